@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and then runs the application or the tests.
+#   ./build.sh run    build (release) and start orvel
+#   ./build.sh test   build (sanitizers on) and run every test; non-zero on any failure
+set -euo pipefail
+cd "$(dirname "$0")"
+
+mode=${1:-run}
+shift || true
+
+# Debian packages the build, the tests and the tools need.
+PACKAGES=(
+  build-essential cmake pkg-config ccache
+  qt6-base-dev libgl-dev
+  librtmidi-dev libjack-jackd2-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+)
+TEST_PACKAGES=(jackd2 xvfb xauth)
+
+install_missing() {
+  local wanted=("$@") missing=()
+  for p in "${wanted[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  local sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  echo "Installing: ${missing[*]}"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+jobs=$(nproc 2>/dev/null || echo 2)
+
+case "$mode" in
+run)
+  install_missing "${PACKAGES[@]}"
+  cmake -S . -B build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVEL_BUILD_TESTS=OFF
+  cmake --build build/release --target orvel -j "$jobs"
+  if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+    echo "No display found: running without one (QT_QPA_PLATFORM=offscreen)."
+    export QT_QPA_PLATFORM=offscreen
+  fi
+  exec build/release/App/orvel "$@"
+  ;;
+test)
+  install_missing "${PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+  cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DORVEL_SANITIZE=ON
+  cmake --build build/test -j "$jobs"
+  export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:${ASAN_OPTIONS:-}"
+  export LSAN_OPTIONS="suppressions=$PWD/.ci/lsan.supp:print_suppressions=0"
+  export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+  export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
+  # The end-to-end tests talk to the pedal simulator through a JACK server:
+  # start a silent one for this run when none is up.
+  jack_pid=""
+  if ! jack_lsp >/dev/null 2>&1; then
+    jackd --no-realtime -d dummy >/tmp/orvel-jackd.log 2>&1 &
+    jack_pid=$!
+    for _ in $(seq 50); do jack_lsp >/dev/null 2>&1 && break; sleep 0.1; done
+  fi
+  status=0
+  ctest --test-dir build/test --output-on-failure -j "$jobs" "$@" || status=$?
+  [ -n "$jack_pid" ] && { kill "$jack_pid" 2>/dev/null || true; wait "$jack_pid" 2>/dev/null || true; }
+  exit $status
+  ;;
+*)
+  echo "usage: $0 run|test [args]" >&2
+  exit 2
+  ;;
+esac
