@@ -13,6 +13,7 @@ PACKAGES=(
   build-essential cmake pkg-config ccache
   qt6-base-dev libgl-dev
   librtmidi-dev libjack-jackd2-dev
+  libsqlite3-dev libusb-1.0-0-dev libcurl4-openssl-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
 )
 TEST_PACKAGES=(jackd2 xvfb xauth)
@@ -36,7 +37,7 @@ case "$mode" in
 run)
   install_missing "${PACKAGES[@]}"
   cmake -S . -B build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVEL_BUILD_TESTS=OFF
-  cmake --build build/release --target orvel -j "$jobs"
+  cmake --build build/release --target orvel pedal-sim -j "$jobs"
   if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
     echo "No display found: running without one (QT_QPA_PLATFORM=offscreen)."
     export QT_QPA_PLATFORM=offscreen

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+struct VLColor {
+    std::uint8_t r = 0;
+    std::uint8_t g = 0;
+    std::uint8_t b = 0;
+    std::uint8_t a = 0;
+    friend bool operator==(const VLColor&, const VLColor&) = default;
+};
+
+namespace DC {
+
+enum DeviceType : std::int32_t {
+    None = -1,
+    Ruvenna = 0,
+    Halvorn = 1,
+    Tessaly = 2,
+    Parrow = 3,
+    Osmuth = 4,
+    Cendral = 5,
+    Nimbrel = 6,
+    Wexley = 7,
+    Quor = 8,
+    Dunmarch = 9,
+    Tobb = 10,
+    Lirra = 11,
+    Moorvale = 12,
+    Tindle = 13,
+    Gallowby = 14,
+    Ostrel = 15,
+    Kelvane = 16,
+    Rubrix = 17,
+    Fennix = 18,
+    Hathervane = 19,
+    CendralJQ = 20,
+    Holm = 21,
+    Essendra = 22,
+    ZephylA = 23,
+    ZephylB = 24,
+    ZephylC = 25,
+    ZephylD = 26,
+    Tivik = 27,
+    ParrowJQ = 28,
+    SuperWendlePlus = 29,
+    Caspen = 30,
+};
+
+struct DCFavoriteSlot {
+    VLColor color;
+    std::int32_t number = 0;
+};
+
+namespace DeviceTypes {
+
+bool isJQDevice(DeviceType type);
+bool isNonJQDevice(DeviceType type);
+bool isNonJQDevice(std::uint16_t fidpid);
+bool isDCDevice(DeviceType type);
+DeviceType DeviceTypeFromFidpid(std::uint32_t fidpid);
+std::uint32_t FidPidFromType(DeviceType type);
+DeviceType BootDeviceTypeFromFidpid(std::uint32_t bootFidpid);
+DeviceType createPedalTypeBy(const std::string& productName);
+VLColor getPedalSelectColor(DeviceType type);
+VLColor getPedalLogoColor(DeviceType type);
+std::string getName(DeviceType type, bool isVirtual);
+std::map<std::int32_t, DCFavoriteSlot> getFavoritePresetSlots(DeviceType type);
+
+} // namespace DeviceTypes
+} // namespace DC
