@@ -12,7 +12,7 @@ shift || true
 PACKAGES=(
   build-essential cmake pkg-config ccache
   qt6-base-dev libgl-dev
-  librtmidi-dev libjack-jackd2-dev
+  librtmidi-dev libjack-jackd2-dev rapidjson-dev
   libsqlite3-dev libusb-1.0-0-dev libcurl4-openssl-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
 )
