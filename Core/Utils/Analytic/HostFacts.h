@@ -1,0 +1,22 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+// Facts about the host computer that the platform layer provides.
+class HostFacts {
+public:
+    virtual ~HostFacts() = default;
+    // The operating system's version text.
+    virtual std::string osVersion() = 0;
+    // A stable identifier of this computer for this application.
+    virtual std::string clientId() = 0;
+
+    // Installed once by the application, before the engine starts.
+    static void setShared(std::shared_ptr<HostFacts> facts);
+    static std::shared_ptr<HostFacts> shared();
+};
+
+// The installed facts; without any, an empty version and "undefineduser".
+std::string getOSVersion();
+std::string getClientId();

@@ -1,0 +1,54 @@
+#include "Utils/Analytic/HttpClient.h"
+
+#include <mutex>
+
+namespace {
+std::mutex sharedMutex;
+std::shared_ptr<HttpBackend>& sharedSlot()
+{
+    static std::shared_ptr<HttpBackend> slot;
+    return slot;
+}
+} // namespace
+
+void HttpClient::setSharedBackend(std::shared_ptr<HttpBackend> backend)
+{
+    std::lock_guard lock(sharedMutex);
+    sharedSlot() = std::move(backend);
+}
+
+std::shared_ptr<HttpBackend> HttpClient::sharedBackend()
+{
+    std::lock_guard lock(sharedMutex);
+    return sharedSlot();
+}
+
+HttpClient::HttpClient() : backend_(sharedBackend()) {}
+
+HttpClient::HttpClient(std::shared_ptr<HttpBackend> backend) : backend_(std::move(backend)) {}
+
+void HttpClient::setHeader(const std::string& name, const std::string& value)
+{
+    headers_[name] = value;
+    if (backend_)
+        backend_->setHeader(name, value);
+}
+
+void HttpClient::post(const std::string& url, const std::string& payload, std::function<void(bool)> completion)
+{
+    if (!backend_) {
+        if (completion)
+            completion(false);
+        return;
+    }
+    backend_->post(url, payload, [completion = std::move(completion)](bool success) {
+        if (completion)
+            completion(success);
+    });
+}
+
+void HttpClient::cancelAllSessions()
+{
+    if (backend_)
+        backend_->closeAllSessions();
+}
