@@ -1,0 +1,99 @@
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+// The main-thread hop. The core never runs the function on the calling thread:
+// it wraps it in a task and hands the task to the hook the application installs
+// (a queued call into its event loop). Tasks from one thread run in the order
+// they were posted; an exception that escapes the function is dropped.
+using MainThreadHook = std::function<void(std::function<void()> task)>;
+
+// Installs the hook (an empty hook removes it). While no hook is installed,
+// work handed to performOnMainThread is dropped. The hook may be called from
+// any thread.
+void setMainThreadHook(MainThreadHook hook);
+bool hasMainThreadHook();
+
+void performOnMainThread(std::function<void()> function);
+
+namespace DC {
+
+class ThreadFactory {
+public:
+    // Names the calling thread. The full name is kept for the thread; the
+    // operating system gets it cut to its limit.
+    static void setName(const std::string& name);
+    // The full name given to the calling thread by setName; empty when none.
+    static std::string getName();
+
+    static constexpr std::size_t systemNameLimit = 15;
+    // The name cut to systemNameLimit bytes, never inside a UTF-8 sequence.
+    static std::string systemName(const std::string& name);
+};
+
+class ThreadPool;
+
+// One worker of the pool. The worker holds runLock while its function runs;
+// a function that wants to end on request polls isRunning.
+class Thread : public std::enable_shared_from_this<Thread> {
+public:
+    using Function = std::function<void(std::shared_ptr<Thread>)>;
+
+    Thread(const Thread&) = delete;
+    Thread& operator=(const Thread&) = delete;
+
+    void stop();
+    bool isRunning() const;
+    // Waits at most `milliseconds` for the function to be over.
+    void waitUntilStoped(int milliseconds);
+    const std::string& getName() const { return name; }
+
+private:
+    friend class ThreadPool;
+    struct Token {};
+
+public:
+    Thread(Token, std::string threadName) : name(std::move(threadName)) {}
+
+private:
+    void launch(ThreadPool& pool, Function function);
+
+    std::atomic<bool> running{true};
+    std::thread thread;
+    std::timed_mutex runLock;
+    std::string name;
+};
+
+// Process-wide registry of worker threads.
+class ThreadPool {
+public:
+    static ThreadPool& Instance();
+
+    ThreadPool() = default;
+    ThreadPool(const ThreadPool&) = delete;
+    ThreadPool& operator=(const ThreadPool&) = delete;
+
+    // Starts a worker at once; it names itself `name` and runs `function`.
+    std::shared_ptr<Thread> makeThread(const std::string& name, Thread::Function function);
+    void markFinished(const std::shared_ptr<Thread>& thread);
+    void start();
+    // Asks every listed worker to stop, then waits up to stopWaitMs for each.
+    void stop();
+
+    std::vector<std::shared_ptr<Thread>> getThreads() const;
+
+    static constexpr int stopWaitMs = 500;
+
+private:
+    mutable std::mutex mutex;
+    std::vector<std::shared_ptr<Thread>> threads;
+};
+
+} // namespace DC

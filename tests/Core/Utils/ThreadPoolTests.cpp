@@ -1,0 +1,184 @@
+#include "Utils/ThreadPool.h"
+
+#include "Core/TestSupport/MainQueue.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <pthread.h>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = 2000ms)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        std::this_thread::sleep_for(1ms);
+    }
+    return true;
+}
+
+bool listed(const std::shared_ptr<DC::Thread>& thread)
+{
+    for (const auto& t : DC::ThreadPool::Instance().getThreads())
+        if (t == thread)
+            return true;
+    return false;
+}
+
+} // namespace
+
+TEST(ThreadFactory, KeepsFullNameAndGivesTheSystemTheCutOne)
+{
+    struct Case {
+        std::string name;
+        std::string system;
+    };
+    const std::vector<Case> cases = {
+        {"short", "short"},
+        {"exactly15bytes!", "exactly15bytes!"},
+        {"MidiDevice::outputQueue(1701)", "MidiDevice::out"},
+        // "é" is two bytes; the cut must not split it.
+        {"DeviceManager:é12", "DeviceManager:"},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        std::string full, system;
+        std::thread([&] {
+            DC::ThreadFactory::setName(c.name);
+            full = DC::ThreadFactory::getName();
+            char buffer[64] = {};
+            pthread_getname_np(pthread_self(), buffer, sizeof buffer);
+            system = buffer;
+        }).join();
+        EXPECT_EQ(full, c.name);
+        if (!c.name.empty()) {
+            EXPECT_EQ(system, c.system) << c.name;
+        }
+        EXPECT_EQ(DC::ThreadFactory::systemName(c.name), c.system);
+    }
+}
+
+TEST(ThreadFactory, NamesOnlyTheCallingThread)
+{
+    const std::string before = DC::ThreadFactory::getName();
+    std::thread([] { DC::ThreadFactory::setName("other"); }).join();
+    EXPECT_EQ(DC::ThreadFactory::getName(), before);
+}
+
+TEST(ThreadPool, StopWithNoThreadsReturnsAtOnce)
+{
+    ASSERT_TRUE(DC::ThreadPool::Instance().getThreads().empty());
+    const auto start = std::chrono::steady_clock::now();
+    DC::ThreadPool::Instance().start();
+    DC::ThreadPool::Instance().stop();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 100ms);
+}
+
+TEST(ThreadPool, FinishedThreadLeavesTheListAndIsNamed)
+{
+    std::string seenName;
+    std::atomic<bool> done{false};
+    auto thread = DC::ThreadPool::Instance().makeThread("pool-worker", [&](std::shared_ptr<DC::Thread> self) {
+        seenName = DC::ThreadFactory::getName();
+        EXPECT_TRUE(self->isRunning());
+        done = true;
+    });
+    ASSERT_TRUE(waitFor([&] { return done.load() && !listed(thread); }));
+    EXPECT_EQ(seenName, "pool-worker");
+    thread->waitUntilStoped(1000);
+}
+
+TEST(ThreadPool, StopEndsCooperativeThreadsAndWaitsForThem)
+{
+    std::atomic<int> ended{0};
+    auto body = [&](std::shared_ptr<DC::Thread> self) {
+        while (self->isRunning())
+            std::this_thread::sleep_for(1ms);
+        std::this_thread::sleep_for(20ms);
+        ++ended;
+    };
+    auto a = DC::ThreadPool::Instance().makeThread("a", body);
+    auto b = DC::ThreadPool::Instance().makeThread("b", body);
+    DC::ThreadPool::Instance().stop();
+    EXPECT_EQ(ended.load(), 2);
+    EXPECT_FALSE(a->isRunning());
+    EXPECT_TRUE(waitFor([&] { return !listed(a) && !listed(b); }));
+}
+
+TEST(ThreadPool, ThreadIgnoringStopDelaysItAndKeepsRunning)
+{
+    std::atomic<bool> release{false};
+    auto stubborn = DC::ThreadPool::Instance().makeThread("stubborn", [&](std::shared_ptr<DC::Thread>) {
+        while (!release)
+            std::this_thread::sleep_for(1ms);
+    });
+    const auto start = std::chrono::steady_clock::now();
+    DC::ThreadPool::Instance().stop();
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(took, std::chrono::milliseconds(DC::ThreadPool::stopWaitMs - 20));
+    EXPECT_TRUE(listed(stubborn));
+
+    release = true;
+    EXPECT_TRUE(waitFor([&] { return !listed(stubborn); }));
+    stubborn->waitUntilStoped(1000);
+}
+
+TEST(MainThreadHop, NeverRunsInlineAndKeepsOrder)
+{
+    TestMainQueue mainQueue;
+    std::vector<int> order;
+    performOnMainThread([&] {
+        order.push_back(1);
+        // Called on the main thread itself: still only queued.
+        performOnMainThread([&] { order.push_back(3); });
+        order.push_back(2);
+    });
+    EXPECT_TRUE(order.empty());
+    EXPECT_EQ(mainQueue.pumpOnce(), 1);
+    EXPECT_EQ(order, (std::vector<int>{1, 2}));
+    EXPECT_EQ(mainQueue.pumpOnce(), 1);
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
+}
+
+TEST(MainThreadHop, OrderFromAnotherThreadIsKept)
+{
+    TestMainQueue mainQueue;
+    std::vector<int> order;
+    std::thread([&] {
+        for (int i = 0; i < 50; ++i)
+            performOnMainThread([&order, i] { order.push_back(i); });
+    }).join();
+    ASSERT_TRUE(mainQueue.pumpUntil([&] { return order.size() == 50; }));
+    for (int i = 0; i < 50; ++i)
+        EXPECT_EQ(order[i], i);
+}
+
+TEST(MainThreadHop, ThrowingFunctionDoesNotStopLaterTasks)
+{
+    TestMainQueue mainQueue;
+    bool later = false;
+    performOnMainThread([] { throw std::runtime_error("boom"); });
+    performOnMainThread([] { throw 42; });
+    performOnMainThread([&] { later = true; });
+    EXPECT_NO_THROW(mainQueue.pumpOnce());
+    EXPECT_TRUE(later);
+}
+
+TEST(MainThreadHop, WithoutHookWorkIsDropped)
+{
+    ASSERT_FALSE(hasMainThreadHook());
+    bool ran = false;
+    performOnMainThread([&] { ran = true; });
+    TestMainQueue mainQueue;
+    EXPECT_EQ(mainQueue.pumpOnce(), 0);
+    EXPECT_FALSE(ran);
+}
