@@ -1,0 +1,278 @@
+#include "SimPedal.h"
+
+#include <stdexcept>
+
+namespace PedalSim {
+
+namespace {
+
+constexpr unsigned char kSysEx = 0xF0;
+constexpr unsigned char kEnd = 0xF7;
+constexpr unsigned char kSerialCode = 0x21;
+constexpr std::uint8_t kKavrinthFamily = 0x12;
+constexpr std::size_t kKavrinthSerialSize = 8;
+constexpr std::size_t kMinSerialSize = 6;
+
+bool isIdentityRequestFor(const Message& m, std::uint8_t deviceId)
+{
+    return m.size() == 6 && m[0] == kSysEx && m[1] == 0x7E && (m[2] == 0x7F || m[2] == deviceId) && m[3] == 0x06
+        && m[4] == 0x01 && m[5] == kEnd;
+}
+
+bool isSerialRequestFor(const Message& m, const Model& model)
+{
+    return m.size() == 8 && m[0] == kSysEx && m[1] == 0x00 && m[2] == 0x01 && m[3] == 0x55 && m[4] == model.family()
+        && m[5] == model.product() && m[6] == kSerialCode && m[7] == kEnd;
+}
+
+Message corrupted(Message reply, Corruption corruption, std::size_t manufacturerEnd)
+{
+    switch (corruption) {
+    case Corruption::None: break;
+    case Corruption::Length:
+        if (reply.size() >= 2)
+            reply.erase(reply.end() - 2);
+        break;
+    case Corruption::Manufacturer:
+        if (reply.size() > manufacturerEnd)
+            reply[manufacturerEnd] = 0x54;
+        break;
+    }
+    return reply;
+}
+
+} // namespace
+
+std::optional<std::string> validate(const PedalConfig& config)
+{
+    if (config.model.fidpid == 0)
+        return "no model";
+    if (config.deviceId > 0x7F)
+        return "the device id must be 0 to 7F";
+    if (config.firmware.size() != 4)
+        return "the firmware must be four digits";
+    for (char c : config.firmware)
+        if (c < '0' || c > '9')
+            return "the firmware must be four digits";
+    for (unsigned char b : config.serial)
+        if (b > 0x7F)
+            return "every serial-number byte must be 00 to 7F";
+    if (config.model.family() == kKavrinthFamily) {
+        if (config.serial.size() != kKavrinthSerialSize)
+            return "a serial number of family 12 has exactly 8 bytes";
+    } else if (config.serial.size() < kMinSerialSize) {
+        return "a serial number has at least 6 bytes";
+    }
+    return std::nullopt;
+}
+
+Message defaultSerial(const Model& model, unsigned seed)
+{
+    Message serial {static_cast<unsigned char>(model.family() & 0x7F), static_cast<unsigned char>(model.product() & 0x7F),
+                    0x00, 0x00, static_cast<unsigned char>((seed >> 7) & 0x7F), static_cast<unsigned char>(seed & 0x7F)};
+    if (model.family() == kKavrinthFamily)
+        serial.insert(serial.begin() + 2, {0x00, 0x00});
+    return serial;
+}
+
+Message identityRequest(std::uint8_t deviceId) { return {kSysEx, 0x7E, deviceId, 0x06, 0x01, kEnd}; }
+
+Message serialRequest(const Model& model)
+{
+    return {kSysEx, 0x00, 0x01, 0x55, model.family(), model.product(), kSerialCode, kEnd};
+}
+
+SimPedal::SimPedal(PedalConfig config, Behaviour behaviour) : behaviour_(behaviour)
+{
+    if (auto fault = validate(config))
+        throw std::invalid_argument(*fault);
+    config_ = std::move(config);
+}
+
+PedalConfig SimPedal::config() const
+{
+    std::lock_guard lock(mutex_);
+    return config_;
+}
+
+void SimPedal::setConfig(PedalConfig config)
+{
+    if (auto fault = validate(config))
+        throw std::invalid_argument(*fault);
+    std::lock_guard lock(mutex_);
+    config_ = std::move(config);
+}
+
+Behaviour SimPedal::behaviour() const
+{
+    std::lock_guard lock(mutex_);
+    return behaviour_;
+}
+
+void SimPedal::setBehaviour(Behaviour behaviour)
+{
+    std::lock_guard lock(mutex_);
+    behaviour_ = behaviour;
+    answeredIdentity_ = false;
+    answeredSerial_ = false;
+}
+
+void SimPedal::addHandler(Handler handler)
+{
+    std::lock_guard lock(mutex_);
+    handlers_.push_back(std::make_shared<Handler>(std::move(handler)));
+}
+
+bool SimPedal::send(const Message& message, Milliseconds delay)
+{
+    std::shared_ptr<PedalLink> link;
+    {
+        std::lock_guard lock(mutex_);
+        link = link_.lock();
+    }
+    if (!link)
+        return false;
+    link->transmit(message, delay);
+    return true;
+}
+
+Message SimPedal::identityReply() const
+{
+    const PedalConfig c = config();
+    Message reply {kSysEx, 0x7E, c.deviceId, 0x06, 0x02, 0x00, 0x01, 0x55, c.model.family(), 0x00, c.model.product(), 0x00};
+    reply.insert(reply.end(), c.firmware.begin(), c.firmware.end());
+    reply.push_back(kEnd);
+    return reply;
+}
+
+Message SimPedal::serialReply() const
+{
+    const PedalConfig c = config();
+    Message reply {kSysEx, 0x00, 0x01, 0x55, c.model.family(), c.model.product()};
+    // Family 0x12 answers in its short form: no reply code, the serial number right after the model.
+    if (c.model.family() != kKavrinthFamily)
+        reply.insert(reply.end(), {kSerialCode, 0x00});
+    reply.insert(reply.end(), c.serial.begin(), c.serial.end());
+    reply.push_back(kEnd);
+    return reply;
+}
+
+void SimPedal::receive(const Message& message)
+{
+    std::vector<std::shared_ptr<Handler>> handlers;
+    Behaviour behaviour;
+    PedalConfig config;
+    {
+        std::lock_guard lock(mutex_);
+        received_.push_back(Received {std::chrono::steady_clock::now(), message});
+        handlers = handlers_;
+        behaviour = behaviour_;
+        config = config_;
+    }
+    recorded_.notify_all();
+
+    std::vector<Message> answers;
+    bool taken = false;
+    for (const auto& handler : handlers) {
+        if (auto result = (*handler)(message, *this)) {
+            answers = std::move(*result);
+            taken = true;
+            break;
+        }
+    }
+    if (!taken) {
+        if (isIdentityRequestFor(message, config.deviceId)) {
+            {
+                std::lock_guard lock(mutex_);
+                if (behaviour.silent || (behaviour.once && answeredIdentity_))
+                    return;
+                answeredIdentity_ = true;
+            }
+            answers.push_back(corrupted(identityReply(), behaviour.corruption, 7));
+        } else if (isSerialRequestFor(message, config.model)) {
+            {
+                std::lock_guard lock(mutex_);
+                if (behaviour.silent || (behaviour.once && answeredSerial_))
+                    return;
+                answeredSerial_ = true;
+            }
+            answers.push_back(corrupted(serialReply(), behaviour.corruption, 3));
+        }
+    }
+    if (behaviour.silent)
+        return;
+    for (const auto& answer : answers)
+        send(answer, behaviour.delay);
+}
+
+bool SimPedal::attach(const std::shared_ptr<PedalLink>& link)
+{
+    std::lock_guard lock(mutex_);
+    auto current = link_.lock();
+    if (current && current != link)
+        return false;
+    link_ = link;
+    return true;
+}
+
+void SimPedal::detach(const PedalLink* link)
+{
+    std::lock_guard lock(mutex_);
+    if (link_.lock().get() == link)
+        link_.reset();
+}
+
+bool SimPedal::isAttached() const
+{
+    std::lock_guard lock(mutex_);
+    return !link_.expired();
+}
+
+std::vector<Received> SimPedal::received() const
+{
+    std::lock_guard lock(mutex_);
+    return received_;
+}
+
+std::size_t SimPedal::receivedCount() const
+{
+    std::lock_guard lock(mutex_);
+    return received_.size();
+}
+
+void SimPedal::clearReceived()
+{
+    std::lock_guard lock(mutex_);
+    received_.clear();
+}
+
+std::optional<Received> SimPedal::waitForMessage(const std::function<bool(const Message&)>& match, Milliseconds limit) const
+{
+    std::unique_lock lock(mutex_);
+    std::size_t checked = 0;
+    std::optional<Received> found;
+    recorded_.wait_for(lock, limit, [&] {
+        if (checked > received_.size()) // cleared meanwhile
+            checked = 0;
+        for (; checked < received_.size(); ++checked)
+            if (match(received_[checked].bytes)) {
+                found = received_[checked];
+                return true;
+            }
+        return false;
+    });
+    return found;
+}
+
+std::optional<Received> SimPedal::waitForMessage(const Message& exact, Milliseconds limit) const
+{
+    return waitForMessage([&exact](const Message& m) { return m == exact; }, limit);
+}
+
+bool SimPedal::waitForCount(std::size_t count, Milliseconds limit) const
+{
+    std::unique_lock lock(mutex_);
+    return recorded_.wait_for(lock, limit, [&] { return received_.size() >= count; });
+}
+
+} // namespace PedalSim

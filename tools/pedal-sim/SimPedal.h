@@ -1,0 +1,122 @@
+#pragma once
+
+#include "Models.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace PedalSim {
+
+using Message = std::vector<unsigned char>;
+using Milliseconds = std::chrono::milliseconds;
+
+// Where a pedal's outgoing messages go: a port pair of the in-process hub, or
+// a JACK output port of the pedal-sim program.
+class PedalLink {
+public:
+    virtual ~PedalLink() = default;
+    // Hands the message to the other side after `delay`, on the transport's own
+    // thread: never inline, never back into the pedal.
+    virtual void transmit(Message message, Milliseconds delay) = 0;
+};
+
+enum class Corruption {
+    None,
+    Length,       // the reply is one byte short: the last data byte before F7 is missing
+    Manufacturer, // the manufacturer id reads 00 01 54 instead of 00 01 55
+};
+
+// How the pedal answers. `silent` and `delay` apply to every answer, the
+// extension handlers' included; `once` and `corruption` to the built-in
+// identity and serial-number answers.
+struct Behaviour {
+    bool silent = false;
+    Milliseconds delay {0};
+    bool once = false; // the first identity and the first serial-number request only
+    Corruption corruption = Corruption::None;
+};
+
+struct PedalConfig {
+    Model model;
+    std::uint8_t deviceId = 0;   // the device id (channel byte) it answers with, 0..0x7F
+    std::string firmware = "0105"; // r1..r4 as ASCII digits; a leading '9' marks a beta
+    Message serial;              // 7-bit bytes; exactly 8 for family 0x12, at least 6 otherwise
+};
+
+// A text saying what is wrong with the configuration, or empty when it is usable.
+std::optional<std::string> validate(const PedalConfig& config);
+
+// A serial number of the right length for the model, made from `seed`.
+Message defaultSerial(const Model& model, unsigned seed = 1);
+
+struct Received {
+    std::chrono::steady_clock::time_point at;
+    Message bytes;
+};
+
+// The identity request to all devices and the maker's serial-number request.
+Message identityRequest(std::uint8_t deviceId = 0x7F);
+Message serialRequest(const Model& model);
+
+class SimPedal {
+public:
+    // Consulted in order before the built-in answers. A handler that returns a
+    // value has taken the message: the messages it returns are the answers (an
+    // empty list answers nothing); later handlers and built-ins are skipped.
+    using Handler = std::function<std::optional<std::vector<Message>>(const Message& message, SimPedal& pedal)>;
+
+    // Throws std::invalid_argument when `validate` finds a fault.
+    explicit SimPedal(PedalConfig config, Behaviour behaviour = {});
+    SimPedal(const SimPedal&) = delete;
+    SimPedal& operator=(const SimPedal&) = delete;
+
+    PedalConfig config() const;
+    void setConfig(PedalConfig config); // throws like the constructor
+    Behaviour behaviour() const;
+    void setBehaviour(Behaviour behaviour);
+
+    void addHandler(Handler handler);
+    // An unsolicited message; false when the pedal is not plugged in.
+    bool send(const Message& message, Milliseconds delay = Milliseconds(0));
+
+    // The built-in answers as a well-behaved pedal gives them.
+    Message identityReply() const;
+    Message serialReply() const;
+
+    // Called by the transport, on its thread, for every message that reaches the pedal.
+    void receive(const Message& message);
+    // Set by the transport when the pedal is plugged in (false when it is
+    // plugged in elsewhere already), cleared when that link unplugs it.
+    bool attach(const std::shared_ptr<PedalLink>& link);
+    void detach(const PedalLink* link);
+    bool isAttached() const;
+
+    std::vector<Received> received() const;
+    std::size_t receivedCount() const;
+    void clearReceived();
+    // The first recorded message that matches, waiting for it up to `limit`.
+    std::optional<Received> waitForMessage(const std::function<bool(const Message&)>& match, Milliseconds limit) const;
+    std::optional<Received> waitForMessage(const Message& exact, Milliseconds limit) const;
+    // True once at least `count` messages are recorded, waiting up to `limit`.
+    bool waitForCount(std::size_t count, Milliseconds limit) const;
+
+private:
+    mutable std::mutex mutex_;
+    mutable std::condition_variable recorded_;
+    PedalConfig config_;
+    Behaviour behaviour_;
+    std::vector<std::shared_ptr<Handler>> handlers_;
+    std::weak_ptr<PedalLink> link_;
+    std::vector<Received> received_;
+    bool answeredIdentity_ = false;
+    bool answeredSerial_ = false;
+};
+
+} // namespace PedalSim
