@@ -1,0 +1,74 @@
+#pragma once
+
+#include "Utils/Analytic/HttpClient.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+// The process-wide HTTP client: libcurl transfers run on one worker thread of
+// the client, several at a time. Certificates are checked; only http and https
+// are spoken; redirects are not followed.
+class GoogleHTTPClient : public HttpBackend {
+public:
+    static constexpr std::chrono::milliseconds kConnectTimeout{10'000};
+    static constexpr std::chrono::milliseconds kTotalTimeout{60'000};
+
+    struct Timeouts {
+        std::chrono::milliseconds connect = kConnectTimeout;
+        std::chrono::milliseconds total = kTotalTimeout;
+    };
+
+    // Something that can be cancelled when the client closes its sessions.
+    class Session {
+    public:
+        virtual ~Session() = default;
+        virtual void invalidateAndCancel() = 0;
+    };
+
+    static std::shared_ptr<GoogleHTTPClient> sharedInstance();
+
+    GoogleHTTPClient();
+    explicit GoogleHTTPClient(Timeouts timeouts);
+    // Transfers still running or waiting end with a failure.
+    ~GoogleHTTPClient() override;
+    GoogleHTTPClient(const GoogleHTTPClient&) = delete;
+    GoogleHTTPClient& operator=(const GoogleHTTPClient&) = delete;
+
+    void setHeader(const std::string& name, const std::string& value) override;
+    // Success is a completed exchange whose status is 2xx.
+    void post(const std::string& url, const std::string& payload, Completion completion) override;
+    // Cancels every stored session (they stay stored). Posts are not sessions
+    // and run to completion.
+    void closeAllSessions() override;
+    void storeSession(std::shared_ptr<Session> session);
+
+private:
+    struct Transfer;
+
+    void run();
+    void begin(std::unique_ptr<Transfer> transfer);
+    void finish(void* easy, int result);
+
+    const Timeouts timeouts_;
+
+    std::mutex headersMutex_;
+    std::unique_ptr<std::map<std::string, std::string>> headers;
+
+    std::mutex tasksMutex_;
+    std::map<int, std::shared_ptr<Session>> tasks;
+    int taskCounter = 0;
+
+    std::mutex queueMutex_;
+    std::deque<std::unique_ptr<Transfer>> pending_;
+    bool stopping_ = false;
+
+    void* multi_ = nullptr;
+    std::map<void*, std::unique_ptr<Transfer>> active_; // worker thread only
+    std::thread worker_;
+};
