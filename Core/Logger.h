@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace Util {
+
+enum class LoggerTag : int {
+    Midi = 0,
+    Debug = 1,
+};
+
+struct LogEntry {
+    LoggerTag tag = LoggerTag::Debug;
+    std::string text;
+};
+
+// "[MIDI] " or "[DBG] ", the text, then two line feeds.
+std::string renderLogEntry(const LogEntry& entry);
+
+// The tagged text log that the log window follows.
+class Logger {
+public:
+    static Logger& getInstance();
+
+    // Both forms keep nothing in this build, so the log window stays empty.
+    void addLog(LoggerTag tag, const std::string& text);
+    void addLog(LoggerTag tag, const std::string& text, const std::vector<std::uint8_t>& bytes);
+
+    // Every entry; marks them all as read.
+    std::string getAll();
+    // The entries added since the last getAll or getLast; empty when there is none.
+    std::string getLast();
+
+    // Debug print hook of the device manager; prints nothing.
+    template <class... Args>
+    static void print(const wchar_t*, const Args&...)
+    {
+    }
+
+private:
+    Logger() = default;
+
+    int lastRead = 0;
+    std::vector<LogEntry> entries;
+    std::mutex mutex;
+};
+
+// A short description of the calling code's stack.
+std::string getStacktrace();
+// The text getStacktrace builds from a list of stack symbols (position 0 being getStacktrace).
+std::string formatStacktrace(const std::vector<std::string>& symbols);
+
+} // namespace Util
+
+// printf-style debug hooks; they have no effect.
+template <class... Args>
+inline void DCLog(const char*, const Args&...)
+{
+}
+template <class... Args>
+inline void DCLog(int, const char*, const Args&...)
+{
+}
+template <class... Args>
+inline void DCLogT(const char*, const Args&...)
+{
+}
+template <class... Args>
+inline void DCLogT(int, const char*, const Args&...)
+{
+}

@@ -1,0 +1,175 @@
+#include "MidiLogger/MidiLogger.h"
+
+namespace MidiLog {
+
+namespace {
+
+// The logger most recently created. Its lifetime is owned by whoever holds
+// its shared pointers; the slot only lets a lookup take a new reference.
+std::mutex instanceLock;
+MidiLogger* currentInstance = nullptr;
+
+constinit LogContext<Context::Core> coreContext;
+
+} // namespace
+
+const ILogContext::ContextLogger& coreLog = coreContext.log;
+
+// --- ILogContext -------------------------------------------------------------
+
+void ILogContext::collectLogData(MidiLogEntry&) const {}
+
+Context ILogContext::getContext() const
+{
+    return Context::Unspecified;
+}
+
+// --- LogEntryStream ----------------------------------------------------------
+
+ILogContext::ContextLogger::LogEntryStream::LogEntryStream(Flush flush) : flush_(std::move(flush)) {}
+
+ILogContext::ContextLogger::LogEntryStream::LogEntryStream(LogEntryStream&& other) noexcept
+    : flush_(std::move(other.flush_)), stream_(std::move(other.stream_)), active_(other.active_)
+{
+    other.active_ = false;
+}
+
+ILogContext::ContextLogger::LogEntryStream::~LogEntryStream()
+{
+    if (!active_ || !static_cast<bool>(flush_))
+        return;
+    try {
+        flush_(stream_.str());
+    } catch (...) {
+        // Logging never fails towards its caller.
+    }
+}
+
+// --- ContextLogger -----------------------------------------------------------
+
+void ILogContext::ContextLogger::emit(Operation operation, std::string_view text, bool isError,
+                                        const ContextList& contexts) const
+{
+    if (auto logger = MidiLogger::coreInstanceLog())
+        logger->op(operation, *owner_, text, isError, contexts);
+}
+
+ILogContext::ContextLogger::LogEntryStream ILogContext::ContextLogger::stream(Operation operation,
+                                                                              const ContextList& contexts,
+                                                                              bool isError) const
+{
+    if (!MidiLogger::coreInstanceLog())
+        return LogEntryStream(nullptr);
+    return LogEntryStream([this, operation, contexts, isError](const std::string& text) {
+        emit(operation, text, isError, contexts);
+    });
+}
+
+void ILogContext::ContextLogger::op(Operation operation, std::string_view text, const ContextList& contexts) const
+{
+    emit(operation, text, false, contexts);
+}
+
+void ILogContext::ContextLogger::opError(Operation operation, std::string_view text,
+                                         const ContextList& contexts) const
+{
+    emit(operation, text, true, contexts);
+}
+
+ILogContext::ContextLogger::LogEntryStream ILogContext::ContextLogger::op(Operation operation,
+                                                                          const ContextList& contexts) const
+{
+    return stream(operation, contexts, false);
+}
+
+ILogContext::ContextLogger::LogEntryStream ILogContext::ContextLogger::opError(Operation operation,
+                                                                               const ContextList& contexts) const
+{
+    return stream(operation, contexts, true);
+}
+
+// --- MidiLogger --------------------------------------------------------------
+
+MidiLogger::MidiLogger() : output_(Outputs::noop())
+{
+    std::lock_guard guard(instanceLock);
+    currentInstance = this;
+}
+
+MidiLogger::~MidiLogger()
+{
+    {
+        std::lock_guard guard(instanceLock);
+        if (currentInstance == this)
+            currentInstance = nullptr;
+    }
+    // Let an output call in progress end before the output goes away.
+    std::lock_guard guard(lock_);
+}
+
+std::shared_ptr<MidiLogger> MidiLogger::coreInstanceLog()
+{
+    std::lock_guard guard(instanceLock);
+    if (!currentInstance)
+        return {};
+    return currentInstance->weak_from_this().lock();
+}
+
+void MidiLogger::setOutput(Output output)
+{
+    std::lock_guard guard(lock_);
+    output_ = std::move(output);
+}
+
+void MidiLogger::setEnabled(bool enabled)
+{
+    enabled_.store(enabled);
+}
+
+bool MidiLogger::isEnabled() const
+{
+    return enabled_.load();
+}
+
+void MidiLogger::log(const ILogContext& context, Operation operation, std::string_view text, bool isError,
+                     const ContextList& contexts)
+{
+    if (!isEnabled())
+        return;
+    try {
+        MidiLogEntry entry;
+        entry.time = logNow();
+        entry.context = context.getContext();
+        entry.operation = operation;
+        entry.message = std::string(text);
+        entry.isError = isError;
+        context.collectLogData(entry);
+        for (const ILogContext& extra : contexts)
+            extra.collectLogData(entry);
+        log(entry);
+    } catch (...) {
+        // Logging never fails towards its caller.
+    }
+}
+
+void MidiLogger::log(const MidiLogEntry& entry)
+{
+    if (!isEnabled())
+        return;
+    std::lock_guard guard(lock_);
+    if (!static_cast<bool>(output_))
+        return;
+    try {
+        output_(entry);
+    } catch (...) {
+        // A failing output must not reach the code that logs.
+    }
+}
+
+void MidiLogger::op(Operation operation, const ILogContext& context, std::string_view text, bool isError,
+                    const ContextList& contexts)
+{
+    log(context, operation, text, isError, contexts);
+}
+
+} // namespace MidiLog
