@@ -1,0 +1,248 @@
+#pragma once
+
+// Payload records of the event buses, one per event number that carries one.
+// A record is created for every push and shared by all its deliveries;
+// subscribers cast the payload back to the record the event number names.
+//
+// Events without a record (an empty payload pointer): 9 DeviceStartLoadPreset,
+// 19 BackupListUpdate, 202 PedalPanelEvent202, 304 DropBackupOnPedalEvent,
+// 402 NewEditorPanelClearCache.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace DC {
+class BaseDevice;
+}
+namespace PresetList {
+class Node;
+}
+class Preset;
+class PedalPreset;
+class DCDeviceParameter;
+class ProfilerEvent;
+class ProfilerPort;
+
+namespace DTO {
+
+using DevicePtr = std::shared_ptr<DC::BaseDevice>;
+
+// ---- Device manager: events 0, 1, 8, 700 ----
+
+// 0 DeviceListUpdate
+struct DeviceListUpdatedDTO {
+    std::map<std::string, DevicePtr> devices; // by key (serial number text)
+    std::vector<DevicePtr> deviceList;        // earliest created first
+};
+
+// 1 DeviceConnectionUpdated
+struct DeviceConnectionUpdatedDTO {
+    DevicePtr device;
+};
+
+// 8 CurrentDeviceChanges
+struct CurrentDeviceChangedDTO {
+    DevicePtr device; // empty when there is no current device
+};
+
+// 700 DeviceChannelChanged
+struct DeviceChannelChangedDTO {
+    DevicePtr device;
+    std::int32_t channel = 0; // counted from 1
+};
+
+// ---- Device objects ----
+
+// 2 CurrentStateUpdate
+struct CurrentStateUpdatedDTO {
+    DevicePtr device;
+    std::map<std::string, std::int32_t> state;
+    std::uint32_t fidpid = 0;
+    std::shared_ptr<Preset> preset;
+    bool isChanged = false;
+    bool needReload = false;
+    bool ignoreEditor = false;
+    std::string impulsePath1;
+    std::string impulsePath2;
+    std::string impulseName1;
+    std::string impulseName2;
+};
+
+// 3 CurrentPresetUpdate, 305 DropPresetOnPedal
+struct CurrentPresetUpdatedDTO {
+    DevicePtr device;
+    std::shared_ptr<Preset> preset;
+    bool isChanged = false;
+};
+
+// 4 PresetListUpdate
+struct DevicePresetListUpdatedDTO {
+    std::uint16_t firstSlot = 0;
+    std::uint16_t slotCount = 0;
+    std::map<std::uint16_t, std::shared_ptr<PedalPreset>> presets;
+    DevicePtr device;
+    std::vector<std::uint16_t> reservedSlots;
+};
+
+// 5 PedalHistoryUpdate
+struct HistoryUpdatedDTO {
+    DevicePtr device;
+    std::function<void()> completion; // may be empty
+};
+
+// 6 SingleHistoryAdded
+struct SingleHistoryAddedDTO {
+    DevicePtr device;
+};
+
+// 7 SingleHistoryRewrited
+struct SingleHistoryRewritedDTO {
+    DevicePtr device;
+    std::int32_t index = 0;
+};
+
+// 11 EditorInfoUpdated
+struct EditorInfoDTO {
+    DevicePtr device;
+    std::vector<std::shared_ptr<DCDeviceParameter>> parameters;
+    std::map<std::string, std::int32_t> state;
+};
+
+// 12 SingleParamaterUpdated
+struct DeviceSingleParameterUpdatedDTO {
+    DevicePtr device;
+    std::string name;
+    std::int32_t value = 0;
+    std::int32_t fidpid = 0;
+    bool isMirrored = false;
+    std::shared_ptr<Preset> preset;
+};
+
+// 15 SingleExpressionParamaterUpdated
+struct ExpresstionParameterUpdatedDTO {
+    std::string name;
+    DevicePtr device;
+};
+
+// 17 DisplayUpdate
+struct EventDisplayDTO {
+    DevicePtr device;
+    std::string text;
+};
+
+// 18 InterfaceInformationUpdate
+struct InterfaceInformationUpdatedDTO {
+    DevicePtr device;
+    std::map<std::string, std::int32_t> values;
+};
+
+// 33 PresetSelection
+struct PresetSelectedDTO {
+    DevicePtr device;
+    std::int32_t index = 0; // slot number
+};
+
+// 401 PresetChangedBadgeUpdated
+struct PresetChangedBadgeDTO {
+    bool isChanged = false;
+    DevicePtr device;
+};
+
+// 501 TimeFormatUpdated
+struct TimeFormatUpdated {
+    DevicePtr device;
+    int displayModeIndex = 0;
+};
+
+// 502 ActiveControlUpdated
+struct ActiveControlDTO {
+    std::string controlName;
+    int value = 0;
+    int deviceType = 0;
+    std::string deviceSerial;
+};
+
+// 503 WriteButtonState
+struct WriteButtonStateDTO {
+    DevicePtr device;
+    bool isEnabled = false;
+};
+
+// 601 PresetStateUpdate
+struct UpdatePresetStateDTO {
+    DevicePtr device;
+};
+
+// 602 DevicePresetLoadedToVector, 603 PresetLoadedToVector
+struct PatchOrBackupLoadedToVectorDTO {
+    std::string fileName;
+};
+
+// ---- Library ----
+
+// 13 NodeListUpdate (library bus)
+struct NodeListUpdatedDTO {
+    std::shared_ptr<PresetList::Node> root;
+    std::shared_ptr<PresetList::Node> bin;
+};
+
+// 14 SetNodeSelected (library bus)
+struct SetNodeSelectedDTO {
+    std::shared_ptr<PresetList::Node> node;
+};
+
+// 604 PresetsLoadedFromFile
+struct PatchOrBackupLoadedFromFileDTO {
+    std::string path;
+    std::shared_ptr<PresetList::Node> root;
+};
+
+// ---- Screens ----
+
+// 200 EventPrompt
+struct EventPromptDTO {
+    DevicePtr device;
+    std::function<void()> action; // run on confirmation
+};
+
+// 301 DragSessionStarted, 302 DragSessionEnded
+struct DragSessionDTO {
+    bool hasFolders = false;
+    bool hasBackup = false;
+};
+
+// 303 LRPanelGotFocus
+struct LRGotFocusDTO {
+    std::string panel; // "left" or "right"
+    int index = -1;
+    std::string nodeId;
+};
+
+// 306 CopyBufferUpdated
+struct CopyBufferUpdatedDTO {
+    bool notEmpty = false;
+};
+
+// 701 Param12Updated
+struct Param12UpdatedDTO {
+    DevicePtr device;
+    std::vector<std::string> names = std::vector<std::string>(4);
+};
+
+// ---- Profiler bus ----
+
+// 100 ProfileEvent100
+struct ProfilerEventDTO {
+    std::shared_ptr<ProfilerEvent> event;
+};
+
+// 102 ProfileEvent102
+struct ProfilerPortDTO {
+    std::shared_ptr<ProfilerPort> port;
+};
+
+} // namespace DTO
