@@ -1,1 +1,205 @@
-int main() { return 0; }
+// pedal-sim: simulated pedals on JACK MIDI ports, through RtMidi directly.
+
+#include "CommandLine.h"
+#include "Scheduler.h"
+#include "SimPedal.h"
+
+#include <RtMidi.h>
+
+#include <pthread.h>
+#include <signal.h>
+
+#include <atomic>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace PedalSim;
+
+namespace {
+
+// A JACK MIDI event must fit one period's buffer: single messages stay below this.
+constexpr std::size_t kJackMessageLimit = 8 * 1024;
+
+// One pair of virtual JACK ports and the pedals behind it.
+class JackPair final : public PedalLink, public std::enable_shared_from_this<JackPair> {
+public:
+    JackPair(Scheduler& scheduler, std::vector<std::shared_ptr<SimPedal>> pedals)
+        : scheduler_(scheduler), pedals_(std::move(pedals))
+    {
+    }
+    ~JackPair() override { close(); }
+
+    // Empty on success, else what went wrong.
+    std::string open(const std::string& clientBase, const std::string& portName)
+    {
+        try {
+            in_ = std::make_unique<RtMidiIn>(RtMidi::UNIX_JACK, clientBase + "-in", 100);
+            out_ = std::make_unique<RtMidiOut>(RtMidi::UNIX_JACK, clientBase + "-out");
+            in_->setErrorCallback(&JackPair::onError, this);
+            out_->setErrorCallback(&JackPair::onError, this);
+            if (in_->getCurrentApi() != RtMidi::UNIX_JACK || out_->getCurrentApi() != RtMidi::UNIX_JACK)
+                return "RtMidi has no JACK support";
+            in_->ignoreTypes(false, true, true);
+            in_->setCallback(&JackPair::onMessage, this);
+            in_->openVirtualPort(portName);
+            out_->openVirtualPort(portName);
+        } catch (const RtMidiError& e) {
+            return e.getMessage();
+        }
+        // isPortOpen stays false for virtual ports: the error callback tells.
+        if (!failure_.empty())
+            return failure_;
+        for (const auto& pedal : pedals_)
+            pedal->attach(shared_from_this());
+        return {};
+    }
+
+    void close()
+    {
+        for (const auto& pedal : pedals_)
+            pedal->detach(this);
+        try {
+            if (in_) {
+                in_->cancelCallback();
+                in_->closePort();
+            }
+            if (out_)
+                out_->closePort();
+        } catch (...) {
+        }
+    }
+
+    void transmit(Message message, Milliseconds delay) override
+    {
+        if (message.size() >= kJackMessageLimit) {
+            std::cerr << "pedal-sim: a message of " << message.size() << " bytes is too long for JACK, not sent\n";
+            return;
+        }
+        std::weak_ptr<JackPair> weak = shared_from_this();
+        scheduler_.post(
+            [weak, message = std::move(message)] {
+                if (auto self = weak.lock()) {
+                    try {
+                        self->out_->sendMessage(&message);
+                    } catch (const RtMidiError& e) {
+                        std::cerr << "pedal-sim: " << e.getMessage() << "\n";
+                    }
+                }
+            },
+            delay);
+    }
+
+private:
+    static void onMessage(double, std::vector<unsigned char>* message, void* user)
+    {
+        auto* self = static_cast<JackPair*>(user);
+        if (!message || message->empty())
+            return;
+        std::weak_ptr<JackPair> weak = self->weak_from_this();
+        self->scheduler_.post([weak, bytes = *message] {
+            if (auto pair = weak.lock())
+                for (const auto& pedal : pair->pedals_)
+                    pedal->receive(bytes);
+        });
+    }
+    static void onError(RtMidiError::Type type, const std::string& text, void* user)
+    {
+        auto* self = static_cast<JackPair*>(user);
+        if (type == RtMidiError::WARNING || type == RtMidiError::DEBUG_WARNING) {
+            // RtMidi only warns when the server cannot be reached; the open then fails.
+            if (self->failure_.empty() && text.find("JACK server") != std::string::npos)
+                self->failure_ = text;
+            return;
+        }
+        if (self->failure_.empty())
+            self->failure_ = text;
+        std::cerr << "pedal-sim: " << text << "\n";
+    }
+
+    Scheduler& scheduler_;
+    std::vector<std::shared_ptr<SimPedal>> pedals_;
+    std::unique_ptr<RtMidiIn> in_;
+    std::unique_ptr<RtMidiOut> out_;
+    std::string failure_;
+};
+
+std::string withoutBlanks(const std::string& text)
+{
+    std::string out;
+    for (char c : text)
+        out.push_back(c == ' ' ? '_' : c);
+    return out;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const auto parsed = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    if (const auto* fault = std::get_if<std::string>(&parsed)) {
+        std::cerr << "pedal-sim: " << *fault << "\n";
+        return 2;
+    }
+    const Options& options = std::get<Options>(parsed);
+    if (options.help) {
+        std::cout << usageText();
+        return 0;
+    }
+    if (options.listModels) {
+        std::cout << modelListText();
+        return 0;
+    }
+
+    // Every thread started from here on (JACK's, the scheduler) inherits the
+    // blocked signals, so only sigwait below sees them.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    std::vector<std::shared_ptr<SimPedal>> pedals;
+    for (const auto& spec : options.pedals)
+        pedals.push_back(std::make_shared<SimPedal>(spec.config, spec.behaviour));
+
+    auto scheduler = std::make_unique<Scheduler>();
+    std::vector<std::shared_ptr<JackPair>> pairs;
+    auto fail = [&](const std::string& what) {
+        std::cerr << "pedal-sim: " << what << "\n";
+        scheduler->stop();
+        pairs.clear();
+        return 1;
+    };
+    if (options.interfaceName) {
+        auto pair = std::make_shared<JackPair>(*scheduler, pedals);
+        pairs.push_back(pair);
+        if (auto fault = pair->open(withoutBlanks(*options.interfaceName), *options.interfaceName + " MIDI 1"); !fault.empty())
+            return fail(fault);
+    } else {
+        std::map<std::string, int> seen;
+        for (const auto& pedal : pedals) {
+            const auto port = usbPortName(pedal->config().model);
+            std::string base = port.substr(0, port.find(' '));
+            if (const int n = ++seen[base]; n > 1)
+                base += "-" + std::to_string(n);
+            auto pair = std::make_shared<JackPair>(*scheduler, std::vector<std::shared_ptr<SimPedal>> {pedal});
+            pairs.push_back(pair);
+            if (auto fault = pair->open(base, port); !fault.empty())
+                return fail(fault);
+        }
+    }
+
+    std::cout << "ready" << std::endl;
+
+    int signal = 0;
+    sigwait(&stopSignals, &signal);
+
+    scheduler->stop();
+    for (const auto& pair : pairs)
+        pair->close();
+    pairs.clear();
+    return 0;
+}

@@ -1,0 +1,205 @@
+#include "CommandLine.h"
+
+#include <cctype>
+#include <cstdio>
+
+namespace PedalSim {
+
+namespace {
+
+constexpr const char* kDefaultInterface = "Interface";
+constexpr long kMaxDelayMs = 60000;
+
+std::optional<unsigned> parseHexByte(std::string text)
+{
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
+        text.erase(0, 2);
+    if (text.empty() || text.size() > 2)
+        return std::nullopt;
+    unsigned value = 0;
+    for (char c : text) {
+        if (!std::isxdigit(static_cast<unsigned char>(c)))
+            return std::nullopt;
+        value = value * 16 + static_cast<unsigned>(std::isdigit(static_cast<unsigned char>(c)) ? c - '0'
+                                                       : std::tolower(static_cast<unsigned char>(c)) - 'a' + 10);
+    }
+    return value;
+}
+
+std::optional<Message> parseHexBytes(const std::string& text)
+{
+    std::string digits;
+    for (char c : text)
+        if (c != ' ' && c != '-')
+            digits.push_back(c);
+    if (digits.empty() || digits.size() % 2 != 0)
+        return std::nullopt;
+    Message out;
+    for (std::size_t i = 0; i < digits.size(); i += 2) {
+        auto byte = parseHexByte(digits.substr(i, 2));
+        if (!byte)
+            return std::nullopt;
+        out.push_back(static_cast<unsigned char>(*byte));
+    }
+    return out;
+}
+
+std::vector<std::string> splitFields(const std::string& text)
+{
+    std::vector<std::string> fields(1);
+    for (char c : text) {
+        if (c == ':')
+            fields.emplace_back();
+        else
+            fields.back().push_back(c);
+    }
+    return fields;
+}
+
+std::variant<PedalConfig, std::string> parsePedal(const std::string& text, unsigned position)
+{
+    const auto fields = splitFields(text);
+    if (fields.size() > 4)
+        return "too many fields in \"" + text + "\"";
+    PedalConfig config;
+    auto model = findModel(fields[0]);
+    if (!model)
+        return "unknown model \"" + fields[0] + "\" (see --list-models)";
+    config.model = *model;
+    if (fields.size() > 1 && !fields[1].empty()) {
+        auto id = parseHexByte(fields[1]);
+        if (!id || *id > 0x7F)
+            return "bad device id \"" + fields[1] + "\": hexadecimal 00 to 7F";
+        config.deviceId = static_cast<std::uint8_t>(*id);
+    }
+    if (fields.size() > 2 && !fields[2].empty())
+        config.firmware = fields[2];
+    if (fields.size() > 3 && !fields[3].empty()) {
+        auto serial = parseHexBytes(fields[3]);
+        if (!serial)
+            return "bad serial number \"" + fields[3] + "\": hexadecimal bytes";
+        config.serial = *serial;
+    } else {
+        config.serial = defaultSerial(config.model, position);
+    }
+    if (auto fault = validate(config))
+        return "\"" + text + "\": " + *fault;
+    return config;
+}
+
+std::optional<long> parseDelay(const std::string& text)
+{
+    if (text.empty() || text.size() > 6)
+        return std::nullopt;
+    long value = 0;
+    for (char c : text) {
+        if (!std::isdigit(static_cast<unsigned char>(c)))
+            return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    if (value > kMaxDelayMs)
+        return std::nullopt;
+    return value;
+}
+
+} // namespace
+
+std::variant<Options, std::string> parseCommandLine(const std::vector<std::string>& args)
+{
+    Options options;
+    Behaviour behaviour; // applies to the pedals named after the flag
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        auto valueOf = [&](const std::string& flag) -> std::optional<std::string> {
+            if (arg.rfind(flag + "=", 0) == 0)
+                return arg.substr(flag.size() + 1);
+            return std::nullopt;
+        };
+        if (arg == "--help" || arg == "-h") {
+            options.help = true;
+        } else if (arg == "--list-models") {
+            options.listModels = true;
+        } else if (arg == "--interface") {
+            options.interfaceName = kDefaultInterface;
+        } else if (auto name = valueOf("--interface")) {
+            if (name->empty())
+                return std::string("--interface= needs a name");
+            options.interfaceName = *name;
+        } else if (arg == "--silent") {
+            behaviour.silent = true;
+        } else if (arg == "--once") {
+            behaviour.once = true;
+        } else if (arg == "--wrong" || arg == "--wrong=maker") {
+            behaviour.corruption = Corruption::Manufacturer;
+        } else if (arg == "--wrong=length") {
+            behaviour.corruption = Corruption::Length;
+        } else if (arg.rfind("--wrong=", 0) == 0) {
+            return "bad value in \"" + arg + "\": maker or length";
+        } else if (arg == "--late" || arg.rfind("--late=", 0) == 0) {
+            std::string value;
+            if (arg == "--late") {
+                if (i + 1 >= args.size())
+                    return std::string("--late needs milliseconds");
+                value = args[++i];
+            } else {
+                value = arg.substr(7);
+            }
+            auto ms = parseDelay(value);
+            if (!ms)
+                return "bad delay \"" + value + "\": milliseconds, 0 to 60000";
+            behaviour.delay = Milliseconds(*ms);
+        } else if (arg == "--normal") {
+            behaviour = {};
+        } else if (arg.rfind("-", 0) == 0) {
+            return "unknown option \"" + arg + "\"";
+        } else {
+            auto pedal = parsePedal(arg, static_cast<unsigned>(options.pedals.size() + 1));
+            if (auto* fault = std::get_if<std::string>(&pedal))
+                return *fault;
+            options.pedals.push_back(PedalSpec {std::get<PedalConfig>(pedal), behaviour});
+        }
+    }
+    if (!options.help && !options.listModels && options.pedals.empty())
+        return std::string("no pedal to simulate (see --help)");
+    return options;
+}
+
+std::string usageText()
+{
+    return "usage: pedal-sim [options] PEDAL...\n"
+           "Presents simulated pedals on JACK MIDI ports until interrupted.\n"
+           "\n"
+           "PEDAL is MODEL[:DEVICE_ID[:FIRMWARE[:SERIAL]]]\n"
+           "  MODEL      a model name (\"Cendral JQ\" or CendralJQ) or model code (0x1303)\n"
+           "  DEVICE_ID  the device id it answers with, hexadecimal 00 to 7F (default 00)\n"
+           "  FIRMWARE   four digits r1..r4 (default 0105: version 1.05; a leading 9 marks a beta)\n"
+           "  SERIAL     serial number, hexadecimal bytes 00 to 7F (8 bytes for the family-12\n"
+           "             models, at least 6 for the others; default made from the model)\n"
+           "\n"
+           "Options:\n"
+           "  --interface[=NAME]  all pedals share one pair of ports, \"NAME MIDI 1\" (default Interface)\n"
+           "  --silent            the pedals named after it answer nothing\n"
+           "  --late MS           ... answer MS milliseconds late\n"
+           "  --once              ... answer the first identity and serial-number requests only\n"
+           "  --wrong[=maker|length]  ... answer with a wrong manufacturer id or one byte short\n"
+           "  --normal            the pedals named after it behave normally again\n"
+           "  --list-models       list the known models\n"
+           "  --help              this text\n"
+           "\n"
+           "Each pedal gets its own ports, named as a USB pedal's are (\"Osmuth MIDI 1\").\n"
+           "\"ready\" is printed once the ports are up; SIGINT or SIGTERM ends the program.\n";
+}
+
+std::string modelListText()
+{
+    std::string out;
+    for (const auto& model : models()) {
+        char code[8];
+        std::snprintf(code, sizeof code, "0x%04X", static_cast<unsigned>(model.fidpid));
+        out += std::string(code) + "  " + model.name + std::string(model.name.size() < 14 ? 14 - model.name.size() : 1, ' ')
+            + usbPortName(model) + "\n";
+    }
+    return out;
+}
+
+} // namespace PedalSim

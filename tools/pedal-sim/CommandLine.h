@@ -1,0 +1,32 @@
+#pragma once
+
+#include "SimPedal.h"
+
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace PedalSim {
+
+struct PedalSpec {
+    PedalConfig config;
+    Behaviour behaviour;
+};
+
+struct Options {
+    std::vector<PedalSpec> pedals;
+    // Set with --interface: every pedal behind one pair of ports named after it.
+    std::optional<std::string> interfaceName;
+    bool help = false;
+    bool listModels = false;
+};
+
+// The arguments after the program name; a text saying what is wrong otherwise.
+std::variant<Options, std::string> parseCommandLine(const std::vector<std::string>& args);
+
+std::string usageText();
+// One line per model: model code, name and the ports' name.
+std::string modelListText();
+
+} // namespace PedalSim
