@@ -5,7 +5,7 @@
 #include <curl/curl.h>
 
 namespace {
-Q_LOGGING_CATEGORY(httpLog, "orvel.http")
+Q_LOGGING_CATEGORY(httpLog, "orvel.http", QtInfoMsg)
 
 // Enough of a reply body for the log.
 constexpr std::size_t kMaxKeptReply = 64 * 1024;

@@ -1,0 +1,140 @@
+#include "SystemLayer/OSAL/AnalitycWrapper.h"
+
+#include "SystemLayer/OSAL/Network/GoogleHTTPClient.h"
+#include "Network/LoopbackHttpServer.h"
+#include "Utils/Analytic/HostFacts.h"
+
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <regex>
+
+using namespace std::chrono_literals;
+
+namespace {
+const GoogleHTTPClient::Timeouts kShort{300ms, 500ms};
+
+MixPanel::Settings settingsFor(const LoopbackHttpServer& server)
+{
+    return {"http://127.0.0.1:" + std::to_string(server.port()), "0123456789abcdef0123456789abcdef"};
+}
+
+class StubHostFacts : public HostFacts {
+public:
+    std::string osVersion() override { return "12\n"; }
+    std::string clientId() override { return "host"; }
+};
+
+// Passes posts on and counts their outcomes.
+class CountingBackend : public HttpBackend {
+public:
+    explicit CountingBackend(std::shared_ptr<HttpBackend> inner) : inner_(std::move(inner)) {}
+    void setHeader(const std::string& name, const std::string& value) override { inner_->setHeader(name, value); }
+    void post(const std::string& url, const std::string& payload, Completion completion) override
+    {
+        inner_->post(url, payload, [this, completion = std::move(completion)](bool success) {
+            {
+                std::lock_guard lock(mutex_);
+                (success ? successes_ : failures_)++;
+            }
+            changed_.notify_all();
+            completion(success);
+        });
+    }
+    void closeAllSessions() override { inner_->closeAllSessions(); }
+
+    bool waitForFailures(int count)
+    {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, 10s, [&] { return failures_ >= count; });
+    }
+    int successes()
+    {
+        std::lock_guard lock(mutex_);
+        return successes_;
+    }
+
+private:
+    std::shared_ptr<HttpBackend> inner_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    int successes_ = 0;
+    int failures_ = 0;
+};
+} // namespace
+
+TEST(Analytics, TheServiceReceivesTheExactBodiesOneRequestAtATime)
+{
+    LoopbackHttpServer server({.delay = 30ms});
+    HostFacts::setShared(std::make_shared<StubHostFacts>());
+    {
+        MixPanel client(settingsFor(server), "host", std::make_shared<GoogleHTTPClient>(kShort));
+        client.AppStarted();
+        client.connectedToPedal(0x120A, "1.02");
+        client.clickButton("top_panel_save");
+        ASSERT_TRUE(server.waitForRequests(4));
+    }
+    HostFacts::setShared(nullptr);
+
+    const auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 4u);
+    EXPECT_EQ(server.maxConcurrent(), 1);
+    for (const auto& request : requests) {
+        EXPECT_EQ(request.headers.at("accept"), "text/plain");
+        EXPECT_EQ(request.headers.at("content-type"), "application/json");
+    }
+    EXPECT_EQ(requests[0].target, "/engage");
+    EXPECT_EQ(requests[0].body, std::string(R"([{"$token":"0123456789abcdef0123456789abcdef","$distinct_id":"host",)") +
+                                    R"("$set":{"arch":")" + MixPanel::buildArchitecture() +
+                                    R"(","os":"Linux","os_version":"12"}}])");
+    EXPECT_EQ(requests[1].target, "/track");
+    EXPECT_TRUE(std::regex_match(
+        requests[1].body,
+        std::regex(R"(\[\{"properties":\{"token":"0123456789abcdef0123456789abcdef","time":[0-9]{13},)"
+                   R"("distinct_id":"host","\$insert_id":"[0-9]{19}"\},"event": "app_start"\}\])")))
+        << requests[1].body;
+    EXPECT_EQ(requests[2].target, "/engage");
+    EXPECT_EQ(requests[2].body,
+              R"([{"$token":"0123456789abcdef0123456789abcdef","$distinct_id":"host","$set":{"ver_120a":"1.02"}}])");
+    EXPECT_EQ(requests[3].target, "/track");
+    EXPECT_NE(requests[3].body.find(R"("type":"top_panel_save"},"event": "button_click"}])"), std::string::npos);
+}
+
+TEST(Analytics, ASilentServerHoldsEachReportOnlyUntilTheTimeOut)
+{
+    LoopbackHttpServer server({.answer = false});
+    auto backend = std::make_shared<CountingBackend>(std::make_shared<GoogleHTTPClient>(kShort));
+    MixPanel client(settingsFor(server), "host", backend);
+    client.clickButton("a");
+    client.clickButton("b");
+    ASSERT_TRUE(server.waitForRequests(2));
+    EXPECT_TRUE(backend->waitForFailures(2));
+    EXPECT_EQ(server.maxConcurrent(), 1);
+}
+
+TEST(Analytics, AnUnreachableServiceLosesReportsSilently)
+{
+    auto backend = std::make_shared<CountingBackend>(std::make_shared<GoogleHTTPClient>(kShort));
+    MixPanel client({"http://127.0.0.1:" + std::to_string(LoopbackHttpServer::closedPort()), "t"}, "host", backend);
+    for (int i = 0; i < 3; ++i)
+        client.writePressed(i);
+    EXPECT_TRUE(backend->waitForFailures(3));
+    EXPECT_EQ(backend->successes(), 0);
+}
+
+TEST(Analytics, SettingsAreEmptyByDefaultAndReadFromTheirKeys)
+{
+    QTemporaryDir dir;
+    QSettings store(dir.filePath("orvel.ini"), QSettings::IniFormat);
+    auto empty = AnalitycWrapper::settingsFrom(store);
+    EXPECT_EQ(empty.endpoint, "");
+    EXPECT_EQ(empty.token, "");
+
+    store.setValue("analytics/endpoint", "https://analytics.example.test");
+    store.setValue("analytics/token", "0123456789abcdef0123456789abcdef");
+    auto set = AnalitycWrapper::settingsFrom(store);
+    EXPECT_EQ(set.endpoint, "https://analytics.example.test");
+    EXPECT_EQ(set.token, "0123456789abcdef0123456789abcdef");
+}
