@@ -1,0 +1,85 @@
+#include "Utils/TimeRange.h"
+
+#include "DataManager/DeviceType.h"
+#include "DeviceManager/Parameters/TimeMappings.h"
+
+#include <algorithm>
+
+namespace TimeRange {
+
+int DeviceSnapshot::value(const std::string& name) const
+{
+    const auto found = values.find(name);
+    return found == values.end() ? 0 : found->second;
+}
+
+namespace {
+
+TimeTable tableFor(std::uint16_t fidpid, int timeId)
+{
+    if (timeId < 0 || timeId > 0xFF)
+        return {};
+    return DC::Mappings::timeTable(fidpid, static_cast<std::uint8_t>(timeId));
+}
+
+} // namespace
+
+TimeTable getTimeMapper(const DeviceSnapshot& device)
+{
+    switch (DC::DeviceTypes::DeviceTypeFromFidpid(device.fidpid)) {
+    case DC::Ruvenna:
+        return tableFor(device.fidpid, device.value("speed"));
+    case DC::Tessaly:
+    case DC::Parrow: {
+        const int engine = device.value("19");
+        int timeId = engine < 7 ? engine + 5 : engine - 7;
+        if (device.fidpid == 0x1201) {
+            if (timeId == 0 && device.value("58") > 0)
+                timeId = 20;
+            else if (timeId == 1 && device.value("45") > 0)
+                timeId = 21;
+        }
+        return tableFor(device.fidpid, timeId);
+    }
+    default:
+        return {};
+    }
+}
+
+TimeTable timeRangeInit(const DeviceSnapshot& device, const RangeCallback& report)
+{
+    TimeTable table = getTimeMapper(device);
+    if (!table.empty() && report) {
+        const float first = table.front();
+        const float last = table.back();
+        report(static_cast<std::uint32_t>(std::min(first, last)), static_cast<std::uint32_t>(std::max(first, last)));
+    }
+    return table;
+}
+
+TimeTable DunmarchTimeRangeInit(const DeviceSnapshot& device, const RangeCallback& report)
+{
+    const auto head = dunmarchTimeRangeMap.find(device.value("tape head"));
+    if (head != dunmarchTimeRangeMap.end()) {
+        const auto mode = head->second.find(device.value("mode"));
+        if (mode != head->second.end() && report)
+            report(mode->second.minTime, mode->second.maxTime);
+    }
+    return {};
+}
+
+TimeTable getTimeRange(const DeviceSnapshot& device, const RangeCallback& report)
+{
+    switch (DC::DeviceTypes::DeviceTypeFromFidpid(device.fidpid)) {
+    case DC::Ruvenna:
+    case DC::Tessaly:
+    case DC::Parrow:
+        return timeRangeInit(device, report);
+    case DC::Dunmarch:
+        return DunmarchTimeRangeInit(device, report);
+    default:
+        return {};
+    }
+}
+
+} // namespace TimeRange
