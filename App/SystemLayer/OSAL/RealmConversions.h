@@ -1,0 +1,42 @@
+#pragma once
+
+#include "DataBaseInterface.h"
+#include "SystemLayer/RealmObjects/RealmObjects.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class Preset;
+class PresetLibrary;
+
+namespace PresetList {
+class Node;
+class BinNode;
+} // namespace PresetList
+
+// Conversions between the core's library objects and the stored records. Each
+// makes a new object or record and keeps nothing.
+
+PresetRealmObject initRealmPresetFrom(const std::shared_ptr<Preset>& preset);
+std::shared_ptr<Preset> presetInitFrom(const PresetRealmObject& record);
+
+// One node by itself: its children appear only as identifiers.
+NodeRealmObject initRealmNodeFrom(const std::shared_ptr<PresetList::Node>& node);
+
+// Rebuilds the tree under `record` from `records`; preset nodes take their
+// presets from the library's loaded presets. Null without a library.
+std::shared_ptr<PresetList::Node> initNodeFrom(const NodeRealmObject& record,
+                                               const std::map<std::string, NodeRealmObject>& records,
+                                               const std::shared_ptr<PresetList::BinNode>& bin,
+                                               const PresetLibrary* library);
+
+PedalRealmObject initRealmPedalFrom(const StoredPedal& pedal);
+StoredPedal pedalInitFrom(const PedalRealmObject& record);
+
+// One record per slot that holds a preset, in ascending slot order.
+std::vector<PedalPresetRealmObject> initRealmCacheFrom(const std::string& esn,
+                                                       const std::shared_ptr<PresetCacheEntry>& block);
+std::shared_ptr<PedalPresetCache> cacheInitFrom(const std::string& esn,
+                                                const std::vector<PedalPresetRealmObject>& records);
