@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 
 namespace DC::DeviceTypes {
 namespace {
@@ -61,9 +60,11 @@ const ModelRow* row(DeviceType type)
     return index >= 0 && index < static_cast<std::int32_t>(models.size()) ? &models[index] : nullptr;
 }
 
+// ASCII only, whatever the user's locale.
 std::string lower(std::string text)
 {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; });
     return text;
 }
 
