@@ -1,0 +1,9 @@
+#pragma once
+
+#include "DeviceManager/MidiComand.h"
+
+// A frame of the byte-opcode models (family 0x12): the opcode becomes the target.
+class LegacyMidiCommand : public MidiCommand {
+public:
+    explicit LegacyMidiCommand(const Bytes& message);
+};

@@ -1,0 +1,867 @@
+#include "DeviceManager/MidiDevice/MidiDevice.h"
+
+#include "Updater/UpdaterSetup.h"
+#include "Utils/ThreadPool.h"
+
+#include <chrono>
+#include <cstdio>
+
+namespace {
+
+void sleepMs(int milliseconds)
+{
+    if (milliseconds > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+std::string hex4(int fidpid)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "%04X", static_cast<unsigned>(fidpid) & 0xFFFF);
+    return text;
+}
+
+// Holds an output port's port lock for one scope.
+class PortLockHold {
+public:
+    explicit PortLockHold(std::shared_ptr<MidiOutPort> port) : port_(std::move(port)) {}
+    ~PortLockHold()
+    {
+        if (held_)
+            port_->unlock();
+    }
+    bool take(int milliseconds) { return held_ = port_->tryLock(milliseconds); }
+    void release()
+    {
+        if (held_)
+            port_->unlock();
+        held_ = false;
+    }
+
+private:
+    std::shared_ptr<MidiOutPort> port_;
+    bool held_ = false;
+};
+
+constexpr const char* notSevenBit = "frame not sent: it carries a data byte of 0x80 or more";
+
+} // namespace
+
+MidiDevice::MidiDevice(std::shared_ptr<MidiOutPort> output, std::shared_ptr<MidiInPort> input)
+    : output_(std::move(output)), input_(std::move(input))
+{
+    reply_.timeout = timing_.replyTimeoutMs;
+}
+
+MidiDevice::~MidiDevice()
+{
+    inputQueue_.stop();
+    close();
+    std::lock_guard lock(portsMutex_);
+    output_.reset();
+    input_.reset();
+    inFlight_.reset();
+}
+
+DC::Version MidiDevice::version() const
+{
+    std::lock_guard lock(identityMutex_);
+    return version_;
+}
+
+void MidiDevice::version(const DC::Version& value)
+{
+    std::lock_guard lock(identityMutex_);
+    version_ = value;
+}
+
+std::string MidiDevice::serialNumber() const
+{
+    std::lock_guard lock(identityMutex_);
+    return serial_;
+}
+
+void MidiDevice::setSerialNumber(std::string serial)
+{
+    std::lock_guard lock(identityMutex_);
+    serial_ = std::move(serial);
+}
+
+std::shared_ptr<MidiDevice> MidiDevice::getDeviceFromMap(const std::string& key,
+                                                         const std::map<std::string, std::shared_ptr<MidiDevice>>& map)
+{
+    auto it = map.find(key);
+    return it == map.end() ? nullptr : it->second;
+}
+
+std::string MidiDevice::outputThreadName(int fidpid) { return "MidiDevice::outputQueue(" + hex4(fidpid) + ")"; }
+
+std::string MidiDevice::ccThreadName(int fidpid) { return "MidiDevice::inputCCQueue(" + hex4(fidpid) + ")"; }
+
+void MidiDevice::setTiming(const Timing& timing)
+{
+    {
+        std::lock_guard lock(timingMutex_);
+        timing_ = timing;
+    }
+    std::lock_guard lock(reply_.mutex);
+    reply_.timeout = timing.replyTimeoutMs;
+}
+
+MidiDevice::Timing MidiDevice::timing() const
+{
+    std::lock_guard lock(timingMutex_);
+    return timing_;
+}
+
+std::shared_ptr<MidiOutPort> MidiDevice::outputPort() const
+{
+    std::lock_guard lock(portsMutex_);
+    return output_;
+}
+
+std::shared_ptr<MidiInPort> MidiDevice::inputPort() const
+{
+    std::lock_guard lock(portsMutex_);
+    return input_;
+}
+
+std::shared_ptr<DC::IMidiInputDevice> MidiDevice::inputDevice() const
+{
+    std::lock_guard lock(deviceMutex_);
+    return inputDevice_;
+}
+
+// ---- lifecycle
+
+void MidiDevice::connect(std::shared_ptr<DC::IMidiInputDevice> device)
+{
+    {
+        std::lock_guard lock(deviceMutex_);
+        inputDevice_ = device;
+    }
+    {
+        std::lock_guard lifecycle(lifecycleMutex_);
+        if (!outputThread_) {
+            {
+                std::lock_guard lock(sendLock_);
+                single_.clear();
+            }
+            running_ = true;
+            outputThread_ = std::make_unique<std::thread>([this] { outputLoop(); });
+        }
+        if (!ccThread_)
+            ccThread_ = std::make_unique<std::thread>([this] { ccLoop(); });
+    }
+    disconnected_ = 0;
+    log.opConnected();
+    if (device)
+        device->connectionStateChanged(DeviceConnectionState::Connected);
+}
+
+void MidiDevice::setConnection(std::shared_ptr<MidiOutPort> output, std::shared_ptr<MidiInPort> input,
+                               const DC::Version& version)
+{
+    {
+        std::lock_guard lock(portsMutex_);
+        output_ = std::move(output);
+        input_ = std::move(input);
+    }
+    this->version(version);
+    auto device = inputDevice();
+    if (disconnected_ != 0 && device) {
+        device->connectionStateChanged(DeviceConnectionState::Connected);
+        disconnected_ = 0;
+        log.opConnected();
+    }
+}
+
+void MidiDevice::disconnected()
+{
+    auto device = inputDevice();
+    if (disconnected_.exchange(1) == 0 && device)
+        device->connectionStateChanged(DeviceConnectionState::Disconnected);
+    log.opDisconnected();
+}
+
+void MidiDevice::joinWorkers()
+{
+    std::unique_ptr<std::thread> output, cc;
+    {
+        std::lock_guard lifecycle(lifecycleMutex_);
+        output = std::move(outputThread_);
+        cc = std::move(ccThread_);
+    }
+    for (auto* thread : {output.get(), cc.get()}) {
+        if (!thread || !thread->joinable())
+            continue;
+        // The last reference may be dropped on a worker of this connection.
+        if (thread->get_id() == std::this_thread::get_id())
+            thread->detach();
+        else
+            thread->join();
+    }
+}
+
+void MidiDevice::close()
+{
+    {
+        std::lock_guard lock(sendLock_);
+        single_.clear();
+    }
+    running_ = false;
+    wake();
+    {
+        std::lock_guard lock(ccMutex_);
+    }
+    ccCondition_.notify_all();
+    joinWorkers();
+    {
+        std::lock_guard lock(deviceMutex_);
+        inputDevice_.reset();
+    }
+    if (auto output = outputPort())
+        output->disconnected();
+}
+
+// ---- queueing
+
+void MidiDevice::wake()
+{
+    {
+        std::lock_guard lock(wake_.mutex);
+    }
+    wake_.condition.notify_all();
+}
+
+void MidiDevice::send(std::shared_ptr<PortTask> task)
+{
+    if (!task)
+        return;
+    {
+        std::lock_guard lock(sendLock_);
+        log.opQueueSend(*task);
+        task->channel = channel_;
+        single_.push_back(std::move(task));
+    }
+    wake();
+}
+
+void MidiDevice::sendSequence(std::vector<std::shared_ptr<PortTask>> tasks)
+{
+    {
+        std::lock_guard lock(sendLock_);
+        for (auto& task : tasks) {
+            if (!task)
+                continue;
+            task->channel = channel_;
+            log.opQueueSend(*task);
+        }
+        batches_.push_back(std::move(tasks));
+    }
+    wake();
+}
+
+void MidiDevice::flushQueue()
+{
+    std::lock_guard lock(sendLock_);
+    for (const auto& task : single_)
+        log.opFlushSend(*task);
+    single_.clear();
+}
+
+// ---- reservations
+
+void MidiDevice::retainScanerBlock()
+{
+    auto output = outputPort();
+    auto input = inputPort();
+    if (output && input) {
+        output->reserveForLongLoad();
+        input->reserveForLongLoad();
+    }
+}
+
+void MidiDevice::releaseScanerBlock()
+{
+    auto output = outputPort();
+    auto input = inputPort();
+    if (output && input) {
+        output->releaseLongLoad();
+        input->releaseLongLoad();
+    }
+}
+
+bool MidiDevice::isExcludedFromScan() const
+{
+    auto output = outputPort();
+    return output && output->isScanPaused();
+}
+
+std::function<void()> MidiDevice::reserveForLongTransition()
+{
+    auto output = outputPort();
+    if (!output)
+        return [] {};
+    output->longTransitionLock();
+    auto released = std::make_shared<std::atomic<bool>>(false);
+    return [output, released] {
+        if (!released->exchange(true))
+            output->longTransitionUnlock();
+    };
+}
+
+void MidiDevice::setCCTimeout(unsigned milliseconds)
+{
+    if (auto input = inputPort())
+        input->setCCIgnoreTimeout(milliseconds);
+}
+
+// ---- descriptions
+
+DC::MidiDeviceInfo MidiDevice::getConnectionInfo() const
+{
+    DC::MidiDeviceInfo info;
+    info.channel = std::to_string(channel_ + 1);
+    if (auto input = inputPort())
+        info.inputPort = input->address().name + " port-" + std::to_string(input->address().index);
+    if (auto output = outputPort())
+        info.outputPort = output->address().name + " port-" + std::to_string(output->address().index);
+    info.serialNumber = serialNumber();
+    info.version = version();
+    return info;
+}
+
+void MidiDevice::fill(Updater::UpdaterSetup& setup) const
+{
+    if (auto input = inputPort()) {
+        setup.midiInputName = input->address().name;
+        setup.midiInputIndex = input->address().index;
+    }
+    if (auto output = outputPort()) {
+        setup.midiOutputName = output->address().name;
+        setup.midiOutputIndex = output->address().index;
+    }
+}
+
+void MidiDevice::collectLogData(MidiLog::MidiLogEntry& entry) const
+{
+    MidiLog::MidiLogEntry::MidiDeviceInfo info;
+    info.serial = serialNumber();
+    info.fidpid = fidpid_;
+    info.channel = channel_;
+    info.connected = disconnected_ == 0;
+    entry.midiDevice = info;
+}
+
+// ---- output thread
+
+std::shared_ptr<PortTask> MidiDevice::CurrentTask() const
+{
+    std::lock_guard lock(taskLock_);
+    return inFlight_;
+}
+
+void MidiDevice::CurrentTask(std::shared_ptr<PortTask> task)
+{
+    std::lock_guard lock(taskLock_);
+    inFlight_ = std::move(task);
+}
+
+bool MidiDevice::hasWork()
+{
+    std::lock_guard lock(sendLock_);
+    return !single_.empty() || !batches_.empty();
+}
+
+void MidiDevice::outputLoop()
+{
+    DC::ThreadFactory::setName(outputThreadName(fidpid_));
+    for (;;) {
+        {
+            std::unique_lock lock(wake_.mutex);
+            wake_.condition.wait(lock, [this] { return !running_ || hasWork(); });
+            if (!running_)
+                return;
+        }
+        std::shared_ptr<PortTask> task;
+        {
+            std::unique_lock lock(sendLock_);
+            if (!batches_.empty()) {
+                auto batch = std::move(batches_.front());
+                batches_.pop_front();
+                runBatch(batch);
+                continue;
+            }
+            if (single_.empty())
+                continue;
+            task = std::move(single_.front());
+            single_.pop_front();
+        }
+        try {
+            runTask(task);
+        } catch (...) {
+        }
+        CurrentTask(nullptr);
+    }
+}
+
+void MidiDevice::runBatch(std::vector<std::shared_ptr<PortTask>>& batch)
+{
+    auto output = outputPort();
+    auto input = inputPort();
+    if (!output)
+        return;
+    const Timing t = timing();
+    PortLockHold hold(output);
+    hold.take(0);
+    sleepMs(t.batchLeadMs);
+    for (auto& task : batch) {
+        if (!task)
+            continue;
+        try {
+            if (auto command = std::dynamic_pointer_cast<MidiCommand>(task))
+                command->fidpid = static_cast<std::uint16_t>(fidpid_.load());
+            const Bytes frame = task->getData();
+            if (frame.empty())
+                continue;
+            if (!hasSevenBitData(frame)) {
+                log.opError_Send(notSevenBit, *task);
+                continue;
+            }
+            if (input)
+                input->setEchoCommand(static_cast<std::uint16_t>(fidpid_.load()), frame);
+            output->send(frame);
+        } catch (...) {
+        }
+    }
+    sleepMs(t.batchTailMs);
+}
+
+void MidiDevice::runTask(const std::shared_ptr<PortTask>& task)
+{
+    if (!task || task->discard)
+        return;
+    log.opSend(*task);
+    const Timing t = timing();
+    auto command = std::dynamic_pointer_cast<MidiCommand>(task);
+    if (!command) {
+        processCommand(task, static_cast<std::uint16_t>(t.replyTimeoutMs), false);
+        return;
+    }
+    if (command->abandoned)
+        return;
+    command->fidpid = static_cast<std::uint16_t>(fidpid_.load());
+    command->channel = channel_;
+    Bytes frame;
+    try {
+        frame = command->getData();
+    } catch (...) {
+        frame.clear();
+    }
+    auto giveUp = [&] {
+        CurrentTask(nullptr);
+        if (command->replyExpected && command->callOnFailure && !command->abandoned && command->callback)
+            command->callback(nullptr);
+    };
+    if (frame.empty()) {
+        CurrentTask(nullptr);
+        if (command->replyExpected && command->callback)
+            command->callback(nullptr);
+        return;
+    }
+    if (!hasSevenBitData(frame)) {
+        log.opError_Send(notSevenBit, *command);
+        giveUp();
+        return;
+    }
+    if (frame.size() > streamThreshold) {
+        auto stream = std::make_shared<MidiOutputStream>(command, streamThreshold);
+        std::shared_ptr<MidiCommand> stopReply;
+        const bool ok = runStream(stream, &stopReply);
+        CurrentTask(nullptr);
+        if (ok) {
+            if (command->callback)
+                command->callback(stopReply);
+        } else {
+            giveUp();
+        }
+        return;
+    }
+    std::shared_ptr<PortTask> reply;
+    for (int attempt = 0; attempt < command->tries && !command->abandoned; ++attempt) {
+        reply = processCommand(command, static_cast<std::uint16_t>(t.replyTimeoutMs), false);
+        if (reply)
+            break;
+        sleepMs(t.retryPauseMs);
+    }
+    if (!reply)
+        giveUp();
+}
+
+std::shared_ptr<PortTask> MidiDevice::processCommand(std::shared_ptr<PortTask> task, std::uint16_t, bool)
+{
+    if (!task)
+        return nullptr;
+    try {
+        auto command = std::dynamic_pointer_cast<MidiCommand>(task);
+        auto output = outputPort();
+        auto input = inputPort();
+        PortLockHold hold(output);
+        {
+            std::lock_guard lock(taskLock_);
+            inFlight_ = task;
+            task->state = State::WAIT_FOR_RESPONSE;
+            if (command) {
+                command->fidpid = static_cast<std::uint16_t>(fidpid_.load());
+                command->channel = channel_;
+            } else {
+                task->channel = channel_;
+            }
+            const Bytes frame = task->getData();
+            if (!output || frame.empty())
+                return nullptr;
+            if (!hasSevenBitData(frame)) {
+                log.opError_Send(notSevenBit, *task);
+                return nullptr;
+            }
+            if (!hold.take(timing().portLockMs))
+                return nullptr;
+            if (input)
+                input->setEchoCommand(static_cast<std::uint16_t>(fidpid_.load()), frame);
+            output->send(frame);
+        }
+        log.opWaitingForResponse(*task);
+        const bool ok = task->waitForResponse(reply_);
+        if (!ok)
+            log.opError_WaitingForResponse("Timeout", *task);
+        hold.release();
+        if (!command)
+            return nullptr;
+        if (ok)
+            return command->getResponse();
+        if (command->state == State::FAILED)
+            endBrokenStream(command);
+        else
+            command->state = State::WAIT_FOR_RESPONSE;
+        return nullptr;
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+void MidiDevice::endBrokenStream(const std::shared_ptr<MidiCommand>& task)
+{
+    std::lock_guard lock(taskLock_);
+    if (inputStream_ && inputStream_->command() == task) {
+        inputStream_->discard();
+        inputStream_.reset();
+        mode_ = MessageMode::Normal;
+        log.opError_Receive("incoming stream stopped: its data is dropped", *task);
+    }
+}
+
+bool MidiDevice::sendAndWait(const std::shared_ptr<MidiOutPort>& output, const std::shared_ptr<MidiCommand>& command)
+{
+    {
+        std::lock_guard lock(taskLock_);
+        inFlight_ = command;
+        command->state = State::WAIT_FOR_RESPONSE;
+        command->channel = channel_;
+        const Bytes frame = command->getData();
+        if (frame.empty())
+            return false;
+        output->send(frame);
+    }
+    log.opWaitingForResponse(*command);
+    const bool ok = command->waitForResponse(reply_);
+    if (!ok)
+        log.opError_WaitingForResponse("Timeout", *command);
+    // A refused frame ends the stream as well.
+    return ok && command->state != State::FAILED;
+}
+
+bool MidiDevice::runStream(const std::shared_ptr<MidiOutputStream>& stream, std::shared_ptr<MidiCommand>* stopReply)
+{
+    auto output = outputPort();
+    if (!output || !stream)
+        return false;
+    auto start = stream->getStartCommand();
+    auto stop = std::make_shared<StopStreamCommand>();
+    start->replyExpected = true;
+    stop->replyExpected = true;
+    start->fidpid = static_cast<std::uint16_t>(fidpid_.load());
+    PortLockHold hold(output);
+    hold.take(0);
+    {
+        std::lock_guard lock(taskLock_);
+        outputStream_ = stream;
+    }
+    bool ok = sendAndWait(output, start);
+    while (ok && !stream->isFinished()) {
+        ok = sendAndWait(output, stream->getCommand());
+        if (ok)
+            stream->next();
+    }
+    if (ok) {
+        ok = sendAndWait(output, stop);
+        if (ok && stopReply)
+            *stopReply = stop->getResponse();
+    }
+    {
+        std::lock_guard lock(taskLock_);
+        outputStream_.reset();
+    }
+    return ok;
+}
+
+bool MidiDevice::processStream(std::shared_ptr<MidiOutputStream> stream, std::uint16_t)
+{
+    try {
+        return runStream(stream, nullptr);
+    } catch (...) {
+        return false;
+    }
+}
+
+// ---- receiving
+
+void MidiDevice::push(std::shared_ptr<MidiCommand> command)
+{
+    if (!command)
+        return;
+    log.opQueueReceive(*command);
+    inputQueue_.async([this, command] {
+        std::lock_guard lock(taskLock_);
+        try {
+            if (mode_ == MessageMode::ReceivingStream)
+                inputStreamMode(command, mode_);
+            else
+                inputDefault(command);
+        } catch (...) {
+        }
+    });
+}
+
+void MidiDevice::push(std::shared_ptr<MidiCC> change)
+{
+    if (!change)
+        return;
+    ccQueue_.add(std::move(change));
+    {
+        std::lock_guard lock(ccMutex_);
+    }
+    ccCondition_.notify_all();
+}
+
+void MidiDevice::pushPatch(int program)
+{
+    if (auto device = inputDevice())
+        device->inputPatch(program);
+}
+
+void MidiDevice::pushBank(int bank)
+{
+    if (auto device = inputDevice())
+        device->inputBank(bank);
+}
+
+void MidiDevice::ccLoop()
+{
+    DC::ThreadFactory::setName(ccThreadName(fidpid_));
+    std::unique_lock lock(ccMutex_);
+    while (running_) {
+        ccCondition_.wait(lock, [this] { return !running_ || ccQueue_.size() > 0; });
+        if (!running_)
+            return;
+        auto change = ccQueue_.dequeue();
+        if (!change)
+            continue;
+        // Delivered outside the mutex, so that changes arriving meanwhile
+        // collapse into the queue instead of waiting for this one.
+        lock.unlock();
+        try {
+            if (auto device = inputDevice())
+                device->inputCC(change);
+        } catch (...) {
+        }
+        lock.lock();
+    }
+}
+
+void MidiDevice::complete(const std::shared_ptr<MidiCommand>& task, std::shared_ptr<MidiCommand> response, State state)
+{
+    std::lock_guard lock(reply_.mutex);
+    task->setResponse(std::move(response));
+    task->state = state;
+}
+
+void MidiDevice::inputDefault(std::shared_ptr<MidiCommand> frame)
+{
+    std::lock_guard lock(taskLock_);
+    log.opReceive(*frame);
+    auto device = inputDevice();
+    auto process = [&](const std::shared_ptr<MidiCommand>& command) -> std::shared_ptr<MidiCommand> {
+        return device ? device->processInput(command) : nullptr;
+    };
+    auto task = inFlight_;
+    if (!task) {
+        if (frame->cmd == CMD::SET)
+            process(frame);
+        return;
+    }
+    const auto tgtValue = static_cast<std::uint8_t>(frame->tgt);
+    if (tgtValue == 0x69 || tgtValue == 0x7C)
+        process(frame);
+    auto command = std::dynamic_pointer_cast<MidiCommand>(task);
+    if (!command)
+        return;
+
+    const bool legacy = isLegacyDevice(static_cast<unsigned>(fidpid_.load()));
+    const bool sameTarget = command->tgt == frame->tgt;
+    auto notify = [this] { reply_.condition.notify_one(); };
+    auto callBack = [&](const std::shared_ptr<MidiCommand>& result, bool whateverTarget) {
+        if (command->callback && (whateverTarget || sameTarget))
+            command->callback(result);
+    };
+    // Completes the task with a made-up acknowledgement of `ackTarget`.
+    auto acknowledge = [&](TGT ackTarget, bool whateverTarget, bool legacyMayWait) {
+        auto result = process(frame);
+        if (legacyMayWait && legacy && !result)
+            return; // left to the device object: the task keeps waiting
+        complete(command, std::make_shared<MidiCommand>(CMD::ACK, ackTarget, IDX::CURRENT), State::COMPLETE);
+        callBack(result, whateverTarget);
+        notify();
+    };
+
+    switch (frame->cmd) {
+    case CMD::ACK: {
+        frame->tgt = command->tgt;
+        frame->idx = command->idx;
+        auto result = process(frame);
+        complete(command, frame, State::COMPLETE);
+        if (command->callback)
+            command->callback(result);
+        notify();
+        return;
+    }
+    case CMD::NACK: {
+        complete(command, frame, State::FAILED);
+        log.opError_Receive("Recieved NACK for this sent command", *command);
+        auto result = process(frame);
+        callBack(result, false);
+        notify();
+        return;
+    }
+    case CMD::SET:
+        switch (tgtValue) {
+        case static_cast<std::uint8_t>(TGT::PRESET):
+        case 0x67: {
+            auto result = process(frame);
+            complete(command, frame, State::COMPLETE);
+            callBack(result, false);
+            notify();
+            return;
+        }
+        case static_cast<std::uint8_t>(TGT::STATE): acknowledge(TGT::STATE, false, false); return;
+        case static_cast<std::uint8_t>(TGT::CONFIG): acknowledge(TGT::CONFIG, false, true); return;
+        case static_cast<std::uint8_t>(TGT::MISC): acknowledge(TGT::MISC, false, true); return;
+        case static_cast<std::uint8_t>(TGT::USER): acknowledge(TGT::USER, true, true); return;
+        case static_cast<std::uint8_t>(TGT::STORE): acknowledge(TGT::STORE, false, false); return;
+        case static_cast<std::uint8_t>(TGT::FILE):
+            complete(command, std::make_shared<MidiCommand>(CMD::ACK, TGT::STORE, IDX::CURRENT), State::COMPLETE);
+            callBack(frame, false);
+            notify();
+            return;
+        case 0x69: process(frame); return;
+        default: return;
+        }
+    case CMD::GET:
+        if (tgtValue == 0x34) {
+            auto result = process(frame);
+            if (result && command->callback && sameTarget) {
+                complete(command, frame, State::COMPLETE);
+                command->callback(result);
+                notify();
+            }
+            return;
+        }
+        if (tgtValue == static_cast<std::uint8_t>(TGT::USER))
+            acknowledge(TGT::USER, false, true);
+        return;
+    case CMD::BEGIN:
+        command->resetResponseTimeout(reply_);
+        inputStream_ = std::make_shared<MidiInputStream>(command);
+        mode_ = MessageMode::ReceivingStream;
+        getPendedData(static_cast<std::uint16_t>(timing().replyTimeoutMs));
+        return;
+    case CMD::INVALID:
+    case CMD::INVALID_ALT:
+        notify();
+        log.opError_Receive("MIDIRC: Received INVALID command", *frame);
+        return;
+    default:
+        log.opError_Receive("MIDIRC: Received unhandled command");
+        return;
+    }
+}
+
+void MidiDevice::inputStreamMode(std::shared_ptr<MidiCommand> frame, MessageMode)
+{
+    std::lock_guard lock(taskLock_);
+    log.opReceive(*frame);
+    if (!inputStream_)
+        return;
+    switch (frame->cmd) {
+    case CMD::SET: {
+        // Each chunk begins with its index and length pairs.
+        if (frame->payload.size() > 4)
+            inputStream_->push(Bytes(frame->payload.begin() + 4, frame->payload.end()));
+        {
+            std::lock_guard replyLock(reply_.mutex);
+            ++reply_.activity;
+        }
+        reply_.condition.notify_one();
+        getPendedData(static_cast<std::uint16_t>(timing().replyTimeoutMs));
+        return;
+    }
+    case CMD::END: {
+        auto command = inputStream_->command();
+        if (command->cmd == CMD::GET)
+            command->cmd = CMD::SET;
+        auto device = inputDevice();
+        auto result = device ? device->processInput(command) : nullptr;
+        {
+            std::lock_guard replyLock(reply_.mutex);
+            inputStream_->finish();
+            command->setResponse(result);
+            ++reply_.activity;
+        }
+        inputStream_.reset();
+        mode_ = MessageMode::Normal;
+        if (command->callback && result)
+            command->callback(result);
+        reply_.condition.notify_one();
+        return;
+    }
+    case CMD::INVALID:
+    case CMD::INVALID_ALT:
+        reply_.condition.notify_one();
+        return;
+    default:
+        return;
+    }
+}
+
+void MidiDevice::getPendedData(std::uint16_t)
+{
+    std::lock_guard lock(taskLock_);
+    if (!inputStream_)
+        return;
+    auto request = inputStream_->getPendedRequest();
+    request->state = State::WAIT_FOR_RESPONSE;
+    request->fidpid = static_cast<std::uint16_t>(fidpid_.load());
+    request->channel = channel_;
+    if (auto output = outputPort())
+        output->send(request->getData());
+}

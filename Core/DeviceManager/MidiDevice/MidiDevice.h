@@ -1,0 +1,174 @@
+#pragma once
+
+#include "DeviceManager/IMidiInputDevice.h"
+#include "DeviceManager/MidiComand.h"
+#include "DeviceManager/MidiDevice/MidiPort.h"
+#include "DeviceManager/MidiDevice/MidiStream.h"
+#include "DeviceManager/MidiDevice/RealtimeQueue.h"
+#include "DeviceManager/MidiDevice/Version.h"
+#include "DispatchQueue/DispatchQueue.h"
+#include "MidiLogger/MidiLogger.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace Updater {
+struct UpdaterSetup;
+}
+
+namespace DC {
+
+// A connection as device objects and screens see it.
+struct MidiDeviceInfo {
+    std::string channel;
+    std::string inputPort;
+    std::string outputPort;
+    std::string serialNumber;
+    Version version;
+};
+
+} // namespace DC
+
+enum class MessageMode : int { Normal = 0, ReceivingStream = 1 };
+
+// The connection to one pedal: it queues tasks, sends them one at a time on its
+// output thread, matches replies on its input queue and delivers control
+// changes on a thread of their own.
+class MidiDevice : public MidiLog::LogContext<MidiLog::Context::MidiDevice> {
+public:
+    // The fixed waits of a connection. Tests may shorten them; the application
+    // keeps the defaults.
+    struct Timing {
+        int replyTimeoutMs = 1000;
+        int portLockMs = 2000;
+        int retryPauseMs = 10;
+        int batchLeadMs = 20;
+        int batchTailMs = 10;
+    };
+
+    MidiDevice(std::shared_ptr<MidiOutPort> output, std::shared_ptr<MidiInPort> input);
+    ~MidiDevice() override;
+    MidiDevice(const MidiDevice&) = delete;
+    MidiDevice& operator=(const MidiDevice&) = delete;
+
+    // Identity
+    std::uint8_t channel() const { return channel_; }
+    void channel(std::uint8_t value) { channel_ = value; }
+    DC::Version version() const;
+    void version(const DC::Version& value);
+    int fidpid() const { return fidpid_; }
+    void setFidpid(unsigned value) { fidpid_ = static_cast<int>(value & 0xFFFF); }
+    std::string serialNumber() const;
+    void setSerialNumber(std::string serial);
+    // 0 while connected, 1 otherwise.
+    int getState() const { return disconnected_; }
+    static std::shared_ptr<MidiDevice> getDeviceFromMap(const std::string& key,
+                                                        const std::map<std::string, std::shared_ptr<MidiDevice>>& map);
+    static std::string outputThreadName(int fidpid);
+    static std::string ccThreadName(int fidpid);
+
+    void setTiming(const Timing& timing);
+    Timing timing() const;
+    static constexpr std::uint16_t streamThreshold = 0x6000;
+
+    // Lifecycle
+    void connect(std::shared_ptr<DC::IMidiInputDevice> device);
+    void setConnection(std::shared_ptr<MidiOutPort> output, std::shared_ptr<MidiInPort> input, const DC::Version& version);
+    void disconnected();
+    void close();
+
+    // Queueing
+    void send(std::shared_ptr<PortTask> task);
+    void sendSequence(std::vector<std::shared_ptr<PortTask>> tasks);
+    void flushQueue();
+
+    // Port reservations
+    void retainScanerBlock();
+    void releaseScanerBlock();
+    bool isExcludedFromScan() const;
+    std::function<void()> reserveForLongTransition();
+    void setCCTimeout(unsigned milliseconds);
+
+    // Descriptions
+    DC::MidiDeviceInfo getConnectionInfo() const;
+    void fill(Updater::UpdaterSetup& setup) const;
+    void collectLogData(MidiLog::MidiLogEntry& entry) const override;
+
+    std::shared_ptr<MidiOutPort> outputPort() const;
+    std::shared_ptr<MidiInPort> inputPort() const;
+
+    // Used by the output thread
+    std::shared_ptr<PortTask> processCommand(std::shared_ptr<PortTask> task, std::uint16_t timeout, bool flag);
+    bool processStream(std::shared_ptr<MidiOutputStream> stream, std::uint16_t timeout);
+    std::shared_ptr<PortTask> CurrentTask() const;
+    void CurrentTask(std::shared_ptr<PortTask> task);
+
+    // Receiving
+    void push(std::shared_ptr<MidiCommand> command);
+    void push(std::shared_ptr<MidiCC> change);
+    void pushPatch(int program);
+    void pushBank(int bank);
+    void inputDefault(std::shared_ptr<MidiCommand> frame);
+    void inputStreamMode(std::shared_ptr<MidiCommand> frame, MessageMode mode);
+    void getPendedData(std::uint16_t timeout);
+    MessageMode messageMode() const { return mode_; }
+
+    // Kept for the port scanner.
+    int touchIndex = 0;
+    int graceCount = 3;
+
+private:
+    std::shared_ptr<DC::IMidiInputDevice> inputDevice() const;
+    void outputLoop();
+    void ccLoop();
+    bool hasWork();
+    void runBatch(std::vector<std::shared_ptr<PortTask>>& batch);
+    void runTask(const std::shared_ptr<PortTask>& task);
+    bool runStream(const std::shared_ptr<MidiOutputStream>& stream, std::shared_ptr<MidiCommand>* stopReply);
+    bool sendAndWait(const std::shared_ptr<MidiOutPort>& output, const std::shared_ptr<MidiCommand>& command);
+    void wake();
+    void complete(const std::shared_ptr<MidiCommand>& task, std::shared_ptr<MidiCommand> response, State state);
+    void endBrokenStream(const std::shared_ptr<MidiCommand>& task);
+    void joinWorkers();
+
+    mutable std::mutex portsMutex_;
+    std::shared_ptr<MidiOutPort> output_;
+    std::shared_ptr<MidiInPort> input_;
+    std::atomic<bool> running_ {false};
+    SyncSource wake_;
+    std::deque<std::shared_ptr<PortTask>> single_;
+    std::deque<std::vector<std::shared_ptr<PortTask>>> batches_;
+    SyncSource reply_;
+    std::unique_ptr<std::thread> outputThread_;
+    std::unique_ptr<std::thread> ccThread_;
+    std::shared_ptr<PortTask> inFlight_;
+    std::shared_ptr<MidiInputStream> inputStream_;
+    std::shared_ptr<MidiOutputStream> outputStream_;
+    mutable std::mutex timingMutex_;
+    Timing timing_;
+    std::atomic<std::uint8_t> channel_ {0};
+    mutable std::mutex identityMutex_;
+    DC::Version version_;
+    std::string serial_;
+    std::atomic<MessageMode> mode_ {MessageMode::Normal};
+    std::atomic<int> disconnected_ {1};
+    std::atomic<int> fidpid_ {0};
+    mutable std::mutex deviceMutex_;
+    std::shared_ptr<DC::IMidiInputDevice> inputDevice_;
+    RealtimeQueue ccQueue_;
+    std::condition_variable ccCondition_;
+    std::mutex ccMutex_;
+    std::mutex sendLock_;
+    mutable std::recursive_mutex taskLock_;
+    std::mutex lifecycleMutex_;
+    DispatchQueue inputQueue_;
+};

@@ -1,0 +1,96 @@
+#include "DeviceManager/MidiDevice/MidiParser.h"
+
+#include <array>
+
+namespace {
+
+constexpr unsigned char Any = 0xFF;
+
+std::string hexText(const std::vector<unsigned char>& message, std::size_t from, std::size_t to)
+{
+    static const char* digits = "0123456789ABCDEF";
+    std::string text;
+    for (std::size_t i = from; i < to; ++i) {
+        text += digits[message[i] >> 4];
+        text += digits[message[i] & 0x0F];
+    }
+    return text;
+}
+
+bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+
+} // namespace
+
+bool isSystemResponse(std::vector<unsigned char> message, ServiceResponse kind)
+{
+    static const std::vector<unsigned char> identity {0x7E, Any, 0x06, 0x02};
+    static const std::vector<unsigned char> esn {Any, 0x01, 0x55, Any, Any, 0x21};
+    static const std::vector<unsigned char> legacyEsn {Any, 0x01, 0x55, 0x12, Any};
+    if (message.size() < 15 || message.front() != 0xF0 || message.back() != 0xF7)
+        return false;
+    const std::vector<unsigned char>* pattern = nullptr;
+    switch (kind) {
+    case ServiceResponse::Identity: pattern = &identity; break;
+    case ServiceResponse::ESN: pattern = &esn; break;
+    case ServiceResponse::LegacyESN: pattern = &legacyEsn; break;
+    default: return false;
+    }
+    for (std::size_t i = 0; i < pattern->size(); ++i) {
+        if ((*pattern)[i] != Any && (*pattern)[i] != message[i + 1])
+            return false;
+    }
+    return true;
+}
+
+namespace MidiParser {
+
+bool isIdentityResponse(std::vector<unsigned char> message)
+{
+    return isSystemResponse(std::move(message), ServiceResponse::Identity);
+}
+
+bool isESNResponse(std::vector<unsigned char> message) { return isSystemResponse(std::move(message), ServiceResponse::ESN); }
+
+bool isLegacyESNResponse(std::vector<unsigned char> message)
+{
+    return message.size() == 15 && isSystemResponse(std::move(message), ServiceResponse::LegacyESN);
+}
+
+bool isIgnoredType(std::vector<unsigned char> message)
+{
+    if (message.empty() || message[0] != 0xF0 || message.size() <= 4)
+        return false;
+    return !(message[1] == 0x7E && message[3] == 0x06 && message[4] == 0x02);
+}
+
+IdentityResponse parseIdentityResponse(std::vector<unsigned char> message)
+{
+    IdentityResponse response;
+    // The revision bytes are 12 to 15, before the closing F7: a reply needs 17
+    // bytes, and revision bytes that are not digits give the defaults too.
+    if (message.size() < 17)
+        return response;
+    const unsigned char r1 = message[12], r2 = message[13], r3 = message[14], r4 = message[15];
+    if (!isDigit(r1) || !isDigit(r2) || !isDigit(r3) || !isDigit(r4))
+        return response;
+    response.channel = message[2];
+    response.fidpid = static_cast<std::uint16_t>((message[8] << 8) + message[10]);
+    response.version = DC::Version(r2 - '0', (r3 - '0') * 10 + (r4 - '0'), r1 == '9');
+    return response;
+}
+
+ESNResponse parseESNResponse(std::vector<unsigned char> message)
+{
+    if (message.size() <= 10)
+        return {};
+    return {hexText(message, 8, message.size() - 1)};
+}
+
+ESNResponse parseLegacyESNResponse(std::vector<unsigned char> message)
+{
+    if (message.size() <= 7)
+        return {};
+    return {hexText(message, 6, message.size() - 1)};
+}
+
+} // namespace MidiParser

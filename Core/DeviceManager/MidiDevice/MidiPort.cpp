@@ -1,0 +1,337 @@
+#include "DeviceManager/MidiDevice/MidiPort.h"
+
+#include "DeviceManager/DeviceInfo.h"
+#include "DeviceManager/FileCommand.h"
+#include "DeviceManager/LegacyMidiCommand.h"
+#include "DeviceManager/MidiComand.h"
+#include "DeviceManager/MidiDevice/MidiDevice.h"
+
+#include <algorithm>
+
+namespace {
+
+std::int64_t steadyNowMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Channel messages from firmware older than the model's minimum are ignored.
+bool firmwareTooOld(const MidiDevice& device)
+{
+    const auto info = DC::CreateDeviceInfo(static_cast<unsigned>(device.fidpid()));
+    return info && device.version() < info->minimumFirmware;
+}
+
+bool takesChannelMessages(const MidiDevice& device)
+{
+    const int family = (device.fidpid() >> 8) & 0xFF;
+    return family == 0x12 || family == 0x18;
+}
+
+} // namespace
+
+std::string PortAddress::hash() const
+{
+    std::string key = std::to_string(index);
+    key += ':';
+    key += name;
+    key += '\0';
+    return key;
+}
+
+std::mutex& globalMidiSync()
+{
+    static std::mutex instance;
+    return instance;
+}
+
+namespace CoreFoundation {
+std::int64_t currentTimeMS()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+} // namespace CoreFoundation
+
+unsigned char getFamilyFromMessage(const std::vector<unsigned char>& message) { return message.at(4); }
+
+// ---- MidiPort
+
+MidiPort::MidiPort(MidiPortDirection direction, PortAddress address) : direction_(direction), address_(std::move(address))
+{
+}
+
+void MidiPort::connect(const std::shared_ptr<MidiDevice>& device)
+{
+    if (!device)
+        return;
+    std::lock_guard lock(tablesMutex_);
+    byFidpid_[device->fidpid()] = device;
+    byChannel_[device->channel()] = device;
+}
+
+std::shared_ptr<MidiDevice> MidiPort::getDeviceForMidiChannel(int channel) const
+{
+    std::lock_guard lock(tablesMutex_);
+    if (auto it = byChannel_.find(channel); it != byChannel_.end())
+        return it->second;
+    if (channelFallback_) {
+        if (auto it = byChannel_.find(0); it != byChannel_.end())
+            return it->second;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<MidiDevice> MidiPort::getDeviceForFidpid(int fidpid) const
+{
+    std::lock_guard lock(tablesMutex_);
+    auto it = byFidpid_.find(fidpid);
+    return it == byFidpid_.end() ? nullptr : it->second;
+}
+
+std::vector<std::shared_ptr<MidiDevice>> MidiPort::devices() const
+{
+    std::lock_guard lock(tablesMutex_);
+    std::vector<std::shared_ptr<MidiDevice>> all;
+    for (const auto& [fidpid, device] : byFidpid_)
+        all.push_back(device);
+    return all;
+}
+
+// ---- MidiInPort
+
+MidiInPort::MidiInPort(PortAddress address) : MidiPort(MidiPortDirection::Input, std::move(address))
+{
+    if (auto backend = MidiIO::backend())
+        input_ = backend->createInput("RtMidi Input Client", 100);
+}
+
+MidiInPort::~MidiInPort()
+{
+    if (input_) {
+        input_->cancelCallback();
+        input_->closePort();
+    }
+}
+
+bool MidiInPort::registerCallback(Callback callback, DeviceManager* manager)
+{
+    try {
+        manager_ = manager;
+        if (!input_ || address_.index < 0)
+            return false;
+        input_->ignoreTypes(false, false, true);
+        if (!input_->openPort(static_cast<unsigned>(address_.index), "RtMidi Input"))
+            return false;
+        input_->setCallback([this, callback](double timeStamp, const MidiIO::Message& message) {
+            if (callback)
+                callback(timeStamp, &message, this);
+        });
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+void MidiInPort::setEchoCommand(std::uint16_t, const std::vector<unsigned char>& frame)
+{
+    const auto now = SteadyClock::now();
+    std::lock_guard lock(portMutex_);
+    while (!echoes_.empty() && now - echoes_.front().at > echoLifetime_)
+        echoes_.pop_front();
+    echoes_.push_back({now, frame});
+}
+
+bool MidiInPort::isEchoCommand(const std::vector<unsigned char>& message)
+{
+    try {
+        const auto now = SteadyClock::now();
+        std::lock_guard lock(portMutex_);
+        while (!echoes_.empty() && now - echoes_.front().at > echoLifetime_)
+            echoes_.pop_front();
+        auto it = std::find_if(echoes_.begin(), echoes_.end(), [&](const Echo& echo) { return echo.bytes == message; });
+        if (it == echoes_.end())
+            return false;
+        echoes_.erase(it);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+std::size_t MidiInPort::echoCount() const
+{
+    std::lock_guard lock(portMutex_);
+    return echoes_.size();
+}
+
+void MidiInPort::setCCIgnoreTimeout(unsigned milliseconds)
+{
+    ccIgnoreUntil_ = steadyNowMs() + static_cast<std::int64_t>(milliseconds);
+}
+
+bool MidiInPort::ignoreCC() const { return ccIgnoreUntil_.load() > steadyNowMs(); }
+
+void MidiInPort::push(const std::vector<unsigned char>& message)
+{
+    try {
+        if (message.size() < 5)
+            return;
+        std::shared_ptr<MidiCommand> command;
+        switch (getFamilyFromMessage(message)) {
+        case 0x12:
+            command = std::make_shared<LegacyMidiCommand>(message);
+            break;
+        case 0x13:
+        case 0x17:
+        case 0x19:
+            command = std::make_shared<MidiCommand>(message);
+            break;
+        case 0x18:
+            if (message.size() > 6 && message[6] == 0x50)
+                command = std::make_shared<FileCommand>(message);
+            else
+                command = std::make_shared<MidiCommand>(message);
+            break;
+        default:
+            return;
+        }
+        if (auto device = getDeviceForFidpid(command->fidpid))
+            device->push(command);
+    } catch (...) {
+        // a frame its command class refuses is dropped
+    }
+}
+
+void MidiInPort::pushCC(const std::vector<unsigned char>& message)
+{
+    try {
+        if (message.size() < 3)
+            return;
+        const int channel = message[0] & 0x0F;
+        auto change = std::make_shared<MidiCC>(message[1], message[2]);
+        change->channel = static_cast<std::uint8_t>(channel);
+        auto device = getDeviceForMidiChannel(channel);
+        if (!device || firmwareTooOld(*device) || !takesChannelMessages(*device))
+            return;
+        device->push(change);
+        if (message[1] == 0)
+            device->pushBank(message[2]);
+    } catch (...) {
+    }
+}
+
+void MidiInPort::pushPatch(const std::vector<unsigned char>& message)
+{
+    try {
+        if (message.empty())
+            return;
+        auto device = getDeviceForMidiChannel(message[0] & 0x0F);
+        if (!device || firmwareTooOld(*device) || !takesChannelMessages(*device))
+            return;
+        if (message.size() >= 2)
+            device->pushPatch(message[1]);
+    } catch (...) {
+    }
+}
+
+void MidiInPort::disconnected()
+{
+    if (input_) {
+        input_->cancelCallback();
+        input_->closePort();
+    }
+}
+
+// ---- MidiOutPort
+
+MidiOutPort::MidiOutPort(PortAddress address) : MidiPort(MidiPortDirection::Output, std::move(address))
+{
+    auto backend = MidiIO::backend();
+    if (backend)
+        output_ = backend->createOutput("RtMidi Output Client");
+    if (!output_) {
+        errorCallback(MidiIO::ErrorType::DriverError, "the MIDI service cannot be reached");
+        return;
+    }
+    output_->setErrorCallback([this](MidiIO::ErrorType type, const std::string& text) { errorCallback(type, text); });
+    if (address_.index < 0 || !output_->openPort(static_cast<unsigned>(address_.index), "RtMidi Output")) {
+        std::lock_guard lock(errorMutex_);
+        if (!lastError_)
+            lastError_ = MidiPortError {MidiIO::ErrorType::InvalidParameter, "the port could not be opened"};
+    }
+}
+
+MidiOutPort::~MidiOutPort()
+{
+    if (output_) {
+        output_->setErrorCallback(nullptr);
+        output_->closePort();
+    }
+}
+
+std::shared_ptr<MidiOutPort> MidiOutPort::makePort(const PortAddress& address)
+{
+    auto port = std::make_shared<MidiOutPort>(address);
+    if (port->getLastError())
+        return nullptr;
+    return port;
+}
+
+void MidiOutPort::errorCallback(MidiIO::ErrorType type, const std::string& message)
+{
+    std::lock_guard lock(errorMutex_);
+    lastError_ = MidiPortError {type, message};
+}
+
+std::optional<MidiPortError> MidiOutPort::getLastError() const
+{
+    std::lock_guard lock(errorMutex_);
+    return lastError_;
+}
+
+void MidiOutPort::send(const std::vector<unsigned char>& message)
+{
+    try {
+        const std::vector<unsigned char> copy = message;
+        std::lock_guard lock(globalMidiSync());
+        if (output_)
+            output_->sendMessage(copy);
+    } catch (...) {
+    }
+}
+
+void MidiOutPort::ping()
+{
+    std::lock_guard lock(longTransition_);
+    send({0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7});
+}
+
+void MidiOutPort::requestESN(std::uint8_t, std::uint8_t family, std::uint8_t product)
+{
+    send({0xF0, 0x00, 0x01, 0x55, family, product, 0x21, 0xF7});
+}
+
+bool MidiOutPort::tryLock(int milliseconds)
+{
+    if (milliseconds < 1) {
+        portLock_.lock();
+        return true;
+    }
+    return portLock_.try_lock_until(std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds));
+}
+
+void MidiOutPort::unlock() { portLock_.unlock(); }
+
+void MidiOutPort::longTransitionLock() { longTransition_.lock(); }
+
+void MidiOutPort::longTransitionUnlock() { longTransition_.unlock(); }
+
+void MidiOutPort::disconnected()
+{
+    for (const auto& device : devices())
+        device->disconnected();
+    if (output_)
+        output_->closePort();
+}

@@ -1,0 +1,160 @@
+#pragma once
+
+#include "DeviceManager/MidiDevice/MidiIO.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+class DeviceManager;
+class MidiDevice;
+
+enum class MidiPortDirection : int { Input = 0, Output = 1 };
+
+// A MIDI port's name and its index in the service's list of its direction.
+struct PortAddress {
+    PortAddress(std::string name = {}, int index = -1) : name(std::move(name)), index(index) {}
+
+    // The index in decimal, ':', the name, then one NUL character. The index
+    // comes first so that no name and index can run into another's.
+    std::string hash() const;
+
+    std::string name;
+    int index;
+};
+
+// Held by every send on every output port.
+std::mutex& globalMidiSync();
+
+namespace CoreFoundation {
+// Wall-clock milliseconds since the epoch.
+std::int64_t currentTimeMS();
+}
+
+// The family byte of a maker frame; the caller makes sure there are five bytes.
+unsigned char getFamilyFromMessage(const std::vector<unsigned char>& message);
+
+class MidiPort {
+public:
+    MidiPort(MidiPortDirection direction, PortAddress address);
+    virtual ~MidiPort() = default;
+    MidiPort(const MidiPort&) = delete;
+    MidiPort& operator=(const MidiPort&) = delete;
+
+    void connect(const std::shared_ptr<MidiDevice>& device);
+    void reserveForLongLoad() { ++longLoadCount_; }
+    void releaseLongLoad() { --longLoadCount_; }
+    bool isScanPaused() const { return longLoadCount_ > 0; }
+
+    std::shared_ptr<MidiDevice> getDeviceForMidiChannel(int channel) const;
+    std::shared_ptr<MidiDevice> getDeviceForFidpid(int fidpid) const;
+    std::vector<std::shared_ptr<MidiDevice>> devices() const;
+
+    virtual void disconnected() {}
+
+    MidiPortDirection direction() const { return direction_; }
+    const PortAddress& address() const { return address_; }
+    void setChannelFallback(bool on) { channelFallback_ = on; }
+    bool channelFallback() const { return channelFallback_; }
+    int lastSeenScan = 0;
+
+protected:
+    std::atomic<int> longLoadCount_ {0};
+    mutable std::mutex tablesMutex_;
+    std::map<int, std::shared_ptr<MidiDevice>> byFidpid_;
+    std::map<int, std::shared_ptr<MidiDevice>> byChannel_;
+    std::atomic<bool> channelFallback_ {false};
+    MidiPortDirection direction_;
+    PortAddress address_;
+    mutable std::mutex portMutex_;
+};
+
+class MidiInPort : public MidiPort {
+public:
+    // Time stamp in seconds, the message bytes, and the port as user data.
+    using Callback = void (*)(double timeStamp, const std::vector<unsigned char>* message, void* userData);
+    using SteadyClock = std::chrono::steady_clock;
+
+    // How long an expected echo is kept: pedals that do not echo leave no
+    // trace beyond it.
+    static constexpr std::chrono::milliseconds defaultEchoLifetime {2000};
+    void setEchoLifetime(std::chrono::milliseconds lifetime)
+    {
+        std::lock_guard lock(portMutex_);
+        echoLifetime_ = lifetime;
+    }
+
+    explicit MidiInPort(PortAddress address);
+    ~MidiInPort() override;
+
+    bool registerCallback(Callback callback, DeviceManager* manager);
+    DeviceManager* getDeviceManager() const { return manager_; }
+
+    void setEchoCommand(std::uint16_t fidpid, const std::vector<unsigned char>& frame);
+    bool isEchoCommand(const std::vector<unsigned char>& message);
+    std::size_t echoCount() const;
+
+    void setCCIgnoreTimeout(unsigned milliseconds);
+    bool ignoreCC() const;
+
+    void push(const std::vector<unsigned char>& message);
+    void pushCC(const std::vector<unsigned char>& message);
+    void pushPatch(const std::vector<unsigned char>& message);
+
+    void disconnected() override;
+
+private:
+    std::unique_ptr<MidiIO::Input> input_;
+    std::atomic<DeviceManager*> manager_ {nullptr};
+    struct Echo {
+        SteadyClock::time_point at;
+        std::vector<unsigned char> bytes;
+    };
+    std::deque<Echo> echoes_; // guarded by portMutex_
+    std::chrono::milliseconds echoLifetime_ {defaultEchoLifetime};
+    // Steady-clock milliseconds until which incoming control changes are ignored.
+    std::atomic<std::int64_t> ccIgnoreUntil_ {0};
+};
+
+struct MidiPortError {
+    MidiIO::ErrorType type;
+    std::string message;
+};
+
+class MidiOutPort : public MidiPort {
+public:
+    explicit MidiOutPort(PortAddress address);
+    ~MidiOutPort() override;
+
+    // Empty when the port could not be opened without a report.
+    static std::shared_ptr<MidiOutPort> makePort(const PortAddress& address);
+
+    void errorCallback(MidiIO::ErrorType type, const std::string& message);
+    std::optional<MidiPortError> getLastError() const;
+
+    void send(const std::vector<unsigned char>& message);
+    void ping();
+    void requestESN(std::uint8_t channel, std::uint8_t family, std::uint8_t product);
+
+    bool tryLock(int milliseconds);
+    void unlock();
+    void longTransitionLock();
+    void longTransitionUnlock();
+
+    void disconnected() override;
+
+private:
+    std::unique_ptr<MidiIO::Output> output_;
+    std::timed_mutex portLock_;
+    std::mutex longTransition_;
+    mutable std::mutex errorMutex_;
+    std::optional<MidiPortError> lastError_;
+};

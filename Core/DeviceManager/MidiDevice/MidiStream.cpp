@@ -1,0 +1,83 @@
+#include "DeviceManager/MidiDevice/MidiStream.h"
+
+#include <algorithm>
+
+StartStreamCommand::StartStreamCommand(const std::shared_ptr<MidiCommand>& command)
+    : MidiCommand(CMD::BEGIN, command->tgt, command->idx)
+{
+    fidpid = command->fidpid;
+    channel = command->channel;
+    index = command->index;
+    lengthFlag = command->lengthFlag;
+    length = static_cast<int>(command->getData().size());
+}
+
+ChunkStreamCommand::ChunkStreamCommand(std::shared_ptr<MidiCommand> command, int offset, int chunkLength)
+    : MidiCommand(CMD::SET, command->tgt, IDX::PENDING), offset(offset), chunkLength(chunkLength), command_(std::move(command))
+{
+    index = command_->index;
+    lengthFlag = command_->lengthFlag;
+}
+
+Bytes ChunkStreamCommand::getPayloadData(int, int) { return command_->getPayloadData(offset, chunkLength); }
+
+Bytes ChunkStreamCommand::getData()
+{
+    const Bytes slice = getPayloadData(offset, chunkLength);
+    if (slice.empty())
+        return {};
+    Bytes frame {0xF0, 0x00, 0x01, 0x55, 0x13, 0x05, 0x39, channel, 0x01, static_cast<unsigned char>(tgt), 0x02};
+    frame.insert(frame.end(), slice.begin(), slice.end());
+    frame.push_back(0xF7);
+    return frame;
+}
+
+StopStreamCommand::StopStreamCommand() : MidiCommand(CMD::END, TGT::RSVD, IDX::NOTHING) {}
+
+Bytes StopStreamCommand::getData() { return {0xF0, 0x00, 0x01, 0x55, 0x13, 0x05, 0x39, channel, 0x4C, 0xF7}; }
+
+MidiOutputStream::MidiOutputStream(std::shared_ptr<MidiCommand> command, int chunkSize)
+    : chunkSize(chunkSize), total(command->getPayloadData(-1, -1).size()), command_(std::move(command))
+{
+}
+
+std::shared_ptr<StartStreamCommand> MidiOutputStream::getStartCommand() const
+{
+    return std::make_shared<StartStreamCommand>(command_);
+}
+
+std::shared_ptr<ChunkStreamCommand> MidiOutputStream::getCommand() const
+{
+    return std::make_shared<ChunkStreamCommand>(command_, offset, chunkSize);
+}
+
+void MidiOutputStream::next()
+{
+    offset += chunkSize;
+    if (static_cast<std::uint64_t>(std::max(offset, 0)) >= total)
+        state = 0;
+}
+
+MidiInputStream::MidiInputStream(std::shared_ptr<MidiCommand> command)
+    : command_(std::move(command)), initialSize_(command_->payload.size())
+{
+}
+
+void MidiInputStream::push(const Bytes& bytes) { command_->push(bytes); }
+
+std::shared_ptr<MidiCommand> MidiInputStream::finish()
+{
+    command_->state = State::COMPLETE;
+    return command_;
+}
+
+std::shared_ptr<MidiCommand> MidiInputStream::getPendedRequest() const
+{
+    return std::make_shared<MidiCommand>(CMD::GET, command_->tgt, IDX::PENDING);
+}
+
+void MidiInputStream::discard()
+{
+    if (command_->payload.size() > initialSize_)
+        command_->payload.resize(initialSize_);
+}

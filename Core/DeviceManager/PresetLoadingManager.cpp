@@ -1,0 +1,118 @@
+#include "DeviceManager/PresetLoadingManager.h"
+
+PresetLoadingHandler::PresetLoadingHandler(std::shared_ptr<MidiDevice> device, LockFunction lock, Function started,
+                                           Function finished)
+    : device_(std::move(device)), lock_(std::move(lock)), started_(std::move(started)), finished_(std::move(finished))
+{
+}
+
+bool PresetLoadingHandler::tryLock() { return lock_ ? lock_(device_) : false; }
+
+void PresetLoadingHandler::notifyStarted()
+{
+    if (started_)
+        started_(device_);
+}
+
+void PresetLoadingHandler::notifyFinished()
+{
+    if (finished_)
+        finished_(device_);
+}
+
+PresetLoadingManager& PresetLoadingManager::shared()
+{
+    static PresetLoadingManager* instance = new PresetLoadingManager();
+    return *instance;
+}
+
+std::shared_ptr<PresetLoadingHandler> PresetLoadingManager::registerDevice(const std::shared_ptr<MidiDevice>& device)
+{
+    return std::make_shared<PresetLoadingHandler>(
+        device, [this](const std::shared_ptr<MidiDevice>& d) { return lock(d); },
+        [this](const std::shared_ptr<MidiDevice>& d) { started(d); },
+        [this](const std::shared_ptr<MidiDevice>& d) { finished(d); });
+}
+
+void PresetLoadingManager::setDeviceCurrent(const std::shared_ptr<MidiDevice>& device)
+{
+    {
+        std::lock_guard lock(mainMutex_);
+        current_ = device;
+    }
+    mainCondition_.notify_all();
+}
+
+void PresetLoadingManager::start()
+{
+    {
+        std::lock_guard lock(mainMutex_);
+        running_ = true;
+    }
+    mainCondition_.notify_all();
+}
+
+void PresetLoadingManager::stop()
+{
+    {
+        std::lock_guard lock(mainMutex_);
+        running_ = false;
+        loaders_.clear();
+        current_.reset();
+    }
+    mainCondition_.notify_all();
+}
+
+std::shared_ptr<MidiDevice> PresetLoadingManager::current() const
+{
+    std::lock_guard lock(mainMutex_);
+    return current_;
+}
+
+bool PresetLoadingManager::isRunning() const
+{
+    std::lock_guard lock(mainMutex_);
+    return running_;
+}
+
+void PresetLoadingManager::started(const std::shared_ptr<MidiDevice>& device)
+{
+    {
+        std::lock_guard lock(mainMutex_);
+        if (loaders_.empty() && !current_)
+            current_ = device;
+        loaders_.insert(device);
+    }
+    mainCondition_.notify_all();
+}
+
+void PresetLoadingManager::finished(const std::shared_ptr<MidiDevice>& device)
+{
+    {
+        std::lock_guard lock(mainMutex_);
+        loaders_.erase(device);
+        if (current_ == device)
+            current_ = loaders_.empty() ? nullptr : *loaders_.begin();
+    }
+    mainCondition_.notify_all();
+}
+
+bool PresetLoadingManager::lock(const std::shared_ptr<MidiDevice>& device)
+{
+    std::unique_lock lock(mainMutex_);
+    mainCondition_.wait(lock, [&] {
+        if (!running_ || current_ == device)
+            return true;
+        // A turn held by a pedal that is not loading (selected by the user, or
+        // never started) would block every loader: the asking pedal takes it.
+        if (!current_ || loaders_.find(current_) == loaders_.end()) {
+            current_ = device;
+            return true;
+        }
+        return false;
+    });
+    const bool running = running_;
+    lock.unlock();
+    mainCondition_.notify_all();
+    return running;
+}

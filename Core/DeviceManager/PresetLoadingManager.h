@@ -1,0 +1,60 @@
+#pragma once
+
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <set>
+
+class MidiDevice;
+
+// What one pedal's preset reading uses to take its turn.
+class PresetLoadingHandler {
+public:
+    using Function = std::function<void(const std::shared_ptr<MidiDevice>&)>;
+    using LockFunction = std::function<bool(const std::shared_ptr<MidiDevice>&)>;
+
+    PresetLoadingHandler(std::shared_ptr<MidiDevice> device, LockFunction lock, Function started, Function finished);
+
+    // Waits for this pedal's turn; false once loading is stopped.
+    bool tryLock();
+    void notifyStarted();
+    void notifyFinished();
+    const std::shared_ptr<MidiDevice>& device() const { return device_; }
+
+private:
+    std::shared_ptr<MidiDevice> device_;
+    LockFunction lock_;
+    Function started_;
+    Function finished_;
+};
+
+// Lets one pedal at a time read its presets.
+class PresetLoadingManager {
+public:
+    static PresetLoadingManager& shared();
+
+    std::shared_ptr<PresetLoadingHandler> registerDevice(const std::shared_ptr<MidiDevice>& device);
+    void setDeviceCurrent(const std::shared_ptr<MidiDevice>& device);
+    void start();
+    void stop();
+
+    std::shared_ptr<MidiDevice> current() const;
+    bool isRunning() const;
+
+    // Only tests make their own; the application uses shared().
+    PresetLoadingManager() = default;
+    PresetLoadingManager(const PresetLoadingManager&) = delete;
+    PresetLoadingManager& operator=(const PresetLoadingManager&) = delete;
+
+private:
+    void started(const std::shared_ptr<MidiDevice>& device);
+    void finished(const std::shared_ptr<MidiDevice>& device);
+    bool lock(const std::shared_ptr<MidiDevice>& device);
+
+    mutable std::mutex mainMutex_;
+    std::condition_variable mainCondition_;
+    std::set<std::shared_ptr<MidiDevice>> loaders_;
+    std::shared_ptr<MidiDevice> current_;
+    bool running_ = false;
+};

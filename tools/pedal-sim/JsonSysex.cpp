@@ -1,0 +1,216 @@
+#include "JsonSysex.h"
+
+namespace PedalSim {
+
+namespace JsonSysex {
+
+namespace {
+bool isStatus(std::uint8_t cmd)
+{
+    return cmd == Ack || cmd == Nack || cmd == Cancel || cmd == Invalid || cmd == InvalidAlt || cmd == End;
+}
+} // namespace
+
+std::optional<Frame> parse(const Message& m)
+{
+    if (m.size() < 10 || m[0] != 0xF0 || m.back() != 0xF7 || m[1] != 0x00 || m[2] != 0x01 || m[3] != 0x55 || m[6] != 0x39)
+        return std::nullopt;
+    Frame frame;
+    frame.fidpid = static_cast<std::uint16_t>((m[4] << 8) | m[5]);
+    frame.channel = m[7];
+    frame.cmd = m[8];
+    if (isStatus(frame.cmd) || m.size() < 12)
+        return frame;
+    frame.tgt = m[9];
+    frame.idx = m[10];
+    frame.data.assign(m.begin() + 11, m.end() - 1);
+    return frame;
+}
+
+void appendPair(Message& out, unsigned value)
+{
+    out.push_back(static_cast<unsigned char>((value >> 7) & 0x7F));
+    out.push_back(static_cast<unsigned char>(value & 0x7F));
+}
+
+Message build(std::uint16_t fidpid, std::uint8_t channel, std::uint8_t cmd, std::uint8_t tgt, std::uint8_t idx,
+              const Message& data)
+{
+    Message m {0xF0, 0x00, 0x01, 0x55, static_cast<unsigned char>(fidpid >> 8), static_cast<unsigned char>(fidpid & 0xFF),
+               0x39, channel, cmd, tgt, idx};
+    m.insert(m.end(), data.begin(), data.end());
+    m.push_back(0xF7);
+    return m;
+}
+
+Message buildStatus(std::uint16_t fidpid, std::uint8_t channel, std::uint8_t cmd)
+{
+    return {0xF0, 0x00, 0x01, 0x55, static_cast<unsigned char>(fidpid >> 8), static_cast<unsigned char>(fidpid & 0xFF),
+            0x39, channel, cmd, 0xF7};
+}
+
+} // namespace JsonSysex
+
+using namespace JsonSysex;
+
+std::shared_ptr<JsonSysexResponder> JsonSysexResponder::install(SimPedal& pedal, Options options)
+{
+    std::shared_ptr<JsonSysexResponder> responder(new JsonSysexResponder(pedal.config().model.fidpid, options));
+    std::weak_ptr<JsonSysexResponder> weak = responder;
+    pedal.addHandler([weak](const Message& message, SimPedal&) -> std::optional<std::vector<Message>> {
+        if (auto self = weak.lock())
+            return self->handle(message);
+        return std::nullopt;
+    });
+    return responder;
+}
+
+JsonSysexResponder::JsonSysexResponder(std::uint16_t fidpid, Options options) : fidpid_(fidpid), options_(options) {}
+
+void JsonSysexResponder::setOptions(Options options)
+{
+    std::lock_guard lock(mutex_);
+    options_ = options;
+}
+
+JsonSysexResponder::Options JsonSysexResponder::options() const
+{
+    std::lock_guard lock(mutex_);
+    return options_;
+}
+
+void JsonSysexResponder::setDefaultAnswer(Answer answer)
+{
+    std::lock_guard lock(mutex_);
+    defaultAnswer_ = answer;
+}
+
+void JsonSysexResponder::setAnswer(std::uint8_t cmd, std::uint8_t tgt, Answer answer)
+{
+    std::lock_guard lock(mutex_);
+    answers_[{cmd, tgt}] = answer;
+}
+
+void JsonSysexResponder::setTargetData(std::uint8_t tgt, Message data)
+{
+    std::lock_guard lock(mutex_);
+    targetData_[tgt] = std::move(data);
+}
+
+std::vector<Message> JsonSysexResponder::receivedStreams() const
+{
+    std::lock_guard lock(mutex_);
+    return streams_;
+}
+
+int JsonSysexResponder::pendingRequests() const
+{
+    std::lock_guard lock(mutex_);
+    return pendingRequests_;
+}
+
+std::optional<std::vector<Message>> JsonSysexResponder::handle(const Message& message)
+{
+    auto frame = parse(message);
+    if (!frame)
+        return std::nullopt;
+    std::lock_guard lock(mutex_);
+    // The host addresses the pieces of its own streams with a fixed model code.
+    const bool streamPiece = receiving_ && (frame->cmd == End || (frame->cmd == Set && frame->idx == Pending));
+    if (frame->fidpid != fidpid_ && !streamPiece)
+        return std::nullopt;
+
+    std::vector<Message> out;
+    if (options_.echo)
+        out.push_back(message);
+    const std::uint8_t ch = frame->channel;
+    auto status = [&](std::uint8_t cmd) { out.push_back(buildStatus(fidpid_, ch, cmd)); };
+    auto answer = [&](Answer a) {
+        switch (a) {
+        case Answer::Ack: status(Ack); break;
+        case Answer::Nack: status(Nack); break;
+        case Answer::Invalid: status(Invalid); break;
+        case Answer::Silent: break;
+        }
+    };
+    auto configured = [&](std::uint8_t cmd, std::uint8_t tgt) {
+        auto it = answers_.find({cmd, tgt});
+        return it == answers_.end() ? defaultAnswer_ : it->second;
+    };
+
+    switch (frame->cmd) {
+    case Begin:
+        receiving_ = true;
+        incoming_.clear();
+        answer(configured(Begin, frame->tgt));
+        break;
+    case Set:
+        if (receiving_ && frame->idx == Pending) {
+            incoming_.insert(incoming_.end(), frame->data.begin(), frame->data.end());
+            ++chunksSent_;
+            if (options_.breakStreamAfter >= 0 && chunksSent_ > options_.breakStreamAfter)
+                break;
+            status(Ack);
+        } else {
+            answer(configured(Set, frame->tgt));
+        }
+        break;
+    case End:
+        if (receiving_) {
+            receiving_ = false;
+            streams_.push_back(incoming_);
+            incoming_.clear();
+            chunksSent_ = 0;
+            status(Ack);
+        }
+        break;
+    case Get: {
+        if (frame->idx == Pending && sending_ && frame->tgt == sendingTgt_) {
+            ++pendingRequests_;
+            if (outgoingOffset_ >= outgoing_.size()) {
+                sending_ = false;
+                status(End);
+                break;
+            }
+            if (options_.breakStreamAfter >= 0 && chunksSent_ >= options_.breakStreamAfter)
+                break;
+            const std::size_t n = std::min(options_.streamChunk, outgoing_.size() - outgoingOffset_);
+            Message data;
+            appendPair(data, static_cast<unsigned>(chunksSent_));
+            appendPair(data, static_cast<unsigned>(n));
+            data.insert(data.end(), outgoing_.begin() + static_cast<std::ptrdiff_t>(outgoingOffset_),
+                        outgoing_.begin() + static_cast<std::ptrdiff_t>(outgoingOffset_ + n));
+            outgoingOffset_ += n;
+            ++chunksSent_;
+            out.push_back(build(fidpid_, ch, Set, frame->tgt, Pending, data));
+            break;
+        }
+        const Answer a = configured(Get, frame->tgt);
+        if (a != Answer::Ack) {
+            answer(a);
+            break;
+        }
+        auto it = targetData_.find(frame->tgt);
+        const Message data = it == targetData_.end() ? Message {'{', '}'} : it->second;
+        if (data.size() > options_.streamChunk) {
+            sending_ = true;
+            sendingTgt_ = frame->tgt;
+            outgoing_ = data;
+            outgoingOffset_ = 0;
+            chunksSent_ = 0;
+            out.push_back(build(fidpid_, ch, Begin, frame->tgt, frame->idx));
+        } else {
+            out.push_back(build(fidpid_, ch, Set, frame->tgt, frame->idx, data));
+        }
+        break;
+    }
+    default:
+        if (frame->cmd == Ack || frame->cmd == Nack)
+            break; // the host does not answer with status frames
+        answer(configured(frame->cmd, frame->tgt));
+        break;
+    }
+    return out;
+}
+
+} // namespace PedalSim

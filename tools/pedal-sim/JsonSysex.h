@@ -1,0 +1,112 @@
+#pragma once
+
+#include "SimPedal.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+namespace PedalSim {
+
+// The pedal's side of the JSON-over-SysEx protocol, written from its
+// description: frame F0 00 01 55 family product 39 channel CMD TGT IDX data F7.
+namespace JsonSysex {
+
+enum Cmd : std::uint8_t {
+    Set = 1,
+    Get = 2,
+    Load = 4,
+    Exec = 5,
+    Audition = 6,
+    Begin = 74,
+    End = 76,
+    InvalidAlt = 122,
+    Invalid = 124,
+    Cancel = 125,
+    Ack = 126,
+    Nack = 127,
+};
+constexpr std::uint8_t Pending = 2;
+
+struct Frame {
+    std::uint16_t fidpid = 0; // family high, product low
+    std::uint8_t channel = 0;
+    std::uint8_t cmd = 0;
+    std::uint8_t tgt = 0; // 0 when the frame has none
+    std::uint8_t idx = 0;
+    Message data; // everything between IDX and F7
+};
+
+// Empty unless the message is a well-formed frame of this protocol.
+std::optional<Frame> parse(const Message& message);
+// A status frame (ACK, NACK, INVALID, END...) carries no target or index.
+Message build(std::uint16_t fidpid, std::uint8_t channel, std::uint8_t cmd, std::uint8_t tgt, std::uint8_t idx,
+              const Message& data = {});
+Message buildStatus(std::uint16_t fidpid, std::uint8_t channel, std::uint8_t cmd);
+// A 14-bit value as two 7-bit bytes.
+void appendPair(Message& out, unsigned value);
+
+} // namespace JsonSysex
+
+struct JsonSysexOptions {
+    // Data of a GET answer larger than this goes back as a stream.
+    std::size_t streamChunk = 0x6000;
+    // Send back every message first, as some pedals do.
+    bool echo = false;
+    // Stop a stream after this many chunks (-1: never): the pedal answers no
+    // further chunk request, and acknowledges no further chunk of the host.
+    int breakStreamAfter = -1;
+};
+
+// Answers the protocol for one simulated pedal. Install it once; configure it
+// from any thread.
+class JsonSysexResponder : public std::enable_shared_from_this<JsonSysexResponder> {
+public:
+    enum class Answer { Ack, Nack, Invalid, Silent };
+
+    using Options = JsonSysexOptions;
+
+    static std::shared_ptr<JsonSysexResponder> install(SimPedal& pedal, Options options = {});
+
+    void setOptions(Options options);
+    Options options() const;
+    // How commands other than GET are answered (ACK by default), for every
+    // target or for one command and target.
+    void setDefaultAnswer(Answer answer);
+    void setAnswer(std::uint8_t cmd, std::uint8_t tgt, Answer answer);
+    // What a GET of the target answers with (a SET of the same target); "{}"
+    // when nothing is set.
+    void setTargetData(std::uint8_t tgt, Message data);
+
+    // Streams the host sent, whole, in arrival order.
+    std::vector<Message> receivedStreams() const;
+    // Chunk requests the pedal answered while streaming.
+    int pendingRequests() const;
+
+private:
+    explicit JsonSysexResponder(std::uint16_t fidpid, Options options);
+    std::optional<std::vector<Message>> handle(const Message& message);
+
+    const std::uint16_t fidpid_;
+    mutable std::mutex mutex_;
+    Options options_;
+    Answer defaultAnswer_ = Answer::Ack;
+    std::map<std::pair<std::uint8_t, std::uint8_t>, Answer> answers_;
+    std::map<std::uint8_t, Message> targetData_;
+    // Host to pedal.
+    bool receiving_ = false;
+    Message incoming_;
+    std::vector<Message> streams_;
+    // Pedal to host.
+    bool sending_ = false;
+    std::uint8_t sendingTgt_ = 0;
+    Message outgoing_;
+    std::size_t outgoingOffset_ = 0;
+    int chunksSent_ = 0;
+    int pendingRequests_ = 0;
+};
+
+} // namespace PedalSim
