@@ -26,20 +26,33 @@ Context ILogContext::getContext() const
 
 // --- LogEntryStream ----------------------------------------------------------
 
-ILogContext::ContextLogger::LogEntryStream::LogEntryStream(Flush flush) : flush_(std::move(flush)) {}
+ILogContext::ContextLogger::LogEntryStream::LogEntryStream(Flush flush) : flush_(std::move(flush))
+{
+    if (static_cast<bool>(flush_))
+        stream_.emplace();
+}
 
 ILogContext::ContextLogger::LogEntryStream::LogEntryStream(LogEntryStream&& other) noexcept
-    : flush_(std::move(other.flush_)), stream_(std::move(other.stream_)), active_(other.active_)
+    : flush_(std::move(other.flush_)), stream_(std::move(other.stream_))
 {
-    other.active_ = false;
+    other.flush_ = nullptr;
+    other.stream_.reset();
+}
+
+std::ostream& ILogContext::ContextLogger::LogEntryStream::text()
+{
+    if (stream_)
+        return *stream_;
+    thread_local std::ostream discard(nullptr);
+    return discard;
 }
 
 ILogContext::ContextLogger::LogEntryStream::~LogEntryStream()
 {
-    if (!active_ || !static_cast<bool>(flush_))
+    if (!static_cast<bool>(flush_) || !stream_)
         return;
     try {
-        flush_(stream_.str());
+        flush_(stream_->str());
     } catch (...) {
         // Logging never fails towards its caller.
     }

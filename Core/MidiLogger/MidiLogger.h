@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -66,14 +67,18 @@ public:
             template <class T>
             std::ostream& operator<<(const T& value)
             {
-                stream_ << value;
-                return stream_;
+                std::ostream& out = text();
+                out << value;
+                return out;
             }
 
         private:
+            // The text stream; a stream that will not flush writes into a
+            // sink that keeps nothing, so it builds no string stream.
+            std::ostream& text();
+
             Flush flush_;
-            std::ostringstream stream_;
-            bool active_ = true;
+            std::optional<std::ostringstream> stream_;
         };
 
         constexpr explicit ContextLogger(const ILogContext* owner) : owner_(owner) {}

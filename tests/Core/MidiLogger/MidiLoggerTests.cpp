@@ -89,6 +89,15 @@ TEST(MidiLogger, StreamLogsOneRecordWhenItEnds)
     pedal.log.opPedalMarkedDirty();
     ASSERT_EQ(rec.records.size(), 2u);
     EXPECT_EQ(rec.records[1].message, "");
+
+    // A moved-from stream does not flush; the stream it moved to does, once.
+    {
+        auto source = pedal.log.opPresetRead();
+        source << "moved";
+        auto target = std::move(source);
+    }
+    ASSERT_EQ(rec.records.size(), 3u);
+    EXPECT_EQ(rec.records[2].message, "moved");
 }
 
 TEST(MidiLogger, ErrorShortcutsLogAtOnceWithMessageOrAtStreamEnd)
