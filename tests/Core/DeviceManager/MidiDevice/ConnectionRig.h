@@ -1,0 +1,246 @@
+#pragma once
+
+#include "DeviceManager/IMidiInputDevice.h"
+#include "DeviceManager/MidiComand.h"
+#include "DeviceManager/MidiDevice/MidiDevice.h"
+#include "DeviceManager/MidiDevice/MidiPort.h"
+#include "JsonSysex.h"
+#include "MidiLogger/MidiLogger.h"
+#include "VirtualMidi.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace WireTest {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+// The device object side: records what the connection hands over.
+class FakeInputDevice : public DC::IMidiInputDevice {
+public:
+    void inputPatch(int program) override
+    {
+        std::lock_guard lock(mutex);
+        patches.push_back(program);
+    }
+    void inputBank(int bank) override
+    {
+        std::lock_guard lock(mutex);
+        banks.push_back(bank);
+    }
+    void inputCC(std::shared_ptr<MidiCC> change) override
+    {
+        {
+            std::lock_guard lock(mutex);
+            changes.emplace_back(change->controller, change->value);
+            changed.notify_all();
+        }
+        if (ccHook)
+            ccHook(*change);
+    }
+    std::shared_ptr<MidiCommand> processInput(std::shared_ptr<MidiCommand> command) override
+    {
+        std::lock_guard lock(mutex);
+        processed.push_back(std::make_shared<MidiCommand>(*command));
+        if (emptyResults)
+            return nullptr;
+        return std::make_shared<MidiCommand>(*command);
+    }
+    void connectionStateChanged(DeviceConnectionState state) override
+    {
+        std::lock_guard lock(mutex);
+        states.push_back(state);
+    }
+
+    bool waitForChanges(std::size_t count, std::chrono::milliseconds limit = 2000ms)
+    {
+        std::unique_lock lock(mutex);
+        return changed.wait_for(lock, limit, [&] { return changes.size() >= count; });
+    }
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<int> patches;
+    std::vector<int> banks;
+    std::vector<std::pair<int, int>> changes;
+    std::vector<std::shared_ptr<MidiCommand>> processed;
+    std::vector<DeviceConnectionState> states;
+    std::function<void(const MidiCC&)> ccHook;
+    std::atomic<bool> emptyResults {false};
+};
+
+// Collects the structured log.
+class LogCapture {
+public:
+    LogCapture() : logger_(std::make_shared<MidiLog::MidiLogger>())
+    {
+        logger_->setOutput([this](const MidiLog::MidiLogEntry& entry) {
+            std::lock_guard lock(mutex_);
+            entries_.push_back(entry);
+        });
+        logger_->setEnabled(true);
+    }
+    std::vector<MidiLog::MidiLogEntry> entries() const
+    {
+        std::lock_guard lock(mutex_);
+        return entries_;
+    }
+    std::size_t count(MidiLog::Operation operation, const std::string& message, bool isError = true) const
+    {
+        std::lock_guard lock(mutex_);
+        return static_cast<std::size_t>(std::count_if(entries_.begin(), entries_.end(), [&](const MidiLog::MidiLogEntry& e) {
+            return e.operation == operation && e.message == message && e.isError == isError;
+        }));
+    }
+    bool hasErrorContaining(const std::string& part) const
+    {
+        std::lock_guard lock(mutex_);
+        return std::any_of(entries_.begin(), entries_.end(),
+                           [&](const MidiLog::MidiLogEntry& e) { return e.isError && e.message.find(part) != std::string::npos; });
+    }
+
+private:
+    std::shared_ptr<MidiLog::MidiLogger> logger_;
+    mutable std::mutex mutex_;
+    std::vector<MidiLog::MidiLogEntry> entries_;
+};
+
+// What the device manager's input routing does with what arrives on a port.
+inline std::atomic<int> echoesDropped {0};
+inline void routeInput(double, const std::vector<unsigned char>* message, void* user)
+{
+    auto* port = static_cast<MidiInPort*>(user);
+    if (!message || message->empty())
+        return;
+    if (port->isEchoCommand(*message)) {
+        ++echoesDropped;
+        return;
+    }
+    const unsigned char status = (*message)[0];
+    if (status == 0xF0)
+        port->push(*message);
+    else if ((status & 0xF0) == 0xB0 && !port->ignoreCC())
+        port->pushCC(*message);
+    else if ((status & 0xF0) == 0xC0)
+        port->pushPatch(*message);
+}
+
+inline int indexOf(const std::vector<std::string>& names, const std::string& name)
+{
+    auto it = std::find(names.begin(), names.end(), name);
+    return it == names.end() ? -1 : static_cast<int>(it - names.begin());
+}
+
+// One simulated pedal on the in-process back end, connected through a MidiDevice.
+struct ConnectionRig {
+    explicit ConnectionRig(const char* modelName = "Halvorn", MidiDevice::Timing timing = fastTiming())
+    {
+        hub = std::make_shared<PedalSim::VirtualMidi>();
+        MidiIO::setBackend(hub);
+        const auto model = PedalSim::findModel(modelName).value();
+        pedal = std::make_shared<PedalSim::SimPedal>(PedalSim::PedalConfig {model, 0, "0105", PedalSim::defaultSerial(model)});
+        responder = PedalSim::JsonSysexResponder::install(*pedal);
+        hub->plug(pedal);
+        const std::string portName = PedalSim::usbPortName(model);
+        in = std::make_shared<MidiInPort>(PortAddress(portName, indexOf(hub->inputPortNames(), portName)));
+        out = MidiOutPort::makePort(PortAddress(portName, indexOf(hub->outputPortNames(), portName)));
+        EXPECT_TRUE(out);
+        EXPECT_TRUE(in->registerCallback(&routeInput, nullptr));
+        device = std::make_shared<MidiDevice>(out, in);
+        device->setFidpid(model.fidpid);
+        device->setTiming(timing);
+        in->connect(device);
+        out->connect(device);
+        fake = std::make_shared<FakeInputDevice>();
+    }
+    ~ConnectionRig()
+    {
+        device->close();
+        in->disconnected();
+        device.reset();
+        in.reset();
+        out.reset();
+        MidiIO::setBackend(nullptr);
+    }
+
+    static MidiDevice::Timing fastTiming()
+    {
+        MidiDevice::Timing t;
+        t.replyTimeoutMs = 150;
+        t.portLockMs = 200;
+        return t;
+    }
+
+    void connect() { device->connect(fake); }
+
+    // Messages the pedal received that are protocol frames with this command byte.
+    std::vector<PedalSim::Received> receivedWithCmd(std::uint8_t cmd) const
+    {
+        std::vector<PedalSim::Received> out;
+        for (const auto& r : pedal->received())
+            if (r.bytes.size() > 8 && r.bytes[0] == 0xF0 && r.bytes[6] == 0x39 && r.bytes[8] == cmd)
+                out.push_back(r);
+        return out;
+    }
+
+    LogCapture log;
+    std::shared_ptr<PedalSim::VirtualMidi> hub;
+    std::shared_ptr<PedalSim::SimPedal> pedal;
+    std::shared_ptr<PedalSim::JsonSysexResponder> responder;
+    std::shared_ptr<MidiInPort> in;
+    std::shared_ptr<MidiOutPort> out;
+    std::shared_ptr<MidiDevice> device;
+    std::shared_ptr<FakeInputDevice> fake;
+};
+
+// A command with a payload of its own, sliced as concrete commands do.
+class PayloadCommand : public MidiCommand {
+public:
+    using MidiCommand::MidiCommand;
+    Bytes getPayloadData(int offset, int length) override
+    {
+        if (offset < 0 || length < 1)
+            return payload;
+        const auto from = std::min<std::size_t>(static_cast<std::size_t>(offset), payload.size());
+        const auto to = std::min<std::size_t>(from + static_cast<std::size_t>(length), payload.size());
+        return Bytes(payload.begin() + static_cast<std::ptrdiff_t>(from), payload.begin() + static_cast<std::ptrdiff_t>(to));
+    }
+};
+
+// Waits for a command's callback.
+struct Completion {
+    MidiCommand::Callback callback()
+    {
+        return [this](std::shared_ptr<MidiCommand> reply) {
+            std::lock_guard lock(mutex);
+            replies.push_back(std::move(reply));
+            done.notify_all();
+        };
+    }
+    bool wait(std::size_t count = 1, std::chrono::milliseconds limit = 3000ms)
+    {
+        std::unique_lock lock(mutex);
+        return done.wait_for(lock, limit, [&] { return replies.size() >= count; });
+    }
+    std::vector<std::shared_ptr<MidiCommand>> all()
+    {
+        std::lock_guard lock(mutex);
+        return replies;
+    }
+    std::mutex mutex;
+    std::condition_variable done;
+    std::vector<std::shared_ptr<MidiCommand>> replies;
+};
+
+} // namespace WireTest
