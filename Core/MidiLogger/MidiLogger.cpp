@@ -4,10 +4,20 @@ namespace MidiLog {
 
 namespace {
 
-// The logger most recently created. Its lifetime is owned by whoever holds
-// its shared pointers; the slot only lets a lookup take a new reference.
-std::mutex instanceLock;
-MidiLogger* currentInstance = nullptr;
+// The loggers alive, oldest first. Their lifetime is owned by whoever holds
+// their shared pointers; the list only lets a lookup take a new reference.
+// Never destroyed: loggers held by other static objects may go away at exit
+// after this file's statics.
+struct LiveLoggers {
+    std::mutex lock;
+    std::vector<MidiLogger*> loggers;
+};
+
+LiveLoggers& live()
+{
+    static auto* instance = new LiveLoggers;
+    return *instance;
+}
 
 constinit LogContext<Context::Core> coreContext;
 
@@ -105,16 +115,15 @@ ILogContext::ContextLogger::LogEntryStream ILogContext::ContextLogger::opError(O
 
 MidiLogger::MidiLogger() : output_(Outputs::noop())
 {
-    std::lock_guard guard(instanceLock);
-    currentInstance = this;
+    std::lock_guard guard(live().lock);
+    live().loggers.push_back(this);
 }
 
 MidiLogger::~MidiLogger()
 {
     {
-        std::lock_guard guard(instanceLock);
-        if (currentInstance == this)
-            currentInstance = nullptr;
+        std::lock_guard guard(live().lock);
+        std::erase(live().loggers, this);
     }
     // Let an output call in progress end before the output goes away.
     std::lock_guard guard(lock_);
@@ -122,10 +131,12 @@ MidiLogger::~MidiLogger()
 
 std::shared_ptr<MidiLogger> MidiLogger::coreInstanceLog()
 {
-    std::lock_guard guard(instanceLock);
-    if (!currentInstance)
-        return {};
-    return currentInstance->weak_from_this().lock();
+    std::lock_guard guard(live().lock);
+    const auto& loggers = live().loggers;
+    for (auto it = loggers.rbegin(); it != loggers.rend(); ++it)
+        if (auto logger = (*it)->weak_from_this().lock())
+            return logger;
+    return {};
 }
 
 void MidiLogger::setOutput(Output output)

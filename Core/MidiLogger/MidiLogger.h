@@ -195,9 +195,9 @@ public:
 // The process-wide structured log. Records go to one output, under a lock.
 class MidiLogger : public std::enable_shared_from_this<MidiLogger> {
 public:
-    // The engine creates one logger per start; the logger most recently
-    // created (and held by a shared pointer) is the one coreInstanceLog
-    // hands out, so the engine only has to keep it.
+    // The engine creates one logger per start (by make_shared) and keeps it;
+    // coreInstanceLog hands out the most recently created logger that is
+    // still alive, so nothing needs to register it.
     MidiLogger();
     ~MidiLogger();
     MidiLogger(const MidiLogger&) = delete;
