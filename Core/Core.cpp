@@ -1,0 +1,87 @@
+#include "Core.h"
+
+#include "BackupManager/BackupManager.h"
+#include "DataManager/DataManager.h"
+#include "DeviceManager/DeviceManager.h"
+#include "MidiLogger/ConsoleOutput.h"
+#include "MidiLogger/LogFilters.h"
+#include "NetworkManager.h"
+#include "Updater/Network.h"
+#include "Utils/Analytic/MixPanel.h"
+#include "Utils/ThreadPool.h"
+
+Core* Core::Instance()
+{
+    static Core core;
+    return &core;
+}
+
+void Core::start()
+{
+    using namespace MidiLog;
+
+    auto newLogger = std::make_shared<MidiLogger>();
+    logger.store(newLogger);
+
+    const auto& f = Filters;
+    Filter filter = _Filters::any(std::vector<Filter>{
+                        f.pedal,
+                        f.presets,
+                        f.currentState,
+                        f.errors,
+                        _Filters::any(std::vector<Operation>{Operation::Connected, Operation::Disconnected,
+                                                             Operation::Started, Operation::Stopped}),
+                        f.info,
+                        f.debug,
+                        _Filters::is(Context::Core),
+                    }) &&
+                    !f.noisy;
+    ConsoleOutput::ConsoleOptions options;
+    options.prefix = "LOG ";
+    options.showAllSections = false;
+    options.hideNames = true;
+    options.hidePedalFidpid = true;
+    newLogger->setOutput(filter >> ConsoleOutput::cdprint(options));
+    newLogger->setEnabled(true);
+    log.opStarted() << "Core Started";
+
+    if (started)
+        return;
+    started = true;
+
+    MixPanel::Instance().AppStarted();
+    Updater::Network::startNetwork();
+
+    auto network = std::make_shared<NetworkManager>();
+    networkManager.store(network);
+    network->start();
+
+    auto data = std::make_shared<DataManager>();
+    dataManager.store(data);
+
+    auto devices = std::make_shared<DeviceManager>();
+    deviceManager.store(devices);
+    devices->setDataManager(data);
+
+    DC::ThreadPool::Instance().start();
+}
+
+void Core::stop()
+{
+    if (!started)
+        return;
+    started = false;
+    log.opStopped();
+    DC::ThreadPool::Instance().stop();
+}
+
+void Core::terminate()
+{
+    BackupManager::shared().cancellAllProcess();
+    if (auto network = networkManager.load())
+        network->stop();
+    if (auto devices = deviceManager.load())
+        devices->terminate();
+    dataManager.store(nullptr);
+    stop();
+}
