@@ -1,5 +1,7 @@
 #include "Utils/ThreadPool.h"
 
+#include "Logger.h"
+
 #include <chrono>
 #include <future>
 #include <pthread.h>
@@ -34,6 +36,7 @@ void performOnMainThread(std::function<void()> function)
     if (!function)
         return;
     auto task = [function = std::move(function)] {
+        DCLog("Perform on main thread\n");
         try {
             function();
         } catch (...) {
