@@ -348,8 +348,10 @@ std::shared_ptr<Connection> openConnection(const std::string& path, bool replace
             return nullptr;
     }
     try {
-        Statement journal(db, "PRAGMA journal_mode = WAL");
-        journal.step();
+        {
+            Statement journal(db, "PRAGMA journal_mode = WAL");
+            journal.step();
+        }
         exec(db, "PRAGMA synchronous = FULL");
         if (state == SchemaState::Empty)
             createSchema(db);
