@@ -2,58 +2,53 @@
 
 #include "DataManager/DataManager.h"
 #include "EventCenter/DTO.h"
+#include "Utils/USBWatcher.h"
 
 namespace {
 
 std::mutex usbMutex;
 
-DeviceManager::USBMonitorMaker& usbMonitorMaker()
+// One watcher is active at a time; a new device manager replaces it.
+std::shared_ptr<USBWatcher>& usbMonitor()
 {
-    static DeviceManager::USBMonitorMaker maker;
-    return maker;
+    static std::shared_ptr<USBWatcher> monitor;
+    return monitor;
 }
 
-// One monitor is active at a time; a new device manager replaces it.
-std::shared_ptr<void>& usbMonitor()
+void stopWatcher(std::shared_ptr<USBWatcher> watcher)
 {
-    static std::shared_ptr<void> monitor;
-    return monitor;
+    if (watcher)
+        watcher->stop();
 }
 
 } // namespace
 
-void DeviceManager::setUSBMonitorMaker(USBMonitorMaker maker)
-{
-    std::lock_guard lock(usbMutex);
-    usbMonitorMaker() = std::move(maker);
-}
-
 DeviceManager::DeviceManager()
 {
-    USBMonitorMaker maker;
+    std::shared_ptr<USBWatcher> watcher = USBWatcher::create();
+    if (!watcher)
+        return;
+    watcher->start([this] { usbStateUpdated(); });
+    std::shared_ptr<USBWatcher> previous;
     {
         std::lock_guard lock(usbMutex);
-        maker = usbMonitorMaker();
+        ownMonitor = watcher.get();
+        previous = std::exchange(usbMonitor(), std::move(watcher));
     }
-    if (!maker)
-        return;
-    std::shared_ptr<void> previous;
-    auto monitor = maker([this] { usbStateUpdated(); });
-    std::lock_guard lock(usbMutex);
-    ownMonitor = monitor.get();
-    previous = std::exchange(usbMonitor(), std::move(monitor));
+    stopWatcher(std::move(previous));
 }
 
 DeviceManager::~DeviceManager()
 {
     terminate();
-    // The monitor's function points at this instance: it must not outlive it.
-    std::shared_ptr<void> monitor;
+    // The watcher's function points at this instance: it must not outlive it.
+    std::shared_ptr<USBWatcher> watcher;
     {
         std::lock_guard lock(usbMutex);
         if (ownMonitor && usbMonitor().get() == ownMonitor)
-            monitor = std::move(usbMonitor());
+            watcher = std::move(usbMonitor());
     }
+    stopWatcher(std::move(watcher));
 }
 
 void DeviceManager::usbStateUpdated() {}

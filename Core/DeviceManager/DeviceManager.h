@@ -17,17 +17,11 @@ class BaseDevice;
 
 // Owner of every pedal the engine knows during a run, and of the application
 // event bus. Port scanning and pedal discovery are not part of it yet: the
-// default constructor only creates the USB monitor.
+// default constructor only starts the USB watcher (USBWatcher::create), which
+// replaces the one an earlier instance started.
 class DeviceManager : public MidiLog::LogContext<MidiLog::Context::DeviceManager> {
 public:
     using DeviceMap = std::map<std::string, std::shared_ptr<DC::BaseDevice>>;
-
-    // The platform's USB watcher. The maker receives the function to call
-    // whenever USB devices come or go, and returns the watcher; dropping the
-    // returned object ends the watching. The application installs the maker
-    // before the engine starts; without one no USB watching takes place.
-    using USBMonitorMaker = std::function<std::shared_ptr<void>(std::function<void()> onStateUpdated)>;
-    static void setUSBMonitorMaker(USBMonitorMaker maker);
 
     DeviceManager();
     ~DeviceManager() override;
@@ -52,8 +46,8 @@ public:
     DC::Events::EventBus eventBus;
 
 private:
-    // Called by the USB monitor on the platform's main thread; wakes the
-    // port scanner once there is one.
+    // Called by the USB watcher on its own thread; wakes the port scanner
+    // once there is one.
     void usbStateUpdated();
 
     struct KnownPedals {
@@ -66,5 +60,5 @@ private:
     DeviceMap deviceList;
     std::shared_ptr<KnownPedals> knownPedals = std::make_shared<KnownPedals>();
     std::shared_ptr<DC::BaseDevice> currentDevice;
-    const void* ownMonitor = nullptr; // the USB monitor this instance made
+    const void* ownMonitor = nullptr; // the USB watcher this instance started
 };

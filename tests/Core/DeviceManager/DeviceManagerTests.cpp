@@ -1,6 +1,7 @@
 #include "DeviceManager/DeviceManager.h"
 
 #include "EventCenter/DTO.h"
+#include "Utils/USBWatcher.h"
 
 #include <gtest/gtest.h>
 
@@ -11,33 +12,47 @@ using DC::Events::Payload;
 
 namespace {
 
-struct FakeMonitor {
-    explicit FakeMonitor(std::function<void()> f, int& alive) : onStateUpdated(std::move(f)), alive(alive) { ++alive; }
-    ~FakeMonitor() { --alive; }
-    std::function<void()> onStateUpdated;
-    int& alive;
+struct WatcherLog {
+    int made = 0;
+    int started = 0;
+    int watching = 0; // started and not yet stopped
+    std::function<void()> lastCallback;
 };
 
-class USBMonitorMakerScope {
+class FakeWatcher : public USBWatcher {
 public:
-    USBMonitorMakerScope()
+    explicit FakeWatcher(WatcherLog& log) : log(log) { ++log.made; }
+    ~FakeWatcher() override { stop(); }
+    void start(Callback onChange) override
     {
-        DeviceManager::setUSBMonitorMaker([this](std::function<void()> onStateUpdated) {
-            ++made;
-            auto monitor = std::make_shared<FakeMonitor>(std::move(onStateUpdated), alive);
-            last = monitor;
-            return std::static_pointer_cast<void>(monitor);
-        });
+        ++log.started;
+        ++log.watching;
+        active = true;
+        log.lastCallback = std::move(onChange);
     }
-    ~USBMonitorMakerScope() { DeviceManager::setUSBMonitorMaker({}); }
-    int made = 0;
-    int alive = 0;
-    std::weak_ptr<FakeMonitor> last;
+    void stop() override
+    {
+        if (active)
+            --log.watching;
+        active = false;
+    }
+    WatcherLog& log;
+    bool active = false;
+};
+
+class FakeWatcherFactory {
+public:
+    FakeWatcherFactory()
+    {
+        USBWatcher::setFactory([this] { return std::make_unique<FakeWatcher>(log); });
+    }
+    ~FakeWatcherFactory() { USBWatcher::setFactory({}); }
+    WatcherLog log;
 };
 
 } // namespace
 
-TEST(DeviceManager, WithoutMakerNoMonitorIsMade)
+TEST(DeviceManager, StartsEmpty)
 {
     DeviceManager manager;
     EXPECT_EQ(manager.getCurrentDevice(), nullptr);
@@ -45,26 +60,26 @@ TEST(DeviceManager, WithoutMakerNoMonitorIsMade)
     EXPECT_TRUE(manager.getKnownPedals().empty());
 }
 
-TEST(DeviceManager, USBMonitorLivesWithTheLatestManager)
+TEST(DeviceManager, USBWatcherRunsWithTheLatestManager)
 {
-    USBMonitorMakerScope maker;
+    FakeWatcherFactory factory;
+    auto& log = factory.log;
     {
         auto first = std::make_unique<DeviceManager>();
-        EXPECT_EQ(maker.made, 1);
-        EXPECT_EQ(maker.alive, 1);
-        // The function may be called while its manager lives.
-        maker.last.lock()->onStateUpdated();
+        EXPECT_EQ(log.started, 1);
+        EXPECT_EQ(log.watching, 1);
+        log.lastCallback(); // reported while its manager lives
 
         auto second = std::make_unique<DeviceManager>();
-        EXPECT_EQ(maker.made, 2);
-        EXPECT_EQ(maker.alive, 1) << "a new manager replaces the monitor";
+        EXPECT_EQ(log.started, 2);
+        EXPECT_EQ(log.watching, 1) << "a new manager replaces the watcher";
 
         first.reset();
-        EXPECT_EQ(maker.alive, 1) << "the older manager leaves the newer one's monitor";
+        EXPECT_EQ(log.watching, 1) << "the older manager leaves the newer one's watcher";
         second->terminate();
-        EXPECT_EQ(maker.alive, 1);
+        EXPECT_EQ(log.watching, 1);
     }
-    EXPECT_EQ(maker.alive, 0) << "no monitor outlives the manager its function calls";
+    EXPECT_EQ(log.watching, 0) << "no watcher outlives the manager its function calls";
 }
 
 TEST(DeviceManager, NotifyCurrentDevicePublishesEventEightWithNoDevice)
