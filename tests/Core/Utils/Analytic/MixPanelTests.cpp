@@ -285,11 +285,11 @@ TEST(MixPanel, ReportingNeverWaitsForTheNetwork)
 {
     auto backend = std::make_shared<FakeHttpBackend>(Answer::Never);
     MixPanel client(kSettings, "user", backend);
-    const auto begin = std::chrono::steady_clock::now();
+    // The first post never completes: a call that waited for it would never return.
     for (int i = 0; i < 100; ++i)
         client.clickButton("x");
-    // Generous: a blocking call would wait for the hung post forever.
-    EXPECT_LT(std::chrono::steady_clock::now() - begin, 2s);
+    ASSERT_TRUE(backend->waitForPosts(1));
+    EXPECT_EQ(backend->posts().size(), 1u);
 }
 
 TEST(HttpClient, StoresAndForwardsHeadersAndFailsPostsWithoutBackend)
