@@ -8,7 +8,7 @@ namespace {
 Q_LOGGING_CATEGORY(httpLog, "orvel.http", QtInfoMsg)
 
 // Enough of a reply body for the log.
-constexpr std::size_t kMaxKeptReply = 64 * 1024;
+constexpr std::size_t kMaxKeptReply = 1024;
 
 void initCurlOnce()
 {
