@@ -53,6 +53,8 @@ public:
     {
         std::lock_guard lock(mutex);
         processed.push_back(std::make_shared<MidiCommand>(*command));
+        originals.push_back(command);
+        changed.notify_all();
         if (emptyResults)
             return nullptr;
         return std::make_shared<MidiCommand>(*command);
@@ -63,6 +65,11 @@ public:
         states.push_back(state);
     }
 
+    bool waitForProcessed(std::size_t count, std::chrono::milliseconds limit = 2000ms)
+    {
+        std::unique_lock lock(mutex);
+        return changed.wait_for(lock, limit, [&] { return processed.size() >= count; });
+    }
     bool waitForChanges(std::size_t count, std::chrono::milliseconds limit = 2000ms)
     {
         std::unique_lock lock(mutex);
@@ -75,6 +82,7 @@ public:
     std::vector<int> banks;
     std::vector<std::pair<int, int>> changes;
     std::vector<std::shared_ptr<MidiCommand>> processed;
+    std::vector<std::shared_ptr<MidiCommand>> originals;
     std::vector<DeviceConnectionState> states;
     std::function<void(const MidiCC&)> ccHook;
     std::atomic<bool> emptyResults {false};
