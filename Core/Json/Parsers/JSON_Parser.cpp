@@ -1,0 +1,370 @@
+#include "Json/Parsers/JSON_Parser.h"
+
+#include "Json/Parsers/JsonParameter.h"
+#include "Models/DCPreset.h"
+
+#include <cctype>
+#include <climits>
+
+namespace {
+
+using rapidjson::Value;
+
+const char* const kParsePresetError = "JSONException:\nJSON_Parser::parsePreset:\n";
+
+// Leading decimal number of a member name: blanks and one sign skipped, digits
+// read up to the first other character; 0 without digits.
+std::int32_t leadingNumber(const std::string& text)
+{
+    std::size_t i = 0;
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        negative = text[i++] == '-';
+    long long value = 0;
+    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
+        value = value * 10 + (text[i] - '0');
+        if (value > INT_MAX)
+            value = static_cast<long long>(INT_MAX) + 1;
+    }
+    if (negative)
+        value = -value;
+    if (value > INT_MAX)
+        return INT_MAX;
+    if (value < INT_MIN)
+        return INT_MIN;
+    return static_cast<std::int32_t>(value);
+}
+
+// The value of the first member of an object root; throws when the root is not
+// an object, null when it has no member.
+Value* firstMemberObject(rapidjson::Document& document)
+{
+    if (!document.IsObject())
+        throw std::runtime_error("RAPIDJSON_ASSERT");
+    if (document.MemberCount() == 0)
+        return nullptr;
+    Value& value = document.MemberBegin()->value;
+    if (!value.IsObject())
+        throw std::runtime_error("RAPIDJSON_ASSERT");
+    return &value;
+}
+
+// Numeric values of the named member, anywhere in the document, that the map
+// knows become their words.
+bool numbersToWords(Value& value, const char* member, const std::map<std::int32_t, std::string>& words,
+                    rapidjson::Document::AllocatorType& allocator)
+{
+    bool changed = false;
+    if (value.IsObject()) {
+        for (auto& m : value.GetObject()) {
+            if (m.value.IsInt() && std::string(m.name.GetString()) == member) {
+                auto it = words.find(m.value.GetInt());
+                if (it != words.end()) {
+                    m.value.SetString(it->second.c_str(), allocator);
+                    changed = true;
+                }
+            } else {
+                changed = numbersToWords(m.value, member, words, allocator) || changed;
+            }
+        }
+    } else if (value.IsArray()) {
+        for (auto& element : value.GetArray())
+            changed = numbersToWords(element, member, words, allocator) || changed;
+    }
+    return changed;
+}
+
+void applyCendralJQWords(Preset& preset)
+{
+    const StatesReverseMap* reverse = SettingsMaps::reverseForFidpid(DC::DeviceTypes::FidPidFromType(DC::CendralJQ));
+    if (!reverse)
+        return;
+    rapidjson::Document document;
+    document.Parse(preset.getJsonParameters().c_str());
+    if (document.HasParseError())
+        return;
+    bool changed = false;
+    for (const char* member : {"PERSIST", "STATE"}) {
+        auto it = reverse->find(member);
+        if (it != reverse->end())
+            changed = numbersToWords(document, member, it->second, document.GetAllocator()) || changed;
+    }
+    if (changed)
+        preset.setJsonParameters(writeCompactJson(document));
+}
+
+std::shared_ptr<Preset> parsePresetUnchecked(const std::string& text, DC::DeviceType type)
+{
+    if (text.empty())
+        throw JSONException("Empty JSON string provided.");
+    std::string working = text;
+    if (type == DC::Osmuth)
+        working = addMissingParamsOsmuth(text);
+    else if (type == DC::CendralJQ)
+        working = addMissingParamsCendralJQ(text);
+
+    rapidjson::Document document;
+    document.Parse(working.c_str());
+    if (document.HasParseError())
+        return nullptr;
+    auto preset = std::make_shared<Preset>();
+    if (!document.IsObject() || document.MemberCount() == 0)
+        return nullptr;
+    const std::string firstName = document.MemberBegin()->name.GetString();
+    const Value& value = document.MemberBegin()->value;
+
+    if (!value.IsObject()) {
+        preset->setName("", false);
+        preset->deviceType = type;
+        rapidjson::StringBuffer buffer;
+        rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+        writer.String(firstName.c_str());
+        std::string quotedName(buffer.GetString(), buffer.GetSize());
+        buffer.Clear();
+        writer.Reset(buffer);
+        writer.String(DC::DeviceTypes::getName(type, false).c_str());
+        std::string quotedProduct(buffer.GetString(), buffer.GetSize());
+        preset->setJsonParameters("{" + quotedName + ":{\"info\": {\"product\": " + quotedProduct +
+                                  ",\"name\": \"\",\"format\": 1},\"state\":{}}}");
+        preset->engine = 0;
+        preset->isBlank = true;
+        preset->number = leadingNumber(firstName);
+        if (preset->deviceType == DC::CendralJQ)
+            applyCendralJQWords(*preset);
+        return preset;
+    }
+
+    if (!value.HasMember("info") || !value.HasMember("state"))
+        return nullptr;
+    const Value& info = value["info"];
+    const std::string product = info["product"].GetString();
+    const std::string name = info["name"].GetString();
+    preset->deviceType = DC::DeviceTypes::createPedalTypeBy(product);
+    preset->setName(name, false);
+    preset->hasName = !name.empty();
+    preset->setJsonParameters(working);
+    preset->engine = parseEngine(value["state"], static_cast<DC::DeviceType>(preset->deviceType));
+    preset->number = leadingNumber(firstName);
+    if (preset->deviceType == DC::CendralJQ)
+        applyCendralJQWords(*preset);
+    return preset;
+}
+
+std::int32_t wordNumber(const Value& member, std::initializer_list<const char*> words)
+{
+    if (!member.IsString())
+        return 0;
+    std::int32_t i = 0;
+    for (const char* word : words) {
+        if (std::string(word) == member.GetString())
+            return i;
+        ++i;
+    }
+    return 0;
+}
+
+std::int32_t jqEngine(const Value& type, DC::DeviceType device)
+{
+    static const char* const cendral[] = {"IMPULSE", "CLOUD",  "SHIMMER", "BLOOM",   "CHORALE", "RUBRIX",
+                                          "NONLINEAR", "ROOM", "HALL",    "CHAMBER", "PLATE",   "SPRING"};
+    static const char* const parrow[] = {"SPECTR", "REVERS", "ICE",     "LO-FI", "FILTER", "REVERB",
+                                         "dTAPE",  "dBUCK",  "DIGITAL", "DRUM",  "OILCAN", "MULTI"};
+    const char* const* words = device == DC::CendralJQ ? cendral : parrow;
+    if (type.IsString()) {
+        for (int i = 0; i < 12; ++i)
+            if (std::string(words[i]) == type.GetString())
+                return i;
+        return 0;
+    }
+    if (type.IsInt() && type.GetInt() >= 0 && type.GetInt() <= 11)
+        return type.GetInt();
+    return 0;
+}
+
+} // namespace
+
+std::string writeCompactJson(const Value& value)
+{
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    value.Accept(writer);
+    return std::string(buffer.GetString(), buffer.GetSize());
+}
+
+std::shared_ptr<Preset> JSON_Parser::parsePreset(const std::string& text, DC::DeviceType type)
+{
+    try {
+        return parsePresetUnchecked(text, type);
+    } catch (const std::exception&) {
+        throw JSONException(kParsePresetError + text);
+    }
+}
+
+std::string JSON_Parser::convertMidiToString(const std::vector<std::uint8_t>& bytes)
+{
+    std::string text;
+    for (std::uint8_t byte : bytes) {
+        if (byte == 0)
+            break;
+        text.push_back(static_cast<char>(byte));
+    }
+    return text;
+}
+
+std::int32_t JSON_Parser::parseEngineFromPreset(const std::string& text)
+{
+    rapidjson::Document document;
+    document.Parse(text.c_str());
+    if (document.HasParseError() || !document.IsObject() || document.MemberCount() == 0)
+        return 0;
+    const Value& value = document.MemberBegin()->value;
+    if (!value.IsObject() || !value.HasMember("info") || !value.HasMember("state"))
+        return 0;
+    try {
+        const Value& info = value["info"];
+        const std::string product = info["product"].GetString();
+        (void)info["name"].GetString();
+        return parseEngine(value["state"], DC::DeviceTypes::createPedalTypeBy(product));
+    } catch (const std::exception&) {
+        throw JSONException(kParsePresetError + text);
+    }
+}
+
+std::int32_t parseEngine(const Value& state, DC::DeviceType type)
+{
+    if (!state.IsObject())
+        return 0;
+    if (type == DC::CendralJQ || type == DC::ParrowJQ) {
+        if (!state.HasMember("channel") || !state["channel"].IsArray())
+            return 0;
+        const Value& channels = state["channel"];
+        std::int32_t engine = 0;
+        for (rapidjson::SizeType i = 0; i < 2 && i < channels.Size(); ++i) {
+            const Value& channel = channels[i];
+            if (!channel.IsObject() || !channel.HasMember("TYPE"))
+                continue;
+            engine += jqEngine(channel["TYPE"], type);
+            if (i == 0)
+                engine <<= 8;
+        }
+        return engine;
+    }
+    auto member = [&](const char* key) -> const Value* {
+        auto it = state.FindMember(key);
+        return it == state.MemberEnd() ? nullptr : &it->value;
+    };
+    const Value* v = nullptr;
+    switch (type) {
+    case DC::Ruvenna:
+        return (v = member("Type")) ? wordNumber(*v, {"Drum", "Tape", "Studio"}) : 0;
+    case DC::Halvorn:
+        return (v = member("shape")) ? v->GetInt() : 0;
+    case DC::Osmuth:
+        return (v = member("Amp")) ? wordNumber(*v, {"round", "chime", "punch"}) : 0;
+    case DC::Nimbrel:
+        return (v = member("Sweep")) && v->IsInt() ? v->GetInt() : 0;
+    case DC::Wexley:
+        return (v = member("Tremolo Type")) ? wordNumber(*v, {"61 harm", "63 tube", "65 photo"}) : 0;
+    case DC::Quor:
+        return (v = member("Ramp")) ? wordNumber(*v, {"slow", "med", "fast"}) : 0;
+    case DC::Dunmarch:
+        return (v = member("Mode")) ? wordNumber(*v, {"a", "b", "c"}) : 0;
+    case DC::Tobb:
+        return (v = member("Type")) ? wordNumber(*v, {"24/96", "adm", "12 bit"}) : 0;
+    case DC::Lirra:
+        return (v = member("Voice")) ? wordNumber(*v, {"classic", "cassette"}) : 0;
+    case DC::Moorvale:
+        return (v = member("Verb")) ? wordNumber(*v, {"plate", "room", "spring"}) : 0;
+    case DC::Hathervane:
+        return (v = member("Ensemble")) ? wordNumber(*v, {"off", "mp", "forte"}) : 0;
+    default:
+        return 0;
+    }
+}
+
+std::string addMissingParamsOsmuth(const std::string& text)
+{
+    rapidjson::Document document;
+    document.Parse(text.c_str());
+    if (document.HasParseError() || !document.IsObject())
+        throw std::runtime_error("RAPIDJSON_ASSERT");
+    if (document.MemberCount() == 0)
+        return text;
+    Value* preset = firstMemberObject(document);
+    if (!preset->HasMember("state"))
+        return text;
+    Value& state = (*preset)["state"];
+    if (!state.IsObject())
+        throw std::runtime_error("RAPIDJSON_ASSERT");
+    auto& allocator = document.GetAllocator();
+    if (!state.HasMember("Amp Disable"))
+        state.AddMember("Amp Disable", "normal", allocator);
+    if (!state.HasMember("MIDI Expression Enable"))
+        state.AddMember("MIDI Expression Enable", true, allocator);
+    if (!state.HasMember("MIDI Vol Pedal Posn"))
+        state.AddMember("MIDI Vol Pedal Posn", "pre", allocator);
+    return writeCompactJson(document);
+}
+
+std::string addMissingParamsCendralJQ(const std::string& text)
+{
+    rapidjson::Document document;
+    document.Parse(text.c_str());
+    if (document.HasParseError() || !document.IsObject())
+        throw std::runtime_error("RAPIDJSON_ASSERT");
+    if (document.MemberCount() == 0)
+        return text;
+    Value* preset = firstMemberObject(document);
+    auto& allocator = document.GetAllocator();
+    for (auto& member : preset->GetObject()) {
+        if (std::string(member.name.GetString()) != "state" || !member.value.IsObject())
+            continue;
+        for (auto& stateMember : member.value.GetObject()) {
+            if (std::string(stateMember.name.GetString()) != "channel" || !stateMember.value.IsArray())
+                continue;
+            for (auto& channel : stateMember.value.GetArray()) {
+                if (!channel.IsObject() || !channel.HasMember("TYPE"))
+                    continue;
+                std::int32_t engine = 0;
+                const Value& type = channel["TYPE"];
+                if (type.IsInt()) {
+                    engine = type.GetInt();
+                } else if (type.IsString()) {
+                    auto it = SettingsMaps::cendralJQType().find(type.GetString());
+                    if (it != SettingsMaps::cendralJQType().end())
+                        engine = it->second;
+                }
+                if (channel.HasMember("Decay") && channel["Decay"].IsInt()) {
+                    const auto [first, last] = SettingsMaps::cendralJQDecayBounds(engine);
+                    Value& decay = channel["Decay"];
+                    if (decay.GetInt() > last)
+                        decay.SetInt(last);
+                    else if (decay.GetInt() < first)
+                        decay.SetInt(first);
+                }
+                for (auto& [name, defaultValue] : getRequiredFields(engine, allocator))
+                    if (!channel.HasMember(name.c_str()))
+                        channel.AddMember(Value(name.c_str(), allocator), defaultValue, allocator);
+            }
+            break;
+        }
+    }
+    return writeCompactJson(document);
+}
+
+DCDeviceParameters JSON_Parser::getMockParametersStructFor(DC::DeviceType type)
+{
+    return JsonParameter::parseParametersStruct(type);
+}
+
+std::set<std::string> JSON_Parser::getHistoryFilter(DC::DeviceType type)
+{
+    return JsonParameter::parseHistoryFilter(type);
+}
+
+EditorInfo JSON_Parser::getEditorJson(DC::DeviceType type)
+{
+    return JSON_Parser_EditorStruct::parseEditorJson(type);
+}
