@@ -1,6 +1,47 @@
+// The engine and storage headers come before any Qt header: Qt's keyword
+// macros (slots, signals, emit) would otherwise rewrite their members.
+#include "DeviceManager/MidiDevice/MidiIO.h"
+#include "SystemLayer/DataBase.h"
+#include "SystemLayer/DefaultFolderProvider.h"
+#include "SystemLayer/OSAL/DataBaseInterfaceOSX.h"
+#include "SystemLayer/OSAL/MainThreadHook.h"
+#include "SystemLayer/OSAL/Wrappers/_Core.h"
+#include "SystemLayer/SandboxMigration.h"
+
 #include "Supporting/SignalBridge.h"
+#include "SystemLayer/OSAL/AnalitycWrapper.h"
 
 #include <QApplication>
+#include <QSettings>
+#include <QtDebug>
+
+namespace {
+
+// The MIDI service chosen by the setting "midi/api": "alsa" (default) or "jack".
+void setUpMidi()
+{
+    QSettings settings("Velmora", "Orvel");
+    const std::string api = settings.value("midi/api", "alsa").toString().toStdString();
+    auto backend = MidiIO::makeRtMidiBackend(MidiIO::rtMidiApiFromSetting(api));
+    MidiIO::setBackend(backend);
+    if (!backend->createOutput("Orvel"))
+        qWarning().noquote() << "MIDI service" << QString::fromStdString(backend->name())
+                             << "cannot be reached; running without MIDI ports";
+}
+
+// Takes over the data of earlier builds, opens the store and hands its
+// binding to the engine wrapper, which keeps it.
+void setUpStorage(_Core& core)
+{
+    SandboxMigration().migrate();
+    const DCError error = DataBase::shared().start(DatabaseStartOption::Default);
+    if (error.code != DCErrorNone)
+        qWarning().noquote() << "The preset database could not be opened: code" << error.code
+                             << (error.description ? error.description : "");
+    core.setDataBase(DataBaseInterfaceOSX::init(DataBase::shared()));
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -8,10 +49,21 @@ int main(int argc, char* argv[])
     QApplication::setOrganizationName("Velmora");
     QApplication::setApplicationName("Orvel");
 
+    OSAL::installMainThreadHook();
+    LinuxDefaultFolderProvider::install();
+    AnalitycWrapper::install();
+    setUpMidi();
+
+    _Core& core = *_Core::shared();
+    setUpStorage(core);
+    core.start();
+
     // SIGINT and SIGTERM end the event loop like a normal quit.
     SignalBridge signalBridge;
     QObject::connect(&signalBridge, &SignalBridge::quitRequested, &app, &QCoreApplication::quit);
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, [&core] { core.terminate(); });
 
     const int status = app.exec();
+    OSAL::removeMainThreadHook();
     return status;
 }

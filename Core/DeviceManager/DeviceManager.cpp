@@ -8,11 +8,12 @@ namespace {
 
 std::mutex usbMutex;
 
-// One watcher is active at a time; a new device manager replaces it.
+// One watcher is active at a time; a new device manager replaces it. The slot
+// is never destroyed, so a manager that goes at process exit still finds it.
 std::shared_ptr<USBWatcher>& usbMonitor()
 {
-    static std::shared_ptr<USBWatcher> monitor;
-    return monitor;
+    static auto* const monitor = new std::shared_ptr<USBWatcher>();
+    return *monitor;
 }
 
 void stopWatcher(std::shared_ptr<USBWatcher> watcher)

@@ -1,0 +1,75 @@
+#include "SystemLayer/OSAL/MainThreadHook.h"
+
+#include "Utils/ThreadPool.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// An application object for the test when none exists yet.
+class ApplicationScope {
+public:
+    ApplicationScope()
+    {
+        if (!QCoreApplication::instance())
+            own = std::make_unique<QCoreApplication>(argc, argv);
+    }
+    ~ApplicationScope() { OSAL::removeMainThreadHook(); }
+
+    bool runUntil(const std::function<bool()>& done)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (!done()) {
+            if (timer.elapsed() > 2000)
+                return false;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
+        return true;
+    }
+
+private:
+    int argc = 1;
+    char name[8] = "tests";
+    char* argv[2] = {name, nullptr};
+    std::unique_ptr<QCoreApplication> own;
+};
+
+} // namespace
+
+TEST(MainThreadHook, QueuesIntoTheEventLoopInOrder)
+{
+    ApplicationScope application;
+    OSAL::installMainThreadHook();
+
+    std::vector<int> order;
+    std::atomic<bool> otherThreadDone{false};
+    bool ranOnMainThread = true;
+    performOnMainThread([&] { order.push_back(0); });
+    EXPECT_TRUE(order.empty()) << "never run inline";
+    std::thread([&] {
+        for (int i = 1; i <= 20; ++i)
+            performOnMainThread([&, i] {
+                ranOnMainThread = ranOnMainThread && QThread::currentThread() == QCoreApplication::instance()->thread();
+                order.push_back(i);
+            });
+        performOnMainThread([] { throw std::runtime_error("dropped"); });
+        performOnMainThread([&] { otherThreadDone = true; });
+    }).join();
+
+    ASSERT_TRUE(application.runUntil([&] { return otherThreadDone.load(); }));
+    ASSERT_EQ(order.size(), 21u);
+    for (int i = 0; i <= 20; ++i)
+        EXPECT_EQ(order[i], i);
+    EXPECT_TRUE(ranOnMainThread);
+}
