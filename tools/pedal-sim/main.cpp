@@ -1,6 +1,7 @@
 // pedal-sim: simulated pedals on JACK MIDI ports, through RtMidi directly.
 
 #include "CommandLine.h"
+#include "JsonSysex.h"
 #include "Scheduler.h"
 #include "SimPedal.h"
 
@@ -162,8 +163,11 @@ int main(int argc, char** argv)
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     std::vector<std::shared_ptr<SimPedal>> pedals;
-    for (const auto& spec : options.pedals)
+    std::vector<std::shared_ptr<JsonSysexResponder>> responders;
+    for (const auto& spec : options.pedals) {
         pedals.push_back(std::make_shared<SimPedal>(spec.config, spec.behaviour));
+        responders.push_back(JsonSysexResponder::install(*pedals.back()));
+    }
 
     auto scheduler = std::make_unique<Scheduler>();
     std::vector<std::shared_ptr<JackPair>> pairs;

@@ -1,0 +1,233 @@
+// A pedal connection over RtMidi on JACK, talking to the pedal-sim program.
+
+#include "DeviceManager/IMidiInputDevice.h"
+#include "DeviceManager/MidiComand.h"
+#include "DeviceManager/MidiDevice/MidiDevice.h"
+#include "DeviceManager/MidiDevice/MidiIO.h"
+#include "DeviceManager/MidiDevice/MidiPort.h"
+
+#include <gtest/gtest.h>
+
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using namespace std::chrono_literals;
+
+bool jackRequired()
+{
+    const char* value = std::getenv("ORVEL_REQUIRE_JACK");
+    return value && std::string(value) == "1";
+}
+
+bool jackReachable(const std::shared_ptr<MidiIO::Backend>& backend)
+{
+    auto input = backend->createInput("Orvel probe", 100);
+    if (!input)
+        return false;
+    bool reported = false;
+    input->setErrorCallback([&reported](MidiIO::ErrorType, const std::string&) { reported = true; });
+    input->getPortCount();
+    return !reported;
+}
+
+// pedal-sim as a child process, stopped with SIGTERM (SIGKILL if it hangs).
+class Simulator {
+public:
+    explicit Simulator(std::vector<std::string> args)
+    {
+        int fds[2];
+        if (pipe(fds) != 0)
+            return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
+        posix_spawn_file_actions_addclose(&actions, fds[1]);
+        args.insert(args.begin(), PEDAL_SIM_PATH);
+        std::vector<char*> argv;
+        for (auto& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        if (posix_spawn(&pid_, PEDAL_SIM_PATH, &actions, nullptr, argv.data(), environ) != 0)
+            pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[1]);
+        out_ = fds[0];
+    }
+    ~Simulator()
+    {
+        stop();
+        if (out_ >= 0)
+            close(out_);
+    }
+    bool waitReady(std::chrono::milliseconds limit)
+    {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        std::string text;
+        while (pid_ > 0 && text.find("ready\n") == std::string::npos) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+            pollfd p {out_, POLLIN, 0};
+            if (left <= 0ms || poll(&p, 1, static_cast<int>(left.count())) <= 0)
+                return false;
+            char buffer[256];
+            const auto n = read(out_, buffer, sizeof buffer);
+            if (n <= 0)
+                return false;
+            text.append(buffer, static_cast<std::size_t>(n));
+        }
+        return pid_ > 0;
+    }
+    void stop()
+    {
+        if (pid_ <= 0)
+            return;
+        kill(pid_, SIGTERM);
+        int status = 0;
+        for (int i = 0; i < 500; ++i) {
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                pid_ = -1;
+                return;
+            }
+            std::this_thread::sleep_for(10ms);
+        }
+        kill(pid_, SIGKILL);
+        waitpid(pid_, &status, 0);
+        pid_ = -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int out_ = -1;
+};
+
+class RecordingDevice : public DC::IMidiInputDevice {
+public:
+    void inputPatch(int) override {}
+    void inputBank(int) override {}
+    void inputCC(std::shared_ptr<MidiCC>) override {}
+    std::shared_ptr<MidiCommand> processInput(std::shared_ptr<MidiCommand> command) override
+    {
+        return std::make_shared<MidiCommand>(*command);
+    }
+    void connectionStateChanged(DeviceConnectionState) override {}
+};
+
+void route(double, const std::vector<unsigned char>* message, void* user)
+{
+    auto* port = static_cast<MidiInPort*>(user);
+    if (message && !message->empty() && (*message)[0] == 0xF0 && !port->isEchoCommand(*message))
+        port->push(*message);
+}
+
+int findPort(MidiIO::Port& port, const std::string& name, std::string& fullName)
+{
+    for (unsigned i = 0, n = port.getPortCount(); i < n; ++i) {
+        fullName = port.getPortName(i);
+        if (fullName.find(name) != std::string::npos)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+struct Reply {
+    MidiCommand::Callback callback()
+    {
+        return [this](std::shared_ptr<MidiCommand> reply) {
+            std::lock_guard lock(mutex);
+            replies.push_back(std::move(reply));
+            done.notify_all();
+        };
+    }
+    std::optional<std::shared_ptr<MidiCommand>> wait()
+    {
+        std::unique_lock lock(mutex);
+        if (!done.wait_for(lock, 5s, [&] { return !replies.empty(); }))
+            return std::nullopt;
+        return replies.front();
+    }
+    std::mutex mutex;
+    std::condition_variable done;
+    std::vector<std::shared_ptr<MidiCommand>> replies;
+};
+
+TEST(PedalConnectionOnJack, CommandsAreAnsweredThroughRtMidi)
+{
+    auto backend = MidiIO::makeRtMidiBackend(MidiIO::RtMidiApi::Jack);
+    if (!jackReachable(backend)) {
+        if (jackRequired())
+            FAIL() << "no JACK server reachable, and ORVEL_REQUIRE_JACK is 1";
+        GTEST_SKIP() << "no JACK server reachable";
+    }
+    const std::string interfaceName = "orvel-wire-" + std::to_string(getpid());
+    Simulator sim({"--interface=" + interfaceName, "Halvorn:00:0105:12345A6B7C01"});
+    ASSERT_TRUE(sim.waitReady(15s)) << "pedal-sim did not get ready";
+
+    MidiIO::setBackend(backend);
+    std::string inName, outName;
+    int inIndex = -1, outIndex = -1;
+    {
+        auto probeIn = backend->createInput("Orvel e2e probe", 100);
+        auto probeOut = backend->createOutput("Orvel e2e probe");
+        ASSERT_TRUE(probeIn && probeOut);
+        inIndex = findPort(*probeIn, interfaceName + " MIDI 1", inName);
+        outIndex = findPort(*probeOut, interfaceName + " MIDI 1", outName);
+    }
+    ASSERT_GE(inIndex, 0);
+    ASSERT_GE(outIndex, 0);
+
+    auto in = std::make_shared<MidiInPort>(PortAddress(inName, inIndex));
+    auto out = MidiOutPort::makePort(PortAddress(outName, outIndex));
+    ASSERT_TRUE(out);
+    ASSERT_TRUE(in->registerCallback(&route, nullptr));
+    auto device = std::make_shared<MidiDevice>(out, in);
+    device->setFidpid(0x1305);
+    in->connect(device);
+    out->connect(device);
+    device->connect(std::make_shared<RecordingDevice>());
+
+    Reply state;
+    auto get = std::make_shared<MidiCommand>(CMD::GET, TGT::STATE, IDX::ALL);
+    get->callback = state.callback();
+    device->send(get);
+    auto result = state.wait();
+    ASSERT_TRUE(result && *result);
+    EXPECT_EQ((*result)->cmd, CMD::SET);
+    EXPECT_EQ((*result)->tgt, TGT::STATE);
+    EXPECT_EQ((*result)->payload, (Bytes {'{', '}'}));
+
+    Reply loaded;
+    auto load = std::make_shared<MidiCommand>(CMD::LOAD, TGT::PRESET, IDX::CURRENT);
+    load->index = 3;
+    load->callback = loaded.callback();
+    device->send(load);
+    result = loaded.wait();
+    ASSERT_TRUE(result && *result);
+    EXPECT_EQ((*result)->cmd, CMD::ACK);
+    EXPECT_EQ((*result)->tgt, TGT::PRESET);
+
+    device->close();
+    in->disconnected();
+    device.reset();
+    in.reset();
+    out.reset();
+    MidiIO::setBackend(nullptr);
+    sim.stop();
+}
+
+} // namespace
