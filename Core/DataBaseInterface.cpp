@@ -3,6 +3,7 @@
 #include "DataManager/PresetList/PresetList.h"
 #include "DispatchQueue/DispatchQueue.h"
 #include "Models/DCPreset.h"
+#include "Utils/Analytic/MixPanel.h"
 
 namespace {
 
@@ -45,6 +46,8 @@ void reportPresetCount(int count)
     }
     if (reporter)
         reporter(count);
+    else
+        MixPanel::Instance().setPresetNumbers(count);
 }
 
 DCError noDatabase()

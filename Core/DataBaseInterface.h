@@ -128,7 +128,8 @@ public:
     // The library whose loaded presets the tree rebuild looks preset nodes up in.
     void setPresetLibrary(std::weak_ptr<PresetLibrary> library);
 
-    // Told the number of presets every getPresetList read.
+    // Told the number of presets every getPresetList read, in place of the
+    // usage-analytics client.
     static void setPresetCountReporter(std::function<void(int)> reporter);
     static void setPedalAdapter(PedalAdapter adapter);
     static PedalAdapter getPedalAdapter();
