@@ -56,7 +56,15 @@ MidiDevice::MidiDevice(std::shared_ptr<MidiOutPort> output, std::shared_ptr<Midi
 MidiDevice::~MidiDevice()
 {
     inputQueue_.stop();
-    close();
+    bool started = false;
+    {
+        std::lock_guard lifecycle(lifecycleMutex_);
+        started = outputThread_ || ccThread_;
+    }
+    // A connection that was connected and not closed is closed now, so that no
+    // worker outlives it; one that never ran leaves its ports alone.
+    if (started)
+        close();
     std::lock_guard lock(portsMutex_);
     output_.reset();
     input_.reset();

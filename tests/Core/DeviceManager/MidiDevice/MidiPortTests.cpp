@@ -1,6 +1,7 @@
 #include "ConnectionRig.h"
 
 #include "DeviceManager/ConnectionRequest.h"
+#include "DeviceManager/DeviceInfo.h"
 #include "DeviceManager/FileCommand.h"
 #include "DeviceManager/LegacyMidiCommand.h"
 
@@ -30,6 +31,7 @@ protected:
         auto device = std::make_shared<MidiDevice>(nullptr, in);
         device->setFidpid(fidpid);
         device->channel(channel);
+        device->version(DC::Version(99, 0)); // above every model's minimum
         auto fake = std::make_shared<FakeInputDevice>();
         device->connect(fake);
         in->connect(device);
@@ -130,6 +132,24 @@ TEST_F(PortRouting, JsonFamiliesTakeNoChannelMessages)
     std::lock_guard legacyLock(legacyFake->mutex);
     EXPECT_EQ(legacyFake->patches, (std::vector<int> {2}));
     EXPECT_EQ(legacyFake->banks, (std::vector<int> {4}));
+}
+
+TEST_F(PortRouting, ChannelMessagesFromFirmwareBelowTheMinimumAreIgnored)
+{
+    auto [jq, fake] = addDevice(0x1802, 0);
+    const DC::Version minimum = DC::CreateDeviceInfo(0x1802u)->minimumFirmware;
+    if (!(DC::Version(0, 0) < minimum))
+        GTEST_SKIP() << "the model asks for no minimum firmware";
+    jq->version(DC::Version(0, 0));
+    in->pushCC({0xB0, 0x07, 0x40});
+    in->pushPatch({0xC0, 0x01});
+    jq->version(DC::Version(99, 0));
+    in->pushCC({0xB0, 0x08, 0x41});
+    ASSERT_TRUE(fake->waitForChanges(1));
+    std::this_thread::sleep_for(30ms);
+    std::lock_guard lock(fake->mutex);
+    EXPECT_EQ(fake->changes, (std::vector<std::pair<int, int>> {{8, 0x41}}));
+    EXPECT_TRUE(fake->patches.empty());
 }
 
 TEST_F(PortRouting, EchoesMatchOncePerSendAndExpire)

@@ -1,0 +1,129 @@
+// Framing and parsing speed of the JSON-over-SysEx frame, and the round trip of
+// one command through a pedal connection on the in-process back end.
+
+#include "DeviceManager/IMidiInputDevice.h"
+#include "DeviceManager/MidiComand.h"
+#include "DeviceManager/MidiDevice/MidiDevice.h"
+#include "DeviceManager/MidiDevice/MidiPort.h"
+#include "JsonSysex.h"
+#include "VirtualMidi.h"
+
+#include <benchmark/benchmark.h>
+
+#include <condition_variable>
+#include <mutex>
+
+namespace {
+
+class JsonCommand : public MidiCommand {
+public:
+    JsonCommand(std::size_t size) : MidiCommand(CMD::SET, TGT::PRESET, IDX::CURRENT)
+    {
+        std::string json = "{\"name\":\"Bench\",\"values\":[";
+        while (json.size() + 8 < size)
+            json += "123,45,";
+        json += "0]}";
+        payload.assign(json.begin(), json.end());
+        index = 5;
+        lengthFlag = true;
+        length = static_cast<int>(payload.size());
+    }
+    Bytes getPayloadData(int, int) override { return payload; }
+};
+
+void BM_BuildFrame(benchmark::State& state)
+{
+    JsonCommand command(static_cast<std::size_t>(state.range(0)));
+    command.fidpid = 0x1305;
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        Bytes frame = command.getData();
+        bytes += frame.size();
+        benchmark::DoNotOptimize(frame.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
+}
+BENCHMARK(BM_BuildFrame)->Arg(1024)->Arg(24 * 1024)->Arg(100 * 1024);
+
+void BM_ParseFrame(benchmark::State& state)
+{
+    JsonCommand command(static_cast<std::size_t>(state.range(0)));
+    command.fidpid = 0x1305;
+    const Bytes frame = command.getData();
+    for (auto _ : state) {
+        MidiCommand parsed(frame);
+        benchmark::DoNotOptimize(parsed.payload.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * frame.size()));
+}
+BENCHMARK(BM_ParseFrame)->Arg(1024)->Arg(24 * 1024)->Arg(100 * 1024);
+
+void BM_CheckSevenBit(benchmark::State& state)
+{
+    JsonCommand command(static_cast<std::size_t>(state.range(0)));
+    const Bytes frame = command.getData();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(hasSevenBitData(frame));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * frame.size()));
+}
+BENCHMARK(BM_CheckSevenBit)->Arg(100 * 1024);
+
+class EchoDevice : public DC::IMidiInputDevice {
+public:
+    void inputPatch(int) override {}
+    void inputBank(int) override {}
+    void inputCC(std::shared_ptr<MidiCC>) override {}
+    std::shared_ptr<MidiCommand> processInput(std::shared_ptr<MidiCommand> command) override { return command; }
+    void connectionStateChanged(DeviceConnectionState) override {}
+};
+
+void route(double, const std::vector<unsigned char>* message, void* user)
+{
+    auto* port = static_cast<MidiInPort*>(user);
+    if (message && !message->empty() && (*message)[0] == 0xF0 && !port->isEchoCommand(*message))
+        port->push(*message);
+}
+
+void BM_CommandRoundTrip(benchmark::State& state)
+{
+    auto hub = std::make_shared<PedalSim::VirtualMidi>();
+    MidiIO::setBackend(hub);
+    const auto model = PedalSim::findModel("Halvorn").value();
+    auto pedal = std::make_shared<PedalSim::SimPedal>(PedalSim::PedalConfig {model, 0, "0105", PedalSim::defaultSerial(model)});
+    auto responder = PedalSim::JsonSysexResponder::install(*pedal);
+    hub->plug(pedal);
+    const std::string name = PedalSim::usbPortName(model);
+    auto in = std::make_shared<MidiInPort>(PortAddress(name, 0));
+    auto out = MidiOutPort::makePort(PortAddress(name, 0));
+    in->registerCallback(&route, nullptr);
+    auto device = std::make_shared<MidiDevice>(out, in);
+    device->setFidpid(model.fidpid);
+    in->connect(device);
+    device->connect(std::make_shared<EchoDevice>());
+
+    std::mutex mutex;
+    std::condition_variable done;
+    for (auto _ : state) {
+        bool answered = false;
+        auto command = std::make_shared<MidiCommand>(CMD::LOAD, TGT::PRESET, IDX::CURRENT);
+        command->index = 1;
+        command->callback = [&](std::shared_ptr<MidiCommand>) {
+            std::lock_guard lock(mutex);
+            answered = true;
+            done.notify_all();
+        };
+        device->send(command);
+        std::unique_lock lock(mutex);
+        done.wait(lock, [&] { return answered; });
+        pedal->clearReceived();
+    }
+    device->close();
+    in->disconnected();
+    device.reset();
+    in.reset();
+    out.reset();
+    MidiIO::setBackend(nullptr);
+}
+BENCHMARK(BM_CommandRoundTrip)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+} // namespace
