@@ -757,7 +757,10 @@ void MidiDevice::inputDefault(std::shared_ptr<MidiCommand> frame)
         complete(command, frame, State::FAILED);
         log.opError_Receive("Recieved NACK for this sent command", *command);
         auto result = process(frame);
-        callBack(result, false);
+        if (sameTarget)
+            callBack(result, false);
+        else if (command->callOnFailure && command->callback)
+            command->callback(nullptr); // a refusal is a failure: the sender is not left waiting
         notify();
         return;
     }

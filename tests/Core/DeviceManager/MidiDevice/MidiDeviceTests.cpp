@@ -72,10 +72,11 @@ TEST(MidiDeviceSend, NackIsLoggedAndEndsTheCommand)
     rig.responder->setAnswer(PedalSim::JsonSysex::Set, 1, Answer::Nack);
     rig.connect();
     auto command = std::make_shared<MidiCommand>(CMD::SET, TGT::STATE, IDX::CURRENT);
+    Completion completion;
+    command->callback = completion.callback();
     rig.device->send(command);
-    ASSERT_TRUE(rig.pedal->waitForCount(1, 1000ms));
-    for (int i = 0; i < 100 && command->state != State::FAILED; ++i)
-        std::this_thread::sleep_for(5ms);
+    ASSERT_TRUE(completion.wait());
+    EXPECT_EQ(completion.all().front(), nullptr);
     EXPECT_EQ(command->state, State::FAILED);
     ASSERT_TRUE(command->getResponse());
     EXPECT_EQ(command->getResponse()->cmd, CMD::NACK);
