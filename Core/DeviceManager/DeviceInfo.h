@@ -3,19 +3,70 @@
 #include "DataManager/DeviceType.h"
 #include "DeviceManager/MidiDevice/Version.h"
 
+#include <cstdint>
+#include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace DC {
 
-// A model's fixed facts.
+// A model's fixed facts, consulted instead of branching on the model. Built
+// once per device and never changed afterwards.
 struct DeviceInfo {
+    explicit DeviceInfo(DeviceType type = None);
+
     DeviceType deviceType = None;
+    std::uint16_t slotCount = 300;
+    // The preset number that addresses the pedal's live preset rather than a slot.
+    std::int32_t curentStateIndex = 301;
+    // Slots that are never marked changed and cannot be a save target.
+    std::vector<std::uint16_t> reservedSlots;
     // A connected pedal with lower firmware needs an update, and its control
     // and program changes are ignored.
     Version minimumFirmware;
+    // One polling request per entry and cycle, in this order.
+    std::vector<std::uint8_t> pollingTargets{1};
+    // Reported like parameters, but only LED states.
+    std::map<std::string, bool> ledParameters;
+    std::vector<std::string> blinkingLeds;
+    std::map<std::string, bool> historyExcluded;
+    std::string engineSelector;
+
+    bool isReservedSlot(std::int64_t slot) const;
+    bool isLedParameter(const std::string& name) const { return ledParameters.count(name) != 0; }
+    bool isHistoryExcluded(const std::string& name) const { return historyExcluded.count(name) != 0; }
 };
 
-// The record of the model with that code; an unknown code gets a default record.
+namespace DeviceTypes {
+// One factory per model with a record of its own.
+#define ORVEL_DEVICE_INFO_FACTORY(Model) \
+    struct Model {                       \
+        static std::shared_ptr<DeviceInfo> CreateDeviceInfo(); \
+    };
+ORVEL_DEVICE_INFO_FACTORY(Ruvenna)
+ORVEL_DEVICE_INFO_FACTORY(Halvorn)
+ORVEL_DEVICE_INFO_FACTORY(Tessaly)
+ORVEL_DEVICE_INFO_FACTORY(Parrow)
+ORVEL_DEVICE_INFO_FACTORY(Osmuth)
+ORVEL_DEVICE_INFO_FACTORY(Cendral)
+ORVEL_DEVICE_INFO_FACTORY(Nimbrel)
+ORVEL_DEVICE_INFO_FACTORY(Wexley)
+ORVEL_DEVICE_INFO_FACTORY(Quor)
+ORVEL_DEVICE_INFO_FACTORY(Dunmarch)
+ORVEL_DEVICE_INFO_FACTORY(Tobb)
+ORVEL_DEVICE_INFO_FACTORY(Lirra)
+ORVEL_DEVICE_INFO_FACTORY(Moorvale)
+ORVEL_DEVICE_INFO_FACTORY(Hathervane)
+ORVEL_DEVICE_INFO_FACTORY(CendralJQ)
+ORVEL_DEVICE_INFO_FACTORY(ParrowJQ)
+#undef ORVEL_DEVICE_INFO_FACTORY
+} // namespace DeviceTypes
+
+// The record of the model; every model without a record of its own, and
+// None, gets the Halvorn record (type field 1).
+std::shared_ptr<DeviceInfo> CreateDeviceInfo(DeviceType type);
+// The same by model code; a code that names no model gets the Halvorn record.
 std::shared_ptr<DeviceInfo> CreateDeviceInfo(unsigned fidpid);
 
 } // namespace DC

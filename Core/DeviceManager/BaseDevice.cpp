@@ -1,0 +1,335 @@
+#include "DeviceManager/BaseDevice.h"
+
+#include "Core.h"
+#include "DataManager/ValueMapper.h"
+#include "DeviceManager/DeviceManager.h"
+#include "EventCenter/DTO.h"
+#include "Json/Parsers/JSON_Parser.h"
+#include "Models/PedalPreset.h"
+#include "Models/PresetOperations.h"
+#include "Utils/DCChrono.h"
+
+#include <fstream>
+#include <stdexcept>
+
+std::mutex expressionMutex;
+
+namespace DC {
+
+namespace {
+
+std::mutex& factoryMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+BaseDevice::VirtualPedalFactory& virtualPedalFactory()
+{
+    static BaseDevice::VirtualPedalFactory factory;
+    return factory;
+}
+
+std::string samplePreset(DeviceType type)
+{
+    switch (type) {
+    case Ruvenna: return JSON_Parser::mockPresetRuvennaByIndex(0);
+    case Halvorn: return JSON_Parser::mockPresetHalvornByIndex(0);
+    case Tessaly:
+    case Parrow:
+    case Cendral: return JSON_Parser::mockPresetCendralByIndex(0);
+    case Nimbrel: return JSON_Parser::mockPresetNimbrelByIndex(0);
+    case Wexley:
+    case Quor:
+    case Dunmarch:
+    case Tobb:
+    case Lirra:
+    case Moorvale: return JSON_Parser::mockPresetWexleyByIndex(0);
+    case Hathervane: return JSON_Parser::mockPresetHathervaneByIndex(0);
+    default: return {};
+    }
+}
+
+} // namespace
+
+// A device reference taken on one of the device's own queues must not be the
+// last one released there: the queue cannot join itself. Such references are
+// released on a queue of their own that lives for the whole process.
+void releaseOffDeviceQueue(std::shared_ptr<BaseDevice> device)
+{
+    static auto* reaper = new DispatchQueue();
+    reaper->async([held = std::move(device)]() mutable { held.reset(); });
+}
+
+DeviceType getDeviceType(int fidpid) { return DeviceTypes::DeviceTypeFromFidpid(static_cast<std::uint32_t>(fidpid)); }
+
+BaseDevice::BaseDevice() = default;
+
+BaseDevice::BaseDevice(DeviceType type)
+{
+    mInfo = CreateDeviceInfo(type);
+    constructFromModel(type, true, false);
+}
+
+BaseDevice::BaseDevice(DeviceType type, std::shared_ptr<Process> process) : mProcess(std::move(process))
+{
+    constructFromModel(type, false, true);
+}
+
+void BaseDevice::constructFromModel(DeviceType type, bool attachMappers, bool keepStruct)
+{
+    mDeviceType = type;
+    mCreationDate = DCChrono::timeNow();
+    mEditorInfo = JSON_Parser::getEditorJson(type);
+    auto records = JSON_Parser::getMockParametersStructFor(type);
+    mInterfaceObserver = InterfaceObserverFactory::createInterfaceObserver(type);
+    if (keepStruct)
+        mParameterStruct = records;
+    if (records.empty()) {
+        if (attachMappers)
+            mCurrentState = std::make_shared<CurrentState>();
+        return;
+    }
+    if (attachMappers)
+        fillValueMapper(records);
+    auto preset = std::make_shared<Preset>();
+    preset->number = -1;
+    preset->deviceType = type;
+    preset->engine = 0;
+    preset->setJsonParameters(samplePreset(type));
+    mCurrentState = std::make_shared<CurrentState>(ParameterList(records), preset);
+    mCurrentState->setCurrentPreset(preset, Source::UNKNOWN);
+    for (const auto& record : records) {
+        mParameters.push_back(record);
+        mParametersByName[record->identifier] = record;
+    }
+}
+
+BaseDevice::~BaseDevice() { shutdownQueues(); }
+
+void BaseDevice::shutdownQueues()
+{
+    mWorkQueue.stop();
+    mCommandQueue.stop();
+}
+
+std::shared_ptr<BaseDevice> BaseDevice::self() { return weak_from_this().lock(); }
+
+void BaseDevice::publish(Events::EventName name, std::shared_ptr<void> record)
+{
+    const auto core = Core::Instance();
+    if (!core)
+        return;
+    if (const auto manager = core->deviceManager.load())
+        manager->eventBus.pushEvent(name, std::move(record));
+}
+
+std::shared_ptr<BaseDevice> BaseDevice::createVirtualPedal(DeviceType type, int)
+{
+    if (type == None)
+        return nullptr;
+    VirtualPedalFactory factory;
+    {
+        std::lock_guard lock(factoryMutex());
+        factory = virtualPedalFactory();
+    }
+    auto device = factory ? factory(type) : std::make_shared<BaseDevice>(type);
+    if (!device)
+        return nullptr;
+    device->mIsVirtual = true;
+    device->mFidpid = static_cast<std::uint32_t>(type);
+    device->setName(DeviceTypes::getName(type, true));
+    return device;
+}
+
+void BaseDevice::setVirtualPedalFactory(VirtualPedalFactory factory)
+{
+    std::lock_guard lock(factoryMutex());
+    virtualPedalFactory() = std::move(factory);
+}
+
+std::string BaseDevice::getName() const
+{
+    std::lock_guard lock(mTextMutex);
+    return mName;
+}
+void BaseDevice::setName(const std::string& name)
+{
+    std::lock_guard lock(mTextMutex);
+    mName = name;
+}
+std::string BaseDevice::getSerialNumber() const
+{
+    std::lock_guard lock(mTextMutex);
+    return mSerialNumber;
+}
+void BaseDevice::setSerialNumber(const std::string& serial)
+{
+    std::lock_guard lock(mTextMutex);
+    mSerialNumber = serial;
+}
+
+std::map<std::int32_t, DCFavoriteSlot> BaseDevice::getFavoritePresetSlots() const
+{
+    return DeviceTypes::getFavoritePresetSlots(mDeviceType.load());
+}
+
+void BaseDevice::fillValueMapper(const DCDeviceParameters& records)
+{
+    const auto code = mFidpid.load();
+    for (const auto& record : records) {
+        if (!record)
+            continue;
+        const bool timeParameter = (code == 0x1201 && record->identifier == "3") ||
+                                   ((code == 0x1202 || code == 0x1203) && record->identifier == "17");
+        if (timeParameter) {
+            // The byte-opcode kind attaches the pedal-bound time mapper once it exists.
+            record->displayMapper =
+                ValueMapperFactory::createTimeMapper(static_cast<std::uint16_t>(code), record->identifier, nullptr);
+            record->valueObserver = getTimeValueObserver();
+            continue;
+        }
+        auto group = ValueMapperFactory::createMapper(static_cast<std::uint16_t>(code), record->name);
+        record->displayMapper = group.withUnit;
+        record->secondDisplayMapper = group.withoutUnit;
+        record->reverseMapper = group.reverse;
+    }
+}
+
+DCDeviceParameters BaseDevice::getParameterStruct()
+{
+    std::lock_guard lock(mStructMutex);
+    if (mParameterStruct.empty()) {
+        mParameterStruct = JSON_Parser::getMockParametersStructFor(mDeviceType.load());
+        fillValueMapper(mParameterStruct);
+    }
+    return mParameterStruct;
+}
+
+DCDeviceParameters BaseDevice::getCleanParameterStruct()
+{
+    std::lock_guard lock(mStructMutex);
+    if (mParameterStruct.empty())
+        mParameterStruct = JSON_Parser::getMockParametersStructFor(mDeviceType.load());
+    return mParameterStruct;
+}
+
+void BaseDevice::collectLogData(MidiLog::MidiLogEntry& entry) const
+{
+    MidiLog::MidiLogEntry::PedalInfo pedal;
+    pedal.serial = getSerialNumber();
+    pedal.fidpid = static_cast<std::uint16_t>(mFidpid.load());
+    pedal.presetNumber = mPresetNumber.load();
+    pedal.deviceType = mDeviceType.load();
+    pedal.connected = isHardwareConnected();
+    pedal.isVirtual = mIsVirtual.load();
+    pedal.channel = mChannel.load();
+    pedal.dirty = mChanged.load();
+    pedal.storageState = static_cast<MidiLog::StorageState>(mStorageState.load());
+    entry.pedal = pedal;
+}
+
+namespace {
+[[noreturn]] void unsupported(const char* operation)
+{
+    throw std::runtime_error(std::string(operation) + " not suported for this device");
+}
+} // namespace
+
+void BaseDevice::getFileTree(std::function<void(std::shared_ptr<PresetList::Node>, std::optional<std::string>)>,
+                             std::shared_ptr<std::atomic<bool>>)
+{
+    unsupported("getFileTree");
+}
+void BaseDevice::loadFile(const std::string&, const std::string&, const KorverbMeta&,
+                          std::function<void(float, bool, bool)>)
+{
+    unsupported("loadFile");
+}
+void BaseDevice::createFolder(const std::string&, const std::string&, std::function<void(bool, const std::string&)>)
+{
+    unsupported("createFolder");
+}
+void BaseDevice::remove(const std::string&, std::function<void(bool)>) { unsupported("remove"); }
+void BaseDevice::move(const std::string&, const std::string&, std::function<void(bool)>) { unsupported("move"); }
+void BaseDevice::setImpulse(const std::string&, const std::string&) { unsupported("setImpulse"); }
+
+// ---- slot lists and changed flag ----
+
+void BaseDevice::updatePresetInList(int slot, const std::shared_ptr<Preset>& preset, bool changed)
+{
+    if (mInfo && mInfo->isReservedSlot(slot))
+        return;
+    if (preset) {
+        for (const auto& [key, current] : mPresetList.snapshot()) {
+            if (!current || PresetOps::number(*current) != slot)
+                continue;
+            auto replacement = PresetOps::makeSlot(*preset);
+            if (changed)
+                replacement->setIsChanged(true, "BaseDevice::updatePresetInList");
+            mPresetList.replace(key, replacement);
+            break;
+        }
+    }
+    notifyPresets();
+    if (changed)
+        mChanged = true;
+    markChanged(mChanged.load());
+}
+
+void BaseDevice::notifyPresets()
+{
+    auto record = std::make_shared<DTO::DevicePresetListUpdatedDTO>();
+    record->firstSlot = 0;
+    record->slotCount = mInfo ? mInfo->slotCount : 0;
+    record->presets = mPresetList.snapshot();
+    record->device = self();
+    if (mInfo)
+        record->reservedSlots = mInfo->reservedSlots;
+    publish(Events::EventName::PresetListUpdate, record);
+}
+
+void BaseDevice::markChanged(bool changed)
+{
+    if (mCurrentState && mCurrentState->isCurrentPresetReserved())
+        return;
+    if (mInfo && mCurrentState && mInfo->isReservedSlot(mCurrentState->mCurrentPresetNumber.load()))
+        return;
+    if (mChanged.exchange(changed) != changed) {
+        log.op(changed ? MidiLog::Operation::PedalMarkedDirty : MidiLog::Operation::PedalMarkedClean,
+               std::string_view("BaseDevice::markChanged"), MidiLog::ContextList{});
+    }
+    auto record = std::make_shared<DTO::PresetChangedBadgeDTO>();
+    record->isChanged = mChanged.load();
+    record->device = self();
+    publish(Events::EventName::PresetChangedBadgeUpdated, record);
+}
+
+void BaseDevice::notifyPatchOrBackupLoadedToVector(const std::string& name, std::vector<std::uint8_t> data)
+{
+    {
+        std::lock_guard lock(mTextMutex);
+        mExportBuffer = std::move(data);
+    }
+    auto record = std::make_shared<DTO::PatchOrBackupLoadedToVectorDTO>();
+    record->fileName = name;
+    publish(Events::EventName::DevicePresetLoadedToVector, record);
+}
+
+bool BaseDevice::savePatchOrBackupVectorToFile(const std::string& path)
+{
+    std::lock_guard lock(mTextMutex);
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    if (!file)
+        return false;
+    file.write(reinterpret_cast<const char*>(mExportBuffer.data()), static_cast<std::streamsize>(mExportBuffer.size()));
+    file.close();
+    if (!file)
+        return false;
+    mExportBuffer.clear();
+    return true;
+}
+
+void BaseDevice::printCurrentState(const std::string&) {}
+
+} // namespace DC

@@ -1,0 +1,354 @@
+#pragma once
+
+#include "DataManager/DeviceType.h"
+#include "DeviceManager/CancelHandle.h"
+#include "DeviceManager/CurrentState.h"
+#include "DeviceManager/DeviceInfo.h"
+#include "DeviceManager/IMidiInputDevice.h"
+#include "DeviceManager/InterfaceObserver.h"
+#include "DeviceManager/LEDBlincker.h"
+#include "DeviceManager/MidiDevice/Version.h"
+#include "DeviceManager/ThreadSafeMap.h"
+#include "DispatchQueue/DispatchQueue.h"
+#include "EventCenter/EventName.h"
+#include "Json/Parsers/DCDeviceParameter.h"
+#include "Json/Parsers/EditorInfo.h"
+#include "MidiLogger/MidiLogger.h"
+#include "Models/ExpressionParam.h"
+#include "PedalHistoryObserver/PedalHistoryObserver.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+class Preset;
+class PedalPreset;
+class MidiDevice;
+class Process;
+class PresetLoadingHandler;
+class Request;
+class Backup;
+class TimeValueObserver;
+struct RestoreOptions;
+struct KorverbMeta;
+namespace PresetList {
+class Node;
+}
+namespace Updater {
+struct UpdaterSetup;
+}
+namespace DTO {
+struct CurrentStateUpdatedDTO;
+}
+
+enum class PresetState : std::int32_t { IDLE = 0, READING = 1, WRITING = 2 };
+
+// Serialises every expression-assignment change of any device.
+extern std::mutex expressionMutex;
+
+namespace DC {
+
+struct MidiDeviceInfo;
+
+enum class DeviceStorageState : std::int32_t { UNDEFINED = 0, NOT_LOADED = 1, LOADING = 2, LOADED = 3 };
+
+// How a parameter is named in the edit history.
+struct HistoryRemapEntry {
+    std::string historyName;
+    std::optional<NameVariations> nameVariations;
+    bool inverted = false;
+};
+
+DeviceType getDeviceType(int fidpid);
+
+// The one object per pedal, connected or virtual. Every virtual operation has
+// a base behaviour, mostly nothing or a neutral result, so that a device kind
+// overrides only what its protocol supports. Always created inside a shared
+// pointer.
+//
+// A kind's destructor must call shutdownQueues() first, so that no queued
+// work of the base runs while the kind's members go.
+class BaseDevice : public MidiLog::LogContext<MidiLog::Context::Device>,
+                   public std::enable_shared_from_this<BaseDevice> {
+public:
+    using Slots = std::map<std::uint16_t, std::shared_ptr<PedalPreset>>;
+    using Values = std::map<std::string, std::int32_t>;
+    using Expressions = std::map<std::string, ExpressionParam>;
+    using VirtualPedalFactory = std::function<std::shared_ptr<BaseDevice>(DeviceType)>;
+
+    BaseDevice();
+    explicit BaseDevice(DeviceType type);
+    BaseDevice(DeviceType type, std::shared_ptr<Process> process);
+    ~BaseDevice() override;
+    BaseDevice(const BaseDevice&) = delete;
+    BaseDevice& operator=(const BaseDevice&) = delete;
+
+    // ---- virtual operations ----
+    void collectLogData(MidiLog::MidiLogEntry& entry) const override;
+    MidiLog::Context getContext() const override { return MidiLog::Context::Device; }
+    virtual bool isHardwareConnected() const { return false; }
+    virtual void stopInteractions() {}
+    virtual std::shared_ptr<MidiDeviceInfo> getConnectionInfo() { return nullptr; }
+    virtual std::shared_ptr<MidiDevice> getMidiDevice() { return nullptr; }
+    virtual void setParameterHardware(const std::string& /*name*/, int /*value*/) {}
+    virtual void setExpressionParameterHardware(const Expressions& /*assignments*/, bool /*flag*/) {}
+    virtual DeviceConnectionState getState() { return DeviceConnectionState::Disconnected; }
+    virtual void setPresetParamsToCurrentState(const Values& values, Source source);
+    virtual void loadPresets(std::uint16_t /*first*/, std::uint16_t /*count*/,
+                             std::function<void(std::shared_ptr<Request>)> /*done*/)
+    {
+    }
+    virtual void loadPreset(std::uint16_t /*slot*/) {}
+    virtual void selectPresetOnDevice(std::uint16_t /*slot*/, std::shared_ptr<Preset> /*preset*/) {}
+    virtual void loadAllPresets() {}
+    virtual void writeChangedPresets() {}
+    virtual void setCurrentPresetMidiDevice(std::shared_ptr<Preset> /*preset*/, bool /*flag*/) {}
+    virtual void setGlobalsMidiDevice(const Values& /*values*/) {}
+    virtual void setCurrentPreset(std::shared_ptr<Preset> preset, bool byUser, Source source, bool silent);
+    virtual void loadCurrentState() {}
+    virtual void loadCurrentStateSync() {}
+    virtual void savePreset(int /*slot*/, std::shared_ptr<Preset> /*preset*/) {}
+    virtual void startListenCurrentState() {}
+    virtual void stopListenCurrentState() {}
+    virtual void currentPresetRename(std::shared_ptr<PedalPreset> /*slot*/) {}
+    virtual bool isUpdateRequired() { return false; }
+    virtual TimeValueObserver* getTimeValueObserver() { return nullptr; }
+    virtual void restoreCacheFromDB() {}
+    virtual std::vector<std::string> initialAssignedFromPreset() { return {}; }
+    virtual void sendParameterAssignment(const std::string& /*name*/, int /*value*/) {}
+    virtual std::shared_ptr<Backup> createBackup(std::function<void(const std::string&, float)> /*progress*/,
+                                                 std::shared_ptr<CancelHandle>& /*cancel*/)
+    {
+        return nullptr;
+    }
+    virtual void applyBackup(std::shared_ptr<Backup> /*backup*/, const RestoreOptions& /*options*/,
+                             std::function<void(const std::string&, float, bool)> /*progress*/,
+                             std::shared_ptr<CancelHandle>& /*cancel*/)
+    {
+    }
+    virtual std::string getParameterName(const std::string& id) { return id; }
+    virtual Updater::UpdaterSetup* getUpdaterSetup() { return nullptr; }
+    virtual void getFileTree(std::function<void(std::shared_ptr<PresetList::Node>, std::optional<std::string>)> done,
+                             std::shared_ptr<std::atomic<bool>> cancel);
+    virtual void loadFile(const std::string& source, const std::string& target, const KorverbMeta& meta,
+                          std::function<void(float, bool, bool)> progress);
+    virtual void createFolder(const std::string& path, const std::string& name,
+                              std::function<void(bool, const std::string&)> done);
+    virtual void remove(const std::string& path, std::function<void(bool)> done);
+    virtual void move(const std::string& from, const std::string& to, std::function<void(bool)> done);
+    virtual void setImpulse(const std::string& first, const std::string& second);
+    virtual bool isWriteButtonEnabled() { return true; }
+    virtual void updateWriteAwailability() {}
+    virtual void readAndUpdatePresetList() {}
+    virtual void readPreset(int /*slot*/) {}
+    virtual void readPresetsToVector(const std::vector<int>& /*slots*/) {}
+    virtual DCDeviceParameters getParameterStruct();
+    virtual void updateActiveControlValueFromCurrentState() {}
+    virtual int updateChannel() { return 0; }
+    virtual void importPresetsFromFile(const std::string& /*path*/) {}
+    virtual void deviceBecomeCurrent();
+    virtual void loadInitialDataIfNeed() {}
+
+    // ---- identity ----
+    std::uint32_t fidpid() const { return mFidpid.load(); }
+    void fidpid(unsigned value) { mFidpid = value; }
+    bool isVirtual() const { return mIsVirtual.load(); }
+    std::int64_t getCreationDate() const { return mCreationDate; }
+    std::shared_ptr<DC::DeviceInfo> DeviceInfo() const { return mInfo; }
+    DeviceType deviceType() const { return mDeviceType.load(); }
+    void setSharedPtr(const std::shared_ptr<BaseDevice>& owner) { mSelf = owner; }
+    std::shared_ptr<BaseDevice> getSharedPtr() const { return mSelf.lock(); }
+    std::shared_ptr<CurrentState> getCurrentStatePtr() const { return mCurrentState; }
+    std::map<std::int32_t, DCFavoriteSlot> getFavoritePresetSlots() const;
+    DCDeviceParameters getCleanParameterStruct();
+    void fillValueMapper(const DCDeviceParameters& records);
+    std::shared_ptr<LEDBlincker> getLEDBlincker() const { return mLEDBlincker; }
+    std::shared_ptr<InterfaceObserver> getInterfaceObserver() const { return mInterfaceObserver; }
+    std::string getName() const;
+    void setName(const std::string& name);
+    std::string getSerialNumber() const;
+    void setSerialNumber(const std::string& serial);
+
+    // Every virtual pedal is made by the installed factory from its model;
+    // without one the base object stands in. Empty for None.
+    static std::shared_ptr<BaseDevice> createVirtualPedal(DeviceType type, int index);
+    static void setVirtualPedalFactory(VirtualPedalFactory factory);
+
+    // ---- slot lists and changed flag ----
+    Slots getPresetList() const { return mPresetList.snapshot(); }
+    Slots getStoredPresetList() const { return mStoredPresetList.snapshot(); }
+    void updatePresetInList(int slot, const std::shared_ptr<Preset>& preset, bool changed);
+    void notifyPresets();
+    void markChanged(bool changed);
+    bool isChanged() const { return mChanged.load(); }
+    void writeAndUpdatePresetList() { writeChangedPresets(); }
+    void notifyPatchOrBackupLoadedToVector(const std::string& name, std::vector<std::uint8_t> data);
+    // False (and the bytes are kept for another try) when the file cannot be written.
+    bool savePatchOrBackupVectorToFile(const std::string& path);
+    void printCurrentState(const std::string& label);
+
+    // ---- parameter updates ----
+    void setCurrentStateParameter(const std::string& id, std::int32_t value, Source source);
+    void setCurrentStateParameter(const std::string& id, std::int32_t value);
+    void handleJQParameterUpdate(const std::string& id, std::int32_t value, bool knob, Source source,
+                                 const std::shared_ptr<Preset>& preset);
+    void handleNonJQParameterUpdate(const std::string& id, std::int32_t value, Source source,
+                                    const std::shared_ptr<Preset>& preset);
+    void handleLegacyAssignableParameters(const std::string& id, std::int32_t value, Source source,
+                                          const std::shared_ptr<Preset>& preset);
+    std::int32_t getMaxParam(const std::string& id, const std::string& assigned,
+                             const DCDeviceParameters& records) const;
+    bool isParameterInverted(const std::string& id) const;
+    void updateExpressionParameter(const std::string& id, ExpressionParam assignment, Source source);
+    Values getCurrentState() const;
+    Values getCurrentStateIDs() const;
+
+    // ---- current preset ----
+    void detectInitialChanges(const std::shared_ptr<Preset>& live, const std::shared_ptr<PedalPreset>& slot,
+                              bool takeSlotName);
+    void saveCurrentStateToCurrentPreset();
+    std::shared_ptr<Preset> getCurrentPreset() const;
+    Source getCurrentPresetSource() const;
+    void fillFromCurrentState(std::shared_ptr<PedalPreset>& slot);
+    void setActiveControl(const std::string& id);
+    std::string getActiveControl() const;
+
+    // ---- events ----
+    void notifyCurrentState(const std::string& tag, bool needReload, bool ignoreEditor);
+    void notifyCurrentPreset(const std::string& tag);
+    void notifyCurrentPreset(const std::string& tag, bool isChanged);
+    void notifyCurrentPreset(const std::string& tag, std::int32_t engineRawValue);
+    void notifySingleParameterUpdated(const std::string& name, std::int32_t value, bool isMirrored, Source source,
+                                      const std::shared_ptr<Preset>& preset);
+    void notifySingleExpressionParameterUpdated(const std::string& name, const ExpressionParam& assignment);
+    void notifyMultiExpressionParameterUpdated(const Expressions& assignments);
+    void notifyEditorInfo(const EditorInfo& info);
+    void notifyInterfaceInfoUpdated();
+    void notifyDevicePresetSelected(std::int32_t number);
+    void notifyState(PresetState state, const std::vector<std::int32_t>& numbers);
+    // The display text of the JQ models: bank, A or B, one blank, the name.
+    static std::string displayText(std::int32_t presetNumber, const std::string& name);
+
+    // ---- edit history ----
+    void notifyHistoryAfterParameterChanged(const std::string& id, std::int32_t value, std::int32_t previous);
+    void notifyHistoryAfterParameterChanged(const std::string& id, std::int32_t value);
+    std::optional<HistorySaveResult> addParameterHistoryEvent(std::int32_t value, std::int32_t previous,
+                                                              const std::string& name,
+                                                              const std::shared_ptr<DCParameterType>& type,
+                                                              const Values& snapshot, const std::string& id);
+    void notifyPedalHistoryAdded(const PedalHistoryModel& entry);
+    void notifyPedalHistoryRewrited(std::int32_t index, const PedalHistoryModel& entry);
+    void notifyPedalHistoryUpdated(std::function<void()> completion);
+    void pedalHistoryChanged() { notifyPedalHistoryUpdated(nullptr); }
+    void addPresetsToHistory();
+    void fillHistoryRenameTable();
+    std::int32_t getSelectedHistoryIndex() const { return mHistory.getSelectedHistoryIndex(); }
+    void resetHistoryChanges();
+    void checkHistoryChanged();
+    PedalHistoryObserver& history() { return mHistory; }
+    void selectHistory(int index);
+    void selectNextHistory();
+    void selectPreviousHistory();
+
+    // ---- what the device kinds add to the shared behaviour ----
+    // Names assigned to [1]Param1, [1]Param2, [2]Param1, [2]Param2; only the
+    // JSON-protocol kind has them.
+    struct KnobAssignment {
+        std::string p1Channel1, p2Channel1, p1Channel2, p2Channel2;
+    };
+    virtual std::optional<KnobAssignment> jqKnobAssignment() const { return std::nullopt; }
+    // Parameter numbers assigned to knobs "9" and "16"; only the byte-opcode kind.
+    virtual std::optional<std::pair<std::string, std::string>> legacyKnobAssignment() const { return std::nullopt; }
+    virtual bool isLegacyPedal() const { return false; }
+    // Time-history bookkeeping of the byte-opcode kind.
+    virtual void storeTimeHistoryStart(std::int32_t /*previous*/) {}
+    virtual void setCurrentPresetTime(float /*time*/) {}
+    virtual float historyTime() const { return 0.0f; }
+    virtual void setHistoryTime(float /*time*/) {}
+    virtual float currentTime() const { return 0.0f; }
+    virtual std::string mapTimeStraight(float time) const { return std::to_string(static_cast<int>(time)); }
+
+    // ---- members the kinds share (declared order as documented) ----
+    std::atomic<bool> mIsVirtual{false};
+    std::int64_t mCreationDate = 0;
+    std::shared_ptr<DC::DeviceInfo> mInfo;
+    std::weak_ptr<BaseDevice> mSelf;
+    std::atomic<std::uint32_t> mFidpid{0};
+    std::map<std::string, HistoryRemapEntry> mHistoryRenameTable;
+    DCDeviceParameters mParameterStruct;
+    std::shared_ptr<Process> mProcess;
+    std::atomic<std::int32_t> mPresetNumber{-1};
+    Version mVersion;
+    std::atomic<bool> mIsCurrent{false};
+    std::atomic<bool> mHistoryFromThread{false};
+    std::atomic<std::int32_t> mChannel{0};
+    std::atomic<DeviceType> mDeviceType{None};
+    std::atomic<DeviceStorageState> mStorageState{DeviceStorageState::UNDEFINED};
+    std::atomic<bool> mConnectionChanged{false};
+    std::shared_ptr<PresetLoadingHandler> mPresetLoadingHandler;
+    DispatchQueue mCommandQueue;
+    std::shared_ptr<CurrentState> mCurrentState;
+    ts_map<std::uint16_t, std::shared_ptr<PedalPreset>> mPresetList;
+    ts_map<std::uint16_t, std::shared_ptr<PedalPreset>> mStoredPresetList;
+    EditorInfo mEditorInfo;
+    std::atomic<bool> mAllPresetsLoaded{false};
+    std::atomic<bool> mHistoryZeroPointSet{false};
+    std::atomic<bool> mInitialLoadStarted{false};
+    std::shared_ptr<InterfaceObserver> mInterfaceObserver;
+    std::shared_ptr<LEDBlincker> mLEDBlincker;
+    PedalHistoryObserver mHistory;
+    DCDeviceParameters mParameters;
+    std::map<std::string, std::shared_ptr<DCDeviceParameter>> mParametersByName;
+    std::atomic<bool> mHistoryTracking{false};
+    std::mutex mNotifyMutex;
+    std::set<std::string> mHistoryFilter;
+    std::atomic<std::int32_t> mSelectedHistoryIndex{-5};
+    std::mutex mPresetReadMutex;
+    std::atomic<std::int32_t> mPollSkipRounds{0};
+    std::atomic<std::int32_t> mExpressionSkipRounds{0};
+    ts_map<std::string, std::int32_t> mLastParameterValues;
+    ts_map<std::string, std::int32_t> mPendingChanges;
+    std::mutex mHistoryChangesMutex;
+    DispatchQueue mWorkQueue;
+    std::mutex mPresetListLoadMutex;
+    std::shared_ptr<CancelHandle> mPresetLoadCancel;
+    std::atomic<bool> mChanged{false};
+    std::atomic<bool> mRecordTimeHistory{true};
+    std::mutex mChangeDetectionMutex;
+
+protected:
+    // Stops both queues; queued work is dropped, running work finishes first.
+    void shutdownQueues();
+    void publish(Events::EventName name, std::shared_ptr<void> record);
+    std::shared_ptr<BaseDevice> self();
+
+private:
+    void constructFromModel(DeviceType type, bool attachMappers, bool keepStruct);
+    void runCurrentStateAnnouncement(bool needReload, bool ignoreEditor);
+    void detectPedalChanges(const std::shared_ptr<Preset>& preset);
+    void restoreHistory(int index);
+    bool currentSlot(std::shared_ptr<PedalPreset>& slot) const;
+    void refreshCurrentSlotValues();
+    Slots changedSlots(std::vector<std::uint16_t>& numbers) const;
+    void refreshInterface();
+    void publishCurrentPreset(std::shared_ptr<Preset> copy, bool changed);
+
+    mutable std::mutex mTextMutex; // mName, mSerialNumber, mActiveControl, mExportBuffer
+    std::string mName = "Undefined pedal";
+    std::string mSerialNumber;
+    std::string mActiveControl;
+    std::vector<std::uint8_t> mExportBuffer;
+    std::mutex mStructMutex; // fills of mParameterStruct
+};
+
+} // namespace DC
+
+// Applies the per-model LED overrides to an announced live state.
+void overrideLEDs(const std::shared_ptr<DTO::CurrentStateUpdatedDTO>& record);

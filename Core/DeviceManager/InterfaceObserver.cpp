@@ -1,0 +1,76 @@
+#include "DeviceManager/InterfaceObserver.h"
+
+namespace DC {
+
+InterfaceObserver::InterfaceObserver(const std::vector<std::string>& elements) { setElementsList(elements); }
+
+void InterfaceObserver::setElementsList(const std::vector<std::string>& elements)
+{
+    std::lock_guard lock(mMutex);
+    mValues.clear();
+    for (const auto& name : elements)
+        mValues[name] = 0;
+}
+
+bool InterfaceObserver::updateValuesFromParameters(const Values& parameters)
+{
+    std::lock_guard lock(mMutex);
+    bool changed = false;
+    for (const auto& [name, value] : parameters) {
+        const auto it = mValues.find(name);
+        if (it != mValues.end() && it->second != value) {
+            it->second = value;
+            changed = true;
+        }
+    }
+    return changed;
+}
+
+bool InterfaceObserver::updateElementValue(const std::string& name, std::int32_t value)
+{
+    std::lock_guard lock(mMutex);
+    const auto it = mValues.find(name);
+    if (it == mValues.end())
+        return false;
+    it->second = value;
+    return true;
+}
+
+InterfaceObserver::Values InterfaceObserver::getValues() const
+{
+    std::lock_guard lock(mMutex);
+    return mValues;
+}
+
+std::shared_ptr<InterfaceObserver> InterfaceObserverFactory::createInterfaceObserver(DeviceType type)
+{
+    switch (type) {
+    case Ruvenna:
+        return std::make_shared<InterfaceObserver>(std::vector<std::string>{
+            "Bypass", "Favorite", "Tap", "Feedback 1", "Feedback 2", "Feedback 3", "Feedback 4", "Playback 1",
+            "Playback 2", "Playback 3", "Playback 4"});
+    case Nimbrel: return std::make_shared<InterfaceObserver>(std::vector<std::string>{"Bypass 4-Stage", "Bypass 6-Stage"});
+    case Wexley: return std::make_shared<InterfaceObserver>(std::vector<std::string>{"Bypass Tremolo", "Bypass Reverb"});
+    case Quor: return std::make_shared<InterfaceObserver>(std::vector<std::string>{"Slow / Fast", "Bypass"});
+    case Dunmarch:
+    case Tobb: return std::make_shared<InterfaceObserver>(std::vector<std::string>{"Time", "Bypass"});
+    case Lirra:
+        return std::make_shared<InterfaceObserver>(std::vector<std::string>{"Bypass Tape", "Bypass Doubletracker"});
+    case Halvorn:
+    case Tessaly:
+    case Parrow:
+    case Osmuth:
+    case Cendral:
+    case Moorvale:
+    case Tindle:
+    case Gallowby:
+    case Ostrel:
+    case Kelvane:
+    case Rubrix:
+    case CendralJQ:
+    case ParrowJQ: return std::make_shared<InterfaceObserver>();
+    default: return nullptr;
+    }
+}
+
+} // namespace DC

@@ -1,0 +1,198 @@
+#include "DeviceManager/LEDBlincker.h"
+
+#include "DeviceManager/DeviceInfo.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace {
+std::optional<std::int32_t> value(const LEDBlinckerFactory::Values& values, const char* name)
+{
+    const auto it = values.find(name);
+    if (it == values.end())
+        return std::nullopt;
+    return it->second;
+}
+} // namespace
+
+std::int32_t LEDBlinckerFactory::getRuvennaDelay(const Values& values)
+{
+    return value(values, "global time").value_or(0);
+}
+std::int32_t LEDBlinckerFactory::getWexleyDelay(const Values& values) { return value(values, "speed").value_or(0); }
+std::int32_t LEDBlinckerFactory::getTobbDelay(const Values& values) { return value(values, "time").value_or(0); }
+
+std::int32_t LEDBlinckerFactory::getDunmarchDelay(const Values& values)
+{
+    static const std::map<std::int32_t, std::map<std::int32_t, std::pair<float, float>>> ranges{
+        {0, {{0, {50, 250}}, {1, {150, 750}}, {2, {300, 1500}}}},
+        {1, {{0, {240, 1200}}, {1, {240, 1200}}, {2, {240, 1200}}}},
+        {2, {{0, {25, 770}}, {1, {50, 1500}}, {2, {0, 1}}}},
+    };
+    const auto head = value(values, "tape head");
+    const auto mode = value(values, "mode");
+    const auto time = value(values, "time");
+    if (!head || !mode || !time)
+        return 0;
+    const auto byHead = ranges.find(*head);
+    if (byHead == ranges.end())
+        return 0;
+    const auto range = byHead->second.find(*mode);
+    if (range == byHead->second.end())
+        return 0;
+    const auto [minimum, maximum] = range->second;
+    return static_cast<std::int32_t>((maximum - minimum) / 255.0f * static_cast<float>(*time) + minimum);
+}
+
+bool LEDBlinckerFactory::getWexleyIsPaused(const Values& values)
+{
+    const auto bypass = value(values, "bypass tremolo");
+    return bypass && *bypass != 0;
+}
+
+bool LEDBlinckerFactory::getDunmarchIsPaused(const Values& values)
+{
+    const auto head = value(values, "tape head");
+    const auto mode = value(values, "mode");
+    return head && mode && *mode == 2 && *head == 2;
+}
+
+std::int32_t LEDBlinckerFactory::getDelay(const Values& values, DC::DeviceType type)
+{
+    switch (type) {
+    case DC::Ruvenna: return getRuvennaDelay(values);
+    case DC::Wexley: return getWexleyDelay(values);
+    case DC::Dunmarch: return getDunmarchDelay(values);
+    case DC::Tobb: return getTobbDelay(values);
+    default: return 0;
+    }
+}
+
+bool LEDBlinckerFactory::getIsPaused(const Values& values, DC::DeviceType type)
+{
+    switch (type) {
+    case DC::Wexley: return getWexleyIsPaused(values);
+    case DC::Dunmarch: return getDunmarchIsPaused(values);
+    default: return false;
+    }
+}
+
+LEDBlinckerFactory::LedInfo LEDBlinckerFactory::getLedInfo(DC::DeviceType type, const std::string& name)
+{
+    const InfoMap* table = nullptr;
+    switch (type) {
+    case DC::Ruvenna: table = &ruvennaInfoMap; break;
+    case DC::Dunmarch: table = &dunmarchInfoMap; break;
+    case DC::Tessaly: table = &tessalyInfoMap; break;
+    case DC::Parrow: table = &parrowInfoMap; break;
+    case DC::Wexley: table = &wexleyInfoMap; break;
+    case DC::Tobb: table = &tobbInfoMap; break;
+    default: return {};
+    }
+    const auto it = table->find(name);
+    return it == table->end() ? LedInfo{} : it->second;
+}
+
+LEDBlincker::LEDBlincker(DC::DeviceType type) : mDeviceType(type)
+{
+    const auto info = DC::CreateDeviceInfo(type);
+    for (const auto& name : info->blinkingLeds)
+        mLedInfo = LEDBlinckerFactory::getLedInfo(type, name);
+    mFixedOnTime = mLedInfo.fixedOnTime > 0;
+}
+
+LEDBlincker::~LEDBlincker() { stopBlinckerTread(); }
+
+void LEDBlincker::startBlinckerTread()
+{
+    std::lock_guard lock(mThreadMutex);
+    if (mThread.joinable())
+        return;
+    mStopped = false;
+    mThread = std::thread([this] { run(); });
+}
+
+void LEDBlincker::stopBlinckerTread()
+{
+    {
+        std::lock_guard lock(mSwitcherMutex);
+        mStateSwitcher = nullptr;
+    }
+    mStopped = true;
+    mSemaphore->release();
+    std::lock_guard lock(mThreadMutex);
+    if (mThread.joinable() && mThread.get_id() != std::this_thread::get_id())
+        mThread.join();
+}
+
+void LEDBlincker::setStateSwitcher(StateSwitcher switcher)
+{
+    std::lock_guard lock(mSwitcherMutex);
+    mStateSwitcher = std::move(switcher);
+    mStateSwitcherSet = true;
+}
+
+bool LEDBlincker::handOut(std::int32_t value)
+{
+    std::lock_guard lock(mSwitcherMutex);
+    if (!mStateSwitcher)
+        return false;
+    mStateSwitcher(mLedInfo.name, value);
+    return true;
+}
+
+void LEDBlincker::wait(std::int32_t ms)
+{
+    if (mWait)
+        mWait(std::chrono::milliseconds(ms));
+    else
+        mSemaphore->acquireFor(std::chrono::milliseconds(ms));
+}
+
+void LEDBlincker::run()
+{
+    while (!mStopped) {
+        bool hasSwitcher = false;
+        {
+            std::lock_guard lock(mSwitcherMutex);
+            hasSwitcher = static_cast<bool>(mStateSwitcher);
+        }
+        if (!hasSwitcher) {
+            wait(idleWaitMs);
+            continue;
+        }
+        if (mPaused) {
+            wait(idleWaitMs);
+            if (mStopped)
+                return;
+            handOut(mLedInfo.offValue);
+            continue;
+        }
+        handOut(mLedInfo.offValue);
+        wait(mOffTime.load());
+        if (mStopped)
+            return;
+        handOut(mLedInfo.onValue);
+        wait(mOnTime.load());
+    }
+}
+
+void LEDBlincker::updateDelay(float period)
+{
+    const float onTime = mFixedOnTime ? static_cast<float>(mLedInfo.fixedOnTime) : period * mLedInfo.onRatio;
+    const float offTime =
+        mFixedOnTime ? period - static_cast<float>(mLedInfo.fixedOnTime) : period * (1.0f - mLedInfo.onRatio);
+    mOnTime = std::max(static_cast<std::int32_t>(onTime), minimumPhaseMs);
+    mOffTime = std::max(static_cast<std::int32_t>(offTime), minimumPhaseMs);
+}
+
+void LEDBlincker::updateDelay(const LEDBlinckerFactory::Values& values)
+{
+    const auto period = LEDBlinckerFactory::getDelay(values, mDeviceType);
+    const bool paused = LEDBlinckerFactory::getIsPaused(values, mDeviceType);
+    if (paused != mPaused.exchange(paused) && paused)
+        handOut(mLedInfo.offValue);
+    if (period == 0)
+        return;
+    updateDelay(static_cast<float>(period));
+}

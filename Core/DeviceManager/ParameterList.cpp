@@ -1,0 +1,139 @@
+#include "DeviceManager/ParameterList.h"
+
+#include "Logger.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace {
+std::string lowered(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+} // namespace
+
+ParameterList::ParameterList(const DCDeviceParameters& records)
+{
+    for (const auto& record : records) {
+        if (!record || record->identifier.empty() || mEntries.count(record->identifier))
+            continue;
+        Entry entry;
+        entry.value = std::make_shared<std::atomic<std::int32_t>>(record->defaultValue);
+        entry.type = record->type;
+        entry.target = record->target;
+        entry.protocolId = record->protocolId;
+        entry.name = record->name.empty() ? record->identifier : record->name;
+        entry.presetId = record->identifier;
+        mPresetIds.emplace(entry.presetId, record->identifier);
+        mValuesById.emplace(lowered(record->identifier), entry.value);
+        mLowerIds.emplace(lowered(record->identifier), record->identifier);
+        mValuesByName.emplace(entry.name, entry.value);
+        mEntries.emplace(record->identifier, std::move(entry));
+    }
+}
+
+ParameterList::Cell ParameterList::getValueById(const std::string& id) const
+{
+    const auto it = mEntries.find(id);
+    return it == mEntries.end() ? Cell() : it->second.value;
+}
+
+ParameterList::Cell ParameterList::getValueByName(const std::string& name) const
+{
+    const auto it = mValuesByName.find(name);
+    return it == mValuesByName.end() ? Cell() : it->second;
+}
+
+bool ParameterList::setValueById(const std::string& id, std::int32_t value)
+{
+    const auto it = mEntries.find(id);
+    if (it == mEntries.end()) {
+        DCLog("idParam *%s* not exist in currentState\n", id.c_str());
+        return false;
+    }
+    return it->second.value->exchange(value) != value;
+}
+
+bool ParameterList::setValueByPrestId(const std::string& key, std::int32_t value)
+{
+    const auto id = getActualId(key);
+    if (!id)
+        return false;
+    return mEntries.at(*id).value->exchange(value) != value;
+}
+
+void ParameterList::updateDeviceState(const Values& values)
+{
+    for (const auto& [key, value] : values) {
+        if (const auto id = identifierForKey(key))
+            mEntries.at(*id).value->store(value);
+    }
+}
+
+ParameterList::Values ParameterList::getCurrentStateIDMap() const
+{
+    Values out;
+    for (const auto& [id, cell] : mValuesById)
+        out.emplace(id, cell->load());
+    return out;
+}
+
+ParameterList::Values ParameterList::getCurrentStateNameMap() const
+{
+    Values out;
+    for (const auto& [name, cell] : mValuesByName)
+        out.emplace(name, cell->load());
+    return out;
+}
+
+ParameterList::Values ParameterList::getCurrentStatePresetIDMap() const
+{
+    Values out;
+    for (const auto& [presetId, id] : mPresetIds)
+        out.emplace(presetId, mEntries.at(id).value->load());
+    return out;
+}
+
+std::optional<std::string> ParameterList::getActualId(const std::string& key) const
+{
+    const auto preset = mPresetIds.find(key);
+    if (preset != mPresetIds.end())
+        return preset->second;
+    if (mEntries.count(key))
+        return key;
+    return std::nullopt;
+}
+
+std::optional<std::string> ParameterList::identifierForKey(const std::string& key) const
+{
+    if (mEntries.count(key))
+        return key;
+    const auto it = mLowerIds.find(key);
+    if (it == mLowerIds.end())
+        return std::nullopt;
+    return it->second;
+}
+
+std::optional<std::string> ParameterList::nameByIndex(const std::string& id) const
+{
+    const auto it = mEntries.find(id);
+    if (it == mEntries.end())
+        return std::nullopt;
+    return it->second.name;
+}
+
+const ParameterList::Entry* ParameterList::entry(const std::string& id) const
+{
+    const auto it = mEntries.find(id);
+    return it == mEntries.end() ? nullptr : &it->second;
+}
+
+std::string ParameterList::presetIdFor(const std::string& id) const
+{
+    for (const auto& [presetId, actual] : mPresetIds)
+        if (actual == id)
+            return presetId;
+    return {};
+}

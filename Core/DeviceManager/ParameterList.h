@@ -1,0 +1,62 @@
+#pragma once
+
+#include "Json/Parsers/DCDeviceParameter.h"
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+// The model's parameters with their live values, the list behind a pedal's
+// live state. Each identifier has one shared value cell, reachable through
+// the map by lower-case identifier and the map by name. The cells are atomic;
+// the set of identifiers is fixed when the list is built.
+class ParameterList {
+public:
+    using Cell = std::shared_ptr<std::atomic<std::int32_t>>;
+    using Values = std::map<std::string, std::int32_t>;
+
+    struct Entry {
+        Cell value;
+        std::shared_ptr<DCParameterType> type;
+        DCParamTarget target = DCParamTarget::USER;
+        std::int32_t protocolId = -1;
+        std::string name;
+        std::string presetId;
+    };
+
+    ParameterList() = default;
+    explicit ParameterList(const DCDeviceParameters& records);
+
+    Cell getValueById(const std::string& id) const;
+    // The cell through the by-name map; empty for an unknown name.
+    Cell getValueByName(const std::string& name) const;
+    // True when the id is known and its value changed.
+    bool setValueById(const std::string& id, std::int32_t value);
+    // The key is a preset parameter identifier or, failing that, an identifier.
+    bool setValueByPrestId(const std::string& key, std::int32_t value);
+    void updateDeviceState(const Values& values);
+
+    // Values by lower-case identifier, by name and by preset parameter identifier.
+    Values getCurrentStateIDMap() const;
+    Values getCurrentStateNameMap() const;
+    Values getCurrentStatePresetIDMap() const;
+
+    std::optional<std::string> getActualId(const std::string& key) const;
+    // The identifier a key names, exactly or as a lower-case identifier (the
+    // keys of getCurrentStateIDMap).
+    std::optional<std::string> identifierForKey(const std::string& key) const;
+    std::optional<std::string> nameByIndex(const std::string& id) const;
+    const Entry* entry(const std::string& id) const;
+    // The first preset parameter identifier, in key order, that maps to id.
+    std::string presetIdFor(const std::string& id) const;
+
+private:
+    std::map<std::string, Entry> mEntries;               // by identifier
+    std::map<std::string, std::string> mPresetIds;       // preset parameter identifier -> identifier
+    std::map<std::string, Cell> mValuesById;             // lower-case identifier -> cell
+    std::map<std::string, std::string> mLowerIds;        // lower-case identifier -> identifier
+    std::map<std::string, Cell> mValuesByName;           // name -> cell
+};

@@ -1,0 +1,311 @@
+#include "Models/PresetOperations.h"
+
+#include "Json/Parsers/JSON_Parser.h"
+#include "Json/RapidJson.h"
+#include "Models/PedalPreset.h"
+
+#include <algorithm>
+#include <cctype>
+#include <functional>
+
+namespace PresetOps {
+
+namespace {
+
+std::mutex& fieldMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+bool isKavrinth(std::int32_t type) { return type == DC::Tessaly || type == DC::Parrow || type == DC::Cendral; }
+bool isSettingsModel(std::int32_t type)
+{
+    return type == DC::Ruvenna || type == DC::Osmuth || (type >= DC::Nimbrel && type <= DC::Moorvale) ||
+           type == DC::Hathervane;
+}
+bool isJQ(std::int32_t type) { return type == DC::CendralJQ || type == DC::ParrowJQ; }
+
+// Field copies; callers hold fieldMutex.
+void copyFields(Preset& target, const Preset& source)
+{
+    target.setName(source.getName(), false);
+    target.hasName = source.hasName;
+    target.engine = source.engine;
+    target.setJsonParametersUnsafe(source.getJsonParameters());
+    target.number = source.number;
+    target.deviceType = source.deviceType;
+}
+
+// Edits the top-level "time" member of a document; false when there is none.
+bool editTime(std::string& text, const std::function<void(rapidjson::Value&)>& edit, double* read)
+{
+    rapidjson::Document document;
+    document.Parse(text.c_str());
+    if (document.HasParseError() || !document.IsObject())
+        return false;
+    const auto member = document.FindMember("time");
+    if (member == document.MemberEnd() || !member->value.IsNumber())
+        return false;
+    if (read)
+        *read = member->value.GetDouble();
+    if (edit) {
+        edit(member->value);
+        text = writeCompactJson(document);
+    }
+    return true;
+}
+
+} // namespace
+
+std::shared_ptr<Preset> copy(const Preset& preset)
+{
+    auto out = std::make_shared<Preset>();
+    std::lock_guard lock(fieldMutex());
+    copyFields(*out, preset);
+    std::lock_guard flags(pedalPresetMutex);
+    out->isBlank = preset.isBlank;
+    out->isReserved = preset.isReserved;
+    return out;
+}
+
+std::shared_ptr<Preset> copyWithUUID(const Preset& preset)
+{
+    auto out = std::make_shared<Preset>();
+    std::lock_guard lock(fieldMutex());
+    copyFields(*out, preset);
+    out->uuid = preset.uuid;
+    return out;
+}
+
+std::shared_ptr<PedalPreset> makeSlot(const Preset& preset)
+{
+    auto out = std::make_shared<PedalPreset>();
+    std::lock_guard lock(fieldMutex());
+    copyFields(*out, preset);
+    out->uuid = preset.uuid;
+    std::lock_guard flags(pedalPresetMutex);
+    out->isBlank = preset.isBlank;
+    return out;
+}
+
+std::shared_ptr<PedalPreset> copySlot(const PedalPreset& slot)
+{
+    auto out = makeSlot(slot);
+    {
+        std::lock_guard flags(pedalPresetMutex);
+        out->isBlank = false;
+    }
+    out->setIsChanged(slot.getIsChanged(), "PresetOps::copySlot");
+    return out;
+}
+
+void fill(Preset& target, const Preset& source)
+{
+    if (&target == &source)
+        return;
+    std::lock_guard lock(fieldMutex());
+    copyFields(target, source);
+    target.uuid = source.uuid;
+    std::lock_guard flags(pedalPresetMutex);
+    target.isBlank = source.isBlank;
+    target.isReserved = source.isReserved;
+}
+
+std::string json(const Preset& preset)
+{
+    std::lock_guard lock(fieldMutex());
+    return preset.getJsonParameters();
+}
+void setJson(Preset& preset, const std::string& text)
+{
+    std::lock_guard lock(fieldMutex());
+    preset.setJsonParametersUnsafe(text);
+}
+std::int32_t number(const Preset& preset)
+{
+    std::lock_guard lock(fieldMutex());
+    return preset.number;
+}
+void setNumber(Preset& preset, std::int32_t value)
+{
+    std::lock_guard lock(fieldMutex());
+    preset.number = value;
+}
+std::int32_t engine(const Preset& preset)
+{
+    std::lock_guard lock(fieldMutex());
+    return preset.engine;
+}
+void setEngine(Preset& preset, std::int32_t value)
+{
+    std::lock_guard lock(fieldMutex());
+    preset.engine = value;
+}
+std::int32_t deviceType(const Preset& preset)
+{
+    std::lock_guard lock(fieldMutex());
+    return preset.deviceType;
+}
+void setDeviceType(Preset& preset, std::int32_t type)
+{
+    std::lock_guard lock(fieldMutex());
+    preset.deviceType = type;
+}
+std::string uuid(const Preset& preset)
+{
+    std::lock_guard lock(fieldMutex());
+    return preset.uuid.getString();
+}
+void setUuid(Preset& preset, const CoreTypes::UUID& id)
+{
+    std::lock_guard lock(fieldMutex());
+    preset.uuid = id;
+}
+bool isBlank(const Preset& preset)
+{
+    std::lock_guard flags(pedalPresetMutex);
+    return preset.isBlank;
+}
+void setBlank(Preset& preset, bool blank)
+{
+    std::lock_guard flags(pedalPresetMutex);
+    preset.isBlank = blank;
+}
+bool isReserved(const Preset& preset)
+{
+    std::lock_guard flags(pedalPresetMutex);
+    return preset.isReserved;
+}
+void setReserved(Preset& preset, bool reserved)
+{
+    std::lock_guard flags(pedalPresetMutex);
+    preset.isReserved = reserved;
+}
+
+bool isChanged(const std::shared_ptr<Preset>& preset)
+{
+    const auto slot = std::dynamic_pointer_cast<PedalPreset>(preset);
+    return slot && slot->getIsChanged();
+}
+
+Values getParameters(const Preset& preset)
+{
+    const auto type = deviceType(preset);
+    const auto text = json(preset);
+    if (text.empty())
+        return {};
+    try {
+        if (isKavrinth(type))
+            return JSON_Parser::parseKavrinthyPreset(text);
+        if (isSettingsModel(type))
+            return JSON_Parser::parsePresetStateByDeviceType(text, static_cast<DC::DeviceType>(type));
+        if (isJQ(type))
+            return JSON_Parser::parsePresetStateV3(text, static_cast<DC::DeviceType>(type));
+        return JSON_Parser::parsePresetState(text);
+    } catch (...) {
+        return {};
+    }
+}
+
+void updateParameters(Preset& preset, const Values& values)
+{
+    std::lock_guard lock(fieldMutex());
+    auto text = preset.getJsonParameters();
+    const auto type = static_cast<DC::DeviceType>(preset.deviceType);
+    try {
+        if (isKavrinth(type))
+            return; // the byte-opcode document editor is not available yet
+        if (isSettingsModel(type))
+            JSON_Parser::updateValuesInJsonByDeviceType(text, values, type);
+        else if (isJQ(type))
+            JSON_Parser::updateValuesInJsonV3(text, values, type);
+        else
+            JSON_Parser::updateValuesInJson(text, values);
+    } catch (...) {
+        return;
+    }
+    preset.setJsonParametersUnsafe(text);
+}
+
+Expressions getExpressionParameters(const Preset& preset)
+{
+    const auto type = static_cast<DC::DeviceType>(deviceType(preset));
+    const auto text = json(preset);
+    if (text.empty())
+        return {};
+    try {
+        if (isKavrinth(type))
+            return JSON_Parser::parseExpressionParametersLegacy(text, type);
+        auto expressions = JSON_Parser::parseExpressionParameters(text);
+        if (isSettingsModel(type)) {
+            for (auto& [key, expression] : expressions)
+                std::transform(expression.name.begin(), expression.name.end(), expression.name.begin(),
+                               [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        }
+        return expressions;
+    } catch (...) {
+        return {};
+    }
+}
+
+void updateExpressionList(Preset&, const Expressions&)
+{
+    // The expression writers of the preset documents are not available yet.
+}
+
+void updateAssignement(Preset& preset, std::int32_t knob, std::int32_t offset)
+{
+    std::lock_guard lock(fieldMutex());
+    auto text = preset.getJsonParameters();
+    try {
+        JSON_Parser::updateAssignedParams(text, static_cast<std::uint32_t>(offset), knob + 1);
+    } catch (...) {
+        return;
+    }
+    preset.setJsonParametersUnsafe(text);
+}
+
+void updateImpulses(Preset& preset, const std::string& first, const std::string& second)
+{
+    std::lock_guard lock(fieldMutex());
+    auto text = preset.getJsonParameters();
+    try {
+        JSON_Parser::updateImpulsesInJson(text, first, second);
+    } catch (...) {
+        return;
+    }
+    preset.setJsonParametersUnsafe(text);
+}
+
+std::optional<std::uint16_t> repairKavrinthTime(Preset& preset)
+{
+    std::lock_guard lock(fieldMutex());
+    auto text = preset.getJsonParameters();
+    double read = 0;
+    if (!editTime(text, {}, &read))
+        return std::nullopt;
+    const auto time = static_cast<std::uint16_t>(read);
+    if (time == 0) {
+        editTime(text, [](rapidjson::Value& value) { value.SetInt(1); }, nullptr);
+        preset.setJsonParametersUnsafe(text);
+    }
+    return time;
+}
+
+float getTime(const Preset& preset)
+{
+    auto text = json(preset);
+    double read = 0;
+    return editTime(text, {}, &read) ? static_cast<float>(read) : 0.0f;
+}
+
+void setTime(Preset& preset, float time)
+{
+    std::lock_guard lock(fieldMutex());
+    auto text = preset.getJsonParameters();
+    if (editTime(text, [time](rapidjson::Value& value) { value.SetInt(static_cast<int>(time)); }, nullptr))
+        preset.setJsonParametersUnsafe(text);
+}
+
+} // namespace PresetOps
