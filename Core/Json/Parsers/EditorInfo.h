@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Json/RapidJson.h"
+
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -53,6 +55,11 @@ struct EditorInfo {
     std::map<std::int32_t, EditorGroupInfo> groups;
     std::map<std::string, EditorControlInfo> controls;
 };
+
+// "groupInfo" -> tabs, engine and groups (no top-level controls).
+EditorInfo parseGroupInfo(const rapidjson::Value& groupInfo);
+// A "controls" object -> control id to record.
+std::map<std::string, EditorControlInfo> parseControlsInfo(const rapidjson::Value& controls);
 
 namespace JSON_Parser_EditorStruct {
 

@@ -41,6 +41,8 @@ std::int32_t number(const char* text)
     return static_cast<std::int32_t>(value);
 }
 
+} // namespace
+
 std::map<std::string, EditorControlInfo> parseControlsInfo(const Value& controls)
 {
     std::map<std::string, EditorControlInfo> result;
@@ -134,8 +136,6 @@ EditorInfo parseGroupInfo(const Value& g)
     }
     return info;
 }
-
-} // namespace
 
 std::string JSON_Parser_EditorStruct::readEditorJson(std::int32_t type)
 {
