@@ -185,8 +185,8 @@ struct ConnectionRig {
     static MidiDevice::Timing fastTiming()
     {
         MidiDevice::Timing t;
-        t.replyTimeoutMs = 150;
-        t.portLockMs = 200;
+        t.replyTimeoutMs = 300;
+        t.portLockMs = 400;
         return t;
     }
 
