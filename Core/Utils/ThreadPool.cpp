@@ -84,11 +84,11 @@ void Thread::waitUntilStoped(int milliseconds)
 
 void Thread::launch(ThreadPool& pool, Function function)
 {
-    std::promise<void> started;
-    auto running = started.get_future();
-    thread = std::thread([self = shared_from_this(), &pool, &started, function = std::move(function)] {
+    auto started = std::make_shared<std::promise<void>>();
+    auto running = started->get_future();
+    thread = std::thread([self = shared_from_this(), &pool, started, function = std::move(function)] {
         self->runLock.lock();
-        started.set_value();
+        started->set_value();
         if (!self->name.empty())
             ThreadFactory::setName(self->name);
         try {

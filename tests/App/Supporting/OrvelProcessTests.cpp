@@ -88,16 +88,18 @@ ProcessRun runOrvel(int signalNumber, std::chrono::milliseconds after)
     return run;
 }
 
+void expectCleanExit(int signalNumber)
+{
+    const ProcessRun run = runOrvel(signalNumber, std::chrono::seconds(1));
+    ASSERT_TRUE(run.exited) << "still running after the signal " << signalNumber << "\n" << run.output;
+    ASSERT_TRUE(WIFEXITED(run.status)) << "ended by a signal\n" << run.output;
+    EXPECT_EQ(WEXITSTATUS(run.status), 0) << run.output;
+    EXPECT_NE(run.output.find("Core Started"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("Core Stopped"), std::string::npos) << run.output;
+}
+
 } // namespace
 
-TEST(OrvelProcess, RunsHeadlessUntilSignalledAndExitsCleanly)
-{
-    for (int signalNumber : {SIGINT, SIGTERM}) {
-        const ProcessRun run = runOrvel(signalNumber, std::chrono::seconds(1));
-        ASSERT_TRUE(run.exited) << "still running after the signal " << signalNumber << "\n" << run.output;
-        ASSERT_TRUE(WIFEXITED(run.status)) << "ended by a signal\n" << run.output;
-        EXPECT_EQ(WEXITSTATUS(run.status), 0) << run.output;
-        EXPECT_NE(run.output.find("Core Started"), std::string::npos) << run.output;
-        EXPECT_NE(run.output.find("Core Stopped"), std::string::npos) << run.output;
-    }
-}
+TEST(OrvelProcess, RunsHeadlessUntilInterruptedAndExitsCleanly) { expectCleanExit(SIGINT); }
+
+TEST(OrvelProcess, EndsCleanlyOnTerminate) { expectCleanExit(SIGTERM); }
