@@ -97,7 +97,12 @@ void BaseDevice::constructFromModel(DeviceType type, bool attachMappers, bool ke
     preset->deviceType = type;
     preset->engine = 0;
     preset->setJsonParameters(samplePreset(type));
-    mCurrentState = std::make_shared<CurrentState>(ParameterList(records), preset);
+    ParameterList list(records);
+    std::vector<std::string> presetKeys;
+    for (const auto& [key, value] : PresetOps::getParameters(*preset))
+        presetKeys.push_back(key);
+    list.bindPresetKeys(presetKeys);
+    mCurrentState = std::make_shared<CurrentState>(std::move(list), preset);
     mCurrentState->setCurrentPreset(preset, Source::UNKNOWN);
     for (const auto& record : records) {
         mParameters.push_back(record);

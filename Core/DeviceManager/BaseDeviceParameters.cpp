@@ -292,8 +292,10 @@ void BaseDevice::setPresetParamsToCurrentState(const Values& values, Source)
 
 void BaseDevice::refreshInterface()
 {
+    // The elements are named as the parameters are, so they are matched
+    // against the values by name (the by-identifier map is lower-case).
     if (mInterfaceObserver && mCurrentState &&
-        mInterfaceObserver->updateValuesFromParameters(mCurrentState->getCurrentStateIDMap()))
+        mInterfaceObserver->updateValuesFromParameters(mCurrentState->getCurrentStateNameMap()))
         notifyInterfaceInfoUpdated();
 }
 

@@ -34,6 +34,30 @@ ParameterList::ParameterList(const DCDeviceParameters& records)
     }
 }
 
+void ParameterList::bindPresetKeys(const std::vector<std::string>& keys)
+{
+    for (const auto& key : keys) {
+        if (mPresetIds.count(key))
+            continue;
+        auto id = identifierForKey(lowered(key));
+        if (!id) {
+            for (const auto& [identifier, entry] : mEntries)
+                if (entry.name == key) {
+                    id = identifier;
+                    break;
+                }
+        }
+        if (!id)
+            continue;
+        auto& entry = mEntries.at(*id);
+        const auto previous = mPresetIds.find(entry.presetId);
+        if (previous != mPresetIds.end() && previous->second == *id)
+            mPresetIds.erase(previous);
+        entry.presetId = key;
+        mPresetIds[key] = *id;
+    }
+}
+
 ParameterList::Cell ParameterList::getValueById(const std::string& id) const
 {
     const auto it = mEntries.find(id);

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 // The model's parameters with their live values, the list behind a pedal's
 // live state. Each identifier has one shared value cell, reachable through
@@ -29,6 +30,11 @@ public:
 
     ParameterList() = default;
     explicit ParameterList(const DCDeviceParameters& records);
+
+    // Takes the keys a model's preset reader reports as the preset parameter
+    // identifiers of the parameters they name: a key equal to an identifier
+    // apart from letter case, or equal to a parameter's name.
+    void bindPresetKeys(const std::vector<std::string>& keys);
 
     Cell getValueById(const std::string& id) const;
     // The cell through the by-name map; empty for an unknown name.

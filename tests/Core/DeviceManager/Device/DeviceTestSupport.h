@@ -1,0 +1,216 @@
+#pragma once
+
+#include "Core.h"
+#include "DeviceManager/BaseDevice.h"
+#include "DeviceManager/DeviceEventRecords.h"
+#include "DeviceManager/DeviceManager.h"
+#include "Json/Parsers/JSON_Parser.h"
+#include "Models/PedalPreset.h"
+#include "Models/PresetOperations.h"
+#include "Utils/USBWatcher.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace DeviceTest {
+
+using namespace std::chrono_literals;
+using DC::Events::EventName;
+using DC::Events::Payload;
+
+class IdleWatcher : public USBWatcher {
+public:
+    void start(Callback) override {}
+    void stop() override {}
+};
+
+// Installs a device manager in the engine object for the test's lifetime, so
+// that devices publish on its bus, and records every device event.
+class EventRecorder {
+public:
+    struct Event {
+        EventName name;
+        Payload payload;
+    };
+
+    EventRecorder()
+    {
+        USBWatcher::setFactory([] { return std::make_unique<IdleWatcher>(); });
+        manager = std::make_shared<DeviceManager>();
+        previous = Core::Instance()->deviceManager.exchange(manager);
+        for (int id : {2, 3, 4, 5, 6, 7, 11, 12, 15, 17, 18, 33, 401, 601, 602}) {
+            const auto name = static_cast<EventName>(id);
+            manager->eventBus.registerObserver(
+                name, this,
+                [this, name](Payload payload) {
+                    std::lock_guard lock(mutex);
+                    events.push_back({name, std::move(payload)});
+                    changed.notify_all();
+                },
+                false);
+        }
+    }
+    ~EventRecorder()
+    {
+        manager->eventBus.removeObserver(this);
+        Core::Instance()->deviceManager.store(previous);
+        USBWatcher::setFactory({});
+    }
+
+    // Waits until no event arrived for a short while; returns all recorded.
+    std::vector<Event> settle()
+    {
+        std::unique_lock lock(mutex);
+        std::size_t seen = events.size();
+        for (;;) {
+            changed.wait_for(lock, 150ms, [&] { return events.size() != seen; });
+            if (events.size() == seen)
+                return events;
+            seen = events.size();
+        }
+    }
+    std::vector<int> ids()
+    {
+        std::vector<int> out;
+        for (const auto& event : settle())
+            out.push_back(static_cast<int>(event.name));
+        return out;
+    }
+    std::vector<Event> of(int id)
+    {
+        std::vector<Event> out;
+        for (const auto& event : settle())
+            if (static_cast<int>(event.name) == id)
+                out.push_back(event);
+        return out;
+    }
+    void clear()
+    {
+        settle();
+        std::lock_guard lock(mutex);
+        events.clear();
+    }
+
+    template <class Record>
+    static const Record& as(const Event& event)
+    {
+        return *static_cast<const Record*>(event.payload.get());
+    }
+
+    std::shared_ptr<DeviceManager> manager;
+    std::shared_ptr<DeviceManager> previous;
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<Event> events;
+};
+
+// A device kind that records the virtual calls the base makes.
+class TestKind : public DC::BaseDevice {
+public:
+    explicit TestKind(DC::DeviceType type) : BaseDevice(type)
+    {
+        mFidpid = DC::DeviceTypes::FidPidFromType(type);
+    }
+    ~TestKind() override { shutdownQueues(); }
+
+    void setParameterHardware(const std::string& name, int value) override
+    {
+        std::lock_guard lock(callMutex);
+        calls.push_back("hw:" + name + "=" + std::to_string(value));
+    }
+    void setExpressionParameterHardware(const Expressions& assignments, bool) override
+    {
+        std::lock_guard lock(callMutex);
+        calls.push_back("expr:" + std::to_string(assignments.size()));
+    }
+    void setCurrentPresetMidiDevice(std::shared_ptr<Preset> preset, bool) override
+    {
+        std::lock_guard lock(callMutex);
+        calls.push_back("transfer:" + std::to_string(preset ? PresetOps::number(*preset) : -99));
+        transferred.push_back(preset);
+    }
+    void savePreset(int slot, std::shared_ptr<Preset>) override
+    {
+        std::lock_guard lock(callMutex);
+        calls.push_back("save:" + std::to_string(slot));
+    }
+    void updateActiveControlValueFromCurrentState() override
+    {
+        std::lock_guard lock(callMutex);
+        calls.push_back("active:" + getActiveControl());
+    }
+    void updateWriteAwailability() override
+    {
+        std::lock_guard lock(callMutex);
+        calls.push_back("writeAvailability");
+    }
+    std::optional<KnobAssignment> jqKnobAssignment() const override { return knobs; }
+    std::optional<std::pair<std::string, std::string>> legacyKnobAssignment() const override { return legacyKnobs; }
+    bool isLegacyPedal() const override { return legacy; }
+    void storeTimeHistoryStart(std::int32_t previous) override { timeHistoryStart = previous; }
+    void setCurrentPresetTime(float time) override { presetTime = time; }
+    float historyTime() const override { return legacyHistoryTime; }
+    void setHistoryTime(float time) override { legacyHistoryTime = time; }
+    float currentTime() const override { return legacyCurrentTime; }
+    std::string mapTimeStraight(float time) const override
+    {
+        return std::to_string(static_cast<int>(time)) + " ms";
+    }
+
+    std::vector<std::string> takeCalls()
+    {
+        std::lock_guard lock(callMutex);
+        auto out = std::move(calls);
+        calls.clear();
+        return out;
+    }
+
+    std::mutex callMutex;
+    std::vector<std::string> calls;
+    std::vector<std::shared_ptr<Preset>> transferred;
+    std::optional<KnobAssignment> knobs;
+    std::optional<std::pair<std::string, std::string>> legacyKnobs;
+    bool legacy = false;
+    std::int32_t timeHistoryStart = -100;
+    float presetTime = -1;
+    float legacyHistoryTime = 0;
+    float legacyCurrentTime = 0;
+};
+
+inline std::shared_ptr<TestKind> makeDevice(DC::DeviceType type)
+{
+    auto device = std::make_shared<TestKind>(type);
+    device->setSharedPtr(device);
+    return device;
+}
+
+// A slot of the given number holding the device's current preset document.
+inline std::shared_ptr<PedalPreset> slotOf(const DC::BaseDevice& device, int number, bool changed = false)
+{
+    auto current = device.getCurrentStatePtr()->currentPresetCopyWithUUID();
+    auto slot = PresetOps::makeSlot(*current);
+    PresetOps::setNumber(*slot, number);
+    PresetOps::setBlank(*slot, false);
+    slot->setName("Slot " + std::to_string(number), false);
+    if (changed)
+        slot->setIsChanged(true, "test");
+    return slot;
+}
+
+inline void fillSlots(DC::BaseDevice& device, int count)
+{
+    for (int n = 0; n < count; ++n) {
+        auto slot = slotOf(device, n);
+        device.mPresetList.set(static_cast<std::uint16_t>(n), slot);
+        device.mStoredPresetList.set(static_cast<std::uint16_t>(n), PresetOps::copySlot(*slot));
+    }
+}
+
+} // namespace DeviceTest

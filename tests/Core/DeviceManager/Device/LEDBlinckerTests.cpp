@@ -1,0 +1,170 @@
+#include "DeviceManager/DeviceInfo.h"
+#include "DeviceManager/LEDBlincker.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <vector>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// Stands in for the blink thread's clock: records every wait and every
+// switch, and holds the thread once `limit` steps are recorded.
+class ScriptClock {
+public:
+    explicit ScriptClock(std::size_t limit) : limit(limit) {}
+
+    void attach(LEDBlincker& blinker)
+    {
+        blinker.setWaitForTesting([this](std::chrono::milliseconds ms) { record('w', static_cast<int>(ms.count())); });
+    }
+    LEDBlincker::StateSwitcher switcher()
+    {
+        return [this](const std::string& led, std::int32_t value) {
+            lastLed = led;
+            record('s', value);
+        };
+    }
+    std::vector<std::pair<char, int>> run(LEDBlincker& blinker)
+    {
+        blinker.startBlinckerTread();
+        {
+            std::unique_lock lock(mutex);
+            EXPECT_TRUE(changed.wait_for(lock, 2s, [&] { return steps.size() >= limit; }));
+            released = true;
+        }
+        changed.notify_all();
+        blinker.stopBlinckerTread();
+        std::lock_guard lock(mutex);
+        return {steps.begin(), steps.begin() + static_cast<long>(std::min(limit, steps.size()))};
+    }
+
+    std::string lastLed;
+
+private:
+    void record(char kind, int value)
+    {
+        std::unique_lock lock(mutex);
+        steps.emplace_back(kind, value);
+        changed.notify_all();
+        if (kind == 'w')
+            changed.wait(lock, [&] { return released || steps.size() < limit; });
+    }
+
+    std::size_t limit;
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<std::pair<char, int>> steps;
+    bool released = false;
+};
+
+using Steps = std::vector<std::pair<char, int>>;
+
+} // namespace
+
+TEST(LEDBlincker, PhasesFromThePedalValues)
+{
+    struct Case {
+        DC::DeviceType type;
+        LEDBlinckerFactory::Values values;
+        int on, off;
+    };
+    const Case cases[] = {
+        {DC::Ruvenna, {{"global time", 500}}, 100, 400},
+        {DC::Ruvenna, {{"global time", 100}}, 40, 80},
+        {DC::Wexley, {{"speed", 300}}, 150, 150},
+        {DC::Dunmarch, {{"tape head", 0}, {"mode", 2}, {"time", 255}}, 100, 1400},
+        {DC::Dunmarch, {{"tape head", 0}, {"mode", 2}, {"time", 0}}, 100, 200},
+        {DC::Tobb, {{"time", 1000}}, 200, 800},
+        // No rule, or a value the rule needs is missing: the times stay.
+        {DC::Parrow, {{"time", 600}}, 100, 100},
+        {DC::Ruvenna, {{"speed", 600}}, 100, 100},
+        {DC::Dunmarch, {{"tape head", 5}, {"mode", 0}, {"time", 10}}, 100, 100},
+    };
+    for (const auto& c : cases) {
+        LEDBlincker blinker(c.type);
+        blinker.updateDelay(c.values);
+        EXPECT_EQ(blinker.onTime(), c.on) << c.type;
+        EXPECT_EQ(blinker.offTime(), c.off) << c.type;
+    }
+    LEDBlincker parrow(DC::Parrow);
+    parrow.updateDelay(600.0f);
+    EXPECT_EQ(parrow.onTime(), 120);
+    EXPECT_EQ(parrow.offTime(), 480);
+    EXPECT_EQ(parrow.ledInfo().onValue, 8);
+}
+
+TEST(LEDBlincker, PauseRules)
+{
+    EXPECT_TRUE(LEDBlinckerFactory::getIsPaused({{"tape head", 2}, {"mode", 2}}, DC::Dunmarch));
+    EXPECT_FALSE(LEDBlinckerFactory::getIsPaused({{"tape head", 2}, {"mode", 1}}, DC::Dunmarch));
+    EXPECT_TRUE(LEDBlinckerFactory::getIsPaused({{"bypass tremolo", 1}}, DC::Wexley));
+    EXPECT_FALSE(LEDBlinckerFactory::getIsPaused({}, DC::Wexley));
+    EXPECT_EQ(LEDBlinckerFactory::getLedInfo(DC::Halvorn, "TAP LED").name, "");
+    EXPECT_TRUE(DC::CreateDeviceInfo(DC::Halvorn)->blinkingLeds.empty()); // so no blinker is made for it
+}
+
+TEST(LEDBlincker, EachCycleStartsDarkWithTheGivenPhases)
+{
+    LEDBlincker blinker(DC::Ruvenna);
+    blinker.updateDelay({{"global time", 500}});
+    ScriptClock clock(8);
+    clock.attach(blinker);
+    blinker.setStateSwitcher(clock.switcher());
+    EXPECT_EQ(clock.run(blinker), (Steps{{'s', 0}, {'w', 400}, {'s', 3}, {'w', 100}, {'s', 0}, {'w', 400}, {'s', 3},
+                                         {'w', 100}}));
+    EXPECT_EQ(clock.lastLed, "TAP LED");
+}
+
+TEST(LEDBlincker, HundredMillisecondPhasesBeforeTheFirstPeriodAndFortyAtLeast)
+{
+    LEDBlincker first(DC::Tobb);
+    ScriptClock clock(4);
+    clock.attach(first);
+    first.setStateSwitcher(clock.switcher());
+    EXPECT_EQ(clock.run(first), (Steps{{'s', 0}, {'w', 100}, {'s', 6}, {'w', 100}}));
+
+    LEDBlincker fast(DC::Tobb);
+    fast.updateDelay(10.0f);
+    ScriptClock fastClock(4);
+    fastClock.attach(fast);
+    fast.setStateSwitcher(fastClock.switcher());
+    EXPECT_EQ(fastClock.run(fast), (Steps{{'s', 0}, {'w', 40}, {'s', 6}, {'w', 40}}));
+}
+
+TEST(LEDBlincker, PausedStaysDarkAndWithoutSwitcherNeverSwitches)
+{
+    LEDBlincker wexley(DC::Wexley);
+    ScriptClock clock(5);
+    clock.attach(wexley);
+    wexley.setStateSwitcher(clock.switcher());
+    wexley.updateDelay({{"speed", 300}, {"bypass tremolo", 1}}); // switches dark at once
+    EXPECT_TRUE(wexley.isPaused());
+    EXPECT_EQ(clock.run(wexley), (Steps{{'s', 0}, {'w', 100}, {'s', 0}, {'w', 100}, {'s', 0}}));
+
+    LEDBlincker idle(DC::Dunmarch);
+    ScriptClock idleClock(3);
+    idleClock.attach(idle);
+    EXPECT_EQ(idleClock.run(idle), (Steps{{'w', 100}, {'w', 100}, {'w', 100}}));
+}
+
+TEST(LEDBlincker, StopWakesTheRealWaitAndEndsTheSwitching)
+{
+    LEDBlincker blinker(DC::Ruvenna);
+    blinker.updateDelay(5000.0f);
+    std::atomic<int> switches{0};
+    blinker.setStateSwitcher([&](const std::string&, std::int32_t) { ++switches; });
+    blinker.startBlinckerTread();
+    while (switches.load() == 0)
+        std::this_thread::sleep_for(1ms);
+    const auto start = std::chrono::steady_clock::now();
+    blinker.stopBlinckerTread();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+    const auto after = switches.load();
+    std::this_thread::sleep_for(20ms);
+    EXPECT_EQ(switches.load(), after);
+}
