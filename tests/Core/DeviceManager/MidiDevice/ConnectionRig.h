@@ -111,11 +111,11 @@ public:
             return e.operation == operation && e.message == message && e.isError == isError;
         }));
     }
-    bool hasErrorContaining(const std::string& part) const
+    bool hasErrorContaining(const std::string& fragment) const
     {
         std::lock_guard lock(mutex_);
         return std::any_of(entries_.begin(), entries_.end(),
-                           [&](const MidiLog::MidiLogEntry& e) { return e.isError && e.message.find(part) != std::string::npos; });
+                           [&](const MidiLog::MidiLogEntry& e) { return e.isError && e.message.find(fragment) != std::string::npos; });
     }
 
 private:
