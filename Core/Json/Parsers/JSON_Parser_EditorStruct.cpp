@@ -59,7 +59,7 @@ std::map<std::string, EditorControlInfo> parseControlsInfo(const Value& controls
             const std::string kind = c["config"]["type"].GetString();
             info.controlKind = kind == "pan" ? 2 : kind == "toggleButton" ? 1 : 0;
         }
-        info.inverted = c.HasMember("inverted") && c["inverted"].IsBool();
+        info.inverted = c.HasMember("inverted") && c["inverted"].IsBool() && c["inverted"].GetBool();
         if (c.HasMember("layoutInGroup")) {
             const Value& layout = c["layoutInGroup"];
             if (layout.HasMember("xOrder"))

@@ -226,6 +226,9 @@ std::set<std::string> JsonParameter::getEffectParamsModern(DC::DeviceType type, 
     const rapidjson::Document* document = type == DC::None ? nullptr : getParsedMockJson(type);
     if (!document)
         return result;
+    // Documents without a lower-case "state" (formats 2 and 17 may use "State") have no effect types.
+    if (!document->IsObject() || !document->HasMember("state"))
+        return result;
     const Value& state = (*document)["state"];
     for (const auto& member : state.GetObject()) {
         if (std::string(member.name.GetString()) != "TYPE")

@@ -124,9 +124,11 @@ TEST(EditorStructure, ControlFlagsAndNumberChecks)
     EXPECT_FALSE(map.at("b").nameVariations);
     EXPECT_EQ(map.at("b").pressedColor, "#FF0000");
 
+    // "inverted" false leaves the control the right way round.
     rapidjson::Document flags;
-    flags.Parse(R"({"x":{"inverted":false,"isReloadDataTrigger":false}})");
-    EXPECT_TRUE(parseControlsInfo(flags).at("x").inverted);
+    flags.Parse(R"({"x":{"inverted":false,"isReloadDataTrigger":false},"y":{"inverted":true}})");
+    EXPECT_FALSE(parseControlsInfo(flags).at("x").inverted);
+    EXPECT_TRUE(parseControlsInfo(flags).at("y").inverted);
     EXPECT_FALSE(parseControlsInfo(flags).at("x").isReloadDataTrigger);
 
     rapidjson::Document group;

@@ -320,6 +320,9 @@ TEST(ParameterStructureDocuments, EffectParamsAndAbsoluteNames)
     const auto cendral = JsonParameter::getEffectParamsModern(DC::CendralJQ, "");
     EXPECT_TRUE(cendral.count("STATE") && cendral.count("LOW END") && cendral.count("IMPULSE"));
     EXPECT_TRUE(JsonParameter::getEffectParamsModern(DC::Ruvenna, "").empty());
+    // Documents whose state section is spelt "State" have no effect types either.
+    for (DeviceType type : {DC::Osmuth, DC::Tobb, DC::Moorvale, DC::Hathervane, DC::Cendral})
+        EXPECT_TRUE(JsonParameter::getEffectParamsModern(type, "object").empty()) << type;
 
     EXPECT_EQ(getAbsoluteParamNamesForDevice(DC::CendralJQ), (std::set<std::string>{"FEEDBACK", "SIZE"}));
     EXPECT_TRUE(getAbsoluteParamNamesForDevice(DC::Cendral).empty());
