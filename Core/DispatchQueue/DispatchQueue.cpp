@@ -1,6 +1,10 @@
 #include "DispatchQueue/DispatchQueue.h"
 
-DispatchQueue::DispatchQueue() : worker_([this] { run(); }) {}
+DispatchQueue::DispatchQueue()
+{
+    // Started only once every member exists: the worker locks and waits on them at once.
+    worker_ = std::thread([this] { run(); });
+}
 
 DispatchQueue::~DispatchQueue() { stop(); }
 
