@@ -119,6 +119,9 @@ void BM_CommandRoundTrip(benchmark::State& state)
     }
     device->close();
     in->disconnected();
+    in->removeDevice(device);
+    if (out)
+        out->removeDevice(device);
     device.reset();
     in.reset();
     out.reset();

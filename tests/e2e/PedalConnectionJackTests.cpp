@@ -223,6 +223,9 @@ TEST(PedalConnectionOnJack, CommandsAreAnsweredThroughRtMidi)
 
     device->close();
     in->disconnected();
+    in->removeDevice(device);
+    if (out)
+        out->removeDevice(device);
     device.reset();
     in.reset();
     out.reset();

@@ -71,6 +71,15 @@ void MidiPort::connect(const std::shared_ptr<MidiDevice>& device)
     byChannel_[device->channel()] = device;
 }
 
+void MidiPort::removeDevice(const std::shared_ptr<MidiDevice>& device)
+{
+    std::lock_guard lock(tablesMutex_);
+    for (auto* table : {&byFidpid_, &byChannel_}) {
+        for (auto it = table->begin(); it != table->end();)
+            it = it->second == device ? table->erase(it) : std::next(it);
+    }
+}
+
 std::shared_ptr<MidiDevice> MidiPort::getDeviceForMidiChannel(int channel) const
 {
     std::lock_guard lock(tablesMutex_);

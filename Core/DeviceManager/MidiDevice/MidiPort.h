@@ -50,6 +50,10 @@ public:
     MidiPort& operator=(const MidiPort&) = delete;
 
     void connect(const std::shared_ptr<MidiDevice>& device);
+    // Takes the connection out of both tables. The tables and the connection
+    // hold each other strongly: whoever drops a connection for good calls this
+    // on both of its ports.
+    void removeDevice(const std::shared_ptr<MidiDevice>& device);
     void reserveForLongLoad() { ++longLoadCount_; }
     void releaseLongLoad() { --longLoadCount_; }
     bool isScanPaused() const { return longLoadCount_ > 0; }

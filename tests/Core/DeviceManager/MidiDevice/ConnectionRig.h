@@ -176,6 +176,8 @@ struct ConnectionRig {
     {
         device->close();
         in->disconnected();
+        in->removeDevice(device);
+        out->removeDevice(device);
         device.reset();
         in.reset();
         out.reset();

@@ -20,8 +20,10 @@ protected:
     }
     void TearDown() override
     {
-        for (auto& d : devices)
+        for (auto& d : devices) {
             d->close();
+            in->removeDevice(d);
+        }
         devices.clear();
         in.reset();
         MidiIO::setBackend(nullptr);
@@ -71,6 +73,17 @@ TEST_F(PortRouting, SystemExclusiveFramesGoToTheirPedalByModelCode)
     ASSERT_EQ(jqFake->originals.size(), 2u);
     EXPECT_TRUE(std::dynamic_pointer_cast<FileCommand>(jqFake->originals[0]));
     EXPECT_FALSE(std::dynamic_pointer_cast<FileCommand>(jqFake->originals[1]));
+}
+
+TEST_F(PortRouting, RemovedConnectionGetsNothingMore)
+{
+    auto [device, fake] = addDevice(0x1201, 4);
+    in->removeDevice(device);
+    EXPECT_FALSE(in->getDeviceForFidpid(0x1201));
+    EXPECT_FALSE(in->getDeviceForMidiChannel(4));
+    in->pushPatch({0xC4, 0x01});
+    std::lock_guard lock(fake->mutex);
+    EXPECT_TRUE(fake->patches.empty());
 }
 
 TEST_F(PortRouting, SixByteJqMessageIsNotAFileReply)
