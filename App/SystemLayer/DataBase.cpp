@@ -106,7 +106,8 @@ std::string quoted(const char* name)
 // ---- SQLite helpers -----------------------------------------------------
 
 struct SqlError : std::runtime_error {
-    explicit SqlError(sqlite3* db) : std::runtime_error(sqlite3_errmsg(db)) {}
+    explicit SqlError(sqlite3* db) : std::runtime_error(sqlite3_errmsg(db)), code(sqlite3_errcode(db) & 0xFF) {}
+    int code;
 };
 
 void exec(sqlite3* db, const std::string& sql)
@@ -213,7 +214,14 @@ DCError writeTransaction(sqlite3* db, const std::function<void()>& change)
 
 // ---- Schema check and creation -------------------------------------------
 
-enum class SchemaState { Empty, Matches, Differs };
+enum class SchemaState { Empty, Matches, Differs, Unreadable };
+
+// Errors that say the file is not a database of ours, as opposed to one that
+// cannot be read just now (locked, out of memory, no permission).
+bool isForeignFile(int code)
+{
+    return code == SQLITE_NOTADB || code == SQLITE_CORRUPT;
+}
 
 SchemaState schemaState(sqlite3* db)
 {
@@ -243,9 +251,8 @@ SchemaState schemaState(sqlite3* db)
             }
         }
         return SchemaState::Matches;
-    } catch (const std::exception&) {
-        // Not a database, or one that cannot be read: treated as another schema.
-        return SchemaState::Differs;
+    } catch (const SqlError& error) {
+        return isForeignFile(error.code) ? SchemaState::Differs : SchemaState::Unreadable;
     }
 }
 
@@ -320,7 +327,7 @@ sqlite3* openFile(const std::string& path, bool create)
         sqlite3_close_v2(db);
         return nullptr;
     }
-    sqlite3_busy_timeout(db, 5000);
+    sqlite3_busy_timeout(db, static_cast<int>(DataBase::busyTimeout.count()));
     return db;
 }
 
@@ -333,6 +340,8 @@ std::shared_ptr<Connection> openConnection(const std::string& path, bool replace
         return nullptr;
     auto connection = std::make_shared<Connection>(db, path);
     SchemaState state = schemaState(db);
+    if (state == SchemaState::Unreadable)
+        return nullptr;
     if (state == SchemaState::Differs) {
         if (!replaceOther)
             return nullptr;
@@ -714,20 +723,21 @@ DCError DataBase::start(DatabaseStartOption option)
     }
     if (realmQueue.isCurrent())
         return noDatabase();
-    std::promise<DCError> done;
-    auto result = done.get_future();
-    const bool queued = realmQueue.async([&] {
+    // Shared with the task: it may still be inside set_value when we return.
+    auto done = std::make_shared<std::promise<DCError>>();
+    auto result = done->get_future();
+    const bool queued = realmQueue.async([this, done, path = *location, replaceOther, option] {
         try {
-            auto connection = openConnection(*location, replaceOther);
+            auto connection = openConnection(path, replaceOther);
             if (!connection) {
-                done.set_value(noDatabase());
+                done->set_value(noDatabase());
                 return;
             }
             setHandle(connection);
             migrateSandbox(option, connection);
-            done.set_value(ok());
+            done->set_value(ok());
         } catch (...) {
-            done.set_value(noDatabase());
+            done->set_value(noDatabase());
         }
     });
     if (!queued)
@@ -836,9 +846,9 @@ bool DataBase::sandboxDataSaved()
 {
     if (realmQueue.isCurrent())
         return sandboxPresets.empty() && sandboxNodeList.empty();
-    std::promise<bool> done;
-    auto result = done.get_future();
-    if (!realmQueue.async([&] { done.set_value(sandboxPresets.empty() && sandboxNodeList.empty()); }))
+    auto done = std::make_shared<std::promise<bool>>();
+    auto result = done->get_future();
+    if (!realmQueue.async([this, done] { done->set_value(sandboxPresets.empty() && sandboxNodeList.empty()); }))
         return false;
     return result.get();
 }
@@ -875,24 +885,21 @@ void DataBase::removeAll(ErrorCompletion completion)
         completion(noDatabase());
         return;
     }
-    auto work = [&] {
+    auto work = [connection] {
         sqlite3* db = connection->db;
-        completion(writeTransaction(db, [db] { exec(db, "DELETE FROM " + quoted(kPresetTable)); }));
+        return writeTransaction(db, [db] { exec(db, "DELETE FROM " + quoted(kPresetTable)); });
     };
     if (realmQueue.isCurrent()) {
-        work();
+        completion(work());
         return;
     }
-    std::promise<void> done;
-    auto finished = done.get_future();
-    if (!realmQueue.async([&] {
-            work();
-            done.set_value();
-        })) {
+    auto done = std::make_shared<std::promise<DCError>>();
+    auto finished = done->get_future();
+    if (!realmQueue.async([work, done] { done->set_value(work()); })) {
         completion(noDatabase());
         return;
     }
-    finished.get();
+    completion(finished.get());
 }
 
 void DataBase::getPresetList(PresetListCompletion completion)

@@ -4,6 +4,7 @@
 #include "ErrorTypes.h"
 #include "SystemLayer/RealmObjects/RealmObjects.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -33,6 +34,8 @@ std::optional<DatabaseStartOption> makeDatabaseStartOption(int value);
 class DataBase {
 public:
     static constexpr std::int64_t kSchemaVersion = 9;
+    // How long an operation waits for a file another connection has locked.
+    static inline std::chrono::milliseconds busyTimeout{5000};
 
     using ErrorCompletion = std::function<void(DCError)>;
     using PresetListCompletion = std::function<void(std::vector<PresetRealmObject>, DCError)>;

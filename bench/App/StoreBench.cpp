@@ -43,9 +43,10 @@ std::string uuidFor(int group, int index)
 
 DCError wait(const std::function<void(DataBase::ErrorCompletion)>& call)
 {
-    std::promise<DCError> done;
-    call([&](DCError error) { done.set_value(error); });
-    return done.get_future().get();
+    auto done = std::make_shared<std::promise<DCError>>();
+    auto result = done->get_future();
+    call([done](DCError error) { done->set_value(error); });
+    return result.get();
 }
 
 void BM_SavePresets10000(benchmark::State& state)
@@ -132,12 +133,14 @@ void BM_ReadAndRebuildLibraryTree50000(benchmark::State& state)
         auto interface = std::make_shared<DataBaseInterface>();
         auto library = std::make_shared<PresetLibrary>(interface);
         interface->setPresetLibrary(library);
-        std::promise<void> loaded;
-        library->getPresetList([&](auto, DCError) { loaded.set_value(); });
-        loaded.get_future().get();
-        std::promise<std::shared_ptr<PresetList::Node>> tree;
-        interface->getNodeList([&](auto rebuilt, auto, DCError) { tree.set_value(rebuilt); });
-        auto rebuilt = tree.get_future().get();
+        auto loaded = std::make_shared<std::promise<void>>();
+        auto loadedFuture = loaded->get_future();
+        library->getPresetList([loaded](auto, DCError) { loaded->set_value(); });
+        loadedFuture.get();
+        auto tree = std::make_shared<std::promise<std::shared_ptr<PresetList::Node>>>();
+        auto treeFuture = tree->get_future();
+        interface->getNodeList([tree](auto rebuilt, auto, DCError) { tree->set_value(rebuilt); });
+        auto rebuilt = treeFuture.get();
         if (!rebuilt || rebuilt->children.size() != 25)
             state.SkipWithError("tree not rebuilt");
         benchmark::DoNotOptimize(rebuilt);

@@ -142,16 +142,18 @@ DataBaseInterface::PedalAdapter fakeAdapter()
     return adapter;
 }
 
+// The promise is shared with the callback, which may still be inside
+// set_value when the waiting test goes on.
 template <typename... Args>
 struct Waiter {
-    std::promise<std::tuple<Args...>> promise;
+    std::shared_ptr<std::promise<std::tuple<Args...>>> promise = std::make_shared<std::promise<std::tuple<Args...>>>();
     std::function<void(Args...)> callback()
     {
-        return [this](Args... args) { promise.set_value(std::make_tuple(std::move(args)...)); };
+        return [promise = promise](Args... args) { promise->set_value(std::make_tuple(std::move(args)...)); };
     }
     std::tuple<Args...> get()
     {
-        auto future = promise.get_future();
+        auto future = promise->get_future();
         EXPECT_EQ(future.wait_for(5s), std::future_status::ready);
         return future.get();
     }
@@ -280,9 +282,9 @@ TEST_F(DataBaseInterfaceTest, StoresAndRestoresPedalsThroughTheAdapter)
     DataBaseInterface::setPedalAdapter(fakeAdapter());
 
     auto manager = std::make_shared<DataManager>();
-    std::promise<std::map<std::string, std::shared_ptr<DC::BaseDevice>>> known;
-    manager->getDeviceList([&](auto devices) { known.set_value(std::move(devices)); });
-    auto future = known.get_future();
+    auto known = std::make_shared<std::promise<std::map<std::string, std::shared_ptr<DC::BaseDevice>>>>();
+    auto future = known->get_future();
+    manager->getDeviceList([known](auto devices) { known->set_value(std::move(devices)); });
     ASSERT_EQ(future.wait_for(5s), std::future_status::ready);
     auto devices = future.get();
     ASSERT_EQ(devices.size(), 2u);

@@ -152,6 +152,30 @@ TEST_F(StoreTest, AFileOfAnotherSchemaIsMovedAsideAndTheStoreStartsEmpty)
     EXPECT_EQ(scalar(backupsOf(defaultFile()).at(0), "SELECT count(*) FROM PresetRealmObject"), 1);
 }
 
+TEST_F(StoreTest, ALockedFileIsNotTakenForAForeignOne)
+{
+    ASSERT_EQ(store->start(DatabaseStartOption::Default).code, 0);
+    ASSERT_EQ(savePresets(*store, {presetRecord("AAAAAAAA-0000-0000-0000-000000000001", "kept")}).code, 0);
+    store = std::make_unique<DataBase>(folders);
+
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open(defaultFile().c_str(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; SELECT count(*) FROM "
+                                   "PresetRealmObject;",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    const auto saved = DataBase::busyTimeout;
+    DataBase::busyTimeout = std::chrono::milliseconds(20);
+    EXPECT_EQ(store->start(DatabaseStartOption::Default).code, 99);
+    DataBase::busyTimeout = saved;
+    EXPECT_TRUE(backupsOf(defaultFile()).empty());
+    sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(holder);
+
+    ASSERT_EQ(store->start(DatabaseStartOption::Default).code, 0);
+    EXPECT_EQ(presets(*store).size(), 1u);
+}
+
 TEST_F(StoreTest, StartOptions)
 {
     EXPECT_EQ(store->start(4).code, 99);
