@@ -147,7 +147,8 @@ void BaseDevice::detectPedalChanges(const std::shared_ptr<Preset>&)
             if (mHistoryFilter.count(id))
                 continue;
             if (record)
-                toRecord.emplace_back(id, value, last.count(id) ? last.at(id) : value);
+                toRecord.emplace_back(mCurrentState->actualId(id).value_or(id), value,
+                                      last.count(id) ? last.at(id) : value);
             mLastParameterValues.set(id, value);
         }
     }

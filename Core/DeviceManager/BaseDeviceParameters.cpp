@@ -71,7 +71,9 @@ void BaseDevice::setCurrentStateParameter(const std::string& id, std::int32_t va
             if (mInfo) {
                 const bool reserved = mInfo->isReservedSlot(PresetOps::number(*slot)) ||
                                       mInfo->isReservedSlot(mCurrentState->mCurrentPresetNumber.load());
-                const bool presetChange = presetValues.count(id) != 0 || id == "active channel" || knob;
+                const auto presetKey = mCurrentState->presetParameterId(id);
+                const bool inPreset = presetValues.count(id) != 0 || (!presetKey.empty() && presetValues.count(presetKey));
+                const bool presetChange = inPreset || id == "active channel" || knob;
                 // A global setting leaves the flag as it is; a reserved slot never gets it.
                 if (!reserved && presetChange)
                     slot->setIsChanged(true, "BaseDevice::setCurrentStateParameter");

@@ -59,6 +59,8 @@ public:
     void updateDeviceState(const Values& values);
     bool setParametersByPresetParams(const Values& values, Values* changes = nullptr);
     std::optional<std::string> nameForIndex(const std::string& id) const;
+    // The identifier a preset parameter identifier (or an identifier) names.
+    std::optional<std::string> actualId(const std::string& key) const { return mParameterList.getActualId(key); }
     std::optional<std::string> identifierForKey(const std::string& key) const
     {
         return mParameterList.identifierForKey(key);
