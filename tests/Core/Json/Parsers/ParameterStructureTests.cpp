@@ -379,3 +379,41 @@ TEST(HistoryFilter, UserMembersThatAreNotState)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ParameterStructureDocuments, RecordOrderPerModel)
+{
+    struct Row {
+        DC::DeviceType type;
+        std::vector<std::string> first;
+        std::string last;
+    };
+    const Row rows[] = {
+        {DC::Ruvenna, {"Echo Level", "Spring", "Mechanics"}, "feedback 4 LED"},
+        {DC::Halvorn, {"Reverb", "Dry", "Speed"}, "Bypass Mode"},
+        {DC::Osmuth, {"Drive", "Level", "Bass"}, "ON LED"},
+        {DC::Nimbrel, {"MIDI Clock", "MIDI Expression", "Depth 6-Stage"}, "6-Stage ON LED"},
+        {DC::Wexley, {"MIDI Clock", "MIDI Expression", "Intensity"}, "Reverb ON LED"},
+        {DC::Quor, {"MIDI Clock", "MIDI Expression", "Dry"}, "ON LED"},
+        {DC::Dunmarch, {"Tape Head", "Time", "Wow & Flutter"}, "Input Level"},
+        {DC::Tobb, {"Mod", "Time", "Time 2"}, "ON LED"},
+        {DC::Lirra, {"MIDI Clock", "MIDI Expression", "Wobble"}, "Doubletracker LED"},
+        {DC::Moorvale, {"Verb", "Decay", "Low"}, "ON LED"},
+        {DC::Hathervane, {"Ensemble", "Decay", "Pre-Delay"}, "LED"},
+        {DC::Tessaly, {"19", "20", "17"}, "47"},
+        {DC::Parrow, {"19", "20", "3"}, "47"},
+        {DC::Cendral, {"19", "20", "17"}, "67"},
+        {DC::CendralJQ, {"preset number", "active channel", "preset dirty"}, "FS LED BRIGHT"},
+        {DC::ParrowJQ, {"preset number", "preset dirty", "active channel"}, "FS LED BRIGHT"},
+    };
+    for (const auto& row : rows) {
+        const auto list = JsonParameter::parseParametersStruct(row.type);
+        ASSERT_GE(list.size(), 3u);
+        std::vector<std::string> first = {list[0]->identifier, list[1]->identifier, list[2]->identifier};
+        EXPECT_EQ(first, row.first) << row.type;
+        EXPECT_EQ(list.back()->identifier, row.last) << row.type;
+    }
+}
+
+} // namespace

@@ -49,6 +49,14 @@ TEST(ParsePreset, EmptySlotTemplate)
               R"({"7":{"info": {"product": "Nimbrel","name": "","format": 1},"state":{}}})");
 }
 
+TEST(ParsePreset, EmptySlotWithoutModel)
+{
+    auto preset = JSON_Parser::parsePreset(R"({"2":[]})", DC::None);
+    ASSERT_TRUE(preset);
+    EXPECT_EQ(preset->deviceType, -1);
+    EXPECT_EQ(preset->getJsonParameters(), R"({"2":{"info": {"product": "","name": "","format": 1},"state":{}}})");
+}
+
 TEST(ParsePreset, EmptySlotNameIsEscapedInTemplate)
 {
     auto preset = JSON_Parser::parsePreset(R"({"4\"x":null})", DC::Ruvenna);
@@ -66,7 +74,8 @@ TEST(ParsePreset, PresetNumberFromLeadingDigits)
         const char* name;
         int number;
     };
-    for (const Row row : {Row{"12ab", 12}, Row{"abc", 0}, Row{" -3", -3}, Row{"+5x", 5}, Row{"299", 299}}) {
+    for (const Row row : {Row{"12ab", 12}, Row{"abc", 0}, Row{" -3", -3}, Row{"+5x", 5}, Row{"299", 299},
+                          Row{"99999999999999999999", 2147483647}}) {
         const std::string text = std::string(R"({")") + row.name + R"(":{"info":{"product":"Osmuth","name":"n"},"state":{}}})";
         auto preset = JSON_Parser::parsePreset(text, DC::Ruvenna);
         ASSERT_TRUE(preset);
