@@ -83,6 +83,13 @@ TEST_F(AppSettingsTest, WrongValuesReadAsTheirDefaults)
     EXPECT_FALSE(Layout::getAppFrame().has_value());
 }
 
+TEST_F(AppSettingsTest, SavingTheFrameWithNoWindowKeepsTheStoredOne)
+{
+    Layout::saveAppFrame(QRectF(1, 2, 3, 4));
+    Layout::saveAppFrame();
+    EXPECT_EQ(Layout::getAppFrame(), QRectF(1, 2, 3, 4));
+}
+
 TEST_F(AppSettingsTest, ClearingKeepsTabsAndPresentationStyle)
 {
     Layout::saveAppFrame(QRectF(0, 0, 10, 10));
