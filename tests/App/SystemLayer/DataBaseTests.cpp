@@ -411,6 +411,16 @@ TEST_F(StoreTest, AFailedWriteReports50AndStoresNothing)
     EXPECT_EQ(presets(*store).size(), 1u);
 }
 
+TEST_F(StoreTest, AFailedReadIsReportedAsAFailure)
+{
+    ASSERT_EQ(store->start(DatabaseStartOption::Default).code, 0);
+    execOn(defaultFile(), "DROP TABLE PresetRealmObject; DROP TABLE NodeRealmObject;");
+    Waiter<std::vector<PresetRealmObject>, DCError> list;
+    store->getPresetList(list.callback());
+    EXPECT_EQ(std::get<1>(list.get()).code, 50);
+    EXPECT_EQ(std::get<2>(nodes(*store)).code, 50);
+}
+
 TEST_F(StoreTest, CompletionsComeInCallOrder)
 {
     ASSERT_EQ(store->start(DatabaseStartOption::Default).code, 0);

@@ -173,6 +173,17 @@ TEST_F(SandboxMigrationTest, TheFormerDatabaseKeepsItsNameUntilItsRecordsAreSave
     EXPECT_EQ(presets(*store).size(), 5u);
 }
 
+TEST_F(SandboxMigrationTest, AFormerFileOfAnotherKindIsLeftAsItIs)
+{
+    makeCurrentDatabase();
+    writeFile(formerFolder() + "/defaultStorage.realm", "not a database of ours");
+    migrate();
+    EXPECT_EQ(readFile(formerFolder() + "/defaultStorage.realm"), "not a database of ours");
+    EXPECT_FALSE(fs::exists(formerFolder() + "/defaultStorage_migrated.realm"));
+    ASSERT_EQ(store->start(DatabaseStartOption::Default).code, 0);
+    EXPECT_EQ(presets(*store).size(), 2u);
+}
+
 TEST_F(SandboxMigrationTest, BackupIndexesAreMergedAsJson)
 {
     const std::string formerData = formerFolder() + "/data";
