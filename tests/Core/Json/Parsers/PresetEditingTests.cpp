@@ -43,6 +43,12 @@ TEST(Editors, MalformedTextRaisesAndChangesNothing)
         EXPECT_THROW(JSON_Parser::updateValueInJson(text, "a", 1), std::runtime_error);
         EXPECT_THROW(JSON_Parser::updateValuesInJson(text, {{"a", 1}}), std::runtime_error);
         EXPECT_EQ(text, original);
+        try {
+            JSON_Parser::updateValuesInJsonV3(text, {}, DC::ParrowJQ);
+            ADD_FAILURE() << original;
+        } catch (const std::runtime_error& e) {
+            EXPECT_STREQ(e.what(), "RAPIDJSON_ASSERT");
+        }
     }
     std::string empty;
     JSON_Parser::updateValuesInJsonByDeviceType(empty, {{"a", 1}}, DC::Osmuth);
