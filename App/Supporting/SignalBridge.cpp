@@ -41,5 +41,5 @@ void SignalBridge::onReadable()
 {
     unsigned char byte = 0;
     while (::read(signalPipe[0], &byte, 1) == 1)
-        emit quitRequested(byte);
+        Q_EMIT quitRequested(byte);
 }

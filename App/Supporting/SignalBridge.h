@@ -11,7 +11,7 @@ public:
     explicit SignalBridge(QObject* parent = nullptr);
     ~SignalBridge() override;
 
-signals:
+Q_SIGNALS:
     void quitRequested(int signalNumber);
 
 private:

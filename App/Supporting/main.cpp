@@ -1,10 +1,9 @@
-// The engine and storage headers come before any Qt header: Qt's keyword
-// macros (slots, signals, emit) would otherwise rewrite their members.
 #include "DeviceManager/MidiDevice/MidiIO.h"
 #include "SystemLayer/DataBase.h"
 #include "SystemLayer/DefaultFolderProvider.h"
 #include "SystemLayer/OSAL/DataBaseInterfaceOSX.h"
 #include "SystemLayer/OSAL/MainThreadHook.h"
+#include "SystemLayer/OSAL/USBMonitor.h"
 #include "SystemLayer/OSAL/Wrappers/_Core.h"
 #include "SystemLayer/SandboxMigration.h"
 
@@ -52,6 +51,7 @@ int main(int argc, char* argv[])
     OSAL::installMainThreadHook();
     LinuxDefaultFolderProvider::install();
     AnalitycWrapper::install();
+    USBMonitor::installAsUSBWatcher();
     setUpMidi();
 
     _Core& core = *_Core::shared();

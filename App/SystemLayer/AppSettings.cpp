@@ -15,7 +15,7 @@ AppNotificationCenter& AppNotificationCenter::defaultCenter()
 
 void AppNotificationCenter::post(const QString& name, const QVariantMap& userInfo)
 {
-    emit notification(name, userInfo);
+    Q_EMIT notification(name, userInfo);
 }
 
 namespace AppSettings {

@@ -15,7 +15,7 @@ public:
     static AppNotificationCenter& defaultCenter();
     void post(const QString& name, const QVariantMap& userInfo = {});
 
-signals:
+Q_SIGNALS:
     void notification(const QString& name, const QVariantMap& userInfo);
 };
 
