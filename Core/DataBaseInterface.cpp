@@ -5,6 +5,8 @@
 #include "Models/DCPreset.h"
 #include "Utils/Analytic/MixPanel.h"
 
+#include <thread>
+
 namespace {
 
 std::mutex& hooksMutex()
@@ -88,7 +90,13 @@ DataBaseInterface::PedalAdapter DataBaseInterface::getPedalAdapter()
 
 DataBaseInterface::DataBaseInterface() : queue(std::make_shared<DispatchQueue>()) {}
 
-DataBaseInterface::~DataBaseInterface() = default;
+DataBaseInterface::~DataBaseInterface()
+{
+    // Let go from a completion running on the queue's own worker, the queue
+    // cannot wait for that worker to end: another thread releases it.
+    if (queue && queue->isCurrent())
+        std::thread([released = std::move(queue)]() mutable { released.reset(); }).detach();
+}
 
 void DataBaseInterface::initDatabase() {}
 

@@ -317,4 +317,19 @@ TEST_F(DataBaseInterfaceTest, TheDataManagersLibraryIsTheOneTheTreeIsRebuiltOver
     EXPECT_NE(std::find(fake->calls.begin(), fake->calls.end(), "getNodeList:library"), fake->calls.end());
 }
 
+TEST_F(DataBaseInterfaceTest, MayBeReleasedFromItsOwnCompletion)
+{
+    DataBaseBinding::setShared(nullptr);
+    auto interface = std::make_shared<DataBaseInterface>();
+    auto* raw = interface.get();
+    Waiter<> released;
+    auto done = released.callback();
+    // Without a store the completion runs on the interface's own worker.
+    raw->clearDataBase([holder = std::move(interface), done]() mutable {
+        holder.reset();
+        done();
+    });
+    released.get();
+}
+
 } // namespace
