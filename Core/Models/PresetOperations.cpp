@@ -29,8 +29,7 @@ bool isJQ(std::int32_t type) { return type == DC::CendralJQ || type == DC::Parro
 // Field copies; callers hold fieldMutex.
 void copyFields(Preset& target, const Preset& source)
 {
-    target.setName(source.getName(), false);
-    target.hasName = source.hasName;
+    target.setName(source.getName(), false); // also sets the has-name flag
     target.engine = source.engine;
     target.setJsonParametersUnsafe(source.getJsonParameters());
     target.number = source.number;

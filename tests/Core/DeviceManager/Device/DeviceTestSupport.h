@@ -47,12 +47,13 @@ public:
         previous = Core::Instance()->deviceManager.exchange(manager);
         for (int id : {2, 3, 4, 5, 6, 7, 11, 12, 15, 17, 18, 33, 401, 601, 602}) {
             const auto name = static_cast<EventName>(id);
+            // Deliveries may still run after the recorder is gone: they hold the store.
             manager->eventBus.registerObserver(
                 name, this,
-                [this, name](Payload payload) {
-                    std::lock_guard lock(mutex);
-                    events.push_back({name, std::move(payload)});
-                    changed.notify_all();
+                [store = store, name](Payload payload) {
+                    std::lock_guard lock(store->mutex);
+                    store->events.push_back({name, std::move(payload)});
+                    store->changed.notify_all();
                 },
                 false);
         }
@@ -67,13 +68,13 @@ public:
     // Waits until no event arrived for a short while; returns all recorded.
     std::vector<Event> settle()
     {
-        std::unique_lock lock(mutex);
-        std::size_t seen = events.size();
+        std::unique_lock lock(store->mutex);
+        std::size_t seen = store->events.size();
         for (;;) {
-            changed.wait_for(lock, 150ms, [&] { return events.size() != seen; });
-            if (events.size() == seen)
-                return events;
-            seen = events.size();
+            store->changed.wait_for(lock, 150ms, [&] { return store->events.size() != seen; });
+            if (store->events.size() == seen)
+                return store->events;
+            seen = store->events.size();
         }
     }
     std::vector<int> ids()
@@ -94,8 +95,8 @@ public:
     void clear()
     {
         settle();
-        std::lock_guard lock(mutex);
-        events.clear();
+        std::lock_guard lock(store->mutex);
+        store->events.clear();
     }
 
     template <class Record>
@@ -104,11 +105,14 @@ public:
         return *static_cast<const Record*>(event.payload.get());
     }
 
+    struct Store {
+        std::mutex mutex;
+        std::condition_variable changed;
+        std::vector<Event> events;
+    };
+    std::shared_ptr<Store> store = std::make_shared<Store>();
     std::shared_ptr<DeviceManager> manager;
     std::shared_ptr<DeviceManager> previous;
-    std::mutex mutex;
-    std::condition_variable changed;
-    std::vector<Event> events;
 };
 
 // A device kind that records the virtual calls the base makes.

@@ -168,3 +168,27 @@ TEST(LEDBlincker, StopWakesTheRealWaitAndEndsTheSwitching)
     std::this_thread::sleep_for(20ms);
     EXPECT_EQ(switches.load(), after);
 }
+
+TEST(LEDBlincker, StopWaitsForASwitchUnderWayAndThenHandsOutNoMore)
+{
+    LEDBlincker blinker(DC::Tobb);
+    blinker.updateDelay(40.0f);
+    std::atomic<bool> inCall{false};
+    std::atomic<int> afterStop{0};
+    std::atomic<bool> stopped{false};
+    blinker.setStateSwitcher([&](const std::string&, std::int32_t) {
+        if (stopped)
+            ++afterStop;
+        inCall = true;
+        std::this_thread::sleep_for(20ms);
+        inCall = false;
+    });
+    blinker.startBlinckerTread();
+    while (!inCall)
+        std::this_thread::sleep_for(1ms);
+    blinker.stopBlinckerTread();
+    stopped = true;
+    EXPECT_FALSE(inCall.load());
+    std::this_thread::sleep_for(30ms);
+    EXPECT_EQ(afterStop.load(), 0);
+}
