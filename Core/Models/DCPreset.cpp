@@ -1,6 +1,304 @@
 #include "Models/DCPreset.h"
 
+#include "Json/Parsers/Extracted/JSON_Parser_Legacy.h"
+#include "Json/Parsers/JSON_Parser.h"
+
+#include <regex>
+
+namespace {
+
+enum class Group { Legacy, Compact, JQ, Other };
+
+Group groupOf(std::int32_t type)
+{
+    switch (type) {
+    case DC::Tessaly:
+    case DC::Parrow:
+    case DC::Cendral:
+        return Group::Legacy;
+    case DC::Ruvenna:
+    case DC::Osmuth:
+    case DC::Nimbrel:
+    case DC::Wexley:
+    case DC::Quor:
+    case DC::Dunmarch:
+    case DC::Tobb:
+    case DC::Lirra:
+    case DC::Moorvale:
+    case DC::Hathervane:
+        return Group::Compact;
+    case DC::CendralJQ:
+    case DC::ParrowJQ:
+        return Group::JQ;
+    default:
+        return Group::Other;
+    }
+}
+
+template <class F>
+void ignoringErrors(F&& edit)
+{
+    try {
+        edit();
+    } catch (...) {
+    }
+}
+
+std::string regexEscaped(const std::string& text)
+{
+    static const std::string special = R"(\^$.|?*+()[]{})";
+    std::string out;
+    for (char c : text) {
+        if (special.find(c) != std::string::npos)
+            out += '\\';
+        out += c;
+    }
+    return out;
+}
+
+template <class F>
+auto vector_map(const std::vector<std::string>& input, F&& function)
+{
+    std::vector<decltype(function(input.front()))> output;
+    output.reserve(input.size());
+    for (const auto& element : input)
+        output.push_back(function(element));
+    return output;
+}
+
+std::string osmuthDocument(int slot, const char* name, int drive, int level, int bass, int middle, int treble,
+                           int room, const char* amp, const char* cab, const char* reverb)
+{
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> w(buffer);
+    w.StartObject();
+    w.Key(std::to_string(slot).c_str());
+    w.StartObject();
+    w.Key("info");
+    w.StartObject();
+    w.Key("product");
+    w.String("Osmuth");
+    w.Key("name");
+    w.String(name);
+    w.Key("format");
+    w.Int(17);
+    w.EndObject();
+    w.Key("state");
+    w.StartObject();
+    const std::pair<const char*, int> numbers[] = {{"Drive", drive}, {"Level", level},   {"Bass", bass},
+                                                   {"Middle", middle}, {"Treble", treble}, {"Room", room}};
+    for (const auto& [key, value] : numbers) {
+        w.Key(key);
+        w.Int(value);
+    }
+    w.Key("Amp");
+    w.String(amp);
+    w.Key("Cab");
+    w.String(cab);
+    w.Key("Reverb");
+    w.String(reverb);
+    w.Key("Bypass");
+    w.Bool(false);
+    w.EndObject();
+    w.EndObject();
+    w.EndObject();
+    return std::string(buffer.GetString(), buffer.GetSize());
+}
+
+} // namespace
+
+const std::vector<std::string>& OsmuthDefaultPresets()
+{
+    static const std::vector<std::string> documents = {
+        osmuthDocument(0, "Clean Jangle", 117, 92, 127, 127, 127, 67, "chime", "2A", "small"),
+        osmuthDocument(1, "Classic Clean", 136, 78, 176, 122, 180, 86, "round", "1A", "medium"),
+        osmuthDocument(2, "Crown Jewel", 255, 69, 136, 182, 221, 79, "chime", "2B", "medium"),
+        osmuthDocument(3, "Punchy '59", 210, 57, 162, 251, 204, 77, "punch", "3A", "medium"),
+        osmuthDocument(4, "Clean '59", 107, 99, 171, 149, 167, 76, "punch", "3B", "large"),
+        osmuthDocument(5, "American Push", 188, 79, 62, 255, 250, 79, "round", "1C", "medium"),
+    };
+    return documents;
+}
+
+namespace {
+// Built during program start-up.
+[[maybe_unused]] const bool osmuthDefaultsBuilt = !OsmuthDefaultPresets().empty();
+} // namespace
+
+std::vector<std::shared_ptr<Preset>> DC::DeviceTypes::getDefaultPresetList(DeviceType type)
+{
+    if (type != DC::Osmuth)
+        return {};
+    return vector_map(OsmuthDefaultPresets(),
+                      [](const std::string& document) { return JSON_Parser::parsePreset(document, DC::Osmuth); });
+}
+
+bool setBypassState(bool bypass) { return bypass; }
+
 Preset::Preset() : uuid(CoreTypes::generateUUID()) {}
+
+void Preset::collectLogData(MidiLog::MidiLogEntry& entry) const
+{
+    std::lock_guard lock(mutex);
+    entry.preset = MidiLog::MidiLogEntry::PresetData{};
+    entry.preset->name = name;
+    entry.preset->number = number;
+    entry.preset->source = static_cast<decltype(entry.preset->source)>(source);
+}
+
+void Preset::updateParameter(const std::string& parameter, std::int32_t value)
+{
+    updateParameters(Values{{parameter, value}});
+}
+
+void Preset::updateParameters(const Values& values)
+{
+    std::lock_guard lock(mutex);
+    const auto type = static_cast<DC::DeviceType>(deviceType);
+    ignoringErrors([&] {
+        switch (groupOf(deviceType)) {
+        case Group::Legacy:
+            JSON_Parser::updateValuesInJsonLegacy(jsonParameters, values);
+            break;
+        case Group::Compact:
+            JSON_Parser::updateValuesInJsonByDeviceType(jsonParameters, values, type);
+            break;
+        case Group::JQ:
+            JSON_Parser::updateValuesInJsonV3(jsonParameters, values, type);
+            break;
+        case Group::Other:
+            JSON_Parser::updateValuesInJson(jsonParameters, values);
+            break;
+        }
+    });
+}
+
+void Preset::updateExpressionList(const Expressions& expressions)
+{
+    std::lock_guard lock(mutex);
+    ignoringErrors([&] {
+        switch (groupOf(deviceType)) {
+        case Group::Legacy:
+            JSON_Parser::updateExpressionListInJsonLegacy(jsonParameters, expressions,
+                                                          static_cast<DC::DeviceType>(deviceType));
+            break;
+        case Group::JQ:
+            JSON_Parser::updateExpressionListInJsonJQ(jsonParameters, expressions);
+            break;
+        default:
+            JSON_Parser::updateExpressionListInJson(jsonParameters, expressions);
+            break;
+        }
+    });
+}
+
+void Preset::updateExpressionListCopy(const Expressions& expressions)
+{
+    ignoringErrors([&] {
+        if (groupOf(deviceType) == Group::Legacy)
+            JSON_Parser::updateExpressionListInJsonLegacy(jsonParameters, expressions,
+                                                          static_cast<DC::DeviceType>(deviceType));
+        else
+            JSON_Parser::updateExpressionListInJson(jsonParameters, expressions);
+    });
+}
+
+void Preset::updateImpulses(const std::string& first, const std::string& second)
+{
+    std::lock_guard lock(mutex);
+    if (deviceType != DC::CendralJQ)
+        return;
+    ignoringErrors([&] { JSON_Parser::updateImpulsesInJson(jsonParameters, first, second); });
+}
+
+void Preset::updateAssignement(std::int32_t slot, std::int32_t parameterNumber)
+{
+    std::lock_guard lock(mutex);
+    ignoringErrors([&] {
+        JSON_Parser::updateAssignedParams(jsonParameters, static_cast<std::uint32_t>(parameterNumber), slot + 1);
+    });
+}
+
+void Preset::updateAssignementJQ(const std::string& parameter, std::int32_t value)
+{
+    std::lock_guard lock(mutex);
+    ignoringErrors([&] { JSON_Parser::updateAssignedParamsJQ(jsonParameters, parameter, value); });
+}
+
+Preset::Values Preset::getParametersLocked() const
+{
+    const auto type = static_cast<DC::DeviceType>(deviceType);
+    try {
+        switch (groupOf(deviceType)) {
+        case Group::Legacy:
+            return JSON_Parser::parseKavrinthyPreset(jsonParameters);
+        case Group::Compact:
+            return JSON_Parser::parsePresetStateByDeviceType(jsonParameters, type);
+        case Group::JQ:
+            return JSON_Parser::parsePresetStateV3(jsonParameters, type);
+        case Group::Other:
+            return JSON_Parser::parsePresetState(jsonParameters);
+        }
+    } catch (...) {
+    }
+    return {};
+}
+
+Preset::Values Preset::getParameters() const
+{
+    std::lock_guard lock(mutex);
+    return getParametersLocked();
+}
+
+Preset::Values Preset::getParameters(const std::map<std::string, std::string>& renames) const
+{
+    Values out;
+    for (const auto& [parameter, value] : getParameters()) {
+        auto it = renames.find(parameter);
+        if (it != renames.end())
+            out[it->second] = value;
+    }
+    return out;
+}
+
+Preset::Expressions Preset::getExpressionParameters() const
+{
+    std::lock_guard lock(mutex);
+    switch (groupOf(deviceType)) {
+    case Group::Legacy:
+        return JSON_Parser::parseExpressionParametersLegacy(jsonParameters, static_cast<DC::DeviceType>(deviceType));
+    case Group::Compact: {
+        auto expressions = JSON_Parser::parseExpressionParameters(jsonParameters);
+        for (auto& [key, expression] : expressions)
+            for (char& c : expression.name)
+                if (c >= 'A' && c <= 'Z')
+                    c = static_cast<char>(c - 'A' + 'a');
+        return expressions;
+    }
+    default:
+        return JSON_Parser::parseExpressionParameters(jsonParameters);
+    }
+}
+
+Preset::Texts Preset::getImpulses() const
+{
+    std::lock_guard lock(mutex);
+    if (deviceType != DC::CendralJQ)
+        return {};
+    return JSON_Parser::parsePresetStringsV3(jsonParameters, DC::CendralJQ);
+}
+
+PresetEngine Preset::getPresetEngine() const
+{
+    std::lock_guard lock(mutex);
+    return Engine::getEngine(engine, static_cast<DC::DeviceType>(deviceType));
+}
+
+void Preset::setPresetEngine(const PresetEngine& presetEngine)
+{
+    std::lock_guard lock(mutex);
+    engine = presetEngine.linked ? presetEngine.id * 256 + presetEngine.linked->id : presetEngine.id;
+}
 
 std::string Preset::getName() const
 {
@@ -8,21 +306,51 @@ std::string Preset::getName() const
     return name;
 }
 
-void Preset::setName(const std::string& newName, bool /*writeToDocument*/)
+void Preset::setNameLocked(const std::string& newName, bool writeToDocument)
 {
-    std::lock_guard lock(mutex);
     name = newName;
     hasName = !newName.empty();
+    if (!writeToDocument)
+        return;
+    const Group group = groupOf(deviceType);
+    const int style = group == Group::Legacy ? 1 : group == Group::JQ ? 3 : 2;
+    ignoringErrors([&] {
+        JSON_Parser::updateNameInJson(jsonParameters, newName, style, static_cast<DC::DeviceType>(deviceType));
+    });
+}
+
+void Preset::setName(const std::string& newName, bool writeToDocument)
+{
+    std::lock_guard lock(mutex);
+    setNameLocked(newName, writeToDocument);
 }
 
 void Preset::setNumber(std::int32_t newNumber, bool /*writeToDocument*/)
 {
     std::lock_guard lock(mutex);
     number = newNumber;
+    ignoringErrors([&] { JSON_Parser::updateNumberInJson(jsonParameters, std::to_string(newNumber)); });
+}
+
+float Preset::getTime() const
+{
+    std::lock_guard lock(mutex);
+    try {
+        return JSON_Parser::getPresetTime(*this);
+    } catch (...) {
+        return 0;
+    }
+}
+
+void Preset::setTime(float time)
+{
+    std::lock_guard lock(mutex);
+    ignoringErrors([&] { JSON_Parser::updatePresetTime(*this, time); });
 }
 
 std::string Preset::getJsonParameters() const
 {
+    std::lock_guard lock(mutex);
     return jsonParameters;
 }
 
@@ -32,21 +360,67 @@ void Preset::setJsonParameters(const std::string& json)
     jsonParameters = json;
 }
 
-void Preset::setJsonParametersUnsafe(const std::string& json)
+std::string Preset::getJsonParametersUnsafe() const { return jsonParameters; }
+
+void Preset::setJsonParametersUnsafe(const std::string& json) { jsonParameters = json; }
+
+void Preset::setJsonParameter(const std::string& member, const std::map<std::int32_t, std::string>& texts)
 {
-    jsonParameters = json;
+    std::lock_guard lock(mutex);
+    const std::regex pattern("\"" + regexEscaped(member) + "\"\\s*:\\s*(\\d+)");
+    std::vector<std::pair<std::size_t, std::size_t>> matches;
+    for (auto it = std::sregex_iterator(jsonParameters.begin(), jsonParameters.end(), pattern);
+         it != std::sregex_iterator(); ++it)
+        matches.emplace_back(static_cast<std::size_t>(it->position(1)), static_cast<std::size_t>(it->length(1)));
+    std::string text = jsonParameters;
+    for (auto m = matches.rbegin(); m != matches.rend(); ++m) {
+        const std::int32_t value = std::stoi(text.substr(m->first, m->second));
+        auto found = texts.find(value);
+        if (found != texts.end())
+            text.replace(m->first, m->second, "\"" + found->second + "\"");
+    }
+    jsonParameters = text;
+}
+
+std::shared_ptr<Preset> Preset::copy() const
+{
+    std::lock_guard lock(mutex);
+    auto out = std::make_shared<Preset>();
+    out->jsonParameters = jsonParameters;
+    out->name = name;
+    out->engine = engine;
+    out->number = number;
+    out->deviceType = deviceType;
+    out->isBlank = isBlank;
+    out->isReserved = isReserved;
+    out->source = source;
+    return out;
 }
 
 std::shared_ptr<Preset> Preset::copyWithUUID() const
 {
     std::lock_guard lock(mutex);
-    auto copy = std::make_shared<Preset>();
-    copy->jsonParameters = jsonParameters;
-    copy->name = name;
-    copy->hasName = hasName;
-    copy->engine = engine;
-    copy->number = number;
-    copy->deviceType = deviceType;
-    copy->uuid = uuid;
-    return copy;
+    auto out = std::make_shared<Preset>();
+    out->jsonParameters = jsonParameters;
+    out->name = name;
+    out->engine = engine;
+    out->number = number;
+    out->deviceType = deviceType;
+    out->uuid = uuid;
+    return out;
+}
+
+void Preset::fill(const std::shared_ptr<Preset>& other)
+{
+    if (!other || other.get() == this)
+        return;
+    std::lock_guard lock(mutex);
+    jsonParameters = other->jsonParameters;
+    name = other->name;
+    engine = other->engine;
+    number = other->number;
+    deviceType = other->deviceType;
+    uuid = other->uuid;
+    isBlank = other->isBlank;
+    isReserved = other->isReserved;
 }

@@ -1,12 +1,17 @@
 #pragma once
 
+#include "DataManager/DeviceType.h"
 #include "DataManager/UUID.h"
+#include "MidiLogger/MidiLogger.h"
+#include "Models/ExpressionParam.h"
+#include "Models/PresetEngine.h"
 
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 enum class PresetSource : std::int32_t {
     LIBRARY = 0,
@@ -16,27 +21,63 @@ enum class PresetSource : std::int32_t {
 };
 
 // The in-memory preset: its JSON document plus the facts kept beside it.
-// Held by shared pointer; the text members are guarded by the record's mutex.
-class Preset {
+// Held by shared pointer. Every operation but the two *Unsafe ones and
+// getContext holds the record's mutex for its whole run.
+class Preset : public MidiLog::LogContext<MidiLog::Context::Preset> {
 public:
+    using Values = std::map<std::string, std::int32_t>;
+    using Texts = std::map<std::string, std::string>;
+    using Expressions = std::map<std::string, ExpressionParam>;
+
     Preset();
-    virtual ~Preset() = default;
+    ~Preset() override = default;
     Preset(const Preset&) = delete;
     Preset& operator=(const Preset&) = delete;
 
+    void collectLogData(MidiLog::MidiLogEntry& entry) const override;
+
+    // Document writers; a failed edit leaves the document unchanged.
+    void updateParameter(const std::string& name, std::int32_t value);
+    void updateParameters(const Values& values);
+    void updateExpressionList(const Expressions& expressions);
+    void updateExpressionListCopy(const Expressions& expressions);
+    void updateImpulses(const std::string& first, const std::string& second);
+    // Slot 0 is P1, 1 is P2.
+    void updateAssignement(std::int32_t slot, std::int32_t parameterNumber);
+    void updateAssignementJQ(const std::string& name, std::int32_t value);
+
+    // Empty when the document cannot be read.
+    Values getParameters() const;
+    // Only the renamed parameters, under their new names.
+    Values getParameters(const std::map<std::string, std::string>& renames) const;
+    // Reader errors reach the caller.
+    Expressions getExpressionParameters() const;
+    Texts getImpulses() const;
+
+    PresetEngine getPresetEngine() const;
+    void setPresetEngine(const PresetEngine& engine);
+
     std::string getName() const;
-    // With `writeToDocument` the name is also written into the document; that
-    // rewrite belongs to the JSON writers and is not done here yet.
     void setName(const std::string& name, bool writeToDocument);
     void setNumber(std::int32_t number, bool writeToDocument);
+    float getTime() const;
+    void setTime(float time);
 
-    // Unlocked read of the document, for code already holding the record's lock.
     std::string getJsonParameters() const;
     void setJsonParameters(const std::string& json);
+    // For code that already holds the record's lock.
+    std::string getJsonParametersUnsafe() const;
     void setJsonParametersUnsafe(const std::string& json);
+    // Numeric values of the member anywhere in the document become the
+    // quoted texts the map gives them. A digit run beyond 32 bits throws.
+    void setJsonParameter(const std::string& member, const std::map<std::int32_t, std::string>& texts);
 
-    // A copy that keeps this preset's identifier.
+    // New identifier.
+    std::shared_ptr<Preset> copy() const;
+    // Same identifier.
     std::shared_ptr<Preset> copyWithUUID() const;
+    // Takes the source's content and identifier; the caller alone holds `source`.
+    void fill(const std::shared_ptr<Preset>& source);
 
     CoreTypes::UUID uuid;
     std::int32_t deviceType = -1;
@@ -48,7 +89,23 @@ public:
     bool hasName = false;
 
 protected:
+    void setNameLocked(const std::string& name, bool writeToDocument);
+    Values getParametersLocked() const;
+
     std::string jsonParameters;
     std::string name;
     mutable std::mutex mutex;
 };
+
+// Kept for callers of the bypass state; the flag comes back unchanged.
+bool setBypassState(bool bypass);
+
+namespace DC::DeviceTypes {
+
+// Factory presets for empty slots: six for the Osmuth, none for other models.
+std::vector<std::shared_ptr<Preset>> getDefaultPresetList(DeviceType type);
+
+} // namespace DC::DeviceTypes
+
+// The Osmuth's factory documents, in slot order.
+const std::vector<std::string>& OsmuthDefaultPresets();

@@ -8,6 +8,6 @@ struct ExpressionParam {
     std::string name;
     bool enabled = false;
     std::int32_t heel = 0;
-    std::int32_t toe = 0;
+    std::int32_t toe = 255;
     friend bool operator==(const ExpressionParam&, const ExpressionParam&) = default;
 };

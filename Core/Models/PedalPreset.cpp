@@ -9,6 +9,8 @@ PedalPreset::PedalPreset()
 
 PedalPreset::PedalPreset(const std::shared_ptr<Preset>& source)
 {
+    if (!source)
+        return;
     setName(source->getName(), false);
     engine = source->engine;
     setJsonParameters(source->getJsonParameters());
@@ -16,6 +18,12 @@ PedalPreset::PedalPreset(const std::shared_ptr<Preset>& source)
     deviceType = source->deviceType;
     uuid = source->uuid;
     isBlank = source->isBlank;
+}
+
+Preset::Values PedalPreset::getParameters() const
+{
+    std::lock_guard lock(pedalPresetMutex);
+    return Preset::getParameters();
 }
 
 bool PedalPreset::getIsChanged() const
@@ -30,4 +38,12 @@ void PedalPreset::setIsChanged(bool changed, const std::string& /*reason*/)
     isChanged = changed;
     if (changed && isBlank)
         isBlank = false;
+}
+
+std::shared_ptr<PedalPreset> PedalPreset::copyWithUUID() const
+{
+    std::lock_guard lock(pedalPresetMutex);
+    auto copy = std::make_shared<PedalPreset>(Preset::copyWithUUID());
+    copy->isChanged = isChanged;
+    return copy;
 }

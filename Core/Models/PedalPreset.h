@@ -8,7 +8,7 @@
 #include <mutex>
 #include <string>
 
-// Guards the changed flag of every pedal preset.
+// Guards the changed flag of every pedal preset; taken before a preset's own mutex.
 extern std::mutex pedalPresetMutex;
 
 // One preset slot as read from or written to a pedal.
@@ -17,8 +17,11 @@ public:
     PedalPreset();
     explicit PedalPreset(const std::shared_ptr<Preset>& source);
 
+    using Preset::getParameters;
+    Values getParameters() const;
     bool getIsChanged() const;
     void setIsChanged(bool changed, const std::string& reason);
+    std::shared_ptr<PedalPreset> copyWithUUID() const;
 
     std::map<std::string, int> parameters;
     std::map<std::string, std::shared_ptr<ExpressionParam>> expressionParameters;

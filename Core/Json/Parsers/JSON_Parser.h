@@ -17,6 +17,9 @@
 #include <vector>
 
 class Preset;
+namespace PresetList {
+class Node;
+}
 
 // Parameter key -> value, ordered by key.
 using ParameterValues = std::map<std::string, std::int32_t>;
@@ -69,6 +72,30 @@ public:
     static std::string mockPresetHathervaneByIndex(int index);
     static std::string mockPresetCendralByIndex(int index);
 
+    // Document editors of every layout.
+    static void updateValuesInJsonLegacy(std::string& text, const ParameterValues& values);
+    static void updateNumberInJson(std::string& text, const std::string& number);
+    static void setPosition(std::string& text, std::int32_t position, std::int32_t mode);
+    // Style 1 legacy, 2 numbered, 3 two-channel document.
+    static void updateNameInJson(std::string& text, const std::string& name, std::int32_t style,
+                                 DC::DeviceType type);
+    static void setBypassState(std::string& text, DC::DeviceType type, bool bypass);
+    static void updateExpressionListInJson(std::string& text, const ExpressionMap& expressions);
+    static void updateExpressionListInJsonJQ(std::string& text, const ExpressionMap& expressions);
+    static void updateExpressionListInJsonLegacy(std::string& text, const ExpressionMap& expressions,
+                                                 DC::DeviceType type);
+
+    // Legacy byte presets (forwarded to JSON_Parser_Legacy).
+    static void parseLegacyPreset(const std::shared_ptr<Preset>& preset, const std::vector<std::uint8_t>& image);
+    static void parseShortLegacyPreset(const std::shared_ptr<Preset>& preset, const std::vector<std::uint8_t>& bytes);
+    static std::vector<std::uint8_t> dataFromJSON(const std::shared_ptr<Preset>& preset, bool usePresetName);
+    static void updatePresetTime(Preset& preset, float time);
+    static float getPresetTime(const Preset& preset);
+    static std::uint16_t parseTimeFromJSON(const std::shared_ptr<Preset>& preset);
+
+    // A pedal's folder listing becomes children of `node`.
+    static void parsFiles(const std::string& listing, const std::shared_ptr<PresetList::Node>& node);
+
     // Built-in documents.
     static DCDeviceParameters getMockParametersStructFor(DC::DeviceType type);
     static std::set<std::string> getHistoryFilter(DC::DeviceType type);
@@ -97,6 +124,9 @@ bool getEffectNameFromCurrentState(DC::DeviceType type, const std::string& prefi
                                    const ParameterValues& values);
 void parseJQStringParams(ParameterTexts& texts, const rapidjson::Value& channel, DC::DeviceType type,
                          const std::string& prefix);
+
+// Removes every "[n]" group from the key; the first group's number, or -1.
+std::int32_t extractChannel(std::string& key);
 
 // Names of JQ channel members that the flat tables key by their absolute name.
 std::set<std::string> getAbsoluteParamNamesForDevice(DC::DeviceType type);

@@ -1,0 +1,405 @@
+#include "Json/Parsers/JSON_Parser.h"
+
+#include "DataManager/PresetList/PresetList.h"
+#include "Json/Parsers/Extracted/JSON_Parser_Legacy.h"
+#include "Models/DCPreset.h"
+
+#include <regex>
+
+namespace {
+
+using rapidjson::Value;
+using Allocator = rapidjson::Document::AllocatorType;
+
+std::string errorText(const char* operation)
+{
+    return std::string("JSONException:\nJSON_Parser::") + operation + ":\n";
+}
+
+// Runs an edit and turns any failure into the writer's own exception.
+template <class F>
+void guarded(const char* operation, F&& edit)
+{
+    try {
+        edit();
+    } catch (const JSONException&) {
+        throw;
+    } catch (const std::exception&) {
+        throw JSONException(errorText(operation));
+    }
+}
+
+void parseOrThrow(rapidjson::Document& document, const std::string& text)
+{
+    document.Parse(text.c_str());
+    if (document.HasParseError())
+        throw std::runtime_error("parse error");
+}
+
+Value& member(Value& object, const char* name)
+{
+    auto it = object.FindMember(name);
+    if (it == object.MemberEnd())
+        throw std::runtime_error("RAPIDJSON_ASSERT");
+    return it->value;
+}
+
+// The body of a numbered document; null when the root has no member.
+Value* bodyOf(rapidjson::Document& document)
+{
+    if (!document.IsObject())
+        throw std::runtime_error("RAPIDJSON_ASSERT");
+    if (document.MemberCount() == 0)
+        return nullptr;
+    Value& body = document.MemberBegin()->value;
+    if (!body.IsObject())
+        throw std::runtime_error("RAPIDJSON_ASSERT");
+    return &body;
+}
+
+Value expressionEntry(const std::string& knob, const ExpressionParam& expression, Allocator& allocator)
+{
+    Value entry(rapidjson::kObjectType);
+    entry.AddMember("knob", Value(knob.c_str(), allocator), allocator);
+    entry.AddMember("heel", expression.heel, allocator);
+    entry.AddMember("toe", expression.toe, allocator);
+    return entry;
+}
+
+// Expression slot -> parameter number text; null for a slot without a row.
+const char* slotParameter(DC::DeviceType type, int slot)
+{
+    static const char* const parrow[8] = {"3", "14", "9", "15", "16", nullptr, "17", "18"};
+    static const char* const tessaly[8] = {"17", "15", "18", nullptr, "9", nullptr, "16", nullptr};
+    static const char* const cendral[8] = {"17", "15", "18", "3", "9", nullptr, "16", "14"};
+    if (type == DC::Parrow)
+        return parrow[slot];
+    if (type == DC::Tessaly)
+        return tessaly[slot];
+    return cendral[slot];
+}
+
+} // namespace
+
+std::int32_t extractChannel(std::string& key)
+{
+    static const std::regex group("\\[(\\d+)\\]");
+    std::smatch match;
+    if (!std::regex_search(key, match, group))
+        return -1;
+    const std::int32_t channel = std::stoi(match[1].str());
+    key = std::regex_replace(key, group, "");
+    return channel;
+}
+
+void JSON_Parser::updateValuesInJsonLegacy(std::string& text, const ParameterValues& values)
+{
+    rapidjson::Document document;
+    document.Parse(text.c_str());
+    if (document.HasParseError() || !document.IsObject())
+        return;
+    guarded("updateValuesInJsonLegacy", [&] {
+        auto& allocator = document.GetAllocator();
+        std::int32_t effect = -1;
+        std::int32_t model = -1;
+        auto root = document.FindMember("effect_type");
+        if (root != document.MemberEnd()) {
+            for (const char* key : {"effect_type", "Type encoder"}) {
+                auto value = values.find(key);
+                if (value != values.end()) {
+                    root->value.SetInt(value->second);
+                    effect = value->second;
+                }
+            }
+        }
+        auto info = document.FindMember("info");
+        if (info != document.MemberEnd() && info->value.IsObject()) {
+            auto product = info->value.FindMember("product");
+            if (product != info->value.MemberEnd()) {
+                const std::string word = product->value.GetString();
+                model = word == "Parrow" ? DC::Parrow : word == "Cendral" ? DC::Cendral : word == "Tessaly" ? DC::Tessaly : -1;
+            }
+        } else if (info != document.MemberEnd()) {
+            throw std::runtime_error("RAPIDJSON_ASSERT");
+        }
+        if (document.HasMember("param")) {
+            Value rebuilt(rapidjson::kObjectType);
+            for (const auto& entry : _getParamsStruct(static_cast<DC::DeviceType>(model), effect)) {
+                const std::string& name = entry.first;
+                auto value = values.find(name);
+                Value number(value == values.end() ? 0 : value->second);
+                rebuilt.AddMember(Value(name.c_str(), allocator), number, allocator);
+            }
+            document.RemoveMember("param");
+            document.AddMember("param", rebuilt, allocator);
+        }
+        for (auto& rootMember : document.GetObject()) {
+            if (!rootMember.value.IsObject())
+                continue;
+            for (auto& inner : rootMember.value.GetObject()) {
+                auto value = values.find(inner.name.GetString());
+                if (value != values.end())
+                    inner.value.SetInt(value->second);
+            }
+        }
+        text = writeCompactJson(document);
+    });
+}
+
+void JSON_Parser::updateNumberInJson(std::string& text, const std::string& number)
+{
+    if (text.empty())
+        return;
+    rapidjson::Document document;
+    document.Parse(text.c_str());
+    if (document.HasParseError() || !document.IsObject())
+        return;
+    guarded("updateNumberInJson", [&] {
+        if (document.HasMember("info")) {
+            auto numbered = document.FindMember("preset_numer");
+            if (numbered != document.MemberEnd()) {
+                std::size_t used = 0;
+                const int value = std::stoi(number, &used);
+                if (used != number.size())
+                    throw std::invalid_argument("not a decimal number");
+                numbered->value.SetInt(value);
+            }
+        } else if (document.MemberCount() > 0) {
+            document.MemberBegin()->name.SetString(number.c_str(), document.GetAllocator());
+        }
+        text = writeCompactJson(document);
+    });
+}
+
+void JSON_Parser::setPosition(std::string& text, std::int32_t position, std::int32_t mode)
+{
+    if (text.empty() || mode != 2)
+        return;
+    guarded("setPosition", [&] {
+        rapidjson::Document document;
+        parseOrThrow(document, text);
+        if (!document.IsObject())
+            throw std::runtime_error("RAPIDJSON_ASSERT");
+        if (document.MemberCount() > 0)
+            document.MemberBegin()->name.SetString(std::to_string(position).c_str(), document.GetAllocator());
+        text = writeCompactJson(document);
+    });
+}
+
+void JSON_Parser::updateNameInJson(std::string& text, const std::string& name, std::int32_t style,
+                                   DC::DeviceType type)
+{
+    if (text.empty())
+        return;
+    guarded("updateNameInJson", [&] {
+        rapidjson::Document document;
+        parseOrThrow(document, text);
+        if (!document.IsObject())
+            throw std::runtime_error("RAPIDJSON_ASSERT");
+        auto& allocator = document.GetAllocator();
+        auto nameIn = [](Value& holder) -> Value* {
+            if (!holder.IsObject())
+                return nullptr;
+            auto info = holder.FindMember("info");
+            if (info == holder.MemberEnd() || !info->value.IsObject())
+                return nullptr;
+            auto found = info->value.FindMember("name");
+            return found == info->value.MemberEnd() ? nullptr : &found->value;
+        };
+        if (style == 1) {
+            Value* target = nameIn(document);
+            if (!target)
+                return;
+            target->SetString(name.c_str(), allocator);
+        } else if (style == 2 || style == 3) {
+            if (document.MemberCount() == 0)
+                return;
+            Value& body = document.MemberBegin()->value;
+            Value* target = nameIn(body);
+            if (!target)
+                return;
+            if (style == 3 && type == DC::ParrowJQ) {
+                auto state = body.FindMember("state");
+                if (state == body.MemberEnd() || !state->value.IsObject())
+                    return;
+                auto copy = state->value.FindMember("preset name");
+                if (copy != state->value.MemberEnd())
+                    copy->value.SetString(name.c_str(), allocator);
+            }
+            target->SetString(name.c_str(), allocator);
+        }
+        text = writeCompactJson(document);
+    });
+}
+
+void JSON_Parser::setBypassState(std::string& text, DC::DeviceType /*type*/, bool /*bypass*/)
+{
+    if (text.empty())
+        return;
+    rapidjson::Document document;
+    document.Parse(text.c_str());
+    if (document.HasParseError())
+        return;
+    text = writeCompactJson(document);
+}
+
+void JSON_Parser::updateExpressionListInJson(std::string& text, const ExpressionMap& expressions)
+{
+    if (text.empty())
+        return;
+    guarded("updateExpressionListInJson", [&] {
+        rapidjson::Document document;
+        parseOrThrow(document, text);
+        Value* body = bodyOf(document);
+        if (!body)
+            return;
+        auto state = body->FindMember("state");
+        if (state == body->MemberEnd())
+            return;
+        if (!state->value.IsObject())
+            throw std::runtime_error("RAPIDJSON_ASSERT");
+        auto& allocator = document.GetAllocator();
+        if (!state->value.HasMember("expression"))
+            state->value.AddMember("expression", Value(rapidjson::kArrayType), allocator);
+        Value& list = member(state->value, "expression");
+        if (!list.IsArray())
+            throw std::runtime_error("RAPIDJSON_ASSERT");
+        list.Clear();
+        for (const auto& [key, expression] : expressions)
+            if (expression.enabled)
+                list.PushBack(expressionEntry(key, expression, allocator), allocator);
+        text = writeCompactJson(document);
+    });
+}
+
+void JSON_Parser::updateExpressionListInJsonJQ(std::string& text, const ExpressionMap& expressions)
+{
+    if (text.empty())
+        return;
+    guarded("updateExpressionListInJsonJQ", [&] {
+        rapidjson::Document document;
+        parseOrThrow(document, text);
+        Value* body = bodyOf(document);
+        if (!body)
+            return;
+        auto state = body->FindMember("state");
+        if (state == body->MemberEnd() || !state->value.IsObject())
+            return;
+        auto channels = state->value.FindMember("channel");
+        if (channels == state->value.MemberEnd())
+            return;
+        Value& channel = channels->value;
+        if (!channel.IsArray() || channel.Size() < 2)
+            throw std::runtime_error("RAPIDJSON_ASSERT");
+        Value* lists[2];
+        for (rapidjson::SizeType i = 0; i < 2; ++i) {
+            if (!channel[i].IsObject())
+                throw std::runtime_error("RAPIDJSON_ASSERT");
+            lists[i] = &member(channel[i], "expression");
+            if (!lists[i]->IsArray())
+                throw std::runtime_error("RAPIDJSON_ASSERT");
+            lists[i]->Clear();
+        }
+        auto& allocator = document.GetAllocator();
+        for (const auto& [key, expression] : expressions) {
+            if (!expression.enabled)
+                continue;
+            const int index = key.rfind("[1]", 0) == 0 ? 0 : key.rfind("[2]", 0) == 0 ? 1 : -1;
+            if (index < 0)
+                continue;
+            lists[index]->PushBack(expressionEntry(key.substr(3), expression, allocator), allocator);
+        }
+        text = writeCompactJson(document);
+    });
+}
+
+void JSON_Parser::updateExpressionListInJsonLegacy(std::string& text, const ExpressionMap& expressions,
+                                                   DC::DeviceType type)
+{
+    guarded("updateExpressionListInJsonLegacy", [&] {
+        rapidjson::Document document;
+        parseOrThrow(document, text);
+        if (!document.IsObject())
+            throw std::runtime_error("RAPIDJSON_ASSERT");
+        auto pedal = document.FindMember("exp_pedal");
+        if (pedal != document.MemberEnd()) {
+            Value& array = pedal->value;
+            if (!array.IsArray())
+                throw std::runtime_error("RAPIDJSON_ASSERT");
+            for (int slot = 0; slot < 8; ++slot) {
+                const char* parameter = slotParameter(type, slot);
+                if (!parameter)
+                    continue;
+                const rapidjson::SizeType heel = static_cast<rapidjson::SizeType>(1 + 2 * slot);
+                const rapidjson::SizeType toe = heel + 1;
+                if (toe >= array.Size())
+                    break;
+                auto entry = expressions.find(parameter);
+                array[heel].SetInt(entry == expressions.end() ? 63 : entry->second.heel);
+                array[toe].SetInt(entry == expressions.end() ? 63 : entry->second.toe);
+            }
+        }
+        text = writeCompactJson(document);
+    });
+}
+
+void JSON_Parser::parseLegacyPreset(const std::shared_ptr<Preset>& preset, const std::vector<std::uint8_t>& image)
+{
+    JSON_Parser_Legacy::parseLegacyPreset(preset, image);
+}
+
+void JSON_Parser::parseShortLegacyPreset(const std::shared_ptr<Preset>& preset, const std::vector<std::uint8_t>& bytes)
+{
+    JSON_Parser_Legacy::parseShortLegacyPreset(preset, bytes);
+}
+
+std::vector<std::uint8_t> JSON_Parser::dataFromJSON(const std::shared_ptr<Preset>& preset, bool usePresetName)
+{
+    return JSON_Parser_Legacy::dataFromJSON(preset, usePresetName);
+}
+
+void JSON_Parser::updatePresetTime(Preset& preset, float time) { JSON_Parser_Legacy::updatePresetTime(preset, time); }
+
+float JSON_Parser::getPresetTime(const Preset& preset) { return JSON_Parser_Legacy::getPresetTime(preset); }
+
+std::uint16_t JSON_Parser::parseTimeFromJSON(const std::shared_ptr<Preset>& preset)
+{
+    return JSON_Parser_Legacy::parseTimeFromJSON(preset);
+}
+
+void JSON_Parser::parsFiles(const std::string& listing, const std::shared_ptr<PresetList::Node>& node)
+{
+    if (listing.empty() || !node)
+        return;
+    rapidjson::Document document;
+    document.Parse(listing.c_str());
+    if (document.HasParseError() || !document.IsObject())
+        throw JSONException(errorText("parsFiles"));
+    auto dir = document.FindMember("dir");
+    if (dir == document.MemberEnd() || !dir->value.IsArray())
+        return;
+    const bool inFactory = node->getName() == "FACTORY";
+    for (const auto& entry : dir->value.GetArray()) {
+        if (!entry.IsObject())
+            continue;
+        auto fn = entry.FindMember("fn");
+        auto attr = entry.FindMember("attr");
+        if (fn == entry.MemberEnd() || !fn->value.IsString() || attr == entry.MemberEnd() || !attr->value.IsInt())
+            continue;
+        const std::string name = fn->value.GetString();
+        std::shared_ptr<PresetList::Node> child;
+        if (attr->value.GetInt() <= 0) {
+            child = std::make_shared<PresetList::PresetNode>(std::make_shared<Preset>());
+            child->nodeType = PresetList::PresetLeaf;
+        } else {
+            child = std::make_shared<PresetList::FolderNode>(DC::None);
+            child->nodeType = PresetList::UserFolder;
+            child->isFactory = name == "FACTORY" || inFactory;
+        }
+        child->uuid = CoreTypes::generateUUID();
+        child->parent = node;
+        node->children.push_back(child);
+        child->setName(name);
+        child->path = node->path + "/" + name;
+    }
+}
