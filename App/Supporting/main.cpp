@@ -48,6 +48,11 @@ int main(int argc, char* argv[])
     QApplication::setOrganizationName("Velmora");
     QApplication::setApplicationName("Orvel");
 
+    // SIGINT and SIGTERM end the event loop like a normal quit; a signal that
+    // comes while the engine is still starting is handled once the loop runs.
+    SignalBridge signalBridge;
+    QObject::connect(&signalBridge, &SignalBridge::quitRequested, &app, &QCoreApplication::quit);
+
     OSAL::installMainThreadHook();
     LinuxDefaultFolderProvider::install();
     AnalitycWrapper::install();
@@ -58,9 +63,6 @@ int main(int argc, char* argv[])
     setUpStorage(core);
     core.start();
 
-    // SIGINT and SIGTERM end the event loop like a normal quit.
-    SignalBridge signalBridge;
-    QObject::connect(&signalBridge, &SignalBridge::quitRequested, &app, &QCoreApplication::quit);
     QObject::connect(&app, &QCoreApplication::aboutToQuit, [&core] { core.terminate(); });
 
     const int status = app.exec();

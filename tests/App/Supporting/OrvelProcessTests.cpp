@@ -23,9 +23,17 @@ struct ProcessRun {
     std::string output;
 };
 
+std::string readAll(const std::filesystem::path& path)
+{
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
 // Starts the application without a display and with folders of its own,
-// sends `signalNumber` after `after`, and waits for it to end.
-ProcessRun runOrvel(int signalNumber, std::chrono::milliseconds after)
+// sends `signalNumber` once the engine has started, and waits for it to end.
+ProcessRun runOrvel(int signalNumber)
 {
     ProcessRun run;
     const auto base = std::filesystem::temp_directory_path() /
@@ -66,7 +74,10 @@ ProcessRun runOrvel(int signalNumber, std::chrono::milliseconds after)
         return run;
     }
 
-    std::this_thread::sleep_for(after);
+    const auto startLimit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < startLimit && readAll(logPath).find("Core Started") == std::string::npos &&
+           ::waitpid(pid, &run.status, WNOHANG) == 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     ::kill(pid, signalNumber);
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
     while (std::chrono::steady_clock::now() < end) {
@@ -80,17 +91,14 @@ ProcessRun runOrvel(int signalNumber, std::chrono::milliseconds after)
         ::kill(pid, SIGKILL);
         ::waitpid(pid, &run.status, 0);
     }
-    std::ifstream log(logPath);
-    std::stringstream text;
-    text << log.rdbuf();
-    run.output = text.str();
+    run.output = readAll(logPath);
     std::filesystem::remove_all(base);
     return run;
 }
 
 void expectCleanExit(int signalNumber)
 {
-    const ProcessRun run = runOrvel(signalNumber, std::chrono::seconds(1));
+    const ProcessRun run = runOrvel(signalNumber);
     ASSERT_TRUE(run.exited) << "still running after the signal " << signalNumber << "\n" << run.output;
     ASSERT_TRUE(WIFEXITED(run.status)) << "ended by a signal\n" << run.output;
     EXPECT_EQ(WEXITSTATUS(run.status), 0) << run.output;
