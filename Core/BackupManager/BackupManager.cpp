@@ -1,13 +1,578 @@
 #include "BackupManager/BackupManager.h"
 
+#include "BackupManager/BackupLocations.h"
+#include "BackupManager/BackupMapper.h"
+#include "Core.h"
+#include "DeviceManager/DeviceManager.h"
+#include "Json/Parsers/Extracted/JSON_Parser_Legacy.h"
+#include "Json/Parsers/JSON_Parser.h"
+#include "Models/DCPreset.h"
+#include "Models/PresetEngine.h"
+#include "Utils/Analytic/MixPanel.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+namespace {
+
+using rapidjson::Value;
+using Allocator = rapidjson::Document::AllocatorType;
+
+Value text(const std::string& s, Allocator& allocator)
+{
+    return Value(s.data(), static_cast<rapidjson::SizeType>(s.size()), allocator);
+}
+
+std::string textMember(const Value& record, const char* name)
+{
+    auto it = record.FindMember(name);
+    if (it == record.MemberEnd() || !it->value.IsString())
+        return {};
+    return std::string(it->value.GetString(), it->value.GetStringLength());
+}
+
+std::string serialise(const Value& value)
+{
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    value.Accept(writer);
+    return std::string(buffer.GetString(), buffer.GetSize());
+}
+
+// Writes next to the file and renames over it, so a failed write leaves the old file.
+bool writeFileAtomically(const std::string& path, const std::string& content)
+{
+    const std::string temporary = path + ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        if (!out)
+            return false;
+        out.write(content.data(), static_cast<std::streamsize>(content.size()));
+        out.flush();
+        if (!out) {
+            out.close();
+            std::remove(temporary.c_str());
+            return false;
+        }
+    }
+    std::error_code error;
+    std::filesystem::rename(temporary, path, error);
+    if (error) {
+        std::remove(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+// The preset number of a "presetsList" member name: it must start with a
+// decimal number that fits 32 bits.
+bool presetNumberOf(const std::string& key, std::int32_t& number)
+{
+    try {
+        std::size_t used = 0;
+        const long long value = std::stoll(key, &used, 10);
+        if (value < INT32_MIN || value > INT32_MAX)
+            return false;
+        number = static_cast<std::int32_t>(value);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+Value presetsListObject(const std::shared_ptr<Backup>& backup, Allocator& allocator)
+{
+    Value list(rapidjson::kObjectType);
+    for (const auto& [number, name] : backup->presetsList) {
+        auto key = backup->presetKeys.find(number);
+        list.AddMember(text(key == backup->presetKeys.end() ? std::string() : key->second, allocator),
+                       text(name, allocator), allocator);
+    }
+    return list;
+}
+
+bool isKavrinthModel(DC::DeviceType type)
+{
+    return type == DC::Tessaly || type == DC::Parrow || type == DC::Cendral;
+}
+
+// One settings item: {"name":value}, written by the JSON writer.
+std::string settingsItem(const std::string& name, const Value& value)
+{
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    writer.StartObject();
+    writer.Key(name.data(), static_cast<rapidjson::SizeType>(name.size()));
+    if (value.IsString() || value.IsBool() || value.IsNumber())
+        value.Accept(writer);
+    else
+        writer.String("");
+    writer.EndObject();
+    return std::string(buffer.GetString(), buffer.GetSize());
+}
+
+std::vector<std::string> settingsList(const std::string& source, bool expandArray)
+{
+    rapidjson::Document document;
+    document.Parse(source.c_str());
+    if (source.empty() || document.HasParseError() || !document.IsObject() || document.MemberCount() == 0)
+        return {};
+    std::vector<std::string> items;
+    const Value& first = document.MemberBegin()->value;
+    if (expandArray && first.IsArray()) {
+        for (const auto& element : first.GetArray()) {
+            if (!element.IsObject() || element.MemberCount() == 0)
+                continue;
+            const auto& member = *element.MemberBegin();
+            items.push_back(settingsItem(std::string(member.name.GetString(), member.name.GetStringLength()),
+                                         member.value));
+        }
+        return items;
+    }
+    for (const auto& member : document.GetObject())
+        items.push_back(
+            settingsItem(std::string(member.name.GetString(), member.name.GetStringLength()), member.value));
+    return items;
+}
+
+} // namespace
+
+void RemoveDuplicates(const std::shared_ptr<rapidjson::Document>& document)
+{
+    if (!document || !document->IsObject())
+        return;
+    std::set<std::string> seen;
+    auto it = document->MemberBegin();
+    while (it != document->MemberEnd()) {
+        std::string name(it->name.GetString(), it->name.GetStringLength());
+        if (seen.count(name)) {
+            it = document->RemoveMember(it);
+        } else {
+            seen.insert(std::move(name));
+            ++it;
+        }
+    }
+}
+
 BackupManager& BackupManager::shared()
 {
-    static BackupManager manager;
+    static BackupManager manager(BackupLocations::applicationSupportFolder());
     return manager;
+}
+
+BackupManager::BackupManager(std::string root) : BackupManager(std::move(root), Hooks{}, Timing{}) {}
+
+BackupManager::BackupManager(std::string root, Hooks givenHooks)
+    : BackupManager(std::move(root), std::move(givenHooks), Timing{})
+{
+}
+
+BackupManager::BackupManager(std::string root, Hooks givenHooks, Timing givenTiming)
+    : folder(std::move(root)), hooks(std::move(givenHooks)), timing(givenTiming)
+{
+    if (!hooks.listChanged)
+        hooks.listChanged = [] {
+            if (auto devices = Core::Instance()->deviceManager.load())
+                devices->eventBus.pushEvent(DC::Events::EventName::BackupListUpdate, nullptr);
+        };
+    if (!hooks.backupCount)
+        hooks.backupCount = [](int count) { MixPanel::Instance().setBackupNumbers(count); };
+    queue.async([this] { restoreFromDB(); });
+}
+
+BackupManager::~BackupManager()
+{
+    cancelled = true;
+    queue.stop();
+}
+
+std::string BackupManager::getIndexPath() const
+{
+    return folder + "/backup.vbki";
+}
+
+std::string BackupManager::getStoragePath() const
+{
+    const std::string path = folder + "/data/";
+    std::error_code error;
+    std::filesystem::create_directories(path, error);
+    if (error)
+        std::fprintf(stderr, "error creating directory: %s\n", error.message().c_str());
+    return path;
+}
+
+std::string BackupManager::loadIndex(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return {};
+    std::ostringstream content;
+    content << in.rdbuf();
+    return in.bad() ? std::string() : content.str();
+}
+
+void BackupManager::publish()
+{
+    if (hooks.listChanged)
+        hooks.listChanged();
+}
+
+void BackupManager::adoptIndexTextLocked(const std::string& indexText)
+{
+    index = std::make_shared<rapidjson::Document>();
+    index->Parse(indexText.c_str());
+    if (index->HasParseError() || !index->IsObject()) {
+        // Keep the unreadable file for the user instead of writing over it.
+        const auto stamp = std::chrono::system_clock::now().time_since_epoch().count();
+        std::error_code error;
+        std::filesystem::rename(getIndexPath(), getIndexPath() + ".unreadable-" + std::to_string(stamp), error);
+        index->SetObject();
+        return;
+    }
+    RemoveDuplicates(index);
+}
+
+void BackupManager::ensureIndexLocked()
+{
+    if (index)
+        return;
+    const std::string indexText = loadIndex(getIndexPath());
+    if (indexText.empty()) {
+        index = std::make_shared<rapidjson::Document>();
+        index->SetObject();
+        return;
+    }
+    adoptIndexTextLocked(indexText);
+}
+
+bool BackupManager::writeIndexLocked()
+{
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    return writeFileAtomically(getIndexPath(), serialise(*index));
+}
+
+std::shared_ptr<PresetList::Node> BackupManager::pedalFolderLocked(DC::DeviceType type)
+{
+    if (!backupRoot)
+        backupRoot = std::make_shared<PresetList::Node>();
+    auto it = pedalFolders.find(type);
+    if (it != pedalFolders.end())
+        return it->second;
+    auto pedalFolder = std::make_shared<PresetList::FolderNode>(type);
+    pedalFolders[type] = pedalFolder;
+    backupRoot->addChild(pedalFolder);
+    pedalFolder->isFolded = true;
+    return pedalFolder;
+}
+
+void BackupManager::placeLocked(const std::shared_ptr<PresetList::Node>& node, const std::shared_ptr<Backup>& backup)
+{
+    pedalFolderLocked(backup->deviceType)->addChild(node);
+    backupNodes[backup->id] = node;
+}
+
+void BackupManager::restoreFromDB()
+{
+    std::lock_guard lock(dataAccessMutex);
+    try {
+        backupRoot = std::make_shared<PresetList::Node>();
+        const std::string indexText = loadIndex(getIndexPath());
+        if (indexText.empty())
+            return;
+        adoptIndexTextLocked(indexText);
+
+        // Records are read by name first: upgrades rewrite the document.
+        std::vector<std::string> ids;
+        for (const auto& member : index->GetObject())
+            ids.emplace_back(member.name.GetString(), member.name.GetStringLength());
+
+        int count = 0;
+        for (const std::string& memberName : ids) {
+            if (cancelled)
+                return;
+            ++count;
+            auto found = index->FindMember(text(memberName, index->GetAllocator()));
+            if (found == index->MemberEnd() || !found->value.IsObject())
+                continue;
+            const Value& record = found->value;
+            auto backup = std::make_shared<Backup>(textMember(record, "name"), textMember(record, "description"));
+            backup->id = textMember(record, "id");
+            backup->creationDate = textMember(record, "creationDate");
+            backup->dataPath = textMember(record, "dataPath");
+            backup->esn = textMember(record, "esn");
+            auto type = record.FindMember("deviceType");
+            backup->deviceType = type != record.MemberEnd() && type->value.IsInt()
+                                     ? static_cast<DC::DeviceType>(type->value.GetInt())
+                                     : DC::None;
+            const std::string recordVersion = textMember(record, "backupVersion");
+            bool hasList = false;
+            auto list = record.FindMember("presetsList");
+            if (list != record.MemberEnd() && list->value.IsObject() && list->value.MemberCount() > 0) {
+                hasList = true;
+                for (const auto& entry : list->value.GetObject()) {
+                    const std::string key(entry.name.GetString(), entry.name.GetStringLength());
+                    std::int32_t number = 0;
+                    if (!presetNumberOf(key, number))
+                        continue; // a damaged entry; the rest of the list stays usable
+                    backup->presetsList[number] = entry.value.IsString()
+                                                      ? std::string(entry.value.GetString(),
+                                                                    entry.value.GetStringLength())
+                                                      : std::string();
+                    backup->presetKeys[number] = key;
+                }
+            }
+            try {
+                if (!hasList)
+                    migrateBackup(backup);
+                if (!std::ifstream(backup->dataPath, std::ios::binary))
+                    continue;
+                if (recordVersion.empty() || recordVersion != version)
+                    migrateBackup(backup);
+                else
+                    backup->backupVersion = recordVersion;
+                auto node = std::make_shared<PresetList::BackupNode>(backup);
+                addPresetsToBackupNode(backup, node);
+                placeLocked(node, backup);
+            } catch (const std::exception&) {
+                // One damaged backup does not hide the others.
+                continue;
+            }
+        }
+        if (hooks.backupCount)
+            hooks.backupCount(count);
+        publish();
+    } catch (const std::exception&) {
+    }
+}
+
+void BackupManager::migrateBackup(const std::shared_ptr<Backup>& backup)
+{
+    // Runs inside the start-up read, under the store's lock.
+    fillBackupData(backup);
+    updateLocked(backup);
+}
+
+std::shared_ptr<PresetList::Node> BackupManager::getBackupList()
+{
+    for (int attempt = 0; attempt < timing.listPollAttempts; ++attempt) {
+        {
+            std::lock_guard lock(dataAccessMutex);
+            if (backupRoot)
+                return backupRoot;
+        }
+        std::this_thread::sleep_for(timing.listPollInterval);
+    }
+    return nullptr;
+}
+
+std::string BackupManager::addToIndex(const std::shared_ptr<Backup>& backup)
+{
+    std::lock_guard lock(dataAccessMutex);
+    return addToIndexLocked(backup);
+}
+
+std::string BackupManager::addToIndexLocked(const std::shared_ptr<Backup>& backup)
+{
+    if (!backup || !backup->data || !BackupLocations::isIdentifierText(backup->id))
+        return {};
+    rapidjson::Document content;
+    content.SetObject();
+    if (backup->data->format == 1)
+        BackupMapper::Kavrinth::storeData(backup->data, content, backup->presetKeys, backup->presetsList);
+    else
+        BackupMapper::MIDI_RC::storeData(backup->data, content, backup->presetKeys, backup->presetsList);
+    const std::string dataPath = getStoragePath() + backup->id + ".vbkd";
+    if (!writeFileAtomically(dataPath, serialise(content)))
+        return {};
+
+    ensureIndexLocked();
+    auto& allocator = index->GetAllocator();
+    Value record(rapidjson::kObjectType);
+    record.AddMember("id", text(backup->id, allocator), allocator);
+    record.AddMember("name", text(backup->name, allocator), allocator);
+    record.AddMember("description", text(backup->description, allocator), allocator);
+    record.AddMember("creationDate", text(backup->creationDate, allocator), allocator);
+    record.AddMember("esn", text(backup->esn, allocator), allocator);
+    record.AddMember("deviceType", static_cast<int>(backup->deviceType), allocator);
+    record.AddMember("dataPath", text(dataPath, allocator), allocator);
+    record.AddMember("presetsList", presetsListObject(backup, allocator), allocator);
+    record.AddMember("backupVersion", text(version, allocator), allocator);
+    index->AddMember(text(backup->id, allocator), record, allocator);
+    if (!writeIndexLocked()) {
+        // The record was never stored: take it back out of the index.
+        index->RemoveMember(index->MemberEnd() - 1);
+        return {};
+    }
+    backup->dataPath = dataPath;
+    return dataPath;
+}
+
+void BackupManager::addBackup(const std::shared_ptr<Backup>& backup)
+{
+    if (!backup || !backup->data)
+        return;
+    {
+        std::lock_guard lock(dataAccessMutex);
+        const std::string path = addToIndexLocked(backup);
+        if (path.empty())
+            return;
+        backup->dataPath = path;
+        auto node = std::make_shared<PresetList::BackupNode>(backup);
+        placeLocked(node, backup);
+        try {
+            addPresetsToBackupNode(backup, node);
+        } catch (const std::exception&) {
+        }
+    }
+    publish();
+}
+
+void BackupManager::update(const std::shared_ptr<Backup>& backup)
+{
+    std::lock_guard lock(dataAccessMutex);
+    updateLocked(backup);
+}
+
+void BackupManager::updateLocked(const std::shared_ptr<Backup>& backup)
+{
+    if (!backup)
+        return;
+    ensureIndexLocked();
+    auto& allocator = index->GetAllocator();
+    auto found = index->FindMember(text(backup->id, allocator));
+    if (found != index->MemberEnd() && found->value.IsObject()) {
+        Value& record = found->value;
+        auto name = record.FindMember("name");
+        if (name != record.MemberEnd())
+            name->value = text(backup->name, allocator);
+        auto description = record.FindMember("description");
+        if (description != record.MemberEnd())
+            description->value = text(backup->description, allocator);
+        if (record.HasMember("presetsList")) {
+            record.RemoveMember("presetsList");
+            record.AddMember("presetsList", presetsListObject(backup, allocator), allocator);
+        }
+        auto recordVersion = record.FindMember("backupVersion");
+        if (recordVersion != record.MemberEnd())
+            recordVersion->value = text(version, allocator);
+        else
+            record.AddMember("backupVersion", text(version, allocator), allocator);
+    }
+    if (writeIndexLocked())
+        publish();
+}
+
+void BackupManager::removeBackup(const std::vector<std::string>& ids)
+{
+    bool written = false;
+    {
+        std::lock_guard lock(dataAccessMutex);
+        ensureIndexLocked();
+        for (const std::string& id : ids) {
+            auto found = index->FindMember(text(id, index->GetAllocator()));
+            if (found != index->MemberEnd())
+                index->RemoveMember(found);
+            auto node = backupNodes.find(id);
+            if (node == backupNodes.end())
+                continue;
+            if (auto parent = node->second->parent.lock()) {
+                auto& children = parent->children;
+                auto child = std::find(children.begin(), children.end(), node->second);
+                if (child != children.end())
+                    children.erase(child);
+            }
+            node->second->parent.reset();
+            backupNodes.erase(node);
+        }
+        written = writeIndexLocked();
+    }
+    if (written)
+        publish();
 }
 
 void BackupManager::cancellAllProcess()
 {
     cancelled = true;
-    std::lock_guard lock(dataMutex);
+    std::lock_guard lock(dataAccessMutex);
+}
+
+bool BackupManager::fillBackupData(const std::shared_ptr<Backup>& backup)
+{
+    if (!backup)
+        return false;
+    const std::string content = loadIndex(backup->dataPath);
+    if (content.empty())
+        return false;
+    rapidjson::Document document;
+    document.Parse(content.c_str());
+    if (document.HasParseError() || !document.IsObject())
+        return false;
+    backup->data = std::make_shared<BackupData>();
+    auto format = document.FindMember("format");
+    backup->data->format = format != document.MemberEnd() && format->value.IsInt() ? format->value.GetInt() : 0;
+    if (backup->data->format == 0)
+        BackupMapper::MIDI_RC::parseData(backup, backup->data, document);
+    else if (backup->data->format == 1)
+        BackupMapper::Kavrinth::parseData(backup, backup->data, document);
+    else
+        throw std::invalid_argument("Wrong backup data format");
+    return true;
+}
+
+std::vector<std::string> BackupManager::getGlobalsList(const std::shared_ptr<Backup>& backup)
+{
+    if (!backup || !backup->data)
+        return {};
+    return settingsList(backup->data->globals, true);
+}
+
+std::vector<std::string> BackupManager::getMetaList(const std::shared_ptr<Backup>& backup)
+{
+    if (!backup || !backup->data)
+        return {};
+    return settingsList(backup->data->meta, false);
+}
+
+void BackupManager::addPresetsToBackupNode(const std::shared_ptr<Backup>& backup,
+                                           const std::shared_ptr<PresetList::Node>& node)
+{
+    if (!backup || !node)
+        return;
+    fillBackupData(backup);
+    if (!backup->data)
+        return;
+    node->isFolded = true;
+    const DC::DeviceType type = backup->deviceType;
+    for (const auto& [number, presetName] : backup->presetsList) {
+        auto preset = std::make_shared<Preset>();
+        preset->number = number;
+        preset->setName(presetName, false);
+        preset->deviceType = type;
+        const std::string& presetText = backup->data->presets[number];
+        if (isKavrinthModel(type)) {
+            try {
+                JSON_Parser_Legacy::parseLegacyPreset(preset, BackupMapper::bytesFromHexText(presetText));
+            } catch (...) {
+                continue;
+            }
+        } else {
+            preset->setJsonParameters(presetText);
+            if (DC::DeviceTypes::isJQDevice(type)) {
+                preset->engine = JSON_Parser::parseEngineFromPreset(presetText);
+            } else {
+                const auto values = preset->getParameters();
+                auto engine = values.find(Engine::getEngineId(type));
+                if (engine != values.end())
+                    preset->engine = Engine::getEngine(engine->second, type).id;
+            }
+        }
+        node->addChild(std::make_shared<PresetList::PresetNode>(preset));
+    }
 }

@@ -1,24 +1,102 @@
 #pragma once
 
-#include <atomic>
-#include <mutex>
+#include "BackupManager/Backup.h"
+#include "DispatchQueue/DispatchQueue.h"
+#include "Json/RapidJson.h"
 
-// The process-wide backup store.
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+// The process-wide backup store: an index file "backup.vbki" with one record
+// per backup, one data file "data/<id>.vbkd" per backup, and the tree of
+// backups that the library's backups tab shows. The index is read once, on
+// the store's own queue; writers run on their callers' threads under the
+// store's lock.
 class BackupManager {
 public:
+    struct Hooks {
+        // The list on disk changed (event 19 on the application bus by default).
+        std::function<void()> listChanged;
+        // Number of index records seen at start-up (analytics by default).
+        std::function<void(int)> backupCount;
+    };
+    struct Timing {
+        std::chrono::milliseconds listPollInterval{40};
+        int listPollAttempts = 100;
+    };
+
     static BackupManager& shared();
 
+    // A store over `folder` (the application-support folder for the shared one).
+    explicit BackupManager(std::string folder);
+    BackupManager(std::string folder, Hooks hooks);
+    BackupManager(std::string folder, Hooks hooks, Timing timing);
+    ~BackupManager();
     BackupManager(const BackupManager&) = delete;
     BackupManager& operator=(const BackupManager&) = delete;
 
-    // Raises the cancel flag that running backup and restore jobs poll, then
-    // waits for a data access in progress to end.
+    // Waits for the start-up read; the live tree, or null when it never came.
+    std::shared_ptr<PresetList::Node> getBackupList();
+    void addBackup(const std::shared_ptr<Backup>& backup);
+    // Writes the data file and the index record; the data file path, empty on failure.
+    std::string addToIndex(const std::shared_ptr<Backup>& backup);
+    // Rewrites name, description, preset list and version of the backup's record.
+    void update(const std::shared_ptr<Backup>& backup);
+    void removeBackup(const std::vector<std::string>& ids);
+    void restoreFromDB();
+    void migrateBackup(const std::shared_ptr<Backup>& backup);
+
+    // Stops a running start-up read before its next record and waits for it.
     void cancellAllProcess();
     bool isCancelled() const { return cancelled; }
 
-private:
-    BackupManager() = default;
+    // Content of a backup. fillBackupData: true when a data file was read;
+    // a format other than 0 and 1 throws std::invalid_argument.
+    static bool fillBackupData(const std::shared_ptr<Backup>& backup);
+    static std::vector<std::string> getGlobalsList(const std::shared_ptr<Backup>& backup);
+    static std::vector<std::string> getMetaList(const std::shared_ptr<Backup>& backup);
+    static void addPresetsToBackupNode(const std::shared_ptr<Backup>& backup,
+                                       const std::shared_ptr<PresetList::Node>& node);
 
+    std::string getIndexPath() const;
+    // The data folder, ending in a slash; made with its parents on each call.
+    std::string getStoragePath() const;
+    // The whole file, empty when it cannot be read.
+    static std::string loadIndex(const std::string& path);
+
+    const std::string version = "1.0";
+
+private:
+    void ensureIndexLocked();
+    // Parses a non-empty index text; an unreadable one is moved aside.
+    void adoptIndexTextLocked(const std::string& text);
+    bool writeIndexLocked();
+    std::string addToIndexLocked(const std::shared_ptr<Backup>& backup);
+    void updateLocked(const std::shared_ptr<Backup>& backup);
+    std::shared_ptr<PresetList::Node> pedalFolderLocked(DC::DeviceType type);
+    void placeLocked(const std::shared_ptr<PresetList::Node>& node, const std::shared_ptr<Backup>& backup);
+    void publish();
+
+    std::string folder;
+    Hooks hooks;
+    Timing timing;
+
+    std::shared_ptr<PresetList::Node> backupRoot;
+    std::map<std::string, std::shared_ptr<PresetList::Node>> backupNodes;
+    std::map<DC::DeviceType, std::shared_ptr<PresetList::FolderNode>> pedalFolders;
+
+    std::mutex dataAccessMutex;
     std::atomic<bool> cancelled{false};
-    std::mutex dataMutex; // held by every access to the backup files
+    std::shared_ptr<rapidjson::Document> index;
+    // Last, so that it stops before the state the start-up read uses goes.
+    DispatchQueue queue;
 };
+
+// Removes members whose name occurred before; the first of each name stays.
+void RemoveDuplicates(const std::shared_ptr<rapidjson::Document>& document);

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "DataManager/DeviceType.h"
+#include "DataManager/PresetList/PresetList.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+// Content of one backup. Format 0: presets, meta and globals as JSON texts;
+// format 1: presets and globals as hexadecimal byte texts.
+struct BackupData {
+    std::int32_t format = 0;
+    std::map<std::int32_t, std::string> presets;
+    std::string meta;
+    std::string globals;
+
+    std::shared_ptr<BackupData> copy() const;
+};
+
+// One whole-pedal backup; always held by shared pointer.
+class Backup {
+public:
+    Backup(std::string name, std::string description);
+
+    // Local date as "%m/%d/%Y" followed by a line feed.
+    static std::string getTimeString(std::int64_t millisecondsSinceEpoch);
+    void rename(const std::string& newName, const std::string& newDescription);
+    // New identifier and date; device type, serial number, preset names and a
+    // deep copy of the content.
+    std::shared_ptr<Backup> copy() const;
+
+    std::string id;
+    std::string name;
+    std::string description;
+    std::string creationDate;
+    DC::DeviceType deviceType = DC::None;
+    std::string esn;
+    std::string dataPath;
+    std::shared_ptr<BackupData> data;
+    std::map<std::int32_t, std::string> presetsList;
+    std::map<std::int32_t, std::string> presetKeys;
+    std::string backupVersion;
+};
+
+namespace PresetList {
+
+// A backup in the library's backups tab; its children are the backup's presets.
+class BackupNode : public FolderNode {
+public:
+    explicit BackupNode(std::shared_ptr<Backup> backup);
+
+    std::string getName() const override;
+    std::shared_ptr<Backup> getBackup() const { return backup; }
+    // A childless node over a copy of the backup, listed in this node's copies.
+    std::shared_ptr<Node> deepCopy();
+
+    std::shared_ptr<Backup> backup;
+};
+
+} // namespace PresetList
