@@ -18,13 +18,6 @@ std::mutex& fieldMutex()
     return mutex;
 }
 
-bool isKavrinth(std::int32_t type) { return type == DC::Tessaly || type == DC::Parrow || type == DC::Cendral; }
-bool isSettingsModel(std::int32_t type)
-{
-    return type == DC::Ruvenna || type == DC::Osmuth || (type >= DC::Nimbrel && type <= DC::Moorvale) ||
-           type == DC::Hathervane;
-}
-bool isJQ(std::int32_t type) { return type == DC::CendralJQ || type == DC::ParrowJQ; }
 
 // Field copies; callers hold fieldMutex.
 void copyFields(Preset& target, const Preset& source)
@@ -190,18 +183,9 @@ bool isChanged(const std::shared_ptr<Preset>& preset)
 
 Values getParameters(const Preset& preset)
 {
-    const auto type = deviceType(preset);
-    const auto text = json(preset);
-    if (text.empty())
-        return {};
+    std::lock_guard lock(fieldMutex());
     try {
-        if (isKavrinth(type))
-            return JSON_Parser::parseKavrinthyPreset(text);
-        if (isSettingsModel(type))
-            return JSON_Parser::parsePresetStateByDeviceType(text, static_cast<DC::DeviceType>(type));
-        if (isJQ(type))
-            return JSON_Parser::parsePresetStateV3(text, static_cast<DC::DeviceType>(type));
-        return JSON_Parser::parsePresetState(text);
+        return preset.getParameters();
     } catch (...) {
         return {};
     }
@@ -210,71 +194,35 @@ Values getParameters(const Preset& preset)
 void updateParameters(Preset& preset, const Values& values)
 {
     std::lock_guard lock(fieldMutex());
-    auto text = preset.getJsonParameters();
-    const auto type = static_cast<DC::DeviceType>(preset.deviceType);
-    try {
-        if (isKavrinth(type))
-            return; // the byte-opcode document editor is not available yet
-        if (isSettingsModel(type))
-            JSON_Parser::updateValuesInJsonByDeviceType(text, values, type);
-        else if (isJQ(type))
-            JSON_Parser::updateValuesInJsonV3(text, values, type);
-        else
-            JSON_Parser::updateValuesInJson(text, values);
-    } catch (...) {
-        return;
-    }
-    preset.setJsonParametersUnsafe(text);
+    preset.updateParameters(values);
 }
 
 Expressions getExpressionParameters(const Preset& preset)
 {
-    const auto type = static_cast<DC::DeviceType>(deviceType(preset));
-    const auto text = json(preset);
-    if (text.empty())
-        return {};
+    std::lock_guard lock(fieldMutex());
     try {
-        if (isKavrinth(type))
-            return JSON_Parser::parseExpressionParametersLegacy(text, type);
-        auto expressions = JSON_Parser::parseExpressionParameters(text);
-        if (isSettingsModel(type)) {
-            for (auto& [key, expression] : expressions)
-                std::transform(expression.name.begin(), expression.name.end(), expression.name.begin(),
-                               [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-        }
-        return expressions;
+        return preset.getExpressionParameters();
     } catch (...) {
         return {};
     }
 }
 
-void updateExpressionList(Preset&, const Expressions&)
+void updateExpressionList(Preset& preset, const Expressions& expressions)
 {
-    // The expression writers of the preset documents are not available yet.
+    std::lock_guard lock(fieldMutex());
+    preset.updateExpressionList(expressions);
 }
 
 void updateAssignement(Preset& preset, std::int32_t knob, std::int32_t offset)
 {
     std::lock_guard lock(fieldMutex());
-    auto text = preset.getJsonParameters();
-    try {
-        JSON_Parser::updateAssignedParams(text, static_cast<std::uint32_t>(offset), knob + 1);
-    } catch (...) {
-        return;
-    }
-    preset.setJsonParametersUnsafe(text);
+    preset.updateAssignement(knob, offset);
 }
 
 void updateImpulses(Preset& preset, const std::string& first, const std::string& second)
 {
     std::lock_guard lock(fieldMutex());
-    auto text = preset.getJsonParameters();
-    try {
-        JSON_Parser::updateImpulsesInJson(text, first, second);
-    } catch (...) {
-        return;
-    }
-    preset.setJsonParametersUnsafe(text);
+    preset.updateImpulses(first, second);
 }
 
 std::optional<std::uint16_t> repairKavrinthTime(Preset& preset)
@@ -287,24 +235,21 @@ std::optional<std::uint16_t> repairKavrinthTime(Preset& preset)
     const auto time = static_cast<std::uint16_t>(read);
     if (time == 0) {
         editTime(text, [](rapidjson::Value& value) { value.SetInt(1); }, nullptr);
-        preset.setJsonParametersUnsafe(text);
+        preset.setJsonParameters(text);
     }
     return time;
 }
 
 float getTime(const Preset& preset)
 {
-    auto text = json(preset);
-    double read = 0;
-    return editTime(text, {}, &read) ? static_cast<float>(read) : 0.0f;
+    std::lock_guard lock(fieldMutex());
+    return preset.getTime();
 }
 
 void setTime(Preset& preset, float time)
 {
     std::lock_guard lock(fieldMutex());
-    auto text = preset.getJsonParameters();
-    if (editTime(text, [time](rapidjson::Value& value) { value.SetInt(static_cast<int>(time)); }, nullptr))
-        preset.setJsonParametersUnsafe(text);
+    preset.setTime(time);
 }
 
 } // namespace PresetOps

@@ -499,7 +499,8 @@ TEST_F(RuvennaFixture, DetectInitialChanges)
     device->detectInitialChanges(live, read, true);
     EXPECT_TRUE(device->isChanged());
     EXPECT_TRUE(read->getIsChanged());
-    EXPECT_EQ(PresetOps::json(*read), PresetOps::json(*live));
+    EXPECT_EQ(PresetOps::getParameters(*read), PresetOps::getParameters(*live));
+    EXPECT_EQ(read->getName(), device->getCurrentStatePtr()->getPresetName());
     EXPECT_EQ(device->takeCalls().back(), "writeAvailability");
 
     auto reserved = slotOf(*device, 127);
