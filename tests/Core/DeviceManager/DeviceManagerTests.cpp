@@ -60,7 +60,7 @@ TEST(DeviceManager, StartsEmpty)
     EXPECT_TRUE(manager.getKnownPedals().empty());
 }
 
-TEST(DeviceManager, USBWatcherRunsWithTheLatestManager)
+TEST(DeviceManager, EveryManagerKeepsItsOwnUSBWatcher)
 {
     FakeWatcherFactory factory;
     auto& log = factory.log;
@@ -72,7 +72,7 @@ TEST(DeviceManager, USBWatcherRunsWithTheLatestManager)
 
         auto second = std::make_unique<DeviceManager>();
         EXPECT_EQ(log.started, 2);
-        EXPECT_EQ(log.watching, 1) << "a new manager replaces the watcher";
+        EXPECT_EQ(log.watching, 2) << "a second manager (the debug console's) leaves the first one's watcher";
 
         first.reset();
         EXPECT_EQ(log.watching, 1) << "the older manager leaves the newer one's watcher";

@@ -1,0 +1,107 @@
+#include "DeviceManager/Commands.h"
+
+#include "DataManager/DeviceType.h"
+#include "Json/Parsers/JSON_Parser.h"
+#include "Json/RapidJson.h"
+#include "Models/DCPreset.h"
+
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+namespace {
+
+Bytes sliceOf(const std::string& text, int offset, int length)
+{
+    if (offset < 0 || length < 1)
+        return Bytes(text.begin(), text.end());
+    const auto start = static_cast<std::size_t>(offset);
+    if (start >= text.size())
+        return {};
+    const std::size_t count = std::min(text.size() - start, static_cast<std::size_t>(length));
+    return Bytes(text.begin() + static_cast<std::ptrdiff_t>(start),
+                 text.begin() + static_cast<std::ptrdiff_t>(start + count));
+}
+
+std::string repairGaps(std::string text)
+{
+    for (auto at = text.find(", , "); at != std::string::npos; at = text.find(", , "))
+        text.replace(at, 4, ", ");
+    return text;
+}
+
+} // namespace
+
+std::string withSlotKey(const std::string& json, int slot)
+{
+    if (json.empty())
+        return json;
+    try {
+        rapidjson::Document document;
+        document.Parse(json.c_str(), json.size());
+        if (document.HasParseError() || !document.IsObject() || document.MemberCount() == 0)
+            return json;
+        const std::string key = std::to_string(slot);
+        document.MemberBegin()->name.SetString(key.c_str(), static_cast<rapidjson::SizeType>(key.size()),
+                                               document.GetAllocator());
+        rapidjson::StringBuffer buffer;
+        rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+        document.Accept(writer);
+        return std::string(buffer.GetString(), buffer.GetSize());
+    } catch (const std::exception&) {
+        return json;
+    }
+}
+
+GetPresetCommand::GetPresetCommand(int slot) : MidiCommand(CMD::GET, TGT::PRESET, IDX::CURRENT), presetIndex(slot)
+{
+    index = slot;
+}
+
+GetPresetCommand::GetPresetCommand(const MidiCommand& reply) : MidiCommand(reply)
+{
+    Bytes body = payload;
+    if (!body.empty() && body.front() != '{' && body.size() >= 4) {
+        presetIndex = (body[0] << 7) | body[1];
+        body.erase(body.begin(), body.begin() + 4);
+    }
+    replyText = repairGaps(JSON_Parser::convertMidiToString(body));
+    try {
+        preset = JSON_Parser::parsePreset(replyText, DC::DeviceTypes::DeviceTypeFromFidpid(fidpid));
+    } catch (const std::exception&) {
+        preset.reset();
+    }
+    if (preset && presetIndex < 0)
+        presetIndex = preset->number;
+}
+
+Bytes GetPresetCommand::getPayloadData(int, int) { return {}; }
+
+SetPresetCommand::SetPresetCommand(int slot, std::shared_ptr<Preset> preset)
+    : MidiCommand(CMD::SET, TGT::PRESET, IDX::CURRENT), slot(slot), preset(std::move(preset))
+{
+    index = slot;
+    lengthFlag = true;
+}
+
+SetPresetCommand::SetPresetCommand(int slot, std::string json)
+    : MidiCommand(CMD::SET, TGT::PRESET, IDX::CURRENT), slot(slot), text(std::move(json)), fromText(true)
+{
+    index = slot;
+    lengthFlag = true;
+}
+
+SetPresetCommand::SetPresetCommand(int slot, std::shared_ptr<Preset> preset, bool)
+    : MidiCommand(CMD::AUDITION, TGT::PRESET, IDX::CURRENT), slot(slot), preset(std::move(preset))
+{
+    index = slot;
+    lengthFlag = true;
+}
+
+std::string SetPresetCommand::payloadText() const
+{
+    if (fromText)
+        return text;
+    return preset ? withSlotKey(preset->getJsonParameters(), slot) : std::string();
+}
+
+Bytes SetPresetCommand::getPayloadData(int offset, int length) { return sliceOf(payloadText(), offset, length); }

@@ -1,0 +1,26 @@
+#include "DeviceManager/DeviceFactory.h"
+
+#include "DeviceManager/DCDevice.h"
+#include "DeviceManager/LegacyPedal.h"
+#include "DeviceManager/MidiDevice/MidiDevice.h"
+
+std::shared_ptr<DC::BaseDevice> DeviceFactory::create(std::shared_ptr<MidiDevice> connection,
+                                                      std::shared_ptr<Process> process)
+{
+    if (connection) {
+        const int family = (connection->fidpid() >> 8) & 0xFF;
+        if (family == 0x17 || family == 0x13)
+            connection->channel(0);
+    }
+    auto device = std::make_shared<DC::DCDevice>(std::move(connection), std::move(process));
+    device->setSharedPtr(device);
+    return device;
+}
+
+std::shared_ptr<DC::BaseDevice> DeviceFactory::createKavrinth(std::shared_ptr<MidiDevice> connection,
+                                                              std::shared_ptr<Process> process)
+{
+    auto device = std::make_shared<DC::LegacyPedal>(std::move(connection), std::move(process));
+    device->setSharedPtr(device);
+    return device;
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <memory>
+
+class MidiDevice;
+class Process;
+
+namespace DC {
+class BaseDevice;
+}
+
+// Makes the pedal object of a new connection.
+class DeviceFactory {
+public:
+    // A pedal of the JSON-over-SysEx protocol; families 0x13 and 0x17 talk on channel 0.
+    static std::shared_ptr<DC::BaseDevice> create(std::shared_ptr<MidiDevice> connection,
+                                                  std::shared_ptr<Process> process);
+    // A pedal of the byte-opcode protocol.
+    static std::shared_ptr<DC::BaseDevice> createKavrinth(std::shared_ptr<MidiDevice> connection,
+                                                          std::shared_ptr<Process> process);
+};

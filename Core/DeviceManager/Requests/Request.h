@@ -1,0 +1,24 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class MidiDevice;
+class Process;
+
+// Base of the pedal requests that run on their own queue.
+class Request : public std::enable_shared_from_this<Request> {
+public:
+    using FinishCallback = std::function<void(Request*)>;
+
+    virtual ~Request() = default;
+
+    virtual void runOn(std::shared_ptr<MidiDevice> connection, std::shared_ptr<Process> process);
+
+    void onFinish(FinishCallback callback) { finishCallback = std::move(callback); }
+    void addToQueue(std::vector<std::shared_ptr<Request>>& requests) { requests.push_back(shared_from_this()); }
+
+protected:
+    FinishCallback finishCallback;
+};
