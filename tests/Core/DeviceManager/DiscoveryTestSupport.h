@@ -1,0 +1,188 @@
+#pragma once
+
+// A device manager scanning the in-process MIDI service with shortened waits,
+// and a recorder of the device events it publishes.
+
+#include "DeviceManager/BaseDevice.h"
+#include "DeviceManager/DeviceManager.h"
+#include "DeviceManager/MidiDevice/MidiDevice.h"
+#include "EventCenter/DTO.h"
+#include "SimPedal.h"
+#include "VirtualMidi.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace DiscoveryTest {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+inline DeviceManagerSettings fastSettings()
+{
+    auto settings = DeviceManagerSettingsDefault();
+    settings.scanPeriod = 150ms;
+    settings.scannerStartDelay = 50ms; // observers register meanwhile
+    settings.detectorStartDelay = 0ms;
+    settings.interfaceReplyWait = 60ms;
+    settings.fastPassWait = 50ms;
+    settings.fastPassPause = 10ms;
+    settings.esnTimeoutMs = 80;
+    return settings;
+}
+
+inline PedalSim::Model model(const char* name)
+{
+    auto found = PedalSim::findModel(name);
+    if (!found)
+        throw std::invalid_argument(name);
+    return *found;
+}
+
+// Firmware 5.00 is above every model's minimum.
+inline std::shared_ptr<PedalSim::SimPedal> pedal(const char* name, PedalSim::Message serial, std::uint8_t deviceId = 0,
+                                                 std::string firmware = "0500")
+{
+    PedalSim::PedalConfig config;
+    config.model = model(name);
+    config.deviceId = deviceId;
+    config.firmware = std::move(firmware);
+    config.serial = std::move(serial);
+    return std::make_shared<PedalSim::SimPedal>(config);
+}
+
+inline bool isSerialRequest(const PedalSim::Message& m)
+{
+    return m.size() == 8 && m[0] == 0xF0 && m[1] == 0x00 && m[2] == 0x01 && m[3] == 0x55 && m[6] == 0x21;
+}
+
+inline bool isIdentityRequest(const PedalSim::Message& m)
+{
+    return m == PedalSim::Message {0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7};
+}
+
+inline std::size_t countOf(const PedalSim::SimPedal& pedal, bool (*match)(const PedalSim::Message&))
+{
+    std::size_t n = 0;
+    for (const auto& r : pedal.received())
+        n += match(r.bytes) ? 1 : 0;
+    return n;
+}
+
+inline bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit = 5000ms)
+{
+    const auto end = Clock::now() + limit;
+    while (Clock::now() < end) {
+        if (condition())
+            return true;
+        std::this_thread::sleep_for(5ms);
+    }
+    return condition();
+}
+
+// What the manager published, in order; devices only by their key.
+class EventLog {
+public:
+    struct Entry {
+        DC::Events::EventName name;
+        std::vector<std::string> keys; // event 0: the list; 1, 8, 700: the device (empty: none)
+        int channel = 0;
+    };
+
+    explicit EventLog(DeviceManager& manager) : manager_(manager)
+    {
+        using DC::Events::EventName;
+        for (auto name : {EventName::DeviceListUpdate, EventName::DeviceConnectionUpdated,
+                          EventName::CurrentDeviceChanges, EventName::DeviceChannelChanged})
+            manager.eventBus.registerObserver(name, this, [this, name](DC::Events::Payload p) { record(name, p); },
+                                              false);
+    }
+    ~EventLog() { manager_.eventBus.removeObserver(this); }
+
+    std::vector<Entry> entries() const
+    {
+        std::lock_guard lock(mutex_);
+        return entries_;
+    }
+    void clear()
+    {
+        std::lock_guard lock(mutex_);
+        entries_.clear();
+    }
+    bool waitFor(const std::function<bool(const Entry&)>& match, std::chrono::milliseconds limit = 5000ms) const
+    {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, limit, [&] {
+            for (const auto& e : entries_)
+                if (match(e))
+                    return true;
+            return false;
+        });
+    }
+    int count(DC::Events::EventName name, const std::string& key) const
+    {
+        std::lock_guard lock(mutex_);
+        int n = 0;
+        for (const auto& e : entries_)
+            n += e.name == name && e.keys == std::vector<std::string> {key} ? 1 : 0;
+        return n;
+    }
+
+private:
+    static std::string keyOf(const DTO::DevicePtr& device) { return device ? device->getSerialNumber() : ""; }
+
+    void record(DC::Events::EventName name, const DC::Events::Payload& payload)
+    {
+        using DC::Events::EventName;
+        Entry entry {name, {}, 0};
+        switch (name) {
+        case EventName::DeviceListUpdate:
+            for (const auto& [key, device] : std::static_pointer_cast<DTO::DeviceListUpdatedDTO>(payload)->devices)
+                entry.keys.push_back(key);
+            break;
+        case EventName::DeviceConnectionUpdated:
+            entry.keys.push_back(keyOf(std::static_pointer_cast<DTO::DeviceConnectionUpdatedDTO>(payload)->device));
+            break;
+        case EventName::CurrentDeviceChanges:
+            entry.keys.push_back(keyOf(std::static_pointer_cast<DTO::CurrentDeviceChangedDTO>(payload)->device));
+            break;
+        case EventName::DeviceChannelChanged: {
+            auto r = std::static_pointer_cast<DTO::DeviceChannelChangedDTO>(payload);
+            entry.keys.push_back(keyOf(r->device));
+            entry.channel = r->channel;
+            break;
+        }
+        default: break;
+        }
+        std::lock_guard lock(mutex_);
+        entries_.push_back(std::move(entry));
+        changed_.notify_all();
+    }
+
+    DeviceManager& manager_;
+    mutable std::mutex mutex_;
+    mutable std::condition_variable changed_;
+    std::vector<Entry> entries_;
+};
+
+// The in-process MIDI service for one test.
+struct Service {
+    Service() { MidiIO::setBackend(midi); }
+    ~Service() { MidiIO::setBackend(nullptr); }
+    std::shared_ptr<PedalSim::VirtualMidi> midi = std::make_shared<PedalSim::VirtualMidi>();
+};
+
+inline bool waitForDevice(DeviceManager& manager, const std::string& key, std::chrono::milliseconds limit = 5000ms)
+{
+    return waitUntil([&] { return manager.getDevice(key) != nullptr; }, limit);
+}
+
+} // namespace DiscoveryTest

@@ -1,0 +1,365 @@
+#include "DiscoveryTestSupport.h"
+
+#include "DeviceManager/DCDevice.h"
+#include "DeviceManager/LegacyPedal.h"
+#include "DeviceManager/MidiDevice/MidiPort.h"
+
+#include <dirent.h>
+
+using namespace DiscoveryTest;
+using DC::Events::EventName;
+using PedalSim::Message;
+
+namespace {
+
+int threadCount()
+{
+    int n = 0;
+    if (DIR* dir = opendir("/proc/self/task")) {
+        while (dirent* entry = readdir(dir))
+            n += entry->d_name[0] != '.' ? 1 : 0;
+        closedir(dir);
+    }
+    return n;
+}
+
+// Answers the identity request but never the serial-number request.
+void ignoreSerialRequests(PedalSim::SimPedal& sim)
+{
+    sim.addHandler([](const Message& m, PedalSim::SimPedal&) -> std::optional<std::vector<Message>> {
+        if (isSerialRequest(m))
+            return std::vector<Message> {};
+        return std::nullopt;
+    });
+}
+
+} // namespace
+
+TEST(Discovery, UsbPedalIsIdentifiedAskedForItsSerialAndListedUnderIt)
+{
+    Service service;
+    auto osmuth = pedal("osmuth", {0x12, 0x34, 0x56, 0x78, 0x01, 0x02}, 0x05);
+    service.midi->plug(osmuth); // "Osmuth MIDI 1"
+    DeviceManager manager(fastSettings());
+    EventLog events(manager);
+
+    ASSERT_TRUE(waitForDevice(manager, "123456780102"));
+    auto device = manager.getDevice("123456780102");
+    EXPECT_NE(std::dynamic_pointer_cast<DC::DCDevice>(device), nullptr);
+    EXPECT_EQ(device->fidpid(), 0x1303u);
+    EXPECT_EQ(device->getSerialNumber(), "123456780102");
+    EXPECT_EQ(device->deviceType(), DC::DeviceTypes::DeviceTypeFromFidpid(0x1303));
+    auto connection = manager.getMidiDevice("123456780102");
+    ASSERT_NE(connection, nullptr);
+    EXPECT_EQ(connection->channel(), 0) << "family 0x13 talks on channel 0 whatever its device id";
+    EXPECT_EQ(device->getState(), DeviceConnectionState::Connected);
+    EXPECT_GE(countOf(*osmuth, isIdentityRequest), 1u);
+    EXPECT_GE(countOf(*osmuth, isSerialRequest), 1u);
+
+    ASSERT_TRUE(events.waitFor([](const EventLog::Entry& e) {
+        return e.name == EventName::CurrentDeviceChanges && e.keys == std::vector<std::string> {"123456780102"};
+    }));
+    EXPECT_EQ(manager.getCurrentDevice(), device);
+    EXPECT_TRUE(device->mIsCurrent.load());
+    // Event 0 with the new pedal comes before event 8.
+    const auto all = events.entries();
+    auto list = std::find_if(all.begin(), all.end(), [](const EventLog::Entry& e) {
+        return e.name == EventName::DeviceListUpdate && e.keys == std::vector<std::string> {"123456780102"};
+    });
+    auto current = std::find_if(all.begin(), all.end(),
+                                [](const EventLog::Entry& e) { return e.name == EventName::CurrentDeviceChanges; });
+    ASSERT_NE(list, all.end());
+    EXPECT_LT(list - all.begin(), current - all.begin());
+
+    MidiLog::MidiLogEntry entry;
+    manager.collectLogData(entry);
+    EXPECT_EQ(entry.deviceManager->currentName, "123456780102");
+    EXPECT_EQ(entry.deviceManager->currentFidpid, 0x1303);
+    EXPECT_GE(entry.deviceManager->inputs, 1u);
+}
+
+TEST(Discovery, PedalBelowItsMinimumFirmwareIsListedButNeverCurrent)
+{
+    Service service;
+    service.midi->plug(pedal("osmuth", {0x0D, 0x0D, 0x0D, 0x0D, 0x0D, 0x0D}, 0, "0105"));
+    DeviceManager manager(fastSettings());
+    ASSERT_TRUE(waitForDevice(manager, "0D0D0D0D0D0D"));
+    auto outdated = manager.getDevice("0D0D0D0D0D0D");
+    EXPECT_TRUE(outdated->isUpdateRequired());
+    std::this_thread::sleep_for(300ms); // passes that look for a current device
+    EXPECT_EQ(manager.getCurrentDevice(), nullptr);
+    EXPECT_FALSE(outdated->mIsCurrent.load());
+}
+
+TEST(Discovery, PedalsBehindOneInterfacePortAreAllFoundWithTheirChannels)
+{
+    Service service;
+    auto tobb = pedal("tobb", {0x01, 0x01, 0x01, 0x01, 0x01, 0x01}, 0x03);
+    auto hathervane = pedal("hathervane", {0x02, 0x02, 0x02, 0x02, 0x02, 0x02}, 0x05);
+    service.midi->plugInterface("Studio Interface MIDI 1", {tobb, hathervane});
+    DeviceManager manager(fastSettings());
+
+    ASSERT_TRUE(waitForDevice(manager, "010101010101"));
+    ASSERT_TRUE(waitForDevice(manager, "020202020202"));
+    EXPECT_EQ(manager.getMidiDevice("010101010101")->channel(), 0) << "the factory puts family 0x17 on channel 0";
+    EXPECT_EQ(manager.getMidiDevice("020202020202")->channel(), 5) << "a new Hathervane keeps its device id";
+    EXPECT_EQ(manager.getDeviceList().size(), 2u);
+    EXPECT_EQ(manager.getDeviceOfType(DC::DeviceTypes::DeviceTypeFromFidpid(0x1901)),
+              manager.getDevice("020202020202"));
+}
+
+TEST(Discovery, JQModelIsIgnoredBehindAnInterfaceAndCreatedOnItsOwnPort)
+{
+    Service service;
+    auto behind = pedal("cendral jq", {0x03, 0x03, 0x03, 0x03, 0x03, 0x03});
+    service.midi->plugInterface("Studio Interface MIDI 1", {behind});
+    DeviceManager manager(fastSettings());
+
+    ASSERT_TRUE(waitUntil([&] { return countOf(*behind, isIdentityRequest) >= 3; }));
+    EXPECT_EQ(countOf(*behind, isSerialRequest), 0u);
+    EXPECT_EQ(manager.getDevice("030303030303"), nullptr);
+
+    auto own = pedal("cendral jq", {0x04, 0x04, 0x04, 0x04, 0x04, 0x04});
+    service.midi->plug(own); // "CendralJQ MIDI 1"
+    ASSERT_TRUE(waitForDevice(manager, "040404040404"));
+    EXPECT_EQ(manager.getMidiDevice("040404040404")->channel(), 0);
+    EXPECT_EQ(manager.getDevice("030303030303"), nullptr);
+}
+
+TEST(Discovery, UnsupportedAndOtherFamilyModelsGetNoDevice)
+{
+    Service service;
+    auto nimbrel = pedal("nimbrel", {0x05, 0x05, 0x05, 0x05, 0x05, 0x05});
+    service.midi->plug(nimbrel);
+    DeviceManager manager(fastSettings());
+
+    ASSERT_TRUE(waitUntil([&] { return countOf(*nimbrel, isSerialRequest) >= 2; }))
+        << "identified and asked for its serial number in every pass";
+    EXPECT_TRUE(manager.getDeviceList().empty());
+    EXPECT_EQ(manager.getMidiDevice("050505050505"), nullptr);
+}
+
+TEST(Discovery, PedalThatNeverGivesItsSerialIsAskedThreeTimesPerPass)
+{
+    Service service;
+    auto osmuth = pedal("osmuth", {0x06, 0x06, 0x06, 0x06, 0x06, 0x06});
+    ignoreSerialRequests(*osmuth);
+    service.midi->plug(osmuth);
+    auto settings = fastSettings();
+    settings.scanPeriod = 60s; // one pass only
+    DeviceManager manager(settings);
+
+    ASSERT_TRUE(waitUntil([&] { return countOf(*osmuth, isSerialRequest) >= 3; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(settings.esnTimeoutMs * 3));
+    EXPECT_EQ(countOf(*osmuth, isSerialRequest), 3u);
+    EXPECT_EQ(countOf(*osmuth, isIdentityRequest), 1u);
+    EXPECT_TRUE(manager.getDeviceList().empty());
+}
+
+TEST(Discovery, VanishedPortMarksItsPedalDisconnectedInThatPass)
+{
+    Service service;
+    auto osmuth = pedal("osmuth", {0x07, 0x07, 0x07, 0x07, 0x07, 0x07});
+    const auto id = service.midi->plug(osmuth);
+    auto settings = fastSettings();
+    settings.scanPeriod = 400ms;
+    DeviceManager manager(settings);
+    ASSERT_TRUE(waitForDevice(manager, "070707070707"));
+    auto device = manager.getDevice("070707070707");
+    EventLog events(manager);
+
+    ASSERT_TRUE(service.midi->unplug(id));
+    const auto unplugged = Clock::now();
+    ASSERT_TRUE(events.waitFor([](const EventLog::Entry& e) {
+        return e.name == EventName::DeviceConnectionUpdated && e.keys == std::vector<std::string> {"070707070707"};
+    }));
+    // The next pass notices and reports it at its end, not a pass later.
+    EXPECT_LT(Clock::now() - unplugged, settings.scanPeriod * 2);
+    EXPECT_EQ(device->getState(), DeviceConnectionState::Disconnected);
+    EXPECT_EQ(manager.getCurrentDevice(), device) << "a disconnected current pedal stays current";
+    EXPECT_EQ(manager.getDevice("070707070707"), device) << "it stays listed";
+}
+
+TEST(Discovery, SilentPedalIsMarkedDisconnectedAfterTwoPassesAndFoundAgain)
+{
+    Service service;
+    auto osmuth = pedal("osmuth", {0x08, 0x08, 0x08, 0x08, 0x08, 0x08});
+    service.midi->plug(osmuth);
+    DeviceManager manager(fastSettings());
+    ASSERT_TRUE(waitForDevice(manager, "080808080808"));
+    auto device = manager.getDevice("080808080808");
+    auto connection = manager.getMidiDevice("080808080808");
+    // The grace passes of a new connection run out first.
+    ASSERT_TRUE(waitUntil([&] { return connection->graceCount == 0; }));
+    EventLog events(manager);
+
+    osmuth->setBehaviour({.silent = true});
+    const int touchAtSilence = manager.touchIndex();
+    ASSERT_TRUE(events.waitFor([](const EventLog::Entry& e) {
+        return e.name == EventName::DeviceConnectionUpdated && e.keys == std::vector<std::string> {"080808080808"};
+    }));
+    EXPECT_EQ(device->getState(), DeviceConnectionState::Disconnected);
+    EXPECT_GE(manager.touchIndex() - touchAtSilence, 2);
+    EXPECT_LE(manager.touchIndex() - touchAtSilence, 4);
+
+    osmuth->setBehaviour({});
+    ASSERT_TRUE(waitUntil([&] { return device->getState() == DeviceConnectionState::Connected; }));
+    EXPECT_EQ(manager.getDevice("080808080808"), device) << "a known pedal keeps its device object";
+    EXPECT_EQ(manager.getMidiDevice("080808080808"), connection);
+}
+
+TEST(Discovery, USBChangeStopsThePingsOfThePassAndGivesEightQuickPasses)
+{
+    Service service;
+    std::vector<std::shared_ptr<PedalSim::SimPedal>> listeners;
+    for (const char* name : {"Interface A", "Interface B", "Interface C"}) {
+        auto sim = pedal("nimbrel", {0x09, 0x09, 0x09, 0x09, 0x09, 0x09});
+        sim->setBehaviour({.silent = true});
+        service.midi->plugInterface(name, {sim});
+        listeners.push_back(sim);
+    }
+    auto settings = fastSettings();
+    settings.scanPeriod = 60s;
+    DeviceManager manager(settings);
+    auto& first = *listeners[0];
+    auto& last = *listeners[2];
+
+    ASSERT_TRUE(waitUntil([&] { return countOf(first, isIdentityRequest) >= 1; }));
+    manager.usbStateUpdated();
+    ASSERT_TRUE(waitUntil([&] { return countOf(first, isIdentityRequest) >= 2; }));
+    EXPECT_EQ(countOf(last, isIdentityRequest), 0u) << "the rest of the pass was not pinged";
+
+    ASSERT_TRUE(waitUntil([&] { return countOf(last, isIdentityRequest) >= 8; }, 8000ms));
+    std::this_thread::sleep_for(400ms);
+    EXPECT_EQ(countOf(last, isIdentityRequest), 8u) << "then back to the scan period";
+    EXPECT_EQ(countOf(first, isIdentityRequest), 9u);
+}
+
+TEST(Discovery, PausesAreCountedAndACycleLeaksNothing)
+{
+    Service service;
+    auto osmuth = pedal("osmuth", {0x0A, 0x0A, 0x0A, 0x0A, 0x0A, 0x0A});
+    service.midi->plug(osmuth);
+    DeviceManager manager(fastSettings());
+    ASSERT_TRUE(waitForDevice(manager, "0A0A0A0A0A0A"));
+    std::weak_ptr<DC::BaseDevice> oldDevice = manager.getDevice("0A0A0A0A0A0A");
+    std::weak_ptr<MidiDevice> oldConnection = manager.getMidiDevice("0A0A0A0A0A0A");
+    std::this_thread::sleep_for(100ms);
+    const int threadsConnected = threadCount();
+    EventLog events(manager);
+
+    manager.pauseScaner();
+    manager.pauseScaner();
+    EXPECT_EQ(manager.pauseCount(), 2);
+    EXPECT_FALSE(manager.isScaning());
+    EXPECT_TRUE(manager.isInputDisabled());
+    EXPECT_TRUE(manager.getDeviceList().empty());
+    EXPECT_EQ(manager.getCurrentDevice(), nullptr);
+    ASSERT_TRUE(events.waitFor([](const EventLog::Entry& e) {
+        return e.name == EventName::CurrentDeviceChanges && e.keys == std::vector<std::string> {""};
+    }));
+    EXPECT_TRUE(events.waitFor([](const EventLog::Entry& e) {
+        return e.name == EventName::DeviceListUpdate && e.keys.empty();
+    }));
+    EXPECT_TRUE(waitUntil([&] { return oldDevice.expired() && oldConnection.expired(); }))
+        << "the dropped pedal and its connection are released";
+
+    manager.resumeScaner();
+    EXPECT_EQ(manager.pauseCount(), 1);
+    EXPECT_FALSE(manager.isScaning()) << "two pauses need two resumes";
+    manager.resumeScaner();
+    manager.resumeScaner(); // one too many: the count stays at 0
+    EXPECT_EQ(manager.pauseCount(), 0);
+    EXPECT_TRUE(manager.isScaning());
+    EXPECT_FALSE(manager.isInputDisabled());
+
+    ASSERT_TRUE(waitForDevice(manager, "0A0A0A0A0A0A")) << "found again after the resume";
+    EXPECT_NE(manager.getDevice("0A0A0A0A0A0A"), nullptr);
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(threadCount(), threadsConnected);
+}
+
+TEST(Discovery, ConcurrentPausesAreAllCounted)
+{
+    Service service;
+    DeviceManager manager(fastSettings());
+    std::vector<std::thread> callers;
+    for (int i = 0; i < 4; ++i)
+        callers.emplace_back([&] { manager.pauseScaner(); });
+    for (auto& t : callers)
+        t.join();
+    EXPECT_EQ(manager.pauseCount(), 4);
+    for (int i = 0; i < 3; ++i)
+        manager.resumeScaner();
+    EXPECT_FALSE(manager.isScaning());
+    manager.resumeScaner();
+    EXPECT_TRUE(manager.isScaning());
+}
+
+TEST(Discovery, SecondManagerGoingLeavesTheFirstOneReceiving)
+{
+    Service service;
+    auto first = std::make_unique<DeviceManager>(fastSettings());
+    {
+        DeviceManager console(fastSettings());
+        std::this_thread::sleep_for(100ms);
+    }
+    EXPECT_FALSE(first->isInputDisabled());
+    auto osmuth = pedal("osmuth", {0x0B, 0x0B, 0x0B, 0x0B, 0x0B, 0x0B});
+    service.midi->plug(osmuth);
+    EXPECT_TRUE(waitForDevice(*first, "0B0B0B0B0B0B"));
+}
+
+TEST(Discovery, NoMidiServiceScansNoPorts)
+{
+    class NoService : public MidiIO::Backend {
+    public:
+        std::string name() const override { return "none"; }
+        std::unique_ptr<MidiIO::Input> createInput(const std::string&, unsigned) override { return nullptr; }
+        std::unique_ptr<MidiIO::Output> createOutput(const std::string&) override { return nullptr; }
+    };
+    MidiIO::setBackend(std::make_shared<NoService>());
+    {
+        DeviceManager manager(fastSettings());
+        const int touch = manager.touchIndex();
+        EXPECT_TRUE(waitUntil([&] { return manager.touchIndex() >= touch + 2; })) << "passes go on with no ports";
+        EXPECT_TRUE(manager.getDeviceList().empty());
+    }
+    MidiIO::setBackend(nullptr);
+}
+
+TEST(Discovery, KnownKavrinthPedalAnsweringOnAnotherChannelIsReconnected)
+{
+    Service service;
+    auto parrow = pedal("parrow", {0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08}, 0x02);
+    service.midi->plug(parrow, "Parrow Interface");
+    DeviceManager manager(fastSettings());
+    ASSERT_TRUE(waitForDevice(manager, "0102030405060708"));
+    auto device = manager.getDevice("0102030405060708");
+    EXPECT_NE(std::dynamic_pointer_cast<DC::LegacyPedal>(device), nullptr);
+    auto connection = manager.getMidiDevice("0102030405060708");
+    EXPECT_EQ(connection->channel(), 2);
+
+    auto config = parrow->config();
+    config.deviceId = 0x06;
+    parrow->setConfig(config);
+    ASSERT_TRUE(waitUntil([&] { return connection->channel() == 6; }));
+    EXPECT_TRUE(waitUntil([&] { return device->getState() == DeviceConnectionState::Connected; }));
+    EXPECT_EQ(manager.getMidiDevice("0102030405060708"), connection);
+}
+
+TEST(Discovery, KnownJsonPedalReportsItsChannelAndKeepsChannelZero)
+{
+    Service service;
+    auto hathervane = pedal("hathervane", {0x0C, 0x0C, 0x0C, 0x0C, 0x0C, 0x0C}, 0x04);
+    service.midi->plug(hathervane);
+    DeviceManager manager(fastSettings());
+    EventLog events(manager);
+    ASSERT_TRUE(waitForDevice(manager, "0C0C0C0C0C0C"));
+    auto device = manager.getDevice("0C0C0C0C0C0C");
+    device->mChannel = 4;
+    ASSERT_TRUE(events.waitFor([](const EventLog::Entry& e) {
+        return e.name == EventName::DeviceChannelChanged && e.channel == 5;
+    }));
+    EXPECT_EQ(manager.getMidiDevice("0C0C0C0C0C0C")->channel(), 0);
+}
