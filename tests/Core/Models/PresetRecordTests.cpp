@@ -1,0 +1,228 @@
+#include "Json/Parsers/JSON_Parser.h"
+#include "Models/DCPreset.h"
+#include "Models/PedalPreset.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+std::shared_ptr<Preset> numbered(const std::string& document, DC::DeviceType type)
+{
+    auto preset = std::make_shared<Preset>();
+    preset->deviceType = type;
+    preset->setJsonParameters(document);
+    return preset;
+}
+
+const char* const kWexley =
+    R"({"3":{"info":{"product":"Wexley","name":"Old","format":17},"state":{"Speed":10,"Bypass":false,"expression":[]}}})";
+
+TEST(PresetRecord, NewRecordsStartEmpty)
+{
+    Preset preset;
+    EXPECT_EQ(preset.uuid.getString().size(), 36u);
+    EXPECT_EQ(preset.deviceType, -1);
+    EXPECT_EQ(preset.number, -1);
+    EXPECT_EQ(preset.engine, 0);
+    EXPECT_EQ(preset.source, PresetSource::UNDEFINED);
+    EXPECT_FALSE(preset.isBlank || preset.isReserved || preset.hasName);
+    EXPECT_TRUE(PedalPreset().isBlank);
+    EXPECT_FALSE(PedalPreset().getIsChanged());
+    EXPECT_EQ(ExpressionParam().toe, 255);
+}
+
+TEST(PresetRecord, CopiesKeepOrRenewTheIdentifier)
+{
+    auto source = numbered(kWexley, DC::Wexley);
+    source->isBlank = true;
+    source->setName("A", false);
+    auto copy = source->copy();
+    EXPECT_NE(copy->uuid, source->uuid);
+    EXPECT_EQ(copy->getJsonParameters(), source->getJsonParameters());
+    EXPECT_TRUE(copy->isBlank);
+    auto same = source->copyWithUUID();
+    EXPECT_EQ(same->uuid, source->uuid);
+    EXPECT_FALSE(same->isBlank);
+    EXPECT_EQ(same->getName(), "A");
+
+    auto target = std::make_shared<Preset>();
+    target->source = PresetSource::LIBRARY;
+    target->fill(source);
+    EXPECT_EQ(target->uuid, source->uuid);
+    EXPECT_EQ(target->source, PresetSource::LIBRARY);
+    EXPECT_EQ(target->getJsonParameters(), source->getJsonParameters());
+}
+
+TEST(PresetRecord, NameAndNumberAreWrittenIntoTheDocument)
+{
+    auto preset = numbered(kWexley, DC::Wexley);
+    preset->setName("", true);
+    EXPECT_FALSE(preset->hasName);
+    EXPECT_NE(preset->getJsonParameters().find(R"("name":"")"), std::string::npos);
+    preset->setName("Quote \" here", true);
+    EXPECT_TRUE(preset->hasName);
+    EXPECT_NE(preset->getJsonParameters().find(R"("name":"Quote \" here")"), std::string::npos);
+    preset->setNumber(7, false);
+    EXPECT_EQ(preset->number, 7);
+    EXPECT_EQ(preset->getJsonParameters().rfind(R"({"7":)", 0), 0u);
+}
+
+TEST(PresetRecord, FailedEditsLeaveTheDocument)
+{
+    auto preset = numbered("not json", DC::Wexley);
+    preset->updateParameter("Speed", 3);
+    preset->setName("X", true);
+    EXPECT_EQ(preset->getJsonParameters(), "not json");
+    EXPECT_EQ(preset->getName(), "X");
+    EXPECT_TRUE(preset->getParameters().empty());
+    EXPECT_EQ(preset->getTime(), 0.0f);
+}
+
+TEST(PresetRecord, ParametersByModelGroup)
+{
+    auto other = numbered(R"({"1":{"info":{"name":"n"},"state":{"Gain":4,"On":true}}})", DC::Tindle);
+    other->updateParameters({{"Gain", 9}, {"On", 0}});
+    auto values = other->getParameters();
+    EXPECT_EQ(values["Gain"], 9);
+    EXPECT_EQ(values["On"], 0);
+    EXPECT_TRUE(other->getParameters({}).empty());
+    auto renamed = other->getParameters({{"Gain", "Level"}});
+    ASSERT_EQ(renamed.size(), 1u);
+    EXPECT_EQ(renamed["Level"], 9);
+}
+
+TEST(PresetRecord, EngineOfTwoChannelsPacksBothIds)
+{
+    Preset preset;
+    PresetEngine engine{3, "x", "x", {}, std::make_shared<PresetEngine>(PresetEngine{5, "y", "y", {}, nullptr})};
+    preset.setPresetEngine(engine);
+    EXPECT_EQ(preset.engine, 773);
+    engine.linked.reset();
+    preset.setPresetEngine(engine);
+    EXPECT_EQ(preset.engine, 3);
+    preset.deviceType = DC::Cendral;
+    preset.engine = 4;
+    EXPECT_EQ(preset.getPresetEngine().name, "Rubrix");
+}
+
+TEST(PresetRecord, SetJsonParameterTurnsNumbersIntoWords)
+{
+    auto preset = numbered(R"({"0":{"state":{"STATE":1,"x":{"STATE" : 1},"y":[{"STATE":2}],"NOSTATE":1,"z":{"STATE":-1}}}})",
+                           DC::CendralJQ);
+    preset->setJsonParameter("STATE", {{1, "ON"}});
+    EXPECT_EQ(preset->getJsonParameters(),
+              R"({"0":{"state":{"STATE":"ON","x":{"STATE" : "ON"},"y":[{"STATE":2}],"NOSTATE":1,"z":{"STATE":-1}}}})");
+    auto huge = numbered(R"({"STATE":99999999999})", DC::CendralJQ);
+    EXPECT_ANY_THROW(huge->setJsonParameter("STATE", {{1, "ON"}}));
+}
+
+TEST(PresetRecord, ImpulsesOnlyOnTheImpulseModel)
+{
+    auto preset = numbered(R"({"0":{"state":{"channel":[{"IMPULSE":"a"},{"IMPULSE":"b"}]}}})", DC::ParrowJQ);
+    EXPECT_TRUE(preset->getImpulses().empty());
+    const std::string before = preset->getJsonParameters();
+    preset->updateImpulses("c", "d");
+    EXPECT_EQ(preset->getJsonParameters(), before);
+}
+
+TEST(PresetRecord, CompactModelExpressionNamesAreLowerCase)
+{
+    auto preset = numbered(
+        R"({"0":{"info":{"name":"n"},"state":{"expression":[{"knob":"Speed","heel":1,"toe":2}]}}})", DC::Wexley);
+    auto expressions = preset->getExpressionParameters();
+    ASSERT_EQ(expressions.count("Speed"), 1u);
+    EXPECT_EQ(expressions["Speed"].name, "speed");
+}
+
+TEST(PresetRecord, LogSectionNamesThePreset)
+{
+    Preset preset;
+    preset.setName("Lead", false);
+    preset.number = 4;
+    preset.source = PresetSource::BACKUP;
+    MidiLog::MidiLogEntry entry;
+    preset.collectLogData(entry);
+    ASSERT_TRUE(entry.preset.has_value());
+    EXPECT_EQ(entry.preset->name, "Lead");
+    EXPECT_EQ(entry.preset->number, 4);
+    EXPECT_EQ(static_cast<int>(entry.preset->source), 1);
+    EXPECT_FALSE(entry.preset->dirty);
+    EXPECT_EQ(preset.getContext(), MidiLog::Context::Preset);
+}
+
+TEST(PedalPresetRecord, MadeFromAPresetAndChangedFlag)
+{
+    auto source = numbered(kWexley, DC::Wexley);
+    source->isBlank = true;
+    source->number = 3;
+    PedalPreset slot(source);
+    EXPECT_EQ(slot.uuid, source->uuid);
+    EXPECT_TRUE(slot.isBlank);
+    EXPECT_EQ(slot.number, 3);
+    slot.setIsChanged(false, "test");
+    EXPECT_TRUE(slot.isBlank);
+    slot.setIsChanged(true, "test");
+    EXPECT_FALSE(slot.isBlank);
+    auto copy = slot.copyWithUUID();
+    EXPECT_EQ(copy->uuid, slot.uuid);
+    EXPECT_TRUE(copy->getIsChanged());
+    EXPECT_EQ(copy->getParameters().at("Speed"), 10);
+}
+
+TEST(DefaultPresets, OsmuthHasSixFactoryPresets)
+{
+    const auto presets = DC::DeviceTypes::getDefaultPresetList(DC::Osmuth);
+    const char* names[] = {"Clean Jangle", "Classic Clean", "Crown Jewel", "Punchy '59", "Clean '59",
+                           "American Push"};
+    ASSERT_EQ(presets.size(), 6u);
+    for (std::size_t i = 0; i < presets.size(); ++i) {
+        ASSERT_TRUE(presets[i]);
+        EXPECT_EQ(presets[i]->getName(), names[i]);
+        EXPECT_EQ(presets[i]->deviceType, DC::Osmuth);
+    }
+    EXPECT_EQ(OsmuthDefaultPresets()[0],
+              R"({"0":{"info":{"product":"Osmuth","name":"Clean Jangle","format":17},"state":{"Drive":117,"Level":92,"Bass":127,"Middle":127,"Treble":127,"Room":67,"Amp":"chime","Cab":"2A","Reverb":"small","Bypass":false}}})");
+    EXPECT_NE(DC::DeviceTypes::getDefaultPresetList(DC::Osmuth)[0], presets[0]);
+    EXPECT_TRUE(DC::DeviceTypes::getDefaultPresetList(DC::Wexley).empty());
+}
+
+// Readers on some threads while others write: every read sees a whole document.
+TEST(PresetRecord, ConcurrentReadsAndWritesOfOnePreset)
+{
+    auto preset = numbered(kWexley, DC::Wexley);
+    std::atomic<bool> stop{false};
+    std::atomic<int> torn{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 2; ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 200; ++i) {
+                preset->updateParameter("Speed", i);
+                preset->setName("Name " + std::to_string(t * 1000 + i), true);
+                preset->setNumber(i % 5, false);
+            }
+        });
+    for (int t = 0; t < 2; ++t)
+        threads.emplace_back([&] {
+            while (!stop) {
+                rapidjson::Document document;
+                document.Parse(preset->getJsonParameters().c_str());
+                if (document.HasParseError())
+                    ++torn;
+                (void)preset->getParameters();
+                (void)preset->getName();
+                (void)preset->copy();
+            }
+        });
+    threads[0].join();
+    threads[1].join();
+    stop = true;
+    threads[2].join();
+    threads[3].join();
+    EXPECT_EQ(torn, 0);
+    EXPECT_EQ(preset->getParameters().at("Speed"), 199);
+}
+
+} // namespace
