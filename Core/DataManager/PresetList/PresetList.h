@@ -3,6 +3,7 @@
 #include "DataManager/DeviceType.h"
 #include "DataManager/UUID.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -21,16 +22,26 @@ enum NodeType : std::int32_t {
     BackupFolder = 7,
 };
 
+// Values 0 to 2 are carried through from storage unchanged; only 3 and 4 are
+// ever assigned.
 enum FolderType : std::int32_t {
     User = 3,
     Pedal = 4,
 };
 
+class Node;
 class FolderNode;
 class PresetNode;
+class BackupNode;
 
-// A node of the preset library tree. Parents own their children; the parent and
-// recycle-bin links are weak. Nodes are always owned by a shared pointer.
+using NodePtr = std::shared_ptr<Node>;
+using NodeList = std::vector<NodePtr>;
+using Columns = std::array<NodeList, 3>;
+
+// A node of the preset library tree (also of the backups tab and of a pedal's
+// impulse-response tree). Parents own their children; the parent and
+// recycle-bin links are weak. Nodes are always owned by a shared pointer and
+// carry no lock: one tree is read and changed on one thread at a time.
 class Node : public std::enable_shared_from_this<Node> {
 public:
     Node();
@@ -38,25 +49,70 @@ public:
 
     // Appends `child`, makes this node its parent and, when this node has a
     // pedal type, stamps it on the child.
-    virtual void addChild(std::shared_ptr<Node> child);
+    virtual void addChild(NodePtr child);
     virtual std::string getName() const;
     virtual void setName(const std::string& name);
+
+    // Inserts after the `position`-th visible (not deleted) child; 0 is the
+    // very front, a position past the end (or negative) appends.
+    void addChild(NodePtr child, int position);
+    // Presets only: after `sibling` (see addChildPreset); other kinds are ignored.
+    void addChild(NodePtr child, NodePtr sibling);
+    // After `target` when it is a child; at the top of the presets when it is
+    // this node; nowhere otherwise. The pedal type is not stamped.
+    void addChildPreset(NodePtr child, NodePtr target);
+    // A preset goes before the first preset, anything else to the front.
+    void addChildAfterFolders(NodePtr child);
+    void remove(const NodePtr& child);
+    // Unhooks this node from its parent's list and from its bin folder's list.
+    void removePermanently();
 
     // Sets the deleted mark unless the node is listed in the bin, then passes
     // the value to every child.
     void setDeleted(bool deleted);
+    void deepFold();
+    // Presets and backups below this node (a backup is not entered).
+    std::int64_t getContentSize(bool countDeleted, int level) const;
+    int getNestingLevel() const;
+    // Index among the parent's children, deleted ones included; -1 when none.
+    int getPositionInParent() const;
+    // True only for a link that was never set or has been cleared; a link to a
+    // destroyed node is not null.
+    static bool isNull(const std::weak_ptr<Node>& link);
+    bool isParentNull() const { return isNull(parent); }
+    NodeList getChilds() const { return children; }
     DC::DeviceType getPedalType() const { return pedalType; }
     void setPedalType(DC::DeviceType type) { pedalType = type; }
-    std::vector<std::shared_ptr<Node>> getChilds() const { return children; }
 
+    // No check of the kind: callers test nodeType first.
     std::shared_ptr<FolderNode> castIntoFolderNode();
     std::shared_ptr<PresetNode> castIntoPresetNode();
+    std::shared_ptr<BackupNode> castIntoBackupNode();
 
-    std::vector<std::shared_ptr<Node>> copies;
+    // `node` followed by all its descendants, depth first, pre-order.
+    static NodeList getFlatArrayAllChilds(const NodePtr& node);
+    static void storeChildsOfChild(const std::shared_ptr<NodeList>& list, const NodePtr& node);
+
+    // Whole-subtree views; they change nothing.
+    NodeList getFlatPresentation(bool withHead, bool ignoreFolds, bool keepEmpty, bool ignoreBinLinks);
+    static NodeList getFlatPresentation(const NodePtr& node, bool withHead, int level, bool ignoreFolds,
+                                        bool ignoreBinLinks);
+    Columns getLeveledPresentation(bool binMode, bool ignoreFolds);
+    Columns getLeveledBin() const { return {}; }
+    // A new bin head followed by every deleted item below this node.
+    NodeList getBin();
+    static NodeList getBin(const NodePtr& node);
+    // User folders, presets and backups; none for other kinds. The copy has no
+    // parent.
+    NodePtr deepCopy();
+    // Nearest first, roots left out; an item in the bin goes through the bin.
+    NodeList getAllParents() const;
+
+    NodeList copies;
     DC::DeviceType pedalType = DC::DeviceType::None;
     std::weak_ptr<Node> parent;
     std::weak_ptr<Node> binFolder;
-    std::vector<std::shared_ptr<Node>> children;
+    NodeList children;
     NodeType nodeType = NodeType::Root;
     CoreTypes::UUID uuid;
     std::uint16_t sortIndex = 0;
@@ -68,7 +124,7 @@ public:
     std::int32_t filterSessionId = -1;
 
 protected:
-    void link(const std::shared_ptr<Node>& child);
+    void link(const NodePtr& child);
 };
 
 class FolderNode : public Node {
@@ -95,6 +151,7 @@ public:
     // The held preset's name; renaming rewrites the name in its document too.
     std::string getName() const override;
     void setName(const std::string& name) override;
+    int getEngine() const;
     std::string getUUID() const { return uuid.getString(); }
 
     std::shared_ptr<Preset> preset;
@@ -106,7 +163,8 @@ class BinNode : public Node {
 public:
     BinNode();
 
-    void addChild(std::shared_ptr<Node> child) override;
+    using Node::addChild;
+    void addChild(NodePtr child) override;
     std::string getName() const override { return name; }
     void setName(const std::string& newName) override { name = newName; }
 

@@ -68,3 +68,297 @@ TEST(Node, AddChildStampsThePedalTypeOfAFolder)
     // The preset's own device type is not touched.
     EXPECT_EQ(a->preset->deviceType, DC::DeviceType::Osmuth);
 }
+
+namespace {
+
+std::shared_ptr<FolderNode> folder(const std::string& name)
+{
+    return std::make_shared<FolderNode>(name);
+}
+
+std::vector<Node*> raw(const std::vector<std::shared_ptr<Node>>& list)
+{
+    std::vector<Node*> out;
+    for (const auto& node : list)
+        out.push_back(node.get());
+    return out;
+}
+
+} // namespace
+
+TEST(Node, AddChildAtAPositionCountsOnlyVisibleChildren)
+{
+    struct Case {
+        int position;
+        std::vector<int> expected; // indices into [A, D, B, C]; 4 is x
+    };
+    const std::vector<Case> cases{
+        {2, {0, 1, 2, 4, 3}}, {0, {4, 0, 1, 2, 3}}, {1, {0, 4, 1, 2, 3}},
+        {3, {0, 1, 2, 3, 4}}, {7, {0, 1, 2, 3, 4}}, {-1, {0, 1, 2, 3, 4}},
+    };
+    for (const auto& c : cases) {
+        auto parent = std::make_shared<FolderNode>(DC::DeviceType::Cendral);
+        std::vector<std::shared_ptr<Node>> all{presetNode(DC::None), presetNode(DC::None), presetNode(DC::None),
+                                               presetNode(DC::None), presetNode(DC::Osmuth)};
+        for (int i = 0; i < 4; ++i)
+            parent->addChild(all[i]);
+        all[1]->isDeleted = true;
+        parent->addChild(all[4], c.position);
+        std::vector<Node*> expected;
+        for (int i : c.expected)
+            expected.push_back(all[i].get());
+        EXPECT_EQ(raw(parent->children), expected) << "position " << c.position;
+        EXPECT_EQ(all[4]->parent.lock(), parent);
+        EXPECT_EQ(all[4]->pedalType, DC::DeviceType::Cendral);
+    }
+}
+
+TEST(Node, AddChildPresetPlacesAfterTheTargetOrAtTheTopOfThePresets)
+{
+    auto f1 = folder("F1"), f2 = folder("F2");
+    auto p1 = presetNode(DC::None), x = presetNode(DC::None);
+    auto parent = std::make_shared<FolderNode>(DC::DeviceType::Parrow);
+    for (const auto& n : std::vector<std::shared_ptr<Node>>{f1, f2, p1})
+        parent->addChild(n);
+    parent->addChildPreset(x, parent);
+    EXPECT_EQ(raw(parent->children), (std::vector<Node*>{f1.get(), f2.get(), x.get(), p1.get()}));
+    EXPECT_EQ(x->parent.lock(), parent);
+    // Not stamped with the folder's pedal type.
+    EXPECT_EQ(x->pedalType, DC::None);
+
+    auto other = std::make_shared<Node>();
+    auto y = presetNode(DC::None), z = presetNode(DC::None);
+    other->addChild(p1);
+    other->addChild(f1);
+    other->addChildPreset(y, other);
+    EXPECT_EQ(raw(other->children), (std::vector<Node*>{y.get(), p1.get(), f1.get()}));
+    // After a given child.
+    other->addChild(z, p1);
+    EXPECT_EQ(raw(other->children), (std::vector<Node*>{y.get(), p1.get(), z.get(), f1.get()}));
+
+    // A target that is not a child changes nothing, not even the parent link.
+    auto stranger = presetNode(DC::None), moved = presetNode(DC::None);
+    parent->addChild(moved);
+    const auto before = other->children;
+    other->addChildPreset(moved, stranger);
+    EXPECT_EQ(other->children, before);
+    EXPECT_EQ(moved->parent.lock(), parent);
+    // With a sibling, only presets are placed.
+    auto folderChild = folder("G");
+    other->addChild(folderChild, p1);
+    EXPECT_EQ(other->children, before);
+    EXPECT_TRUE(folderChild->isParentNull());
+}
+
+TEST(Node, AddChildAfterFoldersPutsAPresetBeforeTheFirstPreset)
+{
+    auto f1 = folder("F1"), f2 = folder("F2");
+    auto p1 = presetNode(DC::None), p2 = presetNode(DC::None), x = presetNode(DC::None);
+    auto parent = std::make_shared<Node>();
+    for (const auto& n : std::vector<std::shared_ptr<Node>>{f1, p1, f2, p2})
+        parent->addChild(n);
+    parent->addChildAfterFolders(x);
+    EXPECT_EQ(raw(parent->children), (std::vector<Node*>{f1.get(), x.get(), p1.get(), f2.get(), p2.get()}));
+
+    auto onlyFolders = std::make_shared<Node>();
+    onlyFolders->addChild(f1);
+    onlyFolders->addChild(f2);
+    auto y = presetNode(DC::None);
+    onlyFolders->addChildAfterFolders(y);
+    auto f3 = folder("F3");
+    onlyFolders->addChildAfterFolders(f3);
+    EXPECT_EQ(raw(onlyFolders->children), (std::vector<Node*>{f3.get(), y.get(), f1.get(), f2.get()}));
+    EXPECT_EQ(f3->parent.lock(), onlyFolders);
+}
+
+TEST(BinNode, AThirdModelGetsASecondDeletedFolderAfterTheFirst)
+{
+    auto bin = std::make_shared<BinNode>();
+    bin->addChild(presetNode(DC::Cendral));
+    bin->addChild(presetNode(DC::Cendral));
+    bin->addChild(presetNode(DC::Tessaly));
+    ASSERT_EQ(bin->children.size(), 2u);
+    EXPECT_EQ(bin->children[0]->children.size(), 2u);
+    EXPECT_EQ(bin->children[1]->pedalType, DC::Tessaly);
+    EXPECT_TRUE(bin->children[1]->isDeleted);
+    EXPECT_EQ(bin->children[1]->castIntoFolderNode()->getFolderType(), FolderType::Pedal);
+}
+
+TEST(Node, RemoveAndRemovePermanentlyUnhookFromBothLists)
+{
+    auto parent = folder("F");
+    auto child = presetNode(DC::Osmuth);
+    auto bin = std::make_shared<BinNode>();
+    parent->addChild(child);
+    child->setDeleted(true);
+    bin->addChild(child);
+    auto binFolder = bin->children[0];
+    ASSERT_EQ(binFolder->children.size(), 1u);
+
+    child->removePermanently();
+    EXPECT_TRUE(parent->children.empty());
+    EXPECT_TRUE(binFolder->children.empty());
+    EXPECT_TRUE(child->isParentNull());
+    EXPECT_TRUE(Node::isNull(child->binFolder));
+
+    // Without a parent nothing changes, even when the bin lists the node.
+    auto orphan = presetNode(DC::Osmuth);
+    bin->addChild(orphan);
+    orphan->removePermanently();
+    EXPECT_EQ(binFolder->children.size(), 1u);
+    EXPECT_EQ(orphan->binFolder.lock(), binFolder);
+
+    auto a = presetNode(DC::None), b = presetNode(DC::None);
+    parent->addChild(a);
+    parent->remove(b); // absent: nothing
+    EXPECT_EQ(parent->children.size(), 1u);
+    parent->remove(a);
+    EXPECT_TRUE(parent->children.empty());
+    EXPECT_TRUE(a->isParentNull());
+}
+
+TEST(Node, SetDeletedMarksDescendantsWithoutABinLinkOfTheirOwn)
+{
+    auto bin = std::make_shared<BinNode>();
+    auto top = folder("Top");
+    auto listed = presetNode(DC::None);
+    auto plain = presetNode(DC::None);
+    top->addChild(listed);
+    top->addChild(plain);
+    bin->addChild(top);
+    bin->addChild(listed);
+    top->setDeleted(true);
+    EXPECT_FALSE(top->isDeleted);
+    EXPECT_FALSE(listed->isDeleted);
+    EXPECT_TRUE(plain->isDeleted);
+    // Once the bin folder is gone the mark is set again.
+    bin->children.clear();
+    top->setDeleted(true);
+    EXPECT_TRUE(top->isDeleted);
+}
+
+TEST(Node, ContentSizeCountsPresetsAndBackupsOnly)
+{
+    auto pedal = std::make_shared<FolderNode>(DC::Osmuth);
+    pedal->addChild(presetNode(DC::None));
+    pedal->addChild(presetNode(DC::None));
+    auto user = folder("U");
+    pedal->addChild(user);
+    for (int i = 0; i < 3; ++i)
+        user->addChild(presetNode(DC::None));
+    user->children[1]->isDeleted = true;
+    EXPECT_EQ(pedal->getContentSize(false, 0), 4);
+    EXPECT_EQ(pedal->getContentSize(true, 0), 5);
+
+    // A backup counts once however many presets it holds.
+    auto backups = std::make_shared<FolderNode>(DC::Osmuth);
+    auto backup = std::make_shared<Node>();
+    backup->nodeType = NodeType::BackupFolder;
+    backup->addChild(presetNode(DC::None));
+    backup->addChild(presetNode(DC::None));
+    backups->addChild(backup);
+    EXPECT_EQ(backups->getContentSize(false, 0), 1);
+
+    // Counting deleted items below the top level skips those the bin lists.
+    auto bin = std::make_shared<BinNode>();
+    auto deletedFolder = folder("D");
+    auto inBin = presetNode(DC::None);
+    deletedFolder->addChild(inBin);
+    deletedFolder->addChild(presetNode(DC::None));
+    deletedFolder->setDeleted(true);
+    bin->addChild(inBin);
+    EXPECT_EQ(deletedFolder->getContentSize(true, 1), 1);
+    EXPECT_EQ(deletedFolder->getContentSize(true, 0), 2);
+}
+
+TEST(Node, NestingLevelPositionAndNullLinks)
+{
+    auto root = std::make_shared<Node>();
+    auto pedal = std::make_shared<FolderNode>(DC::Cendral);
+    auto user = folder("U");
+    auto preset = presetNode(DC::None);
+    root->addChild(pedal);
+    pedal->addChild(presetNode(DC::None));
+    pedal->addChild(user);
+    user->addChild(preset);
+    EXPECT_EQ(root->getNestingLevel(), 0);
+    EXPECT_EQ(pedal->getNestingLevel(), 1);
+    EXPECT_EQ(user->getNestingLevel(), 2);
+    EXPECT_EQ(preset->getNestingLevel(), 3);
+    EXPECT_EQ(user->getPositionInParent(), 1);
+    EXPECT_EQ(root->getPositionInParent(), -1);
+    EXPECT_TRUE(root->isParentNull());
+
+    // A parent that has been dropped: the link is dead but not null.
+    auto lone = presetNode(DC::None);
+    {
+        auto gone = folder("gone");
+        gone->addChild(lone);
+        gone->children.clear();
+    }
+    EXPECT_FALSE(lone->isParentNull());
+    EXPECT_EQ(lone->getPositionInParent(), -1);
+    EXPECT_EQ(lone->getNestingLevel(), 0);
+    // A parent that no longer lists the node.
+    auto stray = presetNode(DC::None);
+    stray->parent = pedal;
+    EXPECT_EQ(stray->getPositionInParent(), -1);
+}
+
+TEST(Node, FlatArrayIsDepthFirstPreOrder)
+{
+    auto root = std::make_shared<Node>();
+    auto a = folder("A"), b = folder("B");
+    auto a1 = presetNode(DC::None), a2 = presetNode(DC::None);
+    root->addChild(a);
+    root->addChild(b);
+    a->addChild(a1);
+    a->addChild(a2);
+    EXPECT_EQ(raw(Node::getFlatArrayAllChilds(root)),
+              (std::vector<Node*>{root.get(), a.get(), a1.get(), a2.get(), b.get()}));
+    auto list = std::make_shared<std::vector<std::shared_ptr<Node>>>();
+    Node::storeChildsOfChild(list, root);
+    EXPECT_EQ(list->size(), 4u);
+
+    root->deepFold();
+    a->isFolded = false;
+    root->deepFold();
+    for (const auto& node : Node::getFlatArrayAllChilds(root))
+        EXPECT_TRUE(node->isFolded);
+}
+
+TEST(Node, KindsAndTheirNames)
+{
+    auto pedal = std::make_shared<FolderNode>(DC::Lirra);
+    EXPECT_EQ(pedal->nodeType, NodeType::PedalFolder);
+    EXPECT_EQ(pedal->getFolderType(), FolderType::Pedal);
+    EXPECT_EQ(pedal->getName(), "");
+    auto user = folder("Live");
+    EXPECT_EQ(user->nodeType, NodeType::UserFolder);
+    EXPECT_EQ(user->getFolderType(), FolderType::User);
+    EXPECT_EQ(user->pedalType, DC::None);
+    EXPECT_TRUE(user->isFolded);
+    EXPECT_FALSE(user->isDeleted);
+    EXPECT_EQ(user->uuid.getString().size(), 36u);
+    EXPECT_NE(user->uuid, pedal->uuid);
+
+    auto root = std::make_shared<Node>();
+    root->setName("ignored");
+    EXPECT_EQ(root->getName(), "");
+    EXPECT_EQ(root->nodeType, NodeType::Root);
+
+    auto preset = std::make_shared<Preset>();
+    preset->deviceType = DC::Lirra;
+    preset->engine = 6;
+    preset->setJsonParameters("{\"0\":{\"info\":{\"product\":\"Lirra\",\"name\":\"Old\",\"format\":1},\"state\":{}}}");
+    preset->setName("Old", false);
+    auto node = std::make_shared<PresetNode>(preset);
+    EXPECT_EQ(node->pedalType, DC::Lirra);
+    EXPECT_EQ(node->getEngine(), 6);
+    EXPECT_EQ(node->getUUID(), node->uuid.getString());
+    node->setName("New");
+    EXPECT_EQ(node->getName(), "New");
+    EXPECT_NE(preset->getJsonParameters().find("\"New\""), std::string::npos);
+    std::shared_ptr<Node> asNode = node;
+    EXPECT_EQ(asNode->castIntoPresetNode(), node);
+}
