@@ -29,6 +29,30 @@ std::string repairGaps(std::string text)
     return text;
 }
 
+// A slot whose single member holds no preset object is an empty slot of the
+// model, whatever the model's own document reader makes of it.
+std::shared_ptr<Preset> emptySlot(const std::string& text, DC::DeviceType type)
+{
+    try {
+        rapidjson::Document document;
+        document.Parse(text.c_str(), text.size());
+        if (document.HasParseError() || !document.IsObject() || document.MemberCount() == 0 ||
+            document.MemberBegin()->value.IsObject())
+            return nullptr;
+        const std::string key = document.MemberBegin()->name.GetString();
+        if (key.empty() || key.find_first_not_of("0123456789") != std::string::npos || key.size() > 9)
+            return nullptr;
+        auto preset = std::make_shared<Preset>();
+        preset->deviceType = type;
+        preset->number = std::stoi(key);
+        preset->isBlank = true;
+        preset->setJsonParameters(text);
+        return preset;
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+}
+
 } // namespace
 
 std::string withSlotKey(const std::string& json, int slot)
@@ -65,11 +89,14 @@ GetPresetCommand::GetPresetCommand(const MidiCommand& reply) : MidiCommand(reply
         body.erase(body.begin(), body.begin() + 4);
     }
     replyText = repairGaps(JSON_Parser::convertMidiToString(body));
+    const auto type = DC::DeviceTypes::DeviceTypeFromFidpid(fidpid);
     try {
-        preset = JSON_Parser::parsePreset(replyText, DC::DeviceTypes::DeviceTypeFromFidpid(fidpid));
+        preset = JSON_Parser::parsePreset(replyText, type);
     } catch (const std::exception&) {
         preset.reset();
     }
+    if (!preset)
+        preset = emptySlot(replyText, type);
     if (preset && presetIndex < 0)
         presetIndex = preset->number;
 }
