@@ -2,16 +2,16 @@
 
 #include "DataBaseInterface.h"
 #include "DataManager/PresetLibrary.h"
-#include "DefaultFolderProvider.h"
+#include "DataManager/PresetList/PresetList.h"
+#include "Logger.h"
+#include "Models/DCPreset.h"
 
 DataManager::DataManager()
 {
-    auto* folders = DefaultFolderProvider::getInstance();
-    documentsFolder = folders->getDocumentsFolder();
-    localFolder = folders->getLocalFolder();
     dataBaseInterface = std::make_shared<DataBaseInterface>();
     dataBaseInterface->initDatabase();
     presetLibrary = std::make_shared<PresetLibrary>(dataBaseInterface);
+    // The tree rebuild looks preset nodes up in this library's presets.
     dataBaseInterface->setPresetLibrary(presetLibrary);
 }
 
@@ -29,7 +29,7 @@ void DataManager::getDeviceList(DeviceListCallback callback)
 {
     dataBaseInterface->restorePedals([callback = std::move(callback)](
                                          std::vector<std::shared_ptr<DC::BaseDevice>> devices, DCError error) {
-        std::map<std::string, std::shared_ptr<DC::BaseDevice>> known;
+        DeviceMap known;
         if (error.code == DCErrorNone) {
             auto adapter = DataBaseInterface::getPedalAdapter();
             for (auto& device : devices)
@@ -40,3 +40,12 @@ void DataManager::getDeviceList(DeviceListCallback callback)
             callback(std::move(known));
     });
 }
+
+void DataManager::savePedal(std::shared_ptr<DC::BaseDevice> device)
+{
+    dataBaseInterface->savePedal(std::move(device), [](DCError) { DCLog("Pedal saved\n"); });
+}
+
+void DataManager::storeCache(const std::string& /*pedalKey*/, const PresetCache& /*cache*/) {}
+
+void DataManager::restoreCache(const std::string& /*pedalKey*/, std::function<void(PresetCache)> /*callback*/) {}

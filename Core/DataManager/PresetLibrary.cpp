@@ -2,39 +2,88 @@
 
 #include "DataBaseInterface.h"
 #include "DataManager/PresetList/PresetList.h"
+#include "EventCenter/DTO.h"
 #include "Models/DCPreset.h"
+
+using PresetList::NodeType;
 
 PresetLibrary::PresetLibrary(std::shared_ptr<DataBaseInterface> interface) : dataBase(std::move(interface)) {}
 
-std::shared_ptr<Preset> PresetLibrary::findPreset(const CoreTypes::UUID& uuid) const
+std::map<CoreTypes::UUID, PresetLibrary::PresetPtr> PresetLibrary::getPresets() const
 {
+    std::lock_guard lock(mutex);
+    return presets;
+}
+
+PresetLibrary::PresetPtr PresetLibrary::findPreset(const CoreTypes::UUID& uuid) const
+{
+    std::lock_guard lock(mutex);
     auto found = presets.find(uuid);
     return found == presets.end() ? nullptr : found->second;
 }
 
+PresetLibrary::NodePtr PresetLibrary::getRoot() const
+{
+    std::lock_guard lock(mutex);
+    return root;
+}
+
+std::shared_ptr<PresetList::BinNode> PresetLibrary::getBin() const
+{
+    std::lock_guard lock(mutex);
+    return bin;
+}
+
+PresetLibrary::NodePtr PresetLibrary::getOpenedFolder() const
+{
+    std::lock_guard lock(mutex);
+    return openedFolder;
+}
+
 void PresetLibrary::getLinkedLibraryNodesRequest()
 {
-    if (!presets.empty()) {
+    bool loadPresets = false;
+    {
+        std::lock_guard lock(mutex);
+        if (presets.empty()) {
+            // The pending load goes on to the tree by itself.
+            if (linkedLoadPending)
+                return;
+            linkedLoadPending = true;
+            loadPresets = true;
+        }
+    }
+    if (!loadPresets) {
         getNodeList();
         return;
     }
-    getPresetList([weak = weak_from_this()](std::vector<std::shared_ptr<Preset>>, DCError) {
-        if (auto self = weak.lock())
-            self->getNodeList();
+    getPresetList([weak = weak_from_this()](std::vector<PresetPtr>, DCError) {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        {
+            std::lock_guard lock(self->mutex);
+            self->linkedLoadPending = false;
+        }
+        self->getNodeList();
     });
 }
 
 void PresetLibrary::getPresetList(PresetListCallback callback)
 {
-    dataBase->getPresetList([weak = weak_from_this(), callback = std::move(callback)](
-                                std::vector<std::shared_ptr<Preset>> list, DCError error) {
+    dataBase->getPresetList([weak = weak_from_this(), callback = std::move(callback)](std::vector<PresetPtr> list,
+                                                                                     DCError error) {
         auto self = weak.lock();
         if (self && error.code == DCErrorNone) {
-            std::map<CoreTypes::UUID, std::shared_ptr<Preset>> loaded;
+            std::map<CoreTypes::UUID, PresetPtr> loaded;
             for (const auto& preset : list)
                 if (preset)
                     loaded[preset->uuid] = preset;
-            self->presets = std::move(loaded);
+            {
+                std::lock_guard lock(self->mutex);
+                self->presets = std::move(loaded);
+            }
+            self->notifyNodeListUpdated();
         }
         if (callback)
             callback(std::move(list), error);
@@ -43,19 +92,248 @@ void PresetLibrary::getPresetList(PresetListCallback callback)
 
 void PresetLibrary::getNodeList()
 {
-    if (root)
+    bool loaded = false;
+    {
+        std::lock_guard lock(mutex);
+        if (root) {
+            loaded = true;
+        } else {
+            // The tree on its way is announced when it arrives.
+            if (treeLoadPending)
+                return;
+            treeLoadPending = true;
+        }
+    }
+    if (loaded) {
+        notifyNodeListUpdated();
         return;
-    dataBase->getNodeList([weak = weak_from_this()](std::shared_ptr<PresetList::Node> newRoot,
-                                                    std::shared_ptr<PresetList::BinNode> newBin, DCError error) {
+    }
+    dataBase->getNodeList([weak = weak_from_this()](NodePtr newRoot, std::shared_ptr<PresetList::BinNode> newBin,
+                                                    DCError error) {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        {
+            std::lock_guard lock(self->mutex);
+            self->treeLoadPending = false;
+            // A loaded tree is never swapped under the screens that hold it.
+            if (!self->root) {
+                if (error.code != DCErrorNone) {
+                    self->root = std::make_shared<PresetList::Node>();
+                    self->bin = std::make_shared<PresetList::BinNode>();
+                } else {
+                    self->root = std::move(newRoot);
+                    self->bin = std::move(newBin);
+                }
+            }
+        }
+        self->notifyNodeListUpdated();
+    });
+}
+
+std::shared_ptr<PresetLibrary::NodeObservable> PresetLibrary::getPresetList()
+{
+    auto observable = std::make_shared<NodeObservable>();
+    NodePtr loaded;
+    {
+        std::lock_guard lock(mutex);
+        loaded = root;
+        if (!loaded)
+            observables.push_back(observable);
+    }
+    if (loaded)
+        observable->push(loaded);
+    return observable;
+}
+
+void PresetLibrary::getPreset(const CoreTypes::UUID& uuid, PresetCallback callback)
+{
+    dataBase->getPreset(uuid, [callback = std::move(callback)](PresetPtr preset, DCError error) {
+        if (error.code == DCErrorNone && callback)
+            callback(std::move(preset), error);
+    });
+}
+
+void PresetLibrary::savePresets(std::vector<PresetPtr> list, ErrorCallback callback)
+{
+    dataBase->savePresets(list, [weak = weak_from_this(), list, callback = std::move(callback)](DCError error) {
+        auto self = weak.lock();
+        if (self && error.code == DCErrorNone) {
+            {
+                std::lock_guard lock(self->mutex);
+                for (const auto& preset : list)
+                    if (preset)
+                        self->presets[preset->uuid] = preset;
+            }
+            self->notifyNodeListUpdated();
+        }
+        if (callback)
+            callback(error);
+    });
+}
+
+void PresetLibrary::saveNodes(NodeList nodes)
+{
+    dataBase->saveNodes(std::move(nodes), [weak = weak_from_this()](DCError) {
+        if (auto self = weak.lock())
+            self->notifyNodeListUpdated();
+    });
+}
+
+void PresetLibrary::saveNodesToDatabase(NodeList nodes, ErrorCallback callback)
+{
+    dataBase->saveNodes(std::move(nodes), [callback = std::move(callback)](DCError error) {
+        if (callback)
+            callback(error);
+    });
+}
+
+void PresetLibrary::saveAllSubObjects(NodeList nodes, ErrorCallback callback)
+{
+    NodeList presetNodes;
+    std::vector<PresetPtr> held;
+    for (const auto& node : nodes) {
+        if (!node)
+            continue;
+        if (node->nodeType == NodeType::PresetLeaf) {
+            presetNodes.push_back(node);
+            if (auto preset = node->castIntoPresetNode()->preset)
+                held.push_back(std::move(preset));
+        } else if (node->nodeType == NodeType::UserFolder) {
+            saveAllSubObjects(node->getChilds(), [](DCError) {});
+        }
+    }
+    // With no preset node there is nothing to store: the store would refuse an
+    // empty list although nothing failed.
+    if (presetNodes.empty()) {
+        if (callback)
+            callback(DCErrorMake(DCErrorNone));
+    } else {
+        saveNodesToDatabase(std::move(presetNodes), callback);
+    }
+    savePresets(std::move(held), std::move(callback));
+}
+
+void PresetLibrary::saveNodesWithSubObjecs(NodeList nodes, ErrorCallback callback)
+{
+    if (nodes.empty()) {
+        if (callback)
+            callback(DCErrorMake(DCErrorNone));
+        notifyNodeListUpdated();
+        return;
+    }
+    saveNodesToDatabase(nodes, [weak = weak_from_this(), nodes, callback](DCError error) {
         auto self = weak.lock();
         if (!self)
             return;
         if (error.code != DCErrorNone) {
-            self->root = std::make_shared<PresetList::Node>();
-            self->bin = std::make_shared<PresetList::BinNode>();
+            self->notifyNodeListUpdated();
+            if (callback)
+                callback(error);
             return;
         }
-        self->root = std::move(newRoot);
-        self->bin = std::move(newBin);
+        self->saveAllSubObjects(nodes, [weak, callback](DCError stepError) {
+            if (auto library = weak.lock())
+                library->notifyNodeListUpdated();
+            if (callback)
+                callback(stepError);
+        });
     });
+}
+
+void PresetLibrary::addLibraryNodes(const NodePtr& node, ErrorCallback callback)
+{
+    saveNodesWithSubObjecs(PresetList::Node::getFlatArrayAllChilds(node), std::move(callback));
+}
+
+void PresetLibrary::removeObjects(std::vector<CoreTypes::UUID> uuids, ErrorCallback callback)
+{
+    dataBase->removeObjects(std::move(uuids), [callback = std::move(callback)](DCError error) {
+        if (callback)
+            callback(error);
+    });
+}
+
+void PresetLibrary::clearDatabase(std::function<void()> callback)
+{
+    dataBase->clearDataBase([callback = std::move(callback)] {
+        if (callback)
+            callback();
+    });
+}
+
+PresetLibrary::NodePtr PresetLibrary::findPedalFolderNode(DC::DeviceType type, const NodeList& nodes)
+{
+    for (const auto& node : nodes)
+        if (node && node->pedalType == type)
+            return node;
+    return nullptr;
+}
+
+PresetLibrary::NodeList PresetLibrary::prepareNodeToSave(const NodePtr& node)
+{
+    auto tree = getRoot();
+    if (!node || !tree)
+        return {};
+    auto folder = findPedalFolderNode(node->pedalType, tree->getChilds());
+    if (!folder)
+        return {};
+    folder->addChild(node);
+    node->parent = folder;
+    return {folder, node};
+}
+
+void PresetLibrary::setSelectedNode(const NodePtr& node)
+{
+    notifySetNodeSelected(node);
+}
+
+void PresetLibrary::notifySetNodeSelected(const NodePtr& node)
+{
+    if (!node)
+        return;
+    auto payload = std::make_shared<DTO::SetNodeSelectedDTO>();
+    payload->node = node;
+    eventBus.pushEvent(DC::Events::EventName::SetNodeSelected, payload);
+}
+
+void PresetLibrary::notifyNodeListUpdated()
+{
+    NodePtr loadedRoot;
+    NodePtr loadedBin;
+    NodeList folded;
+    std::vector<std::shared_ptr<NodeObservable>> waiting;
+    {
+        std::lock_guard lock(mutex);
+        if (!root)
+            return;
+        loadedRoot = root;
+        loadedBin = bin;
+        if (!initialFoldDone) {
+            // At most one pedal folder stays open after start-up.
+            for (const auto& folder : root->children) {
+                if (!folder || folder->isFolded)
+                    continue;
+                if (!openedFolder) {
+                    openedFolder = folder;
+                    continue;
+                }
+                folder->isFolded = true;
+                folded.push_back(folder);
+            }
+            initialFoldDone = true;
+        }
+        waiting = observables;
+    }
+    if (!folded.empty())
+        saveNodes(std::move(folded));
+
+    auto payload = std::make_shared<DTO::NodeListUpdatedDTO>();
+    payload->root = loadedRoot;
+    payload->bin = loadedBin;
+    eventBus.pushEvent(DC::Events::EventName::NodeListUpdate, payload);
+
+    std::lock_guard announcing(announceMutex);
+    for (const auto& observable : waiting)
+        observable->push(loadedRoot);
 }

@@ -1,11 +1,15 @@
 #pragma once
 
+#include "DataManager/DeviceType.h"
+#include "DataManager/Observable.h"
 #include "DataManager/UUID.h"
 #include "ErrorTypes.h"
+#include "EventCenter/EventBus.h"
 
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 class DataBaseInterface;
@@ -16,31 +20,79 @@ class Node;
 class BinNode;
 } // namespace PresetList
 
-// Owns the preset library while the program runs: the loaded presets by
-// identifier and the library tree, loaded and stored through the database
-// interface. Completions run on the storage layer's serial queue and do
-// nothing once the library is gone. Always held by shared pointer.
+// Owns the preset library while the program runs: the stored presets by
+// identifier, the library tree (root and recycle bin) and its own event bus
+// (13 node list updated, 14 node selected). Every request goes to the database
+// interface; completions run on the storage layer's serial queue and do nothing
+// once the library is gone. Its own fields are guarded by one lock; the tree's
+// nodes are the callers' to keep on one thread. Always held by shared pointer.
 class PresetLibrary : public std::enable_shared_from_this<PresetLibrary> {
 public:
-    using PresetListCallback = std::function<void(std::vector<std::shared_ptr<Preset>>, DCError)>;
+    using NodePtr = std::shared_ptr<PresetList::Node>;
+    using NodeList = std::vector<NodePtr>;
+    using PresetPtr = std::shared_ptr<Preset>;
+    using PresetListCallback = std::function<void(std::vector<PresetPtr>, DCError)>;
+    using PresetCallback = std::function<void(PresetPtr, DCError)>;
+    using ErrorCallback = std::function<void(DCError)>;
+    using NodeObservable = Observable<NodePtr>;
 
     explicit PresetLibrary(std::shared_ptr<DataBaseInterface> dataBase);
+    PresetLibrary(const PresetLibrary&) = delete;
+    PresetLibrary& operator=(const PresetLibrary&) = delete;
 
-    // Loads the presets first when none are loaded, then the tree.
+    // Loads the presets first when none are loaded, then the tree. A request
+    // made while such a load is under way adds nothing.
     void getLinkedLibraryNodesRequest();
     void getPresetList(PresetListCallback callback);
-    // Asks the store for the tree unless one is loaded.
+    // Asks the store for the tree unless one is loaded or on its way; a loaded
+    // tree is only announced again.
     void getNodeList();
+    // Gets the root on every announcement when made before the tree is loaded;
+    // made afterwards it holds the root and is never called.
+    std::shared_ptr<NodeObservable> getPresetList();
+    // The callback is not called on an error.
+    void getPreset(const CoreTypes::UUID& uuid, PresetCallback callback);
+    void savePresets(std::vector<PresetPtr> presets, ErrorCallback callback);
+    // Announces when stored, whatever the result.
+    void saveNodes(NodeList nodes);
+    void saveNodesToDatabase(NodeList nodes, ErrorCallback callback);
+    // Stores the nodes, then their presets and user folders' contents; the
+    // callback runs once for an empty list, otherwise once per storing step.
+    void saveNodesWithSubObjecs(NodeList nodes, ErrorCallback callback);
+    void saveAllSubObjects(NodeList nodes, ErrorCallback callback);
+    // Stores `node` with all its descendants.
+    void addLibraryNodes(const NodePtr& node, ErrorCallback callback);
+    void removeObjects(std::vector<CoreTypes::UUID> uuids, ErrorCallback callback);
+    void clearDatabase(std::function<void()> callback);
 
-    // The loaded presets; read and written on the storage layer's queue.
-    const std::map<CoreTypes::UUID, std::shared_ptr<Preset>>& getPresets() const { return presets; }
-    std::shared_ptr<Preset> findPreset(const CoreTypes::UUID& uuid) const;
-    std::shared_ptr<PresetList::Node> getRoot() const { return root; }
-    std::shared_ptr<PresetList::BinNode> getBin() const { return bin; }
+    static NodePtr findPedalFolderNode(DC::DeviceType type, const NodeList& nodes);
+    // Puts `node` into its pedal folder and gives [folder, node] to store; an
+    // empty list when there is no such folder or no tree.
+    NodeList prepareNodeToSave(const NodePtr& node);
+    void setSelectedNode(const NodePtr& node);
+    void notifyNodeListUpdated();
+    void notifySetNodeSelected(const NodePtr& node);
+
+    DC::Events::EventBus& getEventBus() { return eventBus; }
+    std::map<CoreTypes::UUID, PresetPtr> getPresets() const;
+    PresetPtr findPreset(const CoreTypes::UUID& uuid) const;
+    NodePtr getRoot() const;
+    std::shared_ptr<PresetList::BinNode> getBin() const;
+    NodePtr getOpenedFolder() const;
 
 private:
     std::shared_ptr<DataBaseInterface> dataBase;
-    std::map<CoreTypes::UUID, std::shared_ptr<Preset>> presets;
-    std::shared_ptr<PresetList::Node> root;
+    std::map<CoreTypes::UUID, PresetPtr> presets;
+    NodePtr root;
     std::shared_ptr<PresetList::BinNode> bin;
+    NodePtr openedFolder;
+    DC::Events::EventBus eventBus;
+    std::vector<std::shared_ptr<NodeObservable>> observables;
+    bool initialFoldDone = false;
+
+    bool linkedLoadPending = false;
+    bool treeLoadPending = false;
+    mutable std::mutex mutex;
+    // One announcement reaches the observers at a time.
+    std::recursive_mutex announceMutex;
 };
