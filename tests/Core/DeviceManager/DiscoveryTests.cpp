@@ -363,3 +363,30 @@ TEST(Discovery, KnownJsonPedalReportsItsChannelAndKeepsChannelZero)
     }));
     EXPECT_EQ(manager.getMidiDevice("0C0C0C0C0C0C")->channel(), 0);
 }
+
+TEST(Discovery, RepliesOutsideTheirRequestWindowAreDropped)
+{
+    Service service;
+    auto osmuth = pedal("osmuth", {0x0E, 0x0E, 0x0E, 0x0E, 0x0E, 0x0E});
+    // Never answers a ping: every reply below comes unasked.
+    osmuth->addHandler([](const Message& m, PedalSim::SimPedal&) -> std::optional<std::vector<Message>> {
+        if (isIdentityRequest(m))
+            return std::vector<Message> {};
+        return std::nullopt;
+    });
+    service.midi->plug(osmuth);
+    auto settings = fastSettings();
+    settings.scanPeriod = 60s;
+    DeviceManager manager(settings);
+    ASSERT_TRUE(waitUntil([&] { return countOf(*osmuth, isIdentityRequest) >= 1; }));
+    std::this_thread::sleep_for(600ms); // the pass is over
+
+    for (const Message& m : {osmuth->identityReply(), osmuth->serialReply(), Message {0x90, 0x40, 0x7F},
+                             Message {0xF8}, Message {0xF0, 0x01, 0x02, 0xF7}, Message {0xF0, 0x7E, 0x00, 0x06, 0x01, 0xF7},
+                             Message {0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7}})
+        ASSERT_TRUE(osmuth->send(m));
+    service.midi->drain();
+    std::this_thread::sleep_for(200ms);
+    EXPECT_EQ(countOf(*osmuth, isSerialRequest), 0u) << "an identity reply outside a ping starts nothing";
+    EXPECT_TRUE(manager.getDeviceList().empty());
+}
