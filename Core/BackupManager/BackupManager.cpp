@@ -29,6 +29,12 @@ Value text(const std::string& s, Allocator& allocator)
     return Value(s.data(), static_cast<rapidjson::SizeType>(s.size()), allocator);
 }
 
+// A name to look a member up by, without copying it into the document.
+Value lookup(const std::string& s)
+{
+    return Value(rapidjson::StringRef(s.data(), static_cast<rapidjson::SizeType>(s.size())));
+}
+
 std::string textMember(const Value& record, const char* name)
 {
     auto it = record.FindMember(name);
@@ -298,7 +304,7 @@ void BackupManager::restoreFromDB()
             if (cancelled)
                 return;
             ++count;
-            auto found = index->FindMember(text(memberName, index->GetAllocator()));
+            auto found = index->FindMember(lookup(memberName));
             if (found == index->MemberEnd() || !found->value.IsObject())
                 continue;
             const Value& record = found->value;
@@ -446,7 +452,7 @@ void BackupManager::updateLocked(const std::shared_ptr<Backup>& backup)
         return;
     ensureIndexLocked();
     auto& allocator = index->GetAllocator();
-    auto found = index->FindMember(text(backup->id, allocator));
+    auto found = index->FindMember(lookup(backup->id));
     if (found != index->MemberEnd() && found->value.IsObject()) {
         Value& record = found->value;
         auto name = record.FindMember("name");
@@ -476,7 +482,7 @@ void BackupManager::removeBackup(const std::vector<std::string>& ids)
         std::lock_guard lock(dataAccessMutex);
         ensureIndexLocked();
         for (const std::string& id : ids) {
-            auto found = index->FindMember(text(id, index->GetAllocator()));
+            auto found = index->FindMember(lookup(id));
             if (found != index->MemberEnd())
                 index->RemoveMember(found);
             auto node = backupNodes.find(id);
