@@ -764,23 +764,25 @@ void DeviceManager::runPass(int pass)
     if (stopped())
         return;
 
-    // Touch check.
-    ConnectionTable connections;
+    // Touch check. The touch and grace counts are read and written under the
+    // table lock, which the detector also holds when a pedal answers.
+    std::vector<std::shared_ptr<MidiDevice>> silent;
     {
         std::lock_guard lock(tablesMutex_);
-        connections = connections_;
-    }
-    const int touch = touchIndex_.load();
-    for (auto& [serial, connection] : connections) {
-        if (connection->isExcludedFromScan()) {
-            connection->touchIndex = touch;
-            connection->graceCount = 3;
+        const int touch = touchIndex_.load();
+        for (auto& [serial, connection] : connections_) {
+            if (connection->isExcludedFromScan()) {
+                connection->touchIndex = touch;
+                connection->graceCount = 3;
+            }
+            if (std::abs(touch - connection->touchIndex) > 1 && connection->graceCount == 0)
+                silent.push_back(connection);
+            if (connection->graceCount > 0 && --connection->graceCount == 0)
+                connection->touchIndex = touch + 1;
         }
-        if (std::abs(touch - connection->touchIndex) > 1 && connection->graceCount == 0)
-            connection->disconnected();
-        if (connection->graceCount > 0 && --connection->graceCount == 0)
-            connection->touchIndex = touch + 1;
     }
+    for (auto& connection : silent)
+        connection->disconnected();
     if (stopped())
         return;
     devicesConnectionUpdated();
@@ -1027,10 +1029,22 @@ void DeviceManager::portResponse(const ConnectionEntry& entry, const std::string
             auto& slot = connections_[serial];
             replaced = std::exchange(slot, fresh);
         }
-        // A connection left without its device (removed from the list) ends here.
-        if (replaced && replaced != fresh)
-            retire(replaced);
-        fresh->touchIndex = touchIndex_.load();
+        // A connection left without its device (removed from the list) ends
+        // here, without closing the ports the new one uses.
+        if (replaced && replaced != fresh) {
+            auto oldOutput = replaced->outputPort();
+            auto oldInput = replaced->inputPort();
+            if (oldOutput)
+                oldOutput->removeDevice(replaced);
+            if (oldInput)
+                oldInput->removeDevice(replaced);
+            replaced->setConnection(nullptr, nullptr, replaced->version());
+            replaced->close();
+        }
+        {
+            std::lock_guard lock(tablesMutex_);
+            fresh->touchIndex = touchIndex_.load();
+        }
 
         created->mDeviceType = type;
         created->fidpid(fidpid);
@@ -1067,7 +1081,10 @@ void DeviceManager::portResponse(const ConnectionEntry& entry, const std::string
     connection->channel(channel);
     connection->version(reply.version);
     connection->setSerialNumber(serial);
-    connection->touchIndex = touchIndex_.load();
+    {
+        std::lock_guard lock(tablesMutex_);
+        connection->touchIndex = touchIndex_.load();
+    }
 
     // Registered on the ports it answered on; ports it left let it go.
     auto oldOutput = connection->outputPort();

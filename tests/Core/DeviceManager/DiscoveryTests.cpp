@@ -390,3 +390,26 @@ TEST(Discovery, RepliesOutsideTheirRequestWindowAreDropped)
     EXPECT_EQ(countOf(*osmuth, isSerialRequest), 0u) << "an identity reply outside a ping starts nothing";
     EXPECT_TRUE(manager.getDeviceList().empty());
 }
+
+TEST(Discovery, PedalRemovedFromTheListIsCreatedAgainOnItsOpenPort)
+{
+    Service service;
+    auto osmuth = pedal("osmuth", {0x0F, 0x0F, 0x0F, 0x0F, 0x0F, 0x0F});
+    service.midi->plug(osmuth);
+    DeviceManager manager(fastSettings());
+    ASSERT_TRUE(waitForDevice(manager, "0F0F0F0F0F0F"));
+    std::weak_ptr<DC::BaseDevice> removed = manager.getDevice("0F0F0F0F0F0F");
+    std::weak_ptr<MidiDevice> oldConnection = manager.getMidiDevice("0F0F0F0F0F0F");
+    manager.removeDeviceFromList(removed.lock(), nullptr);
+    EXPECT_EQ(manager.getCurrentDevice(), nullptr);
+
+    ASSERT_TRUE(waitForDevice(manager, "0F0F0F0F0F0F"));
+    auto again = manager.getDevice("0F0F0F0F0F0F");
+    EXPECT_NE(again, removed.lock());
+    EXPECT_TRUE(waitUntil([&] { return oldConnection.expired(); })) << "the old connection is closed and released";
+    const auto pings = countOf(*osmuth, isIdentityRequest);
+    EXPECT_TRUE(waitUntil([&] { return countOf(*osmuth, isIdentityRequest) > pings + 1; }))
+        << "the port stays open for the new connection";
+    EXPECT_EQ(again->getState(), DeviceConnectionState::Connected);
+    EXPECT_EQ(manager.getCurrentDevice(), again);
+}
