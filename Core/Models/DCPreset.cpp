@@ -391,6 +391,7 @@ std::shared_ptr<Preset> Preset::copy() const
     out->engine = engine;
     out->number = number;
     out->deviceType = deviceType;
+    out->hasName = !name.empty();
     out->isBlank = isBlank;
     out->isReserved = isReserved;
     out->source = source;
@@ -407,6 +408,7 @@ std::shared_ptr<Preset> Preset::copyWithUUID() const
     out->number = number;
     out->deviceType = deviceType;
     out->uuid = uuid;
+    out->hasName = !name.empty();
     return out;
 }
 
@@ -417,6 +419,7 @@ void Preset::fill(const std::shared_ptr<Preset>& other)
     std::lock_guard lock(mutex);
     jsonParameters = other->jsonParameters;
     name = other->name;
+    hasName = !name.empty();
     engine = other->engine;
     number = other->number;
     deviceType = other->deviceType;

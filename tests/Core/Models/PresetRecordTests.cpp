@@ -47,6 +47,7 @@ TEST(PresetRecord, CopiesKeepOrRenewTheIdentifier)
     EXPECT_EQ(same->uuid, source->uuid);
     EXPECT_FALSE(same->isBlank);
     EXPECT_EQ(same->getName(), "A");
+    EXPECT_TRUE(copy->hasName && same->hasName); // the flag follows the copied name
 
     auto target = std::make_shared<Preset>();
     target->source = PresetSource::LIBRARY;
