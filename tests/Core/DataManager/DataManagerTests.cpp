@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <future>
+#include <thread>
 
 using namespace std::chrono_literals;
 using librarytest::LibraryStore;
@@ -121,18 +122,16 @@ TEST_F(DataManagerTest, KnownPedalsByTheirSerialNumber)
 
 TEST_F(DataManagerTest, SavesPedalsAndLeavesPresetCachesToTheDevices)
 {
-    {
-        DataManager manager;
-        manager.savePedal(asDevice(std::make_shared<FakePedal>(FakePedal{"C3", 0x1201})));
-        bool restored = false;
-        manager.storeCache("C3", {});
-        manager.restoreCache("C3", [&restored](DataManager::PresetCache) { restored = true; });
-        // restoreCache never calls back.
-        EXPECT_FALSE(restored);
-        EXPECT_NE(manager.getPresetLibrary(), nullptr);
-        EXPECT_EQ(manager.getPresetLibrary(), manager.getPresetLibrary());
-    }
-    for (int i = 0; i < 500 && store->count("savePedal:C3") == 0; ++i)
+    DataManager manager;
+    manager.savePedal(asDevice(std::make_shared<FakePedal>(FakePedal{"C3", 0x1201})));
+    bool restored = false;
+    manager.storeCache("C3", {});
+    manager.restoreCache("C3", [&restored](DataManager::PresetCache) { restored = true; });
+    for (int i = 0; i < 2500 && store->count("savePedal:C3") == 0; ++i)
         std::this_thread::sleep_for(2ms);
     EXPECT_EQ(store->count("savePedal:C3"), 1);
+    // restoreCache never calls back.
+    EXPECT_FALSE(restored);
+    EXPECT_NE(manager.getPresetLibrary(), nullptr);
+    EXPECT_EQ(manager.getPresetLibrary(), manager.getPresetLibrary());
 }

@@ -13,6 +13,7 @@
 #include <condition_variable>
 #include <future>
 #include <mutex>
+#include <thread>
 
 using namespace PresetList;
 using namespace std::chrono_literals;
@@ -138,23 +139,26 @@ TEST_F(PresetLibraryTest, TreeNodesShareTheCachedPresets)
         folder->addChild(std::make_shared<PresetNode>(owner.getPresets().begin()->second));
         return root;
     };
+    Listener listener(*library);
     library->getLinkedLibraryNodesRequest();
     drain();
     auto root = library->getRoot();
     ASSERT_NE(root, nullptr);
     auto node = root->children.at(0)->children.at(0)->castIntoPresetNode();
     EXPECT_EQ(node->preset, library->findPreset(stored->uuid));
+    ASSERT_EQ(listener.waitUpdates(1), 1u);
 
     // A second request with presets in the cache only asks for the tree, which
     // is loaded: nothing more is asked and the same tree is announced.
-    Listener listener(*library);
     library->getLinkedLibraryNodesRequest();
     library->getNodeList();
-    EXPECT_EQ(listener.waitUpdates(2), 2u);
+    EXPECT_EQ(listener.waitUpdates(3), 3u);
     EXPECT_EQ(store->count("getNodeList"), 1);
     EXPECT_EQ(store->count("getPresetList"), 1);
-    EXPECT_EQ(listener.updates()[0].root, root);
-    EXPECT_EQ(listener.updates()[1].bin, library->getBin());
+    for (const auto& update : listener.updates()) {
+        EXPECT_EQ(update.root, root);
+        EXPECT_EQ(update.bin, library->getBin());
+    }
 }
 
 TEST_F(PresetLibraryTest, ALoadRequestedWhileOneIsPendingIsNotIssuedAgain)
@@ -169,8 +173,9 @@ TEST_F(PresetLibraryTest, ALoadRequestedWhileOneIsPendingIsNotIssuedAgain)
     library->getLinkedLibraryNodesRequest();
     presetsGo.set_value();
     // The tree load is now on its way (or about to be): more requests add none.
-    while (store->count("getNodeList") == 0)
+    for (int i = 0; i < 5000 && store->count("getNodeList") == 0; ++i)
         std::this_thread::sleep_for(1ms);
+    EXPECT_EQ(store->count("getNodeList"), 1);
     library->getNodeList();
     library->getLinkedLibraryNodesRequest();
     treeGo.set_value();
@@ -264,9 +269,10 @@ TEST_F(PresetLibraryTest, TheFirstAnnouncementLeavesOnePedalFolderOpen)
 
 TEST_F(PresetLibraryTest, SavingNodesWithTheirPresets)
 {
+    Listener listener(*library);
     library->getNodeList();
     drain();
-    Listener listener(*library);
+    ASSERT_EQ(listener.waitUpdates(1), 1u);
 
     std::vector<int> results;
     std::mutex resultsMutex;
@@ -278,7 +284,7 @@ TEST_F(PresetLibraryTest, SavingNodesWithTheirPresets)
     // An empty list: one successful call and an announcement.
     library->saveNodesWithSubObjecs({}, collect);
     EXPECT_EQ(results, std::vector<int>{0});
-    EXPECT_EQ(listener.waitUpdates(1), 1u);
+    EXPECT_EQ(listener.waitUpdates(2), 2u);
 
     // One preset node: two successful calls, and the preset lands in the cache.
     results.clear();
@@ -288,7 +294,8 @@ TEST_F(PresetLibraryTest, SavingNodesWithTheirPresets)
     drain();
     EXPECT_EQ(results, (std::vector<int>{0, 0}));
     EXPECT_EQ(library->findPreset(preset->uuid), preset);
-    EXPECT_GE(listener.waitUpdates(4), 4u);
+    // Each of the two calls follows an announcement; the stored presets add one.
+    EXPECT_GE(listener.waitUpdates(5), 5u);
 
     // A user folder with no presets of its own is stored without an error.
     results.clear();
