@@ -102,26 +102,27 @@ public:
         using DC::Events::EventName;
         for (auto name : {EventName::DeviceListUpdate, EventName::DeviceConnectionUpdated,
                           EventName::CurrentDeviceChanges, EventName::DeviceChannelChanged})
-            manager.eventBus.registerObserver(name, this, [this, name](DC::Events::Payload p) { record(name, p); },
-                                              false);
+            manager.eventBus.registerObserver(
+                name, this, [state = state_, name](DC::Events::Payload p) { record(*state, name, p); }, false);
     }
+    // A delivery under way when the log goes still finds its state.
     ~EventLog() { manager_.eventBus.removeObserver(this); }
 
     std::vector<Entry> entries() const
     {
-        std::lock_guard lock(mutex_);
-        return entries_;
+        std::lock_guard lock(state_->mutex);
+        return state_->entries;
     }
     void clear()
     {
-        std::lock_guard lock(mutex_);
-        entries_.clear();
+        std::lock_guard lock(state_->mutex);
+        state_->entries.clear();
     }
     bool waitFor(const std::function<bool(const Entry&)>& match, std::chrono::milliseconds limit = 5000ms) const
     {
-        std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, limit, [&] {
-            for (const auto& e : entries_)
+        std::unique_lock lock(state_->mutex);
+        return state_->changed.wait_for(lock, limit, [&] {
+            for (const auto& e : state_->entries)
                 if (match(e))
                     return true;
             return false;
@@ -129,17 +130,23 @@ public:
     }
     int count(DC::Events::EventName name, const std::string& key) const
     {
-        std::lock_guard lock(mutex_);
+        std::lock_guard lock(state_->mutex);
         int n = 0;
-        for (const auto& e : entries_)
+        for (const auto& e : state_->entries)
             n += e.name == name && e.keys == std::vector<std::string> {key} ? 1 : 0;
         return n;
     }
 
 private:
+    struct State {
+        std::mutex mutex;
+        std::condition_variable changed;
+        std::vector<Entry> entries;
+    };
+
     static std::string keyOf(const DTO::DevicePtr& device) { return device ? device->getSerialNumber() : ""; }
 
-    void record(DC::Events::EventName name, const DC::Events::Payload& payload)
+    static void record(State& state, DC::Events::EventName name, const DC::Events::Payload& payload)
     {
         using DC::Events::EventName;
         Entry entry {name, {}, 0};
@@ -162,15 +169,13 @@ private:
         }
         default: break;
         }
-        std::lock_guard lock(mutex_);
-        entries_.push_back(std::move(entry));
-        changed_.notify_all();
+        std::lock_guard lock(state.mutex);
+        state.entries.push_back(std::move(entry));
+        state.changed.notify_all();
     }
 
     DeviceManager& manager_;
-    mutable std::mutex mutex_;
-    mutable std::condition_variable changed_;
-    std::vector<Entry> entries_;
+    std::shared_ptr<State> state_ = std::make_shared<State>();
 };
 
 // The in-process MIDI service for one test.

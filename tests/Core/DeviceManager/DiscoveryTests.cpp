@@ -167,6 +167,8 @@ TEST(Discovery, VanishedPortMarksItsPedalDisconnectedInThatPass)
     ASSERT_TRUE(waitForDevice(manager, "070707070707"));
     auto device = manager.getDevice("070707070707");
     EventLog events(manager);
+    std::this_thread::sleep_for(100ms); // the connection report of its creation
+    events.clear();
 
     ASSERT_TRUE(service.midi->unplug(id));
     const auto unplugged = Clock::now();
@@ -189,9 +191,12 @@ TEST(Discovery, SilentPedalIsMarkedDisconnectedAfterTwoPassesAndFoundAgain)
     ASSERT_TRUE(waitForDevice(manager, "080808080808"));
     auto device = manager.getDevice("080808080808");
     auto connection = manager.getMidiDevice("080808080808");
-    // The grace passes of a new connection run out first.
-    ASSERT_TRUE(waitUntil([&] { return connection->graceCount == 0; }));
+    // The three grace passes of a new connection run out first.
+    const int touchAtCreation = manager.touchIndex();
+    ASSERT_TRUE(waitUntil([&] { return manager.touchIndex() >= touchAtCreation + 4; }));
     EventLog events(manager);
+    std::this_thread::sleep_for(100ms);
+    events.clear();
 
     osmuth->setBehaviour({.silent = true});
     const int touchAtSilence = manager.touchIndex();
@@ -399,6 +404,7 @@ TEST(Discovery, PedalRemovedFromTheListIsCreatedAgainOnItsOpenPort)
     DeviceManager manager(fastSettings());
     ASSERT_TRUE(waitForDevice(manager, "0F0F0F0F0F0F"));
     std::weak_ptr<DC::BaseDevice> removed = manager.getDevice("0F0F0F0F0F0F");
+    ASSERT_TRUE(waitUntil([&] { return manager.getCurrentDevice() == removed.lock(); }));
     std::weak_ptr<MidiDevice> oldConnection = manager.getMidiDevice("0F0F0F0F0F0F");
     manager.removeDeviceFromList(removed.lock(), nullptr);
     EXPECT_EQ(manager.getCurrentDevice(), nullptr);
