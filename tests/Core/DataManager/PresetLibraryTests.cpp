@@ -272,7 +272,9 @@ TEST_F(PresetLibraryTest, SavingNodesWithTheirPresets)
     Listener listener(*library);
     library->getNodeList();
     drain();
-    ASSERT_EQ(listener.waitUpdates(1), 1u);
+    // Announcements are counted from here on: the load may announce more than once.
+    const std::size_t loaded = listener.waitUpdates(1);
+    ASSERT_GE(loaded, 1u);
 
     std::vector<int> results;
     std::mutex resultsMutex;
@@ -283,11 +285,13 @@ TEST_F(PresetLibraryTest, SavingNodesWithTheirPresets)
 
     // An empty list: one successful call and an announcement.
     library->saveNodesWithSubObjecs({}, collect);
+    drain();
     EXPECT_EQ(results, std::vector<int>{0});
-    EXPECT_EQ(listener.waitUpdates(2), 2u);
+    EXPECT_GE(listener.waitUpdates(loaded + 1), loaded + 1);
 
     // One preset node: two successful calls, and the preset lands in the cache.
     results.clear();
+    const std::size_t beforePreset = listener.updates().size();
     auto preset = makePreset("Lead");
     auto node = std::make_shared<PresetNode>(preset);
     library->saveNodesWithSubObjecs({node}, collect);
@@ -295,7 +299,7 @@ TEST_F(PresetLibraryTest, SavingNodesWithTheirPresets)
     EXPECT_EQ(results, (std::vector<int>{0, 0}));
     EXPECT_EQ(library->findPreset(preset->uuid), preset);
     // Each of the two calls follows an announcement; the stored presets add one.
-    EXPECT_GE(listener.waitUpdates(5), 5u);
+    EXPECT_GE(listener.waitUpdates(beforePreset + 3), beforePreset + 3);
 
     // A user folder with no presets of its own is stored without an error.
     results.clear();
