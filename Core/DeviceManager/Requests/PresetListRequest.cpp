@@ -6,6 +6,7 @@
 #include "DeviceManager/MidiDevice/MidiDevice.h"
 #include "DeviceManager/PresetLoadingManager.h"
 #include "DispatchQueue/DispatchQueue.h"
+#include "Models/DCPreset.h"
 #include "Models/PedalPreset.h"
 #include "Timer/Timer.h"
 
@@ -15,9 +16,10 @@ namespace {
 
 std::mutex factoryMutex;
 
+// The registry's factory presets unless a caller installs another source.
 PresetListRequest::FactoryPresets& factorySource()
 {
-    static auto* const source = new PresetListRequest::FactoryPresets();
+    static auto* const source = new PresetListRequest::FactoryPresets(&DC::DeviceTypes::getDefaultPresetList);
     return *source;
 }
 

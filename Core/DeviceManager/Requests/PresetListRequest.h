@@ -40,8 +40,8 @@ public:
     void runOn(std::shared_ptr<MidiDevice> connection, std::shared_ptr<Process> process) override;
     PresetMap receivedPresetList() const;
 
-    // Where the factory presets of a model come from; without a source every
-    // model has none.
+    // Where the factory presets of a model come from: the registry's list by
+    // default; an empty source gives every model none.
     static void setFactoryPresetSource(FactoryPresets source);
 
 private:
