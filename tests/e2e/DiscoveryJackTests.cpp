@@ -4,14 +4,11 @@
 #include "DeviceManager/DeviceManager.h"
 #include "DeviceManager/MidiDevice/MidiDevice.h"
 #include "DeviceManager/MidiDevice/MidiIO.h"
+#include "JackTestSupport.h"
 #include "EventCenter/DTO.h"
 
 #include <gtest/gtest.h>
 
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -22,99 +19,15 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
 
 namespace {
 
 using namespace std::chrono_literals;
 using DC::Events::EventName;
 
-bool jackRequired()
-{
-    const char* value = std::getenv("ORVEL_REQUIRE_JACK");
-    return value && std::string(value) == "1";
-}
-
-bool jackReachable(const std::shared_ptr<MidiIO::Backend>& backend)
-{
-    auto input = backend->createInput("Orvel probe", 100);
-    if (!input)
-        return false;
-    bool reported = false;
-    input->setErrorCallback([&reported](MidiIO::ErrorType, const std::string&) { reported = true; });
-    input->getPortCount();
-    return !reported;
-}
-
-// pedal-sim as a child process, stopped with SIGTERM (SIGKILL if it hangs).
-class Simulator {
-public:
-    explicit Simulator(std::vector<std::string> args)
-    {
-        int fds[2];
-        if (pipe(fds) != 0)
-            return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, fds[0]);
-        posix_spawn_file_actions_addclose(&actions, fds[1]);
-        args.insert(args.begin(), PEDAL_SIM_PATH);
-        std::vector<char*> argv;
-        for (auto& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        if (posix_spawn(&pid_, PEDAL_SIM_PATH, &actions, nullptr, argv.data(), environ) != 0)
-            pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        close(fds[1]);
-        out_ = fds[0];
-    }
-    ~Simulator()
-    {
-        stop();
-        if (out_ >= 0)
-            close(out_);
-    }
-    bool waitReady(std::chrono::milliseconds limit)
-    {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        std::string text;
-        while (pid_ > 0 && text.find("ready\n") == std::string::npos) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
-            pollfd p {out_, POLLIN, 0};
-            if (left <= 0ms || poll(&p, 1, static_cast<int>(left.count())) <= 0)
-                return false;
-            char buffer[256];
-            const auto n = read(out_, buffer, sizeof buffer);
-            if (n <= 0)
-                return false;
-            text.append(buffer, static_cast<std::size_t>(n));
-        }
-        return pid_ > 0;
-    }
-    void stop()
-    {
-        if (pid_ <= 0)
-            return;
-        kill(pid_, SIGTERM);
-        int status = 0;
-        for (int i = 0; i < 500; ++i) {
-            if (waitpid(pid_, &status, WNOHANG) == pid_) {
-                pid_ = -1;
-                return;
-            }
-            std::this_thread::sleep_for(10ms);
-        }
-        kill(pid_, SIGKILL);
-        waitpid(pid_, &status, 0);
-        pid_ = -1;
-    }
-
-private:
-    pid_t pid_ = -1;
-    int out_ = -1;
-};
+using e2e::jackReachable;
+using e2e::jackRequired;
+using Simulator = e2e::SimProcess;
 
 struct Published {
     std::mutex mutex;
