@@ -49,6 +49,16 @@ std::optional<int> storedInteger(const QString& key)
     return std::nullopt;
 }
 
+// A stored raw value of an enumeration, when it lies within [lowest, highest].
+template <typename Enum>
+std::optional<Enum> storedChoice(const QString& key, int lowest, int highest)
+{
+    const auto stored = storedInteger(key);
+    if (stored && *stored >= lowest && *stored <= highest)
+        return static_cast<Enum>(*stored);
+    return std::nullopt;
+}
+
 } // namespace
 
 QString rawValue(PanelType panel)
@@ -163,10 +173,8 @@ void savePanelState(PanelType panel, ResizableCustomViewState state)
 
 ResizableCustomViewState getPanelState(PanelType panel)
 {
-    const auto stored = storedInteger(AppSettings::rawValue(panel));
-    if (stored && *stored >= 0 && *stored <= 2)
-        return static_cast<ResizableCustomViewState>(*stored);
-    return ResizableCustomViewState::defaultState;
+    return storedChoice<ResizableCustomViewState>(AppSettings::rawValue(panel), 0, 2)
+        .value_or(ResizableCustomViewState::defaultState);
 }
 
 void removeLayoutKey(LayoutKey key)
@@ -196,13 +204,7 @@ void saveSelectedTab(SelectedTab tab)
     settings().setValue(selectedTabKey, static_cast<int>(tab));
 }
 
-std::optional<SelectedTab> getSelectedTab()
-{
-    const auto stored = storedInteger(selectedTabKey);
-    if (stored && (*stored == 0 || *stored == 1))
-        return static_cast<SelectedTab>(*stored);
-    return std::nullopt;
-}
+std::optional<SelectedTab> getSelectedTab() { return storedChoice<SelectedTab>(selectedTabKey, 0, 1); }
 } // namespace LeftPanel
 
 namespace RightPanel {
@@ -211,13 +213,7 @@ void saveSelectedTab(SelectedTab tab)
     settings().setValue(selectedTabKey, static_cast<int>(tab));
 }
 
-std::optional<SelectedTab> getSelectedTab()
-{
-    const auto stored = storedInteger(selectedTabKey);
-    if (stored && (*stored == 0 || *stored == 1))
-        return static_cast<SelectedTab>(*stored);
-    return std::nullopt;
-}
+std::optional<SelectedTab> getSelectedTab() { return storedChoice<SelectedTab>(selectedTabKey, 0, 1); }
 } // namespace RightPanel
 
 namespace centralPanel {
@@ -228,10 +224,7 @@ void savePedalPresentationStyle(PedalPresentationStyle style)
 
 std::optional<PedalPresentationStyle> getPedalPresentationStyle()
 {
-    const auto stored = storedInteger(pedalPresentationStyle);
-    if (stored && *stored >= -1 && *stored <= 1)
-        return static_cast<PedalPresentationStyle>(*stored);
-    return std::nullopt;
+    return storedChoice<PedalPresentationStyle>(pedalPresentationStyle, -1, 1);
 }
 } // namespace centralPanel
 
