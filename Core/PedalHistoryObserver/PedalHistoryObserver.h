@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DataManager/DeviceType.h"
 #include "DataManager/UUID.h"
 
 #include <cstdint>
@@ -51,11 +52,17 @@ struct HistorySaveResult {
 };
 
 // The undo history of the edits made on one pedal. Every operation holds the
-// history's lock for its own duration.
+// history's lock for its own duration. Entries are labelled, and the zero
+// point protected, by the model and virtual flag of the history's own pedal.
 class PedalHistoryObserver {
 public:
     using Snapshot = std::map<std::string, std::int32_t>;
     using Slots = std::map<std::uint16_t, std::shared_ptr<PedalPreset>>;
+
+    // The pedal this history belongs to.
+    void setDevice(DC::DeviceType type, bool isVirtual);
+    // Slot label of an entry for this history's model: "#--" without a model.
+    std::string presetNumberToString(std::int32_t number) const;
 
     HistorySaveResult saveHistoryEvent(PedalHistoryModel entry, const Snapshot& parameters);
 
@@ -82,13 +89,23 @@ public:
                                                          const Snapshot& parameters);
     HistorySaveResult addEvent(PedalHistoryType type, const Slots& slots, const std::vector<std::uint16_t>& changed,
                                float time);
+    HistorySaveResult addEvent(PedalHistoryType type, std::int32_t presetNumber, const Snapshot& parameters);
     HistorySaveResult addPresetSelected(std::int32_t number, const std::shared_ptr<Preset>& preset,
                                         const Snapshot& parameters, const Slots& slots,
                                         const std::vector<std::uint16_t>& changed);
 
+    // The first entry, recorded only while the history is empty.
     void setZeroPoint(const std::shared_ptr<Preset>& preset);
-    void updateZeroPoint(const std::shared_ptr<PedalPreset>& slot);
+    void setZeroPoint(const Snapshot& parameters);
+    // Change the zero point only while it has no preset list.
     void updateZeroPoint(const Slots& slots);
+    void updateZeroPoint(std::int32_t presetNumber);
+    void updateZeroPoint(float time);
+    void clearHistory();
+
+    bool isParameterHistoryLastAdded(const std::string& name, std::int32_t presetNumber) const;
+    static bool isHistoryEqual(const PedalHistoryModel& a, const PedalHistoryModel& b);
+    static PedalHistoryModel getSafeObjectFromPointer(const std::shared_ptr<PedalHistoryModel>& entry);
 
     // Copies of the entries, under the lock.
     std::vector<PedalHistoryModel> entries() const;
@@ -112,11 +129,15 @@ private:
                                 std::int32_t presetNumber, const Slots& slots,
                                 const std::vector<std::uint16_t>& changed) const;
     HistorySaveResult saveLocked(PedalHistoryModel entry, const Snapshot& parameters);
+    // Stores at `position`, or at the end when that position may not be overwritten.
+    std::size_t storeLocked(PedalHistoryModel& entry, const Snapshot& parameters, std::int64_t position);
+    PedalHistoryModel makeEntry(PedalHistoryType type, const std::string& name, std::int32_t presetNumber) const;
 
     mutable std::recursive_mutex mMutex;
     std::vector<PedalHistoryModel> mEntries;
     std::map<std::string, Snapshot> mSnapshots; // by entry identifier text
     std::optional<PedalHistoryModel> mLastAdded;
     std::int32_t mSelectedIndex = -1;
-    std::shared_ptr<Preset> mZeroPoint;
+    DC::DeviceType mDeviceType = DC::None;
+    bool mIsVirtual = false;
 };
