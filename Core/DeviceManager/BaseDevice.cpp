@@ -79,6 +79,7 @@ BaseDevice::BaseDevice(DeviceType type, std::shared_ptr<Process> process) : mPro
 void BaseDevice::constructFromModel(DeviceType type, bool attachMappers, bool keepStruct)
 {
     mDeviceType = type;
+    mHistory.setDevice(type, false);
     mCreationDate = DCChrono::timeNow();
     mEditorInfo = JSON_Parser::getEditorJson(type);
     auto records = JSON_Parser::getMockParametersStructFor(type);
@@ -142,6 +143,7 @@ std::shared_ptr<BaseDevice> BaseDevice::createVirtualPedal(DeviceType type, int)
     if (!device)
         return nullptr;
     device->mIsVirtual = true;
+    device->mHistory.setDevice(type, true);
     device->mFidpid = static_cast<std::uint32_t>(type);
     device->setName(DeviceTypes::getName(type, true));
     return device;

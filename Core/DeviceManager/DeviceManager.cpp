@@ -1047,6 +1047,7 @@ void DeviceManager::portResponse(const ConnectionEntry& entry, const std::string
         }
 
         created->mDeviceType = type;
+        created->history().setDevice(type, false);
         created->fidpid(fidpid);
         created->setSerialNumber(serial);
         created->mVersion = reply.version;
