@@ -13,22 +13,6 @@ namespace {
 
 using rapidjson::Value;
 
-// Leading decimal number of a member name, 0 without one.
-std::int32_t leadingNumber(const std::string& text)
-{
-    std::size_t i = 0;
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-        negative = text[i++] == '-';
-    long long value = 0;
-    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i)
-        value = std::min<long long>(value * 10 + (text[i] - '0'), static_cast<long long>(INT_MAX) + 1);
-    value = negative ? -value : value;
-    return static_cast<std::int32_t>(std::clamp<long long>(value, INT_MIN, INT_MAX));
-}
-
 // An object parsed from a text; an empty object when the text is not one.
 Value parsedObject(const std::string& text, rapidjson::Document::AllocatorType& allocator)
 {

@@ -31,6 +31,11 @@ bool parseObjectParamKey(const std::string& key, std::string& objectName, std::s
 std::string uppercase(std::string* text);
 std::string lowercase(std::string* text);
 
+// Leading decimal number of a text (a member name such as "12" or "3 name"):
+// blanks and one sign skipped, digits read up to the first other character,
+// clamped to 32 bits; 0 without digits.
+std::int32_t leadingNumber(const std::string& text);
+
 // Keeps only decimal digits, "." and "-".
 std::string validateParamValueString(const std::string& text);
 

@@ -2,6 +2,7 @@
 
 #include "Json/Parsers/JsonParameter.h"
 #include "Models/DCPreset.h"
+#include "Utils/StringFormatter.h"
 
 #include <cctype>
 #include <climits>
@@ -11,31 +12,6 @@ namespace {
 using rapidjson::Value;
 
 const char* const kParsePresetError = "JSONException:\nJSON_Parser::parsePreset:\n";
-
-// Leading decimal number of a member name: blanks and one sign skipped, digits
-// read up to the first other character; 0 without digits.
-std::int32_t leadingNumber(const std::string& text)
-{
-    std::size_t i = 0;
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-        negative = text[i++] == '-';
-    long long value = 0;
-    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
-        value = value * 10 + (text[i] - '0');
-        if (value > INT_MAX)
-            value = static_cast<long long>(INT_MAX) + 1;
-    }
-    if (negative)
-        value = -value;
-    if (value > INT_MAX)
-        return INT_MAX;
-    if (value < INT_MIN)
-        return INT_MIN;
-    return static_cast<std::int32_t>(value);
-}
 
 // The value of the first member of an object root; throws when the root is not
 // an object, null when it has no member.
