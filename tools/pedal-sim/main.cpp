@@ -164,8 +164,8 @@ int main(int argc, char** argv)
 
     std::vector<std::shared_ptr<SimPedal>> pedals;
     std::vector<std::shared_ptr<JsonSysexResponder>> responders;
-    for (const auto& spec : options.pedals) {
-        pedals.push_back(std::make_shared<SimPedal>(spec.config, spec.behaviour));
+    for (const auto& wanted : options.pedals) {
+        pedals.push_back(std::make_shared<SimPedal>(wanted.config, wanted.behaviour));
         responders.push_back(JsonSysexResponder::install(*pedals.back()));
     }
 
