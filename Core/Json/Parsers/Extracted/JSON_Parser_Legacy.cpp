@@ -4,6 +4,7 @@
 #include "Json/RapidJson.h"
 #include "Models/DCPreset.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -247,6 +248,26 @@ std::vector<ParamStruct> LegacyPresetStruct::getParamsStruct(DC::DeviceType type
         list.push_back(entry);
     }
     return list;
+}
+
+void LegacyPresetStruct::filterParamsMap(std::uint16_t fidpid, std::map<std::string, std::int32_t>& params)
+{
+    const int effect = params.try_emplace("19", 0).first->second;
+    DC::DeviceType type = DC::None;
+    int row = 0;
+    switch (fidpid) {
+    case 0x1201: type = DC::Parrow; row = 2; break;
+    case 0x1202: type = DC::Tessaly; row = 1; break;
+    case 0x1203: type = DC::Cendral; row = 0; break;
+    default: return;
+    }
+    std::vector<ParamStruct> kept = getParamsStruct(type, effect);
+    kept.insert(kept.end(), std::begin(PotsLayout[row]), std::end(PotsLayout[row]));
+    for (auto it = params.begin(); it != params.end();) {
+        const bool keep = it->first == "19" ||
+                          std::any_of(kept.begin(), kept.end(), [&](const ParamStruct& p) { return p.name == it->first; });
+        it = keep ? std::next(it) : params.erase(it);
+    }
 }
 
 std::map<std::string, std::uint8_t> _getParamsStruct(DC::DeviceType type, int engine)

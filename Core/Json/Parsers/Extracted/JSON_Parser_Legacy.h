@@ -72,6 +72,10 @@ extern const ParamStruct PotsLayout[3][8];
 // Parameter byte 20 + i is entry i; empty for other models and engines.
 std::vector<ParamStruct> getParamsStruct(DC::DeviceType type, int engine);
 
+// Narrows a preset's parameter map to its current effect (entry "19", added
+// as 0 when missing) and the knobs; other models' maps only gain "19".
+void filterParamsMap(std::uint16_t fidpid, std::map<std::string, std::int32_t>& params);
+
 } // namespace LegacyPresetStruct
 
 // The same entries by name.

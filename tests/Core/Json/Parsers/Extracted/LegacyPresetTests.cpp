@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 namespace {
@@ -221,3 +222,40 @@ TEST(LegacyTime, UpdateReadAndRepair)
 }
 
 } // namespace
+
+TEST(LegacyLayout, FilterKeepsTheCurrentEffectAndTheKnobs)
+{
+    // Other models only gain the effect entry.
+    std::map<std::string, std::int32_t> jq {{"FEEDBACK", 4}};
+    LegacyPresetStruct::filterParamsMap(0x1801, jq);
+    EXPECT_EQ(jq, (std::map<std::string, std::int32_t>{{"19", 0}, {"FEEDBACK", 4}}));
+    std::map<std::string, std::int32_t> withEffect {{"19", 3}, {"FEEDBACK", 4}};
+    LegacyPresetStruct::filterParamsMap(0x1801, withEffect);
+    EXPECT_EQ(withEffect.at("19"), 3);
+    EXPECT_EQ(withEffect.size(), 2u);
+
+    // A name that only another effect uses goes; the current effect's stay.
+    const auto own = LegacyPresetStruct::getParamsStruct(DC::Cendral, 0);
+    ASSERT_GE(own.size(), 2u);
+    std::string foreign;
+    for (const auto& entry : LegacyPresetStruct::getParamsStruct(DC::Cendral, 1))
+        if (std::none_of(own.begin(), own.end(), [&](const ParamStruct& p) { return p.name == entry.name; }))
+            foreign = entry.name;
+    ASSERT_FALSE(foreign.empty());
+    std::map<std::string, std::int32_t> cendral {{"19", 0}, {own[0].name, 1}, {own[1].name, 2}, {foreign, 9},
+                                                 {LegacyPresetStruct::PotsLayout[0][0].name, 5}};
+    LegacyPresetStruct::filterParamsMap(0x1203, cendral);
+    EXPECT_EQ(cendral.count(foreign), 0u);
+    EXPECT_EQ(cendral.size(), 4u);
+    EXPECT_EQ(cendral.at(own[1].name), 2);
+
+    // Without an effect entry the map gets "19" = 0 and keeps effect 0's names.
+    std::map<std::string, std::int32_t> parrow {{"unknown", 1}};
+    for (const auto& entry : LegacyPresetStruct::getParamsStruct(DC::Parrow, 0))
+        parrow[entry.name] = 1;
+    const std::size_t effectNames = parrow.size() - 1;
+    LegacyPresetStruct::filterParamsMap(0x1201, parrow);
+    EXPECT_EQ(parrow.at("19"), 0);
+    EXPECT_EQ(parrow.count("unknown"), 0u);
+    EXPECT_EQ(parrow.size(), effectNames + 1);
+}
