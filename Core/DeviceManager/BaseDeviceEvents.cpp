@@ -8,15 +8,11 @@
 
 namespace DC {
 
+using DeviceEvents::asPayload;
+
 void releaseOffDeviceQueue(std::shared_ptr<BaseDevice> device);
 
 namespace {
-
-template <class Record>
-std::shared_ptr<void> asPayload(const std::shared_ptr<Record>& record)
-{
-    return std::static_pointer_cast<typename Record::Base>(record);
-}
 
 std::string fileName(const std::string& path)
 {

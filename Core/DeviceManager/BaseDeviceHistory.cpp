@@ -11,15 +11,11 @@
 
 namespace DC {
 
+using DeviceEvents::asPayload;
+
 void releaseOffDeviceQueue(std::shared_ptr<BaseDevice> device);
 
 namespace {
-template <class Record>
-std::shared_ptr<void> asPayload(const std::shared_ptr<Record>& record)
-{
-    return std::static_pointer_cast<typename Record::Base>(record);
-}
-
 bool contains(const std::vector<std::uint16_t>& list, std::int64_t value)
 {
     return std::any_of(list.begin(), list.end(), [value](std::uint16_t n) { return n == value; });

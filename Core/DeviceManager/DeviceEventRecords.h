@@ -63,6 +63,13 @@ struct PresetStatesRecord : DTO::UpdatePresetStateDTO {         // 601
     std::map<std::int32_t, PresetState> states;
 };
 
+// A device record as the payload it is published as: its catalogue record.
+template <class Record>
+std::shared_ptr<void> asPayload(const std::shared_ptr<Record>& record)
+{
+    return std::static_pointer_cast<typename Record::Base>(record);
+}
+
 // The extension behind a payload published by a device.
 template <class Extension>
 const Extension* extension(const std::shared_ptr<void>& payload)
