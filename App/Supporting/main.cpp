@@ -17,15 +17,12 @@
 namespace {
 
 // The MIDI service chosen by the setting "midi/api": "alsa" (default) or "jack".
+// A service that cannot be reached leaves the scanner without ports; it says so.
 void setUpMidi()
 {
     QSettings settings("Velmora", "Orvel");
     const std::string api = settings.value("midi/api", "alsa").toString().toStdString();
-    auto backend = MidiIO::makeRtMidiBackend(MidiIO::rtMidiApiFromSetting(api));
-    MidiIO::setBackend(backend);
-    if (!backend->createOutput("Orvel"))
-        qWarning().noquote() << "MIDI service" << QString::fromStdString(backend->name())
-                             << "cannot be reached; running without MIDI ports";
+    MidiIO::setBackend(MidiIO::makeRtMidiBackend(MidiIO::rtMidiApiFromSetting(api)));
 }
 
 // Takes over the data of earlier builds, opens the store and hands its
