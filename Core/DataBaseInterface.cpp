@@ -52,10 +52,7 @@ void reportPresetCount(int count)
         MixPanel::Instance().setPresetNumbers(count);
 }
 
-DCError noDatabase()
-{
-    return DCErrorMake(DCErrorNoDatabase);
-}
+DCError noDatabase() { return DCErrorMake(DCErrorNoDatabase); }
 
 } // namespace
 
@@ -83,10 +80,7 @@ void DataBaseInterface::setPedalAdapter(PedalAdapter adapter)
     pedalAdapter() = std::move(adapter);
 }
 
-DataBaseInterface::PedalAdapter DataBaseInterface::getPedalAdapter()
-{
-    return currentPedalAdapter();
-}
+DataBaseInterface::PedalAdapter DataBaseInterface::getPedalAdapter() { return currentPedalAdapter(); }
 
 DataBaseInterface::DataBaseInterface() : queue(std::make_shared<DispatchQueue>()) {}
 
@@ -254,8 +248,7 @@ void DataBaseInterface::restorePedals(DevicesCompletion completion)
     });
 }
 
-void DataBaseInterface::saveCache(std::string esn, std::shared_ptr<PresetCacheEntry> block,
-                                  ErrorCompletion completion)
+void DataBaseInterface::saveCache(std::string esn, std::shared_ptr<PresetCacheEntry> block, ErrorCompletion completion)
 {
     queue->async([esn = std::move(esn), block = std::move(block), completion = std::move(completion)]() mutable {
         auto binding = DataBaseBinding::shared();

@@ -13,8 +13,8 @@ std::shared_ptr<Backup> pedalBackup()
     backup->deviceType = DC::Quor;
     backup->data = std::make_shared<BackupData>();
     for (int i = 0; i < 300; ++i)
-        backup->data->presets[i] = "{\"" + std::to_string(i) +
-                                   "\":{\"info\":{\"product\":\"Quor\",\"name\":\"Preset " + std::to_string(i) +
+        backup->data->presets[i] = "{\"" + std::to_string(i) + "\":{\"info\":{\"product\":\"Quor\",\"name\":\"Preset " +
+                                   std::to_string(i) +
                                    "\",\"format\":17},\"state\":{\"Ramp\":1,\"Speed\":" + std::to_string(i % 128) +
                                    ",\"Depth\":64,\"Mix\":90,\"Bypass\":false,\"expression\":[]}}}";
     backup->data->globals = R"({"midi channel":1,"tempo":120})";

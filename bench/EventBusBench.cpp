@@ -23,12 +23,15 @@ static void BM_EventBusPushToQueueObservers(benchmark::State& state)
     std::condition_variable done;
     std::atomic<long> target{0};
     for (int i = 0; i < observerCount; ++i) {
-        bus.registerObserver(EventName::CurrentStateUpdate, &keys[i], [&](Payload) {
-            if (delivered.fetch_add(1) + 1 == target) {
-                std::lock_guard lock(mutex);
-                done.notify_all();
-            }
-        }, false);
+        bus.registerObserver(
+            EventName::CurrentStateUpdate, &keys[i],
+            [&](Payload) {
+                if (delivered.fetch_add(1) + 1 == target) {
+                    std::lock_guard lock(mutex);
+                    done.notify_all();
+                }
+            },
+            false);
     }
     auto payload = std::make_shared<int>(0);
     constexpr int batch = 1000;

@@ -39,10 +39,10 @@ struct EngineLogger {
     {
         previousSink = ConsoleOutput::setSink([](std::string_view text) { benchmark::DoNotOptimize(text.data()); });
         const Filter filter =
-            _Filters::any({Filters.pedal, Filters.presets, Filters.currentState, Filters.errors,
-                           _Filters::any({Operation::Connected, Operation::Disconnected, Operation::Started,
-                                          Operation::Stopped}),
-                           Filters.info, Filters.debug, _Filters::is(Context::Core)}) &&
+            _Filters::any(
+                {Filters.pedal, Filters.presets, Filters.currentState, Filters.errors,
+                 _Filters::any({Operation::Connected, Operation::Disconnected, Operation::Started, Operation::Stopped}),
+                 Filters.info, Filters.debug, _Filters::is(Context::Core)}) &&
             !Filters.noisy;
         logger->setOutput(filter >> ConsoleOutput::cdprint({"LOG ", false, true, true}));
         logger->setEnabled(true);

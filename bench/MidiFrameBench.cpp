@@ -89,7 +89,8 @@ void BM_CommandRoundTrip(benchmark::State& state)
     auto hub = std::make_shared<PedalSim::VirtualMidi>();
     MidiIO::setBackend(hub);
     const auto model = PedalSim::findModel("Halvorn").value();
-    auto pedal = std::make_shared<PedalSim::SimPedal>(PedalSim::PedalConfig {model, 0, "0105", PedalSim::defaultSerial(model)});
+    auto pedal =
+        std::make_shared<PedalSim::SimPedal>(PedalSim::PedalConfig{model, 0, "0105", PedalSim::defaultSerial(model)});
     auto responder = PedalSim::JsonSysexResponder::install(*pedal);
     hub->plug(pedal);
     const std::string name = PedalSim::usbPortName(model);

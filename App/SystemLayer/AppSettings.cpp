@@ -22,10 +22,7 @@ namespace AppSettings {
 
 namespace {
 
-QSettings settings()
-{
-    return QSettings(QStringLiteral("Velmora"), QStringLiteral("Orvel"));
-}
+QSettings settings() { return QSettings(QStringLiteral("Velmora"), QStringLiteral("Orvel")); }
 
 // The stored integer, or none when absent or not an integer.
 std::optional<int> storedInteger(const QString& key)
@@ -142,10 +139,7 @@ std::optional<QRectF> getAppFrame()
     return QRectF(parts[0], parts[1], parts[2], parts[3]);
 }
 
-void saveConstraint(LayoutKey key, double value)
-{
-    settings().setValue(rawValue(key), static_cast<float>(value));
-}
+void saveConstraint(LayoutKey key, double value) { settings().setValue(rawValue(key), static_cast<float>(value)); }
 
 std::optional<double> getConstraint(LayoutKey key)
 {
@@ -166,9 +160,9 @@ std::optional<double> getConstraint(LayoutKey key)
 void savePanelState(PanelType panel, ResizableCustomViewState state)
 {
     settings().setValue(AppSettings::rawValue(panel), static_cast<int>(state));
-    AppNotificationCenter::defaultCenter().post(
-        viewChangeState, {{NotificationUserInfoKeys::panelKey, AppSettings::rawValue(panel)},
-                          {NotificationUserInfoKeys::panelState, static_cast<int>(state)}});
+    AppNotificationCenter::defaultCenter().post(viewChangeState,
+                                                {{NotificationUserInfoKeys::panelKey, AppSettings::rawValue(panel)},
+                                                 {NotificationUserInfoKeys::panelState, static_cast<int>(state)}});
 }
 
 ResizableCustomViewState getPanelState(PanelType panel)
@@ -177,15 +171,9 @@ ResizableCustomViewState getPanelState(PanelType panel)
         .value_or(ResizableCustomViewState::defaultState);
 }
 
-void removeLayoutKey(LayoutKey key)
-{
-    settings().remove(rawValue(key));
-}
+void removeLayoutKey(LayoutKey key) { settings().remove(rawValue(key)); }
 
-void removePanelState(PanelType panel)
-{
-    settings().remove(AppSettings::rawValue(panel));
-}
+void removePanelState(PanelType panel) { settings().remove(AppSettings::rawValue(panel)); }
 
 void clearUserDefaults()
 {
@@ -199,19 +187,13 @@ void clearUserDefaults()
 } // namespace Layout
 
 namespace LeftPanel {
-void saveSelectedTab(SelectedTab tab)
-{
-    settings().setValue(selectedTabKey, static_cast<int>(tab));
-}
+void saveSelectedTab(SelectedTab tab) { settings().setValue(selectedTabKey, static_cast<int>(tab)); }
 
 std::optional<SelectedTab> getSelectedTab() { return storedChoice<SelectedTab>(selectedTabKey, 0, 1); }
 } // namespace LeftPanel
 
 namespace RightPanel {
-void saveSelectedTab(SelectedTab tab)
-{
-    settings().setValue(selectedTabKey, static_cast<int>(tab));
-}
+void saveSelectedTab(SelectedTab tab) { settings().setValue(selectedTabKey, static_cast<int>(tab)); }
 
 std::optional<SelectedTab> getSelectedTab() { return storedChoice<SelectedTab>(selectedTabKey, 0, 1); }
 } // namespace RightPanel

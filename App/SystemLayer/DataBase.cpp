@@ -85,8 +85,7 @@ const std::vector<TableSpec>& schemaTables()
           {"crc", "INTEGER", true, false},
           {"offset", "INTEGER", true, false},
           {"pedalType", "INTEGER", true, false}}},
-        {kPedalTable,
-         {{"esn", "TEXT", true, true}, {"fid", "INTEGER", true, false}, {"pid", "INTEGER", true, false}}},
+        {kPedalTable, {{"esn", "TEXT", true, true}, {"fid", "INTEGER", true, false}, {"pid", "INTEGER", true, false}}},
         {"PedalCacheEntry", {{"esn", "TEXT", true, true}, {"cachePoints", "TEXT", true, false}}},
         {"CachePoint",
          {{"offset", "INTEGER", true, false}, {"size", "INTEGER", true, false}, {"crc", "INTEGER", true, false}}},
@@ -98,10 +97,7 @@ const std::vector<TableSpec>& schemaTables()
     return tables;
 }
 
-std::string quoted(const char* name)
-{
-    return std::string("\"") + name + "\"";
-}
+std::string quoted(const char* name) { return std::string("\"") + name + "\""; }
 
 // ---- SQLite helpers -----------------------------------------------------
 
@@ -184,15 +180,9 @@ private:
     sqlite3_stmt* statement = nullptr;
 };
 
-DCError ok()
-{
-    return DCErrorMake(DCErrorNone);
-}
+DCError ok() { return DCErrorMake(DCErrorNone); }
 
-DCError noDatabase()
-{
-    return DCErrorMake(DCErrorNoDatabase);
-}
+DCError noDatabase() { return DCErrorMake(DCErrorNoDatabase); }
 
 // One write transaction, committed as a whole: 0, or 50 with nothing stored.
 DCError writeTransaction(sqlite3* db, const std::function<void()>& change)
@@ -218,10 +208,7 @@ enum class SchemaState { Empty, Matches, Differs, Unreadable };
 
 // Errors that say the file is not a database of ours, as opposed to one that
 // cannot be read just now (locked, out of memory, no permission).
-bool isForeignFile(int code)
-{
-    return code == SQLITE_NOTADB || code == SQLITE_CORRUPT;
-}
+bool isForeignFile(int code) { return code == SQLITE_NOTADB || code == SQLITE_CORRUPT; }
 
 SchemaState schemaState(sqlite3* db)
 {
@@ -285,8 +272,8 @@ void ensureListIndexes(sqlite3* db)
     for (const char* table : {kChildrenTable, kChildsUUIDTable})
         exec(db, "CREATE INDEX IF NOT EXISTS " + quoted((std::string(table) + "_owner").c_str()) + " ON " +
                      quoted(table) + " (\"owner\", \"position\")");
-    exec(db, "CREATE INDEX IF NOT EXISTS \"NodeRealmObject_children_value\" ON " + quoted(kChildrenTable) +
-                 " (\"value\")");
+    exec(db,
+         "CREATE INDEX IF NOT EXISTS \"NodeRealmObject_children_value\" ON " + quoted(kChildrenTable) + " (\"value\")");
 }
 
 std::string timeStamp()
@@ -605,9 +592,8 @@ private:
         s.bind(12, record.pedalType);
     }
 
-    void replaceList(const char* table, std::unique_ptr<Statement>& deleteSlot,
-                     std::unique_ptr<Statement>& insertSlot, const std::optional<std::string>& owner,
-                     const std::vector<std::string>& values)
+    void replaceList(const char* table, std::unique_ptr<Statement>& deleteSlot, std::unique_ptr<Statement>& insertSlot,
+                     const std::optional<std::string>& owner, const std::vector<std::string>& values)
     {
         auto& remove = statement(deleteSlot, "DELETE FROM " + quoted(table) + " WHERE \"owner\" IS ?1");
         remove.bind(1, owner);
@@ -652,10 +638,7 @@ DataBase::DataBase(std::shared_ptr<LinuxDefaultFolderProvider> platformFolders) 
     realmQueue.async([] { pthread_setname_np(pthread_self(), "realm_queue"); });
 }
 
-DataBase::~DataBase()
-{
-    realmQueue.stop();
-}
+DataBase::~DataBase() { realmQueue.stop(); }
 
 std::shared_ptr<DataBase::Connection> DataBase::handle() const
 {
@@ -926,8 +909,8 @@ void DataBase::getPreset(std::string uuid, PresetCompletion completion)
     withHandle(
         [uuid = std::move(uuid), completion](const std::shared_ptr<Connection>& connection) {
             try {
-                Statement select(connection->db, "SELECT " + kPresetColumns + " FROM " + quoted(kPresetTable) +
-                                                     " WHERE \"uuid\" = ?1");
+                Statement select(connection->db,
+                                 "SELECT " + kPresetColumns + " FROM " + quoted(kPresetTable) + " WHERE \"uuid\" = ?1");
                 select.bind(1, uuid);
                 if (select.step()) {
                     completion(presetFromRow(select), ok());
@@ -1070,8 +1053,8 @@ void DataBase::readPedals(PedalsCompletion completion)
             }
             std::vector<PedalRealmObject> pedals;
             try {
-                Statement select(connection->db, "SELECT \"esn\", \"fid\", \"pid\" FROM " + quoted(kPedalTable) +
-                                                     " ORDER BY rowid");
+                Statement select(connection->db,
+                                 "SELECT \"esn\", \"fid\", \"pid\" FROM " + quoted(kPedalTable) + " ORDER BY rowid");
                 while (select.step())
                     pedals.push_back({select.plainText(0), select.integer(1), select.integer(2)});
             } catch (const std::exception&) {

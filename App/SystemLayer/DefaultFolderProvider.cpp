@@ -15,10 +15,7 @@ std::string environment(const char* name)
     return value ? std::string(value) : std::string();
 }
 
-std::string homeFolder()
-{
-    return environment("HOME");
-}
+std::string homeFolder() { return environment("HOME"); }
 
 // True when `path` is a real folder (not a link) of this user with mode 0700,
 // after tightening the mode of a folder of ours.
@@ -43,8 +40,8 @@ LinuxDefaultFolderProvider::LinuxDefaultFolderProvider()
         dataHome = homeFolder() + "/.local/share";
     dataFolder = dataHome.empty() ? std::string() : dataHome + "/Orvel";
     if (!homeFolder().empty())
-        formerContainerFolder = homeFolder() + "/Library/Containers/" + kBundleIdentifier +
-                                "/Data/Library/Application Support";
+        formerContainerFolder =
+            homeFolder() + "/Library/Containers/" + kBundleIdentifier + "/Data/Library/Application Support";
     temporaryBase = environment("TMPDIR");
     if (temporaryBase.empty())
         temporaryBase = "/tmp";

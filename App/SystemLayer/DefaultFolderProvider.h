@@ -16,8 +16,7 @@ public:
 
     // Folders from the environment.
     LinuxDefaultFolderProvider();
-    LinuxDefaultFolderProvider(std::string dataFolder, std::string formerContainerFolder,
-                               std::string temporaryBase);
+    LinuxDefaultFolderProvider(std::string dataFolder, std::string formerContainerFolder, std::string temporaryBase);
 
     // Ends with "/"; made with mode 0700 on first use. Empty when no private
     // folder can be had.

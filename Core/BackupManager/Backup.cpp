@@ -5,14 +5,10 @@
 #include <chrono>
 #include <ctime>
 
-std::shared_ptr<BackupData> BackupData::copy() const
-{
-    return std::make_shared<BackupData>(*this);
-}
+std::shared_ptr<BackupData> BackupData::copy() const { return std::make_shared<BackupData>(*this); }
 
 Backup::Backup(std::string backupName, std::string backupDescription)
-    : id(CoreTypes::generateUUID().getString()), name(std::move(backupName)),
-      description(std::move(backupDescription))
+    : id(CoreTypes::generateUUID().getString()), name(std::move(backupName)), description(std::move(backupDescription))
 {
     using namespace std::chrono;
     creationDate = getTimeString(duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
@@ -53,10 +49,7 @@ BackupNode::BackupNode(std::shared_ptr<Backup> held) : FolderNode(held ? held->n
     backup = std::move(held);
 }
 
-std::string BackupNode::getName() const
-{
-    return backup ? backup->name : std::string();
-}
+std::string BackupNode::getName() const { return backup ? backup->name : std::string(); }
 
 std::shared_ptr<Node> BackupNode::deepCopy()
 {

@@ -103,10 +103,7 @@ Value presetsListObject(const std::shared_ptr<Backup>& backup, Allocator& alloca
     return list;
 }
 
-bool isKavrinthModel(DC::DeviceType type)
-{
-    return type == DC::Tessaly || type == DC::Parrow || type == DC::Cendral;
-}
+bool isKavrinthModel(DC::DeviceType type) { return type == DC::Tessaly || type == DC::Parrow || type == DC::Cendral; }
 
 // One settings item: {"name":value}, written by the JSON writer.
 std::string settingsItem(const std::string& name, const Value& value)
@@ -136,8 +133,8 @@ std::vector<std::string> settingsList(const std::string& source, bool expandArra
             if (!element.IsObject() || element.MemberCount() == 0)
                 continue;
             const auto& member = *element.MemberBegin();
-            items.push_back(settingsItem(std::string(member.name.GetString(), member.name.GetStringLength()),
-                                         member.value));
+            items.push_back(
+                settingsItem(std::string(member.name.GetString(), member.name.GetStringLength()), member.value));
         }
         return items;
     }
@@ -198,10 +195,7 @@ BackupManager::~BackupManager()
     queue.stop();
 }
 
-std::string BackupManager::getIndexPath() const
-{
-    return folder + "/backup.vbki";
-}
+std::string BackupManager::getIndexPath() const { return folder + "/backup.vbki"; }
 
 std::string BackupManager::getStoragePath() const
 {
@@ -327,10 +321,9 @@ void BackupManager::restoreFromDB()
                     std::int32_t number = 0;
                     if (!presetNumberOf(key, number))
                         continue; // a damaged entry; the rest of the list stays usable
-                    backup->presetsList[number] = entry.value.IsString()
-                                                      ? std::string(entry.value.GetString(),
-                                                                    entry.value.GetStringLength())
-                                                      : std::string();
+                    backup->presetsList[number] =
+                        entry.value.IsString() ? std::string(entry.value.GetString(), entry.value.GetStringLength())
+                                               : std::string();
                     backup->presetKeys[number] = key;
                 }
             }

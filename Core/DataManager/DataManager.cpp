@@ -15,30 +15,24 @@ DataManager::DataManager()
     dataBaseInterface->setPresetLibrary(presetLibrary);
 }
 
-DataManager::~DataManager()
-{
-    dataBaseInterface->closeDatabase();
-}
+DataManager::~DataManager() { dataBaseInterface->closeDatabase(); }
 
-std::shared_ptr<PresetLibrary> DataManager::getPresetLibrary() const
-{
-    return presetLibrary;
-}
+std::shared_ptr<PresetLibrary> DataManager::getPresetLibrary() const { return presetLibrary; }
 
 void DataManager::getDeviceList(DeviceListCallback callback)
 {
-    dataBaseInterface->restorePedals([callback = std::move(callback)](
-                                         std::vector<std::shared_ptr<DC::BaseDevice>> devices, DCError error) {
-        DeviceMap known;
-        if (error.code == DCErrorNone) {
-            auto adapter = DataBaseInterface::getPedalAdapter();
-            for (auto& device : devices)
-                if (device && adapter.identify)
-                    known[adapter.identify(*device).esn] = device;
-        }
-        if (callback)
-            callback(std::move(known));
-    });
+    dataBaseInterface->restorePedals(
+        [callback = std::move(callback)](std::vector<std::shared_ptr<DC::BaseDevice>> devices, DCError error) {
+            DeviceMap known;
+            if (error.code == DCErrorNone) {
+                auto adapter = DataBaseInterface::getPedalAdapter();
+                for (auto& device : devices)
+                    if (device && adapter.identify)
+                        known[adapter.identify(*device).esn] = device;
+            }
+            if (callback)
+                callback(std::move(known));
+        });
 }
 
 void DataManager::savePedal(std::shared_ptr<DC::BaseDevice> device)

@@ -16,11 +16,11 @@ struct ModelRow {
 
 constexpr VLColor rgba(std::uint32_t v)
 {
-    return VLColor {std::uint8_t(v >> 24), std::uint8_t(v >> 16), std::uint8_t(v >> 8), std::uint8_t(v)};
+    return VLColor{std::uint8_t(v >> 24), std::uint8_t(v >> 16), std::uint8_t(v >> 8), std::uint8_t(v)};
 }
 
 // Indexed by device type.
-constexpr std::array<ModelRow, 31> models {{
+constexpr std::array<ModelRow, 31> models{{
     {"Ruvenna", 0x1304, 0x1344, rgba(0xE0EC5CFF), rgba(0xB7BF62FF)},
     {"Halvorn", 0x1305, 0x1345, rgba(0x4077B6FF), rgba(0x2E5C90FF)},
     {"Tessaly", 0x1202, 0x1242, rgba(0x0170C1FF), rgba(0x0170C1FF)},
@@ -115,9 +115,9 @@ DeviceType createPedalTypeBy(const std::string& product)
         DeviceType type;
     };
     static constexpr Accepted accepted[] = {
-        {"Halvorn", Halvorn}, {"Ruvenna", Ruvenna}, {"Nimbrel", Nimbrel}, {"Osmuth", Osmuth},
-        {"Wexley", Wexley}, {"Quor", Quor}, {"Dunmarch", Dunmarch}, {"Tobb", Tobb},
-        {"Lirra", Lirra}, {"Moorvale", Moorvale}, {"Cendral JQ", CendralJQ}, {"Parrow JQ", ParrowJQ},
+        {"Halvorn", Halvorn}, {"Ruvenna", Ruvenna},   {"Nimbrel", Nimbrel},      {"Osmuth", Osmuth},
+        {"Wexley", Wexley},   {"Quor", Quor},         {"Dunmarch", Dunmarch},    {"Tobb", Tobb},
+        {"Lirra", Lirra},     {"Moorvale", Moorvale}, {"Cendral JQ", CendralJQ}, {"Parrow JQ", ParrowJQ},
         {"Tivik", Tivik},
     };
     for (const auto& a : accepted)
@@ -137,14 +137,14 @@ DeviceType createPedalTypeBy(const std::string& product)
 VLColor getPedalSelectColor(DeviceType type)
 {
     const auto* r = row(type);
-    return r ? r->select : VLColor {};
+    return r ? r->select : VLColor{};
 }
 
 VLColor getPedalLogoColor(DeviceType type)
 {
     if (const auto* r = row(type))
         return r->logo;
-    return type == None ? VLColor {} : rgba(0xFFFFFFFF);
+    return type == None ? VLColor{} : rgba(0xFFFFFFFF);
 }
 
 std::string getName(DeviceType type, bool isVirtual)

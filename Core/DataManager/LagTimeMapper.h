@@ -11,11 +11,11 @@ namespace LagTime {
 using Breakpoints = std::array<std::int32_t, 21>;
 
 // Raw-value breakpoints, strictly increasing.
-inline constexpr Breakpoints A {107,  120,  132,  144,   164,   195,   222,   251,   273,   342,  512,
-                                726,  1025, 3588, 6898,  9823,  11531, 14521, 19261, 29896, 49999};
+inline constexpr Breakpoints A{107, 120,  132,  144,  164,  195,   222,   251,   273,   342,  512,
+                               726, 1025, 3588, 6898, 9823, 11531, 14521, 19261, 29896, 49999};
 // Lag time at each breakpoint, hundredths of a millisecond.
-inline constexpr Breakpoints B {-30, -18,  -6,   7,    27,    57,    85,    114,   136,   205,  376,
-                                590, 890,  3460, 6779, 9712,  11425, 14423, 19177, 29841, 50000};
+inline constexpr Breakpoints B{-30, -18, -6,   7,    27,   57,    85,    114,   136,   205,  376,
+                               590, 890, 3460, 6779, 9712, 11425, 14423, 19177, 29841, 50000};
 
 // The text of a curve value: "1.36 ms", "-0.30 ms", "6 ms", "500 ms".
 std::string text(std::int32_t curveValue);

@@ -71,23 +71,23 @@ void PresetLibrary::getLinkedLibraryNodesRequest()
 
 void PresetLibrary::getPresetList(PresetListCallback callback)
 {
-    dataBase->getPresetList([weak = weak_from_this(), callback = std::move(callback)](std::vector<PresetPtr> list,
-                                                                                     DCError error) {
-        auto self = weak.lock();
-        if (self && error.code == DCErrorNone) {
-            std::map<CoreTypes::UUID, PresetPtr> loaded;
-            for (const auto& preset : list)
-                if (preset)
-                    loaded[preset->uuid] = preset;
-            {
-                std::lock_guard lock(self->mutex);
-                self->presets = std::move(loaded);
+    dataBase->getPresetList(
+        [weak = weak_from_this(), callback = std::move(callback)](std::vector<PresetPtr> list, DCError error) {
+            auto self = weak.lock();
+            if (self && error.code == DCErrorNone) {
+                std::map<CoreTypes::UUID, PresetPtr> loaded;
+                for (const auto& preset : list)
+                    if (preset)
+                        loaded[preset->uuid] = preset;
+                {
+                    std::lock_guard lock(self->mutex);
+                    self->presets = std::move(loaded);
+                }
+                self->notifyNodeListUpdated();
             }
-            self->notifyNodeListUpdated();
-        }
-        if (callback)
-            callback(std::move(list), error);
-    });
+            if (callback)
+                callback(std::move(list), error);
+        });
 }
 
 void PresetLibrary::getNodeList()
@@ -108,27 +108,27 @@ void PresetLibrary::getNodeList()
         notifyNodeListUpdated();
         return;
     }
-    dataBase->getNodeList([weak = weak_from_this()](NodePtr newRoot, std::shared_ptr<PresetList::BinNode> newBin,
-                                                    DCError error) {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        {
-            std::lock_guard lock(self->mutex);
-            self->treeLoadPending = false;
-            // A loaded tree is never swapped under the screens that hold it.
-            if (!self->root) {
-                if (error.code != DCErrorNone) {
-                    self->root = std::make_shared<PresetList::Node>();
-                    self->bin = std::make_shared<PresetList::BinNode>();
-                } else {
-                    self->root = std::move(newRoot);
-                    self->bin = std::move(newBin);
+    dataBase->getNodeList(
+        [weak = weak_from_this()](NodePtr newRoot, std::shared_ptr<PresetList::BinNode> newBin, DCError error) {
+            auto self = weak.lock();
+            if (!self)
+                return;
+            {
+                std::lock_guard lock(self->mutex);
+                self->treeLoadPending = false;
+                // A loaded tree is never swapped under the screens that hold it.
+                if (!self->root) {
+                    if (error.code != DCErrorNone) {
+                        self->root = std::make_shared<PresetList::Node>();
+                        self->bin = std::make_shared<PresetList::BinNode>();
+                    } else {
+                        self->root = std::move(newRoot);
+                        self->bin = std::move(newBin);
+                    }
                 }
             }
-        }
-        self->notifyNodeListUpdated();
-    });
+            self->notifyNodeListUpdated();
+        });
 }
 
 std::shared_ptr<PresetLibrary::NodeObservable> PresetLibrary::getPresetList()
@@ -283,10 +283,7 @@ PresetLibrary::NodeList PresetLibrary::prepareNodeToSave(const NodePtr& node)
     return {folder, node};
 }
 
-void PresetLibrary::setSelectedNode(const NodePtr& node)
-{
-    notifySetNodeSelected(node);
-}
+void PresetLibrary::setSelectedNode(const NodePtr& node) { notifySetNodeSelected(node); }
 
 void PresetLibrary::notifySetNodeSelected(const NodePtr& node)
 {

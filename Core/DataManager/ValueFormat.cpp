@@ -28,7 +28,7 @@ std::string fixed(double x, int digits)
     digits = std::clamp(digits, 0, 60);
     char buffer[400];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::fixed, digits);
-    if (result.ec != std::errc {})
+    if (result.ec != std::errc{})
         return {};
     return std::string(buffer, result.ptr);
 }

@@ -27,8 +27,8 @@ const typename List::value_type& entryOrLast(const List& list, std::int32_t inde
 
 float dbValue(std::int32_t v, std::int32_t min, std::int32_t max, std::uint16_t steps)
 {
-    return static_cast<float>(v) / static_cast<float>(steps) * (static_cast<float>(max) - static_cast<float>(min))
-        + static_cast<float>(min);
+    return static_cast<float>(v) / static_cast<float>(steps) * (static_cast<float>(max) - static_cast<float>(min)) +
+           static_cast<float>(min);
 }
 
 float releaseValue(std::int32_t v, float min, float max, std::uint16_t steps)
@@ -290,10 +290,14 @@ Display ValueMapperFactory::createPRJQDrumHeadEditPlayback(const std::string&)
 {
     return [](std::int32_t v, std::int32_t) {
         switch (v) {
-        case 0: return std::string("0");
-        case 1: return std::string("50");
-        case 2: return std::string("100");
-        default: return std::string();
+        case 0:
+            return std::string("0");
+        case 1:
+            return std::string("50");
+        case 2:
+            return std::string("100");
+        default:
+            return std::string();
         }
     };
 }
@@ -409,7 +413,8 @@ std::shared_ptr<ValueMapper> ValueMapperFactory::createPRJQTopLevelTimeMapper(In
     });
 }
 
-MapperPair ValueMapperFactory::baseMapper(DisplayCallback withUnit, DisplayCallback withoutUnit, ReverseCallback reverse)
+MapperPair ValueMapperFactory::baseMapper(DisplayCallback withUnit, DisplayCallback withoutUnit,
+                                          ReverseCallback reverse)
 {
-    return MapperPair {std::move(withUnit), std::move(withoutUnit), std::move(reverse)};
+    return MapperPair{std::move(withUnit), std::move(withoutUnit), std::move(reverse)};
 }

@@ -33,20 +33,27 @@ BaseDevice::VirtualPedalFactory& virtualPedalFactory()
 std::string samplePreset(DeviceType type)
 {
     switch (type) {
-    case Ruvenna: return JSON_Parser::mockPresetRuvennaByIndex(0);
-    case Halvorn: return JSON_Parser::mockPresetHalvornByIndex(0);
+    case Ruvenna:
+        return JSON_Parser::mockPresetRuvennaByIndex(0);
+    case Halvorn:
+        return JSON_Parser::mockPresetHalvornByIndex(0);
     case Tessaly:
     case Parrow:
-    case Cendral: return JSON_Parser::mockPresetCendralByIndex(0);
-    case Nimbrel: return JSON_Parser::mockPresetNimbrelByIndex(0);
+    case Cendral:
+        return JSON_Parser::mockPresetCendralByIndex(0);
+    case Nimbrel:
+        return JSON_Parser::mockPresetNimbrelByIndex(0);
     case Wexley:
     case Quor:
     case Dunmarch:
     case Tobb:
     case Lirra:
-    case Moorvale: return JSON_Parser::mockPresetWexleyByIndex(0);
-    case Hathervane: return JSON_Parser::mockPresetHathervaneByIndex(0);
-    default: return {};
+    case Moorvale:
+        return JSON_Parser::mockPresetWexleyByIndex(0);
+    case Hathervane:
+        return JSON_Parser::mockPresetHathervaneByIndex(0);
+    default:
+        return {};
     }
 }
 

@@ -90,9 +90,9 @@ void BaseDevice::runCurrentStateAnnouncement(bool needReload, bool ignoreEditor)
                 records = mParameterStruct;
             }
             const std::pair<const char*, const std::string*> knobs[] = {{"[1]param1", &assignment->p1Channel1},
-                                                                         {"[1]param2", &assignment->p2Channel1},
-                                                                         {"[2]param1", &assignment->p1Channel2},
-                                                                         {"[2]param2", &assignment->p2Channel2}};
+                                                                        {"[1]param2", &assignment->p2Channel1},
+                                                                        {"[2]param1", &assignment->p1Channel2},
+                                                                        {"[2]param2", &assignment->p2Channel2}};
             for (const auto& [key, assigned] : knobs) {
                 const auto value = valueOr(record->state, lowered(*assigned), 0);
                 const auto max = getMaxParam(*assigned, std::string(), records);
@@ -196,8 +196,8 @@ void BaseDevice::notifyCurrentPreset(const std::string& tag, bool isChanged)
     auto copy = mCurrentState->currentPresetCopy();
     if (!copy)
         return;
-    log.op(MidiLog::Operation::NotifyCurrentPreset, *mCurrentState) << "isChanged=" << (isChanged ? 1 : 0) << "; "
-                                                                      << tag;
+    log.op(MidiLog::Operation::NotifyCurrentPreset, *mCurrentState)
+        << "isChanged=" << (isChanged ? 1 : 0) << "; " << tag;
     if (mInfo && mInfo->isReservedSlot(PresetOps::number(*copy)))
         PresetOps::setReserved(*copy, true);
     publishCurrentPreset(copy, isChanged);
@@ -210,8 +210,8 @@ void BaseDevice::notifyCurrentPreset(const std::string& tag, std::int32_t engine
     auto copy = mCurrentState->currentPresetCopy();
     if (!copy)
         return;
-    log.op(MidiLog::Operation::NotifyCurrentPreset, *mCurrentState) << "engineRawValue=" << engineRawValue << "; "
-                                                                      << tag;
+    log.op(MidiLog::Operation::NotifyCurrentPreset, *mCurrentState)
+        << "engineRawValue=" << engineRawValue << "; " << tag;
     PresetOps::setEngine(*copy, engineRawValue);
     publishCurrentPreset(copy, mChanged.load());
 }

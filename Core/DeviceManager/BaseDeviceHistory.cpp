@@ -35,9 +35,15 @@ void BaseDevice::notifyHistoryAfterParameterChanged(const std::string& id, std::
     if (!result)
         return;
     switch (result->kind) {
-    case HistorySaveResult::APPENDED: notifyPedalHistoryAdded(result->entry); break;
-    case HistorySaveResult::REWRITTEN: notifyPedalHistoryRewrited(result->index, result->entry); break;
-    default: notifyPedalHistoryUpdated(nullptr); break;
+    case HistorySaveResult::APPENDED:
+        notifyPedalHistoryAdded(result->entry);
+        break;
+    case HistorySaveResult::REWRITTEN:
+        notifyPedalHistoryRewrited(result->index, result->entry);
+        break;
+    default:
+        notifyPedalHistoryUpdated(nullptr);
+        break;
     }
 }
 
@@ -55,9 +61,15 @@ void BaseDevice::notifyHistoryAfterParameterChanged(const std::string& id, std::
     if (!result)
         return;
     switch (result->kind) {
-    case HistorySaveResult::APPENDED: notifyPedalHistoryAdded(result->entry); break;
-    case HistorySaveResult::REWRITTEN: notifyPedalHistoryRewrited(result->index, result->entry); break;
-    default: notifyPedalHistoryUpdated(nullptr); break;
+    case HistorySaveResult::APPENDED:
+        notifyPedalHistoryAdded(result->entry);
+        break;
+    case HistorySaveResult::REWRITTEN:
+        notifyPedalHistoryRewrited(result->index, result->entry);
+        break;
+    default:
+        notifyPedalHistoryUpdated(nullptr);
+        break;
     }
 }
 
@@ -74,8 +86,8 @@ std::optional<HistorySaveResult> BaseDevice::addParameterHistoryEvent(std::int32
         return std::nullopt;
     const auto presetNumber = PresetOps::number(*current);
     const auto target = mCurrentState->parameterTarget(identifier);
-    if (!target || (*target != DCParamTarget::STATE && *target != DCParamTarget::CONFIG &&
-                    *target != DCParamTarget::MISC))
+    if (!target ||
+        (*target != DCParamTarget::STATE && *target != DCParamTarget::CONFIG && *target != DCParamTarget::MISC))
         return std::nullopt;
     const bool inverted = isParameterInverted(identifier);
     const auto name = getParameterName(identifier);
@@ -136,7 +148,8 @@ std::optional<HistorySaveResult> BaseDevice::addParameterHistoryEvent(std::int32
         }
         break;
     }
-    default: return std::nullopt;
+    default:
+        return std::nullopt;
     }
 
     std::optional<HistorySaveResult> result;
@@ -152,9 +165,9 @@ std::optional<HistorySaveResult> BaseDevice::addParameterHistoryEvent(std::int32
                                                          snapshot);
         break;
     default:
-        result = isText ? mHistory.addEventMiscChanged(name, text, presetNumber, snapshot)
-                        : mHistory.addEventMiscChanged(name, startText, finalText, previous, value, presetNumber,
-                                                       snapshot);
+        result =
+            isText ? mHistory.addEventMiscChanged(name, text, presetNumber, snapshot)
+                   : mHistory.addEventMiscChanged(name, startText, finalText, previous, value, presetNumber, snapshot);
         break;
     }
 

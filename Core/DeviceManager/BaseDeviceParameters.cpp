@@ -72,7 +72,8 @@ void BaseDevice::setCurrentStateParameter(const std::string& id, std::int32_t va
                 const bool reserved = mInfo->isReservedSlot(PresetOps::number(*slot)) ||
                                       mInfo->isReservedSlot(mCurrentState->mCurrentPresetNumber.load());
                 const auto presetKey = mCurrentState->presetParameterId(id);
-                const bool inPreset = presetValues.count(id) != 0 || (!presetKey.empty() && presetValues.count(presetKey));
+                const bool inPreset =
+                    presetValues.count(id) != 0 || (!presetKey.empty() && presetValues.count(presetKey));
                 const bool presetChange = inPreset || id == "active channel" || knob;
                 // A global setting leaves the flag as it is; a reserved slot never gets it.
                 if (!reserved && presetChange)
@@ -200,7 +201,8 @@ void BaseDevice::handleLegacyAssignableParameters(const std::string& id, std::in
     if (!assigned.empty())
         mirrored = static_cast<std::int32_t>(max * (value / 127.0));
     else if (max > 0)
-        mirrored = static_cast<std::int32_t>(127.0 * static_cast<double>(static_cast<float>(value) / static_cast<float>(max)));
+        mirrored =
+            static_cast<std::int32_t>(127.0 * static_cast<double>(static_cast<float>(value) / static_cast<float>(max)));
     notifySingleParameterUpdated(counterpart, mirrored, true, source, preset);
     mCurrentState->setParameterValue(counterpart, mirrored, mChanged.load() || mCurrentState->isChanged());
     refreshCurrentSlotValues();
@@ -214,7 +216,8 @@ std::int32_t BaseDevice::getMaxParam(const std::string& id, const std::string& a
         if (!record || !record->type || upper(record->identifier) != key)
             continue;
         switch (record->type->controlType) {
-        case DCControlType::BOOLEAN: return assigned.empty() ? 1 : 2;
+        case DCControlType::BOOLEAN:
+            return assigned.empty() ? 1 : 2;
         case DCControlType::CHOICE: {
             const auto* choice = dynamic_cast<const ChoiceDCParameter*>(record->type.get());
             if (choice)
@@ -227,7 +230,8 @@ std::int32_t BaseDevice::getMaxParam(const std::string& id, const std::string& a
                 return range->end;
             break;
         }
-        default: break;
+        default:
+            break;
         }
     }
     return 255;

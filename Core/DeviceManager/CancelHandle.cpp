@@ -40,10 +40,7 @@ bool CancelHandle::isFinished() const
     return mFinished;
 }
 
-void CancelHandle::forceCancel()
-{
-    std::lock_guard lock(mMutex);
-}
+void CancelHandle::forceCancel() { std::lock_guard lock(mMutex); }
 
 void CancelHandle::setUnlock(std::function<void()> unlock)
 {

@@ -34,7 +34,7 @@ std::string connectionKey(const PortAddress& inputAddress);
 // One pinged output port: collects the identity replies that arrive meanwhile.
 class ConnectionRequest {
 public:
-    static constexpr std::chrono::milliseconds firstReplyWait {300};
+    static constexpr std::chrono::milliseconds firstReplyWait{300};
 
     ConnectionRequest(std::shared_ptr<MidiOutPort> output, bool waitForReply);
 
@@ -47,7 +47,7 @@ public:
 private:
     mutable std::mutex mutex_;
     std::condition_variable condition_;
-    std::atomic<bool> gotReply_ {false};
+    std::atomic<bool> gotReply_{false};
     ConnectionMap entries_;
     bool waitForReply_;
     std::shared_ptr<MidiOutPort> output_;

@@ -7,10 +7,14 @@
 const char* sourceName(Source source)
 {
     switch (source) {
-    case Source::APP: return "APP";
-    case Source::DEVICE: return "DEVICE";
-    case Source::DEVICE_STORAGE: return "DEVICE_STORAGE";
-    default: return "UNKNOWN";
+    case Source::APP:
+        return "APP";
+    case Source::DEVICE:
+        return "DEVICE";
+    case Source::DEVICE_STORAGE:
+        return "DEVICE_STORAGE";
+    default:
+        return "UNKNOWN";
     }
 }
 

@@ -21,8 +21,7 @@ DeviceType typeOf(const std::shared_ptr<MidiDevice>& connection)
 } // namespace
 
 DCDevice::DCDevice(std::shared_ptr<MidiDevice> connection, std::shared_ptr<Process> process)
-    : BaseDevice(typeOf(connection), std::move(process)),
-      mConnection(std::move(connection)),
+    : BaseDevice(typeOf(connection), std::move(process)), mConnection(std::move(connection)),
       mRequestQueue(std::make_shared<DispatchQueue>())
 {
     if (mConnection)

@@ -26,7 +26,8 @@ public:
     bool isUpdateRequired() override;
     int updateChannel() override { return mChannel.load(); }
     // Reads the slots from `first` up to, not including, `end`.
-    void loadPresets(std::uint16_t first, std::uint16_t end, std::function<void(std::shared_ptr<Request>)> done) override;
+    void loadPresets(std::uint16_t first, std::uint16_t end,
+                     std::function<void(std::shared_ptr<Request>)> done) override;
 
     std::shared_ptr<MidiCommand> processInput(std::shared_ptr<MidiCommand> command) override;
     void connectionStateChanged(DeviceConnectionState state) override;

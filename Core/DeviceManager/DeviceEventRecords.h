@@ -24,19 +24,19 @@ namespace DeviceEvents {
 
 using Expressions = std::map<std::string, ExpressionParam>;
 
-struct CurrentStateRecord : DTO::CurrentStateUpdatedDTO {      // 2
+struct CurrentStateRecord : DTO::CurrentStateUpdatedDTO { // 2
     using Base = DTO::CurrentStateUpdatedDTO;
     Expressions expressions;
 };
-struct CurrentPresetRecord : DTO::CurrentPresetUpdatedDTO {    // 3
+struct CurrentPresetRecord : DTO::CurrentPresetUpdatedDTO { // 3
     using Base = DTO::CurrentPresetUpdatedDTO;
     std::map<std::int32_t, ExpressionParam> expressionsByIndex;
 };
-struct HistoryRecord : DTO::HistoryUpdatedDTO {                // 5
+struct HistoryRecord : DTO::HistoryUpdatedDTO { // 5
     using Base = DTO::HistoryUpdatedDTO;
     std::vector<PedalHistoryModel> history;
 };
-struct HistoryAddedRecord : DTO::SingleHistoryAddedDTO {       // 6
+struct HistoryAddedRecord : DTO::SingleHistoryAddedDTO { // 6
     using Base = DTO::SingleHistoryAddedDTO;
     PedalHistoryModel entry;
 };
@@ -44,7 +44,7 @@ struct HistoryRewritedRecord : DTO::SingleHistoryRewritedDTO { // 7
     using Base = DTO::SingleHistoryRewritedDTO;
     PedalHistoryModel entry;
 };
-struct EditorInfoRecord : DTO::EditorInfoDTO {                 // 11
+struct EditorInfoRecord : DTO::EditorInfoDTO { // 11
     using Base = DTO::EditorInfoDTO;
     EditorInfo editorInfo;
     Expressions expressions;
@@ -58,7 +58,7 @@ struct ExpressionRecord : DTO::ExpresstionParameterUpdatedDTO { // 15
     ExpressionParam parameter{std::string(), false, 0, 255};
     Expressions parameters;
 };
-struct PresetStatesRecord : DTO::UpdatePresetStateDTO {         // 601
+struct PresetStatesRecord : DTO::UpdatePresetStateDTO { // 601
     using Base = DTO::UpdatePresetStateDTO;
     std::map<std::int32_t, PresetState> states;
 };

@@ -77,7 +77,7 @@ DeviceInfo::DeviceInfo(DeviceType type) : deviceType(type)
     case Moorvale:
     case Hathervane: {
         static const std::map<DeviceType, const char*> selectors{
-            {Nimbrel, "Sweep"}, {Wexley, "Tremolo Type"}, {Quor, "Ramp"},   {Dunmarch, "Mode"},
+            {Nimbrel, "Sweep"}, {Wexley, "Tremolo Type"}, {Quor, "Ramp"},     {Dunmarch, "Mode"},
             {Tobb, "Type"},     {Lirra, "Voice"},         {Moorvale, "Verb"}, {Hathervane, "Ensemble"}};
         engineSelector = selectors.at(type);
         reservedSlots = compactReserved;
@@ -104,12 +104,14 @@ namespace DeviceTypes {
 
 std::shared_ptr<DeviceInfo> Ruvenna::CreateDeviceInfo()
 {
-    return make(DC::Ruvenna, {300, 1, 71,
-                              {"ON LED", "FAV LED", "playback 1 LED", "playback 2 LED", "playback 3 LED",
-                               "playback 4 LED", "feedback 1 LED", "feedback 2 LED", "feedback 3 LED",
-                               "feedback 4 LED"},
-                              {"TAP LED"},
-                              {"Playback 1", "Playback 2", "Playback 3", "Playback 4"}});
+    return make(DC::Ruvenna,
+                {300,
+                 1,
+                 71,
+                 {"ON LED", "FAV LED", "playback 1 LED", "playback 2 LED", "playback 3 LED", "playback 4 LED",
+                  "feedback 1 LED", "feedback 2 LED", "feedback 3 LED", "feedback 4 LED"},
+                 {"TAP LED"},
+                 {"Playback 1", "Playback 2", "Playback 3", "Playback 4"}});
 }
 std::shared_ptr<DeviceInfo> Halvorn::CreateDeviceInfo() { return make(DC::Halvorn, {300, 1, 22, {}, {}, {}}); }
 std::shared_ptr<DeviceInfo> Tessaly::CreateDeviceInfo()
@@ -135,7 +137,10 @@ std::shared_ptr<DeviceInfo> Dunmarch::CreateDeviceInfo()
 {
     return make(DC::Dunmarch, {300, 1, 23, {"ON LED"}, {"TAP LED"}, {}});
 }
-std::shared_ptr<DeviceInfo> Tobb::CreateDeviceInfo() { return make(DC::Tobb, {300, 1, 26, {"ON LED"}, {"TAP LED"}, {}}); }
+std::shared_ptr<DeviceInfo> Tobb::CreateDeviceInfo()
+{
+    return make(DC::Tobb, {300, 1, 26, {"ON LED"}, {"TAP LED"}, {}});
+}
 std::shared_ptr<DeviceInfo> Lirra::CreateDeviceInfo()
 {
     return make(DC::Lirra, {300, 1, 34, {"Tape Saturation LED", "Doubletracker LED"}, {}, {}});
@@ -162,22 +167,38 @@ std::shared_ptr<DeviceInfo> ParrowJQ::CreateDeviceInfo()
 std::shared_ptr<DeviceInfo> CreateDeviceInfo(DeviceType type)
 {
     switch (type) {
-    case Ruvenna: return DeviceTypes::Ruvenna::CreateDeviceInfo();
-    case Tessaly: return DeviceTypes::Tessaly::CreateDeviceInfo();
-    case Parrow: return DeviceTypes::Parrow::CreateDeviceInfo();
-    case Osmuth: return DeviceTypes::Osmuth::CreateDeviceInfo();
-    case Cendral: return DeviceTypes::Cendral::CreateDeviceInfo();
-    case Nimbrel: return DeviceTypes::Nimbrel::CreateDeviceInfo();
-    case Wexley: return DeviceTypes::Wexley::CreateDeviceInfo();
-    case Quor: return DeviceTypes::Quor::CreateDeviceInfo();
-    case Dunmarch: return DeviceTypes::Dunmarch::CreateDeviceInfo();
-    case Tobb: return DeviceTypes::Tobb::CreateDeviceInfo();
-    case Lirra: return DeviceTypes::Lirra::CreateDeviceInfo();
-    case Moorvale: return DeviceTypes::Moorvale::CreateDeviceInfo();
-    case Hathervane: return DeviceTypes::Hathervane::CreateDeviceInfo();
-    case CendralJQ: return DeviceTypes::CendralJQ::CreateDeviceInfo();
-    case ParrowJQ: return DeviceTypes::ParrowJQ::CreateDeviceInfo();
-    default: return DeviceTypes::Halvorn::CreateDeviceInfo();
+    case Ruvenna:
+        return DeviceTypes::Ruvenna::CreateDeviceInfo();
+    case Tessaly:
+        return DeviceTypes::Tessaly::CreateDeviceInfo();
+    case Parrow:
+        return DeviceTypes::Parrow::CreateDeviceInfo();
+    case Osmuth:
+        return DeviceTypes::Osmuth::CreateDeviceInfo();
+    case Cendral:
+        return DeviceTypes::Cendral::CreateDeviceInfo();
+    case Nimbrel:
+        return DeviceTypes::Nimbrel::CreateDeviceInfo();
+    case Wexley:
+        return DeviceTypes::Wexley::CreateDeviceInfo();
+    case Quor:
+        return DeviceTypes::Quor::CreateDeviceInfo();
+    case Dunmarch:
+        return DeviceTypes::Dunmarch::CreateDeviceInfo();
+    case Tobb:
+        return DeviceTypes::Tobb::CreateDeviceInfo();
+    case Lirra:
+        return DeviceTypes::Lirra::CreateDeviceInfo();
+    case Moorvale:
+        return DeviceTypes::Moorvale::CreateDeviceInfo();
+    case Hathervane:
+        return DeviceTypes::Hathervane::CreateDeviceInfo();
+    case CendralJQ:
+        return DeviceTypes::CendralJQ::CreateDeviceInfo();
+    case ParrowJQ:
+        return DeviceTypes::ParrowJQ::CreateDeviceInfo();
+    default:
+        return DeviceTypes::Halvorn::CreateDeviceInfo();
     }
 }
 

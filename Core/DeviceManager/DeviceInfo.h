@@ -40,9 +40,9 @@ struct DeviceInfo {
 
 namespace DeviceTypes {
 // One factory per model with a record of its own.
-#define ORVEL_DEVICE_INFO_FACTORY(Model) \
-    struct Model {                       \
-        static std::shared_ptr<DeviceInfo> CreateDeviceInfo(); \
+#define ORVEL_DEVICE_INFO_FACTORY(Model)                                                                               \
+    struct Model {                                                                                                     \
+        static std::shared_ptr<DeviceInfo> CreateDeviceInfo();                                                         \
     };
 ORVEL_DEVICE_INFO_FACTORY(Ruvenna)
 ORVEL_DEVICE_INFO_FACTORY(Halvorn)

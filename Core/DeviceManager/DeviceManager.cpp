@@ -155,15 +155,21 @@ void DeviceManager::stopDiscovery()
         detectorRunning_ = false;
     }
     if (scanner) {
-        { std::lock_guard lock(taskLock_); }
+        {
+            std::lock_guard lock(taskLock_);
+        }
         scannerCondition_.notify_all();
-        { std::lock_guard lock(periodicLock_); }
+        {
+            std::lock_guard lock(periodicLock_);
+        }
         periodicCondition_.notify_all();
         if (scanner->joinable())
             scanner->join();
     }
     if (detector) {
-        { std::lock_guard lock(detectorLock_); }
+        {
+            std::lock_guard lock(detectorLock_);
+        }
         detectorCondition_.notify_all();
         if (detector->joinable())
             detector->join();
@@ -230,11 +236,21 @@ void DeviceManager::terminate()
     for (auto& [key, port] : inputs)
         port->disconnected();
 
-    { std::lock_guard lock(scannerLock_); }
-    { std::lock_guard lock(passLock_); }
-    { std::lock_guard lock(detectorWorkLock_); }
-    { std::lock_guard lock(detectorLock_); }
-    { std::lock_guard lock(activePortLock_); }
+    {
+        std::lock_guard lock(scannerLock_);
+    }
+    {
+        std::lock_guard lock(passLock_);
+    }
+    {
+        std::lock_guard lock(detectorWorkLock_);
+    }
+    {
+        std::lock_guard lock(detectorLock_);
+    }
+    {
+        std::lock_guard lock(activePortLock_);
+    }
 
     inputDisabled_ = true;
     inputQueue_.stop();
@@ -614,7 +630,7 @@ void DeviceManager::startScan()
 {
     {
         std::lock_guard lock(taskLock_);
-        scanTask_ = std::make_shared<ScanTask>(ScanTask {true, 1000});
+        scanTask_ = std::make_shared<ScanTask>(ScanTask{true, 1000});
     }
     scannerCondition_.notify_all();
 }
@@ -623,7 +639,7 @@ void DeviceManager::scanOnce()
 {
     {
         std::lock_guard lock(taskLock_);
-        scanTask_ = std::make_shared<ScanTask>(ScanTask {false, 1000});
+        scanTask_ = std::make_shared<ScanTask>(ScanTask{false, 1000});
     }
     scannerCondition_.notify_all();
 }
@@ -690,7 +706,9 @@ void DeviceManager::usbStateUpdated()
 {
     fastRescan_ = settings_.fastPassCount;
     scanAbort_ = true;
-    { std::lock_guard lock(periodicLock_); }
+    {
+        std::lock_guard lock(periodicLock_);
+    }
     periodicCondition_.notify_all();
 }
 
@@ -1113,8 +1131,8 @@ void DeviceManager::inputCallback(double timeStamp, const std::vector<unsigned c
     if (!message)
         return;
     std::vector<unsigned char> bytes = *message;
-    Util::Logger::getInstance().addLog(Util::LoggerTag::Midi, "Received:",
-                                       std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+    Util::Logger::getInstance().addLog(Util::LoggerTag::Midi,
+                                       "Received:", std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
     if (!bytes.empty()) {
         const unsigned char status = bytes.front();
         if (status >= 0xA0 && status <= 0xAF)
@@ -1163,9 +1181,14 @@ void DeviceManager::processInput(double, const std::vector<unsigned char>& messa
                 return;
         }
         switch (message.front() >> 4) {
-        case 0xB: port->pushCC(message); return;
-        case 0xC: port->pushPatch(message); return;
-        case 0xF: break;
+        case 0xB:
+            port->pushCC(message);
+            return;
+        case 0xC:
+            port->pushPatch(message);
+            return;
+        case 0xF:
+            break;
         default:
             DCLog("Undefined first byte from midi input");
             Util::Logger::print(L"Undefined first byte from midi input");
@@ -1194,7 +1217,8 @@ void DeviceManager::processInput(double, const std::vector<unsigned char>& messa
         }
         const bool esn = MidiParser::isESNResponse(message);
         if (esn || MidiParser::isLegacyESNResponse(message)) {
-            const auto reply = esn ? MidiParser::parseESNResponse(message) : MidiParser::parseLegacyESNResponse(message);
+            const auto reply =
+                esn ? MidiParser::parseESNResponse(message) : MidiParser::parseLegacyESNResponse(message);
             std::shared_ptr<ESNRequest> request;
             {
                 std::lock_guard lock(tablesMutex_);

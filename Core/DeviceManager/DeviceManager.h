@@ -40,17 +40,17 @@ struct DeviceManagerSettings {
     using Factory =
         std::function<std::shared_ptr<DC::BaseDevice>(std::shared_ptr<MidiDevice>, std::shared_ptr<Process>)>;
 
-    std::chrono::milliseconds scanPeriod {5000};
-    std::chrono::milliseconds replyWait {100};
+    std::chrono::milliseconds scanPeriod{5000};
+    std::chrono::milliseconds replyWait{100};
     std::map<std::uint16_t, Factory> supportedDevices;
 
     // The fixed waits of discovery. Tests may shorten them; the application
     // keeps the defaults.
-    std::chrono::milliseconds scannerStartDelay {2000};
-    std::chrono::milliseconds detectorStartDelay {1000};
-    std::chrono::milliseconds interfaceReplyWait {300}; // after pinging a port that is not a pedal's own
-    std::chrono::milliseconds fastPassWait {500};
-    std::chrono::milliseconds fastPassPause {100};
+    std::chrono::milliseconds scannerStartDelay{2000};
+    std::chrono::milliseconds detectorStartDelay{1000};
+    std::chrono::milliseconds interfaceReplyWait{300}; // after pinging a port that is not a pedal's own
+    std::chrono::milliseconds fastPassWait{500};
+    std::chrono::milliseconds fastPassPause{100};
     int esnTimeoutMs = 500;
     int esnTries = 3;
     unsigned fastPassCount = 8;
@@ -222,13 +222,13 @@ private:
     bool portResponse_ = false;
     std::shared_ptr<MidiOutPort> activePort_;
 
-    std::atomic<bool> scannerRunning_ {false};
-    std::atomic<bool> detectorRunning_ {false};
-    std::atomic<unsigned> fastRescan_ {0};
-    std::atomic<bool> scanAbort_ {false};
-    std::atomic<bool> terminated_ {false};
-    std::atomic<bool> inputDisabled_ {false};
-    std::atomic<int> touchIndex_ {0};
+    std::atomic<bool> scannerRunning_{false};
+    std::atomic<bool> detectorRunning_{false};
+    std::atomic<unsigned> fastRescan_{0};
+    std::atomic<bool> scanAbort_{false};
+    std::atomic<bool> terminated_{false};
+    std::atomic<bool> inputDisabled_{false};
+    std::atomic<int> touchIndex_{0};
 
     const std::vector<std::string> usbDevicePortNames_;
     std::unique_ptr<USBWatcher> usbMonitor_;

@@ -46,14 +46,18 @@ std::shared_ptr<InterfaceObserver> InterfaceObserverFactory::createInterfaceObse
 {
     switch (type) {
     case Ruvenna:
-        return std::make_shared<InterfaceObserver>(std::vector<std::string>{
-            "Bypass", "Favorite", "Tap", "Feedback 1", "Feedback 2", "Feedback 3", "Feedback 4", "Playback 1",
-            "Playback 2", "Playback 3", "Playback 4"});
-    case Nimbrel: return std::make_shared<InterfaceObserver>(std::vector<std::string>{"Bypass 4-Stage", "Bypass 6-Stage"});
-    case Wexley: return std::make_shared<InterfaceObserver>(std::vector<std::string>{"Bypass Tremolo", "Bypass Reverb"});
-    case Quor: return std::make_shared<InterfaceObserver>(std::vector<std::string>{"Slow / Fast", "Bypass"});
+        return std::make_shared<InterfaceObserver>(
+            std::vector<std::string>{"Bypass", "Favorite", "Tap", "Feedback 1", "Feedback 2", "Feedback 3",
+                                     "Feedback 4", "Playback 1", "Playback 2", "Playback 3", "Playback 4"});
+    case Nimbrel:
+        return std::make_shared<InterfaceObserver>(std::vector<std::string>{"Bypass 4-Stage", "Bypass 6-Stage"});
+    case Wexley:
+        return std::make_shared<InterfaceObserver>(std::vector<std::string>{"Bypass Tremolo", "Bypass Reverb"});
+    case Quor:
+        return std::make_shared<InterfaceObserver>(std::vector<std::string>{"Slow / Fast", "Bypass"});
     case Dunmarch:
-    case Tobb: return std::make_shared<InterfaceObserver>(std::vector<std::string>{"Time", "Bypass"});
+    case Tobb:
+        return std::make_shared<InterfaceObserver>(std::vector<std::string>{"Time", "Bypass"});
     case Lirra:
         return std::make_shared<InterfaceObserver>(std::vector<std::string>{"Bypass Tape", "Bypass Doubletracker"});
     case Halvorn:
@@ -68,8 +72,10 @@ std::shared_ptr<InterfaceObserver> InterfaceObserverFactory::createInterfaceObse
     case Kelvane:
     case Rubrix:
     case CendralJQ:
-    case ParrowJQ: return std::make_shared<InterfaceObserver>();
-    default: return nullptr;
+    case ParrowJQ:
+        return std::make_shared<InterfaceObserver>();
+    default:
+        return nullptr;
     }
 }
 

@@ -60,20 +60,28 @@ bool LEDBlinckerFactory::getDunmarchIsPaused(const Values& values)
 std::int32_t LEDBlinckerFactory::getDelay(const Values& values, DC::DeviceType type)
 {
     switch (type) {
-    case DC::Ruvenna: return getRuvennaDelay(values);
-    case DC::Wexley: return getWexleyDelay(values);
-    case DC::Dunmarch: return getDunmarchDelay(values);
-    case DC::Tobb: return getTobbDelay(values);
-    default: return 0;
+    case DC::Ruvenna:
+        return getRuvennaDelay(values);
+    case DC::Wexley:
+        return getWexleyDelay(values);
+    case DC::Dunmarch:
+        return getDunmarchDelay(values);
+    case DC::Tobb:
+        return getTobbDelay(values);
+    default:
+        return 0;
     }
 }
 
 bool LEDBlinckerFactory::getIsPaused(const Values& values, DC::DeviceType type)
 {
     switch (type) {
-    case DC::Wexley: return getWexleyIsPaused(values);
-    case DC::Dunmarch: return getDunmarchIsPaused(values);
-    default: return false;
+    case DC::Wexley:
+        return getWexleyIsPaused(values);
+    case DC::Dunmarch:
+        return getDunmarchIsPaused(values);
+    default:
+        return false;
     }
 }
 
@@ -81,13 +89,26 @@ LEDBlinckerFactory::LedInfo LEDBlinckerFactory::getLedInfo(DC::DeviceType type, 
 {
     const InfoMap* table = nullptr;
     switch (type) {
-    case DC::Ruvenna: table = &ruvennaInfoMap; break;
-    case DC::Dunmarch: table = &dunmarchInfoMap; break;
-    case DC::Tessaly: table = &tessalyInfoMap; break;
-    case DC::Parrow: table = &parrowInfoMap; break;
-    case DC::Wexley: table = &wexleyInfoMap; break;
-    case DC::Tobb: table = &tobbInfoMap; break;
-    default: return {};
+    case DC::Ruvenna:
+        table = &ruvennaInfoMap;
+        break;
+    case DC::Dunmarch:
+        table = &dunmarchInfoMap;
+        break;
+    case DC::Tessaly:
+        table = &tessalyInfoMap;
+        break;
+    case DC::Parrow:
+        table = &parrowInfoMap;
+        break;
+    case DC::Wexley:
+        table = &wexleyInfoMap;
+        break;
+    case DC::Tobb:
+        table = &tobbInfoMap;
+        break;
+    default:
+        return {};
     }
     const auto it = table->find(name);
     return it == table->end() ? LedInfo{} : it->second;

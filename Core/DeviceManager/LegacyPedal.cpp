@@ -6,7 +6,8 @@
 namespace DC {
 
 LegacyPedal::LegacyPedal(std::shared_ptr<MidiDevice> connection, std::shared_ptr<Process> process)
-    : BaseDevice(connection ? DeviceTypes::DeviceTypeFromFidpid(static_cast<std::uint32_t>(connection->fidpid())) : None,
+    : BaseDevice(connection ? DeviceTypes::DeviceTypeFromFidpid(static_cast<std::uint32_t>(connection->fidpid()))
+                            : None,
                  std::move(process)),
       mConnection(std::move(connection))
 {

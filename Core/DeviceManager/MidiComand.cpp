@@ -35,12 +35,18 @@ bool isStatusCommand(CMD cmd)
 const char* stateName(State state)
 {
     switch (state) {
-    case State::CREATED: return "CREATED";
-    case State::WAIT_FOR_RESPONSE: return "WAIT_FOR_RESPONSE";
-    case State::COMPLETE: return "COMPLETE";
-    case State::FAILED: return "FAILED";
-    case State::CANCELED: return "CANCELED";
-    case State::STREAM_CONTROLLED: return "STREAM_CONTROLLED";
+    case State::CREATED:
+        return "CREATED";
+    case State::WAIT_FOR_RESPONSE:
+        return "WAIT_FOR_RESPONSE";
+    case State::COMPLETE:
+        return "COMPLETE";
+    case State::FAILED:
+        return "FAILED";
+    case State::CANCELED:
+        return "CANCELED";
+    case State::STREAM_CONTROLLED:
+        return "STREAM_CONTROLLED";
     }
     return "undefined";
 }
@@ -48,51 +54,80 @@ const char* stateName(State state)
 const char* cmdName(CMD cmd)
 {
     switch (cmd) {
-    case CMD::RSVD: return "RSVD";
-    case CMD::SET: return "SET";
-    case CMD::GET: return "GET";
-    case CMD::SUB: return "SUB";
-    case CMD::LOAD: return "LOAD";
-    case CMD::EXEC: return "EXEC";
-    case CMD::BEGIN: return "BEGIN";
-    case CMD::END: return "END";
-    case CMD::INVALID: return "INVALID";
-    case CMD::CANCEL: return "CANCEL";
-    case CMD::ACK: return "ACK";
-    case CMD::NACK: return "NACK";
-    default: return "undefined";
+    case CMD::RSVD:
+        return "RSVD";
+    case CMD::SET:
+        return "SET";
+    case CMD::GET:
+        return "GET";
+    case CMD::SUB:
+        return "SUB";
+    case CMD::LOAD:
+        return "LOAD";
+    case CMD::EXEC:
+        return "EXEC";
+    case CMD::BEGIN:
+        return "BEGIN";
+    case CMD::END:
+        return "END";
+    case CMD::INVALID:
+        return "INVALID";
+    case CMD::CANCEL:
+        return "CANCEL";
+    case CMD::ACK:
+        return "ACK";
+    case CMD::NACK:
+        return "NACK";
+    default:
+        return "undefined";
     }
 }
 
 const char* tgtName(TGT tgt)
 {
     switch (tgt) {
-    case TGT::RSVD: return "RSVD";
-    case TGT::STATE: return "STATE";
-    case TGT::CONFIG: return "CONFIG";
-    case TGT::STORE: return "STORE";
-    case TGT::INFO: return "INFO";
-    case TGT::DIAG: return "DIAG";
-    case TGT::PRESET: return "PRESET";
-    case TGT::CHANNEL: return "CHANNEL";
-    default: return "undefined";
+    case TGT::RSVD:
+        return "RSVD";
+    case TGT::STATE:
+        return "STATE";
+    case TGT::CONFIG:
+        return "CONFIG";
+    case TGT::STORE:
+        return "STORE";
+    case TGT::INFO:
+        return "INFO";
+    case TGT::DIAG:
+        return "DIAG";
+    case TGT::PRESET:
+        return "PRESET";
+    case TGT::CHANNEL:
+        return "CHANNEL";
+    default:
+        return "undefined";
     }
 }
 
 const char* idxName(IDX idx)
 {
     switch (idx) {
-    case IDX::NOTHING: return "NOTHING";
-    case IDX::CURRENT: return "CURRENT";
-    case IDX::PENDING: return "PENDING";
-    case IDX::DBG_EXEC_TEST: return "DBG_EXEC_TEST";
-    case IDX::ALL: return "ALL";
-    default: return "undefined";
+    case IDX::NOTHING:
+        return "NOTHING";
+    case IDX::CURRENT:
+        return "CURRENT";
+    case IDX::PENDING:
+        return "PENDING";
+    case IDX::DBG_EXEC_TEST:
+        return "DBG_EXEC_TEST";
+    case IDX::ALL:
+        return "ALL";
+    default:
+        return "undefined";
     }
 }
 
 PortTask::PortTask(const PortTask& other)
-    : LogContext(other), state(other.state.load()), kind(other.kind), channel(other.channel), discard(other.discard.load())
+    : LogContext(other), state(other.state.load()), kind(other.kind), channel(other.channel),
+      discard(other.discard.load())
 {
 }
 
@@ -125,23 +160,10 @@ MidiCommand::MidiCommand(const Bytes& message)
 }
 
 MidiCommand::MidiCommand(const MidiCommand& other)
-    : PortTask(other),
-      fidpid(other.fidpid),
-      cmd(other.cmd),
-      tgt(other.tgt),
-      idx(other.idx),
-      index(other.index),
-      length(other.length),
-      lengthFlag(other.lengthFlag),
-      replyExpected(other.replyExpected),
-      payload(other.payload),
-      tries(other.tries),
-      abandoned(other.abandoned.load()),
-      callOnFailure(other.callOnFailure),
-      callback(other.callback),
-      sendPause(other.sendPause),
-      headerMask(other.headerMask),
-      response_(other.getResponse())
+    : PortTask(other), fidpid(other.fidpid), cmd(other.cmd), tgt(other.tgt), idx(other.idx), index(other.index),
+      length(other.length), lengthFlag(other.lengthFlag), replyExpected(other.replyExpected), payload(other.payload),
+      tries(other.tries), abandoned(other.abandoned.load()), callOnFailure(other.callOnFailure),
+      callback(other.callback), sendPause(other.sendPause), headerMask(other.headerMask), response_(other.getResponse())
 {
 }
 
@@ -222,7 +244,8 @@ bool MidiCommand::waitForResponse(SyncSource& source)
     // but give up when it stays quiet for a whole reply time-out.
     while (!isFinished()) {
         const std::uint64_t seen = source.activity;
-        const bool moved = source.condition.wait_for(lock, limit, [&] { return isFinished() || source.activity != seen; });
+        const bool moved =
+            source.condition.wait_for(lock, limit, [&] { return isFinished() || source.activity != seen; });
         if (!moved) {
             state = State::FAILED;
             return false;
@@ -258,7 +281,9 @@ void MidiCommand::collectLogData(MidiLog::MidiLogEntry& entry) const
 
 // ---- MidiCC / MidiPC
 
-MidiCC::MidiCC(int controller, int value) : PortTask(PortTaskType::ChannelMessage), controller(controller), value(value) {}
+MidiCC::MidiCC(int controller, int value) : PortTask(PortTaskType::ChannelMessage), controller(controller), value(value)
+{
+}
 
 MidiCC::MidiCC(const Bytes& message) : PortTask(PortTaskType::ChannelMessage)
 {

@@ -94,10 +94,10 @@ public:
     virtual void resetResponseTimeout(SyncSource& source) = 0;
     virtual void debugPrint() {}
 
-    std::atomic<State> state {State::CREATED};
+    std::atomic<State> state{State::CREATED};
     const PortTaskType kind;
     std::uint8_t channel = 0;
-    std::atomic<bool> discard {false};
+    std::atomic<bool> discard{false};
 };
 
 class MidiCommand : public PortTask {
@@ -135,12 +135,12 @@ public:
     Bytes payload;
     int tries = 2;
     // Set by a sender that gives up: the connection makes no further attempt.
-    std::atomic<bool> abandoned {false};
+    std::atomic<bool> abandoned{false};
     // When every try failed, the callback is called with an empty reply.
     bool callOnFailure = true;
     Callback callback;
     int sendPause = 50;
-    Bytes headerMask {0xF0, 0x00, 0x01, 0x55, 0xFF, 0xFF, 0x39};
+    Bytes headerMask{0xF0, 0x00, 0x01, 0x55, 0xFF, 0xFF, 0x39};
 
 private:
     mutable std::mutex responseMutex_;

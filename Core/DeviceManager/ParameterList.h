@@ -60,9 +60,9 @@ public:
     std::string presetIdFor(const std::string& id) const;
 
 private:
-    std::map<std::string, Entry> mEntries;               // by identifier
-    std::map<std::string, std::string> mPresetIds;       // preset parameter identifier -> identifier
-    std::map<std::string, Cell> mValuesById;             // lower-case identifier -> cell
-    std::map<std::string, std::string> mLowerIds;        // lower-case identifier -> identifier
-    std::map<std::string, Cell> mValuesByName;           // name -> cell
+    std::map<std::string, Entry> mEntries;         // by identifier
+    std::map<std::string, std::string> mPresetIds; // preset parameter identifier -> identifier
+    std::map<std::string, Cell> mValuesById;       // lower-case identifier -> cell
+    std::map<std::string, std::string> mLowerIds;  // lower-case identifier -> identifier
+    std::map<std::string, Cell> mValuesByName;     // name -> cell
 };

@@ -29,7 +29,8 @@ void EventBus::removeObserver(EventName name, void* observer)
     if (found == observers.end())
         return;
     auto& list = found->second;
-    auto it = std::find_if(list.begin(), list.end(), [observer](const EventProcess& p) { return p.observer == observer; });
+    auto it =
+        std::find_if(list.begin(), list.end(), [observer](const EventProcess& p) { return p.observer == observer; });
     if (it != list.end())
         list.erase(it);
 }

@@ -5,10 +5,10 @@
 #include <stdexcept>
 
 #ifndef RAPIDJSON_ASSERT
-#define RAPIDJSON_ASSERT(x)                                  \
-    do {                                                     \
-        if (!(x))                                            \
-            throw std::runtime_error("RAPIDJSON_ASSERT");    \
+#define RAPIDJSON_ASSERT(x)                                                                                            \
+    do {                                                                                                               \
+        if (!(x))                                                                                                      \
+            throw std::runtime_error("RAPIDJSON_ASSERT");                                                              \
     } while (0)
 #endif
 #ifndef RAPIDJSON_HAS_STDSTRING

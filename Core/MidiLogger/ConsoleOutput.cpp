@@ -16,9 +16,7 @@ const LogClock::time_point referenceTime = LogClock::now();
 namespace {
 
 std::mutex sinkLock;
-ConsoleOutput::Sink consoleSink = [](std::string_view text) {
-    std::fwrite(text.data(), 1, text.size(), stderr);
-};
+ConsoleOutput::Sink consoleSink = [](std::string_view text) { std::fwrite(text.data(), 1, text.size(), stderr); };
 
 std::string named(const char* prefix, bool withPrefix, const char* name)
 {
@@ -73,29 +71,33 @@ const char* operationName(Operation operation)
         "NotifyCurrentPreset",
     };
     const auto v = static_cast<std::int32_t>(operation);
-    return v >= 0 && v < static_cast<std::int32_t>(names.size()) ? names[static_cast<std::size_t>(v)]
-                                                                 : names[0];
+    return v >= 0 && v < static_cast<std::int32_t>(names.size()) ? names[static_cast<std::size_t>(v)] : names[0];
 }
 
 const char* contextName(Context context)
 {
     switch (context) {
-    case Context::Unspecified: return "Unspecified";
-    case Context::Core: return "Core";
-    case Context::DeviceManager: return "DeviceManager";
-    case Context::MidiDevice: return "MidiDevice";
-    case Context::MidiCommand: return "MidiCommand";
-    case Context::Device: return "Device";
-    case Context::Preset: return "Preset";
-    case Context::CurrentState: return "CurrentState";
+    case Context::Unspecified:
+        return "Unspecified";
+    case Context::Core:
+        return "Core";
+    case Context::DeviceManager:
+        return "DeviceManager";
+    case Context::MidiDevice:
+        return "MidiDevice";
+    case Context::MidiCommand:
+        return "MidiCommand";
+    case Context::Device:
+        return "Device";
+    case Context::Preset:
+        return "Preset";
+    case Context::CurrentState:
+        return "CurrentState";
     }
     return "UNSPECIFIED";
 }
 
-const char* cleanOrDirty(bool dirty)
-{
-    return dirty ? "DIRTY" : "CLEAN";
-}
+const char* cleanOrDirty(bool dirty) { return dirty ? "DIRTY" : "CLEAN"; }
 
 } // namespace
 
@@ -106,20 +108,26 @@ std::string stringify(Operation operation, bool withPrefix)
     return named("OP::", withPrefix, operationName(operation));
 }
 
-std::string stringify(Context context, bool withPrefix)
-{
-    return named("CTX::", withPrefix, contextName(context));
-}
+std::string stringify(Context context, bool withPrefix) { return named("CTX::", withPrefix, contextName(context)); }
 
 std::string stringify(MidiCommandDataType type, bool withPrefix)
 {
     const char* name = "UNSPECIFIED";
     switch (type) {
-    case MidiCommandDataType::UNSPECIFIED: break;
-    case MidiCommandDataType::CC: name = "CC"; break;
-    case MidiCommandDataType::PC: name = "PC"; break;
-    case MidiCommandDataType::RC: name = "RC"; break;
-    case MidiCommandDataType::SYSEX: name = "SYSEX"; break;
+    case MidiCommandDataType::UNSPECIFIED:
+        break;
+    case MidiCommandDataType::CC:
+        name = "CC";
+        break;
+    case MidiCommandDataType::PC:
+        name = "PC";
+        break;
+    case MidiCommandDataType::RC:
+        name = "RC";
+        break;
+    case MidiCommandDataType::SYSEX:
+        name = "SYSEX";
+        break;
     }
     return named("MIDI::", withPrefix, name);
 }
@@ -128,12 +136,24 @@ std::string stringify(RequestState state, bool withPrefix)
 {
     const char* name = "UNDEFINED";
     switch (state) {
-    case RequestState::CREATED: name = "CREATED"; break;
-    case RequestState::WAIT_FOR_RESPONSE: name = "WAIT_FOR_RESPONSE"; break;
-    case RequestState::COMPLETE: name = "COMPLETE"; break;
-    case RequestState::FAILED: name = "FAILED"; break;
-    case RequestState::CANCELED: name = "CANCELED"; break;
-    case RequestState::STREAM_CONTROLLED: name = "STREAM_CONTROLLED"; break;
+    case RequestState::CREATED:
+        name = "CREATED";
+        break;
+    case RequestState::WAIT_FOR_RESPONSE:
+        name = "WAIT_FOR_RESPONSE";
+        break;
+    case RequestState::COMPLETE:
+        name = "COMPLETE";
+        break;
+    case RequestState::FAILED:
+        name = "FAILED";
+        break;
+    case RequestState::CANCELED:
+        name = "CANCELED";
+        break;
+    case RequestState::STREAM_CONTROLLED:
+        name = "STREAM_CONTROLLED";
+        break;
     }
     return named("STATE::", withPrefix, name);
 }
@@ -141,12 +161,18 @@ std::string stringify(RequestState state, bool withPrefix)
 std::string stringify(PollingState state, bool withPrefix)
 {
     switch (state) {
-    case PollingState::INITIAL: return named("POLL::", withPrefix, "INITIAL");
-    case PollingState::RUNNING: return named("POLL::", withPrefix, "RUNNING");
-    case PollingState::WAIT_PAUSE: return named("POLL::", withPrefix, "WAIT_PAUSE");
-    case PollingState::PAUSED: return named("POLL::", withPrefix, "PAUSED");
-    case PollingState::WAIT_STOP: return named("POLL::", withPrefix, "WAIT_STOP");
-    case PollingState::STOPPED: return named("POLL::", withPrefix, "STOPPED");
+    case PollingState::INITIAL:
+        return named("POLL::", withPrefix, "INITIAL");
+    case PollingState::RUNNING:
+        return named("POLL::", withPrefix, "RUNNING");
+    case PollingState::WAIT_PAUSE:
+        return named("POLL::", withPrefix, "WAIT_PAUSE");
+    case PollingState::PAUSED:
+        return named("POLL::", withPrefix, "PAUSED");
+    case PollingState::WAIT_STOP:
+        return named("POLL::", withPrefix, "WAIT_STOP");
+    case PollingState::STOPPED:
+        return named("POLL::", withPrefix, "STOPPED");
     }
     return "UNKNOWN";
 }
@@ -154,10 +180,14 @@ std::string stringify(PollingState state, bool withPrefix)
 std::string stringify(StorageState state, bool withPrefix)
 {
     switch (state) {
-    case StorageState::UNDEFINED: return named("DATA::", withPrefix, "UNDEFINED");
-    case StorageState::NOT_LOADED: return named("DATA::", withPrefix, "NOT_LOADED");
-    case StorageState::LOADING: return named("DATA::", withPrefix, "LOADING");
-    case StorageState::LOADED: return named("DATA::", withPrefix, "LOADED");
+    case StorageState::UNDEFINED:
+        return named("DATA::", withPrefix, "UNDEFINED");
+    case StorageState::NOT_LOADED:
+        return named("DATA::", withPrefix, "NOT_LOADED");
+    case StorageState::LOADING:
+        return named("DATA::", withPrefix, "LOADING");
+    case StorageState::LOADED:
+        return named("DATA::", withPrefix, "LOADED");
     }
     return "UNKNOWN";
 }
@@ -166,10 +196,18 @@ std::string stringify(PresetSource source, bool withPrefix)
 {
     const char* name = "UNKNOWN";
     switch (source) {
-    case PresetSource::LIBRARY: name = "LIBRARY"; break;
-    case PresetSource::BACKUP: name = "BACKUP"; break;
-    case PresetSource::DEVICE_STORAGE: name = "DEVICE_STORAGE"; break;
-    case PresetSource::UNDEFINED: name = "UNDEFINED"; break;
+    case PresetSource::LIBRARY:
+        name = "LIBRARY";
+        break;
+    case PresetSource::BACKUP:
+        name = "BACKUP";
+        break;
+    case PresetSource::DEVICE_STORAGE:
+        name = "DEVICE_STORAGE";
+        break;
+    case PresetSource::UNDEFINED:
+        name = "UNDEFINED";
+        break;
     }
     return named("PSRC::", withPrefix, name);
 }
@@ -178,18 +216,22 @@ std::string stringify(StateSource source, bool withPrefix)
 {
     const char* name = "UNKNOWN";
     switch (source) {
-    case StateSource::UNKNOWN: break;
-    case StateSource::APP: name = "APP"; break;
-    case StateSource::DEVICE: name = "DEVICE"; break;
-    case StateSource::DEVICE_STORAGE: name = "DEVICE_STORAGE"; break;
+    case StateSource::UNKNOWN:
+        break;
+    case StateSource::APP:
+        name = "APP";
+        break;
+    case StateSource::DEVICE:
+        name = "DEVICE";
+        break;
+    case StateSource::DEVICE_STORAGE:
+        name = "DEVICE_STORAGE";
+        break;
     }
     return named("ST_SRC::", withPrefix, name);
 }
 
-std::string stringify(DC::DeviceType type)
-{
-    return DC::DeviceTypes::getName(type, false);
-}
+std::string stringify(DC::DeviceType type) { return DC::DeviceTypes::getName(type, false); }
 
 std::string stringify(LogClock::time_point time, const char* format)
 {
@@ -201,15 +243,9 @@ std::string stringify(LogClock::time_point time, const char* format)
     return out.str();
 }
 
-std::string stringifyYmdHms(LogClock::time_point time)
-{
-    return stringify(time, "%Y-%m-%d %H:%M:%S");
-}
+std::string stringifyYmdHms(LogClock::time_point time) { return stringify(time, "%Y-%m-%d %H:%M:%S"); }
 
-std::string stringifyHms(LogClock::time_point time)
-{
-    return stringify(time, "%H:%M:%S");
-}
+std::string stringifyHms(LogClock::time_point time) { return stringify(time, "%H:%M:%S"); }
 
 std::string stringifySecondsFrom(LogClock::time_point time, LogClock::time_point from, int precision)
 {
@@ -241,8 +277,8 @@ std::string stringifyForConsole(const MidiLogEntry& entry, const ConsoleOptions&
 
     if (entry.deviceManager && (all || ctx == Context::DeviceManager)) {
         const auto& dm = *entry.deviceManager;
-        out << " DEVMAN=" << "In:" << dm.inputs << ";Out:" << dm.outputs << ";detQ:" << dm.detectionQueue
-            << ";current:";
+        out << " DEVMAN="
+            << "In:" << dm.inputs << ";Out:" << dm.outputs << ";detQ:" << dm.detectionQueue << ";current:";
         if (!options.hideNames)
             out << dm.currentName << ' ';
         out << " 0x" << std::hex << dm.currentFidpid << std::dec;
@@ -288,11 +324,11 @@ std::string stringifyForConsole(const MidiLogEntry& entry, const ConsoleOptions&
             out << "Patch=" << c.program;
             break;
         case MidiCommandDataType::RC:
-            out << "0x" << std::hex << c.fidpid << std::dec << ';' << "CMD::"
-                << MidiCommandDebug::commandToString(c.cmd) << ' ' << "TGT::"
-                << MidiCommandDebug::targetToString(c.tgt) << ' ' << "IDX::"
-                << MidiCommandDebug::idxToString(c.idx) << " (" << c.presetIndex << ')' << ';' << c.payloadSize
-                << " bytes";
+            out << "0x" << std::hex << c.fidpid << std::dec << ';'
+                << "CMD::" << MidiCommandDebug::commandToString(c.cmd) << ' '
+                << "TGT::" << MidiCommandDebug::targetToString(c.tgt) << ' '
+                << "IDX::" << MidiCommandDebug::idxToString(c.idx) << " (" << c.presetIndex << ')' << ';'
+                << c.payloadSize << " bytes";
             break;
         case MidiCommandDataType::SYSEX:
             out << c.payloadSize << " bytes";
@@ -342,46 +378,74 @@ namespace MidiCommandDebug {
 std::string commandToString(int cmd)
 {
     switch (cmd) {
-    case 0: return "RSVD";
-    case 1: return "SET";
-    case 2: return "GET";
-    case 3: return "SUB";
-    case 4: return "LOAD";
-    case 5: return "EXEC";
-    case 74: return "BEGIN";
-    case 76: return "END";
-    case 124: return "INVALID";
-    case 125: return "CANCEL";
-    case 126: return "ACK";
-    case 127: return "NACK";
-    default: return "undefined";
+    case 0:
+        return "RSVD";
+    case 1:
+        return "SET";
+    case 2:
+        return "GET";
+    case 3:
+        return "SUB";
+    case 4:
+        return "LOAD";
+    case 5:
+        return "EXEC";
+    case 74:
+        return "BEGIN";
+    case 76:
+        return "END";
+    case 124:
+        return "INVALID";
+    case 125:
+        return "CANCEL";
+    case 126:
+        return "ACK";
+    case 127:
+        return "NACK";
+    default:
+        return "undefined";
     }
 }
 
 std::string targetToString(int tgt)
 {
     switch (tgt & 0xFF) {
-    case 0: return "RSVD";
-    case 1: return "STATE";
-    case 2: return "CONFIG";
-    case 3: return "STORE";
-    case 4: return "INFO";
-    case 5: return "DIAG";
-    case 6: return "PRESET";
-    case 7: return "CHANNEL";
-    default: return "undefined";
+    case 0:
+        return "RSVD";
+    case 1:
+        return "STATE";
+    case 2:
+        return "CONFIG";
+    case 3:
+        return "STORE";
+    case 4:
+        return "INFO";
+    case 5:
+        return "DIAG";
+    case 6:
+        return "PRESET";
+    case 7:
+        return "CHANNEL";
+    default:
+        return "undefined";
     }
 }
 
 std::string idxToString(int idx)
 {
     switch (idx & 0xFF) {
-    case 0: return "NOTHING";
-    case 1: return "CURRENT";
-    case 2: return "PENDING";
-    case 112: return "DBG_EXEC_TEST";
-    case 127: return "ALL";
-    default: return "undefined";
+    case 0:
+        return "NOTHING";
+    case 1:
+        return "CURRENT";
+    case 2:
+        return "PENDING";
+    case 112:
+        return "DBG_EXEC_TEST";
+    case 127:
+        return "ALL";
+    default:
+        return "undefined";
     }
 }
 

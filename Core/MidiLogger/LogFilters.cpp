@@ -15,18 +15,16 @@ bool hasOperation(const MidiLogEntry& e, std::initializer_list<Operation> ops)
 } // namespace
 
 _Filters::_Filters()
-    : all([](const MidiLogEntry&) { return true; }),
-      none([](const MidiLogEntry&) { return false; }),
+    : all([](const MidiLogEntry&) { return true; }), none([](const MidiLogEntry&) { return false; }),
       errors([](const MidiLogEntry& e) { return e.isError; }),
       debug([](const MidiLogEntry& e) { return e.operation == Operation::Debug; }),
-      info([](const MidiLogEntry& e) { return e.operation == Operation::Info; }),
-      noisy([](const MidiLogEntry& e) {
-          return hasOperation(e, {Operation::PollingForStateChanges, Operation::DeviceScanStarted,
-                                  Operation::QueueSend, Operation::QueueReceive, Operation::FlushSend});
+      info([](const MidiLogEntry& e) { return e.operation == Operation::Info; }), noisy([](const MidiLogEntry& e) {
+          return hasOperation(e, {Operation::PollingForStateChanges, Operation::DeviceScanStarted, Operation::QueueSend,
+                                  Operation::QueueReceive, Operation::FlushSend});
       }),
       exchange([](const MidiLogEntry& e) {
-          return hasOperation(e, {Operation::Send, Operation::Receive, Operation::WaitingForResponse,
-                                  Operation::ResponseTimedOut});
+          return hasOperation(
+              e, {Operation::Send, Operation::Receive, Operation::WaitingForResponse, Operation::ResponseTimedOut});
       }),
       queueing([](const MidiLogEntry& e) {
           return hasOperation(e, {Operation::QueueSend, Operation::QueueReceive, Operation::FlushSend});
@@ -37,8 +35,7 @@ _Filters::_Filters()
       pedal([](const MidiLogEntry& e) { return e.context == Context::Device || e.pedal.has_value(); }),
       deviceManager([](const MidiLogEntry& e) { return e.context == Context::DeviceManager; }),
       presets([](const MidiLogEntry& e) {
-          return e.operation == Operation::PedalApplyBackup || e.context == Context::Preset ||
-                 e.preset.has_value();
+          return e.operation == Operation::PedalApplyBackup || e.context == Context::Preset || e.preset.has_value();
       }),
       currentState([](const MidiLogEntry& e) { return e.context == Context::CurrentState; })
 {
@@ -90,34 +87,21 @@ Filter _Filters::is(Operation operation)
 
 Filter _Filters::is(Context context, Operation operation)
 {
-    return [context, operation](const MidiLogEntry& e) {
-        return e.operation == operation && e.context == context;
-    };
+    return [context, operation](const MidiLogEntry& e) { return e.operation == operation && e.context == context; };
 }
 
 Filter _Filters::negate(Filter filter)
 {
-    return [filter = std::move(filter)](const MidiLogEntry& e) {
-        return !static_cast<bool>(filter) || !filter(e);
-    };
+    return [filter = std::move(filter)](const MidiLogEntry& e) { return !static_cast<bool>(filter) || !filter(e); };
 }
 
 const _Filters Filters;
 
-Filter operator!(Filter filter)
-{
-    return _Filters::negate(std::move(filter));
-}
+Filter operator!(Filter filter) { return _Filters::negate(std::move(filter)); }
 
-Filter operator&&(Filter a, Filter b)
-{
-    return _Filters::every({std::move(a), std::move(b)});
-}
+Filter operator&&(Filter a, Filter b) { return _Filters::every({std::move(a), std::move(b)}); }
 
-Filter operator||(Filter a, Filter b)
-{
-    return _Filters::any(std::vector<Filter>{std::move(a), std::move(b)});
-}
+Filter operator||(Filter a, Filter b) { return _Filters::any(std::vector<Filter>{std::move(a), std::move(b)}); }
 
 namespace Outputs {
 
@@ -145,9 +129,6 @@ Output parallel(std::vector<Output> outputs)
 
 } // namespace Outputs
 
-Output operator>>(Filter filter, Output output)
-{
-    return Outputs::filtered(std::move(filter), std::move(output));
-}
+Output operator>>(Filter filter, Output output) { return Outputs::filtered(std::move(filter), std::move(output)); }
 
 } // namespace MidiLog

@@ -125,10 +125,7 @@ enum class StateSource : std::int32_t {
 using LogClock = std::chrono::system_clock;
 using LogTimePoint = std::chrono::time_point<LogClock, std::chrono::microseconds>;
 
-inline LogTimePoint logNow()
-{
-    return std::chrono::time_point_cast<std::chrono::microseconds>(LogClock::now());
-}
+inline LogTimePoint logNow() { return std::chrono::time_point_cast<std::chrono::microseconds>(LogClock::now()); }
 
 // One structured log record.
 struct MidiLogEntry {
@@ -168,9 +165,9 @@ struct MidiLogEntry {
         std::int32_t ccValue = 0;
         std::int32_t program = 0;
         std::uint16_t fidpid = 0;
-        std::int32_t cmd = 0;   // CMD value of the frame
-        std::uint8_t tgt = 0;   // TGT value
-        std::uint8_t idx = 0;   // IDX value
+        std::int32_t cmd = 0; // CMD value of the frame
+        std::uint8_t tgt = 0; // TGT value
+        std::uint8_t idx = 0; // IDX value
         std::int32_t presetIndex = -1;
         std::uint64_t payloadSize = 0;
         RequestState requestState = RequestState::CREATED;

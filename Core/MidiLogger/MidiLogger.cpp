@@ -29,10 +29,7 @@ const ILogContext::ContextLogger& coreLog = coreContext.log;
 
 void ILogContext::collectLogData(MidiLogEntry&) const {}
 
-Context ILogContext::getContext() const
-{
-    return Context::Unspecified;
-}
+Context ILogContext::getContext() const { return Context::Unspecified; }
 
 // --- LogEntryStream ----------------------------------------------------------
 
@@ -71,21 +68,19 @@ ILogContext::ContextLogger::LogEntryStream::~LogEntryStream()
 // --- ContextLogger -----------------------------------------------------------
 
 void ILogContext::ContextLogger::emit(Operation operation, std::string_view text, bool isError,
-                                        const ContextList& contexts) const
+                                      const ContextList& contexts) const
 {
     if (auto logger = MidiLogger::coreInstanceLog())
         logger->op(operation, *owner_, text, isError, contexts);
 }
 
-ILogContext::ContextLogger::LogEntryStream ILogContext::ContextLogger::stream(Operation operation,
-                                                                              const ContextList& contexts,
-                                                                              bool isError) const
+ILogContext::ContextLogger::LogEntryStream
+ILogContext::ContextLogger::stream(Operation operation, const ContextList& contexts, bool isError) const
 {
     if (!MidiLogger::coreInstanceLog())
         return LogEntryStream(nullptr);
-    return LogEntryStream([this, operation, contexts, isError](const std::string& text) {
-        emit(operation, text, isError, contexts);
-    });
+    return LogEntryStream(
+        [this, operation, contexts, isError](const std::string& text) { emit(operation, text, isError, contexts); });
 }
 
 void ILogContext::ContextLogger::op(Operation operation, std::string_view text, const ContextList& contexts) const
@@ -93,8 +88,7 @@ void ILogContext::ContextLogger::op(Operation operation, std::string_view text, 
     emit(operation, text, false, contexts);
 }
 
-void ILogContext::ContextLogger::opError(Operation operation, std::string_view text,
-                                         const ContextList& contexts) const
+void ILogContext::ContextLogger::opError(Operation operation, std::string_view text, const ContextList& contexts) const
 {
     emit(operation, text, true, contexts);
 }
@@ -145,15 +139,9 @@ void MidiLogger::setOutput(Output output)
     output_ = std::move(output);
 }
 
-void MidiLogger::setEnabled(bool enabled)
-{
-    enabled_.store(enabled);
-}
+void MidiLogger::setEnabled(bool enabled) { enabled_.store(enabled); }
 
-bool MidiLogger::isEnabled() const
-{
-    return enabled_.load();
-}
+bool MidiLogger::isEnabled() const { return enabled_.load(); }
 
 void MidiLogger::log(const ILogContext& context, Operation operation, std::string_view text, bool isError,
                      const ContextList& contexts)

@@ -27,21 +27,21 @@ concept LogContextObject = std::derived_from<T, ILogContext>;
 
 // Declares, for one operation X, opX(contexts...) (a stream), opError_X(contexts...)
 // (a stream flagged as error) and opError_X(message, contexts...) (at once).
-#define MIDILOG_SHORTCUTS(X)                                                              \
-    template <LogContextObject... Cs>                                                     \
-    LogEntryStream op##X(const Cs&... contexts) const                                     \
-    {                                                                                     \
-        return op(Operation::X, contexts...);                                             \
-    }                                                                                     \
-    template <LogContextObject... Cs>                                                     \
-    LogEntryStream opError_##X(const Cs&... contexts) const                               \
-    {                                                                                     \
-        return opError(Operation::X, contexts...);                                        \
-    }                                                                                     \
-    template <LogContextObject... Cs>                                                     \
-    void opError_##X(std::string_view message, const Cs&... contexts) const               \
-    {                                                                                     \
-        opError(Operation::X, message, contexts...);                                      \
+#define MIDILOG_SHORTCUTS(X)                                                                                           \
+    template <LogContextObject... Cs>                                                                                  \
+    LogEntryStream op##X(const Cs&... contexts) const                                                                  \
+    {                                                                                                                  \
+        return op(Operation::X, contexts...);                                                                          \
+    }                                                                                                                  \
+    template <LogContextObject... Cs>                                                                                  \
+    LogEntryStream opError_##X(const Cs&... contexts) const                                                            \
+    {                                                                                                                  \
+        return opError(Operation::X, contexts...);                                                                     \
+    }                                                                                                                  \
+    template <LogContextObject... Cs>                                                                                  \
+    void opError_##X(std::string_view message, const Cs&... contexts) const                                            \
+    {                                                                                                                  \
+        opError(Operation::X, message, contexts...);                                                                   \
     }
 
 // Every object of the device side is a logging context: it has a context kind

@@ -66,8 +66,8 @@ auto vector_map(const std::vector<std::string>& input, F&& function)
     return output;
 }
 
-std::string osmuthDocument(int slot, const char* name, int drive, int level, int bass, int middle, int treble,
-                           int room, const char* amp, const char* cab, const char* reverb)
+std::string osmuthDocument(int slot, const char* name, int drive, int level, int bass, int middle, int treble, int room,
+                           const char* amp, const char* cab, const char* reverb)
 {
     rapidjson::StringBuffer buffer;
     rapidjson::Writer<rapidjson::StringBuffer> w(buffer);
@@ -85,7 +85,7 @@ std::string osmuthDocument(int slot, const char* name, int drive, int level, int
     w.EndObject();
     w.Key("state");
     w.StartObject();
-    const std::pair<const char*, int> numbers[] = {{"Drive", drive}, {"Level", level},   {"Bass", bass},
+    const std::pair<const char*, int> numbers[] = {{"Drive", drive},   {"Level", level},   {"Bass", bass},
                                                    {"Middle", middle}, {"Treble", treble}, {"Room", room}};
     for (const auto& [key, value] : numbers) {
         w.Key(key);

@@ -83,12 +83,8 @@ DefaultImage* imageFor(std::int32_t modelCode)
 namespace DefaultLegacyPreset {
 
 const std::vector<PresetMap> presetMapper = {
-    {"index", 7, 7, 2},
-    {"name", 99, 631, 17},
-    {"effect_type", 15, 9, 1},
-    {"pots+params+time+exp", 16, 10, 59},
-    {"utime", 75, 69, 11},
-    {"crc", 116, 648, 1},
+    {"index", 7, 7, 2},    {"name", 99, 631, 17}, {"effect_type", 15, 9, 1}, {"pots+params+time+exp", 16, 10, 59},
+    {"utime", 75, 69, 11}, {"crc", 116, 648, 1},
 };
 
 std::vector<std::uint8_t> shortPresetToFullForm(std::int32_t modelCode, const std::vector<std::uint8_t>& shortList)

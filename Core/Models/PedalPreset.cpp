@@ -2,10 +2,7 @@
 
 std::mutex pedalPresetMutex;
 
-PedalPreset::PedalPreset()
-{
-    isBlank = true;
-}
+PedalPreset::PedalPreset() { isBlank = true; }
 
 PedalPreset::PedalPreset(const std::shared_ptr<Preset>& source)
 {

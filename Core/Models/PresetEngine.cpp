@@ -170,10 +170,7 @@ EngineMap createTobbEngines() { return buildSmall({{"24/96", "M"}, {"adm", "A"},
 EngineMap createDunmarchEngines() { return buildSmall({{"a", "A"}, {"b", "B"}, {"c", "C"}}); }
 EngineMap createMoorvaleEngines() { return buildSmall({{"plate", "P"}, {"room", "R"}, {"spring", "S"}}); }
 EngineMap createQuorEngines() { return buildSmall({{"slow", "S"}, {"med", "M"}, {"fast", "F"}}); }
-EngineMap createHathervaneEngines()
-{
-    return buildSmall({{"off", "O"}, {"mp", "M"}, {"forte", "F"}}, 0xC8C8D7);
-}
+EngineMap createHathervaneEngines() { return buildSmall({{"off", "O"}, {"mp", "M"}, {"forte", "F"}}, 0xC8C8D7); }
 
 PresetEngine lookup(const EngineMap& map, std::int32_t number)
 {

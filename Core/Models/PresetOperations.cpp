@@ -18,7 +18,6 @@ std::mutex& fieldMutex()
     return mutex;
 }
 
-
 // Field copies; callers hold fieldMutex.
 void copyFields(Preset& target, const Preset& source)
 {
@@ -234,7 +233,8 @@ std::optional<std::uint16_t> repairKavrinthTime(Preset& preset)
         return std::nullopt;
     const auto time = static_cast<std::uint16_t>(read);
     if (time == 0) {
-        editTime(text, [](rapidjson::Value& value) { value.SetInt(1); }, nullptr);
+        editTime(
+            text, [](rapidjson::Value& value) { value.SetInt(1); }, nullptr);
         preset.setJsonParameters(text);
     }
     return time;

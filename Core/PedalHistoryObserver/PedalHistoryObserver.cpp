@@ -11,10 +11,7 @@ using Slots = PedalHistoryObserver::Slots;
 
 namespace {
 
-bool isKavrinthModel(DC::DeviceType type)
-{
-    return type == DC::Tessaly || type == DC::Parrow || type == DC::Cendral;
-}
+bool isKavrinthModel(DC::DeviceType type) { return type == DC::Tessaly || type == DC::Parrow || type == DC::Cendral; }
 
 } // namespace
 
@@ -122,7 +119,8 @@ HistorySaveResult PedalHistoryObserver::saveLocked(PedalHistoryModel entry, cons
     std::int64_t found = -1;
     for (std::size_t i = 0; i < mEntries.size(); ++i) {
         const auto& old = mEntries[i];
-        if (old.name == entry.name && old.presetNumber == entry.presetNumber && std::llabs(entry.date - old.date) <= 1) {
+        if (old.name == entry.name && old.presetNumber == entry.presetNumber &&
+            std::llabs(entry.date - old.date) <= 1) {
             found = static_cast<std::int64_t>(i);
             break;
         }
@@ -141,10 +139,11 @@ HistorySaveResult PedalHistoryObserver::saveLocked(PedalHistoryModel entry, cons
     return result;
 }
 
-std::optional<HistorySaveResult> PedalHistoryObserver::addValueEvent(
-    PedalHistoryType type, const std::string& name, const std::string& startText, const std::string& finalText,
-    std::int32_t previous, std::int32_t value, std::int32_t presetNumber, const Snapshot& parameters,
-    const Slots& slots, const std::vector<std::uint16_t>& changed, bool force)
+std::optional<HistorySaveResult>
+PedalHistoryObserver::addValueEvent(PedalHistoryType type, const std::string& name, const std::string& startText,
+                                    const std::string& finalText, std::int32_t previous, std::int32_t value,
+                                    std::int32_t presetNumber, const Snapshot& parameters, const Slots& slots,
+                                    const std::vector<std::uint16_t>& changed, bool force)
 {
     if (previous == value && !force)
         return std::nullopt;
@@ -191,9 +190,10 @@ std::optional<HistorySaveResult> PedalHistoryObserver::addEventParameterChanged(
                          parameters, slots, changed, force);
 }
 
-std::optional<HistorySaveResult> PedalHistoryObserver::addEventParameterChanged(
-    const std::string& name, const std::string& text, std::int32_t presetNumber, const Snapshot& parameters,
-    const Slots& slots, const std::vector<std::uint16_t>& changed, bool)
+std::optional<HistorySaveResult>
+PedalHistoryObserver::addEventParameterChanged(const std::string& name, const std::string& text,
+                                               std::int32_t presetNumber, const Snapshot& parameters,
+                                               const Slots& slots, const std::vector<std::uint16_t>& changed, bool)
 {
     std::lock_guard lock(mMutex);
     return saveLocked(textEntry(PedalHistoryType::PARAMETER, name, text, presetNumber, slots, changed), parameters);
@@ -208,9 +208,10 @@ std::optional<HistorySaveResult> PedalHistoryObserver::addEventConfigChanged(con
     return saveLocked(textEntry(PedalHistoryType::CONFIG, name, text, presetNumber, {}, {}), parameters);
 }
 
-std::optional<HistorySaveResult> PedalHistoryObserver::addEventConfigChanged(
-    const std::string& name, const std::string& startText, const std::string& finalText, std::int32_t previous,
-    std::int32_t value, std::int32_t presetNumber, const Snapshot& parameters)
+std::optional<HistorySaveResult>
+PedalHistoryObserver::addEventConfigChanged(const std::string& name, const std::string& startText,
+                                            const std::string& finalText, std::int32_t previous, std::int32_t value,
+                                            std::int32_t presetNumber, const Snapshot& parameters)
 {
     return addValueEvent(PedalHistoryType::CONFIG, name, startText, finalText, previous, value, presetNumber,
                          parameters, {}, {}, false);
@@ -225,12 +226,13 @@ std::optional<HistorySaveResult> PedalHistoryObserver::addEventMiscChanged(const
     return saveLocked(textEntry(PedalHistoryType::MISC, name, text, presetNumber, {}, {}), parameters);
 }
 
-std::optional<HistorySaveResult> PedalHistoryObserver::addEventMiscChanged(
-    const std::string& name, const std::string& startText, const std::string& finalText, std::int32_t previous,
-    std::int32_t value, std::int32_t presetNumber, const Snapshot& parameters)
+std::optional<HistorySaveResult>
+PedalHistoryObserver::addEventMiscChanged(const std::string& name, const std::string& startText,
+                                          const std::string& finalText, std::int32_t previous, std::int32_t value,
+                                          std::int32_t presetNumber, const Snapshot& parameters)
 {
-    return addValueEvent(PedalHistoryType::MISC, name, startText, finalText, previous, value, presetNumber,
-                         parameters, {}, {}, false);
+    return addValueEvent(PedalHistoryType::MISC, name, startText, finalText, previous, value, presetNumber, parameters,
+                         {}, {}, false);
 }
 
 HistorySaveResult PedalHistoryObserver::addEvent(PedalHistoryType type, const Slots& slots,

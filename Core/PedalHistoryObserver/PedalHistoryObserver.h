@@ -121,10 +121,9 @@ public:
 private:
     std::optional<HistorySaveResult> addValueEvent(PedalHistoryType type, const std::string& name,
                                                    const std::string& startText, const std::string& finalText,
-                                                   std::int32_t previous, std::int32_t value,
-                                                   std::int32_t presetNumber, const Snapshot& parameters,
-                                                   const Slots& slots, const std::vector<std::uint16_t>& changed,
-                                                   bool force);
+                                                   std::int32_t previous, std::int32_t value, std::int32_t presetNumber,
+                                                   const Snapshot& parameters, const Slots& slots,
+                                                   const std::vector<std::uint16_t>& changed, bool force);
     PedalHistoryModel textEntry(PedalHistoryType type, const std::string& name, const std::string& text,
                                 std::int32_t presetNumber, const Slots& slots,
                                 const std::vector<std::uint16_t>& changed) const;

@@ -20,7 +20,8 @@ void Timer::start(int delayMs, std::function<void()> function)
         const auto generation = cancelGeneration_;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(delayMs > 0 ? delayMs : 0);
         // The generation check makes the wait immune to spurious wake-ups.
-        const bool cancelled = condition_.wait_until(lock, deadline, [&] { return destroying_ || cancelGeneration_ != generation; });
+        const bool cancelled =
+            condition_.wait_until(lock, deadline, [&] { return destroying_ || cancelGeneration_ != generation; });
         if (cancelled)
             return;
         // The lock is released before calling, so the function may cancel or

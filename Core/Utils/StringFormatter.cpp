@@ -131,7 +131,8 @@ namespace HexString {
 std::string make_hex_string(int value, bool upper)
 {
     char buffer[16];
-    std::snprintf(buffer, sizeof buffer, upper ? "%02X" : "%02x", static_cast<unsigned>(static_cast<std::uint32_t>(value)));
+    std::snprintf(buffer, sizeof buffer, upper ? "%02X" : "%02x",
+                  static_cast<unsigned>(static_cast<std::uint32_t>(value)));
     return buffer;
 }
 

@@ -4,15 +4,9 @@
 #include <cmath>
 #include <utility>
 
-TimeDelay::TimeDelay()
-    : clock(&TimeDelay::steadyMilliseconds)
-{
-}
+TimeDelay::TimeDelay() : clock(&TimeDelay::steadyMilliseconds) {}
 
-TimeDelay::TimeDelay(Clock clock)
-    : clock(clock ? std::move(clock) : Clock(&TimeDelay::steadyMilliseconds))
-{
-}
+TimeDelay::TimeDelay(Clock clock) : clock(clock ? std::move(clock) : Clock(&TimeDelay::steadyMilliseconds)) {}
 
 std::uint32_t TimeDelay::steadyMilliseconds()
 {
@@ -51,7 +45,7 @@ int TimeDelay::tap(const TimeRange::DeviceSnapshot& device)
         taps = {};
         result = table.empty() ? 0 : nearestEnd(interval, table);
     } else if (static_cast<double>(interval) > 1.5 * static_cast<double>(maxTime)) {
-        taps.pop();  // the newer tap starts the next measurement
+        taps.pop(); // the newer tap starts the next measurement
         result = -1;
     } else if (interval > maxTime) {
         taps = {};

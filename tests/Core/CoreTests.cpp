@@ -57,15 +57,16 @@ class EngineEnvironment : public ::testing::Environment {
 public:
     void SetUp() override
     {
-        const auto base = std::filesystem::temp_directory_path() /
-                          ("orvel-core-tests-" + std::to_string(::getpid()));
+        const auto base = std::filesystem::temp_directory_path() / ("orvel-core-tests-" + std::to_string(::getpid()));
         std::filesystem::create_directories(base / "data");
         std::filesystem::create_directories(base / "config");
         ::setenv("XDG_DATA_HOME", (base / "data").c_str(), 1);
         ::setenv("XDG_CONFIG_HOME", (base / "config").c_str(), 1);
         folder = base;
         HttpClient::setSharedBackend(recordingHttp);
-        MixPanel::setSettingsProvider([] { return MixPanel::Settings{"test://analytics.invalid", "0123456789abcdef0123456789abcdef"}; });
+        MixPanel::setSettingsProvider([] {
+            return MixPanel::Settings{"test://analytics.invalid", "0123456789abcdef0123456789abcdef"};
+        });
     }
     void TearDown() override
     {

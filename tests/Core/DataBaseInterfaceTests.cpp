@@ -253,7 +253,7 @@ TEST_F(DataBaseInterfaceTest, CompletesInCallOrderAndTakesSnapshotsWhereItShould
     EXPECT_EQ(fake->savedNames, std::vector<std::string>{"at call"});
     EXPECT_EQ(fake->updatedNames, std::vector<std::string>{"changed"});
     EXPECT_EQ(fake->calls, (std::vector<std::string>{"getPresetList", "savePresets", "updatePreset",
-                                                      "getPreset:" + saved->uuid.getString(), "removeObjects"}));
+                                                     "getPreset:" + saved->uuid.getString(), "removeObjects"}));
 }
 
 TEST_F(DataBaseInterfaceTest, TellsTheAnalyticsHowManyPresetsWereRead)

@@ -10,14 +10,8 @@ TEST(DCErrorMake, GivesTheCatalogueMessages)
         std::uint32_t code;
         const char* message;
     } cases[] = {
-        {0, ""},
-        {50, "Undefined error."},
-        {99, ""},
-        {100, "Object not found in database."},
-        {101, ""},
-        {102, "Object already created."},
-        {103, ""},
-        {7, ""},
+        {0, ""},           {50, "Undefined error."},         {99, ""},  {100, "Object not found in database."},
+        {101, ""},         {102, "Object already created."}, {103, ""}, {7, ""},
         {4000000000u, ""},
     };
     for (const auto& c : cases) {

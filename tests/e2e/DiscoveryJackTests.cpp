@@ -19,7 +19,6 @@
 #include <thread>
 #include <vector>
 
-
 namespace {
 
 using namespace std::chrono_literals;
@@ -77,14 +76,18 @@ TEST(DiscoveryOnJack, UsbPedalIsFoundAndListedUnderItsSerialNumber)
         DeviceManager manager(settings);
         int observer = 0;
         for (auto name : {EventName::DeviceListUpdate, EventName::CurrentDeviceChanges}) {
-            manager.eventBus.registerObserver(name, &observer, [&published, name](DC::Events::Payload payload) {
-                if (name == EventName::DeviceListUpdate) {
-                    for (const auto& [key, device] : std::static_pointer_cast<DTO::DeviceListUpdatedDTO>(payload)->devices)
-                        published.add(name, key);
-                } else if (auto device = std::static_pointer_cast<DTO::CurrentDeviceChangedDTO>(payload)->device) {
-                    published.add(name, device->getSerialNumber());
-                }
-            }, false);
+            manager.eventBus.registerObserver(
+                name, &observer,
+                [&published, name](DC::Events::Payload payload) {
+                    if (name == EventName::DeviceListUpdate) {
+                        for (const auto& [key, device] :
+                             std::static_pointer_cast<DTO::DeviceListUpdatedDTO>(payload)->devices)
+                            published.add(name, key);
+                    } else if (auto device = std::static_pointer_cast<DTO::CurrentDeviceChangedDTO>(payload)->device) {
+                        published.add(name, device->getSerialNumber());
+                    }
+                },
+                false);
         }
 
         EXPECT_TRUE(published.waitFor(EventName::DeviceListUpdate, serial, 20s)) << "event 0 lists the pedal";

@@ -56,7 +56,7 @@ public:
         posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
         posix_spawn_file_actions_addclose(&actions, fds[0]);
         posix_spawn_file_actions_addclose(&actions, fds[1]);
-        std::vector<std::string> all {PEDAL_SIM_PATH};
+        std::vector<std::string> all{PEDAL_SIM_PATH};
         all.insert(all.end(), args.begin(), args.end());
         std::vector<char*> argv;
         for (auto& a : all)
@@ -81,10 +81,11 @@ public:
         const auto end = std::chrono::steady_clock::now() + limit;
         std::string text;
         while (pid_ > 0 && text.find("ready\n") == std::string::npos) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
             if (left <= 0ms)
                 return false;
-            pollfd p {out_, POLLIN, 0};
+            pollfd p{out_, POLLIN, 0};
             if (poll(&p, 1, static_cast<int>(left.count())) <= 0)
                 return false;
             char buffer[256];

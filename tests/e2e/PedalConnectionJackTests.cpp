@@ -20,7 +20,6 @@
 #include <thread>
 #include <vector>
 
-
 namespace {
 
 using namespace std::chrono_literals;
@@ -122,7 +121,7 @@ TEST(PedalConnectionOnJack, CommandsAreAnsweredThroughRtMidi)
     ASSERT_TRUE(result && *result);
     EXPECT_EQ((*result)->cmd, CMD::SET);
     EXPECT_EQ((*result)->tgt, TGT::STATE);
-    EXPECT_EQ((*result)->payload, (Bytes {'{', '}'}));
+    EXPECT_EQ((*result)->payload, (Bytes{'{', '}'}));
 
     Reply loaded;
     auto load = std::make_shared<MidiCommand>(CMD::LOAD, TGT::PRESET, IDX::CURRENT);

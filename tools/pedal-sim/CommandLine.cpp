@@ -20,7 +20,8 @@ std::optional<unsigned> parseHexByte(std::string text)
     for (char c : text) {
         if (!std::isxdigit(static_cast<unsigned char>(c)))
             return std::nullopt;
-        value = value * 16 + static_cast<unsigned>(std::isdigit(static_cast<unsigned char>(c)) ? c - '0'
+        value = value * 16 + static_cast<unsigned>(std::isdigit(static_cast<unsigned char>(c))
+                                                       ? c - '0'
                                                        : std::tolower(static_cast<unsigned char>(c)) - 'a' + 10);
     }
     return value;
@@ -156,7 +157,7 @@ std::variant<Options, std::string> parseCommandLine(const std::vector<std::strin
             auto pedal = parsePedal(arg, static_cast<unsigned>(options.pedals.size() + 1));
             if (auto* fault = std::get_if<std::string>(&pedal))
                 return *fault;
-            options.pedals.push_back(PedalSpec {std::get<PedalConfig>(pedal), behaviour});
+            options.pedals.push_back(PedalSpec{std::get<PedalConfig>(pedal), behaviour});
         }
     }
     if (!options.help && !options.listModels && options.pedals.empty())
@@ -196,8 +197,8 @@ std::string modelListText()
     for (const auto& model : models()) {
         char code[8];
         std::snprintf(code, sizeof code, "0x%04X", static_cast<unsigned>(model.fidpid));
-        out += std::string(code) + "  " + model.name + std::string(model.name.size() < 14 ? 14 - model.name.size() : 1, ' ')
-            + usbPortName(model) + "\n";
+        out += std::string(code) + "  " + model.name +
+               std::string(model.name.size() < 14 ? 14 - model.name.size() : 1, ' ') + usbPortName(model) + "\n";
     }
     return out;
 }

@@ -13,7 +13,8 @@ bool isStatus(std::uint8_t cmd)
 
 std::optional<Frame> parse(const Message& m)
 {
-    if (m.size() < 10 || m[0] != 0xF0 || m.back() != 0xF7 || m[1] != 0x00 || m[2] != 0x01 || m[3] != 0x55 || m[6] != 0x39)
+    if (m.size() < 10 || m[0] != 0xF0 || m.back() != 0xF7 || m[1] != 0x00 || m[2] != 0x01 || m[3] != 0x55 ||
+        m[6] != 0x39)
         return std::nullopt;
     Frame frame;
     frame.fidpid = static_cast<std::uint16_t>((m[4] << 8) | m[5]);
@@ -36,8 +37,17 @@ void appendPair(Message& out, unsigned value)
 Message build(std::uint16_t fidpid, std::uint8_t channel, std::uint8_t cmd, std::uint8_t tgt, std::uint8_t idx,
               const Message& data)
 {
-    Message m {0xF0, 0x00, 0x01, 0x55, static_cast<unsigned char>(fidpid >> 8), static_cast<unsigned char>(fidpid & 0xFF),
-               0x39, channel, cmd, tgt, idx};
+    Message m{0xF0,
+              0x00,
+              0x01,
+              0x55,
+              static_cast<unsigned char>(fidpid >> 8),
+              static_cast<unsigned char>(fidpid & 0xFF),
+              0x39,
+              channel,
+              cmd,
+              tgt,
+              idx};
     m.insert(m.end(), data.begin(), data.end());
     m.push_back(0xF7);
     return m;
@@ -45,8 +55,9 @@ Message build(std::uint16_t fidpid, std::uint8_t channel, std::uint8_t cmd, std:
 
 Message buildStatus(std::uint16_t fidpid, std::uint8_t channel, std::uint8_t cmd)
 {
-    return {0xF0, 0x00, 0x01, 0x55, static_cast<unsigned char>(fidpid >> 8), static_cast<unsigned char>(fidpid & 0xFF),
-            0x39, channel, cmd, 0xF7};
+    return {
+        0xF0, 0x00,    0x01, 0x55, static_cast<unsigned char>(fidpid >> 8), static_cast<unsigned char>(fidpid & 0xFF),
+        0x39, channel, cmd,  0xF7};
 }
 
 } // namespace JsonSysex
@@ -127,10 +138,17 @@ std::optional<std::vector<Message>> JsonSysexResponder::handle(const Message& me
     auto status = [&](std::uint8_t cmd) { out.push_back(buildStatus(fidpid_, ch, cmd)); };
     auto answer = [&](Answer a) {
         switch (a) {
-        case Answer::Ack: status(Ack); break;
-        case Answer::Nack: status(Nack); break;
-        case Answer::Invalid: status(Invalid); break;
-        case Answer::Silent: break;
+        case Answer::Ack:
+            status(Ack);
+            break;
+        case Answer::Nack:
+            status(Nack);
+            break;
+        case Answer::Invalid:
+            status(Invalid);
+            break;
+        case Answer::Silent:
+            break;
         }
     };
     auto configured = [&](std::uint8_t cmd, std::uint8_t tgt) {
@@ -191,7 +209,7 @@ std::optional<std::vector<Message>> JsonSysexResponder::handle(const Message& me
             break;
         }
         auto it = targetData_.find(frame->tgt);
-        const Message data = it == targetData_.end() ? Message {'{', '}'} : it->second;
+        const Message data = it == targetData_.end() ? Message{'{', '}'} : it->second;
         if (data.size() > options_.streamChunk) {
             sending_ = true;
             sendingTgt_ = frame->tgt;

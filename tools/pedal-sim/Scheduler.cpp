@@ -69,7 +69,7 @@ void Scheduler::post(std::function<void()> task, std::chrono::milliseconds delay
         std::lock_guard lock(state_->mutex);
         if (state_->stopping)
             return;
-        state_->items.push(State::Item {Clock::now() + delay, state_->nextSequence++, std::move(task)});
+        state_->items.push(State::Item{Clock::now() + delay, state_->nextSequence++, std::move(task)});
     }
     state_->wake.notify_one();
 }

@@ -15,20 +15,21 @@ constexpr std::size_t kMinSerialSize = 6;
 
 bool isIdentityRequestFor(const Message& m, std::uint8_t deviceId)
 {
-    return m.size() == 6 && m[0] == kSysEx && m[1] == 0x7E && (m[2] == 0x7F || m[2] == deviceId) && m[3] == 0x06
-        && m[4] == 0x01 && m[5] == kEnd;
+    return m.size() == 6 && m[0] == kSysEx && m[1] == 0x7E && (m[2] == 0x7F || m[2] == deviceId) && m[3] == 0x06 &&
+           m[4] == 0x01 && m[5] == kEnd;
 }
 
 bool isSerialRequestFor(const Message& m, const Model& model)
 {
-    return m.size() == 8 && m[0] == kSysEx && m[1] == 0x00 && m[2] == 0x01 && m[3] == 0x55 && m[4] == model.family()
-        && m[5] == model.product() && m[6] == kSerialCode && m[7] == kEnd;
+    return m.size() == 8 && m[0] == kSysEx && m[1] == 0x00 && m[2] == 0x01 && m[3] == 0x55 && m[4] == model.family() &&
+           m[5] == model.product() && m[6] == kSerialCode && m[7] == kEnd;
 }
 
 Message corrupted(Message reply, Corruption corruption, std::size_t manufacturerEnd)
 {
     switch (corruption) {
-    case Corruption::None: break;
+    case Corruption::None:
+        break;
     case Corruption::Length:
         if (reply.size() >= 2)
             reply.erase(reply.end() - 2);
@@ -68,8 +69,12 @@ std::optional<std::string> validate(const PedalConfig& config)
 
 Message defaultSerial(const Model& model, unsigned seed)
 {
-    Message serial {static_cast<unsigned char>(model.family() & 0x7F), static_cast<unsigned char>(model.product() & 0x7F),
-                    0x00, 0x00, static_cast<unsigned char>((seed >> 7) & 0x7F), static_cast<unsigned char>(seed & 0x7F)};
+    Message serial{static_cast<unsigned char>(model.family() & 0x7F),
+                   static_cast<unsigned char>(model.product() & 0x7F),
+                   0x00,
+                   0x00,
+                   static_cast<unsigned char>((seed >> 7) & 0x7F),
+                   static_cast<unsigned char>(seed & 0x7F)};
     if (model.family() == kKavrinthFamily)
         serial.insert(serial.begin() + 2, {0x00, 0x00});
     return serial;
@@ -139,7 +144,8 @@ bool SimPedal::send(const Message& message, Milliseconds delay)
 Message SimPedal::identityReply() const
 {
     const PedalConfig c = config();
-    Message reply {kSysEx, 0x7E, c.deviceId, 0x06, 0x02, 0x00, 0x01, 0x55, c.model.family(), 0x00, c.model.product(), 0x00};
+    Message reply{kSysEx,           0x7E, c.deviceId,        0x06, 0x02, 0x00, 0x01, 0x55,
+                  c.model.family(), 0x00, c.model.product(), 0x00};
     reply.insert(reply.end(), c.firmware.begin(), c.firmware.end());
     reply.push_back(kEnd);
     return reply;
@@ -148,7 +154,7 @@ Message SimPedal::identityReply() const
 Message SimPedal::serialReply() const
 {
     const PedalConfig c = config();
-    Message reply {kSysEx, 0x00, 0x01, 0x55, c.model.family(), c.model.product()};
+    Message reply{kSysEx, 0x00, 0x01, 0x55, c.model.family(), c.model.product()};
     // Family 0x12 answers in its short form: no reply code, the serial number right after the model.
     if (c.model.family() != kKavrinthFamily)
         reply.insert(reply.end(), {kSerialCode, 0x00});
@@ -164,7 +170,7 @@ void SimPedal::receive(const Message& message)
     PedalConfig config;
     {
         std::lock_guard lock(mutex_);
-        received_.push_back(Received {std::chrono::steady_clock::now(), message});
+        received_.push_back(Received{std::chrono::steady_clock::now(), message});
         handlers = handlers_;
         behaviour = behaviour_;
         config = config_;
@@ -246,7 +252,8 @@ void SimPedal::clearReceived()
     received_.clear();
 }
 
-std::optional<Received> SimPedal::waitForMessage(const std::function<bool(const Message&)>& match, Milliseconds limit) const
+std::optional<Received> SimPedal::waitForMessage(const std::function<bool(const Message&)>& match,
+                                                 Milliseconds limit) const
 {
     std::unique_lock lock(mutex_);
     std::size_t checked = 0;

@@ -38,16 +38,16 @@ enum class Corruption {
 // identity and serial-number answers.
 struct Behaviour {
     bool silent = false;
-    Milliseconds delay {0};
+    Milliseconds delay{0};
     bool once = false; // the first identity and the first serial-number request only
     Corruption corruption = Corruption::None;
 };
 
 struct PedalConfig {
     Model model;
-    std::uint8_t deviceId = 0;   // the device id (channel byte) it answers with, 0..0x7F
+    std::uint8_t deviceId = 0;     // the device id (channel byte) it answers with, 0..0x7F
     std::string firmware = "0105"; // r1..r4 as ASCII digits; a leading '9' marks a beta
-    Message serial;              // 7-bit bytes; exactly 8 for family 0x12, at least 6 otherwise
+    Message serial;                // 7-bit bytes; exactly 8 for family 0x12, at least 6 otherwise
 };
 
 // A text saying what is wrong with the configuration, or empty when it is usable.

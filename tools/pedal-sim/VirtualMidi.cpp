@@ -44,7 +44,8 @@ class Hub;
 
 class Pair final : public PedalLink, public std::enable_shared_from_this<Pair> {
 public:
-    Pair(VirtualMidi::PortId id, std::string name, std::vector<std::shared_ptr<SimPedal>> pedals, std::weak_ptr<Hub> hub)
+    Pair(VirtualMidi::PortId id, std::string name, std::vector<std::shared_ptr<SimPedal>> pedals,
+         std::weak_ptr<Hub> hub)
         : id_(id), name_(std::move(name)), pedals_(std::move(pedals)), hub_(std::move(hub))
     {
     }
@@ -60,7 +61,7 @@ public:
     std::vector<std::shared_ptr<SimPedal>> pedals() const
     {
         std::lock_guard lock(mutex_);
-        return plugged_ ? pedals_ : std::vector<std::shared_ptr<SimPedal>> {};
+        return plugged_ ? pedals_ : std::vector<std::shared_ptr<SimPedal>>{};
     }
     std::vector<std::shared_ptr<SimPedal>> unplug()
     {
@@ -395,7 +396,8 @@ VirtualMidi::PortId VirtualMidi::plug(std::shared_ptr<SimPedal> pedal, const std
     return hub_->add(hub_, portName, {std::move(pedal)})->id();
 }
 
-VirtualMidi::PortId VirtualMidi::plugInterface(const std::string& portName, std::vector<std::shared_ptr<SimPedal>> pedals)
+VirtualMidi::PortId VirtualMidi::plugInterface(const std::string& portName,
+                                               std::vector<std::shared_ptr<SimPedal>> pedals)
 {
     return hub_->add(hub_, portName, std::move(pedals))->id();
 }

@@ -180,7 +180,8 @@ int main(int argc, char** argv)
     if (options.interfaceName) {
         auto pair = std::make_shared<JackPair>(*scheduler, pedals);
         pairs.push_back(pair);
-        if (auto fault = pair->open(withoutBlanks(*options.interfaceName), *options.interfaceName + " MIDI 1"); !fault.empty())
+        if (auto fault = pair->open(withoutBlanks(*options.interfaceName), *options.interfaceName + " MIDI 1");
+            !fault.empty())
             return fail(fault);
     } else {
         std::map<std::string, int> seen;
@@ -189,7 +190,7 @@ int main(int argc, char** argv)
             std::string base = port.substr(0, port.find(' '));
             if (const int n = ++seen[base]; n > 1)
                 base += "-" + std::to_string(n);
-            auto pair = std::make_shared<JackPair>(*scheduler, std::vector<std::shared_ptr<SimPedal>> {pedal});
+            auto pair = std::make_shared<JackPair>(*scheduler, std::vector<std::shared_ptr<SimPedal>>{pedal});
             pairs.push_back(pair);
             if (auto fault = pair->open(base, port); !fault.empty())
                 return fail(fault);

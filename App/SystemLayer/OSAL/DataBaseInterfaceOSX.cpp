@@ -15,21 +15,18 @@ std::shared_ptr<DataBaseInterfaceOSX> DataBaseInterfaceOSX::init(DataBase& store
     return binding;
 }
 
-std::shared_ptr<DataBaseInterfaceOSX> DataBaseInterfaceOSX::init()
-{
-    return init(DataBase::shared());
-}
+std::shared_ptr<DataBaseInterfaceOSX> DataBaseInterfaceOSX::init() { return init(DataBase::shared()); }
 
 void DataBaseInterfaceOSX::getPresetList(PresetListCompletion completion)
 {
-    dataBase->getPresetList([completion = std::move(completion)](std::vector<PresetRealmObject> records,
-                                                                 DCError error) {
-        std::vector<std::shared_ptr<Preset>> presets;
-        presets.reserve(records.size());
-        for (const auto& record : records)
-            presets.push_back(presetInitFrom(record));
-        completion(std::move(presets), error);
-    });
+    dataBase->getPresetList(
+        [completion = std::move(completion)](std::vector<PresetRealmObject> records, DCError error) {
+            std::vector<std::shared_ptr<Preset>> presets;
+            presets.reserve(records.size());
+            for (const auto& record : records)
+                presets.push_back(presetInitFrom(record));
+            completion(std::move(presets), error);
+        });
 }
 
 void DataBaseInterfaceOSX::getNodeList(std::weak_ptr<PresetLibrary> library, NodeListCompletion completion)
@@ -44,8 +41,7 @@ void DataBaseInterfaceOSX::getNodeList(std::weak_ptr<PresetLibrary> library, Nod
 
 void DataBaseInterfaceOSX::getPreset(std::string uuid, PresetCompletion completion)
 {
-    dataBase->getPreset(std::move(uuid), [completion = std::move(completion)](PresetRealmObject record,
-                                                                              DCError error) {
+    dataBase->getPreset(std::move(uuid), [completion = std::move(completion)](PresetRealmObject record, DCError error) {
         if (error.code != DCErrorNone) {
             completion(nullptr, error);
             return;
@@ -131,8 +127,8 @@ void DataBaseInterfaceOSX::saveCache(std::string esn, std::shared_ptr<PresetCach
 
 void DataBaseInterfaceOSX::getCache(std::string esn, CacheCompletion completion)
 {
-    dataBase->readCache(esn, [esn, completion = std::move(completion)](std::vector<PedalPresetRealmObject> records,
-                                                                       DCError error) {
-        completion(cacheInitFrom(esn, records), error);
-    });
+    dataBase->readCache(
+        esn, [esn, completion = std::move(completion)](std::vector<PedalPresetRealmObject> records, DCError error) {
+            completion(cacheInitFrom(esn, records), error);
+        });
 }

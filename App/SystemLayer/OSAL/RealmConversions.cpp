@@ -7,15 +7,9 @@
 
 namespace {
 
-std::string textOf(const std::optional<std::string>& stored)
-{
-    return stored.value_or(std::string());
-}
+std::string textOf(const std::optional<std::string>& stored) { return stored.value_or(std::string()); }
 
-CoreTypes::UUID uuidOf(const std::optional<std::string>& stored)
-{
-    return CoreTypes::UUIDFromString(textOf(stored));
-}
+CoreTypes::UUID uuidOf(const std::optional<std::string>& stored) { return CoreTypes::UUIDFromString(textOf(stored)); }
 
 std::int32_t low32(std::int64_t value)
 {
@@ -78,8 +72,7 @@ namespace {
 
 std::shared_ptr<PresetList::Node> rebuild(const NodeRealmObject& record,
                                           const std::map<std::string, NodeRealmObject>& records,
-                                          const std::shared_ptr<PresetList::BinNode>& bin,
-                                          const PresetLibrary& library)
+                                          const std::shared_ptr<PresetList::BinNode>& bin, const PresetLibrary& library)
 {
     const auto pedalType = static_cast<DC::DeviceType>(low32(record.pedalTypeRaw));
     std::shared_ptr<PresetList::Node> node;

@@ -77,7 +77,7 @@ private:
         auto* source = static_cast<LibusbHotplugSource*>(self);
         if (source->onDeviceEvent_)
             source->onDeviceEvent_();
-        return 0;  // stay registered
+        return 0; // stay registered
     }
 
     libusb_context* context_ = nullptr;
@@ -88,26 +88,16 @@ private:
 
 } // namespace
 
-std::unique_ptr<HotplugSource> makeLibusbHotplugSource()
-{
-    return std::make_unique<LibusbHotplugSource>();
-}
+std::unique_ptr<HotplugSource> makeLibusbHotplugSource() { return std::make_unique<LibusbHotplugSource>(); }
 
-USBMonitor::USBMonitor(std::unique_ptr<HotplugSource> source)
-    : source_(std::move(source))
-{
-}
+USBMonitor::USBMonitor(std::unique_ptr<HotplugSource> source) : source_(std::move(source)) {}
 
-USBMonitor::USBMonitor(Callback onStateUpdated)
-    : USBMonitor(makeLibusbHotplugSource())
+USBMonitor::USBMonitor(Callback onStateUpdated) : USBMonitor(makeLibusbHotplugSource())
 {
     start(std::move(onStateUpdated));
 }
 
-USBMonitor::~USBMonitor()
-{
-    stop();
-}
+USBMonitor::~USBMonitor() { stop(); }
 
 void USBMonitor::installAsUSBWatcher()
 {

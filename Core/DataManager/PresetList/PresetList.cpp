@@ -9,10 +9,7 @@ namespace PresetList {
 
 namespace {
 
-bool isLive(const std::weak_ptr<Node>& link)
-{
-    return !link.expired();
-}
+bool isLive(const std::weak_ptr<Node>& link) { return !link.expired(); }
 
 } // namespace
 
@@ -33,10 +30,7 @@ void Node::addChild(NodePtr child)
     link(child);
 }
 
-std::string Node::getName() const
-{
-    return {};
-}
+std::string Node::getName() const { return {}; }
 
 void Node::setName(const std::string& /*name*/) {}
 
@@ -287,8 +281,7 @@ void binStep(NodeList& list, const NodePtr& node)
 
 } // namespace
 
-NodeList Node::getFlatPresentation(const NodePtr& node, bool withHead, int level, bool ignoreFolds,
-                                   bool ignoreBinLinks)
+NodeList Node::getFlatPresentation(const NodePtr& node, bool withHead, int level, bool ignoreFolds, bool ignoreBinLinks)
 {
     NodeList list;
     flatStep(list, node, withHead, level, ignoreFolds, ignoreBinLinks);
@@ -412,10 +405,7 @@ PresetNode::PresetNode(std::shared_ptr<Preset> held) : preset(std::move(held))
         pedalType = static_cast<DC::DeviceType>(preset->deviceType);
 }
 
-std::string PresetNode::getName() const
-{
-    return preset ? preset->getName() : std::string();
-}
+std::string PresetNode::getName() const { return preset ? preset->getName() : std::string(); }
 
 void PresetNode::setName(const std::string& newName)
 {
@@ -423,15 +413,9 @@ void PresetNode::setName(const std::string& newName)
         preset->setName(newName, true);
 }
 
-int PresetNode::getEngine() const
-{
-    return preset ? preset->engine : 0;
-}
+int PresetNode::getEngine() const { return preset ? preset->engine : 0; }
 
-BinNode::BinNode()
-{
-    nodeType = NodeType::Bin;
-}
+BinNode::BinNode() { nodeType = NodeType::Bin; }
 
 void BinNode::addChild(NodePtr child)
 {

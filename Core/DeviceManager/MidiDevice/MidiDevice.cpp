@@ -774,18 +774,31 @@ void MidiDevice::inputDefault(std::shared_ptr<MidiCommand> frame)
             notify();
             return;
         }
-        case static_cast<std::uint8_t>(TGT::STATE): acknowledge(TGT::STATE, false, false); return;
-        case static_cast<std::uint8_t>(TGT::CONFIG): acknowledge(TGT::CONFIG, false, true); return;
-        case static_cast<std::uint8_t>(TGT::MISC): acknowledge(TGT::MISC, false, true); return;
-        case static_cast<std::uint8_t>(TGT::USER): acknowledge(TGT::USER, true, true); return;
-        case static_cast<std::uint8_t>(TGT::STORE): acknowledge(TGT::STORE, false, false); return;
+        case static_cast<std::uint8_t>(TGT::STATE):
+            acknowledge(TGT::STATE, false, false);
+            return;
+        case static_cast<std::uint8_t>(TGT::CONFIG):
+            acknowledge(TGT::CONFIG, false, true);
+            return;
+        case static_cast<std::uint8_t>(TGT::MISC):
+            acknowledge(TGT::MISC, false, true);
+            return;
+        case static_cast<std::uint8_t>(TGT::USER):
+            acknowledge(TGT::USER, true, true);
+            return;
+        case static_cast<std::uint8_t>(TGT::STORE):
+            acknowledge(TGT::STORE, false, false);
+            return;
         case static_cast<std::uint8_t>(TGT::FILE):
             complete(command, std::make_shared<MidiCommand>(CMD::ACK, TGT::STORE, IDX::CURRENT), State::COMPLETE);
             callBack(frame, false);
             notify();
             return;
-        case 0x69: process(frame); return;
-        default: return;
+        case 0x69:
+            process(frame);
+            return;
+        default:
+            return;
         }
     case CMD::GET:
         if (tgtValue == 0x34) {

@@ -82,7 +82,8 @@ public:
 
     // Lifecycle
     void connect(std::shared_ptr<DC::IMidiInputDevice> device);
-    void setConnection(std::shared_ptr<MidiOutPort> output, std::shared_ptr<MidiInPort> input, const DC::Version& version);
+    void setConnection(std::shared_ptr<MidiOutPort> output, std::shared_ptr<MidiInPort> input,
+                       const DC::Version& version);
     void disconnected();
     void close();
 
@@ -143,7 +144,7 @@ private:
     mutable std::mutex portsMutex_;
     std::shared_ptr<MidiOutPort> output_;
     std::shared_ptr<MidiInPort> input_;
-    std::atomic<bool> running_ {false};
+    std::atomic<bool> running_{false};
     SyncSource wake_;
     std::deque<std::shared_ptr<PortTask>> single_;
     std::deque<std::vector<std::shared_ptr<PortTask>>> batches_;
@@ -155,13 +156,13 @@ private:
     std::shared_ptr<MidiOutputStream> outputStream_;
     mutable std::mutex timingMutex_;
     Timing timing_;
-    std::atomic<std::uint8_t> channel_ {0};
+    std::atomic<std::uint8_t> channel_{0};
     mutable std::mutex identityMutex_;
     DC::Version version_;
     std::string serial_;
-    std::atomic<MessageMode> mode_ {MessageMode::Normal};
-    std::atomic<int> disconnected_ {1};
-    std::atomic<int> fidpid_ {0};
+    std::atomic<MessageMode> mode_{MessageMode::Normal};
+    std::atomic<int> disconnected_{1};
+    std::atomic<int> fidpid_{0};
     mutable std::mutex deviceMutex_;
     std::shared_ptr<DC::IMidiInputDevice> inputDevice_;
     RealtimeQueue ccQueue_;

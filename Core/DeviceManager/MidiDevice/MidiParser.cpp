@@ -23,17 +23,24 @@ bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 
 bool isSystemResponse(std::vector<unsigned char> message, ServiceResponse kind)
 {
-    static const std::vector<unsigned char> identity {0x7E, Any, 0x06, 0x02};
-    static const std::vector<unsigned char> esn {Any, 0x01, 0x55, Any, Any, 0x21};
-    static const std::vector<unsigned char> legacyEsn {Any, 0x01, 0x55, 0x12, Any};
+    static const std::vector<unsigned char> identity{0x7E, Any, 0x06, 0x02};
+    static const std::vector<unsigned char> esn{Any, 0x01, 0x55, Any, Any, 0x21};
+    static const std::vector<unsigned char> legacyEsn{Any, 0x01, 0x55, 0x12, Any};
     if (message.size() < 15 || message.front() != 0xF0 || message.back() != 0xF7)
         return false;
     const std::vector<unsigned char>* pattern = nullptr;
     switch (kind) {
-    case ServiceResponse::Identity: pattern = &identity; break;
-    case ServiceResponse::ESN: pattern = &esn; break;
-    case ServiceResponse::LegacyESN: pattern = &legacyEsn; break;
-    default: return false;
+    case ServiceResponse::Identity:
+        pattern = &identity;
+        break;
+    case ServiceResponse::ESN:
+        pattern = &esn;
+        break;
+    case ServiceResponse::LegacyESN:
+        pattern = &legacyEsn;
+        break;
+    default:
+        return false;
     }
     for (std::size_t i = 0; i < pattern->size(); ++i) {
         if ((*pattern)[i] != Any && (*pattern)[i] != message[i + 1])
@@ -49,7 +56,10 @@ bool isIdentityResponse(std::vector<unsigned char> message)
     return isSystemResponse(std::move(message), ServiceResponse::Identity);
 }
 
-bool isESNResponse(std::vector<unsigned char> message) { return isSystemResponse(std::move(message), ServiceResponse::ESN); }
+bool isESNResponse(std::vector<unsigned char> message)
+{
+    return isSystemResponse(std::move(message), ServiceResponse::ESN);
+}
 
 bool isLegacyESNResponse(std::vector<unsigned char> message)
 {

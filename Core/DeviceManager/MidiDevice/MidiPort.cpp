@@ -58,7 +58,8 @@ unsigned char getFamilyFromMessage(const std::vector<unsigned char>& message) { 
 
 // ---- MidiPort
 
-MidiPort::MidiPort(MidiPortDirection direction, PortAddress address) : direction_(direction), address_(std::move(address))
+MidiPort::MidiPort(MidiPortDirection direction, PortAddress address)
+    : direction_(direction), address_(std::move(address))
 {
 }
 
@@ -268,7 +269,7 @@ MidiOutPort::MidiOutPort(PortAddress address) : MidiPort(MidiPortDirection::Outp
     if (address_.index < 0 || !output_->openPort(static_cast<unsigned>(address_.index), "RtMidi Output")) {
         std::lock_guard lock(errorMutex_);
         if (!lastError_)
-            lastError_ = MidiPortError {MidiIO::ErrorType::InvalidParameter, "the port could not be opened"};
+            lastError_ = MidiPortError{MidiIO::ErrorType::InvalidParameter, "the port could not be opened"};
     }
 }
 
@@ -291,7 +292,7 @@ std::shared_ptr<MidiOutPort> MidiOutPort::makePort(const PortAddress& address)
 void MidiOutPort::errorCallback(MidiIO::ErrorType type, const std::string& message)
 {
     std::lock_guard lock(errorMutex_);
-    lastError_ = MidiPortError {type, message};
+    lastError_ = MidiPortError{type, message};
 }
 
 std::optional<MidiPortError> MidiOutPort::getLastError() const

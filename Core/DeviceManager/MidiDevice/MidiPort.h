@@ -37,7 +37,7 @@ std::mutex& globalMidiSync();
 namespace CoreFoundation {
 // Wall-clock milliseconds since the epoch.
 std::int64_t currentTimeMS();
-}
+} // namespace CoreFoundation
 
 // The family byte of a maker frame; the caller makes sure there are five bytes.
 unsigned char getFamilyFromMessage(const std::vector<unsigned char>& message);
@@ -71,11 +71,11 @@ public:
     int lastSeenScan = 0;
 
 protected:
-    std::atomic<int> longLoadCount_ {0};
+    std::atomic<int> longLoadCount_{0};
     mutable std::mutex tablesMutex_;
     std::map<int, std::shared_ptr<MidiDevice>> byFidpid_;
     std::map<int, std::shared_ptr<MidiDevice>> byChannel_;
-    std::atomic<bool> channelFallback_ {false};
+    std::atomic<bool> channelFallback_{false};
     MidiPortDirection direction_;
     PortAddress address_;
     mutable std::mutex portMutex_;
@@ -89,7 +89,7 @@ public:
 
     // How long an expected echo is kept: pedals that do not echo leave no
     // trace beyond it.
-    static constexpr std::chrono::milliseconds defaultEchoLifetime {2000};
+    static constexpr std::chrono::milliseconds defaultEchoLifetime{2000};
     void setEchoLifetime(std::chrono::milliseconds lifetime)
     {
         std::lock_guard lock(portMutex_);
@@ -117,15 +117,15 @@ public:
 
 private:
     std::unique_ptr<MidiIO::Input> input_;
-    std::atomic<DeviceManager*> manager_ {nullptr};
+    std::atomic<DeviceManager*> manager_{nullptr};
     struct Echo {
         SteadyClock::time_point at;
         std::vector<unsigned char> bytes;
     };
     std::deque<Echo> echoes_; // guarded by portMutex_
-    std::chrono::milliseconds echoLifetime_ {defaultEchoLifetime};
+    std::chrono::milliseconds echoLifetime_{defaultEchoLifetime};
     // Steady-clock milliseconds until which incoming control changes are ignored.
-    std::atomic<std::int64_t> ccIgnoreUntil_ {0};
+    std::atomic<std::int64_t> ccIgnoreUntil_{0};
 };
 
 struct MidiPortError {

@@ -13,7 +13,8 @@ StartStreamCommand::StartStreamCommand(const std::shared_ptr<MidiCommand>& comma
 }
 
 ChunkStreamCommand::ChunkStreamCommand(std::shared_ptr<MidiCommand> command, int offset, int chunkLength)
-    : MidiCommand(CMD::SET, command->tgt, IDX::PENDING), offset(offset), chunkLength(chunkLength), command_(std::move(command))
+    : MidiCommand(CMD::SET, command->tgt, IDX::PENDING), offset(offset), chunkLength(chunkLength),
+      command_(std::move(command))
 {
     index = command_->index;
     lengthFlag = command_->lengthFlag;
@@ -26,7 +27,7 @@ Bytes ChunkStreamCommand::getData()
     const Bytes slice = getPayloadData(offset, chunkLength);
     if (slice.empty())
         return {};
-    Bytes frame {0xF0, 0x00, 0x01, 0x55, 0x13, 0x05, 0x39, channel, 0x01, static_cast<unsigned char>(tgt), 0x02};
+    Bytes frame{0xF0, 0x00, 0x01, 0x55, 0x13, 0x05, 0x39, channel, 0x01, static_cast<unsigned char>(tgt), 0x02};
     frame.insert(frame.end(), slice.begin(), slice.end());
     frame.push_back(0xF7);
     return frame;

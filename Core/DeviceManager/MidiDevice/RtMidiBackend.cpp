@@ -11,17 +11,28 @@ namespace {
 ErrorType toErrorType(RtMidiError::Type type)
 {
     switch (type) {
-    case RtMidiError::WARNING: return ErrorType::Warning;
-    case RtMidiError::DEBUG_WARNING: return ErrorType::DebugWarning;
-    case RtMidiError::NO_DEVICES_FOUND: return ErrorType::NoDevicesFound;
-    case RtMidiError::INVALID_DEVICE: return ErrorType::InvalidDevice;
-    case RtMidiError::MEMORY_ERROR: return ErrorType::MemoryError;
-    case RtMidiError::INVALID_PARAMETER: return ErrorType::InvalidParameter;
-    case RtMidiError::INVALID_USE: return ErrorType::InvalidUse;
-    case RtMidiError::DRIVER_ERROR: return ErrorType::DriverError;
-    case RtMidiError::SYSTEM_ERROR: return ErrorType::SystemError;
-    case RtMidiError::THREAD_ERROR: return ErrorType::ThreadError;
-    default: return ErrorType::Unspecified;
+    case RtMidiError::WARNING:
+        return ErrorType::Warning;
+    case RtMidiError::DEBUG_WARNING:
+        return ErrorType::DebugWarning;
+    case RtMidiError::NO_DEVICES_FOUND:
+        return ErrorType::NoDevicesFound;
+    case RtMidiError::INVALID_DEVICE:
+        return ErrorType::InvalidDevice;
+    case RtMidiError::MEMORY_ERROR:
+        return ErrorType::MemoryError;
+    case RtMidiError::INVALID_PARAMETER:
+        return ErrorType::InvalidParameter;
+    case RtMidiError::INVALID_USE:
+        return ErrorType::InvalidUse;
+    case RtMidiError::DRIVER_ERROR:
+        return ErrorType::DriverError;
+    case RtMidiError::SYSTEM_ERROR:
+        return ErrorType::SystemError;
+    case RtMidiError::THREAD_ERROR:
+        return ErrorType::ThreadError;
+    default:
+        return ErrorType::Unspecified;
     }
 }
 
@@ -32,10 +43,7 @@ RtMidi::Api toRtApi(RtMidiApi api) { return api == RtMidiApi::Jack ? RtMidi::UNI
 template <typename Interface, typename Rt>
 class RtPort : public Interface {
 public:
-    explicit RtPort(std::unique_ptr<Rt> rt) : rt_(std::move(rt))
-    {
-        rt_->setErrorCallback(&RtPort::onError, this);
-    }
+    explicit RtPort(std::unique_ptr<Rt> rt) : rt_(std::move(rt)) { rt_->setErrorCallback(&RtPort::onError, this); }
     ~RtPort() override
     {
         try {
@@ -110,7 +118,7 @@ protected:
     }
 
     std::unique_ptr<Rt> rt_;
-    std::atomic<bool> failed_ {false};
+    std::atomic<bool> failed_{false};
     std::mutex errorMutex_;
     ErrorCallback errorCallback_;
 };

@@ -42,7 +42,7 @@ inline TimeTable steps(double start, std::initializer_list<std::pair<double, int
 // table of `size` entries lies at t = 10 i / (size - 1) between points k and k + 1.
 struct Segment {
     int k;
-    int numerator;  // t - k = numerator / denominator
+    int numerator; // t - k = numerator / denominator
     int denominator;
 };
 
@@ -108,7 +108,7 @@ inline TimeTable cendralLinear(const std::array<long, 11>& points)
         const Segment s = segment(i, 128);
         const long next = s.numerator == 0 ? points[s.k] : points[s.k + 1];
         const long scaled = points[s.k] * s.denominator + (next - points[s.k]) * s.numerator;
-        const long whole = (2 * scaled + s.denominator) / (2 * s.denominator);  // half up
+        const long whole = (2 * scaled + s.denominator) / (2 * s.denominator); // half up
         table[i] = threeDigits(static_cast<double>(whole));
     }
     return table;
@@ -273,11 +273,21 @@ inline TimeTable timeMaping_133to400() { return detail::cendralGeometric(133, 40
 
 inline TimeTable timeMaping_399to3999()
 {
-    return detail::ruvenna(1, {{140, 1097}, {172, 1497}, {184, 1737}, {194, 1988}, {218, 2766},
-                               {231, 3246}, {239, 3497}, {247, 3748}, {250, 3842}});
+    return detail::ruvenna(1, {{140, 1097},
+                               {172, 1497},
+                               {184, 1737},
+                               {194, 1988},
+                               {218, 2766},
+                               {231, 3246},
+                               {239, 3497},
+                               {247, 3748},
+                               {250, 3842}});
 }
 
-inline TimeTable timeMaping_199to1999() { return detail::ruvenna(2, {{140, 548}, {172, 748}, {184, 868}, {239, 1748}}); }
+inline TimeTable timeMaping_199to1999()
+{
+    return detail::ruvenna(2, {{140, 548}, {172, 748}, {184, 868}, {239, 1748}});
+}
 
 inline TimeTable timeMaping_99to999() { return detail::ruvenna(4, {}); }
 

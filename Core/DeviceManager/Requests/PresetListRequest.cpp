@@ -41,8 +41,8 @@ std::string slotName(int slot) { return "Preset " + std::to_string(slot); }
 struct PresetListRequest::SlotWait {
     explicit SlotWait(int slot) : slot(slot) {}
     const int slot;
-    Semaphore answered {0};
-    std::atomic<bool> active {true};
+    Semaphore answered{0};
+    std::atomic<bool> active{true};
     std::shared_ptr<Preset> answer; // guarded by the request's mutex
 };
 
@@ -185,8 +185,8 @@ bool PresetListRequest::writeSlot(const std::shared_ptr<MidiDevice>& connection,
                                   const std::shared_ptr<Preset>& preset)
 {
     struct Outcome {
-        Semaphore done {0};
-        std::atomic<bool> acknowledged {false};
+        Semaphore done{0};
+        std::atomic<bool> acknowledged{false};
     };
     auto outcome = std::make_shared<Outcome>();
     auto command = std::make_shared<SetPresetCommand>(slot, preset);
@@ -213,8 +213,8 @@ void PresetListRequest::handleAnswer(const std::shared_ptr<SlotWait>& wait, cons
         return;
     if (answer->presetIndex != wait->slot) {
         // A late answer to an earlier slot's request: the slot awaited now is not it.
-        log.opError_PedalLoadManyPresets() << "Ignored answer for preset " << answer->presetIndex
-                                           << " while requesting preset " << wait->slot;
+        log.opError_PedalLoadManyPresets()
+            << "Ignored answer for preset " << answer->presetIndex << " while requesting preset " << wait->slot;
         return;
     }
     const int n = wait->slot;

@@ -28,8 +28,8 @@ public:
 
     // The fixed waits of the reading. Tests may shorten them.
     struct Timing {
-        std::chrono::milliseconds slotWait {3000};
-        std::chrono::milliseconds writeWait {3000};
+        std::chrono::milliseconds slotWait{3000};
+        std::chrono::milliseconds writeWait{3000};
     };
     static constexpr int retryBudget = 2;
 

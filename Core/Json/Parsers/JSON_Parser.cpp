@@ -143,8 +143,8 @@ std::int32_t wordNumber(const Value& member, std::initializer_list<const char*> 
 
 std::int32_t jqEngine(const Value& type, DC::DeviceType device)
 {
-    static const char* const cendral[] = {"IMPULSE", "CLOUD",  "SHIMMER", "BLOOM",   "CHORALE", "RUBRIX",
-                                          "NONLINEAR", "ROOM", "HALL",    "CHAMBER", "PLATE",   "SPRING"};
+    static const char* const cendral[] = {"IMPULSE",   "CLOUD", "SHIMMER", "BLOOM",   "CHORALE", "RUBRIX",
+                                          "NONLINEAR", "ROOM",  "HALL",    "CHAMBER", "PLATE",   "SPRING"};
     static const char* const parrow[] = {"SPECTR", "REVERS", "ICE",     "LO-FI", "FILTER", "REVERB",
                                          "dTAPE",  "dBUCK",  "DIGITAL", "DRUM",  "OILCAN", "MULTI"};
     const char* const* words = device == DC::CendralJQ ? cendral : parrow;
@@ -340,7 +340,4 @@ std::set<std::string> JSON_Parser::getHistoryFilter(DC::DeviceType type)
     return JsonParameter::parseHistoryFilter(type);
 }
 
-EditorInfo JSON_Parser::getEditorJson(DC::DeviceType type)
-{
-    return JSON_Parser_EditorStruct::parseEditorJson(type);
-}
+EditorInfo JSON_Parser::getEditorJson(DC::DeviceType type) { return JSON_Parser_EditorStruct::parseEditorJson(type); }

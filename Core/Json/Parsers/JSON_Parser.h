@@ -77,8 +77,7 @@ public:
     static void updateNumberInJson(std::string& text, const std::string& number);
     static void setPosition(std::string& text, std::int32_t position, std::int32_t mode);
     // Style 1 legacy, 2 numbered, 3 two-channel document.
-    static void updateNameInJson(std::string& text, const std::string& name, std::int32_t style,
-                                 DC::DeviceType type);
+    static void updateNameInJson(std::string& text, const std::string& name, std::int32_t style, DC::DeviceType type);
     static void setBypassState(std::string& text, DC::DeviceType type, bool bypass);
     static void updateExpressionListInJson(std::string& text, const ExpressionMap& expressions);
     static void updateExpressionListInJsonJQ(std::string& text, const ExpressionMap& expressions);
@@ -118,8 +117,8 @@ void getReverseMapperForPedal(DC::DeviceType type, StatesReverseMap& map);
 void parsePresetStruct(ParameterValues& values, const StatesMap& settings, const rapidjson::Value& object,
                        DC::DeviceType type, const std::string& prefix);
 void parsePresetStructGeneric(ParameterValues& values, const StatesMap& settings, const rapidjson::Value& object);
-void parsePresetStructEffectChannel(ParameterValues& values, const StatesMap& settings,
-                                    const rapidjson::Value& object, DC::DeviceType type, const std::string& prefix);
+void parsePresetStructEffectChannel(ParameterValues& values, const StatesMap& settings, const rapidjson::Value& object,
+                                    DC::DeviceType type, const std::string& prefix);
 bool getEffectNameFromCurrentState(DC::DeviceType type, const std::string& prefix, std::string& engineName,
                                    const ParameterValues& values);
 void parseJQStringParams(ParameterTexts& texts, const rapidjson::Value& channel, DC::DeviceType type,

@@ -117,7 +117,10 @@ void JSON_Parser::updateValuesInJsonLegacy(std::string& text, const ParameterVal
             auto product = info->value.FindMember("product");
             if (product != info->value.MemberEnd()) {
                 const std::string word = product->value.GetString();
-                model = word == "Parrow" ? DC::Parrow : word == "Cendral" ? DC::Cendral : word == "Tessaly" ? DC::Tessaly : -1;
+                model = word == "Parrow"    ? DC::Parrow
+                        : word == "Cendral" ? DC::Cendral
+                        : word == "Tessaly" ? DC::Tessaly
+                                            : -1;
             }
         } else if (info != document.MemberEnd()) {
             throw std::runtime_error("RAPIDJSON_ASSERT");
@@ -186,8 +189,7 @@ void JSON_Parser::setPosition(std::string& text, std::int32_t position, std::int
     });
 }
 
-void JSON_Parser::updateNameInJson(std::string& text, const std::string& name, std::int32_t style,
-                                   DC::DeviceType type)
+void JSON_Parser::updateNameInJson(std::string& text, const std::string& name, std::int32_t style, DC::DeviceType type)
 {
     if (text.empty())
         return;

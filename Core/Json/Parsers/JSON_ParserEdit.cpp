@@ -14,10 +14,7 @@ namespace {
 using rapidjson::Value;
 using Allocator = rapidjson::Document::AllocatorType;
 
-[[noreturn]] void libraryError()
-{
-    throw std::runtime_error("RAPIDJSON_ASSERT");
-}
+[[noreturn]] void libraryError() { throw std::runtime_error("RAPIDJSON_ASSERT"); }
 
 void debugPrint(const char* /*format*/, const char* /*text*/) {}
 
@@ -57,21 +54,17 @@ const StatesReverseMap* reverseFor(DC::DeviceType type)
     return SettingsMaps::reverseForFidpid(DC::DeviceTypes::FidPidFromType(type));
 }
 
-Value textValue(const char* text, Allocator& allocator)
-{
-    return Value(text, allocator);
-}
+Value textValue(const char* text, Allocator& allocator) { return Value(text, allocator); }
 
 const std::set<std::string>& effectParamsOfKind(DC::DeviceType type, const std::string& kind)
 {
     static const std::set<std::string> none;
     if (type != DC::CendralJQ && type != DC::ParrowJQ)
         return none;
-    static const std::set<std::string> sets[2][2] = {
-        {JsonParameter::getEffectParamsModern(DC::CendralJQ, "array"),
-         JsonParameter::getEffectParamsModern(DC::CendralJQ, "object")},
-        {JsonParameter::getEffectParamsModern(DC::ParrowJQ, "array"),
-         JsonParameter::getEffectParamsModern(DC::ParrowJQ, "object")}};
+    static const std::set<std::string> sets[2][2] = {{JsonParameter::getEffectParamsModern(DC::CendralJQ, "array"),
+                                                      JsonParameter::getEffectParamsModern(DC::CendralJQ, "object")},
+                                                     {JsonParameter::getEffectParamsModern(DC::ParrowJQ, "array"),
+                                                      JsonParameter::getEffectParamsModern(DC::ParrowJQ, "object")}};
     return sets[type == DC::ParrowJQ ? 1 : 0][kind == "object" ? 1 : 0];
 }
 
@@ -85,19 +78,37 @@ RequiredFields getRequiredFields(std::int32_t effect, Allocator& allocator)
         int number;
     };
     static const std::vector<std::vector<Field>> table = {
-        {{"IMPULSE", "", 0}, {"ATTACK", nullptr, 0}, {"STRETCH", nullptr, 0}, {"TAIL", "ENVELOPE", 0},
-         {"DIRECTION", "FORWARD", 0}, {"FEEDBACK", nullptr, 0}, {"INF MIX", "PAD ONLY", 0}},
+        {{"IMPULSE", "", 0},
+         {"ATTACK", nullptr, 0},
+         {"STRETCH", nullptr, 0},
+         {"TAIL", "ENVELOPE", 0},
+         {"DIRECTION", "FORWARD", 0},
+         {"FEEDBACK", nullptr, 0},
+         {"INF MIX", "PAD ONLY", 0}},
         {{"ENSEMBLE", nullptr, 0}, {"DIFFUSION", nullptr, 0}},
-        {{"SHIFT 1", "-OCT", 0}, {"SHIFT 2", "OFF", 0}, {"AMOUNT", nullptr, 0}, {"FEEDBACK", "INPUT", 0},
+        {{"SHIFT 1", "-OCT", 0},
+         {"SHIFT 2", "OFF", 0},
+         {"AMOUNT", nullptr, 0},
+         {"FEEDBACK", "INPUT", 0},
          {"VOICE", "JQ", 0}},
         {{"LENGTH", nullptr, 0}, {"FEEDBACK", nullptr, 0}, {"HARMONICS", nullptr, 0}},
         {{"VOWEL", "AAHHOO", 0}, {"RESONANCE", "MILD", 0}, {"CHOIR", nullptr, 0}, {"CHOIR VOICE", "TENOR", 0}},
-        {{"DIFFUSION", nullptr, 0}, {"HEADS", "1", 0}, {"SPACING", "EVEN", 0}, {"PING PONG", "OFF", 0},
+        {{"DIFFUSION", nullptr, 0},
+         {"HEADS", "1", 0},
+         {"SPACING", "EVEN", 0},
+         {"PING PONG", "OFF", 0},
          {"MIDI CLOCK", "DONT SYNC", 0}},
-        {{"SHAPE", "SWOOSH", 0}, {"CHOP", nullptr, 0}, {"DIFFUSION", nullptr, 0}, {"LATE DECAY", nullptr, 0},
-         {"LATE LEVEL", nullptr, 0}, {"MOD SPEED", nullptr, 0}},
+        {{"SHAPE", "SWOOSH", 0},
+         {"CHOP", nullptr, 0},
+         {"DIFFUSION", nullptr, 0},
+         {"LATE DECAY", nullptr, 0},
+         {"LATE LEVEL", nullptr, 0},
+         {"MOD SPEED", nullptr, 0}},
         {{"SIZE", "STUDIO", 0}, {"DIFFUSION", nullptr, 0}, {"VOICE", "JQ", 0}},
-        {{"MID", nullptr, 0}, {"SIZE", "CONCERT", 0}, {"SWELL RISE", nullptr, 0}, {"SWELL TYPE", "WET", 0},
+        {{"MID", nullptr, 0},
+         {"SIZE", "CONCERT", 0},
+         {"SWELL RISE", nullptr, 0},
+         {"SWELL TYPE", "WET", 0},
          {"VOICE", "JQ", 0}},
         {{"COLOR", "NEUTRAL", 0}},
         {{"SIZE", "SMALL", 0}, {"VOICE", "JQ", 0}},
@@ -164,8 +175,8 @@ Value createDefaultValue(const Value& schema, Allocator& allocator)
     return Value();
 }
 
-void updateValuesInDocumentV3(const ParameterValues& values, const std::string& key, Value& member,
-                              DC::DeviceType type, Allocator& allocator)
+void updateValuesInDocumentV3(const ParameterValues& values, const std::string& key, Value& member, DC::DeviceType type,
+                              Allocator& allocator)
 {
     auto found = values.find(key);
     if (found == values.end())
@@ -336,9 +347,9 @@ void JSON_Parser::updateValuesInJsonV3(std::string& text, const ParameterValues&
                         for (auto& element : m.value.GetArray()) {
                             if (element.IsObject())
                                 for (auto& leaf : element.GetObject())
-                                    updateValuesInDocumentV3(
-                                        values, prefix + makeArrayParamKey(base, k, leaf.name.GetString()),
-                                        leaf.value, type, allocator);
+                                    updateValuesInDocumentV3(values,
+                                                             prefix + makeArrayParamKey(base, k, leaf.name.GetString()),
+                                                             leaf.value, type, allocator);
                             ++k;
                         }
                     } else if (m.value.IsObject()) {
@@ -370,8 +381,7 @@ void JSON_Parser::updateValuesInJsonV3(std::string& text, const ParameterValues&
     text = writeCompactJson(document);
 }
 
-void JSON_Parser::updateValuesInJsonByDeviceType(std::string& text, const ParameterValues& values,
-                                                 DC::DeviceType type)
+void JSON_Parser::updateValuesInJsonByDeviceType(std::string& text, const ParameterValues& values, DC::DeviceType type)
 {
     if (text.empty())
         return;

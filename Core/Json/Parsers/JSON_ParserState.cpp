@@ -13,10 +13,7 @@ using rapidjson::Value;
 
 const std::string kStateError = "JSONException:\nJSON_Parser::parsePresetState:\n";
 
-std::string channelPrefix(rapidjson::SizeType index)
-{
-    return "[" + std::to_string(index + 1) + "]";
-}
+std::string channelPrefix(rapidjson::SizeType index) { return "[" + std::to_string(index + 1) + "]"; }
 
 // A real number as hundredths: converted to single precision, multiplied by 100
 // in single precision and truncated toward zero. False when the value or its
@@ -59,10 +56,7 @@ const StatesMap& statesFor(std::uint32_t fidpid)
     return maps ? *maps : emptyStates();
 }
 
-const StatesMap& statesFor(DC::DeviceType type)
-{
-    return statesFor(DC::DeviceTypes::FidPidFromType(type));
-}
+const StatesMap& statesFor(DC::DeviceType type) { return statesFor(DC::DeviceTypes::FidPidFromType(type)); }
 
 template <typename F>
 auto guarded(const std::string& prefix, const std::string& text, F&& body) -> decltype(body())
@@ -79,17 +73,28 @@ auto guarded(const std::string& prefix, const std::string& text, F&& body) -> de
 const char* byDeviceTypeError(DC::DeviceType type)
 {
     switch (type) {
-    case DC::Osmuth: return "JSONException:\nJSON_Parser::parsePresetStateOsmuth:\n";
-    case DC::Ruvenna: return "JSONException:\nJSON_Parser::parsePresetStateRuvenna:\n";
-    case DC::Hathervane: return "JSONException:\nJSON_Parser::parsePresetStateHathervane:\n";
-    case DC::Nimbrel: return "JSONException:\nJSON_Parser::parsePresetStateNimbrel:\n";
-    case DC::Dunmarch: return "JSONException:\nJSON_Parser::parsePresetStateDunmarch:\n";
-    case DC::Tobb: return "JSONException:\nJSON_Parser::parsePresetStateTobb:\n";
-    case DC::Quor: return "JSONException:\nJSON_Parser::parsePresetStateQuor:\n";
-    case DC::Lirra: return "JSONException:\nJSON_Parser::parsePresetStateLirra:\n";
-    case DC::Moorvale: return "JSONException:\nJSON_Parser::parsePresetStateMoorvale:\n";
-    case DC::Wexley: return "JSONException:\nJSON_Parser::parsePresetStateWexley:\n";
-    default: return "JSONException:\nJSON_Parser::parsePresetStateByDeviceType:\n";
+    case DC::Osmuth:
+        return "JSONException:\nJSON_Parser::parsePresetStateOsmuth:\n";
+    case DC::Ruvenna:
+        return "JSONException:\nJSON_Parser::parsePresetStateRuvenna:\n";
+    case DC::Hathervane:
+        return "JSONException:\nJSON_Parser::parsePresetStateHathervane:\n";
+    case DC::Nimbrel:
+        return "JSONException:\nJSON_Parser::parsePresetStateNimbrel:\n";
+    case DC::Dunmarch:
+        return "JSONException:\nJSON_Parser::parsePresetStateDunmarch:\n";
+    case DC::Tobb:
+        return "JSONException:\nJSON_Parser::parsePresetStateTobb:\n";
+    case DC::Quor:
+        return "JSONException:\nJSON_Parser::parsePresetStateQuor:\n";
+    case DC::Lirra:
+        return "JSONException:\nJSON_Parser::parsePresetStateLirra:\n";
+    case DC::Moorvale:
+        return "JSONException:\nJSON_Parser::parsePresetStateMoorvale:\n";
+    case DC::Wexley:
+        return "JSONException:\nJSON_Parser::parsePresetStateWexley:\n";
+    default:
+        return "JSONException:\nJSON_Parser::parsePresetStateByDeviceType:\n";
     }
 }
 
@@ -111,23 +116,19 @@ const std::set<std::string>& effectParamsOfKind(DC::DeviceType type, const char*
     static const std::set<std::string> none;
     if (type != DC::CendralJQ && type != DC::ParrowJQ)
         return none;
-    static const std::set<std::string> sets[2][2] = {
-        {JsonParameter::getEffectParamsModern(DC::CendralJQ, "object"),
-         JsonParameter::getEffectParamsModern(DC::CendralJQ, "array")},
-        {JsonParameter::getEffectParamsModern(DC::ParrowJQ, "object"),
-         JsonParameter::getEffectParamsModern(DC::ParrowJQ, "array")}};
+    static const std::set<std::string> sets[2][2] = {{JsonParameter::getEffectParamsModern(DC::CendralJQ, "object"),
+                                                      JsonParameter::getEffectParamsModern(DC::CendralJQ, "array")},
+                                                     {JsonParameter::getEffectParamsModern(DC::ParrowJQ, "object"),
+                                                      JsonParameter::getEffectParamsModern(DC::ParrowJQ, "array")}};
     return sets[type == DC::ParrowJQ ? 1 : 0][std::string(kind) == "array" ? 1 : 0];
 }
 
 } // namespace
 
-std::set<std::string> getAbsoluteParamNamesForDevice(DC::DeviceType type)
-{
-    return absoluteNames(type);
-}
+std::set<std::string> getAbsoluteParamNamesForDevice(DC::DeviceType type) { return absoluteNames(type); }
 
-const std::set<std::string> defaultParams = {"expression", "TYPE",  "STATE",        "Param1", "Param2",
-                                             "Decay",      "Pre-Delay", "Mix",      "Tone",   "Mod",
+const std::set<std::string> defaultParams = {"expression", "TYPE",         "STATE", "Param1",  "Param2",
+                                             "Decay",      "Pre-Delay",    "Mix",   "Tone",    "Mod",
                                              "LOW END",    "OUTPUT LEVEL", "PAN",   "INF MODE"};
 
 void getMapperForPedal(std::uint32_t fidpid, StatesMap& map)

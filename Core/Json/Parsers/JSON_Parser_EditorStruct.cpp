@@ -13,21 +13,36 @@ using rapidjson::Value;
 const char* editorFile(std::int32_t type)
 {
     switch (type) {
-    case 0: return "Editor/ruvenna.json";
-    case 1: return "Editor/halvorn.json";
-    case 2: return "Editor/tessaly.json";
-    case 3: return "Editor/parrow.json";
-    case 4: return "Editor/osmuth.json";
-    case 5: return "Editor/cendral.json";
-    case 6: return "Editor/nimbrel.json";
-    case 7: return "Editor/wexley.json";
-    case 8: return "Editor/quor.json";
-    case 9: return "Editor/dunmarch.json";
-    case 10: return "Editor/tobb.json";
-    case 11: return "Editor/lirra.json";
-    case 12: return "Editor/moorvale.json";
-    case 19: return "Editor/hathervane.json";
-    default: return nullptr;
+    case 0:
+        return "Editor/ruvenna.json";
+    case 1:
+        return "Editor/halvorn.json";
+    case 2:
+        return "Editor/tessaly.json";
+    case 3:
+        return "Editor/parrow.json";
+    case 4:
+        return "Editor/osmuth.json";
+    case 5:
+        return "Editor/cendral.json";
+    case 6:
+        return "Editor/nimbrel.json";
+    case 7:
+        return "Editor/wexley.json";
+    case 8:
+        return "Editor/quor.json";
+    case 9:
+        return "Editor/dunmarch.json";
+    case 10:
+        return "Editor/tobb.json";
+    case 11:
+        return "Editor/lirra.json";
+    case 12:
+        return "Editor/moorvale.json";
+    case 19:
+        return "Editor/hathervane.json";
+    default:
+        return nullptr;
     }
 }
 

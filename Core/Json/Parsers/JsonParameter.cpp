@@ -16,23 +16,40 @@ using rapidjson::Value;
 const char* documentFile(DC::DeviceType type)
 {
     switch (type) {
-    case DC::Ruvenna: return "ruvenna.json";
-    case DC::Halvorn: return "halvorn.json";
-    case DC::Tessaly: return "tessaly.json";
-    case DC::Parrow: return "parrow.json";
-    case DC::Osmuth: return "osmuth.json";
-    case DC::Cendral: return "cendral.json";
-    case DC::Nimbrel: return "nimbrel.json";
-    case DC::Wexley: return "wexley.json";
-    case DC::Quor: return "quor.json";
-    case DC::Dunmarch: return "dunmarch.json";
-    case DC::Tobb: return "tobb.json";
-    case DC::Lirra: return "lirra.json";
-    case DC::Moorvale: return "moorvale.json";
-    case DC::Hathervane: return "hathervane.json";
-    case DC::CendralJQ: return "cendral_jq.json";
-    case DC::ParrowJQ: return "parrow_jq.json";
-    default: return nullptr;
+    case DC::Ruvenna:
+        return "ruvenna.json";
+    case DC::Halvorn:
+        return "halvorn.json";
+    case DC::Tessaly:
+        return "tessaly.json";
+    case DC::Parrow:
+        return "parrow.json";
+    case DC::Osmuth:
+        return "osmuth.json";
+    case DC::Cendral:
+        return "cendral.json";
+    case DC::Nimbrel:
+        return "nimbrel.json";
+    case DC::Wexley:
+        return "wexley.json";
+    case DC::Quor:
+        return "quor.json";
+    case DC::Dunmarch:
+        return "dunmarch.json";
+    case DC::Tobb:
+        return "tobb.json";
+    case DC::Lirra:
+        return "lirra.json";
+    case DC::Moorvale:
+        return "moorvale.json";
+    case DC::Hathervane:
+        return "hathervane.json";
+    case DC::CendralJQ:
+        return "cendral_jq.json";
+    case DC::ParrowJQ:
+        return "parrow_jq.json";
+    default:
+        return nullptr;
     }
 }
 
@@ -80,9 +97,9 @@ std::shared_ptr<ChoiceDCParameter> parseChoiceTexts(const Value& choices)
     return kind;
 }
 
-std::shared_ptr<DCParameterType> parseModernKind(const Value& entry, const std::string& identifier,
-                                                 std::int32_t start, std::int32_t end, bool readInverted,
-                                                 bool bypassOnIsZero, bool allowPath)
+std::shared_ptr<DCParameterType> parseModernKind(const Value& entry, const std::string& identifier, std::int32_t start,
+                                                 std::int32_t end, bool readInverted, bool bypassOnIsZero,
+                                                 bool allowPath)
 {
     const std::string type = entry["type"].GetString();
     if (type == "cont" || type == "integer") {
@@ -166,7 +183,7 @@ DCDeviceParameters decodeFlat(const Value& document, bool format17)
                                 {"misc", "Misc", DCParamTarget::MISC},
                                 {"user", "User", DCParamTarget::USER}};
     for (const auto& section : sections) {
-        const char* key = document.HasMember(section.upper) ? section.upper
+        const char* key = document.HasMember(section.upper)   ? section.upper
                           : document.HasMember(section.lower) ? section.lower
                                                               : nullptr;
         if (!key)
@@ -429,10 +446,7 @@ std::set<std::string> JsonParameter::parseHistoryFilter(DC::DeviceType type)
     return result;
 }
 
-DCDeviceParameters V2::decodeParameters(const Value& document)
-{
-    return decodeFlat(document, false);
-}
+DCDeviceParameters V2::decodeParameters(const Value& document) { return decodeFlat(document, false); }
 
 std::shared_ptr<DCParameterType> V2::parseParam(const Value& entry, DCDeviceParameter& record, std::int32_t start,
                                                 std::int32_t end)
@@ -441,10 +455,7 @@ std::shared_ptr<DCParameterType> V2::parseParam(const Value& entry, DCDevicePara
     return record.type;
 }
 
-DCDeviceParameters V17::decodeParameters(const Value& document)
-{
-    return decodeFlat(document, true);
-}
+DCDeviceParameters V17::decodeParameters(const Value& document) { return decodeFlat(document, true); }
 
 std::shared_ptr<DCParameterType> V17::parseParam(const Value& entry, DCDeviceParameter& record, std::int32_t start,
                                                  std::int32_t end)
@@ -524,8 +535,8 @@ DCDeviceParameters V3::decodeParameters(const Value& document)
                 } else if (kind == "object") {
                     for (const auto& group : value["properties"].GetObject())
                         for (const auto& sub : group.value.GetObject())
-                            add(makeObjectParamKey(paramName, group.name.GetString(), sub.name.GetString()),
-                                sub.value, false, DCParamTarget::STATE, false);
+                            add(makeObjectParamKey(paramName, group.name.GetString(), sub.name.GetString()), sub.value,
+                                false, DCParamTarget::STATE, false);
                 } else {
                     add(paramName, value, false, DCParamTarget::STATE, false);
                 }

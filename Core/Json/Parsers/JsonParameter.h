@@ -47,8 +47,8 @@ std::shared_ptr<DCParameterType> parseParam(const rapidjson::Value& entry, DCDev
 
 namespace V3 {
 DCDeviceParameters decodeParameters(const rapidjson::Value& document);
-bool setParameterTypeFromJsonValueType(const rapidjson::Value& entry, DCDeviceParameter& record,
-                                       std::int32_t start, std::int32_t end);
+bool setParameterTypeFromJsonValueType(const rapidjson::Value& entry, DCDeviceParameter& record, std::int32_t start,
+                                       std::int32_t end);
 } // namespace V3
 
 // What one effect type says about one of its parameters.

@@ -51,11 +51,25 @@ std::string buildCendral()
     w.Key("format");
     w.Int(0);
     w.EndObject();
-    object("knob", {{"Decay", 0}, {"Mix", 0}, {"Pre-Delay", 0}, {"Tone", 0}, {"Param1", 0}, {"Expression", 44},
-                    {"Param2", 0}, {"Mod", 0}, {"Type encoder", 0}});
+    object("knob", {{"Decay", 0},
+                    {"Mix", 0},
+                    {"Pre-Delay", 0},
+                    {"Tone", 0},
+                    {"Param1", 0},
+                    {"Expression", 44},
+                    {"Param2", 0},
+                    {"Mod", 0},
+                    {"Type encoder", 0}});
     number("effect_type", 0);
-    object("param", {{"Low end", 10}, {"Length", 0}, {"Feedback", 0}, {"Boost", 0}, {"Persistist", 0}, {"Hold", 0},
-                     {"NAME", 0}, {"EP", 0}, {"EP SET", 0}});
+    object("param", {{"Low end", 10},
+                     {"Length", 0},
+                     {"Feedback", 0},
+                     {"Boost", 0},
+                     {"Persistist", 0},
+                     {"Hold", 0},
+                     {"NAME", 0},
+                     {"EP", 0},
+                     {"EP SET", 0}});
     number("msbpm", 0);
     number("time", 0);
     std::vector<int> expPedal = {1, 0, 127};
@@ -90,33 +104,15 @@ const std::string& cendral()
 
 } // namespace
 
-std::string JSON_Parser::mockPresetRuvennaByIndex(int)
-{
-    return kRuvenna;
-}
+std::string JSON_Parser::mockPresetRuvennaByIndex(int) { return kRuvenna; }
 
-std::string JSON_Parser::mockPresetNimbrelByIndex(int)
-{
-    return kNimbrel;
-}
+std::string JSON_Parser::mockPresetNimbrelByIndex(int) { return kNimbrel; }
 
 // The list holds one sample; any other index gets it as well.
-std::string JSON_Parser::mockPresetHalvornByIndex(int)
-{
-    return kHalvorn;
-}
+std::string JSON_Parser::mockPresetHalvornByIndex(int) { return kHalvorn; }
 
-std::string JSON_Parser::mockPresetWexleyByIndex(int)
-{
-    return kWexley;
-}
+std::string JSON_Parser::mockPresetWexleyByIndex(int) { return kWexley; }
 
-std::string JSON_Parser::mockPresetHathervaneByIndex(int)
-{
-    return kHathervane;
-}
+std::string JSON_Parser::mockPresetHathervaneByIndex(int) { return kHathervane; }
 
-std::string JSON_Parser::mockPresetCendralByIndex(int)
-{
-    return cendral();
-}
+std::string JSON_Parser::mockPresetCendralByIndex(int) { return cendral(); }

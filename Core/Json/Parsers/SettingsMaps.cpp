@@ -60,8 +60,8 @@ const Tables& tables()
                                     DC::Moorvale, DC::Wexley, DC::CendralJQ, DC::ParrowJQ, DC::Hathervane}) {
             const rapidjson::Document* doc = JsonParameter::getParsedMockJson(type);
             StatesMap maps;
-            for (const char* key : {"state", "State", "performance", "Performance", "config", "Config", "misc", "Misc",
-                                    "user", "User"})
+            for (const char* key :
+                 {"state", "State", "performance", "Performance", "config", "Config", "misc", "Misc", "user", "User"})
                 if (doc && doc->IsObject() && doc->HasMember(key) && (*doc)[key].IsObject())
                     addSection(maps, (*doc)[key], type);
             StatesReverseMap reverse;
@@ -94,25 +94,34 @@ const StatesReverseMap* SettingsMaps::reverseForFidpid(std::uint32_t fidpid)
 const std::map<std::string, std::int32_t>& SettingsMaps::cendralJQType()
 {
     static const std::map<std::string, std::int32_t> type = {
-        {"IMPULSE", 0}, {"CLOUD", 1}, {"SHIMMER", 2}, {"BLOOM", 3}, {"CHORALE", 4}, {"RUBRIX", 5},
-        {"NONLINEAR", 6}, {"ROOM", 7}, {"HALL", 8}, {"CHAMBER", 9}, {"PLATE", 10}, {"SPRING", 11}};
+        {"IMPULSE", 0},   {"CLOUD", 1}, {"SHIMMER", 2}, {"BLOOM", 3},   {"CHORALE", 4}, {"RUBRIX", 5},
+        {"NONLINEAR", 6}, {"ROOM", 7},  {"HALL", 8},    {"CHAMBER", 9}, {"PLATE", 10},  {"SPRING", 11}};
     return type;
 }
 
 std::pair<std::int32_t, std::int32_t> SettingsMaps::cendralJQDecayBounds(std::int32_t engine)
 {
     switch (engine) {
-    case 1: return {1000, 50000};
-    case 2: return {500, 20000};
+    case 1:
+        return {1000, 50000};
+    case 2:
+        return {500, 20000};
     case 3:
     case 4:
     case 8:
-    case 10: return {500, 20000};
-    case 5: return {80, 1500};
-    case 6: return {50, 2000};
-    case 7: return {200, 20000};
-    case 9: return {500, 5500};
-    case 11: return {800, 10000};
-    default: return {1000, 10000};
+    case 10:
+        return {500, 20000};
+    case 5:
+        return {80, 1500};
+    case 6:
+        return {50, 2000};
+    case 7:
+        return {200, 20000};
+    case 9:
+        return {500, 5500};
+    case 11:
+        return {800, 10000};
+    default:
+        return {1000, 10000};
     }
 }

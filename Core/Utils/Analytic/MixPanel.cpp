@@ -126,9 +126,7 @@ void MixPanel::setSettingsProvider(std::function<Settings()> provider)
 MixPanel::MixPanel() : MixPanel(currentSettings(), getClientId(), HttpClient::sharedBackend()) {}
 
 MixPanel::MixPanel(Settings settings, std::string distinctId, std::shared_ptr<HttpBackend> backend)
-    : endpoint_(std::move(settings.endpoint)),
-      token_(std::move(settings.token)),
-      distinctId_(std::move(distinctId)),
+    : endpoint_(std::move(settings.endpoint)), token_(std::move(settings.token)), distinctId_(std::move(distinctId)),
       http_(std::move(backend))
 {
     while (!endpoint_.empty() && endpoint_.back() == '/')
@@ -168,8 +166,7 @@ const char* MixPanel::buildArchitecture()
 }
 
 std::string MixPanel::eventBody(const std::string& token, std::int64_t timeMs, const std::string& distinctId,
-                                const std::string& insertId, const std::string& event,
-                                const Properties& properties)
+                                const std::string& insertId, const std::string& event, const Properties& properties)
 {
     rapidjson::StringBuffer buffer;
     Writer writer(buffer);
@@ -196,8 +193,7 @@ std::string MixPanel::eventBody(const std::string& token, std::int64_t timeMs, c
     return body;
 }
 
-std::string MixPanel::profileBody(const std::string& token, const std::string& distinctId,
-                                  const Properties& properties)
+std::string MixPanel::profileBody(const std::string& token, const std::string& distinctId, const Properties& properties)
 {
     rapidjson::StringBuffer buffer;
     Writer writer(buffer);

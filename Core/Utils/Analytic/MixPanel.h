@@ -64,8 +64,7 @@ public:
 
     // Request bodies, exactly as they go on the wire.
     static std::string eventBody(const std::string& token, std::int64_t timeMs, const std::string& distinctId,
-                                 const std::string& insertId, const std::string& event,
-                                 const Properties& properties);
+                                 const std::string& insertId, const std::string& event, const Properties& properties);
     static std::string profileBody(const std::string& token, const std::string& distinctId,
                                    const Properties& properties);
     // Milliseconds since the epoch followed by six random digits.

@@ -75,8 +75,8 @@ ProcessRun runOrvel(int signalNumber)
     }
 
     const auto startLimit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (std::chrono::steady_clock::now() < startLimit && readAll(logPath).find("Core Started") == std::string::npos &&
-           ::waitpid(pid, &run.status, WNOHANG) == 0)
+    while (std::chrono::steady_clock::now() < startLimit &&
+           readAll(logPath).find("Core Started") == std::string::npos && ::waitpid(pid, &run.status, WNOHANG) == 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     ::kill(pid, signalNumber);
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);

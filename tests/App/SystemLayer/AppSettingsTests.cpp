@@ -49,8 +49,7 @@ TEST_F(AppSettingsTest, ValuesRoundTripThroughTheSettingsFile)
         if (reread)
             raw().sync(); // later reads parse the written file
         EXPECT_EQ(Layout::getAppFrame(), QRectF(10.5, 20, 1152, 700));
-        EXPECT_EQ(Layout::getConstraint(Layout::LayoutKey::rightPanelConstraint),
-                  static_cast<double>(300.1f));
+        EXPECT_EQ(Layout::getConstraint(Layout::LayoutKey::rightPanelConstraint), static_cast<double>(300.1f));
         EXPECT_NE(*Layout::getConstraint(Layout::LayoutKey::rightPanelConstraint), 300.1);
         EXPECT_EQ(Layout::getPanelState(PanelType::bottom), ResizableCustomViewState::collapsed);
         EXPECT_EQ(LeftPanel::getSelectedTab(), LeftPanel::SelectedTab::backups);
@@ -110,15 +109,15 @@ TEST_F(AppSettingsTest, ClearingKeepsTabsAndPresentationStyle)
 TEST_F(AppSettingsTest, SavingAPanelStatePostsOneNotificationAfterStoring)
 {
     int posted = 0;
-    auto connection = QObject::connect(
-        &AppNotificationCenter::defaultCenter(), &AppNotificationCenter::notification,
-        [&](const QString& name, const QVariantMap& info) {
-            ++posted;
-            EXPECT_EQ(name, QStringLiteral("viewChangeState"));
-            EXPECT_EQ(info.value(QStringLiteral("panelKey")).toString(), QStringLiteral("rightPanel"));
-            EXPECT_EQ(info.value(QStringLiteral("panelState")).toInt(), 2);
-            EXPECT_EQ(Layout::getPanelState(PanelType::right), ResizableCustomViewState::fullScreen);
-        });
+    auto connection =
+        QObject::connect(&AppNotificationCenter::defaultCenter(), &AppNotificationCenter::notification,
+                         [&](const QString& name, const QVariantMap& info) {
+                             ++posted;
+                             EXPECT_EQ(name, QStringLiteral("viewChangeState"));
+                             EXPECT_EQ(info.value(QStringLiteral("panelKey")).toString(), QStringLiteral("rightPanel"));
+                             EXPECT_EQ(info.value(QStringLiteral("panelState")).toInt(), 2);
+                             EXPECT_EQ(Layout::getPanelState(PanelType::right), ResizableCustomViewState::fullScreen);
+                         });
     Layout::savePanelState(PanelType::right, ResizableCustomViewState::fullScreen);
     QObject::disconnect(connection);
     EXPECT_EQ(posted, 1);

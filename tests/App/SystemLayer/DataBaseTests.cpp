@@ -66,35 +66,33 @@ TEST_F(StoreTest, FileHoldsVersion9AndTheSevenRecordTypes)
     sqlite3_finalize(mode);
 
     EXPECT_EQ(columnsOf(db, "RealmOrvelObject"), (Columns{{"uuid", "TEXT", 0, 0}}));
-    EXPECT_EQ(columnsOf(db, "NodeRealmObject"),
-              (Columns{{"uuid", "TEXT", 0, 1},
-                       {"pedalTypeRaw", "INTEGER", 1, 0},
-                       {"nodeTypeRaw", "INTEGER", 1, 0},
-                       {"directlyInBin", "BOOLEAN", 1, 0},
-                       {"parentUUID", "TEXT", 0, 0},
-                       {"sortIndex", "INTEGER", 1, 0},
-                       {"isDeleted", "BOOLEAN", 1, 0},
-                       {"name", "TEXT", 0, 0},
-                       {"presetUUID", "TEXT", 0, 0},
-                       {"folderTypeRaw", "INTEGER", 1, 0},
-                       {"isFolded", "BOOLEAN", 1, 0}}));
+    EXPECT_EQ(columnsOf(db, "NodeRealmObject"), (Columns{{"uuid", "TEXT", 0, 1},
+                                                         {"pedalTypeRaw", "INTEGER", 1, 0},
+                                                         {"nodeTypeRaw", "INTEGER", 1, 0},
+                                                         {"directlyInBin", "BOOLEAN", 1, 0},
+                                                         {"parentUUID", "TEXT", 0, 0},
+                                                         {"sortIndex", "INTEGER", 1, 0},
+                                                         {"isDeleted", "BOOLEAN", 1, 0},
+                                                         {"name", "TEXT", 0, 0},
+                                                         {"presetUUID", "TEXT", 0, 0},
+                                                         {"folderTypeRaw", "INTEGER", 1, 0},
+                                                         {"isFolded", "BOOLEAN", 1, 0}}));
     EXPECT_EQ(columnsOf(db, "PresetRealmObject"), (Columns{{"uuid", "TEXT", 0, 1},
                                                            {"presetName", "TEXT", 0, 0},
                                                            {"engine", "INTEGER", 1, 0},
                                                            {"json", "TEXT", 0, 0}}));
-    EXPECT_EQ(columnsOf(db, "PedalPresetRealmObject"),
-              (Columns{{"uuid", "TEXT", 0, 0},
-                       {"presetName", "TEXT", 0, 0},
-                       {"engine", "INTEGER", 1, 0},
-                       {"json", "TEXT", 0, 0},
-                       {"presetKey", "TEXT", 1, 1},
-                       {"presetId", "INTEGER", 1, 0},
-                       {"esn", "TEXT", 1, 0},
-                       {"number", "INTEGER", 1, 0},
-                       {"size", "INTEGER", 1, 0},
-                       {"crc", "INTEGER", 1, 0},
-                       {"offset", "INTEGER", 1, 0},
-                       {"pedalType", "INTEGER", 1, 0}}));
+    EXPECT_EQ(columnsOf(db, "PedalPresetRealmObject"), (Columns{{"uuid", "TEXT", 0, 0},
+                                                                {"presetName", "TEXT", 0, 0},
+                                                                {"engine", "INTEGER", 1, 0},
+                                                                {"json", "TEXT", 0, 0},
+                                                                {"presetKey", "TEXT", 1, 1},
+                                                                {"presetId", "INTEGER", 1, 0},
+                                                                {"esn", "TEXT", 1, 0},
+                                                                {"number", "INTEGER", 1, 0},
+                                                                {"size", "INTEGER", 1, 0},
+                                                                {"crc", "INTEGER", 1, 0},
+                                                                {"offset", "INTEGER", 1, 0},
+                                                                {"pedalType", "INTEGER", 1, 0}}));
     EXPECT_EQ(columnsOf(db, "PedalRealmObject"),
               (Columns{{"esn", "TEXT", 1, 1}, {"fid", "INTEGER", 1, 0}, {"pid", "INTEGER", 1, 0}}));
     EXPECT_EQ(columnsOf(db, "PedalCacheEntry"), (Columns{{"esn", "TEXT", 1, 1}, {"cachePoints", "TEXT", 1, 0}}));
@@ -160,8 +158,9 @@ TEST_F(StoreTest, ALockedFileIsNotTakenForAForeignOne)
 
     sqlite3* holder = nullptr;
     ASSERT_EQ(sqlite3_open(defaultFile().c_str(), &holder), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(holder, "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; SELECT count(*) FROM "
-                                   "PresetRealmObject;",
+    ASSERT_EQ(sqlite3_exec(holder,
+                           "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; SELECT count(*) FROM "
+                           "PresetRealmObject;",
                            nullptr, nullptr, nullptr),
               SQLITE_OK);
     const auto saved = DataBase::busyTimeout;

@@ -35,8 +35,7 @@ TEST(LinuxDefaultFolderProvider, ALinkInPlaceOfTheFolderIsNotFollowed)
     TempFolder temp;
     fs::create_directories(temp.path() + "/elsewhere");
     chmod((temp.path() + "/elsewhere").c_str(), 0777);
-    fs::create_directory_symlink(temp.path() + "/elsewhere",
-                                 temp.path() + "/orvel-" + std::to_string(geteuid()));
+    fs::create_directory_symlink(temp.path() + "/elsewhere", temp.path() + "/orvel-" + std::to_string(geteuid()));
     LinuxDefaultFolderProvider folders(temp.path() + "/data", "", temp.path());
     const std::string folder = folders.getTemporaryFolder();
     ASSERT_FALSE(folder.empty());

@@ -60,8 +60,8 @@ protected:
         auto orphan = nodeRecord(kOrphan, 3, 9, "FPEDAL-00-0000-0000-000000000009");
         orphan.presetUUID = kOrphan;
         ASSERT_EQ(saveNodes(former, {nodeRecord(kFormerRoot, 0, -1, std::nullopt, {kFormerPedal}),
-                                     nodeRecord(kFormerPedal, 1, 5, kFormerRoot, {kFolder, kDirect}), folder,
-                                     inFolder, direct, orphan})
+                                     nodeRecord(kFormerPedal, 1, 5, kFormerRoot, {kFolder, kDirect}), folder, inFolder,
+                                     direct, orphan})
                       .code,
                   0);
     }
@@ -70,8 +70,7 @@ protected:
     {
         DataBase current(folders);
         ASSERT_EQ(current.start(DatabaseStartOption::Default).code, 0);
-        ASSERT_EQ(savePresets(current, {presetRecord(kShared, "current name"), presetRecord(kCurrentChild, "c")})
-                      .code,
+        ASSERT_EQ(savePresets(current, {presetRecord(kShared, "current name"), presetRecord(kCurrentChild, "c")}).code,
                   0);
         auto pedal = nodeRecord(kPedal, 1, 5, kRoot, {kCurrentChild});
         pedal.sortIndex = 4;
@@ -188,14 +187,18 @@ TEST_F(SandboxMigrationTest, BackupIndexesAreMergedAsJson)
 {
     const std::string formerData = formerFolder() + "/data";
     const std::string currentData = dataFolder() + "/data";
-    writeFile(formerFolder() + "/backup.vbki",
-              "{\"A\":{\"name\":\"a\",\"dataPath\":\"" + formerData + "/A.vbkd\"},"
-              "\"D\":{\"name\":\"former\",\"dataPath\":\"" + formerData + "/D.vbkd\"},"
-              "\"X\":{\"name\":\"x\",\"dataPath\":\"/etc/passwd\"},"
-              "\"Y\":{\"name\":\"y\",\"dataPath\":\"" + formerData + "/../../../escape.vbkd\"}}");
-    writeFile(dataFolder() + "/backup.vbki",
-              "{\"B\":{\"name\":\"b\",\"dataPath\":\"" + currentData + "/B.vbkd\"},"
-              "\"D\":{\"name\":\"current\",\"dataPath\":\"" + currentData + "/D.vbkd\"}}");
+    writeFile(formerFolder() + "/backup.vbki", "{\"A\":{\"name\":\"a\",\"dataPath\":\"" + formerData +
+                                                   "/A.vbkd\"},"
+                                                   "\"D\":{\"name\":\"former\",\"dataPath\":\"" +
+                                                   formerData +
+                                                   "/D.vbkd\"},"
+                                                   "\"X\":{\"name\":\"x\",\"dataPath\":\"/etc/passwd\"},"
+                                                   "\"Y\":{\"name\":\"y\",\"dataPath\":\"" +
+                                                   formerData + "/../../../escape.vbkd\"}}");
+    writeFile(dataFolder() + "/backup.vbki", "{\"B\":{\"name\":\"b\",\"dataPath\":\"" + currentData +
+                                                 "/B.vbkd\"},"
+                                                 "\"D\":{\"name\":\"current\",\"dataPath\":\"" +
+                                                 currentData + "/D.vbkd\"}}");
     migrate();
     EXPECT_FALSE(fs::exists(formerFolder() + "/backup.vbki"));
     EXPECT_TRUE(fs::exists(formerFolder() + "/backup_migrated.vbki"));

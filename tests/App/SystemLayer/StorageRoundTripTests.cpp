@@ -143,8 +143,8 @@ TEST_F(RoundTripTest, LibraryTreeKeepsItsOrderFoldsAndBin)
     bin->addChild(c);
 
     ASSERT_EQ(saveCorePresets({pa, pb, pc, px, pn}).code, 0);
-    std::vector<std::shared_ptr<Node>> all{root, bin, bin->children[0], pedal, x, y, nested, a, b, c, inX, inNested,
-                                           notLoaded};
+    std::vector<std::shared_ptr<Node>> all{root, bin, bin->children[0], pedal,    x, y, nested, a, b,
+                                           c,    inX, inNested,         notLoaded};
     ASSERT_EQ(saveCoreNodes(all).code, 0);
 
     auto [readRoot, readBin, error] = loadTree();

@@ -12,7 +12,7 @@ using namespace DC::DeviceTypes;
 
 VLColor rgba(std::uint32_t v)
 {
-    return VLColor {std::uint8_t(v >> 24), std::uint8_t(v >> 16), std::uint8_t(v >> 8), std::uint8_t(v)};
+    return VLColor{std::uint8_t(v >> 24), std::uint8_t(v >> 16), std::uint8_t(v >> 8), std::uint8_t(v)};
 }
 
 struct Model {
@@ -26,7 +26,7 @@ struct Model {
     std::uint32_t logo;
 };
 
-const std::vector<Model> models {
+const std::vector<Model> models{
     {0, "Ruvenna", 0x1304, 0x1344, false, true, 0xE0EC5CFF, 0xB7BF62FF},
     {1, "Halvorn", 0x1305, 0x1345, false, true, 0x4077B6FF, 0x2E5C90FF},
     {2, "Tessaly", 0x1202, 0x1242, false, false, 0x0170C1FF, 0x0170C1FF},
@@ -144,18 +144,33 @@ TEST(DeviceTypeRegistry, ValuesOutsideTheTable)
 
 TEST(DeviceTypeRegistry, ProductNames)
 {
-    const std::vector<std::pair<std::string, int>> cases {
-        {"Halvorn", 1},     {"halvorn", 1},     {"Ruvenna", 0},      {"ruvenna", 0},       {"Nimbrel", 6},
-        {"nimbrel", 6},     {"Osmuth", 4},      {"osmuth", 4},       {"Wexley", 7},        {"wexley", 7},
-        {"Quor", 8},        {"quor", 8},        {"Dunmarch", 9},     {"dunmarch", 9},      {"Tobb", 10},
-        {"tobb", 10},       {"TOBB", 10},       {"Lirra", 11},       {"lirra", 11},        {"Moorvale", 12},
-        {"moorvale", 12},   {"Cendral JQ", 20}, {"cendral jq", 20},  {"Parrow JQ", 28},    {"parrow jq", 28},
-        {"Tivik", 27},      {"tivik", 27},      {"Caspen", 30},      {"CASPEN", 30},       {"cAsPeN", 30},
-        {"Hathervane", 19}, {"hathervane", 19}, {"Wendle", 29},      {"Wendle+", 29},      {"wendle", 29},
-        {"wendle+", 29},    {"HALVORN", -1},    {"Hathervane ", -1}, {"HATHERVANE", -1},   {"Cendral", -1},
-        {"Parrow", -1},     {"Tessaly", -1},    {"Tindle", -1},      {"Fennix", -1},       {"Holm", -1},
-        {"ZephylA", -1},    {"SuperWendle+", -1}, {"WENDLE", -1},    {"Cendral Jq", -1},   {"", -1},
-        {"Caspe", -1},      {"Caspen\xC3\xA9", -1},
+    const std::vector<std::pair<std::string, int>> cases{
+        {"Halvorn", 1},       {"halvorn", 1},
+        {"Ruvenna", 0},       {"ruvenna", 0},
+        {"Nimbrel", 6},       {"nimbrel", 6},
+        {"Osmuth", 4},        {"osmuth", 4},
+        {"Wexley", 7},        {"wexley", 7},
+        {"Quor", 8},          {"quor", 8},
+        {"Dunmarch", 9},      {"dunmarch", 9},
+        {"Tobb", 10},         {"tobb", 10},
+        {"TOBB", 10},         {"Lirra", 11},
+        {"lirra", 11},        {"Moorvale", 12},
+        {"moorvale", 12},     {"Cendral JQ", 20},
+        {"cendral jq", 20},   {"Parrow JQ", 28},
+        {"parrow jq", 28},    {"Tivik", 27},
+        {"tivik", 27},        {"Caspen", 30},
+        {"CASPEN", 30},       {"cAsPeN", 30},
+        {"Hathervane", 19},   {"hathervane", 19},
+        {"Wendle", 29},       {"Wendle+", 29},
+        {"wendle", 29},       {"wendle+", 29},
+        {"HALVORN", -1},      {"Hathervane ", -1},
+        {"HATHERVANE", -1},   {"Cendral", -1},
+        {"Parrow", -1},       {"Tessaly", -1},
+        {"Tindle", -1},       {"Fennix", -1},
+        {"Holm", -1},         {"ZephylA", -1},
+        {"SuperWendle+", -1}, {"WENDLE", -1},
+        {"Cendral Jq", -1},   {"", -1},
+        {"Caspe", -1},        {"Caspen\xC3\xA9", -1},
     };
     for (const auto& [product, type] : cases)
         EXPECT_EQ(createPedalTypeBy(product), type) << '"' << product << '"';

@@ -16,10 +16,7 @@ namespace librarytest {
 
 using namespace PresetList;
 
-inline DCError ok()
-{
-    return DCErrorMake(DCErrorNone);
-}
+inline DCError ok() { return DCErrorMake(DCErrorNone); }
 
 // A store that answers on the interface's queue, records what it was asked and
 // can hold the preset or tree load until the test lets it go.
@@ -125,6 +122,5 @@ public:
         completion(std::make_shared<PedalPresetCache>(), ok());
     }
 };
-
 
 } // namespace librarytest

@@ -363,9 +363,8 @@ TEST_F(PresetLibraryTest, FailuresLeaveTheCacheAsItWas)
     library->getPreset(preset->uuid, [&found](std::shared_ptr<Preset> p, DCError) { found.set_value(p); });
     EXPECT_EQ(found.get_future().get(), preset);
     bool missingCalled = false;
-    library->getPreset(CoreTypes::generateUUID(), [&missingCalled](std::shared_ptr<Preset>, DCError) {
-        missingCalled = true;
-    });
+    library->getPreset(CoreTypes::generateUUID(),
+                       [&missingCalled](std::shared_ptr<Preset>, DCError) { missingCalled = true; });
     drain();
     EXPECT_FALSE(missingCalled);
 
@@ -373,9 +372,8 @@ TEST_F(PresetLibraryTest, FailuresLeaveTheCacheAsItWas)
     store->presetError = DCErrorMake(DCErrorNoDatabase);
     store->stored = {};
     std::promise<int> listed;
-    library->getPresetList([&listed](std::vector<std::shared_ptr<Preset>>, DCError error) {
-        listed.set_value(error.code);
-    });
+    library->getPresetList(
+        [&listed](std::vector<std::shared_ptr<Preset>>, DCError error) { listed.set_value(error.code); });
     EXPECT_EQ(listed.get_future().get(), DCErrorNoDatabase);
     EXPECT_EQ(library->findPreset(preset->uuid), preset);
 
@@ -416,5 +414,5 @@ TEST_F(PresetLibraryTest, PrepareNodeToSaveAndSelection)
     Listener listener(*library);
     library->setSelectedNode(nullptr);
     library->setSelectedNode(node);
-EXPECT_EQ(listener.waitSelected(), std::vector<std::shared_ptr<Node>>{node});
+    EXPECT_EQ(listener.waitSelected(), std::vector<std::shared_ptr<Node>>{node});
 }

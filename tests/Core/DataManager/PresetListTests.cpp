@@ -71,10 +71,7 @@ TEST(Node, AddChildStampsThePedalTypeOfAFolder)
 
 namespace {
 
-std::shared_ptr<FolderNode> folder(const std::string& name)
-{
-    return std::make_shared<FolderNode>(name);
-}
+std::shared_ptr<FolderNode> folder(const std::string& name) { return std::make_shared<FolderNode>(name); }
 
 std::vector<Node*> raw(const std::vector<std::shared_ptr<Node>>& list)
 {

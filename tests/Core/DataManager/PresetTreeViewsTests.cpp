@@ -71,7 +71,10 @@ TEST(FlatPresentation, FollowsFoldsHeadsAndEmptyFolders)
     };
     const std::vector<Case> cases{
         {"open", false, false, false, {lib.cendral.get(), lib.user.get(), lib.one.get(), lib.two.get()}},
-        {"keep empty", false, false, true,
+        {"keep empty",
+         false,
+         false,
+         true,
          {lib.cendral.get(), lib.user.get(), lib.one.get(), lib.two.get(), lib.parrow.get()}},
         {"folded", true, false, false, {lib.cendral.get()}},
         {"folds ignored", true, true, false, {lib.cendral.get(), lib.user.get(), lib.one.get(), lib.two.get()}},

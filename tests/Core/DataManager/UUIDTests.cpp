@@ -8,9 +8,9 @@
 
 namespace {
 
+using CoreTypes::generateUUID;
 using CoreTypes::UUID;
 using CoreTypes::UUIDFromString;
-using CoreTypes::generateUUID;
 
 TEST(Identifiers, GeneratedTextForm)
 {

@@ -11,10 +11,10 @@ namespace {
 
 TEST(LagTimeCurve, AtoB)
 {
-    const std::vector<std::pair<std::int32_t, std::int32_t>> cases {
-        {INT_MIN, -30}, {0, -30},    {100, -30},    {107, -30},     {113, -25},     {120, -18},
-        {140, 2},       {200, 62},   {512, 376},    {1025, 890},    {10000, 9889},  {49998, 49998},
-        {49999, 50000}, {60000, 50000}, {INT_MAX, 50000}};
+    const std::vector<std::pair<std::int32_t, std::int32_t>> cases{
+        {INT_MIN, -30}, {0, -30},       {100, -30},     {107, -30},     {113, -25},
+        {120, -18},     {140, 2},       {200, 62},      {512, 376},     {1025, 890},
+        {10000, 9889},  {49998, 49998}, {49999, 50000}, {60000, 50000}, {INT_MAX, 50000}};
     for (const auto& [raw, expected] : cases)
         EXPECT_EQ(AtoB(raw), expected) << raw;
 }
@@ -29,9 +29,9 @@ TEST(LagTimeCurve, PassesThroughEveryBreakpointAndNeverFalls)
 
 TEST(LagTimeCurve, BinarySearchInterval)
 {
-    const std::vector<std::pair<std::int32_t, int>> cases {
-        {INT_MIN, 0}, {0, 0},       {107, 0},      {119, 0},  {120, 1}, {130, 1},
-        {131, 1},     {132, 2},     {29895, 18},   {29896, 19}, {49998, 19}, {49999, 19}, {INT_MAX, 19}};
+    const std::vector<std::pair<std::int32_t, int>> cases{
+        {INT_MIN, 0}, {0, 0},      {107, 0},    {119, 0},    {120, 1},    {130, 1},     {131, 1},
+        {132, 2},     {29895, 18}, {29896, 19}, {49998, 19}, {49999, 19}, {INT_MAX, 19}};
     for (const auto& [x, expected] : cases)
         EXPECT_EQ(binarySearchInterval(LagTime::A, x), expected) << x;
     for (int i = 1; i < 20; ++i)
@@ -41,7 +41,7 @@ TEST(LagTimeCurve, BinarySearchInterval)
 TEST(LagTimeCurve, TextsOfCurveValues)
 {
     ScopedCommaLocale locale;
-    const std::vector<std::pair<std::int32_t, std::string>> cases {
+    const std::vector<std::pair<std::int32_t, std::string>> cases{
         {-30, "-0.30 ms"}, {-6, "-0.06 ms"}, {0, "0.00 ms"},   {7, "0.07 ms"},   {30, "0.30 ms"},
         {99, "0.99 ms"},   {100, "1.00 ms"}, {136, "1.36 ms"}, {499, "4.99 ms"}, {500, "5 ms"},
         {590, "6 ms"},     {650, "7 ms"},    {3460, "35 ms"},  {9889, "99 ms"},  {50000, "500 ms"}};
@@ -60,7 +60,7 @@ TEST(LevelTrim, ValueConverterTexts)
 {
     ScopedCommaLocale locale;
     const ValueConverter converter;
-    const std::vector<std::pair<std::int32_t, std::string>> cases {
+    const std::vector<std::pair<std::int32_t, std::string>> cases{
         {0, "-20dB"}, {1, "-17dB"}, {2, "-15dB"}, {64, "-2dB"}, {127, "0dB"}, {200, "1dB"}, {255, "3dB"}};
     for (const auto& [raw, expected] : cases) {
         EXPECT_EQ(converter.translate("Level Trim", raw), expected) << raw;

@@ -55,7 +55,7 @@ TEST_F(ValueMapperKinds, DisplayTexts)
     const auto cutoff = F::createPRJQMultiTapCutoff("");
     const auto cnjqDecay = F::createCNJQDecay("ms");
 
-    const std::vector<TextCase> cases {
+    const std::vector<TextCase> cases{
         {"db", db, 0, -1, "-3.0 dB"},
         {"db", db, 30, -1, "0.0 dB"},
         {"db", db, 45, -1, "1.5 dB"},
@@ -179,7 +179,7 @@ TEST_F(ValueMapperKinds, DisplayTexts)
         EXPECT_EQ(c.callback(c.value, c.effectType), c.expected) << c.mapper << " of " << c.value;
 
     for (const auto& boost : {F::createCNJQBoost("dB"), F::createPRJQBoost(""), F::createCNJQBoost("")}) {
-        const std::vector<std::pair<std::int32_t, std::string>> boostCases {
+        const std::vector<std::pair<std::int32_t, std::string>> boostCases{
             {0, "-3.0 dB"}, {25, "-0.5 dB"}, {30, "+0.0 dB"}, {35, "+0.5 dB"}, {60, "+3.0 dB"}};
         for (const auto& [value, expected] : boostCases)
             EXPECT_EQ(boost(value, -1), expected) << "boost of " << value;
@@ -188,7 +188,7 @@ TEST_F(ValueMapperKinds, DisplayTexts)
 
 TEST_F(ValueMapperKinds, ReverseNumbers)
 {
-    const std::vector<NumberCase> cases {
+    const std::vector<NumberCase> cases{
         {"db", F::createReversDBMapper(-3, 3, 60), 45, 1.5f, 1e-6f},
         {"db", F::createReversDBMapper(-3, 3, 60), 61, 3.1f, 1e-5f},
         {"vector", F::createVectorMapperReversed({1, 2, 3}), 1, 2, 0},
@@ -220,7 +220,7 @@ TEST_F(ValueMapperKinds, ReverseNumbers)
 
 TEST_F(ValueMapperKinds, BuildersKeepCopiesOfTheirArguments)
 {
-    std::vector<std::string> texts {"A", "B"};
+    std::vector<std::string> texts{"A", "B"};
     std::string unit = " dB";
     const auto vector = F::createVectorMapper(texts);
     const auto db = F::createDBMapper(-3, 3, 60, unit);
@@ -233,7 +233,7 @@ TEST_F(ValueMapperKinds, BuildersKeepCopiesOfTheirArguments)
 TEST_F(ValueMapperKinds, EmptyCallbacksFallBackToTheRawValue)
 {
     EXPECT_EQ(ValueMapper().map(-42, 0), "-42");
-    EXPECT_EQ(ValueMapper(ValueDisplayCallback {}).map(7, -1), "7");
+    EXPECT_EQ(ValueMapper(ValueDisplayCallback{}).map(7, -1), "7");
     EXPECT_EQ(ReverseValueMapper().map(-42), -42.0f);
     EXPECT_EQ(ValueMapper(F::createVinylMapper()).map(10, -1), "STATIC 1");
 
@@ -247,7 +247,7 @@ TEST_F(ValueMapperKinds, MultiConfigTimeFollowsThePattern)
 {
     int pattern = 0;
     const auto mapper = F::createPRJQMultiConfigTimeMapper([&pattern] { return pattern; });
-    const std::vector<std::pair<std::int32_t, std::string>> cases {
+    const std::vector<std::pair<std::int32_t, std::string>> cases{
         {0, "1.2"}, {16, "1.3"}, {255, "5.1"}, {-5, "1.2"}, {INT_MAX, "5.1"}};
     for (const auto& [value, expected] : cases)
         EXPECT_EQ(mapper->map(value, 99), expected) << value;

@@ -24,7 +24,7 @@ struct Probe {
 
 std::vector<Probe> expectedEntries()
 {
-    std::vector<Probe> p {
+    std::vector<Probe> p{
         {0x1201, "Boost", 45, -1, "1.5 dB", "1.5", 1.5f},
         {0x1201, "High pass", 11, -1, "230Hz", "230", 230},
         {0x1201, "Interval", 13, -1, "-25CEN", "13", 13},
@@ -104,9 +104,8 @@ protected:
 
 TEST_F(ValueMappingTable, HoldsExactlyTheListedEntriesPerModel)
 {
-    const std::map<std::uint16_t, std::size_t> sizes {
-        {0x1201, 19}, {0x1202, 14}, {0x1203, 8}, {0x1303, 1}, {0x1901, 3},
-        {0x1705, 1},  {0x1707, 1},  {0x1802, 87}, {0x1801, 3}};
+    const std::map<std::uint16_t, std::size_t> sizes{{0x1201, 19}, {0x1202, 14}, {0x1203, 8},  {0x1303, 1}, {0x1901, 3},
+                                                     {0x1705, 1},  {0x1707, 1},  {0x1802, 87}, {0x1801, 3}};
     std::set<std::pair<std::uint16_t, std::string>> expected;
     for (const auto& probe : expectedEntries())
         EXPECT_TRUE(expected.emplace(probe.fidpid, probe.name).second) << "probe listed twice: " << probe.name;
@@ -140,7 +139,7 @@ TEST_F(ValueMappingTable, EveryEntryMapsThroughItsBuilders)
 
 TEST_F(ValueMappingTable, MissingModelsAndNamesGetTheDefaults)
 {
-    const std::vector<std::pair<std::uint16_t, std::string>> misses {
+    const std::vector<std::pair<std::uint16_t, std::string>> misses{
         {0x1304, "Boost"},
         {0x1201, "boost"},
         {0x1201, "Bit depth"},

@@ -101,7 +101,7 @@ TEST(DeviceList, RemovingTheCurrentDeviceMovesTheMarks)
     EXPECT_EQ(rig.manager.getCurrentDevice(), nullptr) << "no removed device stays current";
     EXPECT_FALSE(second->mIsCurrent.load());
     EXPECT_TRUE(rig.events.waitFor([](const EventLog::Entry& e) {
-        return e.name == EventName::CurrentDeviceChanges && e.keys == std::vector<std::string> {""};
+        return e.name == EventName::CurrentDeviceChanges && e.keys == std::vector<std::string>{""};
     }));
     EXPECT_TRUE(rig.manager.getDeviceList().empty());
 }

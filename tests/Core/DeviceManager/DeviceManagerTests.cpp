@@ -87,9 +87,10 @@ TEST(DeviceManager, NotifyCurrentDevicePublishesEventEightWithNoDevice)
     DeviceManager manager;
     int observer;
     std::promise<std::shared_ptr<DTO::CurrentDeviceChangedDTO>> received;
-    manager.eventBus.registerObserver(EventName::CurrentDeviceChanges, &observer, [&](Payload payload) {
-        received.set_value(std::static_pointer_cast<DTO::CurrentDeviceChangedDTO>(payload));
-    }, false);
+    manager.eventBus.registerObserver(
+        EventName::CurrentDeviceChanges, &observer,
+        [&](Payload payload) { received.set_value(std::static_pointer_cast<DTO::CurrentDeviceChangedDTO>(payload)); },
+        false);
     manager.notifyCurrentDevice();
     auto future = received.get_future();
     ASSERT_EQ(future.wait_for(std::chrono::seconds(2)), std::future_status::ready);

@@ -66,7 +66,7 @@ inline bool isSerialRequest(const PedalSim::Message& m)
 
 inline bool isIdentityRequest(const PedalSim::Message& m)
 {
-    return m == PedalSim::Message {0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7};
+    return m == PedalSim::Message{0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7};
 }
 
 inline std::size_t countOf(const PedalSim::SimPedal& pedal, bool (*match)(const PedalSim::Message&))
@@ -133,7 +133,7 @@ public:
         std::lock_guard lock(state_->mutex);
         int n = 0;
         for (const auto& e : state_->entries)
-            n += e.name == name && e.keys == std::vector<std::string> {key} ? 1 : 0;
+            n += e.name == name && e.keys == std::vector<std::string>{key} ? 1 : 0;
         return n;
     }
 
@@ -149,7 +149,7 @@ private:
     static void record(State& state, DC::Events::EventName name, const DC::Events::Payload& payload)
     {
         using DC::Events::EventName;
-        Entry entry {name, {}, 0};
+        Entry entry{name, {}, 0};
         switch (name) {
         case EventName::DeviceListUpdate:
             for (const auto& [key, device] : std::static_pointer_cast<DTO::DeviceListUpdatedDTO>(payload)->devices)
@@ -167,7 +167,8 @@ private:
             entry.channel = r->channel;
             break;
         }
-        default: break;
+        default:
+            break;
         }
         std::lock_guard lock(state.mutex);
         state.entries.push_back(std::move(entry));

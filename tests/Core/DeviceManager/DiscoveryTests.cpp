@@ -28,7 +28,7 @@ void ignoreSerialRequests(PedalSim::SimPedal& sim)
 {
     sim.addHandler([](const Message& m, PedalSim::SimPedal&) -> std::optional<std::vector<Message>> {
         if (isSerialRequest(m))
-            return std::vector<Message> {};
+            return std::vector<Message>{};
         return std::nullopt;
     });
 }
@@ -57,14 +57,14 @@ TEST(Discovery, UsbPedalIsIdentifiedAskedForItsSerialAndListedUnderIt)
     EXPECT_GE(countOf(*osmuth, isSerialRequest), 1u);
 
     ASSERT_TRUE(events.waitFor([](const EventLog::Entry& e) {
-        return e.name == EventName::CurrentDeviceChanges && e.keys == std::vector<std::string> {"123456780102"};
+        return e.name == EventName::CurrentDeviceChanges && e.keys == std::vector<std::string>{"123456780102"};
     }));
     EXPECT_EQ(manager.getCurrentDevice(), device);
     EXPECT_TRUE(device->mIsCurrent.load());
     // Event 0 with the new pedal comes before event 8.
     const auto all = events.entries();
     auto list = std::find_if(all.begin(), all.end(), [](const EventLog::Entry& e) {
-        return e.name == EventName::DeviceListUpdate && e.keys == std::vector<std::string> {"123456780102"};
+        return e.name == EventName::DeviceListUpdate && e.keys == std::vector<std::string>{"123456780102"};
     });
     auto current = std::find_if(all.begin(), all.end(),
                                 [](const EventLog::Entry& e) { return e.name == EventName::CurrentDeviceChanges; });
@@ -173,7 +173,7 @@ TEST(Discovery, VanishedPortMarksItsPedalDisconnectedInThatPass)
     ASSERT_TRUE(service.midi->unplug(id));
     const auto unplugged = Clock::now();
     ASSERT_TRUE(events.waitFor([](const EventLog::Entry& e) {
-        return e.name == EventName::DeviceConnectionUpdated && e.keys == std::vector<std::string> {"070707070707"};
+        return e.name == EventName::DeviceConnectionUpdated && e.keys == std::vector<std::string>{"070707070707"};
     }));
     // The next pass notices and reports it at its end, not a pass later.
     EXPECT_LT(Clock::now() - unplugged, settings.scanPeriod * 2);
@@ -201,7 +201,7 @@ TEST(Discovery, SilentPedalIsMarkedDisconnectedAfterTwoPassesAndFoundAgain)
     osmuth->setBehaviour({.silent = true});
     const int touchAtSilence = manager.touchIndex();
     ASSERT_TRUE(events.waitFor([](const EventLog::Entry& e) {
-        return e.name == EventName::DeviceConnectionUpdated && e.keys == std::vector<std::string> {"080808080808"};
+        return e.name == EventName::DeviceConnectionUpdated && e.keys == std::vector<std::string>{"080808080808"};
     }));
     EXPECT_EQ(device->getState(), DeviceConnectionState::Disconnected);
     EXPECT_GE(manager.touchIndex() - touchAtSilence, 2);
@@ -261,11 +261,10 @@ TEST(Discovery, PausesAreCountedAndACycleLeaksNothing)
     EXPECT_TRUE(manager.getDeviceList().empty());
     EXPECT_EQ(manager.getCurrentDevice(), nullptr);
     ASSERT_TRUE(events.waitFor([](const EventLog::Entry& e) {
-        return e.name == EventName::CurrentDeviceChanges && e.keys == std::vector<std::string> {""};
+        return e.name == EventName::CurrentDeviceChanges && e.keys == std::vector<std::string>{""};
     }));
-    EXPECT_TRUE(events.waitFor([](const EventLog::Entry& e) {
-        return e.name == EventName::DeviceListUpdate && e.keys.empty();
-    }));
+    EXPECT_TRUE(events.waitFor(
+        [](const EventLog::Entry& e) { return e.name == EventName::DeviceListUpdate && e.keys.empty(); }));
     EXPECT_TRUE(waitUntil([&] { return oldDevice.expired() && oldConnection.expired(); }))
         << "the dropped pedal and its connection are released";
 
@@ -363,9 +362,8 @@ TEST(Discovery, KnownJsonPedalReportsItsChannelAndKeepsChannelZero)
     ASSERT_TRUE(waitForDevice(manager, "0C0C0C0C0C0C"));
     auto device = manager.getDevice("0C0C0C0C0C0C");
     device->mChannel = 4;
-    ASSERT_TRUE(events.waitFor([](const EventLog::Entry& e) {
-        return e.name == EventName::DeviceChannelChanged && e.channel == 5;
-    }));
+    ASSERT_TRUE(events.waitFor(
+        [](const EventLog::Entry& e) { return e.name == EventName::DeviceChannelChanged && e.channel == 5; }));
     EXPECT_EQ(manager.getMidiDevice("0C0C0C0C0C0C")->channel(), 0);
 }
 
@@ -376,7 +374,7 @@ TEST(Discovery, RepliesOutsideTheirRequestWindowAreDropped)
     // Never answers a ping: every reply below comes unasked.
     osmuth->addHandler([](const Message& m, PedalSim::SimPedal&) -> std::optional<std::vector<Message>> {
         if (isIdentityRequest(m))
-            return std::vector<Message> {};
+            return std::vector<Message>{};
         return std::nullopt;
     });
     service.midi->plug(osmuth);
@@ -386,9 +384,9 @@ TEST(Discovery, RepliesOutsideTheirRequestWindowAreDropped)
     ASSERT_TRUE(waitUntil([&] { return countOf(*osmuth, isIdentityRequest) >= 1; }));
     std::this_thread::sleep_for(600ms); // the pass is over
 
-    for (const Message& m : {osmuth->identityReply(), osmuth->serialReply(), Message {0x90, 0x40, 0x7F},
-                             Message {0xF8}, Message {0xF0, 0x01, 0x02, 0xF7}, Message {0xF0, 0x7E, 0x00, 0x06, 0x01, 0xF7},
-                             Message {0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7}})
+    for (const Message& m : {osmuth->identityReply(), osmuth->serialReply(), Message{0x90, 0x40, 0x7F}, Message{0xF8},
+                             Message{0xF0, 0x01, 0x02, 0xF7}, Message{0xF0, 0x7E, 0x00, 0x06, 0x01, 0xF7},
+                             Message{0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7}})
         ASSERT_TRUE(osmuth->send(m));
     service.midi->drain();
     std::this_thread::sleep_for(200ms);

@@ -27,7 +27,8 @@ public:
             return payload;
         const auto from = std::min<std::size_t>(static_cast<std::size_t>(offset), payload.size());
         const auto to = std::min<std::size_t>(from + static_cast<std::size_t>(length), payload.size());
-        return Bytes(payload.begin() + static_cast<std::ptrdiff_t>(from), payload.begin() + static_cast<std::ptrdiff_t>(to));
+        return Bytes(payload.begin() + static_cast<std::ptrdiff_t>(from),
+                     payload.begin() + static_cast<std::ptrdiff_t>(to));
     }
 };
 
@@ -60,33 +61,35 @@ TEST_P(FrameTest, IsByteExact)
 INSTANTIATE_TEST_SUITE_P(
     Commands, FrameTest,
     testing::Values(
-        FrameCase {"plain", CMD::GET, TGT::STATE, IDX::ALL, -1, false, -1,
-                   frameOf({0xF0, 0x00, 0x01, 0x55, 0x13, 0x05, 0x39, 0x02, 0x02, 0x01, 0x7F, 0xF7})},
-        FrameCase {"index200", CMD::GET, TGT::PRESET, IDX::CURRENT, 200, false, -1,
-                   frameOf({0xF0, 0x00, 0x01, 0x55, 0x13, 0x05, 0x39, 0x02, 0x02, 0x06, 0x01, 0x01, 0x48, 0xF7})},
-        FrameCase {"indexZero", CMD::LOAD, TGT::PRESET, IDX::CURRENT, 0, false, -1,
-                   frameOf({0xF0, 0x00, 0x01, 0x55, 0x13, 0x05, 0x39, 0x02, 0x04, 0x06, 0x01, 0x00, 0x00, 0xF7})},
-        FrameCase {"lengthMinusOne", CMD::SET, TGT::PRESET, IDX::CURRENT, 3, true, -1,
-                   frameOf({0xF0, 0x00, 0x01, 0x55, 0x13, 0x05, 0x39, 0x02, 0x01, 0x06, 0x01, 0x00, 0x03, 0x00, 0x00, 0xF7})},
-        FrameCase {"length300", CMD::AUDITION, TGT::PRESET, IDX::CURRENT, 1, true, 300,
-                   frameOf({0xF0, 0x00, 0x01, 0x55, 0x13, 0x05, 0x39, 0x02, 0x06, 0x06, 0x01, 0x00, 0x01, 0x02, 0x2C, 0xF7})},
-        FrameCase {"indexAbove14Bits", CMD::GET, TGT::PRESET, IDX::CURRENT, 0x4000 + 5, false, -1,
-                   frameOf({0xF0, 0x00, 0x01, 0x55, 0x13, 0x05, 0x39, 0x02, 0x02, 0x06, 0x01, 0x00, 0x05, 0xF7})},
-        FrameCase {"fileCommand", CMD::EXEC, TGT::FILE, IDX::CURRENT, -1, false, -1,
-                   frameOf({0xF0, 0x00, 0x01, 0x55, 0x13, 0x05, 0x39, 0x02, 0x05, 0x08, 0x01, 0xF7})},
-        FrameCase {"debugTest", CMD::EXEC, TGT::DIAG, IDX::DBG_EXEC_TEST, -1, false, -1,
-                   frameOf({0xF0, 0x00, 0x01, 0x55, 0x13, 0x05, 0x39, 0x02, 0x05, 0x05, 0x70, 0xF7})}),
+        FrameCase{"plain", CMD::GET, TGT::STATE, IDX::ALL, -1, false, -1,
+                  frameOf({0xF0, 0x00, 0x01, 0x55, 0x13, 0x05, 0x39, 0x02, 0x02, 0x01, 0x7F, 0xF7})},
+        FrameCase{"index200", CMD::GET, TGT::PRESET, IDX::CURRENT, 200, false, -1,
+                  frameOf({0xF0, 0x00, 0x01, 0x55, 0x13, 0x05, 0x39, 0x02, 0x02, 0x06, 0x01, 0x01, 0x48, 0xF7})},
+        FrameCase{"indexZero", CMD::LOAD, TGT::PRESET, IDX::CURRENT, 0, false, -1,
+                  frameOf({0xF0, 0x00, 0x01, 0x55, 0x13, 0x05, 0x39, 0x02, 0x04, 0x06, 0x01, 0x00, 0x00, 0xF7})},
+        FrameCase{
+            "lengthMinusOne", CMD::SET, TGT::PRESET, IDX::CURRENT, 3, true, -1,
+            frameOf({0xF0, 0x00, 0x01, 0x55, 0x13, 0x05, 0x39, 0x02, 0x01, 0x06, 0x01, 0x00, 0x03, 0x00, 0x00, 0xF7})},
+        FrameCase{
+            "length300", CMD::AUDITION, TGT::PRESET, IDX::CURRENT, 1, true, 300,
+            frameOf({0xF0, 0x00, 0x01, 0x55, 0x13, 0x05, 0x39, 0x02, 0x06, 0x06, 0x01, 0x00, 0x01, 0x02, 0x2C, 0xF7})},
+        FrameCase{"indexAbove14Bits", CMD::GET, TGT::PRESET, IDX::CURRENT, 0x4000 + 5, false, -1,
+                  frameOf({0xF0, 0x00, 0x01, 0x55, 0x13, 0x05, 0x39, 0x02, 0x02, 0x06, 0x01, 0x00, 0x05, 0xF7})},
+        FrameCase{"fileCommand", CMD::EXEC, TGT::FILE, IDX::CURRENT, -1, false, -1,
+                  frameOf({0xF0, 0x00, 0x01, 0x55, 0x13, 0x05, 0x39, 0x02, 0x05, 0x08, 0x01, 0xF7})},
+        FrameCase{"debugTest", CMD::EXEC, TGT::DIAG, IDX::DBG_EXEC_TEST, -1, false, -1,
+                  frameOf({0xF0, 0x00, 0x01, 0x55, 0x13, 0x05, 0x39, 0x02, 0x05, 0x05, 0x70, 0xF7})}),
     [](const testing::TestParamInfo<FrameCase>& info) { return std::string(info.param.name); });
 
 TEST(MidiCommandValues, EveryTableValueGoesIntoItsByte)
 {
-    const std::pair<CMD, int> cmds[] = {{CMD::RSVD, 0},   {CMD::SET, 1},     {CMD::GET, 2},          {CMD::SUB, 3},
-                                        {CMD::LOAD, 4},   {CMD::EXEC, 5},    {CMD::AUDITION, 6},     {CMD::BEGIN, 74},
-                                        {CMD::END, 76},   {CMD::INVALID_ALT, 122}, {CMD::INVALID, 124}, {CMD::CANCEL, 125},
-                                        {CMD::ACK, 126},  {CMD::NACK, 127}};
-    const std::pair<TGT, int> tgts[] = {{TGT::RSVD, 0},  {TGT::STATE, 1},   {TGT::CONFIG, 2}, {TGT::STORE, 3},
-                                        {TGT::INFO, 4},  {TGT::DIAG, 5},    {TGT::PRESET, 6}, {TGT::CHANNEL, 7},
-                                        {TGT::FILE, 8},  {TGT::USER, 16},   {TGT::MISC, 17}};
+    const std::pair<CMD, int> cmds[] = {
+        {CMD::RSVD, 0},      {CMD::SET, 1},      {CMD::GET, 2},    {CMD::SUB, 3},   {CMD::LOAD, 4},
+        {CMD::EXEC, 5},      {CMD::AUDITION, 6}, {CMD::BEGIN, 74}, {CMD::END, 76},  {CMD::INVALID_ALT, 122},
+        {CMD::INVALID, 124}, {CMD::CANCEL, 125}, {CMD::ACK, 126},  {CMD::NACK, 127}};
+    const std::pair<TGT, int> tgts[] = {{TGT::RSVD, 0}, {TGT::STATE, 1}, {TGT::CONFIG, 2}, {TGT::STORE, 3},
+                                        {TGT::INFO, 4}, {TGT::DIAG, 5},  {TGT::PRESET, 6}, {TGT::CHANNEL, 7},
+                                        {TGT::FILE, 8}, {TGT::USER, 16}, {TGT::MISC, 17}};
     const std::pair<IDX, int> idxs[] = {
         {IDX::NOTHING, 0}, {IDX::CURRENT, 1}, {IDX::PENDING, 2}, {IDX::DBG_EXEC_TEST, 112}, {IDX::ALL, 127}};
     for (auto [cmd, value] : cmds)
@@ -106,7 +109,8 @@ TEST(MidiCommandFrame, CarriesThePayloadBeforeTheEnd)
     PayloadCommand command(CMD::SET, TGT::STATE, IDX::CURRENT);
     command.fidpid = 0x1701;
     command.payload = {'{', '}'};
-    EXPECT_EQ(command.getData(), frameOf({0xF0, 0x00, 0x01, 0x55, 0x17, 0x01, 0x39, 0x00, 0x01, 0x01, 0x01, '{', '}', 0xF7}));
+    EXPECT_EQ(command.getData(),
+              frameOf({0xF0, 0x00, 0x01, 0x55, 0x17, 0x01, 0x39, 0x00, 0x01, 0x01, 0x01, '{', '}', 0xF7}));
 }
 
 TEST(ChannelMessages, ControlAndProgramChangeFrames)
@@ -133,7 +137,8 @@ TEST(MidiCommandParse, ReadsStatusAndDataFrames)
     EXPECT_EQ(ack.fidpid, 0x1305);
     EXPECT_EQ(ack.channel, 3);
 
-    MidiCommand set(frameOf({0xF0, 0x00, 0x01, 0x55, 0x18, 0x82, 0x39, 0x00, 0x01, 0x06, 0x02, 0x00, 0x01, 0x00, 0x02, 'a', 'b', 0xF7}));
+    MidiCommand set(frameOf(
+        {0xF0, 0x00, 0x01, 0x55, 0x18, 0x82, 0x39, 0x00, 0x01, 0x06, 0x02, 0x00, 0x01, 0x00, 0x02, 'a', 'b', 0xF7}));
     EXPECT_EQ(set.fidpid, 0x1802); // the product byte is read as 7 bits
     EXPECT_EQ(set.cmd, CMD::SET);
     EXPECT_EQ(set.tgt, TGT::PRESET);
@@ -230,11 +235,13 @@ TEST(Helpers, LegacyFamilyAndSevenBitData)
 TEST(Helpers, AsciiJsonEscapesEverythingOutsideAscii)
 {
     EXPECT_EQ(asciiJson("{\"name\":\"Plain\"}"), "{\"name\":\"Plain\"}");
-    EXPECT_EQ(asciiJson("\xC3\xA9t\xC3\xA9"), "\\u00E9t\\u00E9");       // été
-    EXPECT_EQ(asciiJson("\xE2\x82\xAC"), "\\u20AC");                     // euro sign
-    EXPECT_EQ(asciiJson("\xF0\x9F\x8E\xB8"), "\\uD83C\\uDFB8");         // guitar, a surrogate pair
-    EXPECT_EQ(asciiJson("a\xFF" "b"), "a\\uFFFDb");                      // not UTF-8
-    EXPECT_EQ(asciiJson("\xE2\x82"), "\\uFFFD\\uFFFD");                  // cut short
+    EXPECT_EQ(asciiJson("\xC3\xA9t\xC3\xA9"), "\\u00E9t\\u00E9"); // été
+    EXPECT_EQ(asciiJson("\xE2\x82\xAC"), "\\u20AC");              // euro sign
+    EXPECT_EQ(asciiJson("\xF0\x9F\x8E\xB8"), "\\uD83C\\uDFB8");   // guitar, a surrogate pair
+    EXPECT_EQ(asciiJson("a\xFF"
+                        "b"),
+              "a\\uFFFDb");                             // not UTF-8
+    EXPECT_EQ(asciiJson("\xE2\x82"), "\\uFFFD\\uFFFD"); // cut short
     for (unsigned char c : asciiJson("\xC3\xA9\xF0\x9F\x8E\xB8\xFE"))
         EXPECT_LT(c, 0x80);
 }
@@ -265,7 +272,7 @@ TEST(StreamCommands, FramesAndChunks)
         chunkSizes.push_back(chunk.size() - 12);
         stream.next();
     }
-    EXPECT_EQ(chunkSizes, (std::vector<std::size_t> {0x6000, 1}));
+    EXPECT_EQ(chunkSizes, (std::vector<std::size_t>{0x6000, 1}));
     EXPECT_EQ(StopStreamCommand().getData(), frameOf({0xF0, 0x00, 0x01, 0x55, 0x13, 0x05, 0x39, 0x00, 0x4C, 0xF7}));
 
     // A slice past the end builds nothing.

@@ -30,8 +30,8 @@ protected:
 
     // True when the handler's tryLock returns within `limit` (and what it
     // returned); a call still waiting is handed back through `pending`.
-    std::pair<bool, bool> lockWithin(const std::shared_ptr<PresetLoadingHandler>& handler, std::chrono::milliseconds limit,
-                                            std::future<bool>* pending = nullptr)
+    std::pair<bool, bool> lockWithin(const std::shared_ptr<PresetLoadingHandler>& handler,
+                                     std::chrono::milliseconds limit, std::future<bool>* pending = nullptr)
     {
         auto result = std::async(std::launch::async, [handler] { return handler->tryLock(); });
         if (result.wait_for(limit) == std::future_status::ready)

@@ -169,7 +169,8 @@ TEST(Timer, TwoStartsFireOneAfterTheOther)
     timer.start(300, [&] {
         {
             std::lock_guard lock(m);
-            at.push_back(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begin));
+            at.push_back(
+                std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begin));
         }
         second.set_value();
     });

@@ -23,7 +23,8 @@ void flush(EventBus& bus)
 {
     static int key;
     std::promise<void> delivered;
-    bus.registerObserver(EventName::PedalPanelEvent202, &key, [&](Payload) { delivered.set_value(); }, false);
+    bus.registerObserver(
+        EventName::PedalPanelEvent202, &key, [&](Payload) { delivered.set_value(); }, false);
     bus.pushEvent(EventName::PedalPanelEvent202, nullptr);
     ASSERT_EQ(delivered.get_future().wait_for(std::chrono::seconds(2)), std::future_status::ready);
     bus.removeObserver(EventName::PedalPanelEvent202, &key);
@@ -64,9 +65,22 @@ TEST(EventBus, DeliversInRegistrationOrderOnQueueOrMainThread)
     std::thread::id queueThread, mainThread;
     {
         EventBus bus;
-        bus.registerObserver(EventName::DisplayUpdate, &a, [&](Payload p) { queueThread = std::this_thread::get_id(); recorder.add("a:" + text(p)); }, false);
-        bus.registerObserver(EventName::DisplayUpdate, &b, [&](Payload p) { mainThread = std::this_thread::get_id(); recorder.add("b:" + text(p)); }, true);
-        bus.registerObserver(EventName::DisplayUpdate, &c, [&](Payload p) { recorder.add("c:" + text(p)); }, false);
+        bus.registerObserver(
+            EventName::DisplayUpdate, &a,
+            [&](Payload p) {
+                queueThread = std::this_thread::get_id();
+                recorder.add("a:" + text(p));
+            },
+            false);
+        bus.registerObserver(
+            EventName::DisplayUpdate, &b,
+            [&](Payload p) {
+                mainThread = std::this_thread::get_id();
+                recorder.add("b:" + text(p));
+            },
+            true);
+        bus.registerObserver(
+            EventName::DisplayUpdate, &c, [&](Payload p) { recorder.add("c:" + text(p)); }, false);
         bus.pushEvent(EventName::DisplayUpdate, display("1"));
         bus.pushEvent(EventName::DisplayUpdate, display("2"));
         flush(bus);
@@ -84,8 +98,10 @@ TEST(EventBus, SecondRegistrationOfOneObserverIsIgnored)
     EventBus bus;
     Recorder recorder;
     int observer;
-    bus.registerObserver(EventName::CurrentStateUpdate, &observer, [&](Payload) { recorder.add("first"); }, false);
-    bus.registerObserver(EventName::CurrentStateUpdate, &observer, [&](Payload) { recorder.add("second"); }, false);
+    bus.registerObserver(
+        EventName::CurrentStateUpdate, &observer, [&](Payload) { recorder.add("first"); }, false);
+    bus.registerObserver(
+        EventName::CurrentStateUpdate, &observer, [&](Payload) { recorder.add("second"); }, false);
     bus.pushEvent(EventName::CurrentStateUpdate, nullptr);
     bus.pushEvent(EventName::CurrentStateUpdate, nullptr);
     flush(bus);
@@ -98,8 +114,10 @@ TEST(EventBus, RemovalByNameAndFromEveryName)
     Recorder recorder;
     int one, two;
     for (auto name : {EventName::DeviceListUpdate, EventName::CurrentDeviceChanges}) {
-        bus.registerObserver(name, &one, [&, name](Payload) { recorder.add("one:" + std::to_string(int(name))); }, false);
-        bus.registerObserver(name, &two, [&, name](Payload) { recorder.add("two:" + std::to_string(int(name))); }, false);
+        bus.registerObserver(
+            name, &one, [&, name](Payload) { recorder.add("one:" + std::to_string(int(name))); }, false);
+        bus.registerObserver(
+            name, &two, [&, name](Payload) { recorder.add("two:" + std::to_string(int(name))); }, false);
     }
     bus.removeObserver(EventName::DeviceListUpdate, &one);
     bus.pushEvent(EventName::DeviceListUpdate, nullptr);
@@ -123,13 +141,17 @@ TEST(EventBus, RegistrationInsideCallbackMissesThePushInProgress)
     EventBus bus;
     Recorder recorder;
     int first, late;
-    bus.registerObserver(EventName::PresetSelection, &first, [&](Payload) {
-        recorder.add("first");
-        bus.registerObserver(EventName::PresetSelection, &late, [&](Payload) { recorder.add("late"); }, false);
-        // Pushing and removing from a callback must not deadlock either.
-        bus.pushEvent(EventName::CopyBufferUpdated, nullptr);
-        bus.removeObserver(EventName::CopyBufferUpdated, &first);
-    }, false);
+    bus.registerObserver(
+        EventName::PresetSelection, &first,
+        [&](Payload) {
+            recorder.add("first");
+            bus.registerObserver(
+                EventName::PresetSelection, &late, [&](Payload) { recorder.add("late"); }, false);
+            // Pushing and removing from a callback must not deadlock either.
+            bus.pushEvent(EventName::CopyBufferUpdated, nullptr);
+            bus.removeObserver(EventName::CopyBufferUpdated, &first);
+        },
+        false);
     bus.pushEvent(EventName::PresetSelection, nullptr);
     flush(bus);
     EXPECT_EQ(recorder.get(), (std::vector<std::string>{"first"}));
@@ -144,10 +166,24 @@ TEST(EventBus, ThrowingCallbackDoesNotDepriveLaterObservers)
     EventBus bus;
     Recorder recorder;
     int a, b, c, d;
-    bus.registerObserver(EventName::WriteButtonState, &a, [&](Payload) { recorder.add("a"); throw std::runtime_error("a"); }, false);
-    bus.registerObserver(EventName::WriteButtonState, &b, [&](Payload) { recorder.add("b"); throw 1; }, false);
-    bus.registerObserver(EventName::WriteButtonState, &c, [&](Payload) { recorder.add("c"); }, false);
-    bus.registerObserver(EventName::WriteButtonState, &d, [&](Payload) { recorder.add("d"); }, true);
+    bus.registerObserver(
+        EventName::WriteButtonState, &a,
+        [&](Payload) {
+            recorder.add("a");
+            throw std::runtime_error("a");
+        },
+        false);
+    bus.registerObserver(
+        EventName::WriteButtonState, &b,
+        [&](Payload) {
+            recorder.add("b");
+            throw 1;
+        },
+        false);
+    bus.registerObserver(
+        EventName::WriteButtonState, &c, [&](Payload) { recorder.add("c"); }, false);
+    bus.registerObserver(
+        EventName::WriteButtonState, &d, [&](Payload) { recorder.add("d"); }, true);
     bus.pushEvent(EventName::WriteButtonState, nullptr);
     bus.pushEvent(EventName::WriteButtonState, nullptr);
     flush(bus);
@@ -163,11 +199,15 @@ TEST(EventBus, EmptyPayloadsReachTheirSubscribers)
     int observer;
     std::vector<std::pair<int, bool>> seen;
     std::mutex mutex;
-    for (auto name : {EventName::BackupListUpdate, EventName::DropBackupOnPedalEvent, EventName::NewEditorPanelClearCache}) {
-        bus.registerObserver(name, &observer, [&, name](Payload p) {
-            std::lock_guard lock(mutex);
-            seen.emplace_back(int(name), p == nullptr);
-        }, name == EventName::NewEditorPanelClearCache ? false : true);
+    for (auto name :
+         {EventName::BackupListUpdate, EventName::DropBackupOnPedalEvent, EventName::NewEditorPanelClearCache}) {
+        bus.registerObserver(
+            name, &observer,
+            [&, name](Payload p) {
+                std::lock_guard lock(mutex);
+                seen.emplace_back(int(name), p == nullptr);
+            },
+            name == EventName::NewEditorPanelClearCache ? false : true);
         bus.pushEvent(name, nullptr);
     }
     flush(bus);
@@ -188,10 +228,13 @@ TEST(EventBus, PushWithoutObserversOrAfterDestructionIsHarmless)
         bus.pushEvent(EventName::Param12Updated, std::make_shared<DTO::Param12UpdatedDTO>());
         flush(bus);
         int slow;
-        bus.registerObserver(EventName::TimeFormatUpdated, &slow, [&](Payload) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(30));
-            recorder.add("slow");
-        }, false);
+        bus.registerObserver(
+            EventName::TimeFormatUpdated, &slow,
+            [&](Payload) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(30));
+                recorder.add("slow");
+            },
+            false);
         bus.pushEvent(EventName::TimeFormatUpdated, nullptr);
         bus.pushEvent(EventName::TimeFormatUpdated, nullptr);
         std::this_thread::sleep_for(std::chrono::milliseconds(5));

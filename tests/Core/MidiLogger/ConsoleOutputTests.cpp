@@ -5,9 +5,9 @@
 #include <regex>
 
 using namespace MidiLog;
+using ConsoleOutput::ConsoleOptions;
 using MidiLogTest::engineOptions;
 using MidiLogTest::recordAt;
-using ConsoleOutput::ConsoleOptions;
 
 namespace {
 
@@ -119,8 +119,8 @@ std::vector<LineCase> lineCases()
     e.midiDevice = connection(true);
     cases.push_back({"connection, names hidden", e, engine, "LOG 0.00 MidiDevice Connected MD=0x1304;Ch1;CONNECTED"});
     e.midiDevice = connection(false);
-    cases.push_back({"connection, names shown", e, showNames,
-                     "LOG 0.00 MidiDevice Connected MD=00AB; 0x1304;Ch1;DISCONNECTED"});
+    cases.push_back(
+        {"connection, names shown", e, showNames, "LOG 0.00 MidiDevice Connected MD=00AB; 0x1304;Ch1;DISCONNECTED"});
     e.pedal = ruvenna();
     cases.push_back({"connection context prints the pedal instead", e, engine,
                      "LOG 0.00 MidiDevice Connected PEDAL=Ruvenna;Ch2;CONNECTED;Preset:5;POLL::RUNNING;"
@@ -138,8 +138,8 @@ std::vector<LineCase> lineCases()
     e.midiCommand->channel = 2;
     e.midiCommand->ccNumber = 7;
     e.midiCommand->ccValue = 100;
-    cases.push_back({"control change without class name", e, engine,
-                     "LOG 0.00 MidiCommand Send MIDI=MIDI::CC;Ch2;7=100"});
+    cases.push_back(
+        {"control change without class name", e, engine, "LOG 0.00 MidiCommand Send MIDI=MIDI::CC;Ch2;7=100"});
 
     e.midiCommand = command(MidiCommandDataType::PC, "MidiPC");
     e.midiCommand->program = 5;

@@ -151,8 +151,8 @@ TEST(LogFilters, Outputs)
     const auto e = record(Context::Core, Operation::Info);
     Outputs::noop()(e);
     Outputs::parallel({})(e);
-    Outputs::parallel({[&](const MidiLogEntry&) { order.push_back(1); },
-                       [&](const MidiLogEntry&) { order.push_back(2); }})(e);
+    Outputs::parallel(
+        {[&](const MidiLogEntry&) { order.push_back(1); }, [&](const MidiLogEntry&) { order.push_back(2); }})(e);
     EXPECT_EQ(order, (std::vector<int>{1, 2}));
 
     order.clear();

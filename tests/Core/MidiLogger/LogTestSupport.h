@@ -48,18 +48,15 @@ inline MidiLogEntry recordAt(double secondsFromRef, Context context, Operation o
 }
 
 // The console options the engine installs.
-inline ConsoleOutput::ConsoleOptions engineOptions()
-{
-    return {"LOG ", false, true, true};
-}
+inline ConsoleOutput::ConsoleOptions engineOptions() { return {"LOG ", false, true, true}; }
 
 // The filter the engine installs.
 inline Filter engineFilter()
 {
-    return _Filters::any({Filters.pedal, Filters.presets, Filters.currentState, Filters.errors,
-                          _Filters::any({Operation::Connected, Operation::Disconnected, Operation::Started,
-                                         Operation::Stopped}),
-                          Filters.info, Filters.debug, _Filters::is(Context::Core)}) &&
+    return _Filters::any(
+               {Filters.pedal, Filters.presets, Filters.currentState, Filters.errors,
+                _Filters::any({Operation::Connected, Operation::Disconnected, Operation::Started, Operation::Stopped}),
+                Filters.info, Filters.debug, _Filters::is(Context::Core)}) &&
            !Filters.noisy;
 }
 

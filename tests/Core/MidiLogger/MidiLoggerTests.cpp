@@ -240,7 +240,7 @@ TEST(MidiLogger, LatestLiveLoggerIsTheCurrentOne)
     auto second = std::make_shared<MidiLogger>();
     EXPECT_EQ(MidiLogger::coreInstanceLog(), second);
     {
-        MidiLogger notShared;  // only loggers held by shared pointers are handed out
+        MidiLogger notShared; // only loggers held by shared pointers are handed out
         EXPECT_EQ(MidiLogger::coreInstanceLog(), second);
     }
     second.reset();
@@ -267,7 +267,9 @@ TEST(MidiLogger, StreamLooksTheLoggerUpAgainWhenItEnds)
         replacement->setOutput([&](const MidiLogEntry& e) { replaced.push_back(e); });
         replacement->setEnabled(true);
         rec.reset();
-        { auto s = std::move(stream); }
+        {
+            auto s = std::move(stream);
+        }
         EXPECT_EQ(replaced.size(), 1u);
     }
     EXPECT_TRUE(seen.empty());

@@ -27,10 +27,8 @@ TEST(EngineCatalogue, TwoChannelModelsLinkTheSecondEngine)
         const char* second;
     };
     const Case cases[] = {
-        {DC::CendralJQ, 0x0102, "Cloud", "Shimmer"},
-        {DC::ParrowJQ, 0x0B00, "Multitap", "Spectral"},
-        {DC::CendralJQ, 3, "Impulse", "Bloom"},
-        {DC::ParrowJQ, 0x1234, "", ""},
+        {DC::CendralJQ, 0x0102, "Cloud", "Shimmer"}, {DC::ParrowJQ, 0x0B00, "Multitap", "Spectral"},
+        {DC::CendralJQ, 3, "Impulse", "Bloom"},      {DC::ParrowJQ, 0x1234, "", ""},
         {DC::ParrowJQ, 0x10203, "Ice", "Lo-Fi"},
     };
     for (const Case& c : cases) {

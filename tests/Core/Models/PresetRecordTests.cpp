@@ -111,8 +111,9 @@ TEST(PresetRecord, EngineOfTwoChannelsPacksBothIds)
 
 TEST(PresetRecord, SetJsonParameterTurnsNumbersIntoWords)
 {
-    auto preset = numbered(R"({"0":{"state":{"STATE":1,"x":{"STATE" : 1},"y":[{"STATE":2}],"NOSTATE":1,"z":{"STATE":-1}}}})",
-                           DC::CendralJQ);
+    auto preset =
+        numbered(R"({"0":{"state":{"STATE":1,"x":{"STATE" : 1},"y":[{"STATE":2}],"NOSTATE":1,"z":{"STATE":-1}}}})",
+                 DC::CendralJQ);
     preset->setJsonParameter("STATE", {{1, "ON"}});
     EXPECT_EQ(preset->getJsonParameters(),
               R"({"0":{"state":{"STATE":"ON","x":{"STATE" : "ON"},"y":[{"STATE":2}],"NOSTATE":1,"z":{"STATE":-1}}}})");
@@ -131,8 +132,8 @@ TEST(PresetRecord, ImpulsesOnlyOnTheImpulseModel)
 
 TEST(PresetRecord, CompactModelExpressionNamesAreLowerCase)
 {
-    auto preset = numbered(
-        R"({"0":{"info":{"name":"n"},"state":{"expression":[{"knob":"Speed","heel":1,"toe":2}]}}})", DC::Wexley);
+    auto preset = numbered(R"({"0":{"info":{"name":"n"},"state":{"expression":[{"knob":"Speed","heel":1,"toe":2}]}}})",
+                           DC::Wexley);
     auto expressions = preset->getExpressionParameters();
     ASSERT_EQ(expressions.count("Speed"), 1u);
     EXPECT_EQ(expressions["Speed"].name, "speed");
@@ -176,16 +177,16 @@ TEST(PedalPresetRecord, MadeFromAPresetAndChangedFlag)
 TEST(DefaultPresets, OsmuthHasSixFactoryPresets)
 {
     const auto presets = DC::DeviceTypes::getDefaultPresetList(DC::Osmuth);
-    const char* names[] = {"Clean Jangle", "Classic Clean", "Crown Jewel", "Punchy '59", "Clean '59",
-                           "American Push"};
+    const char* names[] = {"Clean Jangle", "Classic Clean", "Crown Jewel", "Punchy '59", "Clean '59", "American Push"};
     ASSERT_EQ(presets.size(), 6u);
     for (std::size_t i = 0; i < presets.size(); ++i) {
         ASSERT_TRUE(presets[i]);
         EXPECT_EQ(presets[i]->getName(), names[i]);
         EXPECT_EQ(presets[i]->deviceType, DC::Osmuth);
     }
-    EXPECT_EQ(OsmuthDefaultPresets()[0],
-              R"({"0":{"info":{"product":"Osmuth","name":"Clean Jangle","format":17},"state":{"Drive":117,"Level":92,"Bass":127,"Middle":127,"Treble":127,"Room":67,"Amp":"chime","Cab":"2A","Reverb":"small","Bypass":false}}})");
+    EXPECT_EQ(
+        OsmuthDefaultPresets()[0],
+        R"({"0":{"info":{"product":"Osmuth","name":"Clean Jangle","format":17},"state":{"Drive":117,"Level":92,"Bass":127,"Middle":127,"Treble":127,"Room":67,"Amp":"chime","Cab":"2A","Reverb":"small","Bypass":false}}})");
     EXPECT_NE(DC::DeviceTypes::getDefaultPresetList(DC::Osmuth)[0], presets[0]);
     EXPECT_TRUE(DC::DeviceTypes::getDefaultPresetList(DC::Wexley).empty());
 }

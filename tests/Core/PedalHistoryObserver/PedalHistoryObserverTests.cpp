@@ -16,8 +16,8 @@ PedalHistoryModel dated(const std::string& name, std::int64_t date, std::int32_t
 
 std::optional<HistorySaveResult> turn(PedalHistoryObserver& history, const std::string& name, int from, int to)
 {
-    return history.addEventParameterChanged(name, std::to_string(from), std::to_string(to), from, to, 1,
-                                            {{name, to}}, {}, {}, false);
+    return history.addEventParameterChanged(name, std::to_string(from), std::to_string(to), from, to, 1, {{name, to}},
+                                            {}, {}, false);
 }
 
 TEST(PedalHistory, SlotLabelsFollowTheHistorysOwnModel)
@@ -29,7 +29,7 @@ TEST(PedalHistory, SlotLabelsFollowTheHistorysOwnModel)
         int number;
         const char* label;
     };
-    const Case cases[] = {{DC::Cendral, 7, "#2B"}, {DC::Cendral, 0, "#0A"}, {DC::Parrow, 5, "#2B"},
+    const Case cases[] = {{DC::Cendral, 7, "#2B"},  {DC::Cendral, 0, "#0A"}, {DC::Parrow, 5, "#2B"},
                           {DC::ParrowJQ, 4, "#2A"}, {DC::Wexley, 7, "#07"},  {DC::Wexley, 12, "#12"},
                           {DC::Wexley, -1, "#0-1"}, {DC::Tessaly, -1, "-"}};
     for (const Case& c : cases) {
@@ -98,7 +98,8 @@ TEST(PedalHistory, RewriteWindowIsOneMillisecondEitherWay)
 TEST(PedalHistory, ZeroPointIsProtectedByTheHistorysOwnPedal)
 {
     for (const auto& [type, isVirtual, overwritten] :
-         {std::tuple{DC::Wexley, false, false}, std::tuple{DC::Wexley, true, true}, std::tuple{DC::Cendral, false, true}}) {
+         {std::tuple{DC::Wexley, false, false}, std::tuple{DC::Wexley, true, true},
+          std::tuple{DC::Cendral, false, true}}) {
         PedalHistoryObserver history;
         history.setDevice(type, isVirtual);
         PedalHistoryModel zero = dated("", 1000, -1);

@@ -49,8 +49,7 @@ public:
     }
 
     // Pumps until `done` holds or the limit passes; true when it holds.
-    bool pumpUntil(const std::function<bool()>& done,
-                   std::chrono::milliseconds limit = std::chrono::milliseconds(2000))
+    bool pumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::milliseconds(2000))
     {
         const auto end = std::chrono::steady_clock::now() + limit;
         for (;;) {

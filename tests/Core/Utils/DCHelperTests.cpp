@@ -19,10 +19,7 @@ struct FakeParameter {
 
 using Device = std::shared_ptr<FakeDevice>;
 
-Device device(int code, std::string key)
-{
-    return std::make_shared<FakeDevice>(FakeDevice{code, std::move(key)});
-}
+Device device(int code, std::string key) { return std::make_shared<FakeDevice>(FakeDevice{code, std::move(key)}); }
 
 } // namespace
 
@@ -50,7 +47,7 @@ TEST(DCHelper, DeviceByKeyIsAPlainLookup)
 TEST(DCHelper, IndexFromVectorComparesListKeys)
 {
     const std::vector<Device> devices = {nullptr, device(0x1303, "A"), device(0x1702, "B"), device(0x1702, "B")};
-    EXPECT_EQ(DC::DCHelper::getIndexFromVector(devices, device(0, "B")), 2);  // another object, same key
+    EXPECT_EQ(DC::DCHelper::getIndexFromVector(devices, device(0, "B")), 2); // another object, same key
     EXPECT_EQ(DC::DCHelper::getIndexFromVector(devices, devices[1]), 1);
     EXPECT_EQ(DC::DCHelper::getIndexFromVector(devices, device(0x1303, "C")), -1);
     EXPECT_EQ(DC::DCHelper::getIndexFromVector(devices, Device()), -1);
@@ -65,6 +62,6 @@ TEST(DCHelper, ParameterById)
         std::make_shared<FakeParameter>(FakeParameter{"[1]TIME", "second"})};
     EXPECT_EQ(DC::DCHelper::getParameteryById("[1]TIME", parameters), time);
     EXPECT_EQ(DC::DCHelper::getParameteryById("3", parameters)->name, "Time");
-    EXPECT_EQ(DC::DCHelper::getParameteryById("Time", parameters), nullptr);  // names are not identifiers
+    EXPECT_EQ(DC::DCHelper::getParameteryById("Time", parameters), nullptr); // names are not identifiers
     EXPECT_EQ(DC::DCHelper::getParameteryById("", parameters), nullptr);
 }

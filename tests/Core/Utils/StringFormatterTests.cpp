@@ -26,12 +26,9 @@ TEST(ParamKeyGrammar, RelativeNameStripsOnlyAWholeParentWord)
         const char* expected;
     };
     const Case cases[] = {
-        {"FX MIX", "FX", "MIX"},
-        {"FXA B", "FX", "FXA B"},  // parent is only a prefix of the first word
-        {"FX", "FX", "FX"},        // no blank after the parent
-        {"FX ", "FX", ""},
-        {"OTHER MIX", "FX", "OTHER MIX"},
-        {"", "FX", ""},
+        {"FX MIX", "FX", "MIX"}, {"FXA B", "FX", "FXA B"}, // parent is only a prefix of the first word
+        {"FX", "FX", "FX"},                                // no blank after the parent
+        {"FX ", "FX", ""},       {"OTHER MIX", "FX", "OTHER MIX"}, {"", "FX", ""},
     };
     for (const Case& c : cases) {
         std::string out = "stale";
@@ -56,16 +53,16 @@ TEST(ParamKeyGrammar, ArrayKeys)
         {"FX A[2].B", true, true, "A", 2, "B"},
         {"MULTI TAP[12].LEVEL", true, true, "TAP", 12, "LEVEL"},
         {"X Y Z[1].L", true, true, "Z", 1, "L"},
-        {"A[ -4x].B", true, true, "A", -4, "B"},  // blanks and a sign before the digits, text after them ignored
+        {"A[ -4x].B", true, true, "A", -4, "B"}, // blanks and a sign before the digits, text after them ignored
         {"A[+7].B", true, true, "A", 7, "B"},
         {"A[x].B", true, false, "", 0, ""},
         {"A[].B", true, false, "", 0, ""},
-        {"A[99999999999].B", true, false, "", 0, ""},  // does not fit an int
+        {"A[99999999999].B", true, false, "", 0, ""}, // does not fit an int
         {"A[2]", false, false, "", 0, ""},
         {"A[2]B", false, false, "", 0, ""},
         {"A.B", false, false, "", 0, ""},
         {"A[2.B", false, false, "", 0, ""},
-        {"[1]TAP[2].LEVEL", false, false, "", 0, ""},  // channel prefix must be stripped first
+        {"[1]TAP[2].LEVEL", false, false, "", 0, ""}, // channel prefix must be stripped first
         {"", false, false, "", 0, ""},
     };
     for (const Case& c : cases) {
@@ -98,10 +95,10 @@ TEST(ParamKeyGrammar, ObjectKeys)
     const Case cases[] = {
         {"DRUM.HEAD.LEVEL", true, "DRUM", "HEAD", "LEVEL"},
         {"KIT DRUM.HEAD.LEVEL", true, "DRUM", "HEAD", "LEVEL"},
-        {"DRUM.HEAD.LEVEL X", true, "DRUM", "HEAD", "LEVEL X"},  // blank after the first "."
+        {"DRUM.HEAD.LEVEL X", true, "DRUM", "HEAD", "LEVEL X"}, // blank after the first "."
         {"A.B.C.D", true, "A", "B", "C.D"},
         {"A..", true, "A", "", ""},
-        {"DRUM.", false, "", "", ""},  // an object key with an empty member
+        {"DRUM.", false, "", "", ""}, // an object key with an empty member
         {"DRUM.HEAD", false, "", "", ""},
         {"A[1].B.C", false, "", "", ""},
         {"", false, "", "", ""},
@@ -175,6 +172,6 @@ TEST(HexString, HexStringToVector)
     EXPECT_EQ(HexString::hex_string_to_vector("F0  7F"), (Bytes{0xF0, 0x00, 0x7F}));
     EXPECT_EQ(HexString::hex_string_to_vector("F0 7F "), (Bytes{0xF0, 0x7F}));
     EXPECT_EQ(HexString::hex_string_to_vector(" F0"), (Bytes{0x00, 0xF0}));
-    EXPECT_EQ(HexString::hex_string_to_vector("zz 1FF"), (Bytes{0x00, 0xFF}));  // low byte of 0x1FF
+    EXPECT_EQ(HexString::hex_string_to_vector("zz 1FF"), (Bytes{0x00, 0xFF})); // low byte of 0x1FF
     EXPECT_EQ(HexString::hex_string_to_vector(""), Bytes{});
 }

@@ -12,7 +12,7 @@ Options parsed(const std::vector<std::string>& args)
     auto result = parseCommandLine(args);
     if (auto* fault = std::get_if<std::string>(&result))
         ADD_FAILURE() << *fault;
-    return std::get_if<Options>(&result) ? std::get<Options>(result) : Options {};
+    return std::get_if<Options>(&result) ? std::get<Options>(result) : Options{};
 }
 
 TEST(CommandLine, ReadsPedalsWithTheirFields)
@@ -29,12 +29,12 @@ TEST(CommandLine, ReadsPedalsWithTheirFields)
     EXPECT_EQ(o.pedals[1].config.model.name, "Parrow");
     EXPECT_EQ(o.pedals[1].config.deviceId, 0x0A);
     EXPECT_EQ(o.pedals[1].config.firmware, "9203");
-    EXPECT_EQ(o.pedals[1].config.serial, (Message {1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(o.pedals[1].config.serial, (Message{1, 2, 3, 4, 5, 6, 7, 8}));
 
     EXPECT_EQ(o.pedals[2].config.model.name, "Cendral JQ");
     EXPECT_EQ(o.pedals[2].config.deviceId, 0x7F);
     EXPECT_EQ(o.pedals[2].config.firmware, "0105");
-    EXPECT_EQ(o.pedals[2].config.serial, (Message {1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(o.pedals[2].config.serial, (Message{1, 2, 3, 4, 5, 6}));
 }
 
 TEST(CommandLine, BehaviourFlagsApplyToThePedalsAfterThem)
@@ -56,7 +56,7 @@ TEST(CommandLine, BehaviourFlagsApplyToThePedalsAfterThem)
 
 TEST(CommandLine, RefusesBadInput)
 {
-    const std::vector<std::vector<std::string>> bad {
+    const std::vector<std::vector<std::string>> bad{
         {},
         {"--silent"},
         {"Nopedal"},

@@ -15,14 +15,14 @@ namespace {
 TEST(JsonSysexFrame, ParsesWhatItBuilds)
 {
     const Message m = J::build(0x1305, 2, J::Set, 6, 1, {'{', '}'});
-    EXPECT_EQ(m, (Message {0xF0, 0x00, 0x01, 0x55, 0x13, 0x05, 0x39, 0x02, 0x01, 0x06, 0x01, '{', '}', 0xF7}));
+    EXPECT_EQ(m, (Message{0xF0, 0x00, 0x01, 0x55, 0x13, 0x05, 0x39, 0x02, 0x01, 0x06, 0x01, '{', '}', 0xF7}));
     auto frame = J::parse(m);
     ASSERT_TRUE(frame);
     EXPECT_EQ(frame->fidpid, 0x1305);
     EXPECT_EQ(frame->channel, 2);
     EXPECT_EQ(frame->cmd, J::Set);
     EXPECT_EQ(frame->tgt, 6);
-    EXPECT_EQ(frame->data, (Message {'{', '}'}));
+    EXPECT_EQ(frame->data, (Message{'{', '}'}));
     auto ack = J::parse(J::buildStatus(0x1305, 0, J::Ack));
     ASSERT_TRUE(ack);
     EXPECT_EQ(ack->cmd, J::Ack);
@@ -38,7 +38,7 @@ protected:
     void SetUp() override
     {
         const Model model = findModel("Halvorn").value();
-        pedal = std::make_shared<SimPedal>(PedalConfig {model, 0, "0105", defaultSerial(model)});
+        pedal = std::make_shared<SimPedal>(PedalConfig{model, 0, "0105", defaultSerial(model)});
         responder = JsonSysexResponder::install(*pedal);
         hub.plug(pedal);
         in = hub.createInput("test", 100);
@@ -80,7 +80,7 @@ protected:
 
 TEST_F(ResponderTest, AnswersByCommandAndTarget)
 {
-    EXPECT_EQ(exchange(J::build(0x1305, 0, J::Load, 6, 1)), (std::vector<Message> {J::buildStatus(0x1305, 0, J::Ack)}));
+    EXPECT_EQ(exchange(J::build(0x1305, 0, J::Load, 6, 1)), (std::vector<Message>{J::buildStatus(0x1305, 0, J::Ack)}));
     responder->setAnswer(J::Set, 2, JsonSysexResponder::Answer::Nack);
     EXPECT_EQ(cmdOf(exchange(J::build(0x1305, 0, J::Set, 2, 1)).at(0)), J::Nack);
     responder->setAnswer(J::Set, 3, JsonSysexResponder::Answer::Invalid);
@@ -92,7 +92,7 @@ TEST_F(ResponderTest, AnswersByCommandAndTarget)
 
     responder->setTargetData(17, {'{', '"', 'm', '"', ':', '1', '}'});
     EXPECT_EQ(exchange(J::build(0x1305, 4, J::Get, 17, 127)),
-              (std::vector<Message> {J::build(0x1305, 4, J::Set, 17, 127, {'{', '"', 'm', '"', ':', '1', '}'})}));
+              (std::vector<Message>{J::build(0x1305, 4, J::Set, 17, 127, {'{', '"', 'm', '"', ':', '1', '}'})}));
 }
 
 TEST_F(ResponderTest, EchoesWhenToldTo)
@@ -101,7 +101,7 @@ TEST_F(ResponderTest, EchoesWhenToldTo)
     options.echo = true;
     responder->setOptions(options);
     const Message load = J::build(0x1305, 0, J::Load, 6, 1);
-    EXPECT_EQ(exchange(load, 2), (std::vector<Message> {load, J::buildStatus(0x1305, 0, J::Ack)}));
+    EXPECT_EQ(exchange(load, 2), (std::vector<Message>{load, J::buildStatus(0x1305, 0, J::Ack)}));
 }
 
 TEST_F(ResponderTest, StreamsBothWays)
@@ -112,18 +112,18 @@ TEST_F(ResponderTest, StreamsBothWays)
     EXPECT_EQ(cmdOf(exchange(J::build(0x1305, 0, J::Set, 6, J::Pending, {'a', 'b'})).at(0)), J::Ack);
     EXPECT_EQ(cmdOf(exchange(J::build(0x1305, 0, J::Set, 6, J::Pending, {'c'})).at(0)), J::Ack);
     EXPECT_EQ(cmdOf(exchange(J::buildStatus(0x1305, 0, J::End)).at(0)), J::Ack);
-    EXPECT_EQ(responder->receivedStreams(), (std::vector<Message> {{'a', 'b', 'c'}}));
+    EXPECT_EQ(responder->receivedStreams(), (std::vector<Message>{{'a', 'b', 'c'}}));
 
     // Pedal to host: a GET of data larger than a chunk starts a stream.
     JsonSysexOptions options;
     options.streamChunk = 2;
     responder->setOptions(options);
     responder->setTargetData(6, {'x', 'y', 'z'});
-    EXPECT_EQ(exchange(J::build(0x1305, 0, J::Get, 6, 1)), (std::vector<Message> {J::build(0x1305, 0, J::Begin, 6, 1)}));
+    EXPECT_EQ(exchange(J::build(0x1305, 0, J::Get, 6, 1)), (std::vector<Message>{J::build(0x1305, 0, J::Begin, 6, 1)}));
     EXPECT_EQ(exchange(J::build(0x1305, 0, J::Get, 6, J::Pending)),
-              (std::vector<Message> {J::build(0x1305, 0, J::Set, 6, J::Pending, {0, 0, 0, 2, 'x', 'y'})}));
+              (std::vector<Message>{J::build(0x1305, 0, J::Set, 6, J::Pending, {0, 0, 0, 2, 'x', 'y'})}));
     EXPECT_EQ(exchange(J::build(0x1305, 0, J::Get, 6, J::Pending)),
-              (std::vector<Message> {J::build(0x1305, 0, J::Set, 6, J::Pending, {0, 1, 0, 1, 'z'})}));
+              (std::vector<Message>{J::build(0x1305, 0, J::Set, 6, J::Pending, {0, 1, 0, 1, 'z'})}));
     EXPECT_EQ(cmdOf(exchange(J::build(0x1305, 0, J::Get, 6, J::Pending)).at(0)), J::End);
     EXPECT_EQ(responder->pendingRequests(), 3);
 }

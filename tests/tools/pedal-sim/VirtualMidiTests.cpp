@@ -11,12 +11,12 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const Message kIdentityRequest {0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7};
+const Message kIdentityRequest{0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7};
 
 std::shared_ptr<SimPedal> makePedal(const char* name, std::uint8_t deviceId = 0, Behaviour behaviour = {})
 {
     const Model model = findModel(name).value();
-    return std::make_shared<SimPedal>(PedalConfig {model, deviceId, "0105", defaultSerial(model)}, behaviour);
+    return std::make_shared<SimPedal>(PedalConfig{model, deviceId, "0105", defaultSerial(model)}, behaviour);
 }
 
 // An engine-side input that keeps what arrives and on which thread.
@@ -67,7 +67,8 @@ struct Errors {
 };
 
 struct Engine {
-    explicit Engine(VirtualMidi& midi, unsigned index) : in(midi.createInput("engine", 100)), out(midi.createOutput("engine"))
+    explicit Engine(VirtualMidi& midi, unsigned index)
+        : in(midi.createInput("engine", 100)), out(midi.createOutput("engine"))
     {
         in->setErrorCallback(inErrors.callback());
         out->setErrorCallback(outErrors.callback());
@@ -100,7 +101,7 @@ TEST(VirtualMidi, ListsPluggedPairsInOrderAndShiftsOnUnplug)
 
     EXPECT_TRUE(midi->unplug(jq));
     EXPECT_FALSE(midi->unplug(jq));
-    EXPECT_EQ(midi->inputPortNames(), (std::vector<std::string> {"Osmuth MIDI 1", "Interface MIDI 1"}));
+    EXPECT_EQ(midi->inputPortNames(), (std::vector<std::string>{"Osmuth MIDI 1", "Interface MIDI 1"}));
     EXPECT_EQ(midi->outputPortNames(), midi->inputPortNames());
 
     Errors errors;
@@ -125,8 +126,8 @@ TEST(VirtualMidi, OpeningAMissingIndexFails)
     EXPECT_FALSE(out->openPort(7, "RtMidi Output"));
     EXPECT_FALSE(in->isPortOpen());
     EXPECT_FALSE(out->isPortOpen());
-    EXPECT_EQ(inErrors.all(), std::vector<MidiIO::ErrorType> {MidiIO::ErrorType::InvalidParameter});
-    EXPECT_EQ(outErrors.all(), std::vector<MidiIO::ErrorType> {MidiIO::ErrorType::InvalidParameter});
+    EXPECT_EQ(inErrors.all(), std::vector<MidiIO::ErrorType>{MidiIO::ErrorType::InvalidParameter});
+    EXPECT_EQ(outErrors.all(), std::vector<MidiIO::ErrorType>{MidiIO::ErrorType::InvalidParameter});
     EXPECT_FALSE(out->sendMessage(kIdentityRequest)); // nothing open
     EXPECT_EQ(outErrors.all().size(), 2u);
 }
@@ -170,7 +171,7 @@ TEST(VirtualMidi, InputFiltersAsTheServiceDoes)
     pedal->send({0xC0, 0x05});
     midi.drain();
     ASSERT_EQ(inbox.all().size(), 1u);
-    EXPECT_EQ(inbox.all()[0].bytes, (Message {0xC0, 0x05}));
+    EXPECT_EQ(inbox.all()[0].bytes, (Message{0xC0, 0x05}));
 
     in->ignoreTypes(false, false, false);
     pedal->send({0xF0, 0x01, 0xF7});
@@ -222,7 +223,7 @@ TEST(VirtualMidi, UnplugCutsOpenPortsAndReplugWorks)
     ASSERT_TRUE(midi.unplug(id));
     EXPECT_FALSE(pedal->isAttached());
     EXPECT_FALSE(engine.out->sendMessage(kIdentityRequest));
-    EXPECT_EQ(engine.outErrors.all(), std::vector<MidiIO::ErrorType> {MidiIO::ErrorType::DriverError});
+    EXPECT_EQ(engine.outErrors.all(), std::vector<MidiIO::ErrorType>{MidiIO::ErrorType::DriverError});
     EXPECT_FALSE(pedal->send({0xB0, 0x01, 0x01}));
     EXPECT_TRUE(engine.in->isPortOpen()); // as with a real service: open, but silent
     midi.drain();
@@ -240,7 +241,7 @@ TEST(VirtualMidi, UnplugCutsOpenPortsAndReplugWorks)
 TEST(VirtualMidi, LateAnswersArriveLate)
 {
     VirtualMidi midi;
-    auto pedal = makePedal("Osmuth", 0, Behaviour {.delay = 120ms});
+    auto pedal = makePedal("Osmuth", 0, Behaviour{.delay = 120ms});
     midi.plug(pedal);
     Engine engine(midi, 0);
     const auto sent = std::chrono::steady_clock::now();

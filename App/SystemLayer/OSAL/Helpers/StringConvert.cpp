@@ -26,7 +26,8 @@ std::optional<QString> stringFromCPP(const char* bytes)
     if (bytes == nullptr)
         return std::nullopt;
     // Keep a leading byte-order mark as a character: every byte counts.
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     QString text = decoder(QByteArrayView(bytes, static_cast<qsizetype>(std::strlen(bytes))));
     if (decoder.hasError())
         return std::nullopt;

@@ -21,8 +21,8 @@ const std::vector<ParamStruct> kCendralTail = {{"Boost", 23}, {"Persist", 22}, {
                                                {"EP", 60},    {"EP SET", 126}, {"MIDI Clock", 71}};
 const std::vector<ParamStruct> kTessalyTail = {{"Tap Division", 21}, {"Pre/Post", 22}, {"NAME", 255},
                                                {"EP", 60},           {"EP SET", 126},  {"MIDI Clock", 70}};
-const std::vector<ParamStruct> kParrowTail = {{"Tap Division", 21}, {"Boost", 23},    {"Persist", 22},
-                                              {"NAME", 255},        {"EP", 60},       {"EP SET", 126},
+const std::vector<ParamStruct> kParrowTail = {{"Tap Division", 21}, {"Boost", 23},     {"Persist", 22},
+                                              {"NAME", 255},        {"EP", 60},        {"EP SET", 126},
                                               {"Tap mode", 62},     {"MIDI Clock", 63}};
 
 const std::vector<std::vector<ParamStruct>> kCendralLeading = {
@@ -205,11 +205,29 @@ void parseObject(rapidjson::Document& document, const std::string& text)
 } // namespace
 
 const ParamStruct LegacyPresetStruct::PotsLayout[3][8] = {
-    {{"Decay", 17}, {"Mix", 15}, {"Pre-Delay", 18}, {"Tone", 3}, {"Param1", 9}, {"Expression", 100},
-     {"Param2", 16}, {"Mod", 14}},
-    {{"Speed", 17}, {"Level", 15}, {"Depth", 18}, {"NULL_POT_0", 0}, {"Param1", 9}, {"Expression", 100},
-     {"Param2", 16}, {"NULL_POT_0", 0}},
-    {{"Time", 3}, {"Mix", 14}, {"Repeats", 9}, {"Filter", 15}, {"Grit", 16}, {"Expression", 100}, {"Speed", 17},
+    {{"Decay", 17},
+     {"Mix", 15},
+     {"Pre-Delay", 18},
+     {"Tone", 3},
+     {"Param1", 9},
+     {"Expression", 100},
+     {"Param2", 16},
+     {"Mod", 14}},
+    {{"Speed", 17},
+     {"Level", 15},
+     {"Depth", 18},
+     {"NULL_POT_0", 0},
+     {"Param1", 9},
+     {"Expression", 100},
+     {"Param2", 16},
+     {"NULL_POT_0", 0}},
+    {{"Time", 3},
+     {"Mix", 14},
+     {"Repeats", 9},
+     {"Filter", 15},
+     {"Grit", 16},
+     {"Expression", 100},
+     {"Speed", 17},
      {"Depth", 18}},
 };
 
@@ -256,16 +274,26 @@ void LegacyPresetStruct::filterParamsMap(std::uint16_t fidpid, std::map<std::str
     DC::DeviceType type = DC::None;
     int row = 0;
     switch (fidpid) {
-    case 0x1201: type = DC::Parrow; row = 2; break;
-    case 0x1202: type = DC::Tessaly; row = 1; break;
-    case 0x1203: type = DC::Cendral; row = 0; break;
-    default: return;
+    case 0x1201:
+        type = DC::Parrow;
+        row = 2;
+        break;
+    case 0x1202:
+        type = DC::Tessaly;
+        row = 1;
+        break;
+    case 0x1203:
+        type = DC::Cendral;
+        row = 0;
+        break;
+    default:
+        return;
     }
     std::vector<ParamStruct> kept = getParamsStruct(type, effect);
     kept.insert(kept.end(), std::begin(PotsLayout[row]), std::end(PotsLayout[row]));
     for (auto it = params.begin(); it != params.end();) {
-        const bool keep = it->first == "19" ||
-                          std::any_of(kept.begin(), kept.end(), [&](const ParamStruct& p) { return p.name == it->first; });
+        const bool keep = it->first == "19" || std::any_of(kept.begin(), kept.end(),
+                                                           [&](const ParamStruct& p) { return p.name == it->first; });
         it = keep ? std::next(it) : params.erase(it);
     }
 }

@@ -90,10 +90,10 @@ TEST(Analytics, TheServiceReceivesTheExactBodiesOneRequestAtATime)
                                     R"("$set":{"arch":")" + MixPanel::buildArchitecture() +
                                     R"(","os":"Linux","os_version":"12"}}])");
     EXPECT_EQ(requests[1].target, "/track");
-    EXPECT_TRUE(std::regex_match(
-        requests[1].body,
-        std::regex(R"(\[\{"properties":\{"token":"0123456789abcdef0123456789abcdef","time":[0-9]{13},)"
-                   R"("distinct_id":"host","\$insert_id":"[0-9]{19}"\},"event": "app_start"\}\])")))
+    EXPECT_TRUE(
+        std::regex_match(requests[1].body,
+                         std::regex(R"(\[\{"properties":\{"token":"0123456789abcdef0123456789abcdef","time":[0-9]{13},)"
+                                    R"("distinct_id":"host","\$insert_id":"[0-9]{19}"\},"event": "app_start"\}\])")))
         << requests[1].body;
     EXPECT_EQ(requests[2].target, "/engage");
     EXPECT_EQ(requests[2].body,

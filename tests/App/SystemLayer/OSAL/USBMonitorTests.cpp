@@ -61,9 +61,8 @@ public:
                 ++state_->roundsHandled;
                 state_->changed.notify_all();
             }
-            state_->changed.wait_for(guard, timeout, [&] {
-                return !state_->rounds.empty() || state_->interrupted || state_->failHandling;
-            });
+            state_->changed.wait_for(
+                guard, timeout, [&] { return !state_->rounds.empty() || state_->interrupted || state_->failHandling; });
             if (state_->failHandling)
                 return false;
             state_->interrupted = false;
@@ -164,9 +163,9 @@ TEST_F(USBMonitorTest, OneCallPerBatch)
     monitor.start(counting());
     ASSERT_TRUE(monitor.isWatching());
     deliver({0});
-    EXPECT_EQ(callCount(), 0);  // nothing attached or removed
+    EXPECT_EQ(callCount(), 0); // nothing attached or removed
     deliver({3});
-    EXPECT_EQ(callCount(), 1);  // three devices reported together
+    EXPECT_EQ(callCount(), 1); // three devices reported together
     deliver({1, 2, 0});
     EXPECT_EQ(callCount(), 3);
 }
@@ -184,7 +183,7 @@ TEST_F(USBMonitorTest, NoCallAfterStop)
     }
     std::this_thread::sleep_for(20ms);
     EXPECT_EQ(callCount(), 1);
-    monitor.stop();  // a second stop is harmless
+    monitor.stop(); // a second stop is harmless
 }
 
 TEST_F(USBMonitorTest, RestartReplacesTheCallback)
@@ -262,7 +261,9 @@ TEST(USBMonitorLibusb, StartsAndStopsOnThisMachine)
         EXPECT_LT(std::chrono::steady_clock::now() - before, 2 * USBMonitor::roundTimeout);
         EXPECT_FALSE(monitor.isWatching());
     }
-    { USBMonitor destroyedWhileWatching([&] { ++calls; }); }
+    {
+        USBMonitor destroyedWhileWatching([&] { ++calls; });
+    }
     EXPECT_EQ(calls.load(), 0);
 }
 

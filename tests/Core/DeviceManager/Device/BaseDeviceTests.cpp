@@ -266,11 +266,11 @@ TEST_F(RuvennaFixture, ParameterChangesAndTheSlotFlag)
     };
     const Case cases[] = {
         {"Echo Level", 77, 1, false, true, {6, 12}},
-        {"Spillover", 1, 1, true, true, {6, 12}},    // a global setting keeps the flag
-        {"Spillover", 0, 1, false, false, {7, 12}},  // ... and does not set it (folded entry)
+        {"Spillover", 1, 1, true, true, {6, 12}},       // a global setting keeps the flag
+        {"Spillover", 0, 1, false, false, {7, 12}},     // ... and does not set it (folded entry)
         {"Echo Level", 33, 127, false, false, {6, 12}}, // reserved slots never get it
-        {"ON LED", 5, 1, false, false, {}},          // LED states are ignored
-        {"No Such", 5, 1, false, false, {12}},       // unknown: published, nothing else
+        {"ON LED", 5, 1, false, false, {}},             // LED states are ignored
+        {"No Such", 5, 1, false, false, {12}},          // unknown: published, nothing else
     };
     fillSlots(*device, 128);
     for (const auto& c : cases) {
@@ -354,7 +354,8 @@ TEST(BaseDevice, KnobsMirrorTheirAssignedParameters)
     EXPECT_EQ(device->getCurrentStateIDs().at("[1]mix"), 0);
     EXPECT_TRUE(device->takeCalls().empty());
     device->setCurrentStateParameter("[2]Param2", 255, Source::APP);
-    EXPECT_EQ(device->getCurrentStateIDs().at("[2]mix"), device->getMaxParam("[2]Mix", "", device->getParameterStruct()));
+    EXPECT_EQ(device->getCurrentStateIDs().at("[2]mix"),
+              device->getMaxParam("[2]Mix", "", device->getParameterStruct()));
 }
 
 TEST(BaseDevice, AssignableKnobsOfTheLargeModels)
@@ -570,8 +571,8 @@ TEST(BaseDevice, OsmuthLedOverrides)
     struct Case {
         int fav, trim, expected;
     };
-    for (const auto& c : {Case{11, 85, 3}, Case{11, 86, 8}, Case{11, 170, 8}, Case{11, 171, 4}, Case{8, 0, 4},
-                          Case{5, 0, 5}}) {
+    for (const auto& c :
+         {Case{11, 85, 3}, Case{11, 86, 8}, Case{11, 170, 8}, Case{11, 171, 4}, Case{8, 0, 4}, Case{5, 0, 5}}) {
         auto record = std::make_shared<DTO::CurrentStateUpdatedDTO>();
         record->fidpid = 0x1303;
         record->state = {{"fav led", c.fav}, {"level trim", c.trim}, {"on led", 8}};

@@ -30,8 +30,8 @@ std::shared_ptr<Preset> preset(int mix, int tone, int number = 1)
     p->deviceType = 13;
     p->number = number;
     p->setName("P" + std::to_string(number), false);
-    p->setJsonParameters(R"({"1":{"info":{"product":"x","name":"P","format":1},"state":{"Mix":)" +
-                         std::to_string(mix) + R"(,"Tone":)" + std::to_string(tone) + "}}}");
+    p->setJsonParameters(R"({"1":{"info":{"product":"x","name":"P","format":1},"state":{"Mix":)" + std::to_string(mix) +
+                         R"(,"Tone":)" + std::to_string(tone) + "}}}");
     return p;
 }
 

@@ -283,12 +283,10 @@ TEST(DeviceConcurrency, EditsSelectionsAndRestoresRunTogether)
     };
     const char* ids[] = {"Echo Level", "Spring", "Mechanics", "Spillover", "Bypass"};
     std::vector<std::thread> threads;
-    threads.push_back(worker(1, [&](std::mt19937& r, int i) {
-        device->setCurrentStateParameter(ids[r() % 5], i, Source::APP);
-    }));
-    threads.push_back(worker(2, [&](std::mt19937& r, int i) {
-        device->setCurrentStateParameter(ids[r() % 5], 100 - i, Source::DEVICE);
-    }));
+    threads.push_back(
+        worker(1, [&](std::mt19937& r, int i) { device->setCurrentStateParameter(ids[r() % 5], i, Source::APP); }));
+    threads.push_back(worker(
+        2, [&](std::mt19937& r, int i) { device->setCurrentStateParameter(ids[r() % 5], 100 - i, Source::DEVICE); }));
     threads.push_back(worker(3, [&](std::mt19937& r, int) {
         const auto n = static_cast<std::uint16_t>(r() % 8);
         device->getCurrentStatePtr()->mCurrentPresetNumber = n;

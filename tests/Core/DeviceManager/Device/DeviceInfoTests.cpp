@@ -7,7 +7,7 @@
 namespace {
 
 struct Expected {
-    int type;      // the type asked for
+    int type; // the type asked for
     int recordType;
     int slots;
     int currentIndex;
@@ -26,10 +26,19 @@ const Expected halvorn{1, 1, 300, 301, R, 1, 22, {1, 2}, {}, {}, {}, ""};
 std::vector<Expected> table()
 {
     std::vector<Expected> rows{
-        {0, 0, 300, 301, R, 1, 71, {1, 2, 16},
-         {"ON LED", "FAV LED", "playback 1 LED", "playback 2 LED", "playback 3 LED", "playback 4 LED",
-          "feedback 1 LED", "feedback 2 LED", "feedback 3 LED", "feedback 4 LED"},
-         {"TAP LED"}, {"Playback 1", "Playback 2", "Playback 3", "Playback 4"}, "Type"},
+        {0,
+         0,
+         300,
+         301,
+         R,
+         1,
+         71,
+         {1, 2, 16},
+         {"ON LED", "FAV LED", "playback 1 LED", "playback 2 LED", "playback 3 LED", "playback 4 LED", "feedback 1 LED",
+          "feedback 2 LED", "feedback 3 LED", "feedback 4 LED"},
+         {"TAP LED"},
+         {"Playback 1", "Playback 2", "Playback 3", "Playback 4"},
+         "Type"},
         halvorn,
         {2, 2, 200, 301, {}, 1, 39, {1}, {}, {"C_LED"}, {"16", "9"}, "Type encoder"},
         {3, 3, 200, 301, {}, 1, 88, {1}, {}, {"C_LED"}, {}, "Type encoder"},

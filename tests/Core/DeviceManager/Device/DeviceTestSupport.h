@@ -118,10 +118,7 @@ public:
 // A device kind that records the virtual calls the base makes.
 class TestKind : public DC::BaseDevice {
 public:
-    explicit TestKind(DC::DeviceType type) : BaseDevice(type)
-    {
-        mFidpid = DC::DeviceTypes::FidPidFromType(type);
-    }
+    explicit TestKind(DC::DeviceType type) : BaseDevice(type) { mFidpid = DC::DeviceTypes::FidPidFromType(type); }
     ~TestKind() override { shutdownQueues(); }
 
     void setParameterHardware(const std::string& name, int value) override
@@ -163,10 +160,7 @@ public:
     float historyTime() const override { return legacyHistoryTime; }
     void setHistoryTime(float time) override { legacyHistoryTime = time; }
     float currentTime() const override { return legacyCurrentTime; }
-    std::string mapTimeStraight(float time) const override
-    {
-        return std::to_string(static_cast<int>(time)) + " ms";
-    }
+    std::string mapTimeStraight(float time) const override { return std::to_string(static_cast<int>(time)) + " ms"; }
 
     std::vector<std::string> takeCalls()
     {

@@ -115,8 +115,8 @@ TEST(LEDBlincker, EachCycleStartsDarkWithTheGivenPhases)
     ScriptClock clock(8);
     clock.attach(blinker);
     blinker.setStateSwitcher(clock.switcher());
-    EXPECT_EQ(clock.run(blinker), (Steps{{'s', 0}, {'w', 400}, {'s', 3}, {'w', 100}, {'s', 0}, {'w', 400}, {'s', 3},
-                                         {'w', 100}}));
+    EXPECT_EQ(clock.run(blinker),
+              (Steps{{'s', 0}, {'w', 400}, {'s', 3}, {'w', 100}, {'s', 0}, {'w', 400}, {'s', 3}, {'w', 100}}));
     EXPECT_EQ(clock.lastLed, "TAP LED");
 }
 

@@ -85,7 +85,7 @@ public:
     std::vector<std::shared_ptr<MidiCommand>> originals;
     std::vector<DeviceConnectionState> states;
     std::function<void(const MidiCC&)> ccHook;
-    std::atomic<bool> emptyResults {false};
+    std::atomic<bool> emptyResults{false};
 };
 
 // Collects the structured log.
@@ -107,15 +107,17 @@ public:
     std::size_t count(MidiLog::Operation operation, const std::string& message, bool isError = true) const
     {
         std::lock_guard lock(mutex_);
-        return static_cast<std::size_t>(std::count_if(entries_.begin(), entries_.end(), [&](const MidiLog::MidiLogEntry& e) {
-            return e.operation == operation && e.message == message && e.isError == isError;
-        }));
+        return static_cast<std::size_t>(
+            std::count_if(entries_.begin(), entries_.end(), [&](const MidiLog::MidiLogEntry& e) {
+                return e.operation == operation && e.message == message && e.isError == isError;
+            }));
     }
     bool hasErrorContaining(const std::string& fragment) const
     {
         std::lock_guard lock(mutex_);
-        return std::any_of(entries_.begin(), entries_.end(),
-                           [&](const MidiLog::MidiLogEntry& e) { return e.isError && e.message.find(fragment) != std::string::npos; });
+        return std::any_of(entries_.begin(), entries_.end(), [&](const MidiLog::MidiLogEntry& e) {
+            return e.isError && e.message.find(fragment) != std::string::npos;
+        });
     }
 
 private:
@@ -125,7 +127,7 @@ private:
 };
 
 // What the device manager's input routing does with what arrives on a port.
-inline std::atomic<int> echoesDropped {0};
+inline std::atomic<int> echoesDropped{0};
 inline void routeInput(double, const std::vector<unsigned char>* message, void* user)
 {
     auto* port = static_cast<MidiInPort*>(user);
@@ -157,7 +159,8 @@ struct ConnectionRig {
         hub = std::make_shared<PedalSim::VirtualMidi>();
         MidiIO::setBackend(hub);
         const auto model = PedalSim::findModel(modelName).value();
-        pedal = std::make_shared<PedalSim::SimPedal>(PedalSim::PedalConfig {model, 0, "0105", PedalSim::defaultSerial(model)});
+        pedal = std::make_shared<PedalSim::SimPedal>(
+            PedalSim::PedalConfig{model, 0, "0105", PedalSim::defaultSerial(model)});
         responder = PedalSim::JsonSysexResponder::install(*pedal);
         hub->plug(pedal);
         const std::string portName = PedalSim::usbPortName(model);
@@ -224,7 +227,8 @@ public:
             return payload;
         const auto from = std::min<std::size_t>(static_cast<std::size_t>(offset), payload.size());
         const auto to = std::min<std::size_t>(from + static_cast<std::size_t>(length), payload.size());
-        return Bytes(payload.begin() + static_cast<std::ptrdiff_t>(from), payload.begin() + static_cast<std::ptrdiff_t>(to));
+        return Bytes(payload.begin() + static_cast<std::ptrdiff_t>(from),
+                     payload.begin() + static_cast<std::ptrdiff_t>(to));
     }
 };
 

@@ -8,10 +8,7 @@ using Answer = JsonSysexResponder::Answer;
 
 namespace {
 
-std::shared_ptr<MidiCommand> getState()
-{
-    return std::make_shared<MidiCommand>(CMD::GET, TGT::STATE, IDX::ALL);
-}
+std::shared_ptr<MidiCommand> getState() { return std::make_shared<MidiCommand>(CMD::GET, TGT::STATE, IDX::ALL); }
 
 std::shared_ptr<PayloadCommand> setPreset(std::size_t payloadSize, unsigned char fill = 'x')
 {
@@ -27,7 +24,7 @@ double msBetween(Clock::time_point a, Clock::time_point b)
 
 TEST(MidiDeviceSend, CommandWithoutReplyIsTriedTwiceAboutOneSecondApart)
 {
-    ConnectionRig rig("Halvorn", MidiDevice::Timing {});
+    ConnectionRig rig("Halvorn", MidiDevice::Timing{});
     rig.responder->setAnswer(PedalSim::JsonSysex::Get, 1, Answer::Silent);
     rig.connect();
     Completion completion;
@@ -104,7 +101,7 @@ TEST(MidiDeviceSend, GetIsAnsweredBySetOfTheSameTarget)
     auto result = completion.all().front();
     ASSERT_TRUE(result);
     EXPECT_EQ(result->cmd, CMD::SET);
-    EXPECT_EQ(result->payload, (Bytes {'{', '"', 'a', '"', ':', '1', '}'}));
+    EXPECT_EQ(result->payload, (Bytes{'{', '"', 'a', '"', ':', '1', '}'}));
 
     Completion presetDone;
     auto preset = std::make_shared<MidiCommand>(CMD::GET, TGT::PRESET, IDX::CURRENT);
@@ -189,7 +186,7 @@ TEST(MidiDeviceSend, LargePayloadGoesInChunksOfTheThreshold)
     std::vector<std::size_t> chunks;
     for (const auto& r : rig.receivedWithCmd(PedalSim::JsonSysex::Set))
         chunks.push_back(r.bytes.size() - 12);
-    EXPECT_EQ(chunks, (std::vector<std::size_t> {0x6000, 1}));
+    EXPECT_EQ(chunks, (std::vector<std::size_t>{0x6000, 1}));
     ASSERT_EQ(rig.responder->receivedStreams().size(), 1u);
     EXPECT_EQ(rig.responder->receivedStreams()[0].size(), 0x6001u);
 }
@@ -235,7 +232,7 @@ TEST(MidiDeviceReceive, IncomingStreamIsJoined)
 
 TEST(MidiDeviceReceive, BrokenIncomingStreamEndsFailedWithinAboutASecond)
 {
-    ConnectionRig rig("Halvorn", MidiDevice::Timing {});
+    ConnectionRig rig("Halvorn", MidiDevice::Timing{});
     PedalSim::JsonSysexOptions options;
     options.streamChunk = 10;
     options.breakStreamAfter = 1;
@@ -317,7 +314,7 @@ TEST(MidiDeviceReceive, ControlChangesCoalescePerController)
     ASSERT_TRUE(rig.fake->waitForChanges(3));
     std::this_thread::sleep_for(50ms);
     std::lock_guard lock(rig.fake->mutex);
-    EXPECT_EQ(rig.fake->changes, (std::vector<std::pair<int, int>> {{1, 0}, {7, 40}, {10, 30}}));
+    EXPECT_EQ(rig.fake->changes, (std::vector<std::pair<int, int>>{{1, 0}, {7, 40}, {10, 30}}));
 }
 
 TEST(MidiDeviceSend, BatchGoesBeforeASingleTaskWithItsPauses)
@@ -330,14 +327,15 @@ TEST(MidiDeviceSend, BatchGoesBeforeASingleTaskWithItsPauses)
     rig.device->send(busy);
     ASSERT_TRUE(rig.pedal->waitForCount(1, 1000ms));
     rig.device->send(std::make_shared<MidiPC>(9));
-    rig.device->sendSequence({std::make_shared<MidiCC>(1, 1), std::make_shared<MidiCC>(2, 2), std::make_shared<MidiCC>(3, 3)});
+    rig.device->sendSequence(
+        {std::make_shared<MidiCC>(1, 1), std::make_shared<MidiCC>(2, 2), std::make_shared<MidiCC>(3, 3)});
     ASSERT_TRUE(rig.pedal->waitForCount(5, 2000ms));
     const auto all = rig.pedal->received();
     ASSERT_EQ(all.size(), 5u);
-    EXPECT_EQ(all[1].bytes, (Bytes {0xB0, 1, 1}));
-    EXPECT_EQ(all[2].bytes, (Bytes {0xB0, 2, 2}));
-    EXPECT_EQ(all[3].bytes, (Bytes {0xB0, 3, 3}));
-    EXPECT_EQ(all[4].bytes, (Bytes {0xC0, 9}));
+    EXPECT_EQ(all[1].bytes, (Bytes{0xB0, 1, 1}));
+    EXPECT_EQ(all[2].bytes, (Bytes{0xB0, 2, 2}));
+    EXPECT_EQ(all[3].bytes, (Bytes{0xB0, 3, 3}));
+    EXPECT_EQ(all[4].bytes, (Bytes{0xC0, 9}));
     // Back to back, then the 10 ms pause (times are taken where the pedal
     // receives, so allow for a loaded machine).
     EXPECT_LT(msBetween(all[1].at, all[3].at), 20.0);
@@ -407,7 +405,7 @@ TEST(MidiDeviceSend, ControlChangeGoesOnTheConnectionsChannel)
     rig.connect();
     rig.device->send(std::make_shared<MidiCC>(7, 100));
     ASSERT_TRUE(rig.pedal->waitForCount(1, 1000ms));
-    EXPECT_EQ(rig.pedal->received()[0].bytes, (Bytes {0xB3, 0x07, 0x64}));
+    EXPECT_EQ(rig.pedal->received()[0].bytes, (Bytes{0xB3, 0x07, 0x64}));
 }
 
 TEST(MidiDeviceSend, FlushDropsQueuedTasksButNotBatches)
@@ -426,11 +424,12 @@ TEST(MidiDeviceSend, FlushDropsQueuedTasksButNotBatches)
     std::this_thread::sleep_for(700ms);
     const auto all = rig.pedal->received();
     ASSERT_EQ(all.size(), 2u);
-    EXPECT_EQ(all[1].bytes, (Bytes {0xB0, 5, 5}));
+    EXPECT_EQ(all[1].bytes, (Bytes{0xB0, 5, 5}));
     const auto entries = rig.log.entries();
-    EXPECT_EQ(std::count_if(entries.begin(), entries.end(),
-                            [](const MidiLog::MidiLogEntry& e) { return e.operation == MidiLog::Operation::FlushSend; }),
-              5);
+    EXPECT_EQ(
+        std::count_if(entries.begin(), entries.end(),
+                      [](const MidiLog::MidiLogEntry& e) { return e.operation == MidiLog::Operation::FlushSend; }),
+        5);
 }
 
 TEST(MidiDeviceLifecycle, ConnectionStateChangesOncePerChange)
@@ -446,9 +445,9 @@ TEST(MidiDeviceLifecycle, ConnectionStateChangesOncePerChange)
     EXPECT_EQ(rig.device->getState(), 0);
     EXPECT_EQ(rig.device->version().text, "1.07");
     std::lock_guard lock(rig.fake->mutex);
-    EXPECT_EQ(rig.fake->states, (std::vector<DeviceConnectionState> {DeviceConnectionState::Connected,
-                                                                     DeviceConnectionState::Disconnected,
-                                                                     DeviceConnectionState::Connected}));
+    EXPECT_EQ(rig.fake->states,
+              (std::vector<DeviceConnectionState>{DeviceConnectionState::Connected, DeviceConnectionState::Disconnected,
+                                                  DeviceConnectionState::Connected}));
 }
 
 TEST(MidiDeviceLifecycle, DescriptionsAndThreadNames)
@@ -479,7 +478,7 @@ TEST(MidiDeviceLifecycle, TasksQueuedBeforeConnectAreDiscarded)
     ASSERT_TRUE(rig.pedal->waitForCount(1, 1000ms));
     std::this_thread::sleep_for(50ms);
     ASSERT_EQ(rig.pedal->receivedCount(), 1u);
-    EXPECT_EQ(rig.pedal->received()[0].bytes, (Bytes {0xC0, 2}));
+    EXPECT_EQ(rig.pedal->received()[0].bytes, (Bytes{0xC0, 2}));
 }
 
 } // namespace

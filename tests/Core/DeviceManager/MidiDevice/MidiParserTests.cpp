@@ -8,7 +8,8 @@ namespace {
 
 using Message = std::vector<unsigned char>;
 
-const Message identity {0xF0, 0x7E, 0x00, 0x06, 0x02, 0x00, 0x01, 0x55, 0x13, 0x00, 0x05, 0x00, 0x30, 0x31, 0x30, 0x35, 0xF7};
+const Message identity{0xF0, 0x7E, 0x00, 0x06, 0x02, 0x00, 0x01, 0x55, 0x13,
+                       0x00, 0x05, 0x00, 0x30, 0x31, 0x30, 0x35, 0xF7};
 
 TEST(MidiParser, ReadsAnIdentityReply)
 {
@@ -54,7 +55,7 @@ TEST(MidiParser, PatternsNeedFifteenBytesAndTheFrame)
     EXPECT_FALSE(MidiParser::isIdentityResponse(fourteen));
     EXPECT_FALSE(MidiParser::isESNResponse(fourteen));
     EXPECT_FALSE(MidiParser::isLegacyESNResponse(fourteen));
-    const Message echo {0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7};
+    const Message echo{0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7};
     EXPECT_FALSE(MidiParser::isIdentityResponse(echo));
     EXPECT_FALSE(MidiParser::isESNResponse(echo));
     EXPECT_FALSE(isSystemResponse(identity, static_cast<ServiceResponse>(7)));
@@ -62,12 +63,12 @@ TEST(MidiParser, PatternsNeedFifteenBytesAndTheFrame)
 
 TEST(MidiParser, ReadsSerialNumbers)
 {
-    const Message esn {0xF0, 0x00, 0x01, 0x55, 0x13, 0x05, 0x21, 0x00, 0x12, 0x34, 0x5A, 0x6B, 0x7C, 0x01, 0xF7};
+    const Message esn{0xF0, 0x00, 0x01, 0x55, 0x13, 0x05, 0x21, 0x00, 0x12, 0x34, 0x5A, 0x6B, 0x7C, 0x01, 0xF7};
     ASSERT_TRUE(MidiParser::isESNResponse(esn));
     EXPECT_EQ(MidiParser::parseESNResponse(esn).serial, "12345A6B7C01");
     EXPECT_EQ(MidiParser::parseESNResponse(Message(10, 0)).serial, "");
 
-    const Message legacy {0xF0, 0x00, 0x01, 0x55, 0x12, 0x01, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x7F, 0xF7};
+    const Message legacy{0xF0, 0x00, 0x01, 0x55, 0x12, 0x01, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x7F, 0xF7};
     ASSERT_TRUE(MidiParser::isLegacyESNResponse(legacy));
     EXPECT_EQ(MidiParser::parseLegacyESNResponse(legacy).serial, "010203040506077F");
     Message sixteen = legacy;
@@ -101,7 +102,7 @@ TEST(Version, OrderingWithAndWithoutTheBetaRule)
 TEST(RealtimeQueue, KeepsTheLatestChangePerControllerInFirstArrivalOrder)
 {
     RealtimeQueue queue;
-    for (auto [controller, value] : {std::pair {7, 1}, {7, 2}, {10, 3}, {7, 4}})
+    for (auto [controller, value] : {std::pair{7, 1}, {7, 2}, {10, 3}, {7, 4}})
         queue.add(std::make_shared<MidiCC>(controller, value));
     EXPECT_EQ(queue.size(), 2u);
     auto first = queue.dequeue();

@@ -28,7 +28,8 @@ protected:
         in.reset();
         MidiIO::setBackend(nullptr);
     }
-    std::pair<std::shared_ptr<MidiDevice>, std::shared_ptr<FakeInputDevice>> addDevice(unsigned fidpid, std::uint8_t channel)
+    std::pair<std::shared_ptr<MidiDevice>, std::shared_ptr<FakeInputDevice>> addDevice(unsigned fidpid,
+                                                                                       std::uint8_t channel)
     {
         auto device = std::make_shared<MidiDevice>(nullptr, in);
         device->setFidpid(fidpid);
@@ -48,7 +49,7 @@ protected:
 
 Bytes frame(std::uint8_t family, std::uint8_t product, std::initializer_list<unsigned char> tail)
 {
-    Bytes m {0xF0, 0x00, 0x01, 0x55, family, product};
+    Bytes m{0xF0, 0x00, 0x01, 0x55, family, product};
     m.insert(m.end(), tail);
     return m;
 }
@@ -57,14 +58,14 @@ TEST_F(PortRouting, SystemExclusiveFramesGoToTheirPedalByModelCode)
 {
     auto [device, fake] = addDevice(0x1305, 0);
     auto [jq, jqFake] = addDevice(0x1802, 1);
-    in->push({0xF0, 0x00, 0x01, 0xF7});                                  // too short to route
-    in->push(frame(0x13, 0x05, {0x39, 0x00, 0x7E, 0xF7}));               // refused: too short a frame
-    in->push(frame(0x13, 0x04, {0x39, 0x00, 0x01, 0x01, 0x01, 0xF7}));   // nobody has 0x1304 here
-    in->push(frame(0x14, 0x05, {0x39, 0x00, 0x01, 0x01, 0x01, 0xF7}));   // unknown family
-    in->push(frame(0x13, 0x05, {0x39, 0x00, 0x01, 0x01, 0x01, 0xF7}));   // a SET with nothing in flight
+    in->push({0xF0, 0x00, 0x01, 0xF7});                                // too short to route
+    in->push(frame(0x13, 0x05, {0x39, 0x00, 0x7E, 0xF7}));             // refused: too short a frame
+    in->push(frame(0x13, 0x04, {0x39, 0x00, 0x01, 0x01, 0x01, 0xF7})); // nobody has 0x1304 here
+    in->push(frame(0x14, 0x05, {0x39, 0x00, 0x01, 0x01, 0x01, 0xF7})); // unknown family
+    in->push(frame(0x13, 0x05, {0x39, 0x00, 0x01, 0x01, 0x01, 0xF7})); // a SET with nothing in flight
     ASSERT_TRUE(fake->waitForProcessed(1));
-    in->push(frame(0x18, 0x02, {0x50, 0x01, 0x02, 0x03, 0xF7}));         // file-system reply
-    in->push(frame(0x18, 0x02, {0x39, 0x00, 0x01, 0x06, 0x01, 0xF7}));   // ordinary frame
+    in->push(frame(0x18, 0x02, {0x50, 0x01, 0x02, 0x03, 0xF7}));       // file-system reply
+    in->push(frame(0x18, 0x02, {0x39, 0x00, 0x01, 0x06, 0x01, 0xF7})); // ordinary frame
     ASSERT_TRUE(jqFake->waitForProcessed(2));
     std::this_thread::sleep_for(30ms);
     std::lock_guard lock(fake->mutex);
@@ -119,14 +120,14 @@ TEST_F(PortRouting, ControlChangesFollowChannelFamilyAndFallback)
     ASSERT_TRUE(jqFake->waitForChanges(2));
     {
         std::lock_guard lock(jqFake->mutex);
-        EXPECT_EQ(jqFake->changes, (std::vector<std::pair<int, int>> {{7, 0x41}, {0, 3}}));
-        EXPECT_EQ(jqFake->banks, (std::vector<int> {3}));
+        EXPECT_EQ(jqFake->changes, (std::vector<std::pair<int, int>>{{7, 0x41}, {0, 3}}));
+        EXPECT_EQ(jqFake->banks, (std::vector<int>{3}));
     }
     in->pushCC({0xB0, 0x07}); // too short
     in->pushPatch({0xC0, 0x05});
     std::lock_guard lock(jqFake->mutex);
-    EXPECT_EQ(jqFake->patches, (std::vector<int> {5}));
-    EXPECT_EQ(jqFake->banks, (std::vector<int> {3})); // controller 7 left the bank alone
+    EXPECT_EQ(jqFake->patches, (std::vector<int>{5}));
+    EXPECT_EQ(jqFake->banks, (std::vector<int>{3})); // controller 7 left the bank alone
 }
 
 TEST_F(PortRouting, JsonFamiliesTakeNoChannelMessages)
@@ -143,8 +144,8 @@ TEST_F(PortRouting, JsonFamiliesTakeNoChannelMessages)
     EXPECT_TRUE(fake->changes.empty());
     EXPECT_TRUE(fake->patches.empty());
     std::lock_guard legacyLock(legacyFake->mutex);
-    EXPECT_EQ(legacyFake->patches, (std::vector<int> {2}));
-    EXPECT_EQ(legacyFake->banks, (std::vector<int> {4}));
+    EXPECT_EQ(legacyFake->patches, (std::vector<int>{2}));
+    EXPECT_EQ(legacyFake->banks, (std::vector<int>{4}));
 }
 
 TEST_F(PortRouting, ChannelMessagesFromFirmwareBelowTheMinimumAreIgnored)
@@ -161,13 +162,13 @@ TEST_F(PortRouting, ChannelMessagesFromFirmwareBelowTheMinimumAreIgnored)
     ASSERT_TRUE(fake->waitForChanges(1));
     std::this_thread::sleep_for(30ms);
     std::lock_guard lock(fake->mutex);
-    EXPECT_EQ(fake->changes, (std::vector<std::pair<int, int>> {{8, 0x41}}));
+    EXPECT_EQ(fake->changes, (std::vector<std::pair<int, int>>{{8, 0x41}}));
     EXPECT_TRUE(fake->patches.empty());
 }
 
 TEST_F(PortRouting, EchoesMatchOncePerSendAndExpire)
 {
-    const Bytes sent {0xF0, 0x00, 0x01, 0x55, 0x13, 0x05, 0x39, 0x00, 0x01, 0x01, 0x01, 0xF7};
+    const Bytes sent{0xF0, 0x00, 0x01, 0x55, 0x13, 0x05, 0x39, 0x00, 0x01, 0x01, 0x01, 0xF7};
     in->setEchoCommand(0x1305, sent);
     in->setEchoCommand(0x1305, sent);
     EXPECT_TRUE(in->isEchoCommand(sent));
@@ -218,13 +219,14 @@ TEST(OutputPort, MakePortFailsForAMissingIndexAndLocksTimeOut)
     auto hub = std::make_shared<PedalSim::VirtualMidi>();
     MidiIO::setBackend(hub);
     const auto model = PedalSim::findModel("Halvorn").value();
-    hub->plug(std::make_shared<PedalSim::SimPedal>(PedalSim::PedalConfig {model, 0, "0105", PedalSim::defaultSerial(model)}));
+    hub->plug(
+        std::make_shared<PedalSim::SimPedal>(PedalSim::PedalConfig{model, 0, "0105", PedalSim::defaultSerial(model)}));
     EXPECT_FALSE(MidiOutPort::makePort(PortAddress("nothing", 7)));
     auto port = MidiOutPort::makePort(PortAddress(PedalSim::usbPortName(model), 0));
     ASSERT_TRUE(port);
     EXPECT_FALSE(port->getLastError());
 
-    std::atomic<bool> held {false}, release {false};
+    std::atomic<bool> held{false}, release{false};
     std::thread holder([&] {
         port->tryLock(0);
         held = true;
@@ -254,7 +256,8 @@ TEST(OutputPort, ReservationsCountAndPingWaitsForALongTransfer)
     auto hub = std::make_shared<PedalSim::VirtualMidi>();
     MidiIO::setBackend(hub);
     const auto model = PedalSim::findModel("Halvorn").value();
-    auto pedal = std::make_shared<PedalSim::SimPedal>(PedalSim::PedalConfig {model, 0, "0105", PedalSim::defaultSerial(model)});
+    auto pedal =
+        std::make_shared<PedalSim::SimPedal>(PedalSim::PedalConfig{model, 0, "0105", PedalSim::defaultSerial(model)});
     hub->plug(pedal);
     auto out = MidiOutPort::makePort(PortAddress(PedalSim::usbPortName(model), 0));
     ASSERT_TRUE(out);
@@ -271,7 +274,7 @@ TEST(OutputPort, ReservationsCountAndPingWaitsForALongTransfer)
         EXPECT_FALSE(device.isExcludedFromScan());
 
         auto release = device.reserveForLongTransition();
-        std::atomic<bool> pinged {false};
+        std::atomic<bool> pinged{false};
         std::thread pinger([&] {
             out->ping();
             pinged = true;
@@ -283,8 +286,8 @@ TEST(OutputPort, ReservationsCountAndPingWaitsForALongTransfer)
         EXPECT_TRUE(pinged.load());
         out->requestESN(0, 0x13, 0x05);
         ASSERT_TRUE(pedal->waitForCount(2, 1000ms));
-        EXPECT_EQ(pedal->received()[0].bytes, (Bytes {0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7}));
-        EXPECT_EQ(pedal->received()[1].bytes, (Bytes {0xF0, 0x00, 0x01, 0x55, 0x13, 0x05, 0x21, 0xF7}));
+        EXPECT_EQ(pedal->received()[0].bytes, (Bytes{0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7}));
+        EXPECT_EQ(pedal->received()[1].bytes, (Bytes{0xF0, 0x00, 0x01, 0x55, 0x13, 0x05, 0x21, 0xF7}));
     }
     out.reset();
     in.reset();

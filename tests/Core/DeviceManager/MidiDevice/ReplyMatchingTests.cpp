@@ -22,8 +22,18 @@ struct MatchCase {
 
 Bytes frameBytes(CMD cmd, std::uint8_t tgt, unsigned fidpid)
 {
-    return {0xF0, 0x00, 0x01, 0x55, static_cast<unsigned char>(fidpid >> 8), static_cast<unsigned char>(fidpid & 0xFF), 0x39,
-            0x00, static_cast<unsigned char>(cmd), tgt, 0x01, 0xF7};
+    return {0xF0,
+            0x00,
+            0x01,
+            0x55,
+            static_cast<unsigned char>(fidpid >> 8),
+            static_cast<unsigned char>(fidpid & 0xFF),
+            0x39,
+            0x00,
+            static_cast<unsigned char>(cmd),
+            tgt,
+            0x01,
+            0xF7};
 }
 
 class ReplyMatching : public testing::TestWithParam<MatchCase> {};
@@ -63,27 +73,27 @@ INSTANTIATE_TEST_SUITE_P(
     Frames, ReplyMatching,
     testing::Values(
         // An ACK takes the task's target and index.
-        MatchCase {"ack", CMD::LOAD, 6, CMD::ACK, 0, false, true, CMD::ACK, 6, C, 1, 1},
+        MatchCase{"ack", CMD::LOAD, 6, CMD::ACK, 0, false, true, CMD::ACK, 6, C, 1, 1},
         // A refusal calls the sender back (with an empty reply).
-        MatchCase {"nack", CMD::SET, 6, CMD::NACK, 0, false, true, CMD::NACK, 0, State::FAILED, 1, 1},
-        MatchCase {"setPreset", CMD::GET, 6, CMD::SET, 6, false, true, CMD::SET, 6, C, 1, 1},
-        MatchCase {"setPresetOtherTask", CMD::GET, 1, CMD::SET, 6, false, true, CMD::SET, 6, C, 1, 0},
-        MatchCase {"setG", CMD::GET, 0x67, CMD::SET, 0x67, false, true, CMD::SET, 0x67, C, 1, 1},
-        MatchCase {"setState", CMD::GET, 1, CMD::SET, 1, false, true, CMD::ACK, 1, C, 1, 1},
-        MatchCase {"setConfig", CMD::GET, 2, CMD::SET, 2, false, true, CMD::ACK, 2, C, 1, 1},
-        MatchCase {"setMisc", CMD::GET, 17, CMD::SET, 17, false, true, CMD::ACK, 17, C, 1, 1},
-        MatchCase {"setUserAnyTask", CMD::GET, 17, CMD::SET, 16, false, true, CMD::ACK, 16, C, 1, 1},
-        MatchCase {"setStore", CMD::GET, 3, CMD::SET, 3, false, true, CMD::ACK, 3, C, 1, 1},
-        MatchCase {"setFile", CMD::EXEC, 8, CMD::SET, 8, false, true, CMD::ACK, 3, C, 0, 1},
-        MatchCase {"setTime", CMD::GET, 1, CMD::SET, 0x69, false, false, CMD::RSVD, 0, W, 2, 0},
-        MatchCase {"setOther", CMD::GET, 1, CMD::SET, 4, false, false, CMD::RSVD, 0, W, 0, 0},
-        MatchCase {"get4", CMD::GET, 0x34, CMD::GET, 0x34, false, true, CMD::GET, 0x34, C, 1, 1},
-        MatchCase {"get4Empty", CMD::GET, 0x34, CMD::GET, 0x34, true, false, CMD::RSVD, 0, W, 1, 0},
-        MatchCase {"getUser", CMD::GET, 16, CMD::GET, 16, false, true, CMD::ACK, 16, C, 1, 1},
-        MatchCase {"getOther", CMD::GET, 5, CMD::GET, 5, false, false, CMD::RSVD, 0, W, 0, 0},
-        MatchCase {"invalid", CMD::GET, 1, CMD::INVALID, 0, false, false, CMD::RSVD, 0, W, 0, 0},
-        MatchCase {"invalidAlt", CMD::GET, 1, CMD::INVALID_ALT, 0, false, false, CMD::RSVD, 0, W, 0, 0},
-        MatchCase {"unhandled", CMD::GET, 1, CMD::SUB, 1, false, false, CMD::RSVD, 0, W, 0, 0}),
+        MatchCase{"nack", CMD::SET, 6, CMD::NACK, 0, false, true, CMD::NACK, 0, State::FAILED, 1, 1},
+        MatchCase{"setPreset", CMD::GET, 6, CMD::SET, 6, false, true, CMD::SET, 6, C, 1, 1},
+        MatchCase{"setPresetOtherTask", CMD::GET, 1, CMD::SET, 6, false, true, CMD::SET, 6, C, 1, 0},
+        MatchCase{"setG", CMD::GET, 0x67, CMD::SET, 0x67, false, true, CMD::SET, 0x67, C, 1, 1},
+        MatchCase{"setState", CMD::GET, 1, CMD::SET, 1, false, true, CMD::ACK, 1, C, 1, 1},
+        MatchCase{"setConfig", CMD::GET, 2, CMD::SET, 2, false, true, CMD::ACK, 2, C, 1, 1},
+        MatchCase{"setMisc", CMD::GET, 17, CMD::SET, 17, false, true, CMD::ACK, 17, C, 1, 1},
+        MatchCase{"setUserAnyTask", CMD::GET, 17, CMD::SET, 16, false, true, CMD::ACK, 16, C, 1, 1},
+        MatchCase{"setStore", CMD::GET, 3, CMD::SET, 3, false, true, CMD::ACK, 3, C, 1, 1},
+        MatchCase{"setFile", CMD::EXEC, 8, CMD::SET, 8, false, true, CMD::ACK, 3, C, 0, 1},
+        MatchCase{"setTime", CMD::GET, 1, CMD::SET, 0x69, false, false, CMD::RSVD, 0, W, 2, 0},
+        MatchCase{"setOther", CMD::GET, 1, CMD::SET, 4, false, false, CMD::RSVD, 0, W, 0, 0},
+        MatchCase{"get4", CMD::GET, 0x34, CMD::GET, 0x34, false, true, CMD::GET, 0x34, C, 1, 1},
+        MatchCase{"get4Empty", CMD::GET, 0x34, CMD::GET, 0x34, true, false, CMD::RSVD, 0, W, 1, 0},
+        MatchCase{"getUser", CMD::GET, 16, CMD::GET, 16, false, true, CMD::ACK, 16, C, 1, 1},
+        MatchCase{"getOther", CMD::GET, 5, CMD::GET, 5, false, false, CMD::RSVD, 0, W, 0, 0},
+        MatchCase{"invalid", CMD::GET, 1, CMD::INVALID, 0, false, false, CMD::RSVD, 0, W, 0, 0},
+        MatchCase{"invalidAlt", CMD::GET, 1, CMD::INVALID_ALT, 0, false, false, CMD::RSVD, 0, W, 0, 0},
+        MatchCase{"unhandled", CMD::GET, 1, CMD::SUB, 1, false, false, CMD::RSVD, 0, W, 0, 0}),
     [](const testing::TestParamInfo<MatchCase>& info) { return std::string(info.param.name); });
 
 TEST(ReplyMatchingLog, InvalidAndUnhandledAreLoggedAsErrors)
@@ -113,7 +123,7 @@ TEST(ReplyMatchingIdle, WithoutATaskOnlySetFramesReachTheDevice)
 
 TEST(ReplyMatchingLegacy, EmptyResultLeavesTheTaskWaiting)
 {
-    for (std::uint8_t tgt : {std::uint8_t {2}, std::uint8_t {16}, std::uint8_t {17}}) {
+    for (std::uint8_t tgt : {std::uint8_t{2}, std::uint8_t{16}, std::uint8_t{17}}) {
         auto device = std::make_shared<MidiDevice>(nullptr, nullptr);
         device->setFidpid(0x1201);
         auto fake = std::make_shared<FakeInputDevice>();

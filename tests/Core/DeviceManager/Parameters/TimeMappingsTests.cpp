@@ -67,7 +67,7 @@ TEST(TimeMappings, TessalyTables)
     }
     EXPECT_NEAR(timeMaping_60to600BPM()[64], 10000 * std::pow(100.0, -64 / 127.0), 0.01);
     EXPECT_EQ(timeMaping_60to600BPM_V(), timeMaping_60to600BPM_P());
-    EXPECT_NEAR(timeMaping_60to600BPM_V()[64], 60000 / (90 + 30 * (640 - 635) / 127.0), 0.001);  // linear in BPM
+    EXPECT_NEAR(timeMaping_60to600BPM_V()[64], 60000 / (90 + 30 * (640 - 635) / 127.0), 0.001); // linear in BPM
 
     const TimeTable bpm27 = timeMaping_27to550BPM();
     EXPECT_FLOAT_EQ(bpm27[0], 2226.186f);
@@ -95,9 +95,9 @@ TEST(TimeMappings, TessalyTables)
 
 TEST(TimeMappings, CendralTablesAreWholeMillisecondsToThreeDigits)
 {
-    EXPECT_FLOAT_EQ(timeMaping_200to20000()[60], 1050);  // 1044.88 -> 1045 -> 1050
-    const TimeTable all[] = {timeMaping_200to20000(), timeMaping_500to20000(), timeMaping_800to10000(),
-                             timeMaping_1000to50000(), timeMaping_200to1500(), timeMaping_50to2000(),
+    EXPECT_FLOAT_EQ(timeMaping_200to20000()[60], 1050); // 1044.88 -> 1045 -> 1050
+    const TimeTable all[] = {timeMaping_200to20000(),   timeMaping_500to20000(), timeMaping_800to10000(),
+                             timeMaping_1000to50000(),  timeMaping_200to1500(),  timeMaping_50to2000(),
                              timeMaping_500to20000_2(), timeMaping_133to400()};
     for (const TimeTable& t : all) {
         ASSERT_EQ(t.size(), 128u);
@@ -111,7 +111,7 @@ TEST(TimeMappings, CendralTablesAreWholeMillisecondsToThreeDigits)
     EXPECT_FLOAT_EQ(timeMaping_500to20000_2()[127], 20000);
     EXPECT_FLOAT_EQ(timeMaping_133to400()[0], 133);
     EXPECT_FLOAT_EQ(timeMaping_133to400()[127], 400);
-    EXPECT_FLOAT_EQ(timeMaping_50to2000()[1], 62);  // 61.81 stays a whole number below 100
+    EXPECT_FLOAT_EQ(timeMaping_50to2000()[1], 62); // 61.81 stays a whole number below 100
 }
 
 TEST(TimeMappings, RuvennaTablesHave256Positions)
@@ -128,8 +128,8 @@ TEST(TimeMappings, RuvennaTablesHave256Positions)
     EXPECT_FLOAT_EQ(t2[255], 1999);
     EXPECT_FLOAT_EQ(t1[1], 99);
     EXPECT_FLOAT_EQ(t1[255], 999);
-    EXPECT_FLOAT_EQ(t4[51], 599);   // exactly 600 at a control point gives 599
-    EXPECT_FLOAT_EQ(t4[2], 406);    // 400 + 80 * 20 / 255 = 406.27
+    EXPECT_FLOAT_EQ(t4[51], 599); // exactly 600 at a control point gives 599
+    EXPECT_FLOAT_EQ(t4[2], 406);  // 400 + 80 * 20 / 255 = 406.27
     EXPECT_FLOAT_EQ(t4[140], 1097);
     EXPECT_FLOAT_EQ(t4[250], 3842);
     EXPECT_FLOAT_EQ(t2[239], 1748);

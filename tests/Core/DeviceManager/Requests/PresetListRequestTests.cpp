@@ -83,15 +83,22 @@ private:
         std::lock_guard lock(mutex_);
         if (frame->cmd == Js::Get) {
             ++gets_[slot];
-            const Slot s = slots_.count(slot) ? slots_[slot] : Slot {Kind::Named, "Slot" + std::to_string(slot)};
+            const Slot s = slots_.count(slot) ? slots_[slot] : Slot{Kind::Named, "Slot" + std::to_string(slot)};
             std::vector<Message> out;
             if (s.staleAnswerFirst >= 0)
                 out.push_back(answer(*frame, s.staleAnswerFirst, "{\"" + std::to_string(s.staleAnswerFirst) + "\":0}"));
             switch (s.kind) {
-            case Kind::Named: out.push_back(answer(*frame, slot, presetJson(slot, s.name))); break;
-            case Kind::Unnamed: out.push_back(answer(*frame, slot, presetJson(slot, ""))); break;
-            case Kind::Empty: out.push_back(answer(*frame, slot, "{\"" + std::to_string(slot) + "\":0}")); break;
-            case Kind::Silent: break;
+            case Kind::Named:
+                out.push_back(answer(*frame, slot, presetJson(slot, s.name)));
+                break;
+            case Kind::Unnamed:
+                out.push_back(answer(*frame, slot, presetJson(slot, "")));
+                break;
+            case Kind::Empty:
+                out.push_back(answer(*frame, slot, "{\"" + std::to_string(slot) + "\":0}"));
+                break;
+            case Kind::Silent:
+                break;
             }
             return out;
         }
@@ -99,9 +106,12 @@ private:
             std::string json(frame->data.begin() + std::min<std::size_t>(4, frame->data.size()), frame->data.end());
             writes_.push_back({slot, json});
             switch (writeAnswer_) {
-            case WriteAnswer::Ack: return std::vector<Message> {Js::buildStatus(frame->fidpid, frame->channel, Js::Ack)};
-            case WriteAnswer::Nack: return std::vector<Message> {Js::buildStatus(frame->fidpid, frame->channel, Js::Nack)};
-            case WriteAnswer::Silent: return std::vector<Message> {};
+            case WriteAnswer::Ack:
+                return std::vector<Message>{Js::buildStatus(frame->fidpid, frame->channel, Js::Ack)};
+            case WriteAnswer::Nack:
+                return std::vector<Message>{Js::buildStatus(frame->fidpid, frame->channel, Js::Nack)};
+            case WriteAnswer::Silent:
+                return std::vector<Message>{};
             }
         }
         return std::nullopt;
@@ -221,8 +231,8 @@ TEST_F(PresetListRequestTest, UnnamedSlotIsWrittenBackWithItsName)
 
 TEST_F(PresetListRequestTest, SilentSlotsUseTwoRetriesForTheWholeRequest)
 {
-    connection->setTiming({.replyTimeoutMs = 40, .portLockMs = 2000, .retryPauseMs = 5, .batchLeadMs = 20,
-                           .batchTailMs = 10});
+    connection->setTiming(
+        {.replyTimeoutMs = 40, .portLockMs = 2000, .retryPauseMs = 5, .batchLeadMs = 20, .batchTailMs = 10});
     for (int slot = 0; slot < 4; ++slot)
         slots.set(slot, {PresetSlots::Kind::Silent, ""});
     const auto received = read({0, 1, 2, 3}, {.slotWait = 300ms, .writeWait = 300ms});
@@ -288,8 +298,8 @@ TEST_F(PresetListRequestTest, ClosedConnectionEndsTheRequestAndReportsFinished)
 TEST(SetPresetCommand, PayloadSlicesAndFrame)
 {
     SetPresetCommand fromText(9, std::string("0123456789AB"));
-    EXPECT_EQ(fromText.getPayloadData(10, 4), (Bytes {'A', 'B'}));
-    EXPECT_EQ(fromText.getPayloadData(12, 4), Bytes {});
+    EXPECT_EQ(fromText.getPayloadData(10, 4), (Bytes{'A', 'B'}));
+    EXPECT_EQ(fromText.getPayloadData(12, 4), Bytes{});
     EXPECT_EQ(fromText.getPayloadData(-1, 4).size(), 12u);
     EXPECT_EQ(fromText.getPayloadData(0, 0).size(), 12u);
 
@@ -302,7 +312,7 @@ TEST(SetPresetCommand, PayloadSlicesAndFrame)
     EXPECT_EQ(frame[8], 1);
     EXPECT_EQ(frame[9], 6);
     EXPECT_EQ(frame[10], 1);
-    EXPECT_EQ((Bytes {frame[11], frame[12], frame[13], frame[14]}), (Bytes {0x02, 0x2C, 0x00, 0x00}));
+    EXPECT_EQ((Bytes{frame[11], frame[12], frame[13], frame[14]}), (Bytes{0x02, 0x2C, 0x00, 0x00}));
     EXPECT_EQ(std::string(frame.begin() + 15, frame.begin() + 21), "{\"300\"");
 
     SetPresetCommand audition(2, preset, true);

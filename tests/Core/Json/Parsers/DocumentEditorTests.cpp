@@ -69,15 +69,18 @@ TEST(DocumentEditing, NameStyles)
 TEST(DocumentEditing, ExpressionListsOfNumberedAndTwoChannelDocuments)
 {
     std::string numbered = R"({"0":{"state":{"Mix":1}}})";
-    JSON_Parser::updateExpressionListInJson(numbered, {{"Mix", expression(true, 1, 2)}, {"Off", expression(false, 0, 0)}});
+    JSON_Parser::updateExpressionListInJson(numbered,
+                                            {{"Mix", expression(true, 1, 2)}, {"Off", expression(false, 0, 0)}});
     EXPECT_EQ(numbered, R"({"0":{"state":{"Mix":1,"expression":[{"knob":"Mix","heel":1,"toe":2}]}}})");
     std::string empty;
     EXPECT_NO_THROW(JSON_Parser::updateExpressionListInJson(empty, {}));
 
-    std::string jq = R"({"0":{"state":{"channel":[{"expression":[{"knob":"A","heel":0,"toe":0}]},{"expression":[]}]}}})";
+    std::string jq =
+        R"({"0":{"state":{"channel":[{"expression":[{"knob":"A","heel":0,"toe":0}]},{"expression":[]}]}}})";
     JSON_Parser::updateExpressionListInJsonJQ(
         jq, {{"Mix", expression(true, 1, 1)}, {"[1]Mix", expression(true, 3, 4)}, {"[2]Dry", expression(false, 1, 1)}});
-    EXPECT_EQ(jq, R"({"0":{"state":{"channel":[{"expression":[{"knob":"Mix","heel":3,"toe":4}]},{"expression":[]}]}}})");
+    EXPECT_EQ(jq,
+              R"({"0":{"state":{"channel":[{"expression":[{"knob":"Mix","heel":3,"toe":4}]},{"expression":[]}]}}})");
 }
 
 TEST(DocumentEditing, LegacyExpressionSlots)
@@ -90,8 +93,8 @@ TEST(DocumentEditing, LegacyExpressionSlots)
     rapidjson::Document document;
     document.Parse(text.c_str());
     const auto& pedal = document["exp_pedal"];
-    const int expected[24] = {100, 5, 6, 63, 63, 63, 63, 107, 108, 63, 63, 111, 112, 63, 63, 115,
-                              116, 117, 118, 119, 120, 121, 122, 123};
+    const int expected[24] = {100, 5,  6,  63,  63,  63,  63,  107, 108, 63,  63,  111,
+                              112, 63, 63, 115, 116, 117, 118, 119, 120, 121, 122, 123};
     for (int i = 0; i < 24; ++i)
         EXPECT_EQ(pedal[i].GetInt(), expected[i]) << i;
 
@@ -119,7 +122,8 @@ TEST(FolderListing, BecomesChildNodes)
     auto root = std::make_shared<PresetList::FolderNode>(std::string("ir"));
     root->path = "/ir";
     JSON_Parser::parsFiles(
-        R"({"dir":[{"fn":"FACTORY","attr":1},{"fn":"a.flac","attr":0},{"fn":"bad","attr":"1"},{"fn":3,"attr":0}]})", root);
+        R"({"dir":[{"fn":"FACTORY","attr":1},{"fn":"a.flac","attr":0},{"fn":"bad","attr":"1"},{"fn":3,"attr":0}]})",
+        root);
     ASSERT_EQ(root->children.size(), 2u);
     auto factory = root->children[0];
     EXPECT_TRUE(factory->isFactory);

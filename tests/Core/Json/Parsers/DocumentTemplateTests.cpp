@@ -30,12 +30,15 @@ TEST(DocumentTemplates, DefaultValuesByEntryType)
 {
     rapidjson::Document document;
     auto& allocator = document.GetAllocator();
-    EXPECT_EQ(createDefaultValue(entry(document, R"({"type":"integer","default":5,"range":[1,9]})"), allocator).GetInt(), 5);
-    EXPECT_EQ(createDefaultValue(entry(document, R"({"type":"cont","default":5,"range":[1,9]})"), allocator).GetInt(), 1);
+    EXPECT_EQ(
+        createDefaultValue(entry(document, R"({"type":"integer","default":5,"range":[1,9]})"), allocator).GetInt(), 5);
+    EXPECT_EQ(createDefaultValue(entry(document, R"({"type":"cont","default":5,"range":[1,9]})"), allocator).GetInt(),
+              1);
     EXPECT_EQ(std::string(createDefaultValue(entry(document, R"({"type":"choice"})"), allocator).GetString()), "");
     EXPECT_TRUE(createDefaultValue(entry(document, R"({"type":"boolean"})"), allocator).IsNull());
     auto array = createDefaultValue(
-        entry(document, R"({"type":"array","count":3,"items":{"a":{"type":"integer"},"b":{"type":"integer","default":2}}})"),
+        entry(document,
+              R"({"type":"array","count":3,"items":{"a":{"type":"integer"},"b":{"type":"integer","default":2}}})"),
         allocator);
     ASSERT_TRUE(array.IsArray());
     ASSERT_EQ(array.Size(), 3u);

@@ -4,10 +4,7 @@
 
 namespace {
 
-ExpressionParam entry(const std::string& name, int heel, int toe)
-{
-    return ExpressionParam{name, true, heel, toe};
-}
+ExpressionParam entry(const std::string& name, int heel, int toe) { return ExpressionParam{name, true, heel, toe}; }
 
 TEST(ExpressionLists, NumberedDocumentAndChannels)
 {
@@ -17,11 +14,13 @@ TEST(ExpressionLists, NumberedDocumentAndChannels)
     const ExpressionMap expected = {{"TIME", entry("TIME", 3, 4)}, {"[2]TIME", entry("[2]TIME", 10, 200)}};
     EXPECT_EQ(map, expected);
     EXPECT_TRUE(JSON_Parser::parseExpressionParameters("").empty());
-    EXPECT_EQ(JSON_Parser::parseExpressionParameters(R"({"state":{"expression":[{"knob":"a","heel":0,"toe":9}]}})").size(),
-              1u);
+    EXPECT_EQ(
+        JSON_Parser::parseExpressionParameters(R"({"state":{"expression":[{"knob":"a","heel":0,"toe":9}]}})").size(),
+        1u);
     EXPECT_THROW(JSON_Parser::parseExpressionParameters(R"({"1":{"info":{}}})"), std::runtime_error);
-    EXPECT_THROW(JSON_Parser::parseExpressionParameters(R"({"1":{"state":{"expression":[{"knob":"a","heel":0.5,"toe":1}]}}})"),
-                 std::runtime_error);
+    EXPECT_THROW(
+        JSON_Parser::parseExpressionParameters(R"({"1":{"state":{"expression":[{"knob":"a","heel":0.5,"toe":1}]}}})"),
+        std::runtime_error);
     EXPECT_THROW(JSON_Parser::parseExpressionParameters(R"({"1":{"state":{"expression":{}}}})"), std::runtime_error);
 }
 
@@ -29,9 +28,10 @@ TEST(ExpressionLists, CurrentStateReply)
 {
     for (const char* text : {R"({"state":{"expression":[]}})", R"({"expression":[]})", R"({"state":{}})"})
         EXPECT_TRUE(JSON_Parser::parseExpressionParametersFromState(text).empty()) << text;
-    EXPECT_EQ(JSON_Parser::parseExpressionParametersFromState(
-                  R"({"expression":[{"knob":"Mix","heel":5,"toe":6}],"channel":[{"expression":[{"knob":"x","heel":1,"toe":1}]}]})"),
-              (ExpressionMap{{"Mix", entry("Mix", 5, 6)}}));
+    EXPECT_EQ(
+        JSON_Parser::parseExpressionParametersFromState(
+            R"({"expression":[{"knob":"Mix","heel":5,"toe":6}],"channel":[{"expression":[{"knob":"x","heel":1,"toe":1}]}]})"),
+        (ExpressionMap{{"Mix", entry("Mix", 5, 6)}}));
 }
 
 TEST(ExpressionLists, KavrinthSlots)
@@ -70,8 +70,9 @@ TEST(KnobAssignments, KavrinthOffsets)
         int knob;
         const char* result;
     };
-    for (const Row row : {Row{1, R"({"x":1,"parampot_assignment":642})"}, Row{2, R"({"x":1,"parampot_assignment":261})"},
-                          Row{3, R"({ "x":1, "parampot_assignment":258 })"}}) {
+    for (const Row row :
+         {Row{1, R"({"x":1,"parampot_assignment":642})"}, Row{2, R"({"x":1,"parampot_assignment":261})"},
+          Row{3, R"({ "x":1, "parampot_assignment":258 })"}}) {
         std::string text = R"({ "x":1, "parampot_assignment":258 })";
         JSON_Parser::updateAssignedParams(text, 5, row.knob);
         EXPECT_EQ(text, row.result) << row.knob;

@@ -22,8 +22,8 @@ int countTarget(const DCDeviceParameters& list, DCParamTarget target)
     return static_cast<int>(std::count_if(list.begin(), list.end(), [&](auto& r) { return r->target == target; }));
 }
 
-const DeviceType kDocumentTypes[] = {DC::Ruvenna, DC::Halvorn, DC::Tessaly, DC::Parrow,   DC::Osmuth,  DC::Cendral,
-                                     DC::Nimbrel, DC::Wexley,  DC::Quor,    DC::Dunmarch, DC::Tobb,    DC::Lirra,
+const DeviceType kDocumentTypes[] = {DC::Ruvenna,  DC::Halvorn,    DC::Tessaly,   DC::Parrow,   DC::Osmuth, DC::Cendral,
+                                     DC::Nimbrel,  DC::Wexley,     DC::Quor,      DC::Dunmarch, DC::Tobb,   DC::Lirra,
                                      DC::Moorvale, DC::Hathervane, DC::CendralJQ, DC::ParrowJQ};
 
 TEST(ParameterStructureDocuments, EveryBuiltInDocumentParses)
@@ -53,10 +53,12 @@ struct Counts {
 TEST(ParameterStructureDocuments, RecordCountsPerSection)
 {
     const Counts table[] = {
-        {DC::Ruvenna, 62, 16, 35, 0, 11, 0},   {DC::Halvorn, 65, 0, 55, 3, 7, 0},   {DC::Tessaly, 65, 0, 65, 0, 0, 0},
-        {DC::Parrow, 59, 0, 59, 0, 0, 0},      {DC::Osmuth, 39, 16, 13, 0, 8, 2},   {DC::Cendral, 55, 0, 55, 0, 0, 0},
-        {DC::Nimbrel, 36, 6, 19, 4, 7, 0}, {DC::Wexley, 28 + 9, 9, 17, 4, 7, 0}, {DC::Quor, 27 + 7, 7, 17, 4, 6, 0},
-        {DC::Dunmarch, 29, 0, 18, 4, 7, 0},    {DC::Tobb, 28 + 9, 9, 17, 4, 7, 0},  {DC::Lirra, 29 + 7, 7, 17, 5, 7, 0},
+        {DC::Ruvenna, 62, 16, 35, 0, 11, 0},    {DC::Halvorn, 65, 0, 55, 3, 7, 0},
+        {DC::Tessaly, 65, 0, 65, 0, 0, 0},      {DC::Parrow, 59, 0, 59, 0, 0, 0},
+        {DC::Osmuth, 39, 16, 13, 0, 8, 2},      {DC::Cendral, 55, 0, 55, 0, 0, 0},
+        {DC::Nimbrel, 36, 6, 19, 4, 7, 0},      {DC::Wexley, 28 + 9, 9, 17, 4, 7, 0},
+        {DC::Quor, 27 + 7, 7, 17, 4, 6, 0},     {DC::Dunmarch, 29, 0, 18, 4, 7, 0},
+        {DC::Tobb, 28 + 9, 9, 17, 4, 7, 0},     {DC::Lirra, 29 + 7, 7, 17, 5, 7, 0},
         {DC::Moorvale, 22 + 9, 9, 12, 2, 8, 0}, {DC::Hathervane, 22, 5, 9, 1, 7, 0},
         {DC::CendralJQ, 186, 0, 170, 0, 16, 0}, {DC::ParrowJQ, 462, 0, 438, 0, 24, 0},
     };
@@ -236,10 +238,9 @@ TEST(ParameterStructureDocuments, JQRecords)
     ASSERT_TRUE(type1 && type2);
     EXPECT_EQ(type1->type, type2->type);
     auto choices = std::dynamic_pointer_cast<ChoiceDCParameter>(type1->type)->choices;
-    const std::map<std::int32_t, std::string> engines = {{0, "IMPULSE"}, {1, "CLOUD"},     {2, "SHIMMER"},
-                                                         {3, "BLOOM"},   {4, "CHORALE"},   {5, "RUBRIX"},
-                                                         {6, "NONLINEAR"}, {7, "ROOM"},    {8, "HALL"},
-                                                         {9, "CHAMBER"}, {10, "PLATE"},    {11, "SPRING"}};
+    const std::map<std::int32_t, std::string> engines = {
+        {0, "IMPULSE"},   {1, "CLOUD"}, {2, "SHIMMER"}, {3, "BLOOM"},   {4, "CHORALE"}, {5, "RUBRIX"},
+        {6, "NONLINEAR"}, {7, "ROOM"},  {8, "HALL"},    {9, "CHAMBER"}, {10, "PLATE"},  {11, "SPRING"}};
     EXPECT_EQ(choices, engines);
 
     const auto parrow = JsonParameter::parseParametersStruct(DC::ParrowJQ);
@@ -267,8 +268,8 @@ TEST(ParameterStructureDocuments, ModernReaderEdgeCases)
         document.Parse(text);
         return JsonParameter::parseParametersStructModern(document, type);
     };
-    EXPECT_TRUE(read(R"({"info":{"format":4,"cont range":[0,255]},"state":{"A":{"type":"cont"}}})", DC::Ruvenna)
-                    .empty());
+    EXPECT_TRUE(
+        read(R"({"info":{"format":4,"cont range":[0,255]},"state":{"A":{"type":"cont"}}})", DC::Ruvenna).empty());
     // Format 3 without "dual param" fails inside the guarded block.
     EXPECT_TRUE(read(R"({"info":{"format":3,"cont range":[0,255]},"state":{"A":{"type":"cont"}},)"
                      R"("performance":{},"config":{},"exp assignable":[]})",
@@ -360,8 +361,8 @@ TEST(EffectTypeRenaming, RenamesAddsStateAndDualList)
 
 TEST(HistoryFilter, UserMembersThatAreNotState)
 {
-    const std::set<std::string> nimbrel = {"4-Stage Switch", "6-Stage Switch", "Expression Jack", "Current Preset",
-                                           "4-Stage ON LED", "6-Stage ON LED"};
+    const std::set<std::string> nimbrel = {"4-Stage Switch", "6-Stage Switch", "Expression Jack",
+                                           "Current Preset", "4-Stage ON LED", "6-Stage ON LED"};
     EXPECT_EQ(JsonParameter::parseHistoryFilter(DC::Nimbrel), nimbrel);
     EXPECT_EQ(JsonParameter::parseHistoryFilter(DC::Ruvenna).size(), 16u);
     EXPECT_EQ(JsonParameter::parseHistoryFilter(DC::Osmuth).size(), 16u);
@@ -373,8 +374,8 @@ TEST(HistoryFilter, UserMembersThatAreNotState)
     EXPECT_EQ(JsonParameter::parseHistoryFilter(DC::Hathervane),
               (std::set<std::string>{"Footswitch", "Ensemble Switch", "Input Switch", "Expression Jack",
                                      "Current Preset", "LED"}));
-    for (DeviceType type : {DC::Halvorn, DC::Dunmarch, DC::CendralJQ, DC::ParrowJQ, DC::Tessaly, DC::Parrow,
-                            DC::Cendral, DC::Tindle})
+    for (DeviceType type :
+         {DC::Halvorn, DC::Dunmarch, DC::CendralJQ, DC::ParrowJQ, DC::Tessaly, DC::Parrow, DC::Cendral, DC::Tindle})
         EXPECT_TRUE(JSON_Parser::getHistoryFilter(type).empty()) << type;
 }
 

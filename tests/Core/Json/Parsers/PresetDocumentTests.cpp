@@ -76,7 +76,8 @@ TEST(ParsePreset, PresetNumberFromLeadingDigits)
     };
     for (const Row row : {Row{"12ab", 12}, Row{"abc", 0}, Row{" -3", -3}, Row{"+5x", 5}, Row{"299", 299},
                           Row{"99999999999999999999", 2147483647}}) {
-        const std::string text = std::string(R"({")") + row.name + R"(":{"info":{"product":"Osmuth","name":"n"},"state":{}}})";
+        const std::string text =
+            std::string(R"({")") + row.name + R"(":{"info":{"product":"Osmuth","name":"n"},"state":{}}})";
         auto preset = JSON_Parser::parsePreset(text, DC::Ruvenna);
         ASSERT_TRUE(preset);
         EXPECT_EQ(preset->number, row.number) << row.name;
@@ -119,7 +120,8 @@ TEST(ParsePreset, MissingPartsAndUnknownProduct)
 
 TEST(ParsePreset, OsmuthCompletionRewritesCompactly)
 {
-    const std::string text = "{ \"1\" : { \"info\" : {\"product\":\"Osmuth\",\"name\":\"A\"},\n \"state\" : {\"Amp\":\"chime\"} } }";
+    const std::string text =
+        "{ \"1\" : { \"info\" : {\"product\":\"Osmuth\",\"name\":\"A\"},\n \"state\" : {\"Amp\":\"chime\"} } }";
     auto preset = JSON_Parser::parsePreset(text, DC::Osmuth);
     ASSERT_TRUE(preset);
     EXPECT_EQ(preset->getJsonParameters(),
@@ -127,7 +129,8 @@ TEST(ParsePreset, OsmuthCompletionRewritesCompactly)
               R"("MIDI Expression Enable":true,"MIDI Vol Pedal Posn":"pre"}}})");
     EXPECT_EQ(preset->engine, 1);
 
-    const std::string complete = R"({"1":{"state":{"Amp Disable":1,"MIDI Expression Enable":false,"MIDI Vol Pedal Posn":"post"}}})";
+    const std::string complete =
+        R"({"1":{"state":{"Amp Disable":1,"MIDI Expression Enable":false,"MIDI Vol Pedal Posn":"post"}}})";
     EXPECT_EQ(addMissingParamsOsmuth(" " + complete), complete);
     EXPECT_EQ(addMissingParamsOsmuth(R"({"1":{"info":{}}})"), R"({"1":{"info":{}}})");
     EXPECT_THROW(addMissingParamsOsmuth(R"({"1":{"state":3}})"), std::exception);
@@ -219,8 +222,8 @@ TEST(EngineDetection, FromWholeDocument)
 {
     EXPECT_EQ(JSON_Parser::parseEngineFromPreset(""), 0);
     EXPECT_EQ(JSON_Parser::parseEngineFromPreset(JSON_Parser::mockPresetCendralByIndex(0)), 0);
-    EXPECT_EQ(JSON_Parser::parseEngineFromPreset(R"({"1":{"info":{"product":"Tobb","name":""},"state":{"Type":"adm"}}})"),
-              1);
+    EXPECT_EQ(
+        JSON_Parser::parseEngineFromPreset(R"({"1":{"info":{"product":"Tobb","name":""},"state":{"Type":"adm"}}})"), 1);
     const std::string bad = R"({"1":{"info":{"product":3,"name":""},"state":{}}})";
     EXPECT_EQ(messageOf([&] { JSON_Parser::parseEngineFromPreset(bad); }), kParsePresetError + bad);
 }
@@ -240,7 +243,8 @@ TEST(SamplePresets, ReadBack)
         EXPECT_TRUE(JSON_Parser::parsePreset(text, DC::None)) << text;
 
     const std::string cendral = JSON_Parser::mockPresetCendralByIndex(0);
-    EXPECT_EQ(cendral.rfind(R"({"info":{"product":"Cendral","name":"Zero preset","format":0},"knob":{"Decay":0,)", 0), 0u);
+    EXPECT_EQ(cendral.rfind(R"({"info":{"product":"Cendral","name":"Zero preset","format":0},"knob":{"Decay":0,)", 0),
+              0u);
     const auto values = JSON_Parser::parseKavrinthyPreset(cendral);
     EXPECT_EQ(values.at("Expression"), 44);
     EXPECT_EQ(values.at("Low end"), 10);

@@ -20,9 +20,8 @@ TEST(SettingsMapEditor, RewritesCompactlyAndKeepsOtherMembers)
     JSON_Parser::updateValuesInJsonByDeviceType(text, {}, DC::Ruvenna);
     EXPECT_EQ(text, R"({"1":{"info":{"product":"Ruvenna","name":"a b"},"state":{"Time":3,"Bypass":true,)"
                     R"("expression":[],"Type":"Tape"},"extra":1}})");
-    JSON_Parser::updateValuesInJsonByDeviceType(text, {{"Time", 9}, {"Bypass", 2}, {"expression", 1}, {"Type", 2},
-                                                       {"Absent", 4}},
-                                                DC::Ruvenna);
+    JSON_Parser::updateValuesInJsonByDeviceType(
+        text, {{"Time", 9}, {"Bypass", 2}, {"expression", 1}, {"Type", 2}, {"Absent", 4}}, DC::Ruvenna);
     EXPECT_EQ(text, R"({"1":{"info":{"product":"Ruvenna","name":"a b"},"state":{"Time":9,"Bypass":false,)"
                     R"("expression":[],"Type":"Studio"},"extra":1}})");
 }
@@ -104,7 +103,8 @@ TEST(JQEditor, SameEffectKeepsMembersAndAddsRequired)
 TEST(JQEditor, ChannelTypeNamesMembersWithoutTypeValue)
 {
     // Without a "TYPE" value the channel's own effect names the absolute keys.
-    std::string text = R"({"1":{"state":{"channel":[{"TYPE":"HALL","SIZE":"CONCERT"},{"TYPE":"ROOM","SIZE":"STUDIO"}]}}})";
+    std::string text =
+        R"({"1":{"state":{"channel":[{"TYPE":"HALL","SIZE":"CONCERT"},{"TYPE":"ROOM","SIZE":"STUDIO"}]}}})";
     JSON_Parser::updateValuesInJsonV3(text, {{"[1]HALL SIZE", 1}, {"[2]ROOM SIZE", 1}}, DC::CendralJQ);
     EXPECT_EQ(text, R"({"1":{"state":{"channel":[{"TYPE":"HALL","SIZE":"ARENA"},{"TYPE":"ROOM","SIZE":"CLUB"}]}}})");
 }
@@ -116,10 +116,9 @@ TEST(JQEditor, ParrowJQEffectChangeAndStructuredKeys)
         R"("DIRECTION":"FORWARD","OCTAVE":1,"DENSITY SYNC":"OFF","DENSITY":1,"STRETCH":1,"Param1":"SPREAD",)"
         R"("Param2":"SPREAD","FILTER":1,"GRIT":1,"PAN":3},)"
         R"({"TYPE":"MULTI","CONFIG":[{"TIME":1},{"TIME":1},{"TIME":1},{"TIME":1}]}]}}})";
-    JSON_Parser::updateValuesInJsonV3(text,
-                                      {{"[1]TYPE", 2}, {"[1]ICE BLEND", 9}, {"[1]PAN", 5}, {"[2]MULTI CONFIG[3].TIME", 77},
-                                       {"TIME", 4}},
-                                      DC::ParrowJQ);
+    JSON_Parser::updateValuesInJsonV3(
+        text, {{"[1]TYPE", 2}, {"[1]ICE BLEND", 9}, {"[1]PAN", 5}, {"[2]MULTI CONFIG[3].TIME", 77}, {"TIME", 4}},
+        DC::ParrowJQ);
     rapidjson::Document document;
     document.Parse(text.c_str());
     const auto& ice = document["1"]["state"]["channel"][0];

@@ -52,10 +52,10 @@ TEST(PresetState, SettingsMapReaderPerModel)
         DC::DeviceType type;
         const char* name;
     };
-    for (const Row row : {Row{DC::Osmuth, "Osmuth"}, Row{DC::Ruvenna, "Ruvenna"}, Row{DC::Hathervane, "Hathervane"},
-                          Row{DC::Nimbrel, "Nimbrel"}, Row{DC::Dunmarch, "Dunmarch"}, Row{DC::Tobb, "Tobb"},
-                          Row{DC::Quor, "Quor"}, Row{DC::Lirra, "Lirra"}, Row{DC::Moorvale, "Moorvale"},
-                          Row{DC::Wexley, "Wexley"}}) {
+    for (const Row row :
+         {Row{DC::Osmuth, "Osmuth"}, Row{DC::Ruvenna, "Ruvenna"}, Row{DC::Hathervane, "Hathervane"},
+          Row{DC::Nimbrel, "Nimbrel"}, Row{DC::Dunmarch, "Dunmarch"}, Row{DC::Tobb, "Tobb"}, Row{DC::Quor, "Quor"},
+          Row{DC::Lirra, "Lirra"}, Row{DC::Moorvale, "Moorvale"}, Row{DC::Wexley, "Wexley"}}) {
         const std::string bad = R"({"1":{"state":7}})";
         EXPECT_EQ(messageOf([&] { JSON_Parser::parsePresetStateByDeviceType(bad, row.type); }),
                   std::string("JSONException:\nJSON_Parser::parsePresetState") + row.name + ":\n" + bad);
@@ -91,8 +91,11 @@ TEST(PresetState, JQReaderPrefixesAndAbsoluteNames)
     EXPECT_EQ(values.at("[2]Decay"), 1000);
 
     const auto texts = JSON_Parser::parsePresetStringsV3(kCendralJQ, DC::CendralJQ);
-    const ParameterTexts expected = {{"[1]IMPULSE", "a"},     {"[1]Param1", "ROOM SIZE"}, {"[1]Param2", "Mix"},
-                                     {"[2]IMPULSE", "imp2"}, {"[2]Param1", " SIZE"}};
+    const ParameterTexts expected = {{"[1]IMPULSE", "a"},
+                                     {"[1]Param1", "ROOM SIZE"},
+                                     {"[1]Param2", "Mix"},
+                                     {"[2]IMPULSE", "imp2"},
+                                     {"[2]Param1", " SIZE"}};
     EXPECT_EQ(texts, expected);
 
     const std::string noChannel = R"({"1":{"state":{"Mix":1}}})";
@@ -139,10 +142,9 @@ TEST(StructureReader, SpecialMembersAndPrefixes)
 
 TEST(StructureReader, ParrowJQStructuredMembers)
 {
-    const std::string text =
-        R"({"1":{"info":{"product":"Parrow JQ","name":""},"state":{"TIME":5,"channel":[)"
-        R"({"TYPE":"MULTI","CONFIG":[{"ON":1,"TIME":7},{"ON":0,"TIME":8}],"HIGHPASS":"40HZ"},)"
-        R"({"TYPE":"DRUM","HEAD EDIT":{"HEAD1":{"PAN":6},"HEAD2":{"PAN":2}}}]}}})";
+    const std::string text = R"({"1":{"info":{"product":"Parrow JQ","name":""},"state":{"TIME":5,"channel":[)"
+                             R"({"TYPE":"MULTI","CONFIG":[{"ON":1,"TIME":7},{"ON":0,"TIME":8}],"HIGHPASS":"40HZ"},)"
+                             R"({"TYPE":"DRUM","HEAD EDIT":{"HEAD1":{"PAN":6},"HEAD2":{"PAN":2}}}]}}})";
     const auto values = JSON_Parser::parsePresetStateV3(text, DC::ParrowJQ);
     EXPECT_EQ(values.at("TIME"), 5);
     EXPECT_EQ(values.at("[1]TYPE"), 11);
@@ -178,8 +180,8 @@ TEST(CurrentStateAndConfig, FirstMemberDecidesWhatIsRead)
     EXPECT_EQ(JSON_Parser::currentState(R"({"Level":3,"state":{"Drive":4}})", osmuth), (ParameterValues{{"Level", 3}}));
     EXPECT_TRUE(JSON_Parser::currentState("", osmuth).empty());
     EXPECT_TRUE(JSON_Parser::currentState("[1]", osmuth).empty());
-    const auto jq = JSON_Parser::currentState(R"({"state":{"Mix":2,"channel":[{"TYPE":"HALL","SIZE":"ARENA"}]}})",
-                                              0x1801);
+    const auto jq =
+        JSON_Parser::currentState(R"({"state":{"Mix":2,"channel":[{"TYPE":"HALL","SIZE":"ARENA"}]}})", 0x1801);
     EXPECT_EQ(jq.at("[1]HALL SIZE"), 1);
 
     EXPECT_EQ(JSON_Parser::currentStateJQ(R"({"state":{"a":1,"b":"x","c":true,"d":{}}})"),
@@ -190,7 +192,8 @@ TEST(CurrentStateAndConfig, FirstMemberDecidesWhatIsRead)
     EXPECT_EQ(JSON_Parser::parseConfig(R"({"config":[{"DISP BRIGHT":3},7]})", 0x1801),
               (ParameterValues{{"DISP BRIGHT", 3}}));
     EXPECT_EQ(JSON_Parser::parseConfig(R"({"LED Brightness":3})", osmuth), (ParameterValues{{"LED Brightness", 3}}));
-    EXPECT_EQ(JSON_Parser::parseConfig(R"({"state":{"MIDI Channel":5}})", osmuth), (ParameterValues{{"MIDI Channel", 4}}));
+    EXPECT_EQ(JSON_Parser::parseConfig(R"({"state":{"MIDI Channel":5}})", osmuth),
+              (ParameterValues{{"MIDI Channel", 4}}));
     EXPECT_THROW(JSON_Parser::parseConfig("[]", osmuth), JSONException);
 }
 

@@ -85,8 +85,9 @@ TEST(MixPanelBody, EventHasTheFourFixedMembersThenSortedPropertiesAndOneSpaceAft
     Properties properties;
     properties["b"] = "2";
     properties["a"] = "1";
-    EXPECT_EQ(MixPanel::eventBody("t", 5, "d", "i", "e", properties),
-              R"([{"properties":{"token":"t","time":5,"distinct_id":"d","$insert_id":"i","a":"1","b":"2"},"event": "e"}])");
+    EXPECT_EQ(
+        MixPanel::eventBody("t", 5, "d", "i", "e", properties),
+        R"([{"properties":{"token":"t","time":5,"distinct_id":"d","$insert_id":"i","a":"1","b":"2"},"event": "e"}])");
 }
 
 TEST(MixPanelBody, ProfileUpdate)
@@ -107,8 +108,10 @@ TEST(MixPanelBody, TextsAreEscapedAndAlwaysValidJson)
     rapidjson::Document document;
     document.Parse<rapidjson::kParseValidateEncodingFlag>(odd.c_str());
     ASSERT_FALSE(document.HasParseError()) << odd;
-    EXPECT_STREQ(document[0]["properties"]["name"].GetString(), "Pedal \xEF\xBF\xBD \xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");
-    const std::string fine = MixPanel::eventBody("t", 1, "d", "i", "e", {{"name", "Ruvenna \xC3\xA9 \xF0\x9F\x8E\xB8"}});
+    EXPECT_STREQ(document[0]["properties"]["name"].GetString(),
+                 "Pedal \xEF\xBF\xBD \xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");
+    const std::string fine =
+        MixPanel::eventBody("t", 1, "d", "i", "e", {{"name", "Ruvenna \xC3\xA9 \xF0\x9F\x8E\xB8"}});
     EXPECT_THAT(fine, testing::HasSubstr("Ruvenna \xC3\xA9 \xF0\x9F\x8E\xB8"));
 }
 
@@ -128,8 +131,8 @@ TEST(MixPanel, TrackPostsToTrackWithTheClientHeadersAndTheExactBody)
     }
     const auto post = backend->posts().at(0);
     EXPECT_EQ(post.url, "https://analytics.invalid/track");
-    EXPECT_EQ(post.headers, (std::map<std::string, std::string>{{"accept", "text/plain"},
-                                                                {"content-type", "application/json"}}));
+    EXPECT_EQ(post.headers,
+              (std::map<std::string, std::string>{{"accept", "text/plain"}, {"content-type", "application/json"}}));
     const std::regex shape(R"(\[\{"properties":\{"token":"0123456789abcdef0123456789abcdef","time":([0-9]{13}),)"
                            R"("distinct_id":"user-1","\$insert_id":"([0-9]{13})[0-9]{6}","name":"Ruvenna MIDI 1"\},)"
                            R"("event": "found_port"\}\])");
@@ -196,9 +199,9 @@ TEST(MixPanel, ReportsEachModelOnceAndOnlyRisingCounts)
     for (const auto& sent : sentBy(*backend, 8))
         for (const auto& [key, value] : sent.properties)
             got.push_back(key + "=" + value);
-    EXPECT_EQ(got, (std::vector<std::string>{"type=0x1201", "type=0x1302", "preset_numbers=5", "preset_numbers=7",
-                                             "preset_numbers=300", "backup_numbers=2", "backup_numbers=9",
-                                             "type=end"}));
+    EXPECT_EQ(got,
+              (std::vector<std::string>{"type=0x1201", "type=0x1302", "preset_numbers=5", "preset_numbers=7",
+                                        "preset_numbers=300", "backup_numbers=2", "backup_numbers=9", "type=end"}));
 }
 
 TEST(MixPanel, AppStartedSendsTheHostProfileWithoutLineFeedsThenTheStartEvent)

@@ -25,9 +25,12 @@ TEST(StringConvert, StringFromCPP)
 {
     EXPECT_EQ(StringConvert::stringFromCPP("DLY \xE2\x86\x92 1"), QString::fromUtf8("DLY \xE2\x86\x92 1"));
     EXPECT_EQ(StringConvert::stringFromCPP(""), QString(""));
-    EXPECT_EQ(StringConvert::stringFromCPP("\xEF\xBB\xBF" "A")->size(), 2);  // a leading BOM stays
-    EXPECT_FALSE(StringConvert::stringFromCPP("bad \xC3").has_value());     // cut sequence
+    EXPECT_EQ(StringConvert::stringFromCPP("\xEF\xBB\xBF"
+                                           "A")
+                  ->size(),
+              2);                                                       // a leading BOM stays
+    EXPECT_FALSE(StringConvert::stringFromCPP("bad \xC3").has_value()); // cut sequence
     EXPECT_FALSE(StringConvert::stringFromCPP("\xFF\xFE").has_value());
-    EXPECT_FALSE(StringConvert::stringFromCPP("\xC0\xAF").has_value());     // overlong form
+    EXPECT_FALSE(StringConvert::stringFromCPP("\xC0\xAF").has_value()); // overlong form
     EXPECT_FALSE(StringConvert::stringFromCPP(nullptr).has_value());
 }

@@ -60,7 +60,7 @@ TEST(GoogleHTTPClient, PostsTheBodyWithTheHeadersAndNoFragment)
 
 TEST(GoogleHTTPClient, OnlyA2xxReplyIsASuccess)
 {
-    const std::vector<std::pair<int, bool>> cases = {{200, true}, {204, true}, {299, true}, {301, false},
+    const std::vector<std::pair<int, bool>> cases = {{200, true},  {204, true},  {299, true},  {301, false},
                                                      {400, false}, {404, false}, {500, false}, {503, false}};
     GoogleHTTPClient client(kShort);
     for (const auto& [status, success] : cases) {

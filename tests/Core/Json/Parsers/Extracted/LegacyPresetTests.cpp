@@ -106,8 +106,8 @@ TEST(LegacyConversion, ImageRoundTripCarriesTheBytes)
             EXPECT_EQ(back[2], 300 % 128);
             const std::size_t params = LegacyPresetStruct::getParamsStruct(type, engine).size();
             for (std::size_t i = 3; i < 624 + 2; ++i) {
-                const bool carried = i <= 11 || (i >= 20 && i < 20 + params) || i == 36 || (i >= 39 && i <= 68) ||
-                                     i >= 74;
+                const bool carried =
+                    i <= 11 || (i >= 20 && i < 20 + params) || i == 36 || (i >= 39 && i <= 68) || i >= 74;
                 if (carried) {
                     EXPECT_EQ(back[i], image[i]) << type << " engine " << engine << " byte " << i;
                 }
@@ -174,8 +174,8 @@ TEST(LegacyConversion, ImagesForTheWireAreSevenBit)
 TEST(LegacyConversion, MalformedDocumentsRaise)
 {
     auto preset = legacyPreset(DC::Parrow);
-    for (const char* text : {R"({"knob":{"Time":1}})", R"({"exp_pedal":["a"]})", R"({"preset_revision":"a"})",
-                             "[1]", "not json"}) {
+    for (const char* text :
+         {R"({"knob":{"Time":1}})", R"({"exp_pedal":["a"]})", R"({"preset_revision":"a"})", "[1]", "not json"}) {
         preset->setJsonParameters(text);
         EXPECT_THROW(JSON_Parser::dataFromJSON(preset, true), JSONException) << text;
     }
@@ -226,10 +226,10 @@ TEST(LegacyTime, UpdateReadAndRepair)
 TEST(LegacyLayout, FilterKeepsTheCurrentEffectAndTheKnobs)
 {
     // Other models only gain the effect entry.
-    std::map<std::string, std::int32_t> jq {{"FEEDBACK", 4}};
+    std::map<std::string, std::int32_t> jq{{"FEEDBACK", 4}};
     LegacyPresetStruct::filterParamsMap(0x1801, jq);
     EXPECT_EQ(jq, (std::map<std::string, std::int32_t>{{"19", 0}, {"FEEDBACK", 4}}));
-    std::map<std::string, std::int32_t> withEffect {{"19", 3}, {"FEEDBACK", 4}};
+    std::map<std::string, std::int32_t> withEffect{{"19", 3}, {"FEEDBACK", 4}};
     LegacyPresetStruct::filterParamsMap(0x1801, withEffect);
     EXPECT_EQ(withEffect.at("19"), 3);
     EXPECT_EQ(withEffect.size(), 2u);
@@ -242,15 +242,15 @@ TEST(LegacyLayout, FilterKeepsTheCurrentEffectAndTheKnobs)
         if (std::none_of(own.begin(), own.end(), [&](const ParamStruct& p) { return p.name == entry.name; }))
             foreign = entry.name;
     ASSERT_FALSE(foreign.empty());
-    std::map<std::string, std::int32_t> cendral {{"19", 0}, {own[0].name, 1}, {own[1].name, 2}, {foreign, 9},
-                                                 {LegacyPresetStruct::PotsLayout[0][0].name, 5}};
+    std::map<std::string, std::int32_t> cendral{
+        {"19", 0}, {own[0].name, 1}, {own[1].name, 2}, {foreign, 9}, {LegacyPresetStruct::PotsLayout[0][0].name, 5}};
     LegacyPresetStruct::filterParamsMap(0x1203, cendral);
     EXPECT_EQ(cendral.count(foreign), 0u);
     EXPECT_EQ(cendral.size(), 4u);
     EXPECT_EQ(cendral.at(own[1].name), 2);
 
     // Without an effect entry the map gets "19" = 0 and keeps effect 0's names.
-    std::map<std::string, std::int32_t> parrow {{"unknown", 1}};
+    std::map<std::string, std::int32_t> parrow{{"unknown", 1}};
     for (const auto& entry : LegacyPresetStruct::getParamsStruct(DC::Parrow, 0))
         parrow[entry.name] = 1;
     const std::size_t effectNames = parrow.size() - 1;
