@@ -462,21 +462,32 @@ void JSON_Parser::updateValueInJson(std::string& text, const std::string& name, 
 
 void JSON_Parser::updateValuesInJson(std::string& text, const ParameterValues& values)
 {
-    rapidjson::Document document;
-    Value& preset = presetObject(document, text);
-    for (auto& presetMember : preset.GetObject()) {
-        if (std::string(presetMember.name.GetString()) != "state" || !presetMember.value.IsObject())
-            continue;
-        for (auto& member : presetMember.value.GetObject()) {
-            const std::string name = member.name.GetString();
-            auto found = values.find(name);
-            if (name == "expression" || found == values.end())
+    try {
+        rapidjson::Document document;
+        document.Parse(text.c_str(), text.size());
+        if (document.HasParseError() || !document.IsObject())
+            libraryError();
+        if (document.MemberCount() == 0)
+            return; // nothing to write into: the text stays as it is
+        Value& preset = document.MemberBegin()->value;
+        if (!preset.IsObject())
+            libraryError();
+        for (auto& presetMember : preset.GetObject()) {
+            if (std::string(presetMember.name.GetString()) != "state" || !presetMember.value.IsObject())
                 continue;
-            if (member.value.IsInt())
-                member.value.SetInt(found->second);
-            else if (member.value.IsBool())
-                member.value.SetBool(found->second == 1);
+            for (auto& member : presetMember.value.GetObject()) {
+                const std::string name = member.name.GetString();
+                auto found = values.find(name);
+                if (name == "expression" || found == values.end())
+                    continue;
+                if (member.value.IsInt())
+                    member.value.SetInt(found->second);
+                else if (member.value.IsBool())
+                    member.value.SetBool(found->second == 1);
+            }
         }
+        text = writeCompactJson(document);
+    } catch (const std::exception&) {
+        throw JSONException("JSONException:\nJSON_Parser::updateValuesInJson:\n");
     }
-    text = writeCompactJson(document);
 }

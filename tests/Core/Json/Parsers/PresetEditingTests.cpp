@@ -40,7 +40,6 @@ TEST(Editors, MalformedTextRaisesAndChangesNothing)
         EXPECT_THROW(JSON_Parser::updateValuesInJsonByDeviceType(text, {{"a", 1}}, DC::Osmuth), std::runtime_error);
         EXPECT_THROW(JSON_Parser::updateValuesInJsonV3(text, {{"a", 1}}, DC::CendralJQ), std::runtime_error);
         EXPECT_THROW(JSON_Parser::updateValueInJson(text, "a", 1), std::runtime_error);
-        EXPECT_THROW(JSON_Parser::updateValuesInJson(text, {{"a", 1}}), std::runtime_error);
         EXPECT_EQ(text, original);
         try {
             JSON_Parser::updateValuesInJsonV3(text, {}, DC::ParrowJQ);
@@ -54,6 +53,25 @@ TEST(Editors, MalformedTextRaisesAndChangesNothing)
     JSON_Parser::updateValuesInJsonV3(empty, {{"a", 1}}, DC::ParrowJQ);
     EXPECT_TRUE(empty.empty());
     EXPECT_THROW(JSON_Parser::updateValueInJson(empty, "a", 1), std::runtime_error);
+}
+
+TEST(Editors, PlainEditorRaisesItsOwnErrorAndLeavesAMemberlessRootAlone)
+{
+    for (const std::string original : {"", "not json", "[1]", R"({"1":"empty slot"})", R"({"1":[]})"}) {
+        std::string text = original;
+        try {
+            JSON_Parser::updateValuesInJson(text, {{"a", 1}});
+            ADD_FAILURE() << "no error for '" << original << "'";
+        } catch (const JSONException& e) {
+            EXPECT_STREQ(e.what(), "JSONException:\nJSON_Parser::updateValuesInJson:\n");
+        }
+        EXPECT_EQ(text, original);
+    }
+    for (const std::string original : {"{}", " { } "}) {
+        std::string text = original;
+        EXPECT_NO_THROW(JSON_Parser::updateValuesInJson(text, {{"a", 1}}));
+        EXPECT_EQ(text, original);
+    }
 }
 
 TEST(Editors, SingleValueAndPlain)
