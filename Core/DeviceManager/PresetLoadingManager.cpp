@@ -39,6 +39,7 @@ void PresetLoadingManager::setDeviceCurrent(const std::shared_ptr<MidiDevice>& d
     {
         std::lock_guard lock(mainMutex_);
         current_ = device;
+        claimEnd_ = std::chrono::steady_clock::now() + claim_;
     }
     mainCondition_.notify_all();
 }
@@ -100,17 +101,24 @@ void PresetLoadingManager::finished(const std::shared_ptr<MidiDevice>& device)
 bool PresetLoadingManager::lock(const std::shared_ptr<MidiDevice>& device)
 {
     std::unique_lock lock(mainMutex_);
-    mainCondition_.wait(lock, [&] {
-        if (!running_ || current_ == device)
-            return true;
-        // A turn held by a pedal that is not loading (selected by the user, or
-        // never started) would block every loader: the asking pedal takes it.
-        if (!current_ || loaders_.find(current_) == loaders_.end()) {
+    while (running_ && current_ != device) {
+        if (!current_) {
             current_ = device;
-            return true;
+            break;
         }
-        return false;
-    });
+        if (loaders_.count(current_) != 0) {
+            mainCondition_.wait(lock); // another pedal is loading: wait for its end
+            continue;
+        }
+        // The turn belongs to a pedal the user selected and that has not
+        // started yet. It keeps it for a while; one that never starts must
+        // not block the others for good.
+        if (std::chrono::steady_clock::now() >= claimEnd_) {
+            current_ = device;
+            break;
+        }
+        mainCondition_.wait_until(lock, claimEnd_);
+    }
     const bool running = running_;
     lock.unlock();
     mainCondition_.notify_all();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -42,8 +43,13 @@ public:
     std::shared_ptr<MidiDevice> current() const;
     bool isRunning() const;
 
-    // Only tests make their own; the application uses shared().
-    PresetLoadingManager() = default;
+    // How long a pedal the user selected keeps the turn before it starts
+    // loading; after that, a pedal that is loading may take it back.
+    static constexpr std::chrono::milliseconds selectionClaim{5000};
+
+    // Only tests make their own (and may shorten the claim); the application
+    // uses shared().
+    explicit PresetLoadingManager(std::chrono::milliseconds claim = selectionClaim) : claim_(claim) {}
     PresetLoadingManager(const PresetLoadingManager&) = delete;
     PresetLoadingManager& operator=(const PresetLoadingManager&) = delete;
 
@@ -56,5 +62,8 @@ private:
     std::condition_variable mainCondition_;
     std::set<std::shared_ptr<MidiDevice>> loaders_;
     std::shared_ptr<MidiDevice> current_;
+    // Until when a selected pedal that has not started loading keeps the turn.
+    std::chrono::steady_clock::time_point claimEnd_{};
     bool running_ = false;
+    const std::chrono::milliseconds claim_;
 };
