@@ -523,6 +523,7 @@ std::shared_ptr<PortTask> MidiDevice::processCommand(std::shared_ptr<PortTask> t
             if (command) {
                 command->fidpid = static_cast<std::uint16_t>(fidpid_.load());
                 command->channel = channel_;
+                command->setResponse(nullptr); // each try waits for an answer of its own
             } else {
                 task->channel = channel_;
             }
@@ -850,14 +851,15 @@ void MidiDevice::inputStreamMode(std::shared_ptr<MidiCommand> frame, MessageMode
         return;
     }
     case CMD::END: {
+        // The device object sees one SET carrying the whole answer; the waiting
+        // command stays the read it was, so that a retry asks the same again.
         auto command = inputStream_->command();
-        if (command->cmd == CMD::GET)
-            command->cmd = CMD::SET;
+        auto whole = inputStream_->finish();
         auto device = inputDevice();
-        auto result = device ? device->processInput(command) : nullptr;
+        auto result = device ? device->processInput(whole) : nullptr;
         {
             std::lock_guard replyLock(reply_.mutex);
-            inputStream_->finish();
+            command->state = State::COMPLETE;
             command->setResponse(result);
             ++reply_.activity;
         }

@@ -59,26 +59,23 @@ void MidiOutputStream::next()
         state = 0;
 }
 
-MidiInputStream::MidiInputStream(std::shared_ptr<MidiCommand> command)
-    : command_(std::move(command)), initialSize_(command_->payload.size())
-{
-}
+MidiInputStream::MidiInputStream(std::shared_ptr<MidiCommand> command) : command_(std::move(command)) {}
 
-void MidiInputStream::push(const Bytes& bytes) { command_->push(bytes); }
+void MidiInputStream::push(const Bytes& bytes) { data_.insert(data_.end(), bytes.begin(), bytes.end()); }
 
-std::shared_ptr<MidiCommand> MidiInputStream::finish()
+std::shared_ptr<MidiCommand> MidiInputStream::finish() const
 {
-    command_->state = State::COMPLETE;
-    return command_;
+    auto whole = std::make_shared<MidiCommand>(command_->cmd == CMD::GET ? CMD::SET : command_->cmd, command_->tgt,
+                                               command_->idx);
+    whole->fidpid = command_->fidpid;
+    whole->channel = command_->channel;
+    whole->index = command_->index;
+    whole->payload = data_;
+    whole->state = State::COMPLETE;
+    return whole;
 }
 
 std::shared_ptr<MidiCommand> MidiInputStream::getPendedRequest() const
 {
     return std::make_shared<MidiCommand>(CMD::GET, command_->tgt, IDX::PENDING);
-}
-
-void MidiInputStream::discard()
-{
-    if (command_->payload.size() > initialSize_)
-        command_->payload.resize(initialSize_);
 }

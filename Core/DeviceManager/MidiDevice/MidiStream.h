@@ -53,18 +53,24 @@ private:
     std::shared_ptr<MidiCommand> command_;
 };
 
+// An answer the pedal streams to a waiting command. The data is kept here, not
+// in the command, so that the command stays the request it was: a retry sends
+// the same read again.
 class MidiInputStream {
 public:
     explicit MidiInputStream(std::shared_ptr<MidiCommand> command);
 
     void push(const Bytes& bytes);
-    std::shared_ptr<MidiCommand> finish();
+    // The whole answer as one message for the device object: a copy of the
+    // command answered, carrying the data received, a GET turned into a SET.
+    std::shared_ptr<MidiCommand> finish() const;
     std::shared_ptr<MidiCommand> getPendedRequest() const;
     // Drops what was received so far.
-    void discard();
+    void discard() { data_.clear(); }
+    const Bytes& data() const { return data_; }
     const std::shared_ptr<MidiCommand>& command() const { return command_; }
 
 private:
     std::shared_ptr<MidiCommand> command_;
-    std::size_t initialSize_;
+    Bytes data_;
 };

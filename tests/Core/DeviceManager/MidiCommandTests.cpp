@@ -279,20 +279,32 @@ TEST(StreamCommands, FramesAndChunks)
     EXPECT_TRUE(ChunkStreamCommand(command, 0x7000, 0x6000).getData().empty());
 }
 
-TEST(StreamCommands, InputStreamJoinsAndDiscards)
+TEST(StreamCommands, InputStreamJoinsIntoACopyAndLeavesTheReadAsItWas)
 {
     auto command = std::make_shared<MidiCommand>(CMD::GET, TGT::PRESET, IDX::CURRENT);
+    command->index = 9;
+    command->fidpid = 0x1305;
     MidiInputStream stream(command);
     stream.push({'a', 'b'});
     stream.push({'c'});
-    EXPECT_EQ(command->payload, frameOf({'a', 'b', 'c'}));
     auto pended = stream.getPendedRequest();
     EXPECT_EQ(pended->cmd, CMD::GET);
     EXPECT_EQ(pended->tgt, TGT::PRESET);
     EXPECT_EQ(pended->idx, IDX::PENDING);
-    stream.discard();
+
+    auto whole = stream.finish();
+    EXPECT_EQ(whole->cmd, CMD::SET);
+    EXPECT_EQ(whole->tgt, TGT::PRESET);
+    EXPECT_EQ(whole->index, 9);
+    EXPECT_EQ(whole->fidpid, 0x1305);
+    EXPECT_EQ(whole->payload, frameOf({'a', 'b', 'c'}));
+    EXPECT_EQ(whole->state, State::COMPLETE);
+    // The read itself is untouched: sent again, it is the same GET.
+    EXPECT_EQ(command->cmd, CMD::GET);
     EXPECT_TRUE(command->payload.empty());
-    EXPECT_EQ(stream.finish()->state, State::COMPLETE);
+
+    stream.discard();
+    EXPECT_TRUE(stream.finish()->payload.empty());
 }
 
 } // namespace

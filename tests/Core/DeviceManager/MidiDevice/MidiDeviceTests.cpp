@@ -1,5 +1,7 @@
 #include "ConnectionRig.h"
 
+#include "DeviceManager/Commands.h"
+
 #include "Updater/UpdaterSetup.h"
 
 using namespace WireTest;
@@ -262,6 +264,41 @@ TEST(MidiDeviceReceive, BrokenIncomingStreamEndsFailedWithinAboutASecond)
     ASSERT_TRUE(next.wait(1, 1000ms));
     ASSERT_TRUE(next.all().front());
     EXPECT_EQ(next.all().front()->cmd, CMD::ACK);
+}
+
+TEST(MidiDeviceReceive, UnusableStreamedAnswerIsAskedForAgainAsTheSameRead)
+{
+    ConnectionRig rig;
+    PedalSim::JsonSysexOptions options;
+    options.streamChunk = 10;
+    rig.responder->setOptions(options);
+    rig.responder->setTargetData(6, Bytes(25, 'u'));
+    rig.fake->emptyResults = true; // the device object can make nothing of the answer
+    rig.connect();
+    Completion done;
+    auto read = std::make_shared<GetPresetCommand>(5);
+    read->callback = done.callback();
+    rig.device->send(read);
+    ASSERT_TRUE(done.wait());
+    EXPECT_EQ(done.all().front(), nullptr); // the read failed
+
+    // Both tries went out as the read that was asked, and nothing else did.
+    std::vector<Bytes> reads;
+    for (const auto& r : rig.pedal->received()) {
+        ASSERT_GT(r.bytes.size(), 10u);
+        EXPECT_EQ(r.bytes[8], PedalSim::JsonSysex::Get) << "only reads reach the pedal";
+        if (r.bytes[10] == 1)
+            reads.push_back(r.bytes);
+    }
+    ASSERT_EQ(reads.size(), 2u);
+    EXPECT_EQ(reads[0], reads[1]);
+    EXPECT_EQ(Bytes(reads[0].begin() + 9, reads[0].end()), (Bytes{6, 1, 0, 5, 0xF7}));
+    EXPECT_EQ(read->cmd, CMD::GET);
+    EXPECT_TRUE(read->payload.empty());
+    std::lock_guard lock(rig.fake->mutex);
+    ASSERT_EQ(rig.fake->processed.size(), 2u);
+    EXPECT_EQ(rig.fake->processed[0]->cmd, CMD::SET); // the device object saw the answer as one SET
+    EXPECT_EQ(rig.fake->processed[0]->payload, Bytes(25, 'u'));
 }
 
 TEST(MidiDeviceReceive, StreamLongerThanTheReplyTimeoutStillCountsAsAnswered)

@@ -26,7 +26,8 @@ std::string presetJson(int slot, const std::string& name, const std::string& sta
 // The pedal's preset slots as the test sets them up.
 class PresetSlots {
 public:
-    enum class Kind { Named, Empty, Unnamed, Silent };
+    // UnusableStream answers with a stream whose content is no preset.
+    enum class Kind { Named, Empty, Unnamed, Silent, UnusableStream };
     enum class WriteAnswer { Ack, Nack, Silent };
 
     struct Slot {
@@ -77,10 +78,20 @@ private:
     std::optional<std::vector<Message>> handle(const Message& m)
     {
         auto frame = Js::parse(m);
-        if (!frame || frame->tgt != 6 || frame->data.size() < 2)
+        if (!frame || frame->tgt != 6)
+            return std::nullopt;
+        std::lock_guard lock(mutex_);
+        if (frame->cmd == Js::Get && frame->idx == Js::Pending) {
+            // The host asks for the next piece of the stream under way.
+            if (streamRest_.empty())
+                return std::vector<Message>{};
+            Message next = streamRest_.front();
+            streamRest_.erase(streamRest_.begin());
+            return std::vector<Message>{next};
+        }
+        if (frame->data.size() < 2)
             return std::nullopt;
         const int slot = (frame->data[0] << 7) | frame->data[1];
-        std::lock_guard lock(mutex_);
         if (frame->cmd == Js::Get) {
             ++gets_[slot];
             const Slot s = slots_.count(slot) ? slots_[slot] : Slot{Kind::Named, "Slot" + std::to_string(slot)};
@@ -99,6 +110,17 @@ private:
                 break;
             case Kind::Silent:
                 break;
+            case Kind::UnusableStream: {
+                out.push_back(Js::build(frame->fidpid, frame->channel, Js::Begin, 6, 1));
+                const std::string cut = "{\"" + std::to_string(slot) + "\":{\"info\":";
+                Message chunk;
+                Js::appendPair(chunk, 0);
+                Js::appendPair(chunk, static_cast<unsigned>(cut.size()));
+                chunk.insert(chunk.end(), cut.begin(), cut.end());
+                streamRest_ = {Js::build(frame->fidpid, frame->channel, Js::Set, 6, Js::Pending, chunk),
+                               Js::buildStatus(frame->fidpid, frame->channel, Js::End)};
+                break;
+            }
             }
             return out;
         }
@@ -122,6 +144,7 @@ private:
     WriteAnswer writeAnswer_ = WriteAnswer::Ack;
     std::map<int, int> gets_;
     std::vector<Write> writes_;
+    std::vector<Message> streamRest_;
 };
 
 class PresetListRequestTest : public ::testing::Test {
@@ -167,6 +190,16 @@ protected:
         request->runOn(connection, nullptr);
         EXPECT_EQ(finished.get_future().wait_for(limit), std::future_status::ready) << "the request reports finished";
         return request->receivedPresetList();
+    }
+
+    // Returns once everything queued on the connection so far has gone out:
+    // the output queue sends in order, so a marker queued now arrives last.
+    bool sentSoFar()
+    {
+        const Message marker{static_cast<unsigned char>(0xB0 | (connection->channel() & 0x0F)), 0x77, 0x55};
+        sim->clearReceived();
+        connection->send(std::make_shared<MidiCC>(0x77, 0x55));
+        return sim->waitForMessage(marker, 5000ms).has_value();
     }
 
     Service service;
@@ -237,7 +270,7 @@ TEST_F(PresetListRequestTest, SilentSlotsUseTwoRetriesForTheWholeRequest)
         slots.set(slot, {PresetSlots::Kind::Silent, ""});
     const auto received = read({0, 1, 2, 3}, {.slotWait = 300ms, .writeWait = 300ms});
     EXPECT_TRUE(received.empty());
-    std::this_thread::sleep_for(300ms); // the last queued tries
+    ASSERT_TRUE(sentSoFar()); // the last queued tries
     const auto gets = slots.gets();
     // The connection tries each send twice; the request sends the first two slots again.
     EXPECT_EQ(gets.at(0), 4);
@@ -266,13 +299,23 @@ TEST_F(PresetListRequestTest, RefusedOrUnansweredRepairCountsAsFailure)
     for (auto answer : {PresetSlots::WriteAnswer::Nack, PresetSlots::WriteAnswer::Silent}) {
         slots.set(4, {PresetSlots::Kind::Empty, ""});
         slots.answerWrites(answer);
-        const auto start = Clock::now();
+        // An unbounded write wait would keep the request from finishing.
         const auto received = read({4}, {.slotWait = 1000ms, .writeWait = 300ms});
-        EXPECT_LT(Clock::now() - start, 2500ms) << "the write wait is bounded";
         ASSERT_EQ(received.count(4), 1u);
         EXPECT_TRUE(received.at(4)->isBlank) << "the factory preset is not taken as written";
         EXPECT_FALSE(slots.writes().empty());
     }
+}
+
+TEST_F(PresetListRequestTest, UnusableStreamedAnswerIsAskedForAgainAsARead)
+{
+    slots.set(5, {PresetSlots::Kind::UnusableStream, ""});
+    const auto received = read({5}, {.slotWait = 300ms, .writeWait = 300ms});
+    EXPECT_EQ(received.count(5), 0u) << "the slot could not be read";
+    ASSERT_TRUE(sentSoFar());
+    EXPECT_TRUE(slots.writes().empty()) << "no read ever left as a write";
+    // The request's own resend after its wait ran out is the same read again.
+    EXPECT_EQ(slots.gets(), (std::map<int, int>{{5, 2}}));
 }
 
 TEST_F(PresetListRequestTest, ModelWithoutFactoryPresetsLeavesAnEmptySlotAlone)
