@@ -1,4 +1,4 @@
-#include "EventCenter/EventBus.h"
+#include "EventCenter/Events.h"
 
 #include <benchmark/benchmark.h>
 
@@ -9,7 +9,6 @@
 
 using DC::Events::EventBus;
 using DC::Events::EventName;
-using DC::Events::Payload;
 
 // Pushes per second through one bus, each delivered on the bus's queue to
 // `observers` callbacks; the clock runs until the last delivery is done.
@@ -17,29 +16,29 @@ static void BM_EventBusPushToQueueObservers(benchmark::State& state)
 {
     const int observerCount = static_cast<int>(state.range(0));
     EventBus bus;
-    std::vector<int> keys(observerCount);
+    std::vector<DC::Events::Subscription> subscriptions;
     std::atomic<long> delivered{0};
     std::mutex mutex;
     std::condition_variable done;
     std::atomic<long> target{0};
     for (int i = 0; i < observerCount; ++i) {
-        bus.registerObserver(
-            EventName::CurrentStateUpdate, &keys[i],
-            [&](Payload) {
+        subscriptions.push_back(DC::Events::subscribe<EventName::CurrentStateUpdate>(
+            bus,
+            [&](const DTO::CurrentStateUpdatedDTO&) {
                 if (delivered.fetch_add(1) + 1 == target) {
                     std::lock_guard lock(mutex);
                     done.notify_all();
                 }
             },
-            false);
+            DC::Events::Delivery::BusQueue));
     }
-    auto payload = std::make_shared<int>(0);
+    auto payload = std::make_shared<DTO::CurrentStateUpdatedDTO>();
     constexpr int batch = 1000;
     for (auto _ : state) {
         delivered = 0;
         target = long(batch) * observerCount;
         for (int i = 0; i < batch; ++i)
-            bus.pushEvent(EventName::CurrentStateUpdate, payload);
+            DC::Events::publish<EventName::CurrentStateUpdate>(bus, payload);
         std::unique_lock lock(mutex);
         done.wait(lock, [&] { return delivered.load() >= target; });
     }

@@ -4,6 +4,7 @@
 #include "BackupManager/BackupMapper.h"
 #include "Core.h"
 #include "DeviceManager/DeviceManager.h"
+#include "EventCenter/Events.h"
 #include "Json/Parsers/Extracted/JSON_Parser_Legacy.h"
 #include "Json/Parsers/JSON_Parser.h"
 #include "Models/DCPreset.h"
@@ -182,7 +183,7 @@ BackupManager::BackupManager(std::string root, Hooks givenHooks, Timing givenTim
     if (!hooks.listChanged)
         hooks.listChanged = [] {
             if (auto devices = Core::Instance()->deviceManager.load())
-                devices->eventBus.pushEvent(DC::Events::EventName::BackupListUpdate, nullptr);
+                DC::Events::publish<DC::Events::EventName::BackupListUpdate>(devices->eventBus);
         };
     if (!hooks.backupCount)
         hooks.backupCount = [](int count) { MixPanel::Instance().setBackupNumbers(count); };

@@ -2,7 +2,7 @@
 
 #include "DataBaseInterface.h"
 #include "DataManager/PresetList/PresetList.h"
-#include "EventCenter/DTO.h"
+#include "EventCenter/Events.h"
 #include "Models/DCPreset.h"
 
 using PresetList::NodeType;
@@ -291,7 +291,7 @@ void PresetLibrary::notifySetNodeSelected(const NodePtr& node)
         return;
     auto payload = std::make_shared<DTO::SetNodeSelectedDTO>();
     payload->node = node;
-    eventBus.pushEvent(DC::Events::EventName::SetNodeSelected, payload);
+    DC::Events::publish<DC::Events::EventName::SetNodeSelected>(eventBus, payload);
 }
 
 void PresetLibrary::notifyNodeListUpdated()
@@ -328,7 +328,7 @@ void PresetLibrary::notifyNodeListUpdated()
     auto payload = std::make_shared<DTO::NodeListUpdatedDTO>();
     payload->root = loadedRoot;
     payload->bin = loadedBin;
-    eventBus.pushEvent(DC::Events::EventName::NodeListUpdate, payload);
+    DC::Events::publish<DC::Events::EventName::NodeListUpdate>(eventBus, payload);
 
     std::lock_guard announcing(announceMutex);
     for (const auto& observable : waiting)

@@ -128,7 +128,7 @@ void BaseDevice::shutdownQueues()
 
 std::shared_ptr<BaseDevice> BaseDevice::self() { return weak_from_this().lock(); }
 
-void BaseDevice::publish(Events::EventName name, std::shared_ptr<void> record)
+void BaseDevice::pushToManager(Events::EventName name, Events::Payload record)
 {
     const auto core = Core::Instance();
     if (!core)
@@ -300,7 +300,7 @@ void BaseDevice::notifyPresets()
     record->device = self();
     if (mInfo)
         record->reservedSlots = mInfo->reservedSlots;
-    publish(Events::EventName::PresetListUpdate, record);
+    publish<Events::EventName::PresetListUpdate>(record);
 }
 
 void BaseDevice::markChanged(bool changed)
@@ -316,7 +316,7 @@ void BaseDevice::markChanged(bool changed)
     auto record = std::make_shared<DTO::PresetChangedBadgeDTO>();
     record->isChanged = mChanged.load();
     record->device = self();
-    publish(Events::EventName::PresetChangedBadgeUpdated, record);
+    publish<Events::EventName::PresetChangedBadgeUpdated>(record);
 }
 
 void BaseDevice::notifyPatchOrBackupLoadedToVector(const std::string& name, std::vector<std::uint8_t> data)
@@ -327,7 +327,7 @@ void BaseDevice::notifyPatchOrBackupLoadedToVector(const std::string& name, std:
     }
     auto record = std::make_shared<DTO::PatchOrBackupLoadedToVectorDTO>();
     record->fileName = name;
-    publish(Events::EventName::DevicePresetLoadedToVector, record);
+    publish<Events::EventName::DevicePresetLoadedToVector>(record);
 }
 
 bool BaseDevice::savePatchOrBackupVectorToFile(const std::string& path)

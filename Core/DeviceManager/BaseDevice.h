@@ -10,7 +10,7 @@
 #include "DeviceManager/MidiDevice/Version.h"
 #include "DeviceManager/ThreadSafeMap.h"
 #include "DispatchQueue/DispatchQueue.h"
-#include "EventCenter/EventName.h"
+#include "EventCenter/Events.h"
 #include "Json/Parsers/DCDeviceParameter.h"
 #include "Json/Parsers/EditorInfo.h"
 #include "MidiLogger/MidiLogger.h"
@@ -326,10 +326,16 @@ public:
 protected:
     // Stops both queues; queued work is dropped, running work finishes first.
     void shutdownQueues();
-    void publish(Events::EventName name, std::shared_ptr<void> record);
+    // Publishes on the bus of the engine's device manager, if there is one.
+    template <Events::EventName E>
+    void publish(std::shared_ptr<Events::RecordOf<E>> record)
+    {
+        pushToManager(E, Events::payloadOf<E>(std::move(record)));
+    }
     std::shared_ptr<BaseDevice> self();
 
 private:
+    void pushToManager(Events::EventName name, Events::Payload payload);
     void constructFromModel(DeviceType type, bool attachMappers, bool keepStruct);
     void runCurrentStateAnnouncement(bool needReload, bool ignoreEditor);
     void detectPedalChanges(const std::shared_ptr<Preset>& preset);

@@ -1,14 +1,11 @@
 #include "DeviceManager/BaseDevice.h"
 
-#include "DeviceManager/DeviceEventRecords.h"
 #include "Models/PedalPreset.h"
 #include "Models/PresetOperations.h"
 
 #include <sstream>
 
 namespace DC {
-
-using DeviceEvents::asPayload;
 
 void releaseOffDeviceQueue(std::shared_ptr<BaseDevice> device);
 
@@ -63,7 +60,7 @@ void BaseDevice::runCurrentStateAnnouncement(bool needReload, bool ignoreEditor)
 {
     if (!mCurrentState)
         return;
-    auto record = std::make_shared<DeviceEvents::CurrentStateRecord>();
+    auto record = std::make_shared<DTO::CurrentStateUpdatedDTO>();
     record->device = self();
     record->state = mCurrentState->getCurrentStateIDMap();
     record->fidpid = mFidpid.load();
@@ -107,11 +104,11 @@ void BaseDevice::runCurrentStateAnnouncement(bool needReload, bool ignoreEditor)
             auto display = std::make_shared<DTO::EventDisplayDTO>();
             display->device = record->device;
             display->text = displayText(mPresetNumber.load(), (*slot)->getName());
-            publish(Events::EventName::DisplayUpdate, display);
+            publish<Events::EventName::DisplayUpdate>(display);
         }
     }
     overrideLEDs(record);
-    publish(Events::EventName::CurrentStateUpdate, asPayload(record));
+    publish<Events::EventName::CurrentStateUpdate>(record);
 
     if (record->preset && mAllPresetsLoaded.load()) {
         detectPedalChanges(record->preset);
@@ -161,11 +158,11 @@ void BaseDevice::detectPedalChanges(const std::shared_ptr<Preset>&)
 void BaseDevice::publishCurrentPreset(std::shared_ptr<Preset> copy, bool changed)
 {
     PresetOps::setNumber(*copy, mCurrentState->mCurrentPresetNumber.load());
-    auto record = std::make_shared<DeviceEvents::CurrentPresetRecord>();
+    auto record = std::make_shared<DTO::CurrentPresetUpdatedDTO>();
     record->device = self();
     record->preset = std::move(copy);
     record->isChanged = changed;
-    publish(Events::EventName::CurrentPresetUpdate, asPayload(record));
+    publish<Events::EventName::CurrentPresetUpdate>(record);
 }
 
 void BaseDevice::notifyCurrentPreset(const std::string& tag)
@@ -183,7 +180,7 @@ void BaseDevice::notifyCurrentPreset(const std::string& tag)
         auto display = std::make_shared<DTO::EventDisplayDTO>();
         display->device = self();
         display->text = displayText(mPresetNumber.load(), copy->getName());
-        publish(Events::EventName::DisplayUpdate, display);
+        publish<Events::EventName::DisplayUpdate>(display);
     }
     const bool reserved = PresetOps::isReserved(*copy);
     publishCurrentPreset(copy, mChanged.load() && !reserved);
@@ -219,7 +216,7 @@ void BaseDevice::notifyCurrentPreset(const std::string& tag, std::int32_t engine
 void BaseDevice::notifySingleParameterUpdated(const std::string& name, std::int32_t value, bool isMirrored,
                                               Source source, const std::shared_ptr<Preset>& preset)
 {
-    auto record = std::make_shared<DeviceEvents::SingleParameterRecord>();
+    auto record = std::make_shared<DTO::DeviceSingleParameterUpdatedDTO>();
     record->device = self();
     record->name = name;
     record->value = value;
@@ -227,29 +224,29 @@ void BaseDevice::notifySingleParameterUpdated(const std::string& name, std::int3
     record->isMirrored = isMirrored;
     record->preset = preset;
     record->source = source;
-    publish(Events::EventName::SingleParamaterUpdated, asPayload(record));
+    publish<Events::EventName::SingleParamaterUpdated>(record);
 }
 
 void BaseDevice::notifySingleExpressionParameterUpdated(const std::string& name, const ExpressionParam& assignment)
 {
-    auto record = std::make_shared<DeviceEvents::ExpressionRecord>();
+    auto record = std::make_shared<DTO::ExpresstionParameterUpdatedDTO>();
     record->device = self();
     record->name = name;
     record->parameter = assignment;
-    publish(Events::EventName::SingleExpressionParamaterUpdated, asPayload(record));
+    publish<Events::EventName::SingleExpressionParamaterUpdated>(record);
 }
 
 void BaseDevice::notifyMultiExpressionParameterUpdated(const Expressions& assignments)
 {
-    auto record = std::make_shared<DeviceEvents::ExpressionRecord>();
+    auto record = std::make_shared<DTO::ExpresstionParameterUpdatedDTO>();
     record->device = self();
     record->parameters = assignments;
-    publish(Events::EventName::SingleExpressionParamaterUpdated, asPayload(record));
+    publish<Events::EventName::SingleExpressionParamaterUpdated>(record);
 }
 
 void BaseDevice::notifyEditorInfo(const EditorInfo& info)
 {
-    auto record = std::make_shared<DeviceEvents::EditorInfoRecord>();
+    auto record = std::make_shared<DTO::EditorInfoDTO>();
     record->device = self();
     record->editorInfo = info;
     record->parameters = getParameterStruct();
@@ -257,7 +254,7 @@ void BaseDevice::notifyEditorInfo(const EditorInfo& info)
         record->state = mCurrentState->getCurrentStateIDMap();
         record->expressions = mCurrentState->getExpressionParameters();
     }
-    publish(Events::EventName::EditorInfoUpdated, asPayload(record));
+    publish<Events::EventName::EditorInfoUpdated>(record);
 }
 
 void BaseDevice::notifyInterfaceInfoUpdated()
@@ -266,7 +263,7 @@ void BaseDevice::notifyInterfaceInfoUpdated()
     record->device = self();
     if (mInterfaceObserver)
         record->values = mInterfaceObserver->getValues();
-    publish(Events::EventName::InterfaceInformationUpdate, record);
+    publish<Events::EventName::InterfaceInformationUpdate>(record);
 }
 
 void BaseDevice::notifyDevicePresetSelected(std::int32_t number)
@@ -274,16 +271,16 @@ void BaseDevice::notifyDevicePresetSelected(std::int32_t number)
     auto record = std::make_shared<DTO::PresetSelectedDTO>();
     record->device = self();
     record->index = number;
-    publish(Events::EventName::PresetSelection, record);
+    publish<Events::EventName::PresetSelection>(record);
 }
 
 void BaseDevice::notifyState(PresetState state, const std::vector<std::int32_t>& numbers)
 {
-    auto record = std::make_shared<DeviceEvents::PresetStatesRecord>();
+    auto record = std::make_shared<DTO::UpdatePresetStateDTO>();
     record->device = self();
     for (const auto number : numbers)
         record->states[number] = state;
-    publish(Events::EventName::PresetStateUpdate, asPayload(record));
+    publish<Events::EventName::PresetStateUpdate>(record);
 }
 
 } // namespace DC

@@ -1,7 +1,6 @@
 #include "DeviceManager/BaseDevice.h"
 
 #include "DataManager/ValueMapper.h"
-#include "DeviceManager/DeviceEventRecords.h"
 #include "Models/PedalPreset.h"
 #include "Models/PresetOperations.h"
 #include "Utils/DCHelper.h"
@@ -10,8 +9,6 @@
 #include <algorithm>
 
 namespace DC {
-
-using DeviceEvents::asPayload;
 
 void releaseOffDeviceQueue(std::shared_ptr<BaseDevice> device);
 
@@ -193,28 +190,28 @@ std::optional<HistorySaveResult> BaseDevice::addParameterHistoryEvent(std::int32
 
 void BaseDevice::notifyPedalHistoryAdded(const PedalHistoryModel& entry)
 {
-    auto record = std::make_shared<DeviceEvents::HistoryAddedRecord>();
+    auto record = std::make_shared<DTO::SingleHistoryAddedDTO>();
     record->device = self();
     record->entry = entry;
-    publish(Events::EventName::SingleHistoryAdded, asPayload(record));
+    publish<Events::EventName::SingleHistoryAdded>(record);
 }
 
 void BaseDevice::notifyPedalHistoryRewrited(std::int32_t index, const PedalHistoryModel& entry)
 {
-    auto record = std::make_shared<DeviceEvents::HistoryRewritedRecord>();
+    auto record = std::make_shared<DTO::SingleHistoryRewritedDTO>();
     record->device = self();
     record->entry = entry;
     record->index = index;
-    publish(Events::EventName::SingleHistoryRewrited, asPayload(record));
+    publish<Events::EventName::SingleHistoryRewrited>(record);
 }
 
 void BaseDevice::notifyPedalHistoryUpdated(std::function<void()> completion)
 {
-    auto record = std::make_shared<DeviceEvents::HistoryRecord>();
+    auto record = std::make_shared<DTO::HistoryUpdatedDTO>();
     record->history = mHistory.entries();
     record->device = self();
     record->completion = std::move(completion);
-    publish(Events::EventName::PedalHistoryUpdate, asPayload(record));
+    publish<Events::EventName::PedalHistoryUpdate>(record);
 }
 
 void BaseDevice::addPresetsToHistory()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DeviceManager/ParameterList.h"
+#include "DeviceManager/Source.h"
 #include "MidiLogger/MidiLogger.h"
 #include "Models/ExpressionParam.h"
 
@@ -14,17 +15,6 @@
 #include <string>
 
 class Preset;
-
-// Where a preset or a change comes from.
-enum class Source : std::int32_t {
-    UNKNOWN = -1,
-    APP = 0,
-    DEVICE = 1,
-    DEVICE_STORAGE = 2,
-};
-
-const char* sourceName(Source source);
-std::ostream& operator<<(std::ostream& out, Source source);
 
 // A pedal's live state: the value of every parameter, a private copy of the
 // loaded preset, where it came from, whether the live values differ from it,

@@ -8,7 +8,7 @@
 #include "DeviceManager/MidiDevice/MidiParser.h"
 #include "DeviceManager/PresetLoadingManager.h"
 #include "DeviceManager/SystemRequests.h"
-#include "EventCenter/DTO.h"
+#include "EventCenter/Events.h"
 #include "Logger.h"
 #include "Models/DCPreset.h"
 #include "Utils/Analytic/MixPanel.h"
@@ -334,7 +334,7 @@ void DeviceManager::publishDeviceList(DeviceMap devices)
     auto record = std::make_shared<DTO::DeviceListUpdatedDTO>();
     record->deviceList = sortDevices(devices, DCSortOptions::CreationDate);
     record->devices = std::move(devices);
-    eventBus.pushEvent(EventName::DeviceListUpdate, record);
+    DC::Events::publish<EventName::DeviceListUpdate>(eventBus, record);
 }
 
 void DeviceManager::notifyDeviceListUpdated()
@@ -351,7 +351,7 @@ void DeviceManager::notifyCurrentDevice()
 {
     auto record = std::make_shared<DTO::CurrentDeviceChangedDTO>();
     record->device = getCurrentDevice();
-    eventBus.pushEvent(EventName::CurrentDeviceChanges, record);
+    DC::Events::publish<EventName::CurrentDeviceChanges>(eventBus, record);
 }
 
 void DeviceManager::addDeviceToList(const std::string& key, const DevicePtr& device)
@@ -410,7 +410,7 @@ void DeviceManager::devicesConnectionUpdated()
         if (device && device->mConnectionChanged.exchange(false)) {
             auto record = std::make_shared<DTO::DeviceConnectionUpdatedDTO>();
             record->device = device;
-            eventBus.pushEvent(EventName::DeviceConnectionUpdated, record);
+            DC::Events::publish<EventName::DeviceConnectionUpdated>(eventBus, record);
         }
     }
 }
@@ -1095,7 +1095,7 @@ void DeviceManager::portResponse(const ConnectionEntry& entry, const std::string
         auto record = std::make_shared<DTO::DeviceChannelChangedDTO>();
         record->device = device;
         record->channel = device->updateChannel() + 1;
-        eventBus.pushEvent(EventName::DeviceChannelChanged, record);
+        DC::Events::publish<EventName::DeviceChannelChanged>(eventBus, record);
     }
     connection->channel(channel);
     connection->version(reply.version);

@@ -1,12 +1,18 @@
 #pragma once
 
-// Payload records of the event buses, one per event number that carries one.
-// A record is created for every push and shared by all its deliveries;
-// subscribers cast the payload back to the record the event number names.
+// Payload records of the event buses, one per event number that carries one,
+// each with every member its event carries. A record is created for every
+// push and shared by all its deliveries; EventCenter/Events.h pairs each event
+// with its record, and code publishes and subscribes through it.
 //
 // Events without a record (an empty payload pointer): 9 DeviceStartLoadPreset,
 // 19 BackupListUpdate, 202 PedalPanelEvent202, 304 DropBackupOnPedalEvent,
 // 402 NewEditorPanelClearCache.
+
+#include "DeviceManager/Source.h"
+#include "Json/Parsers/EditorInfo.h"
+#include "Models/ExpressionParam.h"
+#include "PedalHistoryObserver/PedalHistoryObserver.h"
 
 #include <cstdint>
 #include <functional>
@@ -26,10 +32,12 @@ class PedalPreset;
 class DCDeviceParameter;
 class ProfilerEvent;
 class ProfilerPort;
+enum class PresetState : std::int32_t;
 
 namespace DTO {
 
 using DevicePtr = std::shared_ptr<DC::BaseDevice>;
+using Expressions = std::map<std::string, ExpressionParam>;
 
 // ---- Device manager: events 0, 1, 8, 700 ----
 
@@ -70,6 +78,7 @@ struct CurrentStateUpdatedDTO {
     std::string impulsePath2;
     std::string impulseName1;
     std::string impulseName2;
+    Expressions expressions; // the expression assignments by name
 };
 
 // 3 CurrentPresetUpdate, 305 DropPresetOnPedal
@@ -77,6 +86,7 @@ struct CurrentPresetUpdatedDTO {
     DevicePtr device;
     std::shared_ptr<Preset> preset;
     bool isChanged = false;
+    std::map<std::int32_t, ExpressionParam> expressionsByIndex;
 };
 
 // 4 PresetListUpdate
@@ -92,17 +102,20 @@ struct DevicePresetListUpdatedDTO {
 struct HistoryUpdatedDTO {
     DevicePtr device;
     std::function<void()> completion; // may be empty
+    std::vector<PedalHistoryModel> history;
 };
 
 // 6 SingleHistoryAdded
 struct SingleHistoryAddedDTO {
     DevicePtr device;
+    PedalHistoryModel entry;
 };
 
 // 7 SingleHistoryRewrited
 struct SingleHistoryRewritedDTO {
     DevicePtr device;
     std::int32_t index = 0;
+    PedalHistoryModel entry;
 };
 
 // 11 EditorInfoUpdated
@@ -110,6 +123,8 @@ struct EditorInfoDTO {
     DevicePtr device;
     std::vector<std::shared_ptr<DCDeviceParameter>> parameters;
     std::map<std::string, std::int32_t> state;
+    EditorInfo editorInfo;
+    Expressions expressions;
 };
 
 // 12 SingleParamaterUpdated
@@ -120,12 +135,16 @@ struct DeviceSingleParameterUpdatedDTO {
     std::int32_t fidpid = 0;
     bool isMirrored = false;
     std::shared_ptr<Preset> preset;
+    Source source = Source::UNKNOWN;
 };
 
 // 15 SingleExpressionParamaterUpdated
+// One assignment (name and parameter) or, with an empty name, all of them.
 struct ExpresstionParameterUpdatedDTO {
     std::string name;
     DevicePtr device;
+    ExpressionParam parameter{std::string(), false, 0, 255};
+    Expressions parameters;
 };
 
 // 17 DisplayUpdate
@@ -175,6 +194,7 @@ struct WriteButtonStateDTO {
 // 601 PresetStateUpdate
 struct UpdatePresetStateDTO {
     DevicePtr device;
+    std::map<std::int32_t, PresetState> states; // by slot number
 };
 
 // 602 DevicePresetLoadedToVector, 603 PresetLoadedToVector

@@ -1,10 +1,107 @@
 #include "EventCenter/EventBus.h"
 
+#include "Utils/DroppedException.h"
 #include "Utils/ThreadPool.h"
 
 #include <algorithm>
+#include <string>
 
 namespace DC::Events {
+
+namespace detail {
+
+Registration::Registration(EventName name, const void* observer, Delivery delivery, Handler handler)
+    : name(name), observer(observer), delivery(delivery), handler(std::move(handler))
+{
+}
+
+void Registration::invoke(const Payload& payload)
+{
+    std::lock_guard lock(callMutex);
+    if (!active)
+        return;
+    // One observer that throws must not keep the push from the others.
+    try {
+        handler(name, payload);
+    } catch (...) {
+        logDroppedException("event " + std::to_string(static_cast<int>(name)) + " delivery");
+    }
+}
+
+void Registration::cancel()
+{
+    std::lock_guard lock(callMutex);
+    active = false;
+}
+
+template <class Match>
+std::vector<RegistrationPtr> Registry::take(Match match)
+{
+    std::vector<RegistrationPtr> taken;
+    std::lock_guard lock(mutex);
+    for (auto& [name, list] : observers) {
+        for (auto it = list.begin(); it != list.end();) {
+            if (match(**it)) {
+                taken.push_back(std::move(*it));
+                it = list.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    return taken;
+}
+
+namespace {
+
+void cancelAll(const std::vector<RegistrationPtr>& registrations)
+{
+    for (const auto& registration : registrations)
+        registration->cancel();
+}
+
+} // namespace
+
+} // namespace detail
+
+Subscription::Subscription(std::weak_ptr<detail::Registry> registry, std::vector<detail::RegistrationPtr> registrations)
+    : registry_(std::move(registry)), registrations_(std::move(registrations))
+{
+}
+
+Subscription::~Subscription() { reset(); }
+
+Subscription::Subscription(Subscription&& other) noexcept
+    : registry_(std::move(other.registry_)), registrations_(std::move(other.registrations_))
+{
+    other.registrations_.clear();
+}
+
+Subscription& Subscription::operator=(Subscription&& other) noexcept
+{
+    if (this != &other) {
+        reset();
+        registry_ = std::move(other.registry_);
+        registrations_ = std::move(other.registrations_);
+        other.registrations_.clear();
+    }
+    return *this;
+}
+
+void Subscription::reset()
+{
+    auto mine = std::move(registrations_);
+    registrations_.clear();
+    if (const auto registry = registry_.lock()) {
+        registry->take([&mine](const detail::Registration& registration) {
+            return std::any_of(mine.begin(), mine.end(), [&](const auto& own) { return own.get() == &registration; });
+        });
+    }
+    registry_.reset();
+    detail::cancelAll(mine);
+}
+
+EventBus::EventBus() : registry_(std::make_shared<detail::Registry>()) {}
 
 EventBus::~EventBus()
 {
@@ -14,32 +111,40 @@ EventBus::~EventBus()
 
 void EventBus::registerObserver(EventName name, void* observer, Callback callback, bool onMainThread)
 {
-    std::lock_guard lock(mutex);
-    auto& list = observers[name];
-    for (const auto& process : list)
-        if (process.observer == observer)
+    std::lock_guard lock(registry_->mutex);
+    auto& list = registry_->observers[name];
+    for (const auto& registration : list)
+        if (registration->observer == observer)
             return;
-    list.push_back(EventProcess{observer, onMainThread, std::move(callback)});
+    list.push_back(std::make_shared<detail::Registration>(
+        name, observer, onMainThread ? Delivery::MainThread : Delivery::BusQueue,
+        [callback = std::move(callback)](EventName, const Payload& payload) { callback(payload); }));
 }
 
 void EventBus::removeObserver(EventName name, void* observer)
 {
-    std::lock_guard lock(mutex);
-    auto found = observers.find(name);
-    if (found == observers.end())
-        return;
-    auto& list = found->second;
-    auto it =
-        std::find_if(list.begin(), list.end(), [observer](const EventProcess& p) { return p.observer == observer; });
-    if (it != list.end())
-        list.erase(it);
+    detail::cancelAll(registry_->take([&](const detail::Registration& registration) {
+        return registration.name == name && registration.observer == observer;
+    }));
 }
 
 void EventBus::removeObserver(void* observer)
 {
-    std::lock_guard lock(mutex);
-    for (auto& [name, list] : observers)
-        std::erase_if(list, [observer](const EventProcess& p) { return p.observer == observer; });
+    detail::cancelAll(
+        registry_->take([&](const detail::Registration& registration) { return registration.observer == observer; }));
+}
+
+Subscription EventBus::subscribe(const std::vector<EventName>& names, Handler handler, Delivery delivery)
+{
+    std::vector<detail::RegistrationPtr> registrations;
+    for (const auto name : names)
+        registrations.push_back(std::make_shared<detail::Registration>(name, nullptr, delivery, handler));
+    {
+        std::lock_guard lock(registry_->mutex);
+        for (const auto& registration : registrations)
+            registry_->observers[registration->name].push_back(registration);
+    }
+    return Subscription(registry_, std::move(registrations));
 }
 
 void EventBus::pushEvent(EventName name, Payload payload)
@@ -49,21 +154,18 @@ void EventBus::pushEvent(EventName name, Payload payload)
 
 void EventBus::deliver(EventName name, const Payload& payload)
 {
-    std::vector<EventProcess> list;
+    std::vector<detail::RegistrationPtr> list;
     {
-        std::lock_guard lock(mutex);
-        list = observers[name];
+        std::lock_guard lock(registry_->mutex);
+        if (const auto found = registry_->observers.find(name); found != registry_->observers.end())
+            list = found->second;
     }
-    for (const auto& process : list) {
-        if (process.onMainThread) {
-            performOnMainThread([process, payload] { process.callback(payload); });
-            continue;
-        }
-        // One observer that throws must not keep the push from the others.
-        try {
-            process.callback(payload);
-        } catch (...) {
-        }
+    // From here on only the copies are used: a callback may end the bus.
+    for (const auto& registration : list) {
+        if (registration->delivery == Delivery::MainThread)
+            performOnMainThread([registration, payload] { registration->invoke(payload); });
+        else
+            registration->invoke(payload);
     }
 }
 

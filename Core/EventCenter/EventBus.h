@@ -12,21 +12,88 @@
 namespace DC::Events {
 
 // The payload of a push: the record type the catalogue pairs with the event
-// number (see EventCenter/DTO.h), or an empty pointer where it says so.
+// number (see EventCenter/Events.h), or an empty pointer where it says so.
 using Payload = std::shared_ptr<void>;
 using Callback = std::function<void(Payload)>;
+// What a subscription calls: the event's number and its payload.
+using Handler = std::function<void(EventName, const Payload&)>;
 
-struct EventProcess {
-    void* observer = nullptr; // a key only; never dereferenced
-    bool onMainThread = false;
-    Callback callback;
+// Where a subscriber's callbacks run.
+enum class Delivery {
+    BusQueue,   // on the bus's own queue, one push after the other
+    MainThread, // handed to the main-thread hop
+};
+
+namespace detail {
+
+// One observer's registration for one event. A delivery already on its way
+// (queued for the main thread, or on the bus queue) checks that it is still
+// active under callMutex, and holds callMutex while the callback runs, so
+// once cancel() returns no callback of it is running or will start, save the
+// one cancel() was called from.
+class Registration {
+public:
+    Registration(EventName name, const void* observer, Delivery delivery, Handler handler);
+
+    void invoke(const Payload& payload);
+    void cancel();
+
+    const EventName name;
+    const void* const observer; // a key only; never dereferenced (empty for subscriptions)
+    const Delivery delivery;
+
+private:
+    const Handler handler;
+    std::recursive_mutex callMutex; // recursive: a callback may cancel its own registration
+    bool active = true;             // guarded by callMutex
+};
+
+using RegistrationPtr = std::shared_ptr<Registration>;
+
+// The registrations of one bus. Lock order: a Registration's callMutex may be
+// held when `mutex` is taken (a callback registers or removes), never the
+// other way round: cancel() runs only after `mutex` is released.
+struct Registry {
+    std::mutex mutex;
+    std::map<EventName, std::vector<RegistrationPtr>> observers;
+
+    // Takes the registrations `match` selects out of the lists and returns them.
+    template <class Match>
+    std::vector<RegistrationPtr> take(Match match);
+};
+
+} // namespace detail
+
+// A subscriber's hold on its registrations. Move-only; destroying it (or
+// calling reset) removes them from the bus, and afterwards no callback reaches
+// the subscriber, including deliveries already queued. It may outlive its bus.
+class [[nodiscard]] Subscription {
+public:
+    Subscription() = default;
+    ~Subscription();
+    Subscription(Subscription&& other) noexcept;
+    Subscription& operator=(Subscription&& other) noexcept;
+    Subscription(const Subscription&) = delete;
+    Subscription& operator=(const Subscription&) = delete;
+
+    void reset();
+    bool isActive() const { return !registrations_.empty(); }
+
+private:
+    friend class EventBus;
+    Subscription(std::weak_ptr<detail::Registry> registry, std::vector<detail::RegistrationPtr> registrations);
+
+    std::weak_ptr<detail::Registry> registry_;
+    std::vector<detail::RegistrationPtr> registrations_;
 };
 
 // Publish/subscribe hub. Every push is delivered asynchronously, on the bus's
 // own queue or on the main thread, as each observer chose when it registered.
+// Code publishes and subscribes through the typed layer of EventCenter/Events.h;
+// the untyped calls below are what it is built on.
 class EventBus {
 public:
-    EventBus() = default;
+    EventBus();
     ~EventBus();
     EventBus(const EventBus&) = delete;
     EventBus& operator=(const EventBus&) = delete;
@@ -38,12 +105,15 @@ public:
     void removeObserver(void* observer);
     void pushEvent(EventName name, Payload payload);
 
+    // One registration per name, all calling `handler`, held by the returned
+    // subscription.
+    Subscription subscribe(const std::vector<EventName>& names, Handler handler, Delivery delivery);
+
 private:
     void deliver(EventName name, const Payload& payload);
 
+    std::shared_ptr<detail::Registry> registry_;
     DispatchQueue queue;
-    std::map<EventName, std::vector<EventProcess>> observers;
-    std::mutex mutex;
 };
 
 } // namespace DC::Events

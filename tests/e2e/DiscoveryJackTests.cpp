@@ -5,7 +5,7 @@
 #include "DeviceManager/MidiDevice/MidiDevice.h"
 #include "DeviceManager/MidiDevice/MidiIO.h"
 #include "JackTestSupport.h"
-#include "EventCenter/DTO.h"
+#include "EventCenter/Events.h"
 
 #include <gtest/gtest.h>
 
@@ -74,21 +74,21 @@ TEST(DiscoveryOnJack, UsbPedalIsFoundAndListedUnderItsSerialNumber)
         settings.scannerStartDelay = 200ms;
         settings.detectorStartDelay = 0ms;
         DeviceManager manager(settings);
-        int observer = 0;
-        for (auto name : {EventName::DeviceListUpdate, EventName::CurrentDeviceChanges}) {
-            manager.eventBus.registerObserver(
-                name, &observer,
-                [&published, name](DC::Events::Payload payload) {
-                    if (name == EventName::DeviceListUpdate) {
-                        for (const auto& [key, device] :
-                             std::static_pointer_cast<DTO::DeviceListUpdatedDTO>(payload)->devices)
-                            published.add(name, key);
-                    } else if (auto device = std::static_pointer_cast<DTO::CurrentDeviceChangedDTO>(payload)->device) {
-                        published.add(name, device->getSerialNumber());
-                    }
-                },
-                false);
-        }
+        using DC::Events::Delivery;
+        auto listed = DC::Events::subscribe<EventName::DeviceListUpdate>(
+            manager.eventBus,
+            [&published](const DTO::DeviceListUpdatedDTO& record) {
+                for (const auto& [key, device] : record.devices)
+                    published.add(EventName::DeviceListUpdate, key);
+            },
+            Delivery::BusQueue);
+        auto current = DC::Events::subscribe<EventName::CurrentDeviceChanges>(
+            manager.eventBus,
+            [&published](const DTO::CurrentDeviceChangedDTO& record) {
+                if (record.device)
+                    published.add(EventName::CurrentDeviceChanges, record.device->getSerialNumber());
+            },
+            Delivery::BusQueue);
 
         EXPECT_TRUE(published.waitFor(EventName::DeviceListUpdate, serial, 20s)) << "event 0 lists the pedal";
         auto device = manager.getDevice(serial);
@@ -102,7 +102,8 @@ TEST(DiscoveryOnJack, UsbPedalIsFoundAndListedUnderItsSerialNumber)
             EXPECT_TRUE(published.waitFor(EventName::CurrentDeviceChanges, serial, 5s))
                 << "the first pedal becomes current";
         }
-        manager.eventBus.removeObserver(&observer);
+        listed.reset();
+        current.reset();
     }
     MidiIO::setBackend(nullptr);
     sim.stop();

@@ -3,7 +3,7 @@
 #include "DataBaseInterface.h"
 #include "DataManager/PresetLibrary.h"
 #include "DataManager/PresetList/PresetList.h"
-#include "EventCenter/DTO.h"
+#include "EventCenter/Events.h"
 #include "Models/DCPreset.h"
 
 #include <gtest/gtest.h>
@@ -33,26 +33,27 @@ public:
         std::vector<std::shared_ptr<Node>> selected;
     };
 
-    explicit Listener(PresetLibrary& library) : bus(library.getEventBus())
+    explicit Listener(PresetLibrary& library)
     {
-        bus.registerObserver(
-            DC::Events::EventName::NodeListUpdate, this,
-            [state = state](DC::Events::Payload payload) {
+        using DC::Events::EventName;
+        auto& bus = library.getEventBus();
+        updateSubscription = DC::Events::subscribe<EventName::NodeListUpdate>(
+            bus,
+            [state = state](const DTO::NodeListUpdatedDTO& record) {
                 std::lock_guard lock(state->mutex);
-                state->updates.push_back(*std::static_pointer_cast<DTO::NodeListUpdatedDTO>(payload));
+                state->updates.push_back(record);
                 state->changed.notify_all();
             },
-            false);
-        bus.registerObserver(
-            DC::Events::EventName::SetNodeSelected, this,
-            [state = state](DC::Events::Payload payload) {
+            DC::Events::Delivery::BusQueue);
+        selectSubscription = DC::Events::subscribe<EventName::SetNodeSelected>(
+            bus,
+            [state = state](const DTO::SetNodeSelectedDTO& record) {
                 std::lock_guard lock(state->mutex);
-                state->selected.push_back(std::static_pointer_cast<DTO::SetNodeSelectedDTO>(payload)->node);
+                state->selected.push_back(record.node);
                 state->changed.notify_all();
             },
-            false);
+            DC::Events::Delivery::BusQueue);
     }
-    ~Listener() { bus.removeObserver(this); }
 
     std::size_t waitUpdates(std::size_t atLeast)
     {
@@ -73,8 +74,9 @@ public:
     }
 
 private:
-    DC::Events::EventBus& bus;
     std::shared_ptr<State> state = std::make_shared<State>();
+    DC::Events::Subscription updateSubscription;
+    DC::Events::Subscription selectSubscription;
 };
 
 std::shared_ptr<Preset> makePreset(const std::string& name)

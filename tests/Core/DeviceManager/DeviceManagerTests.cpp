@@ -1,6 +1,6 @@
 #include "DeviceManager/DeviceManager.h"
 
-#include "EventCenter/DTO.h"
+#include "EventCenter/Events.h"
 #include "Utils/USBWatcher.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +8,6 @@
 #include <future>
 
 using DC::Events::EventName;
-using DC::Events::Payload;
 
 namespace {
 
@@ -85,18 +84,14 @@ TEST(DeviceManager, EveryManagerKeepsItsOwnUSBWatcher)
 TEST(DeviceManager, NotifyCurrentDevicePublishesEventEightWithNoDevice)
 {
     DeviceManager manager;
-    int observer;
-    std::promise<std::shared_ptr<DTO::CurrentDeviceChangedDTO>> received;
-    manager.eventBus.registerObserver(
-        EventName::CurrentDeviceChanges, &observer,
-        [&](Payload payload) { received.set_value(std::static_pointer_cast<DTO::CurrentDeviceChangedDTO>(payload)); },
-        false);
+    std::promise<DTO::CurrentDeviceChangedDTO> received;
+    auto subscription = DC::Events::subscribe<EventName::CurrentDeviceChanges>(
+        manager.eventBus, [&](const DTO::CurrentDeviceChangedDTO& record) { received.set_value(record); },
+        DC::Events::Delivery::BusQueue);
     manager.notifyCurrentDevice();
     auto future = received.get_future();
     ASSERT_EQ(future.wait_for(std::chrono::seconds(2)), std::future_status::ready);
-    auto record = future.get();
-    ASSERT_NE(record, nullptr);
-    EXPECT_EQ(record->device, nullptr);
+    EXPECT_EQ(future.get().device, nullptr);
 }
 
 TEST(DeviceManager, LogRecordWithoutCurrentDevice)

@@ -6,7 +6,7 @@
 #include "DeviceManager/BaseDevice.h"
 #include "DeviceManager/DeviceManager.h"
 #include "DeviceManager/MidiDevice/MidiDevice.h"
-#include "EventCenter/DTO.h"
+#include "EventCenter/Events.h"
 #include "SimPedal.h"
 #include "VirtualMidi.h"
 
@@ -97,16 +97,16 @@ public:
         int channel = 0;
     };
 
-    explicit EventLog(DeviceManager& manager) : manager_(manager)
+    explicit EventLog(DeviceManager& manager)
     {
         using DC::Events::EventName;
-        for (auto name : {EventName::DeviceListUpdate, EventName::DeviceConnectionUpdated,
-                          EventName::CurrentDeviceChanges, EventName::DeviceChannelChanged})
-            manager.eventBus.registerObserver(
-                name, this, [state = state_, name](DC::Events::Payload p) { record(*state, name, p); }, false);
+        subscription_ = DC::Events::subscribeMessages(
+            manager.eventBus,
+            {EventName::DeviceListUpdate, EventName::DeviceConnectionUpdated, EventName::CurrentDeviceChanges,
+             EventName::DeviceChannelChanged},
+            [state = state_](const DC::Events::Message& message) { record(*state, message); },
+            DC::Events::Delivery::BusQueue);
     }
-    // A delivery under way when the log goes still finds its state.
-    ~EventLog() { manager_.eventBus.removeObserver(this); }
 
     std::vector<Entry> entries() const
     {
@@ -146,25 +146,25 @@ private:
 
     static std::string keyOf(const DTO::DevicePtr& device) { return device ? device->getSerialNumber() : ""; }
 
-    static void record(State& state, DC::Events::EventName name, const DC::Events::Payload& payload)
+    static void record(State& state, const DC::Events::Message& message)
     {
         using DC::Events::EventName;
-        Entry entry{name, {}, 0};
-        switch (name) {
+        Entry entry{message.name(), {}, 0};
+        switch (message.name()) {
         case EventName::DeviceListUpdate:
-            for (const auto& [key, device] : std::static_pointer_cast<DTO::DeviceListUpdatedDTO>(payload)->devices)
+            for (const auto& [key, device] : message.record<EventName::DeviceListUpdate>().devices)
                 entry.keys.push_back(key);
             break;
         case EventName::DeviceConnectionUpdated:
-            entry.keys.push_back(keyOf(std::static_pointer_cast<DTO::DeviceConnectionUpdatedDTO>(payload)->device));
+            entry.keys.push_back(keyOf(message.record<EventName::DeviceConnectionUpdated>().device));
             break;
         case EventName::CurrentDeviceChanges:
-            entry.keys.push_back(keyOf(std::static_pointer_cast<DTO::CurrentDeviceChangedDTO>(payload)->device));
+            entry.keys.push_back(keyOf(message.record<EventName::CurrentDeviceChanges>().device));
             break;
         case EventName::DeviceChannelChanged: {
-            auto r = std::static_pointer_cast<DTO::DeviceChannelChangedDTO>(payload);
-            entry.keys.push_back(keyOf(r->device));
-            entry.channel = r->channel;
+            const auto& r = message.record<EventName::DeviceChannelChanged>();
+            entry.keys.push_back(keyOf(r.device));
+            entry.channel = r.channel;
             break;
         }
         default:
@@ -175,8 +175,8 @@ private:
         state.changed.notify_all();
     }
 
-    DeviceManager& manager_;
     std::shared_ptr<State> state_ = std::make_shared<State>();
+    DC::Events::Subscription subscription_;
 };
 
 // The in-process MIDI service for one test.

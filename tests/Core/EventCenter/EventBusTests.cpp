@@ -1,15 +1,19 @@
 #include "EventCenter/DTO.h"
 #include "EventCenter/EventBus.h"
+#include "EventCenter/Events.h"
 
 #include "Core/TestSupport/MainQueue.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 using DC::Events::EventBus;
@@ -220,9 +224,13 @@ TEST(EventBus, EmptyPayloadsReachTheirSubscribers)
     EXPECT_EQ(seen, (std::vector<std::pair<int, bool>>{{19, true}, {304, true}, {402, true}}));
 }
 
-TEST(EventBus, PushWithoutObserversOrAfterDestructionIsHarmless)
+TEST(EventBus, PushWithoutObserversOrWhileTheBusEndsIsHarmless)
 {
     Recorder recorder;
+    std::promise<void> started;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::thread releaser;
     {
         EventBus bus;
         bus.pushEvent(EventName::Param12Updated, std::make_shared<DTO::Param12UpdatedDTO>());
@@ -230,15 +238,201 @@ TEST(EventBus, PushWithoutObserversOrAfterDestructionIsHarmless)
         int slow;
         bus.registerObserver(
             EventName::TimeFormatUpdated, &slow,
-            [&](Payload) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            [&, first = true](Payload) mutable {
+                if (std::exchange(first, false)) {
+                    started.set_value();
+                    released.wait();
+                }
                 recorder.add("slow");
             },
             false);
         bus.pushEvent(EventName::TimeFormatUpdated, nullptr);
         bus.pushEvent(EventName::TimeFormatUpdated, nullptr);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        started.get_future().wait();
+        releaser = std::thread([&] { release.set_value(); });
     }
-    // The running delivery finished; the queued one was dropped with the bus.
-    EXPECT_LE(recorder.get().size(), 1u);
+    releaser.join();
+    // The running delivery finished before the bus was gone; the queued one may have been dropped.
+    const auto calls = recorder.get().size();
+    EXPECT_GE(calls, 1u);
+    EXPECT_LE(calls, 2u);
 }
+
+// ---- The typed layer ----
+
+namespace Typed {
+
+using DC::Events::Delivery;
+using DC::Events::Message;
+using DC::Events::Subscription;
+
+TEST(TypedEvents, EachSubscriberGetsTheRecordsOfItsOwnEvent)
+{
+    TestMainQueue mainQueue;
+    EventBus bus;
+    Recorder recorder;
+    // Two events share one record type: each subscriber sees only its own.
+    auto started = DC::Events::subscribe<EventName::DragSessionStarted>(
+        bus, [&](const DTO::DragSessionDTO& r) { recorder.add(std::string("started:") + (r.hasFolders ? "f" : "-")); },
+        Delivery::BusQueue);
+    auto ended = DC::Events::subscribe<EventName::DragSessionEnded>(
+        bus, [&](const DTO::DragSessionDTO& r) { recorder.add(std::string("ended:") + (r.hasBackup ? "b" : "-")); },
+        Delivery::BusQueue);
+    auto backups = DC::Events::subscribe<EventName::BackupListUpdate>(
+        bus, [&] { recorder.add("backups"); }, Delivery::MainThread);
+
+    DC::Events::publish<EventName::DragSessionStarted>(bus, DTO::DragSessionDTO{true, false});
+    auto record = std::make_shared<DTO::DragSessionDTO>();
+    record->hasBackup = true;
+    DC::Events::publish<EventName::DragSessionEnded>(bus, record);
+    DC::Events::publish<EventName::BackupListUpdate>(bus);
+    flush(bus);
+    EXPECT_EQ(recorder.get(), (std::vector<std::string>{"started:f", "ended:b"}));
+    EXPECT_EQ(mainQueue.pumpOnce(), 1);
+    EXPECT_EQ(recorder.get().back(), "backups");
+}
+
+TEST(TypedEvents, AnUntypedPushWithoutItsRecordReachesNoTypedSubscriber)
+{
+    EventBus bus;
+    Recorder recorder;
+    auto shown = DC::Events::subscribe<EventName::DisplayUpdate>(
+        bus, [&](const DTO::EventDisplayDTO& r) { recorder.add(r.text); }, Delivery::BusQueue);
+    bus.pushEvent(EventName::DisplayUpdate, nullptr);
+    bus.pushEvent(EventName::DisplayUpdate, display("shown"));
+    flush(bus);
+    EXPECT_EQ(recorder.get(), (std::vector<std::string>{"shown"}));
+}
+
+TEST(TypedEvents, SubscriptionGoneWhileItsMainThreadDeliveryIsQueuedReceivesNothing)
+{
+    TestMainQueue mainQueue;
+    EventBus bus;
+    Recorder recorder;
+    auto gone = DC::Events::subscribe<EventName::DisplayUpdate>(
+        bus, [&](const DTO::EventDisplayDTO& r) { recorder.add("gone:" + r.text); }, Delivery::MainThread);
+    auto kept = DC::Events::subscribe<EventName::DisplayUpdate>(
+        bus, [&](const DTO::EventDisplayDTO& r) { recorder.add("kept:" + r.text); }, Delivery::MainThread);
+    DTO::EventDisplayDTO record;
+    record.text = "1";
+    DC::Events::publish<EventName::DisplayUpdate>(bus, record);
+    flush(bus); // both main-thread deliveries are queued now
+    gone.reset();
+    EXPECT_FALSE(gone.isActive());
+    EXPECT_EQ(mainQueue.pumpOnce(), 2);
+    EXPECT_EQ(recorder.get(), (std::vector<std::string>{"kept:1"}));
+}
+
+TEST(TypedEvents, SubscriptionGoneWhileItsBusDeliveryIsQueuedReceivesNothing)
+{
+    EventBus bus;
+    Recorder recorder;
+    std::promise<void> blocking;
+    std::promise<void> release;
+    // Holds the bus queue, so that the push below stays queued.
+    auto blocker = DC::Events::subscribe<EventName::PedalPanelEvent202>(
+        bus,
+        [&, future = release.get_future().share()] {
+            blocking.set_value();
+            future.wait();
+        },
+        Delivery::BusQueue);
+    auto gone = std::make_unique<Subscription>(DC::Events::subscribe<EventName::CopyBufferUpdated>(
+        bus, [&](const DTO::CopyBufferUpdatedDTO&) { recorder.add("gone"); }, Delivery::BusQueue));
+    DC::Events::publish<EventName::PedalPanelEvent202>(bus);
+    blocking.get_future().wait();
+    DC::Events::publish<EventName::CopyBufferUpdated>(bus, DTO::CopyBufferUpdatedDTO{true});
+    gone.reset();
+    release.set_value();
+    blocker.reset();
+    flush(bus);
+    EXPECT_TRUE(recorder.get().empty());
+}
+
+TEST(TypedEvents, EndingASubscriptionWaitsForItsRunningCallbackButNotForItself)
+{
+    EventBus bus;
+    std::promise<void> inside;
+    std::promise<void> finish;
+    std::atomic<bool> finished{false};
+    auto running = DC::Events::subscribe<EventName::DeviceStartLoadPreset>(
+        bus,
+        [&, future = finish.get_future().share()] {
+            inside.set_value();
+            future.wait();
+            finished = true;
+        },
+        Delivery::BusQueue);
+    DC::Events::publish<EventName::DeviceStartLoadPreset>(bus);
+    inside.get_future().wait();
+    std::thread releaser([&] { finish.set_value(); });
+    running.reset(); // returns only once the callback is over
+    EXPECT_TRUE(finished);
+    releaser.join();
+
+    // A callback may end its own subscription.
+    Subscription self;
+    int count = 0;
+    self = DC::Events::subscribe<EventName::NewEditorPanelClearCache>(
+        bus,
+        [&] {
+            ++count;
+            self.reset();
+        },
+        Delivery::BusQueue);
+    DC::Events::publish<EventName::NewEditorPanelClearCache>(bus);
+    DC::Events::publish<EventName::NewEditorPanelClearCache>(bus);
+    flush(bus);
+    EXPECT_EQ(count, 1);
+}
+
+TEST(TypedEvents, SubscriptionMovesAndMayOutliveItsBus)
+{
+    Recorder recorder;
+    Subscription outer;
+    {
+        EventBus bus;
+        auto first = DC::Events::subscribe<EventName::TimeFormatUpdated>(
+            bus, [&](const DTO::TimeFormatUpdated& r) { recorder.add(std::to_string(r.displayModeIndex)); },
+            Delivery::BusQueue);
+        Subscription moved(std::move(first));
+        EXPECT_FALSE(first.isActive());
+        EXPECT_TRUE(moved.isActive());
+        DC::Events::publish<EventName::TimeFormatUpdated>(bus, DTO::TimeFormatUpdated{nullptr, 3});
+        flush(bus);
+        outer = std::move(moved);
+        DC::Events::publish<EventName::TimeFormatUpdated>(bus, DTO::TimeFormatUpdated{nullptr, 4});
+        flush(bus);
+    }
+    EXPECT_TRUE(outer.isActive());
+    outer.reset(); // the bus is gone: nothing to remove, nothing breaks
+    EXPECT_EQ(recorder.get(), (std::vector<std::string>{"3", "4"}));
+}
+
+TEST(TypedEvents, MessagesOfSeveralEventsAreReadAsTheirOwnRecordOnly)
+{
+    EventBus bus;
+    std::mutex mutex;
+    std::vector<Message> seen;
+    std::promise<void> both;
+    auto all = DC::Events::subscribeMessages(
+        bus, {EventName::PresetSelection, EventName::WriteButtonState},
+        [&](const Message& message) {
+            std::lock_guard lock(mutex);
+            seen.push_back(message);
+            if (seen.size() == 2)
+                both.set_value();
+        },
+        Delivery::BusQueue);
+    DC::Events::publish<EventName::PresetSelection>(bus, DTO::PresetSelectedDTO{nullptr, 12});
+    DC::Events::publish<EventName::WriteButtonState>(bus, DTO::WriteButtonStateDTO{nullptr, true});
+    ASSERT_EQ(both.get_future().wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(seen[0].id(), 33);
+    EXPECT_EQ(seen[0].record<EventName::PresetSelection>().index, 12);
+    EXPECT_TRUE(seen[1].record<EventName::WriteButtonState>().isEnabled);
+    EXPECT_FALSE(seen[1].is<EventName::PresetSelection>());
+    EXPECT_THROW(seen[1].record<EventName::PresetSelection>(), std::logic_error);
+}
+
+} // namespace Typed

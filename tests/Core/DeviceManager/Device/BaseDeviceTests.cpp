@@ -124,21 +124,21 @@ TEST_F(RuvennaFixture, ScriptedSequencePublishesItsEventsInOrder)
     EXPECT_EQ(without2(ids), (std::vector<int>{401, 5, 18, 3})); // 18: "Bypass" of the preset is on
     EXPECT_EQ(ids.back(), 2);
     EXPECT_EQ(device->takeCalls(), (std::vector<std::string>{"transfer:2"}));
-    const auto preset = events.as<DeviceEvents::CurrentPresetRecord>(events.of(3).front());
+    const auto preset = events.as<EventName::CurrentPresetUpdate>(events.of(3).front());
     EXPECT_EQ(PresetOps::number(*preset.preset), 2);
     EXPECT_FALSE(preset.isChanged);
-    const auto state = events.as<DeviceEvents::CurrentStateRecord>(events.of(2).front());
+    const auto state = events.as<EventName::CurrentStateUpdate>(events.of(2).front());
     EXPECT_TRUE(state.needReload);
     EXPECT_EQ(state.device, device);
     events.clear();
 
     device->setCurrentStateParameter("Echo Level", 50, Source::APP);
     EXPECT_EQ(events.ids(), (std::vector<int>{6, 12}));
-    const auto added = events.as<DeviceEvents::HistoryAddedRecord>(events.of(6).front());
+    const auto added = events.as<EventName::SingleHistoryAdded>(events.of(6).front());
     EXPECT_EQ(added.entry.name, "Echo Level");
     EXPECT_EQ(added.entry.finalValue, 50);
     EXPECT_EQ(added.entry.presetNumber, 2);
-    const auto parameter = events.as<DeviceEvents::SingleParameterRecord>(events.of(12).front());
+    const auto parameter = events.as<EventName::SingleParamaterUpdated>(events.of(12).front());
     EXPECT_EQ(parameter.name, "Echo Level");
     EXPECT_EQ(parameter.value, 50);
     EXPECT_EQ(parameter.source, Source::APP);
@@ -149,7 +149,7 @@ TEST_F(RuvennaFixture, ScriptedSequencePublishesItsEventsInOrder)
 
     device->setCurrentStateParameter("Echo Level", 60, Source::APP); // folds into the last entry
     EXPECT_EQ(events.ids(), (std::vector<int>{7, 12}));
-    const auto rewritten = events.as<DeviceEvents::HistoryRewritedRecord>(events.of(7).front());
+    const auto rewritten = events.as<EventName::SingleHistoryRewrited>(events.of(7).front());
     EXPECT_EQ(rewritten.index, 1);
     EXPECT_EQ(rewritten.entry.startValue, added.entry.startValue);
     EXPECT_EQ(rewritten.entry.finalValue, 60);
@@ -157,7 +157,7 @@ TEST_F(RuvennaFixture, ScriptedSequencePublishesItsEventsInOrder)
 
     device->markChanged(true);
     EXPECT_EQ(events.ids(), (std::vector<int>{401}));
-    EXPECT_TRUE(events.as<DTO::PresetChangedBadgeDTO>(events.of(401).front()).isChanged);
+    EXPECT_TRUE(events.as<EventName::PresetChangedBadgeUpdated>(events.of(401).front()).isChanged);
     events.clear();
     device->takeCalls();
 
@@ -167,7 +167,7 @@ TEST_F(RuvennaFixture, ScriptedSequencePublishesItsEventsInOrder)
     EXPECT_EQ(ids.back() == 5 || ids.back() == 2, true);
     EXPECT_EQ(count(ids, 5), 1);
     EXPECT_EQ(live("echo level"), 123);
-    const auto history = events.as<DeviceEvents::HistoryRecord>(events.of(5).front());
+    const auto history = events.as<EventName::PedalHistoryUpdate>(events.of(5).front());
     EXPECT_EQ(history.history.size(), 2u);
     EXPECT_TRUE(history.completion);
     EXPECT_EQ(device->getSelectedHistoryIndex(), 0);
@@ -212,7 +212,7 @@ TEST_F(RuvennaFixture, UpdatePresetInList)
             EXPECT_EQ(after, before);
         }
         if (!c.events.empty()) {
-            const auto list = events.as<DTO::DevicePresetListUpdatedDTO>(events.of(4).front());
+            const auto list = events.as<EventName::PresetListUpdate>(events.of(4).front());
             EXPECT_EQ(list.slotCount, 300);
             EXPECT_EQ(list.firstSlot, 0);
             EXPECT_EQ(list.reservedSlots, (std::vector<std::uint16_t>{127, 255}));
@@ -239,7 +239,7 @@ TEST(BaseDevice, ExportBufferReachesTheFileAndSurvivesAFailedWrite)
     const auto device = makeDevice(DC::Quor);
     const std::vector<std::uint8_t> bytes{0xF0, 0x00, 0x01, 0x55, 0xF7};
     device->notifyPatchOrBackupLoadedToVector("x.syx", bytes);
-    EXPECT_EQ(events.as<DTO::PatchOrBackupLoadedToVectorDTO>(events.of(602).front()).fileName, "x.syx");
+    EXPECT_EQ(events.as<EventName::DevicePresetLoadedToVector>(events.of(602).front()).fileName, "x.syx");
 
     EXPECT_FALSE(device->savePatchOrBackupVectorToFile("/nonexistent-dir/x.syx"));
     const std::string path = ::testing::TempDir() + "device-export.syx";
@@ -346,9 +346,9 @@ TEST(BaseDevice, KnobsMirrorTheirAssignedParameters)
     EXPECT_EQ(device->takeCalls(), (std::vector<std::string>{"hw:[1]Mix=" + std::to_string(max), "hw:[1]Param1=255"}));
     const auto updates = events.of(12);
     ASSERT_EQ(updates.size(), 2u);
-    EXPECT_EQ(events.as<DeviceEvents::SingleParameterRecord>(updates[0]).name, "[1]Param1");
-    EXPECT_TRUE(events.as<DeviceEvents::SingleParameterRecord>(updates[0]).isMirrored);
-    EXPECT_EQ(events.as<DeviceEvents::SingleParameterRecord>(updates[1]).name, "[1]Mix");
+    EXPECT_EQ(events.as<EventName::SingleParamaterUpdated>(updates[0]).name, "[1]Param1");
+    EXPECT_TRUE(events.as<EventName::SingleParamaterUpdated>(updates[0]).isMirrored);
+    EXPECT_EQ(events.as<EventName::SingleParamaterUpdated>(updates[1]).name, "[1]Mix");
 
     device->setCurrentStateParameter("[1]Param2", 0, Source::DEVICE); // moving Param2 moves the parameter
     EXPECT_EQ(device->getCurrentStateIDs().at("[1]mix"), 0);
@@ -395,7 +395,7 @@ TEST(BaseDevice, ExpressionAssignments)
     EXPECT_TRUE(quor->takeCalls().empty());
     const auto expression = events.of(15);
     ASSERT_EQ(expression.size(), 3u);
-    EXPECT_EQ(events.as<DeviceEvents::ExpressionRecord>(expression[1]).parameter.heel, 0);
+    EXPECT_EQ(events.as<EventName::SingleExpressionParamaterUpdated>(expression[1]).parameter.heel, 0);
 }
 
 // ---- current preset selection ----
@@ -436,7 +436,7 @@ TEST_F(RuvennaFixture, BlankSlotBecomesPresetWithItsNumber)
     EXPECT_EQ(device->getCurrentStatePtr()->getPresetName(), "Preset 12");
     const auto selected = events.of(33);
     ASSERT_EQ(selected.size(), 1u);
-    EXPECT_EQ(events.as<DTO::PresetSelectedDTO>(selected.front()).index, 12);
+    EXPECT_EQ(events.as<EventName::PresetSelection>(selected.front()).index, 12);
     events.clear();
     // The first accepted change clears the blank mark and announces the state.
     device->setCurrentStateParameter("Echo Level", 5, Source::APP);
@@ -517,9 +517,9 @@ TEST_F(RuvennaFixture, BecomingCurrentAnnouncesEverything)
     EXPECT_EQ(without2(ids), (std::vector<int>{18, 11, 5, 3}));
     EXPECT_EQ(count(ids, 2), 1);
     EXPECT_EQ(device->getActiveControl(), "none");
-    const auto editor = events.as<DeviceEvents::EditorInfoRecord>(events.of(11).front());
+    const auto editor = events.as<EventName::EditorInfoUpdated>(events.of(11).front());
     EXPECT_FALSE(editor.parameters.empty());
-    EXPECT_EQ(events.as<DTO::InterfaceInformationUpdatedDTO>(events.of(18).front()).values.at("Bypass"), 1);
+    EXPECT_EQ(events.as<EventName::InterfaceInformationUpdate>(events.of(18).front()).values.at("Bypass"), 1);
     device->setActiveControl("19");
     EXPECT_EQ(device->getActiveControl(), "none");
 }
@@ -548,7 +548,7 @@ TEST_F(RuvennaFixture, ChangesMadeOnThePedalAreRecordedAtTheNextAnnouncement)
     device->notifyCurrentState("two", false, false);
     const auto ids = events.ids();
     EXPECT_EQ(ids, (std::vector<int>{2, 6, 6}));
-    EXPECT_EQ(events.as<DeviceEvents::HistoryAddedRecord>(events.of(6)[0]).entry.name, "Mechanics");
+    EXPECT_EQ(events.as<EventName::SingleHistoryAdded>(events.of(6)[0]).entry.name, "Mechanics");
     EXPECT_EQ(device->takeCalls(), (std::vector<std::string>{"active:echo level"}));
     EXPECT_EQ(device->getActiveControl(), "echo level");
 }
@@ -562,8 +562,7 @@ TEST(BaseDevice, AnnouncementsKeepTheirOrder)
     const auto states = events.of(2);
     ASSERT_EQ(states.size(), 5u);
     for (int i = 0; i < 5; ++i)
-        EXPECT_EQ(events.as<DeviceEvents::CurrentStateRecord>(states[static_cast<std::size_t>(i)]).needReload,
-                  i % 2 == 0);
+        EXPECT_EQ(events.as<EventName::CurrentStateUpdate>(states[static_cast<std::size_t>(i)]).needReload, i % 2 == 0);
 }
 
 TEST(BaseDevice, OsmuthLedOverrides)
@@ -602,10 +601,10 @@ TEST(BaseDevice, JQDisplayTextAndKnobValues)
     auto slot = slotOf(*device, 3);
     device->mPresetList.set(3, slot);
     device->notifyCurrentState("jq", false, false);
-    const auto state = events.as<DeviceEvents::CurrentStateRecord>(events.of(2).front());
+    const auto state = events.as<EventName::CurrentStateUpdate>(events.of(2).front());
     EXPECT_EQ(state.state.at("[1]param1"), static_cast<int>(40.0f * 255.0f / static_cast<float>(max)));
     EXPECT_EQ(state.state.at("[2]param1"), 0);
     const auto display = events.of(17);
     ASSERT_EQ(display.size(), 1u);
-    EXPECT_EQ(events.as<DTO::EventDisplayDTO>(display.front()).text, "1B Slot 3");
+    EXPECT_EQ(events.as<EventName::DisplayUpdate>(display.front()).text, "1B Slot 3");
 }

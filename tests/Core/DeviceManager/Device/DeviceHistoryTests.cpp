@@ -87,7 +87,7 @@ TEST(DeviceHistory, SlotSnapshotHoldsTheChangedSlots)
     EXPECT_EQ(entry.changedPresets, (std::vector<std::uint16_t>{2, 4}));
     EXPECT_EQ(entry.presets.size(), 2u);
     EXPECT_EQ(entry.presets.at(4), *device->mPresetList.find(4));
-    EXPECT_EQ(events.as<DeviceEvents::HistoryAddedRecord>(events.of(6).front()).entry.changedPresets.size(), 2u);
+    EXPECT_EQ(events.as<EventName::SingleHistoryAdded>(events.of(6).front()).entry.changedPresets.size(), 2u);
 }
 
 TEST(DeviceHistory, TimeRulesOfTheLargeModels)
@@ -259,7 +259,7 @@ TEST(DeviceRestore, SelectsTheEntrysPresetAndSendsItsGlobals)
     device->selectHistory(0);
     const auto selectedEvents = events.of(33);
     ASSERT_EQ(selectedEvents.size(), 1u);
-    EXPECT_EQ(events.as<DTO::PresetSelectedDTO>(selectedEvents.front()).index, 1);
+    EXPECT_EQ(events.as<EventName::PresetSelection>(selectedEvents.front()).index, 1);
     EXPECT_EQ(device->getCurrentStatePtr()->mCurrentPresetNumber.load(), 1);
     const auto calls = device->takeCalls();
     EXPECT_NE(std::find(calls.begin(), calls.end(), "hw:Spillover=1"), calls.end());

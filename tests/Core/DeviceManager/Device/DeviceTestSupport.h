@@ -2,8 +2,8 @@
 
 #include "Core.h"
 #include "DeviceManager/BaseDevice.h"
-#include "DeviceManager/DeviceEventRecords.h"
 #include "DeviceManager/DeviceManager.h"
+#include "EventCenter/Events.h"
 #include "Json/Parsers/JSON_Parser.h"
 #include "Models/PedalPreset.h"
 #include "Models/PresetOperations.h"
@@ -23,7 +23,6 @@ namespace DeviceTest {
 
 using namespace std::chrono_literals;
 using DC::Events::EventName;
-using DC::Events::Payload;
 
 class IdleWatcher : public USBWatcher {
 public:
@@ -35,32 +34,28 @@ public:
 // that devices publish on its bus, and records every device event.
 class EventRecorder {
 public:
-    struct Event {
-        EventName name;
-        Payload payload;
-    };
+    using Event = DC::Events::Message;
 
     EventRecorder()
     {
         USBWatcher::setFactory([] { return std::make_unique<IdleWatcher>(); });
         manager = std::make_shared<DeviceManager>();
         previous = Core::Instance()->deviceManager.exchange(manager);
-        for (int id : {2, 3, 4, 5, 6, 7, 11, 12, 15, 17, 18, 33, 401, 601, 602}) {
-            const auto name = static_cast<EventName>(id);
-            // Deliveries may still run after the recorder is gone: they hold the store.
-            manager->eventBus.registerObserver(
-                name, this,
-                [store = store, name](Payload payload) {
-                    std::lock_guard lock(store->mutex);
-                    store->events.push_back({name, std::move(payload)});
-                    store->changed.notify_all();
-                },
-                false);
-        }
+        std::vector<EventName> names;
+        for (int id : {2, 3, 4, 5, 6, 7, 11, 12, 15, 17, 18, 33, 401, 601, 602})
+            names.push_back(static_cast<EventName>(id));
+        subscription = DC::Events::subscribeMessages(
+            manager->eventBus, names,
+            [store = store](const Event& event) {
+                std::lock_guard lock(store->mutex);
+                store->events.push_back(event);
+                store->changed.notify_all();
+            },
+            DC::Events::Delivery::BusQueue);
     }
     ~EventRecorder()
     {
-        manager->eventBus.removeObserver(this);
+        subscription.reset();
         Core::Instance()->deviceManager.store(previous);
         USBWatcher::setFactory({});
     }
@@ -81,14 +76,14 @@ public:
     {
         std::vector<int> out;
         for (const auto& event : settle())
-            out.push_back(static_cast<int>(event.name));
+            out.push_back(event.id());
         return out;
     }
     std::vector<Event> of(int id)
     {
         std::vector<Event> out;
         for (const auto& event : settle())
-            if (static_cast<int>(event.name) == id)
+            if (event.id() == id)
                 out.push_back(event);
         return out;
     }
@@ -99,10 +94,10 @@ public:
         store->events.clear();
     }
 
-    template <class Record>
-    static const Record& as(const Event& event)
+    template <EventName E>
+    static const DC::Events::RecordOf<E>& as(const Event& event)
     {
-        return *static_cast<const Record*>(event.payload.get());
+        return event.record<E>();
     }
 
     struct Store {
@@ -111,6 +106,7 @@ public:
         std::vector<Event> events;
     };
     std::shared_ptr<Store> store = std::make_shared<Store>();
+    DC::Events::Subscription subscription;
     std::shared_ptr<DeviceManager> manager;
     std::shared_ptr<DeviceManager> previous;
 };
