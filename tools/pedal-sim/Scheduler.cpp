@@ -2,11 +2,58 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <exception>
+#include <iostream>
 #include <mutex>
 #include <queue>
 #include <vector>
 
 namespace PedalSim {
+namespace {
+
+// A scheduler stopped by one of its own tasks cannot join its thread; the
+// thread is handed here and joined from another thread: at the next stop of
+// any scheduler, or when the process ends.
+class Reaper {
+public:
+    ~Reaper() { joinFinished(); }
+
+    void adopt(std::thread thread)
+    {
+        std::lock_guard lock(mutex_);
+        threads_.push_back(std::move(thread));
+    }
+    void joinFinished()
+    {
+        std::vector<std::thread> threads;
+        {
+            std::lock_guard lock(mutex_);
+            auto self = std::this_thread::get_id();
+            for (auto it = threads_.begin(); it != threads_.end();) {
+                if (it->get_id() == self) {
+                    ++it;
+                    continue;
+                }
+                threads.push_back(std::move(*it));
+                it = threads_.erase(it);
+            }
+        }
+        for (auto& thread : threads)
+            thread.join();
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<std::thread> threads_;
+};
+
+Reaper& reaper()
+{
+    static Reaper instance;
+    return instance;
+}
+
+} // namespace
 
 struct Scheduler::State {
     struct Item {
@@ -46,7 +93,10 @@ struct Scheduler::State {
             lock.unlock();
             try {
                 task();
+            } catch (const std::exception& e) {
+                std::cerr << "pedal-sim: a scheduled task failed: " << e.what() << "\n";
             } catch (...) {
+                std::cerr << "pedal-sim: a scheduled task failed\n";
             }
             task = nullptr;
             lock.lock();
@@ -59,7 +109,7 @@ struct Scheduler::State {
 };
 
 // The thread keeps the state alive, so a task may drop the scheduler's last owner.
-Scheduler::Scheduler() : state_(std::make_shared<State>()), thread_([state = state_] { state->run(); }) {}
+Scheduler::Scheduler() : state_(std::make_shared<State>()), thread_([state = state_] { state->run(); }) { reaper(); }
 
 Scheduler::~Scheduler() { stop(); }
 
@@ -83,10 +133,12 @@ void Scheduler::stop()
     state_->wake.notify_all();
     if (!thread_.joinable())
         return;
-    if (isCurrent())
-        thread_.detach();
-    else
-        thread_.join();
+    if (isCurrent()) {
+        reaper().adopt(std::move(thread_));
+        return;
+    }
+    thread_.join();
+    reaper().joinFinished();
 }
 
 std::uint64_t Scheduler::completed() const

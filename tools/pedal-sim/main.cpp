@@ -69,7 +69,8 @@ public:
             }
             if (out_)
                 out_->closePort();
-        } catch (...) {
+        } catch (const RtMidiError& e) {
+            std::cerr << "pedal-sim: closing the ports: " << e.getMessage() << "\n";
         }
     }
 
