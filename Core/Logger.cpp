@@ -22,7 +22,7 @@ Logger& Logger::getInstance()
 
 void Logger::addLog(LoggerTag, const std::string&) {}
 
-void Logger::addLog(LoggerTag, const std::string&, const std::vector<std::uint8_t>&) {}
+void Logger::addLog(LoggerTag, const std::string&, std::span<const std::uint8_t>) {}
 
 std::string Logger::getAll()
 {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <mutex>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -27,7 +28,8 @@ public:
 
     // Both forms keep nothing in this build, so the log window stays empty.
     void addLog(LoggerTag tag, const std::string& text);
-    void addLog(LoggerTag tag, const std::string& text, const std::vector<std::uint8_t>& bytes);
+    // The bytes are only read, and only when the entry is kept.
+    void addLog(LoggerTag tag, const std::string& text, std::span<const std::uint8_t> bytes);
 
     // Every entry; marks them all as read.
     std::string getAll();

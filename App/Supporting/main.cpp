@@ -16,13 +16,22 @@
 
 namespace {
 
-// The MIDI service chosen by the setting "midi/api": "alsa" (default) or "jack".
-// A service that cannot be reached leaves the scanner without ports; it says so.
+// The MIDI service chosen by the setting "midi/api": "alsa" (default) or "jack",
+// in any case. A service that cannot be reached leaves the scanner without
+// ports, and the back end says so in one line naming the setting and its file;
+// an unknown value opens no port either, and is reported here.
 void setUpMidi()
 {
     QSettings settings("Velmora", "Orvel");
-    const std::string api = settings.value("midi/api", "alsa").toString().toStdString();
-    MidiIO::setBackend(MidiIO::makeRtMidiBackend(MidiIO::rtMidiApiFromSetting(api)));
+    const QString value = settings.value("midi/api", "alsa").toString();
+    const QString where = "the setting midi/api in " + settings.fileName();
+    const auto api = MidiIO::rtMidiApiFromSetting(value.toStdString());
+    if (!api) {
+        qWarning().noquote() << "Unknown MIDI service \"" + value + "\" in " + where +
+                                    " (alsa or jack): no MIDI port is opened";
+        return;
+    }
+    MidiIO::setBackend(MidiIO::makeRtMidiBackend(*api, ("the MIDI service is chosen by " + where).toStdString()));
 }
 
 // Takes over the data of earlier builds, opens the store and hands its

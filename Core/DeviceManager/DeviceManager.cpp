@@ -31,7 +31,7 @@ const std::vector<std::vector<unsigned char>> defaultMessageIgnoreList = {
     {0xF0, 0x00, 0x01, 0x55, 0xFF, 0xFF, 0x21, 0xF7},
 };
 
-bool matchesPattern(const std::vector<unsigned char>& message, const std::vector<unsigned char>& pattern)
+bool matchesPattern(MidiIO::Bytes message, const std::vector<unsigned char>& pattern)
 {
     if (message.size() != pattern.size())
         return false;
@@ -59,11 +59,7 @@ std::string hex(unsigned value)
 }
 
 // Ports that the program's own MIDI clients add to the service's lists.
-bool isOwnPort(const std::string& name)
-{
-    return name.find("RtMidi Input Client") != std::string::npos ||
-           name.find("RtMidi Output Client") != std::string::npos;
-}
+bool isOwnPort(const std::string& name) { return MidiIO::isOwnPortName(name); }
 
 void debugText(const std::string& text) { Util::Logger::getInstance().addLog(Util::LoggerTag::Debug, text); }
 
@@ -598,8 +594,8 @@ bool DeviceManager::startScanerWorker()
         std::lock_guard lock(enumeratorMutex_);
         auto backend = MidiIO::backend();
         if (backend) {
-            inputEnumerator_ = backend->createInput("RtMidi Input Client", 100);
-            outputEnumerator_ = backend->createOutput("RtMidi Output Client");
+            inputEnumerator_ = backend->createInput(std::string(MidiIO::clientName), 100);
+            outputEnumerator_ = backend->createOutput(std::string(MidiIO::clientName));
         }
     }
     startScaner();
@@ -774,10 +770,7 @@ void DeviceManager::runPass(int pass)
             inputCount = inputEnumerator_->getPortCount();
         if (outputEnumerator_)
             outputCount = outputEnumerator_->getPortCount();
-        if (!inputEnumerator_ && !outputEnumerator_ && !reportedNoService_) {
-            reportedNoService_ = true;
-            log.opError_Info("No MIDI service: scanning no ports");
-        }
+        // Without enumerators the back end has said why in the log; passes go on with no ports.
     }
     if (stopped())
         return;
@@ -1120,34 +1113,30 @@ void DeviceManager::portResponse(const ConnectionEntry& entry, const std::string
 
 // ---- input
 
-void DeviceManager::inputCallback(double timeStamp, const std::vector<unsigned char>* message, void* userData)
+void DeviceManager::inputCallback(MidiInPort& input, MidiIO::Bytes message, double timeStamp)
 {
-    auto* port = static_cast<MidiInPort*>(userData);
-    if (!port)
-        return;
+    MidiInPort* port = &input;
     DeviceManager* manager = port->getDeviceManager();
     if (!manager || manager->inputDisabled_)
         return;
-    if (!message)
-        return;
-    std::vector<unsigned char> bytes = *message;
-    Util::Logger::getInstance().addLog(Util::LoggerTag::Midi,
-                                       "Received:", std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
-    if (!bytes.empty()) {
-        const unsigned char status = bytes.front();
+    Util::Logger::getInstance().addLog(Util::LoggerTag::Midi, "Received:", message);
+    if (!message.empty()) {
+        const unsigned char status = message.front();
         if (status >= 0xA0 && status <= 0xAF)
             return;
         if (status >= 0xB0 && status <= 0xBF && port->ignoreCC())
             return;
         if (status >= 0xF0) {
             for (const auto& pattern : defaultMessageIgnoreList) {
-                if (matchesPattern(bytes, pattern))
+                if (matchesPattern(message, pattern))
                     return;
             }
         }
     }
-    if (port->isEchoCommand(bytes))
+    if (port->isEchoCommand(message))
         return;
+    // The only copy: the bytes outlive the call on the input queue.
+    std::vector<unsigned char> bytes(message.begin(), message.end());
     std::string key = port->address().hash();
     manager->inputQueue_.async([manager, port, key = std::move(key), bytes = std::move(bytes), timeStamp] {
         manager->routeQueued(port, key, bytes, timeStamp);

@@ -3,6 +3,7 @@
 #include "DataManager/DeviceType.h"
 #include "DeviceManager/ConnectionRequest.h"
 #include "DeviceManager/LoadingController.h"
+#include "DeviceManager/MidiDevice/MidiIO.h"
 #include "DispatchQueue/DispatchQueue.h"
 #include "EventCenter/EventBus.h"
 #include "MidiLogger/MidiLogger.h"
@@ -30,11 +31,6 @@ enum class Source : std::int32_t;
 namespace DC {
 class BaseDevice;
 }
-
-namespace MidiIO {
-class Input;
-class Output;
-} // namespace MidiIO
 
 struct DeviceManagerSettings {
     using Factory =
@@ -143,7 +139,7 @@ public:
     int touchIndex() const { return touchIndex_.load(); }
 
     // ---- input ----
-    static void inputCallback(double timeStamp, const std::vector<unsigned char>* message, void* userData);
+    static void inputCallback(MidiInPort& port, MidiIO::Bytes message, double timeStamp);
     void processInput(double timeStamp, const std::vector<unsigned char>& message,
                       const std::shared_ptr<MidiInPort>& port);
     bool isInputDisabled() const { return inputDisabled_.load(); }
@@ -198,7 +194,6 @@ private:
     std::mutex enumeratorMutex_;
     std::unique_ptr<MidiIO::Input> inputEnumerator_;
     std::unique_ptr<MidiIO::Output> outputEnumerator_;
-    bool reportedNoService_ = false;
 
     std::mutex scannerLock_; // starting and stopping the threads
     std::shared_ptr<std::thread> scanner_;

@@ -14,7 +14,8 @@ TEST(TextLog, AddingKeepsNothingSoTheWindowStaysEmpty)
     auto& log = Util::Logger::getInstance();
     EXPECT_EQ(&log, &Util::Logger::getInstance());
     log.addLog(Util::LoggerTag::Debug, "debug line");
-    log.addLog(Util::LoggerTag::Midi, "midi", {0xF0, 0x7E, 0xF7});
+    const std::uint8_t frame[] = {0xF0, 0x7E, 0xF7};
+    log.addLog(Util::LoggerTag::Midi, "midi", frame);
     EXPECT_EQ(log.getAll(), "");
     EXPECT_EQ(log.getLast(), "");
     log.addLog(Util::LoggerTag::Debug, "later");

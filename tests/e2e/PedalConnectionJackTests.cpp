@@ -40,11 +40,10 @@ public:
     void connectionStateChanged(DeviceConnectionState) override {}
 };
 
-void route(double, const std::vector<unsigned char>* message, void* user)
+void route(MidiInPort& port, MidiIO::Bytes message, double)
 {
-    auto* port = static_cast<MidiInPort*>(user);
-    if (message && !message->empty() && (*message)[0] == 0xF0 && !port->isEchoCommand(*message))
-        port->push(*message);
+    if (!message.empty() && message[0] == 0xF0 && !port.isEchoCommand(message))
+        port.push(std::vector<unsigned char>(message.begin(), message.end()));
 }
 
 int findPort(MidiIO::Port& port, const std::string& name, std::string& fullName)

@@ -3,7 +3,9 @@
 #include "Scheduler.h"
 
 #include <algorithm>
+#include <exception>
 #include <future>
+#include <iostream>
 #include <mutex>
 #include <stdexcept>
 #include <utility>
@@ -197,8 +199,11 @@ void Pair::toEngine(const Message& message) const
         input->hasLast = true;
         auto callback = input->callback; // the callback may replace itself
         try {
-            callback(stamp, message);
+            callback(MidiIO::Bytes(message), stamp);
+        } catch (const std::exception& e) {
+            std::cerr << "virtual MIDI: an input callback failed, message dropped: " << e.what() << "\n";
         } catch (...) {
+            std::cerr << "virtual MIDI: an input callback failed, message dropped\n";
         }
     }
 }
@@ -333,7 +338,7 @@ public:
         std::lock_guard lock(mutex_);
         return pair_ != nullptr;
     }
-    bool sendMessage(const Message& message) override
+    bool sendMessage(MidiIO::Bytes bytes) override
     {
         std::shared_ptr<Pair> pair;
         {
@@ -344,7 +349,7 @@ public:
             report(ErrorType::InvalidUse, "no port is open");
             return false;
         }
-        if (message.empty()) {
+        if (bytes.empty()) {
             report(ErrorType::Warning, "the message is empty");
             return false;
         }
@@ -352,7 +357,7 @@ public:
             report(ErrorType::DriverError, "the port is gone");
             return false;
         }
-        hub_->scheduler.post([pair, message] { pair->toPedals(message); });
+        hub_->scheduler.post([pair, message = Message(bytes.begin(), bytes.end())] { pair->toPedals(message); });
         return true;
     }
 
@@ -369,6 +374,9 @@ VirtualMidi::~VirtualMidi()
 {
     for (auto id : hub_->ids())
         hub_->remove(id);
+    // Joined here, so the scheduler never ends on its own thread through an
+    // engine port that outlives this service.
+    hub_->scheduler.stop();
 }
 
 std::string VirtualMidi::name() const { return "virtual"; }

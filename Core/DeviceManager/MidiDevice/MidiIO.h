@@ -2,12 +2,17 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
-// The one seam between the engine and a MIDI service. The application runs it
-// over RtMidi (ALSA or JACK); unit tests run it over an in-process back end.
-// Nothing here throws: problems go to the error callback and to return values.
+// The one seam between the engine and a MIDI service. Every back end has this
+// shape: RtMidi over ALSA or JACK (the application's), the in-process one the
+// tests and the simulator use, and the dummy that opens nothing, which serves
+// while no other is installed. Nothing here throws: problems go to the error
+// callback and to return values.
 namespace MidiIO {
 
 enum class ErrorType {
@@ -25,9 +30,20 @@ enum class ErrorType {
 };
 
 using Message = std::vector<unsigned char>;
-// Time stamp in seconds since the previous message, and the message bytes.
-using InputCallback = std::function<void(double timeStamp, const Message& message)>;
+// Bytes lent for the length of a call; a callee that keeps them copies them.
+using Bytes = std::span<const unsigned char>;
+// The message bytes and the time stamp in seconds since the previous message.
+using InputCallback = std::function<void(Bytes message, double timeStamp)>;
 using ErrorCallback = std::function<void(ErrorType type, const std::string& text)>;
+
+// The name the application's own clients and ports carry on the service.
+inline constexpr std::string_view clientName = "Orvel";
+inline constexpr std::string_view inputPortName = "Orvel Input";
+inline constexpr std::string_view outputPortName = "Orvel Output";
+// True for a name in a service's port list that belongs to one of this
+// program's clients ("Orvel:…" on ALSA and JACK, "Orvel-01:…" for further JACK
+// clients of the same name).
+bool isOwnPortName(std::string_view name);
 
 class Port {
 public:
@@ -44,6 +60,8 @@ public:
 class Input : public Port {
 public:
     virtual void ignoreTypes(bool sysex, bool timing, bool sensing) = 0;
+    // Called on the back end's own thread. Replacing or cancelling the callback
+    // waits for a call in progress, unless done from inside it.
     virtual void setCallback(InputCallback callback) = 0;
     virtual void cancelCallback() = 0;
 };
@@ -51,28 +69,36 @@ public:
 class Output : public Port {
 public:
     // False when the message could not be handed to the service.
-    virtual bool sendMessage(const Message& message) = 0;
+    virtual bool sendMessage(Bytes message) = 0;
 };
 
 class Backend {
 public:
     virtual ~Backend() = default;
     virtual std::string name() const = 0;
-    // Empty when the service cannot be reached (no ALSA sequencer, no JACK server).
+    // Empty when the service cannot be reached (no ALSA sequencer, no JACK
+    // server); the back end then says why in the engine log.
     virtual std::unique_ptr<Input> createInput(const std::string& clientName, unsigned queueLimit) = 0;
     virtual std::unique_ptr<Output> createOutput(const std::string& clientName) = 0;
 };
 
 enum class RtMidiApi { Alsa, Jack };
 
-// RtMidi over the chosen API.
-std::shared_ptr<Backend> makeRtMidiBackend(RtMidiApi api);
-// "jack" chooses JACK; anything else ALSA.
-RtMidiApi rtMidiApiFromSetting(const std::string& value);
+// RtMidi over the chosen API, never another one: asking for JACK while no JACK
+// server runs gives no ports and one error line in the engine log, ending with
+// the hint in brackets (where the user chooses the service) when one is given.
+std::shared_ptr<Backend> makeRtMidiBackend(RtMidiApi api, std::string hint = {});
+// "alsa" or "jack", in any case, with blanks around it ignored; empty for any other text.
+std::optional<RtMidiApi> rtMidiApiFromSetting(std::string_view value);
 
-// The back end the engine opens its ports on. Set by the application (or a
-// test) before the engine starts; defaults to RtMidi over ALSA.
+// A back end with no ports, which opens nothing. Its first use says once, in
+// the engine log, that no MIDI back end is installed.
+std::shared_ptr<Backend> makeDummyBackend();
+
+// Installs the back end the engine opens its ports on, before the engine
+// starts; an empty one stands for a fresh dummy (see makeDummyBackend).
 void setBackend(std::shared_ptr<Backend> backend);
+// The installed back end, else the dummy.
 std::shared_ptr<Backend> backend();
 
 } // namespace MidiIO

@@ -114,7 +114,7 @@ std::vector<std::shared_ptr<MidiDevice>> MidiPort::devices() const
 MidiInPort::MidiInPort(PortAddress address) : MidiPort(MidiPortDirection::Input, std::move(address))
 {
     if (auto backend = MidiIO::backend())
-        input_ = backend->createInput("RtMidi Input Client", 100);
+        input_ = backend->createInput(std::string(MidiIO::clientName), 100);
 }
 
 MidiInPort::~MidiInPort()
@@ -132,12 +132,12 @@ bool MidiInPort::registerCallback(Callback callback, DeviceManager* manager)
         if (!input_ || address_.index < 0)
             return false;
         input_->ignoreTypes(false, false, true);
-        if (!input_->openPort(static_cast<unsigned>(address_.index), "RtMidi Input"))
+        if (!input_->openPort(static_cast<unsigned>(address_.index), std::string(MidiIO::inputPortName)))
             return false;
-        input_->setCallback([this, callback](double timeStamp, const MidiIO::Message& message) {
-            if (callback)
-                callback(timeStamp, &message, this);
-        });
+        if (callback)
+            input_->setCallback([this, callback = std::move(callback)](MidiIO::Bytes message, double timeStamp) {
+                callback(*this, message, timeStamp);
+            });
         return true;
     } catch (...) {
         return false;
@@ -153,14 +153,15 @@ void MidiInPort::setEchoCommand(std::uint16_t, const std::vector<unsigned char>&
     echoes_.push_back({now, frame});
 }
 
-bool MidiInPort::isEchoCommand(const std::vector<unsigned char>& message)
+bool MidiInPort::isEchoCommand(MidiIO::Bytes message)
 {
     try {
         const auto now = SteadyClock::now();
         std::lock_guard lock(portMutex_);
         while (!echoes_.empty() && now - echoes_.front().at > echoLifetime_)
             echoes_.pop_front();
-        auto it = std::find_if(echoes_.begin(), echoes_.end(), [&](const Echo& echo) { return echo.bytes == message; });
+        auto it = std::find_if(echoes_.begin(), echoes_.end(),
+                               [&](const Echo& echo) { return std::ranges::equal(echo.bytes, message); });
         if (it == echoes_.end())
             return false;
         echoes_.erase(it);
@@ -260,13 +261,14 @@ MidiOutPort::MidiOutPort(PortAddress address) : MidiPort(MidiPortDirection::Outp
 {
     auto backend = MidiIO::backend();
     if (backend)
-        output_ = backend->createOutput("RtMidi Output Client");
+        output_ = backend->createOutput(std::string(MidiIO::clientName));
     if (!output_) {
         errorCallback(MidiIO::ErrorType::DriverError, "the MIDI service cannot be reached");
         return;
     }
     output_->setErrorCallback([this](MidiIO::ErrorType type, const std::string& text) { errorCallback(type, text); });
-    if (address_.index < 0 || !output_->openPort(static_cast<unsigned>(address_.index), "RtMidi Output")) {
+    if (address_.index < 0 ||
+        !output_->openPort(static_cast<unsigned>(address_.index), std::string(MidiIO::outputPortName))) {
         std::lock_guard lock(errorMutex_);
         if (!lastError_)
             lastError_ = MidiPortError{MidiIO::ErrorType::InvalidParameter, "the port could not be opened"};
@@ -304,10 +306,9 @@ std::optional<MidiPortError> MidiOutPort::getLastError() const
 void MidiOutPort::send(const std::vector<unsigned char>& message)
 {
     try {
-        const std::vector<unsigned char> copy = message;
         std::lock_guard lock(globalMidiSync());
         if (output_)
-            output_->sendMessage(copy);
+            output_->sendMessage(message);
     } catch (...) {
     }
 }

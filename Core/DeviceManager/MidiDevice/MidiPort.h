@@ -83,8 +83,9 @@ protected:
 
 class MidiInPort : public MidiPort {
 public:
-    // Time stamp in seconds, the message bytes, and the port as user data.
-    using Callback = void (*)(double timeStamp, const std::vector<unsigned char>* message, void* userData);
+    // The port the message came in on, its bytes (lent for the call) and its
+    // time stamp in seconds; called on the back end's thread.
+    using Callback = std::function<void(MidiInPort& port, MidiIO::Bytes message, double timeStamp)>;
     using SteadyClock = std::chrono::steady_clock;
 
     // How long an expected echo is kept: pedals that do not echo leave no
@@ -103,7 +104,7 @@ public:
     DeviceManager* getDeviceManager() const { return manager_; }
 
     void setEchoCommand(std::uint16_t fidpid, const std::vector<unsigned char>& frame);
-    bool isEchoCommand(const std::vector<unsigned char>& message);
+    bool isEchoCommand(MidiIO::Bytes message);
     std::size_t echoCount() const;
 
     void setCCIgnoreTimeout(unsigned milliseconds);

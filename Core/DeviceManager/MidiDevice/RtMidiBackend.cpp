@@ -1,8 +1,14 @@
 #include "DeviceManager/MidiDevice/MidiIO.h"
 
+#include "Logger.h"
+#include "MidiLogger/MidiLogger.h"
+
 #include <RtMidi.h>
+#include <jack/jack.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <exception>
 #include <mutex>
 
 namespace MidiIO {
@@ -38,26 +44,65 @@ ErrorType toErrorType(RtMidiError::Type type)
 
 RtMidi::Api toRtApi(RtMidiApi api) { return api == RtMidiApi::Jack ? RtMidi::UNIX_JACK : RtMidi::LINUX_ALSA; }
 
+void logError(const std::string& text) { MidiLog::coreLog.opError(MidiLog::Operation::Info, text, {}); }
+
+// Whatever escaped a call into RtMidi, in words.
+std::string describeCurrentException()
+{
+    try {
+        throw;
+    } catch (const RtMidiError& e) {
+        return e.getMessage();
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return "an unknown exception";
+    }
+}
+
+// libjack prints its own complaints (a missing server among them) to the
+// standard error stream; they go to the debug text log instead, and the back
+// end says in one line of the engine log what they mean.
+void routeJackMessages()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        auto toDebugLog = [](const char* text) {
+            Util::Logger::getInstance().addLog(Util::LoggerTag::Debug, std::string("JACK: ") + (text ? text : ""));
+        };
+        jack_set_error_function(toDebugLog);
+        jack_set_info_function(toDebugLog);
+    });
+}
+
+// True when a JACK server answers, without starting one.
+bool jackServerRunning()
+{
+    routeJackMessages();
+    jack_status_t status{};
+    jack_client_t* client = jack_client_open("Orvel probe", JackNoStartServer, &status);
+    if (!client)
+        return false;
+    jack_client_close(client);
+    return true;
+}
+
+bool alsaSequencerPresent() { return access("/dev/snd/seq", R_OK | W_OK) == 0; }
+
 // Shared by both directions: RtMidi reports through an error callback (so it
-// does not throw for those problems), and any exception left is caught here.
+// does not throw for those problems); an exception left is caught and reported.
 template <typename Interface, typename Rt>
 class RtPort : public Interface {
 public:
     explicit RtPort(std::unique_ptr<Rt> rt) : rt_(std::move(rt)) { rt_->setErrorCallback(&RtPort::onError, this); }
-    ~RtPort() override
-    {
-        try {
-            rt_->closePort();
-        } catch (...) {
-        }
-    }
+    ~RtPort() override { closeRt(); }
 
     unsigned getPortCount() override
     {
         try {
             return rt_->getPortCount();
-        } catch (const RtMidiError& e) {
-            report(e.getType(), e.getMessage());
+        } catch (...) {
+            report(RtMidiError::UNSPECIFIED, describeCurrentException());
             return 0;
         }
     }
@@ -65,8 +110,8 @@ public:
     {
         try {
             return rt_->getPortName(index);
-        } catch (const RtMidiError& e) {
-            report(e.getType(), e.getMessage());
+        } catch (...) {
+            report(RtMidiError::UNSPECIFIED, describeCurrentException());
             return {};
         }
     }
@@ -79,19 +124,13 @@ public:
                 return false;
             }
             rt_->openPort(index, portName);
-        } catch (const RtMidiError& e) {
-            report(e.getType(), e.getMessage());
+        } catch (...) {
+            report(RtMidiError::UNSPECIFIED, describeCurrentException());
             return false;
         }
         return !failed_ && rt_->isPortOpen();
     }
-    void closePort() override
-    {
-        try {
-            rt_->closePort();
-        } catch (...) {
-        }
-    }
+    void closePort() override { closeRt(); }
     bool isPortOpen() const override { return rt_->isPortOpen(); }
     void setErrorCallback(ErrorCallback callback) override
     {
@@ -117,6 +156,15 @@ protected:
         static_cast<RtPort*>(self)->report(type, text);
     }
 
+    void closeRt()
+    {
+        try {
+            rt_->closePort();
+        } catch (...) {
+            logError("MIDI port not closed: " + describeCurrentException());
+        }
+    }
+
     std::unique_ptr<Rt> rt_;
     std::atomic<bool> failed_{false};
     std::mutex errorMutex_;
@@ -125,55 +173,62 @@ protected:
 
 class RtInput final : public RtPort<Input, RtMidiIn> {
 public:
-    using RtPort::RtPort;
-    ~RtInput() override { cancelCallback(); }
+    explicit RtInput(std::unique_ptr<RtMidiIn> rt) : RtPort(std::move(rt))
+    {
+        // RtMidi's callback stays in place for the input's life; the engine's
+        // own callback behind it is swapped under the lock.
+        rt_->setCallback(&RtInput::onMessage, this);
+    }
+    ~RtInput() override
+    {
+        cancelCallback();
+        closeRt();
+    }
 
     void ignoreTypes(bool sysex, bool timing, bool sensing) override { rt_->ignoreTypes(sysex, timing, sensing); }
     void setCallback(InputCallback callback) override
     {
-        try {
-            rt_->cancelCallback();
-        } catch (...) {
-        }
+        std::lock_guard lock(callbackMutex_);
         callback_ = std::move(callback);
-        try {
-            rt_->setCallback(&RtInput::onMessage, this);
-        } catch (const RtMidiError& e) {
-            report(e.getType(), e.getMessage());
-        }
     }
     void cancelCallback() override
     {
-        try {
-            rt_->cancelCallback();
-        } catch (...) {
-        }
+        std::lock_guard lock(callbackMutex_);
+        callback_ = nullptr;
     }
 
 private:
     static void onMessage(double timeStamp, std::vector<unsigned char>* message, void* self)
     {
         auto* input = static_cast<RtInput*>(self);
-        if (message && input->callback_) {
-            try {
-                input->callback_(timeStamp, *message);
-            } catch (...) {
-            }
+        if (!message)
+            return;
+        std::lock_guard lock(input->callbackMutex_);
+        if (!input->callback_)
+            return;
+        // The callback may replace itself: the running one is kept alive.
+        const InputCallback callback = input->callback_;
+        try {
+            callback(Bytes(*message), timeStamp);
+        } catch (...) {
+            logError("MIDI input callback failed, message dropped: " + describeCurrentException());
         }
     }
+
+    std::recursive_mutex callbackMutex_;
     InputCallback callback_;
 };
 
 class RtOutput final : public RtPort<Output, RtMidiOut> {
 public:
     using RtPort::RtPort;
-    bool sendMessage(const Message& message) override
+    bool sendMessage(Bytes message) override
     {
         failed_ = false;
         try {
-            rt_->sendMessage(&message);
-        } catch (const RtMidiError& e) {
-            report(e.getType(), e.getMessage());
+            rt_->sendMessage(message.data(), message.size());
+        } catch (...) {
+            report(RtMidiError::UNSPECIFIED, describeCurrentException());
             return false;
         }
         return !failed_;
@@ -182,62 +237,64 @@ public:
 
 class RtBackend final : public Backend {
 public:
-    explicit RtBackend(RtMidiApi api) : api_(api) {}
+    RtBackend(RtMidiApi api, std::string hint) : api_(api), hint_(std::move(hint)) {}
     std::string name() const override { return api_ == RtMidiApi::Jack ? "jack" : "alsa"; }
 
-    std::unique_ptr<Input> createInput(const std::string& clientName, unsigned queueLimit) override
+    std::unique_ptr<Input> createInput(const std::string& client, unsigned queueLimit) override
     {
-        try {
-            auto rt = std::make_unique<RtMidiIn>(toRtApi(api_), clientName, queueLimit);
-            if (rt->getCurrentApi() != toRtApi(api_))
-                return nullptr;
-            return std::make_unique<RtInput>(std::move(rt));
-        } catch (...) {
-            return nullptr;
-        }
+        return create<RtInput>([&] { return std::make_unique<RtMidiIn>(toRtApi(api_), client, queueLimit); });
     }
-    std::unique_ptr<Output> createOutput(const std::string& clientName) override
+    std::unique_ptr<Output> createOutput(const std::string& client) override
     {
-        try {
-            auto rt = std::make_unique<RtMidiOut>(toRtApi(api_), clientName);
-            if (rt->getCurrentApi() != toRtApi(api_))
-                return nullptr;
-            return std::make_unique<RtOutput>(std::move(rt));
-        } catch (...) {
-            return nullptr;
-        }
+        return create<RtOutput>([&] { return std::make_unique<RtMidiOut>(toRtApi(api_), client); });
     }
 
 private:
-    RtMidiApi api_;
-};
+    // Checked before RtMidi is asked: it would print its own complaint, and
+    // when it cannot have the API asked for it takes another one.
+    bool serviceReachable()
+    {
+        const bool reachable = api_ == RtMidiApi::Jack ? jackServerRunning() : alsaSequencerPresent();
+        if (!reachable && !reported_.exchange(true)) {
+            std::string line = api_ == RtMidiApi::Jack ? "No JACK server is running: no MIDI port is opened"
+                                                       : "No ALSA sequencer (/dev/snd/seq): no MIDI port is opened";
+            if (!hint_.empty())
+                line += " (" + hint_ + ")";
+            logError(line);
+        }
+        if (reachable)
+            reported_ = false;
+        return reachable;
+    }
 
-std::mutex backendMutex;
-std::shared_ptr<Backend>& currentBackend()
-{
-    static std::shared_ptr<Backend> instance;
-    return instance;
-}
+    template <typename Port, typename Make>
+    std::unique_ptr<Port> create(Make make)
+    {
+        if (!serviceReachable())
+            return nullptr;
+        try {
+            auto rt = make();
+            if (rt->getCurrentApi() != toRtApi(api_)) {
+                logError("RtMidi has no " + name() + " support: no MIDI port is opened");
+                return nullptr;
+            }
+            return std::make_unique<Port>(std::move(rt));
+        } catch (...) {
+            logError("The MIDI service refused a client: " + describeCurrentException());
+            return nullptr;
+        }
+    }
+
+    const RtMidiApi api_;
+    const std::string hint_;
+    std::atomic<bool> reported_{false};
+};
 
 } // namespace
 
-std::shared_ptr<Backend> makeRtMidiBackend(RtMidiApi api) { return std::make_shared<RtBackend>(api); }
-
-RtMidiApi rtMidiApiFromSetting(const std::string& value) { return value == "jack" ? RtMidiApi::Jack : RtMidiApi::Alsa; }
-
-void setBackend(std::shared_ptr<Backend> backend)
+std::shared_ptr<Backend> makeRtMidiBackend(RtMidiApi api, std::string hint)
 {
-    std::lock_guard lock(backendMutex);
-    currentBackend() = std::move(backend);
-}
-
-std::shared_ptr<Backend> backend()
-{
-    std::lock_guard lock(backendMutex);
-    auto& instance = currentBackend();
-    if (!instance)
-        instance = makeRtMidiBackend(RtMidiApi::Alsa);
-    return instance;
+    return std::make_shared<RtBackend>(api, std::move(hint));
 }
 
 } // namespace MidiIO

@@ -44,9 +44,9 @@ protected:
         in = hub.createInput("test", 100);
         out = hub.createOutput("test");
         in->ignoreTypes(false, false, true);
-        in->setCallback([this](double, const Message& m) {
+        in->setCallback([this](MidiIO::Bytes m, double) {
             std::lock_guard lock(mutex);
-            inbox.push_back(m);
+            inbox.emplace_back(m.begin(), m.end());
             arrived.notify_all();
         });
         ASSERT_TRUE(in->openPort(0, "in"));

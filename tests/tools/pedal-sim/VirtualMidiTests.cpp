@@ -28,9 +28,9 @@ struct Inbox {
     };
     MidiIO::InputCallback callback()
     {
-        return [this](double stamp, const Message& m) {
+        return [this](MidiIO::Bytes m, double stamp) {
             std::lock_guard lock(mutex);
-            entries.push_back({stamp, m, std::this_thread::get_id()});
+            entries.push_back({stamp, Message(m.begin(), m.end()), std::this_thread::get_id()});
             arrived.notify_all();
         };
     }
@@ -204,7 +204,7 @@ TEST(VirtualMidi, PedalsBehindAnInterfaceShareThePair)
     EXPECT_EQ(got[1].bytes, tessaly->identityReply());
 
     // The serial-number request reaches both; only the addressed model answers.
-    engine.out->sendMessage({0xF0, 0x00, 0x01, 0x55, 0x12, 0x02, 0x21, 0xF7});
+    engine.out->sendMessage(Message{0xF0, 0x00, 0x01, 0x55, 0x12, 0x02, 0x21, 0xF7});
     ASSERT_TRUE(engine.inbox.waitFor(3));
     midi.drain();
     ASSERT_EQ(engine.inbox.all().size(), 3u);
@@ -260,7 +260,7 @@ TEST(VirtualMidi, ClosingFromInsideTheCallbackIsSafe)
     auto out = midi.createOutput("engine");
     in->ignoreTypes(false, true, true);
     int calls = 0;
-    in->setCallback([&](double, const Message&) {
+    in->setCallback([&](MidiIO::Bytes, double) {
         ++calls;
         in->closePort();
         out->sendMessage(kIdentityRequest); // a send from the callback is queued, not run inline

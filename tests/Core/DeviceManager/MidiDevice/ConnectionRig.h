@@ -128,22 +128,22 @@ private:
 
 // What the device manager's input routing does with what arrives on a port.
 inline std::atomic<int> echoesDropped{0};
-inline void routeInput(double, const std::vector<unsigned char>* message, void* user)
+inline void routeInput(MidiInPort& port, MidiIO::Bytes bytes, double)
 {
-    auto* port = static_cast<MidiInPort*>(user);
-    if (!message || message->empty())
+    if (bytes.empty())
         return;
-    if (port->isEchoCommand(*message)) {
+    if (port.isEchoCommand(bytes)) {
         ++echoesDropped;
         return;
     }
-    const unsigned char status = (*message)[0];
+    const std::vector<unsigned char> message(bytes.begin(), bytes.end());
+    const unsigned char status = message[0];
     if (status == 0xF0)
-        port->push(*message);
-    else if ((status & 0xF0) == 0xB0 && !port->ignoreCC())
-        port->pushCC(*message);
+        port.push(message);
+    else if ((status & 0xF0) == 0xB0 && !port.ignoreCC())
+        port.pushCC(message);
     else if ((status & 0xF0) == 0xC0)
-        port->pushPatch(*message);
+        port.pushPatch(message);
 }
 
 inline int indexOf(const std::vector<std::string>& names, const std::string& name)

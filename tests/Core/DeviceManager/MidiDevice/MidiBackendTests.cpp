@@ -1,0 +1,186 @@
+#include "DeviceManager/MidiDevice/MidiIO.h"
+#include "DeviceManager/MidiDevice/MidiPort.h"
+
+#include "../DiscoveryTestSupport.h"
+#include "Core/MidiLogger/LogTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+using namespace DiscoveryTest;
+using MidiIO::RtMidiApi;
+
+namespace {
+
+// Sets an environment variable for one test and puts the old value back.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char* name, const char* value) : name_(name)
+    {
+        if (const char* old = std::getenv(name))
+            previous_ = old;
+        ::setenv(name, value, 1);
+    }
+    ~ScopedEnvironment()
+    {
+        if (previous_)
+            ::setenv(name_, previous_->c_str(), 1);
+        else
+            ::unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> previous_;
+};
+
+// Installs a back end for one test and leaves none installed afterwards.
+struct ScopedBackend {
+    explicit ScopedBackend(std::shared_ptr<MidiIO::Backend> backend) { MidiIO::setBackend(std::move(backend)); }
+    ~ScopedBackend() { MidiIO::setBackend(nullptr); }
+};
+
+std::vector<std::string> messagesContaining(const std::vector<MidiLog::MidiLogEntry>& records, const std::string& text)
+{
+    std::vector<std::string> found;
+    for (const auto& record : records)
+        if (record.message.find(text) != std::string::npos)
+            found.push_back(record.message);
+    return found;
+}
+
+} // namespace
+
+TEST(MidiBackend, ServiceSettingIsReadWithoutRegardToCase)
+{
+    const std::pair<const char*, std::optional<RtMidiApi>> cases[] = {
+        {"alsa", RtMidiApi::Alsa}, {"ALSA", RtMidiApi::Alsa},  {" Alsa\n", RtMidiApi::Alsa},
+        {"jack", RtMidiApi::Jack}, {"JaCk", RtMidiApi::Jack},  {"\tJACK ", RtMidiApi::Jack},
+        {"", std::nullopt},        {"pulse", std::nullopt},    {"jackd", std::nullopt},
+        {"ja ck", std::nullopt},   {"alsa jack", std::nullopt}};
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ(MidiIO::rtMidiApiFromSetting(text), expected) << '"' << text << '"';
+}
+
+TEST(MidiBackend, OwnPortsAreKnownByTheClientName)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"Orvel:Orvel Input 128:0", true}, // ALSA
+        {"Orvel:Orvel Output", true},      // JACK
+        {"Orvel-01:Orvel Input", true},    // JACK, a further client of the same name
+        {"Orvel-12:Orvel Output", true},   {"Orvel-:Orvel Input", false},
+        {"Orvel-1a:Orvel Input", false},   {"Orvelle:out", false},
+        {"Osmuth MIDI 1", false},          {"Orvel", false},
+        {"pedal-sim:Orvel Input", false},  {"", false}};
+    for (const auto& [name, own] : cases)
+        EXPECT_EQ(MidiIO::isOwnPortName(name), own) << name;
+}
+
+TEST(MidiBackend, WithoutAnInstalledBackEndNoPortOpensAndTheLogSaysSoOnce)
+{
+    MidiLogTest::RecordingLogger log;
+    MidiIO::setBackend(nullptr);
+    EXPECT_EQ(MidiIO::backend()->name(), "none");
+    {
+        DeviceManager manager(fastSettings());
+        const int touch = manager.touchIndex();
+        EXPECT_TRUE(waitUntil([&] { return manager.touchIndex() >= touch + 2; })) << "passes go on with no ports";
+        EXPECT_TRUE(manager.getDeviceList().empty());
+    }
+    // A port asked for by address opens nothing either.
+    EXPECT_EQ(MidiOutPort::makePort(PortAddress("Osmuth MIDI 1", 0)), nullptr);
+    MidiInPort in(PortAddress("Osmuth MIDI 1", 0));
+    EXPECT_FALSE(in.registerCallback([](MidiInPort&, MidiIO::Bytes, double) {}, nullptr));
+
+    EXPECT_EQ(messagesContaining(log.records, "No MIDI back end is installed").size(), 1u);
+    MidiIO::setBackend(nullptr);
+}
+
+TEST(MidiBackend, JackWithoutAServerIsAClearErrorAndNoOtherService)
+{
+    // A private server name that no server runs under.
+    ScopedEnvironment server("JACK_DEFAULT_SERVER", "orvel-test-no-server-here");
+    MidiLogTest::RecordingLogger log;
+    auto jack = MidiIO::makeRtMidiBackend(RtMidiApi::Jack, "the MIDI service is chosen by midi/api");
+    EXPECT_EQ(jack->name(), "jack");
+    EXPECT_EQ(jack->createInput(std::string(MidiIO::clientName), 100), nullptr);
+    EXPECT_EQ(jack->createOutput(std::string(MidiIO::clientName)), nullptr);
+
+    const auto lines = messagesContaining(log.records, "No JACK server is running");
+    ASSERT_EQ(lines.size(), 1u) << "said once, not per client";
+    EXPECT_NE(lines.front().find("(the MIDI service is chosen by midi/api)"), std::string::npos) << lines.front();
+    for (const auto& record : log.records) {
+        if (record.message.find("No JACK server") != std::string::npos) {
+            EXPECT_TRUE(record.isError);
+        }
+    }
+}
+
+TEST(MidiBackend, InputCallbackSeesTheBackEndsOwnBytes)
+{
+    // The port hands the back end's bytes through as they are, without a copy.
+    class Recorder final : public MidiIO::Backend {
+    public:
+        class In final : public MidiIO::Input {
+        public:
+            explicit In(Recorder& owner) : owner_(owner) {}
+            unsigned getPortCount() override { return 1; }
+            std::string getPortName(unsigned) override { return "Osmuth MIDI 1"; }
+            bool openPort(unsigned, const std::string& name) override
+            {
+                owner_.openedAs = name;
+                return true;
+            }
+            void closePort() override {}
+            bool isPortOpen() const override { return true; }
+            void setErrorCallback(MidiIO::ErrorCallback) override {}
+            void ignoreTypes(bool, bool, bool) override {}
+            void setCallback(MidiIO::InputCallback callback) override { owner_.callback = std::move(callback); }
+            void cancelCallback() override { owner_.callback = nullptr; }
+
+        private:
+            Recorder& owner_;
+        };
+        std::string name() const override { return "recorder"; }
+        std::unique_ptr<MidiIO::Input> createInput(const std::string& client, unsigned) override
+        {
+            clientName = client;
+            return std::make_unique<In>(*this);
+        }
+        std::unique_ptr<MidiIO::Output> createOutput(const std::string&) override { return nullptr; }
+
+        std::string clientName, openedAs;
+        MidiIO::InputCallback callback;
+    };
+    auto recorder = std::make_shared<Recorder>();
+    ScopedBackend installed(recorder);
+
+    const unsigned char* seen = nullptr;
+    std::size_t seenSize = 0;
+    double seenStamp = -1;
+    MidiInPort* seenPort = nullptr;
+    {
+        MidiInPort in(PortAddress("Osmuth MIDI 1", 0));
+        ASSERT_TRUE(in.registerCallback(
+            [&](MidiInPort& port, MidiIO::Bytes message, double stamp) {
+                seenPort = &port;
+                seen = message.data();
+                seenSize = message.size();
+                seenStamp = stamp;
+            },
+            nullptr));
+        EXPECT_EQ(recorder->clientName, "Orvel");
+        EXPECT_EQ(recorder->openedAs, "Orvel Input");
+        ASSERT_TRUE(recorder->callback);
+        const std::vector<unsigned char> frame{0xF0, 0x7E, 0x7F, 0x06, 0x02, 0xF7};
+        recorder->callback(frame, 0.25);
+        EXPECT_EQ(seen, frame.data());
+        EXPECT_EQ(seenSize, frame.size());
+        EXPECT_EQ(seenStamp, 0.25);
+        EXPECT_EQ(seenPort, &in);
+    }
+    EXPECT_FALSE(recorder->callback) << "the port cancels its callback when it goes";
+}
