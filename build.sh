@@ -16,6 +16,8 @@ PACKAGES=(
   libsqlite3-dev libusb-1.0-0-dev libcurl4-openssl-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
 )
+# jackd2: the JACK server of the README's "Trying it without a pedal" and of the tests.
+RUN_PACKAGES=(jackd2)
 TEST_PACKAGES=(jackd2 xvfb xauth)
 
 install_missing() {
@@ -35,7 +37,7 @@ jobs=$(nproc 2>/dev/null || echo 2)
 
 case "$mode" in
 run)
-  install_missing "${PACKAGES[@]}"
+  install_missing "${PACKAGES[@]}" "${RUN_PACKAGES[@]}"
   cmake -S . -B build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVEL_BUILD_TESTS=OFF
   cmake --build build/release --target orvel pedal-sim -j "$jobs"
   if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
@@ -52,18 +54,9 @@ test)
   export LSAN_OPTIONS="suppressions=$PWD/.ci/lsan.supp:print_suppressions=0"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
   export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
-  # The end-to-end tests talk to the pedal simulator through a JACK server:
-  # start a silent one for this run when none is up.
-  jack_pid=""
-  if ! jack_lsp >/dev/null 2>&1; then
-    jackd --no-realtime -d dummy >/tmp/orvel-jackd.log 2>&1 &
-    jack_pid=$!
-    for _ in $(seq 50); do jack_lsp >/dev/null 2>&1 && break; sleep 0.1; done
-  fi
-  status=0
-  ctest --test-dir build/test --output-on-failure -j "$jobs" "$@" || status=$?
-  [ -n "$jack_pid" ] && { kill "$jack_pid" 2>/dev/null || true; wait "$jack_pid" 2>/dev/null || true; }
-  exit $status
+  # The end-to-end tests start JACK servers of their own (jackd from jackd2),
+  # under private names: a server already running is never used.
+  exec ctest --test-dir build/test --output-on-failure -j "$jobs" "$@"
   ;;
 *)
   echo "usage: $0 run|test [args]" >&2

@@ -1,13 +1,17 @@
 #pragma once
 
-// What the JACK end-to-end tests share: whether a JACK server is there and
-// required, and the pedal-sim program as a child process.
+// What the JACK end-to-end tests share: a JACK server of their own (never one
+// that is already running, which may be a user's music session), whether JACK
+// is required, and the pedal-sim program as a child process.
 
 #include "DeviceManager/MidiDevice/MidiIO.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,7 +20,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -25,23 +28,125 @@ namespace e2e {
 
 using namespace std::chrono_literals;
 
-// CI sets ORVEL_REQUIRE_JACK=1: a missing server then fails instead of skipping.
+// CI sets ORVEL_REQUIRE_JACK=1: a missing server (or jackd program) then fails instead of skipping.
 inline bool jackRequired()
 {
     const char* value = std::getenv("ORVEL_REQUIRE_JACK");
     return value && std::string(value) == "1";
 }
 
+// True when the back end can open a client on the server the process uses.
 inline bool jackReachable(const std::shared_ptr<MidiIO::Backend>& backend)
 {
-    auto input = backend->createInput("Orvel probe", 100);
-    if (!input)
-        return false;
-    bool reported = false;
-    input->setErrorCallback([&reported](MidiIO::ErrorType, const std::string&) { reported = true; });
-    input->getPortCount();
-    return !reported;
+    return backend->createInput("Orvel probe", 100) != nullptr;
 }
+
+// Waits up to `limit` for the end of a child's output (it ended, or closed it).
+inline bool waitForEnd(int fd, std::chrono::milliseconds limit)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    char buffer[512];
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        if (left <= 0ms)
+            return false;
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, static_cast<int>(left.count())) <= 0)
+            return false;
+        if (read(fd, buffer, sizeof buffer) <= 0)
+            return true;
+    }
+}
+
+// A silent JACK server (dummy driver, no real-time) under a name of this
+// process's own, made the process's default server through
+// JACK_DEFAULT_SERVER, so that every client of the test, and the simulator it
+// starts, uses it. The name is set even when no server could be started, so no
+// test ever reaches another server. The server ends with the object, or with
+// the test process should it die first; it leaves no file behind.
+class PrivateJackServer {
+public:
+    PrivateJackServer() : name_("orvel-test-" + std::to_string(getpid()))
+    {
+        ::setenv("JACK_DEFAULT_SERVER", name_.c_str(), 1);
+        int fds[2];
+        if (pipe2(fds, O_CLOEXEC) != 0)
+            return;
+        const pid_t parent = getpid();
+        pid_ = fork();
+        if (pid_ == 0) {
+            // Ends with the test process.
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
+            if (getppid() != parent)
+                _exit(127);
+            dup2(fds[1], STDOUT_FILENO);
+            dup2(fds[1], STDERR_FILENO);
+            execlp("jackd", "jackd", "-n", name_.c_str(), "--no-realtime", "-d", "dummy", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        output_ = fds[0];
+        if (pid_ < 0) {
+            pid_ = -1;
+            return;
+        }
+        fcntl(output_, F_SETFL, O_NONBLOCK);
+        started_ = waitUntilServing(10s);
+    }
+    ~PrivateJackServer()
+    {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            if (!waitForEnd(output_, 10s))
+                kill(pid_, SIGKILL);
+            int status = 0;
+            waitpid(pid_, &status, 0);
+        }
+        if (output_ >= 0)
+            close(output_);
+    }
+    PrivateJackServer(const PrivateJackServer&) = delete;
+    PrivateJackServer& operator=(const PrivateJackServer&) = delete;
+
+    const std::string& name() const { return name_; }
+    // False when jackd is missing or did not come up.
+    bool started() const { return started_; }
+    // What jackd printed so far (its start-up lines, or why it failed).
+    const std::string& output() const { return printed_; }
+
+private:
+    // jackd prints no line once it serves; its request socket shows it does.
+    bool waitUntilServing(std::chrono::milliseconds limit)
+    {
+        const std::string socket = "/dev/shm/jack_" + name_ + "_" + std::to_string(getuid()) + "_0";
+        const auto end = std::chrono::steady_clock::now() + limit;
+        struct stat info {};
+        for (;;) {
+            if (stat(socket.c_str(), &info) == 0 && jackReachable(MidiIO::makeRtMidiBackend(MidiIO::RtMidiApi::Jack)))
+                return true;
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+            if (left <= 0ms)
+                return false;
+            // Wakes on jackd's output or its end, else looks again soon.
+            pollfd p{output_, POLLIN, 0};
+            if (poll(&p, 1, static_cast<int>(std::min<long long>(left.count(), 20))) > 0) {
+                char buffer[512];
+                const auto n = read(output_, buffer, sizeof buffer);
+                if (n == 0)
+                    return false; // it ended
+                if (n > 0)
+                    printed_.append(buffer, static_cast<std::size_t>(n));
+            }
+        }
+    }
+
+    std::string name_;
+    pid_t pid_ = -1;
+    int output_ = -1;
+    bool started_ = false;
+    std::string printed_;
+};
 
 // The simulator as a child process; ended with SIGTERM (SIGKILL if it hangs) on every path.
 class SimProcess {
@@ -49,7 +154,7 @@ public:
     explicit SimProcess(const std::vector<std::string>& args)
     {
         int fds[2];
-        if (pipe(fds) != 0)
+        if (pipe2(fds, O_CLOEXEC) != 0)
             return;
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
@@ -103,19 +208,15 @@ public:
         if (pid_ <= 0)
             return status_;
         kill(pid_, SIGTERM);
+        // Its output ends when it does.
+        const bool ended = out_ >= 0 && waitForEnd(out_, 5s);
+        if (!ended)
+            kill(pid_, SIGKILL);
         int status = 0;
-        for (int i = 0; i < 500; ++i) {
-            if (waitpid(pid_, &status, WNOHANG) == pid_) {
-                pid_ = -1;
-                if (WIFEXITED(status))
-                    status_ = WEXITSTATUS(status);
-                return status_;
-            }
-            std::this_thread::sleep_for(10ms);
-        }
-        kill(pid_, SIGKILL);
         waitpid(pid_, &status, 0);
         pid_ = -1;
+        if (ended && WIFEXITED(status))
+            status_ = WEXITSTATUS(status);
         return status_;
     }
 
