@@ -30,6 +30,12 @@ typedef struct DCError {
 
 DCError DCErrorMake(DCErrorType type);
 
+// The error of `type` whose description is the code's message followed by
+// `detail` (for the store: what the database itself said). Each distinct
+// description is kept for the rest of the program, so it too may be kept freely.
+// A null or empty detail gives DCErrorMake(type).
+DCError DCErrorMakeWithDetail(DCErrorType type, const char* detail);
+
 #ifdef __cplusplus
 }
 #endif

@@ -72,6 +72,9 @@ int main(int argc, char* argv[])
     QObject::connect(&app, &QCoreApplication::aboutToQuit, [&core] { core.terminate(); });
 
     const int status = app.exec();
+    // The engine has stopped (aboutToQuit): the store finishes its queued
+    // writes and leaves them all in the database file.
+    DataBase::shared().close();
     OSAL::removeMainThreadHook();
     return status;
 }

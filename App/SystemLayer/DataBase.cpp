@@ -2,6 +2,8 @@
 
 #include "SystemLayer/DefaultFolderProvider.h"
 
+#include "MidiLogger/MidiLogger.h"
+
 #include <sqlite3.h>
 
 #include <chrono>
@@ -184,21 +186,30 @@ DCError ok() { return DCErrorMake(DCErrorNone); }
 
 DCError noDatabase() { return DCErrorMake(DCErrorNoDatabase); }
 
+// The error of `type` that carries what went wrong: the database's own message
+// for a failure of SQLite, the exception's text otherwise.
+DCError failure(DCErrorType type, const std::exception& error)
+{
+    const bool fromDatabase = dynamic_cast<const SqlError*>(&error) != nullptr;
+    const std::string detail = (fromDatabase ? "SQLite: " : "") + std::string(error.what());
+    return DCErrorMakeWithDetail(type, detail.c_str());
+}
+
 // One write transaction, committed as a whole: 0, or 50 with nothing stored.
 DCError writeTransaction(sqlite3* db, const std::function<void()>& change)
 {
     try {
         exec(db, "BEGIN IMMEDIATE");
-    } catch (const std::exception&) {
-        return DCErrorMake(DCErrorUndefined);
+    } catch (const std::exception& error) {
+        return failure(DCErrorUndefined, error);
     }
     try {
         change();
         exec(db, "COMMIT");
         return ok();
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-        return DCErrorMake(DCErrorUndefined);
+        return failure(DCErrorUndefined, error);
     }
 }
 
@@ -210,7 +221,8 @@ enum class SchemaState { Empty, Matches, Differs, Unreadable };
 // cannot be read just now (locked, out of memory, no permission).
 bool isForeignFile(int code) { return code == SQLITE_NOTADB || code == SQLITE_CORRUPT; }
 
-SchemaState schemaState(sqlite3* db)
+// `failed` says why a file is unreadable.
+SchemaState schemaState(sqlite3* db, std::string& failed)
 {
     try {
         Statement version(db, "PRAGMA user_version");
@@ -239,7 +251,10 @@ SchemaState schemaState(sqlite3* db)
         }
         return SchemaState::Matches;
     } catch (const SqlError& error) {
-        return isForeignFile(error.code) ? SchemaState::Differs : SchemaState::Unreadable;
+        if (isForeignFile(error.code))
+            return SchemaState::Differs;
+        failed = "SQLite: " + std::string(error.what());
+        return SchemaState::Unreadable;
     }
 }
 
@@ -306,11 +321,13 @@ bool moveAside(const std::string& path)
     return true;
 }
 
-sqlite3* openFile(const std::string& path, bool create)
+// Null when the file cannot be opened; `failed` then says why.
+sqlite3* openFile(const std::string& path, bool create, std::string& failed)
 {
     sqlite3* db = nullptr;
     const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_FULLMUTEX;
-    if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
+    if (const int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr); rc != SQLITE_OK) {
+        failed = "SQLite: " + std::string(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
         sqlite3_close_v2(db);
         return nullptr;
     }
@@ -320,13 +337,15 @@ sqlite3* openFile(const std::string& path, bool create)
 
 // Opens a file of this schema. With `replaceOther`, a file of another schema
 // is moved aside and an empty one made in its place; without, it is refused.
-std::shared_ptr<Connection> openConnection(const std::string& path, bool replaceOther)
+// Null when the file cannot be used; `failed` then says why where the database
+// gave a reason.
+std::shared_ptr<Connection> openConnection(const std::string& path, bool replaceOther, std::string& failed)
 {
-    sqlite3* db = openFile(path, replaceOther);
+    sqlite3* db = openFile(path, replaceOther, failed);
     if (!db)
         return nullptr;
     auto connection = std::make_shared<Connection>(db, path);
-    SchemaState state = schemaState(db);
+    SchemaState state = schemaState(db, failed);
     if (state == SchemaState::Unreadable)
         return nullptr;
     if (state == SchemaState::Differs) {
@@ -335,11 +354,11 @@ std::shared_ptr<Connection> openConnection(const std::string& path, bool replace
         connection.reset();
         if (!moveAside(path))
             return nullptr;
-        db = openFile(path, true);
+        db = openFile(path, true, failed);
         if (!db)
             return nullptr;
         connection = std::make_shared<Connection>(db, path);
-        state = schemaState(db);
+        state = schemaState(db, failed);
         if (state != SchemaState::Empty)
             return nullptr;
     }
@@ -352,7 +371,8 @@ std::shared_ptr<Connection> openConnection(const std::string& path, bool replace
         if (state == SchemaState::Empty)
             createSchema(db);
         ensureListIndexes(db);
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        failed = "SQLite: " + std::string(error.what());
         return nullptr;
     }
     return connection;
@@ -452,17 +472,23 @@ public:
 
     void upsertPreset(const PresetRealmObject& preset)
     {
-        auto& update = statement(presetUpdate, "UPDATE " + quoted(kPresetTable) +
-                                                   " SET \"presetName\" = ?2, \"engine\" = ?3, \"json\" = ?4 "
-                                                   "WHERE \"uuid\" IS ?1");
-        bindPreset(update, preset);
-        update.run();
-        if (sqlite3_changes(db) > 0)
-            return;
-        auto& insert = statement(presetInsert, "INSERT INTO " + quoted(kPresetTable) + " (" + kPresetColumns +
-                                                   ") VALUES (?1, ?2, ?3, ?4)");
-        bindPreset(insert, preset);
-        insert.run();
+        if (!preset.uuid) {
+            // A key of null never conflicts, so the record without uuid is
+            // found by comparison.
+            auto& update = statement(presetUpdate, "UPDATE " + quoted(kPresetTable) +
+                                                       " SET \"presetName\" = ?2, \"engine\" = ?3, \"json\" = ?4 "
+                                                       "WHERE \"uuid\" IS NULL AND ?1 IS NULL");
+            bindPreset(update, preset);
+            update.run();
+            if (sqlite3_changes(db) > 0)
+                return;
+        }
+        auto& upsert = statement(presetUpsert, "INSERT INTO " + quoted(kPresetTable) + " (" + kPresetColumns +
+                                                   ") VALUES (?1, ?2, ?3, ?4) ON CONFLICT (\"uuid\") DO UPDATE SET "
+                                                   "\"presetName\" = excluded.\"presetName\", "
+                                                   "\"engine\" = excluded.\"engine\", \"json\" = excluded.\"json\"");
+        bindPreset(upsert, preset);
+        upsert.run();
     }
 
     void upsertNode(const NodeRealmObject& node, int depth = 0)
@@ -609,7 +635,7 @@ private:
     }
 
     sqlite3* db;
-    std::unique_ptr<Statement> presetUpdate, presetInsert, nodeUpdate, nodeInsert, nodeDelete;
+    std::unique_ptr<Statement> presetUpdate, presetUpsert, nodeUpdate, nodeInsert, nodeDelete;
     std::unique_ptr<Statement> childsDelete, childsInsert, linksDelete, linksInsert;
     std::unique_ptr<Statement> pedalUpdate, pedalInsert, cacheUpdate, cacheInsert;
 };
@@ -638,7 +664,45 @@ DataBase::DataBase(std::shared_ptr<LinuxDefaultFolderProvider> platformFolders) 
     realmQueue.async([] { pthread_setname_np(pthread_self(), "realm_queue"); });
 }
 
-DataBase::~DataBase() { realmQueue.stop(); }
+DataBase::~DataBase()
+{
+    close();
+    realmQueue.stop();
+}
+
+void DataBase::close()
+{
+    auto closeFile = [this] {
+        std::shared_ptr<Connection> connection;
+        {
+            std::lock_guard lock(realmMutex);
+            connection = std::move(realm);
+        }
+        if (!connection)
+            return;
+        // Work queued earlier has finished, so this is the last holder: the
+        // log is folded in and emptied before the file closes.
+        if (sqlite3_wal_checkpoint_v2(connection->db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) !=
+            SQLITE_OK)
+            MidiLog::coreLog.opError_Info()
+                << "DataBase::close: the write-ahead log was not folded in: SQLite: " << sqlite3_errmsg(connection->db);
+    };
+    if (realmQueue.isCurrent()) {
+        closeFile();
+        return;
+    }
+    auto done = std::make_shared<std::promise<void>>();
+    auto finished = done->get_future();
+    if (!realmQueue.async([closeFile, done] {
+            closeFile();
+            done->set_value();
+        })) {
+        // The queue has stopped, so no work can still hold the file.
+        closeFile();
+        return;
+    }
+    finished.wait();
+}
 
 std::shared_ptr<DataBase::Connection> DataBase::handle() const
 {
@@ -698,9 +762,10 @@ DCError DataBase::start(DatabaseStartOption option)
         return noDatabase();
     const bool replaceOther = option != DatabaseStartOption::Sandbox;
     if (option == DatabaseStartOption::DevelopSynchronous) {
-        auto connection = openConnection(*location, replaceOther);
+        std::string failed;
+        auto connection = openConnection(*location, replaceOther, failed);
         if (!connection)
-            return noDatabase();
+            return DCErrorMakeWithDetail(DCErrorNoDatabase, failed.c_str());
         setHandle(std::move(connection));
         return ok();
     }
@@ -711,16 +776,17 @@ DCError DataBase::start(DatabaseStartOption option)
     auto result = done->get_future();
     const bool queued = realmQueue.async([this, done, path = *location, replaceOther, option] {
         try {
-            auto connection = openConnection(path, replaceOther);
+            std::string failed;
+            auto connection = openConnection(path, replaceOther, failed);
             if (!connection) {
-                done->set_value(noDatabase());
+                done->set_value(DCErrorMakeWithDetail(DCErrorNoDatabase, failed.c_str()));
                 return;
             }
             setHandle(connection);
             migrateSandbox(option, connection);
             done->set_value(ok());
-        } catch (...) {
-            done->set_value(noDatabase());
+        } catch (const std::exception& error) {
+            done->set_value(failure(DCErrorNoDatabase, error));
         }
     });
     if (!queued)
@@ -766,7 +832,9 @@ void DataBase::migrateSandbox(DatabaseStartOption option, const std::shared_ptr<
                     copy.parentUUID = node.parentUUID;
                 nodes.push_back(std::move(copy));
             }
-        } catch (const std::exception&) {
+        } catch (const std::exception& error) {
+            MidiLog::coreLog.opError_Info() << "DataBase::start: the former container's records were not read: "
+                                            << failure(DCErrorUndefined, error).description;
             return;
         }
         sandboxPresets = std::move(presets);
@@ -822,6 +890,9 @@ void DataBase::migrateSandbox(DatabaseStartOption option, const std::shared_ptr<
     if (error.code == DCErrorNone) {
         sandboxPresets.clear();
         sandboxNodeList.clear();
+    } else {
+        MidiLog::coreLog.opError_Info() << "DataBase::start: the former container's records were not written: "
+                                        << error.description;
     }
 }
 
@@ -896,8 +967,8 @@ void DataBase::getPresetList(PresetListCompletion completion)
         std::vector<PresetRealmObject> presets;
         try {
             presets = readPresets(connection->db);
-        } catch (const std::exception&) {
-            completion({}, DCErrorMake(DCErrorUndefined));
+        } catch (const std::exception& error) {
+            completion({}, failure(DCErrorUndefined, error));
             return;
         }
         completion(std::move(presets), ok());
@@ -916,8 +987,8 @@ void DataBase::getPreset(std::string uuid, PresetCompletion completion)
                     completion(presetFromRow(select), ok());
                     return;
                 }
-            } catch (const std::exception&) {
-                completion(PresetRealmObject{}, DCErrorMake(DCErrorUndefined));
+            } catch (const std::exception& error) {
+                completion(PresetRealmObject{}, failure(DCErrorUndefined, error));
                 return;
             }
             completion(PresetRealmObject{}, DCErrorMake(DCErrorNotFound));
@@ -937,8 +1008,8 @@ void DataBase::update(PresetRealmObject preset, ErrorCompletion completion)
                 find.bind(1, preset.uuid);
                 if (find.step())
                     rowid = find.integer(0);
-            } catch (const std::exception&) {
-                completion(DCErrorMake(DCErrorUndefined));
+            } catch (const std::exception& error) {
+                completion(failure(DCErrorUndefined, error));
                 return;
             }
             if (rowid < 0) {
@@ -1018,8 +1089,8 @@ void DataBase::getNodeList(NodeListCompletion completion)
                 const std::string key = node.uuid.value_or(std::string());
                 map.insert_or_assign(key, std::move(node));
             }
-        } catch (const std::exception&) {
-            completion(NodeRealmObject{}, {}, DCErrorMake(DCErrorUndefined));
+        } catch (const std::exception& error) {
+            completion(NodeRealmObject{}, {}, failure(DCErrorUndefined, error));
             return;
         }
         map.erase(std::string());
@@ -1057,8 +1128,8 @@ void DataBase::readPedals(PedalsCompletion completion)
                                  "SELECT \"esn\", \"fid\", \"pid\" FROM " + quoted(kPedalTable) + " ORDER BY rowid");
                 while (select.step())
                     pedals.push_back({select.plainText(0), select.integer(1), select.integer(2)});
-            } catch (const std::exception&) {
-                completion({}, DCErrorMake(DCErrorUndefined));
+            } catch (const std::exception& error) {
+                completion({}, failure(DCErrorUndefined, error));
                 return;
             }
             completion(std::move(pedals), ok());
@@ -1105,8 +1176,8 @@ void DataBase::readCache(std::string esn, CacheCompletion completion)
                     record.pedalType = select.integer(11);
                     records.push_back(std::move(record));
                 }
-            } catch (const std::exception&) {
-                completion({}, DCErrorMake(DCErrorUndefined));
+            } catch (const std::exception& error) {
+                completion({}, failure(DCErrorUndefined, error));
                 return;
             }
             completion(std::move(records), ok());

@@ -63,6 +63,11 @@ public:
     // container's records. Must not be called on the store queue.
     DCError start(DatabaseStartOption option);
     DCError start(int option);
+    // Ends the use of the open file: waits for the work queued before it, folds
+    // the write-ahead log into the database file and closes it, so that the file
+    // alone holds every completed write. Afterwards the store has no open
+    // database (operations report 99) until it is started again.
+    void close();
 
     void clearDataBase(std::function<void()> completion);
     // Deletes every preset, working at once; waits for the store queue when

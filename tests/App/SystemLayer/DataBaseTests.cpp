@@ -1,6 +1,7 @@
 #include "StoreTestSupport.h"
 
 #include <fstream>
+#include <future>
 #include <mutex>
 #include <set>
 
@@ -404,7 +405,8 @@ TEST_F(StoreTest, AFailedWriteReports50AndStoresNothing)
                           "BEGIN SELECT RAISE(ABORT, 'refused'); END;");
     const DCError error = savePresets(*store, {presetRecord(a, "good"), presetRecord("B" + a.substr(1), "bad")});
     EXPECT_EQ(error.code, 50);
-    EXPECT_STREQ(error.description, "Undefined error.");
+    // The database's own reason comes with it.
+    EXPECT_STREQ(error.description, "Undefined error. SQLite: refused");
     EXPECT_TRUE(presets(*store).empty());
     EXPECT_EQ(savePresets(*store, {presetRecord(a, "good")}).code, 0);
     EXPECT_EQ(presets(*store).size(), 1u);
@@ -416,8 +418,48 @@ TEST_F(StoreTest, AFailedReadIsReportedAsAFailure)
     execOn(defaultFile(), "DROP TABLE PresetRealmObject; DROP TABLE NodeRealmObject;");
     Waiter<std::vector<PresetRealmObject>, DCError> list;
     store->getPresetList(list.callback());
-    EXPECT_EQ(std::get<1>(list.get()).code, 50);
-    EXPECT_EQ(std::get<2>(nodes(*store)).code, 50);
+    const DCError listError = std::get<1>(list.get());
+    EXPECT_EQ(listError.code, 50);
+    EXPECT_STREQ(listError.description, "Undefined error. SQLite: no such table: PresetRealmObject");
+    const DCError nodeError = std::get<2>(nodes(*store));
+    EXPECT_EQ(nodeError.code, 50);
+    EXPECT_STREQ(nodeError.description, "Undefined error. SQLite: no such table: NodeRealmObject");
+}
+
+TEST_F(StoreTest, AStartThatCannotOpenTheFileSaysWhy)
+{
+    // A folder where the file should be.
+    fs::create_directories(defaultFile());
+    const DCError error = store->start(DatabaseStartOption::Default);
+    EXPECT_EQ(error.code, 99);
+    EXPECT_STREQ(error.description, "SQLite: unable to open database file");
+}
+
+TEST_F(StoreTest, AfterCloseTheDatabaseFileAloneHoldsEveryCompletedWrite)
+{
+    ASSERT_EQ(store->start(DatabaseStartOption::Default).code, 0);
+    std::vector<PresetRealmObject> records;
+    for (int i = 0; i < 50; ++i)
+        records.push_back(presetRecord("AAAAAAAA-0000-0000-0000-0000000001" + std::to_string(10 + i), "p"));
+    // Queued, not awaited: close waits for it.
+    std::promise<DCError> saved;
+    store->savePresets(records, [&saved](DCError error) { saved.set_value(error); });
+    store->close();
+    EXPECT_EQ(saved.get_future().get().code, 0);
+
+    std::error_code error;
+    EXPECT_EQ(fs::exists(defaultFile() + "-wal", error) ? fs::file_size(defaultFile() + "-wal") : 0u, 0u);
+    // The main file copied alone, without its log.
+    const std::string copy = temp.path() + "/copy.realm";
+    fs::copy_file(defaultFile(), copy);
+    EXPECT_EQ(scalar(copy, "SELECT count(*) FROM PresetRealmObject"), 50);
+
+    Waiter<std::vector<PresetRealmObject>, DCError> afterClose;
+    store->getPresetList(afterClose.callback());
+    EXPECT_EQ(std::get<1>(afterClose.get()).code, 99);
+    store->close();
+    ASSERT_EQ(store->start(DatabaseStartOption::Default).code, 0);
+    EXPECT_EQ(presets(*store).size(), 50u);
 }
 
 TEST_F(StoreTest, CompletionsComeInCallOrder)
