@@ -2,8 +2,10 @@
 
 #include "Json/Parsers/Extracted/JSON_Parser_Legacy.h"
 #include "Json/Parsers/JSON_Parser.h"
+#include "MidiLogger/LogDropped.h"
 
 #include <regex>
+#include <source_location>
 
 namespace {
 
@@ -35,12 +37,15 @@ Group groupOf(std::int32_t type)
     }
 }
 
+// Runs an edit of the preset's document; one that fails leaves the document
+// as it was and is logged with the place of the call.
 template <class F>
-void ignoringErrors(F&& edit)
+void ignoringErrors(F&& edit, const std::source_location where = std::source_location::current())
 {
     try {
         edit();
     } catch (...) {
+        MidiLog::logDroppedException(where);
     }
 }
 
@@ -136,6 +141,8 @@ std::vector<std::shared_ptr<Preset>> DC::DeviceTypes::getDefaultPresetList(Devic
 bool setBypassState(bool bypass) { return bypass; }
 
 Preset::Preset() : uuid(CoreTypes::generateUUID()) {}
+
+Preset::Preset(CoreTypes::UUID id) : uuid(std::move(id)) {}
 
 void Preset::collectLogData(MidiLog::MidiLogEntry& entry) const
 {
@@ -240,6 +247,7 @@ Preset::Values Preset::getParametersLocked() const
             return JSON_Parser::parsePresetState(jsonParameters);
         }
     } catch (...) {
+        MidiLog::logDroppedException();
     }
     return {};
 }
@@ -338,6 +346,7 @@ float Preset::getTime() const
     try {
         return JSON_Parser::getPresetTime(*this);
     } catch (...) {
+        MidiLog::logDroppedException();
         return 0;
     }
 }

@@ -2,6 +2,7 @@
 
 #include "Json/Parsers/JSON_Parser.h"
 #include "Json/RapidJson.h"
+#include "MidiLogger/LogDropped.h"
 #include "Models/PedalPreset.h"
 
 #include <algorithm>
@@ -186,6 +187,7 @@ Values getParameters(const Preset& preset)
     try {
         return preset.getParameters();
     } catch (...) {
+        MidiLog::logDroppedException();
         return {};
     }
 }
@@ -202,6 +204,7 @@ Expressions getExpressionParameters(const Preset& preset)
     try {
         return preset.getExpressionParameters();
     } catch (...) {
+        MidiLog::logDroppedException();
         return {};
     }
 }
