@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
@@ -31,6 +33,7 @@ public:
             std::lock_guard lock(mutex);
             posts.emplace_back(url, payload);
         }
+        posted.notify_all();
         completion(true);
     }
     void closeAllSessions() override {}
@@ -38,15 +41,29 @@ public:
     int count(const std::string& event)
     {
         std::lock_guard lock(mutex);
+        return countLocked(event);
+    }
+
+    // Waits (with a generous bound) until `event` has been posted at least `n` times.
+    bool waitForCount(const std::string& event, int n)
+    {
+        std::unique_lock lock(mutex);
+        return posted.wait_for(lock, std::chrono::seconds(10), [&] { return countLocked(event) >= n; });
+    }
+
+    std::mutex mutex;
+    std::condition_variable posted;
+    std::vector<std::pair<std::string, std::string>> posts;
+
+private:
+    int countLocked(const std::string& event) const
+    {
         int n = 0;
         for (const auto& [url, payload] : posts)
             if (url.ends_with("/track") && payload.find("\"" + event + "\"") != std::string::npos)
                 ++n;
         return n;
     }
-
-    std::mutex mutex;
-    std::vector<std::pair<std::string, std::string>> posts;
 };
 
 std::shared_ptr<RecordingHttp> recordingHttp = std::make_shared<RecordingHttp>();
@@ -76,7 +93,8 @@ public:
     std::filesystem::path folder;
 };
 
-[[maybe_unused]] auto* const environment = ::testing::AddGlobalTestEnvironment(new EngineEnvironment);
+EngineEnvironment* const environment =
+    static_cast<EngineEnvironment*>(::testing::AddGlobalTestEnvironment(new EngineEnvironment));
 
 // Lines the engine log prints while it lives.
 class ConsoleCapture {
@@ -105,34 +123,40 @@ private:
     std::vector<std::string> lines;
 };
 
-bool eventually(const std::function<bool()>& done)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
-
 } // namespace
 
-// Must come first: it needs an engine that was never started.
-TEST(Core, TerminateBeforeAnyStartOnlyCancelsBackups)
+// Runs in a process of its own, whose engine was never started, whatever ran
+// before it in this one.
+TEST(CoreDeathTest, TerminateBeforeAnyStartOnlyCancelsBackups)
 {
-    Core* core = Core::Instance();
-    if (core->deviceManager.load())
-        GTEST_SKIP() << "the engine was started earlier in this process";
-    ConsoleCapture console;
-    core->terminate();
-    EXPECT_TRUE(BackupManager::shared().isCancelled());
-    EXPECT_FALSE(core->started);
-    EXPECT_EQ(core->deviceManager.load(), nullptr);
-    EXPECT_EQ(core->dataManager.load(), nullptr);
-    EXPECT_EQ(core->networkManager.load(), nullptr);
-    EXPECT_EQ(core->logger.load(), nullptr);
-    EXPECT_EQ(console.count("LOG"), 0);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            std::string failed;
+            auto check = [&failed](bool holds, const char* what) {
+                if (!holds)
+                    failed += std::string(" ") + what;
+            };
+            Core* core = Core::Instance();
+            check(core->deviceManager.load() == nullptr, "not-fresh");
+            {
+                ConsoleCapture console;
+                core->terminate();
+                check(BackupManager::shared().isCancelled(), "backups-not-cancelled");
+                check(!core->started, "started");
+                check(core->deviceManager.load() == nullptr, "device-manager");
+                check(core->dataManager.load() == nullptr, "data-manager");
+                check(core->networkManager.load() == nullptr, "network-manager");
+                check(core->logger.load() == nullptr, "logger");
+                check(console.count("LOG") == 0, "logged");
+            }
+            // The child ends here, without the environment's tear-down.
+            std::error_code ignored;
+            std::filesystem::remove_all(environment->folder, ignored);
+            std::fprintf(stderr, "failed:%s\n", failed.c_str());
+            std::_Exit(failed.empty() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "failed:\n");
 }
 
 TEST(Core, InstanceIsOneObjectOfContextCore)
@@ -165,8 +189,11 @@ TEST(Core, SecondStartOnlyRenewsTheLogAndTerminateKeepsTheDeviceManager)
     EXPECT_NE(core->logger.load(), firstLogger);
     EXPECT_EQ(console.count("Core Started"), 2);
 
-    EXPECT_TRUE(eventually([&] { return recordingHttp->count("app_start") == appStartsBefore + 1; }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // Analytics posts go out in order: once a later marker is out, a second
+    // app_start would have been too.
+    const int markers = recordingHttp->count("after_second_start");
+    MixPanel::Instance().track("after_second_start");
+    EXPECT_TRUE(recordingHttp->waitForCount("after_second_start", markers + 1));
     EXPECT_EQ(recordingHttp->count("app_start"), appStartsBefore + 1);
 
     core->terminate();
@@ -200,6 +227,6 @@ TEST(Core, StartAfterTerminateMakesNewServicesAndReportsAgain)
     EXPECT_NE(core->networkManager.load(), network);
     EXPECT_NE(Updater::Network::shared(), firmwareNetwork);
     EXPECT_TRUE(core->networkManager.load()->running);
-    EXPECT_TRUE(eventually([&] { return recordingHttp->count("app_start") >= appStarts + 1; }));
+    EXPECT_TRUE(recordingHttp->waitForCount("app_start", appStarts + 1));
     core->terminate();
 }

@@ -2,6 +2,7 @@
 #include "DataManager/DataManager.h"
 #include "DataManager/PresetLibrary.h"
 #include "DataManager/PresetList/PresetList.h"
+#include "DeviceManager/BaseDevice.h"
 #include "Models/DCPreset.h"
 #include "Models/PedalPreset.h"
 
@@ -117,28 +118,22 @@ public:
     }
 };
 
-// Device objects are the device layer's; these tests stand in with a record of
-// their own seen through the adapter.
-struct FakePedal {
-    std::string esn;
-    std::uint16_t fidpid = 0;
-};
-
-std::shared_ptr<DC::BaseDevice> asDevice(const std::shared_ptr<FakePedal>& pedal)
+// A pedal of no kind: the device base with a serial number and a model code.
+std::shared_ptr<DC::BaseDevice> fakePedal(const std::string& esn, std::uint16_t fidpid)
 {
-    return std::shared_ptr<DC::BaseDevice>(pedal, reinterpret_cast<DC::BaseDevice*>(pedal.get()));
+    auto pedal = std::make_shared<DC::BaseDevice>();
+    pedal->setSerialNumber(esn);
+    pedal->fidpid(fidpid);
+    return pedal;
 }
 
 DataBaseInterface::PedalAdapter fakeAdapter()
 {
     DataBaseInterface::PedalAdapter adapter;
     adapter.identify = [](const DC::BaseDevice& device) {
-        const auto& pedal = reinterpret_cast<const FakePedal&>(device);
-        return StoredPedal{pedal.esn, pedal.fidpid};
+        return StoredPedal{device.getSerialNumber(), static_cast<std::uint16_t>(device.fidpid())};
     };
-    adapter.make = [](const StoredPedal& stored) {
-        return asDevice(std::make_shared<FakePedal>(FakePedal{stored.esn, stored.fidpid}));
-    };
+    adapter.make = [](const StoredPedal& stored) { return fakePedal(stored.esn, stored.fidpid); };
     return adapter;
 }
 
@@ -159,14 +154,28 @@ struct Waiter {
     }
 };
 
-class DataBaseInterfaceTest : public ::testing::Test {
-protected:
-    void TearDown() override
+// Puts back the process-wide store binding and pedal adapter the test found,
+// and removes any preset count reporter it installed.
+class GlobalsGuard {
+public:
+    GlobalsGuard() : binding(DataBaseBinding::shared()), adapter(DataBaseInterface::getPedalAdapter()) {}
+    ~GlobalsGuard()
     {
-        DataBaseBinding::setShared(nullptr);
-        DataBaseInterface::setPedalAdapter({});
+        DataBaseBinding::setShared(binding);
+        DataBaseInterface::setPedalAdapter(adapter);
         DataBaseInterface::setPresetCountReporter({});
     }
+    GlobalsGuard(const GlobalsGuard&) = delete;
+    GlobalsGuard& operator=(const GlobalsGuard&) = delete;
+
+private:
+    std::shared_ptr<DataBaseBinding> binding;
+    DataBaseInterface::PedalAdapter adapter;
+};
+
+class DataBaseInterfaceTest : public ::testing::Test {
+protected:
+    GlobalsGuard globals;
 };
 
 TEST_F(DataBaseInterfaceTest, WithoutAStoreEveryOperationReports99)
@@ -289,11 +298,12 @@ TEST_F(DataBaseInterfaceTest, StoresAndRestoresPedalsThroughTheAdapter)
     auto devices = future.get();
     ASSERT_EQ(devices.size(), 2u);
     // The later pedal of a serial number wins.
-    EXPECT_EQ(reinterpret_cast<const FakePedal&>(*devices.at("00A1")).fidpid, 0x1203);
+    EXPECT_EQ(devices.at("00A1")->fidpid(), 0x1203u);
+    EXPECT_EQ(devices.at("00A1")->getSerialNumber(), "00A1");
 
     DataBaseInterface interface;
     Waiter<DCError> saved;
-    interface.savePedal(asDevice(std::make_shared<FakePedal>(FakePedal{"C3", 0x1201})), saved.callback());
+    interface.savePedal(fakePedal("C3", 0x1201), saved.callback());
     EXPECT_EQ(std::get<0>(saved.get()).code, 0);
     EXPECT_EQ(fake->calls.back(), "savePedal:C3");
 }

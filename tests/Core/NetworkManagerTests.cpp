@@ -5,6 +5,7 @@
 #include <chrono>
 #include <future>
 #include <thread>
+#include <utility>
 
 using namespace std::chrono_literals;
 
@@ -14,12 +15,20 @@ struct Waiter {
     std::condition_variable condition;
     std::mutex mutex;
     bool done = false;
+    // Set, under the mutex, when the wait has checked its condition for the
+    // first time: from then on it either sees the end or is woken by it.
+    std::promise<void> checked;
 
     std::future<bool> waitOn(NetworkManager& manager)
     {
         return std::async(std::launch::async, [this, &manager] {
             std::unique_lock lock(mutex);
-            return condition.wait_for(lock, 10s, [&] { return done || !manager.running; });
+            bool first = true;
+            return condition.wait_for(lock, 10s, [&] {
+                if (std::exchange(first, false))
+                    checked.set_value();
+                return done || !manager.running;
+            });
         });
     }
 };
@@ -56,7 +65,8 @@ TEST(NetworkManager, StopWakesEveryRegisteredWait)
     manager.removeCV(firstId);
 
     auto secondWoken = second.waitOn(manager);
-    std::this_thread::sleep_for(50ms); // let the waiter block
+    // The waiter holds its mutex from that check until it blocks.
+    ASSERT_EQ(second.checked.get_future().wait_for(10s), std::future_status::ready);
     manager.stop();
     // Without the wake-up the waiter would sit out its whole 10 s and report false.
     ASSERT_EQ(secondWoken.wait_for(5s), std::future_status::ready);

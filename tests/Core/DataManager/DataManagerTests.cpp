@@ -2,6 +2,7 @@
 
 #include "BackupManager/Backup.h"
 #include "DataManager/DataManager.h"
+#include "DeviceManager/BaseDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -14,40 +15,47 @@ using librarytest::LibraryStore;
 
 namespace {
 
-// Device objects are the device layer's: a record of our own stands in,
-// seen through the interface's adapter.
-struct FakePedal {
-    std::string esn;
-    std::uint16_t fidpid = 0;
-};
-
-std::shared_ptr<DC::BaseDevice> asDevice(const std::shared_ptr<FakePedal>& pedal)
+// A pedal of no kind: the device base with a serial number and a model code.
+std::shared_ptr<DC::BaseDevice> fakePedal(const std::string& esn, std::uint16_t fidpid)
 {
-    return std::shared_ptr<DC::BaseDevice>(pedal, reinterpret_cast<DC::BaseDevice*>(pedal.get()));
+    auto pedal = std::make_shared<DC::BaseDevice>();
+    pedal->setSerialNumber(esn);
+    pedal->fidpid(fidpid);
+    return pedal;
 }
+
+// Installs the test's store and a pedal adapter for the device base, and puts
+// back what it found when it goes.
+class InstalledStore {
+public:
+    explicit InstalledStore(std::shared_ptr<DataBaseBinding> store)
+        : previousBinding(DataBaseBinding::shared()), previousAdapter(DataBaseInterface::getPedalAdapter())
+    {
+        DataBaseBinding::setShared(std::move(store));
+        DataBaseInterface::PedalAdapter adapter;
+        adapter.identify = [](const DC::BaseDevice& device) {
+            return StoredPedal{device.getSerialNumber(), static_cast<std::uint16_t>(device.fidpid())};
+        };
+        adapter.make = [](const StoredPedal& stored) { return fakePedal(stored.esn, stored.fidpid); };
+        DataBaseInterface::setPedalAdapter(adapter);
+    }
+    ~InstalledStore()
+    {
+        DataBaseBinding::setShared(previousBinding);
+        DataBaseInterface::setPedalAdapter(previousAdapter);
+    }
+    InstalledStore(const InstalledStore&) = delete;
+    InstalledStore& operator=(const InstalledStore&) = delete;
+
+private:
+    std::shared_ptr<DataBaseBinding> previousBinding;
+    DataBaseInterface::PedalAdapter previousAdapter;
+};
 
 class DataManagerTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        DataBaseBinding::setShared(store);
-        DataBaseInterface::PedalAdapter adapter;
-        adapter.identify = [](const DC::BaseDevice& device) {
-            const auto& pedal = reinterpret_cast<const FakePedal&>(device);
-            return StoredPedal{pedal.esn, pedal.fidpid};
-        };
-        adapter.make = [](const StoredPedal& stored) {
-            return asDevice(std::make_shared<FakePedal>(FakePedal{stored.esn, stored.fidpid}));
-        };
-        DataBaseInterface::setPedalAdapter(adapter);
-    }
-    void TearDown() override
-    {
-        DataBaseBinding::setShared(nullptr);
-        DataBaseInterface::setPedalAdapter({});
-    }
-
     std::shared_ptr<LibraryStore> store = std::make_shared<LibraryStore>();
+    InstalledStore installed{store};
 };
 
 } // namespace
@@ -108,7 +116,7 @@ TEST_F(DataManagerTest, KnownPedalsByTheirSerialNumber)
         ASSERT_EQ(future.wait_for(5s), std::future_status::ready);
         auto devices = future.get();
         ASSERT_EQ(devices.size(), 2u);
-        EXPECT_EQ(reinterpret_cast<const FakePedal&>(*devices.at("A1")).fidpid, 0x1203);
+        EXPECT_EQ(devices.at("A1")->fidpid(), 0x1203u);
     }
 
     store->pedalsError = DCErrorMake(DCErrorNoDatabase);
@@ -123,12 +131,11 @@ TEST_F(DataManagerTest, KnownPedalsByTheirSerialNumber)
 TEST_F(DataManagerTest, SavesPedalsAndLeavesPresetCachesToTheDevices)
 {
     DataManager manager;
-    manager.savePedal(asDevice(std::make_shared<FakePedal>(FakePedal{"C3", 0x1201})));
+    manager.savePedal(fakePedal("C3", 0x1201));
     bool restored = false;
     manager.storeCache("C3", {});
     manager.restoreCache("C3", [&restored](DataManager::PresetCache) { restored = true; });
-    for (int i = 0; i < 2500 && store->count("savePedal:C3") == 0; ++i)
-        std::this_thread::sleep_for(2ms);
+    EXPECT_TRUE(store->waitFor("savePedal:C3"));
     EXPECT_EQ(store->count("savePedal:C3"), 1);
     // restoreCache never calls back.
     EXPECT_FALSE(restored);

@@ -6,6 +6,8 @@
 #include "Models/DCPreset.h"
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <future>
 #include <mutex>
@@ -32,14 +34,25 @@ public:
 
     void record(const std::string& call)
     {
-        std::lock_guard lock(mutex);
-        calls.push_back(call);
+        {
+            std::lock_guard lock(mutex);
+            calls.push_back(call);
+        }
+        recorded.notify_all();
     }
     int count(const std::string& call)
     {
         std::lock_guard lock(mutex);
         return static_cast<int>(std::count(calls.begin(), calls.end(), call));
     }
+    // Waits, with a generous bound, until `call` has been asked at least once.
+    bool waitFor(const std::string& call)
+    {
+        std::unique_lock lock(mutex);
+        return recorded.wait_for(lock, std::chrono::seconds(10),
+                                 [&] { return std::find(calls.begin(), calls.end(), call) != calls.end(); });
+    }
+    std::condition_variable recorded;
 
     void getPresetList(PresetListCompletion completion) override
     {

@@ -175,8 +175,7 @@ TEST_F(PresetLibraryTest, ALoadRequestedWhileOneIsPendingIsNotIssuedAgain)
     library->getLinkedLibraryNodesRequest();
     presetsGo.set_value();
     // The tree load is now on its way (or about to be): more requests add none.
-    for (int i = 0; i < 5000 && store->count("getNodeList") == 0; ++i)
-        std::this_thread::sleep_for(1ms);
+    EXPECT_TRUE(store->waitFor("getNodeList"));
     EXPECT_EQ(store->count("getNodeList"), 1);
     library->getNodeList();
     library->getLinkedLibraryNodesRequest();

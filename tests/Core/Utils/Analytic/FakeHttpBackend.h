@@ -55,7 +55,13 @@ public:
         }
         std::lock_guard lock(mutex_);
         threads_.emplace_back([this, completion = std::move(completion)] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(15));
+            // Answers from another thread, a little later: long enough for a
+            // client that does not wait for answers to send another post,
+            // and at once when one does.
+            {
+                std::unique_lock wait(mutex_);
+                changed_.wait_for(wait, std::chrono::milliseconds(15), [this] { return inFlight_ > 1; });
+            }
             finished();
             completion(result_);
         });
