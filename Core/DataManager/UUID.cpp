@@ -1,5 +1,7 @@
 #include "DataManager/UUID.h"
 
+#include <array>
+#include <cstdint>
 #include <cstring>
 #include <random>
 
@@ -19,25 +21,42 @@ void UUID::getCString(char* buffer) const
     buffer[n] = '\0';
 }
 
+namespace {
+
+// One generator per thread, seeded once from the system's entropy source.
+std::mt19937_64& threadGenerator()
+{
+    thread_local std::mt19937_64 generator = [] {
+        std::random_device device;
+        std::array<std::uint32_t, 8> seed{};
+        for (auto& word : seed)
+            word = device();
+        std::seed_seq sequence(seed.begin(), seed.end());
+        return std::mt19937_64(sequence);
+    }();
+    return generator;
+}
+
+} // namespace
+
 UUID generateUUID()
 {
     static constexpr char digits[] = "0123456789ABCDEF";
-    std::random_device device;
+    auto& generator = threadGenerator();
     unsigned char bytes[16];
-    for (int i = 0; i < 16; i += 4) {
-        const auto value = static_cast<std::uint32_t>(device());
-        for (int k = 0; k < 4; ++k)
+    for (int i = 0; i < 16; i += 8) {
+        const std::uint64_t value = generator();
+        for (int k = 0; k < 8; ++k)
             bytes[i + k] = static_cast<unsigned char>(value >> (8 * k));
     }
     bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0F) | 0x40); // version 4
     bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3F) | 0x80); // RFC 4122 variant
-    std::string text;
-    text.reserve(36);
-    for (int i = 0; i < 16; ++i) {
+    std::string text(36, '-');
+    for (int i = 0, at = 0; i < 16; ++i) {
         if (i == 4 || i == 6 || i == 8 || i == 10)
-            text += '-';
-        text += digits[bytes[i] >> 4];
-        text += digits[bytes[i] & 0x0F];
+            ++at;
+        text[at++] = digits[bytes[i] >> 4];
+        text[at++] = digits[bytes[i] & 0x0F];
     }
     return UUID(std::move(text));
 }

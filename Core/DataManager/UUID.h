@@ -24,6 +24,7 @@ private:
 };
 
 // A new random (version 4) identifier: 36 upper-case characters, 8-4-4-4-12.
+// Drawn from a generator of the calling thread, seeded once per thread.
 UUID generateUUID();
 UUID UUIDFromString(const std::string& text);
 

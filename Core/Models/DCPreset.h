@@ -29,7 +29,10 @@ public:
     using Texts = std::map<std::string, std::string>;
     using Expressions = std::map<std::string, ExpressionParam>;
 
+    // A new preset with a new identifier.
     Preset();
+    // A preset that already has an identifier (one read from the store); no new one is made.
+    explicit Preset(CoreTypes::UUID id);
     ~Preset() override = default;
     Preset(const Preset&) = delete;
     Preset& operator=(const Preset&) = delete;

@@ -4,6 +4,8 @@ std::mutex pedalPresetMutex;
 
 PedalPreset::PedalPreset() { isBlank = true; }
 
+PedalPreset::PedalPreset(CoreTypes::UUID id) : Preset(std::move(id)) { isBlank = true; }
+
 PedalPreset::PedalPreset(const std::shared_ptr<Preset>& source)
 {
     if (!source)

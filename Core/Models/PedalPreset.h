@@ -15,6 +15,8 @@ extern std::mutex pedalPresetMutex;
 class PedalPreset : public Preset {
 public:
     PedalPreset();
+    // A blank slot that already has an identifier (one read from the store).
+    explicit PedalPreset(CoreTypes::UUID id);
     explicit PedalPreset(const std::shared_ptr<Preset>& source);
 
     using Preset::getParameters;

@@ -75,10 +75,12 @@ void BM_SavePresets10000(benchmark::State& state)
 }
 BENCHMARK(BM_SavePresets10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Reads back a library of 50,026 nodes (25 pedal folders of 20 user folders of
-// 99 presets each) with its presets, and rebuilds the tree.
-void BM_ReadAndRebuildLibraryTree50000(benchmark::State& state)
+// Reads back a library of 25 pedal folders of N user folders of 99 presets
+// each (5,026, 50,026 and 100,026 nodes) with its presets, and rebuilds the
+// tree; the time should grow linearly with the node count.
+void BM_ReadAndRebuildLibraryTree(benchmark::State& state)
 {
+    const int userFolders = static_cast<int>(state.range(0));
     BenchFolder folder;
     DataBase store(folder.folders);
     store.start(DatabaseStartOption::Default);
@@ -95,7 +97,7 @@ void BM_ReadAndRebuildLibraryTree50000(benchmark::State& state)
         pedal.pedalTypeRaw = p;
         pedal.parentUUID = root.uuid;
         root.appendChild(*pedal.uuid);
-        for (int f = 0; f < 20; ++f) {
+        for (int f = 0; f < userFolders; ++f) {
             NodeRealmObject user;
             user.uuid = uuidFor(0xFFFD, p * 100 + f);
             user.nodeTypeRaw = 2;
@@ -147,7 +149,14 @@ void BM_ReadAndRebuildLibraryTree50000(benchmark::State& state)
     }
     DataBaseBinding::setShared(nullptr);
     state.SetItemsProcessed(state.iterations() * count);
+    state.SetComplexityN(count);
 }
-BENCHMARK(BM_ReadAndRebuildLibraryTree50000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReadAndRebuildLibraryTree)
+    ->Arg(2)
+    ->Arg(20)
+    ->Arg(40)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Complexity(benchmark::oN);
 
 } // namespace

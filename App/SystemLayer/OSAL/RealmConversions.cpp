@@ -30,8 +30,7 @@ PresetRealmObject initRealmPresetFrom(const std::shared_ptr<Preset>& preset)
 
 std::shared_ptr<Preset> presetInitFrom(const PresetRealmObject& record)
 {
-    auto preset = std::make_shared<Preset>();
-    preset->uuid = uuidOf(record.uuid);
+    auto preset = std::make_shared<Preset>(uuidOf(record.uuid));
     preset->engine = low32(record.engine);
     preset->setName(textOf(record.presetName), false);
     preset->setJsonParameters(textOf(record.json));
@@ -82,13 +81,13 @@ std::shared_ptr<PresetList::Node> rebuild(const NodeRealmObject& record,
         if (!preset)
             return nullptr;
         preset->deviceType = pedalType;
-        node = std::make_shared<PresetList::PresetNode>(preset);
+        node = std::make_shared<PresetList::PresetNode>(preset, uuidOf(record.uuid));
         node->setName(preset->getName());
         break;
     }
     case PresetList::NodeType::PedalFolder:
     case PresetList::NodeType::UserFolder: {
-        auto folder = std::make_shared<PresetList::FolderNode>(pedalType);
+        auto folder = std::make_shared<PresetList::FolderNode>(pedalType, uuidOf(record.uuid));
         // Pedal folders are stored without their folder type; they keep the one
         // they are made with.
         if (record.nodeTypeRaw == PresetList::NodeType::UserFolder)
@@ -100,11 +99,10 @@ std::shared_ptr<PresetList::Node> rebuild(const NodeRealmObject& record,
         break;
     }
     default:
-        node = std::make_shared<PresetList::Node>();
+        node = std::make_shared<PresetList::Node>(uuidOf(record.uuid));
         break;
     }
     node->pedalType = pedalType;
-    node->uuid = uuidOf(record.uuid);
     node->nodeType = static_cast<PresetList::NodeType>(low32(record.nodeTypeRaw));
     node->setDeleted(record.isDeleted);
     node->setPedalType(pedalType);
@@ -216,9 +214,8 @@ std::shared_ptr<PedalPresetCache> cacheInitFrom(const std::string& esn,
             block->offset = static_cast<std::uint32_t>(record.offset);
             block->crc = static_cast<std::uint32_t>(record.crc);
         }
-        auto preset = std::make_shared<PedalPreset>();
+        auto preset = std::make_shared<PedalPreset>(uuidOf(record.uuid));
         preset->number = low32(record.number);
-        preset->uuid = uuidOf(record.uuid);
         preset->engine = low32(record.engine);
         preset->setJsonParameters(textOf(record.json));
         preset->deviceType = low32(record.pedalType);

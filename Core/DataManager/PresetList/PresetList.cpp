@@ -15,6 +15,8 @@ bool isLive(const std::weak_ptr<Node>& link) { return !link.expired(); }
 
 Node::Node() : uuid(CoreTypes::generateUUID()) {}
 
+Node::Node(CoreTypes::UUID id) : uuid(std::move(id)) {}
+
 void Node::link(const NodePtr& child)
 {
     child->parent = weak_from_this();
@@ -393,12 +395,25 @@ FolderNode::FolderNode(DC::DeviceType type) : folderType(FolderType::Pedal)
     pedalType = type;
 }
 
+FolderNode::FolderNode(DC::DeviceType type, CoreTypes::UUID id) : Node(std::move(id)), folderType(FolderType::Pedal)
+{
+    nodeType = NodeType::PedalFolder;
+    pedalType = type;
+}
+
 FolderNode::FolderNode(const std::string& folderName) : name(folderName), folderType(FolderType::User)
 {
     nodeType = NodeType::UserFolder;
 }
 
 PresetNode::PresetNode(std::shared_ptr<Preset> held) : preset(std::move(held))
+{
+    nodeType = NodeType::PresetLeaf;
+    if (preset)
+        pedalType = static_cast<DC::DeviceType>(preset->deviceType);
+}
+
+PresetNode::PresetNode(std::shared_ptr<Preset> held, CoreTypes::UUID id) : Node(std::move(id)), preset(std::move(held))
 {
     nodeType = NodeType::PresetLeaf;
     if (preset)

@@ -44,7 +44,10 @@ using Columns = std::array<NodeList, 3>;
 // carry no lock: one tree is read and changed on one thread at a time.
 class Node : public std::enable_shared_from_this<Node> {
 public:
+    // A new node with a new identifier.
     Node();
+    // A node that already has an identifier (one read from the store); no new one is made.
+    explicit Node(CoreTypes::UUID id);
     virtual ~Node() = default;
 
     // Appends `child`, makes this node its parent and, when this node has a
@@ -131,6 +134,8 @@ class FolderNode : public Node {
 public:
     // A pedal folder of that device type.
     explicit FolderNode(DC::DeviceType type);
+    // A pedal folder of that device type that already has an identifier.
+    FolderNode(DC::DeviceType type, CoreTypes::UUID id);
     // A user folder of that name.
     explicit FolderNode(const std::string& name);
 
@@ -147,6 +152,8 @@ protected:
 class PresetNode : public Node {
 public:
     explicit PresetNode(std::shared_ptr<Preset> preset);
+    // One that already has an identifier.
+    PresetNode(std::shared_ptr<Preset> preset, CoreTypes::UUID id);
 
     // The held preset's name; renaming rewrites the name in its document too.
     std::string getName() const override;
