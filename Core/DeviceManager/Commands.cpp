@@ -5,6 +5,8 @@
 #include "Json/RapidJson.h"
 #include "Models/DCPreset.h"
 
+#include <algorithm>
+
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
@@ -67,10 +69,22 @@ std::string withSlotKey(const std::string& json, int slot)
         const std::string key = std::to_string(slot);
         document.MemberBegin()->name.SetString(key.c_str(), static_cast<rapidjson::SizeType>(key.size()),
                                                document.GetAllocator());
-        rapidjson::StringBuffer buffer;
-        rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-        document.Accept(writer);
-        return std::string(buffer.GetString(), buffer.GetSize());
+        return writeSevenBitJson(document);
+    } catch (const std::exception&) {
+        return json;
+    }
+}
+
+std::string sevenBitJson(const std::string& json)
+{
+    if (std::all_of(json.begin(), json.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return json;
+    try {
+        rapidjson::Document document;
+        document.Parse(json.c_str(), json.size());
+        if (document.HasParseError())
+            return json;
+        return writeSevenBitJson(document);
     } catch (const std::exception&) {
         return json;
     }
@@ -127,7 +141,7 @@ SetPresetCommand::SetPresetCommand(int slot, std::shared_ptr<Preset> preset, boo
 std::string SetPresetCommand::payloadText() const
 {
     if (fromText)
-        return text;
+        return sevenBitJson(text);
     return preset ? withSlotKey(preset->getJsonParameters(), slot) : std::string();
 }
 

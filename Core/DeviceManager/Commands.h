@@ -45,5 +45,9 @@ private:
 };
 
 // The document with its first top-level key replaced by the decimal slot,
-// written compactly; text that does not parse as an object comes back unchanged.
+// written compactly in 7-bit text (letters beyond ASCII as \u escapes); text
+// that does not parse as an object comes back unchanged.
 std::string withSlotKey(const std::string& json, int slot);
+// A JSON text with every letter beyond ASCII written as its \u escape; 7-bit
+// text, and text that does not parse, come back unchanged.
+std::string sevenBitJson(const std::string& json);

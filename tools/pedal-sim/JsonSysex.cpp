@@ -170,7 +170,10 @@ std::optional<std::vector<Message>> JsonSysexResponder::handle(const Message& me
                 break;
             status(Ack);
         } else {
-            answer(configured(Set, frame->tgt));
+            const Answer a = configured(Set, frame->tgt);
+            if (options_.keepSets && a == Answer::Ack && frame->data.size() >= 2)
+                keptSets_[{frame->tgt, Message(frame->data.begin(), frame->data.begin() + 2)}] = frame->data;
+            answer(a);
         }
         break;
     case End:
@@ -209,7 +212,12 @@ std::optional<std::vector<Message>> JsonSysexResponder::handle(const Message& me
             break;
         }
         auto it = targetData_.find(frame->tgt);
-        const Message data = it == targetData_.end() ? Message{'{', '}'} : it->second;
+        Message data = it == targetData_.end() ? Message{'{', '}'} : it->second;
+        if (options_.keepSets && frame->data.size() >= 2) {
+            auto kept = keptSets_.find({frame->tgt, Message(frame->data.begin(), frame->data.begin() + 2)});
+            if (kept != keptSets_.end())
+                data = kept->second;
+        }
         if (data.size() > options_.streamChunk) {
             sending_ = true;
             sendingTgt_ = frame->tgt;

@@ -59,6 +59,10 @@ struct JsonSysexOptions {
     // Stop a stream after this many chunks (-1: never): the pedal answers no
     // further chunk request, and acknowledges no further chunk of the host.
     int breakStreamAfter = -1;
+    // Keep what the host SETs and answer a later GET of the same target and
+    // index pair (the first two data bytes) with it, byte for byte, as a
+    // pedal keeps a written preset.
+    bool keepSets = false;
 };
 
 // Answers the protocol for one simulated pedal. Install it once; configure it
@@ -78,7 +82,7 @@ public:
     void setDefaultAnswer(Answer answer);
     void setAnswer(std::uint8_t cmd, std::uint8_t tgt, Answer answer);
     // What a GET of the target answers with (a SET of the same target); "{}"
-    // when nothing is set.
+    // when nothing is set (and nothing was kept, see keepSets).
     void setTargetData(std::uint8_t tgt, Message data);
 
     // Streams the host sent, whole, in arrival order.
@@ -96,6 +100,8 @@ private:
     Answer defaultAnswer_ = Answer::Ack;
     std::map<std::pair<std::uint8_t, std::uint8_t>, Answer> answers_;
     std::map<std::uint8_t, Message> targetData_;
+    // What the host SET, by target and the data's index pair.
+    std::map<std::pair<std::uint8_t, Message>, Message> keptSets_;
     // Host to pedal.
     bool receiving_ = false;
     Message incoming_;

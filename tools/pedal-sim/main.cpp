@@ -165,9 +165,12 @@ int main(int argc, char** argv)
 
     std::vector<std::shared_ptr<SimPedal>> pedals;
     std::vector<std::shared_ptr<JsonSysexResponder>> responders;
+    // Written presets are kept, and read back as written.
+    JsonSysexOptions protocol;
+    protocol.keepSets = true;
     for (const auto& wanted : options.pedals) {
         pedals.push_back(std::make_shared<SimPedal>(wanted.config, wanted.behaviour));
-        responders.push_back(JsonSysexResponder::install(*pedals.back()));
+        responders.push_back(JsonSysexResponder::install(*pedals.back(), protocol));
     }
 
     auto scheduler = std::make_unique<Scheduler>();

@@ -169,6 +169,15 @@ std::string writeCompactJson(const Value& value)
     return std::string(buffer.GetString(), buffer.GetSize());
 }
 
+std::string writeSevenBitJson(const Value& value)
+{
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer, rapidjson::UTF8<>, rapidjson::ASCII<>> writer(buffer);
+    if (!value.Accept(writer))
+        throw std::runtime_error("text that is not UTF-8");
+    return std::string(buffer.GetString(), buffer.GetSize());
+}
+
 std::shared_ptr<Preset> JSON_Parser::parsePreset(const std::string& text, DC::DeviceType type)
 {
     try {
