@@ -200,9 +200,9 @@ void LEDBlincker::run()
 
 void LEDBlincker::updateDelay(float period)
 {
-    const float onTime = mFixedOnTime ? static_cast<float>(mLedInfo.fixedOnTime) : period * mLedInfo.onRatio;
+    const float onTime = mFixedOnTime ? static_cast<float>(mLedInfo.fixedOnTime) : period * mLedInfo.dutyCycle;
     const float offTime =
-        mFixedOnTime ? period - static_cast<float>(mLedInfo.fixedOnTime) : period * (1.0f - mLedInfo.onRatio);
+        mFixedOnTime ? period - static_cast<float>(mLedInfo.fixedOnTime) : period * (1.0f - mLedInfo.dutyCycle);
     mOnTime = std::max(static_cast<std::int32_t>(onTime), minimumPhaseMs);
     mOffTime = std::max(static_cast<std::int32_t>(offTime), minimumPhaseMs);
 }

@@ -14,7 +14,7 @@ public:
         std::string name;
         std::int32_t offValue = 0;
         std::int32_t onValue = 0;
-        float onRatio = 0.0f;
+        float dutyCycle = 0.0f;
         std::int32_t fixedOnTime = 0; // ms; above 0 the lit phase has this length
     };
     using Values = std::map<std::string, std::int32_t>;

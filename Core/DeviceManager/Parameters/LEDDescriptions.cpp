@@ -1,7 +1,7 @@
 #include "DeviceManager/LEDBlinckerFactory.h"
 
-// The emulated blinking LED of each model: name, off value, on value, on
-// ratio and fixed on time in ms.
+// The emulated blinking LED of each model: name, off value, on value,
+// duty cycle and fixed on time in ms.
 const LEDBlinckerFactory::InfoMap LEDBlinckerFactory::ruvennaInfoMap{{"TAP LED", {"TAP LED", 0, 3, 0.2f, 0}}};
 const LEDBlinckerFactory::InfoMap LEDBlinckerFactory::dunmarchInfoMap{{"TAP LED", {"TAP LED", 0, 6, 0.0f, 100}}};
 const LEDBlinckerFactory::InfoMap LEDBlinckerFactory::tessalyInfoMap{{"C_LED", {"C_LED", 0, 6, 0.2f, 0}}};

@@ -5,11 +5,14 @@
 // 256 for the Ruvenna. Built once before main and never changed; any thread may
 // read them without a lock.
 
+#include "DataManager/ValueFormat.h"
+
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
 #include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -345,6 +348,69 @@ inline TimeTable timeTable(std::uint16_t fidpid, std::uint8_t timeId)
         return {};
     const auto table = model->second.find(timeId);
     return table == model->second.end() ? TimeTable{} : table->second;
+}
+
+// Time texts. Each takes a time in milliseconds and appends the unit text as
+// given. Digits never depend on the locale.
+
+// Whole milliseconds, the fraction cut off.
+inline std::string floatToMS(float time, const std::string& unit) { return ValueFormat::truncatedDecimal(time) + unit; }
+
+// The rate in Hz with two decimals; 99.5 Hz and above (and no rate at all) give
+// an empty text.
+inline std::string floatToHZ(float time, const std::string& unit)
+{
+    const double hz = 1000.0 / static_cast<double>(time);
+    if (!(hz >= 0.0) || !(hz < 99.5))
+        return {};
+    std::int64_t whole = 0;
+    std::int64_t hundredths = 0;
+    if (hz < 1.0) {
+        const auto n = static_cast<std::int64_t>(std::floor(hz * 100.0 + 0.5));
+        whole = n / 100;
+        hundredths = n % 100;
+    } else {
+        // Rounded to thousandths, the thousandths digit then dropped.
+        const auto m = static_cast<std::int64_t>(std::floor(hz * 1000.0 + 0.5));
+        whole = m / 1000;
+        hundredths = m % 1000 / 10;
+    }
+    std::string text = ValueFormat::decimal(whole) + ".";
+    text += static_cast<char>('0' + hundredths / 10);
+    text += static_cast<char>('0' + hundredths % 10);
+    return text + unit;
+}
+
+// Beats per minute: one decimal below 100, none up to 999.5, from there in
+// thousands with a "K" (one decimal below 9.9 thousand).
+inline std::string floatToBPM(float time, const std::string& unit)
+{
+    float bpm = static_cast<float>(60.0 * (1000.0 / static_cast<double>(time)));
+    bpm = std::floor(bpm * 100.0f) / 100.0f;
+    float shown = 60.0f * (1000.0f / (60000.0f / bpm));
+    int decimals = 0;
+    std::string suffix;
+    if (shown < 100.0f) {
+        decimals = 1;
+    } else if (shown >= 999.5f) {
+        shown /= 1000.0f;
+        suffix = "K";
+        decimals = shown < 9.9f ? 1 : 0;
+    }
+    return ValueFormat::fixed(shown, decimals) + suffix + unit;
+}
+
+// Seconds with two decimals up to 9.99999 s and one above, from 1000 ms up
+// ("+" in front when the fidpid is not 0); whole milliseconds below.
+inline std::string floatToSec(float time, std::uint16_t fidpid, const std::string& secondsUnit,
+                              const std::string& millisecondsUnit)
+{
+    if (time >= 1000.0f) {
+        const float seconds = time / 1000.0f;
+        const std::string text = ValueFormat::fixed(seconds, seconds <= 9.99999f ? 2 : 1) + secondsUnit;
+        return fidpid != 0 ? "+" + text : text;
+    }
+    return ValueFormat::fixed(time, 0) + millisecondsUnit;
 }
 
 } // namespace DC::Mappings

@@ -1,5 +1,6 @@
 #include "Json/Parsers/JSON_Parser.h"
 
+#include "DeviceManager/Parameters/CendralJQStates.h"
 #include "Json/Parsers/JsonParameter.h"
 #include "Models/DCPreset.h"
 #include "Utils/StringFormatter.h"
@@ -54,9 +55,7 @@ bool numbersToWords(Value& value, const char* member, const std::map<std::int32_
 
 void applyCendralJQWords(Preset& preset)
 {
-    const StatesReverseMap* reverse = SettingsMaps::reverseForFidpid(DC::DeviceTypes::FidPidFromType(DC::CendralJQ));
-    if (!reverse)
-        return;
+    const StatesReverseMap* reverse = &CendralJQStates::statesReverseMaps();
     rapidjson::Document document;
     document.Parse(preset.getJsonParameters().c_str());
     if (document.HasParseError())
@@ -317,12 +316,12 @@ std::string addMissingParamsCendralJQ(const std::string& text)
                 if (type.IsInt()) {
                     engine = type.GetInt();
                 } else if (type.IsString()) {
-                    auto it = SettingsMaps::cendralJQType().find(type.GetString());
-                    if (it != SettingsMaps::cendralJQType().end())
+                    auto it = CendralJQStates::Type.find(type.GetString());
+                    if (it != CendralJQStates::Type.end())
                         engine = it->second;
                 }
                 if (channel.HasMember("Decay") && channel["Decay"].IsInt()) {
-                    const auto [first, last] = SettingsMaps::cendralJQDecayBounds(engine);
+                    const auto [first, last] = CendralJQStates::decayBounds(engine);
                     Value& decay = channel["Decay"];
                     if (decay.GetInt() > last)
                         decay.SetInt(last);

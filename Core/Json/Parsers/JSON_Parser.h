@@ -1,10 +1,10 @@
 #pragma once
 
 #include "DataManager/DeviceType.h"
+#include "DeviceManager/Parameters/StatesTables.h"
 #include "Json/Parsers/DCDeviceParameter.h"
 #include "Json/Parsers/EditorInfo.h"
 #include "Json/Parsers/JSONException.h"
-#include "Json/Parsers/SettingsMaps.h"
 #include "Json/RapidJson.h"
 #include "Models/ExpressionParam.h"
 

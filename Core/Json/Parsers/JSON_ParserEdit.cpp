@@ -1,5 +1,6 @@
 #include "Json/Parsers/JSON_Parser.h"
 
+#include "DeviceManager/Parameters/StatesLookup.h"
 #include "Json/Parsers/JsonParameter.h"
 #include "Utils/StringFormatter.h"
 
@@ -51,7 +52,7 @@ std::string settingName(const std::string& key)
 
 const StatesReverseMap* reverseFor(DC::DeviceType type)
 {
-    return SettingsMaps::reverseForFidpid(DC::DeviceTypes::FidPidFromType(type));
+    return DC::States::statesReverseMapsFor(DC::DeviceTypes::FidPidFromType(type));
 }
 
 Value textValue(const char* text, Allocator& allocator) { return Value(text, allocator); }

@@ -1,5 +1,6 @@
 #include "Json/Parsers/JSON_Parser.h"
 
+#include "DeviceManager/Parameters/StatesLookup.h"
 #include "Json/Parsers/JsonParameter.h"
 #include "Utils/StringFormatter.h"
 
@@ -52,11 +53,17 @@ const StatesMap& emptyStates()
 
 const StatesMap& statesFor(std::uint32_t fidpid)
 {
-    const StatesMap* maps = SettingsMaps::forFidpid(fidpid);
+    const StatesMap* maps = DC::States::statesMapsFor(fidpid);
     return maps ? *maps : emptyStates();
 }
 
 const StatesMap& statesFor(DC::DeviceType type) { return statesFor(DC::DeviceTypes::FidPidFromType(type)); }
+
+// The writing index of a model, which reading falls back on for words it does not know.
+const StatesReverseMap* writtenWordsFor(DC::DeviceType type)
+{
+    return DC::States::statesReverseMapsFor(DC::DeviceTypes::FidPidFromType(type));
+}
 
 template <typename F>
 auto guarded(const std::string& prefix, const std::string& text, F&& body) -> decltype(body())
@@ -133,7 +140,7 @@ const std::set<std::string> defaultParams = {"expression", "TYPE",         "STAT
 
 void getMapperForPedal(std::uint32_t fidpid, StatesMap& map)
 {
-    if (const StatesMap* maps = SettingsMaps::forFidpid(fidpid))
+    if (const StatesMap* maps = DC::States::statesMapsFor(fidpid))
         map = *maps;
 }
 
@@ -144,7 +151,7 @@ void getMapperForPedal(DC::DeviceType type, StatesMap& map)
 
 void getReverseMapperForPedal(std::uint32_t fidpid, StatesReverseMap& map)
 {
-    if (const StatesReverseMap* maps = SettingsMaps::reverseForFidpid(fidpid))
+    if (const StatesReverseMap* maps = DC::States::statesReverseMapsFor(fidpid))
         map = *maps;
 }
 
@@ -159,7 +166,7 @@ bool getEffectNameFromCurrentState(DC::DeviceType type, const std::string& prefi
     auto value = values.find(prefix + "TYPE");
     if (value == values.end())
         return false;
-    const StatesReverseMap* reverse = SettingsMaps::reverseForFidpid(DC::DeviceTypes::FidPidFromType(type));
+    const StatesReverseMap* reverse = DC::States::statesReverseMapsFor(DC::DeviceTypes::FidPidFromType(type));
     if (!reverse)
         return false;
     auto types = reverse->find("TYPE");
@@ -176,6 +183,7 @@ void parsePresetStruct(ParameterValues& values, const StatesMap& settings, const
                        const std::string& prefix)
 {
     const std::set<std::string>& absolute = absoluteNames(type);
+    const StatesReverseMap* written = writtenWordsFor(type);
     for (const auto& member : object.GetObject()) {
         std::string key = member.name.GetString();
         const Value& x = member.value;
@@ -210,12 +218,8 @@ void parsePresetStruct(ParameterValues& values, const StatesMap& settings, const
         } else if (x.IsBool()) {
             values[prefix + key] = x.GetBool() ? 1 : 0;
         } else if (x.IsString()) {
-            auto map = settings.find(key);
-            if (map != settings.end()) {
-                auto word = map->second.find(x.GetString());
-                if (word != map->second.end())
-                    values[prefix + key] = word->second;
-            }
+            if (const auto number = DC::States::readWord(settings, written, key, x.GetString()))
+                values[prefix + key] = *number;
         } else if (x.IsObject() || x.IsArray()) {
             if (!getEffectNameFromCurrentState(type, prefix, engine, values))
                 continue;
@@ -332,6 +336,7 @@ ParameterValues JSON_Parser::parsePresetStateByDeviceType(std::string text, DC::
         if (!preset || !preset->HasMember("state"))
             return values;
         const StatesMap& settings = statesFor(type);
+        const StatesReverseMap* written = writtenWordsFor(type);
         for (const auto& member : (*preset)["state"].GetObject()) {
             const Value& x = member.value;
             const std::string name = member.name.GetString();
@@ -344,12 +349,8 @@ ParameterValues JSON_Parser::parsePresetStateByDeviceType(std::string text, DC::
             } else if (x.IsBool()) {
                 values[name] = x.GetBool() ? 1 : 0;
             } else if (x.IsString()) {
-                auto map = settings.find(name);
-                if (map == settings.end())
-                    continue;
-                auto word = map->second.find(x.GetString());
-                if (word != map->second.end())
-                    values[name] = word->second;
+                if (const auto number = DC::States::readWord(settings, written, name, x.GetString()))
+                    values[name] = *number;
             }
         }
         return values;

@@ -105,6 +105,36 @@ TEST(LEDBlincker, PauseRules)
     EXPECT_TRUE(LEDBlinckerFactory::getIsPaused({{"bypass tremolo", 1}}, DC::Wexley));
     EXPECT_FALSE(LEDBlinckerFactory::getIsPaused({}, DC::Wexley));
     EXPECT_EQ(LEDBlinckerFactory::getLedInfo(DC::Halvorn, "TAP LED").name, "");
+}
+
+TEST(LEDBlincker, DescriptionsOfTheBlinkingLeds)
+{
+    struct Row {
+        DC::DeviceType type;
+        const char* name;
+        std::int32_t onValue;
+        float dutyCycle;
+        std::int32_t fixedOnTime;
+    };
+    const Row rows[] = {{DC::Ruvenna, "TAP LED", 3, 0.2f, 0},    {DC::Tessaly, "C_LED", 6, 0.2f, 0},
+                        {DC::Parrow, "C_LED", 8, 0.2f, 0},       {DC::Wexley, "Tremolo ON LED", 6, 0.5f, 0},
+                        {DC::Dunmarch, "TAP LED", 6, 0.0f, 100}, {DC::Tobb, "TAP LED", 6, 0.2f, 0}};
+    for (const Row& row : rows) {
+        const LEDBlinckerFactory::LedInfo info = LEDBlinckerFactory::getLedInfo(row.type, row.name);
+        EXPECT_EQ(info.name, row.name) << row.type;
+        EXPECT_EQ(info.offValue, 0) << row.type;
+        EXPECT_EQ(info.onValue, row.onValue) << row.type;
+        EXPECT_FLOAT_EQ(info.dutyCycle, row.dutyCycle) << row.type;
+        EXPECT_EQ(info.fixedOnTime, row.fixedOnTime) << row.type;
+    }
+    // A model without a blinking LED, or a name its map lacks: an empty description.
+    for (const auto& [type, name] : {std::pair{DC::Osmuth, "ON LED"}, std::pair{DC::Ruvenna, "ON LED"}}) {
+        const LEDBlinckerFactory::LedInfo info = LEDBlinckerFactory::getLedInfo(type, name);
+        EXPECT_EQ(info.name, "");
+        EXPECT_EQ(info.onValue, 0);
+        EXPECT_EQ(info.dutyCycle, 0.0f);
+        EXPECT_EQ(info.fixedOnTime, 0);
+    }
     EXPECT_TRUE(DC::CreateDeviceInfo(DC::Halvorn)->blinkingLeds.empty()); // so no blinker is made for it
 }
 

@@ -1,5 +1,7 @@
 #include "DeviceManager/Parameters/TimeMappings.h"
 
+#include "Core/DataManager/CommaLocale.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -151,3 +153,72 @@ TEST(TimeMappings, LookupByModelAndTimeId)
     EXPECT_EQ(DC::Mappings::time.at(0x1203).size(), 12u);
     EXPECT_EQ(DC::Mappings::time.at(0x1304).size(), 3u);
 }
+
+namespace {
+
+struct TextCase {
+    const char* formatter;
+    float time;
+    std::string text;
+};
+
+// The four time texts, with the units the pedal objects pass; fidpid 0x1201
+// stands for a connected pedal.
+std::string format(const TextCase& c)
+{
+    const std::string name = c.formatter;
+    if (name == "ms")
+        return floatToMS(c.time, " ms");
+    if (name == "hz")
+        return floatToHZ(c.time, " Hz");
+    if (name == "bpm")
+        return floatToBPM(c.time, " BPM");
+    if (name == "sec")
+        return floatToSec(c.time, 0, "", "");
+    return floatToSec(c.time, 0x1201, " s", " ms");
+}
+
+const TextCase textCases[] = {
+    {"ms", 312.7f, "312 ms"},
+    {"ms", 999.9f, "999 ms"},
+    {"ms", 0.0f, "0 ms"},
+    {"hz", 4000, "0.25 Hz"},
+    {"hz", 1001, "1.00 Hz"},
+    {"hz", 400, "2.50 Hz"},
+    {"hz", 81.0005f, "12.34 Hz"},
+    {"hz", 10.06f, "99.40 Hz"},
+    {"hz", 10, ""},
+    {"hz", 5, ""},
+    {"hz", 1000, "1.00 Hz"},
+    {"bpm", 500, "120 BPM"},
+    {"bpm", 600, "100 BPM"},
+    {"bpm", 601, "99.8 BPM"},
+    {"bpm", 1000, "60.0 BPM"},
+    {"bpm", 50, "1.2K BPM"},
+    {"bpm", 60.06f, "999 BPM"},
+    {"bpm", 60.03f, "1.0K BPM"},
+    {"bpm", 6, "10K BPM"},
+    {"sec", 1500, "1.50"},
+    {"pedal sec", 1500, "+1.50 s"},
+    {"pedal sec", 312.7f, "313 ms"},
+    {"pedal sec", 999.4f, "999 ms"},
+    {"sec", 9999, "10.00"},
+    {"sec", 10000, "10.0"},
+    {"pedal sec", 10000, "+10.0 s"},
+    {"sec", 1000, "1.00"},
+};
+
+TEST(TimeTexts, FormatsOfThePedalDisplays)
+{
+    for (const TextCase& c : textCases)
+        EXPECT_EQ(format(c), c.text) << c.formatter << " " << c.time;
+}
+
+TEST(TimeTexts, IndependentOfTheLocale)
+{
+    ScopedCommaLocale comma;
+    for (const TextCase& c : textCases)
+        EXPECT_EQ(format(c), c.text) << c.formatter << " " << c.time;
+}
+
+} // namespace

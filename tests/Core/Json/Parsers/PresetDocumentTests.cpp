@@ -153,7 +153,7 @@ TEST(ParsePreset, CendralJQCompletionAndWords)
     ASSERT_TRUE(channels.IsArray());
     EXPECT_EQ(channels[0]["Decay"].GetInt(), 20000);
     EXPECT_EQ(channels[1]["Decay"].GetInt(), 200);
-    EXPECT_STREQ(channels[0]["STATE"].GetString(), "ON");
+    EXPECT_STREQ(channels[0]["STATE"].GetString(), "OFF"); // "STATE" gives "OFF" 0 and "ON" 1
     EXPECT_STREQ(channels[0]["SIZE"].GetString(), "STUDIO");
     EXPECT_STREQ(channels[0]["VOICE"].GetString(), "JQ");
     EXPECT_FALSE(channels[2].HasMember("SIZE"));

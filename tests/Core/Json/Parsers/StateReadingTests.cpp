@@ -1,5 +1,7 @@
 #include "Json/Parsers/JSON_Parser.h"
 
+#include "DeviceManager/Parameters/CendralJQStates.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -163,7 +165,7 @@ TEST(SettingsMaps, SelectionByModel)
     getMapperForPedal(0x1201u, map);
     EXPECT_TRUE(map.empty());
     getMapperForPedal(0x1801u, map);
-    EXPECT_EQ(map, *SettingsMaps::forFidpid(0x1801u));
+    EXPECT_EQ(map, CendralJQStates::statesMaps());
     StatesReverseMap reverse;
     getReverseMapperForPedal(DC::ParrowJQ, reverse);
     EXPECT_EQ(reverse.at("TYPE").at(6), "dTAPE");
