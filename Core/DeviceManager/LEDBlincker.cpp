@@ -200,6 +200,8 @@ void LEDBlincker::run()
 
 void LEDBlincker::updateDelay(float period)
 {
+    if (!(period > 0.0f))
+        return; // no period: the phases stay as they are
     const float onTime = mFixedOnTime ? static_cast<float>(mLedInfo.fixedOnTime) : period * mLedInfo.dutyCycle;
     const float offTime =
         mFixedOnTime ? period - static_cast<float>(mLedInfo.fixedOnTime) : period * (1.0f - mLedInfo.dutyCycle);

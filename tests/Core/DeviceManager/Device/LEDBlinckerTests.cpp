@@ -96,6 +96,16 @@ TEST(LEDBlincker, PhasesFromThePedalValues)
     EXPECT_EQ(parrow.onTime(), 120);
     EXPECT_EQ(parrow.offTime(), 480);
     EXPECT_EQ(parrow.ledInfo().onValue, 8);
+    parrow.updateDelay(150.0f); // 30 ms on is raised to the minimum
+    EXPECT_EQ(parrow.onTime(), 40);
+    EXPECT_EQ(parrow.offTime(), 120);
+    parrow.updateDelay(0.0f); // no period: the phases stay
+    EXPECT_EQ(parrow.onTime(), 40);
+    EXPECT_EQ(parrow.offTime(), 120);
+    LEDBlincker dunmarch(DC::Dunmarch);
+    dunmarch.updateDelay(120.0f);
+    EXPECT_EQ(dunmarch.onTime(), 100);
+    EXPECT_EQ(dunmarch.offTime(), 40);
 }
 
 TEST(LEDBlincker, PauseRules)
