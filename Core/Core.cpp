@@ -73,6 +73,7 @@ void Core::stop()
     started = false;
     log.opStopped();
     DC::ThreadPool::Instance().stop();
+    DC::ThreadJoiner::joinAll();
 }
 
 void Core::terminate()

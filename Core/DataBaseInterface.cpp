@@ -5,8 +5,6 @@
 #include "Models/DCPreset.h"
 #include "Utils/Analytic/MixPanel.h"
 
-#include <thread>
-
 namespace {
 
 std::mutex& hooksMutex()
@@ -84,13 +82,9 @@ DataBaseInterface::PedalAdapter DataBaseInterface::getPedalAdapter() { return cu
 
 DataBaseInterface::DataBaseInterface() : queue(std::make_shared<DispatchQueue>()) {}
 
-DataBaseInterface::~DataBaseInterface()
-{
-    // Let go from a completion running on the queue's own worker, the queue
-    // cannot wait for that worker to end: another thread releases it.
-    if (queue && queue->isCurrent())
-        std::thread([released = std::move(queue)]() mutable { released.reset(); }).detach();
-}
+// Let go from a completion running on the queue's own worker, the queue
+// hands that worker to the thread joiner instead of waiting for it.
+DataBaseInterface::~DataBaseInterface() = default;
 
 void DataBaseInterface::initDatabase() {}
 

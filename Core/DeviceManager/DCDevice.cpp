@@ -7,7 +7,6 @@
 #include "DispatchQueue/DispatchQueue.h"
 
 #include <algorithm>
-#include <thread>
 
 namespace DC {
 
@@ -31,13 +30,9 @@ DCDevice::DCDevice(std::shared_ptr<MidiDevice> connection, std::shared_ptr<Proce
 DCDevice::~DCDevice()
 {
     shutdownQueues();
-    if (!mRequestQueue->isCurrent()) {
-        mRequestQueue->stop();
-        return;
-    }
-    // Dropped by the last request's finish: the queue cannot join its own
-    // worker, so another thread lets it go once that task has returned.
-    std::thread([queue = std::move(mRequestQueue)]() mutable { queue.reset(); }).detach();
+    // Requests may still hold the queue: it ends now all the same. Dropped by
+    // the last request's finish, it ends once that task has returned.
+    mRequestQueue->stop();
 }
 
 std::shared_ptr<MidiDevice> DCDevice::getMidiDevice() { return mConnection; }

@@ -1,63 +1,78 @@
 #include "DispatchQueue/DispatchQueue.h"
 
-DispatchQueue::DispatchQueue()
+#include "Utils/DroppedException.h"
+#include "Utils/ThreadPool.h"
+
+DispatchQueue::DispatchQueue() : state_(std::make_shared<State>())
 {
-    // Started only once every member exists: the worker locks and waits on them at once.
-    worker_ = std::thread([this] { run(); });
+    worker_ = std::thread([state = state_] { run(state); });
+    workerId_ = worker_.get_id();
 }
 
-DispatchQueue::~DispatchQueue() { stop(); }
+DispatchQueue::~DispatchQueue()
+{
+    stop();
+    std::lock_guard lock(joinMutex_);
+    // Destroyed by one of its own tasks: the worker cannot join itself.
+    if (worker_.joinable())
+        DC::ThreadJoiner::adopt(std::move(worker_));
+}
 
 bool DispatchQueue::async(Task task)
 {
-    {
-        std::lock_guard lock(mutex_);
-        if (stopped_)
-            return false;
-        tasks_.push_back(std::move(task));
-    }
-    condition_.notify_one();
+    std::lock_guard lock(state_->mutex);
+    if (state_->stopped)
+        return false;
+    state_->tasks.push_back(std::move(task));
+    // Signalled under the lock: the queue cannot end before the post is done with it.
+    state_->condition.notify_one();
     return true;
 }
 
 bool DispatchQueue::stop()
 {
+    std::deque<Task> dropped;
     {
-        std::lock_guard lock(mutex_);
-        stopped_ = true;
+        std::lock_guard lock(state_->mutex);
+        state_->stopped = true;
+        dropped.swap(state_->tasks);
+        state_->condition.notify_all();
     }
-    condition_.notify_all();
-    if (worker_.joinable() && worker_.get_id() != std::this_thread::get_id())
+    // The dropped tasks are let go outside the lock: their captures may post.
+    dropped.clear();
+    if (isCurrent())
+        return true;
+    std::lock_guard lock(joinMutex_);
+    if (worker_.joinable())
         worker_.join();
-    std::lock_guard lock(mutex_);
-    tasks_.clear();
-    return stopped_;
+    return true;
 }
 
 bool DispatchQueue::isStopped() const
 {
-    std::lock_guard lock(mutex_);
-    return stopped_;
+    std::lock_guard lock(state_->mutex);
+    return state_->stopped;
 }
 
-bool DispatchQueue::isCurrent() const { return worker_.get_id() == std::this_thread::get_id(); }
+bool DispatchQueue::isCurrent() const { return workerId_ == std::this_thread::get_id(); }
 
-void DispatchQueue::run()
+void DispatchQueue::run(const std::shared_ptr<State>& state)
 {
     for (;;) {
         Task task;
         {
-            std::unique_lock lock(mutex_);
-            condition_.wait(lock, [this] { return stopped_ || !tasks_.empty(); });
-            if (stopped_)
+            std::unique_lock lock(state->mutex);
+            state->condition.wait(lock, [&] { return state->stopped || !state->tasks.empty(); });
+            if (state->stopped)
                 return;
-            task = std::move(tasks_.front());
-            tasks_.pop_front();
+            task = std::move(state->tasks.front());
+            state->tasks.pop_front();
         }
         // A task that throws is dropped; the queue goes on with the next one.
         try {
             task();
         } catch (...) {
+            logDroppedException("DispatchQueue task");
         }
     }
 }

@@ -20,8 +20,10 @@ void Timer::start(int delayMs, std::function<void()> function)
         const auto generation = cancelGeneration_;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(delayMs > 0 ? delayMs : 0);
         // The generation check makes the wait immune to spurious wake-ups.
+        ++waiting_;
         const bool cancelled =
             condition_.wait_until(lock, deadline, [&] { return destroying_ || cancelGeneration_ != generation; });
+        --waiting_;
         if (cancelled)
             return;
         // The lock is released before calling, so the function may cancel or

@@ -29,6 +29,7 @@ private:
     std::condition_variable condition_;
     std::uint64_t cancelGeneration_ = 0; // guarded by mutex_
     bool destroying_ = false;            // guarded by mutex_
+    int waiting_ = 0;                    // a delay is being waited out; guarded by mutex_
 };
 
 // A counting semaphore with an optional time limit on each wait.

@@ -1,9 +1,11 @@
 #include "Utils/ThreadPool.h"
 
 #include "Logger.h"
+#include "Utils/DroppedException.h"
 
 #include <chrono>
-#include <future>
+#include <cstdlib>
+#include <deque>
 #include <pthread.h>
 
 namespace {
@@ -40,6 +42,7 @@ void performOnMainThread(std::function<void()> function)
         try {
             function();
         } catch (...) {
+            logDroppedException("main-thread task");
         }
     };
     MainThreadHook hook;
@@ -52,6 +55,82 @@ void performOnMainThread(std::function<void()> function)
 }
 
 namespace DC {
+
+namespace {
+
+struct Joiner {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<std::thread> pending; // guarded by mutex
+    std::thread worker;              // guarded by mutex
+    bool stopping = false;           // guarded by mutex
+
+    void run()
+    {
+        ThreadFactory::setName("ThreadJoiner");
+        for (;;) {
+            std::thread next;
+            {
+                std::unique_lock lock(mutex);
+                changed.wait(lock, [this] { return stopping || !pending.empty(); });
+                if (pending.empty())
+                    return;
+                next = std::move(pending.front());
+                pending.pop_front();
+            }
+            next.join();
+        }
+    }
+};
+
+// Never destroyed, so that a thread handed over late in the process's exit
+// still finds it; joinAll runs at exit.
+Joiner& joiner()
+{
+    static Joiner* const instance = [] {
+        auto* created = new Joiner;
+        std::atexit([] { ThreadJoiner::joinAll(); });
+        return created;
+    }();
+    return *instance;
+}
+
+} // namespace
+
+void ThreadJoiner::adopt(std::thread thread)
+{
+    if (!thread.joinable())
+        return;
+    auto& j = joiner();
+    std::lock_guard lock(j.mutex);
+    j.pending.push_back(std::move(thread));
+    if (!j.stopping && !j.worker.joinable())
+        j.worker = std::thread([&j] { j.run(); });
+    j.changed.notify_one();
+}
+
+void ThreadJoiner::joinAll()
+{
+    auto& j = joiner();
+    std::thread worker;
+    {
+        std::lock_guard lock(j.mutex);
+        j.stopping = true;
+        worker = std::move(j.worker);
+        j.changed.notify_all();
+    }
+    // The worker joins what is pending before it ends.
+    if (worker.joinable())
+        worker.join();
+    std::deque<std::thread> late;
+    {
+        std::lock_guard lock(j.mutex);
+        j.stopping = false;
+        late.swap(j.pending);
+    }
+    for (auto& thread : late)
+        thread.join();
+}
 
 void ThreadFactory::setName(const std::string& name)
 {
@@ -72,36 +151,46 @@ std::string ThreadFactory::systemName(const std::string& name)
     return name.substr(0, cut);
 }
 
+Thread::~Thread()
+{
+    if (!thread.joinable())
+        return;
+    if (thread.get_id() == std::this_thread::get_id())
+        ThreadJoiner::adopt(std::move(thread));
+    else
+        thread.join();
+}
+
 void Thread::stop() { running = false; }
 
 bool Thread::isRunning() const { return running; }
 
-void Thread::waitUntilStoped(int milliseconds)
+bool Thread::waitUntilStoped(int milliseconds)
 {
-    if (runLock.try_lock_for(std::chrono::milliseconds(milliseconds)))
-        runLock.unlock();
+    std::unique_lock lock(overMutex);
+    return overChanged.wait_for(lock, std::chrono::milliseconds(milliseconds), [this] { return over; });
+}
+
+void Thread::markOver()
+{
+    std::lock_guard lock(overMutex);
+    over = true;
+    overChanged.notify_all();
 }
 
 void Thread::launch(ThreadPool& pool, Function function)
 {
-    auto started = std::make_shared<std::promise<void>>();
-    auto running = started->get_future();
-    thread = std::thread([self = shared_from_this(), &pool, started, function = std::move(function)] {
-        self->runLock.lock();
-        started->set_value();
+    thread = std::thread([self = shared_from_this(), &pool, function = std::move(function)] {
         if (!self->name.empty())
             ThreadFactory::setName(self->name);
         try {
             function(self);
         } catch (...) {
+            logDroppedException("thread " + self->name);
         }
         pool.markFinished(self);
-        self->runLock.unlock();
+        self->markOver();
     });
-    thread.detach();
-    // Once makeThread returns, the worker holds runLock, so a stop right
-    // after it waits for the function instead of seeing it not yet begun.
-    running.wait();
 }
 
 ThreadPool& ThreadPool::Instance()

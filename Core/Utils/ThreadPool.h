@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -38,21 +39,35 @@ public:
     static std::string systemName(const std::string& name);
 };
 
+// Joins threads that their owner cannot join: an owner let go on its own
+// thread (a queue destroyed by one of its tasks) hands its thread here, and
+// the joiner's own thread joins it once it has ended. The joiner's thread
+// starts with the first thread handed over.
+class ThreadJoiner {
+public:
+    static void adopt(std::thread thread);
+    // Joins every thread handed over so far, and the joiner's own thread.
+    // The engine calls it when it stops; it also runs at process exit.
+    static void joinAll();
+};
+
 class ThreadPool;
 
-// One worker of the pool. The worker holds runLock while its function runs;
-// a function that wants to end on request polls isRunning.
+// One worker of the pool; a function that wants to end on request polls
+// isRunning. The last owner of a Thread joins its worker (a worker that is
+// its own last owner hands itself to the ThreadJoiner).
 class Thread : public std::enable_shared_from_this<Thread> {
 public:
     using Function = std::function<void(std::shared_ptr<Thread>)>;
 
+    ~Thread();
     Thread(const Thread&) = delete;
     Thread& operator=(const Thread&) = delete;
 
     void stop();
     bool isRunning() const;
-    // Waits at most `milliseconds` for the function to be over.
-    void waitUntilStoped(int milliseconds);
+    // Waits at most `milliseconds` for the function to be over; true when it is.
+    bool waitUntilStoped(int milliseconds);
     const std::string& getName() const { return name; }
 
 private:
@@ -64,10 +79,13 @@ public:
 
 private:
     void launch(ThreadPool& pool, Function function);
+    void markOver();
 
     std::atomic<bool> running{true};
     std::thread thread;
-    std::timed_mutex runLock;
+    std::mutex overMutex;
+    std::condition_variable overChanged;
+    bool over = false; // the function has returned; guarded by overMutex
     std::string name;
 };
 

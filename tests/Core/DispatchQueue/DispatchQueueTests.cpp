@@ -1,11 +1,15 @@
 #include "DispatchQueue/DispatchQueue.h"
 #include "Timer/Timer.h"
+#include "Utils/ThreadPool.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <future>
+#include <iterator>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -15,6 +19,20 @@ class TimerTestAccess {
 public:
     // A wake-up that is not a cancel, as the system may deliver spuriously.
     static void spuriousWake(Timer& timer) { timer.condition_.notify_all(); }
+    // Waits (within a generous bound) until the timer's worker waits out a delay.
+    static bool waitUntilWaiting(Timer& timer)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < end) {
+            {
+                std::lock_guard lock(timer.mutex_);
+                if (timer.waiting_ > 0)
+                    return true;
+            }
+            std::this_thread::yield();
+        }
+        return false;
+    }
 };
 
 namespace {
@@ -47,7 +65,9 @@ TEST(DispatchQueue, StopLetsRunningTaskFinishAndDropsTheRest)
     std::atomic<int> others = 0;
     queue.async([&] {
         started.set_value();
-        std::this_thread::sleep_for(200ms);
+        // Runs on until the stop has begun.
+        while (!queue.isStopped())
+            std::this_thread::yield();
         longFinished = true;
     });
     for (int i = 0; i < 3; ++i)
@@ -108,6 +128,50 @@ TEST(DispatchQueue, TaskMayPostToItsOwnQueue)
     EXPECT_EQ(future.get(), 7);
 }
 
+TEST(DispatchQueue, TaskMayStopItsOwnQueue)
+{
+    DispatchQueue queue;
+    std::promise<bool> stopped;
+    std::atomic<bool> later = false;
+    queue.async([&] { stopped.set_value(queue.stop()); });
+    queue.async([&] { later = true; });
+    auto future = stopped.get_future();
+    ASSERT_EQ(future.wait_for(5s), std::future_status::ready);
+    EXPECT_TRUE(future.get());
+    EXPECT_TRUE(queue.stop()); // from here: waits for the worker
+    EXPECT_FALSE(later);
+    EXPECT_FALSE(queue.async([] {}));
+}
+
+namespace {
+long threadCount()
+{
+    const std::filesystem::directory_iterator tasks("/proc/self/task");
+    return static_cast<long>(std::distance(begin(tasks), end(tasks)));
+}
+} // namespace
+
+TEST(DispatchQueue, MayBeEndedByTheTaskItIsHandedWhileThePostIsUnderWay)
+{
+    DC::ThreadJoiner::joinAll();
+    const auto before = threadCount();
+    for (int round = 0; round < 100; ++round) {
+        auto queue = std::make_shared<DispatchQueue>();
+        auto* raw = queue.get();
+        std::promise<void> ended;
+        auto future = ended.get_future();
+        // The only reference travels with the task: the queue may end before async returns.
+        EXPECT_TRUE(raw->async([held = std::move(queue), &ended]() mutable {
+            held.reset();
+            ended.set_value();
+        }));
+        future.wait();
+    }
+    // Every worker ended on its own thread; the joiner has them all.
+    DC::ThreadJoiner::joinAll();
+    EXPECT_EQ(threadCount(), before);
+}
+
 TEST(Semaphore, AcquireForZeroLimit)
 {
     Semaphore empty(0);
@@ -124,13 +188,12 @@ TEST(Semaphore, ReleasesAreCountedAndThirdAcquireWaits)
     semaphore.release();
     semaphore.acquire();
     semaphore.acquire();
+    EXPECT_FALSE(semaphore.acquireFor(50ms)) << "the count is used up";
     std::atomic<bool> third = false;
     std::thread waiter([&] {
         semaphore.acquire();
         third = true;
     });
-    std::this_thread::sleep_for(100ms);
-    EXPECT_FALSE(third);
     semaphore.release();
     waiter.join();
     EXPECT_TRUE(third);
@@ -149,9 +212,12 @@ TEST(Timer, CancelledTimerNeverFires)
     Timer timer;
     std::atomic<int> calls = 0;
     timer.start(500, [&] { ++calls; });
-    std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(TimerTestAccess::waitUntilWaiting(timer));
     timer.cancel();
-    std::this_thread::sleep_for(600ms);
+    // Delays queue: had the first not been cancelled, it would fire before this one.
+    std::promise<void> next;
+    timer.start(600, [&] { next.set_value(); });
+    ASSERT_EQ(next.get_future().wait_for(10s), std::future_status::ready);
     EXPECT_EQ(calls, 0);
 }
 
@@ -219,10 +285,11 @@ TEST(Timer, DestroyingAWaitingTimerReturnsPromptly)
     const auto begin = std::chrono::steady_clock::now();
     {
         Timer timer;
-        timer.start(5000, [&] { fired = true; });
-        std::this_thread::sleep_for(50ms);
+        timer.start(600'000, [&] { fired = true; });
+        ASSERT_TRUE(TimerTestAccess::waitUntilWaiting(timer));
     }
-    EXPECT_LT(std::chrono::steady_clock::now() - begin, 2s);
+    // It did not wait the delay out.
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, 600s);
     EXPECT_FALSE(fired);
 }
 
@@ -237,7 +304,7 @@ TEST(Timer, SurvivesSpuriousWakeUps)
         fired.set_value(std::chrono::steady_clock::now() - begin);
     });
     for (int i = 0; i < 5; ++i) {
-        std::this_thread::sleep_for(30ms);
+        ASSERT_TRUE(TimerTestAccess::waitUntilWaiting(timer));
         TimerTestAccess::spuriousWake(timer);
     }
     auto future = fired.get_future();

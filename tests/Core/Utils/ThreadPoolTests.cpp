@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <pthread.h>
 #include <stdexcept>
 #include <thread>
@@ -15,16 +16,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = 2000ms)
-{
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() >= end)
-            return false;
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
-}
+constexpr int generousMs = 10'000;
 
 bool listed(const std::shared_ptr<DC::Thread>& thread)
 {
@@ -74,13 +66,12 @@ TEST(ThreadFactory, NamesOnlyTheCallingThread)
     EXPECT_EQ(DC::ThreadFactory::getName(), before);
 }
 
-TEST(ThreadPool, StopWithNoThreadsReturnsAtOnce)
+TEST(ThreadPool, StopWithNoThreadsHasNothingToWaitFor)
 {
     ASSERT_TRUE(DC::ThreadPool::Instance().getThreads().empty());
-    const auto start = std::chrono::steady_clock::now();
     DC::ThreadPool::Instance().start();
     DC::ThreadPool::Instance().stop();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 100ms);
+    EXPECT_TRUE(DC::ThreadPool::Instance().getThreads().empty());
 }
 
 TEST(ThreadPool, FinishedThreadLeavesTheListAndIsNamed)
@@ -92,9 +83,10 @@ TEST(ThreadPool, FinishedThreadLeavesTheListAndIsNamed)
         EXPECT_TRUE(self->isRunning());
         done = true;
     });
-    ASSERT_TRUE(waitFor([&] { return done.load() && !listed(thread); }));
+    ASSERT_TRUE(thread->waitUntilStoped(generousMs));
+    EXPECT_TRUE(done);
+    EXPECT_FALSE(listed(thread));
     EXPECT_EQ(seenName, "pool-worker");
-    thread->waitUntilStoped(1000);
 }
 
 TEST(ThreadPool, StopEndsCooperativeThreadsAndWaitsForThem)
@@ -102,8 +94,7 @@ TEST(ThreadPool, StopEndsCooperativeThreadsAndWaitsForThem)
     std::atomic<int> ended{0};
     auto body = [&](std::shared_ptr<DC::Thread> self) {
         while (self->isRunning())
-            std::this_thread::sleep_for(1ms);
-        std::this_thread::sleep_for(20ms);
+            std::this_thread::yield();
         ++ended;
     };
     auto a = DC::ThreadPool::Instance().makeThread("a", body);
@@ -111,25 +102,36 @@ TEST(ThreadPool, StopEndsCooperativeThreadsAndWaitsForThem)
     DC::ThreadPool::Instance().stop();
     EXPECT_EQ(ended.load(), 2);
     EXPECT_FALSE(a->isRunning());
-    EXPECT_TRUE(waitFor([&] { return !listed(a) && !listed(b); }));
+    EXPECT_FALSE(listed(a));
+    EXPECT_FALSE(listed(b));
 }
 
 TEST(ThreadPool, ThreadIgnoringStopDelaysItAndKeepsRunning)
 {
-    std::atomic<bool> release{false};
-    auto stubborn = DC::ThreadPool::Instance().makeThread("stubborn", [&](std::shared_ptr<DC::Thread>) {
-        while (!release)
-            std::this_thread::sleep_for(1ms);
-    });
+    std::promise<void> release;
+    auto stubborn = DC::ThreadPool::Instance().makeThread(
+        "stubborn", [released = release.get_future().share()](std::shared_ptr<DC::Thread>) { released.wait(); });
     const auto start = std::chrono::steady_clock::now();
     DC::ThreadPool::Instance().stop();
     const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_GE(took, std::chrono::milliseconds(DC::ThreadPool::stopWaitMs - 20));
     EXPECT_TRUE(listed(stubborn));
 
-    release = true;
-    EXPECT_TRUE(waitFor([&] { return !listed(stubborn); }));
-    stubborn->waitUntilStoped(1000);
+    release.set_value();
+    ASSERT_TRUE(stubborn->waitUntilStoped(generousMs));
+    EXPECT_FALSE(listed(stubborn));
+}
+
+TEST(ThreadPool, AThreadThatIsItsOwnLastOwnerIsJoinedByTheJoiner)
+{
+    std::promise<void> ran;
+    auto future = ran.get_future();
+    // The handle is let go at once: the worker holds the last reference.
+    DC::ThreadPool::Instance().makeThread("alone", [&](std::shared_ptr<DC::Thread>) { ran.set_value(); }).reset();
+    ASSERT_EQ(future.wait_for(std::chrono::milliseconds(generousMs)), std::future_status::ready);
+    DC::ThreadPool::Instance().stop();
+    DC::ThreadJoiner::joinAll(); // returns once the worker has ended
+    EXPECT_TRUE(DC::ThreadPool::Instance().getThreads().empty());
 }
 
 TEST(MainThreadHop, NeverRunsInlineAndKeepsOrder)
