@@ -4,8 +4,8 @@
 
 #include "DeviceManager/Parameters/StatesTables.h"
 
+#include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <utility>
 #include <vector>
 
@@ -393,24 +393,22 @@ inline std::int32_t decayAtPosition(std::int32_t engine, std::int32_t position)
 }
 
 // The position of the entry nearest to a decay value; of two equally near
-// entries the lower position wins.
+// entries the lower position wins. The tables rise strictly, so the nearest
+// entry is one of the two around the value's place.
 inline std::int32_t decayPosition(std::int32_t engine, std::int32_t value)
 {
     if (engine < 0)
         return value;
     const DecayTable& table = decayTableOf(engine);
-    std::size_t best = 0;
-    std::int64_t bestDistance = -1;
-    for (std::size_t p = 0; p < table.size(); ++p) {
-        const std::int64_t distance = std::llabs(static_cast<std::int64_t>(table[p]) - value);
-        if (bestDistance < 0 || distance < bestDistance) {
-            best = p;
-            bestDistance = distance;
-            if (distance == 0)
-                break;
-        }
-    }
-    return static_cast<std::int32_t>(best);
+    const auto above = std::lower_bound(table.begin(), table.end(), value);
+    if (above == table.begin())
+        return 0;
+    if (above == table.end())
+        return static_cast<std::int32_t>(table.size()) - 1;
+    const auto below = above - 1;
+    const std::int64_t up = static_cast<std::int64_t>(*above) - value;
+    const std::int64_t down = static_cast<std::int64_t>(value) - *below;
+    return static_cast<std::int32_t>((down <= up ? below : above) - table.begin());
 }
 
 } // namespace CendralJQStates

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 using namespace CendralJQStates;
 
 namespace {
@@ -87,6 +89,18 @@ TEST(DecayTables, ControlPositionsAndValues)
     EXPECT_EQ(decayPosition(1, 60000), 255);
     EXPECT_EQ(decayPosition(1, 6980), 178);
     EXPECT_EQ(decayPosition(-1, 4321), 4321);
+
+    // The scan rule: from position 0, the first smallest distance wins.
+    for (std::int32_t engine = 0; engine < 12; ++engine) {
+        const DecayTable& table = decayTableOf(engine);
+        for (std::int32_t value = table.front() - 50; value <= table.back() + 50; value += 3) {
+            std::size_t best = 0;
+            for (std::size_t p = 1; p < table.size(); ++p)
+                if (std::abs(table[p] - value) < std::abs(table[best] - value))
+                    best = p;
+            ASSERT_EQ(decayPosition(engine, value), static_cast<std::int32_t>(best)) << engine << " " << value;
+        }
+    }
 
     EXPECT_EQ(decayAtPosition(5, 0), 80);
     EXPECT_EQ(decayAtPosition(5, 255), 1500);

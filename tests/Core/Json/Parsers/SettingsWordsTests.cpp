@@ -30,6 +30,15 @@ TEST(SettingsWords, CompactPresetWordsRead)
     EXPECT_EQ(values, expected);
 }
 
+TEST(SettingsWords, OsmuthPresetCompletedBeforeReading)
+{
+    const std::string completed = addMissingParamsOsmuth(R"({"1":{"state":{"Amp":"punch"}}})");
+    const auto values = JSON_Parser::parsePresetStateByDeviceType(completed, DC::Osmuth);
+    EXPECT_EQ(values.at("Amp"), 2);
+    EXPECT_EQ(values.at("Amp Disable"), 1);         // "normal"
+    EXPECT_EQ(values.at("MIDI Vol Pedal Posn"), 0); // "pre"
+}
+
 TEST(SettingsWords, LedMembersKeepTheirTextOnWrite)
 {
     std::string text = R"({"1":{"state":{"ON LED":"aqua","Output Mode":"normal","Amp":"round"}}})";
