@@ -12,6 +12,7 @@
 #include <future>
 #include <pthread.h>
 #include <set>
+#include <unordered_map>
 #include <stdexcept>
 
 namespace fs = std::filesystem;
@@ -138,6 +139,15 @@ public:
         else
             check(sqlite3_bind_null(statement, index));
     }
+    // Binds without a copy: the text must stay as it is until the statement
+    // is reset (run() resets it at once).
+    void bindUnowned(int index, const std::optional<std::string>& value)
+    {
+        if (value)
+            check(sqlite3_bind_text(statement, index, value->data(), static_cast<int>(value->size()), SQLITE_STATIC));
+        else
+            check(sqlite3_bind_null(statement, index));
+    }
 
     // True while a row is there.
     bool step()
@@ -151,7 +161,12 @@ public:
     }
     void run()
     {
-        step();
+        try {
+            step();
+        } catch (...) {
+            reset(); // no binding outlives the run, even a failed one
+            throw;
+        }
         reset();
     }
     void reset()
@@ -325,7 +340,10 @@ bool moveAside(const std::string& path)
 sqlite3* openFile(const std::string& path, bool create, std::string& failed)
 {
     sqlite3* db = nullptr;
-    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_FULLMUTEX;
+    // A connection is used by one thread at a time (the store queue, or the
+    // caller of a synchronous start before the queue gets it), so SQLite
+    // need not lock it on every call.
+    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
     if (const int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr); rc != SQLITE_OK) {
         failed = "SQLite: " + std::string(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
         sqlite3_close_v2(db);
@@ -427,18 +445,20 @@ std::vector<NodeRealmObject> readNodes(sqlite3* db)
         nodes.push_back(std::move(node));
     }
     // List rows grouped by owner; a null owner belongs to the node without uuid.
-    std::map<std::optional<std::string>, std::vector<std::string>> childs;
+    std::unordered_map<std::optional<std::string>, std::vector<std::string>> childs;
+    childs.reserve(nodes.size());
     Statement list(db, "SELECT \"owner\", \"value\" FROM " + quoted(kChildsUUIDTable) +
                            " ORDER BY \"owner\", \"position\"");
     while (list.step())
         childs[list.text(0)].push_back(list.plainText(1));
-    std::map<std::optional<std::string>, std::vector<std::string>> links;
+    std::unordered_map<std::optional<std::string>, std::vector<std::string>> links;
     Statement linkList(db, "SELECT \"owner\", \"value\" FROM " + quoted(kChildrenTable) +
                                " ORDER BY \"owner\", \"position\"");
     while (linkList.step())
         links[linkList.text(0)].push_back(linkList.plainText(1));
 
-    std::map<std::string, const NodeRealmObject*> byUuid;
+    std::unordered_map<std::string, const NodeRealmObject*> byUuid;
+    byUuid.reserve(nodes.size());
     for (auto& node : nodes) {
         if (auto it = childs.find(node.uuid); it != childs.end())
             node.childsUUID = std::move(it->second);
@@ -579,12 +599,13 @@ private:
         return *slot;
     }
 
+    // The record outlives the run that follows, so its texts are not copied.
     static void bindPreset(Statement& s, const PresetRealmObject& preset)
     {
-        s.bind(1, preset.uuid);
-        s.bind(2, preset.presetName);
+        s.bindUnowned(1, preset.uuid);
+        s.bindUnowned(2, preset.presetName);
         s.bind(3, preset.engine);
-        s.bind(4, preset.json);
+        s.bindUnowned(4, preset.json);
     }
 
     static void bindNode(Statement& s, const NodeRealmObject& node)

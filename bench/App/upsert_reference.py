@@ -66,7 +66,7 @@ def reference_ms():
 
 def store_ms(bench_binary):
     out = subprocess.run(
-        [bench_binary, "--benchmark_filter=^BM_SavePresets10000$", "--benchmark_format=json",
+        [bench_binary, "--benchmark_filter=^BM_SavePresets10000(/|$)", "--benchmark_format=json",
          "--benchmark_repetitions=%d" % ROUNDS, "--benchmark_report_aggregates_only=true"],
         check=True, capture_output=True, text=True).stdout
     for run in json.loads(out)["benchmarks"]:
