@@ -1,5 +1,7 @@
 // Framing and parsing speed of the JSON-over-SysEx frame, and the round trip of
-// one command through a pedal connection on the in-process back end.
+// one command through a pedal connection on the in-process back end, beside
+// the same request and answer with no engine between (their ratio is what the
+// engine adds).
 
 #include "DeviceManager/IMidiInputDevice.h"
 #include "DeviceManager/MidiComand.h"
@@ -128,5 +130,61 @@ void BM_CommandRoundTrip(benchmark::State& state)
     MidiIO::setBackend(nullptr);
 }
 BENCHMARK(BM_CommandRoundTrip)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The same request and answer with nothing of the engine between: the frame
+// goes straight to the back end's output and the answer is awaited in the
+// input callback.
+void BM_BareRequestReply(benchmark::State& state)
+{
+    auto hub = std::make_shared<PedalSim::VirtualMidi>();
+    const auto model = PedalSim::findModel("Halvorn").value();
+    auto pedal =
+        std::make_shared<PedalSim::SimPedal>(PedalSim::PedalConfig{model, 0, "0105", PedalSim::defaultSerial(model)});
+    auto responder = PedalSim::JsonSysexResponder::install(*pedal);
+    hub->plug(pedal);
+    const std::string name = PedalSim::usbPortName(model);
+    auto input = hub->createInput("bench", 100);
+    auto output = hub->createOutput("bench");
+    auto indexOf = [&](MidiIO::Port& port) {
+        for (unsigned i = 0; i < port.getPortCount(); ++i)
+            if (port.getPortName(i) == name)
+                return i;
+        return 0u;
+    };
+    input->ignoreTypes(false, true, true);
+    std::mutex mutex;
+    std::condition_variable done;
+    bool answered = false;
+    input->setCallback([&](MidiIO::Bytes message, double) {
+        if (message.size() > 8 && message[0] == 0xF0 && message[8] == PedalSim::JsonSysex::Ack) {
+            std::lock_guard lock(mutex);
+            answered = true;
+            done.notify_all();
+        }
+    });
+    if (!input->openPort(indexOf(*input), "bench in") || !output->openPort(indexOf(*output), "bench out")) {
+        state.SkipWithError("ports did not open");
+        return;
+    }
+    MidiCommand request(CMD::LOAD, TGT::PRESET, IDX::CURRENT);
+    request.index = 1;
+    request.fidpid = model.fidpid;
+    const Bytes frame = request.getData();
+    for (auto _ : state) {
+        {
+            std::lock_guard lock(mutex);
+            answered = false;
+        }
+        output->sendMessage(MidiIO::Bytes(frame));
+        std::unique_lock lock(mutex);
+        done.wait(lock, [&] { return answered; });
+        lock.unlock();
+        pedal->clearReceived();
+    }
+    input->cancelCallback();
+    input->closePort();
+    output->closePort();
+}
+BENCHMARK(BM_BareRequestReply)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 } // namespace

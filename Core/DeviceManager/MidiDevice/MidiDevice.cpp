@@ -496,9 +496,10 @@ void MidiDevice::runTask(const std::shared_ptr<PortTask>& task)
         }
         return;
     }
+    // The frame built and checked above is the one every try sends.
     std::shared_ptr<PortTask> reply;
     for (int attempt = 0; attempt < command->tries && !command->abandoned; ++attempt) {
-        reply = processCommand(command, static_cast<std::uint16_t>(t.replyTimeoutMs), false);
+        reply = exchange(command, frame);
         if (reply)
             break;
         sleepMs(t.retryPauseMs);
@@ -511,6 +512,31 @@ std::shared_ptr<PortTask> MidiDevice::processCommand(std::shared_ptr<PortTask> t
 {
     if (!task)
         return nullptr;
+    Bytes frame;
+    try {
+        std::lock_guard lock(taskLock_);
+        if (auto command = std::dynamic_pointer_cast<MidiCommand>(task)) {
+            command->fidpid = static_cast<std::uint16_t>(fidpid_.load());
+            command->channel = channel_;
+        } else {
+            task->channel = channel_;
+        }
+        frame = task->getData();
+    } catch (const std::exception& error) {
+        log.opError_Send(*task) << "the frame could not be built: " << error.what();
+        return nullptr;
+    }
+    if (frame.empty())
+        return nullptr;
+    if (!hasSevenBitData(frame)) {
+        log.opError_Send(notSevenBit, *task);
+        return nullptr;
+    }
+    return exchange(task, frame);
+}
+
+std::shared_ptr<PortTask> MidiDevice::exchange(const std::shared_ptr<PortTask>& task, const Bytes& frame)
+{
     try {
         auto command = std::dynamic_pointer_cast<MidiCommand>(task);
         auto output = outputPort();
@@ -520,20 +546,10 @@ std::shared_ptr<PortTask> MidiDevice::processCommand(std::shared_ptr<PortTask> t
             std::lock_guard lock(taskLock_);
             inFlight_ = task;
             task->state = State::WAIT_FOR_RESPONSE;
-            if (command) {
-                command->fidpid = static_cast<std::uint16_t>(fidpid_.load());
-                command->channel = channel_;
+            if (command)
                 command->setResponse(nullptr); // each try waits for an answer of its own
-            } else {
-                task->channel = channel_;
-            }
-            const Bytes frame = task->getData();
-            if (!output || frame.empty())
+            if (!output)
                 return nullptr;
-            if (!hasSevenBitData(frame)) {
-                log.opError_Send(notSevenBit, *task);
-                return nullptr;
-            }
             if (!hold.take(timing().portLockMs))
                 return nullptr;
             if (input)

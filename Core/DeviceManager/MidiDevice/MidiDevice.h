@@ -136,6 +136,9 @@ private:
     void runTask(const std::shared_ptr<PortTask>& task);
     bool runStream(const std::shared_ptr<MidiOutputStream>& stream, std::shared_ptr<MidiCommand>* stopReply);
     bool sendAndWait(const std::shared_ptr<MidiOutPort>& output, const std::shared_ptr<MidiCommand>& command);
+    // Sends `frame`, the task's frame as built and checked once, and waits
+    // for the answer: the answer, or null.
+    std::shared_ptr<PortTask> exchange(const std::shared_ptr<PortTask>& task, const Bytes& frame);
     void wake();
     void complete(const std::shared_ptr<MidiCommand>& task, std::shared_ptr<MidiCommand> response, State state);
     void endBrokenStream(const std::shared_ptr<MidiCommand>& task);
