@@ -97,7 +97,7 @@ void BM_CommandRoundTrip(benchmark::State& state)
     const std::string name = PedalSim::usbPortName(model);
     auto in = std::make_shared<MidiInPort>(PortAddress(name, 0));
     auto out = MidiOutPort::makePort(PortAddress(name, 0));
-    in->registerCallback(&route, nullptr);
+    in->registerCallback(&route);
     auto device = std::make_shared<MidiDevice>(out, in);
     device->setFidpid(model.fidpid);
     in->connect(device);

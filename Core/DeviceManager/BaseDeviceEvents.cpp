@@ -1,5 +1,6 @@
 #include "DeviceManager/BaseDevice.h"
 
+#include "DeviceManager/DroppedError.h"
 #include "Models/PedalPreset.h"
 #include "Models/PresetOperations.h"
 
@@ -51,6 +52,7 @@ void BaseDevice::notifyCurrentState(const std::string& tag, bool needReload, boo
             std::lock_guard lock(mNotifyMutex);
             runCurrentStateAnnouncement(needReload, ignoreEditor);
         } catch (...) {
+            log.opError_NotifyCurrentState(droppedErrorText("BaseDevice::notifyCurrentState"));
         }
         releaseOffDeviceQueue(std::move(strong));
     });

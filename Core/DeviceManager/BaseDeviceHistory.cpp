@@ -1,5 +1,6 @@
 #include "DeviceManager/BaseDevice.h"
 
+#include "DeviceManager/DroppedError.h"
 #include "DataManager/ValueMapper.h"
 #include "Models/PedalPreset.h"
 #include "Models/PresetOperations.h"
@@ -292,6 +293,7 @@ void BaseDevice::selectHistory(int index)
         try {
             restoreHistory(index);
         } catch (...) {
+            log.opError_Info(droppedErrorText("BaseDevice::selectHistory"));
         }
         releaseOffDeviceQueue(std::move(strong));
     });
@@ -319,7 +321,7 @@ void BaseDevice::selectPreviousHistory()
 
 void BaseDevice::restoreHistory(int index)
 {
-    ThreadFactory::setName("BaseDevice::selectHistory");
+    ThreadFactory::setName("BaseDevice::selectHistory", "dev-history");
     std::lock_guard lock(mPresetReadMutex);
     mPollSkipRounds = 10;
     if (!mCurrentState || index < 0)

@@ -2,28 +2,26 @@
 
 #include "DataManager/DeviceType.h"
 #include "DeviceManager/ConnectionRequest.h"
+#include "DeviceManager/DeviceList.h"
 #include "DeviceManager/LoadingController.h"
-#include "DeviceManager/MidiDevice/MidiIO.h"
-#include "DispatchQueue/DispatchQueue.h"
 #include "EventCenter/EventBus.h"
 #include "MidiLogger/MidiLogger.h"
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 class DataManager;
-class ESNRequest;
 class MidiDevice;
+class MidiInputRouter;
+class PedalDetector;
+class PortScanner;
 class Preset;
 class USBWatcher;
 enum class Source : std::int32_t;
@@ -68,9 +66,34 @@ bool waitForInitialisation();
 // Each byte as two lower-case hexadecimal digits followed by one blank.
 std::string vectorToHexString(const std::vector<unsigned char>& bytes);
 
-// Owner of every pedal the engine knows during a run: the device list, the
-// current device, one connection per connected pedal, the MIDI port tables,
-// the port scanner and device detector threads, and the application event bus.
+// Owner of every pedal the engine knows during a run, behind one facade over
+// four rooms:
+//   - the device list (DeviceList): the listed device objects, the current
+//     device and the connection of each found pedal;
+//   - the port scanner (PortScanner): the port tables, the ping in progress and
+//     the scanner thread;
+//   - the pedal detector (PedalDetector): the identity replies waiting for
+//     their serial-number requests, those requests and the detector thread;
+//   - the MIDI input router (MidiInputRouter): the input queue and its switch.
+// Each room holds its own state under its own lock. The rooms reach one
+// another only through the facade's hooks, and no room calls out (into another
+// room, the event bus, a device object or a connection's own operations)
+// while holding a lock of its own.
+//
+// Lock order: the facade's pause lock (pauseMutex_), taken by pause and resume
+// only, comes first; then at most one room lock at a time; then the locks of a
+// single port, connection, request or device object; the event bus and the
+// loggers last. A room lock is never held while another room's lock, or the
+// pause lock, is taken.
+//
+// Ownership: the facade owns the rooms, the event bus and the USB watcher. A
+// device object owns its connection; the device list holds both; a connection
+// owns its ports and its threads; ports hold their connections weakly, a
+// connection holds its device object weakly; ports hold the input router
+// weakly. A connection whose ports vanish ends its threads and lets its ports
+// go; it keeps its place under its pedal's serial number and is started again
+// when the pedal comes back.
+//
 // Its input queue, input switch, touch counter and USB watcher are its own:
 // other instances (the debug console's) neither share nor stop them.
 class DeviceManager : public MidiLog::LogContext<MidiLog::Context::DeviceManager> {
@@ -128,7 +151,7 @@ public:
     void startScan();
     void scanOnce();
     void stopScan();
-    bool isScaning() const { return scannerRunning_.load(); }
+    bool isScaning() const;
     void stopScanerWorker() {}
     bool isUSBDevicePort(const std::string& name) const;
     std::shared_ptr<MidiPort> getPort(int direction, const PortAddress& address) const;
@@ -136,13 +159,13 @@ public:
     void setActivePort(std::shared_ptr<MidiOutPort> port);
     std::shared_ptr<MidiOutPort> getActivePort() const;
     void portResponse(const ConnectionEntry& entry, const std::string& serial);
-    int touchIndex() const { return touchIndex_.load(); }
+    int touchIndex() const;
 
     // ---- input ----
-    static void inputCallback(MidiInPort& port, MidiIO::Bytes message, double timeStamp);
+    // Hands one message from a listed input port on, as the input queue does.
     void processInput(double timeStamp, const std::vector<unsigned char>& message,
                       const std::shared_ptr<MidiInPort>& port);
-    bool isInputDisabled() const { return inputDisabled_.load(); }
+    bool isInputDisabled() const;
 
     void collectLogData(MidiLog::MidiLogEntry& entry) const override;
 
@@ -154,18 +177,16 @@ public:
     void usbStateUpdated();
 
 private:
+    DeviceManager(DeviceManagerSettings settings, bool watchUsb);
     void start();
-    void scannerLoop();
-    void runPass(int pass);
-    void detectorLoop();
-    void workThrough(const std::shared_ptr<ConnectionRequest>& request);
     void stopDiscovery();
-    // Ends a connection for good: closes it and lets both of its ports go.
+    // The scanner's touch check at the start of a pass.
+    void touchCheck(int touch);
+    // Ports the scanner no longer finds: the connections on them end.
+    void portsVanished(const std::vector<std::shared_ptr<MidiPort>>& ports);
+    // Ends a connection's threads and lets both of its ports go; the
+    // connection itself stays with its device object.
     void retire(const std::shared_ptr<MidiDevice>& connection);
-    void routeQueued(const MidiInPort* port, const std::string& key, const std::vector<unsigned char>& message,
-                     double timeStamp);
-    // Waits on the periodic condition; false once the scanner is to stop.
-    bool scannerSleep(std::chrono::milliseconds period);
     void publishDeviceList(DeviceMap devices);
 
     struct KnownPedals {
@@ -173,59 +194,21 @@ private:
         DeviceMap devices;
     };
 
-    DeviceManagerSettings settings_;
+    const DeviceManagerSettings settings_;
     LoadingController loadingController_;
 
-    mutable std::mutex mutex_; // data manager, device list, current device
+    DeviceList list_;
+    mutable std::mutex dataManagerMutex_;
     std::shared_ptr<DataManager> dataManager_;
-    DeviceMap deviceList_;
     std::shared_ptr<KnownPedals> knownPedals_ = std::make_shared<KnownPedals>();
-    DevicePtr currentDevice_;
 
-    mutable std::mutex tablesMutex_; // connection, port and serial-number request tables
-    ConnectionTable connections_;
-    std::map<std::string, std::shared_ptr<MidiInPort>> inputPorts_;
-    std::map<std::string, std::shared_ptr<MidiOutPort>> outputPorts_;
-    std::map<std::string, std::shared_ptr<ESNRequest>> esnRequests_;
-
-    std::mutex connectionCritSection_; // the current connection request
-    std::shared_ptr<ConnectionRequest> currentRequest_;
-
-    std::mutex enumeratorMutex_;
-    std::unique_ptr<MidiIO::Input> inputEnumerator_;
-    std::unique_ptr<MidiIO::Output> outputEnumerator_;
-
-    std::mutex scannerLock_; // starting and stopping the threads
-    std::shared_ptr<std::thread> scanner_;
-    std::shared_ptr<std::thread> detector_;
-    std::mutex periodicLock_;
-    std::condition_variable periodicCondition_;
-    std::mutex passLock_;
-    std::mutex detectorWorkLock_;
-    std::mutex taskLock_;
-    std::condition_variable scannerCondition_;
-    std::shared_ptr<ScanTask> scanTask_; // guarded by taskLock_
-
-    mutable std::mutex detectorLock_;
-    std::condition_variable detectorCondition_;
-    std::deque<std::shared_ptr<ConnectionRequest>> detectorQueue_;
+    std::shared_ptr<MidiInputRouter> router_;
+    std::unique_ptr<PedalDetector> detector_;
+    std::unique_ptr<PortScanner> scanner_;
 
     mutable std::mutex pauseMutex_;
     int pauseCount_ = 0;
 
-    mutable std::mutex activePortLock_;
-    bool portResponse_ = false;
-    std::shared_ptr<MidiOutPort> activePort_;
-
-    std::atomic<bool> scannerRunning_{false};
-    std::atomic<bool> detectorRunning_{false};
-    std::atomic<unsigned> fastRescan_{0};
-    std::atomic<bool> scanAbort_{false};
     std::atomic<bool> terminated_{false};
-    std::atomic<bool> inputDisabled_{false};
-    std::atomic<int> touchIndex_{0};
-
-    const std::vector<std::string> usbDevicePortNames_;
     std::unique_ptr<USBWatcher> usbMonitor_;
-    DispatchQueue inputQueue_;
 };

@@ -138,6 +138,18 @@ void ThreadFactory::setName(const std::string& name)
     pthread_setname_np(pthread_self(), systemName(name).c_str());
 }
 
+void ThreadFactory::setName(const std::string& name, const std::string& shortName)
+{
+    currentThreadName = name;
+    pthread_setname_np(pthread_self(), systemName(shortName).c_str());
+}
+
+void ThreadFactory::setSystemName(std::thread& thread, const std::string& shortName)
+{
+    if (thread.joinable())
+        pthread_setname_np(thread.native_handle(), systemName(shortName).c_str());
+}
+
 std::string ThreadFactory::getName() { return currentThreadName; }
 
 std::string ThreadFactory::systemName(const std::string& name)

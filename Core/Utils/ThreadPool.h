@@ -31,6 +31,12 @@ public:
     // Names the calling thread. The full name is kept for the thread; the
     // operating system gets it cut to its limit.
     static void setName(const std::string& name);
+    // As above, with the short form the operating system shows (top -H, a
+    // debugger); `systemName` is cut to systemNameLimit bytes as well.
+    static void setName(const std::string& name, const std::string& systemName);
+    // Gives a thread just started its short form from the starting thread, so
+    // that it never shows the name it inherited from its starter.
+    static void setSystemName(std::thread& thread, const std::string& systemName);
     // The full name given to the calling thread by setName; empty when none.
     static std::string getName();
 

@@ -105,7 +105,7 @@ TEST(PedalConnectionOnJack, CommandsAreAnsweredThroughRtMidi)
     auto in = std::make_shared<MidiInPort>(PortAddress(inName, inIndex));
     auto out = MidiOutPort::makePort(PortAddress(outName, outIndex));
     ASSERT_TRUE(out);
-    ASSERT_TRUE(in->registerCallback(&route, nullptr));
+    ASSERT_TRUE(in->registerCallback(&route));
     auto device = std::make_shared<MidiDevice>(out, in);
     device->setFidpid(0x1305);
     in->connect(device);

@@ -1,10 +1,12 @@
 #include "DeviceManager/MidiDevice/MidiDevice.h"
 
+#include "DeviceManager/DroppedError.h"
 #include "Updater/UpdaterSetup.h"
 #include "Utils/ThreadPool.h"
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -55,11 +57,10 @@ MidiDevice::MidiDevice(std::shared_ptr<MidiOutPort> output, std::shared_ptr<Midi
 
 MidiDevice::~MidiDevice()
 {
-    inputQueue_.stop();
     bool started = false;
     {
         std::lock_guard lifecycle(lifecycleMutex_);
-        started = outputThread_ || ccThread_;
+        started = outputThread_ || ccThread_ || inputQueue_;
     }
     // A connection that was connected and not closed is closed now, so that no
     // worker outlives it; one that never ran leaves its ports alone.
@@ -106,6 +107,30 @@ std::string MidiDevice::outputThreadName(int fidpid) { return "MidiDevice::outpu
 
 std::string MidiDevice::ccThreadName(int fidpid) { return "MidiDevice::inputCCQueue(" + hex4(fidpid) + ")"; }
 
+std::string MidiDevice::outputThreadSystemName(int fidpid) { return "midi-out-" + hex4(fidpid); }
+
+std::string MidiDevice::ccThreadSystemName(int fidpid) { return "midi-cc-" + hex4(fidpid); }
+
+void MidiDevice::touch(int index)
+{
+    std::lock_guard lock(scanMutex_);
+    touchIndex_ = index;
+}
+
+bool MidiDevice::silentAt(int index)
+{
+    const bool excluded = isExcludedFromScan();
+    std::lock_guard lock(scanMutex_);
+    if (excluded) {
+        touchIndex_ = index;
+        graceCount_ = gracePasses;
+    }
+    const bool silent = std::abs(index - touchIndex_) > 1 && graceCount_ == 0;
+    if (graceCount_ > 0 && --graceCount_ == 0)
+        touchIndex_ = index + 1;
+    return silent;
+}
+
 void MidiDevice::setTiming(const Timing& timing)
 {
     {
@@ -137,7 +162,7 @@ std::shared_ptr<MidiInPort> MidiDevice::inputPort() const
 std::shared_ptr<DC::IMidiInputDevice> MidiDevice::inputDevice() const
 {
     std::lock_guard lock(deviceMutex_);
-    return inputDevice_;
+    return inputDevice_.lock();
 }
 
 // ---- lifecycle
@@ -156,15 +181,56 @@ void MidiDevice::connect(std::shared_ptr<DC::IMidiInputDevice> device)
                 single_.clear();
             }
             running_ = true;
-            outputThread_ = std::make_unique<std::thread>([this] { outputLoop(); });
+            outputThread_ = std::make_unique<std::thread>([this, gate = gate_] { outputLoop(gate); });
+            DC::ThreadFactory::setSystemName(*outputThread_, outputThreadSystemName(fidpid_));
         }
-        if (!ccThread_)
-            ccThread_ = std::make_unique<std::thread>([this] { ccLoop(); });
+        if (!ccThread_) {
+            ccThread_ = std::make_unique<std::thread>([this, gate = gate_] { ccLoop(gate); });
+            DC::ThreadFactory::setSystemName(*ccThread_, ccThreadSystemName(fidpid_));
+        }
+        if (!inputQueue_)
+            inputQueue_ = std::make_shared<DispatchQueue>();
     }
-    disconnected_ = 0;
+    if (disconnected_.exchange(0) == 0)
+        return;
     log.opConnected();
     if (device)
         device->connectionStateChanged(DeviceConnectionState::Connected);
+}
+
+bool MidiDevice::isRunning() const
+{
+    std::lock_guard lifecycle(lifecycleMutex_);
+    return outputThread_ != nullptr;
+}
+
+void MidiDevice::release()
+{
+    close();
+    std::shared_ptr<MidiOutPort> output;
+    std::shared_ptr<MidiInPort> input;
+    {
+        std::lock_guard lock(portsMutex_);
+        output = std::move(output_);
+        input = std::move(input_);
+    }
+    auto self = shared_from_this();
+    if (output)
+        output->removeDevice(self);
+    if (input)
+        input->removeDevice(self);
+}
+
+void MidiDevice::resume(std::shared_ptr<MidiOutPort> output, std::shared_ptr<MidiInPort> input,
+                        const DC::Version& version, std::shared_ptr<DC::IMidiInputDevice> device)
+{
+    {
+        std::lock_guard lock(portsMutex_);
+        output_ = std::move(output);
+        input_ = std::move(input);
+    }
+    this->version(version);
+    connect(std::move(device));
 }
 
 void MidiDevice::setConnection(std::shared_ptr<MidiOutPort> output, std::shared_ptr<MidiInPort> input,
@@ -186,8 +252,9 @@ void MidiDevice::setConnection(std::shared_ptr<MidiOutPort> output, std::shared_
 
 void MidiDevice::disconnected()
 {
-    auto device = inputDevice();
-    if (disconnected_.exchange(1) == 0 && device)
+    if (disconnected_.exchange(1) != 0)
+        return; // reported already
+    if (auto device = inputDevice())
         device->connectionStateChanged(DeviceConnectionState::Disconnected);
     log.opDisconnected();
 }
@@ -195,19 +262,28 @@ void MidiDevice::disconnected()
 void MidiDevice::joinWorkers()
 {
     std::unique_ptr<std::thread> output, cc;
+    std::shared_ptr<DispatchQueue> queue;
     {
         std::lock_guard lifecycle(lifecycleMutex_);
         output = std::move(outputThread_);
         cc = std::move(ccThread_);
+        queue = std::move(inputQueue_);
     }
+    // A frame being handled finishes first; the rest are dropped.
+    if (queue)
+        queue->stop();
     for (auto* thread : {output.get(), cc.get()}) {
         if (!thread || !thread->joinable())
             continue;
-        // The last reference may be dropped on a worker of this connection.
-        if (thread->get_id() == std::this_thread::get_id())
-            thread->detach();
-        else
+        // The last reference may be dropped on a worker of this connection:
+        // that worker returns as soon as it finds the gate closed, and is
+        // joined elsewhere.
+        if (thread->get_id() == std::this_thread::get_id()) {
+            gate_->ownerGone = true;
+            DC::ThreadJoiner::adopt(std::move(*thread));
+        } else {
             thread->join();
+        }
     }
 }
 
@@ -224,10 +300,6 @@ void MidiDevice::close()
     }
     ccCondition_.notify_all();
     joinWorkers();
-    {
-        std::lock_guard lock(deviceMutex_);
-        inputDevice_.reset();
-    }
     if (auto output = outputPort())
         output->disconnected();
 }
@@ -372,9 +444,14 @@ std::shared_ptr<PortTask> MidiDevice::CurrentTask() const
 
 void MidiDevice::CurrentTask(std::shared_ptr<PortTask> task)
 {
-    std::lock_guard lock(taskLock_);
-    inFlight_ = std::move(task);
+    {
+        std::lock_guard lock(taskLock_);
+        std::swap(inFlight_, task);
+    }
+    // The task let go here, outside the lock.
 }
+
+void MidiDevice::clearCurrentTask() { CurrentTask(nullptr); }
 
 bool MidiDevice::hasWork()
 {
@@ -382,9 +459,9 @@ bool MidiDevice::hasWork()
     return !single_.empty() || !batches_.empty();
 }
 
-void MidiDevice::outputLoop()
+void MidiDevice::outputLoop(const std::shared_ptr<WorkerGate>& gate)
 {
-    DC::ThreadFactory::setName(outputThreadName(fidpid_));
+    DC::ThreadFactory::setName(outputThreadName(fidpid_), outputThreadSystemName(fidpid_));
     for (;;) {
         {
             std::unique_lock lock(wake_.mutex);
@@ -409,8 +486,15 @@ void MidiDevice::outputLoop()
         try {
             runTask(task);
         } catch (...) {
+            log.opError_Send(droppedErrorText("MidiDevice::outputLoop"), *task);
         }
-        CurrentTask(nullptr);
+        // Either may hold the last reference to this connection.
+        task.reset();
+        if (gate->ownerGone)
+            return;
+        clearCurrentTask();
+        if (gate->ownerGone)
+            return;
     }
 }
 
@@ -441,6 +525,7 @@ void MidiDevice::runBatch(std::vector<std::shared_ptr<PortTask>>& batch)
                 input->setEchoCommand(static_cast<std::uint16_t>(fidpid_.load()), frame);
             output->send(frame);
         } catch (...) {
+            log.opError_Send(droppedErrorText("MidiDevice::runBatch"), *task);
         }
     }
     sleepMs(t.batchTailMs);
@@ -465,6 +550,7 @@ void MidiDevice::runTask(const std::shared_ptr<PortTask>& task)
     try {
         frame = command->getData();
     } catch (...) {
+        log.opError_Send(droppedErrorText("MidiDevice::runTask"), *command);
         frame.clear();
     }
     auto giveUp = [&] {
@@ -571,6 +657,7 @@ std::shared_ptr<PortTask> MidiDevice::exchange(const std::shared_ptr<PortTask>& 
             command->state = State::WAIT_FOR_RESPONSE;
         return nullptr;
     } catch (...) {
+        log.opError_Send(droppedErrorText("MidiDevice::processCommand"), *task);
         return nullptr;
     }
 }
@@ -645,6 +732,7 @@ bool MidiDevice::processStream(std::shared_ptr<MidiOutputStream> stream, std::ui
     try {
         return runStream(stream, nullptr);
     } catch (...) {
+        log.opError_Send(droppedErrorText("MidiDevice::processStream"));
         return false;
     }
 }
@@ -656,7 +744,14 @@ void MidiDevice::push(std::shared_ptr<MidiCommand> command)
     if (!command)
         return;
     log.opQueueReceive(*command);
-    inputQueue_.async([this, command] {
+    std::shared_ptr<DispatchQueue> queue;
+    {
+        std::lock_guard lifecycle(lifecycleMutex_);
+        queue = inputQueue_;
+    }
+    if (!queue)
+        return; // not connected: nobody takes it
+    queue->async([this, command] {
         std::lock_guard lock(taskLock_);
         try {
             if (mode_ == MessageMode::ReceivingStream)
@@ -664,6 +759,7 @@ void MidiDevice::push(std::shared_ptr<MidiCommand> command)
             else
                 inputDefault(command);
         } catch (...) {
+            log.opError_Receive(droppedErrorText("MidiDevice::push"), *command);
         }
     });
 }
@@ -691,9 +787,9 @@ void MidiDevice::pushBank(int bank)
         device->inputBank(bank);
 }
 
-void MidiDevice::ccLoop()
+void MidiDevice::ccLoop(const std::shared_ptr<WorkerGate>& gate)
 {
-    DC::ThreadFactory::setName(ccThreadName(fidpid_));
+    DC::ThreadFactory::setName(ccThreadName(fidpid_), ccThreadSystemName(fidpid_));
     std::unique_lock lock(ccMutex_);
     while (running_) {
         ccCondition_.wait(lock, [this] { return !running_ || ccQueue_.size() > 0; });
@@ -706,10 +802,14 @@ void MidiDevice::ccLoop()
         // collapse into the queue instead of waiting for this one.
         lock.unlock();
         try {
+            // The device object may be let go here, and this connection with it.
             if (auto device = inputDevice())
                 device->inputCC(change);
         } catch (...) {
+            log.opError_Receive(droppedErrorText("MidiDevice::ccLoop"));
         }
+        if (gate->ownerGone)
+            return;
         lock.lock();
     }
 }

@@ -43,7 +43,8 @@ enum class MessageMode : int { Normal = 0, ReceivingStream = 1 };
 // The connection to one pedal: it queues tasks, sends them one at a time on its
 // output thread, matches replies on its input queue and delivers control
 // changes on a thread of their own.
-class MidiDevice : public MidiLog::LogContext<MidiLog::Context::MidiDevice> {
+class MidiDevice : public MidiLog::LogContext<MidiLog::Context::MidiDevice>,
+                   public std::enable_shared_from_this<MidiDevice> {
 public:
     // The fixed waits of a connection. Tests may shorten them; the application
     // keeps the defaults.
@@ -73,19 +74,35 @@ public:
     int getState() const { return disconnected_; }
     static std::shared_ptr<MidiDevice> getDeviceFromMap(const std::string& key,
                                                         const std::map<std::string, std::shared_ptr<MidiDevice>>& map);
+    // The full names of the connection's threads, for the engine's logs, and
+    // the short forms (at most 15 bytes) the operating system shows.
     static std::string outputThreadName(int fidpid);
     static std::string ccThreadName(int fidpid);
+    static std::string outputThreadSystemName(int fidpid);
+    static std::string ccThreadSystemName(int fidpid);
 
     void setTiming(const Timing& timing);
     Timing timing() const;
     static constexpr std::uint16_t streamThreshold = 0x6000;
 
-    // Lifecycle
+    // Lifecycle. The connection holds its device object weakly (the device
+    // object owns the connection) and owns its ports and its threads.
+    // Starts the threads (where they are not running) and reports the
+    // connection to the device object when it was not connected.
     void connect(std::shared_ptr<DC::IMidiInputDevice> device);
     void setConnection(std::shared_ptr<MidiOutPort> output, std::shared_ptr<MidiInPort> input,
                        const DC::Version& version);
     void disconnected();
+    // Ends the threads and closes the output port.
     void close();
+    // Closes the connection, takes it off both of its ports' tables and lets
+    // the ports go. It stays usable: resume starts it again.
+    void release();
+    // Starts a released connection again on the given ports.
+    void resume(std::shared_ptr<MidiOutPort> output, std::shared_ptr<MidiInPort> input, const DC::Version& version,
+                std::shared_ptr<DC::IMidiInputDevice> device);
+    // True while the connection's threads run.
+    bool isRunning() const;
 
     // Queueing
     void send(std::shared_ptr<PortTask> task);
@@ -123,14 +140,16 @@ public:
     void getPendedData(std::uint16_t timeout);
     MessageMode messageMode() const { return mode_; }
 
-    // Kept for the port scanner.
-    int touchIndex = 0;
-    int graceCount = 3;
+    // The port scanner's record of when the pedal last answered: `touch`
+    // marks it as seen in the scanner's pass `index`; `silentAt` runs the
+    // scanner's check for pass `index` and is true once the pedal has missed
+    // more than one pass after its grace passes.
+    void touch(int index);
+    bool silentAt(int index);
+    static constexpr int gracePasses = 3;
 
 private:
     std::shared_ptr<DC::IMidiInputDevice> inputDevice() const;
-    void outputLoop();
-    void ccLoop();
     bool hasWork();
     void runBatch(std::vector<std::shared_ptr<PortTask>>& batch);
     void runTask(const std::shared_ptr<PortTask>& task);
@@ -143,6 +162,18 @@ private:
     void complete(const std::shared_ptr<MidiCommand>& task, std::shared_ptr<MidiCommand> response, State state);
     void endBrokenStream(const std::shared_ptr<MidiCommand>& task);
     void joinWorkers();
+
+    // Shared with the connection's own threads: set when the connection ends
+    // on one of them, so that the thread returns without touching it again.
+    struct WorkerGate {
+        std::atomic<bool> ownerGone{false};
+    };
+    void outputLoop(const std::shared_ptr<WorkerGate>& gate);
+    void ccLoop(const std::shared_ptr<WorkerGate>& gate);
+    std::shared_ptr<WorkerGate> gate_ = std::make_shared<WorkerGate>();
+    // Takes the task in flight out and lets it go outside the lock: it may
+    // hold the last reference to this connection.
+    void clearCurrentTask();
 
     mutable std::mutex portsMutex_;
     std::shared_ptr<MidiOutPort> output_;
@@ -163,16 +194,21 @@ private:
     mutable std::mutex identityMutex_;
     DC::Version version_;
     std::string serial_;
+    std::mutex scanMutex_; // the scanner's touch record
+    int touchIndex_ = 0;
+    int graceCount_ = gracePasses;
     std::atomic<MessageMode> mode_{MessageMode::Normal};
     std::atomic<int> disconnected_{1};
     std::atomic<int> fidpid_{0};
     mutable std::mutex deviceMutex_;
-    std::shared_ptr<DC::IMidiInputDevice> inputDevice_;
+    // The device object owns its connection; the connection only hands it input.
+    std::weak_ptr<DC::IMidiInputDevice> inputDevice_;
     RealtimeQueue ccQueue_;
     std::condition_variable ccCondition_;
     std::mutex ccMutex_;
     std::mutex sendLock_;
     mutable std::recursive_mutex taskLock_;
-    std::mutex lifecycleMutex_;
-    DispatchQueue inputQueue_;
+    mutable std::mutex lifecycleMutex_; // the threads and the input queue
+    // Started by connect, ended by close; a post holds its own reference.
+    std::shared_ptr<DispatchQueue> inputQueue_;
 };

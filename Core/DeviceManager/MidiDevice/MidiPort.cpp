@@ -1,10 +1,12 @@
 #include "DeviceManager/MidiDevice/MidiPort.h"
 
 #include "DeviceManager/DeviceInfo.h"
+#include "DeviceManager/DroppedError.h"
 #include "DeviceManager/FileCommand.h"
 #include "DeviceManager/LegacyMidiCommand.h"
 #include "DeviceManager/MidiComand.h"
 #include "DeviceManager/MidiDevice/MidiDevice.h"
+#include "MidiLogger/MidiLogger.h"
 
 #include <algorithm>
 
@@ -76,8 +78,10 @@ void MidiPort::removeDevice(const std::shared_ptr<MidiDevice>& device)
 {
     std::lock_guard lock(tablesMutex_);
     for (auto* table : {&byFidpid_, &byChannel_}) {
-        for (auto it = table->begin(); it != table->end();)
-            it = it->second == device ? table->erase(it) : std::next(it);
+        for (auto it = table->begin(); it != table->end();) {
+            auto held = it->second.lock();
+            it = !held || held == device ? table->erase(it) : std::next(it);
+        }
     }
 }
 
@@ -85,10 +89,10 @@ std::shared_ptr<MidiDevice> MidiPort::getDeviceForMidiChannel(int channel) const
 {
     std::lock_guard lock(tablesMutex_);
     if (auto it = byChannel_.find(channel); it != byChannel_.end())
-        return it->second;
+        return it->second.lock();
     if (channelFallback_) {
         if (auto it = byChannel_.find(0); it != byChannel_.end())
-            return it->second;
+            return it->second.lock();
     }
     return nullptr;
 }
@@ -97,15 +101,17 @@ std::shared_ptr<MidiDevice> MidiPort::getDeviceForFidpid(int fidpid) const
 {
     std::lock_guard lock(tablesMutex_);
     auto it = byFidpid_.find(fidpid);
-    return it == byFidpid_.end() ? nullptr : it->second;
+    return it == byFidpid_.end() ? nullptr : it->second.lock();
 }
 
 std::vector<std::shared_ptr<MidiDevice>> MidiPort::devices() const
 {
     std::lock_guard lock(tablesMutex_);
     std::vector<std::shared_ptr<MidiDevice>> all;
-    for (const auto& [fidpid, device] : byFidpid_)
-        all.push_back(device);
+    for (const auto& [fidpid, entry] : byFidpid_) {
+        if (auto device = entry.lock())
+            all.push_back(std::move(device));
+    }
     return all;
 }
 
@@ -125,21 +131,36 @@ MidiInPort::~MidiInPort()
     }
 }
 
-bool MidiInPort::registerCallback(Callback callback, DeviceManager* manager)
+bool MidiInPort::registerCallback(std::weak_ptr<MidiInputSink> sink)
+{
+    return open([this, sink = std::move(sink)](MidiIO::Bytes message, double timeStamp) {
+        if (auto target = sink.lock())
+            target->receive(*this, message, timeStamp);
+    });
+}
+
+bool MidiInPort::registerCallback(Callback callback)
+{
+    if (!callback)
+        return open(nullptr);
+    return open([this, callback = std::move(callback)](MidiIO::Bytes message, double timeStamp) {
+        callback(*this, message, timeStamp);
+    });
+}
+
+bool MidiInPort::open(MidiIO::InputCallback callback)
 {
     try {
-        manager_ = manager;
         if (!input_ || address_.index < 0)
             return false;
         input_->ignoreTypes(false, false, true);
         if (!input_->openPort(static_cast<unsigned>(address_.index), std::string(MidiIO::inputPortName)))
             return false;
         if (callback)
-            input_->setCallback([this, callback = std::move(callback)](MidiIO::Bytes message, double timeStamp) {
-                callback(*this, message, timeStamp);
-            });
+            input_->setCallback(std::move(callback));
         return true;
     } catch (...) {
+        MidiLog::coreLog.opError_Info(droppedErrorText("MidiInPort::registerCallback"));
         return false;
     }
 }
@@ -167,6 +188,7 @@ bool MidiInPort::isEchoCommand(MidiIO::Bytes message)
         echoes_.erase(it);
         return true;
     } catch (...) {
+        MidiLog::coreLog.opError_Receive(droppedErrorText("MidiInPort::isEchoCommand"));
         return false;
     }
 }
@@ -212,6 +234,7 @@ void MidiInPort::push(const std::vector<unsigned char>& message)
             device->push(command);
     } catch (...) {
         // a frame its command class refuses is dropped
+        MidiLog::coreLog.opError_Receive(droppedErrorText("MidiInPort::push"));
     }
 }
 
@@ -230,6 +253,7 @@ void MidiInPort::pushCC(const std::vector<unsigned char>& message)
         if (message[1] == 0)
             device->pushBank(message[2]);
     } catch (...) {
+        MidiLog::coreLog.opError_Receive(droppedErrorText("MidiInPort::pushCC"));
     }
 }
 
@@ -244,6 +268,7 @@ void MidiInPort::pushPatch(const std::vector<unsigned char>& message)
         if (message.size() >= 2)
             device->pushPatch(message[1]);
     } catch (...) {
+        MidiLog::coreLog.opError_Receive(droppedErrorText("MidiInPort::pushPatch"));
     }
 }
 
@@ -310,6 +335,7 @@ void MidiOutPort::send(const std::vector<unsigned char>& message)
         if (output_)
             output_->sendMessage(message);
     } catch (...) {
+        MidiLog::coreLog.opError_Send(droppedErrorText("MidiOutPort::send"));
     }
 }
 

@@ -11,11 +11,12 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
-class DeviceManager;
 class MidiDevice;
+class MidiInPort;
 
 enum class MidiPortDirection : int { Input = 0, Output = 1 };
 
@@ -49,10 +50,11 @@ public:
     MidiPort(const MidiPort&) = delete;
     MidiPort& operator=(const MidiPort&) = delete;
 
+    // The port's tables hold their connections weakly: a connection holds its
+    // ports, and its device object holds the connection.
     void connect(const std::shared_ptr<MidiDevice>& device);
-    // Takes the connection out of both tables. The tables and the connection
-    // hold each other strongly: whoever drops a connection for good calls this
-    // on both of its ports.
+    // Takes the connection out of both tables (and any entry whose connection
+    // is gone).
     void removeDevice(const std::shared_ptr<MidiDevice>& device);
     void reserveForLongLoad() { ++longLoadCount_; }
     void releaseLongLoad() { --longLoadCount_; }
@@ -73,12 +75,20 @@ public:
 protected:
     std::atomic<int> longLoadCount_{0};
     mutable std::mutex tablesMutex_;
-    std::map<int, std::shared_ptr<MidiDevice>> byFidpid_;
-    std::map<int, std::shared_ptr<MidiDevice>> byChannel_;
+    std::map<int, std::weak_ptr<MidiDevice>> byFidpid_;
+    std::map<int, std::weak_ptr<MidiDevice>> byChannel_;
     std::atomic<bool> channelFallback_{false};
     MidiPortDirection direction_;
     PortAddress address_;
     mutable std::mutex portMutex_;
+};
+
+// What an input port hands its messages to, on the MIDI service's thread. The
+// port holds it weakly: once its owner has let it go, input is dropped.
+class MidiInputSink {
+public:
+    virtual ~MidiInputSink() = default;
+    virtual void receive(MidiInPort& port, MidiIO::Bytes message, double timeStamp) = 0;
 };
 
 class MidiInPort : public MidiPort {
@@ -100,8 +110,10 @@ public:
     explicit MidiInPort(PortAddress address);
     ~MidiInPort() override;
 
-    bool registerCallback(Callback callback, DeviceManager* manager);
-    DeviceManager* getDeviceManager() const { return manager_; }
+    // Opens the port and hands what arrives to the sink while it lives.
+    bool registerCallback(std::weak_ptr<MidiInputSink> sink);
+    // Opens the port and hands what arrives to a plain function (tools and tests).
+    bool registerCallback(Callback callback);
 
     void setEchoCommand(std::uint16_t fidpid, const std::vector<unsigned char>& frame);
     bool isEchoCommand(MidiIO::Bytes message);
@@ -117,8 +129,9 @@ public:
     void disconnected() override;
 
 private:
+    bool open(MidiIO::InputCallback callback);
+
     std::unique_ptr<MidiIO::Input> input_;
-    std::atomic<DeviceManager*> manager_{nullptr};
     struct Echo {
         SteadyClock::time_point at;
         std::vector<unsigned char> bytes;

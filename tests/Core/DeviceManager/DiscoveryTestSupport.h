@@ -128,6 +128,18 @@ public:
             return false;
         });
     }
+    // Waits for a report of the event for the key after which the condition holds.
+    bool waitForReport(DC::Events::EventName name, const std::string& key, const std::function<bool()>& condition,
+                       std::chrono::milliseconds limit = 5000ms) const
+    {
+        std::unique_lock lock(state_->mutex);
+        return state_->changed.wait_for(lock, limit, [&] {
+            for (const auto& e : state_->entries)
+                if (e.name == name && e.keys == std::vector<std::string>{key})
+                    return condition();
+            return false;
+        });
+    }
     int count(DC::Events::EventName name, const std::string& key) const
     {
         std::lock_guard lock(state_->mutex);

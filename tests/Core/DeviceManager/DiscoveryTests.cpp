@@ -3,8 +3,11 @@
 #include "DeviceManager/DCDevice.h"
 #include "DeviceManager/LegacyPedal.h"
 #include "DeviceManager/MidiDevice/MidiPort.h"
+#include "MidiDevice/ConnectionRig.h"
 
 #include <dirent.h>
+
+#include <fstream>
 
 using namespace DiscoveryTest;
 using DC::Events::EventName;
@@ -21,6 +24,35 @@ int threadCount()
         closedir(dir);
     }
     return n;
+}
+
+int openFileCount()
+{
+    int n = 0;
+    if (DIR* dir = opendir("/proc/self/fd")) {
+        while (dirent* entry = readdir(dir))
+            n += entry->d_name[0] != '.' ? 1 : 0;
+        closedir(dir);
+    }
+    return n;
+}
+
+// The names the system shows for the process's threads (/proc/self/task/*/comm).
+std::vector<std::string> systemThreadNames()
+{
+    std::vector<std::string> names;
+    if (DIR* dir = opendir("/proc/self/task")) {
+        while (dirent* entry = readdir(dir)) {
+            if (entry->d_name[0] == '.')
+                continue;
+            std::ifstream comm(std::string("/proc/self/task/") + entry->d_name + "/comm");
+            std::string name;
+            if (std::getline(comm, name))
+                names.push_back(name);
+        }
+        closedir(dir);
+    }
+    return names;
 }
 
 // Answers the identity request but never the serial-number request.
@@ -76,6 +108,93 @@ TEST(Discovery, UsbPedalIsIdentifiedAskedForItsSerialAndListedUnderIt)
     EXPECT_EQ(entry.deviceManager->currentName, "123456780102");
     EXPECT_EQ(entry.deviceManager->currentFidpid, 0x1303);
     EXPECT_GE(entry.deviceManager->inputs, 1u);
+}
+
+TEST(Discovery, DiscoveryAndConnectionThreadsShowDistinctSystemNames)
+{
+    Service service;
+    service.midi->plug(pedal("osmuth", {0x1E, 0x1E, 0x1E, 0x1E, 0x1E, 0x1E}));
+    DeviceManager manager(fastSettings());
+    // Found means the scanner pinged, the detector asked the serial number and
+    // the connection started its threads: each has named itself by now.
+    ASSERT_TRUE(waitForDevice(manager, "1E1E1E1E1E1E"));
+
+    const auto names = systemThreadNames();
+    std::string all;
+    for (const auto& name : names)
+        all += "[" + name + "] ";
+    auto count = [&](const std::string& name) { return std::count(names.begin(), names.end(), name); };
+    for (const std::string name : {"devmgr-scanner", "devmgr-detector", "midi-out-1303", "midi-cc-1303"}) {
+        EXPECT_LE(name.size(), 15u);
+        EXPECT_EQ(count(name), 1) << name << " among " << all;
+    }
+}
+
+TEST(Discovery, PlugAndUnplugCyclesEndWithTheThreadsAndFilesOfTheFirst)
+{
+    Service service;
+    auto osmuth = pedal("osmuth", {0x1F, 0x1F, 0x1F, 0x1F, 0x1F, 0x1F});
+    const std::string key = "1F1F1F1F1F1F";
+    WireTest::LogCapture log;
+    auto settings = fastSettings();
+    settings.scanPeriod = 60ms;
+    DeviceManager manager(settings);
+    EventLog events(manager);
+    auto connected = [&] {
+        auto device = manager.getDevice(key);
+        return device && device->getState() == DeviceConnectionState::Connected;
+    };
+    // Disconnected, and the connection has let its ports go.
+    auto gone = [&] {
+        auto device = manager.getDevice(key);
+        auto connection = manager.getMidiDevice(key);
+        return device && device->getState() == DeviceConnectionState::Disconnected && connection &&
+               !connection->outputPort();
+    };
+    // One cycle: found (or found again), then gone; its connection's threads
+    // and ports end with it.
+    auto cycle = [&](int n) {
+        const auto id = service.midi->plug(osmuth);
+        EXPECT_TRUE(events.waitForReport(EventName::DeviceConnectionUpdated, key, connected)) << "cycle " << n;
+        events.clear();
+        EXPECT_TRUE(service.midi->unplug(id));
+        EXPECT_TRUE(events.waitForReport(EventName::DeviceConnectionUpdated, key, gone)) << "cycle " << n;
+        events.clear();
+        return !::testing::Test::HasFailure();
+    };
+
+    auto names = [] {
+        std::string text;
+        for (const auto& name : systemThreadNames())
+            text += "[" + name + "] ";
+        return text;
+    };
+    ASSERT_TRUE(cycle(1));
+    const int threads = threadCount();
+    const std::string first = names();
+    const int files = openFileCount();
+    for (int n = 2; n <= 50; ++n)
+        ASSERT_TRUE(cycle(n));
+    EXPECT_EQ(threadCount(), threads) << "after the first: " << first << "\nnow: " << names();
+    EXPECT_EQ(openFileCount(), files);
+    EXPECT_EQ(manager.getDeviceList().size(), 1u) << "the known pedal's record stays";
+    auto connection = manager.getMidiDevice(key);
+    ASSERT_NE(connection, nullptr);
+    EXPECT_FALSE(connection->isRunning());
+    EXPECT_EQ(connection->outputPort(), nullptr);
+    EXPECT_EQ(connection->inputPort(), nullptr);
+
+    // Each going and coming is logged once, and none of it as an error.
+    using MidiLog::Operation;
+    EXPECT_EQ(log.count(Operation::DeviceLost, "the pedal's port is gone", false), 50u);
+    EXPECT_EQ(log.count(Operation::DeviceFound, "found again", false), 49u);
+    EXPECT_GE(log.count(Operation::Disconnected, "", false), 50u);
+    for (const auto& entry : log.entries()) {
+        const bool connectionReport = entry.operation == Operation::DeviceLost ||
+                                      entry.operation == Operation::DeviceFound ||
+                                      entry.operation == Operation::Disconnected;
+        EXPECT_FALSE(connectionReport && entry.isError) << entry.message;
+    }
 }
 
 TEST(Discovery, PedalBelowItsMinimumFirmwareIsListedButNeverCurrent)

@@ -167,7 +167,7 @@ struct ConnectionRig {
         in = std::make_shared<MidiInPort>(PortAddress(portName, indexOf(hub->inputPortNames(), portName)));
         out = MidiOutPort::makePort(PortAddress(portName, indexOf(hub->outputPortNames(), portName)));
         EXPECT_TRUE(out);
-        EXPECT_TRUE(in->registerCallback(&routeInput, nullptr));
+        EXPECT_TRUE(in->registerCallback(&routeInput));
         device = std::make_shared<MidiDevice>(out, in);
         device->setFidpid(model.fidpid);
         device->setTiming(timing);

@@ -93,7 +93,7 @@ TEST(MidiBackend, WithoutAnInstalledBackEndNoPortOpensAndTheLogSaysSoOnce)
     // A port asked for by address opens nothing either.
     EXPECT_EQ(MidiOutPort::makePort(PortAddress("Osmuth MIDI 1", 0)), nullptr);
     MidiInPort in(PortAddress("Osmuth MIDI 1", 0));
-    EXPECT_FALSE(in.registerCallback([](MidiInPort&, MidiIO::Bytes, double) {}, nullptr));
+    EXPECT_FALSE(in.registerCallback([](MidiInPort&, MidiIO::Bytes, double) {}));
 
     EXPECT_EQ(messagesContaining(log.records, "No MIDI back end is installed").size(), 1u);
     MidiIO::setBackend(nullptr);
@@ -164,14 +164,12 @@ TEST(MidiBackend, InputCallbackSeesTheBackEndsOwnBytes)
     MidiInPort* seenPort = nullptr;
     {
         MidiInPort in(PortAddress("Osmuth MIDI 1", 0));
-        ASSERT_TRUE(in.registerCallback(
-            [&](MidiInPort& port, MidiIO::Bytes message, double stamp) {
-                seenPort = &port;
-                seen = message.data();
-                seenSize = message.size();
-                seenStamp = stamp;
-            },
-            nullptr));
+        ASSERT_TRUE(in.registerCallback([&](MidiInPort& port, MidiIO::Bytes message, double stamp) {
+            seenPort = &port;
+            seen = message.data();
+            seenSize = message.size();
+            seenStamp = stamp;
+        }));
         EXPECT_EQ(recorder->clientName, "Orvel");
         EXPECT_EQ(recorder->openedAs, "Orvel Input");
         ASSERT_TRUE(recorder->callback);

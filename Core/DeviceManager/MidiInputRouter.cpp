@@ -1,0 +1,123 @@
+#include "DeviceManager/MidiInputRouter.h"
+
+#include "DeviceManager/DroppedError.h"
+#include "Logger.h"
+#include "Utils/Analytic/Profiler.h"
+
+#include <cstdio>
+
+namespace {
+
+// The program's own discovery requests; 0xFF matches any byte.
+const std::vector<std::vector<unsigned char>> defaultMessageIgnoreList = {
+    {0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7},
+    {0xF0, 0x00, 0x01, 0x55, 0xFF, 0xFF, 0x21, 0xF7},
+};
+
+bool matchesPattern(MidiIO::Bytes message, const std::vector<unsigned char>& pattern)
+{
+    if (message.size() != pattern.size())
+        return false;
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] != 0xFF && pattern[i] != message[i])
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+MidiInputRouter::MidiInputRouter(Hooks hooks) : hooks_(std::move(hooks)) {}
+
+MidiInputRouter::~MidiInputRouter() { stop(); }
+
+void MidiInputRouter::stop()
+{
+    disabled_ = true;
+    queue_.stop();
+}
+
+void MidiInputRouter::receive(MidiInPort& port, MidiIO::Bytes message, double timeStamp)
+{
+    if (disabled_)
+        return;
+    Util::Logger::getInstance().addLog(Util::LoggerTag::Midi, "Received:", message);
+    if (!message.empty()) {
+        const unsigned char status = message.front();
+        if (status >= 0xA0 && status <= 0xAF)
+            return;
+        if (status >= 0xB0 && status <= 0xBF && port.ignoreCC())
+            return;
+        if (status >= 0xF0) {
+            for (const auto& pattern : defaultMessageIgnoreList) {
+                if (matchesPattern(message, pattern))
+                    return;
+            }
+        }
+    }
+    if (port.isEchoCommand(message))
+        return;
+    // The only copy: the bytes outlive the call on the router's queue.
+    std::vector<unsigned char> bytes(message.begin(), message.end());
+    // The queue task finds the port again by its key, so that a port taken
+    // off the list meanwhile gets nothing more.
+    queue_.async([this, key = port.address().hash(), raw = &port, bytes = std::move(bytes), timeStamp] {
+        auto listed = hooks_.listedPort ? hooks_.listedPort(key) : nullptr;
+        if (!listed || listed.get() != raw)
+            return; // removed meanwhile
+        route(timeStamp, bytes, listed);
+    });
+}
+
+void MidiInputRouter::route(double, const std::vector<unsigned char>& message, const std::shared_ptr<MidiInPort>& port)
+{
+    try {
+        if (!port || message.empty())
+            return;
+        auto listed = hooks_.listedPort ? hooks_.listedPort(port->address().hash()) : nullptr;
+        if (listed != port)
+            return;
+        switch (message.front() >> 4) {
+        case 0xB:
+            port->pushCC(message);
+            return;
+        case 0xC:
+            port->pushPatch(message);
+            return;
+        case 0xF:
+            break;
+        default:
+            DCLog("Undefined first byte from midi input");
+            Util::Logger::print(L"Undefined first byte from midi input");
+            return;
+        }
+        if ((message.front() & 0x0F) != 0)
+            return;
+        if (message.size() < 5)
+            return;
+        if (message[1] == 0x7E && message[3] == 0x06 && message[4] == 0x01)
+            return;
+
+        if (MidiParser::isIdentityResponse(message)) {
+            const auto reply = MidiParser::parseIdentityResponse(message);
+            if (hooks_.identityReply)
+                hooks_.identityReply(port, reply);
+            return;
+        }
+        const bool esn = MidiParser::isESNResponse(message);
+        if (esn || MidiParser::isLegacyESNResponse(message)) {
+            const auto reply =
+                esn ? MidiParser::parseESNResponse(message) : MidiParser::parseLegacyESNResponse(message);
+            if (hooks_.serialReply)
+                hooks_.serialReply(port, reply);
+            return;
+        }
+        auto event = Profiler::Instance().createEvent(true);
+        event->name = "Input";
+        Profiler::Instance().addEvent(port, event);
+        port->push(message);
+    } catch (...) {
+        // input that cannot be read is dropped
+        log.opError_Receive(droppedErrorText("MidiInputRouter::route"));
+    }
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "DeviceManager/MidiDevice/MidiParser.h"
+#include "DeviceManager/MidiDevice/MidiPort.h"
+#include "DispatchQueue/DispatchQueue.h"
+#include "MidiLogger/MidiLogger.h"
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+// Where the MIDI input of the scanned ports goes. On the service's thread it
+// drops what nobody takes (polyphonic pressure, control changes while they
+// are ignored, the program's own discovery requests, echoes) and queues the
+// rest; on its own queue it hands identity replies, serial-number replies and
+// everything else to whoever takes them. Ports hold it weakly.
+class MidiInputRouter : public MidiInputSink, public MidiLog::LogContext<MidiLog::Context::DeviceManager> {
+public:
+    struct Hooks {
+        // The listed input port under the key, when it is still listed.
+        std::function<std::shared_ptr<MidiInPort>(const std::string& key)> listedPort;
+        std::function<void(const std::shared_ptr<MidiInPort>& port, const MidiParser::IdentityResponse& reply)>
+            identityReply;
+        std::function<void(const std::shared_ptr<MidiInPort>& port, const MidiParser::ESNResponse& reply)> serialReply;
+    };
+
+    // The hooks are set once here and run on the router's queue only.
+    explicit MidiInputRouter(Hooks hooks);
+    ~MidiInputRouter() override;
+
+    void receive(MidiInPort& port, MidiIO::Bytes message, double timeStamp) override;
+    // Hands one message from a listed port on; the router's queue calls it.
+    void route(double timeStamp, const std::vector<unsigned char>& message, const std::shared_ptr<MidiInPort>& port);
+
+    void setDisabled(bool disabled) { disabled_ = disabled; }
+    bool isDisabled() const { return disabled_.load(); }
+    // Takes no input from now on and ends the queue (a task under way
+    // finishes first); after it returns, no hook runs again.
+    void stop();
+
+private:
+    const Hooks hooks_;
+    std::atomic<bool> disabled_{false};
+    DispatchQueue queue_;
+};

@@ -1,0 +1,413 @@
+#include "DeviceManager/PortScanner.h"
+
+#include "DataManager/DeviceType.h"
+#include "DeviceManager/MidiDevice/MidiIO.h"
+#include "Logger.h"
+#include "Utils/Analytic/MixPanel.h"
+#include "Utils/Analytic/Profiler.h"
+#include "Utils/ThreadPool.h"
+
+#include <algorithm>
+
+namespace {
+
+std::string lowerAscii(std::string text)
+{
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+    return text;
+}
+
+// Ports that the program's own MIDI clients add to the service's lists.
+bool isOwnPort(const std::string& name) { return MidiIO::isOwnPortName(name); }
+
+void debugText(const std::string& text) { Util::Logger::getInstance().addLog(Util::LoggerTag::Debug, text); }
+
+} // namespace
+
+PortScanner::PortScanner(Settings settings, Hooks hooks) : settings_(std::move(settings)), hooks_(std::move(hooks)) {}
+
+PortScanner::~PortScanner() { stop(); }
+
+void PortScanner::openService()
+{
+    std::lock_guard lock(serviceMutex_);
+    auto backend = MidiIO::backend();
+    if (backend) {
+        inputList_ = backend->createInput(std::string(MidiIO::clientName), 100);
+        outputList_ = backend->createOutput(std::string(MidiIO::clientName));
+    }
+}
+
+void PortScanner::closeService()
+{
+    std::lock_guard lock(serviceMutex_);
+    if (inputList_)
+        inputList_->closePort();
+}
+
+void PortScanner::start()
+{
+    std::lock_guard lock(threadMutex_);
+    if (thread_.joinable())
+        return;
+    running_ = true;
+    thread_ = std::thread([this] { loop(); });
+    DC::ThreadFactory::setSystemName(thread_, threadSystemName);
+}
+
+void PortScanner::stop()
+{
+    std::thread thread;
+    {
+        std::lock_guard lock(threadMutex_);
+        running_ = false;
+        thread = std::move(thread_);
+    }
+    if (!thread.joinable())
+        return;
+    {
+        std::lock_guard lock(taskMutex_);
+    }
+    taskCondition_.notify_all();
+    {
+        std::lock_guard lock(paceMutex_);
+    }
+    paceCondition_.notify_all();
+    thread.join();
+}
+
+void PortScanner::startScan()
+{
+    {
+        std::lock_guard lock(taskMutex_);
+        hasTask_ = true;
+        repeatTask_ = true;
+    }
+    taskCondition_.notify_all();
+}
+
+void PortScanner::scanOnce()
+{
+    {
+        std::lock_guard lock(taskMutex_);
+        hasTask_ = true;
+        repeatTask_ = false;
+    }
+    taskCondition_.notify_all();
+}
+
+void PortScanner::stopScan()
+{
+    {
+        std::lock_guard lock(taskMutex_);
+        hasTask_ = false;
+    }
+    taskCondition_.notify_all();
+}
+
+void PortScanner::usbStateUpdated()
+{
+    fastRescan_ = settings_.fastPassCount;
+    scanAbort_ = true;
+    {
+        std::lock_guard lock(paceMutex_);
+    }
+    paceCondition_.notify_all();
+}
+
+bool PortScanner::isUSBDevicePort(const std::string& name) const
+{
+    const std::string lower = lowerAscii(name);
+    return std::any_of(settings_.usbPortNames.begin(), settings_.usbPortNames.end(),
+                       [&](const std::string& entry) { return lower.find(entry) != std::string::npos; });
+}
+
+// ---- port tables
+
+std::shared_ptr<MidiPort> PortScanner::getPort(int direction, const PortAddress& address) const
+{
+    const std::string key = address.hash();
+    std::lock_guard lock(tablesMutex_);
+    if (direction == 0) {
+        auto it = inputPorts_.find(key);
+        return it == inputPorts_.end() ? nullptr : it->second;
+    }
+    if (direction == 1) {
+        auto it = outputPorts_.find(key);
+        return it == outputPorts_.end() ? nullptr : it->second;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<MidiInPort> PortScanner::listedInput(const std::string& key) const
+{
+    std::lock_guard lock(tablesMutex_);
+    auto it = inputPorts_.find(key);
+    return it == inputPorts_.end() ? nullptr : it->second;
+}
+
+std::map<std::string, std::shared_ptr<MidiInPort>> PortScanner::inputPorts() const
+{
+    std::lock_guard lock(tablesMutex_);
+    return inputPorts_;
+}
+
+std::vector<std::shared_ptr<MidiPort>> PortScanner::takePorts()
+{
+    std::map<std::string, std::shared_ptr<MidiInPort>> inputs;
+    std::map<std::string, std::shared_ptr<MidiOutPort>> outputs;
+    {
+        std::lock_guard lock(tablesMutex_);
+        inputs.swap(inputPorts_);
+        outputs.swap(outputPorts_);
+    }
+    std::vector<std::shared_ptr<MidiPort>> all;
+    for (auto& [key, port] : inputs)
+        all.push_back(port);
+    for (auto& [key, port] : outputs)
+        all.push_back(port);
+    return all;
+}
+
+std::size_t PortScanner::inputCount() const
+{
+    std::lock_guard lock(tablesMutex_);
+    return inputPorts_.size();
+}
+
+std::size_t PortScanner::outputCount() const
+{
+    std::lock_guard lock(tablesMutex_);
+    return outputPorts_.size();
+}
+
+void PortScanner::identityReply(const std::shared_ptr<MidiInPort>& port, const MidiParser::IdentityResponse& reply)
+{
+    std::shared_ptr<ConnectionRequest> request;
+    {
+        std::lock_guard lock(requestMutex_);
+        request = currentRequest_;
+    }
+    if (!request)
+        return;
+    request->addResponse(port, reply);
+    auto event = Profiler::Instance().createEvent(true);
+    char text[48];
+    std::snprintf(text, sizeof text, "ch: %d, fidpid: 0x%02X", reply.channel, reply.fidpid);
+    event->name = "Identity response";
+    event->text = text;
+    Profiler::Instance().addEvent(port, event);
+}
+
+// ---- active port
+
+bool PortScanner::waitPortResponse(const std::shared_ptr<MidiOutPort>& port)
+{
+    setActivePort(port);
+    std::this_thread::sleep_for(settings_.replyWait);
+    setActivePort(nullptr);
+    return true;
+}
+
+void PortScanner::setActivePort(std::shared_ptr<MidiOutPort> port)
+{
+    std::lock_guard lock(activePortMutex_);
+    activePort_ = std::move(port);
+}
+
+std::shared_ptr<MidiOutPort> PortScanner::getActivePort() const
+{
+    std::lock_guard lock(activePortMutex_);
+    return activePort_;
+}
+
+// ---- the thread
+
+bool PortScanner::pause(std::chrono::milliseconds period)
+{
+    std::unique_lock lock(paceMutex_);
+    paceCondition_.wait_for(lock, period, [this] { return !running_; });
+    return running_;
+}
+
+void PortScanner::loop()
+{
+    DC::ThreadFactory::setName(threadName, threadSystemName);
+    if (!pause(settings_.startDelay))
+        return;
+    int pass = 0;
+    while (running_) {
+        ++pass;
+        {
+            std::unique_lock lock(taskMutex_);
+            taskCondition_.wait(lock, [this] { return hasTask_ || !running_; });
+            if (!running_)
+                return;
+            if (!repeatTask_)
+                hasTask_ = false; // this pass is its only pass
+        }
+        runPass(pass);
+        if (!running_)
+            return;
+        bool repeating = false;
+        {
+            std::lock_guard lock(taskMutex_);
+            repeating = hasTask_ && repeatTask_;
+        }
+        if (!repeating)
+            continue;
+        {
+            std::unique_lock lock(paceMutex_);
+            const auto period = fastRescan_ > 0 ? settings_.fastPassWait : settings_.scanPeriod;
+            paceCondition_.wait_for(lock, period, [this] { return !running_ || fastRescan_ > 0; });
+        }
+        if (!running_)
+            return;
+        unsigned fast = fastRescan_.load();
+        while (fast > 0 && !fastRescan_.compare_exchange_weak(fast, fast - 1)) {
+        }
+        if (fast > 0 && !pause(settings_.fastPassPause))
+            return;
+    }
+}
+
+void PortScanner::runPass(int pass)
+{
+    auto stopped = [this] { return !running_; };
+
+    unsigned inputCount = 0, outputCount = 0;
+    {
+        std::lock_guard lock(serviceMutex_);
+        if (inputList_)
+            inputCount = inputList_->getPortCount();
+        if (outputList_)
+            outputCount = outputList_->getPortCount();
+        // Without port lists the back end has said why in the log; passes go on with no ports.
+    }
+    if (stopped())
+        return;
+
+    if (hooks_.touchCheck)
+        hooks_.touchCheck(touchIndex_.load());
+    if (stopped())
+        return;
+    ++touchIndex_;
+    debugText("Connected ports: in[" + std::to_string(inputCount) + "], out[" + std::to_string(outputCount) + "]");
+
+    for (unsigned i = 0; i < inputCount; ++i) {
+        if (stopped())
+            return;
+        std::string name;
+        {
+            std::lock_guard lock(serviceMutex_);
+            name = inputList_ ? inputList_->getPortName(i) : std::string();
+        }
+        if (isOwnPort(name))
+            continue;
+        const PortAddress address(name, static_cast<int>(i));
+        const std::string key = address.hash();
+        {
+            std::lock_guard lock(tablesMutex_);
+            if (auto it = inputPorts_.find(key); it != inputPorts_.end()) {
+                it->second->lastSeenScan = pass;
+                continue;
+            }
+        }
+        auto port = std::make_shared<MidiInPort>(address);
+        if (!port->registerCallback(hooks_.input))
+            continue;
+        port->lastSeenScan = pass;
+        {
+            std::lock_guard lock(tablesMutex_);
+            inputPorts_[key] = port;
+        }
+        MixPanel::Instance().foundPort(name);
+        Profiler::Instance().addOrUpdatePort(true, port);
+    }
+
+    for (unsigned i = 0; i < outputCount; ++i) {
+        if (stopped())
+            return;
+        std::string name;
+        {
+            std::lock_guard lock(serviceMutex_);
+            name = outputList_ ? outputList_->getPortName(i) : std::string();
+        }
+        if (name.find("Microsoft GS Wavetable Synth") != std::string::npos || isOwnPort(name))
+            continue;
+        const PortAddress address(name, static_cast<int>(i));
+        const std::string key = address.hash();
+        std::shared_ptr<MidiOutPort> port;
+        {
+            std::lock_guard lock(tablesMutex_);
+            if (auto it = outputPorts_.find(key); it != outputPorts_.end())
+                port = it->second;
+        }
+        if (!port) {
+            port = MidiOutPort::makePort(address);
+            if (!port)
+                continue;
+            {
+                std::lock_guard lock(tablesMutex_);
+                outputPorts_[key] = port;
+            }
+            Profiler::Instance().addOrUpdatePort(false, port);
+        }
+        port->lastSeenScan = pass;
+        if (port->isScanPaused() || scanAbort_)
+            continue;
+
+        port->tryLock(-1);
+        const bool usb = isUSBDevicePort(name);
+        auto request = std::make_shared<ConnectionRequest>(port, usb);
+        {
+            std::lock_guard lock(requestMutex_);
+            currentRequest_ = request;
+        }
+        port->ping();
+        if (usb)
+            request->waitForFirstResponse();
+        else
+            pause(settings_.interfaceReplyWait);
+        port->unlock();
+        {
+            std::lock_guard lock(requestMutex_);
+            currentRequest_.reset();
+        }
+        // A JQ model answers only on its own USB port; behind an interface it is ignored.
+        bool drop = false;
+        for (const auto& entry : request->getConnectionMap()) {
+            if (!usb && DC::DeviceTypes::isJQDevice(DC::DeviceTypes::DeviceTypeFromFidpid(entry.response.fidpid)))
+                drop = true;
+        }
+        if (!drop && hooks_.requestReady)
+            hooks_.requestReady(request);
+    }
+
+    scanAbort_ = false;
+    std::vector<std::shared_ptr<MidiPort>> vanished;
+    {
+        std::lock_guard lock(tablesMutex_);
+        for (auto it = inputPorts_.begin(); it != inputPorts_.end();) {
+            if (it->second->lastSeenScan != pass) {
+                vanished.push_back(it->second);
+                it = inputPorts_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        for (auto it = outputPorts_.begin(); it != outputPorts_.end();) {
+            if (it->second->lastSeenScan != pass) {
+                vanished.push_back(it->second);
+                it = outputPorts_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    if (!vanished.empty() && hooks_.portsVanished)
+        hooks_.portsVanished(vanished);
+}
