@@ -101,7 +101,9 @@ void BM_CommandRoundTrip(benchmark::State& state)
     auto device = std::make_shared<MidiDevice>(out, in);
     device->setFidpid(model.fidpid);
     in->connect(device);
-    device->connect(std::make_shared<EchoDevice>());
+    // The device object owns its connection; the connection holds it weakly.
+    auto echo = std::make_shared<EchoDevice>();
+    device->connect(echo);
 
     std::mutex mutex;
     std::condition_variable done;

@@ -110,7 +110,9 @@ TEST(PedalConnectionOnJack, CommandsAreAnsweredThroughRtMidi)
     device->setFidpid(0x1305);
     in->connect(device);
     out->connect(device);
-    device->connect(std::make_shared<RecordingDevice>());
+    // The device object owns its connection; the connection holds it weakly.
+    auto recorder = std::make_shared<RecordingDevice>();
+    device->connect(recorder);
 
     Reply state;
     auto get = std::make_shared<MidiCommand>(CMD::GET, TGT::STATE, IDX::ALL);
