@@ -1,41 +1,16 @@
 #include "DefaultFolderProvider.h"
 
-#include <mutex>
-
-namespace {
-std::mutex& makerMutex()
-{
-    static std::mutex mutex;
-    return mutex;
-}
-
-DefaultFolderProvider::Maker& platformMaker()
-{
-    static DefaultFolderProvider::Maker maker;
-    return maker;
-}
-} // namespace
+#include "PlatformServices.h"
 
 std::string DefaultFolderProvider::getTemporaryFolder() { return {}; }
 std::string DefaultFolderProvider::getDocumentsFolder() { return {}; }
 std::string DefaultFolderProvider::getLocalFolder() { return {}; }
+std::string DefaultFolderProvider::getDownloadsFolder() { return {}; }
 
-void DefaultFolderProvider::setPlatformMaker(Maker maker)
+std::shared_ptr<DefaultFolderProvider> DefaultFolderProvider::getInstance()
 {
-    std::lock_guard lock(makerMutex());
-    platformMaker() = std::move(maker);
-}
-
-DefaultFolderProvider* DefaultFolderProvider::getInstance()
-{
-    static const std::unique_ptr<DefaultFolderProvider> instance = [] {
-        Maker maker;
-        {
-            std::lock_guard lock(makerMutex());
-            maker = platformMaker();
-        }
-        std::unique_ptr<DefaultFolderProvider> made = maker ? maker() : nullptr;
-        return made ? std::move(made) : std::make_unique<DefaultFolderProvider>();
-    }();
-    return instance.get();
+    if (auto installed = Platform::folders())
+        return installed;
+    static const auto none = std::make_shared<DefaultFolderProvider>();
+    return none;
 }

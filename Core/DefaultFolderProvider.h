@@ -1,23 +1,21 @@
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <string>
 
-// Where the platform keeps temporary files, documents and local data. The core
-// asks the one provider of the process; the application installs its own kind
-// before the first getInstance, otherwise every answer is empty.
+// Where the platform keeps temporary files, documents, local data and
+// downloads. The core asks the provider of the installed platform services;
+// without one, every answer is empty. The core builds no such path itself.
 class DefaultFolderProvider {
 public:
-    using Maker = std::function<std::unique_ptr<DefaultFolderProvider>()>;
-
     virtual ~DefaultFolderProvider() = default;
     virtual std::string getTemporaryFolder();
     virtual std::string getDocumentsFolder();
+    // The per-user data folder of the application.
     virtual std::string getLocalFolder();
+    // The user's downloads folder; neither made nor checked.
+    virtual std::string getDownloadsFolder();
 
-    // Made on the first call, kept until the process ends.
-    static DefaultFolderProvider* getInstance();
-    // Takes effect only before the first getInstance.
-    static void setPlatformMaker(Maker maker);
+    // The installed provider, else one whose answers are all empty; never null.
+    static std::shared_ptr<DefaultFolderProvider> getInstance();
 };

@@ -3,6 +3,7 @@
 // the same request and answer with no engine between (their ratio is what the
 // engine adds).
 
+#include "PlatformServices.h"
 #include "DeviceManager/IMidiInputDevice.h"
 #include "DeviceManager/MidiComand.h"
 #include "DeviceManager/MidiDevice/MidiDevice.h"
@@ -88,7 +89,7 @@ void route(MidiInPort& port, MidiIO::Bytes message, double)
 void BM_CommandRoundTrip(benchmark::State& state)
 {
     auto hub = std::make_shared<PedalSim::VirtualMidi>();
-    MidiIO::setBackend(hub);
+    Platform::ScopedServices platform([&](PlatformServices& services) { services.midi = hub; });
     const auto model = PedalSim::findModel("Halvorn").value();
     auto pedal =
         std::make_shared<PedalSim::SimPedal>(PedalSim::PedalConfig{model, 0, "0105", PedalSim::defaultSerial(model)});
@@ -129,7 +130,6 @@ void BM_CommandRoundTrip(benchmark::State& state)
     device.reset();
     in.reset();
     out.reset();
-    MidiIO::setBackend(nullptr);
 }
 BENCHMARK(BM_CommandRoundTrip)->Unit(benchmark::kMicrosecond)->UseRealTime();
 

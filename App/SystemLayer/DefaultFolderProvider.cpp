@@ -45,10 +45,15 @@ LinuxDefaultFolderProvider::LinuxDefaultFolderProvider()
     temporaryBase = environment("TMPDIR");
     if (temporaryBase.empty())
         temporaryBase = "/tmp";
+    downloadsFolder = environment("XDG_DOWNLOAD_DIR");
+    if (downloadsFolder.empty() && !homeFolder().empty())
+        downloadsFolder = homeFolder() + "/Downloads";
 }
 
-LinuxDefaultFolderProvider::LinuxDefaultFolderProvider(std::string data, std::string former, std::string tmpBase)
-    : dataFolder(std::move(data)), formerContainerFolder(std::move(former)), temporaryBase(std::move(tmpBase))
+LinuxDefaultFolderProvider::LinuxDefaultFolderProvider(std::string data, std::string former, std::string tmpBase,
+                                                       std::string downloads)
+    : dataFolder(std::move(data)), formerContainerFolder(std::move(former)), temporaryBase(std::move(tmpBase)),
+      downloadsFolder(std::move(downloads))
 {
 }
 
@@ -92,9 +97,4 @@ std::shared_ptr<LinuxDefaultFolderProvider> LinuxDefaultFolderProvider::shared()
 {
     static const auto instance = std::make_shared<LinuxDefaultFolderProvider>();
     return instance;
-}
-
-void LinuxDefaultFolderProvider::install()
-{
-    DefaultFolderProvider::setPlatformMaker([] { return std::make_unique<LinuxDefaultFolderProvider>(); });
 }

@@ -3,15 +3,8 @@
 #include "DefaultFolderProvider.h"
 
 #include <cctype>
-#include <cstdlib>
 
 namespace {
-
-std::string environment(const char* name)
-{
-    const char* value = std::getenv(name);
-    return value ? std::string(value) : std::string();
-}
 
 std::string withoutTrailingSlash(std::string path)
 {
@@ -26,21 +19,13 @@ namespace BackupLocations {
 
 std::string applicationSupportFolder()
 {
-    std::string folder = DefaultFolderProvider::getInstance()->getLocalFolder();
-    if (!folder.empty())
-        return withoutTrailingSlash(folder);
-    std::string dataHome = environment("XDG_DATA_HOME");
-    if (dataHome.empty() && !environment("HOME").empty())
-        dataHome = environment("HOME") + "/.local/share";
-    return dataHome.empty() ? std::string() : withoutTrailingSlash(dataHome) + "/Orvel";
+    return withoutTrailingSlash(DefaultFolderProvider::getInstance()->getLocalFolder());
 }
 
 std::string getDownloadsFolder()
 {
-    std::string downloads = environment("XDG_DOWNLOAD_DIR");
-    if (downloads.empty() && !environment("HOME").empty())
-        downloads = environment("HOME") + "/Downloads";
-    return withoutTrailingSlash(downloads) + "/PRJQ_presets";
+    const std::string downloads = DefaultFolderProvider::getInstance()->getDownloadsFolder();
+    return downloads.empty() ? std::string() : withoutTrailingSlash(downloads) + "/PRJQ_presets";
 }
 
 bool isIdentifierText(const std::string& text)

@@ -1,6 +1,7 @@
 #include "Utils/ThreadPool.h"
 
 #include "Logger.h"
+#include "PlatformServices.h"
 #include "Utils/DroppedException.h"
 
 #include <chrono>
@@ -10,28 +11,11 @@
 
 namespace {
 
-std::mutex hookMutex;
-MainThreadHook& mainThreadHook()
-{
-    static MainThreadHook hook;
-    return hook;
-}
-
 thread_local std::string currentThreadName;
 
 } // namespace
 
-void setMainThreadHook(MainThreadHook hook)
-{
-    std::lock_guard lock(hookMutex);
-    mainThreadHook() = std::move(hook);
-}
-
-bool hasMainThreadHook()
-{
-    std::lock_guard lock(hookMutex);
-    return static_cast<bool>(mainThreadHook());
-}
+bool hasMainThreadHook() { return static_cast<bool>(Platform::mainThread()); }
 
 void performOnMainThread(std::function<void()> function)
 {
@@ -45,11 +29,7 @@ void performOnMainThread(std::function<void()> function)
             logDroppedException("main-thread task");
         }
     };
-    MainThreadHook hook;
-    {
-        std::lock_guard lock(hookMutex);
-        hook = mainThreadHook();
-    }
+    const MainThreadHook hook = Platform::mainThread();
     if (hook)
         hook(std::move(task));
 }

@@ -11,15 +11,12 @@
 #include <vector>
 
 // The main-thread hop. The core never runs the function on the calling thread:
-// it wraps it in a task and hands the task to the hook the application installs
-// (a queued call into its event loop). Tasks from one thread run in the order
-// they were posted; an exception that escapes the function is dropped.
+// it wraps it in a task and hands the task to the hook of the installed
+// platform services (a queued call into the application's event loop). Tasks
+// from one thread run in the order they were posted; an exception that escapes
+// the function is dropped. While no hook is installed, the work is dropped.
 using MainThreadHook = std::function<void(std::function<void()> task)>;
 
-// Installs the hook (an empty hook removes it). While no hook is installed,
-// work handed to performOnMainThread is dropped. The hook may be called from
-// any thread.
-void setMainThreadHook(MainThreadHook hook);
 bool hasMainThreadHook();
 
 void performOnMainThread(std::function<void()> function);

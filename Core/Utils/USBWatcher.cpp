@@ -1,7 +1,6 @@
 #include "Utils/USBWatcher.h"
 
-#include <mutex>
-#include <utility>
+#include "PlatformServices.h"
 
 namespace {
 
@@ -11,29 +10,11 @@ public:
     void stop() override {}
 };
 
-std::mutex factoryLock;
-
-USBWatcher::Factory& installedFactory()
-{
-    static USBWatcher::Factory factory;
-    return factory;
-}
-
 } // namespace
-
-void USBWatcher::setFactory(Factory factory)
-{
-    std::lock_guard guard(factoryLock);
-    installedFactory() = std::move(factory);
-}
 
 std::unique_ptr<USBWatcher> USBWatcher::create()
 {
-    Factory factory;
-    {
-        std::lock_guard guard(factoryLock);
-        factory = installedFactory();
-    }
+    const Factory factory = Platform::usbWatcher();
     std::unique_ptr<USBWatcher> watcher = factory ? factory() : nullptr;
     if (!watcher)
         watcher = std::make_unique<SilentWatcher>();

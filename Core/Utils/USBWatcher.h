@@ -1,8 +1,8 @@
 #pragma once
 
 // Tells the engine that USB devices were attached or removed, so discovery can
-// look for pedals at once. The platform layer installs the real watcher through
-// setFactory; without one, create() gives a watcher that never reports.
+// look for pedals at once. The platform services carry the factory of the real
+// watcher; without one, create() gives a watcher that never reports.
 
 #include <functional>
 #include <memory>
@@ -23,7 +23,6 @@ public:
     // Not to be called from the callback.
     virtual void stop() = 0;
 
-    // Process-wide: the factory create() uses; an empty factory restores the silent default.
-    static void setFactory(Factory factory);
+    // From the factory of the installed platform services; never empty.
     static std::unique_ptr<USBWatcher> create();
 };

@@ -2,9 +2,11 @@
 
 #include "BackupManager/BackupManager.h"
 #include "DataManager/DataManager.h"
+#include "DefaultFolderProvider.h"
 #include "DeviceManager/DeviceManager.h"
 #include "MidiLogger/ConsoleOutput.h"
 #include "NetworkManager.h"
+#include "PlatformServices.h"
 #include "Updater/Network.h"
 #include "Utils/Analytic/HttpClient.h"
 #include "Utils/Analytic/MixPanel.h"
@@ -17,6 +19,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -80,17 +83,32 @@ public:
         ::setenv("XDG_DATA_HOME", (base / "data").c_str(), 1);
         ::setenv("XDG_CONFIG_HOME", (base / "config").c_str(), 1);
         folder = base;
-        HttpClient::setSharedBackend(recordingHttp);
-        MixPanel::setSettingsProvider([] {
-            return MixPanel::Settings{"test://analytics.invalid", "0123456789abcdef0123456789abcdef"};
+        platform.emplace([base](PlatformServices& services) {
+            services.folders = std::make_shared<DataFolder>((base / "data" / "Orvel").string());
+            services.http = recordingHttp;
+            services.analyticsSettings = [] {
+                return MixPanel::Settings{"test://analytics.invalid", "0123456789abcdef0123456789abcdef"};
+            };
         });
     }
     void TearDown() override
     {
+        platform.reset();
         std::error_code ignored;
         std::filesystem::remove_all(folder, ignored);
     }
     std::filesystem::path folder;
+    std::optional<Platform::ScopedServices> platform;
+
+private:
+    class DataFolder final : public DefaultFolderProvider {
+    public:
+        explicit DataFolder(std::string path) : path_(std::move(path)) {}
+        std::string getLocalFolder() override { return path_; }
+
+    private:
+        std::string path_;
+    };
 };
 
 EngineEnvironment* const environment =

@@ -1,5 +1,6 @@
 // Discovery over RtMidi on JACK: the pedal-sim program plays a USB pedal.
 
+#include "PlatformServices.h"
 #include "DeviceManager/BaseDevice.h"
 #include "DeviceManager/DeviceManager.h"
 #include "DeviceManager/MidiDevice/MidiDevice.h"
@@ -66,7 +67,7 @@ TEST(DiscoveryOnJack, UsbPedalIsFoundAndListedUnderItsSerialNumber)
     Simulator sim({"Osmuth:00:0500:" + serial});
     ASSERT_TRUE(sim.waitReady(15s)) << "pedal-sim did not get ready";
 
-    MidiIO::setBackend(backend);
+    Platform::ScopedServices platform([&](PlatformServices& services) { services.midi = backend; });
     Published published;
     {
         auto settings = DeviceManagerSettingsDefault();
@@ -105,7 +106,6 @@ TEST(DiscoveryOnJack, UsbPedalIsFoundAndListedUnderItsSerialNumber)
         listed.reset();
         current.reset();
     }
-    MidiIO::setBackend(nullptr);
     sim.stop();
 }
 

@@ -1,5 +1,6 @@
 // A pedal connection over RtMidi on JACK, talking to the pedal-sim program.
 
+#include "PlatformServices.h"
 #include "DeviceManager/IMidiInputDevice.h"
 #include "DeviceManager/MidiComand.h"
 #include "DeviceManager/MidiDevice/MidiDevice.h"
@@ -89,7 +90,7 @@ TEST(PedalConnectionOnJack, CommandsAreAnsweredThroughRtMidi)
     Simulator sim({"--interface=" + interfaceName, "Halvorn:00:0105:12345A6B7C01"});
     ASSERT_TRUE(sim.waitReady(15s)) << "pedal-sim did not get ready";
 
-    MidiIO::setBackend(backend);
+    Platform::ScopedServices platform([&](PlatformServices& services) { services.midi = backend; });
     std::string inName, outName;
     int inIndex = -1, outIndex = -1;
     {
@@ -142,7 +143,6 @@ TEST(PedalConnectionOnJack, CommandsAreAnsweredThroughRtMidi)
     device.reset();
     in.reset();
     out.reset();
-    MidiIO::setBackend(nullptr);
     sim.stop();
 }
 

@@ -1,18 +1,6 @@
 #include "SystemLayer/OSAL/AnalitycWrapper.h"
 
-#include "SystemLayer/OSAL/Network/GoogleHTTPClient.h"
-#include "SystemLayer/OSAL/Network/LinuxHostFacts.h"
-#include "Utils/Analytic/HostFacts.h"
-#include "Utils/Analytic/HttpClient.h"
-
 #include <QSettings>
-
-void AnalitycWrapper::install()
-{
-    HttpClient::setSharedBackend(GoogleHTTPClient::sharedInstance());
-    HostFacts::setShared(std::make_shared<LinuxHostFacts>());
-    MixPanel::setSettingsProvider([] { return settings(); });
-}
 
 MixPanel::Settings AnalitycWrapper::settings()
 {

@@ -12,10 +12,6 @@ public:
     static constexpr const char* kEndpointKey = "analytics/endpoint";
     static constexpr const char* kTokenKey = "analytics/token";
 
-    // Installs the HTTP client, the host facts and the settings the analytics
-    // client reads. Call once at start-up, before the engine starts.
-    static void install();
-
     // The analytics settings in QSettings("Velmora", "Orvel"), empty by default.
     static MixPanel::Settings settings();
     static MixPanel::Settings settingsFrom(QSettings& store);

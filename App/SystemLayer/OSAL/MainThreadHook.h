@@ -1,12 +1,12 @@
 #pragma once
 
+#include "Utils/ThreadPool.h"
+
 namespace OSAL {
 
-// Makes performOnMainThread queue its work into the Qt event loop of the
-// running application. Work handed over while no application object exists
-// is dropped.
-void installMainThreadHook();
-// Before the application object goes away.
-void removeMainThreadHook();
+// The main-thread hop of the platform services: it queues work into the Qt
+// event loop of the running application. Work handed over while no
+// application object exists is dropped.
+MainThreadHook mainThreadHook();
 
 } // namespace OSAL

@@ -99,11 +99,6 @@ USBMonitor::USBMonitor(Callback onStateUpdated) : USBMonitor(makeLibusbHotplugSo
 
 USBMonitor::~USBMonitor() { stop(); }
 
-void USBMonitor::installAsUSBWatcher()
-{
-    USBWatcher::setFactory([] { return std::make_unique<USBMonitor>(); });
-}
-
 void USBMonitor::start(Callback onStateUpdated)
 {
     stop();

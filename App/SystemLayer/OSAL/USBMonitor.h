@@ -54,9 +54,6 @@ public:
     // True while events are being handled.
     bool isWatching() const { return watching_.load(); }
 
-    // Makes USBWatcher::create() give libusb monitors.
-    static void installAsUSBWatcher();
-
 private:
     void run();
 

@@ -1,6 +1,7 @@
 #include "DeviceManager/MidiDevice/MidiIO.h"
 
 #include "MidiLogger/MidiLogger.h"
+#include "PlatformServices.h"
 
 #include <algorithm>
 #include <atomic>
@@ -85,13 +86,6 @@ private:
     std::atomic<bool> said_{false};
 };
 
-std::mutex backendMutex;
-std::shared_ptr<Backend>& installed()
-{
-    static std::shared_ptr<Backend> instance;
-    return instance;
-}
-
 } // namespace
 
 bool isOwnPortName(std::string_view name)
@@ -129,19 +123,6 @@ std::optional<RtMidiApi> rtMidiApiFromSetting(std::string_view value)
 
 std::shared_ptr<Backend> makeDummyBackend() { return std::make_shared<DummyBackend>(); }
 
-void setBackend(std::shared_ptr<Backend> backend)
-{
-    std::lock_guard lock(backendMutex);
-    installed() = std::move(backend);
-}
-
-std::shared_ptr<Backend> backend()
-{
-    std::lock_guard lock(backendMutex);
-    auto& instance = installed();
-    if (!instance)
-        instance = makeDummyBackend();
-    return instance;
-}
+std::shared_ptr<Backend> backend() { return Platform::midi(); }
 
 } // namespace MidiIO

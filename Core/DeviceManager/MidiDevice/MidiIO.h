@@ -95,10 +95,8 @@ std::optional<RtMidiApi> rtMidiApiFromSetting(std::string_view value);
 // the engine log, that no MIDI back end is installed.
 std::shared_ptr<Backend> makeDummyBackend();
 
-// Installs the back end the engine opens its ports on, before the engine
-// starts; an empty one stands for a fresh dummy (see makeDummyBackend).
-void setBackend(std::shared_ptr<Backend> backend);
-// The installed back end, else the dummy.
+// The back end the engine opens its ports on: the one of the installed
+// platform services, else a dummy of that installation (see makeDummyBackend).
 std::shared_ptr<Backend> backend();
 
 } // namespace MidiIO

@@ -1,27 +1,8 @@
 #include "Utils/Analytic/HostFacts.h"
 
-#include <mutex>
+#include "PlatformServices.h"
 
-namespace {
-std::mutex factsMutex;
-std::shared_ptr<HostFacts>& factsSlot()
-{
-    static std::shared_ptr<HostFacts> slot;
-    return slot;
-}
-} // namespace
-
-void HostFacts::setShared(std::shared_ptr<HostFacts> facts)
-{
-    std::lock_guard lock(factsMutex);
-    factsSlot() = std::move(facts);
-}
-
-std::shared_ptr<HostFacts> HostFacts::shared()
-{
-    std::lock_guard lock(factsMutex);
-    return factsSlot();
-}
+std::shared_ptr<HostFacts> HostFacts::shared() { return Platform::hostFacts(); }
 
 std::string getOSVersion()
 {

@@ -12,8 +12,7 @@ public:
     // A stable identifier of this computer for this application.
     virtual std::string clientId() = 0;
 
-    // Installed once by the application, before the engine starts.
-    static void setShared(std::shared_ptr<HostFacts> facts);
+    // The installed platform services' facts.
     static std::shared_ptr<HostFacts> shared();
 };
 

@@ -1,27 +1,8 @@
 #include "Utils/Analytic/HttpClient.h"
 
-#include <mutex>
+#include "PlatformServices.h"
 
-namespace {
-std::mutex sharedMutex;
-std::shared_ptr<HttpBackend>& sharedSlot()
-{
-    static std::shared_ptr<HttpBackend> slot;
-    return slot;
-}
-} // namespace
-
-void HttpClient::setSharedBackend(std::shared_ptr<HttpBackend> backend)
-{
-    std::lock_guard lock(sharedMutex);
-    sharedSlot() = std::move(backend);
-}
-
-std::shared_ptr<HttpBackend> HttpClient::sharedBackend()
-{
-    std::lock_guard lock(sharedMutex);
-    return sharedSlot();
-}
+std::shared_ptr<HttpBackend> HttpClient::sharedBackend() { return Platform::http(); }
 
 HttpClient::HttpClient() : backend_(sharedBackend()) {}
 

@@ -5,9 +5,8 @@
 #include <memory>
 #include <string>
 
-// What the platform's HTTP client offers the core. The application installs
-// one process-wide instance with HttpClient::setSharedBackend before the
-// engine starts.
+// What the platform's HTTP client offers the core: the installed platform
+// services carry the process's one instance.
 class HttpBackend {
 public:
     using Completion = std::function<void(bool success)>;
@@ -36,7 +35,7 @@ public:
 
     const std::map<std::string, std::string>& headers() const { return headers_; }
 
-    static void setSharedBackend(std::shared_ptr<HttpBackend> backend);
+    // The installed platform services' backend.
     static std::shared_ptr<HttpBackend> sharedBackend();
 
 private:

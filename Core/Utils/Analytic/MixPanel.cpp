@@ -1,6 +1,7 @@
 #include "Utils/Analytic/MixPanel.h"
 
 #include "Json/RapidJson.h"
+#include "PlatformServices.h"
 #include "Utils/Analytic/HostFacts.h"
 
 #include <condition_variable>
@@ -9,20 +10,9 @@
 
 namespace {
 
-std::mutex settingsMutex;
-std::function<MixPanel::Settings()>& settingsProvider()
-{
-    static std::function<MixPanel::Settings()> provider;
-    return provider;
-}
-
 MixPanel::Settings currentSettings()
 {
-    std::function<MixPanel::Settings()> provider;
-    {
-        std::lock_guard lock(settingsMutex);
-        provider = settingsProvider();
-    }
+    const auto provider = Platform::analyticsSettings();
     return provider ? provider() : MixPanel::Settings{};
 }
 
@@ -115,12 +105,6 @@ MixPanel& MixPanel::Instance()
 {
     static MixPanel instance;
     return instance;
-}
-
-void MixPanel::setSettingsProvider(std::function<Settings()> provider)
-{
-    std::lock_guard lock(settingsMutex);
-    settingsProvider() = std::move(provider);
 }
 
 MixPanel::MixPanel() : MixPanel(currentSettings(), getClientId(), HttpClient::sharedBackend()) {}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DispatchQueue/DispatchQueue.h"
+#include "PlatformServices.h"
 #include "Utils/Analytic/HttpClient.h"
 
 #include <atomic>
@@ -21,11 +22,7 @@ class MixPanel {
 public:
     using Properties = std::map<std::string, std::string>;
 
-    struct Settings {
-        // Base address of the service, for example "https://host"; empty: nothing is posted.
-        std::string endpoint;
-        std::string token;
-    };
+    using Settings = AnalyticsSettings;
 
     // How long a job sleeps at most before it looks at the alive flag again.
     static constexpr std::chrono::milliseconds kAliveCheckInterval{300};
@@ -33,11 +30,8 @@ public:
     // The process-wide client, made on first use.
     static MixPanel& Instance();
 
-    // Installed by the application before the first use of Instance.
-    static void setSettingsProvider(std::function<Settings()> provider);
-
-    // Settings from the installed provider, distinct id from getClientId, the
-    // process-wide HTTP backend.
+    // Settings, distinct id (getClientId) and HTTP backend from the installed
+    // platform services.
     MixPanel();
     MixPanel(Settings settings, std::string distinctId, std::shared_ptr<HttpBackend> backend);
     ~MixPanel();

@@ -27,7 +27,9 @@ TEST(LinuxDefaultFolderProvider, TemporaryFolderIsPrivateToTheUser)
     EXPECT_EQ(modeOf(folder), 0700u);
     EXPECT_EQ(folders.getTemporaryFolder(), folder);
     EXPECT_EQ(folders.getDocumentsFolder(), "");
-    EXPECT_EQ(folders.getLocalFolder(), "");
+    EXPECT_EQ(folders.getLocalFolder(), temp.path() + "/data") << "the data folder, made on first use";
+    EXPECT_TRUE(fs::is_directory(temp.path() + "/data"));
+    EXPECT_EQ(folders.getDownloadsFolder(), "");
 }
 
 TEST(LinuxDefaultFolderProvider, ALinkInPlaceOfTheFolderIsNotFollowed)

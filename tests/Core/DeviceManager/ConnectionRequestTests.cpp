@@ -1,3 +1,4 @@
+#include "PlatformServices.h"
 #include "DeviceManager/ConnectionRequest.h"
 #include "DeviceManager/LoadingController.h"
 #include "DeviceManager/SystemRequests.h"
@@ -5,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <chrono>
 #include <thread>
 
@@ -18,15 +20,16 @@ protected:
     void SetUp() override
     {
         hub = std::make_shared<PedalSim::VirtualMidi>();
-        MidiIO::setBackend(hub);
+        platform.emplace([this](PlatformServices& services) { services.midi = hub; });
         input = std::make_shared<MidiInPort>(PortAddress("X", 2));
     }
     void TearDown() override
     {
         input.reset();
-        MidiIO::setBackend(nullptr);
+        platform.reset();
     }
     std::shared_ptr<PedalSim::VirtualMidi> hub;
+    std::optional<Platform::ScopedServices> platform;
     std::shared_ptr<MidiInPort> input;
 };
 

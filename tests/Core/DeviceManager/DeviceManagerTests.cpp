@@ -1,3 +1,4 @@
+#include "PlatformServices.h"
 #include "DeviceManager/DeviceManager.h"
 
 #include "EventCenter/Events.h"
@@ -41,12 +42,10 @@ public:
 
 class FakeWatcherFactory {
 public:
-    FakeWatcherFactory()
-    {
-        USBWatcher::setFactory([this] { return std::make_unique<FakeWatcher>(log); });
-    }
-    ~FakeWatcherFactory() { USBWatcher::setFactory({}); }
     WatcherLog log;
+    Platform::ScopedServices platform{[this](PlatformServices& services) {
+        services.usbWatcher = [this] { return std::make_unique<FakeWatcher>(log); };
+    }};
 };
 
 } // namespace

@@ -3,6 +3,7 @@
 // A device manager scanning the in-process MIDI service with shortened waits,
 // and a recorder of the device events it publishes.
 
+#include "PlatformServices.h"
 #include "DeviceManager/BaseDevice.h"
 #include "DeviceManager/DeviceManager.h"
 #include "DeviceManager/MidiDevice/MidiDevice.h"
@@ -193,9 +194,8 @@ private:
 
 // The in-process MIDI service for one test.
 struct Service {
-    Service() { MidiIO::setBackend(midi); }
-    ~Service() { MidiIO::setBackend(nullptr); }
     std::shared_ptr<PedalSim::VirtualMidi> midi = std::make_shared<PedalSim::VirtualMidi>();
+    Platform::ScopedServices platform{[this](PlatformServices& services) { services.midi = midi; }};
 };
 
 inline bool waitForDevice(DeviceManager& manager, const std::string& key, std::chrono::milliseconds limit = 5000ms)

@@ -1,3 +1,4 @@
+#include "PlatformServices.h"
 #include "DiscoveryTestSupport.h"
 
 #include "DeviceManager/DCDevice.h"
@@ -441,14 +442,14 @@ TEST(Discovery, NoMidiServiceScansNoPorts)
         std::unique_ptr<MidiIO::Input> createInput(const std::string&, unsigned) override { return nullptr; }
         std::unique_ptr<MidiIO::Output> createOutput(const std::string&) override { return nullptr; }
     };
-    MidiIO::setBackend(std::make_shared<NoService>());
+    Platform::ScopedServices platform(
+        [](PlatformServices& services) { services.midi = std::make_shared<NoService>(); });
     {
         DeviceManager manager(fastSettings());
         const int touch = manager.touchIndex();
         EXPECT_TRUE(waitUntil([&] { return manager.touchIndex() >= touch + 2; })) << "passes go on with no ports";
         EXPECT_TRUE(manager.getDeviceList().empty());
     }
-    MidiIO::setBackend(nullptr);
 }
 
 TEST(Discovery, KnownKavrinthPedalAnsweringOnAnotherChannelIsReconnected)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PlatformServices.h"
 #include "Utils/ThreadPool.h"
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 // Stands in for the application's event loop: while it lives, work handed to
@@ -16,18 +18,20 @@ class TestMainQueue {
 public:
     TestMainQueue()
     {
-        setMainThreadHook([this](std::function<void()> task) {
-            {
-                std::lock_guard lock(mutex_);
-                tasks_.push_back(std::move(task));
-            }
-            condition_.notify_all();
+        platform_.emplace([this](PlatformServices& services) {
+            services.mainThread = [this](std::function<void()> task) {
+                {
+                    std::lock_guard lock(mutex_);
+                    tasks_.push_back(std::move(task));
+                }
+                condition_.notify_all();
+            };
         });
     }
 
     ~TestMainQueue()
     {
-        setMainThreadHook({});
+        platform_.reset();
         std::lock_guard lock(mutex_);
         tasks_.clear();
     }
@@ -74,4 +78,5 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable condition_;
     std::deque<std::function<void()>> tasks_;
+    std::optional<Platform::ScopedServices> platform_;
 };

@@ -1,6 +1,9 @@
+#include "PlatformServices.h"
 #include "Utils/USBWatcher.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace {
 
@@ -17,7 +20,7 @@ struct RecordingWatcher : USBWatcher {
 
 TEST(USBWatcher, SilentWithoutAFactory)
 {
-    USBWatcher::setFactory(nullptr);
+    Platform::ScopedServices platform([](PlatformServices& services) { services.usbWatcher = nullptr; });
     auto watcher = USBWatcher::create();
     ASSERT_NE(watcher, nullptr);
     int calls = 0;
@@ -29,7 +32,9 @@ TEST(USBWatcher, SilentWithoutAFactory)
 TEST(USBWatcher, InstalledFactoryMakesTheWatchers)
 {
     RecordingWatcher::made = 0;
-    USBWatcher::setFactory([] { return std::make_unique<RecordingWatcher>(); });
+    std::optional<Platform::ScopedServices> platform;
+    platform.emplace(
+        [](PlatformServices& services) { services.usbWatcher = [] { return std::make_unique<RecordingWatcher>(); }; });
     auto watcher = USBWatcher::create();
     auto* recording = dynamic_cast<RecordingWatcher*>(watcher.get());
     ASSERT_NE(recording, nullptr);
@@ -41,7 +46,8 @@ TEST(USBWatcher, InstalledFactoryMakesTheWatchers)
     EXPECT_EQ(calls, 1);
 
     // A factory that makes nothing still gives a usable watcher.
-    USBWatcher::setFactory([] { return std::unique_ptr<USBWatcher>(); });
+    platform.reset();
+    Platform::ScopedServices makesNothing(
+        [](PlatformServices& services) { services.usbWatcher = [] { return std::unique_ptr<USBWatcher>(); }; });
     EXPECT_NE(USBWatcher::create(), nullptr);
-    USBWatcher::setFactory(nullptr);
 }

@@ -3,6 +3,9 @@
 #include "SystemLayer/OSAL/Network/GoogleHTTPClient.h"
 #include "Network/LoopbackHttpServer.h"
 #include "Utils/Analytic/HostFacts.h"
+#include "PlatformServices.h"
+
+#include <optional>
 
 #include <QSettings>
 #include <QTemporaryDir>
@@ -68,7 +71,8 @@ private:
 TEST(Analytics, TheServiceReceivesTheExactBodiesOneRequestAtATime)
 {
     LoopbackHttpServer server({.delay = 30ms});
-    HostFacts::setShared(std::make_shared<StubHostFacts>());
+    std::optional<Platform::ScopedServices> platform;
+    platform.emplace([](PlatformServices& services) { services.hostFacts = std::make_shared<StubHostFacts>(); });
     {
         MixPanel client(settingsFor(server), "host", std::make_shared<GoogleHTTPClient>(kShort));
         client.AppStarted();
@@ -76,7 +80,7 @@ TEST(Analytics, TheServiceReceivesTheExactBodiesOneRequestAtATime)
         client.clickButton("top_panel_save");
         ASSERT_TRUE(server.waitForRequests(4));
     }
-    HostFacts::setShared(nullptr);
+    platform.reset();
 
     const auto requests = server.requests();
     ASSERT_EQ(requests.size(), 4u);

@@ -1,3 +1,4 @@
+#include "PlatformServices.h"
 #include "SystemLayer/OSAL/MainThreadHook.h"
 
 #include "Utils/ThreadPool.h"
@@ -10,6 +11,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -24,7 +26,13 @@ public:
         if (!QCoreApplication::instance())
             own = std::make_unique<QCoreApplication>(argc, argv);
     }
-    ~ApplicationScope() { OSAL::removeMainThreadHook(); }
+    ~ApplicationScope() { platform.reset(); }
+
+    // Installs the application's hop for the rest of the scope.
+    void installHook()
+    {
+        platform.emplace([](PlatformServices& services) { services.mainThread = OSAL::mainThreadHook(); });
+    }
 
     bool runUntil(const std::function<bool()>& done)
     {
@@ -43,6 +51,7 @@ private:
     char name[8] = "tests";
     char* argv[2] = {name, nullptr};
     std::unique_ptr<QCoreApplication> own;
+    std::optional<Platform::ScopedServices> platform;
 };
 
 } // namespace
@@ -50,7 +59,7 @@ private:
 TEST(MainThreadHook, QueuesIntoTheEventLoopInOrder)
 {
     ApplicationScope application;
-    OSAL::installMainThreadHook();
+    application.installHook();
 
     std::vector<int> order;
     std::atomic<bool> otherThreadDone{false};

@@ -1,4 +1,6 @@
 #include "SystemLayer/OSAL/USBMonitor.h"
+#include "PlatformServices.h"
+#include "SystemLayer/PlatformSetup.h"
 
 #include "MidiLogger/MidiLogger.h"
 
@@ -269,10 +271,10 @@ TEST(USBMonitorLibusb, StartsAndStopsOnThisMachine)
 
 TEST(USBMonitorLibusb, InstalledAsTheEngineWatcher)
 {
-    USBMonitor::installAsUSBWatcher();
+    Platform::ScopedServices platform(
+        [](PlatformServices& services) { services.usbWatcher = linuxPlatformServices().usbWatcher; });
     auto watcher = USBWatcher::create();
     EXPECT_NE(dynamic_cast<USBMonitor*>(watcher.get()), nullptr);
     watcher->start([] {});
     watcher->stop();
-    USBWatcher::setFactory(nullptr);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PlatformServices.h"
 #include "Core.h"
 #include "DeviceManager/BaseDevice.h"
 #include "DeviceManager/DeviceManager.h"
@@ -33,12 +34,15 @@ public:
 // Installs a device manager in the engine object for the test's lifetime, so
 // that devices publish on its bus, and records every device event.
 class EventRecorder {
+    // First, so that it is made before the device manager and ends after it.
+    Platform::ScopedServices platform_{
+        [](PlatformServices& services) { services.usbWatcher = [] { return std::make_unique<IdleWatcher>(); }; }};
+
 public:
     using Event = DC::Events::Message;
 
     EventRecorder()
     {
-        USBWatcher::setFactory([] { return std::make_unique<IdleWatcher>(); });
         manager = std::make_shared<DeviceManager>();
         previous = Core::Instance()->deviceManager.exchange(manager);
         std::vector<EventName> names;
@@ -57,7 +61,6 @@ public:
     {
         subscription.reset();
         Core::Instance()->deviceManager.store(previous);
-        USBWatcher::setFactory({});
     }
 
     // Waits until no event arrived for a short while; returns all recorded.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PlatformServices.h"
 #include "DeviceManager/IMidiInputDevice.h"
 #include "DeviceManager/MidiComand.h"
 #include "DeviceManager/MidiDevice/MidiDevice.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -157,7 +159,7 @@ struct ConnectionRig {
     explicit ConnectionRig(const char* modelName = "Halvorn", MidiDevice::Timing timing = fastTiming())
     {
         hub = std::make_shared<PedalSim::VirtualMidi>();
-        MidiIO::setBackend(hub);
+        platform.emplace([this](PlatformServices& services) { services.midi = hub; });
         const auto model = PedalSim::findModel(modelName).value();
         pedal = std::make_shared<PedalSim::SimPedal>(
             PedalSim::PedalConfig{model, 0, "0105", PedalSim::defaultSerial(model)});
@@ -184,7 +186,7 @@ struct ConnectionRig {
         device.reset();
         in.reset();
         out.reset();
-        MidiIO::setBackend(nullptr);
+        platform.reset();
     }
 
     static MidiDevice::Timing fastTiming()
@@ -209,6 +211,7 @@ struct ConnectionRig {
 
     LogCapture log;
     std::shared_ptr<PedalSim::VirtualMidi> hub;
+    std::optional<Platform::ScopedServices> platform;
     std::shared_ptr<PedalSim::SimPedal> pedal;
     std::shared_ptr<PedalSim::JsonSysexResponder> responder;
     std::shared_ptr<MidiInPort> in;

@@ -1,5 +1,6 @@
 #include "DeviceManager/MidiDevice/MidiIO.h"
 #include "DeviceManager/MidiDevice/MidiPort.h"
+#include "PlatformServices.h"
 
 #include "../DiscoveryTestSupport.h"
 #include "Core/MidiLogger/LogTestSupport.h"
@@ -35,12 +36,6 @@ public:
 private:
     const char* name_;
     std::optional<std::string> previous_;
-};
-
-// Installs a back end for one test and leaves none installed afterwards.
-struct ScopedBackend {
-    explicit ScopedBackend(std::shared_ptr<MidiIO::Backend> backend) { MidiIO::setBackend(std::move(backend)); }
-    ~ScopedBackend() { MidiIO::setBackend(nullptr); }
 };
 
 std::vector<std::string> messagesContaining(const std::vector<MidiLog::MidiLogEntry>& records, const std::string& text)
@@ -82,7 +77,8 @@ TEST(MidiBackend, OwnPortsAreKnownByTheClientName)
 TEST(MidiBackend, WithoutAnInstalledBackEndNoPortOpensAndTheLogSaysSoOnce)
 {
     MidiLogTest::RecordingLogger log;
-    MidiIO::setBackend(nullptr);
+    // Services with no MIDI back end, as a process that installs none has.
+    Platform::ScopedServices platform(PlatformServices{});
     EXPECT_EQ(MidiIO::backend()->name(), "none");
     {
         DeviceManager manager(fastSettings());
@@ -96,7 +92,6 @@ TEST(MidiBackend, WithoutAnInstalledBackEndNoPortOpensAndTheLogSaysSoOnce)
     EXPECT_FALSE(in.registerCallback([](MidiInPort&, MidiIO::Bytes, double) {}));
 
     EXPECT_EQ(messagesContaining(log.records, "No MIDI back end is installed").size(), 1u);
-    MidiIO::setBackend(nullptr);
 }
 
 TEST(MidiBackend, JackWithoutAServerIsAClearErrorAndNoOtherService)
@@ -156,7 +151,7 @@ TEST(MidiBackend, InputCallbackSeesTheBackEndsOwnBytes)
         MidiIO::InputCallback callback;
     };
     auto recorder = std::make_shared<Recorder>();
-    ScopedBackend installed(recorder);
+    Platform::ScopedServices platform([&](PlatformServices& services) { services.midi = recorder; });
 
     const unsigned char* seen = nullptr;
     std::size_t seenSize = 0;

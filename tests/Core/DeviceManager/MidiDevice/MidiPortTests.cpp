@@ -1,9 +1,11 @@
+#include "PlatformServices.h"
 #include "ConnectionRig.h"
 
 #include "DeviceManager/ConnectionRequest.h"
 #include "DeviceManager/DeviceInfo.h"
 #include "DeviceManager/FileCommand.h"
 #include "DeviceManager/LegacyMidiCommand.h"
+#include <optional>
 
 using namespace WireTest;
 
@@ -15,7 +17,7 @@ protected:
     void SetUp() override
     {
         hub = std::make_shared<PedalSim::VirtualMidi>();
-        MidiIO::setBackend(hub);
+        platform.emplace([this](PlatformServices& services) { services.midi = hub; });
         in = std::make_shared<MidiInPort>(PortAddress("Interface MIDI 1", 0));
     }
     void TearDown() override
@@ -26,8 +28,9 @@ protected:
         }
         devices.clear();
         in.reset();
-        MidiIO::setBackend(nullptr);
+        platform.reset();
     }
+    std::optional<Platform::ScopedServices> platform;
     std::pair<std::shared_ptr<MidiDevice>, std::shared_ptr<FakeInputDevice>> addDevice(unsigned fidpid,
                                                                                        std::uint8_t channel)
     {
@@ -217,7 +220,7 @@ TEST(PortKeys, NameAndIndexNeverRunTogether)
 TEST(OutputPort, MakePortFailsForAMissingIndexAndLocksTimeOut)
 {
     auto hub = std::make_shared<PedalSim::VirtualMidi>();
-    MidiIO::setBackend(hub);
+    Platform::ScopedServices platform([&](PlatformServices& services) { services.midi = hub; });
     const auto model = PedalSim::findModel("Halvorn").value();
     hub->plug(
         std::make_shared<PedalSim::SimPedal>(PedalSim::PedalConfig{model, 0, "0105", PedalSim::defaultSerial(model)}));
@@ -248,13 +251,12 @@ TEST(OutputPort, MakePortFailsForAMissingIndexAndLocksTimeOut)
     holder.join();
     releaser.join();
     port.reset();
-    MidiIO::setBackend(nullptr);
 }
 
 TEST(OutputPort, ReservationsCountAndPingWaitsForALongTransfer)
 {
     auto hub = std::make_shared<PedalSim::VirtualMidi>();
-    MidiIO::setBackend(hub);
+    Platform::ScopedServices platform([&](PlatformServices& services) { services.midi = hub; });
     const auto model = PedalSim::findModel("Halvorn").value();
     auto pedal =
         std::make_shared<PedalSim::SimPedal>(PedalSim::PedalConfig{model, 0, "0105", PedalSim::defaultSerial(model)});
@@ -291,7 +293,6 @@ TEST(OutputPort, ReservationsCountAndPingWaitsForALongTransfer)
     }
     out.reset();
     in.reset();
-    MidiIO::setBackend(nullptr);
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "PlatformServices.h"
 #include "Utils/Analytic/MixPanel.h"
 
 #include "Json/RapidJson.h"
@@ -69,10 +70,12 @@ private:
 // Installs host facts for one test and removes them afterwards.
 struct ScopedHostFacts {
     ScopedHostFacts(std::string version, std::string id)
+        : platform([&](PlatformServices& services) {
+              services.hostFacts = std::make_shared<StubHostFacts>(std::move(version), std::move(id));
+          })
     {
-        HostFacts::setShared(std::make_shared<StubHostFacts>(std::move(version), std::move(id)));
     }
-    ~ScopedHostFacts() { HostFacts::setShared(nullptr); }
+    Platform::ScopedServices platform;
 };
 } // namespace
 
@@ -225,16 +228,18 @@ TEST(MixPanel, DefaultClientTakesSettingsHostIdAndSharedBackend)
 {
     ScopedHostFacts facts("12", "hashed-host");
     auto backend = std::make_shared<FakeHttpBackend>();
-    HttpClient::setSharedBackend(backend);
-    MixPanel::setSettingsProvider([] { return kSettings; });
+    std::optional<Platform::ScopedServices> platform;
+    platform.emplace([&](PlatformServices& services) {
+        services.http = backend;
+        services.analyticsSettings = [] { return kSettings; };
+    });
     {
         MixPanel client;
         EXPECT_EQ(client.distinctId(), "hashed-host");
         client.selectHistory();
         ASSERT_TRUE(backend->waitForPosts(1));
     }
-    HttpClient::setSharedBackend(nullptr);
-    MixPanel::setSettingsProvider(nullptr);
+    platform.reset();
     EXPECT_EQ(backend->posts().at(0).url, "https://analytics.invalid/track");
 }
 

@@ -1,0 +1,39 @@
+#include "SystemLayer/PlatformSetup.h"
+
+#include "DeviceManager/MidiDevice/MidiIO.h"
+#include "SystemLayer/DefaultFolderProvider.h"
+#include "SystemLayer/OSAL/AnalitycWrapper.h"
+#include "SystemLayer/OSAL/MainThreadHook.h"
+#include "SystemLayer/OSAL/Network/GoogleHTTPClient.h"
+#include "SystemLayer/OSAL/Network/LinuxHostFacts.h"
+#include "SystemLayer/OSAL/USBMonitor.h"
+
+#include <QSettings>
+#include <QtDebug>
+
+PlatformServices linuxPlatformServices()
+{
+    PlatformServices services;
+    services.folders = LinuxDefaultFolderProvider::shared();
+    services.analyticsSettings = [] { return AnalitycWrapper::settings(); };
+    services.mainThread = OSAL::mainThreadHook();
+    services.midi = midiBackendFromSettings();
+    services.http = GoogleHTTPClient::sharedInstance();
+    services.usbWatcher = [] { return std::make_unique<USBMonitor>(); };
+    services.hostFacts = std::make_shared<LinuxHostFacts>();
+    return services;
+}
+
+std::shared_ptr<MidiIO::Backend> midiBackendFromSettings()
+{
+    QSettings settings("Velmora", "Orvel");
+    const QString value = settings.value("midi/api", "alsa").toString();
+    const QString where = "the setting midi/api in " + settings.fileName();
+    const auto api = MidiIO::rtMidiApiFromSetting(value.toStdString());
+    if (!api) {
+        qWarning().noquote() << "Unknown MIDI service \"" + value + "\" in " + where +
+                                    " (alsa or jack): no MIDI port is opened";
+        return MidiIO::makeDummyBackend();
+    }
+    return MidiIO::makeRtMidiBackend(*api, ("the MIDI service is chosen by " + where).toStdString());
+}
