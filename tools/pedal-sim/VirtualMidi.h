@@ -15,8 +15,8 @@ namespace detail {
 class Hub;
 }
 
-// An in-process MIDI service for the engine's tests: set it with
-// MidiIO::setBackend. Simulated pedals are plugged into named port pairs; each
+// An in-process MIDI service for the engine's tests: install it as the `midi`
+// member of the platform services. Simulated pedals are plugged into named port pairs; each
 // pair is one entry of the engine's input list and one of its output list, in
 // the order they were plugged (indices shift when a pair is unplugged, as a
 // real service's do). What the engine sends on an output reaches the pedals of
