@@ -5,6 +5,7 @@
 #include "DeviceManager/MidiDevice/MidiDevice.h"
 #include "DeviceManager/Requests/PresetListRequest.h"
 #include "DispatchQueue/DispatchQueue.h"
+#include "Utils/DroppedException.h"
 
 #include <algorithm>
 
@@ -95,6 +96,7 @@ std::shared_ptr<MidiCommand> DCDevice::processInput(std::shared_ptr<MidiCommand>
         if (command->cmd == CMD::ACK || command->cmd == CMD::NACK)
             return command;
     } catch (const std::exception&) {
+        logDroppedException("DCDevice::processInput");
     }
     return nullptr;
 }
