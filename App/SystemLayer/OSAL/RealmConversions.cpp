@@ -108,7 +108,7 @@ std::shared_ptr<PresetList::Node> rebuild(const NodeRealmObject& record,
     node->setPedalType(pedalType);
     node->sortIndex = static_cast<std::uint16_t>(static_cast<std::uint64_t>(record.sortIndex) & 0xFFFF);
 
-    const auto childIds = record.getListChildrens();
+    const auto& childIds = record.childsUUID;
     if (childIds.empty())
         return node;
     std::int64_t expected = -2;
