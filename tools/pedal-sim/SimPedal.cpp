@@ -276,6 +276,18 @@ std::optional<Received> SimPedal::waitForMessage(const Message& exact, Milliseco
     return waitForMessage([&exact](const Message& m) { return m == exact; }, limit);
 }
 
+bool SimPedal::waitForMatches(const std::function<bool(const Message&)>& match, std::size_t count,
+                              Milliseconds limit) const
+{
+    std::unique_lock lock(mutex_);
+    return recorded_.wait_for(lock, limit, [&] {
+        std::size_t n = 0;
+        for (const auto& received : received_)
+            n += match(received.bytes) ? 1 : 0;
+        return n >= count;
+    });
+}
+
 bool SimPedal::waitForCount(std::size_t count, Milliseconds limit) const
 {
     std::unique_lock lock(mutex_);

@@ -106,6 +106,8 @@ public:
     std::optional<Received> waitForMessage(const Message& exact, Milliseconds limit) const;
     // True once at least `count` messages are recorded, waiting up to `limit`.
     bool waitForCount(std::size_t count, Milliseconds limit) const;
+    // True once at least `count` recorded messages match, waiting up to `limit`.
+    bool waitForMatches(const std::function<bool(const Message&)>& match, std::size_t count, Milliseconds limit) const;
 
 private:
     mutable std::mutex mutex_;

@@ -69,7 +69,7 @@ TEST(DeviceList, OrderedByCreationAndTheFirstDeviceBecomesCurrent)
     EXPECT_EQ(list[2], late);
     EXPECT_EQ(rig.manager.getCurrentDevice(), late);
     EXPECT_TRUE(late->mIsCurrent.load());
-    std::this_thread::sleep_for(50ms);
+    ASSERT_TRUE(rig.events.flush());
     const auto entries = rig.events.entries();
     ASSERT_GE(entries.size(), 4u);
     EXPECT_EQ(entries[0].name, EventName::DeviceListUpdate);
@@ -78,7 +78,7 @@ TEST(DeviceList, OrderedByCreationAndTheFirstDeviceBecomesCurrent)
 
     rig.events.clear();
     rig.manager.setCurrentDevice(late);
-    std::this_thread::sleep_for(50ms);
+    ASSERT_TRUE(rig.events.flush());
     EXPECT_TRUE(rig.events.entries().empty()) << "the current device again publishes nothing";
 }
 

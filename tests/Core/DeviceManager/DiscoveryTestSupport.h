@@ -98,7 +98,7 @@ public:
         int channel = 0;
     };
 
-    explicit EventLog(DeviceManager& manager)
+    explicit EventLog(DeviceManager& manager) : bus_(manager.eventBus)
     {
         using DC::Events::EventName;
         subscription_ = DC::Events::subscribeMessages(
@@ -107,6 +107,23 @@ public:
              EventName::DeviceChannelChanged},
             [state = state_](const DC::Events::Message& message) { record(*state, message); },
             DC::Events::Delivery::BusQueue);
+    }
+
+    // Returns once every event published before the call is recorded: a
+    // marker published after them comes through the bus's queue behind them.
+    bool flush(std::chrono::milliseconds limit = 5000ms)
+    {
+        auto marker = std::make_shared<DTO::DeviceChannelChangedDTO>();
+        marker->channel = flushMarker;
+        DC::Events::publish<DC::Events::EventName::DeviceChannelChanged>(bus_, marker);
+        std::unique_lock lock(state_->mutex);
+        auto isMarker = [](const Entry& e) {
+            return e.name == DC::Events::EventName::DeviceChannelChanged && e.channel == flushMarker;
+        };
+        const bool seen = state_->changed.wait_for(
+            lock, limit, [&] { return std::any_of(state_->entries.begin(), state_->entries.end(), isMarker); });
+        std::erase_if(state_->entries, isMarker);
+        return seen;
     }
 
     std::vector<Entry> entries() const
@@ -140,6 +157,12 @@ public:
                     return condition();
             return false;
         });
+    }
+    // Waits until the condition holds, looking again at each report.
+    bool waitForState(const std::function<bool()>& condition, std::chrono::milliseconds limit = 5000ms) const
+    {
+        std::unique_lock lock(state_->mutex);
+        return state_->changed.wait_for(lock, limit, condition);
     }
     int count(DC::Events::EventName name, const std::string& key) const
     {
@@ -188,6 +211,8 @@ private:
         state.changed.notify_all();
     }
 
+    static constexpr int flushMarker = -4711;
+    DC::Events::EventBus& bus_;
     std::shared_ptr<State> state_ = std::make_shared<State>();
     DC::Events::Subscription subscription_;
 };
@@ -198,9 +223,18 @@ struct Service {
     Platform::ScopedServices platform{[this](PlatformServices& services) { services.midi = midi; }};
 };
 
+// Waits until the pedal has received `count` messages that match.
+inline bool waitForCountOf(const PedalSim::SimPedal& pedal, bool (*match)(const PedalSim::Message&), std::size_t count,
+                           std::chrono::milliseconds limit = 5000ms)
+{
+    return pedal.waitForMatches(match, count, limit);
+}
+
+// Waits for the device list report that lists the key.
 inline bool waitForDevice(DeviceManager& manager, const std::string& key, std::chrono::milliseconds limit = 5000ms)
 {
-    return waitUntil([&] { return manager.getDevice(key) != nullptr; }, limit);
+    EventLog events(manager); // registered before the list is looked at
+    return events.waitForState([&] { return manager.getDevice(key) != nullptr; }, limit);
 }
 
 } // namespace DiscoveryTest

@@ -201,12 +201,14 @@ TEST(Discovery, PlugAndUnplugCyclesEndWithTheThreadsAndFilesOfTheFirst)
 TEST(Discovery, PedalBelowItsMinimumFirmwareIsListedButNeverCurrent)
 {
     Service service;
-    service.midi->plug(pedal("osmuth", {0x0D, 0x0D, 0x0D, 0x0D, 0x0D, 0x0D}, 0, "0105"));
+    auto osmuth = pedal("osmuth", {0x0D, 0x0D, 0x0D, 0x0D, 0x0D, 0x0D}, 0, "0105");
+    service.midi->plug(osmuth);
     DeviceManager manager(fastSettings());
     ASSERT_TRUE(waitForDevice(manager, "0D0D0D0D0D0D"));
     auto outdated = manager.getDevice("0D0D0D0D0D0D");
     EXPECT_TRUE(outdated->isUpdateRequired());
-    std::this_thread::sleep_for(300ms); // passes that look for a current device
+    // Passes that look for a current device: each pings the pedal.
+    ASSERT_TRUE(waitForCountOf(*osmuth, isIdentityRequest, countOf(*osmuth, isIdentityRequest) + 3));
     EXPECT_EQ(manager.getCurrentDevice(), nullptr);
     EXPECT_FALSE(outdated->mIsCurrent.load());
 }
@@ -235,7 +237,7 @@ TEST(Discovery, JQModelIsIgnoredBehindAnInterfaceAndCreatedOnItsOwnPort)
     service.midi->plugInterface("Studio Interface MIDI 1", {behind});
     DeviceManager manager(fastSettings());
 
-    ASSERT_TRUE(waitUntil([&] { return countOf(*behind, isIdentityRequest) >= 3; }));
+    ASSERT_TRUE(waitForCountOf(*behind, isIdentityRequest, 3));
     EXPECT_EQ(countOf(*behind, isSerialRequest), 0u);
     EXPECT_EQ(manager.getDevice("030303030303"), nullptr);
 
@@ -253,7 +255,7 @@ TEST(Discovery, UnsupportedAndOtherFamilyModelsGetNoDevice)
     service.midi->plug(nimbrel);
     DeviceManager manager(fastSettings());
 
-    ASSERT_TRUE(waitUntil([&] { return countOf(*nimbrel, isSerialRequest) >= 2; }))
+    ASSERT_TRUE(waitForCountOf(*nimbrel, isSerialRequest, 2))
         << "identified and asked for its serial number in every pass";
     EXPECT_TRUE(manager.getDeviceList().empty());
     EXPECT_EQ(manager.getMidiDevice("050505050505"), nullptr);
@@ -269,7 +271,7 @@ TEST(Discovery, PedalThatNeverGivesItsSerialIsAskedThreeTimesPerPass)
     settings.scanPeriod = 60s; // one pass only
     DeviceManager manager(settings);
 
-    ASSERT_TRUE(waitUntil([&] { return countOf(*osmuth, isSerialRequest) >= 3; }));
+    ASSERT_TRUE(waitForCountOf(*osmuth, isSerialRequest, 3));
     std::this_thread::sleep_for(std::chrono::milliseconds(settings.esnTimeoutMs * 3));
     EXPECT_EQ(countOf(*osmuth, isSerialRequest), 3u);
     EXPECT_EQ(countOf(*osmuth, isIdentityRequest), 1u);
@@ -284,19 +286,19 @@ TEST(Discovery, VanishedPortMarksItsPedalDisconnectedInThatPass)
     auto settings = fastSettings();
     settings.scanPeriod = 400ms;
     DeviceManager manager(settings);
-    ASSERT_TRUE(waitForDevice(manager, "070707070707"));
-    auto device = manager.getDevice("070707070707");
     EventLog events(manager);
-    std::this_thread::sleep_for(100ms); // the connection report of its creation
+    auto reported = [](const EventLog::Entry& e) {
+        return e.name == EventName::DeviceConnectionUpdated && e.keys == std::vector<std::string>{"070707070707"};
+    };
+    ASSERT_TRUE(events.waitFor(reported)); // the connection report of its creation
+    auto device = manager.getDevice("070707070707");
     events.clear();
 
+    const int touchAtUnplug = manager.touchIndex();
     ASSERT_TRUE(service.midi->unplug(id));
-    const auto unplugged = Clock::now();
-    ASSERT_TRUE(events.waitFor([](const EventLog::Entry& e) {
-        return e.name == EventName::DeviceConnectionUpdated && e.keys == std::vector<std::string>{"070707070707"};
-    }));
+    ASSERT_TRUE(events.waitFor(reported));
     // The next pass notices and reports it at its end, not a pass later.
-    EXPECT_LT(Clock::now() - unplugged, settings.scanPeriod * 2);
+    EXPECT_LE(manager.touchIndex() - touchAtUnplug, 2);
     EXPECT_EQ(device->getState(), DeviceConnectionState::Disconnected);
     EXPECT_EQ(manager.getCurrentDevice(), device) << "a disconnected current pedal stays current";
     EXPECT_EQ(manager.getDevice("070707070707"), device) << "it stays listed";
@@ -311,11 +313,13 @@ TEST(Discovery, SilentPedalIsMarkedDisconnectedAfterTwoPassesAndFoundAgain)
     ASSERT_TRUE(waitForDevice(manager, "080808080808"));
     auto device = manager.getDevice("080808080808");
     auto connection = manager.getMidiDevice("080808080808");
-    // The three grace passes of a new connection run out first.
-    const int touchAtCreation = manager.touchIndex();
-    ASSERT_TRUE(waitUntil([&] { return manager.touchIndex() >= touchAtCreation + 4; }));
+    // The three grace passes of a new connection run out first: each pass pings it.
+    // Each pass also asks its serial number; silence begins once the last
+    // answer is delivered, so that no pass is half silent.
     EventLog events(manager);
-    std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(waitForCountOf(*osmuth, isSerialRequest, countOf(*osmuth, isSerialRequest) + 4));
+    service.midi->drain();
+    ASSERT_TRUE(events.flush());
     events.clear();
 
     osmuth->setBehaviour({.silent = true});
@@ -328,7 +332,7 @@ TEST(Discovery, SilentPedalIsMarkedDisconnectedAfterTwoPassesAndFoundAgain)
     EXPECT_LE(manager.touchIndex() - touchAtSilence, 4);
 
     osmuth->setBehaviour({});
-    ASSERT_TRUE(waitUntil([&] { return device->getState() == DeviceConnectionState::Connected; }));
+    ASSERT_TRUE(events.waitForState([&] { return device->getState() == DeviceConnectionState::Connected; }));
     EXPECT_EQ(manager.getDevice("080808080808"), device) << "a known pedal keeps its device object";
     EXPECT_EQ(manager.getMidiDevice("080808080808"), connection);
 }
@@ -349,12 +353,12 @@ TEST(Discovery, USBChangeStopsThePingsOfThePassAndGivesEightQuickPasses)
     auto& first = *listeners[0];
     auto& last = *listeners[2];
 
-    ASSERT_TRUE(waitUntil([&] { return countOf(first, isIdentityRequest) >= 1; }));
+    ASSERT_TRUE(waitForCountOf(first, isIdentityRequest, 1));
     manager.usbStateUpdated();
-    ASSERT_TRUE(waitUntil([&] { return countOf(first, isIdentityRequest) >= 2; }));
+    ASSERT_TRUE(waitForCountOf(first, isIdentityRequest, 2));
     EXPECT_EQ(countOf(last, isIdentityRequest), 0u) << "the rest of the pass was not pinged";
 
-    ASSERT_TRUE(waitUntil([&] { return countOf(last, isIdentityRequest) >= 8; }, 8000ms));
+    ASSERT_TRUE(waitForCountOf(last, isIdentityRequest, 8, 8000ms));
     std::this_thread::sleep_for(400ms);
     EXPECT_EQ(countOf(last, isIdentityRequest), 8u) << "then back to the scan period";
     EXPECT_EQ(countOf(first, isIdentityRequest), 9u);
@@ -425,8 +429,7 @@ TEST(Discovery, SecondManagerGoingLeavesTheFirstOneReceiving)
     Service service;
     auto first = std::make_unique<DeviceManager>(fastSettings());
     {
-        DeviceManager console(fastSettings());
-        std::this_thread::sleep_for(100ms);
+        DeviceManager console(fastSettings()); // starts its threads and ends them again
     }
     EXPECT_FALSE(first->isInputDisabled());
     auto osmuth = pedal("osmuth", {0x0B, 0x0B, 0x0B, 0x0B, 0x0B, 0x0B});
@@ -464,11 +467,13 @@ TEST(Discovery, KnownKavrinthPedalAnsweringOnAnotherChannelIsReconnected)
     auto connection = manager.getMidiDevice("0102030405060708");
     EXPECT_EQ(connection->channel(), 2);
 
+    EventLog events(manager);
     auto config = parrow->config();
     config.deviceId = 0x06;
     parrow->setConfig(config);
-    ASSERT_TRUE(waitUntil([&] { return connection->channel() == 6; }));
-    EXPECT_TRUE(waitUntil([&] { return device->getState() == DeviceConnectionState::Connected; }));
+    // Reported as disconnected on the old channel, then connected on the new one.
+    ASSERT_TRUE(events.waitForState(
+        [&] { return connection->channel() == 6 && device->getState() == DeviceConnectionState::Connected; }));
     EXPECT_EQ(manager.getMidiDevice("0102030405060708"), connection);
 }
 
@@ -501,7 +506,7 @@ TEST(Discovery, RepliesOutsideTheirRequestWindowAreDropped)
     auto settings = fastSettings();
     settings.scanPeriod = 60s;
     DeviceManager manager(settings);
-    ASSERT_TRUE(waitUntil([&] { return countOf(*osmuth, isIdentityRequest) >= 1; }));
+    ASSERT_TRUE(waitForCountOf(*osmuth, isIdentityRequest, 1));
     std::this_thread::sleep_for(600ms); // the pass is over
 
     for (const Message& m : {osmuth->identityReply(), osmuth->serialReply(), Message{0x90, 0x40, 0x7F}, Message{0xF8},
@@ -520,9 +525,10 @@ TEST(Discovery, PedalRemovedFromTheListIsCreatedAgainOnItsOpenPort)
     auto osmuth = pedal("osmuth", {0x0F, 0x0F, 0x0F, 0x0F, 0x0F, 0x0F});
     service.midi->plug(osmuth);
     DeviceManager manager(fastSettings());
+    EventLog events(manager);
     ASSERT_TRUE(waitForDevice(manager, "0F0F0F0F0F0F"));
     std::weak_ptr<DC::BaseDevice> removed = manager.getDevice("0F0F0F0F0F0F");
-    ASSERT_TRUE(waitUntil([&] { return manager.getCurrentDevice() == removed.lock(); }));
+    ASSERT_TRUE(events.waitForState([&] { return manager.getCurrentDevice() == removed.lock(); }));
     std::weak_ptr<MidiDevice> oldConnection = manager.getMidiDevice("0F0F0F0F0F0F");
     manager.removeDeviceFromList(removed.lock(), nullptr);
     EXPECT_EQ(manager.getCurrentDevice(), nullptr);
@@ -532,8 +538,7 @@ TEST(Discovery, PedalRemovedFromTheListIsCreatedAgainOnItsOpenPort)
     EXPECT_NE(again, removed.lock());
     EXPECT_TRUE(waitUntil([&] { return oldConnection.expired(); })) << "the old connection is closed and released";
     const auto pings = countOf(*osmuth, isIdentityRequest);
-    EXPECT_TRUE(waitUntil([&] { return countOf(*osmuth, isIdentityRequest) > pings + 1; }))
-        << "the port stays open for the new connection";
+    EXPECT_TRUE(waitForCountOf(*osmuth, isIdentityRequest, pings + 2)) << "the port stays open for the new connection";
     EXPECT_EQ(again->getState(), DeviceConnectionState::Connected);
     EXPECT_EQ(manager.getCurrentDevice(), again);
 }

@@ -9,6 +9,8 @@
 
 using namespace WireTest;
 
+#include <future>
+
 namespace {
 
 // Ports on the in-process back end, with connections that are not started.
@@ -70,9 +72,11 @@ TEST_F(PortRouting, SystemExclusiveFramesGoToTheirPedalByModelCode)
     in->push(frame(0x18, 0x02, {0x50, 0x01, 0x02, 0x03, 0xF7}));       // file-system reply
     in->push(frame(0x18, 0x02, {0x39, 0x00, 0x01, 0x06, 0x01, 0xF7})); // ordinary frame
     ASSERT_TRUE(jqFake->waitForProcessed(2));
-    std::this_thread::sleep_for(30ms);
+    // A frame wrongly handed on would be handled before this one.
+    in->push(frame(0x13, 0x05, {0x39, 0x00, 0x01, 0x01, 0x01, 0xF7}));
+    ASSERT_TRUE(fake->waitForProcessed(2));
     std::lock_guard lock(fake->mutex);
-    EXPECT_EQ(fake->processed.size(), 1u);
+    EXPECT_EQ(fake->processed.size(), 2u);
     std::lock_guard jqLock(jqFake->mutex);
     ASSERT_EQ(jqFake->originals.size(), 2u);
     EXPECT_TRUE(std::dynamic_pointer_cast<FileCommand>(jqFake->originals[0]));
@@ -105,10 +109,13 @@ TEST_F(PortRouting, ByteOpcodeFramesBecomeLegacyCommands)
 {
     auto [legacy, fake] = addDevice(0x1201, 0);
     in->push(frame(0x12, 0x01, {0x69, 0x01, 0x02, 0xF7}));
-    // Nothing in flight and not a SET: the legacy reply is dropped before the device.
-    std::this_thread::sleep_for(30ms);
+    // Nothing in flight and not a SET: the legacy reply is dropped before the
+    // device, which sees the SET queued after it first.
+    legacy->push(std::make_shared<MidiCommand>(CMD::SET, TGT::STATE, IDX::CURRENT));
+    ASSERT_TRUE(fake->waitForProcessed(1));
     std::lock_guard lock(fake->mutex);
-    EXPECT_TRUE(fake->processed.empty());
+    ASSERT_EQ(fake->processed.size(), 1u);
+    EXPECT_EQ(fake->processed[0]->cmd, CMD::SET);
     EXPECT_EQ(LegacyMidiCommand(frame(0x12, 0x01, {0x69, 0x01, 0x02, 0xF7})).fidpid, 0x1201);
 }
 
@@ -142,9 +149,10 @@ TEST_F(PortRouting, JsonFamiliesTakeNoChannelMessages)
     in->pushPatch({0xC3, 0x02});
     in->pushCC({0xB3, 0x00, 0x04});
     ASSERT_TRUE(legacyFake->waitForChanges(1));
-    std::this_thread::sleep_for(30ms);
+    device->push(std::make_shared<MidiCC>(99, 1)); // delivered after any change wrongly handed on
+    ASSERT_TRUE(fake->waitForChanges(1));
     std::lock_guard lock(fake->mutex);
-    EXPECT_TRUE(fake->changes.empty());
+    EXPECT_EQ(fake->changes, (std::vector<std::pair<int, int>>{{99, 1}}));
     EXPECT_TRUE(fake->patches.empty());
     std::lock_guard legacyLock(legacyFake->mutex);
     EXPECT_EQ(legacyFake->patches, (std::vector<int>{2}));
@@ -162,10 +170,10 @@ TEST_F(PortRouting, ChannelMessagesFromFirmwareBelowTheMinimumAreIgnored)
     in->pushPatch({0xC0, 0x01});
     jq->version(DC::Version(99, 0));
     in->pushCC({0xB0, 0x08, 0x41});
-    ASSERT_TRUE(fake->waitForChanges(1));
-    std::this_thread::sleep_for(30ms);
+    jq->push(std::make_shared<MidiCC>(99, 1)); // delivered after any change wrongly handed on
+    ASSERT_TRUE(fake->waitForChanges(2));
     std::lock_guard lock(fake->mutex);
-    EXPECT_EQ(fake->changes, (std::vector<std::pair<int, int>>{{8, 0x41}}));
+    EXPECT_EQ(fake->changes, (std::vector<std::pair<int, int>>{{8, 0x41}, {99, 1}}));
     EXPECT_TRUE(fake->patches.empty());
 }
 
@@ -183,9 +191,9 @@ TEST_F(PortRouting, EchoesMatchOncePerSendAndExpire)
     EXPECT_FALSE(in->isEchoCommand(other));
     EXPECT_FALSE(in->isEchoCommand(Bytes(sent.begin(), sent.end() - 1)));
 
-    // Entries that never come back do not pile up.
-    in->setEchoLifetime(40ms);
-    std::this_thread::sleep_for(60ms);
+    // Entries that never come back do not pile up: with a lifetime already
+    // over, every earlier entry has expired.
+    in->setEchoLifetime(-1ms);
     in->setEchoCommand(0x1305, other);
     EXPECT_EQ(in->echoCount(), 1u);
     EXPECT_FALSE(in->isEchoCommand(sent));
@@ -196,7 +204,7 @@ TEST_F(PortRouting, ControlChangeIgnoreWindow)
     EXPECT_FALSE(in->ignoreCC());
     in->setCCIgnoreTimeout(100);
     EXPECT_TRUE(in->ignoreCC());
-    std::this_thread::sleep_for(130ms);
+    in->setCCIgnoreTimeout(0); // a window that is over at once
     EXPECT_FALSE(in->ignoreCC());
     // A window far beyond the 32-bit millisecond range still counts forwards.
     in->setCCIgnoreTimeout(0xFFFFFFF0u);
@@ -229,23 +237,18 @@ TEST(OutputPort, MakePortFailsForAMissingIndexAndLocksTimeOut)
     ASSERT_TRUE(port);
     EXPECT_FALSE(port->getLastError());
 
-    std::atomic<bool> held{false}, release{false};
+    std::promise<void> held, release;
     std::thread holder([&] {
         port->tryLock(0);
-        held = true;
-        while (!release)
-            std::this_thread::sleep_for(1ms);
+        held.set_value();
+        release.get_future().wait();
         port->unlock();
     });
-    while (!held)
-        std::this_thread::sleep_for(1ms);
+    held.get_future().wait();
     const auto start = Clock::now();
     EXPECT_FALSE(port->tryLock(120));
     EXPECT_GE(Clock::now() - start, 110ms);
-    std::thread releaser([&] {
-        std::this_thread::sleep_for(50ms);
-        release = true;
-    });
+    std::thread releaser([&] { release.set_value(); });
     EXPECT_TRUE(port->tryLock(0)); // waits for the holder without limit
     port->unlock();
     holder.join();
@@ -276,20 +279,15 @@ TEST(OutputPort, ReservationsCountAndPingWaitsForALongTransfer)
         EXPECT_FALSE(device.isExcludedFromScan());
 
         auto release = device.reserveForLongTransition();
-        std::atomic<bool> pinged{false};
-        std::thread pinger([&] {
-            out->ping();
-            pinged = true;
-        });
-        std::this_thread::sleep_for(40ms);
-        EXPECT_FALSE(pinged.load());
+        std::thread pinger([&] { out->ping(); });
+        // A serial-number request takes no reservation: it goes while the ping waits.
+        out->requestESN(0, 0x13, 0x05);
+        ASSERT_TRUE(pedal->waitForCount(1, 1000ms));
         release();
         pinger.join();
-        EXPECT_TRUE(pinged.load());
-        out->requestESN(0, 0x13, 0x05);
         ASSERT_TRUE(pedal->waitForCount(2, 1000ms));
-        EXPECT_EQ(pedal->received()[0].bytes, (Bytes{0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7}));
-        EXPECT_EQ(pedal->received()[1].bytes, (Bytes{0xF0, 0x00, 0x01, 0x55, 0x13, 0x05, 0x21, 0xF7}));
+        EXPECT_EQ(pedal->received()[0].bytes, (Bytes{0xF0, 0x00, 0x01, 0x55, 0x13, 0x05, 0x21, 0xF7}));
+        EXPECT_EQ(pedal->received()[1].bytes, (Bytes{0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7}));
     }
     out.reset();
     in.reset();
