@@ -1,5 +1,9 @@
 #include "SystemLayer/OSAL/Network/GoogleHTTPClient.h"
 
+#include "MidiLogger/MidiLogger.h"
+
+#include <exception>
+
 #include <QLoggingCategory>
 
 #include <curl/curl.h>
@@ -31,7 +35,10 @@ void callSafely(const HttpBackend::Completion& completion, bool success)
         return;
     try {
         completion(success);
+    } catch (const std::exception& e) {
+        MidiLog::coreLog.error() << "HTTP completion failed: " << e.what();
     } catch (...) {
+        MidiLog::coreLog.error() << "HTTP completion failed";
     }
 }
 } // namespace

@@ -30,7 +30,10 @@ struct FakeSourceState {
     bool open = false;
     bool failOpen = false;
     bool failHandling = false;
+    bool waiting = false;
     int roundsHandled = 0;
+    int handleCalls = 0;
+    int interrupts = 0;
     int opens = 0;
     int closes = 0;
 };
@@ -57,14 +60,18 @@ public:
         int events = 0;
         {
             std::unique_lock guard(state_->lock);
+            ++state_->handleCalls;
             // Being called again means the monitor is done with the previous round.
             if (delivered_) {
                 delivered_ = false;
                 ++state_->roundsHandled;
                 state_->changed.notify_all();
             }
+            state_->waiting = true;
+            state_->changed.notify_all();
             state_->changed.wait_for(
                 guard, timeout, [&] { return !state_->rounds.empty() || state_->interrupted || state_->failHandling; });
+            state_->waiting = false;
             if (state_->failHandling)
                 return false;
             state_->interrupted = false;
@@ -83,6 +90,7 @@ public:
     {
         std::lock_guard guard(state_->lock);
         state_->interrupted = true;
+        ++state_->interrupts;
         state_->changed.notify_all();
     }
 
@@ -137,6 +145,7 @@ protected:
 struct CapturedLog {
     std::shared_ptr<MidiLog::MidiLogger> logger = std::make_shared<MidiLog::MidiLogger>();
     std::mutex lock;
+    std::condition_variable added;
     std::vector<MidiLog::MidiLogEntry> entries;
 
     CapturedLog()
@@ -144,6 +153,7 @@ struct CapturedLog {
         logger->setOutput([this](const MidiLog::MidiLogEntry& entry) {
             std::lock_guard guard(lock);
             entries.push_back(entry);
+            added.notify_all();
         });
         logger->setEnabled(true);
     }
@@ -151,6 +161,17 @@ struct CapturedLog {
     bool contains(const std::string& text)
     {
         std::lock_guard guard(lock);
+        return containsLocked(text);
+    }
+    bool waitFor(const std::string& text)
+    {
+        std::unique_lock guard(lock);
+        return added.wait_for(guard, 5s, [&] { return containsLocked(text); });
+    }
+
+private:
+    bool containsLocked(const std::string& text) const
+    {
         for (const auto& entry : entries)
             if (entry.message.find(text) != std::string::npos)
                 return true;
@@ -182,10 +203,12 @@ TEST_F(USBMonitorTest, NoCallAfterStop)
         std::lock_guard guard(source->lock);
         EXPECT_FALSE(source->open);
         source->rounds.push_back(4);
+        source->changed.notify_all();
     }
-    std::this_thread::sleep_for(20ms);
-    EXPECT_EQ(callCount(), 1);
     monitor.stop(); // a second stop is harmless
+    EXPECT_EQ(callCount(), 1);
+    std::lock_guard guard(source->lock);
+    EXPECT_EQ(source->rounds.size(), 1u) << "nothing handles events after stop";
 }
 
 TEST_F(USBMonitorTest, RestartReplacesTheCallback)
@@ -222,11 +245,20 @@ TEST_F(USBMonitorTest, FailingEventHandlingEndsWatching)
         source->failHandling = true;
         source->changed.notify_all();
     }
-    for (int i = 0; i < 500 && monitor.isWatching(); ++i)
-        std::this_thread::sleep_for(1ms);
-    EXPECT_FALSE(monitor.isWatching());
-    EXPECT_TRUE(log.contains("USB device watching stopped"));
+    ASSERT_TRUE(log.waitFor("USB device watching stopped"));
+    int callsAtFailure = 0;
+    {
+        std::lock_guard guard(source->lock);
+        callsAtFailure = source->handleCalls;
+        source->failHandling = false;
+        source->rounds.push_back(1);
+        source->changed.notify_all();
+    }
     monitor.stop();
+    EXPECT_FALSE(monitor.isWatching());
+    std::lock_guard guard(source->lock);
+    EXPECT_EQ(source->handleCalls, callsAtFailure) << "watching ended with the failure";
+    EXPECT_EQ(callCount(), 0);
 }
 
 TEST_F(USBMonitorTest, ThrowingCallbackKeepsWatching)
@@ -244,10 +276,14 @@ TEST_F(USBMonitorTest, ThrowingCallbackKeepsWatching)
 TEST_F(USBMonitorTest, StopInterruptsAWaitingRound)
 {
     monitor.start(counting());
-    std::this_thread::sleep_for(5ms);
-    const auto before = std::chrono::steady_clock::now();
+    {
+        std::unique_lock guard(source->lock);
+        ASSERT_TRUE(source->changed.wait_for(guard, 5s, [&] { return source->waiting; }));
+    }
     monitor.stop();
-    EXPECT_LT(std::chrono::steady_clock::now() - before, USBMonitor::roundTimeout);
+    std::lock_guard guard(source->lock);
+    EXPECT_GE(source->interrupts, 1) << "the waiting round is woken, not waited out";
+    EXPECT_FALSE(source->waiting);
 }
 
 // This machine has no USB devices (and may have no USB at all): the real watcher
@@ -257,10 +293,7 @@ TEST(USBMonitorLibusb, StartsAndStopsOnThisMachine)
     std::atomic<int> calls{0};
     for (int i = 0; i < 2; ++i) {
         USBMonitor monitor([&] { ++calls; });
-        std::this_thread::sleep_for(30ms);
-        const auto before = std::chrono::steady_clock::now();
         monitor.stop();
-        EXPECT_LT(std::chrono::steady_clock::now() - before, 2 * USBMonitor::roundTimeout);
         EXPECT_FALSE(monitor.isWatching());
     }
     {

@@ -58,7 +58,11 @@ public:
 
     ~LoopbackHttpServer()
     {
-        stop_ = true;
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        changed_.notify_all();
         acceptor_.join();
         std::vector<std::thread> connections;
         {
@@ -139,9 +143,11 @@ private:
             }
             changed_.notify_all();
             if (options_.answer) {
-                for (auto until = std::chrono::steady_clock::now() + options_.delay;
-                     !stop_ && std::chrono::steady_clock::now() < until;)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                // A slow server: the reply waits out the delay, or the server's end.
+                {
+                    std::unique_lock lock(mutex_);
+                    changed_.wait_for(lock, options_.delay, [this] { return stop_.load(); });
+                }
                 const std::string reply = "HTTP/1.1 " + std::to_string(options_.status) +
                                           " Test\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok";
                 {
