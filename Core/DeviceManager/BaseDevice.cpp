@@ -59,15 +59,6 @@ std::string samplePreset(DeviceType type)
 
 } // namespace
 
-// A device reference taken on one of the device's own queues must not be the
-// last one released there: the queue cannot join itself. Such references are
-// released on a queue of their own that lives for the whole process.
-void releaseOffDeviceQueue(std::shared_ptr<BaseDevice> device)
-{
-    static auto* reaper = new DispatchQueue();
-    reaper->async([held = std::move(device)]() mutable { held.reset(); });
-}
-
 DeviceType getDeviceType(int fidpid) { return DeviceTypes::DeviceTypeFromFidpid(static_cast<std::uint32_t>(fidpid)); }
 
 BaseDevice::BaseDevice() = default;

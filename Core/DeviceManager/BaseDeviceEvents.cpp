@@ -8,8 +8,6 @@
 
 namespace DC {
 
-void releaseOffDeviceQueue(std::shared_ptr<BaseDevice> device);
-
 namespace {
 
 std::string fileName(const std::string& path)
@@ -54,7 +52,6 @@ void BaseDevice::notifyCurrentState(const std::string& tag, bool needReload, boo
         } catch (...) {
             log.opError_NotifyCurrentState(droppedErrorText("BaseDevice::notifyCurrentState"));
         }
-        releaseOffDeviceQueue(std::move(strong));
     });
 }
 

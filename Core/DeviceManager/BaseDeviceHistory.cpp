@@ -11,8 +11,6 @@
 
 namespace DC {
 
-void releaseOffDeviceQueue(std::shared_ptr<BaseDevice> device);
-
 namespace {
 bool contains(const std::vector<std::uint16_t>& list, std::int64_t value)
 {
@@ -295,7 +293,6 @@ void BaseDevice::selectHistory(int index)
         } catch (...) {
             log.opError_Info(droppedErrorText("BaseDevice::selectHistory"));
         }
-        releaseOffDeviceQueue(std::move(strong));
     });
 }
 

@@ -1,6 +1,9 @@
 #include "DeviceTestSupport.h"
 
 #include <cstdio>
+#include <future>
+#include <latch>
+#include <thread>
 #include <fstream>
 #include <iterator>
 
@@ -607,4 +610,45 @@ TEST(BaseDevice, JQDisplayTextAndKnobValues)
     const auto display = events.of(17);
     ASSERT_EQ(display.size(), 1u);
     EXPECT_EQ(events.as<EventName::DisplayUpdate>(display.front()).text, "1B Slot 3");
+}
+
+namespace {
+
+// A Cendral JQ whose announcement stops where it reads the knob assignment
+// until the test lets it go, and which reports the thread it ends on.
+class HeldAnnouncement : public TestKind {
+public:
+    HeldAnnouncement(std::promise<std::thread::id>& ended) : TestKind(DC::CendralJQ), ended_(ended) {}
+    ~HeldAnnouncement() override { ended_.set_value(std::this_thread::get_id()); }
+
+    std::optional<KnobAssignment> jqKnobAssignment() const override
+    {
+        entered.count_down();
+        released.wait();
+        return std::nullopt;
+    }
+
+    mutable std::latch entered{1};
+    mutable std::latch released{1};
+
+private:
+    std::promise<std::thread::id>& ended_;
+};
+
+} // namespace
+
+TEST(BaseDevice, LastReferenceEndingOnItsOwnQueueEndsTheDeviceThere)
+{
+    std::promise<std::thread::id> ended;
+    auto endedOn = ended.get_future();
+    auto device = std::make_shared<HeldAnnouncement>(ended);
+    device->setSharedPtr(device);
+    device->notifyCurrentState("held", false, false);
+    device->entered.wait(); // the announcement now holds the only other reference
+    auto* const held = device.get();
+    device.reset();
+    held->released.count_down();
+
+    ASSERT_EQ(endedOn.wait_for(30s), std::future_status::ready);
+    EXPECT_NE(endedOn.get(), std::this_thread::get_id());
 }
