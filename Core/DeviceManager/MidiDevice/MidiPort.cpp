@@ -9,6 +9,7 @@
 #include "MidiLogger/MidiLogger.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace {
 
@@ -165,27 +166,63 @@ bool MidiInPort::open(MidiIO::InputCallback callback)
     }
 }
 
+namespace {
+std::size_t hashOf(MidiIO::Bytes bytes)
+{
+    return std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+} // namespace
+
+void MidiInPort::dropExpiredEchoes(SteadyClock::time_point now)
+{
+    while (!echoesSent_.empty() && now - echoesSent_.front().at > echoLifetime_) {
+        const SentEcho oldest = echoesSent_.front();
+        echoesSent_.pop_front();
+        auto list = echoesByHash_.find(oldest.hash);
+        if (list == echoesByHash_.end())
+            continue;
+        // Everything sent before it has expired already, so if it is still
+        // pending it heads its list.
+        if (!list->second.empty() && list->second.front().sequence == oldest.sequence) {
+            list->second.pop_front();
+            --echoCount_;
+        }
+        if (list->second.empty())
+            echoesByHash_.erase(list);
+    }
+}
+
 void MidiInPort::setEchoCommand(std::uint16_t, const std::vector<unsigned char>& frame)
 {
     const auto now = SteadyClock::now();
+    const std::size_t hash = hashOf(frame);
     std::lock_guard lock(portMutex_);
-    while (!echoes_.empty() && now - echoes_.front().at > echoLifetime_)
-        echoes_.pop_front();
-    echoes_.push_back({now, frame});
+    dropExpiredEchoes(now);
+    const std::uint64_t sequence = nextEchoSequence_++;
+    echoesByHash_[hash].push_back({sequence, frame});
+    echoesSent_.push_back({now, sequence, hash});
+    ++echoCount_;
 }
 
 bool MidiInPort::isEchoCommand(MidiIO::Bytes message)
 {
     try {
         const auto now = SteadyClock::now();
+        const std::size_t hash = hashOf(message);
         std::lock_guard lock(portMutex_);
-        while (!echoes_.empty() && now - echoes_.front().at > echoLifetime_)
-            echoes_.pop_front();
-        auto it = std::find_if(echoes_.begin(), echoes_.end(),
-                               [&](const Echo& echo) { return std::ranges::equal(echo.bytes, message); });
-        if (it == echoes_.end())
+        dropExpiredEchoes(now);
+        auto list = echoesByHash_.find(hash);
+        if (list == echoesByHash_.end())
             return false;
-        echoes_.erase(it);
+        auto& pending = list->second;
+        auto it = std::find_if(pending.begin(), pending.end(),
+                               [&](const PendingEcho& echo) { return std::ranges::equal(echo.bytes, message); });
+        if (it == pending.end())
+            return false;
+        pending.erase(it);
+        --echoCount_;
+        if (pending.empty())
+            echoesByHash_.erase(list);
         return true;
     } catch (...) {
         MidiLog::coreLog.opError_Receive(droppedErrorText("MidiInPort::isEchoCommand"));
@@ -196,7 +233,7 @@ bool MidiInPort::isEchoCommand(MidiIO::Bytes message)
 std::size_t MidiInPort::echoCount() const
 {
     std::lock_guard lock(portMutex_);
-    return echoes_.size();
+    return echoCount_;
 }
 
 void MidiInPort::setCCIgnoreTimeout(unsigned milliseconds)

@@ -13,6 +13,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class MidiDevice;
@@ -132,11 +133,24 @@ private:
     bool open(MidiIO::InputCallback callback);
 
     std::unique_ptr<MidiIO::Input> input_;
-    struct Echo {
-        SteadyClock::time_point at;
+    void dropExpiredEchoes(SteadyClock::time_point now);
+
+    // Expected echoes are found by a hash of their bytes, each hash's list
+    // oldest first; the send order alone drives expiry. A check and an expiry
+    // stay cheap however many echoes a pedal that does not echo leaves behind.
+    struct PendingEcho {
+        std::uint64_t sequence;
         std::vector<unsigned char> bytes;
     };
-    std::deque<Echo> echoes_; // guarded by portMutex_
+    struct SentEcho {
+        SteadyClock::time_point at;
+        std::uint64_t sequence;
+        std::size_t hash;
+    };
+    std::unordered_map<std::size_t, std::deque<PendingEcho>> echoesByHash_; // guarded by portMutex_
+    std::deque<SentEcho> echoesSent_;                                       // guarded by portMutex_
+    std::uint64_t nextEchoSequence_ = 0;                                    // guarded by portMutex_
+    std::size_t echoCount_ = 0;                                             // guarded by portMutex_
     std::chrono::milliseconds echoLifetime_{defaultEchoLifetime};
     // Steady-clock milliseconds until which incoming control changes are ignored.
     std::atomic<std::int64_t> ccIgnoreUntil_{0};
