@@ -12,6 +12,7 @@ struct ModelRow {
     std::uint32_t bootFidpid; // 0: none
     VLColor select;
     VLColor logo;
+    ModelGroup group;
 };
 
 constexpr VLColor rgba(std::uint32_t v)
@@ -21,37 +22,37 @@ constexpr VLColor rgba(std::uint32_t v)
 
 // Indexed by device type.
 constexpr std::array<ModelRow, 31> models{{
-    {"Ruvenna", 0x1304, 0x1344, rgba(0xE0EC5CFF), rgba(0xB7BF62FF)},
-    {"Halvorn", 0x1305, 0x1345, rgba(0x4077B6FF), rgba(0x2E5C90FF)},
-    {"Tessaly", 0x1202, 0x1242, rgba(0x0170C1FF), rgba(0x0170C1FF)},
-    {"Parrow", 0x1201, 0x1241, rgba(0x99A4A9FF), rgba(0x8E8D93FF)},
-    {"Osmuth", 0x1303, 0x1343, rgba(0xFFFFFFFF), rgba(0x000000FF)},
-    {"Cendral", 0x1203, 0x1243, rgba(0x5CC9F4FF), rgba(0x009AC2FF)},
-    {"Nimbrel", 0x1701, 0x1741, rgba(0xB955F2FF), rgba(0xB955F2FF)},
-    {"Wexley", 0x1707, 0x1747, rgba(0xFFFFFFFF), rgba(0x000000FF)},
-    {"Quor", 0x1704, 0x1744, rgba(0x8F4A44FF), rgba(0x763630FF)},
-    {"Dunmarch", 0x1702, 0x1742, rgba(0xE6E6E6FF), rgba(0x525961FF)},
-    {"TOBB", 0x1703, 0x1743, rgba(0xEB80A4FF), rgba(0xEB80A4FF)},
-    {"Lirra", 0x1705, 0x1745, rgba(0xDDDAD8FF), rgba(0xDDDAD8FF)},
-    {"Moorvale", 0x1706, 0x1746, rgba(0x009AC2FF), rgba(0x009AC2FF)},
-    {"Tindle", 0x1302, 0x1342, rgba(0x00000000), rgba(0xFFFFFFFF)},
-    {"Gallowby", 0x1301, 0x1341, rgba(0x00000000), rgba(0xFFFFFFFF)},
-    {"Ostrel", 0x1601, 0x1641, rgba(0x00000000), rgba(0xFFFFFFFF)},
-    {"Kelvane", 0x1502, 0x1542, rgba(0x00000000), rgba(0xFFFFFFFF)},
-    {"Rubrix", 0x1501, 0x1541, rgba(0x00000000), rgba(0xFFFFFFFF)},
-    {"Fennix", 0x3001, 0x3041, rgba(0x00000000), rgba(0xFFFFFFFF)},
-    {"Hathervane", 0x1901, 0x1941, rgba(0x009AC2FF), rgba(0x009AC2FF)},
-    {"Cendral JQ", 0x1801, 0x1841, rgba(0x00000000), rgba(0x009AC2FF)},
-    {"Holm", 0x1902, 0, rgba(0x00000000), rgba(0xFFFFFFFF)},
-    {"Essendra", 0x1903, 0, rgba(0x00000000), rgba(0xFFFFFFFF)},
-    {"ZephylA", 0, 0, rgba(0x00000000), rgba(0xFFFFFFFF)},
-    {"ZephylB", 0, 0, rgba(0x00000000), rgba(0xFFFFFFFF)},
-    {"ZephylC", 0, 0, rgba(0x00000000), rgba(0xFFFFFFFF)},
-    {"ZephylD", 0, 0, rgba(0x00000000), rgba(0xFFFFFFFF)},
-    {"Tivik", 0x1904, 0x1944, rgba(0xE6E6E6FF), rgba(0x525961FF)},
-    {"Parrow JQ", 0x1802, 0x1842, rgba(0x99A4A9FF), rgba(0x8E8D93FF)},
-    {"SuperWendle+", 0x1503, 0x1543, rgba(0xFFFFFFFF), rgba(0xFFFFFFFF)},
-    {"Caspen", 0x1905, 0x1945, rgba(0xE6E6E6FF), rgba(0x525961FF)},
+    {"Ruvenna", 0x1304, 0x1344, rgba(0xE0EC5CFF), rgba(0xB7BF62FF), ModelGroup::Compact},
+    {"Halvorn", 0x1305, 0x1345, rgba(0x4077B6FF), rgba(0x2E5C90FF), ModelGroup::Other},
+    {"Tessaly", 0x1202, 0x1242, rgba(0x0170C1FF), rgba(0x0170C1FF), ModelGroup::Kavrinth},
+    {"Parrow", 0x1201, 0x1241, rgba(0x99A4A9FF), rgba(0x8E8D93FF), ModelGroup::Kavrinth},
+    {"Osmuth", 0x1303, 0x1343, rgba(0xFFFFFFFF), rgba(0x000000FF), ModelGroup::Compact},
+    {"Cendral", 0x1203, 0x1243, rgba(0x5CC9F4FF), rgba(0x009AC2FF), ModelGroup::Kavrinth},
+    {"Nimbrel", 0x1701, 0x1741, rgba(0xB955F2FF), rgba(0xB955F2FF), ModelGroup::Compact},
+    {"Wexley", 0x1707, 0x1747, rgba(0xFFFFFFFF), rgba(0x000000FF), ModelGroup::Compact},
+    {"Quor", 0x1704, 0x1744, rgba(0x8F4A44FF), rgba(0x763630FF), ModelGroup::Compact},
+    {"Dunmarch", 0x1702, 0x1742, rgba(0xE6E6E6FF), rgba(0x525961FF), ModelGroup::Compact},
+    {"TOBB", 0x1703, 0x1743, rgba(0xEB80A4FF), rgba(0xEB80A4FF), ModelGroup::Compact},
+    {"Lirra", 0x1705, 0x1745, rgba(0xDDDAD8FF), rgba(0xDDDAD8FF), ModelGroup::Compact},
+    {"Moorvale", 0x1706, 0x1746, rgba(0x009AC2FF), rgba(0x009AC2FF), ModelGroup::Compact},
+    {"Tindle", 0x1302, 0x1342, rgba(0x00000000), rgba(0xFFFFFFFF), ModelGroup::Other},
+    {"Gallowby", 0x1301, 0x1341, rgba(0x00000000), rgba(0xFFFFFFFF), ModelGroup::Other},
+    {"Ostrel", 0x1601, 0x1641, rgba(0x00000000), rgba(0xFFFFFFFF), ModelGroup::Other},
+    {"Kelvane", 0x1502, 0x1542, rgba(0x00000000), rgba(0xFFFFFFFF), ModelGroup::Other},
+    {"Rubrix", 0x1501, 0x1541, rgba(0x00000000), rgba(0xFFFFFFFF), ModelGroup::Other},
+    {"Fennix", 0x3001, 0x3041, rgba(0x00000000), rgba(0xFFFFFFFF), ModelGroup::Other},
+    {"Hathervane", 0x1901, 0x1941, rgba(0x009AC2FF), rgba(0x009AC2FF), ModelGroup::Compact},
+    {"Cendral JQ", 0x1801, 0x1841, rgba(0x00000000), rgba(0x009AC2FF), ModelGroup::JQ},
+    {"Holm", 0x1902, 0, rgba(0x00000000), rgba(0xFFFFFFFF), ModelGroup::Other},
+    {"Essendra", 0x1903, 0, rgba(0x00000000), rgba(0xFFFFFFFF), ModelGroup::Other},
+    {"ZephylA", 0, 0, rgba(0x00000000), rgba(0xFFFFFFFF), ModelGroup::Other},
+    {"ZephylB", 0, 0, rgba(0x00000000), rgba(0xFFFFFFFF), ModelGroup::Other},
+    {"ZephylC", 0, 0, rgba(0x00000000), rgba(0xFFFFFFFF), ModelGroup::Other},
+    {"ZephylD", 0, 0, rgba(0x00000000), rgba(0xFFFFFFFF), ModelGroup::Other},
+    {"Tivik", 0x1904, 0x1944, rgba(0xE6E6E6FF), rgba(0x525961FF), ModelGroup::Other},
+    {"Parrow JQ", 0x1802, 0x1842, rgba(0x99A4A9FF), rgba(0x8E8D93FF), ModelGroup::JQ},
+    {"SuperWendle+", 0x1503, 0x1543, rgba(0xFFFFFFFF), rgba(0xFFFFFFFF), ModelGroup::Other},
+    {"Caspen", 0x1905, 0x1945, rgba(0xE6E6E6FF), rgba(0x525961FF), ModelGroup::Other},
 }};
 
 const ModelRow* row(DeviceType type)
@@ -70,14 +71,30 @@ std::string lower(std::string text)
 
 } // namespace
 
-bool isJQDevice(DeviceType type) { return type == CendralJQ || type == ParrowJQ; }
+ModelGroup getModelGroup(DeviceType type)
+{
+    const auto* r = row(type);
+    return r ? r->group : ModelGroup::Other;
+}
+
+bool isKavrinthDevice(DeviceType type) { return getModelGroup(type) == ModelGroup::Kavrinth; }
+bool isCompactDevice(DeviceType type) { return getModelGroup(type) == ModelGroup::Compact; }
+bool hasSettingsMap(DeviceType type) { return isCompactDevice(type) || isJQDevice(type); }
+
+std::vector<DeviceType> devicesOf(ModelGroup group)
+{
+    std::vector<DeviceType> types;
+    for (std::size_t i = 0; i < models.size(); ++i)
+        if (models[i].group == group)
+            types.push_back(static_cast<DeviceType>(i));
+    return types;
+}
+
+bool isJQDevice(DeviceType type) { return getModelGroup(type) == ModelGroup::JQ; }
 bool isNonJQDevice(DeviceType type) { return !isJQDevice(type); }
 bool isNonJQDevice(std::uint16_t fidpid) { return !isJQDevice(DeviceTypeFromFidpid(fidpid)); }
 
-bool isDCDevice(DeviceType type)
-{
-    return !(type == Tessaly || type == Parrow || type == Cendral || type == CendralJQ || type == ParrowJQ);
-}
+bool isDCDevice(DeviceType type) { return !isKavrinthDevice(type) && !isJQDevice(type); }
 
 DeviceType DeviceTypeFromFidpid(std::uint32_t fidpid)
 {

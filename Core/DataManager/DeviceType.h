@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 struct VLColor {
     std::uint8_t r = 0;
@@ -54,8 +55,20 @@ struct DCFavoriteSlot {
     std::int32_t number = 0;
 };
 
+// How a model's presets are laid out and read: the byte-image models of the
+// Kavrinth platform, the ten compact pedals (each with its settings map), the
+// two JQ models, and every other model.
+enum class ModelGroup { Kavrinth, Compact, JQ, Other };
+
 namespace DeviceTypes {
 
+ModelGroup getModelGroup(DeviceType type);
+// Every device type of the group, in device-type order.
+std::vector<DeviceType> devicesOf(ModelGroup group);
+bool isKavrinthDevice(DeviceType type);
+bool isCompactDevice(DeviceType type);
+// The compact pedals and the JQ models read their text settings through a settings map.
+bool hasSettingsMap(DeviceType type);
 bool isJQDevice(DeviceType type);
 bool isNonJQDevice(DeviceType type);
 bool isNonJQDevice(std::uint16_t fidpid);

@@ -1,6 +1,7 @@
 #include "DeviceManager/BaseDevice.h"
 
 #include "DeviceManager/DroppedError.h"
+#include "DeviceManager/MidiProtocol.h"
 #include "Models/PedalPreset.h"
 #include "Models/PresetOperations.h"
 
@@ -134,7 +135,8 @@ void BaseDevice::detectPedalChanges(const std::shared_ptr<Preset>&)
                 mPendingChanges.set(id, value);
         }
         changes = mPendingChanges.take();
-        const bool record = mHistoryTracking.load() && ((mFidpid.load() >> 8) & 0xFF) != 0x12;
+        const bool record =
+            mHistoryTracking.load() && !MidiProtocol::isFamily(mFidpid.load(), MidiProtocol::Family::Kavrinth);
         for (const auto& [id, value] : changes) {
             if (mHistoryFilter.count(id))
                 continue;
@@ -286,7 +288,7 @@ void BaseDevice::notifyState(PresetState state, const std::vector<std::int32_t>&
 
 void overrideLEDs(const std::shared_ptr<DTO::CurrentStateUpdatedDTO>& record)
 {
-    if (!record || record->fidpid != 0x1303)
+    if (!record || DC::DeviceTypes::DeviceTypeFromFidpid(record->fidpid) != DC::Osmuth)
         return;
     auto& state = record->state;
     if (auto on = state.find("on led"); on != state.end() && on->second == 8)

@@ -2,6 +2,7 @@
 
 #include "DeviceManager/DroppedError.h"
 #include "DataManager/ValueMapper.h"
+#include "DeviceManager/MidiProtocol.h"
 #include "Models/PedalPreset.h"
 #include "Models/PresetOperations.h"
 #include "Utils/DCHelper.h"
@@ -167,7 +168,7 @@ std::optional<HistorySaveResult> BaseDevice::addParameterHistoryEvent(std::int32
         break;
     }
 
-    if (result && ((mFidpid.load() >> 8) & 0xFF) == 0x12 && isLegacyPedal()) {
+    if (result && MidiProtocol::isFamily(mFidpid.load(), MidiProtocol::Family::Kavrinth) && isLegacyPedal()) {
         const auto count = mHistory.size();
         if (result->kind == HistorySaveResult::APPENDED && count > 1) {
             const auto before = mHistory.entry(count - 2);
@@ -373,7 +374,7 @@ void BaseDevice::restoreHistory(int index)
     }
 
     if (const auto preset = mCurrentState->currentPresetCopy()) {
-        if (((mFidpid.load() >> 8) & 0xFF) == 0x12)
+        if (MidiProtocol::isFamily(mFidpid.load(), MidiProtocol::Family::Kavrinth))
             PresetOps::setTime(*preset, entry.finalTime);
         mRecordTimeHistory = false;
         setCurrentPresetMidiDevice(preset, false);

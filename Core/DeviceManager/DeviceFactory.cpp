@@ -8,8 +8,9 @@ std::shared_ptr<DC::BaseDevice> DeviceFactory::create(std::shared_ptr<MidiDevice
                                                       std::shared_ptr<Process> process)
 {
     if (connection) {
-        const int family = (connection->fidpid() >> 8) & 0xFF;
-        if (family == 0x17 || family == 0x13)
+        const unsigned fidpid = connection->fidpid();
+        if (MidiProtocol::isFamily(fidpid, MidiProtocol::Family::Compact17) ||
+            MidiProtocol::isFamily(fidpid, MidiProtocol::Family::Compact13))
             connection->channel(0);
     }
     auto device = std::make_shared<DC::DCDevice>(std::move(connection), std::move(process));

@@ -2,7 +2,7 @@
 
 #include "DeviceManager/MidiComand.h"
 
-// A frame of the byte-opcode models (family 0x12): the opcode becomes the target.
+// A frame of the byte-opcode models (family Kavrinth): the opcode becomes the target.
 class LegacyMidiCommand : public MidiCommand {
 public:
     explicit LegacyMidiCommand(const Bytes& message);

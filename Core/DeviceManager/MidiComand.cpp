@@ -140,7 +140,7 @@ MidiCommand::MidiCommand(const Bytes& message)
 {
     if (message.size() < 10)
         throw std::runtime_error("Wrong message size");
-    if (message.front() != 0xF0 || message.back() != 0xF7)
+    if (message.front() != MidiProtocol::SysExStart || message.back() != MidiProtocol::SysExEnd)
         throw std::runtime_error("Not a sysex message");
     if (!parseHeader(message, 0))
         throw std::runtime_error("Don't conform protocol");
@@ -172,10 +172,11 @@ Bytes MidiCommand::getData()
     Bytes body = getPayloadData(-1, -1);
     Bytes frame;
     frame.reserve(body.size() + 16);
-    frame.insert(frame.end(), {0xF0, 0x00, 0x01, 0x55});
+    frame.insert(frame.end(),
+                 {MidiProtocol::SysExStart, MidiProtocol::MakerId0, MidiProtocol::MakerId1, MidiProtocol::MakerId2});
     frame.push_back(static_cast<unsigned char>(fidpid >> 8));
     frame.push_back(static_cast<unsigned char>(fidpid & 0xFF));
-    frame.push_back(0x39);
+    frame.push_back(MidiProtocol::JsonFrame);
     frame.push_back(channel);
     frame.push_back(static_cast<unsigned char>(static_cast<int>(cmd) & 0xFF));
     frame.push_back(static_cast<unsigned char>(tgt));
@@ -338,7 +339,7 @@ void MidiPC::collectLogData(MidiLog::MidiLogEntry& entry) const
 
 // ---- helpers
 
-bool isLegacyDevice(unsigned fidpid) { return ((fidpid >> 8) & 0xFF) == 0x12; }
+bool isLegacyDevice(unsigned fidpid) { return MidiProtocol::isFamily(fidpid, MidiProtocol::Family::Kavrinth); }
 
 std::string asciiJson(const std::string& json)
 {
@@ -393,7 +394,7 @@ bool hasSevenBitData(const Bytes& message)
     if (message.size() < 2)
         return true;
     std::size_t end = message.size();
-    if (message.front() == 0xF0 && message.back() == 0xF7)
+    if (message.front() == MidiProtocol::SysExStart && message.back() == MidiProtocol::SysExEnd)
         --end;
     return std::all_of(message.begin() + 1, message.begin() + static_cast<std::ptrdiff_t>(end),
                        [](unsigned char b) { return b < 0x80; });

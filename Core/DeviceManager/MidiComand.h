@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DeviceManager/MidiProtocol.h"
 #include "MidiLogger/MidiLogger.h"
 
 #include <atomic>
@@ -140,7 +141,8 @@ public:
     bool callOnFailure = true;
     Callback callback;
     int sendPause = 50;
-    Bytes headerMask{0xF0, 0x00, 0x01, 0x55, 0xFF, 0xFF, 0x39};
+    Bytes headerMask{MidiProtocol::SysExStart, MidiProtocol::MakerId0, MidiProtocol::MakerId1, MidiProtocol::MakerId2,
+                     MidiProtocol::AnyByte,    MidiProtocol::AnyByte,  MidiProtocol::JsonFrame};
 
 private:
     mutable std::mutex responseMutex_;
@@ -177,7 +179,7 @@ public:
     int program = 0;
 };
 
-// True for the byte-opcode family (0x12).
+// True for the byte-opcode models (family Kavrinth).
 bool isLegacyDevice(unsigned fidpid);
 
 // JSON text as the frame carries it: every character outside ASCII becomes a

@@ -9,33 +9,9 @@
 
 namespace {
 
-enum class Group { Legacy, Compact, JQ, Other };
+using Group = DC::ModelGroup;
 
-Group groupOf(std::int32_t type)
-{
-    switch (type) {
-    case DC::Tessaly:
-    case DC::Parrow:
-    case DC::Cendral:
-        return Group::Legacy;
-    case DC::Ruvenna:
-    case DC::Osmuth:
-    case DC::Nimbrel:
-    case DC::Wexley:
-    case DC::Quor:
-    case DC::Dunmarch:
-    case DC::Tobb:
-    case DC::Lirra:
-    case DC::Moorvale:
-    case DC::Hathervane:
-        return Group::Compact;
-    case DC::CendralJQ:
-    case DC::ParrowJQ:
-        return Group::JQ;
-    default:
-        return Group::Other;
-    }
-}
+Group groupOf(std::int32_t type) { return DC::DeviceTypes::getModelGroup(static_cast<DC::DeviceType>(type)); }
 
 // Runs an edit of the preset's document; one that fails leaves the document
 // as it was and is logged with the place of the call.
@@ -164,7 +140,7 @@ void Preset::updateParameters(const Values& values)
     const auto type = static_cast<DC::DeviceType>(deviceType);
     ignoringErrors([&] {
         switch (groupOf(deviceType)) {
-        case Group::Legacy:
+        case Group::Kavrinth:
             JSON_Parser::updateValuesInJsonLegacy(jsonParameters, values);
             break;
         case Group::Compact:
@@ -185,7 +161,7 @@ void Preset::updateExpressionList(const Expressions& expressions)
     std::lock_guard lock(mutex);
     ignoringErrors([&] {
         switch (groupOf(deviceType)) {
-        case Group::Legacy:
+        case Group::Kavrinth:
             JSON_Parser::updateExpressionListInJsonLegacy(jsonParameters, expressions,
                                                           static_cast<DC::DeviceType>(deviceType));
             break;
@@ -202,7 +178,7 @@ void Preset::updateExpressionList(const Expressions& expressions)
 void Preset::updateExpressionListCopy(const Expressions& expressions)
 {
     ignoringErrors([&] {
-        if (groupOf(deviceType) == Group::Legacy)
+        if (groupOf(deviceType) == Group::Kavrinth)
             JSON_Parser::updateExpressionListInJsonLegacy(jsonParameters, expressions,
                                                           static_cast<DC::DeviceType>(deviceType));
         else
@@ -237,7 +213,7 @@ Preset::Values Preset::getParametersLocked() const
     const auto type = static_cast<DC::DeviceType>(deviceType);
     try {
         switch (groupOf(deviceType)) {
-        case Group::Legacy:
+        case Group::Kavrinth:
             return JSON_Parser::parseKavrinthyPreset(jsonParameters);
         case Group::Compact:
             return JSON_Parser::parsePresetStateByDeviceType(jsonParameters, type);
@@ -273,7 +249,7 @@ Preset::Expressions Preset::getExpressionParameters() const
 {
     std::lock_guard lock(mutex);
     switch (groupOf(deviceType)) {
-    case Group::Legacy:
+    case Group::Kavrinth:
         return JSON_Parser::parseExpressionParametersLegacy(jsonParameters, static_cast<DC::DeviceType>(deviceType));
     case Group::Compact: {
         auto expressions = JSON_Parser::parseExpressionParameters(jsonParameters);
@@ -321,7 +297,7 @@ void Preset::setNameLocked(const std::string& newName, bool writeToDocument)
     if (!writeToDocument)
         return;
     const Group group = groupOf(deviceType);
-    const int style = group == Group::Legacy ? 1 : group == Group::JQ ? 3 : 2;
+    const int style = group == Group::Kavrinth ? 1 : group == Group::JQ ? 3 : 2;
     ignoringErrors([&] {
         JSON_Parser::updateNameInJson(jsonParameters, newName, style, static_cast<DC::DeviceType>(deviceType));
     });

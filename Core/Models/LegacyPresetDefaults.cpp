@@ -1,5 +1,6 @@
 #include "Models/LegacyPresetDefaults.h"
 
+#include "DataManager/DeviceType.h"
 #include "Utils/ByteHelper.h"
 
 #include <mutex>
@@ -66,12 +67,12 @@ DefaultImage* imageFor(std::int32_t modelCode)
     static DefaultImage parrow{kParrowDefault, {}, {}};
     static DefaultImage tessaly{kTessalyDefault, {}, {}};
     static DefaultImage cendral{kCendralDefault, {}, {}};
-    switch (modelCode) {
-    case 0x1201:
+    switch (DC::DeviceTypes::DeviceTypeFromFidpid(static_cast<std::uint32_t>(modelCode))) {
+    case DC::Parrow:
         return &parrow;
-    case 0x1202:
+    case DC::Tessaly:
         return &tessaly;
-    case 0x1203:
+    case DC::Cendral:
         return &cendral;
     default:
         return nullptr;

@@ -33,7 +33,7 @@ TimeTable getTimeMapper(const DeviceSnapshot& device)
     case DC::Parrow: {
         const int engine = device.value("19");
         int timeId = engine < 7 ? engine + 5 : engine - 7;
-        if (device.fidpid == 0x1201) {
+        if (device.fidpid == DC::DeviceTypes::FidPidFromType(DC::Parrow)) {
             if (timeId == 0 && device.value("58") > 0)
                 timeId = 20;
             else if (timeId == 1 && device.value("45") > 0)

@@ -836,7 +836,7 @@ void MidiDevice::inputDefault(std::shared_ptr<MidiCommand> frame)
         return;
     }
     const auto tgtValue = static_cast<std::uint8_t>(frame->tgt);
-    if (tgtValue == 0x69 || tgtValue == 0x7C)
+    if (tgtValue == MidiProtocol::Opcode::SetTime || tgtValue == MidiProtocol::Opcode::SetDisplayMode)
         process(frame);
     auto command = std::dynamic_pointer_cast<MidiCommand>(task);
     if (!command)
@@ -884,7 +884,7 @@ void MidiDevice::inputDefault(std::shared_ptr<MidiCommand> frame)
     case CMD::SET:
         switch (tgtValue) {
         case static_cast<std::uint8_t>(TGT::PRESET):
-        case 0x67: {
+        case MidiProtocol::Opcode::GetShortPreset: {
             auto result = process(frame);
             complete(command, frame, State::COMPLETE);
             callBack(result, false);
@@ -911,14 +911,14 @@ void MidiDevice::inputDefault(std::shared_ptr<MidiCommand> frame)
             callBack(frame, false);
             notify();
             return;
-        case 0x69:
+        case MidiProtocol::Opcode::SetTime:
             process(frame);
             return;
         default:
             return;
         }
     case CMD::GET:
-        if (tgtValue == 0x34) {
+        if (tgtValue == MidiProtocol::Opcode::GetUUIDForBatch) {
             auto result = process(frame);
             if (result && command->callback && sameTarget) {
                 complete(command, frame, State::COMPLETE);

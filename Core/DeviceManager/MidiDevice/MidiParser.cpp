@@ -1,10 +1,14 @@
 #include "DeviceManager/MidiDevice/MidiParser.h"
 
+#include "DeviceManager/MidiProtocol.h"
+
 #include <array>
 
 namespace {
 
-constexpr unsigned char Any = 0xFF;
+using namespace MidiProtocol;
+
+constexpr unsigned char Any = AnyByte;
 
 std::string hexText(const std::vector<unsigned char>& message, std::size_t from, std::size_t to)
 {
@@ -23,10 +27,12 @@ bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 
 bool isSystemResponse(std::vector<unsigned char> message, ServiceResponse kind)
 {
-    static const std::vector<unsigned char> identity{0x7E, Any, 0x06, 0x02};
-    static const std::vector<unsigned char> esn{Any, 0x01, 0x55, Any, Any, 0x21};
-    static const std::vector<unsigned char> legacyEsn{Any, 0x01, 0x55, 0x12, Any};
-    if (message.size() < 15 || message.front() != 0xF0 || message.back() != 0xF7)
+    // Compared from byte 1 on; the first byte of the manufacturer ID is not compared.
+    static const std::vector<unsigned char> identity{UniversalNonRealtime, Any, GeneralInformation, IdentityReply};
+    static const std::vector<unsigned char> esn{Any, MakerId1, MakerId2, Any, Any, SerialNumber};
+    static const std::vector<unsigned char> legacyEsn{Any, MakerId1, MakerId2,
+                                                      static_cast<unsigned char>(Family::Kavrinth), Any};
+    if (message.size() < 15 || message.front() != SysExStart || message.back() != SysExEnd)
         return false;
     const std::vector<unsigned char>* pattern = nullptr;
     switch (kind) {
@@ -68,9 +74,9 @@ bool isLegacyESNResponse(std::vector<unsigned char> message)
 
 bool isIgnoredType(std::vector<unsigned char> message)
 {
-    if (message.empty() || message[0] != 0xF0 || message.size() <= 4)
+    if (message.empty() || message[0] != SysExStart || message.size() <= 4)
         return false;
-    return !(message[1] == 0x7E && message[3] == 0x06 && message[4] == 0x02);
+    return !(message[1] == UniversalNonRealtime && message[3] == GeneralInformation && message[4] == IdentityReply);
 }
 
 IdentityResponse parseIdentityResponse(std::vector<unsigned char> message)

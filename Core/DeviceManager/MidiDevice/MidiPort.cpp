@@ -28,8 +28,9 @@ bool firmwareTooOld(const MidiDevice& device)
 
 bool takesChannelMessages(const MidiDevice& device)
 {
-    const int family = (device.fidpid() >> 8) & 0xFF;
-    return family == 0x12 || family == 0x18;
+    const unsigned fidpid = device.fidpid();
+    return MidiProtocol::isFamily(fidpid, MidiProtocol::Family::Kavrinth) ||
+           MidiProtocol::isFamily(fidpid, MidiProtocol::Family::JQ);
 }
 
 } // namespace
@@ -57,7 +58,10 @@ std::int64_t currentTimeMS()
 }
 } // namespace CoreFoundation
 
-unsigned char getFamilyFromMessage(const std::vector<unsigned char>& message) { return message.at(4); }
+unsigned char getFamilyFromMessage(const std::vector<unsigned char>& message)
+{
+    return message.at(MidiProtocol::FamilyByte);
+}
 
 // ---- MidiPort
 
@@ -249,17 +253,19 @@ void MidiInPort::push(const std::vector<unsigned char>& message)
         if (message.size() < 5)
             return;
         std::shared_ptr<MidiCommand> command;
-        switch (getFamilyFromMessage(message)) {
-        case 0x12:
+        using MidiProtocol::Family;
+        switch (static_cast<Family>(getFamilyFromMessage(message))) {
+        case Family::Kavrinth:
             command = std::make_shared<LegacyMidiCommand>(message);
             break;
-        case 0x13:
-        case 0x17:
-        case 0x19:
+        case Family::Compact13:
+        case Family::Compact17:
+        case Family::Compact19:
             command = std::make_shared<MidiCommand>(message);
             break;
-        case 0x18:
-            if (message.size() > 6 && message[6] == 0x50)
+        case Family::JQ:
+            if (message.size() > MidiProtocol::CodeByte &&
+                message[MidiProtocol::CodeByte] == MidiProtocol::FileSystemReply)
                 command = std::make_shared<FileCommand>(message);
             else
                 command = std::make_shared<MidiCommand>(message);
@@ -379,12 +385,14 @@ void MidiOutPort::send(const std::vector<unsigned char>& message)
 void MidiOutPort::ping()
 {
     std::lock_guard lock(longTransition_);
-    send({0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7});
+    using namespace MidiProtocol;
+    send({SysExStart, UniversalNonRealtime, AllDevices, GeneralInformation, IdentityRequest, SysExEnd});
 }
 
 void MidiOutPort::requestESN(std::uint8_t, std::uint8_t family, std::uint8_t product)
 {
-    send({0xF0, 0x00, 0x01, 0x55, family, product, 0x21, 0xF7});
+    using namespace MidiProtocol;
+    send({SysExStart, MakerId0, MakerId1, MakerId2, family, product, SerialNumber, SysExEnd});
 }
 
 bool MidiOutPort::tryLock(int milliseconds)

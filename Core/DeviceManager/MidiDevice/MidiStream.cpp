@@ -2,6 +2,16 @@
 
 #include <algorithm>
 
+namespace {
+
+using namespace MidiProtocol;
+
+// Chunk and stop frames carry this model code whatever the pedal.
+constexpr std::uint8_t StreamFamily = static_cast<std::uint8_t>(Family::Compact13);
+constexpr std::uint8_t StreamProduct = 0x05;
+
+} // namespace
+
 StartStreamCommand::StartStreamCommand(const std::shared_ptr<MidiCommand>& command)
     : MidiCommand(CMD::BEGIN, command->tgt, command->idx)
 {
@@ -27,15 +37,31 @@ Bytes ChunkStreamCommand::getData()
     const Bytes slice = getPayloadData(offset, chunkLength);
     if (slice.empty())
         return {};
-    Bytes frame{0xF0, 0x00, 0x01, 0x55, 0x13, 0x05, 0x39, channel, 0x01, static_cast<unsigned char>(tgt), 0x02};
+    Bytes frame{SysExStart,
+                MakerId0,
+                MakerId1,
+                MakerId2,
+                StreamFamily,
+                StreamProduct,
+                JsonFrame,
+                channel,
+                static_cast<unsigned char>(CMD::SET),
+                static_cast<unsigned char>(tgt),
+                static_cast<unsigned char>(IDX::PENDING)};
     frame.insert(frame.end(), slice.begin(), slice.end());
-    frame.push_back(0xF7);
+    frame.push_back(SysExEnd);
     return frame;
 }
 
 StopStreamCommand::StopStreamCommand() : MidiCommand(CMD::END, TGT::RSVD, IDX::NOTHING) {}
 
-Bytes StopStreamCommand::getData() { return {0xF0, 0x00, 0x01, 0x55, 0x13, 0x05, 0x39, channel, 0x4C, 0xF7}; }
+Bytes StopStreamCommand::getData()
+{
+    return {SysExStart, MakerId0,     MakerId1,
+            MakerId2,   StreamFamily, StreamProduct,
+            JsonFrame,  channel,      static_cast<unsigned char>(CMD::END),
+            SysExEnd};
+}
 
 MidiOutputStream::MidiOutputStream(std::shared_ptr<MidiCommand> command, int chunkSize)
     : chunkSize(chunkSize), total(command->getPayloadData(-1, -1).size()), command_(std::move(command))

@@ -389,23 +389,7 @@ void JSON_Parser::updateValuesInJsonByDeviceType(std::string& text, const Parame
     rapidjson::Document document;
     Value& preset = presetObject(document, text);
     auto& allocator = document.GetAllocator();
-    const StatesReverseMap* reverse = nullptr;
-    switch (type) {
-    case DC::Ruvenna:
-    case DC::Osmuth:
-    case DC::Nimbrel:
-    case DC::Wexley:
-    case DC::Quor:
-    case DC::Dunmarch:
-    case DC::Tobb:
-    case DC::Lirra:
-    case DC::Moorvale:
-    case DC::Hathervane:
-        reverse = reverseFor(type);
-        break;
-    default:
-        break;
-    }
+    const StatesReverseMap* reverse = DC::DeviceTypes::isCompactDevice(type) ? reverseFor(type) : nullptr;
     for (auto& presetMember : preset.GetObject()) {
         if (std::string(presetMember.name.GetString()) != "state" || !presetMember.value.IsObject())
             continue;

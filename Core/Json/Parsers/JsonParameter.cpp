@@ -270,7 +270,7 @@ DCDeviceParameters JsonParameter::parseParametersStruct(DC::DeviceType type)
         return {};
     rapidjson::Document document;
     document.Parse(text.c_str());
-    if (type == DC::Tessaly || type == DC::Parrow || type == DC::Cendral) {
+    if (DC::DeviceTypes::isKavrinthDevice(type)) {
         auto list = parseParametersStructLegacy(document);
         if (type != DC::Parrow) {
             for (auto& record : list) {
@@ -428,7 +428,7 @@ DCDeviceParameters JsonParameter::parseParametersStructModern(rapidjson::Documen
 std::set<std::string> JsonParameter::parseHistoryFilter(DC::DeviceType type)
 {
     std::set<std::string> result;
-    if (type == DC::Tessaly || type == DC::Parrow || type == DC::Cendral)
+    if (DC::DeviceTypes::isKavrinthDevice(type))
         return result;
     const rapidjson::Document* document = getParsedMockJson(type);
     if (!document)

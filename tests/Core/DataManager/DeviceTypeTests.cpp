@@ -216,4 +216,24 @@ TEST(DeviceTypeRegistry, FavouriteSlots)
     }
 }
 
+TEST(DeviceTypeRegistry, ModelGroups)
+{
+    // The ten compact pedals, the three byte-image models and the two JQ models; every other type is Other.
+    const std::vector<DeviceType> compact{Ruvenna,  Osmuth, Nimbrel, Wexley,   Quor,
+                                          Dunmarch, Tobb,   Lirra,   Moorvale, Hathervane};
+    EXPECT_EQ(devicesOf(ModelGroup::Compact), compact);
+    EXPECT_EQ(devicesOf(ModelGroup::Kavrinth), (std::vector<DeviceType>{Tessaly, Parrow, Cendral}));
+    EXPECT_EQ(devicesOf(ModelGroup::JQ), (std::vector<DeviceType>{CendralJQ, ParrowJQ}));
+    for (DeviceType type :
+         {Halvorn, Tindle, Gallowby, Tivik, Caspen, Holm, Fennix, None, static_cast<DeviceType>(31)}) {
+        EXPECT_EQ(getModelGroup(type), ModelGroup::Other) << type;
+        EXPECT_FALSE(hasSettingsMap(type)) << type;
+    }
+    for (DeviceType type : compact)
+        EXPECT_TRUE(hasSettingsMap(type) && isCompactDevice(type)) << type;
+    EXPECT_TRUE(hasSettingsMap(CendralJQ) && hasSettingsMap(ParrowJQ));
+    EXPECT_FALSE(hasSettingsMap(Cendral) || isCompactDevice(Cendral));
+    EXPECT_TRUE(isKavrinthDevice(Parrow) && !isKavrinthDevice(ParrowJQ));
+}
+
 } // namespace
