@@ -14,7 +14,7 @@
 #include "Json/Parsers/DCDeviceParameter.h"
 #include "Json/Parsers/EditorInfo.h"
 #include "MidiLogger/MidiLogger.h"
-#include "Models/ExpressionParam.h"
+#include "Json/Parsers/ExpressionParam.h"
 #include "PedalHistoryObserver/PedalHistoryObserver.h"
 
 #include <atomic>

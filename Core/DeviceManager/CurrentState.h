@@ -3,7 +3,7 @@
 #include "DeviceManager/ParameterList.h"
 #include "DeviceManager/Source.h"
 #include "MidiLogger/MidiLogger.h"
-#include "Models/ExpressionParam.h"
+#include "Json/Parsers/ExpressionParam.h"
 
 #include <atomic>
 #include <cstdint>

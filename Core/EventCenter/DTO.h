@@ -11,7 +11,7 @@
 
 #include "DeviceManager/Source.h"
 #include "Json/Parsers/EditorInfo.h"
-#include "Models/ExpressionParam.h"
+#include "Json/Parsers/ExpressionParam.h"
 #include "PedalHistoryObserver/PedalHistoryObserver.h"
 
 #include <cstdint>

@@ -3,7 +3,7 @@
 #include "DataManager/DeviceType.h"
 #include "DataManager/UUID.h"
 #include "MidiLogger/MidiLogger.h"
-#include "Models/ExpressionParam.h"
+#include "Json/Parsers/ExpressionParam.h"
 #include "Models/PresetEngine.h"
 
 #include <cstdint>

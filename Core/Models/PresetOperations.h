@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Models/DCPreset.h"
-#include "Models/ExpressionParam.h"
+#include "Json/Parsers/ExpressionParam.h"
 
 #include <cstdint>
 #include <map>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Models/ExpressionParam.h"
+#include "Json/Parsers/ExpressionParam.h"
 
 #include <cstdint>
 #include <map>

@@ -2,7 +2,6 @@
 
 #include "DeviceManager/Parameters/CendralJQStates.h"
 #include "Json/Parsers/JsonParameter.h"
-#include "Models/DCPreset.h"
 #include "Utils/StringFormatter.h"
 
 #include <cctype>
@@ -26,105 +25,6 @@ Value* firstMemberObject(rapidjson::Document& document)
     if (!value.IsObject())
         throw std::runtime_error("RAPIDJSON_ASSERT");
     return &value;
-}
-
-// Numeric values of the named member, anywhere in the document, that the map
-// knows become their words.
-bool numbersToWords(Value& value, const char* member, const std::map<std::int32_t, std::string>& words,
-                    rapidjson::Document::AllocatorType& allocator)
-{
-    bool changed = false;
-    if (value.IsObject()) {
-        for (auto& m : value.GetObject()) {
-            if (m.value.IsInt() && std::string(m.name.GetString()) == member) {
-                auto it = words.find(m.value.GetInt());
-                if (it != words.end()) {
-                    m.value.SetString(it->second.c_str(), allocator);
-                    changed = true;
-                }
-            } else {
-                changed = numbersToWords(m.value, member, words, allocator) || changed;
-            }
-        }
-    } else if (value.IsArray()) {
-        for (auto& element : value.GetArray())
-            changed = numbersToWords(element, member, words, allocator) || changed;
-    }
-    return changed;
-}
-
-void applyCendralJQWords(Preset& preset)
-{
-    const StatesReverseMap* reverse = &CendralJQStates::statesReverseMaps();
-    rapidjson::Document document;
-    document.Parse(preset.getJsonParameters().c_str());
-    if (document.HasParseError())
-        return;
-    bool changed = false;
-    for (const char* member : {"PERSIST", "STATE"}) {
-        auto it = reverse->find(member);
-        if (it != reverse->end())
-            changed = numbersToWords(document, member, it->second, document.GetAllocator()) || changed;
-    }
-    if (changed)
-        preset.setJsonParameters(writeCompactJson(document));
-}
-
-std::shared_ptr<Preset> parsePresetUnchecked(const std::string& text, DC::DeviceType type)
-{
-    if (text.empty())
-        throw JSONException("Empty JSON string provided.");
-    std::string working = text;
-    if (type == DC::Osmuth)
-        working = addMissingParamsOsmuth(text);
-    else if (type == DC::CendralJQ)
-        working = addMissingParamsCendralJQ(text);
-
-    rapidjson::Document document;
-    document.Parse(working.c_str());
-    if (document.HasParseError())
-        return nullptr;
-    auto preset = std::make_shared<Preset>();
-    if (!document.IsObject() || document.MemberCount() == 0)
-        return nullptr;
-    const std::string firstName = document.MemberBegin()->name.GetString();
-    const Value& value = document.MemberBegin()->value;
-
-    if (!value.IsObject()) {
-        preset->setName("", false);
-        preset->deviceType = type;
-        rapidjson::StringBuffer buffer;
-        rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-        writer.String(firstName.c_str());
-        std::string quotedName(buffer.GetString(), buffer.GetSize());
-        buffer.Clear();
-        writer.Reset(buffer);
-        writer.String(DC::DeviceTypes::getName(type, false).c_str());
-        std::string quotedProduct(buffer.GetString(), buffer.GetSize());
-        preset->setJsonParameters("{" + quotedName + ":{\"info\": {\"product\": " + quotedProduct +
-                                  ",\"name\": \"\",\"format\": 1},\"state\":{}}}");
-        preset->engine = 0;
-        preset->isBlank = true;
-        preset->number = leadingNumber(firstName);
-        if (preset->deviceType == DC::CendralJQ)
-            applyCendralJQWords(*preset);
-        return preset;
-    }
-
-    if (!value.HasMember("info") || !value.HasMember("state"))
-        return nullptr;
-    const Value& info = value["info"];
-    const std::string product = info["product"].GetString();
-    const std::string name = info["name"].GetString();
-    preset->deviceType = DC::DeviceTypes::createPedalTypeBy(product);
-    preset->setName(name, false);
-    preset->hasName = !name.empty();
-    preset->setJsonParameters(working);
-    preset->engine = parseEngine(value["state"], static_cast<DC::DeviceType>(preset->deviceType));
-    preset->number = leadingNumber(firstName);
-    if (preset->deviceType == DC::CendralJQ)
-        applyCendralJQWords(*preset);
-    return preset;
 }
 
 std::int32_t wordNumber(const Value& member, std::initializer_list<const char*> words)
@@ -175,15 +75,6 @@ std::string writeSevenBitJson(const Value& value)
     if (!value.Accept(writer))
         throw std::runtime_error("text that is not UTF-8");
     return std::string(buffer.GetString(), buffer.GetSize());
-}
-
-std::shared_ptr<Preset> JSON_Parser::parsePreset(const std::string& text, DC::DeviceType type)
-{
-    try {
-        return parsePresetUnchecked(text, type);
-    } catch (const std::exception&) {
-        throw JSONException(kParsePresetError + text);
-    }
 }
 
 std::string JSON_Parser::convertMidiToString(const std::vector<std::uint8_t>& bytes)

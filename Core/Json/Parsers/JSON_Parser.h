@@ -6,7 +6,7 @@
 #include "Json/Parsers/EditorInfo.h"
 #include "Json/Parsers/JSONException.h"
 #include "Json/RapidJson.h"
-#include "Models/ExpressionParam.h"
+#include "Json/Parsers/ExpressionParam.h"
 
 #include <cstdint>
 #include <map>

@@ -1,8 +1,6 @@
 #include "Json/Parsers/JSON_Parser.h"
 
-#include "DataManager/PresetList/PresetList.h"
 #include "Json/Parsers/Extracted/JSON_Parser_Legacy.h"
-#include "Models/DCPreset.h"
 
 #include <regex>
 
@@ -343,65 +341,4 @@ void JSON_Parser::updateExpressionListInJsonLegacy(std::string& text, const Expr
         }
         text = writeCompactJson(document);
     });
-}
-
-void JSON_Parser::parseLegacyPreset(const std::shared_ptr<Preset>& preset, const std::vector<std::uint8_t>& image)
-{
-    JSON_Parser_Legacy::parseLegacyPreset(preset, image);
-}
-
-void JSON_Parser::parseShortLegacyPreset(const std::shared_ptr<Preset>& preset, const std::vector<std::uint8_t>& bytes)
-{
-    JSON_Parser_Legacy::parseShortLegacyPreset(preset, bytes);
-}
-
-std::vector<std::uint8_t> JSON_Parser::dataFromJSON(const std::shared_ptr<Preset>& preset, bool usePresetName)
-{
-    return JSON_Parser_Legacy::dataFromJSON(preset, usePresetName);
-}
-
-void JSON_Parser::updatePresetTime(Preset& preset, float time) { JSON_Parser_Legacy::updatePresetTime(preset, time); }
-
-float JSON_Parser::getPresetTime(const Preset& preset) { return JSON_Parser_Legacy::getPresetTime(preset); }
-
-std::uint16_t JSON_Parser::parseTimeFromJSON(const std::shared_ptr<Preset>& preset)
-{
-    return JSON_Parser_Legacy::parseTimeFromJSON(preset);
-}
-
-void JSON_Parser::parsFiles(const std::string& listing, const std::shared_ptr<PresetList::Node>& node)
-{
-    if (listing.empty() || !node)
-        return;
-    rapidjson::Document document;
-    document.Parse(listing.c_str());
-    if (document.HasParseError() || !document.IsObject())
-        throw JSONException(errorText("parsFiles"));
-    auto dir = document.FindMember("dir");
-    if (dir == document.MemberEnd() || !dir->value.IsArray())
-        return;
-    const bool inFactory = node->getName() == "FACTORY";
-    for (const auto& entry : dir->value.GetArray()) {
-        if (!entry.IsObject())
-            continue;
-        auto fn = entry.FindMember("fn");
-        auto attr = entry.FindMember("attr");
-        if (fn == entry.MemberEnd() || !fn->value.IsString() || attr == entry.MemberEnd() || !attr->value.IsInt())
-            continue;
-        const std::string name = fn->value.GetString();
-        std::shared_ptr<PresetList::Node> child;
-        if (attr->value.GetInt() <= 0) {
-            child = std::make_shared<PresetList::PresetNode>(std::make_shared<Preset>());
-            child->nodeType = PresetList::PresetLeaf;
-        } else {
-            child = std::make_shared<PresetList::FolderNode>(DC::None);
-            child->nodeType = PresetList::UserFolder;
-            child->isFactory = name == "FACTORY" || inFactory;
-        }
-        child->uuid = CoreTypes::generateUUID();
-        child->parent = node;
-        node->children.push_back(child);
-        child->setName(name);
-        child->path = node->path + "/" + name;
-    }
 }
