@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <atomic>
 #include <condition_variable>
+#include <future>
 #include <mutex>
 #include <vector>
 
@@ -192,43 +194,57 @@ TEST(LEDBlincker, PausedStaysDarkAndWithoutSwitcherNeverSwitches)
     EXPECT_EQ(idleClock.run(idle), (Steps{{'w', 100}, {'w', 100}, {'w', 100}}));
 }
 
+// Ten minutes a phase: a blink thread that was not woken would still be waiting
+// long after the tests' generous bounds.
+constexpr float kLongPeriodMs = 20.0f * 60.0f * 1000.0f;
+
 TEST(LEDBlincker, StopWakesTheRealWaitAndEndsTheSwitching)
 {
     LEDBlincker blinker(DC::Ruvenna);
-    blinker.updateDelay(5000.0f);
+    blinker.updateDelay(kLongPeriodMs);
     std::atomic<int> switches{0};
-    blinker.setStateSwitcher([&](const std::string&, std::int32_t) { ++switches; });
+    std::promise<void> firstSwitch;
+    blinker.setStateSwitcher([&](const std::string&, std::int32_t) {
+        if (switches.fetch_add(1) == 0)
+            firstSwitch.set_value();
+    });
     blinker.startBlinckerTread();
-    while (switches.load() == 0)
-        std::this_thread::sleep_for(1ms);
-    const auto start = std::chrono::steady_clock::now();
-    blinker.stopBlinckerTread();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
-    const auto after = switches.load();
-    std::this_thread::sleep_for(20ms);
-    EXPECT_EQ(switches.load(), after);
+    ASSERT_EQ(firstSwitch.get_future().wait_for(60s), std::future_status::ready);
+
+    auto stopping = std::async(std::launch::async, [&] { blinker.stopBlinckerTread(); });
+    ASSERT_EQ(stopping.wait_for(60s), std::future_status::ready) << "stop left the blink thread in its wait";
+    EXPECT_EQ(switches.load(), 1) << "the thread is joined: nothing switches after the first phase";
 }
 
 TEST(LEDBlincker, StopWaitsForASwitchUnderWayAndThenHandsOutNoMore)
 {
     LEDBlincker blinker(DC::Tobb);
-    blinker.updateDelay(40.0f);
-    std::atomic<bool> inCall{false};
+    blinker.updateDelay(kLongPeriodMs);
+    std::atomic<int> switches{0};
     std::atomic<int> afterStop{0};
-    std::atomic<bool> stopped{false};
+    std::atomic<bool> stopReturned{false};
+    std::promise<void> entered;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
     blinker.setStateSwitcher([&](const std::string&, std::int32_t) {
-        if (stopped)
+        if (stopReturned)
             ++afterStop;
-        inCall = true;
-        std::this_thread::sleep_for(20ms);
-        inCall = false;
+        if (switches.fetch_add(1) == 0) {
+            entered.set_value();
+            released.wait();
+        }
     });
     blinker.startBlinckerTread();
-    while (!inCall)
-        std::this_thread::sleep_for(1ms);
-    blinker.stopBlinckerTread();
-    stopped = true;
-    EXPECT_FALSE(inCall.load());
-    std::this_thread::sleep_for(30ms);
+    ASSERT_EQ(entered.get_future().wait_for(60s), std::future_status::ready);
+
+    auto stopping = std::async(std::launch::async, [&] {
+        blinker.stopBlinckerTread();
+        stopReturned = true;
+    });
+    // Stop may not return while the switcher runs; it can only be seen not to.
+    EXPECT_EQ(stopping.wait_for(50ms), std::future_status::timeout) << "stop returned during a switch";
+    release.set_value();
+    ASSERT_EQ(stopping.wait_for(60s), std::future_status::ready);
     EXPECT_EQ(afterStop.load(), 0);
+    EXPECT_EQ(switches.load(), 1);
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <random>
 
 namespace {
@@ -37,29 +38,172 @@ rapidjson::Document parsed(const std::shared_ptr<Preset>& preset)
     return document;
 }
 
+using Entries = std::vector<std::pair<std::string, int>>;
+
+// Each engine's list: its leading entries in byte order from byte 20, then the model's tail.
+struct EngineList {
+    DC::DeviceType type;
+    int engine;
+    Entries leading;
+};
+
+const Entries cendralTail{{"Boost", 23}, {"Persist", 22}, {"Hold", 70},      {"NAME", 255},
+                          {"EP", 60},    {"EP SET", 126}, {"MIDI Clock", 71}};
+const Entries tessalyTail{{"Tap Division", 21}, {"Pre/Post", 22}, {"NAME", 255},
+                          {"EP", 60},           {"EP SET", 126},  {"MIDI Clock", 70}};
+const Entries parrowTail{{"Tap Division", 21}, {"Boost", 23},   {"Persist", 22},  {"NAME", 255},
+                         {"EP", 60},           {"EP SET", 126}, {"Tap mode", 62}, {"MIDI Clock", 63}};
+
+const std::vector<EngineList> engineLists{
+    {DC::Cendral, 0, {{"Bloom: Low end", 31}, {"Length", 32}, {"Feedback", 30}}},
+    {DC::Cendral, 1, {{"Cloud: Low end", 38}, {"Cloud: Diffusion", 37}}},
+    {DC::Cendral, 2, {{"Vowel", 33}, {"Resonance", 34}}},
+    {DC::Cendral,
+     3,
+     {{"Shift 1", 25}, {"Shift 2", 26}, {"Amount", 27}, {"Shimmer: Mode", 28}, {"Shimmer: Low end", 24}}},
+    {DC::Cendral, 4, {{"Rubrix: Low end", 55}, {"Rubrix: Diffusion", 56}, {"#Of heads", 57}, {"Spacing", 54}}},
+    {DC::Cendral,
+     5,
+     {{"Nonlinear: Low end", 44},
+      {"Nonlinear: Shape", 46},
+      {"Nonlinear: Diffusion", 45},
+      {"Late decay", 47},
+      {"Late level", 48},
+      {"Mod speed", 43}}},
+    {DC::Cendral,
+     6,
+     {{"Reflections: Low end", 52}, {"Location Y", 50}, {"Location X", 49}, {"Reflections: Shape", 51}}},
+    {DC::Cendral, 7, {{"Room: Low end", 61}, {"Room: Size", 59}, {"Room: Diffusion", 58}}},
+    {DC::Cendral, 8, {{"Hall: Low end", 39}, {"Mid", 42}, {"Hall: Size", 40}}},
+    {DC::Cendral, 9, {{"Plate: Low end", 69}, {"Plate: Size", 68}}},
+    {DC::Cendral, 10, {{"Spring: Low end", 64}, {"Dwell", 63}, {"#Of Springs", 62}}},
+    {DC::Cendral, 11, {{"Swell: Low end", 65}, {"Swell: Rise time", 66}, {"Swell: Mode", 67}}},
+    {DC::Tessaly,
+     0,
+     {{"Filter: Mode", 48},
+      {"Filter: Waveshape", 49},
+      {"Frequency mid", 52},
+      {"Resonance", 50},
+      {"Dry level", 51},
+      {"Filter: Spread", 69}}},
+    {DC::Tessaly, 1, {{"Vowel 1", 65}, {"Vowel 2", 66}, {"Formant: Waveshape", 67}, {"Formant: Spread", 115}}},
+    {DC::Tessaly, 2, {{"Vintage trem: Mode", 31}, {"Vintage trem: Pan", 32}}},
+    {DC::Tessaly,
+     3,
+     {{"Pattern trem: Waveshape", 113},
+      {"Beat 1", 105},
+      {"Beat 2", 106},
+      {"Beat 3", 107},
+      {"Beat 4", 108},
+      {"Beat 5", 109},
+      {"Beat 6", 110},
+      {"Beat 7", 111},
+      {"Beat 8", 112},
+      {"Pattern trem: Pan", 114}}},
+    {DC::Tessaly, 4, {{"Rise time", 57}, {"Shape", 58}}},
+    {DC::Tessaly,
+     5,
+     {{"Bit depth", 59}, {"Sample rate", 61}, {"Filter shape", 62}, {"Vinyl", 63}, {"Destroyer: Mix", 64}}},
+    {DC::Tessaly, 6, {{"Quadrature: Mode", 53}, {"Shift", 54}, {"Quadrature: Waveshape", 56}, {"Quadrature: Mix", 55}}},
+    {DC::Tessaly, 7, {{"Chorus: Mode", 28}, {"Chorus: Mix", 29}, {"Chorus: Tone", 30}}},
+    {DC::Tessaly, 8, {{"Flanger: Mode", 24}, {"Flanger: Regeneration", 25}, {"Manual", 26}}},
+    {DC::Tessaly,
+     9,
+     {{"Horn level", 34}, {"Preamp drive", 35}, {"Slow speed", 36}, {"Acceleration", 37}, {"Tap switch", 39}}},
+    {DC::Tessaly, 10, {{"Vibe: Waveshape", 40}, {"Low End Contour", 41}, {"Vibe: Headroom", 42}, {"Vibe: Mode", 43}}},
+    {DC::Tessaly,
+     11,
+     {{"Phaser: Mode", 44},
+      {"Phaser: Regeneration", 45},
+      {"Phaser: Waveshape", 46},
+      {"Phaser: Headroom", 23},
+      {"Phaser: Spread", 47}}},
+    {DC::Parrow, 0, {{"Smear", 38}, {"High pass", 47}}},
+    {DC::Parrow, 1, {{"Interval", 30}, {"Slice", 46}, {"Blend", 25}, {"Smear", 38}, {"High pass", 47}}},
+    {DC::Parrow, 2, {{"Sensitivity", 37}, {"Release", 55}, {"Feedback", 54}, {"High pass", 47}}},
+    {DC::Parrow, 3, {{"Rise time", 44}, {"Smear", 38}, {"High pass", 47}}},
+    {DC::Parrow, 4, {{"Trem: LFO", 29}, {"Trem: Speed", 61}, {"Trem: Depth", 57}, {"High pass", 47}}},
+    {DC::Parrow,
+     5,
+     {{"Filter: LFO", 28},
+      {"Filter: Speed", 42},
+      {"Filter: Depth", 41},
+      {"Filter Q", 40},
+      {"Location", 43},
+      {"High pass", 47}}},
+    {DC::Parrow, 6, {{"Sample rate", 49}, {"Bit Depth", 50}, {"LoFi: Mix", 51}, {"Vinyl", 52}, {"Filter shape", 53}}},
+    {DC::Parrow, 7, {{"Tape speed", 58}, {"Low end control", 59}}},
+    {DC::Parrow, 8, {{"Range", 45}}},
+    {DC::Parrow, 9, {{"Smear", 38}, {"High pass", 47}, {"Repeat Dynamics", 56}}},
+    {DC::Parrow, 10, {{"Time 2", 32}, {"Repeats 2", 34}, {"Mix 2", 33}, {"High pass", 47}, {"Configuration", 36}}},
+    {DC::Parrow, 11, {{"Pattern", 39}, {"Smear", 38}, {"High pass", 47}}},
+};
+
+Entries expectedList(const EngineList& row)
+{
+    Entries entries = row.leading;
+    Entries tail = row.type == DC::Cendral ? cendralTail : row.type == DC::Tessaly ? tessalyTail : parrowTail;
+    if (row.type == DC::Cendral && row.engine == 4)
+        tail[1].first = "Persistist"; // the Rubrix engine's own spelling
+    entries.insert(entries.end(), tail.begin(), tail.end());
+    return entries;
+}
+
 TEST(LegacyLayout, ParameterListsPerModelAndEngine)
 {
-    EXPECT_EQ(LegacyPresetStruct::getParamsStruct(DC::Tessaly, 3).size(), 16u);
-    EXPECT_EQ(LegacyPresetStruct::getParamsStruct(DC::Parrow, 8).size(), 9u);
-    EXPECT_TRUE(LegacyPresetStruct::getParamsStruct(DC::Cendral, 12).empty());
-    EXPECT_TRUE(LegacyPresetStruct::getParamsStruct(DC::Cendral, -1).empty());
-    EXPECT_TRUE(_getParamsStruct(DC::CendralJQ, 0).empty());
-    const auto rubrix = _getParamsStruct(DC::Cendral, 4);
-    EXPECT_EQ(rubrix.count("Persistist"), 1u);
-    EXPECT_EQ(rubrix.count("Persist"), 0u);
-    std::size_t total = 0;
-    for (DC::DeviceType type : {DC::Cendral, DC::Tessaly, DC::Parrow})
-        for (int engine = 0; engine < 12; ++engine) {
-            const auto list = LegacyPresetStruct::getParamsStruct(type, engine);
-            const auto map = _getParamsStruct(type, engine);
-            EXPECT_EQ(list.size(), map.size());
-            for (const auto& entry : list)
-                EXPECT_EQ(map.at(entry.name), entry.number);
-            total += list.size();
+    ASSERT_EQ(engineLists.size(), 36u);
+    for (const auto& row : engineLists) {
+        SCOPED_TRACE(testing::Message() << "type " << row.type << " engine " << row.engine);
+        const Entries expected = expectedList(row);
+        Entries listed;
+        for (const auto& entry : LegacyPresetStruct::getParamsStruct(row.type, row.engine))
+            listed.emplace_back(entry.name, entry.number);
+        EXPECT_EQ(listed, expected);
+        // The map form: the same names and numbers, in name order.
+        std::map<std::string, std::uint8_t> mapped;
+        for (const auto& [name, number] : expected)
+            mapped[name] = static_cast<std::uint8_t>(number);
+        EXPECT_EQ(_getParamsStruct(row.type, row.engine), mapped);
+    }
+    for (auto [type, engine] : {std::pair{DC::Cendral, 12}, {DC::Cendral, -1}, {DC::CendralJQ, 0}, {DC::Halvorn, 3}}) {
+        EXPECT_TRUE(LegacyPresetStruct::getParamsStruct(type, engine).empty()) << type << "/" << engine;
+        EXPECT_TRUE(_getParamsStruct(type, engine).empty()) << type << "/" << engine;
+    }
+}
+
+TEST(LegacyLayout, KnobRows)
+{
+    const Entries rows[3] = {
+        {{"Decay", 17},
+         {"Mix", 15},
+         {"Pre-Delay", 18},
+         {"Tone", 3},
+         {"Param1", 9},
+         {"Expression", 100},
+         {"Param2", 16},
+         {"Mod", 14}},
+        {{"Speed", 17},
+         {"Level", 15},
+         {"Depth", 18},
+         {"NULL_POT_0", 0},
+         {"Param1", 9},
+         {"Expression", 100},
+         {"Param2", 16},
+         {"NULL_POT_0", 0}},
+        {{"Time", 3},
+         {"Mix", 14},
+         {"Repeats", 9},
+         {"Filter", 15},
+         {"Grit", 16},
+         {"Expression", 100},
+         {"Speed", 17},
+         {"Depth", 18}},
+    };
+    for (int row = 0; row < 3; ++row)
+        for (int knob = 0; knob < 8; ++knob) {
+            EXPECT_EQ(LegacyPresetStruct::PotsLayout[row][knob].name, rows[row][knob].first) << row << "/" << knob;
+            EXPECT_EQ(LegacyPresetStruct::PotsLayout[row][knob].number, rows[row][knob].second) << row << "/" << knob;
         }
-    EXPECT_EQ(total, 388u);
-    EXPECT_EQ(LegacyPresetStruct::PotsLayout[1][3].name, "NULL_POT_0");
-    EXPECT_EQ(LegacyPresetStruct::PotsLayout[1][7].name, "NULL_POT_0");
 }
 
 TEST(LegacyConversion, CendralIntegerTime)
