@@ -489,7 +489,8 @@ TEST(Discovery, KnownJsonPedalReportsItsChannelAndKeepsChannelZero)
     device->mChannel = 4;
     ASSERT_TRUE(events.waitFor(
         [](const EventLog::Entry& e) { return e.name == EventName::DeviceChannelChanged && e.channel == 5; }));
-    EXPECT_EQ(manager.getMidiDevice("0C0C0C0C0C0C")->channel(), 0);
+    // The connection's channel is set after the event is published.
+    EXPECT_TRUE(waitUntil([&] { return manager.getMidiDevice("0C0C0C0C0C0C")->channel() == 0; }));
 }
 
 TEST(Discovery, RepliesOutsideTheirRequestWindowAreDropped)
