@@ -597,16 +597,21 @@ TEST(BaseDevice, JQDisplayTextAndKnobValues)
 
     EventRecorder events;
     const auto device = makeDevice(DC::CendralJQ);
-    device->knobs = DC::BaseDevice::KnobAssignment{"[1]Mix", "", "", ""};
-    const auto max = device->getMaxParam("[1]Mix", "", device->getParameterStruct());
+    // A knob's value is the assigned parameter's value scaled to 0..255 by the parameter's maximum:
+    // "[1]Mix" is continuous over the document's range 0..255, "BOOST" an integer of 0..60.
+    device->knobs = DC::BaseDevice::KnobAssignment{"[1]Mix", "", "BOOST", ""};
+    EXPECT_EQ(device->getMaxParam("[1]Mix", "", device->getParameterStruct()), 255);
+    EXPECT_EQ(device->getMaxParam("BOOST", "", device->getParameterStruct()), 60);
     device->getCurrentStatePtr()->setGlobalValue("[1]Mix", 40);
+    device->getCurrentStatePtr()->setGlobalValue("BOOST", 30);
     device->getCurrentStatePtr()->setGlobalValue("preset number", 3);
     auto slot = slotOf(*device, 3);
     device->mPresetList.set(3, slot);
     device->notifyCurrentState("jq", false, false);
     const auto state = events.as<EventName::CurrentStateUpdate>(events.of(2).front());
-    EXPECT_EQ(state.state.at("[1]param1"), static_cast<int>(40.0f * 255.0f / static_cast<float>(max)));
-    EXPECT_EQ(state.state.at("[2]param1"), 0);
+    EXPECT_EQ(state.state.at("[1]param1"), 40);
+    EXPECT_EQ(state.state.at("[2]param1"), 127) << "30 * 255 / 60, truncated";
+    EXPECT_EQ(state.state.at("[1]param2"), 0) << "no parameter assigned";
     const auto display = events.of(17);
     ASSERT_EQ(display.size(), 1u);
     EXPECT_EQ(events.as<EventName::DisplayUpdate>(display.front()).text, "1B Slot 3");
