@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DeviceManager/MidiDevice/MidiIO.h"
+#include "Utils/TimedMutex.h"
 
 #include <atomic>
 #include <chrono>
@@ -185,7 +186,7 @@ public:
 
 private:
     std::unique_ptr<MidiIO::Output> output_;
-    std::timed_mutex portLock_;
+    TimedMutex portLock_; // a timed lock ThreadSanitizer can follow
     std::mutex longTransition_;
     mutable std::mutex errorMutex_;
     std::optional<MidiPortError> lastError_;
