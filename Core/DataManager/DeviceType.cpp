@@ -81,6 +81,19 @@ bool isKavrinthDevice(DeviceType type) { return getModelGroup(type) == ModelGrou
 bool isCompactDevice(DeviceType type) { return getModelGroup(type) == ModelGroup::Compact; }
 bool hasSettingsMap(DeviceType type) { return isCompactDevice(type) || isJQDevice(type); }
 
+std::string timeParameterOf(DeviceType type)
+{
+    switch (type) {
+    case Parrow:
+        return "3";
+    case Tessaly:
+    case Cendral:
+        return "17";
+    default:
+        return {};
+    }
+}
+
 std::vector<DeviceType> devicesOf(ModelGroup group)
 {
     std::vector<DeviceType> types;

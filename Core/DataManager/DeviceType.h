@@ -69,6 +69,9 @@ bool isKavrinthDevice(DeviceType type);
 bool isCompactDevice(DeviceType type);
 // The compact pedals and the JQ models read their text settings through a settings map.
 bool hasSettingsMap(DeviceType type);
+// The number, as text, of a Kavrinth model's time parameter ("3" on the Parrow,
+// "17" on the Tessaly and the Cendral); empty for every other model.
+std::string timeParameterOf(DeviceType type);
 bool isJQDevice(DeviceType type);
 bool isNonJQDevice(DeviceType type);
 bool isNonJQDevice(std::uint16_t fidpid);

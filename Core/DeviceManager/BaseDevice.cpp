@@ -182,11 +182,11 @@ std::map<std::int32_t, DCFavoriteSlot> BaseDevice::getFavoritePresetSlots() cons
 void BaseDevice::fillValueMapper(const DCDeviceParameters& records)
 {
     const auto code = mFidpid.load();
+    const std::string timeId = DeviceTypes::timeParameterOf(DeviceTypes::DeviceTypeFromFidpid(code));
     for (const auto& record : records) {
         if (!record)
             continue;
-        const bool timeParameter = (code == 0x1201 && record->identifier == "3") ||
-                                   ((code == 0x1202 || code == 0x1203) && record->identifier == "17");
+        const bool timeParameter = !timeId.empty() && record->identifier == timeId;
         if (timeParameter) {
             // The byte-opcode kind attaches the pedal-bound time mapper once it exists.
             record->displayMapper =

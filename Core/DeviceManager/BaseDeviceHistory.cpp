@@ -134,8 +134,8 @@ std::optional<HistorySaveResult> BaseDevice::addParameterHistoryEvent(std::int32
         const auto record = mParametersByName.find(id);
         if (record == mParametersByName.end() || !record->second || !record->second->displayMapper)
             break;
-        const auto code = mFidpid.load();
-        const bool timeParameter = (code == 0x1201 && id == "3") || ((code == 0x1202 || code == 0x1203) && id == "17");
+        const std::string timeId = DeviceTypes::timeParameterOf(DeviceTypes::DeviceTypeFromFidpid(mFidpid.load()));
+        const bool timeParameter = !timeId.empty() && id == timeId;
         if (timeParameter) {
             startText = mapTimeStraight(static_cast<float>(static_cast<int>(historyTime())));
             finalText = mapTimeStraight(static_cast<float>(static_cast<int>(currentTime())));

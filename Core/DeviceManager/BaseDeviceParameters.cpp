@@ -81,8 +81,8 @@ void BaseDevice::setCurrentStateParameter(const std::string& id, std::int32_t va
             }
             PresetOps::updateParameters(*slot, mCurrentState->getCurrentStatePresetIDMap());
         }
-        const auto code = mFidpid.load();
-        const bool kavrinthTime = code == 0x1202 || code == 0x1203 || (code == 0x1201 && id == "3");
+        const auto model = DeviceTypes::DeviceTypeFromFidpid(mFidpid.load());
+        const bool kavrinthTime = model == Tessaly || model == Cendral || (model == Parrow && id == "3");
         if (!kavrinthTime && !mCurrentState->isCurrentPresetEmpty())
             notifyHistoryAfterParameterChanged(id, value, previous);
     }
@@ -99,8 +99,8 @@ void BaseDevice::setCurrentStateParameter(const std::string& id, std::int32_t va
         notifyCurrentState("BaseDevice::setCurrentStateParameter", false, false);
     }
 
-    const auto code = mFidpid.load();
-    const bool timeParameter = (code == 0x1201 && id == "3") || ((code == 0x1202 || code == 0x1203) && id == "17");
+    const std::string timeId = DeviceTypes::timeParameterOf(DeviceTypes::DeviceTypeFromFidpid(mFidpid.load()));
+    const bool timeParameter = !timeId.empty() && id == timeId;
     if (timeParameter && isLegacyPedal())
         storeTimeHistoryStart(previous);
 }

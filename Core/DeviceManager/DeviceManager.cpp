@@ -46,10 +46,14 @@ const std::vector<std::string>& usbDevicePortNames()
 DeviceManagerSettings DeviceManagerSettingsDefault()
 {
     DeviceManagerSettings settings;
-    for (std::uint16_t fidpid : {0x1201, 0x1202, 0x1203})
-        settings.supportedDevices[fidpid] = &DeviceFactory::createKavrinth;
-    for (std::uint16_t fidpid : {0x1303, 0x1304, 0x1702, 0x1703, 0x1705, 0x1706, 0x1707, 0x1801, 0x1802, 0x1901})
-        settings.supportedDevices[fidpid] = &DeviceFactory::create;
+    using namespace DC::DeviceTypes;
+    for (DC::DeviceType type : devicesOf(DC::ModelGroup::Kavrinth))
+        settings.supportedDevices[static_cast<std::uint16_t>(FidPidFromType(type))] = &DeviceFactory::createKavrinth;
+    // The compact pedals and the JQ models, but for the Nimbrel and the Quor, which get no device object.
+    for (DC::ModelGroup group : {DC::ModelGroup::Compact, DC::ModelGroup::JQ})
+        for (DC::DeviceType type : devicesOf(group))
+            if (type != DC::Nimbrel && type != DC::Quor)
+                settings.supportedDevices[static_cast<std::uint16_t>(FidPidFromType(type))] = &DeviceFactory::create;
     return settings;
 }
 
@@ -507,7 +511,7 @@ void DeviceManager::portResponse(const ConnectionEntry& entry, const std::string
     const auto& reply = entry.response;
     const std::uint16_t fidpid = reply.fidpid;
     const auto type = DC::DeviceTypes::DeviceTypeFromFidpid(fidpid);
-    const int family = fidpid >> 8;
+    const bool kavrinth = MidiProtocol::isFamily(fidpid, MidiProtocol::Family::Kavrinth);
     const bool jq = DC::DeviceTypes::isJQDevice(type);
 
     std::shared_ptr<MidiDevice> connection = list_.connection(serial);
@@ -517,7 +521,7 @@ void DeviceManager::portResponse(const ConnectionEntry& entry, const std::string
         auto fresh = std::make_shared<MidiDevice>(entry.output, entry.input);
         fresh->setFidpid(fidpid);
         std::uint8_t channel = reply.channel;
-        if (family == 0x13) {
+        if (MidiProtocol::isFamily(fidpid, MidiProtocol::Family::Compact13)) {
             channel = 0;
         } else if (jq) {
             channel = 0;
@@ -577,7 +581,7 @@ void DeviceManager::portResponse(const ConnectionEntry& entry, const std::string
     if (jq)
         entry.input->setChannelFallback(true);
     std::uint8_t channel = 0;
-    if (family == 0x12) {
+    if (kavrinth) {
         if (reply.channel != connection->channel()) {
             connection->disconnected();
             log.opDisconnected(*connection);
@@ -585,7 +589,7 @@ void DeviceManager::portResponse(const ConnectionEntry& entry, const std::string
         channel = reply.channel;
     }
     connection->channel(channel);
-    if (family != 0x12) {
+    if (!kavrinth) {
         // Reported once the connection keeps its channel.
         auto record = std::make_shared<DTO::DeviceChannelChangedDTO>();
         record->device = device;

@@ -1,6 +1,7 @@
 #include "DeviceManager/MidiInputRouter.h"
 
 #include "DeviceManager/DroppedError.h"
+#include "DeviceManager/MidiProtocol.h"
 #include "Logger.h"
 #include "Utils/Analytic/Profiler.h"
 
@@ -8,10 +9,12 @@
 
 namespace {
 
-// The program's own discovery requests; 0xFF matches any byte.
+using namespace MidiProtocol;
+
+// The program's own discovery requests; AnyByte matches any byte.
 const std::vector<std::vector<unsigned char>> defaultMessageIgnoreList = {
-    {0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7},
-    {0xF0, 0x00, 0x01, 0x55, 0xFF, 0xFF, 0x21, 0xF7},
+    {SysExStart, UniversalNonRealtime, AllDevices, GeneralInformation, IdentityRequest, SysExEnd},
+    {SysExStart, MakerId0, MakerId1, MakerId2, AnyByte, AnyByte, SerialNumber, SysExEnd},
 };
 
 bool matchesPattern(MidiIO::Bytes message, const std::vector<unsigned char>& pattern)
@@ -19,7 +22,7 @@ bool matchesPattern(MidiIO::Bytes message, const std::vector<unsigned char>& pat
     if (message.size() != pattern.size())
         return false;
     for (std::size_t i = 0; i < pattern.size(); ++i) {
-        if (pattern[i] != 0xFF && pattern[i] != message[i])
+        if (pattern[i] != AnyByte && pattern[i] != message[i])
             return false;
     }
     return true;
@@ -95,8 +98,8 @@ void MidiInputRouter::route(double, const std::vector<unsigned char>& message, c
             return;
         if (message.size() < 5)
             return;
-        if (message[1] == 0x7E && message[3] == 0x06 && message[4] == 0x01)
-            return;
+        if (message[1] == UniversalNonRealtime && message[3] == GeneralInformation && message[4] == IdentityRequest)
+            return; // a device inquiry, ours or another program's
 
         if (MidiParser::isIdentityResponse(message)) {
             const auto reply = MidiParser::parseIdentityResponse(message);

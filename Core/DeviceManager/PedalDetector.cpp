@@ -1,20 +1,12 @@
 #include "DeviceManager/PedalDetector.h"
 
+#include "DeviceManager/MidiProtocol.h"
 #include "DeviceManager/SystemRequests.h"
 #include "Utils/Analytic/MixPanel.h"
 #include "Utils/Analytic/Profiler.h"
 #include "Utils/ThreadPool.h"
 
 #include <algorithm>
-
-namespace {
-
-bool isMakerFamily(int family)
-{
-    return family == 0x12 || family == 0x13 || family == 0x17 || family == 0x18 || family == 0x19;
-}
-
-} // namespace
 
 PedalDetector::PedalDetector(Settings settings, Found found) : settings_(settings), found_(std::move(found)) {}
 
@@ -141,8 +133,8 @@ void PedalDetector::workThrough(const std::shared_ptr<ConnectionRequest>& reques
             return;
         const std::uint16_t fidpid = entry.response.fidpid;
         MixPanel::Instance().foundMidiDevice(fidpid);
-        const int family = fidpid >> 8;
-        if (!isMakerFamily(family) || !entry.output)
+        const std::uint8_t family = MidiProtocol::familyByte(fidpid);
+        if (!MidiProtocol::isMakerFamily(family) || !entry.output)
             continue;
         entry.output->tryLock(-1);
         auto event = Profiler::Instance().addESNRequestEvent(entry.output, entry.response.channel);
@@ -157,8 +149,7 @@ void PedalDetector::workThrough(const std::shared_ptr<ConnectionRequest>& reques
                 std::lock_guard lock(requestsMutex_);
                 requests_[entry.hash()] = esn;
             }
-            entry.output->requestESN(entry.response.channel, static_cast<std::uint8_t>(family),
-                                     static_cast<std::uint8_t>(fidpid & 0xFF));
+            entry.output->requestESN(entry.response.channel, family, static_cast<std::uint8_t>(fidpid & 0xFF));
             got = esn->wait();
         }
         {

@@ -236,4 +236,13 @@ TEST(DeviceTypeRegistry, ModelGroups)
     EXPECT_TRUE(isKavrinthDevice(Parrow) && !isKavrinthDevice(ParrowJQ));
 }
 
+TEST(DeviceTypeRegistry, TimeParameterOfTheKavrinthModels)
+{
+    EXPECT_EQ(timeParameterOf(Parrow), "3");
+    EXPECT_EQ(timeParameterOf(Tessaly), "17");
+    EXPECT_EQ(timeParameterOf(Cendral), "17");
+    for (DeviceType type : {ParrowJQ, CendralJQ, Ruvenna, None})
+        EXPECT_EQ(timeParameterOf(type), "") << type;
+}
+
 } // namespace
