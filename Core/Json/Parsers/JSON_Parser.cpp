@@ -60,12 +60,24 @@ std::int32_t jqEngine(const Value& type, DC::DeviceType device)
 
 } // namespace
 
+namespace {
+// Writes straight into the text that is handed back, with no buffer between.
+struct TextOutput {
+    using Ch = char;
+    std::string& text;
+    void Put(char c) { text.push_back(c); }
+    void Flush() {}
+};
+} // namespace
+
 std::string writeCompactJson(const Value& value)
 {
-    rapidjson::StringBuffer buffer;
-    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    std::string text;
+    text.reserve(256);
+    TextOutput output{text};
+    rapidjson::Writer<TextOutput> writer(output);
     value.Accept(writer);
-    return std::string(buffer.GetString(), buffer.GetSize());
+    return text;
 }
 
 std::string writeSevenBitJson(const Value& value)

@@ -2,6 +2,7 @@
 
 #include "Json/Parsers/Extracted/JSON_Parser_Legacy.h"
 
+#include <cstddef>
 #include <regex>
 
 namespace {
@@ -192,7 +193,11 @@ void JSON_Parser::updateNameInJson(std::string& text, const std::string& name, s
     if (text.empty())
         return;
     guarded("updateNameInJson", [&] {
-        rapidjson::Document document;
+        // A preset's document mostly fits a pool on the stack, which spares a
+        // heap block for each preset when a whole library is renamed.
+        alignas(std::max_align_t) char pool[8192];
+        Allocator values(pool, sizeof pool);
+        rapidjson::Document document(&values);
         parseOrThrow(document, text);
         if (!document.IsObject())
             throw std::runtime_error("RAPIDJSON_ASSERT");
