@@ -64,13 +64,14 @@ void DCDevice::loadPresets(std::uint16_t first, std::uint16_t end, std::function
     std::weak_ptr<BaseDevice> weakSelf = weak_from_this();
     request->onFinish([weakSelf, done](Request* finished) {
         auto held = finished->shared_from_this();
-        if (done)
-            done(held);
+        // No longer running by the time its caller hears of its end.
         if (auto self = std::dynamic_pointer_cast<DCDevice>(weakSelf.lock())) {
             std::lock_guard lock(self->mRequestsMutex);
             auto& list = self->mPendingRequests;
             list.erase(std::remove(list.begin(), list.end(), held), list.end());
         }
+        if (done)
+            done(held);
     });
     {
         std::lock_guard lock(mRequestsMutex);

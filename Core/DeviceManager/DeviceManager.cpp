@@ -468,6 +468,23 @@ std::shared_ptr<MidiOutPort> DeviceManager::getActivePort() const { return scann
 
 int DeviceManager::touchIndex() const { return scanner_->touchIndex(); }
 
+int DeviceManager::scanPassesFinished() const { return scanner_->progress().passesFinished; }
+
+std::optional<std::chrono::milliseconds> DeviceManager::waitForScanPasses(int passes,
+                                                                          std::chrono::milliseconds limit) const
+{
+    if (auto progress = scanner_->waitForPasses(passes, limit))
+        return progress->nextWait;
+    return std::nullopt;
+}
+
+bool DeviceManager::waitForDetectorIdle(std::chrono::milliseconds limit) const
+{
+    return detector_->waitUntilIdle(limit);
+}
+
+bool DeviceManager::waitForInputHandled(std::chrono::milliseconds limit) { return router_->waitUntilHandled(limit); }
+
 void DeviceManager::usbStateUpdated() { scanner_->usbStateUpdated(); }
 
 void DeviceManager::touchCheck(int touch)

@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -160,6 +161,18 @@ public:
     std::shared_ptr<MidiOutPort> getActivePort() const;
     void portResponse(const ConnectionEntry& entry, const std::string& serial);
     int touchIndex() const;
+
+    // ---- moments of discovery, for whoever must wait for them (tests)
+    // The scanner passes finished since this instance was made.
+    int scanPassesFinished() const;
+    // Waits until the scanner has finished `passes` passes in all; how long
+    // it then waits for the next one (zero: none follows unasked), none on
+    // the time-out.
+    std::optional<std::chrono::milliseconds> waitForScanPasses(int passes, std::chrono::milliseconds limit) const;
+    // Waits until the detector has no identity replies left to work through.
+    bool waitForDetectorIdle(std::chrono::milliseconds limit) const;
+    // Waits until the input received before the call has been handed on.
+    bool waitForInputHandled(std::chrono::milliseconds limit);
 
     // ---- input ----
     // Hands one message from a listed input port on, as the input queue does.

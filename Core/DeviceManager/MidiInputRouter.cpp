@@ -6,6 +6,7 @@
 #include "Utils/Analytic/Profiler.h"
 
 #include <cstdio>
+#include <future>
 
 namespace {
 
@@ -33,6 +34,22 @@ bool matchesPattern(MidiIO::Bytes message, const std::vector<unsigned char>& pat
 MidiInputRouter::MidiInputRouter(Hooks hooks) : hooks_(std::move(hooks)) {}
 
 MidiInputRouter::~MidiInputRouter() { stop(); }
+
+bool MidiInputRouter::waitUntilHandled(std::chrono::milliseconds limit)
+{
+    auto handled = std::make_shared<std::promise<void>>();
+    auto done = handled->get_future();
+    if (!queue_.async([handled] { handled->set_value(); }))
+        return false;
+    if (done.wait_for(limit) != std::future_status::ready)
+        return false;
+    try {
+        done.get();
+        return true;
+    } catch (const std::future_error&) {
+        return false; // stopped before the marker's turn: it was discarded
+    }
+}
 
 void MidiInputRouter::stop()
 {

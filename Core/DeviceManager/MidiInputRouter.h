@@ -6,6 +6,7 @@
 #include "MidiLogger/MidiLogger.h"
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -36,6 +37,9 @@ public:
 
     void setDisabled(bool disabled) { disabled_ = disabled; }
     bool isDisabled() const { return disabled_.load(); }
+    // Returns once every message queued before the call has been handed on;
+    // false on the time-out or once the router has stopped.
+    bool waitUntilHandled(std::chrono::milliseconds limit);
     // Takes no input from now on and ends the queue (a task under way
     // finishes first); after it returns, no hook runs again.
     void stop();

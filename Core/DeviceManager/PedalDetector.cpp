@@ -98,6 +98,12 @@ void PedalDetector::clearRequests()
     requests_.clear();
 }
 
+bool PedalDetector::waitUntilIdle(std::chrono::milliseconds limit) const
+{
+    std::unique_lock lock(queueMutex_);
+    return idleCondition_.wait_for(lock, limit, [this] { return queue_.empty() && !working_; });
+}
+
 void PedalDetector::loop()
 {
     DC::ThreadFactory::setName(threadName, threadSystemName);
@@ -116,11 +122,14 @@ void PedalDetector::loop()
             working_ = request;
         }
         workThrough(request);
-        std::lock_guard lock(queueMutex_);
-        working_.reset();
-        auto it = std::find(queue_.begin(), queue_.end(), request);
-        if (it != queue_.end())
-            queue_.erase(it);
+        {
+            std::lock_guard lock(queueMutex_);
+            working_.reset();
+            auto it = std::find(queue_.begin(), queue_.end(), request);
+            if (it != queue_.end())
+                queue_.erase(it);
+        }
+        idleCondition_.notify_all();
     }
 }
 

@@ -52,6 +52,9 @@ public:
     // Drops the waiting replies of pings on these ports (they are gone).
     void forget(const std::vector<std::shared_ptr<MidiPort>>& ports);
     std::size_t queueLength() const;
+    // Waits until no replies wait and none are being worked through; false
+    // on the time-out.
+    bool waitUntilIdle(std::chrono::milliseconds limit) const;
     // A serial-number reply on the port: it answers the request in progress there.
     void serialReply(const std::shared_ptr<MidiInPort>& port, const std::string& serial);
     // Forgets the requests in progress (they time out unanswered).
@@ -69,6 +72,7 @@ private:
 
     mutable std::mutex queueMutex_; // the queue
     std::condition_variable queueCondition_;
+    mutable std::condition_variable idleCondition_;
     std::deque<std::shared_ptr<ConnectionRequest>> queue_;
     std::shared_ptr<ConnectionRequest> working_; // taken from the queue, being worked through
 

@@ -226,6 +226,20 @@ std::shared_ptr<MidiOutPort> PortScanner::getActivePort() const
 
 // ---- the thread
 
+PortScanner::Progress PortScanner::progress() const
+{
+    std::lock_guard lock(progressMutex_);
+    return progress_;
+}
+
+std::optional<PortScanner::Progress> PortScanner::waitForPasses(int passes, std::chrono::milliseconds limit) const
+{
+    std::unique_lock lock(progressMutex_);
+    if (!progressCondition_.wait_for(lock, limit, [&] { return progress_.passesFinished >= passes; }))
+        return std::nullopt;
+    return progress_;
+}
+
 bool PortScanner::pause(std::chrono::milliseconds period)
 {
     std::unique_lock lock(paceMutex_);
@@ -257,6 +271,14 @@ void PortScanner::loop()
             std::lock_guard lock(taskMutex_);
             repeating = hasTask_ && repeatTask_;
         }
+        {
+            std::lock_guard lock(progressMutex_);
+            ++progress_.passesFinished;
+            progress_.nextWait = !repeating        ? std::chrono::milliseconds(0)
+                                 : fastRescan_ > 0 ? settings_.fastPassWait
+                                                   : settings_.scanPeriod;
+        }
+        progressCondition_.notify_all();
         if (!repeating)
             continue;
         {

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -79,6 +80,17 @@ public:
     void usbStateUpdated();
 
     int touchIndex() const { return touchIndex_.load(); }
+
+    // How far the scanner has come: the passes finished since it was made,
+    // and how long it waits after the last of them (zero: no pass follows
+    // until one is asked for).
+    struct Progress {
+        int passesFinished = 0;
+        std::chrono::milliseconds nextWait{0};
+    };
+    Progress progress() const;
+    // Waits until `passes` passes have finished in all; none on the time-out.
+    std::optional<Progress> waitForPasses(int passes, std::chrono::milliseconds limit) const;
     bool isUSBDevicePort(const std::string& name) const;
 
     // ---- port tables
@@ -129,6 +141,10 @@ private:
 
     mutable std::mutex activePortMutex_;
     std::shared_ptr<MidiOutPort> activePort_;
+
+    mutable std::mutex progressMutex_;
+    mutable std::condition_variable progressCondition_;
+    Progress progress_; // guarded by progressMutex_
 
     std::atomic<bool> running_{false};
     std::atomic<unsigned> fastRescan_{0};

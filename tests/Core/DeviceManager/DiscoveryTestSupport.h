@@ -19,7 +19,6 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace DiscoveryTest {
@@ -76,17 +75,6 @@ inline std::size_t countOf(const PedalSim::SimPedal& pedal, bool (*match)(const 
     for (const auto& r : pedal.received())
         n += match(r.bytes) ? 1 : 0;
     return n;
-}
-
-inline bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit = 5000ms)
-{
-    const auto end = Clock::now() + limit;
-    while (Clock::now() < end) {
-        if (condition())
-            return true;
-        std::this_thread::sleep_for(5ms);
-    }
-    return condition();
 }
 
 // What the manager published, in order; devices only by their key.
@@ -228,6 +216,12 @@ inline bool waitForCountOf(const PedalSim::SimPedal& pedal, bool (*match)(const 
                            std::chrono::milliseconds limit = 5000ms)
 {
     return pedal.waitForMatches(match, count, limit);
+}
+
+// Waits until the scanner has finished `more` passes beyond those finished so far.
+inline bool waitForMorePasses(DeviceManager& manager, int more, std::chrono::milliseconds limit = 5000ms)
+{
+    return manager.waitForScanPasses(manager.scanPassesFinished() + more, limit).has_value();
 }
 
 // Waits for the device list report that lists the key.

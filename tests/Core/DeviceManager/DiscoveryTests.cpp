@@ -272,7 +272,11 @@ TEST(Discovery, PedalThatNeverGivesItsSerialIsAskedThreeTimesPerPass)
     DeviceManager manager(settings);
 
     ASSERT_TRUE(waitForCountOf(*osmuth, isSerialRequest, 3));
-    std::this_thread::sleep_for(std::chrono::milliseconds(settings.esnTimeoutMs * 3));
+    // The pass hands its identity replies to the detector before it ends; the
+    // detector is idle once it has given up on them.
+    ASSERT_TRUE(manager.waitForScanPasses(1, 5000ms));
+    ASSERT_TRUE(manager.waitForDetectorIdle(5000ms));
+    service.midi->drain();
     EXPECT_EQ(countOf(*osmuth, isSerialRequest), 3u);
     EXPECT_EQ(countOf(*osmuth, isIdentityRequest), 1u);
     EXPECT_TRUE(manager.getDeviceList().empty());
@@ -359,8 +363,12 @@ TEST(Discovery, USBChangeStopsThePingsOfThePassAndGivesEightQuickPasses)
     EXPECT_EQ(countOf(last, isIdentityRequest), 0u) << "the rest of the pass was not pinged";
 
     ASSERT_TRUE(waitForCountOf(last, isIdentityRequest, 8, 8000ms));
-    std::this_thread::sleep_for(400ms);
-    EXPECT_EQ(countOf(last, isIdentityRequest), 8u) << "then back to the scan period";
+    // The interrupted pass and the eight quick ones.
+    const auto nextWait = manager.waitForScanPasses(9, 8000ms);
+    ASSERT_TRUE(nextWait);
+    EXPECT_EQ(*nextWait, settings.scanPeriod) << "then back to the scan period";
+    EXPECT_EQ(manager.scanPassesFinished(), 9);
+    EXPECT_EQ(countOf(last, isIdentityRequest), 8u);
     EXPECT_EQ(countOf(first, isIdentityRequest), 9u);
 }
 
@@ -373,9 +381,11 @@ TEST(Discovery, PausesAreCountedAndACycleLeaksNothing)
     ASSERT_TRUE(waitForDevice(manager, "0A0A0A0A0A0A"));
     std::weak_ptr<DC::BaseDevice> oldDevice = manager.getDevice("0A0A0A0A0A0A");
     std::weak_ptr<MidiDevice> oldConnection = manager.getMidiDevice("0A0A0A0A0A0A");
-    std::this_thread::sleep_for(100ms);
-    const int threadsConnected = threadCount();
     EventLog events(manager);
+    // Everything the finding started has started, and its reports are out.
+    ASSERT_TRUE(manager.waitForDetectorIdle(5000ms));
+    ASSERT_TRUE(events.flush());
+    const int threadsConnected = threadCount();
 
     manager.pauseScaner();
     manager.pauseScaner();
@@ -389,8 +399,8 @@ TEST(Discovery, PausesAreCountedAndACycleLeaksNothing)
     }));
     EXPECT_TRUE(events.waitFor(
         [](const EventLog::Entry& e) { return e.name == EventName::DeviceListUpdate && e.keys.empty(); }));
-    EXPECT_TRUE(waitUntil([&] { return oldDevice.expired() && oldConnection.expired(); }))
-        << "the dropped pedal and its connection are released";
+    ASSERT_TRUE(events.flush()); // the reports that named the pedal are delivered and let go
+    EXPECT_TRUE(oldDevice.expired() && oldConnection.expired()) << "the dropped pedal and its connection are released";
 
     manager.resumeScaner();
     EXPECT_EQ(manager.pauseCount(), 1);
@@ -403,7 +413,8 @@ TEST(Discovery, PausesAreCountedAndACycleLeaksNothing)
 
     ASSERT_TRUE(waitForDevice(manager, "0A0A0A0A0A0A")) << "found again after the resume";
     EXPECT_NE(manager.getDevice("0A0A0A0A0A0A"), nullptr);
-    std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(manager.waitForDetectorIdle(5000ms));
+    ASSERT_TRUE(events.flush());
     EXPECT_EQ(threadCount(), threadsConnected);
 }
 
@@ -449,8 +460,7 @@ TEST(Discovery, NoMidiServiceScansNoPorts)
         [](PlatformServices& services) { services.midi = std::make_shared<NoService>(); });
     {
         DeviceManager manager(fastSettings());
-        const int touch = manager.touchIndex();
-        EXPECT_TRUE(waitUntil([&] { return manager.touchIndex() >= touch + 2; })) << "passes go on with no ports";
+        EXPECT_TRUE(waitForMorePasses(manager, 2)) << "passes go on with no ports";
         EXPECT_TRUE(manager.getDeviceList().empty());
     }
 }
@@ -508,14 +518,17 @@ TEST(Discovery, RepliesOutsideTheirRequestWindowAreDropped)
     settings.scanPeriod = 60s;
     DeviceManager manager(settings);
     ASSERT_TRUE(waitForCountOf(*osmuth, isIdentityRequest, 1));
-    std::this_thread::sleep_for(600ms); // the pass is over
+    ASSERT_TRUE(manager.waitForScanPasses(1, 5000ms)); // the pass is over
 
     for (const Message& m : {osmuth->identityReply(), osmuth->serialReply(), Message{0x90, 0x40, 0x7F}, Message{0xF8},
                              Message{0xF0, 0x01, 0x02, 0xF7}, Message{0xF0, 0x7E, 0x00, 0x06, 0x01, 0xF7},
                              Message{0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7}})
         ASSERT_TRUE(osmuth->send(m));
     service.midi->drain();
-    std::this_thread::sleep_for(200ms);
+    // Handed on, worked through by the detector, and what it sent delivered.
+    ASSERT_TRUE(manager.waitForInputHandled(5000ms));
+    ASSERT_TRUE(manager.waitForDetectorIdle(5000ms));
+    service.midi->drain();
     EXPECT_EQ(countOf(*osmuth, isSerialRequest), 0u) << "an identity reply outside a ping starts nothing";
     EXPECT_TRUE(manager.getDeviceList().empty());
 }
@@ -537,7 +550,9 @@ TEST(Discovery, PedalRemovedFromTheListIsCreatedAgainOnItsOpenPort)
     ASSERT_TRUE(waitForDevice(manager, "0F0F0F0F0F0F"));
     auto again = manager.getDevice("0F0F0F0F0F0F");
     EXPECT_NE(again, removed.lock());
-    EXPECT_TRUE(waitUntil([&] { return oldConnection.expired(); })) << "the old connection is closed and released";
+    ASSERT_TRUE(manager.waitForDetectorIdle(5000ms));
+    ASSERT_TRUE(events.flush()); // the reports that named the removed pedal are delivered and let go
+    EXPECT_TRUE(oldConnection.expired()) << "the old connection is closed and released";
     const auto pings = countOf(*osmuth, isIdentityRequest);
     EXPECT_TRUE(waitForCountOf(*osmuth, isIdentityRequest, pings + 2)) << "the port stays open for the new connection";
     EXPECT_EQ(again->getState(), DeviceConnectionState::Connected);

@@ -82,8 +82,7 @@ TEST(MidiBackend, WithoutAnInstalledBackEndNoPortOpensAndTheLogSaysSoOnce)
     EXPECT_EQ(MidiIO::backend()->name(), "none");
     {
         DeviceManager manager(fastSettings());
-        const int touch = manager.touchIndex();
-        EXPECT_TRUE(waitUntil([&] { return manager.touchIndex() >= touch + 2; })) << "passes go on with no ports";
+        EXPECT_TRUE(waitForMorePasses(manager, 2)) << "passes go on with no ports";
         EXPECT_TRUE(manager.getDeviceList().empty());
     }
     // A port asked for by address opens nothing either.

@@ -246,7 +246,7 @@ TEST_F(PresetListRequestTest, EmptySlotIsFilledWithTheFactoryPresetAtItsPosition
     ASSERT_EQ(writes.size(), 1u);
     EXPECT_EQ(writes[0].slot, 4);
     EXPECT_EQ(keyOf(writes[0].json), "4");
-    EXPECT_TRUE(waitUntil([&] { return device->runningRequests().empty(); }));
+    EXPECT_TRUE(device->runningRequests().empty()) << "over before its caller hears of it";
 }
 
 TEST_F(PresetListRequestTest, UnnamedSlotIsWrittenBackWithItsName)
