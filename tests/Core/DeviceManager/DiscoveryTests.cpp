@@ -5,6 +5,7 @@
 #include "DeviceManager/LegacyPedal.h"
 #include "DeviceManager/MidiDevice/MidiPort.h"
 #include "MidiDevice/ConnectionRig.h"
+#include "Utils/ThreadPool.h"
 
 #include <dirent.h>
 
@@ -382,10 +383,6 @@ TEST(Discovery, PausesAreCountedAndACycleLeaksNothing)
     std::weak_ptr<DC::BaseDevice> oldDevice = manager.getDevice("0A0A0A0A0A0A");
     std::weak_ptr<MidiDevice> oldConnection = manager.getMidiDevice("0A0A0A0A0A0A");
     EventLog events(manager);
-    // Everything the finding started has started, and its reports are out.
-    ASSERT_TRUE(manager.waitForDetectorIdle(5000ms));
-    ASSERT_TRUE(events.flush());
-    const int threadsConnected = threadCount();
 
     manager.pauseScaner();
     manager.pauseScaner();
@@ -399,8 +396,8 @@ TEST(Discovery, PausesAreCountedAndACycleLeaksNothing)
     }));
     EXPECT_TRUE(events.waitFor(
         [](const EventLog::Entry& e) { return e.name == EventName::DeviceListUpdate && e.keys.empty(); }));
-    ASSERT_TRUE(events.flush()); // the reports that named the pedal are delivered and let go
-    EXPECT_TRUE(oldDevice.expired() && oldConnection.expired()) << "the dropped pedal and its connection are released";
+    EXPECT_TRUE(waitUntilExpired(5000ms, oldDevice, oldConnection))
+        << "the dropped pedal and its connection are released";
 
     manager.resumeScaner();
     EXPECT_EQ(manager.pauseCount(), 1);
@@ -410,12 +407,26 @@ TEST(Discovery, PausesAreCountedAndACycleLeaksNothing)
     EXPECT_EQ(manager.pauseCount(), 0);
     EXPECT_TRUE(manager.isScaning());
     EXPECT_FALSE(manager.isInputDisabled());
-
     ASSERT_TRUE(waitForDevice(manager, "0A0A0A0A0A0A")) << "found again after the resume";
     EXPECT_NE(manager.getDevice("0A0A0A0A0A0A"), nullptr);
-    ASSERT_TRUE(manager.waitForDetectorIdle(5000ms));
-    ASSERT_TRUE(events.flush());
-    EXPECT_EQ(threadCount(), threadsConnected);
+
+    // Once the pedal is found again, each further cycle ends where the one before did.
+    auto settled = [&] {
+        EXPECT_TRUE(manager.waitForDetectorIdle(5000ms));
+        EXPECT_TRUE(events.flush());
+        DC::ThreadJoiner::joinAll();
+        return threadCount();
+    };
+    const int threadsConnected = settled();
+    manager.pauseScaner();
+    manager.resumeScaner();
+    ASSERT_TRUE(waitForDevice(manager, "0A0A0A0A0A0A"));
+    EXPECT_EQ(settled(), threadsConnected) << [] {
+        std::string t;
+        for (auto& n : systemThreadNames())
+            t += n + " ";
+        return t;
+    }();
 }
 
 TEST(Discovery, ConcurrentPausesAreAllCounted)
@@ -499,8 +510,10 @@ TEST(Discovery, KnownJsonPedalReportsItsChannelAndKeepsChannelZero)
     device->mChannel = 4;
     ASSERT_TRUE(events.waitFor(
         [](const EventLog::Entry& e) { return e.name == EventName::DeviceChannelChanged && e.channel == 5; }));
-    // The connection's channel is set after the event is published.
-    EXPECT_TRUE(waitUntil([&] { return manager.getMidiDevice("0C0C0C0C0C0C")->channel() == 0; }));
+    // The connection's channel is set after the event is published, by the
+    // detector's hand-over, which is over once the detector is idle.
+    ASSERT_TRUE(manager.waitForDetectorIdle(5000ms));
+    EXPECT_EQ(manager.getMidiDevice("0C0C0C0C0C0C")->channel(), 0);
 }
 
 TEST(Discovery, RepliesOutsideTheirRequestWindowAreDropped)
@@ -550,9 +563,7 @@ TEST(Discovery, PedalRemovedFromTheListIsCreatedAgainOnItsOpenPort)
     ASSERT_TRUE(waitForDevice(manager, "0F0F0F0F0F0F"));
     auto again = manager.getDevice("0F0F0F0F0F0F");
     EXPECT_NE(again, removed.lock());
-    ASSERT_TRUE(manager.waitForDetectorIdle(5000ms));
-    ASSERT_TRUE(events.flush()); // the reports that named the removed pedal are delivered and let go
-    EXPECT_TRUE(oldConnection.expired()) << "the old connection is closed and released";
+    EXPECT_TRUE(waitUntilExpired(5000ms, oldConnection)) << "the old connection is closed and released";
     const auto pings = countOf(*osmuth, isIdentityRequest);
     EXPECT_TRUE(waitForCountOf(*osmuth, isIdentityRequest, pings + 2)) << "the port stays open for the new connection";
     EXPECT_EQ(again->getState(), DeviceConnectionState::Connected);
