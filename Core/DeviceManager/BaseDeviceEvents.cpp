@@ -1,6 +1,6 @@
 #include "DeviceManager/BaseDevice.h"
 
-#include "DeviceManager/DroppedError.h"
+#include "Utils/DroppedException.h"
 #include "DeviceManager/MidiProtocol.h"
 #include "Models/PedalPreset.h"
 #include "Models/PresetOperations.h"
@@ -51,7 +51,7 @@ void BaseDevice::notifyCurrentState(const std::string& tag, bool needReload, boo
             std::lock_guard lock(mNotifyMutex);
             runCurrentStateAnnouncement(needReload, ignoreEditor);
         } catch (...) {
-            log.opError_NotifyCurrentState(droppedErrorText("BaseDevice::notifyCurrentState"));
+            log.opError_NotifyCurrentState(droppedExceptionText("BaseDevice::notifyCurrentState"));
         }
     });
 }

@@ -1,6 +1,6 @@
 #include "DeviceManager/BaseDevice.h"
 
-#include "DeviceManager/DroppedError.h"
+#include "Utils/DroppedException.h"
 #include "DataManager/ValueMapper.h"
 #include "DeviceManager/MidiProtocol.h"
 #include "Models/PedalPreset.h"
@@ -292,7 +292,7 @@ void BaseDevice::selectHistory(int index)
         try {
             restoreHistory(index);
         } catch (...) {
-            log.opError_Info(droppedErrorText("BaseDevice::selectHistory"));
+            log.opError_Info(droppedExceptionText("BaseDevice::selectHistory"));
         }
     });
 }

@@ -1,6 +1,6 @@
 #include "DeviceManager/MidiInputRouter.h"
 
-#include "DeviceManager/DroppedError.h"
+#include "Utils/DroppedException.h"
 #include "DeviceManager/MidiProtocol.h"
 #include "Logger.h"
 #include "Utils/Analytic/Profiler.h"
@@ -138,6 +138,6 @@ void MidiInputRouter::route(double, const std::vector<unsigned char>& message, c
         port->push(message);
     } catch (...) {
         // input that cannot be read is dropped
-        log.opError_Receive(droppedErrorText("MidiInputRouter::route"));
+        log.opError_Receive(droppedExceptionText("MidiInputRouter::route"));
     }
 }

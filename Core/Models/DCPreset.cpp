@@ -2,7 +2,7 @@
 
 #include "Json/Parsers/Extracted/JSON_Parser_Legacy.h"
 #include "Json/Parsers/JSON_Parser.h"
-#include "MidiLogger/LogDropped.h"
+#include "Utils/DroppedException.h"
 
 #include <regex>
 #include <source_location>
@@ -21,7 +21,7 @@ void ignoringErrors(F&& edit, const std::source_location where = std::source_loc
     try {
         edit();
     } catch (...) {
-        MidiLog::logDroppedException(where);
+        logDroppedException(where);
     }
 }
 
@@ -223,7 +223,7 @@ Preset::Values Preset::getParametersLocked() const
             return JSON_Parser::parsePresetState(jsonParameters);
         }
     } catch (...) {
-        MidiLog::logDroppedException();
+        logDroppedException();
     }
     return {};
 }
@@ -322,7 +322,7 @@ float Preset::getTime() const
     try {
         return JSON_Parser::getPresetTime(*this);
     } catch (...) {
-        MidiLog::logDroppedException();
+        logDroppedException();
         return 0;
     }
 }

@@ -2,7 +2,7 @@
 
 #include "Json/Parsers/JSON_Parser.h"
 #include "Json/RapidJson.h"
-#include "MidiLogger/LogDropped.h"
+#include "Utils/DroppedException.h"
 #include "Models/PedalPreset.h"
 
 #include <algorithm>
@@ -187,7 +187,7 @@ Values getParameters(const Preset& preset)
     try {
         return preset.getParameters();
     } catch (...) {
-        MidiLog::logDroppedException();
+        logDroppedException();
         return {};
     }
 }
@@ -204,7 +204,7 @@ Expressions getExpressionParameters(const Preset& preset)
     try {
         return preset.getExpressionParameters();
     } catch (...) {
-        MidiLog::logDroppedException();
+        logDroppedException();
         return {};
     }
 }

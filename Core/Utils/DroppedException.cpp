@@ -5,18 +5,28 @@
 #include <cstdio>
 #include <exception>
 
+std::string droppedExceptionText(std::string_view place)
+{
+    std::string text(place);
+    text += ": dropped an exception: ";
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        text += e.what();
+    } catch (...) {
+        text += "of an unknown type";
+    }
+    return text;
+}
+
 void logDroppedException(std::string_view place) noexcept
 {
     try {
-        try {
-            throw;
-        } catch (const std::exception& e) {
-            MidiLog::coreLog.error() << place << ": dropped an exception: " << e.what();
-        } catch (...) {
-            MidiLog::coreLog.error() << place << ": dropped an exception of an unknown type";
-        }
+        MidiLog::coreLog.error() << droppedExceptionText(place);
     } catch (...) {
         // The log itself failed (out of memory): the last resort is the standard error stream.
         std::fputs("logDroppedException: the engine log failed\n", stderr);
     }
 }
+
+void logDroppedException(std::source_location where) noexcept { logDroppedException(where.function_name()); }

@@ -1,7 +1,16 @@
 #pragma once
 
+#include <source_location>
+#include <string>
 #include <string_view>
 
-// Logs, as an error of the engine log, the exception being handled and the
-// place that drops it. Call it only from inside a catch block.
+// For a catch block that must go on after an exception: what was dropped, and
+// where. Call these only from inside a catch block.
+
+// "place: dropped an exception: what()", for a log of the caller's own.
+std::string droppedExceptionText(std::string_view place);
+
+// Logs that text as an error of the engine log.
 void logDroppedException(std::string_view place) noexcept;
+// The same, naming the function the call is written in.
+void logDroppedException(std::source_location where = std::source_location::current()) noexcept;

@@ -1,6 +1,6 @@
 #include "DeviceManager/MidiDevice/MidiDevice.h"
 
-#include "DeviceManager/DroppedError.h"
+#include "Utils/DroppedException.h"
 #include "Updater/UpdaterSetup.h"
 #include "Utils/ThreadPool.h"
 
@@ -486,7 +486,7 @@ void MidiDevice::outputLoop(const std::shared_ptr<WorkerGate>& gate)
         try {
             runTask(task);
         } catch (...) {
-            log.opError_Send(droppedErrorText("MidiDevice::outputLoop"), *task);
+            log.opError_Send(droppedExceptionText("MidiDevice::outputLoop"), *task);
         }
         // Either may hold the last reference to this connection.
         task.reset();
@@ -525,7 +525,7 @@ void MidiDevice::runBatch(std::vector<std::shared_ptr<PortTask>>& batch)
                 input->setEchoCommand(static_cast<std::uint16_t>(fidpid_.load()), frame);
             output->send(frame);
         } catch (...) {
-            log.opError_Send(droppedErrorText("MidiDevice::runBatch"), *task);
+            log.opError_Send(droppedExceptionText("MidiDevice::runBatch"), *task);
         }
     }
     sleepMs(t.batchTailMs);
@@ -550,7 +550,7 @@ void MidiDevice::runTask(const std::shared_ptr<PortTask>& task)
     try {
         frame = command->getData();
     } catch (...) {
-        log.opError_Send(droppedErrorText("MidiDevice::runTask"), *command);
+        log.opError_Send(droppedExceptionText("MidiDevice::runTask"), *command);
         frame.clear();
     }
     auto giveUp = [&] {
@@ -657,7 +657,7 @@ std::shared_ptr<PortTask> MidiDevice::exchange(const std::shared_ptr<PortTask>& 
             command->state = State::WAIT_FOR_RESPONSE;
         return nullptr;
     } catch (...) {
-        log.opError_Send(droppedErrorText("MidiDevice::processCommand"), *task);
+        log.opError_Send(droppedExceptionText("MidiDevice::processCommand"), *task);
         return nullptr;
     }
 }
@@ -732,7 +732,7 @@ bool MidiDevice::processStream(std::shared_ptr<MidiOutputStream> stream, std::ui
     try {
         return runStream(stream, nullptr);
     } catch (...) {
-        log.opError_Send(droppedErrorText("MidiDevice::processStream"));
+        log.opError_Send(droppedExceptionText("MidiDevice::processStream"));
         return false;
     }
 }
@@ -759,7 +759,7 @@ void MidiDevice::push(std::shared_ptr<MidiCommand> command)
             else
                 inputDefault(command);
         } catch (...) {
-            log.opError_Receive(droppedErrorText("MidiDevice::push"), *command);
+            log.opError_Receive(droppedExceptionText("MidiDevice::push"), *command);
         }
     });
 }
@@ -806,7 +806,7 @@ void MidiDevice::ccLoop(const std::shared_ptr<WorkerGate>& gate)
             if (auto device = inputDevice())
                 device->inputCC(change);
         } catch (...) {
-            log.opError_Receive(droppedErrorText("MidiDevice::ccLoop"));
+            log.opError_Receive(droppedExceptionText("MidiDevice::ccLoop"));
         }
         if (gate->ownerGone)
             return;

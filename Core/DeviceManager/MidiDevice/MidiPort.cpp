@@ -1,7 +1,7 @@
 #include "DeviceManager/MidiDevice/MidiPort.h"
 
 #include "DeviceManager/DeviceInfo.h"
-#include "DeviceManager/DroppedError.h"
+#include "Utils/DroppedException.h"
 #include "DeviceManager/FileCommand.h"
 #include "DeviceManager/LegacyMidiCommand.h"
 #include "DeviceManager/MidiComand.h"
@@ -165,7 +165,7 @@ bool MidiInPort::open(MidiIO::InputCallback callback)
             input_->setCallback(std::move(callback));
         return true;
     } catch (...) {
-        MidiLog::coreLog.opError_Info(droppedErrorText("MidiInPort::registerCallback"));
+        MidiLog::coreLog.opError_Info(droppedExceptionText("MidiInPort::registerCallback"));
         return false;
     }
 }
@@ -229,7 +229,7 @@ bool MidiInPort::isEchoCommand(MidiIO::Bytes message)
             echoesByHash_.erase(list);
         return true;
     } catch (...) {
-        MidiLog::coreLog.opError_Receive(droppedErrorText("MidiInPort::isEchoCommand"));
+        MidiLog::coreLog.opError_Receive(droppedExceptionText("MidiInPort::isEchoCommand"));
         return false;
     }
 }
@@ -277,7 +277,7 @@ void MidiInPort::push(const std::vector<unsigned char>& message)
             device->push(command);
     } catch (...) {
         // a frame its command class refuses is dropped
-        MidiLog::coreLog.opError_Receive(droppedErrorText("MidiInPort::push"));
+        MidiLog::coreLog.opError_Receive(droppedExceptionText("MidiInPort::push"));
     }
 }
 
@@ -296,7 +296,7 @@ void MidiInPort::pushCC(const std::vector<unsigned char>& message)
         if (message[1] == 0)
             device->pushBank(message[2]);
     } catch (...) {
-        MidiLog::coreLog.opError_Receive(droppedErrorText("MidiInPort::pushCC"));
+        MidiLog::coreLog.opError_Receive(droppedExceptionText("MidiInPort::pushCC"));
     }
 }
 
@@ -311,7 +311,7 @@ void MidiInPort::pushPatch(const std::vector<unsigned char>& message)
         if (message.size() >= 2)
             device->pushPatch(message[1]);
     } catch (...) {
-        MidiLog::coreLog.opError_Receive(droppedErrorText("MidiInPort::pushPatch"));
+        MidiLog::coreLog.opError_Receive(droppedExceptionText("MidiInPort::pushPatch"));
     }
 }
 
@@ -378,7 +378,7 @@ void MidiOutPort::send(const std::vector<unsigned char>& message)
         if (output_)
             output_->sendMessage(message);
     } catch (...) {
-        MidiLog::coreLog.opError_Send(droppedErrorText("MidiOutPort::send"));
+        MidiLog::coreLog.opError_Send(droppedExceptionText("MidiOutPort::send"));
     }
 }
 
