@@ -81,7 +81,10 @@ public:
                 _exit(127);
             dup2(fds[1], STDOUT_FILENO);
             dup2(fds[1], STDERR_FILENO);
-            execlp("jackd", "jackd", "-n", name_.c_str(), "--no-realtime", "-d", "dummy", static_cast<char*>(nullptr));
+            // A generous client time-out: on a loaded machine a new client may
+            // take seconds to be served.
+            execlp("jackd", "jackd", "-n", name_.c_str(), "-t", "20000", "--no-realtime", "-d", "dummy",
+                   static_cast<char*>(nullptr));
             _exit(127);
         }
         close(fds[1]);

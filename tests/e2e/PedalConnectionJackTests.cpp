@@ -96,7 +96,7 @@ TEST(PedalConnectionOnJack, CommandsAreAnsweredThroughRtMidi)
     {
         auto probeIn = backend->createInput("Orvel e2e probe", 100);
         auto probeOut = backend->createOutput("Orvel e2e probe");
-        ASSERT_TRUE(probeIn && probeOut);
+        ASSERT_TRUE(probeIn && probeOut) << "the JACK server refused a client; the engine log says why";
         inIndex = findPort(*probeIn, interfaceName + " MIDI 1", inName);
         outIndex = findPort(*probeOut, interfaceName + " MIDI 1", outName);
     }

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <exception>
 #include <mutex>
 
@@ -75,16 +76,40 @@ void routeJackMessages()
     });
 }
 
-// True when a JACK server answers, without starting one.
-bool jackServerRunning()
+// What a failed jack_client_open's status says, in words.
+std::string describeJackStatus(jack_status_t status)
+{
+    static const std::pair<int, const char*> reasons[] = {
+        {JackServerFailed, "no server to connect to"},
+        {JackServerError, "the server did not answer in time or refused"},
+        {JackShmFailure, "no access to the server's shared memory"},
+        {JackVersionError, "the server speaks another protocol version"},
+        {JackInitFailure, "the client could not be set up"},
+        {JackNameNotUnique, "the client name is taken"},
+        {JackInvalidOption, "an invalid option"},
+        {JackLoadFailure, "the client could not be loaded"},
+        {JackClientZombie, "the client was zombified"},
+    };
+    std::string text;
+    for (const auto& [bit, reason] : reasons) {
+        if (status & bit)
+            text += (text.empty() ? "" : ", ") + std::string(reason);
+    }
+    char code[16];
+    std::snprintf(code, sizeof code, "0x%x", static_cast<unsigned>(status));
+    return (text.empty() ? std::string("failure") : text) + " (status " + code + ")";
+}
+
+// Empty when a JACK server answers (none is started); else why not.
+std::string jackServerProblem()
 {
     routeJackMessages();
     jack_status_t status{};
     jack_client_t* client = jack_client_open("Orvel probe", JackNoStartServer, &status);
     if (!client)
-        return false;
+        return describeJackStatus(status);
     jack_client_close(client);
-    return true;
+    return {};
 }
 
 bool alsaSequencerPresent() { return access("/dev/snd/seq", R_OK | W_OK) == 0; }
@@ -254,10 +279,18 @@ private:
     // when it cannot have the API asked for it takes another one.
     bool serviceReachable()
     {
-        const bool reachable = api_ == RtMidiApi::Jack ? jackServerRunning() : alsaSequencerPresent();
+        std::string problem;
+        if (api_ == RtMidiApi::Jack)
+            problem = jackServerProblem();
+        else if (!alsaSequencerPresent())
+            problem = "no sequencer";
+        const bool reachable = problem.empty();
         if (!reachable && !reported_.exchange(true)) {
-            std::string line = api_ == RtMidiApi::Jack ? "No JACK server is running: no MIDI port is opened"
-                                                       : "No ALSA sequencer (/dev/snd/seq): no MIDI port is opened";
+            // A server that is there but did not answer is not a missing one.
+            const bool missing = api_ != RtMidiApi::Jack || problem.rfind("no server", 0) == 0;
+            std::string line = api_ != RtMidiApi::Jack ? "No ALSA sequencer (/dev/snd/seq): no MIDI port is opened"
+                               : missing               ? "No JACK server is running: no MIDI port is opened"
+                                         : "The JACK server refused a client (" + problem + "): no MIDI port is opened";
             if (!hint_.empty())
                 line += " (" + hint_ + ")";
             logError(line);

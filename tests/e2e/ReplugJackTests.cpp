@@ -1,0 +1,112 @@
+// A pedal on JACK plugged and unplugged again and again: the engine finds and
+// loses it each time, and what its connection started ends with it.
+
+#include "PlatformServices.h"
+#include "DeviceManager/BaseDevice.h"
+#include "DeviceManager/DeviceManager.h"
+#include "DeviceManager/MidiDevice/MidiIO.h"
+#include "EventCenter/Events.h"
+#include "JackTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
+#include <string>
+
+namespace {
+
+using namespace std::chrono_literals;
+using DC::Events::EventName;
+
+int entriesOf(const char* directory)
+{
+    int n = 0;
+    if (DIR* dir = opendir(directory)) {
+        while (dirent* entry = readdir(dir))
+            n += entry->d_name[0] != '.' ? 1 : 0;
+        closedir(dir);
+    }
+    return n;
+}
+
+// Wakes a waiter at each connection report.
+struct Reports {
+    std::mutex mutex;
+    std::condition_variable changed;
+    int count = 0;
+
+    void add()
+    {
+        std::lock_guard lock(mutex);
+        ++count;
+        changed.notify_all();
+    }
+    template <typename Condition>
+    bool waitFor(Condition condition, std::chrono::milliseconds limit)
+    {
+        std::unique_lock lock(mutex);
+        return changed.wait_for(lock, limit, condition);
+    }
+};
+
+TEST(ReplugOnJack, FiftyCyclesLeaveNoThreadsOrOpenFilesBehind)
+{
+    auto backend = MidiIO::makeRtMidiBackend(MidiIO::RtMidiApi::Jack);
+    if (!e2e::jackReachable(backend)) {
+        if (e2e::jackRequired())
+            FAIL() << "no JACK server reachable, and ORVEL_REQUIRE_JACK is 1";
+        GTEST_SKIP() << "no JACK server reachable";
+    }
+    char serialText[16];
+    std::snprintf(serialText, sizeof serialText, "2B%02X%02X7C0102", (getpid() >> 7) & 0x7F, getpid() & 0x7F);
+    const std::string serial = serialText;
+
+    Platform::ScopedServices platform([&](PlatformServices& services) { services.midi = backend; });
+    auto settings = DeviceManagerSettingsDefault();
+    settings.scanPeriod = 100ms;
+    settings.scannerStartDelay = 0ms;
+    settings.detectorStartDelay = 0ms;
+    settings.esnTimeoutMs = 200;
+    DeviceManager manager(settings);
+    Reports reports;
+    auto subscription = DC::Events::subscribe<EventName::DeviceConnectionUpdated>(
+        manager.eventBus, [&reports](const DTO::DeviceConnectionUpdatedDTO&) { reports.add(); },
+        DC::Events::Delivery::BusQueue);
+
+    auto connected = [&] {
+        auto device = manager.getDevice(serial);
+        return device && device->getState() == DeviceConnectionState::Connected;
+    };
+    // The pass after the one that noticed, so that what a pass opens or lets go is settled.
+    auto settle = [&] {
+        ASSERT_TRUE(manager.waitForScanPasses(manager.scanPassesFinished() + 2, 20s));
+        ASSERT_TRUE(manager.waitForDetectorIdle(20s));
+    };
+
+    constexpr int cycles = 50;
+    int threadsAfterFirst = 0, filesAfterFirst = 0;
+    for (int cycle = 1; cycle <= cycles; ++cycle) {
+        {
+            e2e::SimProcess sim({"Osmuth:00:0500:" + serial});
+            ASSERT_TRUE(sim.waitReady(15s)) << "pedal-sim did not get ready, cycle " << cycle;
+            ASSERT_TRUE(reports.waitFor(connected, 20s)) << "not found in cycle " << cycle;
+        }
+        ASSERT_TRUE(reports.waitFor([&] { return !connected(); }, 20s)) << "not lost in cycle " << cycle;
+        settle();
+        if (cycle == 1) {
+            threadsAfterFirst = entriesOf("/proc/self/task");
+            filesAfterFirst = entriesOf("/proc/self/fd");
+        }
+    }
+    EXPECT_EQ(entriesOf("/proc/self/task"), threadsAfterFirst) << "threads";
+    EXPECT_EQ(entriesOf("/proc/self/fd"), filesAfterFirst) << "open files";
+    EXPECT_NE(manager.getDevice(serial), nullptr) << "a known pedal keeps its record";
+}
+
+} // namespace
