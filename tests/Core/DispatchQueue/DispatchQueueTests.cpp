@@ -154,6 +154,9 @@ long threadCount()
 TEST(DispatchQueue, MayBeEndedByTheTaskItIsHandedWhileThePostIsUnderWay)
 {
     DC::ThreadJoiner::joinAll();
+    // A first thread started and joined: a runtime that adds a helper thread of
+    // its own on the first start (ThreadSanitizer does) has it before the count.
+    std::thread([] {}).join();
     const auto before = threadCount();
     for (int round = 0; round < 100; ++round) {
         auto queue = std::make_shared<DispatchQueue>();
