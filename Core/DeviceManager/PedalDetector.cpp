@@ -1,4 +1,5 @@
 #include "DeviceManager/PedalDetector.h"
+#include "DeviceManager/RoomThread.h"
 
 #include "DeviceManager/MidiProtocol.h"
 #include "DeviceManager/SystemRequests.h"
@@ -14,23 +15,12 @@ PedalDetector::~PedalDetector() { stop(); }
 
 void PedalDetector::start()
 {
-    std::lock_guard lock(threadMutex_);
-    if (thread_.joinable())
-        return;
-    // Set before the thread starts, so that a stop during its first wait is never lost.
-    running_ = true;
-    thread_ = std::thread([this] { loop(); });
-    DC::ThreadFactory::setSystemName(thread_, threadSystemName);
+    DC::startRoomThread(threadMutex_, thread_, running_, threadSystemName, [this] { loop(); });
 }
 
 void PedalDetector::stop()
 {
-    std::thread thread;
-    {
-        std::lock_guard lock(threadMutex_);
-        running_ = false;
-        thread = std::move(thread_);
-    }
+    auto thread = DC::takeRoomThread(threadMutex_, thread_, running_);
     if (!thread.joinable())
         return;
     {

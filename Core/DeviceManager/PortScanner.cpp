@@ -1,4 +1,5 @@
 #include "DeviceManager/PortScanner.h"
+#include "DeviceManager/RoomThread.h"
 
 #include "DataManager/DeviceType.h"
 #include "DeviceManager/MidiDevice/MidiIO.h"
@@ -50,22 +51,12 @@ void PortScanner::closeService()
 
 void PortScanner::start()
 {
-    std::lock_guard lock(threadMutex_);
-    if (thread_.joinable())
-        return;
-    running_ = true;
-    thread_ = std::thread([this] { loop(); });
-    DC::ThreadFactory::setSystemName(thread_, threadSystemName);
+    DC::startRoomThread(threadMutex_, thread_, running_, threadSystemName, [this] { loop(); });
 }
 
 void PortScanner::stop()
 {
-    std::thread thread;
-    {
-        std::lock_guard lock(threadMutex_);
-        running_ = false;
-        thread = std::move(thread_);
-    }
+    auto thread = DC::takeRoomThread(threadMutex_, thread_, running_);
     if (!thread.joinable())
         return;
     {
