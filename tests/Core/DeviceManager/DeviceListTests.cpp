@@ -35,13 +35,6 @@ std::shared_ptr<ListedDevice> listed(DC::DeviceType type, const std::string& key
     return device;
 }
 
-std::shared_ptr<Preset> presetOf(DC::DeviceType type)
-{
-    auto preset = std::make_shared<Preset>();
-    preset->deviceType = static_cast<std::int32_t>(type);
-    return preset;
-}
-
 struct ListRig {
     ListRig() : manager(fastSettings()), events(manager) {}
     Service service; // no ports

@@ -27,13 +27,6 @@ std::shared_ptr<Listed> listed(DC::DeviceType type, const std::string& key)
     return device;
 }
 
-std::shared_ptr<Preset> presetOf(DC::DeviceType type)
-{
-    auto preset = std::make_shared<Preset>();
-    preset->deviceType = static_cast<std::int32_t>(type);
-    return preset;
-}
-
 // What a hook received, with a wait for it.
 template <class T>
 class Inbox {

@@ -8,6 +8,7 @@
 #include "DeviceManager/DeviceManager.h"
 #include "DeviceManager/MidiDevice/MidiDevice.h"
 #include "EventCenter/Events.h"
+#include "Models/DCPreset.h"
 #include "SimPedal.h"
 #include "VirtualMidi.h"
 
@@ -245,6 +246,14 @@ inline bool waitForDevice(DeviceManager& manager, const std::string& key, std::c
 {
     EventLog events(manager); // registered before the list is looked at
     return events.waitForState([&] { return manager.getDevice(key) != nullptr; }, limit);
+}
+
+// An empty preset of the model.
+inline std::shared_ptr<Preset> presetOf(DC::DeviceType type)
+{
+    auto preset = std::make_shared<Preset>();
+    preset->deviceType = static_cast<std::int32_t>(type);
+    return preset;
 }
 
 } // namespace DiscoveryTest
