@@ -6,11 +6,11 @@
 #include "DeviceManager/DeviceManager.h"
 #include "DeviceManager/MidiDevice/MidiIO.h"
 #include "EventCenter/Events.h"
+#include "Core/TestSupport/ProcessCounts.h"
 #include "JackTestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -24,16 +24,7 @@ namespace {
 using namespace std::chrono_literals;
 using DC::Events::EventName;
 
-int entriesOf(const char* directory)
-{
-    int n = 0;
-    if (DIR* dir = opendir(directory)) {
-        while (dirent* entry = readdir(dir))
-            n += entry->d_name[0] != '.' ? 1 : 0;
-        closedir(dir);
-    }
-    return n;
-}
+using TestSupport::entriesOf;
 
 // Wakes a waiter at each connection report.
 struct Reports {

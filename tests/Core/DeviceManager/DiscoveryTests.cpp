@@ -5,6 +5,7 @@
 #include "DeviceManager/LegacyPedal.h"
 #include "DeviceManager/MidiDevice/MidiPort.h"
 #include "MidiDevice/ConnectionRig.h"
+#include "Core/TestSupport/ProcessCounts.h"
 #include "Utils/ThreadPool.h"
 
 #include <dirent.h>
@@ -17,27 +18,8 @@ using PedalSim::Message;
 
 namespace {
 
-int threadCount()
-{
-    int n = 0;
-    if (DIR* dir = opendir("/proc/self/task")) {
-        while (dirent* entry = readdir(dir))
-            n += entry->d_name[0] != '.' ? 1 : 0;
-        closedir(dir);
-    }
-    return n;
-}
-
-int openFileCount()
-{
-    int n = 0;
-    if (DIR* dir = opendir("/proc/self/fd")) {
-        while (dirent* entry = readdir(dir))
-            n += entry->d_name[0] != '.' ? 1 : 0;
-        closedir(dir);
-    }
-    return n;
-}
+using TestSupport::openFileCount;
+using TestSupport::threadCount;
 
 // The names the system shows for the process's threads (/proc/self/task/*/comm).
 std::vector<std::string> systemThreadNames()

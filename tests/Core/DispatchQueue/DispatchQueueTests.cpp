@@ -1,14 +1,13 @@
 #include "DispatchQueue/DispatchQueue.h"
 #include "Timer/Timer.h"
 #include "Utils/ThreadPool.h"
+#include "Core/TestSupport/ProcessCounts.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
-#include <filesystem>
 #include <future>
-#include <iterator>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -143,13 +142,7 @@ TEST(DispatchQueue, TaskMayStopItsOwnQueue)
     EXPECT_FALSE(queue.async([] {}));
 }
 
-namespace {
-long threadCount()
-{
-    const std::filesystem::directory_iterator tasks("/proc/self/task");
-    return static_cast<long>(std::distance(begin(tasks), end(tasks)));
-}
-} // namespace
+using TestSupport::threadCount;
 
 TEST(DispatchQueue, MayBeEndedByTheTaskItIsHandedWhileThePostIsUnderWay)
 {
