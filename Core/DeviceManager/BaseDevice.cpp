@@ -71,6 +71,7 @@ BaseDevice::BaseDevice(DeviceType type)
 
 BaseDevice::BaseDevice(DeviceType type, std::shared_ptr<Process> process) : mProcess(std::move(process))
 {
+    mInfo = CreateDeviceInfo(type);
     constructFromModel(type, false, true);
 }
 

@@ -16,6 +16,7 @@
 #include "MidiLogger/MidiLogger.h"
 #include "Json/Parsers/ExpressionParam.h"
 #include "PedalHistoryObserver/PedalHistoryObserver.h"
+#include "Updater/UpdaterSetup.h"
 
 #include <atomic>
 #include <cstdint>
@@ -40,9 +41,6 @@ struct RestoreOptions;
 struct KorverbMeta;
 namespace PresetList {
 class Node;
-}
-namespace Updater {
-struct UpdaterSetup;
 }
 namespace DTO {
 struct CurrentStateUpdatedDTO;
@@ -134,7 +132,8 @@ public:
     {
     }
     virtual std::string getParameterName(const std::string& id) { return id; }
-    virtual Updater::UpdaterSetup* getUpdaterSetup() { return nullptr; }
+    // A new record for the firmware updater, owned by the caller; none by default.
+    virtual std::unique_ptr<Updater::UpdaterSetup> getUpdaterSetup() { return nullptr; }
     virtual void getFileTree(std::function<void(std::shared_ptr<PresetList::Node>, std::optional<std::string>)> done,
                              std::shared_ptr<std::atomic<bool>> cancel);
     virtual void loadFile(const std::string& source, const std::string& target, const KorverbMeta& meta,

@@ -55,6 +55,20 @@ bool DCDevice::isUpdateRequired()
     return info && mConnection->version() < info->minimumFirmware;
 }
 
+std::unique_ptr<Updater::UpdaterSetup> DCDevice::getUpdaterSetup()
+{
+    auto setup = std::make_unique<Updater::UpdaterSetup>();
+    setup->fidpid = static_cast<std::uint16_t>(fidpid());
+    setup->deviceName = getName();
+    setup->allDevices = false;
+    if (const auto connection = mConnection) {
+        const std::string serial = connection->serialNumber();
+        setup->serialNumber.assign(serial.begin(), serial.end());
+        connection->fill(*setup);
+    }
+    return setup;
+}
+
 void DCDevice::loadPresets(std::uint16_t first, std::uint16_t end, std::function<void(std::shared_ptr<Request>)> done)
 {
     std::vector<std::uint16_t> slots;

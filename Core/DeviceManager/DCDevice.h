@@ -24,6 +24,7 @@ public:
     DeviceConnectionState getState() override;
     bool isHardwareConnected() const override;
     bool isUpdateRequired() override;
+    std::unique_ptr<Updater::UpdaterSetup> getUpdaterSetup() override;
     int updateChannel() override { return mChannel.load(); }
     // Reads the slots from `first` up to, not including, `end`.
     void loadPresets(std::uint16_t first, std::uint16_t end,

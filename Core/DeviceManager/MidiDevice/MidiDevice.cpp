@@ -415,12 +415,12 @@ DC::MidiDeviceInfo MidiDevice::getConnectionInfo() const
 void MidiDevice::fill(Updater::UpdaterSetup& setup) const
 {
     if (auto input = inputPort()) {
-        setup.midiInputName = input->address().name;
-        setup.midiInputIndex = input->address().index;
+        setup.inPortName = input->address().name;
+        setup.inPortNumber = input->address().index;
     }
     if (auto output = outputPort()) {
-        setup.midiOutputName = output->address().name;
-        setup.midiOutputIndex = output->address().index;
+        setup.outPortName = output->address().name;
+        setup.outPortNumber = output->address().index;
     }
 }
 

@@ -1,4 +1,5 @@
 #include "DispatchQueue/DispatchQueue.h"
+#include "DispatchQueue/GlobalQueue.h"
 #include "Timer/Timer.h"
 #include "Utils/ThreadPool.h"
 #include "Core/TestSupport/ProcessCounts.h"
@@ -115,6 +116,29 @@ TEST(DispatchQueue, ThrowingTaskIsDroppedAndQueueGoesOn)
     queue.async([&] { after = true; });
     drain(queue);
     EXPECT_TRUE(after);
+}
+
+TEST(DispatchQueue, PedalOperationsQueueRunsWorkOfAnyThreadOneAtATime)
+{
+    // Shared by the whole process: the test only adds work and waits for it.
+    std::atomic<int> running = 0;
+    std::atomic<bool> overlapped = false;
+    std::vector<int> order;
+    std::vector<std::thread> posters;
+    for (int t = 0; t < 2; ++t)
+        posters.emplace_back([&, t] {
+            GlobalQueue::pedalInternal.async([&, t] {
+                overlapped = overlapped || running.fetch_add(1) != 0;
+                order.push_back(t);
+                running.fetch_sub(1);
+            });
+        });
+    for (auto& poster : posters)
+        poster.join();
+    drain(GlobalQueue::pedalInternal);
+    EXPECT_FALSE(overlapped);
+    EXPECT_EQ(order.size(), 2u);
+    EXPECT_FALSE(GlobalQueue::pedalInternal.isStopped());
 }
 
 TEST(DispatchQueue, TaskMayPostToItsOwnQueue)

@@ -508,8 +508,10 @@ TEST(MidiDeviceLifecycle, DescriptionsAndThreadNames)
     EXPECT_EQ(info.version.text, "2.13(beta)");
     Updater::UpdaterSetup setup;
     rig.device->fill(setup);
-    EXPECT_EQ(setup.midiOutputName, rig.out->address().name);
-    EXPECT_EQ(setup.midiOutputIndex, rig.out->address().index);
+    EXPECT_EQ(setup.inPortName, rig.in->address().name);
+    EXPECT_EQ(setup.inPortNumber, rig.in->address().index);
+    EXPECT_EQ(setup.outPortName, rig.out->address().name);
+    EXPECT_EQ(setup.outPortNumber, rig.out->address().index);
     EXPECT_EQ(MidiDevice::outputThreadName(0x1201), "MidiDevice::outputQueue(1201)");
     EXPECT_EQ(MidiDevice::outputThreadName(0x1A05), "MidiDevice::outputQueue(1A05)");
     EXPECT_EQ(MidiDevice::ccThreadName(0x1201), "MidiDevice::inputCCQueue(1201)");

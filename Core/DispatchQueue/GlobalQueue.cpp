@@ -1,0 +1,7 @@
+#include "DispatchQueue/GlobalQueue.h"
+
+namespace GlobalQueue {
+
+DispatchQueue pedalInternal;
+
+} // namespace GlobalQueue
