@@ -36,7 +36,7 @@ class Process;
 class PresetLoadingHandler;
 class Request;
 class Backup;
-class TimeValueObserver;
+class ValueObserverCore;
 struct RestoreOptions;
 struct KorverbMeta;
 namespace PresetList {
@@ -117,7 +117,7 @@ public:
     virtual void stopListenCurrentState() {}
     virtual void currentPresetRename(std::shared_ptr<PedalPreset> /*slot*/) {}
     virtual bool isUpdateRequired() { return false; }
-    virtual TimeValueObserver* getTimeValueObserver() { return nullptr; }
+    virtual ValueObserverCore* getTimeValueObserver() { return nullptr; }
     virtual void restoreCacheFromDB() {}
     virtual std::vector<std::string> initialAssignedFromPreset() { return {}; }
     virtual void sendParameterAssignment(const std::string& /*name*/, int /*value*/) {}

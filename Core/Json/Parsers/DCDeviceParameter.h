@@ -66,7 +66,7 @@ public:
     std::string fileName;
 };
 
-class TimeValueObserver;
+class ValueObserverCore;
 
 // The device layer's description of one parameter of a pedal.
 struct DCDeviceParameter {
@@ -84,7 +84,7 @@ struct DCDeviceParameter {
     std::shared_ptr<ValueMapper> displayMapper;
     std::shared_ptr<ValueMapper> secondDisplayMapper;
     std::shared_ptr<ReverseValueMapper> reverseMapper;
-    TimeValueObserver* valueObserver = nullptr;
+    ValueObserverCore* valueObserver = nullptr;
 };
 
 using DCDeviceParameters = std::vector<std::shared_ptr<DCDeviceParameter>>;
