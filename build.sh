@@ -11,14 +11,16 @@ shift || true
 # Debian packages the build, the tests and the tools need.
 PACKAGES=(
   build-essential cmake pkg-config ccache
-  qt6-base-dev libgl-dev
+  qt6-base-dev qt6-svg-dev libgl-dev
   librtmidi-dev libjack-jackd2-dev rapidjson-dev
   libsqlite3-dev libusb-1.0-0-dev libcurl4-openssl-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
 )
+# The fonts the application draws with (Roboto Condensed; Inter Display).
+FONT_PACKAGES=(fonts-roboto-unhinted fonts-inter)
 # jackd2: the JACK server of the README's "Trying it without a pedal" and of the tests.
-RUN_PACKAGES=(jackd2)
-TEST_PACKAGES=(jackd2 xvfb xauth)
+RUN_PACKAGES=(jackd2 "${FONT_PACKAGES[@]}")
+TEST_PACKAGES=(jackd2 xvfb xauth "${FONT_PACKAGES[@]}")
 
 install_missing() {
   local wanted=("$@") missing=()

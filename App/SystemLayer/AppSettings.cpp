@@ -7,17 +7,6 @@
 
 #include <cmath>
 
-AppNotificationCenter& AppNotificationCenter::defaultCenter()
-{
-    static AppNotificationCenter* const center = new AppNotificationCenter();
-    return *center;
-}
-
-void AppNotificationCenter::post(const QString& name, const QVariantMap& userInfo)
-{
-    Q_EMIT notification(name, userInfo);
-}
-
 namespace AppSettings {
 
 namespace {
@@ -160,8 +149,8 @@ std::optional<double> getConstraint(LayoutKey key)
 void savePanelState(PanelType panel, ResizableCustomViewState state)
 {
     settings().setValue(AppSettings::rawValue(panel), static_cast<int>(state));
-    AppNotificationCenter::defaultCenter().post(viewChangeState,
-                                                {{NotificationUserInfoKeys::panelKey, AppSettings::rawValue(panel)},
+    AppNotificationCenter::defaultCenter().post(viewChangeState, {},
+                                                {{NotificationUserInfoKeys::panelKey, QVariant::fromValue(panel)},
                                                  {NotificationUserInfoKeys::panelState, static_cast<int>(state)}});
 }
 

@@ -1,23 +1,13 @@
 #pragma once
 
-#include <QObject>
+#include "SystemLayer/AppNotificationCenter.h"
+
+#include <QMetaType>
 #include <QRectF>
 #include <QString>
 #include <QVariantMap>
 
 #include <optional>
-
-// The application's default notification centre: named notifications with a
-// user-info map, delivered to every listener of `notification`.
-class AppNotificationCenter : public QObject {
-    Q_OBJECT
-public:
-    static AppNotificationCenter& defaultCenter();
-    void post(const QString& name, const QVariantMap& userInfo = {});
-
-Q_SIGNALS:
-    void notification(const QString& name, const QVariantMap& userInfo);
-};
 
 // Panel states of the collapsible panels.
 enum class ResizableCustomViewState : int { collapsed = 0, defaultState = 1, fullScreen = 2 };
@@ -34,6 +24,8 @@ inline const QString exportPresetsChangeState = QStringLiteral("exportPresetsCha
 namespace NotificationUserInfoKeys {
 inline const QString panelKey = QStringLiteral("panelKey");
 inline const QString panelState = QStringLiteral("panelState");
+inline const QString toAppFrameSize = QStringLiteral("toAppFrameSize");
+inline const QString panelSize = QStringLiteral("panelSize");
 } // namespace NotificationUserInfoKeys
 
 // A collapsible panel; its raw value is also the key of its stored state.
@@ -58,7 +50,8 @@ std::optional<QRectF> getAppFrame();
 void saveConstraint(LayoutKey key, double value);
 std::optional<double> getConstraint(LayoutKey key);
 
-// Stores the state, then posts `viewChangeState`.
+// Stores the state, then posts `viewChangeState` with the panel itself (not
+// its raw text) under "panelKey" and the state's raw value under "panelState".
 void savePanelState(PanelType panel, ResizableCustomViewState state);
 // Absent, not an integer or unknown: the default state.
 ResizableCustomViewState getPanelState(PanelType panel);
@@ -91,3 +84,5 @@ std::optional<PedalPresentationStyle> getPedalPresentationStyle();
 } // namespace centralPanel
 
 } // namespace AppSettings
+
+Q_DECLARE_METATYPE(AppSettings::PanelType)

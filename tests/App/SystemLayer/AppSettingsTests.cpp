@@ -108,18 +108,21 @@ TEST_F(AppSettingsTest, ClearingKeepsTabsAndPresentationStyle)
 
 TEST_F(AppSettingsTest, SavingAPanelStatePostsOneNotificationAfterStoring)
 {
+    QObject observer;
     int posted = 0;
-    auto connection =
-        QObject::connect(&AppNotificationCenter::defaultCenter(), &AppNotificationCenter::notification,
-                         [&](const QString& name, const QVariantMap& info) {
-                             ++posted;
-                             EXPECT_EQ(name, QStringLiteral("viewChangeState"));
-                             EXPECT_EQ(info.value(QStringLiteral("panelKey")).toString(), QStringLiteral("rightPanel"));
-                             EXPECT_EQ(info.value(QStringLiteral("panelState")).toInt(), 2);
-                             EXPECT_EQ(Layout::getPanelState(PanelType::right), ResizableCustomViewState::fullScreen);
-                         });
+    AppNotificationCenter::defaultCenter().addObserver(
+        &observer, QStringLiteral("viewChangeState"), [&](const AppNotification& note) {
+            ++posted;
+            // The panel itself travels, not its raw text.
+            const QVariant panel = note.userInfo.value(QStringLiteral("panelKey"));
+            EXPECT_EQ(panel.metaType(), QMetaType::fromType<PanelType>());
+            EXPECT_EQ(panel.value<PanelType>(), PanelType::right);
+            EXPECT_NE(panel.metaType(), QMetaType::fromType<QString>());
+            EXPECT_EQ(note.userInfo.value(QStringLiteral("panelState")).toInt(), 2);
+            EXPECT_FALSE(note.object.isValid());
+            EXPECT_EQ(Layout::getPanelState(PanelType::right), ResizableCustomViewState::fullScreen);
+        });
     Layout::savePanelState(PanelType::right, ResizableCustomViewState::fullScreen);
-    QObject::disconnect(connection);
     EXPECT_EQ(posted, 1);
 }
 

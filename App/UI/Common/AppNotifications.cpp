@@ -1,0 +1,3 @@
+#include "UI/Common/AppNotifications.h"
+
+void postNotification(const QString& name) { AppNotificationCenter::defaultCenter().post(name); }
