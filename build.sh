@@ -14,6 +14,7 @@ PACKAGES=(
   qt6-base-dev qt6-svg-dev libgl-dev
   librtmidi-dev libjack-jackd2-dev rapidjson-dev
   libsqlite3-dev libusb-1.0-0-dev libcurl4-openssl-dev libssl-dev
+  libavformat-dev libavcodec-dev libswresample-dev libavutil-dev libfftw3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
 )
 # The fonts the application draws with (Roboto Condensed; Inter Display).

@@ -1,0 +1,70 @@
+#include "DeviceManager/Normalisation/WhiteNoiseConvolver.h"
+
+#include "DeviceManager/Normalisation/FFTConvolver.h"
+
+#include <algorithm>
+#include <ctime>
+#include <limits>
+#include <random>
+#include <vector>
+
+namespace {
+
+constexpr int kBlockSize = 16384;
+
+// Each thread draws from a generator of its own, so that a computation on one
+// thread never shifts another's noise and nothing else in the process is
+// re-seeded.
+std::mt19937& generator()
+{
+    thread_local std::mt19937 engine;
+    return engine;
+}
+
+} // namespace
+
+float noiseFromDraw(std::int32_t r) { return 2.0f * (static_cast<float>(r) / 2147483648.0f - 0.5f); }
+
+void seedNoise(std::uint32_t seed) { generator().seed(seed); }
+
+float randsamp() { return noiseFromDraw(static_cast<std::int32_t>(generator()() >> 1)); }
+
+float convolutionPeak(const float* x, const float* h, int n)
+{
+    if (n <= 0)
+        return 0.0f;
+    FFTConvolver convolver;
+    convolver.init(kBlockSize, h, static_cast<std::size_t>(n));
+
+    std::vector<float> in(kBlockSize), out(kBlockSize);
+    float peak = -std::numeric_limits<float>::infinity();
+    const long total = 2L * n - 1;
+    long produced = 0;
+    long consumed = 0;
+    while (produced < total) {
+        const int piece = static_cast<int>(std::min<long>(kBlockSize, total - produced));
+        const int fresh = static_cast<int>(std::min<long>(kBlockSize, n - consumed));
+        std::fill(in.begin(), in.end(), 0.0f);
+        if (fresh > 0)
+            std::copy(x + consumed, x + consumed + fresh, in.begin());
+        consumed += std::max(fresh, 0);
+        convolver.process(in.data(), out.data(), static_cast<std::size_t>(piece));
+        for (int i = 0; i < piece; ++i)
+            if (out[static_cast<std::size_t>(i)] > peak)
+                peak = out[static_cast<std::size_t>(i)];
+        produced += piece;
+    }
+    return peak;
+}
+
+float WhiteNoiseConvolver(const float* buffer, int length)
+{
+    if (length <= 0)
+        return 0.0f;
+    std::vector<float> copy(buffer, buffer + length);
+    seedNoise(static_cast<std::uint32_t>(std::time(nullptr)));
+    std::vector<float> noise(static_cast<std::size_t>(length));
+    for (float& value : noise)
+        value = randsamp();
+    return convolutionPeak(copy.data(), noise.data(), length);
+}
