@@ -1,9 +1,10 @@
 #include "DataManager/UUID.h"
 
-#include <array>
+#include "Utils/ThreadRandom.h"
+
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <random>
 
 namespace CoreTypes {
 
@@ -21,28 +22,10 @@ void UUID::getCString(char* buffer) const
     buffer[n] = '\0';
 }
 
-namespace {
-
-// One generator per thread, seeded once from the system's entropy source.
-std::mt19937_64& threadGenerator()
-{
-    thread_local std::mt19937_64 generator = [] {
-        std::random_device device;
-        std::array<std::uint32_t, 8> seed{};
-        for (auto& word : seed)
-            word = device();
-        std::seed_seq sequence(seed.begin(), seed.end());
-        return std::mt19937_64(sequence);
-    }();
-    return generator;
-}
-
-} // namespace
-
 UUID generateUUID()
 {
     static constexpr char digits[] = "0123456789ABCDEF";
-    auto& generator = threadGenerator();
+    auto& generator = Util::threadRandomGenerator();
     unsigned char bytes[16];
     for (int i = 0; i < 16; i += 8) {
         const std::uint64_t value = generator();
