@@ -49,6 +49,23 @@ std::int32_t Control::positionOf(std::int32_t v, std::int32_t t) const
     return mappingStrategy ? mappingStrategy->mapToControlValue(t, v) : v;
 }
 
+void Control::showValueText(std::int32_t v, std::int32_t t)
+{
+    if (!param || valueObserver)
+        return;
+    const std::string text = valueText(v, t);
+    storeText(text);
+    if (onStringValueChanged)
+        onStringValueChanged(text);
+}
+
+void Control::showDeviceValue(std::int32_t v, std::int32_t t)
+{
+    showValueText(v, t);
+    if (onValueChanged)
+        onValueChanged(positionOf(v, t), min, max);
+}
+
 bool Control::storeText(const std::string& text)
 {
     std::lock_guard lock(stringValue_->mutex);
@@ -75,15 +92,7 @@ void Control::setValue(std::int32_t v, bool notify)
         const auto self = lockControl(weak);
         if (!self)
             return;
-        const std::int32_t t = self->effectType;
-        if (self->param && !self->valueObserver) {
-            const std::string text = self->valueText(v, t);
-            self->storeText(text);
-            if (self->onStringValueChanged)
-                self->onStringValueChanged(text);
-        }
-        if (self->onValueChanged)
-            self->onValueChanged(self->positionOf(v, t), self->min, self->max);
+        self->showDeviceValue(v, self->effectType);
         if (self->onValueUpdated)
             self->onValueUpdated(self);
     });
@@ -110,18 +119,8 @@ void Control::setEffectType(std::int32_t t)
         setMinMax(low, high);
     }
     performOnMainThread([weak = weak_from_this(), t] {
-        const auto self = lockControl(weak);
-        if (!self)
-            return;
-        const std::int32_t current = self->value;
-        if (self->param && !self->valueObserver) {
-            const std::string text = self->valueText(current, t);
-            self->storeText(text);
-            if (self->onStringValueChanged)
-                self->onStringValueChanged(text);
-        }
-        if (self->onValueChanged)
-            self->onValueChanged(self->positionOf(current, t), self->min, self->max);
+        if (const auto self = lockControl(weak))
+            self->showDeviceValue(self->value, t);
     });
 }
 
@@ -151,12 +150,7 @@ void Control::setValueToDevice(std::int32_t position, bool updateValue)
     const std::int32_t t = effectType;
     if (updateValue)
         value = mappingStrategy ? mappingStrategy->mapToDeviceValue(t, position) : position;
-    if (param && !valueObserver) {
-        const std::string text = valueText(value, t);
-        storeText(text);
-        if (onStringValueChanged)
-            onStringValueChanged(text);
-    }
+    showValueText(value, t);
     const auto self = sharedControl();
     if (onSendToDevice)
         onSendToDevice(self);

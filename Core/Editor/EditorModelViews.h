@@ -243,6 +243,12 @@ private:
     bool acceptsDeviceValues() const;
     std::string valueText(std::int32_t value, std::int32_t effectType) const;
     std::int32_t positionOf(std::int32_t value, std::int32_t effectType) const;
+    // The value text of v under machine t, computed and told to the panel
+    // unless the control has no parameter or the device side supplies texts.
+    void showValueText(std::int32_t v, std::int32_t t);
+    // On the main thread: the text and the position of a device value under
+    // machine t, as the panel shows them.
+    void showDeviceValue(std::int32_t v, std::int32_t t);
     // Stores the text; false when it was already shown.
     bool storeText(const std::string& text);
     // The control a posted task or an observer function holds weakly.
