@@ -1,0 +1,77 @@
+#pragma once
+
+#include "UI/Common/ResizeCursors.h"
+#include "UI/Common/WeakDelegate.h"
+
+#include <QPointF>
+#include <QWidget>
+
+#include <optional>
+
+class DraggableView;
+
+// Receives what a splitter handle reports. Offsets are screen points with y
+// growing upward: the press point minus the current pointer position.
+class DraggableViewDelegate {
+public:
+    virtual ~DraggableViewDelegate() = default;
+    // One drag step.
+    virtual void draggableViewDidDragged(QPointF absDelta, DraggableView* view) = 0;
+    // A press ended without any drag.
+    virtual void clicked(DraggableView* view) = 0;
+    virtual void dragSessionEnd(DraggableView* view) = 0;
+    // Reported before the first step of a drag.
+    virtual void dragSessionStart(DraggableView* view) = 0;
+};
+
+// The handle at the movable edge of a resizable panel. A press followed by a
+// release is a click; the first move with the button held turns the press
+// into a drag, whose every step reports the offset from the press point. The
+// handle shows its base cursor, or the second cursor while one is set.
+class DraggableView : public QWidget {
+    Q_OBJECT
+public:
+    explicit DraggableView(QWidget* parent = nullptr);
+
+    void setDelegate(DraggableViewDelegate* delegate) { viewDelegate.set(delegate); }
+    DraggableViewDelegate* delegate() const { return viewDelegate.get(); }
+
+    // The base cursor. A change shows at the next entry or drag step.
+    void setAlternativeCursor(ResizeCursor cursor);
+    // A cursor shown instead of the base one while it is set.
+    void setSecondAlternativeCursor(ResizeCursor cursor);
+    void removeSecondAlternativeCursor();
+    std::optional<ResizeCursor> secondCursor() const { return secondAlternativeCursor; }
+    // The cursor the handle made current last.
+    ResizeCursor shownCursor() const { return shown; }
+
+    // Where the current press began; (0, 0) after a click.
+    QPointF initialLocation() const { return pressPoint; }
+    bool isDragging() const { return dragStart; }
+
+    // A screen position in the handle's coordinate system: y grows upward.
+    static QPointF screenPointYUp(const QPointF& globalPosition);
+
+Q_SIGNALS:
+    // A press and release with no move in between, beside the delegate's report.
+    void clicked();
+
+protected:
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    ResizeCursor activeCursor() const { return secondAlternativeCursor.value_or(alternativeCursor); }
+    void makeCurrent(ResizeCursor cursor);
+
+    WeakDelegate<DraggableViewDelegate> viewDelegate;
+    QPointF pressPoint;
+    bool dragStart = false;
+    bool clickPended = false;
+    ResizeCursor alternativeCursor = ResizeCursor::arrow;
+    std::optional<ResizeCursor> secondAlternativeCursor;
+    ResizeCursor shown = ResizeCursor::arrow;
+};

@@ -1,0 +1,34 @@
+#!/bin/sh
+# Runs a test program on a virtual display of its own. The X server picks a
+# free display number itself and reports it through a pipe, so programs
+# started side by side never race for one. Listing the tests needs no display.
+set -eu
+case " $* " in *" --gtest_list_tests "*) exec "$@" ;; esac
+
+dir=$(mktemp -d "${TMPDIR:-/tmp}/display.XXXXXX")
+server=""
+cleanup() {
+  if [ -n "$server" ]; then
+    kill "$server" 2>/dev/null || true
+    wait "$server" 2>/dev/null || true
+  fi
+  rm -rf "$dir"
+}
+trap cleanup EXIT
+trap 'exit 143' TERM INT
+
+mkfifo "$dir/display"
+Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$dir/display" >"$dir/server.log" 2>&1 &
+server=$!
+number=""
+read -r number <"$dir/display" || true
+if [ -z "$number" ]; then
+  echo "The virtual display did not start:" >&2
+  cat "$dir/server.log" >&2
+  exit 1
+fi
+
+set +e
+DISPLAY=":$number" "$@"
+status=$?
+exit "$status"
