@@ -6,9 +6,7 @@
 #include "Models/DCPreset.h"
 
 #include <algorithm>
-
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
+#include <climits>
 
 namespace {
 
@@ -24,11 +22,10 @@ Bytes sliceOf(const std::string& text, int offset, int length)
                  text.begin() + static_cast<std::ptrdiff_t>(start + count));
 }
 
-std::string repairGaps(std::string text)
+void pushPair(Bytes& frame, unsigned value)
 {
-    for (auto at = text.find(", , "); at != std::string::npos; at = text.find(", , "))
-        text.replace(at, 4, ", ");
-    return text;
+    frame.push_back(static_cast<unsigned char>((value >> 7) & 0x7F));
+    frame.push_back(static_cast<unsigned char>(value & 0x7F));
 }
 
 // A slot whose single member holds no preset object is an empty slot of the
@@ -55,7 +52,70 @@ std::shared_ptr<Preset> emptySlot(const std::string& text, DC::DeviceType type)
     }
 }
 
+std::shared_ptr<Preset> parsedPreset(const std::string& text, DC::DeviceType type)
+{
+    try {
+        return JSON_Parser::parsePreset(text, type);
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+}
+
 } // namespace
+
+namespace DCPayload {
+
+bool isCompactFamily(unsigned fidpid)
+{
+    const unsigned family = (fidpid >> 8) & 0xFF;
+    return family == 0x13 || family == 0x17 || family == 0x19;
+}
+
+bool isSettingsTableModel(unsigned fidpid)
+{
+    return fidpid == 0x1304 || (fidpid >= 0x1701 && fidpid <= 0x1707) || fidpid == 0x1801 || fidpid == 0x1802 ||
+           fidpid == 0x1901;
+}
+
+bool isExpressionListModel(unsigned fidpid)
+{
+    return fidpid == 0x1304 || (fidpid >= 0x1701 && fidpid <= 0x1707) || fidpid == 0x1901;
+}
+
+bool isJQModel(unsigned fidpid) { return fidpid == 0x1801 || fidpid == 0x1802; }
+
+std::string lagTimeText(std::int32_t hundredths)
+{
+    const bool negative = hundredths < 0;
+    std::string digits = std::to_string(negative ? -static_cast<std::int64_t>(hundredths) : hundredths);
+    if (digits.size() < 3)
+        digits.insert(0, 3 - digits.size(), '0');
+    digits.insert(digits.size() - 2, ".");
+    return negative ? "-" + digits : digits;
+}
+
+std::string replyText(const Bytes& payload)
+{
+    if (payload.empty())
+        return {};
+    if (payload.front() != '{') {
+        if (payload.size() < 4)
+            return {};
+        return JSON_Parser::convertMidiToString(Bytes(payload.begin() + 4, payload.end()));
+    }
+    return JSON_Parser::convertMidiToString(payload);
+}
+
+std::string repairGaps(std::string text)
+{
+    for (auto at = text.find(", , "); at != std::string::npos; at = text.find(", , "))
+        text.replace(at, 4, ", ");
+    return text;
+}
+
+} // namespace DCPayload
+
+bool isAcknowledged(const std::shared_ptr<MidiCommand>& reply) { return reply && reply->cmd == CMD::ACK; }
 
 std::string withSlotKey(const std::string& json, int slot)
 {
@@ -90,6 +150,20 @@ std::string sevenBitJson(const std::string& json)
     }
 }
 
+Bytes WholePayloadCommand::getPayloadData(int, int)
+{
+    const std::string text = payloadText();
+    return Bytes(text.begin(), text.end());
+}
+
+// ---- presets
+
+LoadPresetCommand::LoadPresetCommand(std::int32_t number)
+    : MidiCommand(CMD::LOAD, TGT::PRESET, IDX::CURRENT), number(number)
+{
+    index = number;
+}
+
 GetPresetCommand::GetPresetCommand(int slot) : MidiCommand(CMD::GET, TGT::PRESET, IDX::CURRENT), presetIndex(slot)
 {
     index = slot;
@@ -97,25 +171,54 @@ GetPresetCommand::GetPresetCommand(int slot) : MidiCommand(CMD::GET, TGT::PRESET
 
 GetPresetCommand::GetPresetCommand(const MidiCommand& reply) : MidiCommand(reply)
 {
-    Bytes body = payload;
-    if (!body.empty() && body.front() != '{' && body.size() >= 4) {
-        presetIndex = (body[0] << 7) | body[1];
-        body.erase(body.begin(), body.begin() + 4);
-    }
-    replyText = repairGaps(JSON_Parser::convertMidiToString(body));
+    if (payload.empty())
+        return;
+    if (payload.front() != '{' && payload.size() >= 4)
+        presetIndex = (payload[0] << 7) | payload[1];
+    replyText = DCPayload::repairGaps(DCPayload::replyText(payload));
     const auto type = DC::DeviceTypes::DeviceTypeFromFidpid(fidpid);
-    try {
-        preset = JSON_Parser::parsePreset(replyText, type);
-    } catch (const std::exception&) {
-        preset.reset();
-    }
+    preset = parsedPreset(replyText, type);
     if (!preset)
         preset = emptySlot(replyText, type);
+    if (!preset) {
+        // A damaged preset of a model with a factory body: the body under the
+        // number the text still holds.
+        const auto body = fallbackBody(fidpid);
+        const std::int32_t number = body ? extractNumberFromBrokenPreset(replyText) : -1;
+        if (number >= 0)
+            preset = parsedPreset("{\"" + std::to_string(number) + "\":{" + *body + "}}", type);
+    }
     if (preset && presetIndex < 0)
         presetIndex = preset->number;
 }
 
 Bytes GetPresetCommand::getPayloadData(int, int) { return {}; }
+
+std::int32_t GetPresetCommand::extractNumberFromBrokenPreset(const std::string& text)
+{
+    std::int64_t value = 0;
+    bool any = false;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            continue;
+        any = true;
+        value = value * 10 + (c - '0');
+        if (value > INT32_MAX)
+            return -1;
+    }
+    return any ? static_cast<std::int32_t>(value) : -1;
+}
+
+std::optional<std::string> GetPresetCommand::fallbackBody(unsigned fidpid)
+{
+    if (fidpid == 0x1703)
+        return std::string(
+            R"("info":{"product":"TOBB","name":"","format":1},"state":{"MIDI Clock":false,"MIDI Expression":true,)"
+            R"("Mix 2":0,"Time 2":127,"Mix":127,"Tone":127,"Repeats":255,"Type":"24/96","Mod":"off","Dry Level":0,)"
+            R"("Delay 2 Repeats":0,"Bypass":false,"Time":800,"Sync / Free":"sync","Config":"series",)"
+            R"("Delay 1 Subdivision":"dot eight","Clock Division":"1","expression":[]})");
+    return std::nullopt;
+}
 
 SetPresetCommand::SetPresetCommand(int slot, std::shared_ptr<Preset> preset)
     : MidiCommand(CMD::SET, TGT::PRESET, IDX::CURRENT), slot(slot), preset(std::move(preset))
@@ -146,3 +249,55 @@ std::string SetPresetCommand::payloadText() const
 }
 
 Bytes SetPresetCommand::getPayloadData(int offset, int length) { return sliceOf(payloadText(), offset, length); }
+
+StreamPresetCommand::StreamPresetCommand(CMD command, std::int32_t number, const std::string& text,
+                                         std::uint16_t model)
+    : MidiCommand(command, TGT::PRESET, command == CMD::BEGIN ? IDX::CURRENT : IDX::PENDING)
+{
+    fidpid = model;
+    channel = 0x7F;
+    frame = {0xF0, 0x00, 0x01, 0x55, static_cast<unsigned char>(model >> 8), static_cast<unsigned char>(model & 0xFF),
+             0x39, 0x7F, static_cast<unsigned char>(static_cast<int>(command) & 0x7F)};
+    frame.push_back(static_cast<unsigned char>(TGT::PRESET));
+    if (command == CMD::BEGIN) {
+        frame.push_back(static_cast<unsigned char>(IDX::CURRENT));
+        pushPair(frame, static_cast<unsigned>(number));
+    } else if (command == CMD::END) {
+        frame.push_back(static_cast<unsigned char>(IDX::PENDING));
+    } else {
+        frame.push_back(static_cast<unsigned char>(IDX::PENDING));
+        pushPair(frame, static_cast<unsigned>(number));
+        pushPair(frame, static_cast<unsigned>(text.size()));
+        frame.insert(frame.end(), text.begin(), text.end());
+    }
+    frame.push_back(0xF7);
+}
+
+Bytes StreamPresetCommand::getData() { return frame; }
+
+// ---- buffer size, user, info
+
+SetBufferSizeCommand::SetBufferSizeCommand(std::int32_t size)
+    : WholePayloadCommand(CMD::SET, TGT::CONFIG, IDX::CURRENT), size(size)
+{
+}
+
+std::string SetBufferSizeCommand::payloadText() const { return "{\"Max Payload\":" + std::to_string(size) + "}"; }
+
+GetUserCommand::GetUserCommand() : MidiCommand(CMD::GET, TGT::USER, IDX::ALL) {}
+
+GetUserCommand::GetUserCommand(const MidiCommand& received, std::uint32_t deviceFidpid) : MidiCommand(received)
+{
+    fidpid = static_cast<std::uint16_t>(deviceFidpid);
+    json = DCPayload::replyText(payload);
+    try {
+        values = JSON_Parser::parseConfig(json, deviceFidpid);
+    } catch (const std::exception&) {
+        values.clear();
+    }
+}
+
+GetInfoCommand::GetInfoCommand(const MidiCommand& received) : MidiCommand(received)
+{
+    json = JSON_Parser::convertMidiToString(payload);
+}

@@ -1,13 +1,24 @@
 #include "DeviceManager/DCDevice.h"
 
+#include "DataManager/ValueMapper.h"
 #include "DeviceManager/Commands.h"
 #include "DeviceManager/DeviceInfo.h"
 #include "DeviceManager/MidiDevice/MidiDevice.h"
 #include "DeviceManager/Requests/PresetListRequest.h"
 #include "DispatchQueue/DispatchQueue.h"
+#include "DispatchQueue/GlobalQueue.h"
+#include "EventCenter/DTO.h"
+#include "Json/Parsers/JSON_Parser.h"
+#include "Logger.h"
+#include "Models/PresetOperations.h"
 #include "Utils/DroppedException.h"
+#include "Utils/ThreadPool.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <stdexcept>
+
+std::mutex readPresetsJQ;
 
 namespace DC {
 
@@ -18,41 +29,388 @@ DeviceType typeOf(const std::shared_ptr<MidiDevice>& connection)
     return connection ? DeviceTypes::DeviceTypeFromFidpid(static_cast<std::uint32_t>(connection->fidpid())) : None;
 }
 
+constexpr auto kButtonPress = std::chrono::milliseconds(200);
+
+void textLog(const std::string& text) { Util::Logger::getInstance().addLog(Util::LoggerTag::Midi, text); }
+
+// The assignable expression parameters of each model with a list of its own.
+const std::vector<std::string>& expressionNames(DeviceType type)
+{
+    static const std::map<DeviceType, std::vector<std::string>> table{
+        {Ruvenna, {"Echo Level", "Spring", "Mechanics", "Repeats", "Time", "Wear", "Rec Level", "Low Cut", "Spacing"}},
+        {Osmuth, {"Drive", "Level", "Bass", "Middle", "Treble", "Room"}},
+        {Nimbrel,
+         {"Speed 6-Stage", "Speed 4-Stage", "Depth 6-Stage", "Depth 4-Stage", "Voice 6-Stage", "Mix 4-Stage"}},
+        {Wexley, {"Intensity", "Speed", "Mix", "Color", "Decay"}},
+        {Quor, {"Speed", "Mic Distance", "Horn Level", "Volume", "Dry", "Preamp Drive"}},
+        {Dunmarch, {"Time", "Wow & Flutter", "Tape Age", "Repeats", "Spring", "Mix"}},
+        {Tobb, {"Time", "Time 2", "Tone", "Mix", "Mix 2", "Repeats"}},
+        {Lirra, {"Saturation", "Volume", "Tone", "Lag Time", "Wobble", "Blend"}},
+        {Moorvale, {"Decay", "Low", "Pre-Delay", "High", "Shimmer", "Mix"}},
+        {Hathervane, {"Decay", "Pre-Delay", "Tone", "Mod", "Mix"}},
+        {CendralJQ,
+         {"[1]Decay", "[1]Pre-Delay", "[1]Mix", "[1]Tone", "[1]Param1", "[1]Param2", "[1]Mod", "[2]Decay",
+          "[2]Pre-Delay", "[2]Mix", "[2]Tone", "[2]Param1", "[2]Param2", "[2]Mod"}},
+        {ParrowJQ,
+         {"[1]Time", "[1]Repeats", "[1]Filter", "[1]Grit", "[1]Param1", "[1]Param2", "[1]Mix", "[2]Time",
+          "[2]Repeats", "[2]Filter", "[2]Grit", "[2]Param1", "[2]Param2", "[2]Mix"}},
+    };
+    static const std::vector<std::string> none;
+    const auto it = table.find(type);
+    return it == table.end() ? none : it->second;
+}
+
+const std::map<std::int32_t, std::string>& ledColours()
+{
+    static const std::map<std::int32_t, std::string> colours{
+        {0, "off"},    {1, "aqua"}, {2, "blue"},    {3, "green"},    {4, "orange"},      {5, "purple"},
+        {6, "red"},    {7, "white"}, {8, "yellow"}, {9, "dim red"}, {10, "dim yellow"}, {11, "custom"}};
+    return colours;
+}
+
 } // namespace
 
-DCDevice::DCDevice(std::shared_ptr<MidiDevice> connection, std::shared_ptr<Process> process)
-    : BaseDevice(typeOf(connection), std::move(process)), mConnection(std::move(connection)),
-      mRequestQueue(std::make_shared<DispatchQueue>())
+// ---- names
+
+std::string DCDevice::polingStateName(PolingState state, bool prefixed)
 {
-    if (mConnection)
-        mFidpid = static_cast<std::uint32_t>(mConnection->fidpid());
+    const char* name = "UNKNOWN";
+    switch (state) {
+    case PolingState::INITIAL:
+        name = "INITIAL";
+        break;
+    case PolingState::RUNNING:
+        name = "RUNNING";
+        break;
+    case PolingState::WAIT_PAUSE:
+        name = "WAIT_PAUSE";
+        break;
+    case PolingState::PAUSED:
+        name = "PAUSED";
+        break;
+    case PolingState::WAIT_STOP:
+        name = "WAIT_STOP";
+        break;
+    case PolingState::STOPPED:
+        name = "STOPPED";
+        break;
+    }
+    return prefixed ? std::string("POLL::") + name : std::string(name);
+}
+
+std::string DCDevice::polingThreadName(unsigned fidpid)
+{
+    char digits[8];
+    std::snprintf(digits, sizeof digits, "%04X", fidpid & 0xFFFF);
+    return std::string("DCDevice::poling(") + digits + ")";
+}
+
+// ---- construction
+
+DCDevice::DCDevice(std::shared_ptr<MidiDevice> connection, std::shared_ptr<Process> process)
+    : BaseDevice(typeOf(connection), std::move(process)), mMidiDevice(std::move(connection)),
+      mRequestQueue(std::make_shared<DispatchQueue>()), mFileSystemQueue(std::make_shared<DispatchQueue>()),
+      mCurrentPresetQueue(std::make_shared<DispatchQueue>())
+{
+    initialise(true);
+}
+
+DCDevice::DCDevice(std::shared_ptr<MidiDevice> connection)
+    : BaseDevice(typeOf(connection), nullptr), mMidiDevice(std::move(connection)),
+      mRequestQueue(std::make_shared<DispatchQueue>()), mFileSystemQueue(std::make_shared<DispatchQueue>()),
+      mCurrentPresetQueue(std::make_shared<DispatchQueue>())
+{
+    initialise(false);
+}
+
+DCDevice::DCDevice(DeviceType type)
+    : BaseDevice(type), mRequestQueue(std::make_shared<DispatchQueue>()),
+      mFileSystemQueue(std::make_shared<DispatchQueue>()), mCurrentPresetQueue(std::make_shared<DispatchQueue>())
+{
+    if (mCurrentState)
+        mCurrentState->setDefaultExpression(getDefaultExpressionMap());
+}
+
+void DCDevice::initialise(bool withProcessParts)
+{
+    if (mMidiDevice) {
+        mFidpid = static_cast<std::uint32_t>(mMidiDevice->fidpid());
+        mInfo = CreateDeviceInfo(static_cast<unsigned>(mMidiDevice->fidpid()));
+    }
+    const DeviceType type = DeviceTypes::DeviceTypeFromFidpid(mFidpid.load());
+    if (!withProcessParts)
+        mInterfaceObserver.reset();
+    fillHistoryRenameTable();
+
+    // The parameter records with this model's value mappers and, for the
+    // JQ models, the footswitch LEDs: the live state is built over all of them.
+    auto records = JSON_Parser::getMockParametersStructFor(type);
+    fillValueMapper(records);
+    if (withProcessParts)
+        records = addInterfaceParameters(std::move(records));
+    std::shared_ptr<Preset> preset = mCurrentState ? mCurrentState->currentPresetCopy() : nullptr;
+    ParameterList list(records);
+    if (preset) {
+        std::vector<std::string> presetKeys;
+        for (const auto& [key, value] : PresetOps::getParameters(*preset))
+            presetKeys.push_back(key);
+        list.bindPresetKeys(presetKeys);
+    }
+    mCurrentState = std::make_shared<CurrentState>(std::move(list), preset);
+    if (preset)
+        mCurrentState->setCurrentPreset(preset, Source::UNKNOWN);
+    mCurrentState->setDefaultExpression(getDefaultExpressionMap());
+    try {
+        mHistoryFilter = JSON_Parser::getHistoryFilter(type);
+    } catch (const std::exception&) {
+        mHistoryFilter.clear();
+    }
+    mParameters.clear();
+    mParametersByName.clear();
+    for (const auto& record : records) {
+        mParameters.push_back(record);
+        mParametersByName[record->identifier] = record;
+    }
+    mInterfaceFunctions = setupInterfaceFunctions();
+    mDeviceType = DeviceTypes::DeviceTypeFromFidpid(mFidpid.load());
+    setName(DeviceTypes::getName(mDeviceType.load(), false));
+    mStorageState = DeviceStorageState::NOT_LOADED;
+    if (withProcessParts && mInfo && !mInfo->blinkingLeds.empty())
+        mLEDBlincker = std::make_shared<LEDBlincker>(mDeviceType.load());
+    if (mMidiDevice)
+        setupPolingSystem();
 }
 
 DCDevice::~DCDevice()
 {
     shutdownQueues();
-    // Requests may still hold the queue: it ends now all the same. Dropped by
-    // the last request's finish, it ends once that task has returned.
+    if (mPolingThread.joinable()) {
+        if (mPolingThread.get_id() == std::this_thread::get_id()) {
+            // The polling thread let the device go: it ends by itself.
+            mPolingState = PolingState::WAIT_STOP;
+            mPolingThread.detach();
+        } else {
+            deconstructPolingSystem();
+        }
+    }
+    // Requests may still hold the queues: they end now all the same. Dropped by
+    // the last request's finish, a queue ends once that task has returned.
     mRequestQueue->stop();
+    mFileSystemQueue->stop();
+    mCurrentPresetQueue->stop();
 }
 
-std::shared_ptr<MidiDevice> DCDevice::getMidiDevice() { return mConnection; }
+std::shared_ptr<DCDevice> DCDevice::createVirtualPedal(DeviceType type, int)
+{
+    if (type == None)
+        return nullptr;
+    auto device = std::make_shared<DCDevice>(type);
+    device->setSharedPtr(device);
+    device->mIsVirtual = true;
+    device->mFidpid = DeviceTypes::FidPidFromType(type);
+    device->setName(DeviceTypes::getName(type, true));
+    return device;
+}
+
+DCDeviceParameters DCDevice::addInterfaceParameters(DCDeviceParameters records) const
+{
+    if (!DeviceTypes::isJQDevice(DeviceTypes::DeviceTypeFromFidpid(mFidpid.load())))
+        return records;
+    for (const char* led : {"A_LED", "B_LED", "INFINITE_LED"}) {
+        auto record = std::make_shared<DCDeviceParameter>();
+        record->identifier = led;
+        record->name = led;
+        record->description = led;
+        record->target = DCParamTarget::USER;
+        auto choice = std::make_shared<ChoiceDCParameter>();
+        choice->choices = ledColours();
+        record->type = choice;
+        records.push_back(record);
+    }
+    return records;
+}
+
+std::map<std::string, ExpressionParam> DCDevice::getDefaultExpressionMap() const
+{
+    const DeviceType type = mInfo ? mInfo->deviceType : DeviceTypes::DeviceTypeFromFidpid(mFidpid.load());
+    const bool jq = DeviceTypes::isJQDevice(type);
+    std::map<std::string, ExpressionParam> map;
+    for (const auto& name : expressionNames(type))
+        map[name] = ExpressionParam{name, false, jq ? -1 : 0, jq ? -1 : 255};
+    return map;
+}
+
+// ---- interface functions
+
+std::map<std::string, DCDevice::InterfaceFunction> DCDevice::setupInterfaceFunctions()
+{
+    switch (mInfo ? mInfo->deviceType : None) {
+    case Ruvenna:
+        return {{"FAV Switch", createButtonFunction(27)}};
+    case Osmuth:
+    case Moorvale:
+        return {{"FAV", createButtonFunction(27)}};
+    case CendralJQ:
+        return {{"A", createCNJQButtonFunction(80)},
+                {"B", createCNJQButtonFunction(81)},
+                {"INFINITE", createCNJQButtonFunction(82)}};
+    default:
+        return {};
+    }
+}
+
+bool DCDevice::hasInterfaceFunction(const std::string& name) const { return mInterfaceFunctions.count(name) != 0; }
+
+bool DCDevice::runInterfaceFunction(const std::string& name, std::int32_t value)
+{
+    const auto it = mInterfaceFunctions.find(name);
+    if (it == mInterfaceFunctions.end())
+        return false;
+    it->second(value);
+    return true;
+}
+
+void DCDevice::sendControlChange(int cc, int value)
+{
+    if (auto midi = connection())
+        midi->send(std::make_shared<MidiCC>(cc, value));
+}
+
+DCDevice::InterfaceFunction DCDevice::createButtonFunction(int cc)
+{
+    // Taken when the function runs: the device is owned by then.
+    return [this, cc](std::int32_t) {
+        std::weak_ptr<BaseDevice> weak = weak_from_this();
+        GlobalQueue::pedalInternal.async([weak, cc] {
+            auto self = std::dynamic_pointer_cast<DCDevice>(weak.lock());
+            if (!self || !self->connection())
+                return;
+            self->sendControlChange(cc, 127);
+            std::this_thread::sleep_for(kButtonPress);
+            self->sendControlChange(cc, 0);
+        });
+    };
+}
+
+DCDevice::InterfaceFunction DCDevice::createCNJQButtonFunction(int cc)
+{
+    return [this, cc](std::int32_t value) {
+        std::weak_ptr<BaseDevice> weak = weak_from_this();
+        GlobalQueue::pedalInternal.async([weak, cc, value] {
+            auto self = std::dynamic_pointer_cast<DCDevice>(weak.lock());
+            if (!self || !self->connection())
+                return;
+            const auto state = self->mCurrentState;
+            if (cc != 82) {
+                self->sendControlChange(cc, 0);
+                std::this_thread::sleep_for(kButtonPress);
+                self->sendControlChange(cc, 127);
+                return;
+            }
+            if (!state)
+                return;
+            if (state->mInfiniteLatchMode.load() == 0) {
+                const bool pressed = value == 1;
+                state->setParameterValue("INFINITE_LED", pressed ? 3 : 0, state->isChanged());
+                self->sendControlChange(82, pressed ? 0 : 127);
+            } else if (value == 1) {
+                const std::int32_t hold = state->mInfiniteHold.load() ? 0 : 1;
+                state->mInfiniteHold = hold;
+                self->sendControlChange(97, hold);
+                state->setParameterValue("INFINITE_LED", hold ? 3 : 0, state->isChanged());
+            }
+        });
+    };
+}
+
+// ---- connection
+
+std::shared_ptr<MidiDevice> DCDevice::connection() const
+{
+    std::lock_guard lock(mMidiDeviceMutex);
+    return mMidiDevice;
+}
+
+std::shared_ptr<MidiDevice> DCDevice::getMidiDevice() { return connection(); }
 
 DeviceConnectionState DCDevice::getState()
 {
-    if (!mConnection)
+    const auto midi = connection();
+    if (!midi)
         return DeviceConnectionState::Disconnected;
-    return mConnection->getState() == 0 ? DeviceConnectionState::Connected : DeviceConnectionState::Disconnected;
+    return midi->getState() == 0 ? DeviceConnectionState::Connected : DeviceConnectionState::Disconnected;
 }
 
-bool DCDevice::isHardwareConnected() const { return mConnection && mConnection->getState() == 0; }
+bool DCDevice::isHardwareConnected() const
+{
+    const auto midi = connection();
+    return midi && midi->getState() == 0;
+}
+
+std::shared_ptr<MidiDeviceInfo> DCDevice::getConnectionInfo()
+{
+    const auto midi = connection();
+    return midi ? std::make_shared<MidiDeviceInfo>(midi->getConnectionInfo()) : nullptr;
+}
 
 bool DCDevice::isUpdateRequired()
 {
-    if (!mConnection)
+    const auto midi = connection();
+    if (!midi)
         return false;
-    const auto info = CreateDeviceInfo(static_cast<unsigned>(mConnection->fidpid()));
-    return info && mConnection->version() < info->minimumFirmware;
+    const auto info = mInfo ? mInfo : CreateDeviceInfo(static_cast<unsigned>(midi->fidpid()));
+    return info && midi->version() < info->minimumFirmware;
+}
+
+void DCDevice::connectionStateChanged(DeviceConnectionState state)
+{
+    textLog("Connection state changed");
+    if (isUpdateRequired())
+        return;
+    if (state == DeviceConnectionState::Disconnected) {
+        textLog("\t\tDisconnected");
+        mStorageState = DeviceStorageState::UNDEFINED;
+        log.opPedalStorageStateChanged(*this) << "UNDEFINED";
+        log.opDisconnected(*this);
+        stopPolling();
+    } else {
+        textLog("\t\tConnected");
+        log.opConnected(*this);
+        loadInfo();
+        loadCurrentState();
+        subscribeToUpdates();
+    }
+    mConnectionChanged = true;
+}
+
+void DCDevice::loadInfo()
+{
+    if (DCPayload::isJQModel(mFidpid.load()))
+        return;
+    const auto midi = connection();
+    if (!midi)
+        return;
+    auto command = std::make_shared<SetBufferSizeCommand>(1024);
+    command->callback = [](std::shared_ptr<MidiCommand>) {};
+    midi->send(command);
+}
+
+void DCDevice::stopInteractions()
+{
+    if (isVirtual())
+        return;
+    std::shared_ptr<MidiDevice> midi;
+    {
+        std::lock_guard lock(mMidiDeviceMutex);
+        midi = std::move(mMidiDevice);
+        mMidiDevice.reset();
+    }
+    if (!midi)
+        return;
+    for (const auto& request : runningRequests())
+        request->stop();
+    deconstructPolingSystem();
+    midi->close();
 }
 
 std::unique_ptr<Updater::UpdaterSetup> DCDevice::getUpdaterSetup()
@@ -61,13 +419,15 @@ std::unique_ptr<Updater::UpdaterSetup> DCDevice::getUpdaterSetup()
     setup->fidpid = static_cast<std::uint16_t>(fidpid());
     setup->deviceName = getName();
     setup->allDevices = false;
-    if (const auto connection = mConnection) {
-        const std::string serial = connection->serialNumber();
+    if (const auto midi = connection()) {
+        const std::string serial = midi->serialNumber();
         setup->serialNumber.assign(serial.begin(), serial.end());
-        connection->fill(*setup);
+        midi->fill(*setup);
     }
     return setup;
 }
+
+// ---- preset slots
 
 void DCDevice::loadPresets(std::uint16_t first, std::uint16_t end, std::function<void(std::shared_ptr<Request>)> done)
 {
@@ -92,7 +452,7 @@ void DCDevice::loadPresets(std::uint16_t first, std::uint16_t end, std::function
         request->addToQueue(mPendingRequests);
     }
     request->setQueue(mRequestQueue);
-    request->runOn(mConnection, nullptr);
+    request->runOn(connection(), nullptr);
 }
 
 std::vector<std::shared_ptr<Request>> DCDevice::runningRequests() const
@@ -101,14 +461,61 @@ std::vector<std::shared_ptr<Request>> DCDevice::runningRequests() const
     return mPendingRequests;
 }
 
+void DCDevice::setCurrentPreset(std::shared_ptr<Preset> preset, bool byUser, Source source, bool silent)
+{
+    if (preset)
+        mAwaitedPresetNumber = preset->number;
+    BaseDevice::setCurrentPreset(std::move(preset), byUser, source, silent);
+}
+
+// ---- input
+
 std::shared_ptr<MidiCommand> DCDevice::processInput(std::shared_ptr<MidiCommand> command)
 {
     if (!command)
         return nullptr;
+    const std::uint32_t model = mFidpid.load();
     try {
-        if (command->tgt == TGT::PRESET && command->cmd == CMD::SET)
-            return std::make_shared<GetPresetCommand>(*command);
-        if (command->cmd == CMD::ACK || command->cmd == CMD::NACK)
+        const bool set = command->cmd == CMD::SET;
+        const bool ack = command->cmd == CMD::ACK;
+        switch (command->tgt) {
+        case TGT::STATE:
+            if (set)
+                return std::make_shared<GetStateCommand>(*command, model);
+            break;
+        case TGT::CONFIG:
+            if (set)
+                return std::make_shared<GetConfigCommand>(*command, model);
+            if (ack)
+                return std::make_shared<SetConfigParamCommand>(*command);
+            break;
+        case TGT::MISC:
+            if (set)
+                return std::make_shared<GetMiscCommand>(*command, model);
+            if (ack)
+                return std::make_shared<SetMiscParamCommand>(*command);
+            break;
+        case TGT::USER: {
+            const auto type = DeviceTypes::DeviceTypeFromFidpid(model);
+            const bool getAnswers = type == Ruvenna || type == Hathervane || ((model >> 8) & 0xFF) == 0x17;
+            if (set || (command->cmd == CMD::GET && getAnswers))
+                return std::make_shared<GetUserCommand>(*command, model);
+            break;
+        }
+        case TGT::PRESET:
+            if (set) {
+                auto reply = std::make_shared<GetPresetCommand>(*command);
+                if (changePolingState({PolingState::INITIAL}, PolingState::RUNNING))
+                    logPolingState();
+                return reply;
+            }
+            break;
+        case TGT::INFO:
+            return std::make_shared<GetInfoCommand>(*command);
+        default:
+            break;
+        }
+        if (ack || command->cmd == CMD::NACK)
             return command;
     } catch (const std::exception&) {
         logDroppedException("DCDevice::processInput");
@@ -116,6 +523,200 @@ std::shared_ptr<MidiCommand> DCDevice::processInput(std::shared_ptr<MidiCommand>
     return nullptr;
 }
 
-void DCDevice::connectionStateChanged(DeviceConnectionState) { mConnectionChanged = true; }
+// ---- remaining operations
+
+std::string DCDevice::getTimeUnits(const std::string& name)
+{
+    if (mFidpid.load() == 0x1901) {
+        if (name == "Pre-Delay")
+            return "ms";
+        if (name == "Decay")
+            return "s";
+    }
+    const std::string id = mCurrentState ? mCurrentState->presetParameterId(name) : name;
+    return ValueMapperFactory::getUnits(static_cast<std::uint16_t>(mFidpid.load()), id);
+}
+
+std::string DCDevice::getParameterName(const std::string& id)
+{
+    std::string name = id;
+    if (mCurrentState)
+        if (const auto known = mCurrentState->nameForIndex(id))
+            name = *known;
+    const auto renamed = mHistoryRenameTable.find(name);
+    return renamed == mHistoryRenameTable.end() ? name : renamed->second.historyName;
+}
+
+void DCDevice::updateActiveControlValueFromCurrentState()
+{
+    const std::string active = getActiveControl();
+    if (active.empty() || active == "19" || !mCurrentState)
+        return;
+    auto record = std::make_shared<DTO::ActiveControlDTO>();
+    record->controlName = active;
+    const auto values = mCurrentState->getCurrentStatePresetIDMap();
+    const auto value = values.find(active);
+    record->value = value == values.end() ? 0 : value->second;
+    record->deviceType = static_cast<int>(mDeviceType.load());
+    record->deviceSerial = getSerialNumber();
+    publish<Events::EventName::ActiveControlUpdated>(record);
+}
+
+void DCDevice::collectLogData(MidiLog::MidiLogEntry& entry) const
+{
+    BaseDevice::collectLogData(entry);
+    if (!entry.pedal)
+        return;
+    entry.pedal->pollingState = static_cast<MidiLog::PollingState>(mPolingState.load());
+    if (mLastPollingTime.load() != 0)
+        entry.pedal->lastPolled = getLastPollingTime();
+}
+
+CurrentState::ImpulseFullPath DCDevice::getImpulsePath(bool current) const
+{
+    return mCurrentState ? mCurrentState->getImpulsePath(current) : CurrentState::ImpulseFullPath{};
+}
+
+void DCDevice::setParametersAssignment(const ParametersAssignment2Ch& assignment)
+{
+    std::lock_guard lock(mAssignmentMutex);
+    mParametersAssignment = assignment;
+}
+
+ParametersAssignment2Ch DCDevice::parametersAssignment() const
+{
+    std::lock_guard lock(mAssignmentMutex);
+    return mParametersAssignment;
+}
+
+std::optional<BaseDevice::KnobAssignment> DCDevice::jqKnobAssignment() const
+{
+    if (!DeviceTypes::isJQDevice(mDeviceType.load()))
+        return std::nullopt;
+    const auto a = parametersAssignment();
+    return KnobAssignment{a.p1Channel1, a.p2Channel1, a.p1Channel2, a.p2Channel2};
+}
+
+namespace {
+[[noreturn]] void noFileSystem(const char* operation)
+{
+    throw std::runtime_error(std::string(operation) + " not supported for this device");
+}
+} // namespace
+
+void DCDevice::getFileTree(std::function<void(std::shared_ptr<PresetList::Node>, std::optional<std::string>)> done,
+                           std::shared_ptr<std::atomic<bool>> cancel)
+{
+    if (mDeviceType.load() != CendralJQ)
+        noFileSystem("getFileTree");
+    BaseDevice::getFileTree(std::move(done), std::move(cancel));
+}
+
+void DCDevice::loadFile(const std::string& source, const std::string& target, const KorverbMeta& meta,
+                        std::function<void(float, bool, bool)> progress)
+{
+    if (mDeviceType.load() != CendralJQ)
+        noFileSystem("loadFile");
+    BaseDevice::loadFile(source, target, meta, std::move(progress));
+}
+
+void DCDevice::createFolder(const std::string& path, const std::string& name,
+                            std::function<void(bool, const std::string&)> done)
+{
+    if (mDeviceType.load() != CendralJQ)
+        noFileSystem("createFolder");
+    BaseDevice::createFolder(path, name, std::move(done));
+}
+
+void DCDevice::remove(const std::string& path, std::function<void(bool)> done)
+{
+    if (mDeviceType.load() != CendralJQ)
+        noFileSystem("remove");
+    BaseDevice::remove(path, std::move(done));
+}
+
+void DCDevice::move(const std::string& from, const std::string& to, std::function<void(bool)> done)
+{
+    if (mDeviceType.load() != CendralJQ)
+        noFileSystem("move");
+    BaseDevice::move(from, to, std::move(done));
+}
+
+// ---- polling thread
+
+void DCDevice::logPolingState() { log.opPollingStatusChanged(*this) << polingStateName(mPolingState.load(), true); }
+
+bool DCDevice::changePolingState(std::initializer_list<PolingState> from, PolingState to)
+{
+    PolingState current = mPolingState.load();
+    while (std::find(from.begin(), from.end(), current) != from.end()) {
+        if (mPolingState.compare_exchange_weak(current, to))
+            return true;
+    }
+    return false;
+}
+
+void DCDevice::setupPolingSystem()
+{
+    mPolingState = PolingState::INITIAL;
+    logPolingState();
+    mPolingThread = std::thread([this] { polingLoop(); });
+}
+
+void DCDevice::polingLoop()
+{
+    ThreadFactory::setName(polingThreadName(mFidpid.load()));
+    auto ending = [this] {
+        const PolingState state = mPolingState.load();
+        return state == PolingState::WAIT_STOP || state == PolingState::STOPPED;
+    };
+    {
+        std::unique_lock lock(mPolingWakeMutex);
+        while (!ending())
+            mPolingWake.wait_for(lock, std::chrono::milliseconds(mPolingInterval), ending);
+    }
+    mPolingState = PolingState::STOPPED;
+    logPolingState();
+}
+
+void DCDevice::startPolling()
+{
+    std::lock_guard lock(readPresetsJQ);
+    if (changePolingState({PolingState::INITIAL, PolingState::WAIT_PAUSE, PolingState::PAUSED},
+                          PolingState::RUNNING))
+        logPolingState();
+}
+
+void DCDevice::stopPolling()
+{
+    if (changePolingState({PolingState::INITIAL, PolingState::RUNNING, PolingState::PAUSED}, PolingState::WAIT_PAUSE))
+        logPolingState();
+}
+
+void DCDevice::deconstructPolingSystem()
+{
+    if (changePolingState({PolingState::INITIAL, PolingState::RUNNING, PolingState::WAIT_PAUSE, PolingState::PAUSED},
+                          PolingState::WAIT_STOP))
+        logPolingState();
+    {
+        std::lock_guard lock(mPolingWakeMutex);
+    }
+    mPolingWake.notify_all();
+    std::lock_guard join(mPolingJoinMutex);
+    if (mPolingThread.joinable() && mPolingThread.get_id() != std::this_thread::get_id())
+        mPolingThread.join();
+}
+
+void DCDevice::markLastPollingTime()
+{
+    mLastPollingTime = std::chrono::duration_cast<std::chrono::microseconds>(
+                           std::chrono::system_clock::now().time_since_epoch())
+                           .count();
+}
+
+MidiLog::LogTimePoint DCDevice::getLastPollingTime() const
+{
+    return MidiLog::LogTimePoint(std::chrono::microseconds(mLastPollingTime.load()));
+}
 
 } // namespace DC

@@ -118,6 +118,8 @@ std::variant<Options, std::string> parseCommandLine(const std::vector<std::strin
         };
         if (arg == "--help" || arg == "-h") {
             options.help = true;
+        } else if (arg == "--stateful") {
+            options.stateful = true;
         } else if (arg == "--list-models") {
             options.listModels = true;
         } else if (arg == "--interface") {
@@ -184,6 +186,7 @@ std::string usageText()
            "  --once              ... answer the first identity and serial-number requests only\n"
            "  --wrong[=maker|length]  ... answer with a wrong manufacturer id or one byte short\n"
            "  --normal            the pedals named after it behave normally again\n"
+           "  --stateful          the JSON-protocol pedals keep slots, live state and settings\n"
            "  --list-models       list the known models\n"
            "  --help              this text\n"
            "\n"

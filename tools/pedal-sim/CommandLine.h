@@ -18,6 +18,9 @@ struct Options {
     std::vector<PedalSpec> pedals;
     // Set with --interface: every pedal behind one pair of ports named after it.
     std::optional<std::string> interfaceName;
+    // Set with --stateful: the JSON-protocol pedals keep their slots, live
+    // state and settings and answer from them.
+    bool stateful = false;
     bool help = false;
     bool listModels = false;
 };

@@ -66,14 +66,106 @@ using namespace JsonSysex;
 
 std::shared_ptr<JsonSysexResponder> JsonSysexResponder::install(SimPedal& pedal, Options options)
 {
+    return attach(pedal,
+                  std::shared_ptr<JsonSysexResponder>(new JsonSysexResponder(pedal.config().model.fidpid, options)));
+}
+
+std::shared_ptr<JsonSysexResponder> JsonSysexResponder::installPedal(SimPedal& pedal, Options options)
+{
     std::shared_ptr<JsonSysexResponder> responder(new JsonSysexResponder(pedal.config().model.fidpid, options));
+    responder->store_ = std::make_unique<JsonPedalStore>(pedal.config().model);
+    return attach(pedal, responder);
+}
+
+std::shared_ptr<JsonSysexResponder> JsonSysexResponder::attach(SimPedal& pedal,
+                                                               std::shared_ptr<JsonSysexResponder> responder)
+{
     std::weak_ptr<JsonSysexResponder> weak = responder;
-    pedal.addHandler([weak](const Message& message, SimPedal&) -> std::optional<std::vector<Message>> {
+    pedal.addHandler([weak](const Message& message, SimPedal& target) -> std::optional<std::vector<Message>> {
         if (auto self = weak.lock())
-            return self->handle(message);
+            return self->handle(message, target);
         return std::nullopt;
     });
     return responder;
+}
+
+void JsonSysexResponder::addFault(std::uint8_t cmd, std::uint8_t tgt, JsonPedalFault fault)
+{
+    std::lock_guard lock(mutex_);
+    faults_[{cmd, tgt}].push_back(fault);
+}
+
+void JsonSysexResponder::withStore(const std::function<void(JsonPedalStore&)>& work)
+{
+    std::lock_guard lock(mutex_);
+    if (store_ && work)
+        work(*store_);
+}
+
+std::optional<JsonPedalFault> JsonSysexResponder::takeFault(std::uint8_t cmd, std::uint8_t tgt)
+{
+    auto it = faults_.find({cmd, tgt});
+    if (it == faults_.end() || it->second.empty())
+        return std::nullopt;
+    JsonPedalFault fault = it->second.front();
+    if (fault.times > 0 && --it->second.front().times == 0)
+        it->second.pop_front();
+    return fault;
+}
+
+std::optional<std::vector<Message>> JsonSysexResponder::storeAnswer(const Frame& frame, SimPedal& pedal)
+{
+    constexpr std::uint8_t preset = 6;
+    const std::uint8_t t = frame.tgt;
+    const bool kept = t == 1 || t == 2 || t == 4 || t == preset || t == 16 || t == 17;
+    const bool request = (frame.cmd == Get && frame.idx != Pending) || frame.cmd == Load ||
+                         (frame.cmd == Set && !(receiving_ && frame.idx == Pending));
+    if (!store_ || !kept || !request)
+        return std::nullopt;
+
+    const auto fault = takeFault(frame.cmd, t);
+    using Kind = JsonPedalFault::Kind;
+    std::vector<Message> out;
+    if (fault && fault->kind == Kind::Drop)
+        return out;
+    const std::uint16_t fid =
+        fault && fault->kind == Kind::OtherFidpid ? static_cast<std::uint16_t>(fidpid_ == 0x1305 ? 0x1304 : 0x1305)
+                                                  : fidpid_;
+    const int slot = frame.data.size() >= 2 ? (frame.data[0] << 7) | frame.data[1] : 0;
+    if (fault && fault->kind == Kind::Nack) {
+        out.push_back(buildStatus(fid, frame.channel, Nack));
+    } else if (frame.cmd == Get) {
+        std::string text;
+        Message data;
+        if (t == preset) {
+            const int answered = fault && fault->kind == Kind::OtherIndex ? slot + 1 : slot;
+            text = store_->presetText(answered);
+            if (options_.presetPrefix) {
+                appendPair(data, static_cast<unsigned>(answered));
+                appendPair(data, 0);
+            }
+        } else {
+            text = store_->text(t);
+            if (options_.prefixReplies)
+                data.insert(data.end(), 4, 0);
+        }
+        if (options_.gapRuns && (t == preset || t == 1))
+            for (auto at = text.find(','); at != std::string::npos; at = text.find(',', at + 6))
+                text.replace(at, 1, ", , , ");
+        if (fault && fault->kind == Kind::Malformed)
+            text.resize(text.size() / 2);
+        data.insert(data.end(), text.begin(), text.end());
+        out.push_back(build(fid, frame.channel, Set, t, frame.idx, data));
+    } else {
+        const bool ok = frame.cmd == Load ? t == preset && store_->load(slot) : store_->set(t, frame.data);
+        out.push_back(buildStatus(fid, frame.channel, ok ? Ack : Nack));
+    }
+    if (fault && fault->kind == Kind::Late) {
+        for (const auto& message : out)
+            pedal.send(message, fault->delay);
+        out.clear();
+    }
+    return out;
 }
 
 JsonSysexResponder::JsonSysexResponder(std::uint16_t fidpid, Options options) : fidpid_(fidpid), options_(options) {}
@@ -120,7 +212,7 @@ int JsonSysexResponder::pendingRequests() const
     return pendingRequests_;
 }
 
-std::optional<std::vector<Message>> JsonSysexResponder::handle(const Message& message)
+std::optional<std::vector<Message>> JsonSysexResponder::handle(const Message& message, SimPedal& pedal)
 {
     auto frame = parse(message);
     if (!frame)
@@ -155,6 +247,10 @@ std::optional<std::vector<Message>> JsonSysexResponder::handle(const Message& me
         auto it = answers_.find({cmd, tgt});
         return it == answers_.end() ? defaultAnswer_ : it->second;
     };
+    if (auto stored = storeAnswer(*frame, pedal)) {
+        out.insert(out.end(), stored->begin(), stored->end());
+        return out;
+    }
 
     switch (frame->cmd) {
     case Begin:

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "JsonPedal.h"
 #include "SimPedal.h"
 
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -63,6 +66,13 @@ struct JsonSysexOptions {
     // index pair (the first two data bytes) with it, byte for byte, as a
     // pedal keeps a written preset.
     bool keepSets = false;
+    // Pedal installed with a store: its CONFIG, STATE, USER and MISC answers
+    // begin with four bytes (the index and length pairs) before the JSON.
+    bool prefixReplies = false;
+    // Its preset answers carry the index pair (and an empty length pair).
+    bool presetPrefix = true;
+    // Its STATE and PRESET answers write every comma as ", , , ".
+    bool gapRuns = false;
 };
 
 // Answers the protocol for one simulated pedal. Install it once; configure it
@@ -74,6 +84,14 @@ public:
     using Options = JsonSysexOptions;
 
     static std::shared_ptr<JsonSysexResponder> install(SimPedal& pedal, Options options = {});
+    // The same, as a pedal of its model: GET, SET and LOAD of STATE, CONFIG,
+    // PRESET, USER, MISC and INFO are answered from and kept in its store.
+    static std::shared_ptr<JsonSysexResponder> installPedal(SimPedal& pedal, Options options = {});
+
+    // Mis-answers the next requests of a command and target (see JsonPedalFault).
+    void addFault(std::uint8_t cmd, std::uint8_t tgt, JsonPedalFault fault);
+    // Runs `work` on the store under the responder's lock; nothing without a store.
+    void withStore(const std::function<void(JsonPedalStore&)>& work);
 
     void setOptions(Options options);
     Options options() const;
@@ -92,7 +110,11 @@ public:
 
 private:
     explicit JsonSysexResponder(std::uint16_t fidpid, Options options);
-    std::optional<std::vector<Message>> handle(const Message& message);
+    static std::shared_ptr<JsonSysexResponder> attach(SimPedal& pedal, std::shared_ptr<JsonSysexResponder> responder);
+    std::optional<std::vector<Message>> handle(const Message& message, SimPedal& pedal);
+    std::optional<JsonPedalFault> takeFault(std::uint8_t cmd, std::uint8_t tgt);
+    // The store's answer to a GET, SET or LOAD; empty when the store does not take it.
+    std::optional<std::vector<Message>> storeAnswer(const JsonSysex::Frame& frame, SimPedal& pedal);
 
     const std::uint16_t fidpid_;
     mutable std::mutex mutex_;
@@ -113,6 +135,8 @@ private:
     std::size_t outgoingOffset_ = 0;
     int chunksSent_ = 0;
     int pendingRequests_ = 0;
+    std::unique_ptr<JsonPedalStore> store_;
+    std::map<std::pair<std::uint8_t, std::uint8_t>, std::deque<JsonPedalFault>> faults_;
 };
 
 } // namespace PedalSim

@@ -170,7 +170,8 @@ int main(int argc, char** argv)
     protocol.keepSets = true;
     for (const auto& wanted : options.pedals) {
         pedals.push_back(std::make_shared<SimPedal>(wanted.config, wanted.behaviour));
-        responders.push_back(JsonSysexResponder::install(*pedals.back(), protocol));
+        responders.push_back(options.stateful ? JsonSysexResponder::installPedal(*pedals.back(), protocol)
+                                              : JsonSysexResponder::install(*pedals.back(), protocol));
     }
 
     auto scheduler = std::make_unique<Scheduler>();

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 namespace {
 
@@ -44,6 +45,39 @@ private:
     std::shared_ptr<MidiOutPort> port_;
     bool held_ = false;
 };
+
+// The slot a preset message names: its index pair, else the key of its document.
+std::optional<int> presetIndexOf(const Bytes& payload)
+{
+    if (payload.empty())
+        return std::nullopt;
+    if (payload.front() != '{')
+        return payload.size() >= 4 ? std::optional<int>((payload[0] << 7) | payload[1]) : std::nullopt;
+    if (payload.size() < 3 || payload[1] != '"')
+        return std::nullopt;
+    int value = 0;
+    std::size_t at = 2;
+    for (; at < payload.size() && at < 11 && payload[at] >= '0' && payload[at] <= '9'; ++at)
+        value = value * 10 + (payload[at] - '0');
+    if (at == 2 || at >= payload.size() || payload[at] != '"')
+        return std::nullopt;
+    return value;
+}
+
+// Whether a received frame may answer the request in flight: it comes from
+// this connection's model and, for a preset read, names the slot asked for.
+bool answersRequest(const MidiCommand& request, const MidiCommand& frame, unsigned fidpid)
+{
+    if (fidpid != 0 && frame.fidpid != fidpid)
+        return false;
+    if (request.tgt == TGT::PRESET && frame.tgt == TGT::PRESET && request.cmd == CMD::GET && frame.cmd == CMD::SET &&
+        request.index >= 0) {
+        const auto slot = presetIndexOf(frame.payload);
+        if (slot && *slot != request.index)
+            return false;
+    }
+    return true;
+}
 
 constexpr const char* notSevenBit = "frame not sent: it carries a data byte of 0x80 or more";
 
@@ -843,6 +877,10 @@ void MidiDevice::inputDefault(std::shared_ptr<MidiCommand> frame)
         return;
 
     const bool legacy = isLegacyDevice(static_cast<unsigned>(fidpid_.load()));
+    if (!legacy && !answersRequest(*command, *frame, static_cast<unsigned>(fidpid_.load()))) {
+        log.opError_Receive("Dropped a reply that answers no waiting request", *frame);
+        return;
+    }
     const bool sameTarget = command->tgt == frame->tgt;
     auto notify = [this] { reply_.condition.notify_one(); };
     auto callBack = [&](const std::shared_ptr<MidiCommand>& result, bool whateverTarget) {

@@ -111,6 +111,10 @@ void PresetListRequest::readSlots(const std::shared_ptr<MidiDevice>& connection,
 
     for (const std::uint16_t slot : slots_) {
         const int n = slot;
+        if (!isRunning()) {
+            log.opPedalLoadManyPresets() << "Stopped before preset " << n;
+            return;
+        }
         if (connection->getState() != 0) {
             log.opError_PedalLoadManyPresets() << "Connection closed while requesting preset " << n;
             return;

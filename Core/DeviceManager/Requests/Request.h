@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -18,7 +19,11 @@ public:
 
     void onFinish(FinishCallback callback) { finishCallback = std::move(callback); }
     void addToQueue(std::vector<std::shared_ptr<Request>>& requests) { requests.push_back(shared_from_this()); }
+    // Asks a running request to end at its next step; it still finishes.
+    void stop() { running = false; }
+    bool isRunning() const { return running.load(); }
 
 protected:
     FinishCallback finishCallback;
+    std::atomic<bool> running{true};
 };

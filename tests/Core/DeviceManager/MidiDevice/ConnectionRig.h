@@ -156,14 +156,17 @@ inline int indexOf(const std::vector<std::string>& names, const std::string& nam
 
 // One simulated pedal on the in-process back end, connected through a MidiDevice.
 struct ConnectionRig {
-    explicit ConnectionRig(const char* modelName = "Halvorn", MidiDevice::Timing timing = fastTiming())
+    // A stateful pedal answers from the store of its model (slots, live state, settings).
+    explicit ConnectionRig(const char* modelName = "Halvorn", MidiDevice::Timing timing = fastTiming(),
+                           bool statefulPedal = false, PedalSim::JsonSysexOptions options = {})
     {
         hub = std::make_shared<PedalSim::VirtualMidi>();
         platform.emplace([this](PlatformServices& services) { services.midi = hub; });
         const auto model = PedalSim::findModel(modelName).value();
         pedal = std::make_shared<PedalSim::SimPedal>(
             PedalSim::PedalConfig{model, 0, "0105", PedalSim::defaultSerial(model)});
-        responder = PedalSim::JsonSysexResponder::install(*pedal);
+        responder = statefulPedal ? PedalSim::JsonSysexResponder::installPedal(*pedal, options)
+                                  : PedalSim::JsonSysexResponder::install(*pedal, options);
         hub->plug(pedal);
         const std::string portName = PedalSim::usbPortName(model);
         in = std::make_shared<MidiInPort>(PortAddress(portName, indexOf(hub->inputPortNames(), portName)));

@@ -78,8 +78,13 @@ private:
     std::optional<std::vector<Message>> handle(const Message& m)
     {
         auto frame = Js::parse(m);
-        if (!frame || frame->tgt != 6)
+        if (!frame)
             return std::nullopt;
+        // Settings are acknowledged, as the buffer size sent on connection.
+        if (frame->tgt != 6)
+            return frame->cmd == Js::Set ? std::optional<std::vector<Message>>(std::vector<Message>{
+                                               Js::buildStatus(frame->fidpid, frame->channel, Js::Ack)})
+                                         : std::nullopt;
         std::lock_guard lock(mutex_);
         if (frame->cmd == Js::Get && frame->idx == Js::Pending) {
             // The host asks for the next piece of the stream under way.

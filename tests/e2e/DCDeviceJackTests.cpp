@@ -1,0 +1,136 @@
+// A JSON-protocol pedal object over RtMidi on JACK, talking to the pedal-sim program.
+
+#include "PlatformServices.h"
+#include "DeviceManager/Commands.h"
+#include "DeviceManager/DCDevice.h"
+#include "DeviceManager/DeviceFactory.h"
+#include "DeviceManager/MidiDevice/MidiDevice.h"
+#include "DeviceManager/MidiDevice/MidiIO.h"
+#include "DeviceManager/MidiDevice/MidiPort.h"
+#include "JackTestSupport.h"
+#include "MidiLogger/MidiLogger.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+void route(MidiInPort& port, MidiIO::Bytes message, double)
+{
+    if (!message.empty() && message[0] == 0xF0 && !port.isEchoCommand(message))
+        port.push(std::vector<unsigned char>(message.begin(), message.end()));
+}
+
+int findPort(MidiIO::Port& port, const std::string& name, std::string& fullName)
+{
+    for (unsigned i = 0, n = port.getPortCount(); i < n; ++i) {
+        fullName = port.getPortName(i);
+        if (fullName.find(name) != std::string::npos)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+TEST(DCDeviceOnJack, AnnouncesItsBufferSizeAndReadsTheConfiguration)
+{
+    auto backend = MidiIO::makeRtMidiBackend(MidiIO::RtMidiApi::Jack);
+    if (!e2e::jackReachable(backend)) {
+        if (e2e::jackRequired())
+            FAIL() << "no JACK server reachable, and ORVEL_REQUIRE_JACK is 1";
+        GTEST_SKIP() << "no JACK server reachable";
+    }
+    const std::string interfaceName = "orvel-dc-" + std::to_string(getpid());
+    e2e::SimProcess sim({"--stateful", "--interface=" + interfaceName, "Ruvenna:00:0105:12345A6B7C01"});
+    ASSERT_TRUE(sim.waitReady(15s)) << "pedal-sim did not get ready";
+
+    auto logger = std::make_shared<MidiLog::MidiLogger>();
+    std::mutex logMutex;
+    std::condition_variable logged;
+    std::vector<MidiLog::MidiLogEntry> entries;
+    logger->setOutput([&](const MidiLog::MidiLogEntry& entry) {
+        std::lock_guard lock(logMutex);
+        entries.push_back(entry);
+        logged.notify_all();
+    });
+    logger->setEnabled(true);
+
+    Platform::ScopedServices platform([&](PlatformServices& services) { services.midi = backend; });
+    std::string inName, outName;
+    int inIndex = -1, outIndex = -1;
+    {
+        auto probeIn = backend->createInput("Orvel e2e probe", 100);
+        auto probeOut = backend->createOutput("Orvel e2e probe");
+        ASSERT_TRUE(probeIn && probeOut) << "the JACK server refused a client; the engine log says why";
+        inIndex = findPort(*probeIn, interfaceName + " MIDI 1", inName);
+        outIndex = findPort(*probeOut, interfaceName + " MIDI 1", outName);
+    }
+    ASSERT_GE(inIndex, 0);
+    ASSERT_GE(outIndex, 0);
+
+    auto in = std::make_shared<MidiInPort>(PortAddress(inName, inIndex));
+    auto out = MidiOutPort::makePort(PortAddress(outName, outIndex));
+    ASSERT_TRUE(out);
+    ASSERT_TRUE(in->registerCallback(&route));
+    auto connection = std::make_shared<MidiDevice>(out, in);
+    connection->setFidpid(0x1304);
+    connection->version(DC::Version(99, 0));
+    in->connect(connection);
+    out->connect(connection);
+    auto device = std::dynamic_pointer_cast<DC::DCDevice>(DeviceFactory::create(connection, nullptr));
+    ASSERT_TRUE(device);
+    connection->connect(device);
+
+    std::mutex mutex;
+    std::condition_variable done;
+    std::shared_ptr<MidiCommand> reply;
+    bool answered = false;
+    auto get = std::make_shared<GetConfigCommand>();
+    get->callback = [&](std::shared_ptr<MidiCommand> r) {
+        std::lock_guard lock(mutex);
+        reply = std::move(r);
+        answered = true;
+        done.notify_all();
+    };
+    connection->send(get);
+    {
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(done.wait_for(lock, 10s, [&] { return answered; }));
+    }
+    const auto config = std::dynamic_pointer_cast<GetConfigCommand>(reply);
+    ASSERT_TRUE(config) << "the configuration reply reaches its request typed";
+    EXPECT_EQ(config->getConfig().count("MIDI Channel"), 1u);
+    EXPECT_NE(config->getJson().find("Bypass Mode"), std::string::npos);
+
+    // The buffer size went out before the request, and the pedal took it.
+    {
+        std::lock_guard lock(logMutex);
+        const auto sent = std::find_if(entries.begin(), entries.end(), [](const MidiLog::MidiLogEntry& e) {
+            return e.operation == MidiLog::Operation::Send && e.midiCommand && e.midiCommand->cmd == 1 &&
+                   e.midiCommand->tgt == 2 &&
+                   e.midiCommand->className.find("SetBufferSizeCommand") != std::string::npos;
+        });
+        ASSERT_NE(sent, entries.end());
+        EXPECT_TRUE(std::any_of(sent, entries.end(), [](const MidiLog::MidiLogEntry& e) {
+            return e.operation == MidiLog::Operation::Receive && e.midiCommand && e.midiCommand->cmd == 126;
+        }));
+    }
+
+    device->stopInteractions();
+    device.reset();
+    in->disconnected();
+    in->removeDevice(connection);
+    out->removeDevice(connection);
+    connection.reset();
+    in.reset();
+    out.reset();
+    sim.stop();
+}
+
+} // namespace

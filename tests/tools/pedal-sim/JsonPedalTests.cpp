@@ -1,0 +1,164 @@
+#include "JsonSysex.h"
+#include "VirtualMidi.h"
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <mutex>
+
+using namespace PedalSim;
+using namespace std::chrono_literals;
+namespace J = PedalSim::JsonSysex;
+
+namespace {
+
+constexpr std::uint8_t kState = 1, kConfig = 2, kPreset = 6, kUser = 16;
+
+Message data(const std::string& json, bool zeros = false)
+{
+    Message out;
+    if (zeros)
+        out.assign(4, 0);
+    out.insert(out.end(), json.begin(), json.end());
+    return out;
+}
+
+TEST(JsonPedalStore, KeepsWhatTheHostSetsAndLoads)
+{
+    JsonPedalStore store(findModel("Ruvenna").value());
+    EXPECT_EQ(store.currentIndex(), 301);
+    EXPECT_EQ(JsonPedalStore(findModel("Osmuth").value()).currentIndex(), 300);
+
+    EXPECT_TRUE(store.set(kState, data(R"({"state":{"Spring":77}})")));
+    EXPECT_EQ(store.member(kState, "Spring"), "77");
+    EXPECT_TRUE(store.set(kConfig, data(R"({"Bypass Mode":"Buffered Bypass"})", true)));
+    EXPECT_EQ(store.member(kConfig, "Bypass Mode"), "\"Buffered Bypass\"");
+    EXPECT_TRUE(store.set(kConfig, data(R"({"Max Payload":1024})")));
+    EXPECT_EQ(store.maxPayload(), 1024);
+    EXPECT_FALSE(store.set(kState, data(R"({"state":{"Spring":)"))) << "malformed JSON is refused";
+
+    Message preset{0x00, 0x0C, 0x00, 0x00};
+    const std::string body = R"({"12":{"info":{"name":"Room"},"state":{"Spring":5}}})";
+    preset.insert(preset.end(), body.begin(), body.end());
+    ASSERT_TRUE(store.set(kPreset, preset));
+    EXPECT_EQ(store.presetText(12), body);
+    ASSERT_TRUE(store.load(12));
+    EXPECT_EQ(store.member(kState, "Spring"), "5");
+    EXPECT_EQ(store.member(kUser, "Current Preset"), "12");
+    EXPECT_FALSE(store.load(900));
+}
+
+TEST(JsonPedalStore, JQModelsKeepChannelsAndTheirChannelAsText)
+{
+    JsonPedalStore store(findModel("Parrow JQ").value());
+    EXPECT_TRUE(store.isJQ());
+    EXPECT_NE(store.text(kConfig).find(R"("MIDI CHANNEL":"1")"), std::string::npos);
+    EXPECT_TRUE(store.set(kState, data(R"({"state":{"active channel":2,"channel":[{"Mix":1},{"Mix":2}]}})")));
+    const std::string state = store.text(kState);
+    EXPECT_NE(state.find(R"("active channel":2)"), std::string::npos);
+    EXPECT_NE(state.find(R"("TYPE":"DIGITAL")"), std::string::npos) << "other channel members stay";
+    EXPECT_NE(state.find(R"("Mix":2)"), std::string::npos);
+}
+
+// The engine's side of one stateful pedal's ports.
+class StatefulPedal : public testing::Test {
+protected:
+    void start(JsonSysexOptions options)
+    {
+        const Model model = findModel("Quor").value();
+        pedal = std::make_shared<SimPedal>(PedalConfig{model, 0, "0105", defaultSerial(model)});
+        responder = JsonSysexResponder::installPedal(*pedal, options);
+        hub.plug(pedal);
+        in = hub.createInput("test", 100);
+        out = hub.createOutput("test");
+        in->ignoreTypes(false, false, true);
+        in->setCallback([this](MidiIO::Bytes m, double) {
+            std::lock_guard lock(mutex);
+            inbox.emplace_back(m.begin(), m.end());
+            arrived.notify_all();
+        });
+        ASSERT_TRUE(in->openPort(0, "in"));
+        ASSERT_TRUE(out->openPort(0, "out"));
+    }
+    std::optional<Message> ask(std::uint8_t cmd, std::uint8_t tgt, const Message& body = {})
+    {
+        {
+            std::lock_guard lock(mutex);
+            inbox.clear();
+        }
+        const Message m = J::build(0x1704, 0, cmd, tgt, 1, body);
+        out->sendMessage(MidiIO::Bytes(m.begin(), m.end()));
+        std::unique_lock lock(mutex);
+        if (!arrived.wait_for(lock, 3s, [&] { return !inbox.empty(); }))
+            return std::nullopt;
+        return inbox.front();
+    }
+    std::string jsonOf(const Message& reply, std::size_t skip) const
+    {
+        const auto frame = J::parse(reply);
+        return frame ? std::string(frame->data.begin() + static_cast<std::ptrdiff_t>(skip), frame->data.end()) : "";
+    }
+
+    VirtualMidi hub;
+    std::shared_ptr<SimPedal> pedal;
+    std::shared_ptr<JsonSysexResponder> responder;
+    std::unique_ptr<MidiIO::Input> in;
+    std::unique_ptr<MidiIO::Output> out;
+    std::mutex mutex;
+    std::condition_variable arrived;
+    std::vector<Message> inbox;
+};
+
+TEST_F(StatefulPedal, AnswersInTheFormsItIsToldTo)
+{
+    start({.prefixReplies = true, .presetPrefix = false, .gapRuns = true});
+    const auto state = ask(J::Get, kState);
+    ASSERT_TRUE(state);
+    const std::string text = jsonOf(*state, 4);
+    EXPECT_EQ(J::parse(*state)->data.front(), 0x00) << "four bytes before the JSON";
+    EXPECT_NE(text.find(", , , "), std::string::npos);
+    const auto preset = ask(J::Get, kPreset, {0x00, 0x07});
+    ASSERT_TRUE(preset);
+    EXPECT_EQ(jsonOf(*preset, 0).rfind("{\"7\":", 0), 0u);
+}
+
+TEST_F(StatefulPedal, MisAnswersOnRequest)
+{
+    start({});
+    responder->addFault(J::Get, kPreset, {JsonPedalFault::Kind::OtherIndex, {}, 1});
+    responder->addFault(J::Get, kPreset, {JsonPedalFault::Kind::Malformed, {}, 1});
+    responder->addFault(J::Set, kState, {JsonPedalFault::Kind::Nack, {}, 1});
+    responder->addFault(J::Get, kConfig, {JsonPedalFault::Kind::OtherFidpid, {}, 1});
+    responder->addFault(J::Get, kUser, {JsonPedalFault::Kind::Late, 150ms, 1});
+
+    const auto other = ask(J::Get, kPreset, {0x00, 0x07});
+    ASSERT_TRUE(other);
+    EXPECT_EQ((J::parse(*other)->data[1]), 8);
+    const auto cut = ask(J::Get, kPreset, {0x00, 0x07});
+    ASSERT_TRUE(cut);
+    EXPECT_LT(jsonOf(*cut, 4).size(), jsonOf(*ask(J::Get, kPreset, {0x00, 0x07}), 4).size());
+    const auto refused = ask(J::Set, kState, data(R"({"state":{"Speed":1}})"));
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(J::parse(*refused)->cmd, J::Nack);
+    const auto foreign = ask(J::Get, kConfig);
+    ASSERT_TRUE(foreign);
+    EXPECT_NE(J::parse(*foreign)->fidpid, 0x1704);
+    const auto asked = std::chrono::steady_clock::now();
+    const auto late = ask(J::Get, kUser);
+    ASSERT_TRUE(late);
+    EXPECT_GE(std::chrono::steady_clock::now() - asked, 150ms);
+
+    responder->addFault(J::Get, kState, {JsonPedalFault::Kind::Drop, {}, 1});
+    {
+        std::lock_guard lock(mutex);
+        inbox.clear();
+    }
+    const Message get = J::build(0x1704, 0, J::Get, kState, 1);
+    out->sendMessage(MidiIO::Bytes(get.begin(), get.end()));
+    // Dropped: the next request's answer is the first to arrive.
+    const auto next = ask(J::Get, kUser);
+    ASSERT_TRUE(next);
+    EXPECT_EQ(J::parse(*next)->tgt, kUser);
+}
+
+} // namespace

@@ -1,0 +1,328 @@
+#include "JsonPedal.h"
+
+#include "Json/RapidJson.h"
+
+#include <algorithm>
+#include <cctype>
+#include <vector>
+
+namespace PedalSim {
+
+namespace {
+
+using Document = rapidjson::Document;
+using Value = rapidjson::Value;
+
+constexpr std::uint8_t kState = 1, kConfig = 2, kInfo = 4, kPreset = 6, kUser = 16, kMisc = 17;
+
+std::string write(const Value& value)
+{
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    value.Accept(writer);
+    return std::string(buffer.GetString(), buffer.GetSize());
+}
+
+std::string upperName(const std::string& name)
+{
+    std::string out;
+    for (char c : name)
+        if (c != ' ')
+            out.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
+    return out;
+}
+
+// The knobs each model shows; its live state starts with these.
+std::vector<std::string> knobsOf(const std::string& model)
+{
+    static const std::map<std::string, std::vector<std::string>> table{
+        {"Ruvenna", {"Echo Level", "Spring", "Mechanics", "Repeats", "Time", "Wear", "Head Pan 1", "Global Time"}},
+        {"Osmuth", {"Drive", "Level", "Bass", "Middle", "Treble", "Room"}},
+        {"Nimbrel", {"Speed 6-Stage", "Speed 4-Stage", "Depth 6-Stage", "Depth 4-Stage"}},
+        {"Quor", {"Speed", "Mic Distance", "Horn Level", "Volume"}},
+        {"TOBB", {"Time", "Time 2", "Tone", "Mix", "Mix 2", "Repeats"}},
+        {"Hathervane", {"Decay", "Pre-Delay", "Tone", "Mod", "Mix"}},
+        {"Halvorn", {"Gain", "Tone", "Level"}},
+        {"Rubrix", {"Rate", "Depth", "Mix"}},
+        {"Gallowby", {"Volume", "Tone"}},
+        {"Tindle", {"Level", "Tone"}},
+    };
+    const auto it = table.find(model);
+    return it == table.end() ? std::vector<std::string>{"Mix", "Level"} : it->second;
+}
+
+// The data of a SET without the four zero bytes some models put first.
+std::string jsonOf(const Message& data)
+{
+    std::size_t start = 0;
+    while (start < data.size() && data[start] == 0)
+        ++start;
+    return std::string(data.begin() + static_cast<std::ptrdiff_t>(start), data.end());
+}
+
+void mergeInto(Value& target, const Value& source, Document::AllocatorType& a);
+
+void mergeChannels(Value& target, const Value& source, Document::AllocatorType& a)
+{
+    if (!target.IsArray()) {
+        target.CopyFrom(source, a);
+        return;
+    }
+    for (rapidjson::SizeType i = 0; i < source.Size(); ++i) {
+        if (i < target.Size() && target[i].IsObject() && source[i].IsObject())
+            mergeInto(target[i], source[i], a);
+        else if (i >= target.Size())
+            target.PushBack(Value(source[i], a), a);
+    }
+}
+
+void mergeInto(Value& target, const Value& source, Document::AllocatorType& a)
+{
+    if (!target.IsObject() || !source.IsObject())
+        return;
+    for (const auto& member : source.GetObject()) {
+        auto existing = target.FindMember(member.name);
+        if (existing == target.MemberEnd()) {
+            target.AddMember(Value(member.name, a), Value(member.value, a), a);
+        } else if (member.name == "channel" && member.value.IsArray()) {
+            mergeChannels(existing->value, member.value, a);
+        } else {
+            existing->value.CopyFrom(member.value, a);
+        }
+    }
+}
+
+bool parseObject(Document& document, const std::string& text)
+{
+    document.Parse(text.c_str(), text.size());
+    return !document.HasParseError() && document.IsObject();
+}
+
+} // namespace
+
+struct JsonPedalStore::Documents {
+    Document state, config, user, misc, info;
+    std::map<int, std::string> slots; // bodies
+};
+
+JsonPedalStore::JsonPedalStore(const Model& model) : model_(model), docs_(std::make_unique<Documents>())
+{
+    if (model.fidpid == 0x1303)
+        currentIndex_ = 300;
+    const std::string product = upperName(model.name);
+    std::string state;
+    std::string config;
+    if (isJQ()) {
+        const bool parrow = model.fidpid == 0x1802;
+        const std::string type1 = parrow ? "DIGITAL" : "HALL";
+        const std::string type2 = parrow ? "TAPE" : "ROOM";
+        const std::string timeName = parrow ? "TIME" : "Decay";
+        state = R"({"state":{"preset number":0,"preset name":"Preset 0","preset dirty":0,"active channel":1,)"
+                R"("DUAL":0,"FOOTSW MODE":0,"inf latch":0,)" +
+                std::string(parrow ? R"("MS/BPM":0,)" : "") + R"("channel":[{"TYPE":")" + type1 + R"(",")" +
+                timeName + R"(":500000,"Mix":64,"IMPULSE":"/ir/hall.flac","Param1":"Mix","Param2":")" + timeName +
+                R"(","expression":[]},{"TYPE":")" + type2 + R"(",")" + timeName +
+                R"(":250000,"Mix":32,"IMPULSE":"","Param1":"Mix","Param2":"Mix","expression":[]}]}})";
+        config = R"({"config":[{"MIDI CHANNEL":"1","FOOTSW MODE":0}]})";
+    } else {
+        state = R"({"state":{"Bypass":false)";
+        int value = 10;
+        for (const auto& knob : knobsOf(model.name)) {
+            state += ",\"" + knob + "\":" + std::to_string(value);
+            value += 10;
+        }
+        state += R"(,"expression":[]}})";
+        config = R"({"MIDI Channel":1,"Bypass Mode":"True Bypass"})";
+    }
+    parseObject(docs_->state, state);
+    parseObject(docs_->config, config);
+    parseObject(docs_->user, R"({"Current Preset":0})");
+    parseObject(docs_->misc, model.fidpid == 0x1303 ? R"({"Ensemble":"off"})" : "{}");
+    parseObject(docs_->info, R"({"info":{"product":")" + product + R"(","format":1}})");
+}
+
+JsonPedalStore::~JsonPedalStore() = default;
+
+bool JsonPedalStore::isJQ() const { return model_.fidpid == 0x1801 || model_.fidpid == 0x1802; }
+
+std::string JsonPedalStore::text(std::uint8_t tgt) const
+{
+    switch (tgt) {
+    case kState:
+        return write(docs_->state);
+    case kConfig:
+        return write(docs_->config);
+    case kUser:
+        return write(docs_->user);
+    case kMisc:
+        return write(docs_->misc);
+    case kInfo:
+        return write(docs_->info);
+    default:
+        return "{}";
+    }
+}
+
+std::string JsonPedalStore::presetText(int slot) const
+{
+    std::string body;
+    if (const auto it = docs_->slots.find(slot); it != docs_->slots.end()) {
+        body = it->second;
+    } else {
+        // An untouched slot holds the factory state under its own name.
+        std::string stateText = "{}";
+        if (docs_->state.IsObject() && docs_->state.HasMember("state"))
+            stateText = write(docs_->state["state"]);
+        body = R"({"info":{"product":")" + upperName(model_.name) + R"(","name":"Preset )" + std::to_string(slot) +
+               R"(","format":1},"state":)" + stateText + "}";
+    }
+    return "{\"" + std::to_string(slot) + "\":" + body + "}";
+}
+
+bool JsonPedalStore::set(std::uint8_t tgt, const Message& data)
+{
+    if (tgt == kPreset) {
+        if (data.size() < 4)
+            return false;
+        const int slot = (data[0] << 7) | data[1];
+        Document document;
+        if (!parseObject(document, std::string(data.begin() + 4, data.end())) || document.MemberCount() == 0 ||
+            !document.MemberBegin()->value.IsObject())
+            return false;
+        docs_->slots[slot] = write(document.MemberBegin()->value);
+        return true;
+    }
+    Document update;
+    if (!parseObject(update, jsonOf(data)))
+        return false;
+    switch (tgt) {
+    case kState: {
+        auto& a = docs_->state.GetAllocator();
+        if (!docs_->state.HasMember("state"))
+            docs_->state.AddMember("state", Value(rapidjson::kObjectType), a);
+        const Value& source = update.HasMember("state") ? update["state"] : static_cast<const Value&>(update);
+        mergeInto(docs_->state["state"], source, a);
+        return true;
+    }
+    case kConfig: {
+        if (update.HasMember("Max Payload") && update["Max Payload"].IsInt()) {
+            maxPayload_ = update["Max Payload"].GetInt();
+            return true;
+        }
+        const Value& source = update.HasMember("config") ? update["config"] : static_cast<const Value&>(update);
+        auto& a = docs_->config.GetAllocator();
+        if (docs_->config.HasMember("config") && docs_->config["config"].IsArray() &&
+            !docs_->config["config"].Empty())
+            mergeInto(docs_->config["config"][0], source.IsArray() && !source.Empty() ? source[0] : source, a);
+        else
+            mergeInto(docs_->config, source, a);
+        return true;
+    }
+    case kUser:
+        mergeInto(docs_->user, update, docs_->user.GetAllocator());
+        return true;
+    case kMisc:
+        mergeInto(docs_->misc, update, docs_->misc.GetAllocator());
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool JsonPedalStore::load(int slot)
+{
+    if (slot < 0 || (slot >= slotCount_ && slot != currentIndex_))
+        return false;
+    loaded_ = slot;
+    Document preset;
+    if (parseObject(preset, presetText(slot)) && preset.MemberCount() == 1) {
+        const Value& body = preset.MemberBegin()->value;
+        if (body.IsObject() && body.HasMember("state") && body["state"].IsObject()) {
+            auto& a = docs_->state.GetAllocator();
+            docs_->state.RemoveAllMembers();
+            docs_->state.AddMember("state", Value(body["state"], a), a);
+        }
+    }
+    auto& a = docs_->user.GetAllocator();
+    docs_->user.RemoveMember("Current Preset");
+    docs_->user.AddMember("Current Preset", slot, a);
+    return true;
+}
+
+void JsonPedalStore::setSlot(int slot, const std::string& body) { docs_->slots[slot] = body; }
+
+std::optional<std::string> JsonPedalStore::slot(int slot) const
+{
+    const auto it = docs_->slots.find(slot);
+    return it == docs_->slots.end() ? std::nullopt : std::optional<std::string>(it->second);
+}
+
+void JsonPedalStore::setMember(std::uint8_t tgt, const std::string& name, const std::string& json)
+{
+    Document value;
+    value.Parse(json.c_str(), json.size());
+    if (value.HasParseError())
+        return;
+    Document* target = nullptr;
+    switch (tgt) {
+    case kState:
+        target = &docs_->state;
+        break;
+    case kConfig:
+        target = &docs_->config;
+        break;
+    case kUser:
+        target = &docs_->user;
+        break;
+    case kMisc:
+        target = &docs_->misc;
+        break;
+    default:
+        return;
+    }
+    auto& a = target->GetAllocator();
+    Value* section = target;
+    if (tgt == kState) {
+        if (!target->HasMember("state"))
+            target->AddMember("state", Value(rapidjson::kObjectType), a);
+        section = &(*target)["state"];
+    } else if (target->HasMember("config") && (*target)["config"].IsArray() && !(*target)["config"].Empty()) {
+        section = &(*target)["config"][0];
+    }
+    section->RemoveMember(name.c_str());
+    section->AddMember(Value(name.c_str(), a), Value(value, a), a);
+}
+
+std::optional<std::string> JsonPedalStore::member(std::uint8_t tgt, const std::string& name) const
+{
+    const Document* source = nullptr;
+    switch (tgt) {
+    case kState:
+        source = &docs_->state;
+        break;
+    case kConfig:
+        source = &docs_->config;
+        break;
+    case kUser:
+        source = &docs_->user;
+        break;
+    case kMisc:
+        source = &docs_->misc;
+        break;
+    default:
+        return std::nullopt;
+    }
+    const Value* section = source;
+    if (tgt == kState && source->HasMember("state"))
+        section = &(*source)["state"];
+    else if (source->HasMember("config") && (*source)["config"].IsArray() && !(*source)["config"].Empty())
+        section = &(*source)["config"][0];
+    if (!section->IsObject())
+        return std::nullopt;
+    const auto it = section->FindMember(name.c_str());
+    if (it == section->MemberEnd())
+        return std::nullopt;
+    return write(it->value);
+}
+
+} // namespace PedalSim
