@@ -5,6 +5,7 @@
 // is required, and the pedal-sim program as a child process.
 
 #include "DeviceManager/MidiDevice/MidiIO.h"
+#include "DeviceManager/MidiDevice/MidiPort.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -39,6 +40,40 @@ inline bool jackRequired()
 inline bool jackReachable(const std::shared_ptr<MidiIO::Backend>& backend)
 {
     return backend->createInput("Orvel probe", 100) != nullptr;
+}
+
+// The engine's input routing of system-exclusive frames, for ports opened by a test.
+inline void routeSysEx(MidiInPort& port, MidiIO::Bytes message, double)
+{
+    if (!message.empty() && message[0] == 0xF0 && !port.isEchoCommand(message))
+        port.push(std::vector<unsigned char>(message.begin(), message.end()));
+}
+
+// Both sides of the ports whose names hold `name`, as the back end lists them.
+struct PortPair {
+    std::string inName, outName;
+    int inIndex = -1, outIndex = -1;
+};
+inline std::optional<PortPair> findPortPair(MidiIO::Backend& backend, const std::string& name)
+{
+    auto find = [&](MidiIO::Port& port, std::string& fullName) {
+        for (unsigned i = 0, n = port.getPortCount(); i < n; ++i) {
+            fullName = port.getPortName(i);
+            if (fullName.find(name) != std::string::npos)
+                return static_cast<int>(i);
+        }
+        return -1;
+    };
+    auto probeIn = backend.createInput("Orvel e2e probe", 100);
+    auto probeOut = backend.createOutput("Orvel e2e probe");
+    if (!probeIn || !probeOut)
+        return std::nullopt;
+    PortPair pair;
+    pair.inIndex = find(*probeIn, pair.inName);
+    pair.outIndex = find(*probeOut, pair.outName);
+    if (pair.inIndex < 0 || pair.outIndex < 0)
+        return std::nullopt;
+    return pair;
 }
 
 // Waits up to `limit` for the end of a child's output (it ended, or closed it).

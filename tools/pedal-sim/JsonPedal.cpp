@@ -257,12 +257,8 @@ std::optional<std::string> JsonPedalStore::slot(int slot) const
     return it == docs_->slots.end() ? std::nullopt : std::optional<std::string>(it->second);
 }
 
-void JsonPedalStore::setMember(std::uint8_t tgt, const std::string& name, const std::string& json)
+rapidjson::Value* JsonPedalStore::section(std::uint8_t tgt, bool create) const
 {
-    Document value;
-    value.Parse(json.c_str(), json.size());
-    if (value.HasParseError())
-        return;
     Document* target = nullptr;
     switch (tgt) {
     case kState:
@@ -278,49 +274,42 @@ void JsonPedalStore::setMember(std::uint8_t tgt, const std::string& name, const 
         target = &docs_->misc;
         break;
     default:
-        return;
+        return nullptr;
     }
-    auto& a = target->GetAllocator();
-    Value* section = target;
     if (tgt == kState) {
-        if (!target->HasMember("state"))
-            target->AddMember("state", Value(rapidjson::kObjectType), a);
-        section = &(*target)["state"];
-    } else if (target->HasMember("config") && (*target)["config"].IsArray() && !(*target)["config"].Empty()) {
-        section = &(*target)["config"][0];
+        if (!target->HasMember("state")) {
+            if (!create)
+                return nullptr;
+            target->AddMember("state", Value(rapidjson::kObjectType), target->GetAllocator());
+        }
+        return &(*target)["state"];
     }
-    section->RemoveMember(name.c_str());
-    section->AddMember(Value(name.c_str(), a), Value(value, a), a);
+    // The JQ models keep their settings in the first object of a list.
+    if (target->HasMember("config") && (*target)["config"].IsArray() && !(*target)["config"].Empty())
+        return &(*target)["config"][0];
+    return target;
+}
+
+void JsonPedalStore::setMember(std::uint8_t tgt, const std::string& name, const std::string& json)
+{
+    Document value;
+    value.Parse(json.c_str(), json.size());
+    Value* target = section(tgt, true);
+    if (value.HasParseError() || !target || !target->IsObject())
+        return;
+    auto& a = (tgt == kState ? docs_->state : tgt == kConfig ? docs_->config : tgt == kUser ? docs_->user : docs_->misc)
+                  .GetAllocator();
+    target->RemoveMember(name.c_str());
+    target->AddMember(Value(name.c_str(), a), Value(value, a), a);
 }
 
 std::optional<std::string> JsonPedalStore::member(std::uint8_t tgt, const std::string& name) const
 {
-    const Document* source = nullptr;
-    switch (tgt) {
-    case kState:
-        source = &docs_->state;
-        break;
-    case kConfig:
-        source = &docs_->config;
-        break;
-    case kUser:
-        source = &docs_->user;
-        break;
-    case kMisc:
-        source = &docs_->misc;
-        break;
-    default:
+    const Value* source = section(tgt, false);
+    if (!source || !source->IsObject())
         return std::nullopt;
-    }
-    const Value* section = source;
-    if (tgt == kState && source->HasMember("state"))
-        section = &(*source)["state"];
-    else if (source->HasMember("config") && (*source)["config"].IsArray() && !(*source)["config"].Empty())
-        section = &(*source)["config"][0];
-    if (!section->IsObject())
-        return std::nullopt;
-    const auto it = section->FindMember(name.c_str());
-    if (it == section->MemberEnd())
+    const auto it = source->FindMember(name.c_str());
+    if (it == source->MemberEnd())
         return std::nullopt;
     return write(it->value);
 }

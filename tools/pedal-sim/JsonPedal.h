@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 
+#include "Json/RapidJson.h"
+
 namespace PedalSim {
 
 // How one kind of request is mis-answered, for testing the host's handling.
@@ -64,6 +66,8 @@ public:
 
 private:
     struct Documents;
+    // The object of a target's members; the live state's "state" object is made when asked to.
+    rapidjson::Value* section(std::uint8_t tgt, bool create) const;
     const Model model_;
     int slotCount_ = 300;
     int currentIndex_ = 301;
