@@ -19,7 +19,8 @@ DisplayEngines model(std::initializer_list<std::pair<const char*, Table>> engine
 
 } // namespace
 
-// Built on first use, after (and from) the engine tables it copies.
+// Built on first use, after (and from) the engine tables it copies; the
+// engines of each model in the order of their numbers, from 0.
 const DisplayParamMap& displayParamMap()
 {
     static const DisplayParamMap map = [] {
@@ -38,6 +39,36 @@ const DisplayParamMap& displayParamMap()
                                         {"TREM", tremParams},
                                         {"FILTER", filterParams},
                                         {"LOFI", lofiParams}}));
+        }
+        {
+            using namespace TessalyDisplay;
+            out.emplace(0x1202u, model({{"CHORUS", chorusParams},
+                                        {"FLANGER", flangerParams},
+                                        {"ROTARY", rotaryParams},
+                                        {"VIE", vieParams},
+                                        {"PHASER", phaserParams},
+                                        {"FILTER", filterParams},
+                                        {"FORMANT", formantParams},
+                                        {"TREM", tremParams},
+                                        {"PATTERN", patternParams},
+                                        {"AUTO", autoParams},
+                                        {"DESTROY", destroyParams},
+                                        {"QUADRATURE", quadratureParams}}));
+        }
+        {
+            using namespace CendralDisplay;
+            out.emplace(0x1203u, model({{"ROOM", roomParams},
+                                        {"HALL", hallParams},
+                                        {"PLATE", plateParams},
+                                        {"SPRING", springParams},
+                                        {"SWELL", swellParams},
+                                        {"BLOOM", bloomParams},
+                                        {"DUST", dustParams},
+                                        {"CHORALE", choraleParams},
+                                        {"SHIMMER_1", shimmer1Params},
+                                        {"RBX_REVERSE", rbx_reverseParams},
+                                        {"NONLINEAR", nonlinearParams},
+                                        {"REFLECTIONS", reflectionsParams}}));
         }
         return out;
     }();

@@ -41,6 +41,23 @@ inline std::string hundredths(int value)
 
 inline Texts offOn() { return {"  OFF ", "  ON  "}; }
 
+// The tap divisions from a quarter note down; the Tessaly puts a whole and a
+// half note in front.
+inline Texts tapDivisions() { return {" QRTR ", "doTTEd", "  8Th ", "TRPLET", " 16Th "}; }
+
+// Pitch intervals from an octave down to two octaves up, with the pedal's own
+// fine steps either side of the unison (`cents`, in ascending order).
+inline Texts intervals(std::initializer_list<const char*> cents)
+{
+    Texts out{" -OCT ", " -M7  ", " -m7  ", " -M6  ", " -m6  ", " -P5  ",
+              " -TRI ", " -P4  ", " -M3  ", " -m3  ", " -M2  ", " -m2  "};
+    out.insert(out.end(), cents.begin(), cents.end());
+    for (const char* text : {" +m2  ", " +M2  ", " +m3  ", " +M3  ", " +P4  ", " +TRI ", " +P5  ", " +m6  ", " +M6  ",
+                             " +m7  ", " +M7  ", " +OCT ", "OCT.5Th", "+2 OCT"})
+        out.emplace_back(text);
+    return out;
+}
+
 inline Texts sampleRates()
 {
     return {"750 Hz", " 1 KHz", "1.5 KHz", " 2 KHz", " 3 KHz", " 4 KHz", " 5 KHz",

@@ -9,7 +9,6 @@ namespace ParrowDisplay {
 
 namespace {
 
-Texts tapDivisions() { return {" QRTR ", "doTTEd", "  8Th ", "TRPLET", " 16Th "}; }
 Texts presetGlobal() { return {"PRESET", "GLOBAL"}; }
 
 Texts speeds()
@@ -106,16 +105,13 @@ const EngineParams& revsParams()
 
 const EngineParams& iceParams()
 {
-    static const EngineParams params = withShared(
-        plain, {
-                   {25, "BLEND", 0, pointerScale('D', 'I')},
-                   {30, "INTRVL", 1, {" -OCT ", " -M7  ", " -m7  ", " -M6  ", " -m6  ",  " -P5  ", " -TRI ", " -P4  ",
-                                      " -M3  ", " -m3  ", " -M2  ", " -m2  ", "-50CEN",  "-25CEN", "+25CEN", "+50CEN",
-                                      " +m2  ", " +M2  ", " +m3  ", " +M3  ", " +P4  ",  " +TRI ", " +P5  ", " +m6  ",
-                                      " +M6  ", " +m7  ", " +M7  ", " +OCT ", "OCT.5Th", "+2 OCT"}},
-                   {38, "SMEAR", 0, offAndThirdsBar()},
-                   {46, "SLICE", 1, {" SHORT", " MED  ", " LONG "}},
-               });
+    static const EngineParams params =
+        withShared(plain, {
+                              {25, "BLEND", 0, pointerScale('D', 'I')},
+                              {30, "INTRVL", 1, intervals({"-50CEN", "-25CEN", "+25CEN", "+50CEN"})},
+                              {38, "SMEAR", 0, offAndThirdsBar()},
+                              {46, "SLICE", 1, {" SHORT", " MED  ", " LONG "}},
+                          });
     return params;
 }
 

@@ -86,6 +86,44 @@ const Case cases[] = {
      },
      {"SMEAR"},
      "SMEAR"},
+    {"an engine past the twelve on a Tessaly, then the phaser",
+     DC::Tessaly,
+     [](auto& o) { o.pushMode(KavrinthDisplayMode::MenuParam); },
+     [](auto& o) {
+         cc(o, 19, 12);
+         cc(o, 70, 1); // ignored
+         cc(o, 19, 4);
+         cc(o, 70, 0); // no change from the value before
+         cc(o, 70, 1);
+     },
+     {"MIDICL"},
+     "MIDICL"},
+    {"an engine past the twelve on a Cendral, then the bloom",
+     DC::Cendral,
+     [](auto& o) { o.pushMode(KavrinthDisplayMode::MenuParam); },
+     [](auto& o) {
+         cc(o, 19, 12);
+         cc(o, 70, 1);
+         cc(o, 19, 5);
+         cc(o, 70, 0);
+         cc(o, 70, 1);
+     },
+     {" HOLD "},
+     " HOLD "},
+    {"phaser bar to its end, past it nothing",
+     DC::Tessaly,
+     [](auto& o) {
+         cc(o, 19, 4);
+         o.pushMode(KavrinthDisplayMode::MenuParamValue);
+     },
+     [](auto& o) {
+         cc(o, 45, 0);
+         cc(o, 45, 17);
+         cc(o, 45, 18);
+         cc(o, 23, 0); // the phaser has no boost
+     },
+     {"[     ", "}}}}}}"},
+     "}}}}}}"},
     {"value texts by index, the same text again, past the end nothing",
      DC::Parrow,
      [](auto& o) {
