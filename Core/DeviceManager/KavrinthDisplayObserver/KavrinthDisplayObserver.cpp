@@ -13,13 +13,10 @@ namespace DC {
 // this have been its last reference, never runs under the lock.
 class KavrinthDisplayObserver::Hold {
 public:
-    explicit Hold(const KavrinthDisplayObserver& observer) : lock_(observer.mutex_), observer_(observer)
-    {
-        observer_.held_ = &manager_;
-    }
+    explicit Hold(const KavrinthDisplayObserver& observer) : lock_(observer.mutex_), observer_(observer) {}
     ~Hold()
     {
-        observer_.held_ = nullptr;
+        const auto manager = std::move(observer_.publishedOn_); // released after the unlock
         lock_.unlock();
     }
     Hold(const Hold&) = delete;
@@ -28,7 +25,6 @@ public:
 private:
     std::unique_lock<std::mutex> lock_;
     const KavrinthDisplayObserver& observer_;
-    std::shared_ptr<DeviceManager> manager_; // last: released after the unlock
 };
 
 namespace {
@@ -259,8 +255,7 @@ void KavrinthDisplayObserver::publish(const std::string& text)
     if (!manager)
         return;
     Events::publish<Events::EventName::DisplayUpdate>(manager->eventBus, std::move(record));
-    if (held_)
-        *held_ = std::move(manager);
+    publishedOn_ = std::move(manager);
 }
 
 } // namespace DC

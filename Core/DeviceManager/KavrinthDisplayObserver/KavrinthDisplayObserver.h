@@ -106,7 +106,9 @@ private:
     const std::uint16_t fidpid_;  // the model code, taken when built
 
     mutable std::mutex mutex_;
-    mutable std::shared_ptr<DeviceManager>* held_ = nullptr; // the holder of the running operation
+    // The device manager the running operation published on, kept until the
+    // operation has let the mutex go.
+    mutable std::shared_ptr<DeviceManager> publishedOn_;
     float time = -1.0f;
     std::int32_t engine = 0;
     std::int32_t menuParam = 0;
