@@ -220,21 +220,6 @@ inline bool waitForCountOf(const PedalSim::SimPedal& pedal, bool (*match)(const 
     return pedal.waitForMatches(match, count, limit);
 }
 
-// Waits for the last holder of each object to let it go. A dropped pedal's
-// last reference may sit in a task of its own request queue that is still
-// returning, and nothing marks that moment, so this one looks again and again.
-template <typename... Objects>
-bool waitUntilExpired(std::chrono::milliseconds limit, const std::weak_ptr<Objects>&... objects)
-{
-    const auto end = Clock::now() + limit;
-    while (!(objects.expired() && ...)) {
-        if (Clock::now() >= end)
-            return false;
-        std::this_thread::sleep_for(5ms);
-    }
-    return true;
-}
-
 // Waits until the scanner has finished `more` passes beyond those finished so far.
 inline bool waitForMorePasses(DeviceManager& manager, int more, std::chrono::milliseconds limit = 5000ms)
 {

@@ -378,8 +378,11 @@ TEST(Discovery, PausesAreCountedAndACycleLeaksNothing)
     }));
     EXPECT_TRUE(events.waitFor(
         [](const EventLog::Entry& e) { return e.name == EventName::DeviceListUpdate && e.keys.empty(); }));
-    EXPECT_TRUE(waitUntilExpired(5000ms, oldDevice, oldConnection))
-        << "the dropped pedal and its connection are released";
+    // Event records delivered, and any queue that ended on its own thread joined:
+    // nothing else may still hold the dropped pedal.
+    ASSERT_TRUE(events.flush());
+    DC::ThreadJoiner::joinAll();
+    EXPECT_TRUE(oldDevice.expired() && oldConnection.expired()) << "the dropped pedal and its connection are released";
 
     manager.resumeScaner();
     EXPECT_EQ(manager.pauseCount(), 1);
@@ -545,7 +548,9 @@ TEST(Discovery, PedalRemovedFromTheListIsCreatedAgainOnItsOpenPort)
     ASSERT_TRUE(waitForDevice(manager, "0F0F0F0F0F0F"));
     auto again = manager.getDevice("0F0F0F0F0F0F");
     EXPECT_NE(again, removed.lock());
-    EXPECT_TRUE(waitUntilExpired(5000ms, oldConnection)) << "the old connection is closed and released";
+    // The detector's reply that made the new connection held the old one last.
+    ASSERT_TRUE(manager.waitForDetectorIdle(5000ms));
+    EXPECT_TRUE(oldConnection.expired()) << "the old connection is closed and released";
     const auto pings = countOf(*osmuth, isIdentityRequest);
     EXPECT_TRUE(waitForCountOf(*osmuth, isIdentityRequest, pings + 2)) << "the port stays open for the new connection";
     EXPECT_EQ(again->getState(), DeviceConnectionState::Connected);
