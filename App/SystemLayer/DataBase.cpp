@@ -6,6 +6,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include <set>
 #include <unordered_map>
 #include <stdexcept>
+#include <string_view>
 
 namespace fs = std::filesystem;
 
@@ -183,6 +185,14 @@ public:
         return std::string(bytes ? bytes : "", static_cast<std::size_t>(sqlite3_column_bytes(statement, column)));
     }
     std::string plainText(int column) const { return text(column).value_or(std::string()); }
+    bool isNull(int column) const { return sqlite3_column_type(statement, column) == SQLITE_NULL; }
+    // The column's text without a copy, valid until the next step.
+    std::string_view view(int column) const
+    {
+        const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+        return bytes ? std::string_view(bytes, static_cast<std::size_t>(sqlite3_column_bytes(statement, column)))
+                     : std::string_view();
+    }
     std::int64_t integer(int column) const { return sqlite3_column_int64(statement, column); }
     bool boolean(int column) const { return integer(column) != 0; }
 
@@ -424,10 +434,66 @@ std::vector<PresetRealmObject> readPresets(sqlite3* db)
     return presets;
 }
 
+// One list table's values grouped by owner, each list in position order; a
+// null owner belongs to the node without uuid. Lists are written owner by
+// owner in position order, so reading in rowid order mostly finds each list
+// whole and sorted; a list edited out of order is sorted afterwards.
+using ListsByOwner = std::unordered_map<std::optional<std::string>, std::vector<std::string>>;
+
+ListsByOwner readLists(sqlite3* db, const char* table)
+{
+    struct Rows {
+        std::vector<std::int64_t> positions;
+        std::vector<std::string> values;
+        bool sorted = true;
+    };
+    std::unordered_map<std::optional<std::string>, Rows> byOwner;
+    Statement select(db, "SELECT \"owner\", \"position\", \"value\" FROM " + quoted(table) + " ORDER BY rowid");
+    Rows* last = nullptr;
+    const std::optional<std::string>* lastOwner = nullptr;
+    while (select.step()) {
+        const bool nullOwner = select.isNull(0);
+        const std::string_view owner = select.view(0);
+        if (!last || nullOwner != !lastOwner->has_value() || (!nullOwner && **lastOwner != owner)) {
+            auto [it, added] = byOwner.try_emplace(nullOwner ? std::nullopt : std::optional<std::string>(owner));
+            lastOwner = &it->first;
+            last = &it->second;
+        }
+        const std::int64_t position = select.integer(1);
+        if (!last->positions.empty() && position < last->positions.back())
+            last->sorted = false;
+        last->positions.push_back(position);
+        last->values.push_back(select.plainText(2));
+    }
+    ListsByOwner lists;
+    lists.reserve(byOwner.size());
+    for (auto& [owner, rows] : byOwner) {
+        if (!rows.sorted) {
+            std::vector<std::size_t> order(rows.values.size());
+            for (std::size_t i = 0; i < order.size(); ++i)
+                order[i] = i;
+            std::stable_sort(order.begin(), order.end(),
+                             [&](std::size_t a, std::size_t b) { return rows.positions[a] < rows.positions[b]; });
+            std::vector<std::string> values;
+            values.reserve(order.size());
+            for (std::size_t i : order)
+                values.push_back(std::move(rows.values[i]));
+            rows.values = std::move(values);
+        }
+        lists.emplace(owner, std::move(rows.values));
+    }
+    return lists;
+}
+
 // Every node in the database's order, with its lists.
 std::vector<NodeRealmObject> readNodes(sqlite3* db)
 {
     std::vector<NodeRealmObject> nodes;
+    {
+        Statement count(db, "SELECT count(*) FROM " + quoted(kNodeTable));
+        if (count.step())
+            nodes.reserve(static_cast<std::size_t>(count.integer(0)));
+    }
     Statement select(db, "SELECT " + kNodeColumns + " FROM " + quoted(kNodeTable) + " ORDER BY rowid");
     while (select.step()) {
         NodeRealmObject node;
@@ -444,28 +510,17 @@ std::vector<NodeRealmObject> readNodes(sqlite3* db)
         node.isFolded = select.boolean(10);
         nodes.push_back(std::move(node));
     }
-    // List rows grouped by owner; a null owner belongs to the node without uuid.
-    std::unordered_map<std::optional<std::string>, std::vector<std::string>> childs;
-    childs.reserve(nodes.size());
-    Statement list(db, "SELECT \"owner\", \"value\" FROM " + quoted(kChildsUUIDTable) +
-                           " ORDER BY \"owner\", \"position\"");
-    while (list.step())
-        childs[list.text(0)].push_back(list.plainText(1));
-    std::unordered_map<std::optional<std::string>, std::vector<std::string>> links;
-    Statement linkList(db, "SELECT \"owner\", \"value\" FROM " + quoted(kChildrenTable) +
-                               " ORDER BY \"owner\", \"position\"");
-    while (linkList.step())
-        links[linkList.text(0)].push_back(linkList.plainText(1));
-
-    std::unordered_map<std::string, const NodeRealmObject*> byUuid;
-    byUuid.reserve(nodes.size());
-    for (auto& node : nodes) {
+    auto childs = readLists(db, kChildsUUIDTable);
+    auto links = readLists(db, kChildrenTable);
+    for (auto& node : nodes)
         if (auto it = childs.find(node.uuid); it != childs.end())
             node.childsUUID = std::move(it->second);
-        if (node.uuid)
-            byUuid[*node.uuid] = &node;
-    }
     if (!links.empty()) {
+        std::unordered_map<std::string_view, const NodeRealmObject*> byUuid;
+        byUuid.reserve(nodes.size());
+        for (const auto& node : nodes)
+            if (node.uuid)
+                byUuid.insert_or_assign(std::string_view(*node.uuid), &node);
         std::vector<std::vector<NodeRealmObject>> linked(nodes.size());
         for (std::size_t i = 0; i < nodes.size(); ++i) {
             auto it = links.find(nodes[i].uuid);
@@ -1104,22 +1159,33 @@ void DataBase::getNodeList(NodeListCompletion completion)
             completion(NodeRealmObject{}, {}, noDatabase());
             return;
         }
-        std::map<std::string, NodeRealmObject> map;
+        NodeRecordMap map;
         try {
-            for (auto& node : readNodes(connection->db)) {
-                const std::string key = node.uuid.value_or(std::string());
-                map.insert_or_assign(key, std::move(node));
+            auto nodes = readNodes(connection->db);
+            map.reserve(nodes.size());
+            for (auto& node : nodes) {
+                std::string key = node.uuid.value_or(std::string());
+                map.insert_or_assign(std::move(key), std::move(node));
             }
         } catch (const std::exception& error) {
             completion(NodeRealmObject{}, {}, failure(DCErrorUndefined, error));
             return;
         }
         map.erase(std::string());
+        // With more than one root, the one of the smallest uuid, whatever the
+        // map's order.
+        const NodeRealmObject* root = nullptr;
+        const std::string* rootKey = nullptr;
         for (const auto& [key, node] : map)
-            if (node.isNodeIsRoot()) {
-                completion(node, std::move(map), ok());
-                return;
+            if (node.isNodeIsRoot() && (!rootKey || key < *rootKey)) {
+                root = &node;
+                rootKey = &key;
             }
+        if (root) {
+            NodeRealmObject found = *root;
+            completion(std::move(found), std::move(map), ok());
+            return;
+        }
         completion(NodeRealmObject{}, std::move(map), DCErrorMake(DCErrorNoRoot));
     });
 }

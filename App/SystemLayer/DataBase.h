@@ -40,7 +40,7 @@ public:
     using ErrorCompletion = std::function<void(DCError)>;
     using PresetListCompletion = std::function<void(std::vector<PresetRealmObject>, DCError)>;
     using PresetCompletion = std::function<void(PresetRealmObject, DCError)>;
-    using NodeListCompletion = std::function<void(NodeRealmObject, std::map<std::string, NodeRealmObject>, DCError)>;
+    using NodeListCompletion = std::function<void(NodeRealmObject, NodeRecordMap, DCError)>;
     using PedalsCompletion = std::function<void(std::vector<PedalRealmObject>, DCError)>;
     using CacheCompletion = std::function<void(std::vector<PedalPresetRealmObject>, DCError)>;
 

@@ -5,6 +5,8 @@
 #include "EventCenter/Events.h"
 #include "Models/DCPreset.h"
 
+#include <algorithm>
+
 using PresetList::NodeType;
 
 PresetLibrary::PresetLibrary(std::shared_ptr<DataBaseInterface> interface) : dataBase(std::move(interface)) {}
@@ -75,10 +77,19 @@ void PresetLibrary::getPresetList(PresetListCallback callback)
         [weak = weak_from_this(), callback = std::move(callback)](std::vector<PresetPtr> list, DCError error) {
             auto self = weak.lock();
             if (self && error.code == DCErrorNone) {
-                std::map<CoreTypes::UUID, PresetPtr> loaded;
+                // Sorted first, the map fills at its end in one pass; of two
+                // presets with one identifier the later one stays.
+                std::vector<PresetPtr> sorted;
+                sorted.reserve(list.size());
                 for (const auto& preset : list)
                     if (preset)
-                        loaded[preset->uuid] = preset;
+                        sorted.push_back(preset);
+                std::stable_sort(sorted.begin(), sorted.end(),
+                                 [](const PresetPtr& a, const PresetPtr& b) { return a->uuid < b->uuid; });
+                std::map<CoreTypes::UUID, PresetPtr> loaded;
+                for (std::size_t i = 0; i < sorted.size(); ++i)
+                    if (i + 1 == sorted.size() || !(sorted[i + 1]->uuid == sorted[i]->uuid))
+                        loaded.emplace_hint(loaded.end(), sorted[i]->uuid, std::move(sorted[i]));
                 {
                     std::lock_guard lock(self->mutex);
                     self->presets = std::move(loaded);

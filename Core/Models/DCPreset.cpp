@@ -339,10 +339,10 @@ std::string Preset::getJsonParameters() const
     return jsonParameters;
 }
 
-void Preset::setJsonParameters(const std::string& json)
+void Preset::setJsonParameters(std::string json)
 {
     std::lock_guard lock(mutex);
-    jsonParameters = json;
+    jsonParameters = std::move(json);
 }
 
 std::string Preset::getJsonParametersUnsafe() const { return jsonParameters; }

@@ -67,7 +67,7 @@ public:
     void setTime(float time);
 
     std::string getJsonParameters() const;
-    void setJsonParameters(const std::string& json);
+    void setJsonParameters(std::string json);
     // For code that already holds the record's lock.
     std::string getJsonParametersUnsafe() const;
     void setJsonParametersUnsafe(const std::string& json);

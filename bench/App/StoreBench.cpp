@@ -110,7 +110,8 @@ void BM_ReadAndRebuildLibraryTree(benchmark::State& state)
                 preset.uuid = uuidFor(1, presetIndex);
                 preset.presetName = "Preset " + std::to_string(presetIndex);
                 preset.engine = k % 8;
-                preset.json = "{\"0\":{\"info\":{\"name\":\"x\"}}}";
+                // As the application stores it: the document carries the preset's name.
+                preset.json = "{\"0\":{\"info\":{\"name\":\"" + *preset.presetName + "\"}}}";
                 NodeRealmObject leaf;
                 leaf.uuid = uuidFor(2, presetIndex);
                 leaf.nodeTypeRaw = 3;
@@ -157,6 +158,7 @@ BENCHMARK(BM_ReadAndRebuildLibraryTree)
     ->Arg(40)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
+    ->MeasureProcessCPUTime()
     ->Complexity(benchmark::oN);
 
 } // namespace

@@ -23,8 +23,8 @@ void DataBaseInterfaceOSX::getPresetList(PresetListCompletion completion)
         [completion = std::move(completion)](std::vector<PresetRealmObject> records, DCError error) {
             std::vector<std::shared_ptr<Preset>> presets;
             presets.reserve(records.size());
-            for (const auto& record : records)
-                presets.push_back(presetInitFrom(record));
+            for (auto& record : records)
+                presets.push_back(presetInitFrom(std::move(record)));
             completion(std::move(presets), error);
         });
 }
@@ -32,7 +32,7 @@ void DataBaseInterfaceOSX::getPresetList(PresetListCompletion completion)
 void DataBaseInterfaceOSX::getNodeList(std::weak_ptr<PresetLibrary> library, NodeListCompletion completion)
 {
     dataBase->getNodeList([library = std::move(library), completion = std::move(completion)](
-                              NodeRealmObject root, std::map<std::string, NodeRealmObject> records, DCError error) {
+                              NodeRealmObject root, NodeRecordMap records, DCError error) {
         auto bin = std::make_shared<PresetList::BinNode>();
         auto owner = library.lock();
         completion(initNodeFrom(root, records, bin, owner.get()), bin, error);
@@ -46,7 +46,7 @@ void DataBaseInterfaceOSX::getPreset(std::string uuid, PresetCompletion completi
             completion(nullptr, error);
             return;
         }
-        completion(presetInitFrom(record), error);
+        completion(presetInitFrom(std::move(record)), error);
     });
 }
 

@@ -28,12 +28,12 @@ PresetRealmObject initRealmPresetFrom(const std::shared_ptr<Preset>& preset)
     return record;
 }
 
-std::shared_ptr<Preset> presetInitFrom(const PresetRealmObject& record)
+std::shared_ptr<Preset> presetInitFrom(PresetRealmObject record)
 {
     auto preset = std::make_shared<Preset>(uuidOf(record.uuid));
     preset->engine = low32(record.engine);
     preset->setName(textOf(record.presetName), false);
-    preset->setJsonParameters(textOf(record.json));
+    preset->setJsonParameters(std::move(record.json).value_or(std::string()));
     return preset;
 }
 
@@ -70,7 +70,7 @@ NodeRealmObject initRealmNodeFrom(const std::shared_ptr<PresetList::Node>& node)
 namespace {
 
 std::shared_ptr<PresetList::Node> rebuild(const NodeRealmObject& record,
-                                          const std::map<std::string, NodeRealmObject>& records,
+                                          const NodeRecordMap& records,
                                           const std::shared_ptr<PresetList::BinNode>& bin, const PresetLibrary& library)
 {
     const auto pedalType = static_cast<DC::DeviceType>(low32(record.pedalTypeRaw));
@@ -150,7 +150,7 @@ std::shared_ptr<PresetList::Node> rebuild(const NodeRealmObject& record,
 } // namespace
 
 std::shared_ptr<PresetList::Node> initNodeFrom(const NodeRealmObject& record,
-                                               const std::map<std::string, NodeRealmObject>& records,
+                                               const NodeRecordMap& records,
                                                const std::shared_ptr<PresetList::BinNode>& bin,
                                                const PresetLibrary* library)
 {

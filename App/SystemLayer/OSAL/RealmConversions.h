@@ -20,7 +20,7 @@ class BinNode;
 // makes a new object or record and keeps nothing.
 
 PresetRealmObject initRealmPresetFrom(const std::shared_ptr<Preset>& preset);
-std::shared_ptr<Preset> presetInitFrom(const PresetRealmObject& record);
+std::shared_ptr<Preset> presetInitFrom(PresetRealmObject record);
 
 // One node by itself: its children appear only as identifiers.
 NodeRealmObject initRealmNodeFrom(const std::shared_ptr<PresetList::Node>& node);
@@ -28,7 +28,7 @@ NodeRealmObject initRealmNodeFrom(const std::shared_ptr<PresetList::Node>& node)
 // Rebuilds the tree under `record` from `records`; preset nodes take their
 // presets from the library's loaded presets. Null without a library.
 std::shared_ptr<PresetList::Node> initNodeFrom(const NodeRealmObject& record,
-                                               const std::map<std::string, NodeRealmObject>& records,
+                                               const NodeRecordMap& records,
                                                const std::shared_ptr<PresetList::BinNode>& bin,
                                                const PresetLibrary* library);
 

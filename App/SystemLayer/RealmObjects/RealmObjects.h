@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 // The record types of the preset database. Each is a plain value until the
@@ -39,6 +40,9 @@ struct NodeRealmObject : RealmOrvelObject {
     bool isNodeIsRoot() const { return nodeTypeRaw == 0; }
     bool isNodeIsBin() const { return nodeTypeRaw == -1; }
 };
+
+// Node records by uuid, as the store hands them over.
+using NodeRecordMap = std::unordered_map<std::string, NodeRealmObject>;
 
 struct PresetRealmObject : RealmOrvelObject {
     std::optional<std::string> presetName;

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <regex>
+#include <string_view>
 
 namespace {
 
@@ -211,11 +212,23 @@ void JSON_Parser::updateNameInJson(std::string& text, const std::string& name, s
             auto found = info->value.FindMember("name");
             return found == info->value.MemberEnd() ? nullptr : &found->value;
         };
+        // A document that already carries the name is left as it is: a
+        // library loading renames every preset to its own name.
+        auto holds = [&name](const Value& value) {
+            return value.IsString() && std::string_view(value.GetString(), value.GetStringLength()) == name;
+        };
+        bool changed = false;
+        auto set = [&](Value& value) {
+            if (holds(value))
+                return;
+            value.SetString(name.c_str(), allocator);
+            changed = true;
+        };
         if (style == 1) {
             Value* target = nameIn(document);
             if (!target)
                 return;
-            target->SetString(name.c_str(), allocator);
+            set(*target);
         } else if (style == 2 || style == 3) {
             if (document.MemberCount() == 0)
                 return;
@@ -229,11 +242,12 @@ void JSON_Parser::updateNameInJson(std::string& text, const std::string& name, s
                     return;
                 auto copy = state->value.FindMember("preset name");
                 if (copy != state->value.MemberEnd())
-                    copy->value.SetString(name.c_str(), allocator);
+                    set(copy->value);
             }
-            target->SetString(name.c_str(), allocator);
+            set(*target);
         }
-        text = writeCompactJson(document);
+        if (changed)
+            text = writeCompactJson(document);
     });
 }
 

@@ -96,9 +96,9 @@ protected:
         EXPECT_EQ(error.code, 0);
         return list;
     }
-    std::tuple<NodeRealmObject, std::map<std::string, NodeRealmObject>, DCError> nodes(DataBase& db)
+    std::tuple<NodeRealmObject, NodeRecordMap, DCError> nodes(DataBase& db)
     {
-        Waiter<NodeRealmObject, std::map<std::string, NodeRealmObject>, DCError> done;
+        Waiter<NodeRealmObject, NodeRecordMap, DCError> done;
         db.getNodeList(done.callback());
         return done.get();
     }

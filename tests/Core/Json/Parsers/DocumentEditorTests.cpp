@@ -61,6 +61,15 @@ TEST(DocumentEditing, NameStyles)
     std::string both = R"({"0":{"info":{"name":"a"},"state":{"preset name":"a"}}})";
     JSON_Parser::updateNameInJson(both, "b", 3, DC::ParrowJQ);
     EXPECT_EQ(both, R"({"0":{"info":{"name":"b"},"state":{"preset name":"b"}}})");
+    // Renaming to the name a document holds leaves its text as it is; one
+    // copy of two that differs is still rewritten.
+    const std::string spaced = R"({ "0" : { "info" : { "name" : "b" } } })";
+    std::string same = spaced;
+    JSON_Parser::updateNameInJson(same, "b", 2, DC::Wexley);
+    EXPECT_EQ(same, spaced);
+    std::string oneCopy = R"({"0":{"info":{"name":"b"},"state":{"preset name":"a"}}})";
+    JSON_Parser::updateNameInJson(oneCopy, "b", 3, DC::ParrowJQ);
+    EXPECT_EQ(oneCopy, R"({"0":{"info":{"name":"b"},"state":{"preset name":"b"}}})");
     std::string bad = "nope";
     EXPECT_THROW(JSON_Parser::updateNameInJson(bad, "b", 2, DC::Wexley), JSONException);
     EXPECT_EQ(bad, "nope");
