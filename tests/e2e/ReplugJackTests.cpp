@@ -63,7 +63,10 @@ TEST(ReplugOnJack, FiftyCyclesLeaveNoThreadsOrOpenFilesBehind)
     settings.scanPeriod = 100ms;
     settings.scannerStartDelay = 0ms;
     settings.detectorStartDelay = 0ms;
-    settings.esnTimeoutMs = 200;
+    // Waits that bound only a missed reply: a busy machine may keep the
+    // simulator from answering within the application's own 100 ms.
+    settings.replyWait = 250ms;
+    settings.esnTimeoutMs = 1000;
     DeviceManager manager(settings);
     Reports reports;
     auto subscription = DC::Events::subscribe<EventName::DeviceConnectionUpdated>(
