@@ -188,7 +188,7 @@ DCDevice::~DCDevice()
         if (mPolingThread.get_id() == std::this_thread::get_id()) {
             // The polling thread let the device go: it ends by itself.
             mPolingState = PolingState::WAIT_STOP;
-            mPolingThread.detach();
+            DC::ThreadJoiner::adopt(std::move(mPolingThread));
         } else {
             deconstructPolingSystem();
         }
