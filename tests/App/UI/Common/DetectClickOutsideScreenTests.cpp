@@ -109,6 +109,31 @@ TEST_F(ClickOutsideTest, APressOutsideRunsTheActionAndStillReachesItsTarget)
     EXPECT_EQ(popup->closes, 3);
 }
 
+TEST_F(ClickOutsideTest, APressIsJudgedByWhereTheViewIsInItsWindow)
+{
+    // The view sits at (0, 0) of a parent that is itself 400 points in: a
+    // press at window point (50, 50) is outside it, one at (450, 50) inside.
+    auto* holder = new QWidget(&root);
+    holder->setGeometry(400, 0, 100, 100);
+    auto* popup = new Popup(holder);
+    popup->setGeometry(0, 0, 100, 100);
+    // A second window whose own point (450, 50) is no press inside the view.
+    QWidget elsewhere;
+    show();
+    ASSERT_TRUE(screentest::showAndExpose(elsewhere, QRect(900, 80, 600, 200)));
+    popup->watch();
+
+    QTest::mousePress(root.windowHandle(), Qt::LeftButton, {}, QPoint(450, 50));
+    QTest::mouseRelease(root.windowHandle(), Qt::LeftButton, {}, QPoint(450, 50));
+    EXPECT_EQ(popup->closes, 0);
+    QTest::mousePress(root.windowHandle(), Qt::LeftButton, {}, QPoint(50, 50));
+    QTest::mouseRelease(root.windowHandle(), Qt::LeftButton, {}, QPoint(50, 50));
+    EXPECT_EQ(popup->closes, 1);
+    QTest::mousePress(elsewhere.windowHandle(), Qt::LeftButton, {}, QPoint(450, 50));
+    QTest::mouseRelease(elsewhere.windowHandle(), Qt::LeftButton, {}, QPoint(450, 50));
+    EXPECT_EQ(popup->closes, 2);
+}
+
 TEST_F(ClickOutsideTest, InstallingAgainReplacesTheMonitors)
 {
     auto* popup = new Popup(&root);

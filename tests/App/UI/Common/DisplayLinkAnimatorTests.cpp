@@ -10,7 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
 #include <memory>
 #include <optional>
 
@@ -162,4 +167,51 @@ TEST_F(DisplayLinkTest, TheScreenClockTicksOnItsOwnThreadAndActionsRunOnTheMainT
     EXPECT_TRUE(onMainThread);
     // Restarting ends the running thread before anything of the old link goes.
     animator.start(std::make_unique<ManualFrameClock>());
+}
+
+TEST_F(DisplayLinkTest, TheTableChangesSafelyWhileTheFrameThreadReadsIt)
+{
+    // A main thread of the test's own: the hop queues here and the test runs the queue.
+    struct Queue {
+        std::mutex mutex;
+        std::condition_variable filled;
+        std::deque<std::function<void()>> tasks;
+    };
+    auto queue = std::make_shared<Queue>();
+    Platform::ScopedServices hop([queue](PlatformServices& services) {
+        services.mainThread = [queue](std::function<void()> task) {
+            std::lock_guard lock(queue->mutex);
+            queue->tasks.push_back(std::move(task));
+            queue->filled.notify_one();
+        };
+    });
+    const auto runNext = [&] {
+        std::unique_lock lock(queue->mutex);
+        if (!queue->filled.wait_for(lock, std::chrono::seconds(30), [&] { return !queue->tasks.empty(); }))
+            return false;
+        auto task = std::move(queue->tasks.front());
+        queue->tasks.pop_front();
+        lock.unlock();
+        task();
+        return true;
+    };
+
+    animator.start(std::make_unique<ScreenFrameClock>(1000));
+    int kept = 0;
+    animator.addAction(QStringLiteral("viewPortUpdate"), [&] { ++kept; });
+    // Keys come and go between frames while the frame thread copies the table.
+    for (int round = 0; kept < 20 && round < 100000; ++round) {
+        const QString key = QStringLiteral("calculation%1").arg(round % 7);
+        if (round % 2)
+            animator.addAction(key, [] {});
+        else
+            animator.removeAction(key);
+        if (!runNext())
+            break;
+    }
+    EXPECT_GE(kept, 20);
+    // Ends the frame thread before the queue's owner goes.
+    animator.start(std::make_unique<ManualFrameClock>());
+    std::lock_guard lock(queue->mutex);
+    queue->tasks.clear();
 }

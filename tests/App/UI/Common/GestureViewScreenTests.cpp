@@ -21,8 +21,14 @@ struct Board : GestureViewDelegate {
         bool operator==(const Call&) const = default;
     };
     std::vector<Call> calls;
+    const GestureView* overlay = nullptr;
+    bool startPointAtRelease = true;
     void mouseDown(QPointF p) override { calls.push_back({"down", p}); }
-    void mouseUp(QPointF p) override { calls.push_back({"up", p}); }
+    void mouseUp(QPointF p) override
+    {
+        startPointAtRelease = overlay && overlay->startPoint().has_value();
+        calls.push_back({"up", p});
+    }
     void scrollWheel(ScrollSource source, double delta) override
     {
         calls.push_back({source == ScrollSource::MOUSE ? "mouse" : "touchpad", {}, delta});
@@ -42,6 +48,7 @@ protected:
     {
         ASSERT_TRUE(app.hasGui());
         overlay.setDelegate(&board);
+        board.overlay = &overlay;
         ASSERT_TRUE(screentest::showAndExpose(overlay, QRect(60, 60, 800, windowHeight)));
     }
     // A window point with y growing upward, as the overlay reports it, in the
@@ -69,6 +76,7 @@ TEST_F(GestureViewTest, DragsReportTheWholeDisplacementSinceThePressInWindowPoin
     QTest::mouseMove(&overlay, at(90, 260));
     QTest::mouseRelease(&overlay, Qt::LeftButton, {}, at(90, 260));
     EXPECT_EQ(overlay.startPoint(), std::nullopt);
+    EXPECT_FALSE(board.startPointAtRelease) << "cleared before the board hears the release";
     const std::vector<Board::Call> expected{{"down", {100, 200}},
                                             {"translation", {100, 200}, -30, 20},
                                             {"translation", {100, 200}, 10, -60},
