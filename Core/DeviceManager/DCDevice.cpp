@@ -127,8 +127,6 @@ DCDevice::DCDevice(DeviceType type)
     : BaseDevice(type), mRequestQueue(std::make_shared<DispatchQueue>()),
       mFileSystemQueue(std::make_shared<DispatchQueue>()), mCurrentPresetQueue(std::make_shared<DispatchQueue>())
 {
-    if (mCurrentState)
-        mCurrentState->setDefaultExpression(getDefaultExpressionMap());
 }
 
 void DCDevice::initialise(bool withProcessParts)

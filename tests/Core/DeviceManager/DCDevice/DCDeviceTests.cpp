@@ -1,12 +1,15 @@
 #include "DeviceManager/Commands.h"
 #include "DeviceManager/DCDevice.h"
 #include "DeviceManager/DeviceFactory.h"
+#include "DeviceManager/Requests/Request.h"
 #include "Updater/UpdaterSetup.h"
 
 #include "Core/DeviceManager/Device/DeviceTestSupport.h"
 #include "Core/DeviceManager/MidiDevice/ConnectionRig.h"
 
 #include <gtest/gtest.h>
+
+#include <future>
 
 using namespace WireTest;
 namespace J = PedalSim::JsonSysex;
@@ -177,6 +180,26 @@ TEST(DCDevice, PollingStatesFollowTheirTable)
     device.reset();
     EXPECT_EQ(logged("POLL::WAIT_STOP"), 1u);
     EXPECT_EQ(logged("POLL::STOPPED"), 1u);
+    EXPECT_EQ(DC::DCDevice::polingThreadName(0x1801), "DCDevice::poling(1801)");
+}
+
+TEST(DCDevice, StopInteractionsEndsTheRunningPresetReads)
+{
+    ConnectedPedal pedal("Ruvenna");
+    pedal.rig.responder->addFault(J::Get, kPreset, Fault{Fault::Kind::Drop, {}, -1});
+    std::promise<std::shared_ptr<Request>> finished;
+    pedal.device->loadPresets(0, 100, [&](std::shared_ptr<Request> request) { finished.set_value(request); });
+    ASSERT_TRUE(pedal.rig.pedal->waitForMessage(
+        [](const PedalSim::Message& m) {
+            const auto frame = J::parse(m);
+            return frame && frame->cmd == J::Get && frame->tgt == kPreset;
+        },
+        3s));
+    pedal.device->stopInteractions();
+    auto done = finished.get_future();
+    ASSERT_EQ(done.wait_for(30s), std::future_status::ready);
+    EXPECT_FALSE(done.get()->isRunning());
+    EXPECT_TRUE(pedal.device->runningRequests().empty());
 }
 
 TEST(DCDevice, StopInteractionsEndsEverythingOnceAndIsHarmlessAgain)
