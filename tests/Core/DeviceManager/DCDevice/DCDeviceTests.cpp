@@ -117,13 +117,16 @@ TEST(DCDevice, ConnectingAnnouncesTheBufferSizeToEveryModelButTheJQ)
 
 TEST(DCDevice, RepliesAreTypedForTheirTarget)
 {
-    ConnectedPedal jq("Cendral JQ");
-    const auto state = std::dynamic_pointer_cast<GetStateCommand>(jq.exchange(std::make_shared<GetStateCommand>()));
-    ASSERT_TRUE(state);
-    EXPECT_EQ(state->getState().count("preset number"), 1u);
-    ASSERT_TRUE(state->hasStringsState());
-    EXPECT_EQ(state->getStringsState().at("[1]IMPULSE"), "/ir/hall.flac");
-
+    // One rig at a time: each makes a logger of its own.
+    {
+        ConnectedPedal jq("Cendral JQ");
+        const auto state =
+            std::dynamic_pointer_cast<GetStateCommand>(jq.exchange(std::make_shared<GetStateCommand>()));
+        ASSERT_TRUE(state);
+        EXPECT_EQ(state->getState().count("preset number"), 1u);
+        ASSERT_TRUE(state->hasStringsState());
+        EXPECT_EQ(state->getStringsState().at("[1]IMPULSE"), "/ir/hall.flac");
+    }
     ConnectedPedal ruvenna("Ruvenna");
     EXPECT_EQ(ruvenna.device->polingState(), Poling::INITIAL);
     const auto preset = std::dynamic_pointer_cast<GetPresetCommand>(ruvenna.exchange(std::make_shared<GetPresetCommand>(5)));
@@ -232,20 +235,21 @@ TEST(DCDevice, VirtualPedalsOfThisKind)
 
 TEST(DCDevice, JQModelsHaveTheirFootswitchLEDsLast)
 {
-    ConnectionRig jqRig("Parrow JQ");
-    const auto jq = deviceOn(jqRig);
-    ASSERT_GE(jq->mParameters.size(), 3u);
-    const auto last = jq->mParameters.end();
-    EXPECT_EQ((*(last - 3))->identifier, "A_LED");
-    EXPECT_EQ((*(last - 2))->identifier, "B_LED");
-    EXPECT_EQ((*(last - 1))->identifier, "INFINITE_LED");
-    const auto led = jq->mParametersByName.at("B_LED");
-    const auto choice = std::dynamic_pointer_cast<ChoiceDCParameter>(led->type);
-    ASSERT_TRUE(choice);
-    EXPECT_EQ(choice->choices.size(), 12u);
-    EXPECT_EQ(choice->choices.at(10), "dim yellow");
-    EXPECT_EQ(jq->getCurrentStatePtr()->getCurrentStateNameMap().count("INFINITE_LED"), 1u);
-
+    {
+        ConnectionRig jqRig("Parrow JQ");
+        const auto jq = deviceOn(jqRig);
+        ASSERT_GE(jq->mParameters.size(), 3u);
+        const auto last = jq->mParameters.end();
+        EXPECT_EQ((*(last - 3))->identifier, "A_LED");
+        EXPECT_EQ((*(last - 2))->identifier, "B_LED");
+        EXPECT_EQ((*(last - 1))->identifier, "INFINITE_LED");
+        const auto led = jq->mParametersByName.at("B_LED");
+        const auto choice = std::dynamic_pointer_cast<ChoiceDCParameter>(led->type);
+        ASSERT_TRUE(choice);
+        EXPECT_EQ(choice->choices.size(), 12u);
+        EXPECT_EQ(choice->choices.at(10), "dim yellow");
+        EXPECT_EQ(jq->getCurrentStatePtr()->getCurrentStateNameMap().count("INFINITE_LED"), 1u);
+    }
     ConnectionRig rig("Ruvenna");
     EXPECT_EQ(deviceOn(rig)->mParametersByName.count("A_LED"), 0u);
 }
@@ -295,20 +299,23 @@ TEST(DCDevice, FileSystemOperationsAreRefusedOnModelsWithoutOne)
 
 TEST(DCDevice, ButtonsSendTheirControlChanges)
 {
-    ConnectedPedal ruvenna("Ruvenna");
-    EXPECT_TRUE(ruvenna.device->runInterfaceFunction("FAV Switch", 0));
-    const auto released = ruvenna.rig.pedal->waitForMessage(PedalSim::Message{0xB0, 27, 0}, 3s);
-    const auto pressed = ruvenna.rig.pedal->waitForMessage(PedalSim::Message{0xB0, 27, 127}, 3s);
-    ASSERT_TRUE(pressed && released);
-    EXPECT_LE(pressed->at, released->at);
-
-    ConnectedPedal jq("Cendral JQ");
-    EXPECT_TRUE(jq.device->runInterfaceFunction("A", 1));
-    const auto down = jq.rig.pedal->waitForMessage(PedalSim::Message{0xB0, 80, 0}, 3s);
-    const auto up = jq.rig.pedal->waitForMessage(PedalSim::Message{0xB0, 80, 127}, 3s);
-    ASSERT_TRUE(down && up);
-    EXPECT_LE(down->at, up->at);
-
+    // One rig at a time: each makes a logger of its own.
+    {
+        ConnectedPedal ruvenna("Ruvenna");
+        EXPECT_TRUE(ruvenna.device->runInterfaceFunction("FAV Switch", 0));
+        const auto released = ruvenna.rig.pedal->waitForMessage(PedalSim::Message{0xB0, 27, 0}, 3s);
+        const auto pressed = ruvenna.rig.pedal->waitForMessage(PedalSim::Message{0xB0, 27, 127}, 3s);
+        ASSERT_TRUE(pressed && released);
+        EXPECT_LE(pressed->at, released->at);
+    }
+    {
+        ConnectedPedal jq("Cendral JQ");
+        EXPECT_TRUE(jq.device->runInterfaceFunction("A", 1));
+        const auto down = jq.rig.pedal->waitForMessage(PedalSim::Message{0xB0, 80, 0}, 3s);
+        const auto up = jq.rig.pedal->waitForMessage(PedalSim::Message{0xB0, 80, 127}, 3s);
+        ASSERT_TRUE(down && up);
+        EXPECT_LE(down->at, up->at);
+    }
     ConnectionRig rig("Quor");
     EXPECT_FALSE(deviceOn(rig)->hasInterfaceFunction("FAV"));
 }
