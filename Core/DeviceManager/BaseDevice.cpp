@@ -2,6 +2,7 @@
 
 #include "Core.h"
 #include "DataManager/ValueMapper.h"
+#include "DeviceManager/DeviceFactory.h"
 #include "DeviceManager/DeviceManager.h"
 #include "EventCenter/DTO.h"
 #include "Json/Parsers/JSON_Parser.h"
@@ -57,6 +58,16 @@ std::string samplePreset(DeviceType type)
     }
 }
 
+std::shared_ptr<Preset> makeSamplePreset(DeviceType type)
+{
+    auto preset = std::make_shared<Preset>();
+    preset->number = -1;
+    preset->deviceType = type;
+    preset->engine = 0;
+    preset->setJsonParameters(samplePreset(type));
+    return preset;
+}
+
 } // namespace
 
 DeviceType getDeviceType(int fidpid) { return DeviceTypes::DeviceTypeFromFidpid(static_cast<std::uint32_t>(fidpid)); }
@@ -92,17 +103,8 @@ void BaseDevice::constructFromModel(DeviceType type, bool attachMappers, bool ke
     }
     if (attachMappers)
         fillValueMapper(records);
-    auto preset = std::make_shared<Preset>();
-    preset->number = -1;
-    preset->deviceType = type;
-    preset->engine = 0;
-    preset->setJsonParameters(samplePreset(type));
-    ParameterList list(records);
-    std::vector<std::string> presetKeys;
-    for (const auto& [key, value] : PresetOps::getParameters(*preset))
-        presetKeys.push_back(key);
-    list.bindPresetKeys(presetKeys);
-    mCurrentState = std::make_shared<CurrentState>(std::move(list), preset);
+    auto preset = makeSamplePreset(type);
+    mCurrentState = std::make_shared<CurrentState>(makeParameterList(records, type), preset);
     mCurrentState->setCurrentPreset(preset, Source::UNKNOWN);
     for (const auto& record : records) {
         mParameters.push_back(record);
@@ -119,6 +121,16 @@ void BaseDevice::shutdownQueues()
 }
 
 std::shared_ptr<BaseDevice> BaseDevice::self() { return weak_from_this().lock(); }
+
+ParameterList BaseDevice::makeParameterList(const DCDeviceParameters& records, DeviceType type)
+{
+    ParameterList list(records);
+    std::vector<std::string> presetKeys;
+    for (const auto& [key, value] : PresetOps::getParameters(*makeSamplePreset(type)))
+        presetKeys.push_back(key);
+    list.bindPresetKeys(presetKeys);
+    return list;
+}
 
 void BaseDevice::pushToManager(Events::EventName name, Events::Payload record)
 {
@@ -138,7 +150,7 @@ std::shared_ptr<BaseDevice> BaseDevice::createVirtualPedal(DeviceType type, int)
         std::lock_guard lock(factoryMutex());
         factory = virtualPedalFactory();
     }
-    auto device = factory ? factory(type) : std::make_shared<BaseDevice>(type);
+    auto device = factory ? factory(type) : DeviceFactory::createVirtual(type);
     if (!device)
         return nullptr;
     device->mIsVirtual = true;

@@ -176,7 +176,7 @@ public:
     void setSerialNumber(const std::string& serial);
 
     // Every virtual pedal is made by the installed factory from its model;
-    // without one the base object stands in. Empty for None.
+    // without one it is a byte-opcode pedal object. Empty for None.
     static std::shared_ptr<BaseDevice> createVirtualPedal(DeviceType type, int index);
     static void setVirtualPedalFactory(VirtualPedalFactory factory);
 
@@ -332,6 +332,9 @@ protected:
         pushToManager(E, Events::payloadOf<E>(std::move(record)));
     }
     std::shared_ptr<BaseDevice> self();
+    // The model's parameter list, with the keys of its first sample preset
+    // bound as preset parameter identifiers.
+    static ParameterList makeParameterList(const DCDeviceParameters& records, DeviceType type);
 
 private:
     void pushToManager(Events::EventName name, Events::Payload payload);

@@ -23,5 +23,11 @@ std::shared_ptr<DC::BaseDevice> DeviceFactory::createKavrinth(std::shared_ptr<Mi
 {
     auto device = std::make_shared<DC::LegacyPedal>(std::move(connection), std::move(process));
     device->setSharedPtr(device);
+    device->attachTimeMapper();
     return device;
+}
+
+std::shared_ptr<DC::BaseDevice> DeviceFactory::createVirtual(DC::DeviceType type)
+{
+    return std::make_shared<DC::LegacyPedal>(type);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DataManager/DeviceType.h"
+
 #include <memory>
 
 class MidiDevice;
@@ -18,4 +20,7 @@ public:
     // A pedal of the byte-opcode protocol.
     static std::shared_ptr<DC::BaseDevice> createKavrinth(std::shared_ptr<MidiDevice> connection,
                                                           std::shared_ptr<Process> process);
+    // The object of a virtual pedal of any model: a byte-opcode pedal without
+    // a connection. Not registered with setSharedPtr.
+    static std::shared_ptr<DC::BaseDevice> createVirtual(DC::DeviceType type);
 };

@@ -1,34 +1,248 @@
 #pragma once
 
 #include "DeviceManager/BaseDevice.h"
+#include "DeviceManager/Globals.h"
 #include "DeviceManager/IMidiInputDevice.h"
+#include "DispatchQueue/DispatchQueue.h"
+#include "Timer/Timer.h"
 
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
 
 class MidiDevice;
+class MidiCommand;
 class Process;
+class PortTask;
+class ValueObserverCore;
 
 namespace DC {
 
-// The pedal object of the byte-opcode protocol, bound to one connection.
+class KavrinthDisplayObserver;
+
+// The P1 and P2 parameters of the Tessaly and the Cendral.
+struct ParametersAssignment {
+    int selector = -1;
+    std::string p1;
+    std::string p2;
+};
+
+// The pedal object of the three Kavrinth-platform models (Parrow, Tessaly,
+// Cendral) and of every virtual pedal. A connected pedal runs two threads of
+// its own from the end of its construction: the parameter sender, which sends
+// the latest value of each edited parameter at most every 40 ms, and the
+// time-history thread, which files time changes in the edit history. A
+// virtual pedal has no connection, no display emulation and no threads.
+//
+// Always held by shared pointer. Call stopInteractions before letting the
+// last reference go; destruction stops whatever still runs all the same.
 class LegacyPedal : public BaseDevice, public IMidiInputDevice {
 public:
+    struct PendedParameter {
+        std::string name;
+        int value = 0;
+    };
+    using InterfaceFunction = std::function<void(int)>;
+
+    // Footswitch codes of the '0' frames.
+    static constexpr std::uint8_t FootswitchA = 0x50;
+    static constexpr std::uint8_t FootswitchB = 0x52;
+    static constexpr std::uint8_t FootswitchC = 0x51;
+    static constexpr std::uint8_t NameButton = 0x53;
+
     LegacyPedal(std::shared_ptr<MidiDevice> connection, std::shared_ptr<Process> process);
+    // A virtual pedal of the model.
+    explicit LegacyPedal(DeviceType type);
     ~LegacyPedal() override;
 
-    std::shared_ptr<MidiDevice> getMidiDevice() override;
-    DeviceConnectionState getState() override;
-    bool isHardwareConnected() const override;
-    bool isUpdateRequired() override;
-    bool isLegacyPedal() const override { return true; }
-    int updateChannel() override { return mChannel.load(); }
+    // Binds the time parameter's text to this pedal's time read-out; called
+    // once the pedal is held by its shared pointer.
+    void attachTimeMapper();
 
+    // ---- device operations ----
+    bool isHardwareConnected() const override;
+    void stopInteractions() override;
+    std::shared_ptr<MidiDeviceInfo> getConnectionInfo() override;
+    std::shared_ptr<MidiDevice> getMidiDevice() override;
+    void setParameterHardware(const std::string& name, int value) override;
+    DeviceConnectionState getState() override;
+    void setPresetParamsToCurrentState(const Values& values, Source source) override;
+    void loadPreset(std::uint16_t index) override;
+    void startListenCurrentState() override;
+    void stopListenCurrentState() override;
+    bool isUpdateRequired() override;
+    ValueObserverCore* getTimeValueObserver() override;
+    std::string getParameterName(const std::string& id) override;
+    void updateActiveControlValueFromCurrentState() override;
+    int updateChannel() override { return mChannel.load(); }
+    void deviceBecomeCurrent() override;
+    void loadInitialDataIfNeed() override;
+    bool isLegacyPedal() const override { return true; }
+    void storeTimeHistoryStart(std::int32_t previous) override;
+    float currentTime() const override { return timeValue.load(); }
+    std::string mapTimeStraight(float time) const override;
+
+    // ---- input from the connection ----
+    std::shared_ptr<MidiCommand> processInput(std::shared_ptr<MidiCommand> command) override;
+    void inputPatch(int program) override;
+    void inputBank(int bank) override;
+    void inputCC(std::shared_ptr<MidiCC> change) override;
     void connectionStateChanged(DeviceConnectionState state) override;
-    void connectionSettingsChanged(const MidiDeviceInfo&) override {}
-    void setVersion(const Version& version) override { mVersion = version; }
+    void connectionSettingsChanged(const MidiDeviceInfo&) override { DCLog("connectionSettingsChanged"); }
+    void setVersion(const Version& version) override;
+    // Display name, footswitch LEDs and the selection announcements of a slot.
+    void syncPatch(int slot);
+
+    // ---- display and time ----
+    std::shared_ptr<KavrinthDisplayObserver> getDisplayObserver() const { return displayObserver; }
+    const std::vector<std::string>& getDisplayModes() const { return displayModes; }
+    int getDisplayModeIndex() const { return displayModeIndex.load(); }
+    void setTime(float time, bool updatePreset);
+    // The 128-step time list of the current engine, in ms (raw) or in the
+    // display unit; throws std::out_of_range for a model or engine without one.
+    std::vector<float> getTimeMapper(bool converted) const;
+    std::string mapTime(std::int32_t unused) const;
+    std::string getTimeUnits(const std::string& name) const;
+    void setTimeFormatObserver(const void* key, std::function<void(int)> callback);
+    void removeTimeObserver(const void* key);
+    void updateTimeFormatFromGlobals();
+    void getGlobals();
+    void setDisplayMode(int index, bool fromPedal);
+    void changeDisplayModeHardware(const std::string& mode);
+    int getTimeFormatOffset() const;
+    void updateTimeModeRepresentation();
+    // The pedal's engine number for the selector position in "19".
+    int engineNumber() const;
+    Globals globals() const { return mGlobals; }
+    const std::string& timeParameter() const { return mTimeParameter; }
+
+    // ---- small pedal operations ----
+    void setEditorMode();
+    void engagePedal();
+    void enablePCNotifications();
+    void updateBypassState(bool bypassed);
+    const std::map<std::string, InterfaceFunction>& getInterfaceFunctions() const { return interfaceFunctions; }
+
+    // While paused, edits wait in the list and keep coalescing by name.
+    void setSenderPaused(bool paused) { senderPaused = paused; }
+
+    // A full preset read runs from begin to end; stopInteractions waits for its end.
+    void beginPresetRead();
+    void endPresetRead();
+
+    // Whether another pedal's program change has opened this pedal's window.
+    int skipCount() const { return mSkipCount.load(); }
 
 private:
-    std::shared_ptr<MidiDevice> mConnection;
+    void setupDisplayModes(std::uint16_t fidpid);
+    std::map<std::string, InterfaceFunction> setupInterfaceFunctions();
+    InterfaceFunction createButtonFunction(std::uint8_t code);
+    static void addInterfaceParameters(DCDeviceParameters& records);
+    std::shared_ptr<MidiDevice> connection() const;
+    void sendTask(const std::shared_ptr<PortTask>& task);
+
+    // Parameter streaming and the time history.
+    void startParameterUpdate();
+    void senderLoop();
+    bool sendPended(const PendedParameter& entry);
+    void stopSender();
+    void startHistoryUpdateThread();
+    void historyLoop();
+    void updateTimeHistory();
+    void stopHistoryUpdateThread();
+    void countTimeEdit();
+
+    // Display modes.
+    void set_showName_state(unsigned state, std::vector<std::shared_ptr<PortTask>>& sequence);
+    void setTimeMode(int value, bool flag, std::vector<std::shared_ptr<PortTask>>& sequence);
+    int timeFormat() const;
+    std::string formatTime(float time) const;
+
+    // Input.
+    void applyCurrentStateImage(const std::shared_ptr<MidiCommand>& reply);
+    void applyGlobals(const std::vector<unsigned char>& payload);
+    void lightFootswitch(int footswitch);
+    int slotsPerBank() const;
+    void potAssignedFromPedal(int pot, int offset);
+
+    // Connection; empty for virtual pedals and after stopInteractions.
+    mutable std::mutex mConnectionMutex;
+    std::shared_ptr<MidiDevice> midiDevice;
+
+    std::atomic<int> pendingCacheSaves{0};
+    std::vector<std::string> displayModes;
+    std::atomic<int> displayModeIndex{0};
+    std::atomic<float> timeValue{0.0f};
+    Globals mGlobals;
+    std::unique_ptr<ValueObserverCore> timeValueObserver;
+    std::string mTimeParameter;
+
+    // Time history.
+    std::thread historyThread;
+    std::atomic<bool> historyRunning{false};
+    std::condition_variable historyCondition;
+    std::mutex historyConditionMutex;
+    mutable std::mutex timeMutex;
+    std::atomic<bool> timeChanged{false};
+    int previousTimeValue = -1; // under timeMutex
+
+    ParametersAssignment assignment;
+    std::shared_ptr<KavrinthDisplayObserver> displayObserver;
+    std::uint16_t uuidBatchSize = 20;
+    std::atomic<bool> listening{true};
+
+    std::vector<PendedParameter> pendedParameters; // under pendedMutex
+    std::atomic<bool> senderRunning{false};
+    std::atomic<bool> senderPaused{false};
+    std::thread senderThread;
+    std::mutex senderWakeMutex;
+    std::condition_variable senderWake;
+    int editCounter = 0; // only on parameterQueue
+    std::mutex pendedMutex;
+    std::map<std::string, InterfaceFunction> interfaceFunctions;
+
+    // Stop and the preset read it waits for.
+    std::atomic<bool> stopRequested{false};
+    std::mutex presetReadMutex;
+    std::condition_variable presetReadEnded;
+    bool presetReadRunning = false; // under presetReadMutex
+    std::mutex stopMutex;            // one stopInteractions at a time
+
+    // Display bookkeeping.
+    std::atomic<bool> nameShown{false};
+    std::atomic<bool> timeShown{false};
+    std::atomic<bool> currentStateLoaded{false};
+    std::atomic<bool> timeFormatKnown{false};
+    mutable std::mutex timeFormatObserversMutex;
+    std::map<const void*, std::function<void(int)>> timeFormatObservers;
+
+    std::atomic<bool> firstStateApplied{false};
+    std::mutex lastCCMutex; // lastCCText, lastCCValue
+    std::string lastCCText;
+    int lastCCValue = -1;
+    std::atomic<int> ignoredModeEchoes{0};
+    std::atomic<int> activeFootswitch{0};
+    std::atomic<int> currentBank{0};
+    std::atomic<int> bypassed{0};
+    std::atomic<bool> initialDataNeeded{true};
+    std::atomic<bool> writeAvailable{false};
+
+    // The control changes dropped after this pedal's own program change.
+    std::atomic<int> mSkipCount{0};
+    std::atomic<int> mPrevMidiCommandIndex{-1};
+    std::atomic<std::uint64_t> engineRereadGeneration{0};
+
+    // Destroyed first: their tasks use the members above.
+    DispatchQueue presetQueue;
+    DispatchQueue parameterQueue;
+    Timer ccTimer;
 };
 
 } // namespace DC

@@ -58,6 +58,12 @@ void ParameterList::bindPresetKeys(const std::vector<std::string>& keys)
     }
 }
 
+void ParameterList::addPresetId(const std::string& key, const std::string& id)
+{
+    if (mEntries.count(id))
+        mPresetIds[key] = id;
+}
+
 ParameterList::Cell ParameterList::getValueById(const std::string& id) const
 {
     const auto it = mEntries.find(id);

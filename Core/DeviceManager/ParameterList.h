@@ -35,6 +35,9 @@ public:
     // identifiers of the parameters they name: a key equal to an identifier
     // apart from letter case, or equal to a parameter's name.
     void bindPresetKeys(const std::vector<std::string>& keys);
+    // One more name under which preset documents write the parameter `id`;
+    // ignored for an unknown id.
+    void addPresetId(const std::string& key, const std::string& id);
 
     Cell getValueById(const std::string& id) const;
     // The cell through the by-name map; empty for an unknown name.

@@ -4,6 +4,7 @@
 #include <mutex>
 #include <optional>
 #include <shared_mutex>
+#include <stdexcept>
 #include <utility>
 
 // An ordered map guarded by its own readers-writer lock. Every operation holds
@@ -35,7 +36,10 @@ public:
     Value at(const Key& key) const
     {
         std::shared_lock lock(mMutex);
-        return mMap.at(key);
+        const auto it = mMap.find(key);
+        if (it == mMap.end())
+            throw std::out_of_range("Key not found in ThreadSafeMap");
+        return it->second;
     }
     std::size_t size() const
     {

@@ -136,6 +136,24 @@ std::string make_hex_string(int value, bool upper)
     return buffer;
 }
 
+std::string make_hex_string(const std::uint8_t* first, const std::uint8_t* last, bool upper, bool blankSeparated)
+{
+    static const char lowerDigits[] = "0123456789abcdef";
+    static const char upperDigits[] = "0123456789ABCDEF";
+    const char* digits = upper ? upperDigits : lowerDigits;
+    std::string text;
+    if (first == last)
+        return text;
+    text.reserve(static_cast<std::size_t>(last - first) * 3);
+    for (const std::uint8_t* byte = first; byte != last; ++byte) {
+        if (blankSeparated && byte != first)
+            text += ' ';
+        text += digits[*byte >> 4];
+        text += digits[*byte & 0x0F];
+    }
+    return text;
+}
+
 std::vector<std::uint8_t> hex_string_to_vector(const std::string& text)
 {
     std::vector<std::uint8_t> bytes;

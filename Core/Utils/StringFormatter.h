@@ -44,6 +44,10 @@ namespace HexString {
 // At least two digits; a negative value prints as its 32-bit two's-complement pattern.
 std::string make_hex_string(int value, bool upper);
 
+// Two digits per byte of [first, last), zero-filled; with `blankSeparated`
+// one blank between bytes and none after the last ("6B 7F 00").
+std::string make_hex_string(const std::uint8_t* first, const std::uint8_t* last, bool upper, bool blankSeparated);
+
 // Blank-separated hexadecimal bytes; an empty or digitless piece gives 0, a
 // trailing blank adds nothing.
 std::vector<std::uint8_t> hex_string_to_vector(const std::string& text);

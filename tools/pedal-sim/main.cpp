@@ -1,5 +1,6 @@
 // pedal-sim: simulated pedals on JACK MIDI ports, through RtMidi directly.
 
+#include "ByteOpcode.h"
 #include "CommandLine.h"
 #include "JsonSysex.h"
 #include "Scheduler.h"
@@ -165,6 +166,7 @@ int main(int argc, char** argv)
 
     std::vector<std::shared_ptr<SimPedal>> pedals;
     std::vector<std::shared_ptr<JsonSysexResponder>> responders;
+    std::vector<std::shared_ptr<ByteOpcodeResponder>> byteOpcodeResponders;
     // Written presets are kept, and read back as written.
     JsonSysexOptions protocol;
     protocol.keepSets = true;
@@ -172,6 +174,9 @@ int main(int argc, char** argv)
         pedals.push_back(std::make_shared<SimPedal>(wanted.config, wanted.behaviour));
         responders.push_back(options.stateful ? JsonSysexResponder::installPedal(*pedals.back(), protocol)
                                               : JsonSysexResponder::install(*pedals.back(), protocol));
+        // The Kavrinth-platform models speak the byte-opcode dialect.
+        if (pedals.back()->config().model.family() == 0x12)
+            byteOpcodeResponders.push_back(ByteOpcodeResponder::install(*pedals.back()));
     }
 
     auto scheduler = std::make_unique<Scheduler>();

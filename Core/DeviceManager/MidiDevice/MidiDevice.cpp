@@ -869,8 +869,11 @@ void MidiDevice::inputDefault(std::shared_ptr<MidiCommand> frame)
             process(frame);
         return;
     }
+    const bool legacyReport = frame->cmd == CMD::SET && isLegacyDevice(static_cast<unsigned>(fidpid_.load()));
     const auto tgtValue = static_cast<std::uint8_t>(frame->tgt);
-    if (tgtValue == MidiProtocol::Opcode::SetTime || tgtValue == MidiProtocol::Opcode::SetDisplayMode)
+    // Reports the pedal makes on its own reach the device whatever is in flight.
+    if (tgtValue == MidiProtocol::Opcode::SetTime || tgtValue == MidiProtocol::Opcode::SetDisplayMode ||
+        (legacyReport && tgtValue == MidiProtocol::Opcode::Bypass))
         process(frame);
     auto command = std::dynamic_pointer_cast<MidiCommand>(task);
     if (!command)

@@ -108,7 +108,7 @@ TEST_F(PortRouting, SixByteJqMessageIsNotAFileReply)
 TEST_F(PortRouting, ByteOpcodeFramesBecomeLegacyCommands)
 {
     auto [legacy, fake] = addDevice(0x1201, 0);
-    in->push(frame(0x12, 0x01, {0x69, 0x01, 0x02, 0xF7}));
+    in->push(frame(0x12, 0x01, {0x37, 0x01, 0x02, 0xF7}));
     // Nothing in flight and not a SET: the legacy reply is dropped before the
     // device, which sees the SET queued after it first.
     legacy->push(std::make_shared<MidiCommand>(CMD::SET, TGT::STATE, IDX::CURRENT));
@@ -116,7 +116,7 @@ TEST_F(PortRouting, ByteOpcodeFramesBecomeLegacyCommands)
     std::lock_guard lock(fake->mutex);
     ASSERT_EQ(fake->processed.size(), 1u);
     EXPECT_EQ(fake->processed[0]->cmd, CMD::SET);
-    EXPECT_EQ(LegacyMidiCommand(frame(0x12, 0x01, {0x69, 0x01, 0x02, 0xF7})).fidpid, 0x1201);
+    EXPECT_EQ(LegacyMidiCommand(frame(0x12, 0x01, {0x37, 0x01, 0x02, 0xF7})).fidpid, 0x1201);
 }
 
 TEST_F(PortRouting, ControlChangesFollowChannelFamilyAndFallback)

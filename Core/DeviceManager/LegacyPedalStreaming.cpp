@@ -1,0 +1,312 @@
+// Parameter edits of a Kavrinth-platform pedal: queued by name, sent by the
+// pedal's sender thread at most every 40 ms with the latest value of each,
+// and the time-history thread that files time changes in the edit history.
+
+#include "DeviceManager/LegacyMidiCommand.h"
+#include "DeviceManager/LegacyPedal.h"
+#include "DeviceManager/MidiDevice/MidiDevice.h"
+#include "Models/PedalPreset.h"
+#include "Utils/DroppedException.h"
+#include "Utils/ThreadPool.h"
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+
+namespace DC {
+
+namespace {
+
+constexpr auto SenderPass = std::chrono::milliseconds(30);
+constexpr auto AfterFrame = std::chrono::milliseconds(10);
+constexpr auto HistoryPass = std::chrono::milliseconds(40);
+
+std::string hex4(std::uint32_t fidpid)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "%04X", fidpid & 0xFFFF);
+    return text;
+}
+
+// The whole text as a decimal number; empty for anything else.
+std::optional<int> decimalNumber(const std::string& text)
+{
+    int number = 0;
+    const auto* end = text.data() + text.size();
+    const auto result = std::from_chars(text.data(), end, number);
+    if (text.empty() || result.ec != std::errc() || result.ptr != end)
+        return std::nullopt;
+    return number;
+}
+
+int footswitchOf(const std::string& name)
+{
+    if (name == "A")
+        return 0;
+    if (name == "B")
+        return 1;
+    if (name == "C")
+        return 2;
+    return -1;
+}
+
+} // namespace
+
+void LegacyPedal::setParameterHardware(const std::string& name, int value)
+{
+    try {
+        {
+            std::lock_guard lock(pendedMutex);
+            const auto pending = std::find_if(pendedParameters.begin(), pendedParameters.end(),
+                                              [&](const PendedParameter& entry) { return entry.name == name; });
+            if (pending != pendedParameters.end()) {
+                // Keeps its place: only the value its frame will carry changes.
+                pending->value = value;
+                return;
+            }
+            pendedParameters.push_back({name, value});
+        }
+        if (!mCurrentState)
+            return;
+        const auto cellValue = [this](const std::string& id) {
+            const auto cell = mCurrentState->getParameterValue(id);
+            return cell ? cell->load() : 0;
+        };
+        if (mDeviceType.load() == Parrow && (name == "58" || name == "45"))
+            notifySingleParameterUpdated("3", cellValue("3"), false, Source::APP, mCurrentState->currentPresetCopy());
+        if (name != "19")
+            notifyCurrentState("DC::LegacyPedal::setParameterHardware", false, true);
+        if (!mTimeParameter.empty() && name == mTimeParameter) {
+            if (getState() == DeviceConnectionState::Disconnected) {
+                const auto steps = getTimeMapper(false);
+                if (value >= 0 && static_cast<std::size_t>(value) < steps.size())
+                    setTime(steps[static_cast<std::size_t>(value)], true);
+            } else {
+                parameterQueue.async([this] { countTimeEdit(); });
+            }
+        }
+
+        static const char* const leds[] = {"A_LED", "B_LED", "C_LED"};
+        const int footswitch = footswitchOf(name);
+        if (footswitch >= 0) {
+            if (activeFootswitch.load() == footswitch) {
+                const int nowBypassed = bypassed.load() == 0 ? 1 : 0;
+                bypassed = nowBypassed;
+                const int led = nowBypassed == 0 ? 8 : 0;
+                mCurrentState->setGlobalValue(leds[footswitch], led);
+                notifySingleParameterUpdated(leds[footswitch], led, false, Source::APP,
+                                             mCurrentState->currentPresetCopy());
+            } else {
+                bypassed = 0;
+            }
+            activeFootswitch = footswitch;
+            return;
+        }
+
+        const auto number = mCurrentState->mCurrentPresetNumber.load();
+        if (number != -1 && number >= 0 && static_cast<std::size_t>(number) < mPresetList.size()) {
+            if (const auto slot = mPresetList.find(static_cast<std::uint16_t>(number)); slot && *slot)
+                (*slot)->setIsChanged(true, "DC::LegacyPedal::setParameterHardware");
+        }
+        markChanged(true);
+        updateWriteAwailability();
+    } catch (...) {
+        log.opError_Info(droppedExceptionText("DC::LegacyPedal::setParameterHardware"));
+    }
+}
+
+// Runs on parameterQueue only.
+void LegacyPedal::countTimeEdit()
+{
+    if (++editCounter > 5) {
+        editCounter = 0;
+        setEditorMode();
+    }
+}
+
+void LegacyPedal::startParameterUpdate()
+{
+    senderRunning = true;
+    senderPaused = false;
+    senderThread = std::thread([this] { senderLoop(); });
+    ThreadFactory::setSystemName(senderThread, "kav-param-" + hex4(mFidpid.load()));
+}
+
+void LegacyPedal::senderLoop()
+{
+    const std::string name = "Kavrinth::paramToPedal(" + hex4(mFidpid.load()) + ")";
+    ThreadFactory::setName(name, "kav-param-" + hex4(mFidpid.load()));
+    const auto pause = [this](std::chrono::milliseconds length) {
+        std::unique_lock lock(senderWakeMutex);
+        senderWake.wait_for(lock, length, [this] { return !senderRunning.load(); });
+    };
+    while (senderRunning.load()) {
+        if (senderPaused.load()) {
+            pause(SenderPass);
+            continue;
+        }
+        std::unique_lock lock(pendedMutex);
+        if (pendedParameters.empty()) {
+            lock.unlock();
+            pause(SenderPass);
+            continue;
+        }
+        const PendedParameter entry = pendedParameters.front();
+        pendedParameters.erase(pendedParameters.begin());
+        try {
+            const auto function = interfaceFunctions.find(entry.name);
+            if (function != interfaceFunctions.end()) {
+                function->second(entry.value);
+                lock.unlock();
+                pause(SenderPass);
+                continue;
+            }
+            if (!connection())
+                continue; // dropped
+            if (sendPended(entry)) {
+                lock.unlock();
+                pause(SenderPass);
+            }
+        } catch (...) {
+            log.opError_Info(droppedExceptionText("DC::LegacyPedal::senderLoop"));
+        }
+    }
+}
+
+// With pendedMutex held; after a frame the lock is kept for the frame's pause.
+bool LegacyPedal::sendPended(const PendedParameter& entry)
+{
+    const auto device = connection();
+    const auto number = decimalNumber(entry.name);
+    if (!device || !number)
+        return false; // neither a footswitch nor a parameter number: dropped
+    // The frame carries 7-bit bytes only; the connection's check stays the last guard.
+    if (*number < 0 || *number > 127) {
+        log.opError_Info("DC::LegacyPedal: parameter " + entry.name + " does not fit a frame; not sent");
+        return false;
+    }
+    int value = entry.value;
+    if (*number == 19)
+        value = value >= 7 ? value - 7 : value + 5; // selector position to the pedal's engine number
+    if (value < 0 || value > 127) {
+        log.opError_Info("DC::LegacyPedal: value " + std::to_string(value) + " of parameter " + entry.name +
+                         " clamped to 0..127");
+        value = std::clamp(value, 0, 127);
+    }
+    device->retainScanerBlock();
+    try {
+        auto frame = std::make_shared<LegacyAbstractCommand>(
+            Bytes{MidiProtocol::Opcode::SetParameter, static_cast<unsigned char>(*number),
+                  static_cast<unsigned char>(value)});
+        frame->replyExpected = false;
+        frame->tries = 1;
+        device->send(frame);
+    } catch (...) {
+        device->releaseScanerBlock();
+        throw;
+    }
+    device->releaseScanerBlock();
+    std::this_thread::sleep_for(AfterFrame);
+    return true;
+}
+
+void LegacyPedal::stopSender()
+{
+    {
+        std::lock_guard lock(senderWakeMutex);
+        senderRunning = false;
+    }
+    senderWake.notify_all();
+    if (!senderThread.joinable())
+        return;
+    if (senderThread.get_id() == std::this_thread::get_id()) {
+        ThreadJoiner::adopt(std::move(senderThread));
+        return;
+    }
+    senderThread.join();
+}
+
+// ---- the time history ----
+
+void LegacyPedal::storeTimeHistoryStart(std::int32_t previous)
+{
+    std::lock_guard lock(timeMutex);
+    previousTimeValue = previous;
+}
+
+void LegacyPedal::startHistoryUpdateThread()
+{
+    {
+        std::lock_guard lock(timeMutex);
+        historyRunning = true;
+    }
+    historyThread = std::thread([this] { historyLoop(); });
+    ThreadFactory::setSystemName(historyThread, "kav-hist-" + hex4(mFidpid.load()));
+}
+
+void LegacyPedal::historyLoop()
+{
+    for (;;) {
+        {
+            std::lock_guard lock(timeMutex);
+            if (!historyRunning.load())
+                return;
+        }
+        {
+            std::unique_lock lock(historyConditionMutex);
+            historyCondition.wait(lock, [this] { return timeChanged.load(); });
+        }
+        std::unique_lock lock(timeMutex);
+        if (!historyRunning.load())
+            return;
+        bool filed = false;
+        try {
+            const auto cell = mCurrentState ? mCurrentState->getParameterValue(mTimeParameter) : nullptr;
+            timeChanged = false;
+            if (cell && previousTimeValue >= 0) {
+                mHistoryFromThread = true;
+                notifyHistoryAfterParameterChanged(mTimeParameter, cell->load(), previousTimeValue);
+                filed = true;
+            }
+        } catch (...) {
+            log.opError_Info(droppedExceptionText("DC::LegacyPedal::historyLoop"));
+        }
+        lock.unlock();
+        if (filed) {
+            // Changes that arrive meanwhile go into the next entry together.
+            std::unique_lock pause(historyConditionMutex);
+            historyCondition.wait_for(pause, HistoryPass, [this] { return !historyRunning.load(); });
+        }
+    }
+}
+
+void LegacyPedal::updateTimeHistory()
+{
+    {
+        std::lock_guard lock(historyConditionMutex);
+        timeChanged = true;
+    }
+    historyCondition.notify_all();
+}
+
+void LegacyPedal::stopHistoryUpdateThread()
+{
+    {
+        std::lock_guard lock(timeMutex);
+        historyRunning = false;
+    }
+    {
+        std::lock_guard lock(historyConditionMutex);
+        timeChanged = true;
+    }
+    historyCondition.notify_all();
+    if (historyThread.joinable()) {
+        if (historyThread.get_id() == std::this_thread::get_id())
+            ThreadJoiner::adopt(std::move(historyThread));
+        else
+            historyThread.join();
+    }
+}
+
+} // namespace DC

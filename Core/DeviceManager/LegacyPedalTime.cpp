@@ -1,0 +1,347 @@
+// The time value of a Kavrinth-platform pedal, its units, and the display
+// modes the pedal reports and the user picks.
+
+#include "DataManager/ValueMapper.h"
+#include "DeviceManager/KavrinthDisplayObserver/KavrinthDisplayObserver.h"
+#include "DeviceManager/LegacyMidiCommand.h"
+#include "DeviceManager/LegacyPedal.h"
+#include "DeviceManager/MidiDevice/MidiDevice.h"
+#include "DeviceManager/Parameters/TimeMappings.h"
+#include "DeviceManager/Parameters/ValueObserverCore.h"
+#include "EventCenter/DTO.h"
+#include "Models/PedalPreset.h"
+#include "Utils/DroppedException.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace DC {
+
+namespace {
+
+std::int32_t valueOf(const std::shared_ptr<CurrentState>& state, const std::string& id)
+{
+    if (!state)
+        return 0;
+    const auto cell = state->getParameterValue(id);
+    return cell ? cell->load() : 0;
+}
+
+// Shortest text that reads back as the same float, never in the locale's form.
+std::string plainDecimal(float value)
+{
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
+} // namespace
+
+int LegacyPedal::engineNumber() const
+{
+    const int selector = valueOf(mCurrentState, "19");
+    int engine = selector >= 7 ? selector - 7 : selector + 5;
+    if (mFidpid.load() == 0x1201) {
+        if (engine == 0 && valueOf(mCurrentState, "58") > 0)
+            engine = 20;
+        else if (engine == 1 && valueOf(mCurrentState, "45") > 0)
+            engine = 21;
+    }
+    return engine;
+}
+
+int LegacyPedal::timeFormat() const { return displayObserver ? static_cast<int>(displayObserver->getFormat()) : 0; }
+
+std::vector<float> LegacyPedal::getTimeMapper(bool converted) const
+{
+    const auto code = static_cast<std::uint16_t>(mFidpid.load());
+    const auto& table = Mappings::time.at(code).at(static_cast<std::uint8_t>(engineNumber()));
+    std::vector<float> raw;
+    std::vector<float> shown;
+    switch (timeFormat()) {
+    case static_cast<int>(TimeFormat::MS):
+    case static_cast<int>(TimeFormat::SEC):
+        raw = shown = table;
+        break;
+    case static_cast<int>(TimeFormat::HZ):
+    case static_cast<int>(TimeFormat::BPM): {
+        const double scale = timeFormat() == static_cast<int>(TimeFormat::HZ) ? 1000000.0 : 60000000.0;
+        raw = table;
+        shown.reserve(table.size());
+        // Three decimals, halves away from zero.
+        for (float t : table)
+            shown.push_back(static_cast<float>(std::round(scale / static_cast<double>(t)) / 1000.0));
+        break;
+    }
+    default:
+        shown = table;
+        break;
+    }
+    return converted ? shown : raw;
+}
+
+std::string LegacyPedal::formatTime(float time) const
+{
+    switch (timeFormat()) {
+    case static_cast<int>(TimeFormat::MS):
+        return Mappings::floatToMS(time, " ms");
+    case static_cast<int>(TimeFormat::HZ):
+        return Mappings::floatToHZ(time, " Hz");
+    case static_cast<int>(TimeFormat::BPM):
+        return Mappings::floatToBPM(time, " BPM");
+    case static_cast<int>(TimeFormat::SEC):
+        return Mappings::floatToSec(time, static_cast<std::uint16_t>(mFidpid.load()), " s", " ms");
+    default:
+        return plainDecimal(time);
+    }
+}
+
+std::string LegacyPedal::mapTime(std::int32_t) const { return formatTime(timeValue.load()); }
+
+std::string LegacyPedal::mapTimeStraight(float time) const { return formatTime(time); }
+
+std::string LegacyPedal::getTimeUnits(const std::string& name) const
+{
+    if (!mTimeParameter.empty() && name == mTimeParameter) {
+        switch (timeFormat()) {
+        case static_cast<int>(TimeFormat::MS):
+        case static_cast<int>(TimeFormat::SEC):
+            return "ms";
+        case static_cast<int>(TimeFormat::HZ):
+            return "Hz";
+        case static_cast<int>(TimeFormat::BPM):
+            return "BPM";
+        default:
+            return "";
+        }
+    }
+    const std::string key = mCurrentState ? mCurrentState->presetParameterId(name) : name;
+    return ValueMapperFactory::getUnits(static_cast<std::uint16_t>(mFidpid.load()), key);
+}
+
+void LegacyPedal::setTime(float time, bool updatePreset)
+{
+    std::lock_guard lock(timeMutex);
+    try {
+        if (time < 0.0f)
+            return;
+        timeValue = time;
+        if (mCurrentState)
+            mCurrentState->setTime(time);
+        if (updatePreset && mCurrentState) {
+            const auto number = mCurrentState->mCurrentPresetNumber.load();
+            if (number >= 0 && static_cast<std::size_t>(number) < mPresetList.size()) {
+                const auto slot = mPresetList.find(static_cast<std::uint16_t>(number));
+                if (slot && *slot && (*slot)->getTime() != time) {
+                    (*slot)->setTime(time);
+                    (*slot)->setIsChanged(true, "DC::LegacyPedal::setTime");
+                }
+            }
+        }
+        if (displayObserver)
+            displayObserver->setTime(time, displayModes.at(static_cast<std::size_t>(displayModeIndex.load())) != "NAME");
+        if (timeValueObserver)
+            timeValueObserver->push(formatTime(time));
+        if (mLEDBlincker)
+            mLEDBlincker->updateDelay(time);
+        if (mRecordTimeHistory.load())
+            updateTimeHistory();
+        parameterQueue.async([this] { editCounter = 0; });
+    } catch (...) {
+        log.opError_Info(droppedExceptionText("DC::LegacyPedal::setTime"));
+    }
+}
+
+void LegacyPedal::setTimeFormatObserver(const void* key, std::function<void(int)> callback)
+{
+    std::lock_guard lock(timeFormatObserversMutex);
+    timeFormatObservers[key] = std::move(callback);
+}
+
+void LegacyPedal::removeTimeObserver(const void* key)
+{
+    std::lock_guard lock(timeFormatObserversMutex);
+    timeFormatObservers.erase(key);
+}
+
+int LegacyPedal::getTimeFormatOffset() const { return mDeviceType.load() == Parrow ? 14 : 9; }
+
+void LegacyPedal::updateTimeFormatFromGlobals()
+{
+    const int f = mGlobals.getTimeFormat();
+    const bool name = nameShown.load();
+    TimeFormat format = TimeFormat::SEC;
+    int index = 0;
+    switch (mFidpid.load()) {
+    case 0x1201:
+        format = f == 1 ? TimeFormat::BPM : TimeFormat::MS;
+        index = name ? 2 : (f == 0 ? 1 : 0);
+        break;
+    case 0x1202:
+        format = f == 0 ? TimeFormat::BPM : TimeFormat::HZ;
+        index = name ? 2 : f;
+        break;
+    case 0x1203:
+        index = name ? 1 : 0;
+        break;
+    default:
+        break;
+    }
+    timeFormatKnown = true;
+    auto record = std::make_shared<DTO::TimeFormatUpdated>();
+    record->device = self();
+    record->displayModeIndex = index;
+    if (displayObserver)
+        displayObserver->pushTimeFormat(format);
+    if (currentStateLoaded.load() && index < static_cast<int>(displayModes.size())) {
+        setDisplayMode(index, true);
+        publish<Events::EventName::TimeFormatUpdated>(record);
+    } else if (currentStateLoaded.load()) {
+        DCLog("display mode %d from the globals is not one of this pedal's; ignored\n", index);
+    }
+    updateTimeModeRepresentation();
+}
+
+void LegacyPedal::getGlobals()
+{
+    const auto device = connection();
+    if (!device)
+        return;
+    auto request = std::make_shared<LegacyGetGlobals>();
+    request->callback = [](std::shared_ptr<MidiCommand>) {};
+    device->send(request);
+}
+
+void LegacyPedal::setDisplayMode(int index, bool fromPedal)
+{
+    if (index < 0 || index >= static_cast<int>(displayModes.size())) {
+        DCLog("display mode %d is not one of this pedal's; ignored\n", index);
+        return;
+    }
+    displayModeIndex = index;
+    if (displayObserver) {
+        const std::string& mode = displayModes[static_cast<std::size_t>(index)];
+        if (!fromPedal)
+            changeDisplayModeHardware(mode);
+        const bool parrow = mFidpid.load() == 0x1201;
+        if (mode == "NAME") {
+            displayObserver->pushMode(KavrinthDisplayMode::Name);
+        } else if (mode == "BPM") {
+            displayObserver->pushTimeFormat(TimeFormat::BPM);
+            displayObserver->pushMode(KavrinthDisplayMode::Time);
+            mGlobals.setTimeFormat(parrow ? 1 : 0);
+        } else if (mode == "MS") {
+            displayObserver->pushTimeFormat(TimeFormat::MS);
+            displayObserver->pushMode(KavrinthDisplayMode::Time);
+            mGlobals.setTimeFormat(0);
+        } else if (mode == "Hz") {
+            displayObserver->pushTimeFormat(TimeFormat::HZ);
+            displayObserver->pushMode(KavrinthDisplayMode::Time);
+            mGlobals.setTimeFormat(1);
+        } else if (mode == "TIME") {
+            displayObserver->pushTimeFormat(TimeFormat::SEC);
+            displayObserver->pushMode(KavrinthDisplayMode::Time);
+            mGlobals.setTimeFormat(0);
+        }
+    }
+    updateTimeModeRepresentation();
+}
+
+void LegacyPedal::changeDisplayModeHardware(const std::string& mode)
+{
+    const auto device = connection();
+    if (!device)
+        return;
+    // The time-format writes of each change; the show-name presses go around them.
+    struct Change {
+        std::uint32_t fidpid;
+        const char* mode;
+        std::vector<int> writes;
+        bool echoes; // the pedal reports the mode back three times
+    };
+    static const Change changes[] = {
+        {0x1201, "MS", {0, 1, 0}, true},    {0x1201, "BPM", {1, 0, 1}, true}, {0x1201, "NAME", {}, false},
+        {0x1202, "Hz", {1, 0, 1}, true},    {0x1202, "BPM", {0, 1, 0}, true}, {0x1202, "NAME", {}, false},
+        {0x1203, "TIME", {1, 0, 1}, false}, {0x1203, "NAME", {}, false},
+    };
+    const Change* change = nullptr;
+    for (const auto& candidate : changes)
+        if (candidate.fidpid == mFidpid.load() && mode == candidate.mode)
+            change = &candidate;
+    if (!change)
+        return;
+
+    device->retainScanerBlock();
+    try {
+        if (change->echoes)
+            ignoredModeEchoes = 3;
+        std::vector<std::shared_ptr<PortTask>> sequence;
+        set_showName_state(1, sequence);
+        if (change->writes.empty()) {
+            if (displayObserver)
+                displayObserver->pushMode(KavrinthDisplayMode::Name);
+        } else {
+            for (int value : change->writes)
+                setTimeMode(value, false, sequence);
+            set_showName_state(0, sequence);
+        }
+        if (!sequence.empty())
+            device->sendSequence(std::move(sequence));
+    } catch (...) {
+        log.opError_Info(droppedExceptionText("DC::LegacyPedal::changeDisplayModeHardware"));
+    }
+    device->releaseScanerBlock();
+}
+
+void LegacyPedal::set_showName_state(unsigned state, std::vector<std::shared_ptr<PortTask>>& sequence)
+{
+    auto press = [this, &sequence] {
+        if (!connection())
+            return;
+        for (std::uint8_t value : {std::uint8_t{0}, std::uint8_t{127}}) {
+            auto edge = std::make_shared<LegacyButtonCommand>(NameButton, value);
+            edge->replyExpected = false;
+            edge->sendPause = 0;
+            sequence.push_back(edge);
+        }
+    };
+    if (state == 1 && timeShown.load()) {
+        timeShown = false;
+        nameShown = true;
+        press();
+    } else if (state != 1 && nameShown.load()) {
+        nameShown = false;
+        timeShown = true;
+        press();
+    }
+}
+
+void LegacyPedal::setTimeMode(int value, bool, std::vector<std::shared_ptr<PortTask>>& sequence)
+{
+    if (connection()) {
+        auto write = std::make_shared<LegacySetGlobals>(static_cast<std::uint8_t>(getTimeFormatOffset()),
+                                                        static_cast<std::uint8_t>(value));
+        write->replyExpected = false;
+        sequence.push_back(write);
+    }
+    std::map<const void*, std::function<void(int)>> observers;
+    {
+        std::lock_guard lock(timeFormatObserversMutex);
+        observers = timeFormatObservers;
+    }
+    for (const auto& [key, callback] : observers)
+        if (callback)
+            callback(value);
+}
+
+void LegacyPedal::updateTimeModeRepresentation()
+{
+    if (!mTimeParameter.empty() && mCurrentState) {
+        notifySingleParameterUpdated(mTimeParameter, valueOf(mCurrentState, mTimeParameter), false, Source::APP,
+                                     mCurrentState->currentPresetCopy());
+    }
+    if (timeValueObserver)
+        timeValueObserver->push(mapTime(0));
+}
+
+} // namespace DC

@@ -1,0 +1,265 @@
+#include "ByteOpcode.h"
+
+#include <algorithm>
+#include <bit>
+
+namespace PedalSim {
+
+namespace {
+
+constexpr unsigned char kSysEx = 0xF0;
+constexpr unsigned char kEnd = 0xF7;
+constexpr std::size_t kImageSize = 643;
+constexpr std::size_t kShortSize = 112;
+constexpr std::size_t kGlobalsSize = 32;
+constexpr std::size_t kNameOffset = 626;
+constexpr std::size_t kNameSize = 16;
+constexpr std::uint8_t kNameButton = 0x53;
+
+bool isOwnFrame(const Message& m, std::uint16_t fidpid)
+{
+    return m.size() >= 8 && m[0] == kSysEx && m[1] == 0x00 && m[2] == 0x01 && m[3] == 0x55 &&
+           m[4] == (fidpid >> 8) && m[5] == (fidpid & 0xFF) && m.back() == kEnd;
+}
+
+void putName(Message& out, std::size_t offset, const std::string& name)
+{
+    for (std::size_t i = 0; i < kNameSize; ++i)
+        out[offset + i] = static_cast<unsigned char>(i < name.size() ? name[i] & 0x7F : ' ');
+}
+
+} // namespace
+
+namespace ByteOpcode {
+
+std::uint8_t checksum(const Message& bytes, std::size_t first, std::size_t last)
+{
+    unsigned total = 0;
+    for (std::size_t i = first; i < last && i < bytes.size(); ++i)
+        total += bytes[i] & 0x7F;
+    return static_cast<std::uint8_t>(total & 0x7F);
+}
+
+Message frame(std::uint16_t fidpid, const Message& payload)
+{
+    Message out{kSysEx, 0x00, 0x01, 0x55, static_cast<unsigned char>(fidpid >> 8),
+                static_cast<unsigned char>(fidpid & 0xFF)};
+    out.insert(out.end(), payload.begin(), payload.end());
+    out.push_back(kEnd);
+    return out;
+}
+
+Message packFloat(float value)
+{
+    const auto bits = std::bit_cast<std::uint32_t>(value);
+    return {static_cast<unsigned char>((bits >> 28) & 0x0F), static_cast<unsigned char>((bits >> 21) & 0x7F),
+            static_cast<unsigned char>((bits >> 14) & 0x7F), static_cast<unsigned char>((bits >> 7) & 0x7F),
+            static_cast<unsigned char>(bits & 0x7F)};
+}
+
+} // namespace ByteOpcode
+
+std::shared_ptr<ByteOpcodeResponder> ByteOpcodeResponder::install(SimPedal& pedal)
+{
+    auto responder =
+        std::shared_ptr<ByteOpcodeResponder>(new ByteOpcodeResponder(pedal, pedal.config().model.fidpid));
+    std::weak_ptr<ByteOpcodeResponder> weak = responder;
+    pedal.addHandler([weak](const Message& message, SimPedal&) -> std::optional<std::vector<Message>> {
+        if (auto self = weak.lock())
+            return self->handle(message);
+        return std::nullopt;
+    });
+    return responder;
+}
+
+ByteOpcodeResponder::ByteOpcodeResponder(SimPedal& pedal, std::uint16_t fidpid)
+    : pedal_(pedal), fidpid_(fidpid), globals_(kGlobalsSize, 0)
+{
+    globals_[0] = 'k';
+    globals_[1] = 0x7F;
+}
+
+std::uint16_t ByteOpcodeResponder::workingCopyIndex() const { return fidpid_ == 0x1203 ? 300 : 200; }
+
+void ByteOpcodeResponder::setSlot(std::uint16_t index, ByteOpcodeSlot slot)
+{
+    std::lock_guard lock(mutex_);
+    slots_[index] = std::move(slot);
+}
+
+ByteOpcodeSlot ByteOpcodeResponder::slot(std::uint16_t index) const
+{
+    std::lock_guard lock(mutex_);
+    const auto it = slots_.find(index);
+    if (it != slots_.end())
+        return it->second;
+    ByteOpcodeSlot made;
+    made.name = "SLOT " + std::to_string(index);
+    return made;
+}
+
+void ByteOpcodeResponder::setGlobal(std::size_t position, std::uint8_t value)
+{
+    std::lock_guard lock(mutex_);
+    if (position > 0 && position < globals_.size())
+        globals_[position] = value & 0x7F;
+}
+
+int ByteOpcodeResponder::displayMode() const
+{
+    std::lock_guard lock(mutex_);
+    return displayMode_;
+}
+
+int ByteOpcodeResponder::editorModeRequests() const
+{
+    std::lock_guard lock(mutex_);
+    return editorModeRequests_;
+}
+
+int ByteOpcodeResponder::programChangeEnables() const
+{
+    std::lock_guard lock(mutex_);
+    return programChangeEnables_;
+}
+
+Message ByteOpcodeResponder::presetImage(std::uint16_t index) const
+{
+    const ByteOpcodeSlot s = slot(index);
+    Message image(kImageSize, 0);
+    image[0] = 'b';
+    image[1] = static_cast<unsigned char>((index >> 7) & 0x7F);
+    image[2] = static_cast<unsigned char>(index & 0x7F);
+    image[3] = s.effectType & 0x7F;
+    const auto whole = static_cast<unsigned>(std::max(0.0f, s.timeMs));
+    if (fidpid_ == 0x1203) {
+        image[69] = static_cast<unsigned char>((whole >> 14) & 0x7F);
+        image[70] = static_cast<unsigned char>((whole >> 7) & 0x7F);
+        image[71] = static_cast<unsigned char>(whole & 0x7F);
+    } else {
+        // The coarse 14-bit time beside the packed single.
+        image[37] = static_cast<unsigned char>((whole >> 7) & 0x7F);
+        image[38] = static_cast<unsigned char>(whole & 0x7F);
+        const Message packed = ByteOpcode::packFloat(s.timeMs);
+        std::copy(packed.begin(), packed.end(), image.begin() + (fidpid_ == 0x1201 ? 65 : 69));
+    }
+    putName(image, kNameOffset, s.name);
+    image[642] = ByteOpcode::checksum(image, 3, 642);
+    return image;
+}
+
+// The short form lays its fields over the model's default image: index at 1,
+// effect type at 9, knobs, parameters, time and expression at 10 to 68, the
+// time fields at 69 to 79, the revision and name at 93 to 109, checksum at 110.
+Message ByteOpcodeResponder::shortImage(std::uint16_t index) const
+{
+    const Message full = presetImage(index);
+    Message out(kShortSize, 0);
+    out[0] = 'g';
+    out[1] = full[1];
+    out[2] = full[2];
+    out[9] = full[3];
+    std::copy(full.begin() + 4, full.begin() + 63, out.begin() + 10);
+    std::copy(full.begin() + 63, full.begin() + 74, out.begin() + 69);
+    std::copy(full.begin() + 625, full.begin() + 642, out.begin() + 93);
+    out[110] = full[642];
+    return out;
+}
+
+Message ByteOpcodeResponder::globalsBlock() const
+{
+    std::lock_guard lock(mutex_);
+    return globals_;
+}
+
+std::uint8_t ByteOpcodeResponder::channel() const { return pedal_.config().deviceId & 0x0F; }
+
+std::optional<std::vector<Message>> ByteOpcodeResponder::handle(const Message& m)
+{
+    if (!isOwnFrame(m, fidpid_) || m.size() < 8)
+        return std::nullopt;
+    const unsigned char opcode = m[6];
+    const auto index = [&m] { return m.size() >= 10 ? static_cast<std::uint16_t>((m[7] << 7) | m[8]) : 0; };
+    switch (opcode) {
+    case 'c':
+        return std::vector<Message>{ByteOpcode::frame(fidpid_, presetImage(index()))};
+    case 'g':
+        return std::vector<Message>{ByteOpcode::frame(fidpid_, shortImage(index()))};
+    case 'k':
+        return std::vector<Message>{ByteOpcode::frame(fidpid_, globalsBlock())};
+    case 'j': {
+        if (m.size() == 12 && m[7] == 0x01 && m[8] == 0x02 && m[9] == 0x01 && m[10] == 0x01) {
+            std::lock_guard lock(mutex_);
+            ++programChangeEnables_;
+        }
+        return std::vector<Message>{ByteOpcode::frame(fidpid_, {'j', static_cast<unsigned char>(m.size() > 8 ? m[7] : 0), 'E'})};
+    }
+    case ',': {
+        std::lock_guard lock(mutex_);
+        ++editorModeRequests_;
+        return std::vector<Message>{};
+    }
+    case '0': {
+        if (m.size() != 10)
+            return std::vector<Message>{};
+        std::vector<Message> answers{{static_cast<unsigned char>(0xB0 | channel()), m[7], m[8]}};
+        if (m[7] == kNameButton && m[8] == 0x7F) {
+            int mode = 0;
+            {
+                std::lock_guard lock(mutex_);
+                displayMode_ = displayMode_ == 1 ? 0 : 1;
+                mode = displayMode_;
+            }
+            answers.push_back(ByteOpcode::frame(fidpid_, {'|', static_cast<unsigned char>(mode)}));
+        }
+        return answers;
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+bool ByteOpcodeResponder::sendTime(float timeMs)
+{
+    Message payload{'i'};
+    const Message packed = ByteOpcode::packFloat(timeMs);
+    payload.insert(payload.end(), packed.begin(), packed.end());
+    return pedal_.send(ByteOpcode::frame(fidpid_, payload));
+}
+
+bool ByteOpcodeResponder::sendDisplayMode(int mode)
+{
+    {
+        std::lock_guard lock(mutex_);
+        displayMode_ = mode;
+    }
+    return pedal_.send(ByteOpcode::frame(fidpid_, {'|', static_cast<unsigned char>(mode & 0x7F)}));
+}
+
+bool ByteOpcodeResponder::sendBypass(bool bypassed)
+{
+    return pedal_.send(ByteOpcode::frame(fidpid_, {'a', static_cast<unsigned char>(bypassed ? 1 : 0)}));
+}
+
+bool ByteOpcodeResponder::sendGlobalsChanged() { return pedal_.send(ByteOpcode::frame(fidpid_, {'l'})); }
+
+bool ByteOpcodeResponder::sendKnobAssignment(std::uint8_t offset, std::uint8_t pot)
+{
+    return pedal_.send(ByteOpcode::frame(fidpid_, {'m', static_cast<unsigned char>(offset & 0x7F),
+                                                   static_cast<unsigned char>(pot & 0x7F)}));
+}
+
+bool ByteOpcodeResponder::sendControlChange(std::uint8_t controller, std::uint8_t value)
+{
+    return pedal_.send({static_cast<unsigned char>(0xB0 | channel()), static_cast<unsigned char>(controller & 0x7F),
+                        static_cast<unsigned char>(value & 0x7F)});
+}
+
+bool ByteOpcodeResponder::sendProgramChange(std::uint8_t program, std::uint8_t bank)
+{
+    if (!sendControlChange(0, bank))
+        return false;
+    return pedal_.send({static_cast<unsigned char>(0xC0 | channel()), static_cast<unsigned char>(program & 0x7F)});
+}
+
+} // namespace PedalSim

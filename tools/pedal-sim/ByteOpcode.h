@@ -1,0 +1,86 @@
+#pragma once
+
+#include "SimPedal.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace PedalSim {
+
+// The pedal's side of the byte-opcode dialect of the Parrow (12 01), Tessaly
+// (12 02) and Cendral (12 03), written from its description: frame F0 00 01 55
+// family product opcode fields F7. A preset image is the 643-byte payload of a
+// 'b' frame: 'b', slot index as two 7-bit bytes, 639 data bytes, checksum.
+namespace ByteOpcode {
+
+// The 7-bit checksum: the sum of (byte & 7F) over the bytes, & 7F.
+std::uint8_t checksum(const Message& bytes, std::size_t first, std::size_t last);
+// A frame of the model with this payload (opcode first).
+Message frame(std::uint16_t fidpid, const Message& payload);
+// An IEEE-754 single as five 7-bit bytes, 4+7+7+7+7 bits.
+Message packFloat(float value);
+
+} // namespace ByteOpcode
+
+// What the simulated pedal holds in one slot (or its working copy).
+struct ByteOpcodeSlot {
+    std::string name = "INIT";
+    float timeMs = 500.0f;
+    std::uint8_t effectType = 0;
+};
+
+class ByteOpcodeResponder : public std::enable_shared_from_this<ByteOpcodeResponder> {
+public:
+    static std::shared_ptr<ByteOpcodeResponder> install(SimPedal& pedal);
+
+    // The slots answered by 'c' and 'g'; the working copy is the slot of the
+    // model's slot count (200, or 300 on the Cendral).
+    void setSlot(std::uint16_t index, ByteOpcodeSlot slot);
+    ByteOpcodeSlot slot(std::uint16_t index) const;
+    std::uint16_t workingCopyIndex() const;
+    // One byte of the globals block (its payload, 'k' at 0): bypass at 8,
+    // current preset at 9, time format at 17 (Parrow) or 12 (Tessaly).
+    void setGlobal(std::size_t position, std::uint8_t value);
+    // The display mode reported after each press of the name button (53).
+    int displayMode() const;
+
+    // The image and the short image of a slot as the pedal sends them.
+    Message presetImage(std::uint16_t index) const;
+    Message shortImage(std::uint16_t index) const;
+    Message globalsBlock() const;
+
+    // Messages the pedal sends on the test's cue; false when unplugged.
+    bool sendTime(float timeMs);
+    bool sendDisplayMode(int mode);
+    bool sendBypass(bool bypassed);
+    bool sendGlobalsChanged();
+    bool sendKnobAssignment(std::uint8_t offset, std::uint8_t pot);
+    bool sendControlChange(std::uint8_t controller, std::uint8_t value);
+    // A bank select (controller 0) and then the program change.
+    bool sendProgramChange(std::uint8_t program, std::uint8_t bank);
+
+    // Editor-mode requests (',') and program-change enables ('j' 01 02 01 01) received.
+    int editorModeRequests() const;
+    int programChangeEnables() const;
+
+private:
+    ByteOpcodeResponder(SimPedal& pedal, std::uint16_t fidpid);
+    std::optional<std::vector<Message>> handle(const Message& message);
+    std::uint8_t channel() const;
+
+    SimPedal& pedal_;
+    const std::uint16_t fidpid_;
+    mutable std::mutex mutex_;
+    std::map<std::uint16_t, ByteOpcodeSlot> slots_;
+    Message globals_;
+    int displayMode_ = 0;
+    int editorModeRequests_ = 0;
+    int programChangeEnables_ = 0;
+};
+
+} // namespace PedalSim
