@@ -1,0 +1,150 @@
+// A byte-opcode pedal object over RtMidi on JACK, against the pedal-sim program.
+
+#include "PlatformServices.h"
+#include "DeviceManager/DeviceFactory.h"
+#include "DeviceManager/LegacyMidiCommand.h"
+#include "DeviceManager/LegacyPedal.h"
+#include "DeviceManager/MidiDevice/MidiDevice.h"
+#include "DeviceManager/MidiDevice/MidiIO.h"
+#include "DeviceManager/MidiDevice/MidiPort.h"
+#include "JackTestSupport.h"
+#include "Models/DCPreset.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+void route(MidiInPort& port, MidiIO::Bytes message, double)
+{
+    if (!message.empty() && message[0] == 0xF0 && !port.isEchoCommand(message))
+        port.push(std::vector<unsigned char>(message.begin(), message.end()));
+}
+
+int findPort(MidiIO::Port& port, const std::string& name, std::string& fullName)
+{
+    for (unsigned i = 0, n = port.getPortCount(); i < n; ++i) {
+        fullName = port.getPortName(i);
+        if (fullName.find(name) != std::string::npos)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+struct Reply {
+    MidiCommand::Callback callback()
+    {
+        return [this](std::shared_ptr<MidiCommand> reply) {
+            std::lock_guard lock(mutex);
+            replies.push_back(std::move(reply));
+            done.notify_all();
+        };
+    }
+    std::optional<std::shared_ptr<MidiCommand>> wait()
+    {
+        std::unique_lock lock(mutex);
+        if (!done.wait_for(lock, 5s, [&] { return !replies.empty(); }))
+            return std::nullopt;
+        return replies.front();
+    }
+    std::mutex mutex;
+    std::condition_variable done;
+    std::vector<std::shared_ptr<MidiCommand>> replies;
+};
+
+TEST(ByteOpcodeOnJack, PedalAnswersPresetGlobalsAndSettingsFrames)
+{
+    auto backend = MidiIO::makeRtMidiBackend(MidiIO::RtMidiApi::Jack);
+    if (!e2e::jackReachable(backend)) {
+        if (e2e::jackRequired())
+            FAIL() << "no JACK server reachable, and ORVEL_REQUIRE_JACK is 1";
+        GTEST_SKIP() << "no JACK server reachable";
+    }
+    const std::string interfaceName = "orvel-kav-" + std::to_string(getpid());
+    e2e::SimProcess sim({"--interface=" + interfaceName, "Parrow:00:9107:0102030405060708"});
+    ASSERT_TRUE(sim.waitReady(15s)) << "pedal-sim did not get ready";
+
+    Platform::ScopedServices platform([&](PlatformServices& services) { services.midi = backend; });
+    std::string inName, outName;
+    int inIndex = -1, outIndex = -1;
+    {
+        auto probeIn = backend->createInput("Orvel e2e probe", 100);
+        auto probeOut = backend->createOutput("Orvel e2e probe");
+        ASSERT_TRUE(probeIn && probeOut) << "the JACK server refused a client; the engine log says why";
+        inIndex = findPort(*probeIn, interfaceName + " MIDI 1", inName);
+        outIndex = findPort(*probeOut, interfaceName + " MIDI 1", outName);
+    }
+    ASSERT_GE(inIndex, 0);
+    ASSERT_GE(outIndex, 0);
+
+    auto in = std::make_shared<MidiInPort>(PortAddress(inName, inIndex));
+    auto out = MidiOutPort::makePort(PortAddress(outName, outIndex));
+    ASSERT_TRUE(out);
+    ASSERT_TRUE(in->registerCallback(&route));
+    auto device = std::make_shared<MidiDevice>(out, in);
+    device->setFidpid(0x1201);
+    device->version(DC::Version(9, 99));
+    in->connect(device);
+    out->connect(device);
+    auto pedal = std::dynamic_pointer_cast<DC::LegacyPedal>(DeviceFactory::createKavrinth(device, nullptr));
+    ASSERT_TRUE(pedal);
+    device->connect(pedal);
+
+    // A slot's image comes back whole, with its name and checksum.
+    Reply preset;
+    auto read = std::make_shared<LegacyGetPresetCommand>(7);
+    read->callback = preset.callback();
+    device->send(read);
+    auto result = preset.wait();
+    ASSERT_TRUE(result && *result);
+    const auto image = std::dynamic_pointer_cast<LegacyGetPresetCommand>(*result);
+    ASSERT_TRUE(image && image->preset);
+    EXPECT_EQ(image->presetIndex, 7);
+    EXPECT_EQ(image->preset->getName(), "SLOT 7");
+    EXPECT_FLOAT_EQ(image->time, 500.0f);
+    ASSERT_EQ(image->payload.size(), Legacy::PresetImageSize);
+    EXPECT_EQ(image->payload[642],
+              Legacy::Commands::presetCRC(image->payload.data() + 3, image->payload.data() + 642));
+
+    // The globals block, and a settings write acknowledged with 'E' F7.
+    Reply globals;
+    auto ask = std::make_shared<LegacyGetGlobals>();
+    ask->callback = globals.callback();
+    device->send(ask);
+    result = globals.wait();
+    ASSERT_TRUE(result && *result);
+    const auto block = std::dynamic_pointer_cast<LegacyGetGlobals>(*result);
+    ASSERT_TRUE(block);
+    EXPECT_FALSE(block->hexString.empty());
+    EXPECT_EQ(pedal->globals().fidpid(), 0x1201);
+
+    Reply written;
+    auto write = std::make_shared<LegacySetGlobals>(14, 1);
+    write->callback = written.callback();
+    device->send(write);
+    result = written.wait();
+    ASSERT_TRUE(result && *result);
+    EXPECT_EQ((*result)->cmd, CMD::ACK);
+
+    pedal->stopInteractions();
+    pedal.reset();
+    in->disconnected();
+    in->removeDevice(device);
+    out->removeDevice(device);
+    device.reset();
+    in.reset();
+    out.reset();
+    sim.stop();
+}
+
+} // namespace
