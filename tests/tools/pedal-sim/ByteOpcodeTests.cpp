@@ -1,0 +1,147 @@
+#include "ByteOpcode.h"
+#include "VirtualMidi.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <condition_variable>
+#include <mutex>
+
+using namespace PedalSim;
+using namespace std::chrono_literals;
+
+namespace {
+
+class ByteOpcodePedal : public testing::Test {
+protected:
+    void start(const char* name)
+    {
+        const Model model = findModel(name).value();
+        fidpid = model.fidpid;
+        pedal = std::make_shared<SimPedal>(PedalConfig{model, 2, "0105", defaultSerial(model)});
+        responder = ByteOpcodeResponder::install(*pedal);
+        hub.plug(pedal);
+        in = hub.createInput("test", 100);
+        out = hub.createOutput("test");
+        in->ignoreTypes(false, false, true);
+        in->setCallback([this](MidiIO::Bytes m, double) {
+            std::lock_guard lock(mutex);
+            inbox.emplace_back(m.begin(), m.end());
+            arrived.notify_all();
+        });
+        ASSERT_TRUE(in->openPort(0, "in"));
+        ASSERT_TRUE(out->openPort(0, "out"));
+    }
+    std::vector<Message> exchange(const Message& payload, std::size_t expected)
+    {
+        {
+            std::lock_guard lock(mutex);
+            inbox.clear();
+        }
+        out->sendMessage(ByteOpcode::frame(fidpid, payload));
+        std::unique_lock lock(mutex);
+        arrived.wait_for(lock, 2000ms, [&] { return inbox.size() >= expected; });
+        return inbox;
+    }
+
+    std::uint16_t fidpid = 0;
+    VirtualMidi hub;
+    std::shared_ptr<SimPedal> pedal;
+    std::shared_ptr<ByteOpcodeResponder> responder;
+    std::unique_ptr<MidiIO::Input> in;
+    std::unique_ptr<MidiIO::Output> out;
+    std::mutex mutex;
+    std::condition_variable arrived;
+    std::vector<Message> inbox;
+};
+
+TEST_F(ByteOpcodePedal, PresetImagesCarryNameTimeAndChecksum)
+{
+    start("Parrow");
+    responder->setSlot(130, {"LEAD", 412.5f, 4});
+    const auto answers = exchange({'c', 0x01, 0x02}, 1);
+    ASSERT_EQ(answers.size(), 1u);
+    const Message& frame = answers[0];
+    ASSERT_EQ(frame.size(), 650u);
+    EXPECT_EQ(Message(frame.begin(), frame.begin() + 9), (Message{0xF0, 0x00, 0x01, 0x55, 0x12, 0x01, 'b', 0x01, 0x02}));
+    const Message image(frame.begin() + 6, frame.end() - 1);
+    EXPECT_EQ(image[3], 4);
+    EXPECT_EQ(std::string(image.begin() + 626, image.begin() + 642), "LEAD            ");
+    EXPECT_EQ(image[642], ByteOpcode::checksum(image, 3, 642));
+    EXPECT_EQ(Message(image.begin() + 65, image.begin() + 70), ByteOpcode::packFloat(412.5f));
+    EXPECT_EQ((image[37] << 7) | image[38], 412);
+
+    // The short form: index, effect type and name at their own places.
+    const auto shortAnswer = exchange({'g', 0x01, 0x02}, 1);
+    ASSERT_EQ(shortAnswer.size(), 1u);
+    const Message shortForm(shortAnswer[0].begin() + 6, shortAnswer[0].end() - 1);
+    EXPECT_EQ(shortForm[0], 'g');
+    EXPECT_EQ(shortForm[9], 4);
+    EXPECT_EQ(std::string(shortForm.begin() + 94, shortForm.begin() + 98), "LEAD");
+}
+
+TEST_F(ByteOpcodePedal, CendralKeepsItsTimeAsAnInteger)
+{
+    start("Cendral");
+    responder->setSlot(300, {"ROOM", 2500.0f, 0});
+    const auto answers = exchange({'c', 0x02, 0x2C}, 1);
+    ASSERT_EQ(answers.size(), 1u);
+    const Message image(answers[0].begin() + 6, answers[0].end() - 1);
+    EXPECT_EQ((image[69] << 14) | (image[70] << 7) | image[71], 2500);
+    EXPECT_EQ(responder->workingCopyIndex(), 300);
+}
+
+TEST_F(ByteOpcodePedal, SettingsGlobalsButtonsAndEditorMode)
+{
+    start("Tessaly");
+    responder->setGlobal(12, 1);
+    const auto globals = exchange({'k', 0x7F, 0x00}, 1);
+    ASSERT_EQ(globals.size(), 1u);
+    EXPECT_EQ(globals[0][6], 'k');
+    EXPECT_EQ(globals[0][6 + 12], 1);
+
+    EXPECT_EQ(exchange({'j', 0x01, 0x02, 0x01, 0x01}, 1),
+              (std::vector<Message>{{0xF0, 0x00, 0x01, 0x55, 0x12, 0x02, 'j', 0x01, 'E', 0xF7}}));
+    EXPECT_EQ(responder->programChangeEnables(), 1);
+
+    // A '0' frame comes back as a control change on the pedal's channel.
+    EXPECT_EQ(exchange({'0', 0x0C, 0x22}, 1), (std::vector<Message>{{0xB2, 0x0C, 0x22}}));
+    // The name button's release toggles the display and reports the mode.
+    EXPECT_EQ(exchange({'0', 0x53, 0x7F}, 2),
+              (std::vector<Message>{{0xB2, 0x53, 0x7F}, {0xF0, 0x00, 0x01, 0x55, 0x12, 0x02, '|', 0x01, 0xF7}}));
+    EXPECT_EQ(responder->displayMode(), 1);
+
+    exchange({','}, 0);
+    EXPECT_TRUE(pedal->waitForMessage(ByteOpcode::frame(fidpid, {','}), 2000ms));
+    EXPECT_EQ(responder->editorModeRequests(), 1);
+    // A frame it does not speak gets no answer: only the globals after it do.
+    out->sendMessage(ByteOpcode::frame(fidpid, {0x39, 0x00}));
+    const auto after = exchange({'k', 0x7F, 0x00}, 1);
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_EQ(after[0][6], 'k');
+}
+
+TEST_F(ByteOpcodePedal, CuesSendTheReportsOfThePedal)
+{
+    start("Parrow");
+    const auto collect = [&](std::size_t count) {
+        std::unique_lock lock(mutex);
+        arrived.wait_for(lock, 2000ms, [&] { return inbox.size() >= count; });
+        return inbox;
+    };
+    ASSERT_TRUE(responder->sendTime(250.0f));
+    ASSERT_TRUE(responder->sendBypass(true));
+    ASSERT_TRUE(responder->sendProgramChange(4, 1));
+    const auto got = collect(4);
+    ASSERT_EQ(got.size(), 4u);
+    Message time{0xF0, 0x00, 0x01, 0x55, 0x12, 0x01, 'i'};
+    const Message packed = ByteOpcode::packFloat(250.0f);
+    time.insert(time.end(), packed.begin(), packed.end());
+    time.push_back(0xF7);
+    EXPECT_EQ(got[0], time);
+    EXPECT_EQ(got[1], (Message{0xF0, 0x00, 0x01, 0x55, 0x12, 0x01, 'a', 0x01, 0xF7}));
+    EXPECT_EQ(got[2], (Message{0xB2, 0x00, 0x01}));
+    EXPECT_EQ(got[3], (Message{0xC2, 0x04}));
+}
+
+} // namespace
