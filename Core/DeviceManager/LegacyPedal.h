@@ -95,7 +95,6 @@ public:
     void inputBank(int bank) override;
     void inputCC(std::shared_ptr<MidiCC> change) override;
     void connectionStateChanged(DeviceConnectionState state) override;
-    void connectionSettingsChanged(const MidiDeviceInfo&) override { DCLog("connectionSettingsChanged"); }
     void setVersion(const Version& version) override;
     // Display name, footswitch LEDs and the selection announcements of a slot.
     void syncPatch(int slot);

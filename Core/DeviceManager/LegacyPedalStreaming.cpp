@@ -79,7 +79,8 @@ void LegacyPedal::setParameterHardware(const std::string& name, int value)
             notifyCurrentState("DC::LegacyPedal::setParameterHardware", false, true);
         if (!mTimeParameter.empty() && name == mTimeParameter) {
             if (getState() == DeviceConnectionState::Disconnected) {
-                const auto steps = getTimeMapper(false);
+                // Without a display (a virtual pedal) there is no raw list to step through.
+                const auto steps = displayObserver ? getTimeMapper(false) : std::vector<float>{};
                 if (value >= 0 && static_cast<std::size_t>(value) < steps.size())
                     setTime(steps[static_cast<std::size_t>(value)], true);
             } else {

@@ -1,6 +1,7 @@
 #include "LegacyRig.h"
 
 #include "DeviceManager/ParameterList.h"
+#include "DeviceManager/Parameters/TimeMappings.h"
 #include "Json/Parsers/JSON_Parser.h"
 
 #include <gtest/gtest.h>
@@ -44,6 +45,38 @@ TEST(LegacyPedal, InitialDataIsLoadedOncePerConnection)
     rig.pedal->loadPreset(1);
     ASSERT_TRUE(rig.waitForFrames({0x63, 0x00, 0x01}));
     EXPECT_EQ(rig.sim->editorModeRequests(), 1);
+}
+
+TEST(LegacyPedal, TimeEditsOfADisconnectedPedalStepThroughItsTable)
+{
+    LegacyRig rig("Parrow");
+    auto& pedal = *rig.pedal;
+    pedal.getCurrentStatePtr()->setParameterValue("19", 7, false); // engine 0
+    rig.wire.device->disconnected();
+    pedal.setParameterHardware("3", 91);
+    EXPECT_FLOAT_EQ(pedal.currentTime(), DC::Mappings::time.at(0x1201).at(0).at(91));
+    EXPECT_TRUE(pedal.isChanged());
+
+    // A virtual pedal keeps its time and only marks the change.
+    const auto offline = DC::BaseDevice::createVirtualPedal(DC::Parrow, 0);
+    offline->setParameterHardware("3", 91);
+    EXPECT_FLOAT_EQ(offline->currentTime(), 0.0f);
+    EXPECT_TRUE(offline->isChanged());
+}
+
+TEST(LegacyPedal, SyncedSlotLightsItsFootswitch)
+{
+    LegacyRig rig("Cendral");
+    rig.pedal->mPresetList.set(8, rig.slotPreset(8));
+    rig.pedal->syncPatch(9); // not held: nothing
+    rig.pedal->syncPatch(8);
+    ASSERT_TRUE(rig.events.waitFor([](const Event& e) {
+        return e.id() == 33 && e.record<EventName::PresetSelection>().index == 8;
+    }));
+    EXPECT_EQ(rig.events.count([](const Event& e) { return e.id() == 33; }), 1u);
+    EXPECT_EQ(valueOf(*rig.pedal, "A_LED"), 0);
+    EXPECT_EQ(valueOf(*rig.pedal, "B_LED"), 0);
+    EXPECT_EQ(valueOf(*rig.pedal, "C_LED"), 8);
 }
 
 } // namespace
