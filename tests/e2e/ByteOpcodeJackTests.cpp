@@ -25,22 +25,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-void route(MidiInPort& port, MidiIO::Bytes message, double)
-{
-    if (!message.empty() && message[0] == 0xF0 && !port.isEchoCommand(message))
-        port.push(std::vector<unsigned char>(message.begin(), message.end()));
-}
-
-int findPort(MidiIO::Port& port, const std::string& name, std::string& fullName)
-{
-    for (unsigned i = 0, n = port.getPortCount(); i < n; ++i) {
-        fullName = port.getPortName(i);
-        if (fullName.find(name) != std::string::npos)
-            return static_cast<int>(i);
-    }
-    return -1;
-}
-
 struct Reply {
     MidiCommand::Callback callback()
     {
@@ -75,22 +59,13 @@ TEST(ByteOpcodeOnJack, PedalAnswersPresetGlobalsAndSettingsFrames)
     ASSERT_TRUE(sim.waitReady(15s)) << "pedal-sim did not get ready";
 
     Platform::ScopedServices platform([&](PlatformServices& services) { services.midi = backend; });
-    std::string inName, outName;
-    int inIndex = -1, outIndex = -1;
-    {
-        auto probeIn = backend->createInput("Orvel e2e probe", 100);
-        auto probeOut = backend->createOutput("Orvel e2e probe");
-        ASSERT_TRUE(probeIn && probeOut) << "the JACK server refused a client; the engine log says why";
-        inIndex = findPort(*probeIn, interfaceName + " MIDI 1", inName);
-        outIndex = findPort(*probeOut, interfaceName + " MIDI 1", outName);
-    }
-    ASSERT_GE(inIndex, 0);
-    ASSERT_GE(outIndex, 0);
+    const auto ports = e2e::findPortPair(*backend, interfaceName + " MIDI 1");
+    ASSERT_TRUE(ports) << "the simulator's ports are missing, or the JACK server refused a client (the engine log says why)";
 
-    auto in = std::make_shared<MidiInPort>(PortAddress(inName, inIndex));
-    auto out = MidiOutPort::makePort(PortAddress(outName, outIndex));
+    auto in = std::make_shared<MidiInPort>(PortAddress(ports->inName, ports->inIndex));
+    auto out = MidiOutPort::makePort(PortAddress(ports->outName, ports->outIndex));
     ASSERT_TRUE(out);
-    ASSERT_TRUE(in->registerCallback(&route));
+    ASSERT_TRUE(in->registerCallback(&e2e::routeSysEx));
     auto device = std::make_shared<MidiDevice>(out, in);
     device->setFidpid(0x1201);
     device->version(DC::Version(9, 99));
