@@ -3,12 +3,11 @@
 #include "Core/Editor/EditorModelFixture.h"
 #include "Core/TestSupport/EditorClock.h"
 #include "Core/TestSupport/MainQueue.h"
+#include "Core/TestSupport/ProcessCounts.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <dirent.h>
-#include <fstream>
 #include <functional>
 #include <latch>
 #include <map>
@@ -25,25 +24,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Threads of this process whose system name is `name`.
-int threadsNamed(const std::string& name)
-{
-    int n = 0;
-    if (DIR* dir = opendir("/proc/self/task")) {
-        while (dirent* entry = readdir(dir)) {
-            if (entry->d_name[0] == '.')
-                continue;
-            std::ifstream comm(std::string("/proc/self/task/") + entry->d_name + "/comm");
-            std::string line;
-            std::getline(comm, line);
-            n += line == name ? 1 : 0;
-        }
-        closedir(dir);
-    }
-    return n;
-}
-
-int editorThreads() { return threadsNamed("Editor::input") + threadsNamed("Editor::output"); }
+int editorThreads() { return TestSupport::threadsNamed("Editor::input") + TestSupport::threadsNamed("Editor::output"); }
 
 using Log = std::vector<std::string>;
 

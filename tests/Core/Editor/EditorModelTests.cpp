@@ -2,6 +2,7 @@
 #include "Editor/EditorFactory.h"
 #include "Editor/EditorModel.h"
 #include "Core/Editor/EditorModelFixture.h"
+#include "Core/TestSupport/EditorTreeDump.h"
 #include "Core/TestSupport/MainQueue.h"
 
 #include <gtest/gtest.h>
@@ -242,6 +243,46 @@ TEST(EditorFactory, LabelSetupLeavesExactlyTwoConstraints)
     EXPECT_EQ(label->textColor, (VLColor{255, 255, 255, 38}));
     EXPECT_EQ(label->weight, 2);
     EXPECT_EQ(label->fontSize, 12);
+}
+
+// ---- The tree dump layouts compare with golden files ------------------------------------------
+
+std::shared_ptr<EditorModel> dumpedEditor()
+{
+    auto model = std::make_shared<EditorModel>(pedal("Tobb"));
+    auto panel = std::make_shared<View>(randomString(16), ViewType::Container);
+    panel->size = Size(240, -1);
+    panel->constraints = {Constraint(ConstraintSource::Left, 8), Constraint(ConstraintSource::Bottom, 4)};
+    auto caption = std::make_shared<Label>(randomString(16), "TIME");
+    labelSetup(caption);
+    auto knob = control("Time 1");
+    knob->name = "Time";
+    knob->isAssignable = true;
+    auto group = std::make_shared<Group>(randomString(16));
+    group->states = {{"2", control<Button>("Sync")}, {"10", control<List>("Mode")}};
+    panel->childs = {caption, knob, group};
+    model->controlPanel = panel;
+    auto tab = std::make_shared<Tab>();
+    tab->name = "EFFECT";
+    model->tabs[1] = tab;
+    return model;
+}
+
+TEST(EditorTreeDump, IsTheSameForEveryBuildOfOneLayout)
+{
+    const std::string dump = TestSupport::dumpTree(*dumpedEditor());
+    EXPECT_EQ(dump, TestSupport::dumpTree(*dumpedEditor()));
+    EXPECT_EQ(dump, "tab 1 name=\"EFFECT\" icon=\"\"\n"
+                    "controlPanel\n"
+                    "  container size=240x-1 constraints=[0:8 3:4]\n"
+                    "    label size=-1x-1 constraints=[2:6 5:0] text=\"TIME\" font=12/2 colour=255,255,255,38\n"
+                    "    knob id=\"Time 1\" caption=\"Time\" assignable size=-1x-1\n"
+                    "    group size=-1x-1 active=\"0\"\n"
+                    "      state \"10\"\n"
+                    "        list id=\"Mode\" caption=\"\" size=-1x-1\n"
+                    "      state \"2\"\n"
+                    "        button id=\"Sync\" caption=\"\" size=-1x-1 texts=\"\"/\"\" on=0,0,0,0 off=0,0,0,0 "
+                    "textOn=0,0,0,0 textOff=0,0,0,0 bottom=24\n");
 }
 
 } // namespace

@@ -4,6 +4,9 @@
 
 #include <dirent.h>
 
+#include <fstream>
+#include <string>
+
 namespace TestSupport {
 
 // The entries of a /proc folder, "." and ".." left out.
@@ -20,5 +23,23 @@ inline int entriesOf(const char* directory)
 
 inline int threadCount() { return entriesOf("/proc/self/task"); }
 inline int openFileCount() { return entriesOf("/proc/self/fd"); }
+
+// Threads whose system name (as top -H shows it) is `name`.
+inline int threadsNamed(const std::string& name)
+{
+    int n = 0;
+    if (DIR* dir = opendir("/proc/self/task")) {
+        while (dirent* entry = readdir(dir)) {
+            if (entry->d_name[0] == '.')
+                continue;
+            std::ifstream comm(std::string("/proc/self/task/") + entry->d_name + "/comm");
+            std::string line;
+            std::getline(comm, line);
+            n += line == name ? 1 : 0;
+        }
+        closedir(dir);
+    }
+    return n;
+}
 
 } // namespace TestSupport
