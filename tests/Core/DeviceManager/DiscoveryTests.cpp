@@ -19,25 +19,9 @@ using PedalSim::Message;
 namespace {
 
 using TestSupport::openFileCount;
+using TestSupport::systemThreadNames;
 using TestSupport::threadCount;
 
-// The names the system shows for the process's threads (/proc/self/task/*/comm).
-std::vector<std::string> systemThreadNames()
-{
-    std::vector<std::string> names;
-    if (DIR* dir = opendir("/proc/self/task")) {
-        while (dirent* entry = readdir(dir)) {
-            if (entry->d_name[0] == '.')
-                continue;
-            std::ifstream comm(std::string("/proc/self/task/") + entry->d_name + "/comm");
-            std::string name;
-            if (std::getline(comm, name))
-                names.push_back(name);
-        }
-        closedir(dir);
-    }
-    return names;
-}
 
 // Answers the identity request but never the serial-number request.
 void ignoreSerialRequests(PedalSim::SimPedal& sim)

@@ -4,8 +4,10 @@
 
 #include <dirent.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace TestSupport {
 
@@ -24,22 +26,28 @@ inline int entriesOf(const char* directory)
 inline int threadCount() { return entriesOf("/proc/self/task"); }
 inline int openFileCount() { return entriesOf("/proc/self/fd"); }
 
-// Threads whose system name (as top -H shows it) is `name`.
-inline int threadsNamed(const std::string& name)
+// The names the system shows for the process's threads (/proc/self/task/*/comm).
+inline std::vector<std::string> systemThreadNames()
 {
-    int n = 0;
+    std::vector<std::string> names;
     if (DIR* dir = opendir("/proc/self/task")) {
         while (dirent* entry = readdir(dir)) {
             if (entry->d_name[0] == '.')
                 continue;
             std::ifstream comm(std::string("/proc/self/task/") + entry->d_name + "/comm");
-            std::string line;
-            std::getline(comm, line);
-            n += line == name ? 1 : 0;
+            std::string name;
+            if (std::getline(comm, name))
+                names.push_back(name);
         }
         closedir(dir);
     }
-    return n;
+    return names;
+}
+
+inline int threadsNamed(const std::string& name)
+{
+    const auto names = systemThreadNames();
+    return static_cast<int>(std::count(names.begin(), names.end(), name));
 }
 
 } // namespace TestSupport
