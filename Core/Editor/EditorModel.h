@@ -170,6 +170,9 @@ private:
     void applyInput(InputBatch batch);
     void applyValues(const std::map<std::string, std::int32_t>& values);
     void applyExpressions(const std::map<std::string, ExpressionParam>& expressions);
+    // On the main thread: the report copied into the records of unlocked bound
+    // controls whose flag, heel or toe differ, and those controls told.
+    void applyExpressionRecords(const std::map<std::string, ExpressionParam>& expressions);
     static void applyOutput(OutputBatch batch);
     void applyAssignements(const std::vector<std::string>& names);
     void pushTrigger(const std::shared_ptr<Trigger>& trigger, std::int32_t value);

@@ -175,7 +175,18 @@ void EditorModel::applyExpressions(const std::map<std::string, ExpressionParam>&
         for (const auto& [name, expression] : expressions)
             expressions_[name] = expression;
     }
-    std::vector<std::weak_ptr<Control>> changed;
+    // The parameter records' expression data is the panel's on the main
+    // thread (it writes heel, toe and the flag there), so the report is
+    // compared and copied there too.
+    performOnMainThread([weak = weak_from_this(), expressions] {
+        if (const auto model = weak.lock())
+            model->applyExpressionRecords(expressions);
+    });
+}
+
+void EditorModel::applyExpressionRecords(const std::map<std::string, ExpressionParam>& expressions)
+{
+    std::vector<std::shared_ptr<Control>> changed;
     for (const auto& [name, expression] : expressions) {
         const auto* controls = controlsOf(name);
         if (!controls)
@@ -190,16 +201,9 @@ void EditorModel::applyExpressions(const std::map<std::string, ExpressionParam>&
             changed.push_back(control);
         }
     }
-    if (changed.empty())
-        return;
-    performOnMainThread([weak = weak_from_this(), changed = std::move(changed)] {
-        const auto model = weak.lock();
-        if (!model)
-            return;
-        for (const auto& entry : changed)
-            if (const auto control = entry.lock(); control && control->onExpressionChanged)
-                control->onExpressionChanged();
-    });
+    for (const auto& control : changed)
+        if (control->onExpressionChanged)
+            control->onExpressionChanged();
 }
 
 void EditorModel::pushTrigger(const std::shared_ptr<Trigger>& trigger, std::int32_t value)

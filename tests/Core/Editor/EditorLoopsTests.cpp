@@ -298,11 +298,12 @@ TEST_F(EditorLoops, ReportsOfOnePeriodCoalesce)
     in.take();
     gate.released.count_down();
     ASSERT_TRUE(model->waitForInputPass(generous));
+    main.pumpOnce();
     EXPECT_EQ(mix->value, 1);
     EXPECT_EQ(tone->value, 3);
     EXPECT_FALSE(mix->param->expression.enabled);
     EXPECT_EQ(tone->param->expression.heel, 7);
-    EXPECT_EQ(in.take(), (Log{"device change Mix 1", "device change Tone 3"}));
+    EXPECT_EQ(in.take(), (Log{"device change Mix 1", "device change Tone 3", "expression changed Tone"}));
 }
 
 TEST(EditorSpecialParameters, MachineTypeOfAnyLetterCaseSetsTheChannelTime)
@@ -393,6 +394,7 @@ TEST(EditorModelLife, FillsEditsLoopsAndTheEndTogether)
     auto model = modelWith("Cendral JQ", {mix, tone, control("[1]Decay")}, {"Mix", "Tone"});
     std::atomic<int> delivered{0};
     model->subscribeToUpdates([&delivered](std::string, std::int32_t) { ++delivered; });
+    model->subscribeToExpressionUpdates([](std::string, ExpressionParam) {});
     model->setTrigger("Tone", std::make_shared<Trigger>("Tone", tone, [](std::int32_t, std::shared_ptr<Control>) {}));
     mix->onDeviceChange = [] {};
 
@@ -413,6 +415,7 @@ TEST(EditorModelLife, FillsEditsLoopsAndTheEndTogether)
     started.wait();
     for (int i = 0; i < 200; ++i) {
         mix->setValueToDevice(i % 128, true);
+        tone->setExpressionToDevice(ExpressionParam{"", i % 3 == 0, i % 40, 100});
         main.pumpOnce();
     }
     ASSERT_TRUE(model->waitForOutputPass(generous));
