@@ -276,11 +276,11 @@ void MidiDevice::setConnection(std::shared_ptr<MidiOutPort> output, std::shared_
         input_ = std::move(input);
     }
     this->version(version);
+    // Connected before it is announced, so whoever hears of it finds it so.
     auto device = inputDevice();
-    if (disconnected_ != 0 && device) {
-        device->connectionStateChanged(DeviceConnectionState::Connected);
-        disconnected_ = 0;
+    if (device && disconnected_.exchange(0) != 0) {
         log.opConnected();
+        device->connectionStateChanged(DeviceConnectionState::Connected);
     }
 }
 

@@ -65,6 +65,8 @@ public:
     {
         std::lock_guard lock(mutex);
         states.push_back(state);
+        if (stateHook)
+            stateHook(state);
     }
 
     bool waitForProcessed(std::size_t count, std::chrono::milliseconds limit = 2000ms)
@@ -87,6 +89,8 @@ public:
     std::vector<std::shared_ptr<MidiCommand>> originals;
     std::vector<DeviceConnectionState> states;
     std::function<void(const MidiCC&)> ccHook;
+    // Runs at each connection report, under the fake's lock.
+    std::function<void(DeviceConnectionState)> stateHook;
     std::atomic<bool> emptyResults{false};
 };
 

@@ -481,6 +481,9 @@ TEST(MidiDeviceSend, FlushDropsQueuedTasksButNotBatches)
 TEST(MidiDeviceLifecycle, ConnectionStateChangesOncePerChange)
 {
     ConnectionRig rig;
+    // The state a listener finds when it hears of a change.
+    std::vector<int> seen;
+    rig.fake->stateHook = [&](DeviceConnectionState) { seen.push_back(rig.device->getState()); };
     EXPECT_EQ(rig.device->getState(), 1);
     rig.connect();
     EXPECT_EQ(rig.device->getState(), 0);
@@ -491,9 +494,11 @@ TEST(MidiDeviceLifecycle, ConnectionStateChangesOncePerChange)
     EXPECT_EQ(rig.device->getState(), 0);
     EXPECT_EQ(rig.device->version().text, "1.07");
     std::lock_guard lock(rig.fake->mutex);
+    rig.fake->stateHook = nullptr; // the rig's own ending reports too
     EXPECT_EQ(rig.fake->states,
               (std::vector<DeviceConnectionState>{DeviceConnectionState::Connected, DeviceConnectionState::Disconnected,
                                                   DeviceConnectionState::Connected}));
+    EXPECT_EQ(seen, (std::vector<int>{0, 1, 0})) << "each change is in place before it is reported";
 }
 
 TEST(MidiDeviceLifecycle, DescriptionsAndThreadNames)
