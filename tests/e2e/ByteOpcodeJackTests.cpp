@@ -25,27 +25,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-struct Reply {
-    MidiCommand::Callback callback()
-    {
-        return [this](std::shared_ptr<MidiCommand> reply) {
-            std::lock_guard lock(mutex);
-            replies.push_back(std::move(reply));
-            done.notify_all();
-        };
-    }
-    std::optional<std::shared_ptr<MidiCommand>> wait()
-    {
-        std::unique_lock lock(mutex);
-        if (!done.wait_for(lock, 5s, [&] { return !replies.empty(); }))
-            return std::nullopt;
-        return replies.front();
-    }
-    std::mutex mutex;
-    std::condition_variable done;
-    std::vector<std::shared_ptr<MidiCommand>> replies;
-};
-
 TEST(ByteOpcodeOnJack, PedalAnswersPresetGlobalsAndSettingsFrames)
 {
     auto backend = MidiIO::makeRtMidiBackend(MidiIO::RtMidiApi::Jack);
@@ -76,7 +55,7 @@ TEST(ByteOpcodeOnJack, PedalAnswersPresetGlobalsAndSettingsFrames)
     device->connect(pedal);
 
     // A slot's image comes back whole, with its name and checksum.
-    Reply preset;
+    e2e::Reply preset;
     auto read = std::make_shared<LegacyGetPresetCommand>(7);
     read->callback = preset.callback();
     device->send(read);
@@ -92,7 +71,7 @@ TEST(ByteOpcodeOnJack, PedalAnswersPresetGlobalsAndSettingsFrames)
               Legacy::Commands::presetCRC(image->payload.data() + 3, image->payload.data() + 642));
 
     // The globals block, and a settings write acknowledged with 'E' F7.
-    Reply globals;
+    e2e::Reply globals;
     auto ask = std::make_shared<LegacyGetGlobals>();
     ask->callback = globals.callback();
     device->send(ask);
@@ -103,7 +82,7 @@ TEST(ByteOpcodeOnJack, PedalAnswersPresetGlobalsAndSettingsFrames)
     EXPECT_FALSE(block->hexString.empty());
     EXPECT_EQ(pedal->globals().fidpid(), 0x1201);
 
-    Reply written;
+    e2e::Reply written;
     auto write = std::make_shared<LegacySetGlobals>(14, 1);
     write->callback = written.callback();
     device->send(write);

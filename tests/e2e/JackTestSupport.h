@@ -5,6 +5,7 @@
 // is required, and the pedal-sim program as a child process.
 
 #include "DeviceManager/MidiDevice/MidiIO.h"
+#include "DeviceManager/MidiComand.h"
 #include "DeviceManager/MidiDevice/MidiPort.h"
 
 #include <fcntl.h>
@@ -17,8 +18,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -75,6 +78,28 @@ inline std::optional<PortPair> findPortPair(MidiIO::Backend& backend, const std:
         return std::nullopt;
     return pair;
 }
+
+// Collects the replies a command's callback gets; wait() gives the first.
+struct Reply {
+    MidiCommand::Callback callback()
+    {
+        return [this](std::shared_ptr<MidiCommand> reply) {
+            std::lock_guard lock(mutex);
+            replies.push_back(std::move(reply));
+            done.notify_all();
+        };
+    }
+    std::optional<std::shared_ptr<MidiCommand>> wait()
+    {
+        std::unique_lock lock(mutex);
+        if (!done.wait_for(lock, 5s, [&] { return !replies.empty(); }))
+            return std::nullopt;
+        return replies.front();
+    }
+    std::mutex mutex;
+    std::condition_variable done;
+    std::vector<std::shared_ptr<MidiCommand>> replies;
+};
 
 // Waits up to `limit` for the end of a child's output (it ended, or closed it).
 inline bool waitForEnd(int fd, std::chrono::milliseconds limit)

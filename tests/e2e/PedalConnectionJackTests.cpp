@@ -41,27 +41,6 @@ public:
     void connectionStateChanged(DeviceConnectionState) override {}
 };
 
-struct Reply {
-    MidiCommand::Callback callback()
-    {
-        return [this](std::shared_ptr<MidiCommand> reply) {
-            std::lock_guard lock(mutex);
-            replies.push_back(std::move(reply));
-            done.notify_all();
-        };
-    }
-    std::optional<std::shared_ptr<MidiCommand>> wait()
-    {
-        std::unique_lock lock(mutex);
-        if (!done.wait_for(lock, 5s, [&] { return !replies.empty(); }))
-            return std::nullopt;
-        return replies.front();
-    }
-    std::mutex mutex;
-    std::condition_variable done;
-    std::vector<std::shared_ptr<MidiCommand>> replies;
-};
-
 TEST(PedalConnectionOnJack, CommandsAreAnsweredThroughRtMidi)
 {
     auto backend = MidiIO::makeRtMidiBackend(MidiIO::RtMidiApi::Jack);
@@ -90,7 +69,7 @@ TEST(PedalConnectionOnJack, CommandsAreAnsweredThroughRtMidi)
     auto recorder = std::make_shared<RecordingDevice>();
     device->connect(recorder);
 
-    Reply state;
+    e2e::Reply state;
     auto get = std::make_shared<MidiCommand>(CMD::GET, TGT::STATE, IDX::ALL);
     get->callback = state.callback();
     device->send(get);
@@ -100,7 +79,7 @@ TEST(PedalConnectionOnJack, CommandsAreAnsweredThroughRtMidi)
     EXPECT_EQ((*result)->tgt, TGT::STATE);
     EXPECT_EQ((*result)->payload, (Bytes{'{', '}'}));
 
-    Reply loaded;
+    e2e::Reply loaded;
     auto load = std::make_shared<MidiCommand>(CMD::LOAD, TGT::PRESET, IDX::CURRENT);
     load->index = 3;
     load->callback = loaded.callback();
