@@ -20,7 +20,7 @@ void Core::start()
 {
     using namespace MidiLog;
 
-    auto newLogger = std::make_shared<MidiLogger>();
+    auto newLogger = MidiLogger::make();
     logger.store(newLogger);
 
     const auto& f = Filters;

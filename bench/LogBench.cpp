@@ -49,7 +49,7 @@ struct EngineLogger {
     }
     ~EngineLogger() { ConsoleOutput::setSink(std::move(previousSink)); }
 
-    std::shared_ptr<MidiLogger> logger = std::make_shared<MidiLogger>();
+    std::shared_ptr<MidiLogger> logger = MidiLogger::make();
     ConsoleOutput::Sink previousSink;
 };
 

@@ -10,7 +10,7 @@ namespace {
 // after this file's statics.
 struct LiveLoggers {
     std::mutex lock;
-    std::vector<MidiLogger*> loggers;
+    std::vector<std::weak_ptr<MidiLogger>> loggers;
 };
 
 LiveLoggers& live()
@@ -107,17 +107,22 @@ ILogContext::ContextLogger::LogEntryStream ILogContext::ContextLogger::opError(O
 
 // --- MidiLogger --------------------------------------------------------------
 
-MidiLogger::MidiLogger() : output_(Outputs::noop())
+std::shared_ptr<MidiLogger> MidiLogger::make()
 {
+    auto logger = std::make_shared<MidiLogger>(Made{});
     std::lock_guard guard(live().lock);
-    live().loggers.push_back(this);
+    live().loggers.push_back(logger);
+    return logger;
 }
+
+MidiLogger::MidiLogger(Made) : output_(Outputs::noop()) {}
 
 MidiLogger::~MidiLogger()
 {
     {
+        // This one is expired already, as is any other on its way out.
         std::lock_guard guard(live().lock);
-        std::erase(live().loggers, this);
+        std::erase_if(live().loggers, [](const std::weak_ptr<MidiLogger>& entry) { return entry.expired(); });
     }
     // Let an output call in progress end before the output goes away.
     std::lock_guard guard(lock_);
@@ -128,7 +133,7 @@ std::shared_ptr<MidiLogger> MidiLogger::coreInstanceLog()
     std::lock_guard guard(live().lock);
     const auto& loggers = live().loggers;
     for (auto it = loggers.rbegin(); it != loggers.rend(); ++it)
-        if (auto logger = (*it)->weak_from_this().lock())
+        if (auto logger = it->lock())
             return logger;
     return {};
 }

@@ -193,12 +193,18 @@ public:
 };
 
 // The process-wide structured log. Records go to one output, under a lock.
-class MidiLogger : public std::enable_shared_from_this<MidiLogger> {
+class MidiLogger {
+    struct Made {
+        explicit Made() = default;
+    };
+
 public:
-    // The engine creates one logger per start (by make_shared) and keeps it;
-    // coreInstanceLog hands out the most recently created logger that is
-    // still alive, so nothing needs to register it.
-    MidiLogger();
+    // The engine creates one logger per start and keeps it; coreInstanceLog
+    // hands out the most recently made logger that is still alive, so nothing
+    // else needs to register it. Loggers are only made shared, and are listed
+    // once they are whole.
+    static std::shared_ptr<MidiLogger> make();
+    explicit MidiLogger(Made);
     ~MidiLogger();
     MidiLogger(const MidiLogger&) = delete;
     MidiLogger& operator=(const MidiLogger&) = delete;

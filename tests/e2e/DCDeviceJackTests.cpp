@@ -34,7 +34,7 @@ TEST(DCDeviceOnJack, AnnouncesItsBufferSizeAndReadsTheConfiguration)
     e2e::SimProcess sim({"--stateful", "--interface=" + interfaceName, "Ruvenna:00:0105:12345A6B7C01"});
     ASSERT_TRUE(sim.waitReady(15s)) << "pedal-sim did not get ready";
 
-    auto logger = std::make_shared<MidiLog::MidiLogger>();
+    auto logger = MidiLog::MidiLogger::make();
     std::mutex logMutex;
     std::condition_variable logged;
     std::vector<MidiLog::MidiLogEntry> entries;

@@ -241,7 +241,7 @@ TEST(ConsoleOutput, CdprintWritesOneLineToTheSink)
 TEST(ConsoleOutput, EngineOutputEndToEnd)
 {
     MidiLogTest::CapturedConsole console;
-    auto logger = std::make_shared<MidiLogger>();
+    auto logger = MidiLogger::make();
     logger->setOutput(MidiLogTest::engineFilter() >> ConsoleOutput::cdprint(engineOptions()));
     logger->setEnabled(true);
 

@@ -21,7 +21,7 @@ struct RecordingLogger {
         logger->setEnabled(true);
     }
 
-    std::shared_ptr<MidiLogger> logger = std::make_shared<MidiLogger>();
+    std::shared_ptr<MidiLogger> logger = MidiLogger::make();
     std::vector<MidiLogEntry> records;
 };
 

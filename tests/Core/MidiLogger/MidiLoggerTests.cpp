@@ -235,21 +235,36 @@ TEST(MidiLogger, DisabledOrMissingLoggerBuildsNothing)
 TEST(MidiLogger, LatestLiveLoggerIsTheCurrentOne)
 {
     const auto before = MidiLogger::coreInstanceLog();
-    auto first = std::make_shared<MidiLogger>();
+    auto first = MidiLogger::make();
     EXPECT_EQ(MidiLogger::coreInstanceLog(), first);
-    auto second = std::make_shared<MidiLogger>();
+    auto second = MidiLogger::make();
     EXPECT_EQ(MidiLogger::coreInstanceLog(), second);
-    {
-        MidiLogger notShared; // only loggers held by shared pointers are handed out
-        EXPECT_EQ(MidiLogger::coreInstanceLog(), second);
-    }
     second.reset();
     EXPECT_EQ(MidiLogger::coreInstanceLog(), first);
-    auto third = std::make_shared<MidiLogger>();
+    auto third = MidiLogger::make();
     first.reset();
     EXPECT_EQ(MidiLogger::coreInstanceLog(), third);
     third.reset();
     EXPECT_EQ(MidiLogger::coreInstanceLog(), before);
+}
+
+// A logger is listed only once it is whole: one thread making and dropping
+// loggers while another looks the current one up is clean under ThreadSanitizer.
+TEST(MidiLogger, LoggersMadeWhileAnotherThreadLooksThemUp)
+{
+    auto kept = MidiLogger::make();
+    std::atomic<bool> done{false};
+    std::thread reader([&] {
+        while (!done.load())
+            EXPECT_NE(MidiLogger::coreInstanceLog(), nullptr);
+    });
+    for (int i = 0; i < 200; ++i) {
+        auto made = MidiLogger::make();
+        made->setEnabled(true);
+    }
+    done.store(true);
+    reader.join();
+    EXPECT_EQ(MidiLogger::coreInstanceLog(), kept);
 }
 
 TEST(MidiLogger, StreamLooksTheLoggerUpAgainWhenItEnds)
@@ -262,7 +277,7 @@ TEST(MidiLogger, StreamLooksTheLoggerUpAgainWhenItEnds)
         auto stream = pedal.log.opInfo();
         stream << "first";
         // A new logger takes over before the stream ends: the record goes to it.
-        auto replacement = std::make_shared<MidiLogger>();
+        auto replacement = MidiLogger::make();
         std::vector<MidiLogEntry> replaced;
         replacement->setOutput([&](const MidiLogEntry& e) { replaced.push_back(e); });
         replacement->setEnabled(true);
@@ -305,7 +320,7 @@ TEST(MidiLogger, FailingOutputOrContextDoesNotReachTheCaller)
 
 TEST(MidiLogger, ThreadsLogConcurrentlyWhileOutputIsReplaced)
 {
-    auto logger = std::make_shared<MidiLogger>();
+    auto logger = MidiLogger::make();
     std::atomic<int> a{0}, b{0};
     logger->setOutput([&](const MidiLogEntry&) { ++a; });
     logger->setEnabled(true);

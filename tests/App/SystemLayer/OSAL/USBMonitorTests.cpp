@@ -143,7 +143,7 @@ protected:
 };
 
 struct CapturedLog {
-    std::shared_ptr<MidiLog::MidiLogger> logger = std::make_shared<MidiLog::MidiLogger>();
+    std::shared_ptr<MidiLog::MidiLogger> logger = MidiLog::MidiLogger::make();
     std::mutex lock;
     std::condition_variable added;
     std::vector<MidiLog::MidiLogEntry> entries;

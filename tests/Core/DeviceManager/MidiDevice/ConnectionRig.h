@@ -97,7 +97,7 @@ public:
 // Collects the structured log.
 class LogCapture {
 public:
-    LogCapture() : logger_(std::make_shared<MidiLog::MidiLogger>())
+    LogCapture() : logger_(MidiLog::MidiLogger::make())
     {
         logger_->setOutput([this](const MidiLog::MidiLogEntry& entry) {
             std::lock_guard lock(mutex_);
