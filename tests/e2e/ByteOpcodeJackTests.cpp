@@ -38,18 +38,9 @@ TEST(ByteOpcodeOnJack, PedalAnswersPresetGlobalsAndSettingsFrames)
     ASSERT_TRUE(sim.waitReady(15s)) << "pedal-sim did not get ready";
 
     Platform::ScopedServices platform([&](PlatformServices& services) { services.midi = backend; });
-    const auto ports = e2e::findPortPair(*backend, interfaceName + " MIDI 1");
-    ASSERT_TRUE(ports) << "the simulator's ports are missing, or the JACK server refused a client (the engine log says why)";
-
-    auto in = std::make_shared<MidiInPort>(PortAddress(ports->inName, ports->inIndex));
-    auto out = MidiOutPort::makePort(PortAddress(ports->outName, ports->outIndex));
-    ASSERT_TRUE(out);
-    ASSERT_TRUE(in->registerCallback(&e2e::routeSysEx));
-    auto device = std::make_shared<MidiDevice>(out, in);
-    device->setFidpid(0x1201);
-    device->version(DC::Version(9, 99));
-    in->connect(device);
-    out->connect(device);
+    auto link = e2e::connectToSim(*backend, interfaceName + " MIDI 1", 0x1201, DC::Version(9, 99));
+    ASSERT_TRUE(link) << "the simulator's ports are missing, or the JACK server refused a client (the engine log says why)";
+    auto& device = link->device;
     auto pedal = std::dynamic_pointer_cast<DC::LegacyPedal>(DeviceFactory::createKavrinth(device, nullptr));
     ASSERT_TRUE(pedal);
     device->connect(pedal);
@@ -92,12 +83,7 @@ TEST(ByteOpcodeOnJack, PedalAnswersPresetGlobalsAndSettingsFrames)
 
     pedal->stopInteractions();
     pedal.reset();
-    in->disconnected();
-    in->removeDevice(device);
-    out->removeDevice(device);
-    device.reset();
-    in.reset();
-    out.reset();
+    link->release();
     sim.stop();
 }
 

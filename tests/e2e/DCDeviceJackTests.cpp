@@ -46,18 +46,9 @@ TEST(DCDeviceOnJack, AnnouncesItsBufferSizeAndReadsTheConfiguration)
     logger->setEnabled(true);
 
     Platform::ScopedServices platform([&](PlatformServices& services) { services.midi = backend; });
-    const auto ports = e2e::findPortPair(*backend, interfaceName + " MIDI 1");
-    ASSERT_TRUE(ports) << "the simulator's ports are missing, or the JACK server refused a client (the engine log says why)";
-
-    auto in = std::make_shared<MidiInPort>(PortAddress(ports->inName, ports->inIndex));
-    auto out = MidiOutPort::makePort(PortAddress(ports->outName, ports->outIndex));
-    ASSERT_TRUE(out);
-    ASSERT_TRUE(in->registerCallback(&e2e::routeSysEx));
-    auto connection = std::make_shared<MidiDevice>(out, in);
-    connection->setFidpid(0x1304);
-    connection->version(DC::Version(99, 0));
-    in->connect(connection);
-    out->connect(connection);
+    auto link = e2e::connectToSim(*backend, interfaceName + " MIDI 1", 0x1304, DC::Version(99, 0));
+    ASSERT_TRUE(link) << "the simulator's ports are missing, or the JACK server refused a client (the engine log says why)";
+    auto& connection = link->device;
     auto device = std::dynamic_pointer_cast<DC::DCDevice>(DeviceFactory::create(connection, nullptr));
     ASSERT_TRUE(device);
     connection->connect(device);
@@ -99,12 +90,7 @@ TEST(DCDeviceOnJack, AnnouncesItsBufferSizeAndReadsTheConfiguration)
 
     device->stopInteractions();
     device.reset();
-    in->disconnected();
-    in->removeDevice(connection);
-    out->removeDevice(connection);
-    connection.reset();
-    in.reset();
-    out.reset();
+    link->release();
     sim.stop();
 }
 

@@ -6,6 +6,7 @@
 
 #include "DeviceManager/MidiDevice/MidiIO.h"
 #include "DeviceManager/MidiComand.h"
+#include "DeviceManager/MidiDevice/MidiDevice.h"
 #include "DeviceManager/MidiDevice/MidiPort.h"
 
 #include <fcntl.h>
@@ -77,6 +78,49 @@ inline std::optional<PortPair> findPortPair(MidiIO::Backend& backend, const std:
     if (pair.inIndex < 0 || pair.outIndex < 0)
         return std::nullopt;
     return pair;
+}
+
+// A pedal connection on the simulator's port pair whose name holds `name`:
+// both ports opened, the input handing system-exclusive frames on, and the
+// connection registered on both. Empty when a port is missing or cannot open.
+struct SimConnection {
+    std::shared_ptr<MidiInPort> in;
+    std::shared_ptr<MidiOutPort> out;
+    std::shared_ptr<MidiDevice> device;
+
+    // Takes the connection off its ports and lets the three go.
+    void release()
+    {
+        if (in) {
+            in->disconnected();
+            in->removeDevice(device);
+        }
+        if (out)
+            out->removeDevice(device);
+        device.reset();
+        in.reset();
+        out.reset();
+    }
+};
+inline std::optional<SimConnection> connectToSim(MidiIO::Backend& backend, const std::string& name,
+                                                 std::uint16_t fidpid,
+                                                 std::optional<DC::Version> version = std::nullopt)
+{
+    const auto ports = findPortPair(backend, name);
+    if (!ports)
+        return std::nullopt;
+    SimConnection link;
+    link.in = std::make_shared<MidiInPort>(PortAddress(ports->inName, ports->inIndex));
+    link.out = MidiOutPort::makePort(PortAddress(ports->outName, ports->outIndex));
+    if (!link.out || !link.in->registerCallback(&routeSysEx))
+        return std::nullopt;
+    link.device = std::make_shared<MidiDevice>(link.out, link.in);
+    link.device->setFidpid(fidpid);
+    if (version)
+        link.device->version(*version);
+    link.in->connect(link.device);
+    link.out->connect(link.device);
+    return link;
 }
 
 // Collects the replies a command's callback gets; wait() gives the first.

@@ -54,17 +54,9 @@ TEST(PedalConnectionOnJack, CommandsAreAnsweredThroughRtMidi)
     ASSERT_TRUE(sim.waitReady(15s)) << "pedal-sim did not get ready";
 
     Platform::ScopedServices platform([&](PlatformServices& services) { services.midi = backend; });
-    const auto ports = e2e::findPortPair(*backend, interfaceName + " MIDI 1");
-    ASSERT_TRUE(ports) << "the simulator's ports are missing, or the JACK server refused a client (the engine log says why)";
-
-    auto in = std::make_shared<MidiInPort>(PortAddress(ports->inName, ports->inIndex));
-    auto out = MidiOutPort::makePort(PortAddress(ports->outName, ports->outIndex));
-    ASSERT_TRUE(out);
-    ASSERT_TRUE(in->registerCallback(&e2e::routeSysEx));
-    auto device = std::make_shared<MidiDevice>(out, in);
-    device->setFidpid(0x1305);
-    in->connect(device);
-    out->connect(device);
+    auto link = e2e::connectToSim(*backend, interfaceName + " MIDI 1", 0x1305);
+    ASSERT_TRUE(link) << "the simulator's ports are missing, or the JACK server refused a client (the engine log says why)";
+    auto& device = link->device;
     // The device object owns its connection; the connection holds it weakly.
     auto recorder = std::make_shared<RecordingDevice>();
     device->connect(recorder);
@@ -90,13 +82,7 @@ TEST(PedalConnectionOnJack, CommandsAreAnsweredThroughRtMidi)
     EXPECT_EQ((*result)->tgt, TGT::PRESET);
 
     device->close();
-    in->disconnected();
-    in->removeDevice(device);
-    if (out)
-        out->removeDevice(device);
-    device.reset();
-    in.reset();
-    out.reset();
+    link->release();
     sim.stop();
 }
 
