@@ -1,5 +1,5 @@
 #include "ByteOpcode.h"
-#include "VirtualMidi.h"
+#include "HubPedalTest.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-class ByteOpcodePedal : public testing::Test {
+class ByteOpcodePedal : public HubPedalTest {
 protected:
     void start(const char* name)
     {
@@ -20,39 +20,17 @@ protected:
         fidpid = model.fidpid;
         pedal = std::make_shared<SimPedal>(PedalConfig{model, 2, "0105", defaultSerial(model)});
         responder = ByteOpcodeResponder::install(*pedal);
-        hub.plug(pedal);
-        in = hub.createInput("test", 100);
-        out = hub.createOutput("test");
-        in->ignoreTypes(false, false, true);
-        in->setCallback([this](MidiIO::Bytes m, double) {
-            std::lock_guard lock(mutex);
-            inbox.emplace_back(m.begin(), m.end());
-            arrived.notify_all();
-        });
-        ASSERT_TRUE(in->openPort(0, "in"));
-        ASSERT_TRUE(out->openPort(0, "out"));
+        plugAndOpen();
     }
     std::vector<Message> exchange(const Message& payload, std::size_t expected)
     {
-        {
-            std::lock_guard lock(mutex);
-            inbox.clear();
-        }
+        clearInbox();
         out->sendMessage(ByteOpcode::frame(fidpid, payload));
-        std::unique_lock lock(mutex);
-        arrived.wait_for(lock, 2000ms, [&] { return inbox.size() >= expected; });
-        return inbox;
+        return waitForInbox(expected, 2000ms);
     }
 
     std::uint16_t fidpid = 0;
-    VirtualMidi hub;
-    std::shared_ptr<SimPedal> pedal;
     std::shared_ptr<ByteOpcodeResponder> responder;
-    std::unique_ptr<MidiIO::Input> in;
-    std::unique_ptr<MidiIO::Output> out;
-    std::mutex mutex;
-    std::condition_variable arrived;
-    std::vector<Message> inbox;
 };
 
 TEST_F(ByteOpcodePedal, PresetImagesCarryNameTimeAndChecksum)
@@ -124,11 +102,7 @@ TEST_F(ByteOpcodePedal, SettingsGlobalsButtonsAndEditorMode)
 TEST_F(ByteOpcodePedal, CuesSendTheReportsOfThePedal)
 {
     start("Parrow");
-    const auto collect = [&](std::size_t count) {
-        std::unique_lock lock(mutex);
-        arrived.wait_for(lock, 2000ms, [&] { return inbox.size() >= count; });
-        return inbox;
-    };
+    const auto collect = [&](std::size_t count) { return waitForInbox(count, 2000ms); };
     ASSERT_TRUE(responder->sendTime(250.0f));
     ASSERT_TRUE(responder->sendBypass(true));
     ASSERT_TRUE(responder->sendProgramChange(4, 1));

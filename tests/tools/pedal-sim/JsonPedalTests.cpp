@@ -1,5 +1,5 @@
+#include "HubPedalTest.h"
 #include "JsonSysex.h"
-#include "VirtualMidi.h"
 
 #include <gtest/gtest.h>
 
@@ -61,37 +61,24 @@ TEST(JsonPedalStore, JQModelsKeepChannelsAndTheirChannelAsText)
 }
 
 // The engine's side of one stateful pedal's ports.
-class StatefulPedal : public testing::Test {
+class StatefulPedal : public HubPedalTest {
 protected:
     void start(JsonSysexOptions options)
     {
         const Model model = findModel("Quor").value();
         pedal = std::make_shared<SimPedal>(PedalConfig{model, 0, "0105", defaultSerial(model)});
         responder = JsonSysexResponder::installPedal(*pedal, options);
-        hub.plug(pedal);
-        in = hub.createInput("test", 100);
-        out = hub.createOutput("test");
-        in->ignoreTypes(false, false, true);
-        in->setCallback([this](MidiIO::Bytes m, double) {
-            std::lock_guard lock(mutex);
-            inbox.emplace_back(m.begin(), m.end());
-            arrived.notify_all();
-        });
-        ASSERT_TRUE(in->openPort(0, "in"));
-        ASSERT_TRUE(out->openPort(0, "out"));
+        plugAndOpen();
     }
     std::optional<Message> ask(std::uint8_t cmd, std::uint8_t tgt, const Message& body = {})
     {
-        {
-            std::lock_guard lock(mutex);
-            inbox.clear();
-        }
+        clearInbox();
         const Message m = J::build(0x1704, 0, cmd, tgt, 1, body);
         out->sendMessage(MidiIO::Bytes(m.begin(), m.end()));
-        std::unique_lock lock(mutex);
-        if (!arrived.wait_for(lock, 3s, [&] { return !inbox.empty(); }))
+        const auto arrivedSoFar = waitForInbox(1, 3s);
+        if (arrivedSoFar.empty())
             return std::nullopt;
-        return inbox.front();
+        return arrivedSoFar.front();
     }
     std::string jsonOf(const Message& reply, std::size_t skip) const
     {
@@ -99,14 +86,7 @@ protected:
         return frame ? std::string(frame->data.begin() + static_cast<std::ptrdiff_t>(skip), frame->data.end()) : "";
     }
 
-    VirtualMidi hub;
-    std::shared_ptr<SimPedal> pedal;
     std::shared_ptr<JsonSysexResponder> responder;
-    std::unique_ptr<MidiIO::Input> in;
-    std::unique_ptr<MidiIO::Output> out;
-    std::mutex mutex;
-    std::condition_variable arrived;
-    std::vector<Message> inbox;
 };
 
 TEST_F(StatefulPedal, AnswersInTheFormsItIsToldTo)
@@ -149,10 +129,7 @@ TEST_F(StatefulPedal, MisAnswersOnRequest)
     EXPECT_GE(std::chrono::steady_clock::now() - asked, 150ms);
 
     responder->addFault(J::Get, kState, {JsonPedalFault::Kind::Drop, {}, 1});
-    {
-        std::lock_guard lock(mutex);
-        inbox.clear();
-    }
+    clearInbox();
     const Message get = J::build(0x1704, 0, J::Get, kState, 1);
     out->sendMessage(MidiIO::Bytes(get.begin(), get.end()));
     // Dropped: the next request's answer is the first to arrive.

@@ -1,5 +1,5 @@
+#include "HubPedalTest.h"
 #include "JsonSysex.h"
-#include "VirtualMidi.h"
 
 #include <gtest/gtest.h>
 
@@ -33,32 +33,19 @@ TEST(JsonSysexFrame, ParsesWhatItBuilds)
 }
 
 // The engine's side of one simulated pedal's ports.
-class ResponderTest : public testing::Test {
+class ResponderTest : public HubPedalTest {
 protected:
     void SetUp() override
     {
         const Model model = findModel("Halvorn").value();
         pedal = std::make_shared<SimPedal>(PedalConfig{model, 0, "0105", defaultSerial(model)});
         responder = JsonSysexResponder::install(*pedal);
-        hub.plug(pedal);
-        in = hub.createInput("test", 100);
-        out = hub.createOutput("test");
-        in->ignoreTypes(false, false, true);
-        in->setCallback([this](MidiIO::Bytes m, double) {
-            std::lock_guard lock(mutex);
-            inbox.emplace_back(m.begin(), m.end());
-            arrived.notify_all();
-        });
-        ASSERT_TRUE(in->openPort(0, "in"));
-        ASSERT_TRUE(out->openPort(0, "out"));
+        plugAndOpen();
     }
     // Sends and returns the answers that arrive.
     std::vector<Message> exchange(const Message& m, std::size_t expected = 1)
     {
-        {
-            std::lock_guard lock(mutex);
-            inbox.clear();
-        }
+        clearInbox();
         out->sendMessage(m);
         std::unique_lock lock(mutex);
         arrived.wait_for(lock, 1000ms, [&] { return inbox.size() >= expected; });
@@ -68,14 +55,7 @@ protected:
     }
     static std::uint8_t cmdOf(const Message& m) { return m.size() > 8 ? m[8] : 0; }
 
-    VirtualMidi hub;
-    std::shared_ptr<SimPedal> pedal;
     std::shared_ptr<JsonSysexResponder> responder;
-    std::unique_ptr<MidiIO::Input> in;
-    std::unique_ptr<MidiIO::Output> out;
-    std::mutex mutex;
-    std::condition_variable arrived;
-    std::vector<Message> inbox;
 };
 
 TEST_F(ResponderTest, AnswersByCommandAndTarget)
