@@ -194,12 +194,12 @@ TEST(Discovery, PedalsBehindOneInterfacePortAreAllFoundWithTheirChannels)
     EXPECT_EQ(manager.getMidiDevice("010101010101")->channel(), 0) << "the factory puts family 0x17 on channel 0";
     // Read where the connection was made: the next pass moves a known pedal
     // of this family to channel 0.
-    std::optional<int> madeOn;
-    for (const auto& entry : log.entries())
-        if (entry.operation == MidiLog::Operation::DeviceFound && entry.midiDevice &&
-            entry.midiDevice->serial == "020202020202" && !madeOn)
-            madeOn = entry.midiDevice->channel;
-    EXPECT_EQ(madeOn, 5) << "a new Hathervane keeps its device id";
+    const auto made = log.waitFor([](const MidiLog::MidiLogEntry& entry) {
+        return entry.operation == MidiLog::Operation::DeviceFound && entry.midiDevice &&
+               entry.midiDevice->serial == "020202020202";
+    });
+    ASSERT_TRUE(made) << "the pedal's creation is logged";
+    EXPECT_EQ(made->midiDevice->channel, 5) << "a new Hathervane keeps its device id";
     EXPECT_EQ(manager.getDeviceList().size(), 2u);
     EXPECT_EQ(manager.getDeviceOfType(DC::DeviceTypes::DeviceTypeFromFidpid(0x1901)),
               manager.getDevice("020202020202"));

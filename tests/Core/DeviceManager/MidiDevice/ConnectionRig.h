@@ -102,8 +102,23 @@ public:
         logger_->setOutput([this](const MidiLog::MidiLogEntry& entry) {
             std::lock_guard lock(mutex_);
             entries_.push_back(entry);
+            added_.notify_all();
         });
         logger_->setEnabled(true);
+    }
+    // The first entry that matches, once one has been logged.
+    template <typename Match>
+    std::optional<MidiLog::MidiLogEntry> waitFor(Match match, std::chrono::milliseconds limit = 5000ms)
+    {
+        std::unique_lock lock(mutex_);
+        std::optional<MidiLog::MidiLogEntry> found;
+        added_.wait_for(lock, limit, [&] {
+            auto it = std::find_if(entries_.begin(), entries_.end(), match);
+            if (it != entries_.end())
+                found = *it;
+            return found.has_value();
+        });
+        return found;
     }
     std::vector<MidiLog::MidiLogEntry> entries() const
     {
@@ -129,6 +144,7 @@ public:
 private:
     std::shared_ptr<MidiLog::MidiLogger> logger_;
     mutable std::mutex mutex_;
+    std::condition_variable added_;
     std::vector<MidiLog::MidiLogEntry> entries_;
 };
 
