@@ -21,7 +21,8 @@ PACKAGES=(
 FONT_PACKAGES=(fonts-roboto-unhinted fonts-inter)
 # jackd2: the JACK server of the README's "Trying it without a pedal" and of the tests.
 RUN_PACKAGES=(jackd2 "${FONT_PACKAGES[@]}")
-TEST_PACKAGES=(jackd2 xvfb xauth "${FONT_PACKAGES[@]}")
+# x11-utils (xwininfo) and xdotool: the tests that look at and type into Orvel's real window.
+TEST_PACKAGES=(jackd2 xvfb xauth x11-utils xdotool "${FONT_PACKAGES[@]}")
 
 install_missing() {
   local wanted=("$@") missing=()
@@ -43,9 +44,9 @@ run)
   install_missing "${PACKAGES[@]}" "${RUN_PACKAGES[@]}"
   cmake -S . -B build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVEL_BUILD_TESTS=OFF
   cmake --build build/release --target orvel pedal-sim -j "$jobs"
-  if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
-    echo "No display found: running without one (QT_QPA_PLATFORM=offscreen)."
-    export QT_QPA_PLATFORM=offscreen
+  if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+    echo "No display found (neither DISPLAY nor WAYLAND_DISPLAY is set): Orvel opens a window and needs one." >&2
+    exit 1
   fi
   exec build/release/App/orvel "$@"
   ;;

@@ -9,6 +9,7 @@
 #include "DeviceManager/MidiDevice/MidiDevice.h"
 #include "DeviceManager/MidiDevice/MidiPort.h"
 #include "JsonSysex.h"
+#include "SimulatedConnection.h"
 #include "VirtualMidi.h"
 
 #include <benchmark/benchmark.h>
@@ -80,31 +81,13 @@ public:
     void connectionStateChanged(DeviceConnectionState) override {}
 };
 
-void route(MidiInPort& port, MidiIO::Bytes message, double)
-{
-    if (!message.empty() && message[0] == 0xF0 && !port.isEchoCommand(message))
-        port.push(std::vector<unsigned char>(message.begin(), message.end()));
-}
-
 void BM_CommandRoundTrip(benchmark::State& state)
 {
-    auto hub = std::make_shared<PedalSim::VirtualMidi>();
-    Platform::ScopedServices platform([&](PlatformServices& services) { services.midi = hub; });
-    const auto model = PedalSim::findModel("Halvorn").value();
-    auto pedal =
-        std::make_shared<PedalSim::SimPedal>(PedalSim::PedalConfig{model, 0, "0105", PedalSim::defaultSerial(model)});
-    auto responder = PedalSim::JsonSysexResponder::install(*pedal);
-    hub->plug(pedal);
-    const std::string name = PedalSim::usbPortName(model);
-    auto in = std::make_shared<MidiInPort>(PortAddress(name, 0));
-    auto out = MidiOutPort::makePort(PortAddress(name, 0));
-    in->registerCallback(&route);
-    auto device = std::make_shared<MidiDevice>(out, in);
-    device->setFidpid(model.fidpid);
-    in->connect(device);
-    // The device object owns its connection; the connection holds it weakly.
+    BenchRig::SimulatedConnection rig("Halvorn", false);
     auto echo = std::make_shared<EchoDevice>();
-    device->connect(echo);
+    rig.start(echo);
+    auto& device = rig.connection;
+    auto& pedal = rig.pedal;
 
     std::mutex mutex;
     std::condition_variable done;
@@ -122,14 +105,6 @@ void BM_CommandRoundTrip(benchmark::State& state)
         done.wait(lock, [&] { return answered; });
         pedal->clearReceived();
     }
-    device->close();
-    in->disconnected();
-    in->removeDevice(device);
-    if (out)
-        out->removeDevice(device);
-    device.reset();
-    in.reset();
-    out.reset();
 }
 BENCHMARK(BM_CommandRoundTrip)->Unit(benchmark::kMicrosecond)->UseRealTime();
 

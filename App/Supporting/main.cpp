@@ -1,55 +1,91 @@
 #include "PlatformServices.h"
 #include "SystemLayer/DataBase.h"
-#include "SystemLayer/OSAL/DataBaseInterfaceOSX.h"
+#include "SystemLayer/InstanceGuard.h"
 #include "SystemLayer/OSAL/Wrappers/_Core.h"
 #include "SystemLayer/PlatformSetup.h"
-#include "SystemLayer/SandboxMigration.h"
 
+#include "Supporting/AppDelegate.h"
+#include "Supporting/CommandLine.h"
+#include "Supporting/MenuController.h"
 #include "Supporting/SignalBridge.h"
+#include "UI/Window/MainWindow.h"
+#include "UI/Window/MainWindowController.h"
 
 #include <QApplication>
 #include <QtDebug>
 
 namespace {
 
-// Takes over the data of earlier builds, opens the store and hands its
-// binding to the engine wrapper, which keeps it.
-void setUpStorage(_Core& core)
+void nameApplication()
 {
-    SandboxMigration().migrate();
-    const DCError error = DataBase::shared().start(DatabaseStartOption::Default);
-    if (error.code != DCErrorNone)
-        qWarning().noquote() << "The preset database could not be opened: code" << error.code
-                             << (error.description ? error.description : "");
-    core.setDataBase(DataBaseInterfaceOSX::init(DataBase::shared()));
+    QCoreApplication::setOrganizationName("Velmora");
+    QCoreApplication::setApplicationName("Orvel");
+    QCoreApplication::setApplicationVersion(QStringLiteral(ORVEL_VERSION));
 }
 
 } // namespace
 
 int main(int argc, char* argv[])
 {
+    nameApplication();
+    // Before the application object: the help and version texts and a
+    // refused option need no display.
+    CommandLine::process(argc, argv);
     QApplication app(argc, argv);
-    QApplication::setOrganizationName("Velmora");
-    QApplication::setApplicationName("Orvel");
-
-    // SIGINT and SIGTERM end the event loop like a normal quit; a signal that
-    // comes while the engine is still starting is handled once the loop runs.
-    SignalBridge signalBridge;
-    QObject::connect(&signalBridge, &SignalBridge::quitRequested, &app, &QCoreApplication::quit);
 
     // Everything the engine reaches of the platform, installed once before it starts.
     Platform::install(linuxPlatformServices());
 
     _Core& core = *_Core::shared();
-    setUpStorage(core);
-    core.start();
+    AppDelegate delegate(&core);
+    // SIGINT and SIGTERM quit as QUIT does, without asking; a signal that
+    // comes while the application is still starting is handled once the loop runs.
+    SignalBridge signalBridge;
+    QObject::connect(&signalBridge, &SignalBridge::quitRequested, &delegate, [&delegate] { delegate.terminate(); });
+    delegate.applicationWillFinishLaunching();
 
-    QObject::connect(&app, &QCoreApplication::aboutToQuit, [&core] { core.terminate(); });
+    InstanceGuard instanceGuard;
+    MainWindow window;
+    MenuController menu(window.menuBar());
+    auto* controller = new MainWindowController;
+    controller->setRunningCopies({
+        [&instanceGuard] { return instanceGuard.countOwnCopies(); },
+        [&instanceGuard] { return instanceGuard.countUpdaterCopies(); },
+        [&instanceGuard](bool ownCopy) {
+            // The updater is not a program of this system: only our own copy comes forward.
+            if (ownCopy && !instanceGuard.activateOtherCopy())
+                qWarning() << "The running copy of Orvel could not be reached";
+        },
+    });
+    controller->setTerminate([&delegate] { delegate.terminate(); });
+    // The screens' first request, the library panel's, takes over the data of
+    // earlier builds, opens the store, hands its binding to the engine and
+    // starts it.
+    controller->setScreens(MainWindowController::factoryScreens());
+    menu.setDelegate(controller);
+    window.setController(controller);
+    MainWindowController::restoreAppFrame(&window);
+    controller->viewDidLoad();
+    const bool runs = !controller->startRefused();
+    delegate.applicationDidFinishLaunching(&window, runs);
+
+    QObject::connect(&instanceGuard, &InstanceGuard::activationRequested, &window, [&window] {
+        qInfo() << "Another copy of Orvel asked for this one: bringing the window forward";
+        if (window.isMinimized())
+            window.showNormal();
+        window.raise();
+        window.activateWindow();
+    });
+    QObject::connect(&window, &MainWindow::firstExposed, [] { qInfo() << "Main window on screen"; });
+    window.show();
 
     const int status = app.exec();
-    // The engine has stopped (aboutToQuit): the store finishes its queued
-    // writes and leaves them all in the database file.
-    DataBase::shared().close();
+    delegate.applicationWillTerminate(runs);
+    if (runs) {
+        // The engine has stopped: the store finishes its queued writes and
+        // leaves them all in the database file.
+        DataBase::shared().close();
+    }
     // Nothing reaches the event loop of the application object about to go.
     Platform::install({});
     return status;

@@ -259,17 +259,24 @@ void BaseDevice::getFileTree(std::function<void(std::shared_ptr<PresetList::Node
 {
     unsupported("getFileTree");
 }
-void BaseDevice::loadFile(const std::string&, const std::string&, const KorverbMeta&,
-                          std::function<void(float, bool, bool)>)
+std::shared_ptr<CancelHandle> BaseDevice::loadFile(const std::string&, const std::string&, const KorverbMeta&,
+                                                   std::function<void(float, bool, bool)>)
 {
     unsupported("loadFile");
 }
-void BaseDevice::createFolder(const std::string&, const std::string&, std::function<void(bool, const std::string&)>)
+std::shared_ptr<CancelHandle> BaseDevice::createFolder(const std::string&, const std::string&,
+                                                       std::function<void(bool, const std::string&)>)
 {
     unsupported("createFolder");
 }
-void BaseDevice::remove(const std::string&, std::function<void(bool)>) { unsupported("remove"); }
-void BaseDevice::move(const std::string&, const std::string&, std::function<void(bool)>) { unsupported("move"); }
+std::shared_ptr<CancelHandle> BaseDevice::remove(const std::string&, std::function<void(bool)>)
+{
+    unsupported("remove");
+}
+std::shared_ptr<CancelHandle> BaseDevice::move(const std::string&, const std::string&, std::function<void(bool)>)
+{
+    unsupported("move");
+}
 void BaseDevice::setImpulse(const std::string&, const std::string&) { unsupported("setImpulse"); }
 
 // ---- slot lists and changed flag ----

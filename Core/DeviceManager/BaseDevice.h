@@ -4,6 +4,7 @@
 #include "DeviceManager/CancelHandle.h"
 #include "DeviceManager/CurrentState.h"
 #include "DeviceManager/DeviceInfo.h"
+#include "DeviceManager/DeviceRecords.h"
 #include "DeviceManager/IMidiInputDevice.h"
 #include "DeviceManager/InterfaceObserver.h"
 #include "DeviceManager/LEDBlincker.h"
@@ -37,8 +38,6 @@ class PresetLoadingHandler;
 class Request;
 class Backup;
 class ValueObserverCore;
-struct RestoreOptions;
-struct KorverbMeta;
 namespace PresetList {
 class Node;
 }
@@ -136,12 +135,16 @@ public:
     virtual std::unique_ptr<Updater::UpdaterSetup> getUpdaterSetup() { return nullptr; }
     virtual void getFileTree(std::function<void(std::shared_ptr<PresetList::Node>, std::optional<std::string>)> done,
                              std::shared_ptr<std::atomic<bool>> cancel);
-    virtual void loadFile(const std::string& source, const std::string& target, const KorverbMeta& meta,
-                          std::function<void(float, bool, bool)> progress);
-    virtual void createFolder(const std::string& path, const std::string& name,
-                              std::function<void(bool, const std::string&)> done);
-    virtual void remove(const std::string& path, std::function<void(bool)> done);
-    virtual void move(const std::string& from, const std::string& to, std::function<void(bool)> done);
+    // The file-system operations return the handle through which the caller
+    // may cancel them.
+    virtual std::shared_ptr<CancelHandle> loadFile(const std::string& source, const std::string& target,
+                                                   const KorverbMeta& meta,
+                                                   std::function<void(float, bool, bool)> progress);
+    virtual std::shared_ptr<CancelHandle> createFolder(const std::string& path, const std::string& name,
+                                                       std::function<void(bool, const std::string&)> done);
+    virtual std::shared_ptr<CancelHandle> remove(const std::string& path, std::function<void(bool)> done);
+    virtual std::shared_ptr<CancelHandle> move(const std::string& from, const std::string& to,
+                                               std::function<void(bool)> done);
     virtual void setImpulse(const std::string& first, const std::string& second);
     virtual bool isWriteButtonEnabled() { return true; }
     virtual void updateWriteAwailability() {}

@@ -4,6 +4,7 @@
 #include "DeviceManager/Commands.h"
 #include "DeviceManager/DeviceInfo.h"
 #include "DeviceManager/MidiDevice/MidiDevice.h"
+#include "DeviceManager/StoreCommands.h"
 #include "DeviceManager/Requests/PresetListRequest.h"
 #include "DispatchQueue/DispatchQueue.h"
 #include "DispatchQueue/GlobalQueue.h"
@@ -28,8 +29,6 @@ DeviceType typeOf(const std::shared_ptr<MidiDevice>& connection)
 {
     return connection ? DeviceTypes::DeviceTypeFromFidpid(static_cast<std::uint32_t>(connection->fidpid())) : None;
 }
-
-constexpr auto kButtonPress = std::chrono::milliseconds(200);
 
 void textLog(const std::string& text) { Util::Logger::getInstance().addLog(Util::LoggerTag::Midi, text); }
 
@@ -274,53 +273,6 @@ void DCDevice::sendControlChange(int cc, int value)
         midi->send(std::make_shared<MidiCC>(cc, value));
 }
 
-DCDevice::InterfaceFunction DCDevice::createButtonFunction(int cc)
-{
-    // Taken when the function runs: the device is owned by then.
-    return [this, cc](std::int32_t) {
-        std::weak_ptr<BaseDevice> weak = weak_from_this();
-        GlobalQueue::pedalInternal.async([weak, cc] {
-            auto self = std::dynamic_pointer_cast<DCDevice>(weak.lock());
-            if (!self || !self->connection())
-                return;
-            self->sendControlChange(cc, 127);
-            std::this_thread::sleep_for(kButtonPress);
-            self->sendControlChange(cc, 0);
-        });
-    };
-}
-
-DCDevice::InterfaceFunction DCDevice::createCNJQButtonFunction(int cc)
-{
-    return [this, cc](std::int32_t value) {
-        std::weak_ptr<BaseDevice> weak = weak_from_this();
-        GlobalQueue::pedalInternal.async([weak, cc, value] {
-            auto self = std::dynamic_pointer_cast<DCDevice>(weak.lock());
-            if (!self || !self->connection())
-                return;
-            const auto state = self->mCurrentState;
-            if (cc != 82) {
-                self->sendControlChange(cc, 0);
-                std::this_thread::sleep_for(kButtonPress);
-                self->sendControlChange(cc, 127);
-                return;
-            }
-            if (!state)
-                return;
-            if (state->mInfiniteLatchMode.load() == 0) {
-                const bool pressed = value == 1;
-                state->setParameterValue("INFINITE_LED", pressed ? 3 : 0, state->isChanged());
-                self->sendControlChange(82, pressed ? 0 : 127);
-            } else if (value == 1) {
-                const std::int32_t hold = state->mInfiniteHold.load() ? 0 : 1;
-                state->mInfiniteHold = hold;
-                self->sendControlChange(97, hold);
-                state->setParameterValue("INFINITE_LED", hold ? 3 : 0, state->isChanged());
-            }
-        });
-    };
-}
-
 // ---- connection
 
 std::shared_ptr<MidiDevice> DCDevice::connection() const
@@ -427,32 +379,6 @@ std::unique_ptr<Updater::UpdaterSetup> DCDevice::getUpdaterSetup()
 
 // ---- preset slots
 
-void DCDevice::loadPresets(std::uint16_t first, std::uint16_t end, std::function<void(std::shared_ptr<Request>)> done)
-{
-    std::vector<std::uint16_t> slots;
-    for (unsigned slot = first; slot < end; ++slot)
-        slots.push_back(static_cast<std::uint16_t>(slot));
-    auto request = std::make_shared<PresetListRequest>(std::move(slots), mPresetLoadingHandler);
-    std::weak_ptr<BaseDevice> weakSelf = weak_from_this();
-    request->onFinish([weakSelf, done](Request* finished) {
-        auto held = finished->shared_from_this();
-        // No longer running by the time its caller hears of its end.
-        if (auto self = std::dynamic_pointer_cast<DCDevice>(weakSelf.lock())) {
-            std::lock_guard lock(self->mRequestsMutex);
-            auto& list = self->mPendingRequests;
-            list.erase(std::remove(list.begin(), list.end(), held), list.end());
-        }
-        if (done)
-            done(held);
-    });
-    {
-        std::lock_guard lock(mRequestsMutex);
-        request->addToQueue(mPendingRequests);
-    }
-    request->setQueue(mRequestQueue);
-    request->runOn(connection(), nullptr);
-}
-
 std::vector<std::shared_ptr<Request>> DCDevice::runningRequests() const
 {
     std::lock_guard lock(mRequestsMutex);
@@ -510,6 +436,12 @@ std::shared_ptr<MidiCommand> DCDevice::processInput(std::shared_ptr<MidiCommand>
             break;
         case TGT::INFO:
             return std::make_shared<GetInfoCommand>(*command);
+        case TGT::STORE:
+            if (set)
+                return std::make_shared<GetPOSCommand>(*command);
+            if (ack)
+                return std::make_shared<SetPOSCommand>(*command);
+            return nullptr;
         default:
             break;
         }
@@ -593,51 +525,6 @@ std::optional<BaseDevice::KnobAssignment> DCDevice::jqKnobAssignment() const
         return std::nullopt;
     const auto a = parametersAssignment();
     return KnobAssignment{a.p1Channel1, a.p2Channel1, a.p1Channel2, a.p2Channel2};
-}
-
-namespace {
-[[noreturn]] void noFileSystem(const char* operation)
-{
-    throw std::runtime_error(std::string(operation) + " not supported for this device");
-}
-} // namespace
-
-void DCDevice::getFileTree(std::function<void(std::shared_ptr<PresetList::Node>, std::optional<std::string>)> done,
-                           std::shared_ptr<std::atomic<bool>> cancel)
-{
-    if (mDeviceType.load() != CendralJQ)
-        noFileSystem("getFileTree");
-    BaseDevice::getFileTree(std::move(done), std::move(cancel));
-}
-
-void DCDevice::loadFile(const std::string& source, const std::string& target, const KorverbMeta& meta,
-                        std::function<void(float, bool, bool)> progress)
-{
-    if (mDeviceType.load() != CendralJQ)
-        noFileSystem("loadFile");
-    BaseDevice::loadFile(source, target, meta, std::move(progress));
-}
-
-void DCDevice::createFolder(const std::string& path, const std::string& name,
-                            std::function<void(bool, const std::string&)> done)
-{
-    if (mDeviceType.load() != CendralJQ)
-        noFileSystem("createFolder");
-    BaseDevice::createFolder(path, name, std::move(done));
-}
-
-void DCDevice::remove(const std::string& path, std::function<void(bool)> done)
-{
-    if (mDeviceType.load() != CendralJQ)
-        noFileSystem("remove");
-    BaseDevice::remove(path, std::move(done));
-}
-
-void DCDevice::move(const std::string& from, const std::string& to, std::function<void(bool)> done)
-{
-    if (mDeviceType.load() != CendralJQ)
-        noFileSystem("move");
-    BaseDevice::move(from, to, std::move(done));
 }
 
 // ---- polling thread

@@ -2,6 +2,8 @@
 
 #include "DeviceManager/BaseDevice.h"
 #include "DeviceManager/IMidiInputDevice.h"
+#include "DeviceManager/MidiComand.h"
+#include "DeviceManager/Parameters/StatesTables.h"
 
 #include <atomic>
 #include <chrono>
@@ -15,7 +17,12 @@
 #include <vector>
 
 class DispatchQueue;
+class GetPresetCommand;
+class GetStateCommand;
+class SetParameterJQDeviceMidiCommand;
 class MidiDevice;
+enum class FileComandType : std::int32_t;
+class PresetListRequest;
 class Process;
 class Request;
 
@@ -68,14 +75,6 @@ public:
     bool isUpdateRequired() override;
     std::string getParameterName(const std::string& id) override;
     std::unique_ptr<Updater::UpdaterSetup> getUpdaterSetup() override;
-    void getFileTree(std::function<void(std::shared_ptr<PresetList::Node>, std::optional<std::string>)> done,
-                     std::shared_ptr<std::atomic<bool>> cancel) override;
-    void loadFile(const std::string& source, const std::string& target, const KorverbMeta& meta,
-                  std::function<void(float, bool, bool)> progress) override;
-    void createFolder(const std::string& path, const std::string& name,
-                      std::function<void(bool, const std::string&)> done) override;
-    void remove(const std::string& path, std::function<void(bool)> done) override;
-    void move(const std::string& from, const std::string& to, std::function<void(bool)> done) override;
     void updateActiveControlValueFromCurrentState() override;
     int updateChannel() override { return mChannel.load(); }
     void importPresetsFromFile(const std::string&) override {}
@@ -121,8 +120,6 @@ private:
     void initialise(bool withProcessParts);
     DCDeviceParameters addInterfaceParameters(DCDeviceParameters records) const;
     std::map<std::string, InterfaceFunction> setupInterfaceFunctions();
-    InterfaceFunction createButtonFunction(int cc);
-    InterfaceFunction createCNJQButtonFunction(int cc);
     void loadInfo();
     void subscribeToUpdates() {}
     void unsubscribeToUpdates() {}
@@ -170,6 +167,180 @@ private:
     std::mutex mPolingWakeMutex;
     std::condition_variable mPolingWake;
     std::mutex mPolingJoinMutex;
+
+    // ---- parameter writes, the JQ footswitch LEDs and the footswitch functions ----
+public:
+    // Writes one live parameter, setting or footswitch to the pedal, without waiting.
+    void setParameterHardware(const std::string& name, int value) override;
+    // Writes the expression assignments and waits up to 400 ms for the pedal's answer.
+    void setExpressionParameterHardware(const Expressions& assignments, bool flag) override;
+    // Assigns a channel parameter of a JQ pedal to P1 (which = 1) or P2 (any other value).
+    void sendParameterAssignment(const std::string& name, int which) override;
+    // The parameters the current preset assigns to P1 and P2.
+    std::vector<std::string> initialAssignedFromPreset() override;
+    // Sets the impulse response of a channel ("[1]IMPULSE" or "[2]IMPULSE") to a pedal path.
+    void setImpulse(const std::string& name, const std::string& path) override;
+    void inputCC(std::shared_ptr<MidiCC> change) override;
+    // The write of one live parameter of a JQ model; empty when there is nothing to send.
+    std::shared_ptr<SetParameterJQDeviceMidiCommand> createSetParameterJQMidiCommand(const std::string& name,
+                                                                                     std::int32_t value);
+    // The pedal's word for the current value of prefix + name; empty when the
+    // table, the value or its word is missing.
+    static std::string valueGetter(const std::string& name, const std::string& prefix, const StatesReverseMap& words,
+                                   const Values& values);
+
+    // What one applied state reply of a JQ pedal means beyond its values: the
+    // footswitch LEDs, the reported preset name, the latch mode and a preset
+    // change made on the pedal. Called by the input processing.
+    void processJQStateResponse(const GetStateCommand& reply);
+    void processJQPresetModeLEDs(const Values& state, std::int32_t colour);
+    void processJQDualModeLEDs(const Values& state, std::int32_t colour);
+    void updateJQInfiniteLatch(const Values& state);
+    void processJQPresetChange(const Values& state);
+    // The pedal moved to another slot: the infinite hold ends and the selection is announced.
+    void syncPatch(int slot);
+
+private:
+    InterfaceFunction createButtonFunction(int cc);
+    InterfaceFunction createCNJQButtonFunction(int cc);
+    // Sends `cc` with `first`, then `second` no sooner than 200 ms after the first went out.
+    void pressFootswitch(int cc, int first, int second);
+    void setLED(const char* name, std::int32_t value);
+    // Sends a write made by setParameterHardware or setImpulse, without waiting for it.
+    bool sendWrite(const std::shared_ptr<PortTask>& write);
+
+    // ---- reading, selecting, writing and exporting presets ----
+public:
+    // Whether the model takes streamed auditions and raw JSON writes with this firmware.
+    static bool jqDeviceMinVersionOk(DeviceType type, const Version& firmware);
+    // Makes the pedal play the preset as if it were in the slot, without
+    // storing it; true when every frame was acknowledged. Blocks.
+    bool auditionPreset(std::shared_ptr<Preset> preset, int slot);
+    // Stores the JSON text in the slot; true when every frame was acknowledged. Blocks.
+    bool setRawJSONPreset(const std::string& json, int slot);
+    // Sends a copy of the preset, numbered for the slot, into the slot; true
+    // when the pedal acknowledged it. Blocks.
+    bool setPreset(std::shared_ptr<Preset> preset, int slot);
+    void writeChangedPresets() override;
+    void savePreset(int slot, std::shared_ptr<Preset> preset) override;
+    void currentPresetRename(std::shared_ptr<PedalPreset> slot) override;
+    // Where the count of presets a WRITE sent is reported: the analytics
+    // client unless a test installs another. Returns the one it replaces.
+    using WriteReport = std::function<void(int)>;
+    static WriteReport setWriteReport(WriteReport report);
+
+    void loadAllPresets() override;
+    // READ of the whole pedal: the list is discarded and read again.
+    void readAndUpdatePresetList() override;
+    void readPreset(int slot) override;
+    void readPresetsToVector(const std::vector<int>& slots) override;
+    // Makes the pedal drop its edits of the slot and reads the slot back into the current preset.
+    void reloadPreset(int slot);
+    // True when the names are the same once blanks at both ends are gone and letters are lowered.
+    static bool comparePresetNames(const Preset& a, const Preset& b);
+    void selectPresetOnDevice(std::uint16_t slot, std::shared_ptr<Preset> preset) override;
+    void setCurrentPresetMidiDevice(std::shared_ptr<Preset> preset, bool skipLoad) override;
+    void inputPatch(int program) override;
+    void inputBank(int bank) override;
+
+private:
+    // What one exchange of a request with the pedal brought within its wait.
+    struct Exchange {
+        bool inTime = false;
+        std::shared_ptr<MidiCommand> reply;
+        bool acknowledged() const;
+    };
+    // Sends the command and waits up to `limit` for its completion, or until
+    // the handle (if one is given) is cancelled. On expiry logs "timeout! "
+    // and the operation with the command, and the connection makes no
+    // further attempt with it; a completion after that changes nothing.
+    Exchange exchange(const std::shared_ptr<MidiDevice>& midi, const std::shared_ptr<MidiCommand>& command,
+                      const std::string& operation, std::chrono::milliseconds limit,
+                      const std::shared_ptr<CancelHandle>& cancel = nullptr);
+    // BEGIN, the text in chunks of `chunkCommand` frames, END, each acknowledged before the next.
+    bool streamPreset(const std::shared_ptr<MidiDevice>& midi, const std::string& text, int slot, CMD chunkCommand,
+                      const std::string& operation);
+    // The firmware the pedal reported on this connection.
+    Version firmware() const;
+    // Re-evaluates whether WRITE may be used.
+    void recheckWriteAvailability();
+
+    // ---- backup, restore and the pedal's file system ----
+public:
+    // Reads every slot, the configuration and the store object; empty when
+    // cancelled or when a slot could not be read.
+    std::shared_ptr<Backup> createBackup(std::function<void(const std::string&, float)> progress,
+                                         std::shared_ptr<CancelHandle>& cancel) override;
+    // Writes the chosen groups of a backup back and reads the pedal again;
+    // the outcome is reported through `progress` ("Done:" when all of it
+    // was written).
+    void applyBackup(std::shared_ptr<Backup> backup, const RestoreOptions& options,
+                     std::function<void(const std::string&, float, bool)> progress,
+                     std::shared_ptr<CancelHandle>& cancel) override;
+    // The file system is the Cendral JQ's; every other model throws
+    // "<operation> not supported for this device". The jobs run one at a
+    // time on the file-system queue.
+    void getFileTree(std::function<void(std::shared_ptr<PresetList::Node>, std::optional<std::string>)> done,
+                     std::shared_ptr<std::atomic<bool>> cancel) override;
+    std::shared_ptr<CancelHandle> loadFile(const std::string& source, const std::string& target,
+                                           const KorverbMeta& meta,
+                                           std::function<void(float, bool, bool)> progress) override;
+    std::shared_ptr<CancelHandle> createFolder(const std::string& path, const std::string& name,
+                                               std::function<void(bool, const std::string&)> done) override;
+    std::shared_ptr<CancelHandle> remove(const std::string& path, std::function<void(bool)> done) override;
+    std::shared_ptr<CancelHandle> move(const std::string& from, const std::string& to,
+                                       std::function<void(bool)> done) override;
+    // Reads the folder at `path` into the node's children, on the calling
+    // thread; false, with the reason appended to `error`, when the listing
+    // failed or did not end.
+    bool getFolder(const std::string& path, const std::shared_ptr<PresetList::Node>& node, std::string& error);
+
+private:
+    class PolingPause;
+    class ListeningPause;
+    class FileSystemSession;
+    // After presets were restored: the slots are forgotten and read again,
+    // with the current state, and the edit history starts anew.
+    void reloadAfterRestore();
+    // Makes the pedal load its current preset again, on the work queue.
+    void reselectAfterRestore();
+    void requireFileSystem(const char* operation) const;
+    // Runs `job` on the file-system queue with the pedal's ports kept from
+    // the scanner and polling stopped, then what the job returned (its
+    // report to the caller) once both are back; `unavailable` instead when
+    // the device has no connection by then.
+    void runFileSystemJob(std::function<std::function<void()>(DCDevice&, MidiDevice&)> job,
+                          std::function<void()> unavailable);
+    // Queues one make, remove or move of an entry; `finish` hears whether
+    // the pedal acknowledged it. A path or name found not valid is refused
+    // without sending anything.
+    void queueFolderOperation(FileComandType type, const std::string& source, const std::string& destination,
+                              bool valid, std::function<void(bool)> finish);
+    // Uploads one file; false when it failed or was cancelled, after the
+    // partial file was taken off the pedal.
+    bool uploadFile(const std::shared_ptr<MidiDevice>& midi, const std::string& source, const std::string& target,
+                    const KorverbMeta& meta,
+                    const std::function<void(float, bool, bool)>& progress,
+                    const std::shared_ptr<CancelHandle>& handle);
+    void publishWriteAvailable(bool available);
+    // One user read (a READ, a slot read or an export) at a time on every pedal of this kind.
+    static bool beginUserRead();
+    static void endUserRead();
+    bool isReservedSlot(std::int64_t slot) const;
+    // The pedal's answer for one slot within `limit`; empty without one.
+    std::shared_ptr<GetPresetCommand> readSlot(const std::shared_ptr<MidiDevice>& midi, int slot,
+                                               const std::string& operation, std::chrono::milliseconds limit);
+    void storeReadSlots(const PresetListRequest& request);
+    void readSlotAgain(const std::shared_ptr<MidiDevice>& midi, int slot);
+    void exportSlots(const std::shared_ptr<MidiDevice>& midi, const std::vector<int>& slots);
+    // The slot presets marked changed and their numbers in slot order, taken from a copy of the list.
+    std::pair<Slots, std::vector<std::uint16_t>> changedSlotPresets() const;
+    // Records a selection in the edit history (not on the JQ models).
+    void recordSelection(std::int32_t number, const std::shared_ptr<Preset>& preset);
+    void suspendStateUpdates();
+    void selectTask(std::uint16_t slot, const std::shared_ptr<PedalPreset>& slotPreset, bool readBack,
+                    const std::shared_ptr<Preset>& given);
+    void patchTask(int slot, const std::shared_ptr<PedalPreset>& slotPreset, bool reserved);
 };
 
 } // namespace DC

@@ -133,6 +133,13 @@ LegacyMidiCommand::LegacyMidiCommand(const Bytes& message) : LegacyMidiCommand()
     payload.assign(message.begin() + MidiProtocol::CodeByte, message.end() - 1);
 }
 
+void LegacyMidiCommand::collectLogData(MidiLog::MidiLogEntry& entry) const
+{
+    MidiCommand::collectLogData(entry);
+    if (!logName.empty() && entry.midiCommand)
+        entry.midiCommand->className = logName;
+}
+
 Bytes LegacyMidiCommand::frame(const Bytes& body) const
 {
     Bytes out;

@@ -63,6 +63,10 @@ public:
     LegacyMidiCommand(const LegacyMidiCommand& other) = default;
 
     int subKind = NoSubKind;
+    // The name the log gives the command in place of its class, when set.
+    std::string logName;
+
+    void collectLogData(MidiLog::MidiLogEntry& entry) const override;
 
 protected:
     // The frame: header with the stamped fidpid, the payload given, F7.

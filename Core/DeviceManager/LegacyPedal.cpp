@@ -93,11 +93,17 @@ LegacyPedal::LegacyPedal(DeviceType type) : BaseDevice(type), mGlobals(static_ca
 
 LegacyPedal::~LegacyPedal()
 {
+    // A preset read that still runs ends at its next step.
+    stopRequested = true;
     shutdownQueues();
     presetQueue.stop();
     parameterQueue.stop();
     // A pedal let go without stopInteractions still ends its sender first.
     stopSender();
+    {
+        std::lock_guard sweep(sweepControlMutex);
+        stopTimeSweep();
+    }
     stopHistoryUpdateThread();
     if (mPresetLoadCancel)
         mPresetLoadCancel->cancel({});
@@ -248,6 +254,12 @@ void LegacyPedal::endPresetRead()
     presetReadEnded.notify_all();
 }
 
+bool LegacyPedal::waitForPresetReadEnd(std::chrono::milliseconds limit)
+{
+    std::unique_lock lock(presetReadMutex);
+    return presetReadEnded.wait_for(lock, limit, [this] { return !presetReadRunning; });
+}
+
 // Safe to call more than once; never from the sender thread.
 void LegacyPedal::stopInteractions()
 {
@@ -259,6 +271,10 @@ void LegacyPedal::stopInteractions()
         presetReadEnded.wait_for(lock, std::chrono::milliseconds(StopWaitMs), [this] { return !presetReadRunning; });
     }
     stopSender();
+    {
+        std::lock_guard sweep(sweepControlMutex);
+        stopTimeSweep();
+    }
     std::shared_ptr<MidiDevice> device;
     {
         std::lock_guard lock(mConnectionMutex);

@@ -6,6 +6,8 @@
 #include "DispatchQueue/DispatchQueue.h"
 #include "Timer/Timer.h"
 
+#include <chrono>
+
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -13,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,6 +25,9 @@ class MidiCommand;
 class Process;
 class PortTask;
 class ValueObserverCore;
+class DataBaseInterface;
+struct PedalPresetCache;
+struct PresetCacheEntry;
 
 namespace DC {
 
@@ -135,9 +141,68 @@ public:
     // A full preset read runs from begin to end; stopInteractions waits for its end.
     void beginPresetRead();
     void endPresetRead();
+    // Waits until no full preset read runs; false when one still runs at the limit.
+    bool waitForPresetReadEnd(std::chrono::milliseconds limit);
 
     // Whether another pedal's program change has opened this pedal's window.
     int skipCount() const { return mSkipCount.load(); }
+
+    // ---- developer's time sweep ----
+    // Control change 19 to 4, then the control's values 0 to 127, 500 ms
+    // apart, on a thread the pedal owns. A new sweep ends the one running;
+    // stopInteractions and destruction end it too.
+    void testTime(int control);
+
+    // ---- preset list and cache ----
+    void restoreCacheFromDB() override;
+    void loadAllPresets() override;
+    void loadPresets(std::uint16_t first, std::uint16_t count,
+                     std::function<void(std::shared_ptr<Request>)> done) override;
+    void actualizeStorageState();
+    void readAndUpdatePresetList() override;
+    // A copy of the cache as it stands: its entries are copied too.
+    std::shared_ptr<PedalPresetCache> presetCacheCopy() const;
+    // How a batch-value request waits for its answer; tests put in a clock of
+    // their own. The default waits for the semaphore up to the limit.
+    using ReplyWait = std::function<bool(Semaphore& answered, std::chrono::milliseconds limit)>;
+    void setBatchValueWait(ReplyWait wait);
+
+    // ---- writing and selecting presets ----
+    void writeChangedPresets() override;
+    void savePreset(int slot, std::shared_ptr<Preset> preset) override;
+    void setCurrentPresetMidiDevice(std::shared_ptr<Preset> preset, bool flag) override;
+    void selectPresetOnDevice(std::uint16_t slot, std::shared_ptr<Preset> preset) override;
+    void currentPresetRename(std::shared_ptr<PedalPreset> slot) override;
+    void checkReadWriteAwailability();
+    bool isWriteButtonEnabled() override { return writeAvailable.load(); }
+    void updateWriteAwailability() override { checkReadWriteAwailability(); }
+
+    // ---- current state, single reads, export, updater ----
+    void loadCurrentState() override;
+    void receiveCurrentState();
+    void readPreset(int slot) override;
+    void readPresetsToVector(const std::vector<int>& slots) override;
+    std::unique_ptr<Updater::UpdaterSetup> getUpdaterSetup() override;
+    // The export frame of one preset image reply for slot number n.
+    static std::vector<unsigned char> exportFrame(std::uint16_t fidpid, std::uint16_t number,
+                                                  const std::vector<unsigned char>& image);
+
+    // ---- P1/P2 assignments ----
+    std::string getIDFromEffectAndOffset(int selector, int offset) const;
+    int getOffsetFromEffectAndID(int selector, const std::string& parameter) const;
+    std::pair<std::string, std::string> getAssignedIDsFromConditions(int selector, unsigned p1, unsigned p2) const;
+    std::vector<std::string> initialAssignedFromPreset() override;
+    void sendParameterAssignment(const std::string& parameter, int slot) override;
+    void setExpressionParameterHardware(const Expressions& expressions, bool flag) override;
+    ParametersAssignment getAssignment() const;
+    std::optional<std::pair<std::string, std::string>> legacyKnobAssignment() const override;
+
+    // ---- backup and restore ----
+    std::shared_ptr<Backup> createBackup(std::function<void(const std::string&, float)> progress,
+                                         std::shared_ptr<CancelHandle>& cancel) override;
+    void applyBackup(std::shared_ptr<Backup> backup, const RestoreOptions& options,
+                     std::function<void(const std::string&, float, bool)> progress,
+                     std::shared_ptr<CancelHandle>& cancel) override;
 
 private:
     void setupDisplayModes(std::uint16_t fidpid);
@@ -237,6 +302,39 @@ private:
     std::atomic<int> mSkipCount{0};
     std::atomic<int> mPrevMidiCommandIndex{-1};
     std::atomic<std::uint64_t> engineRereadGeneration{0};
+
+    // The time sweep.
+    std::mutex sweepControlMutex; // one start or stop at a time
+    std::mutex sweepMutex;
+    std::condition_variable sweepWake;
+    bool sweepStop = false; // under sweepMutex
+    std::thread sweepThread;
+    void stopTimeSweep();
+
+    // Preset list and cache.
+    mutable std::mutex cacheMutex; // presetCache and its entries
+    std::shared_ptr<PedalPresetCache> presetCache;
+    std::mutex cacheSaveMutex;
+    std::condition_variable cacheSaved;
+    ReplyWait batchValueWait;
+    // The slots a running batch read got an answer for.
+    std::mutex answeredSlotsMutex;
+    std::set<std::uint16_t> answeredSlots;
+    std::shared_ptr<DataBaseInterface> cacheStore();
+    void readBatchValues(const std::shared_ptr<CancelHandle>& cancel, bool& stopped);
+    bool loadSlotsFromCache(const std::shared_ptr<CancelHandle>& cancel);
+    void applyReadSlot(std::uint16_t slot, const std::shared_ptr<Preset>& preset);
+    void endPresetListRead(const std::shared_ptr<CancelHandle>& cancel);
+    bool loadingTurn();
+
+    // Current state.
+    void currentStateReceived();
+
+    // Assignments.
+    mutable std::mutex assignmentMutex; // assignment
+
+    // Backup and restore.
+    class FlowHold;
 
     // Destroyed first: their tasks use the members above.
     DispatchQueue presetQueue;

@@ -66,6 +66,8 @@ std::shared_ptr<MidiCommand> LegacyPedal::processInput(std::shared_ptr<MidiComma
             if (command->payload.size() < FullImageMinimum)
                 return nullptr;
             auto reply = std::make_shared<LegacyGetPresetCommand>(*command);
+            reply->logName = "Load preset";
+            log.opReceive(*reply);
             if (mInfo && reply->presetIndex == mInfo->slotCount)
                 applyCurrentStateImage(reply);
             return reply;
@@ -174,10 +176,6 @@ void LegacyPedal::applyGlobals(const Bytes& payload)
         mCurrentState->setGlobalValue(Leds[footswitch], bypassed.load() == 0 ? 8 : 0);
     updateTimeFormatFromGlobals();
 }
-
-// The offset maps of P1 and P2 come with the assignment handling; until
-// then a report of an assignment made on the pedal changes nothing.
-void LegacyPedal::potAssignedFromPedal(int, int) {}
 
 void LegacyPedal::inputCC(std::shared_ptr<MidiCC> change)
 {

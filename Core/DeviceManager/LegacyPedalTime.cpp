@@ -344,4 +344,51 @@ void LegacyPedal::updateTimeModeRepresentation()
         timeValueObserver->push(mapTime(0));
 }
 
+// The sweep's thread is the pedal's own: a new sweep, stopInteractions and
+// the destructor end it and join it, so it never outlives the pedal.
+void LegacyPedal::testTime(int control)
+{
+    std::lock_guard starting(sweepControlMutex);
+    stopTimeSweep();
+    if (control < 0 || control > 127) {
+        log.opError_Send("The time sweep needs a control number of 0 to 127");
+        return;
+    }
+    {
+        std::lock_guard lock(sweepMutex);
+        sweepStop = false;
+    }
+    sweepThread = std::thread([this, control] {
+        // False once the sweep is to end.
+        const auto pause = [this] {
+            std::unique_lock lock(sweepMutex);
+            return !sweepWake.wait_for(lock, std::chrono::milliseconds(500), [this] { return sweepStop; });
+        };
+        const auto sendChange = [this](int number, int value) {
+            if (const auto device = connection())
+                device->send(std::make_shared<MidiCC>(number, value));
+        };
+        sendChange(19, 4);
+        if (!pause())
+            return;
+        for (int value = 0; value <= 127; ++value) {
+            sendChange(control, value);
+            if (!pause())
+                return;
+        }
+    });
+}
+
+// Callers hold sweepControlMutex, or are the destructor.
+void LegacyPedal::stopTimeSweep()
+{
+    {
+        std::lock_guard lock(sweepMutex);
+        sweepStop = true;
+    }
+    sweepWake.notify_all();
+    if (sweepThread.joinable())
+        sweepThread.join();
+}
+
 } // namespace DC

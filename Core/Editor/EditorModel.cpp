@@ -9,8 +9,6 @@
 
 namespace Editor {
 
-namespace {
-
 bool isControlKind(ViewType type)
 {
     switch (type) {
@@ -28,8 +26,6 @@ bool isControlKind(ViewType type)
         return false;
     }
 }
-
-} // namespace
 
 std::int32_t time2ToSnapChoice(std::int32_t deviceValue)
 {

@@ -52,6 +52,9 @@ enum class ViewType : std::int32_t {
     ImpulseSelector = 14,
 };
 
+// The kinds that are controls: bound to a parameter by the model's binding walk.
+bool isControlKind(ViewType type);
+
 // The edge of a view pinned to the same edge of its parent. The panel negates
 // the constants of right and bottom, so a positive constant insets the view.
 enum class ConstraintSource : std::int32_t {

@@ -9,6 +9,7 @@
 #include "DeviceManager/MidiDevice/MidiDevice.h"
 #include "DeviceManager/MidiDevice/MidiPort.h"
 
+#include <functional>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -290,9 +291,15 @@ public:
     // True once the program printed its "ready" line within the limit.
     bool waitReady(std::chrono::milliseconds limit)
     {
+        return waitForOutput([](const std::string& text) { return text.find("ready\n") != std::string::npos; }, limit);
+    }
+
+    // True once what the program printed so far satisfies `done`, within the limit.
+    bool waitForOutput(const std::function<bool(const std::string&)>& done, std::chrono::milliseconds limit)
+    {
         const auto end = std::chrono::steady_clock::now() + limit;
-        std::string text;
-        while (pid_ > 0 && text.find("ready\n") == std::string::npos) {
+        std::string& text = printed_;
+        while (pid_ > 0 && !done(text)) {
             const auto left =
                 std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
             if (left <= 0ms)
@@ -308,6 +315,7 @@ public:
         }
         return pid_ > 0;
     }
+    const std::string& output() const { return printed_; }
 
     // The exit status after SIGTERM, or empty when it had to be killed.
     std::optional<int> stop()
@@ -331,6 +339,7 @@ private:
     pid_t pid_ = -1;
     int out_ = -1;
     std::optional<int> status_;
+    std::string printed_;
 };
 
 } // namespace e2e

@@ -98,8 +98,10 @@ TEST(ReplugOnJack, FiftyCyclesLeaveNoThreadsOrOpenFilesBehind)
             filesAfterFirst = entriesOf("/proc/self/fd");
         }
     }
-    EXPECT_EQ(entriesOf("/proc/self/task"), threadsAfterFirst) << "threads";
-    EXPECT_EQ(entriesOf("/proc/self/fd"), filesAfterFirst) << "open files";
+    // No more than after the first cycle: threads or files of that cycle still
+    // closing when it was counted may have gone since.
+    EXPECT_LE(entriesOf("/proc/self/task"), threadsAfterFirst) << "threads";
+    EXPECT_LE(entriesOf("/proc/self/fd"), filesAfterFirst) << "open files";
     EXPECT_NE(manager.getDevice(serial), nullptr) << "a known pedal keeps its record";
 }
 

@@ -166,6 +166,59 @@ Message ByteOpcodeResponder::shortImage(std::uint16_t index) const
     return out;
 }
 
+std::uint32_t ByteOpcodeResponder::batchValue(std::uint16_t start) const
+{
+    {
+        std::lock_guard lock(mutex_);
+        if (const auto it = batchOverrides_.find(start); it != batchOverrides_.end())
+            return it->second;
+    }
+    // FNV-1a over the run's images, never 0.
+    std::uint32_t value = 2166136261u;
+    for (std::uint16_t index = start; index < start + 20; ++index) {
+        const Message image = presetImage(index);
+        for (std::size_t i = 3; i < 642; ++i) {
+            value ^= image[i];
+            value *= 16777619u;
+        }
+    }
+    return value == 0 ? 1 : value;
+}
+
+void ByteOpcodeResponder::overrideBatchValue(std::uint16_t start, std::optional<std::uint32_t> value)
+{
+    std::lock_guard lock(mutex_);
+    if (value)
+        batchOverrides_[start] = *value;
+    else
+        batchOverrides_.erase(start);
+}
+
+void ByteOpcodeResponder::breakImage(std::uint16_t index)
+{
+    std::lock_guard lock(mutex_);
+    broken_.insert(index);
+}
+
+void ByteOpcodeResponder::redirectImage(std::uint16_t asked, std::uint16_t sent)
+{
+    std::lock_guard lock(mutex_);
+    redirects_[asked] = sent;
+}
+
+void ByteOpcodeResponder::setWriteAnswer(WriteAnswer answer)
+{
+    std::lock_guard lock(mutex_);
+    writeAnswer_ = answer;
+    slotWriteAnswers_.clear();
+}
+
+void ByteOpcodeResponder::setWriteAnswer(std::uint16_t slot, WriteAnswer answer)
+{
+    std::lock_guard lock(mutex_);
+    slotWriteAnswers_[slot] = answer;
+}
+
 Message ByteOpcodeResponder::globalsBlock() const
 {
     std::lock_guard lock(mutex_);
@@ -180,13 +233,67 @@ std::optional<std::vector<Message>> ByteOpcodeResponder::handle(const Message& m
         return std::nullopt;
     const unsigned char opcode = m[6];
     const auto index = [&m] { return m.size() >= 10 ? static_cast<std::uint16_t>((m[7] << 7) | m[8]) : 0; };
+    const auto imageIndex = [&] {
+        const std::uint16_t asked = index();
+        std::lock_guard lock(mutex_);
+        const auto it = redirects_.find(asked);
+        return it == redirects_.end() ? asked : it->second;
+    };
+    if (opcode == 'c' || opcode == 'g') {
+        std::lock_guard lock(mutex_);
+        if (broken_.count(index()) != 0)
+            return std::vector<Message>{ByteOpcode::frame(fidpid_, {static_cast<unsigned char>(opcode == 'c' ? 'b' : 'g'), m[7], m[8]})};
+    }
     switch (opcode) {
     case 'c':
-        return std::vector<Message>{ByteOpcode::frame(fidpid_, presetImage(index()))};
+        return std::vector<Message>{ByteOpcode::frame(fidpid_, presetImage(imageIndex()))};
     case 'g':
-        return std::vector<Message>{ByteOpcode::frame(fidpid_, shortImage(index()))};
+        return std::vector<Message>{ByteOpcode::frame(fidpid_, shortImage(imageIndex()))};
     case 'k':
         return std::vector<Message>{ByteOpcode::frame(fidpid_, globalsBlock())};
+    case '4': {
+        if (m.size() != 12)
+            return std::vector<Message>{};
+        const auto start = static_cast<std::uint16_t>((m[7] << 7) | m[8]);
+        const std::uint32_t value = batchValue(start);
+        Message payload{'4',
+                        static_cast<unsigned char>((value >> 28) & 0x0F),
+                        static_cast<unsigned char>((value >> 21) & 0x7F),
+                        static_cast<unsigned char>((value >> 14) & 0x7F),
+                        static_cast<unsigned char>((value >> 7) & 0x7F),
+                        static_cast<unsigned char>(value & 0x7F)};
+        return std::vector<Message>{ByteOpcode::frame(fidpid_, payload)};
+    }
+    case 'b': {
+        if (m.size() != kImageSize + 7)
+            return std::vector<Message>{};
+        const auto target = index();
+        WriteAnswer answer = WriteAnswer::Acknowledge;
+        {
+            std::lock_guard lock(mutex_);
+            answer = writeAnswer_;
+            if (const auto it = slotWriteAnswers_.find(target); it != slotWriteAnswers_.end())
+                answer = it->second;
+            if (answer == WriteAnswer::Acknowledge) {
+                ByteOpcodeSlot& held = slots_[target];
+                std::string name(m.begin() + 6 + kNameOffset, m.begin() + 6 + kNameOffset + kNameSize);
+                while (!name.empty() && (name.back() == ' ' || name.back() == '\0'))
+                    name.pop_back();
+                held.name = name;
+                held.effectType = m[9];
+            }
+        }
+        const auto low = static_cast<unsigned char>(target & 0x7F);
+        switch (answer) {
+        case WriteAnswer::Acknowledge:
+            return std::vector<Message>{ByteOpcode::frame(fidpid_, {'b', low, 'E'})};
+        case WriteAnswer::Refuse:
+            return std::vector<Message>{ByteOpcode::frame(fidpid_, {'b', low})};
+        case WriteAnswer::Silent:
+            return std::vector<Message>{};
+        }
+        return std::vector<Message>{};
+    }
     case 'j': {
         if (m.size() == 12 && m[7] == 0x01 && m[8] == 0x02 && m[9] == 0x01 && m[10] == 0x01) {
             std::lock_guard lock(mutex_);

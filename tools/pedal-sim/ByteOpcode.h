@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,13 @@ struct ByteOpcodeSlot {
     std::uint8_t effectType = 0;
 };
 
+// How the pedal answers a preset write ('b').
+enum class WriteAnswer {
+    Acknowledge, // 'E' F7, and the slot takes the image's name and effect type
+    Refuse,      // a short 'b' that is no acknowledgement
+    Silent,      // nothing
+};
+
 class ByteOpcodeResponder : public std::enable_shared_from_this<ByteOpcodeResponder> {
 public:
     static std::shared_ptr<ByteOpcodeResponder> install(SimPedal& pedal);
@@ -48,6 +56,19 @@ public:
     void setGlobal(std::size_t position, std::uint8_t value);
     // The display mode reported after each press of the name button (53).
     int displayMode() const;
+
+    // The value of the 20-slot run starting at `start` ('4' start count): it
+    // changes with any slot of the run. An override fixes it (0: a value the
+    // editor drops, as if the pedal had not answered).
+    std::uint32_t batchValue(std::uint16_t start) const;
+    void overrideBatchValue(std::uint16_t start, std::optional<std::uint32_t> value);
+    // Requests for the slot ('c' or 'g') are answered with an image too short to use.
+    void breakImage(std::uint16_t index);
+    // A request for slot `asked` ('c' or 'g') is answered with the image of `sent`.
+    void redirectImage(std::uint16_t asked, std::uint16_t sent);
+    // How writes are answered: every slot, or one slot.
+    void setWriteAnswer(WriteAnswer answer);
+    void setWriteAnswer(std::uint16_t slot, WriteAnswer answer);
 
     // The image and the short image of a slot as the pedal sends them.
     Message presetImage(std::uint16_t index) const;
@@ -77,6 +98,11 @@ private:
     const std::uint16_t fidpid_;
     mutable std::mutex mutex_;
     std::map<std::uint16_t, ByteOpcodeSlot> slots_;
+    std::map<std::uint16_t, std::uint32_t> batchOverrides_;
+    std::map<std::uint16_t, std::uint16_t> redirects_;
+    std::set<std::uint16_t> broken_;
+    WriteAnswer writeAnswer_ = WriteAnswer::Acknowledge;
+    std::map<std::uint16_t, WriteAnswer> slotWriteAnswers_;
     Message globals_;
     int displayMode_ = 0;
     int editorModeRequests_ = 0;

@@ -120,6 +120,8 @@ std::variant<Options, std::string> parseCommandLine(const std::vector<std::strin
             options.help = true;
         } else if (arg == "--stateful") {
             options.stateful = true;
+        } else if (arg == "--trace") {
+            options.trace = true;
         } else if (arg == "--list-models") {
             options.listModels = true;
         } else if (arg == "--interface") {
@@ -186,7 +188,9 @@ std::string usageText()
            "  --once              ... answer the first identity and serial-number requests only\n"
            "  --wrong[=maker|length]  ... answer with a wrong manufacturer id or one byte short\n"
            "  --normal            the pedals named after it behave normally again\n"
-           "  --stateful          the JSON-protocol pedals keep slots, live state and settings\n"
+           "  --stateful          the JSON-protocol pedals keep 300 slots, a working copy,\n"
+           "                      live state and settings, and take presets as streams\n"
+           "  --trace             print every message a pedal receives (\"in:\" and its bytes)\n"
            "  --list-models       list the known models\n"
            "  --help              this text\n"
            "\n"

@@ -21,6 +21,8 @@ struct Options {
     // Set with --stateful: the JSON-protocol pedals keep their slots, live
     // state and settings and answer from them.
     bool stateful = false;
+    // Set with --trace: every message a pedal receives is printed as "in:" and its bytes.
+    bool trace = false;
     bool help = false;
     bool listModels = false;
 };

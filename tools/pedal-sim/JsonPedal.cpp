@@ -13,7 +13,7 @@ namespace {
 using Document = rapidjson::Document;
 using Value = rapidjson::Value;
 
-constexpr std::uint8_t kState = 1, kConfig = 2, kInfo = 4, kPreset = 6, kUser = 16, kMisc = 17;
+constexpr std::uint8_t kState = 1, kConfig = 2, kStore = 3, kInfo = 4, kPreset = 6, kUser = 16, kMisc = 17;
 
 std::string write(const Value& value)
 {
@@ -102,6 +102,8 @@ bool parseObject(Document& document, const std::string& text)
 
 struct JsonPedalStore::Documents {
     Document state, config, user, misc, info;
+    // The store object, kept by the pedal for the application.
+    Document store;
     std::map<int, std::string> slots; // bodies
 };
 
@@ -139,6 +141,7 @@ JsonPedalStore::JsonPedalStore(const Model& model) : model_(model), docs_(std::m
     parseObject(docs_->user, R"({"Current Preset":0})");
     parseObject(docs_->misc, model.fidpid == 0x1303 ? R"({"Ensemble":"off"})" : "{}");
     parseObject(docs_->info, R"({"info":{"product":")" + product + R"(","format":1}})");
+    parseObject(docs_->store, R"({"Owner":"","Brightness":5,"Locked":false})");
 }
 
 JsonPedalStore::~JsonPedalStore() = default;
@@ -158,6 +161,8 @@ std::string JsonPedalStore::text(std::uint8_t tgt) const
         return write(docs_->misc);
     case kInfo:
         return write(docs_->info);
+    case kStore:
+        return write(docs_->store);
     default:
         return "{}";
     }
@@ -166,17 +171,80 @@ std::string JsonPedalStore::text(std::uint8_t tgt) const
 std::string JsonPedalStore::presetText(int slot) const
 {
     std::string body;
-    if (const auto it = docs_->slots.find(slot); it != docs_->slots.end()) {
+    std::string stateText = "{}";
+    if (docs_->state.IsObject() && docs_->state.HasMember("state"))
+        stateText = write(docs_->state["state"]);
+    if (slot == currentIndex_) {
+        // The working copy: the live state under the name of the slot it came from.
+        Value name(liveName().c_str(), docs_->state.GetAllocator());
+        body = R"({"info":{"product":")" + upperName(model_.name) + R"(","name":)" + write(name) +
+               R"(,"format":1},"state":)" + stateText + "}";
+    } else if (const auto it = docs_->slots.find(slot); it != docs_->slots.end()) {
         body = it->second;
     } else {
         // An untouched slot holds the factory state under its own name.
-        std::string stateText = "{}";
-        if (docs_->state.IsObject() && docs_->state.HasMember("state"))
-            stateText = write(docs_->state["state"]);
         body = R"({"info":{"product":")" + upperName(model_.name) + R"(","name":"Preset )" + std::to_string(slot) +
                R"(","format":1},"state":)" + stateText + "}";
     }
     return "{\"" + std::to_string(slot) + "\":" + body + "}";
+}
+
+std::string JsonPedalStore::liveName() const
+{
+    Document body;
+    if (const auto it = docs_->slots.find(loaded_); it != docs_->slots.end() && parseObject(body, it->second) &&
+        body.HasMember("info") && body["info"].IsObject() && body["info"].HasMember("name") &&
+        body["info"]["name"].IsString())
+        return body["info"]["name"].GetString();
+    return "Preset " + std::to_string(loaded_);
+}
+
+void JsonPedalStore::takeLiveState(const Value& body)
+{
+    if (!body.IsObject() || !body.HasMember("state") || !body["state"].IsObject())
+        return;
+    auto& a = docs_->state.GetAllocator();
+    Value state(body["state"], a);
+    docs_->state.SetObject();
+    docs_->state.AddMember("state", state, a);
+}
+
+namespace {
+// The body of a preset document: the one object under the slot key, or the
+// document itself when it is a body already.
+const Value* presetBody(const Document& document)
+{
+    if (!document.IsObject())
+        return nullptr;
+    if (document.MemberCount() == 1 && document.MemberBegin()->value.IsObject() && !document.HasMember("state") &&
+        !document.HasMember("info"))
+        return &document.MemberBegin()->value;
+    return &document;
+}
+} // namespace
+
+bool JsonPedalStore::storePreset(int slot, const std::string& text)
+{
+    Document document;
+    if (slot < 0 || slot >= slotCount_ || !parseObject(document, text))
+        return false;
+    const Value* body = presetBody(document);
+    if (!body)
+        return false;
+    docs_->slots[slot] = write(*body);
+    return true;
+}
+
+bool JsonPedalStore::audition(const std::string& text)
+{
+    Document document;
+    if (!parseObject(document, text))
+        return false;
+    const Value* body = presetBody(document);
+    if (!body || !body->HasMember("state"))
+        return false;
+    takeLiveState(*body);
+    return true;
 }
 
 bool JsonPedalStore::set(std::uint8_t tgt, const Message& data)
@@ -201,6 +269,9 @@ bool JsonPedalStore::set(std::uint8_t tgt, const Message& data)
         if (!docs_->state.HasMember("state"))
             docs_->state.AddMember("state", Value(rapidjson::kObjectType), a);
         const Value& source = update.HasMember("state") ? update["state"] : static_cast<const Value&>(update);
+        // The Osmuth takes its settings one at a time.
+        if (model_.fidpid == 0x1303 && source.IsObject() && source.MemberCount() > 1)
+            return false;
         mergeInto(docs_->state["state"], source, a);
         return true;
     }
@@ -224,6 +295,9 @@ bool JsonPedalStore::set(std::uint8_t tgt, const Message& data)
     case kMisc:
         mergeInto(docs_->misc, update, docs_->misc.GetAllocator());
         return true;
+    case kStore:
+        mergeInto(docs_->store, update, docs_->store.GetAllocator());
+        return true;
     default:
         return false;
     }
@@ -233,19 +307,14 @@ bool JsonPedalStore::load(int slot)
 {
     if (slot < 0 || (slot >= slotCount_ && slot != currentIndex_))
         return false;
-    loaded_ = slot;
     Document preset;
-    if (parseObject(preset, presetText(slot)) && preset.MemberCount() == 1) {
-        const Value& body = preset.MemberBegin()->value;
-        if (body.IsObject() && body.HasMember("state") && body["state"].IsObject()) {
-            auto& a = docs_->state.GetAllocator();
-            docs_->state.RemoveAllMembers();
-            docs_->state.AddMember("state", Value(body["state"], a), a);
-        }
-    }
+    if (slot != currentIndex_ && parseObject(preset, presetText(slot)) && preset.MemberCount() == 1)
+        takeLiveState(preset.MemberBegin()->value);
+    if (slot != currentIndex_)
+        loaded_ = slot;
     auto& a = docs_->user.GetAllocator();
     docs_->user.RemoveMember("Current Preset");
-    docs_->user.AddMember("Current Preset", slot, a);
+    docs_->user.AddMember("Current Preset", loaded_, a);
     return true;
 }
 
@@ -273,6 +342,9 @@ rapidjson::Value* JsonPedalStore::section(std::uint8_t tgt, bool create) const
     case kMisc:
         target = &docs_->misc;
         break;
+    case kStore:
+        target = &docs_->store;
+        break;
     default:
         return nullptr;
     }
@@ -297,7 +369,11 @@ void JsonPedalStore::setMember(std::uint8_t tgt, const std::string& name, const 
     Value* target = section(tgt, true);
     if (value.HasParseError() || !target || !target->IsObject())
         return;
-    auto& a = (tgt == kState ? docs_->state : tgt == kConfig ? docs_->config : tgt == kUser ? docs_->user : docs_->misc)
+    auto& a = (tgt == kState    ? docs_->state
+               : tgt == kConfig ? docs_->config
+               : tgt == kUser   ? docs_->user
+               : tgt == kStore  ? docs_->store
+                                : docs_->misc)
                   .GetAllocator();
     target->RemoveMember(name.c_str());
     target->AddMember(Value(name.c_str(), a), Value(value, a), a);

@@ -45,8 +45,8 @@ public:
     int currentIndex() const { return currentIndex_; }
     bool isJQ() const;
 
-    // The JSON text answered for a GET of the target (STATE, CONFIG, USER,
-    // MISC, INFO), and for PRESET the document of one slot, {"n":{...}}.
+    // The JSON text answered for a GET of the target (STATE, CONFIG, STORE,
+    // USER, MISC, INFO), and for PRESET the document of one slot, {"n":{...}}.
     std::string text(std::uint8_t tgt) const;
     std::string presetText(int slot) const;
 
@@ -54,6 +54,11 @@ public:
     bool set(std::uint8_t tgt, const Message& data);
     // LOAD of a slot: the live state becomes the slot's; false for an unknown slot.
     bool load(int slot);
+    // A preset document ({"n":{...}}, or the body alone) written into a slot,
+    // or auditioned: the live state becomes the document's without storing
+    // it. False for text that is not such a document or a slot out of range.
+    bool storePreset(int slot, const std::string& document);
+    bool audition(const std::string& document);
 
     // Direct access for tests: the slot's body (the object inside {"n":...}),
     // one member of a section as JSON text ("{}" sections are created).
@@ -68,6 +73,9 @@ private:
     struct Documents;
     // The object of a target's members; the live state's "state" object is made when asked to.
     rapidjson::Value* section(std::uint8_t tgt, bool create) const;
+    // The name the live preset shows: the name of the slot last loaded.
+    std::string liveName() const;
+    void takeLiveState(const rapidjson::Value& body);
     const Model model_;
     int slotCount_ = 300;
     int currentIndex_ = 301;

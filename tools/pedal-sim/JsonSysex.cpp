@@ -74,6 +74,8 @@ std::shared_ptr<JsonSysexResponder> JsonSysexResponder::installPedal(SimPedal& p
 {
     std::shared_ptr<JsonSysexResponder> responder(new JsonSysexResponder(pedal.config().model.fidpid, options));
     responder->store_ = std::make_unique<JsonPedalStore>(pedal.config().model);
+    if (pedal.config().model.fidpid == 0x1801)
+        responder->fileSystem_ = std::make_shared<JsonFileSystem>(pedal.config().model.fidpid);
     return attach(pedal, responder);
 }
 
@@ -117,9 +119,11 @@ std::optional<std::vector<Message>> JsonSysexResponder::storeAnswer(const Frame&
 {
     constexpr std::uint8_t preset = 6;
     const std::uint8_t t = frame.tgt;
-    const bool kept = t == 1 || t == 2 || t == 4 || t == preset || t == 16 || t == 17;
+    constexpr std::uint8_t storeObject = 3;
+    const bool kept = t == 1 || t == 2 || t == storeObject || t == 4 || t == preset || t == 16 || t == 17;
     const bool request = (frame.cmd == Get && frame.idx != Pending) || frame.cmd == Load ||
-                         (frame.cmd == Set && !(receiving_ && frame.idx == Pending));
+                         (frame.cmd == Set && !(receiving_ && frame.idx == Pending)) ||
+                         (frame.cmd == Audition && t == preset && frame.idx != Pending);
     if (!store_ || !kept || !request)
         return std::nullopt;
 
@@ -146,7 +150,8 @@ std::optional<std::vector<Message>> JsonSysexResponder::storeAnswer(const Frame&
             }
         } else {
             text = store_->text(t);
-            if (options_.prefixReplies)
+            // The store object always follows four bytes.
+            if (options_.prefixReplies || t == storeObject)
                 data.insert(data.end(), 4, 0);
         }
         if (options_.gapRuns && (t == preset || t == 1))
@@ -157,7 +162,13 @@ std::optional<std::vector<Message>> JsonSysexResponder::storeAnswer(const Frame&
         data.insert(data.end(), text.begin(), text.end());
         out.push_back(build(fid, frame.channel, Set, t, frame.idx, data));
     } else {
-        const bool ok = frame.cmd == Load ? t == preset && store_->load(slot) : store_->set(t, frame.data);
+        bool ok = false;
+        if (frame.cmd == Load)
+            ok = t == preset && store_->load(slot);
+        else if (frame.cmd == Audition)
+            ok = frame.data.size() >= 4 && store_->audition(std::string(frame.data.begin() + 4, frame.data.end()));
+        else
+            ok = store_->set(t, frame.data);
         out.push_back(buildStatus(fid, frame.channel, ok ? Ack : Nack));
     }
     if (fault && fault->kind == Kind::Late) {
@@ -212,8 +223,74 @@ int JsonSysexResponder::pendingRequests() const
     return pendingRequests_;
 }
 
+std::vector<PresetStreamRecord> JsonSysexResponder::presetStreams() const
+{
+    std::lock_guard lock(mutex_);
+    return presetStreams_;
+}
+
+std::optional<Message> JsonSysexResponder::presetStreamAnswer(const Message& message, const Frame& frame)
+{
+    constexpr std::uint8_t preset = 6, current = 1, streamChannel = 0x7F;
+    constexpr std::size_t chunkLimit = 512;
+    const bool begin = frame.cmd == Begin && frame.tgt == preset && frame.idx == current &&
+                       frame.channel == streamChannel && frame.data.size() == 2;
+    // Everything else belongs to a preset stream only while one is being received.
+    if (!begin && !presetReceiving_)
+        return std::nullopt;
+    const bool chunk = (frame.cmd == Set || frame.cmd == Audition) && frame.tgt == preset && frame.idx == Pending;
+    // END carries the target and index kind of the stream's pieces: F0 .. 39 7F 4C 06 02 F7.
+    const bool end = frame.cmd == End && message.size() == 12 && message[9] == preset && message[10] == Pending;
+    if (!begin && !chunk && !end)
+        return std::nullopt;
+
+    auto answer = [&](bool ok) {
+        if (!ok)
+            presetReceiving_ = false;
+        return buildStatus(fidpid_, frame.channel, ok ? Ack : Nack);
+    };
+    const int frameNumber = begin ? 0 : presetFrames_;
+    presetFrames_ = frameNumber + 1;
+    if (options_.nackPresetStreamFrame == frameNumber) {
+        if (begin)
+            presetStreams_.push_back({0, (frame.data[0] << 7) | frame.data[1], {}, {}, false});
+        return answer(false);
+    }
+    if (begin) {
+        presetReceiving_ = true;
+        presetStreams_.push_back({0, (frame.data[0] << 7) | frame.data[1], {}, {}, false});
+        return answer(true);
+    }
+    if (frame.channel != streamChannel)
+        return answer(false);
+    PresetStreamRecord& stream = presetStreams_.back();
+    if (chunk) {
+        // The slot of the BEGIN, the length pair of the text that follows, at most 512 bytes.
+        if (frame.data.size() < 4)
+            return answer(false);
+        const int slot = (frame.data[0] << 7) | frame.data[1];
+        const std::size_t length = static_cast<std::size_t>((frame.data[2] << 7) | frame.data[3]);
+        const bool sameCommand = stream.command == 0 || stream.command == frame.cmd;
+        if (slot != stream.slot || length != frame.data.size() - 4 || length > chunkLimit || !sameCommand)
+            return answer(false);
+        stream.command = frame.cmd;
+        stream.text.append(frame.data.begin() + 4, frame.data.end());
+        stream.chunkSizes.push_back(length);
+        return answer(true);
+    }
+    presetReceiving_ = false;
+    bool ok = true;
+    if (store_ && !stream.text.empty())
+        ok = stream.command == Audition ? store_->audition(stream.text) : store_->storePreset(stream.slot, stream.text);
+    stream.complete = ok;
+    return answer(ok);
+}
+
 std::optional<std::vector<Message>> JsonSysexResponder::handle(const Message& message, SimPedal& pedal)
 {
+    if (fileSystem_)
+        if (auto answer = fileSystem_->handle(message))
+            return answer;
     auto frame = parse(message);
     if (!frame)
         return std::nullopt;
@@ -226,6 +303,10 @@ std::optional<std::vector<Message>> JsonSysexResponder::handle(const Message& me
     std::vector<Message> out;
     if (options_.echo)
         out.push_back(message);
+    if (auto streamed = presetStreamAnswer(message, *frame)) {
+        out.push_back(*streamed);
+        return out;
+    }
     const std::uint8_t ch = frame->channel;
     auto status = [&](std::uint8_t cmd) { out.push_back(buildStatus(fidpid_, ch, cmd)); };
     auto answer = [&](Answer a) {

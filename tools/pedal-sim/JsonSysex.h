@@ -1,5 +1,6 @@
 #pragma once
 
+#include "JsonFileSystem.h"
 #include "JsonPedal.h"
 #include "SimPedal.h"
 
@@ -10,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace PedalSim {
@@ -73,6 +75,20 @@ struct JsonSysexOptions {
     bool presetPrefix = true;
     // Its STATE and PRESET answers write every comma as ", , , ".
     bool gapRuns = false;
+    // Refuses this frame of every preset stream the host sends (0 the BEGIN,
+    // 1 the first chunk, ..., then the END); -1 refuses none.
+    int nackPresetStreamFrame = -1;
+};
+
+// A preset the host sent as a stream: BEGIN with the slot, chunks of SET (a
+// write into the slot) or audition frames, END.
+struct PresetStreamRecord {
+    std::uint8_t command = 0; // of the chunks; 0 when there were none
+    int slot = -1;
+    std::string text;
+    std::vector<std::size_t> chunkSizes;
+    // Reached an acknowledged END.
+    bool complete = false;
 };
 
 // Answers the protocol for one simulated pedal. Install it once; configure it
@@ -85,8 +101,11 @@ public:
 
     static std::shared_ptr<JsonSysexResponder> install(SimPedal& pedal, Options options = {});
     // The same, as a pedal of its model: GET, SET and LOAD of STATE, CONFIG,
-    // PRESET, USER, MISC and INFO are answered from and kept in its store.
+    // STORE, PRESET, USER, MISC and INFO are answered from and kept in its
+    // store. A Cendral JQ also answers from its file system.
     static std::shared_ptr<JsonSysexResponder> installPedal(SimPedal& pedal, Options options = {});
+    // The Cendral JQ's file system; empty for every other pedal.
+    std::shared_ptr<JsonFileSystem> fileSystem() const { return fileSystem_; }
 
     // Mis-answers the next requests of a command and target (see JsonPedalFault).
     void addFault(std::uint8_t cmd, std::uint8_t tgt, JsonPedalFault fault);
@@ -107,6 +126,8 @@ public:
     std::vector<Message> receivedStreams() const;
     // Chunk requests the pedal answered while streaming.
     int pendingRequests() const;
+    // Preset streams the host sent, in arrival order, broken ones included.
+    std::vector<PresetStreamRecord> presetStreams() const;
 
 private:
     explicit JsonSysexResponder(std::uint16_t fidpid, Options options);
@@ -115,6 +136,8 @@ private:
     std::optional<JsonPedalFault> takeFault(std::uint8_t cmd, std::uint8_t tgt);
     // The store's answer to a GET, SET or LOAD; empty when the store does not take it.
     std::optional<std::vector<Message>> storeAnswer(const JsonSysex::Frame& frame, SimPedal& pedal);
+    // The answer to a frame of a preset stream; empty when the frame is not one.
+    std::optional<Message> presetStreamAnswer(const Message& message, const JsonSysex::Frame& frame);
 
     const std::uint16_t fidpid_;
     mutable std::mutex mutex_;
@@ -135,7 +158,13 @@ private:
     std::size_t outgoingOffset_ = 0;
     int chunksSent_ = 0;
     int pendingRequests_ = 0;
+    // Host to pedal, preset streams: the one being received is the last record.
+    bool presetReceiving_ = false;
+    int presetFrames_ = 0;
+    std::vector<PresetStreamRecord> presetStreams_;
     std::unique_ptr<JsonPedalStore> store_;
+    // Set once at installation; it has a lock of its own.
+    std::shared_ptr<JsonFileSystem> fileSystem_;
     std::map<std::pair<std::uint8_t, std::uint8_t>, std::deque<JsonPedalFault>> faults_;
 };
 

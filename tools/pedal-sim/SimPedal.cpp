@@ -80,6 +80,12 @@ Message defaultSerial(const Model& model, unsigned seed)
     return serial;
 }
 
+Message controlChange(std::uint8_t controller, std::uint8_t value, std::uint8_t channel)
+{
+    return {static_cast<unsigned char>(0xB0 | (channel & 0x0F)), static_cast<unsigned char>(controller & 0x7F),
+            static_cast<unsigned char>(value & 0x7F)};
+}
+
 Message identityRequest(std::uint8_t deviceId) { return {kSysEx, 0x7E, deviceId, 0x06, 0x01, kEnd}; }
 
 Message serialRequest(const Model& model)
@@ -163,14 +169,14 @@ Message SimPedal::serialReply() const
     return reply;
 }
 
-void SimPedal::receive(const Message& message)
+void SimPedal::receive(const Message& message, std::chrono::steady_clock::time_point sentAt)
 {
     std::vector<std::shared_ptr<Handler>> handlers;
     Behaviour behaviour;
     PedalConfig config;
     {
         std::lock_guard lock(mutex_);
-        received_.push_back(Received{std::chrono::steady_clock::now(), message});
+        received_.push_back(Received{sentAt, message});
         handlers = handlers_;
         behaviour = behaviour_;
         config = config_;

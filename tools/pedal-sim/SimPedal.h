@@ -61,6 +61,9 @@ struct Received {
     Message bytes;
 };
 
+// A control change as the pedal sends it when a footswitch or button on it is used.
+Message controlChange(std::uint8_t controller, std::uint8_t value, std::uint8_t channel = 0);
+
 // The identity request to all devices and the maker's serial-number request.
 Message identityRequest(std::uint8_t deviceId = 0x7F);
 Message serialRequest(const Model& model);
@@ -91,7 +94,10 @@ public:
     Message serialReply() const;
 
     // Called by the transport, on its thread, for every message that reaches the pedal.
-    void receive(const Message& message);
+    // `sentAt` is when the engine sent it (by default now): an in-process link
+    // stamps the send, so the record's times do not carry the link's delivery delay.
+    void receive(const Message& message,
+                 std::chrono::steady_clock::time_point sentAt = std::chrono::steady_clock::now());
     // Set by the transport when the pedal is plugged in (false when it is
     // plugged in elsewhere already), cleared when that link unplugs it.
     bool attach(const std::shared_ptr<PedalLink>& link);

@@ -86,10 +86,10 @@ public:
     }
 
     void transmit(Message message, Milliseconds delay) override;
-    void toPedals(const Message& message) const
+    void toPedals(const Message& message, std::chrono::steady_clock::time_point sentAt) const
     {
         for (const auto& pedal : pedals())
-            pedal->receive(message);
+            pedal->receive(message, sentAt);
     }
     void toEngine(const Message& message) const;
 
@@ -357,7 +357,8 @@ public:
             report(ErrorType::DriverError, "the port is gone");
             return false;
         }
-        hub_->scheduler.post([pair, message = Message(bytes.begin(), bytes.end())] { pair->toPedals(message); });
+        hub_->scheduler.post([pair, message = Message(bytes.begin(), bytes.end()),
+                              sentAt = std::chrono::steady_clock::now()] { pair->toPedals(message, sentAt); });
         return true;
     }
 

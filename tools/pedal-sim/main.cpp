@@ -15,12 +15,30 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
 using namespace PedalSim;
 
 namespace {
+
+// Prints the message and leaves it to the other handlers.
+std::optional<std::vector<Message>> traceHandler(const Message& message, SimPedal&)
+{
+    static std::mutex printing;
+    static const char* const digits = "0123456789ABCDEF";
+    std::string line = "in:";
+    for (const unsigned char byte : message) {
+        line += ' ';
+        line += digits[byte >> 4];
+        line += digits[byte & 0x0F];
+    }
+    std::lock_guard lock(printing);
+    std::cout << line << std::endl;
+    return std::nullopt;
+}
 
 // A JACK MIDI event must fit one period's buffer: single messages stay below this.
 constexpr std::size_t kJackMessageLimit = 8 * 1024;
@@ -172,6 +190,9 @@ int main(int argc, char** argv)
     protocol.keepSets = true;
     for (const auto& wanted : options.pedals) {
         pedals.push_back(std::make_shared<SimPedal>(wanted.config, wanted.behaviour));
+        // First, so that it sees every message before an answer takes it.
+        if (options.trace)
+            pedals.back()->addHandler(traceHandler);
         responders.push_back(options.stateful ? JsonSysexResponder::installPedal(*pedals.back(), protocol)
                                               : JsonSysexResponder::install(*pedals.back(), protocol));
         // The Kavrinth-platform models speak the byte-opcode dialect.

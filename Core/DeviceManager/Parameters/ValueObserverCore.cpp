@@ -1,5 +1,7 @@
 #include "DeviceManager/Parameters/ValueObserverCore.h"
 
+#include "Utils/DroppedException.h"
+
 namespace {
 
 void callDroppingExceptions(const ValueObserverCore::Observer& observer, const std::string& text)
@@ -8,6 +10,7 @@ void callDroppingExceptions(const ValueObserverCore::Observer& observer, const s
         observer(text);
     } catch (...) {
         // A listener's failure is its own; the device side goes on.
+        logDroppedException("ValueObserverCore listener");
     }
 }
 

@@ -179,3 +179,77 @@ TEST(OrvelProcess, UnknownMidiServiceIsReportedAndOpensNothing)
     EXPECT_EQ(occurrences(run.output, "No MIDI back end is installed"), 1) << run.output;
     EXPECT_EQ(run.output.find("No ALSA sequencer"), std::string::npos) << "not taken as ALSA\n" << run.output;
 }
+
+namespace {
+
+// Runs the application with `arguments` and no display to its end.
+ProcessRun runToExit(std::vector<std::string> arguments)
+{
+    ProcessRun run;
+    std::vector<std::string> env;
+    for (char** entry = environ; *entry; ++entry) {
+        const std::string text = *entry;
+        if (!text.starts_with("DISPLAY=") && !text.starts_with("WAYLAND_DISPLAY=") &&
+            !text.starts_with("QT_QPA_PLATFORM="))
+            env.push_back(text);
+    }
+    std::vector<char*> envp;
+    for (auto& text : env)
+        envp.push_back(text.data());
+    envp.push_back(nullptr);
+    std::string program = ORVEL_BINARY_PATH;
+    std::vector<char*> argv{program.data()};
+    for (auto& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) {
+        ADD_FAILURE() << "no pipe";
+        return run;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    if (spawned != 0) {
+        close(fds[0]);
+        ADD_FAILURE() << "cannot start " << program;
+        return run;
+    }
+    run.exited = readUntil(fds[0], run.output, "", std::chrono::seconds(30));
+    if (!run.exited)
+        ::kill(pid, SIGKILL);
+    ::waitpid(pid, &run.status, 0);
+    close(fds[0]);
+    return run;
+}
+
+} // namespace
+
+TEST(OrvelProcess, HelpAndVersionPrintWithoutADisplayAndUnknownOptionsAreRefused)
+{
+    const struct {
+        std::vector<std::string> arguments;
+        int status;
+        std::string printed;
+    } cases[] = {
+        {{"--help"}, 0, "Usage: orvel [options]"},
+        {{"-h"}, 0, "--version"},
+        {{"--version"}, 0, "Orvel "},
+        {{"--frobnicate"}, 1, "Unknown option 'frobnicate'"},
+    };
+    for (const auto& c : cases) {
+        const ProcessRun run = runToExit(c.arguments);
+        ASSERT_TRUE(run.exited) << c.arguments.front();
+        ASSERT_TRUE(WIFEXITED(run.status)) << c.arguments.front() << "\n" << run.output;
+        EXPECT_EQ(WEXITSTATUS(run.status), c.status) << c.arguments.front() << "\n" << run.output;
+        EXPECT_NE(run.output.find(c.printed), std::string::npos) << run.output;
+        // Nothing of the application started.
+        EXPECT_EQ(run.output.find("Core Started"), std::string::npos) << run.output;
+    }
+}

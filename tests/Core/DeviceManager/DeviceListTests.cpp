@@ -4,6 +4,8 @@
 #include "DeviceManager/PresetLoadingManager.h"
 #include "Models/DCPreset.h"
 
+#include <set>
+
 using namespace DiscoveryTest;
 using DC::Events::EventName;
 
@@ -65,8 +67,10 @@ TEST(DeviceList, OrderedByCreationAndTheFirstDeviceBecomesCurrent)
     ASSERT_TRUE(rig.events.flush());
     const auto entries = rig.events.entries();
     ASSERT_GE(entries.size(), 4u);
-    EXPECT_EQ(entries[0].name, EventName::DeviceListUpdate);
-    EXPECT_EQ(entries[1].name, EventName::CurrentDeviceChanges);
+    // The scanner's pass may make the listed pedal current before the adding
+    // thread announces the list: the two first events come in either order.
+    std::multiset<EventName> firstTwo{entries[0].name, entries[1].name};
+    EXPECT_EQ(firstTwo, (std::multiset<EventName>{EventName::DeviceListUpdate, EventName::CurrentDeviceChanges}));
     EXPECT_EQ(rig.events.count(EventName::CurrentDeviceChanges, "A"), 1) << "later devices do not become current";
 
     rig.events.clear();

@@ -1,6 +1,7 @@
 // Each room of the device manager on its own: no facade, no other room.
 
 #include "DiscoveryTestSupport.h"
+#include "Inbox.h"
 
 #include "DeviceManager/DeviceList.h"
 #include "DeviceManager/MidiInputRouter.h"
@@ -26,38 +27,6 @@ std::shared_ptr<Listed> listed(DC::DeviceType type, const std::string& key)
     device->setSharedPtr(device);
     return device;
 }
-
-// What a hook received, with a wait for it.
-template <class T>
-class Inbox {
-public:
-    void put(T value)
-    {
-        std::lock_guard lock(mutex_);
-        items_.push_back(std::move(value));
-        changed_.notify_all();
-    }
-    bool waitFor(std::size_t count, std::chrono::milliseconds limit = 5000ms)
-    {
-        std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, limit, [&] { return items_.size() >= count; });
-    }
-    bool waitForOne(const std::function<bool(const T&)>& match, std::chrono::milliseconds limit = 5000ms)
-    {
-        std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, limit, [&] { return std::any_of(items_.begin(), items_.end(), match); });
-    }
-    std::vector<T> all() const
-    {
-        std::lock_guard lock(mutex_);
-        return items_;
-    }
-
-private:
-    mutable std::mutex mutex_;
-    std::condition_variable changed_;
-    std::vector<T> items_;
-};
 
 // A pedal on its own port pair, with the engine's two ports open on it.
 struct PortPair {

@@ -20,6 +20,10 @@ struct RecordingLogger {
         logger->setOutput([this](const MidiLogEntry& e) { records.push_back(e); });
         logger->setEnabled(true);
     }
+    // A thread still logging may hold the logger after the test.
+    ~RecordingLogger() { logger->setOutput({}); }
+    RecordingLogger(const RecordingLogger&) = delete;
+    RecordingLogger& operator=(const RecordingLogger&) = delete;
 
     std::shared_ptr<MidiLogger> logger = MidiLogger::make();
     std::vector<MidiLogEntry> records;

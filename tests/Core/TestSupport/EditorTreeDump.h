@@ -49,7 +49,7 @@ inline void dumpView(std::ostringstream& out, const std::shared_ptr<Editor::View
     }
     out << indent << kindName(view->viewType);
     if (const auto control = std::dynamic_pointer_cast<Editor::Control>(view)) {
-        out << " id=" << quoted(control->controlId) << " caption=" << quoted(control->name);
+        out << " id=" << detail::quoted(control->controlId) << " caption=" << detail::quoted(control->name);
         if (control->isAssignable)
             out << " assignable";
         if (control->isInverted)
@@ -88,46 +88,46 @@ inline void dumpView(std::ostringstream& out, const std::shared_ptr<Editor::View
         out << " border=" << number(view->borderWidth) << "/" << colour(view->borderColor);
 
     if (const auto label = std::dynamic_pointer_cast<Editor::Label>(view))
-        out << " text=" << quoted(label->text) << " font=" << label->fontSize << "/" << label->weight
+        out << " text=" << detail::quoted(label->text) << " font=" << label->fontSize << "/" << label->weight
             << " colour=" << colour(label->textColor);
     if (const auto image = std::dynamic_pointer_cast<Editor::ImageView>(view))
-        out << " image=" << quoted(image->name);
+        out << " image=" << detail::quoted(image->name);
     if (const auto ir = std::dynamic_pointer_cast<Editor::IRButton>(view))
-        out << " text=" << quoted(ir->text);
+        out << " text=" << detail::quoted(ir->text);
     if (const auto button = std::dynamic_pointer_cast<Editor::Button>(view))
-        out << " texts=" << quoted(button->textOn) << "/" << quoted(button->textOff) << " on=" << colour(button->onColor)
+        out << " texts=" << detail::quoted(button->textOn) << "/" << detail::quoted(button->textOff) << " on=" << colour(button->onColor)
             << " off=" << colour(button->offColor) << " textOn=" << colour(button->textOnColor)
             << " textOff=" << colour(button->textOffColor) << (button->isButtonInverted ? " buttonInverted" : "")
             << " bottom=" << button->bottomOffset;
     if (const auto radio = std::dynamic_pointer_cast<Editor::RadioButton>(view))
-        out << " texts=" << quoted(radio->textOn) << "/" << quoted(radio->textOff) << " value=" << quoted(radio->textValue)
+        out << " texts=" << detail::quoted(radio->textOn) << "/" << detail::quoted(radio->textOff) << " value=" << detail::quoted(radio->textValue)
             << " on=" << colour(radio->onColor) << " off=" << colour(radio->offColor)
             << " textOn=" << colour(radio->textOnColor) << " textOff=" << colour(radio->textOffColor)
             << " weight=" << radio->weight;
     if (const auto toggle = std::dynamic_pointer_cast<Editor::ToggleButton>(view))
-        out << " type=" << toggle->type << " labels=" << quoted(toggle->param1Label) << "/"
-            << quoted(toggle->param2Label);
+        out << " type=" << toggle->type << " labels=" << detail::quoted(toggle->param1Label) << "/"
+            << detail::quoted(toggle->param2Label);
     if (const auto switcher = std::dynamic_pointer_cast<Editor::Switcher>(view)) {
         out << " items=[";
         for (std::size_t i = 0; i < switcher->items.size(); ++i)
-            out << (i ? " " : "") << quoted(switcher->items[i].name) << ":" << quoted(switcher->items[i].icon);
+            out << (i ? " " : "") << detail::quoted(switcher->items[i].name) << ":" << detail::quoted(switcher->items[i].icon);
         out << "]";
     }
     if (const auto bar = std::dynamic_pointer_cast<Editor::TabBar>(view)) {
         out << " tabs=[";
         for (std::size_t i = 0; i < bar->tabList.size(); ++i)
-            out << (i ? " " : "") << (bar->tabList[i] ? quoted(bar->tabList[i]->name) : std::string("null"));
+            out << (i ? " " : "") << (bar->tabList[i] ? detail::quoted(bar->tabList[i]->name) : std::string("null"));
         out << "]";
     }
     const auto group = std::dynamic_pointer_cast<Editor::Group>(view);
     if (group)
-        out << " active=" << quoted(group->activeState);
+        out << " active=" << detail::quoted(group->activeState);
     out << "\n";
     for (const auto& child : view->childs)
         dumpView(out, child, depth + 1);
     if (group) {
         for (const auto& [key, state] : group->states) {
-            out << indent << "  state " << quoted(key) << "\n";
+            out << indent << "  state " << detail::quoted(key) << "\n";
             dumpView(out, state, depth + 2);
         }
     }

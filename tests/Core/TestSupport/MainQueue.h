@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -18,13 +19,16 @@ class TestMainQueue {
 public:
     TestMainQueue()
     {
-        platform_.emplace([this](PlatformServices& services) {
-            services.mainThread = [this](std::function<void()> task) {
+        // A thread that took the hook before the queue ended may still post:
+        // the hook holds the queue's state, so that post lands in a queue
+        // nobody pumps instead of in freed memory.
+        platform_.emplace([state = state_](PlatformServices& services) {
+            services.mainThread = [state](std::function<void()> task) {
                 {
-                    std::lock_guard lock(mutex_);
-                    tasks_.push_back(std::move(task));
+                    std::lock_guard lock(state->mutex);
+                    state->tasks.push_back(std::move(task));
                 }
-                condition_.notify_all();
+                state->condition.notify_all();
             };
         });
     }
@@ -32,8 +36,11 @@ public:
     ~TestMainQueue()
     {
         platform_.reset();
-        std::lock_guard lock(mutex_);
-        tasks_.clear();
+        std::deque<std::function<void()>> dropped;
+        {
+            std::lock_guard lock(state_->mutex);
+            dropped.swap(state_->tasks);
+        }
     }
 
     TestMainQueue(const TestMainQueue&) = delete;
@@ -44,8 +51,8 @@ public:
     {
         std::deque<std::function<void()>> batch;
         {
-            std::lock_guard lock(mutex_);
-            batch.swap(tasks_);
+            std::lock_guard lock(state_->mutex);
+            batch.swap(state_->tasks);
         }
         for (auto& task : batch)
             task();
@@ -60,23 +67,26 @@ public:
             pumpOnce();
             if (done())
                 return true;
-            std::unique_lock lock(mutex_);
+            std::unique_lock lock(state_->mutex);
             if (std::chrono::steady_clock::now() >= end)
                 return false;
-            condition_.wait_until(lock, std::min(end, std::chrono::steady_clock::now() + std::chrono::milliseconds(10)),
-                                  [this] { return !tasks_.empty(); });
+            state_->condition.wait_until(lock, std::min(end, std::chrono::steady_clock::now() + std::chrono::milliseconds(10)),
+                                  [this] { return !state_->tasks.empty(); });
         }
     }
 
     std::size_t pending() const
     {
-        std::lock_guard lock(mutex_);
-        return tasks_.size();
+        std::lock_guard lock(state_->mutex);
+        return state_->tasks.size();
     }
 
 private:
-    mutable std::mutex mutex_;
-    std::condition_variable condition_;
-    std::deque<std::function<void()>> tasks_;
+    struct State {
+        std::mutex mutex;
+        std::condition_variable condition;
+        std::deque<std::function<void()>> tasks;
+    };
+    std::shared_ptr<State> state_ = std::make_shared<State>();
     std::optional<Platform::ScopedServices> platform_;
 };

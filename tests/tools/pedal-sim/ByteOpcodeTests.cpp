@@ -91,12 +91,14 @@ TEST_F(ByteOpcodePedal, SettingsGlobalsButtonsAndEditorMode)
 
     exchange({','}, 0);
     EXPECT_TRUE(pedal->waitForMessage(ByteOpcode::frame(fidpid, {','}), 2000ms));
-    EXPECT_EQ(responder->editorModeRequests(), 1);
     // A frame it does not speak gets no answer: only the globals after it do.
     out->sendMessage(ByteOpcode::frame(fidpid, {0x39, 0x00}));
     const auto after = exchange({'k', 0x7F, 0x00}, 1);
     ASSERT_EQ(after.size(), 1u);
     EXPECT_EQ(after[0][6], 'k');
+    // The pedal handles its frames in order, so the globals' answer comes after
+    // the editor-mode request was handled (it is recorded before that).
+    EXPECT_EQ(responder->editorModeRequests(), 1);
 }
 
 TEST_F(ByteOpcodePedal, CuesSendTheReportsOfThePedal)

@@ -157,6 +157,10 @@ struct CapturedLog {
         });
         logger->setEnabled(true);
     }
+    // A thread still logging may hold the logger after the test.
+    ~CapturedLog() { logger->setOutput({}); }
+    CapturedLog(const CapturedLog&) = delete;
+    CapturedLog& operator=(const CapturedLog&) = delete;
 
     bool contains(const std::string& text)
     {

@@ -46,7 +46,7 @@ public:
         manager = std::make_shared<DeviceManager>();
         previous = Core::Instance()->deviceManager.exchange(manager);
         std::vector<EventName> names;
-        for (int id : {2, 3, 4, 5, 6, 7, 11, 12, 15, 17, 18, 33, 401, 601, 602})
+        for (int id : {2, 3, 4, 5, 6, 7, 11, 12, 15, 17, 18, 33, 401, 503, 601, 602})
             names.push_back(static_cast<EventName>(id));
         subscription = DC::Events::subscribeMessages(
             manager->eventBus, names,

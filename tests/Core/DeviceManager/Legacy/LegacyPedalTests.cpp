@@ -190,6 +190,9 @@ TEST(LegacyPedal, ProgramChangeOpensThisPedalsSkipWindow)
     const auto applied = [&](int controller) { return rig.events.count(Events::parameter(std::to_string(controller))); };
     // Program changes and control changes reach the pedal object on different
     // threads: each program change is waited for before the changes after it.
+    // Selecting the slot sends it to the pedal, and the connection then drops
+    // the pedal's control changes for a while: the changes are handed to the
+    // pedal object directly.
     const auto select = [&](std::uint8_t program) {
         const int slot = program + 128;
         pedal.mPresetList.set(static_cast<std::uint16_t>(slot), rig.slotPreset(static_cast<std::uint16_t>(slot)));
@@ -204,23 +207,21 @@ TEST(LegacyPedal, ProgramChangeOpensThisPedalsSkipWindow)
     ASSERT_TRUE(select(3));
     EXPECT_EQ(pedal.getCurrentStatePtr()->mCurrentPresetNumber.load(), 3 + 128);
     for (int controller = 20; controller <= 52; ++controller)
-        rig.sim->sendControlChange(static_cast<std::uint8_t>(controller), 9);
+        pedal.inputCC(std::make_shared<MidiCC>(controller, 9));
     ASSERT_TRUE(rig.events.waitFor(Events::parameter("52", 9)));
     for (int controller = 20; controller <= 50; ++controller)
         EXPECT_EQ(applied(controller), 0u) << controller;
 
     // A 0/0 change closes the window and is dropped itself.
     ASSERT_TRUE(select(4));
-    rig.sim->sendControlChange(21, 5);
-    rig.sim->sendControlChange(0, 0);
-    rig.sim->sendControlChange(22, 6);
+    pedal.inputCC(std::make_shared<MidiCC>(21, 5));
+    pedal.inputCC(std::make_shared<MidiCC>(0, 0));
+    pedal.inputCC(std::make_shared<MidiCC>(22, 6));
     ASSERT_TRUE(rig.events.waitFor(Events::parameter("22", 6)));
     EXPECT_EQ(applied(21), 0u);
     EXPECT_EQ(rig.events.count(Events::parameter("0", 0)), 0u);
 
-    // One controller twice in a row: the second is applied. (The connection
-    // keeps only the latest of changes that queue up for one controller, so
-    // these two are handed to the pedal object directly.)
+    // One controller twice in a row: the second is applied.
     ASSERT_TRUE(select(5));
     pedal.inputCC(std::make_shared<MidiCC>(23, 1));
     pedal.inputCC(std::make_shared<MidiCC>(23, 2));
@@ -487,6 +488,49 @@ TEST(LegacyPedal, RepeatedControlChangeOnlyReachesTheDisplay)
     rig.sim->sendControlChange(15, 41);
     ASSERT_TRUE(rig.events.waitFor(Events::parameter("15", 41)));
     EXPECT_EQ(rig.events.count(Events::parameter("14", 40)), 1u);
+}
+
+TEST(LegacyPedal, TimeSweepRunsOnThePedalsThreadAndEndsWithIt)
+{
+    const auto change = [](int controller, int value) {
+        return [=](const PedalSim::Message& m) {
+            return m.size() == 3 && (m[0] & 0xF0) == 0xB0 && m[1] == controller && m[2] == value;
+        };
+    };
+    {
+        LegacyRig rig("Cendral");
+        rig.pedal->testTime(17);
+        ASSERT_TRUE(rig.wire.pedal->waitForMatches(change(19, 4), 1, 5s));
+        ASSERT_TRUE(rig.wire.pedal->waitForMatches(change(17, 0), 1, 5s));
+        // A new sweep ends the running one and starts again from the engine change.
+        rig.pedal->testTime(17);
+        ASSERT_TRUE(rig.wire.pedal->waitForMatches(change(19, 4), 2, 5s));
+        // Stopping ends the sweep well before its 128 steps.
+        rig.pedal->stopInteractions();
+        std::size_t steps = 0;
+        for (const auto& r : rig.wire.pedal->received())
+            steps += r.bytes.size() == 3 && r.bytes[1] == 17 ? 1 : 0;
+        EXPECT_LT(steps, 128u);
+        // Out of the 7-bit range nothing is swept.
+        rig.pedal->testTime(128);
+    }
+    {
+        // Let go while a sweep runs: the destructor ends it.
+        LegacyRig rig("Parrow");
+        rig.pedal->testTime(3);
+        ASSERT_TRUE(rig.wire.pedal->waitForMatches(change(19, 4), 1, 5s));
+        rig.pedal.reset();
+    }
+}
+
+TEST(LegacyPedal, FullPresetReplyIsLoggedAsLoadPreset)
+{
+    LegacyRig rig("Tessaly");
+    WireTest::LogCapture log;
+    rig.pedal->loadPreset(12);
+    EXPECT_TRUE(log.waitFor([](const MidiLog::MidiLogEntry& e) {
+        return e.midiCommand && e.midiCommand->className == "Load preset";
+    }));
 }
 
 } // namespace

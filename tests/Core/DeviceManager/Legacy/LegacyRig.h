@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -33,7 +34,7 @@ public:
     explicit Events(DC::Events::EventBus& bus)
     {
         std::vector<EventName> names;
-        for (int id : {2, 12, 17, 33, 501, 502})
+        for (int id : {2, 4, 12, 17, 33, 501, 502, 503, 601, 602})
             names.push_back(static_cast<EventName>(id));
         subscription_ = DC::Events::subscribeMessages(
             bus, names,
@@ -46,7 +47,7 @@ public:
     }
     ~Events() { subscription_.reset(); }
 
-    bool waitFor(const std::function<bool(const Event&)>& match, std::chrono::milliseconds limit = 5s)
+    bool waitFor(const std::function<bool(const Event&)>& match, std::chrono::milliseconds limit = 30s)
     {
         std::unique_lock lock(store_->mutex);
         return store_->changed.wait_for(lock, limit, [&] {
@@ -57,7 +58,7 @@ public:
         });
     }
     bool waitForCount(const std::function<bool(const Event&)>& match, std::size_t count,
-                      std::chrono::milliseconds limit = 5s)
+                      std::chrono::milliseconds limit = 30s)
     {
         std::unique_lock lock(store_->mutex);
         return store_->changed.wait_for(lock, limit, [&] {
@@ -105,6 +106,27 @@ private:
     std::shared_ptr<Store> store_ = std::make_shared<Store>();
     DC::Events::Subscription subscription_;
 };
+
+// first, first + 1, ... count numbers.
+inline std::vector<int> range(int first, int count)
+{
+    std::vector<int> out;
+    for (int i = 0; i < count; ++i)
+        out.push_back(first + i);
+    return out;
+}
+
+// The numbers in the order first asked for: on a loaded machine a late answer
+// has the connection or the read ask for the same slot again, which reads
+// nothing new.
+inline std::vector<int> withoutRepeats(const std::vector<int>& numbers)
+{
+    std::vector<int> out;
+    for (const int n : numbers)
+        if (std::find(out.begin(), out.end(), n) == out.end())
+            out.push_back(n);
+    return out;
+}
 
 struct LegacyRig {
     explicit LegacyRig(const char* model) : wire(model), events(recorder.manager->eventBus)

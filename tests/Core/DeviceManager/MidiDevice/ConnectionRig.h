@@ -106,6 +106,11 @@ public:
         });
         logger_->setEnabled(true);
     }
+    // The logger can outlive the capture (a thread still logging holds it),
+    // so the capture takes its output back; this waits for a call under way.
+    ~LogCapture() { logger_->setOutput({}); }
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
     // The first entry that matches, once one has been logged.
     template <typename Match>
     std::optional<MidiLog::MidiLogEntry> waitFor(Match match, std::chrono::milliseconds limit = 5000ms)

@@ -167,7 +167,7 @@ protected:
         });
         sim = pedal("osmuth", {0x11, 0x11, 0x11, 0x11, 0x11, 0x11});
         slots.install(*sim);
-        service.midi->plug(sim);
+        port = service.midi->plug(sim);
         manager = std::make_unique<DeviceManager>(fastSettings());
         ASSERT_TRUE(waitForDevice(*manager, "111111111111"));
         device = std::dynamic_pointer_cast<DC::DCDevice>(manager->getDevice("111111111111"));
@@ -210,6 +210,7 @@ protected:
     Service service;
     PresetSlots slots;
     std::shared_ptr<PedalSim::SimPedal> sim;
+    PedalSim::VirtualMidi::PortId port{};
     std::unique_ptr<DeviceManager> manager;
     std::shared_ptr<DC::DCDevice> device;
     std::shared_ptr<MidiDevice> connection;
@@ -273,15 +274,18 @@ TEST_F(PresetListRequestTest, SilentSlotsUseTwoRetriesForTheWholeRequest)
         {.replyTimeoutMs = 40, .portLockMs = 2000, .retryPauseMs = 5, .batchLeadMs = 20, .batchTailMs = 10});
     for (int slot = 0; slot < 4; ++slot)
         slots.set(slot, {PresetSlots::Kind::Silent, ""});
-    const auto received = read({0, 1, 2, 3}, {.slotWait = 300ms, .writeWait = 300ms});
+    // The slot wait leaves the connection's two tries (about 100 ms) ample room
+    // on a loaded machine: a slot wait that ran out first would count as a
+    // third try and end the request before slots 2 and 3.
+    const auto received = read({0, 1, 2, 3}, {.slotWait = 1000ms, .writeWait = 300ms}, 30000ms);
     EXPECT_TRUE(received.empty());
     ASSERT_TRUE(sentSoFar()); // the last queued tries
-    const auto gets = slots.gets();
+    auto gets = slots.gets();
     // The connection tries each send twice; the request sends the first two slots again.
-    EXPECT_EQ(gets.at(0), 4);
-    EXPECT_EQ(gets.at(1), 4);
-    EXPECT_EQ(gets.at(2), 2);
-    EXPECT_EQ(gets.at(3), 2);
+    EXPECT_EQ(gets[0], 4);
+    EXPECT_EQ(gets[1], 4);
+    EXPECT_EQ(gets[2], 2);
+    EXPECT_EQ(gets[3], 2);
 }
 
 TEST_F(PresetListRequestTest, LateAnswerForAnotherSlotIsNotTakenForTheSlotAwaited)
@@ -337,6 +341,9 @@ TEST_F(PresetListRequestTest, ModelWithoutFactoryPresetsLeavesAnEmptySlotAlone)
 
 TEST_F(PresetListRequestTest, ClosedConnectionEndsTheRequestAndReportsFinished)
 {
+    // Unplugged first, so that no discovery pass finds the pedal on its port
+    // again and reconnects the connection under the request.
+    ASSERT_TRUE(service.midi->unplug(port));
     connection->disconnected();
     const auto received = read({0, 1, 2}, {});
     EXPECT_TRUE(received.empty());

@@ -1,0 +1,12 @@
+#pragma once
+
+// The options Orvel takes: --help and --version, each printing and ending
+// the program with status 0; any other option is refused with a message and
+// status 1. Qt's own options (-platform, -style, ...) pass through to the
+// application object. Nothing here needs a display.
+namespace CommandLine {
+
+// Handles the arguments; returns only when the application is to run.
+void process(int argc, char** argv);
+
+} // namespace CommandLine

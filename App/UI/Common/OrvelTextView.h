@@ -1,0 +1,53 @@
+#pragma once
+
+#include "UI/Common/DetectClickOutside.h"
+
+#include <QColor>
+#include <QPlainTextEdit>
+
+#include <optional>
+
+// The multi-line typing surface of the in-place rename editors. It can hold
+// typed and pasted text to the characters allowed in preset names, and can
+// refuse paste. Its letter spacing is applied when set, not again on typing.
+class OrvelTextView : public QPlainTextEdit, public DetectClickOutsideProtocol {
+    Q_OBJECT
+public:
+    explicit OrvelTextView(QWidget* parent = nullptr);
+
+    // Every change of the text passes the preset-name rule.
+    bool needFilter = false;
+    // The rule of the Cendral JQ, with fewer characters.
+    bool isCendralJQ = false;
+    // Paste does nothing.
+    bool disablePaste = false;
+    // The colour of the text; none: white at 80 %.
+    std::optional<QColor> textColor;
+
+    float kernValue() const { return kern; }
+    void setKernValue(float value) { addCharacterSpacing(value); }
+    // Stores the spacing; with text, the whole text takes it with the view's
+    // font and text colour.
+    void addCharacterSpacing(float value);
+
+    // The input rule for replacing the selection with `replacement` (none: a
+    // change of attributes only). A change the rule enters upper-cased is made
+    // here, and the asked change refused.
+    bool shouldChangeText(const std::optional<QString>& replacement);
+
+    void setupClickOutside();
+    // The view does nothing on an outside press.
+    void detectClick() {}
+
+protected:
+    QWidget* detectingView() override { return this; }
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void insertFromMimeData(const QMimeData* source) override;
+
+private:
+    // Replaces the selection when the rule allows it.
+    void insertText(const QString& text);
+
+    float kern = 0;
+};

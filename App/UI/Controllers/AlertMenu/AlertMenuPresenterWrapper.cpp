@@ -1,0 +1,3 @@
+#include "UI/Controllers/AlertMenu/AlertMenuPresenterWrapper.h"
+
+void AlertMenuPresenterWrapper::linkController(AlertMenuViewController*) {}

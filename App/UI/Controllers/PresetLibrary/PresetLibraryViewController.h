@@ -1,0 +1,14 @@
+#pragma once
+
+#include "UI/Common/PlaceholderView.h"
+
+class PresetLibraryPresenterWrapper;
+
+// The preset library. Its own views come with the screen itself; until then it is
+// an empty panel that shows where it sits.
+class PresetLibraryViewController : public PlaceholderView {
+public:
+    explicit PresetLibraryViewController(QWidget* parent = nullptr) : PlaceholderView(QStringLiteral("PresetLibraryViewController"), parent) {}
+
+    PresetLibraryPresenterWrapper* presenter = nullptr;
+};

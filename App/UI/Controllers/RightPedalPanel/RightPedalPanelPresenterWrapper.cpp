@@ -1,0 +1,18 @@
+#include "UI/Controllers/RightPedalPanel/RightPedalPanelPresenterWrapper.h"
+
+#include "UI/Controllers/RightPedalPanel/RightPedalPanelViewController.h"
+
+void RightPedalPanelPresenterWrapper::linkController(RightPedalPanelViewController* controller)
+{
+    controller_ = controller;
+}
+
+RightPedalPanelViewController* RightPedalPanelPresenterWrapper::controller() const { return controller_; }
+
+RightPedalPanelRouter::RightPedalPanelRouter(std::uintptr_t searchObserver)
+    : searchFilter_(reinterpret_cast<PedalPresetsSearchFilter*>(searchObserver)),
+      presenter_(std::make_unique<RightPedalPanelPresenterWrapper>())
+{
+}
+
+PresenterBridge* RightPedalPanelRouter::getPresenter() { return presenter_.get(); }

@@ -1,0 +1,16 @@
+#include "UI/Controllers/ValueEditor/ValueObserver.h"
+
+#include "DeviceManager/Parameters/ValueObserverCore.h"
+#include "UI/Common/StringConverter.h"
+
+void ValueObserver::registerObserver(std::function<void(QString)> observer)
+{
+    observer_ = std::move(observer);
+    if (!core_)
+        return;
+    // The core's function keeps its own copy, so it never reaches back into this bridge.
+    core_->registerOberver([block = observer_](std::string text) {
+        if (block)
+            block(StringConverter::fromCPPString(&text));
+    });
+}

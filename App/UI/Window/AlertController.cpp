@@ -1,0 +1,38 @@
+#include "UI/Window/AlertController.h"
+
+#include "Core.h"
+#include "DeviceManager/BaseDevice.h"
+#include "DeviceManager/DeviceInfo.h"
+#include "DeviceManager/DeviceManager.h"
+#include "EventCenter/Events.h"
+
+#include <QtDebug>
+
+AlertController::AlertController(QObject* parent) : QObject(parent) {}
+
+AlertController::~AlertController() = default;
+
+void AlertController::registerObserver(Observer observer)
+{
+    subscription_.reset();
+    const auto devices = Core::Instance()->deviceManager.load();
+    if (!devices) {
+        qWarning() << "Update prompts cannot be shown: the engine has no device manager";
+        return;
+    }
+    subscription_ = DC::Events::subscribe<DC::Events::EventName::EventPrompt>(
+        devices->eventBus,
+        [observer = std::move(observer)](const DTO::EventPromptDTO& prompt) {
+            if (!prompt.device || !observer)
+                return;
+            const auto info = prompt.device->DeviceInfo();
+            const QString version = info ? QString::fromStdString(info->minimumFirmware.text) : QString();
+            observer(version, [action = prompt.action] {
+                if (action)
+                    action();
+            });
+        },
+        DC::Events::Delivery::MainThread);
+}
+
+void AlertController::removeObserver() { subscription_.reset(); }

@@ -1,0 +1,234 @@
+#pragma once
+
+#include "UI/Common/ResizableCustomView.h"
+#include "UI/Controllers/AlertMenu/AlertTypes.h"
+#include "UI/Window/MainWindowProtocols.h"
+
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+class AlertController;
+class AlertMenuViewController;
+class ControllerFactory;
+class DraggableView;
+class GestureView;
+class ImpulseWindow;
+class IRManagerWindow;
+class LoggerWindow;
+class OrvelButton;
+class QLabel;
+class SaveAsViewController;
+class WindowViewModel;
+
+// The content of the main window. Everything the user sees in the window
+// hangs from it: the pedal picker strip across the top; below it the left
+// panel, the centre and the right panel with one-pixel gaps; in the centre the
+// preset strip, the central pedal panel under its input overlay, the bottom
+// handle and the bottom panel. It fills the panels with the screens, is the
+// host of the resizable panels, and raises every sheet, alert and window that
+// covers or leaves the main window (see MainWindowControllerSheets.cpp).
+class MainWindowController : public QWidget,
+                             public ResizablePanelDelegate,
+                             public LeftPanelDelegate,
+                             public RightPedalPanelDelegate,
+                             public PresetTopPanelViewControllerDelegate,
+                             public PedalPickerViewControllerDelegate,
+                             public SaveAsViewDelegate,
+                             public IRManagerWindowDelegate,
+                             public ImpulseWindowDelegate,
+                             public MenuDelegate {
+    Q_OBJECT
+public:
+    // Whether another program keeps this copy from starting.
+    struct RunningCopies {
+        // Copies of this application running, this one included.
+        std::function<int()> countOwnCopies;
+        // Copies of the maker's updater application running.
+        std::function<int()> countUpdaterCopies;
+        // Brings the copy counted above forward (the application's own other
+        // copy, or the updater).
+        std::function<void(bool ownCopy)> activateOther;
+    };
+
+    // Where the screens come from; every member may be empty, which leaves the
+    // place it fills empty.
+    struct Screens {
+        std::function<AlertMenuViewController*()> alertSheet;
+        std::function<QWidget*()> presetLibrary;
+        std::function<QWidget*()> editorPanel;
+        std::function<QWidget*()> centralPedalPanel;
+        std::function<QWidget*()> presetTopPanel;
+        std::function<QWidget*()> pedalPicker;
+        std::function<QWidget*()> rightPedalPanel;
+        std::function<SaveAsViewController*()> saveAs;
+        // None while the current pedal keeps no impulse responses.
+        std::function<IRManagerWindow*()> irManagerWindow;
+        std::function<ImpulseWindow*(int channelIndex)> impulseWindow;
+        std::function<QWidget*()> debugMidiProfiler;
+    };
+    // The screens as the screen factory assembles them, by default the shared
+    // one, whose first use opens the store and starts the engine.
+    static Screens factoryScreens(ControllerFactory* factory = nullptr);
+
+    // Terminates the application.
+    using Terminate = std::function<void()>;
+
+    explicit MainWindowController(QWidget* parent = nullptr);
+    ~MainWindowController() override;
+
+    void setRunningCopies(RunningCopies copies) { runningCopies = std::move(copies); }
+    void setScreens(Screens screens) { screens_ = std::move(screens); }
+    void setTerminate(Terminate terminate) { terminate_ = std::move(terminate); }
+
+    // The whole start: the refusal sheet when another copy or the updater runs,
+    // otherwise the panels with their screens, the notifications and the
+    // update prompt.
+    void viewDidLoad();
+    // True once the start was refused.
+    bool startRefused() const { return refused; }
+
+    // Restores the stored window frame on the main window.
+    static void restoreAppFrame(QWidget* window);
+
+    // The panels.
+    void toggleLeftPanel();
+    void toggleRightPanel();
+    void showAllPanels();
+    void hideAllPanels();
+    void saveAppFrame();
+
+    // ResizablePanelDelegate
+    double availableExtraSize(ResizableCustomView* panel, std::optional<QSizeF> appFrame) override;
+    void sidePanelNeedExtraSize(ResizableCustomView* view, double extraSize, double viewSize) override;
+    double getMaxAllowedHeightForBottomPanel(std::optional<QSizeF> appFrame) const;
+
+    // Escape: the save-as sheet closes on the next turn of the event loop.
+    void cancelOperation();
+
+    // The quit confirmation.
+    void quitOrvel();
+    // A pedal asks for a firmware update; shown once no other alert is.
+    void showUpdateAlert(const std::string& version, std::function<void()> callback);
+    // The debug-mode label, updated on the next turn of the event loop.
+    void updateDebugString(bool isReady);
+
+    // LeftPanelDelegate
+    void deleteBackupEvent(PresetLibraryAsker* library, const QList<int>& selectedIndexes) override;
+    void presetBackupEvent(PresetLibraryAsker* library, const QList<int>& selectedIndexes) override;
+    // RightPedalPanelDelegate
+    void showUpdaterWindow(QWidget* updaterViewController) override;
+    void showPresetReplaceConfirmation(QObject* asking) override;
+    void showPresetSwapConfirmation(QObject* asking) override;
+    void writeButtonPressed(PedalPresetsWriteAsker* panel) override;
+    void readButtonPressed(PedalPresetsReadAsker* panel) override;
+    // PresetTopPanelViewControllerDelegate
+    void saveButtonPressed(QObject* sender) override;
+    // SaveAsViewDelegate
+    void savePressed() override { closeSaveAs(); }
+    void closePressed() override { closeSaveAs(); }
+    // IRManagerWindowDelegate and ImpulseWindowDelegate
+    void closeIRManagerWindow() override;
+    void closeImpulseWindow() override;
+    // MenuDelegate: the quit confirmation; QUIT terminates at once.
+    void quitOrvelEvent(QObject* menuController) override;
+
+    void closeSaveAs();
+    void showIRManagerWindow();
+    void showImpulseWindow(int channelIndex);
+    void toggleDebugMidiProfiler();
+    void toggleDebugMidiView() {}
+    void showLogWindow();
+
+    // The outlets.
+    QWidget* topPanel = nullptr;
+    QWidget* editorPresetPanel = nullptr;
+    QWidget* editorPedalPanel = nullptr;
+    GestureView* viewPortCentralPanel = nullptr;
+    ResizableCustomView* editorBottomPanel = nullptr;
+    ResizableCustomView* leftPanel = nullptr;
+    ResizableCustomView* rightPanel = nullptr;
+    DraggableView* leftPanelDraggableView = nullptr;
+    DraggableView* rightPanelDraggableView = nullptr;
+    DraggableView* bottomPanelDraggableView = nullptr;
+    OrvelButton* singlePresentationModButton = nullptr;
+    OrvelButton* multiPresentationModButton = nullptr;
+    OrvelButton* showLeftPanelButton = nullptr;
+    OrvelButton* showRightPanelButton = nullptr;
+    QWidget* dragNdropView = nullptr;
+    QLabel* debugString = nullptr;
+    QWidget* bottomGrip = nullptr;
+
+    // The held sheets and windows.
+    QPointer<SaveAsViewController> saveAsController;
+    QPointer<LoggerWindow> loggerWindow;
+    QPointer<IRManagerWindow> irManagerWindow;
+    QPointer<ImpulseWindow> impulseWindow;
+    QPointer<QWidget> debugWindow;
+    // The library screen, kept for the sheets that use it.
+    QPointer<QWidget> presetLibraryController;
+    // The core's drag sessions and update prompts.
+    WindowViewModel* viewModel = nullptr;
+    AlertController* alertController = nullptr;
+
+    // The alert sheets on screen, the latest last.
+    QList<AlertMenuViewController*> shownAlerts() const;
+    // Update prompts waiting for the alert on screen to go.
+    std::size_t waitingUpdatePrompts() const { return pendingUpdatePrompts.size(); }
+
+Q_SIGNALS:
+    // After every alert sheet this controller removed.
+    void alertRemoved();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void buildFrame();
+    void placeOverlays();
+    void placeSideHandles();
+
+    void subscribeNotification();
+    void addLayers();
+    void addContentAllPanels();
+    void addSidePanelContent(ResizableCustomView* panel, QWidget* screen);
+    void setupPanels();
+    void setupButtons();
+    void setupConstraints();
+    void setupCursorForDraggableViews();
+
+    void showRefusal(InstanceRefusal refusal);
+
+    // Raises an alert sheet of `type`, or nothing while another is shown.
+    // The actions run after the sheet is removed; an empty cancel gives a
+    // sheet whose cancel does nothing.
+    AlertMenuViewController* presentAlert(const AlertTypes& type, std::function<void()> confirm,
+                                          std::function<void()> cancel, bool cancelRemoves = true);
+    void removeAlert(AlertMenuViewController* sheet);
+    void showNextUpdatePrompt();
+    void presentDialogSheet(QWidget* sheet);
+    void removeDialogSheet(QWidget* sheet);
+
+    RunningCopies runningCopies;
+    Screens screens_;
+    Terminate terminate_;
+    bool refused = false;
+    QWidget* row = nullptr;
+    QWidget* centre = nullptr;
+    QPointer<QWidget> centralPanelScreen;
+
+    struct UpdatePrompt {
+        std::string version;
+        std::function<void()> callback;
+    };
+    std::deque<UpdatePrompt> pendingUpdatePrompts;
+    QList<QPointer<AlertMenuViewController>> alerts;
+};

@@ -1,0 +1,434 @@
+// The main window's notifications, sheets, alerts and windows, and the quit
+// confirmation.
+
+#include "UI/Window/MainWindowController.h"
+
+#include "UI/Common/AppNotifications.h"
+#include "UI/Common/ViewUtilities.h"
+#include "UI/Controllers/IRManager/IRManagerWindow.h"
+#include "UI/Controllers/SaveAs/SaveAsViewController.h"
+#include "UI/Controllers/AlertMenu/AlertMenuViewController.h"
+#include "UI/Debug/DebugWindow.h"
+#include "UI/Debug/LoggerWindow.h"
+#include "Updater/ModeController.h"
+
+#include <QLabel>
+#include <QTimer>
+#include <QtDebug>
+
+namespace {
+
+// The integer under `key`, when there is one.
+std::optional<int> intValue(const QVariantMap& info, const QString& key)
+{
+    const QVariant value = info.value(key);
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::Short:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+        return value.toInt();
+    case QMetaType::LongLong: {
+        const qlonglong number = value.toLongLong();
+        if (number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max())
+            return std::nullopt;
+        return static_cast<int>(number);
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+void MainWindowController::subscribeNotification()
+{
+    auto& center = AppNotificationCenter::defaultCenter();
+    const auto on = [this, &center](const QString& name, std::function<void()> handler) {
+        center.addObserver(this, name, [handler = std::move(handler)](const AppNotification&) { handler(); });
+    };
+    on(NotificationName::windowWillClose, [this] { saveAppFrame(); });
+    on(NotificationName::windowShouldClose, [this] { quitOrvel(); });
+    on(NotificationName::showAllPanels, [this] { showAllPanels(); });
+    on(NotificationName::hideAllPanels, [this] { hideAllPanels(); });
+    on(NotificationName::toggleRightPanel, [this] { toggleRightPanel(); });
+    on(NotificationName::toggleLeftPanel, [this] { toggleLeftPanel(); });
+    on(NotificationName::toggleDebugMidiView, [this] { toggleDebugMidiView(); });
+    on(NotificationName::toggleDebugMidiProfiler, [this] { toggleDebugMidiProfiler(); });
+    on(NotificationName::showLogger, [this] { showLogWindow(); });
+    on(NotificationName::showIRManager, [this] { showIRManagerWindow(); });
+    center.addObserver(this, NotificationName::showImpulseWindow, [this](const AppNotification& note) {
+        if (const auto channel = intValue(note.userInfo, QStringLiteral("channelIndex")))
+            showImpulseWindow(*channel);
+        else
+            qWarning() << "showImpulseWindow without a channel index: ignored";
+    });
+    on(NotificationName::quitOrvel, [this] { quitOrvel(); });
+    on(NotificationName::switchDebugMode, [] { ModeController::sharedInstance().switchDebugMode(); });
+    on(NotificationName::switchServer, [] { ModeController::sharedInstance().switchServer(); });
+}
+
+// --- alert sheets ----------------------------------------------------------------
+
+QList<AlertMenuViewController*> MainWindowController::shownAlerts() const
+{
+    QList<AlertMenuViewController*> shown;
+    for (const auto& sheet : alerts)
+        if (sheet && sheet->isVisible())
+            shown.append(sheet.data());
+    return shown;
+}
+
+AlertMenuViewController* MainWindowController::presentAlert(const AlertTypes& type, std::function<void()> confirm,
+                                                            std::function<void()> cancel, bool confirmFirst)
+{
+    if (AlertMenuViewController::anotherAlertIsExist())
+        return nullptr;
+    AlertMenuViewController* sheet = screens_.alertSheet ? screens_.alertSheet() : new AlertMenuViewController;
+    if (!sheet)
+        return nullptr;
+    sheet->setParent(this);
+    sheet->setup(type);
+    alerts.append(sheet);
+    sheet->showSelf(this);
+
+    QPointer<AlertMenuViewController> guard(sheet);
+    sheet->closeAction = [this, guard, confirm = std::move(confirm), confirmFirst] {
+        if (confirmFirst && confirm)
+            confirm();
+        removeAlert(guard);
+        if (!confirmFirst && confirm)
+            confirm();
+        // A prompt that waited comes after whatever the confirmation started.
+        QMetaObject::invokeMethod(this, [this] { showNextUpdatePrompt(); }, Qt::QueuedConnection);
+    };
+    sheet->cancelAction = [this, guard, cancel = std::move(cancel)] {
+        removeAlert(guard);
+        if (cancel)
+            cancel();
+        QMetaObject::invokeMethod(this, [this] { showNextUpdatePrompt(); }, Qt::QueuedConnection);
+    };
+    return sheet;
+}
+
+void MainWindowController::removeAlert(AlertMenuViewController* sheet)
+{
+    if (!sheet)
+        return;
+    sheet->hide();
+    sheet->setParent(nullptr);
+    alerts.removeAll(sheet);
+    // The sheet's own action may still be running.
+    sheet->deleteLater();
+    Q_EMIT alertRemoved();
+}
+
+void MainWindowController::showNextUpdatePrompt()
+{
+    if (pendingUpdatePrompts.empty() || AlertMenuViewController::anotherAlertIsExist())
+        return;
+    UpdatePrompt prompt = std::move(pendingUpdatePrompts.front());
+    pendingUpdatePrompts.pop_front();
+    showUpdateAlert(prompt.version, std::move(prompt.callback));
+}
+
+void MainWindowController::showUpdateAlert(const std::string& version, std::function<void()> callback)
+{
+    // A prompt never gets lost behind another alert: it waits for it to go.
+    if (AlertMenuViewController::anotherAlertIsExist()) {
+        pendingUpdatePrompts.push_back({version, std::move(callback)});
+        return;
+    }
+    presentAlert(AlertTypes::updateRequired(version), std::move(callback), {}, true);
+}
+
+void MainWindowController::showPresetReplaceConfirmation(QObject* asking)
+{
+    QPointer<QObject> guard(asking);
+    const auto answer = [guard](bool confirmed) {
+        if (auto* confirming = dynamic_cast<PresetReplaceConfirming*>(guard.data()))
+            confirming->confirmPresetReplace(confirmed);
+    };
+    presentAlert({AlertTypes::Kind::pedalPresetReplace, {}}, [answer] { answer(true); }, [answer] { answer(false); });
+}
+
+void MainWindowController::showPresetSwapConfirmation(QObject* asking)
+{
+    QPointer<QObject> guard(asking);
+    const auto answer = [guard](bool confirmed) {
+        if (auto* confirming = dynamic_cast<PresetReplaceConfirming*>(guard.data()))
+            confirming->confirmPresetReplace(confirmed);
+    };
+    presentAlert({AlertTypes::Kind::pedalPresetSwap, {}}, [answer] { answer(true); }, [answer] { answer(false); });
+}
+
+void MainWindowController::writeButtonPressed(PedalPresetsWriteAsker* panel)
+{
+    if (!panel)
+        return;
+    presentAlert({AlertTypes::Kind::pedalPresetsWrite, {}}, [panel] { panel->confirmPresetsWrite(); },
+                 [panel] {
+                     // Undoes what the panel did when the button was pressed.
+                     if (QWidget* button = panel->writeButton()) {
+                         button->setEnabled(true);
+                         setViewAlpha(button, 1);
+                     }
+                 });
+}
+
+void MainWindowController::readButtonPressed(PedalPresetsReadAsker* panel)
+{
+    if (!panel)
+        return;
+    presentAlert({AlertTypes::Kind::pedalPresetsRead, {}}, [panel] { panel->confirmPresetsRead(); },
+                 [panel] {
+                     if (QWidget* button = panel->readButton()) {
+                         button->setEnabled(true);
+                         setViewAlpha(button, 1);
+                     }
+                 });
+}
+
+void MainWindowController::deleteBackupEvent(PresetLibraryAsker* library, const QList<int>& selectedIndexes)
+{
+    if (!library)
+        return;
+    presentAlert({AlertTypes::Kind::backupDeleated, {}},
+                 [library, selectedIndexes] {
+                     PresetLibraryAdapterAsker* adapter = library->getAdapter();
+                     if (PresetLibraryBackupBridge* bridge = adapter ? adapter->wrapper() : nullptr)
+                         bridge->removeBackup(selectedIndexes);
+                 },
+                 {});
+}
+
+void MainWindowController::presetBackupEvent(PresetLibraryAsker* library, const QList<int>& selectedIndexes)
+{
+    if (!library)
+        return;
+    presentAlert({AlertTypes::Kind::presetDeleated, {}},
+                 [library, selectedIndexes] {
+                     PresetLibraryAdapterAsker* adapter = library->getAdapter();
+                     if (!adapter)
+                         return;
+                     if (PresetLibraryBackupBridge* bridge = adapter->wrapper())
+                         bridge->moveToDeleted(selectedIndexes);
+                     adapter->unselectAllSelectedNodes();
+                 },
+                 {});
+}
+
+// --- quit ------------------------------------------------------------------------
+
+void MainWindowController::quitOrvel()
+{
+    // The main window, not whichever window happens to be listed first.
+    if (QWidget* frame = window(); frame && frame->isMinimized())
+        frame->showNormal();
+    if (AlertMenuViewController::anotherAlertIsExist())
+        return;
+    presentAlert({AlertTypes::Kind::quitOrvel, {}},
+                 [this] {
+                     QMetaObject::invokeMethod(
+                         this,
+                         [this] {
+                             if (terminate_)
+                                 terminate_();
+                         },
+                         Qt::QueuedConnection);
+                 },
+                 {});
+}
+
+void MainWindowController::quitOrvelEvent(QObject*)
+{
+    if (AlertMenuViewController::anotherAlertIsExist())
+        return;
+    presentAlert({AlertTypes::Kind::quitOrvel, {}},
+                 [this] {
+                     if (terminate_)
+                         terminate_();
+                 },
+                 {});
+}
+
+// --- dialog sheets -----------------------------------------------------------------
+
+void MainWindowController::presentDialogSheet(QWidget* sheet)
+{
+    if (!sheet)
+        return;
+    sheet->setParent(this);
+    createDefaultConstraints(sheet, this);
+    sheet->show();
+    sheet->raise();
+    sheet->setFocus(Qt::OtherFocusReason);
+}
+
+void MainWindowController::removeDialogSheet(QWidget* sheet)
+{
+    if (!sheet)
+        return;
+    sheet->hide();
+    sheet->setParent(nullptr);
+    sheet->deleteLater();
+}
+
+void MainWindowController::saveButtonPressed(QObject*)
+{
+    SaveAsViewController* sheet = screens_.saveAs ? screens_.saveAs() : nullptr;
+    if (!sheet)
+        return;
+    saveAsController = sheet;
+    presentDialogSheet(sheet);
+}
+
+void MainWindowController::closeSaveAs()
+{
+    SaveAsViewController* sheet = saveAsController;
+    if (!sheet)
+        return;
+    // The sheet has no closing animation of its own yet: it goes at once.
+    saveAsController = nullptr;
+    removeDialogSheet(sheet);
+    AppNotificationCenter::defaultCenter().post(NotificationName::saveAsClosed);
+}
+
+void MainWindowController::showUpdaterWindow(QWidget* updaterViewController)
+{
+    if (!updaterViewController)
+        return;
+    updaterViewController->setParent(this);
+    createDefaultConstraints(updaterViewController, this);
+    updaterViewController->show();
+    updaterViewController->raise();
+}
+
+// --- impulse-response windows ------------------------------------------------------
+
+namespace {
+
+void showWindow(QWidget* window)
+{
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+} // namespace
+
+void MainWindowController::showIRManagerWindow()
+{
+    if (impulseWindow)
+        impulseWindow->close();
+    if (!irManagerWindow) {
+        IRManagerWindow* window = screens_.irManagerWindow ? screens_.irManagerWindow() : nullptr;
+        if (!window)
+            return;
+        // Above the main window and gone with it; closing it by any means
+        // tells this controller.
+        window->setParent(this->window(), window->windowFlags() | Qt::Window);
+        irManagerWindow = window;
+        window->installEventFilter(this);
+    }
+    if (irManagerWindow->isVisible())
+        irManagerWindow->close();
+    else
+        showWindow(irManagerWindow);
+}
+
+void MainWindowController::showImpulseWindow(int channelIndex)
+{
+    if (irManagerWindow)
+        irManagerWindow->close();
+    if (!impulseWindow) {
+        ImpulseWindow* window = screens_.impulseWindow ? screens_.impulseWindow(channelIndex) : nullptr;
+        if (!window)
+            return;
+        window->setChannelIndex(channelIndex);
+        window->setParent(this->window(), window->windowFlags() | Qt::Window);
+        impulseWindow = window;
+        window->installEventFilter(this);
+    } else if (impulseWindow->getChannelIndex() != channelIndex) {
+        // The window of the other channel goes; this one comes next turn.
+        impulseWindow->close();
+        QMetaObject::invokeMethod(
+            this, [this, channelIndex] { showImpulseWindow(channelIndex); }, Qt::QueuedConnection);
+        return;
+    }
+    showWindow(impulseWindow);
+}
+
+void MainWindowController::closeIRManagerWindow()
+{
+    if (QWidget* window = irManagerWindow) {
+        irManagerWindow = nullptr;
+        window->removeEventFilter(this);
+        window->deleteLater();
+    }
+}
+
+void MainWindowController::closeImpulseWindow()
+{
+    if (QWidget* window = impulseWindow) {
+        impulseWindow = nullptr;
+        window->removeEventFilter(this);
+        window->deleteLater();
+    }
+}
+
+// --- developer windows -------------------------------------------------------------
+
+void MainWindowController::toggleDebugMidiProfiler()
+{
+    if (debugWindow) {
+        debugWindow->close();
+        return;
+    }
+    QWidget* profiler = screens_.debugMidiProfiler ? screens_.debugMidiProfiler() : nullptr;
+    const double w = width();
+    const double h = height();
+    const QPoint origin = mapToGlobal(QPoint(0, 0));
+    auto* window = new DebugWindow(this->window(), profiler);
+    window->setWindowTitle(tr("MIDI Profiler"));
+    window->setGeometry(QRectF(origin.x() + w / 2 - w / 4, origin.y() + h / 2 - h / 4, 0.7 * w, 0.7 * h).toRect());
+    connect(window, &DebugWindow::windowWillClose, this, [this, window] {
+        if (debugWindow == window)
+            debugWindow = nullptr;
+    });
+    debugWindow = window;
+    window->show();
+}
+
+void MainWindowController::showLogWindow()
+{
+    auto* window = new LoggerWindow(this->window());
+    loggerWindow = window;
+    window->showWindow();
+}
+
+// --- the debug label ---------------------------------------------------------------
+
+void MainWindowController::updateDebugString(bool isReady)
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this, isReady] {
+            const auto& mode = ModeController::sharedInstance();
+            const bool debugMode = mode.isDebugModeEnabled();
+            QString text = QStringLiteral("...");
+            if (debugMode) {
+                text = QStringLiteral("Debug Mode");
+                if (!isReady)
+                    text += QStringLiteral(": ...");
+                else if (mode.isDebugServer())
+                    text += QStringLiteral(": Debug Server");
+                else
+                    text += QStringLiteral(": Prod Server");
+            }
+            debugString->setVisible(debugMode || !isReady);
+            debugString->setText(text);
+            placeOverlays();
+        },
+        Qt::QueuedConnection);
+}

@@ -1,0 +1,123 @@
+#pragma once
+
+#include "SystemLayer/InstanceGuard.h"
+
+#include <QList>
+#include <QObject>
+#include <QWidget>
+
+#include <functional>
+
+// How the screens of the main window reach it, and the little the main window
+// needs of the screens that ask it for a sheet. A screen never presents a
+// sheet, alert or window itself: it calls the main window through these.
+
+using InstanceRefusal = InstanceGuard::Refusal;
+
+// The pedal preset list (its view controller or its adapter) that asked to
+// replace or swap presets.
+class PresetReplaceConfirming {
+public:
+    virtual ~PresetReplaceConfirming() = default;
+    virtual void confirmPresetReplace(bool confirmed) = 0;
+};
+
+// The right pedal panel that asked to write or read the pedal's presets. It
+// disabled and dimmed the button when it was pressed.
+class PedalPresetsWriteAsker {
+public:
+    virtual ~PedalPresetsWriteAsker() = default;
+    virtual void confirmPresetsWrite() = 0;
+    virtual QWidget* writeButton() = 0;
+};
+class PedalPresetsReadAsker {
+public:
+    virtual ~PedalPresetsReadAsker() = default;
+    virtual void confirmPresetsRead() = 0;
+    virtual QWidget* readButton() = 0;
+};
+
+// The library screen's presenter bridge, as far as the delete confirmations use it.
+class PresetLibraryBackupBridge {
+public:
+    virtual ~PresetLibraryBackupBridge() = default;
+    virtual void removeBackup(const QList<int>& indexes) = 0;
+    // The selected library rows go to the recycle bin.
+    virtual void moveToDeleted(const QList<int>& indexes) = 0;
+};
+// The library screen's adapter.
+class PresetLibraryAdapterAsker {
+public:
+    virtual ~PresetLibraryAdapterAsker() = default;
+    // None when the bridge is gone.
+    virtual PresetLibraryBackupBridge* wrapper() = 0;
+    virtual void unselectAllSelectedNodes() = 0;
+};
+// The library screen that asked to delete backups or presets.
+class PresetLibraryAsker {
+public:
+    virtual ~PresetLibraryAsker() = default;
+    // The adapter of its presenter; none without a presenter.
+    virtual PresetLibraryAdapterAsker* getAdapter() = 0;
+};
+
+class SaveAsViewDelegate {
+public:
+    virtual ~SaveAsViewDelegate() = default;
+    virtual void savePressed() = 0;
+    virtual void closePressed() = 0;
+};
+
+class IRManagerWindowDelegate {
+public:
+    virtual ~IRManagerWindowDelegate() = default;
+    virtual void closeIRManagerWindow() = 0;
+};
+class ImpulseWindowDelegate {
+public:
+    virtual ~ImpulseWindowDelegate() = default;
+    virtual void closeImpulseWindow() = 0;
+};
+
+// The preset library screen's requests.
+class LeftPanelDelegate {
+public:
+    virtual ~LeftPanelDelegate() = default;
+    virtual void deleteBackupEvent(PresetLibraryAsker* library, const QList<int>& selectedIndexes) = 0;
+    virtual void presetBackupEvent(PresetLibraryAsker* library, const QList<int>& selectedIndexes) = 0;
+};
+
+// The right pedal panel's and the pedal preset list's requests.
+class RightPedalPanelDelegate {
+public:
+    virtual ~RightPedalPanelDelegate() = default;
+    // Covers the whole window until the updater removes it.
+    virtual void showUpdaterWindow(QWidget* updaterViewController) = 0;
+    virtual void showPresetReplaceConfirmation(QObject* asking) = 0;
+    virtual void showPresetSwapConfirmation(QObject* asking) = 0;
+    virtual void writeButtonPressed(PedalPresetsWriteAsker* panel) = 0;
+    virtual void readButtonPressed(PedalPresetsReadAsker* panel) = 0;
+};
+
+class PedalPickerViewControllerDelegate {
+public:
+    virtual ~PedalPickerViewControllerDelegate() = default;
+    virtual void showUpdaterWindow(QWidget* updaterViewController) = 0;
+};
+
+class PresetTopPanelViewControllerDelegate {
+public:
+    virtual ~PresetTopPanelViewControllerDelegate() = default;
+    virtual void saveButtonPressed(QObject* sender) = 0;
+};
+
+// The application menu's way to the main window.
+class MenuDelegate {
+public:
+    virtual ~MenuDelegate() = default;
+    virtual void quitOrvelEvent(QObject* menuController) = 0;
+};
+
+// The opacity of a view, 1 when it was never set.
+double viewAlpha(const QWidget* view);
+void setViewAlpha(QWidget* view, double alpha);

@@ -1,0 +1,393 @@
+// Making a slot the pedal's current preset: a selection in the application,
+// a program change from the pedal, and sending a whole preset into the
+// pedal's live state.
+
+#include "DeviceManager/DCDevice.h"
+
+#include "DeviceManager/Commands.h"
+#include "DeviceManager/MidiDevice/MidiDevice.h"
+#include "DeviceManager/Parameters/StatesLookup.h"
+#include "DispatchQueue/GlobalQueue.h"
+#include "Models/PedalPreset.h"
+#include "Models/PresetOperations.h"
+
+#include <condition_variable>
+#include <thread>
+
+namespace DC {
+
+namespace {
+
+constexpr auto kSelectionWait = std::chrono::milliseconds(1000);
+constexpr auto kSettingWait = std::chrono::milliseconds(1000);
+constexpr auto kCompactWait = std::chrono::milliseconds(200);
+constexpr auto kAfterSettings = std::chrono::milliseconds(300);
+constexpr auto kFrameWait = std::chrono::milliseconds(2000);
+constexpr auto kTransferMargin = std::chrono::milliseconds(1000);
+constexpr std::size_t kChunkSize = 512;
+
+// Models that switch to a slot with LOAD: the Osmuth, the Ruvenna, the
+// Hathervane and the seven models of family 0x17.
+bool selectsWithLoad(std::uint32_t fidpid)
+{
+    return fidpid == 0x1303 || fidpid == 0x1304 || fidpid == 0x1901 || (fidpid >= 0x1701 && fidpid <= 0x1707);
+}
+
+BaseDevice::Expressions expressionsOf(const Preset& preset)
+{
+    try {
+        return PresetOps::getExpressionParameters(preset);
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+// Clears the flag that keeps the pedal's reports from the live state, on every way out.
+struct SuspendedUpdates {
+    explicit SuspendedUpdates(std::atomic<bool>& flag) : flag(flag) {}
+    ~SuspendedUpdates() { flag = false; }
+    std::atomic<bool>& flag;
+};
+
+} // namespace
+
+std::pair<BaseDevice::Slots, std::vector<std::uint16_t>> DCDevice::changedSlotPresets() const
+{
+    std::pair<Slots, std::vector<std::uint16_t>> changed;
+    for (const auto& [number, slot] : getPresetList())
+        if (slot && slot->getIsChanged()) {
+            changed.first[number] = slot;
+            changed.second.push_back(number);
+        }
+    return changed;
+}
+
+void DCDevice::recordSelection(std::int32_t number, const std::shared_ptr<Preset>& preset)
+{
+    if (DeviceTypes::isJQDevice(mDeviceType.load()) || !preset || !mCurrentState)
+        return;
+    const auto [slots, numbers] = changedSlotPresets();
+    mHistory.addPresetSelected(number, preset, mCurrentState->getCurrentStateIDMap(), slots, numbers);
+    notifyPedalHistoryUpdated(nullptr);
+}
+
+void DCDevice::suspendStateUpdates()
+{
+    std::lock_guard lock(mCurrentState->mSelectionMutex);
+    mSuspendStateUpdates = true;
+}
+
+// ---- selection in the application
+
+void DCDevice::selectPresetOnDevice(std::uint16_t slot, std::shared_ptr<Preset> preset)
+{
+    if (!connection() || !mCurrentState || !mInfo)
+        return;
+    const bool jq = DeviceTypes::isJQDevice(mDeviceType.load());
+    {
+        std::lock_guard lock(mCurrentState->mSelectionMutex);
+        mAwaitedSelectionCount = jq ? 5 : 1;
+        mCurrentState->setExpressionParameterList(getDefaultExpressionMap());
+    }
+    mLastPresetChangeTime = std::chrono::steady_clock::now();
+    mAwaitedPresetNumber = slot == mInfo->curentStateIndex ? -1 : slot;
+
+    bool readBack = true;
+    std::shared_ptr<PedalPreset> slotPreset;
+    if (const auto held = mPresetList.find(slot)) {
+        slotPreset = *held;
+        mCurrentState->mCurrentPresetNumber = slot;
+        mCurrentState->mCurrentSlotReserved = isReservedSlot(slot);
+        if (slotPreset && PresetOps::isReserved(*slotPreset)) {
+            readBack = false;
+        } else if (slotPreset) {
+            readBack = PresetOps::isBlank(*slotPreset);
+            if (readBack != mChanged.load()) {
+                const bool changed = readBack || slotPreset->getIsChanged();
+                mChanged = changed;
+                markChanged(changed);
+            }
+        }
+    }
+    if (preset && slotPreset && DeviceTypes::isJQDevice(static_cast<DeviceType>(PresetOps::deviceType(*preset)))) {
+        auto merged = getDefaultExpressionMap();
+        for (const auto& [name, assignment] : expressionsOf(*slotPreset))
+            merged[name] = assignment;
+        mCurrentState->setExpressionParameterList(merged);
+    }
+    auto self = std::static_pointer_cast<DCDevice>(shared_from_this());
+    GlobalQueue::pedalInternal.async(
+        [self, slot, slotPreset, readBack, preset] { self->selectTask(slot, slotPreset, readBack, preset); });
+}
+
+void DCDevice::selectTask(std::uint16_t slot, const std::shared_ptr<PedalPreset>& slotPreset, bool readBack,
+                          const std::shared_ptr<Preset>& given)
+{
+    const auto midi = connection();
+    if (!midi || !mCurrentState)
+        return;
+    suspendStateUpdates();
+    SuspendedUpdates resume(mSuspendStateUpdates);
+    const std::uint32_t model = mFidpid.load();
+
+    if (selectsWithLoad(model)) {
+        std::lock_guard polling(mPolingMutex);
+        mLastPresetChangeTime = std::chrono::steady_clock::now();
+        const auto loaded =
+            exchange(midi, std::make_shared<LoadPresetCommand>(slot), "operator()", kSelectionWait);
+        if (loaded.acknowledged() && slotPreset) {
+            mCurrentState->setCurrentPreset(slotPreset, Source::DEVICE_STORAGE);
+            resetHistoryChanges();
+        }
+        // The Osmuth takes these settings of the slot one at a time after the LOAD.
+        if (model == 0x1303 && slotPreset) {
+            const auto values = PresetOps::getParameters(*slotPreset);
+            const std::pair<const char*, DCControlType> settings[] = {
+                {"Amp Disable", DCControlType::CHOICE},
+                {"MIDI Expression Enable", DCControlType::BOOLEAN},
+                {"MIDI Vol Pedal Posn", DCControlType::CHOICE}};
+            for (const auto& [name, kind] : settings) {
+                const auto value = values.find(name);
+                if (value != values.end())
+                    exchange(midi, std::make_shared<SetParameterMidiCommand>(name, value->second, kind),
+                             "selectPresetOnDevice", kSettingWait);
+            }
+        }
+    } else if (DeviceTypes::isJQDevice(mDeviceType.load())) {
+        // The pedal plays what becomes current: the slot's preset when it is known.
+        const std::shared_ptr<Preset> heard = slotPreset ? std::shared_ptr<Preset>(slotPreset) : given;
+        if (heard) {
+            std::lock_guard polling(mPolingMutex);
+            auditionPreset(heard, slot);
+        }
+    }
+
+    if (readBack) {
+        mPollSkipRounds = 1;
+        const auto reply = readSlot(midi, mInfo->curentStateIndex, "operator()", kSelectionWait);
+        if (reply && reply->preset) {
+            const auto read = reply->preset;
+            const bool reserved = given && PresetOps::isReserved(*given);
+            PresetOps::setReserved(*read, reserved);
+            const std::string name = reserved ? "(manual mode)" : "Preset " + std::to_string(slot);
+            mCurrentState->updateCurrentPresetAsBlank(read, name, slot);
+            {
+                std::lock_guard lock(mHistoryChangesMutex);
+                for (const auto& [id, value] : mCurrentState->getCurrentStatePresetIDMap())
+                    mLastParameterValues.set(id, value);
+            }
+            const std::int32_t current = mCurrentState->mCurrentPresetNumber.load();
+            // Slot 0 keeps its preset.
+            if (current > 0 && static_cast<std::size_t>(current) < mPresetList.size())
+                if (const auto live = mCurrentState->currentPresetCopyWithUUID()) {
+                    auto rebuilt = std::make_shared<PedalPreset>(live);
+                    rebuilt->setName(name, true);
+                    rebuilt->setNumber(slot, true);
+                    rebuilt->setIsChanged(mInfo->reservedSlots.empty(), "DC::DCDevice::selectPresetOnDevice:1");
+                    mPresetList.set(static_cast<std::uint16_t>(current), rebuilt);
+                }
+            if (given) {
+                PresetOps::setJson(*given, PresetOps::json(*read));
+                given->setName(name, true);
+                given->setNumber(slot, true);
+            }
+            notifyCurrentPreset("DC::DCDevice::selectPresetOnDevice:2");
+            notifyPresets();
+        }
+    } else if (slotPreset) {
+        mCurrentState->setCurrentPreset(slotPreset, Source::DEVICE_STORAGE);
+        notifyCurrentPreset("DC::DCDevice::selectPresetOnDevice:3");
+    }
+    if (slotPreset)
+        recordSelection(PresetOps::number(*slotPreset), slotPreset);
+}
+
+// ---- program changes from the pedal
+
+void DCDevice::inputBank(int bank) { mBank = bank; }
+
+void DCDevice::inputPatch(int program)
+{
+    if (!mCurrentState || !mInfo)
+        return;
+    const int slot = std::max(mBank.load(), 0) * 128 + program;
+    const bool reserved = isReservedSlot(slot);
+    const auto held = mPresetList.find(static_cast<std::uint16_t>(slot));
+    if ((held && !*held) || (!held && !reserved))
+        return;
+    const std::shared_ptr<PedalPreset> slotPreset = held ? *held : nullptr;
+    if (reserved || PresetOps::isBlank(*slotPreset)) {
+        // Blank and manual-mode slots show the pedal's working copy.
+        auto self = std::static_pointer_cast<DCDevice>(shared_from_this());
+        GlobalQueue::pedalInternal.async([self, slot, slotPreset, reserved] { self->patchTask(slot, slotPreset, reserved); });
+        return;
+    }
+    mLastPresetChangeTime = std::chrono::steady_clock::now();
+    mCurrentState->mCurrentPresetNumber = slot;
+    mCurrentState->setSourcePresetId(PresetOps::uuid(*slotPreset));
+    setCurrentPreset(slotPreset, false, Source::DEVICE, false);
+    notifyDevicePresetSelected(slot);
+    if (slot < mInfo->slotCount)
+        recordSelection(slot, slotPreset);
+}
+
+void DCDevice::patchTask(int slot, const std::shared_ptr<PedalPreset>& slotPreset, bool reserved)
+{
+    const auto midi = connection();
+    if (!midi || !mCurrentState)
+        return;
+    suspendStateUpdates();
+    SuspendedUpdates resume(mSuspendStateUpdates);
+    mPollSkipRounds = 1;
+    const auto reply = readSlot(midi, mInfo->curentStateIndex, "operator()", kSelectionWait);
+    const std::shared_ptr<Preset> read = reply ? reply->preset : nullptr;
+    mLastPresetChangeTime = std::chrono::steady_clock::now();
+    if (!slotPreset) {
+        if (read)
+            mCurrentState->setCurrentPreset(read, Source::APP);
+        notifyDevicePresetSelected(slot);
+    } else {
+        mCurrentState->mCurrentSlotReserved = reserved;
+        mCurrentState->setCurrentPreset(slotPreset, Source::DEVICE_STORAGE);
+    }
+    mCurrentState->mCurrentPresetNumber = slot;
+    if (slotPreset && read) {
+        const std::string name = reserved ? "(manual mode)" : "Preset " + std::to_string(slot);
+        mCurrentState->updateCurrentPresetAsBlank(read, name, slot);
+        notifyCurrentPreset("DC::DCDevice::inputPatch");
+        notifyDevicePresetSelected(slot);
+        recordSelection(PresetOps::number(*read), read);
+    }
+}
+
+// ---- a whole preset into the live state
+
+void DCDevice::setCurrentPresetMidiDevice(std::shared_ptr<Preset> preset, bool skipLoad)
+{
+    const auto midi = connection();
+    if (!midi || !preset || !mCurrentState || !mInfo)
+        return;
+    log.op(MidiLog::Operation::PresetWrite, *preset) << "setCurrentPresetMidiDevice";
+    const auto own = expressionsOf(*preset);
+    auto expressions = getDefaultExpressionMap();
+    for (const auto& [name, assignment] : own)
+        expressions[name] = assignment;
+    mCurrentState->setExpressionParameterList(expressions);
+
+    const DeviceType type = mInfo->deviceType;
+    const auto* words = States::statesReverseMapsFor(mFidpid.load());
+    // The pedal's word for a value of a parameter its table lists; none when
+    // the value has no word, and that entry is left out.
+    auto wordOf = [&](const std::string& name, std::int32_t value) -> std::optional<std::string> {
+        auto word = States::writtenWord(*words, name, value);
+        if (!word)
+            log.error(*this) << "setCurrentPresetMidiDevice: no word for " << name << " = " << value
+                             << "; not sent";
+        return word;
+    };
+    auto listed = [&](const std::string& name) { return words && words->count(name) != 0; };
+    auto kindOf = [&](const std::string& name) {
+        const auto kind = mCurrentState->parameterType(name);
+        return kind ? kind->controlType : DCControlType::NONE;
+    };
+    const auto values = mCurrentState->getCurrentStatePresetIDMap();
+
+    if (type == Osmuth || type == Hathervane) {
+        midi->send(std::make_shared<LoadPresetCommand>(PresetOps::number(*preset)));
+        for (const auto& [name, value] : values) {
+            const auto target = mCurrentState->parameterTarget(name);
+            if (type == Osmuth && target && *target != DCParamTarget::STATE)
+                continue;
+            std::shared_ptr<SetParameterMidiCommand> command;
+            if (listed(name)) {
+                const auto word = wordOf(name, value);
+                if (!word)
+                    continue;
+                command = std::make_shared<SetParameterMidiCommand>(name, *word, kindOf(name));
+            } else {
+                command = std::make_shared<SetParameterMidiCommand>(name, value, kindOf(name));
+            }
+            // The Osmuth takes one setting at a time; the Hathervane takes them queued.
+            if (type == Osmuth)
+                exchange(midi, command, "setCurrentPresetMidiDevice", kSettingWait);
+            else
+                midi->send(command);
+        }
+        setExpressionParameterHardware(own, false);
+        if (type == Osmuth)
+            std::this_thread::sleep_for(kAfterSettings);
+        recheckWriteAvailability();
+        return;
+    }
+
+    // The other compact models take a LOAD and their state as one list.
+    if (DeviceTypes::isCompactDevice(type)) {
+        if (!skipLoad)
+            exchange(midi, std::make_shared<LoadPresetCommand>(PresetOps::number(*preset)),
+                     "setCurrentPresetMidiDevice", kCompactWait);
+        SetCurrentStateCommand::Entries entries;
+        for (const auto& [name, value] : values) {
+            const auto target = mCurrentState->parameterTarget(name);
+            if (!target || *target != DCParamTarget::STATE)
+                continue;
+            const DCControlType kind = kindOf(name);
+            if (listed(name)) {
+                if (const auto word = wordOf(name, value))
+                    entries[name] = {*word, kind};
+            } else if (kind != DCControlType::CHOICE) {
+                entries[name] = {value, kind};
+            }
+        }
+        auto state = std::make_shared<SetCurrentStateCommand>(std::move(entries));
+        state->callOnFailure = false;
+        exchange(midi, state, "setCurrentPresetMidiDevice", kCompactWait);
+        setExpressionParameterHardware(own, false);
+        recheckWriteAvailability();
+        return;
+    }
+
+    if (DeviceTypes::isJQDevice(type)) {
+        const std::int32_t slot = std::max(mCurrentState->mCurrentPresetNumber.load(), 0);
+        preset->setNumber(slot, true);
+        if (const auto held = mPresetList.find(static_cast<std::uint16_t>(slot)); held && *held) {
+            (*held)->setIsChanged(true, "DC::DCDevice::setCurrentPresetMidiDevice:1");
+            markChanged(true);
+        }
+        // The audition runs on this pedal's own queue; the wait for it is
+        // bounded by what every frame of the stream may take.
+        struct Done {
+            std::mutex mutex;
+            std::condition_variable signalled;
+            bool done = false;
+        };
+        auto done = std::make_shared<Done>();
+        auto self = std::static_pointer_cast<DCDevice>(shared_from_this());
+        const bool queued = mCurrentPresetQueue->async([self, preset, slot, done] {
+            {
+                std::lock_guard polling(self->mPolingMutex);
+                self->auditionPreset(preset, slot);
+                self->notifyCurrentPreset("DC::DCDevice::setCurrentPresetMidiDevice:2");
+                self->recheckWriteAvailability();
+            }
+            std::lock_guard lock(done->mutex);
+            done->done = true;
+            done->signalled.notify_all();
+        });
+        if (!queued)
+            return;
+        const auto frames = PresetOps::json(*preset).size() / kChunkSize + 3;
+        std::unique_lock lock(done->mutex);
+        if (!done->signalled.wait_for(lock, kFrameWait * frames + kTransferMargin, [&] { return done->done; }))
+            log.error(*this) << "timeout! setCurrentPresetMidiDevice";
+        return;
+    }
+
+    const std::int32_t live = mInfo->curentStateIndex;
+    preset->setNumber(live, true);
+    auto command = std::make_shared<SetPresetCommand>(live, preset);
+    command->callback = [](std::shared_ptr<MidiCommand>) {};
+    midi->send(command);
+    recheckWriteAvailability();
+}
+
+} // namespace DC

@@ -1,0 +1,289 @@
+// The real application on the tests' virtual display: its window as the X
+// server sees it, and two copies started side by side.
+
+#include <QSettings>
+#include <QString>
+#include <QVariant>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <filesystem>
+#include <poll.h>
+#include <regex>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// Folders of the user's own for the copies of one test, removed afterwards.
+struct UserFolders {
+    UserFolders()
+    {
+        // Short: the instance socket's path must fit a socket address.
+        static int made = 0;
+        base = fs::temp_directory_path() / ("ow" + std::to_string(::getpid()) + "-" + std::to_string(++made));
+        fs::remove_all(base);
+        for (const char* sub : {"data", "config/Velmora", "runtime"})
+            fs::create_directories(base / sub);
+        fs::permissions(base / "runtime", fs::perms::owner_all);
+    }
+    ~UserFolders() { fs::remove_all(base); }
+    fs::path settingsFile() const { return base / "config" / "Velmora" / "Orvel.conf"; }
+    fs::path base;
+};
+
+// One running copy of the application, its output read through a pipe.
+class Orvel {
+public:
+    explicit Orvel(const UserFolders& folders)
+    {
+        std::vector<std::string> env;
+        for (char** entry = environ; *entry; ++entry) {
+            const std::string text = *entry;
+            if (!text.starts_with("XDG_DATA_HOME=") && !text.starts_with("XDG_CONFIG_HOME=") &&
+                !text.starts_with("XDG_RUNTIME_DIR=") && !text.starts_with("QT_QPA_PLATFORM="))
+                env.push_back(text);
+        }
+        env.push_back("XDG_DATA_HOME=" + (folders.base / "data").string());
+        env.push_back("XDG_CONFIG_HOME=" + (folders.base / "config").string());
+        env.push_back("XDG_RUNTIME_DIR=" + (folders.base / "runtime").string());
+        env.push_back("QT_QPA_PLATFORM=xcb");
+        std::vector<char*> envp;
+        for (auto& text : env)
+            envp.push_back(text.data());
+        envp.push_back(nullptr);
+        std::string program = ORVEL_BINARY_PATH;
+        char* argv[] = {program.data(), nullptr};
+
+        int fds[2];
+        if (pipe2(fds, O_CLOEXEC) != 0)
+            return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
+        if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data()) != 0)
+            pid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[1]);
+        fd = fds[0];
+    }
+    ~Orvel()
+    {
+        if (pid > 0 && !ended) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+        }
+        if (fd >= 0)
+            close(fd);
+    }
+
+    bool started() const { return pid > 0; }
+    pid_t processId() const { return pid; }
+
+    // Reads until the output holds `wanted`, or the program ends, or `limit` passes.
+    bool waitFor(const std::string& wanted, std::chrono::milliseconds limit = 60s)
+    {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (output.find(wanted) == std::string::npos) {
+            if (!readSome(end))
+                return false;
+        }
+        return true;
+    }
+
+    // Waits for the program to end; true with its status when it did.
+    bool waitForExit(std::chrono::milliseconds limit = 60s)
+    {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (readSome(end)) {
+        }
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        ::waitpid(pid, &status, 0);
+        ended = true;
+        return true;
+    }
+
+    void signal(int number) { ::kill(pid, number); }
+    int exitStatus() const { return WIFEXITED(status) ? WEXITSTATUS(status) : -1000 - WTERMSIG(status); }
+
+    std::string output;
+
+private:
+    // False once the writer closed its end or the time is up.
+    bool readSome(std::chrono::steady_clock::time_point end)
+    {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return false;
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, static_cast<int>(left.count())) <= 0)
+            return false;
+        char buffer[4096];
+        const auto n = read(fd, buffer, sizeof buffer);
+        if (n <= 0)
+            return false;
+        output.append(buffer, static_cast<std::size_t>(n));
+        return true;
+    }
+
+    pid_t pid = -1;
+    int fd = -1;
+    int status = 0;
+    bool ended = false;
+};
+
+// What a tool printed, run on the tests' display.
+std::string run(const std::string& command)
+{
+    std::string printed;
+    if (FILE* pipe = ::popen((command + " 2>&1").c_str(), "r")) {
+        char buffer[4096];
+        while (const auto n = std::fread(buffer, 1, sizeof buffer, pipe))
+            printed.append(buffer, n);
+        ::pclose(pipe);
+    }
+    return printed;
+}
+
+struct WindowInfo {
+    int x = -1;
+    int y = -1;
+    int width = -1;
+    int height = -1;
+    std::string mapState;
+};
+
+WindowInfo windowInfo(const std::string& selector)
+{
+    const std::string text = run("xwininfo " + selector);
+    WindowInfo info;
+    std::smatch match;
+    const auto number = [&text, &match](const char* label) {
+        return std::regex_search(text, match, std::regex(std::string(label) + R"(:\s+(-?\d+))")) ? std::stoi(match[1])
+                                                                                                  : -1;
+    };
+    info.x = number("Absolute upper-left X");
+    info.y = number("Absolute upper-left Y");
+    info.width = number("Width");
+    info.height = number("Height");
+    if (std::regex_search(text, match, std::regex(R"(Map State:\s+(\w+))")))
+        info.mapState = match[1];
+    return info;
+}
+
+// The one mapped window of a process.
+std::string visibleWindowOf(pid_t pid)
+{
+    const std::string ids = run("xdotool search --onlyvisible --pid " + std::to_string(pid));
+    std::smatch match;
+    return std::regex_search(ids, match, std::regex(R"((\d+))")) ? std::string(match[1]) : std::string();
+}
+
+QSettings storedSettings(const UserFolders& folders)
+{
+    return QSettings(QString::fromStdString(folders.settingsFile().string()), QSettings::IniFormat);
+}
+
+QList<double> storedFrame(const UserFolders& folders)
+{
+    QList<double> numbers;
+    for (const QVariant& part : storedSettings(folders).value("appFrameKey").toList())
+        numbers.append(part.toDouble());
+    return numbers;
+}
+
+} // namespace
+
+TEST(OrvelWindow, OpensMappedAtItsFirstSizeEndsOnTerminateAndReopensWhereItWas)
+{
+    UserFolders folders;
+    {
+        Orvel orvel(folders);
+        ASSERT_TRUE(orvel.started());
+        ASSERT_TRUE(orvel.waitFor("Main window on screen")) << orvel.output;
+        const WindowInfo info = windowInfo("-name Orvel");
+        EXPECT_EQ(info.mapState, "IsViewable");
+        EXPECT_EQ(info.width, 1314);
+        EXPECT_EQ(info.height, 700);
+        orvel.signal(SIGTERM);
+        ASSERT_TRUE(orvel.waitForExit()) << orvel.output;
+        EXPECT_EQ(orvel.exitStatus(), 0) << orvel.output;
+        EXPECT_NE(orvel.output.find("Core Stopped"), std::string::npos) << orvel.output;
+        // The frame it had, stored on the way out.
+        EXPECT_EQ(storedFrame(folders), (QList<double>{double(info.x), double(info.y), 1314, 700}));
+    }
+
+    // Moved and resized while it was away: the next start takes that frame.
+    {
+        QSettings settings = storedSettings(folders);
+        settings.setValue("appFrameKey", QVariantList{40, 30, 1400, 760});
+    }
+    Orvel again(folders);
+    ASSERT_TRUE(again.waitFor("Main window on screen")) << again.output;
+    const WindowInfo info = windowInfo("-name Orvel");
+    EXPECT_EQ(info.mapState, "IsViewable");
+    EXPECT_EQ(info.x, 40);
+    EXPECT_EQ(info.y, 30);
+    EXPECT_EQ(info.width, 1400);
+    EXPECT_EQ(info.height, 760);
+    again.signal(SIGINT);
+    ASSERT_TRUE(again.waitForExit()) << again.output;
+    EXPECT_EQ(again.exitStatus(), 0) << again.output;
+}
+
+TEST(OrvelWindow, SecondCopyBringsTheFirstForwardAndQuitsWithoutStartingTheEngine)
+{
+    UserFolders folders;
+    Orvel first(folders);
+    ASSERT_TRUE(first.waitFor("Main window on screen")) << first.output;
+    ASSERT_NE(first.output.find("Core Started"), std::string::npos) << first.output;
+
+    Orvel second(folders);
+    ASSERT_TRUE(second.waitFor("Main window on screen")) << second.output;
+    const std::string window = visibleWindowOf(second.processId());
+    ASSERT_FALSE(window.empty());
+    // Return on the refusal sheet: CLOSE APPLICATION.
+    run("xdotool windowfocus --sync " + window);
+    run("xdotool key --clearmodifiers Return");
+    EXPECT_TRUE(first.waitFor("asked for this one")) << first.output;
+    ASSERT_TRUE(second.waitForExit()) << second.output;
+    EXPECT_EQ(second.exitStatus(), 0) << second.output;
+    EXPECT_EQ(second.output.find("Core Started"), std::string::npos) << second.output;
+
+    first.signal(SIGTERM);
+    ASSERT_TRUE(first.waitForExit()) << first.output;
+    EXPECT_EQ(first.exitStatus(), 0) << first.output;
+}
+
+TEST(OrvelWindow, QuitFromTheMenuAsksFirstAndQuitEndsWithStatusZero)
+{
+    UserFolders folders;
+    Orvel orvel(folders);
+    ASSERT_TRUE(orvel.waitFor("Main window on screen")) << orvel.output;
+    const std::string window = visibleWindowOf(orvel.processId());
+    ASSERT_FALSE(window.empty());
+    run("xdotool windowfocus --sync " + window);
+    // Ctrl+Q raises the quit sheet, which takes the keys: Escape is CANCEL.
+    run("xdotool key --clearmodifiers ctrl+q Escape");
+    EXPECT_EQ(windowInfo("-id " + window).mapState, "IsViewable");
+    // And Return is QUIT.
+    run("xdotool key --clearmodifiers ctrl+q Return");
+    ASSERT_TRUE(orvel.waitForExit()) << orvel.output;
+    EXPECT_EQ(orvel.exitStatus(), 0) << orvel.output;
+    EXPECT_NE(orvel.output.find("Core Stopped"), std::string::npos) << orvel.output;
+    EXPECT_EQ(storedFrame(folders).size(), 4);
+}

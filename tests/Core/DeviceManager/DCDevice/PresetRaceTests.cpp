@@ -1,0 +1,36 @@
+#include "Core/DeviceManager/DCDevice/PresetFlowRig.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+using namespace PresetFlow;
+
+namespace {
+
+// Run under the thread checker too: the three flows share the slot lists,
+// the live state and the connection.
+TEST(DCDevicePresetFlows, AReadASelectionAndAWriteOnOneDeviceRaceCleanly)
+{
+    PresetFlowRig pedal("Quor");
+    for (int n = 0; n < 6; ++n)
+        pedal.putSlot(n, "Slot " + std::to_string(n), n % 2 == 0);
+    const auto selected = PresetOps::copyWithUUID(**pedal.device->mPresetList.find(3));
+    pedal.events.clear();
+
+    std::thread read([&] { pedal.device->readAndUpdatePresetList(); });
+    std::thread select([&] { pedal.device->selectPresetOnDevice(3, selected); });
+    std::thread write([&] { pedal.device->writeChangedPresets(); });
+    read.join();
+    select.join();
+    write.join();
+
+    EXPECT_TRUE(pedal.waitForWriteReport(120s));
+    // The emptied list, the list read back and the list after the WRITE.
+    EXPECT_TRUE(pedal.waitForEvent(4, 3, 120s));
+    EXPECT_TRUE(pedal.waitForEvent(3, 1, 120s));
+    EXPECT_EQ(pedal.device->mStorageState.load(), DC::DeviceStorageState::LOADED);
+    EXPECT_EQ(pedal.device->mPresetList.size(), 300u);
+}
+
+} // namespace

@@ -1,0 +1,158 @@
+#include "Core/DeviceManager/DCDevice/PresetFlowRig.h"
+
+#include <gtest/gtest.h>
+
+using namespace PresetFlow;
+using PedalSim::Message;
+
+namespace {
+
+std::string currentName(const PresetFlowRig& pedal)
+{
+    const auto current = pedal.device->getCurrentStatePtr()->currentPresetCopy();
+    return current ? current->getName() : std::string();
+}
+
+std::string textOf(const Frame& frame) { return std::string(frame.data.begin(), frame.data.end()); }
+
+TEST(DCDevicePresetSelection, ASlotOfACompactModelIsLoaded)
+{
+    PresetFlowRig pedal("TOBB");
+    auto slot = pedal.putSlot(12, "Twelve");
+    pedal.events.clear();
+    pedal.device->selectPresetOnDevice(12, PresetOps::copyWithUUID(*slot));
+    ASSERT_TRUE(pedal.waitForEvent(3));
+    const auto loads = pedal.frames(PresetFlowRig::is(J::Load, kPreset));
+    ASSERT_EQ(loads.size(), 1u);
+    EXPECT_EQ(PresetFlowRig::slotOf(loads[0]), 12);
+    EXPECT_TRUE(pedal.frames(PresetFlowRig::is(J::Get, kPreset)).empty()) << "a slot with a preset is not read back";
+    EXPECT_TRUE(pedal.rig.receivedWithCmd(0xC0).empty());
+    EXPECT_EQ(currentName(pedal), "Twelve");
+    EXPECT_EQ(pedal.device->getCurrentStatePtr()->mCurrentPresetNumber.load(), 12);
+}
+
+TEST(DCDevicePresetSelection, ABlankSlotShowsTheWorkingCopyUnderItsNumber)
+{
+    PresetFlowRig pedal("Nimbrel");
+    // A list of ten slots: the rebuilt slot must lie within it.
+    DeviceTest::fillSlots(*pedal.device, 10);
+    auto blank = pedal.putSlot(7, "Unused");
+    PresetOps::setBlank(*blank, true);
+    auto given = PresetOps::copyWithUUID(*blank);
+    pedal.events.clear();
+    pedal.device->selectPresetOnDevice(7, given);
+    ASSERT_TRUE(pedal.waitForEvent(3));
+    ASSERT_TRUE(pedal.waitForEvent(4));
+
+    const auto sent = pedal.frames([](const Frame& f) { return f.tgt == kPreset; });
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].cmd, J::Load);
+    EXPECT_EQ(PresetFlowRig::slotOf(sent[0]), 7);
+    EXPECT_EQ(sent[1].cmd, J::Get);
+    EXPECT_EQ(PresetFlowRig::slotOf(sent[1]), 301);
+    EXPECT_EQ(currentName(pedal), "Preset 7");
+    EXPECT_EQ(given->getName(), "Preset 7");
+    const auto rebuilt = pedal.device->mPresetList.find(7);
+    ASSERT_TRUE(rebuilt && *rebuilt);
+    EXPECT_EQ((*rebuilt)->getName(), "Preset 7");
+    EXPECT_FALSE((*rebuilt)->getIsChanged()) << "the Nimbrel has manual-mode slots";
+}
+
+TEST(DCDevicePresetSelection, TheOsmuthGetsThreeSettingsAfterTheLoadAndASilentPedalEndsTheSelection)
+{
+    PresetFlowRig pedal("Osmuth");
+    auto slot = pedal.putSlot(
+        4, "Four", false,
+        R"({"Drive":10,"Amp Disable":"normal","MIDI Expression Enable":true,"MIDI Vol Pedal Posn":"post"})");
+    const auto values = PresetOps::getParameters(*slot);
+    for (const char* name : {"Amp Disable", "MIDI Expression Enable", "MIDI Vol Pedal Posn"})
+        ASSERT_EQ(values.count(name), 1u) << name;
+    pedal.events.clear();
+    pedal.device->selectPresetOnDevice(4, PresetOps::copyWithUUID(*slot));
+    ASSERT_TRUE(pedal.waitForEvent(3));
+    ASSERT_TRUE(pedal.waitForFrames(PresetFlowRig::is(J::Set, kState), 3));
+    const auto settings = pedal.frames(PresetFlowRig::is(J::Set, kState));
+    ASSERT_EQ(settings.size(), 3u);
+    EXPECT_NE(textOf(settings[0]).find("\"Amp Disable\""), std::string::npos);
+    EXPECT_NE(textOf(settings[1]).find("\"MIDI Expression Enable\""), std::string::npos);
+    EXPECT_NE(textOf(settings[2]).find("\"MIDI Vol Pedal Posn\""), std::string::npos);
+    // One setting per message, each taken: the pedal refuses more than one at a time.
+    EXPECT_TRUE(pedal.rig.receivedWithCmd(J::Nack).empty());
+
+    pedal.rig.pedal->setBehaviour(PedalSim::Behaviour{true});
+    pedal.events.clear();
+    pedal.device->selectPresetOnDevice(4, PresetOps::copyWithUUID(*slot));
+    ASSERT_TRUE(pedal.waitForEvent(3, 1, 60s)) << "the selection ends without answers";
+    EXPECT_EQ(currentName(pedal), "Four");
+}
+
+TEST(DCDevicePresetSelection, AJQSlotIsAuditionedAsAStream)
+{
+    PresetFlowRig pedal("Parrow JQ");
+    auto slot = pedal.putSlot(200, "High");
+    pedal.events.clear();
+    pedal.device->selectPresetOnDevice(200, std::make_shared<Preset>());
+    ASSERT_TRUE(pedal.waitForEvent(3));
+    EXPECT_TRUE(pedal.frames(PresetFlowRig::is(J::Load, kPreset)).empty());
+    const auto frames = pedal.rawFrames([](const Frame& f) { return f.tgt == kPreset || f.cmd == J::End; });
+    ASSERT_GE(frames.size(), 3u);
+    EXPECT_EQ(frames.front(), (Message{0xF0, 0x00, 0x01, 0x55, 0x18, 0x02, 0x39, 0x7F, 0x4A, 0x06, 0x01, 0x01, 0x48,
+                                       0xF7}));
+    std::string text;
+    for (std::size_t i = 1; i + 1 < frames.size(); ++i) {
+        EXPECT_EQ(Message(frames[i].begin() + 8, frames[i].begin() + 13), (Message{0x06, 0x06, 0x02, 0x01, 0x48}));
+        text.append(frames[i].begin() + 15, frames[i].end() - 1);
+    }
+    EXPECT_EQ(text, PresetOps::json(*slot)) << "the slot's own preset is heard";
+    EXPECT_EQ(frames.back().size(), 12u);
+    EXPECT_EQ(currentName(pedal), "High");
+}
+
+TEST(DCDevicePresetSelection, ProgramChangesFromThePedal)
+{
+    {
+        // Bank 1, program 5: slot 133.
+        PresetFlowRig pedal("Quor");
+        pedal.putSlot(133, "Bank one");
+        pedal.putSlot(5, "Five");
+        pedal.events.clear();
+        // The compact pedals' program changes reach the device object as the connection hands them over.
+        pedal.device->inputBank(1);
+        pedal.device->inputPatch(5);
+        EXPECT_TRUE(pedal.waitForEvent(33));
+        EXPECT_EQ(pedal.device->getCurrentStatePtr()->mCurrentPresetNumber.load(), 133);
+        EXPECT_EQ(currentName(pedal), "Bank one");
+    }
+    struct Case {
+        int program;
+        const char* shown;
+    };
+    for (const Case c : {Case{12, "Preset 12"}, Case{127, "(manual mode)"}}) {
+        SCOPED_TRACE(c.program);
+        PresetFlowRig pedal("Ruvenna");
+        auto blank = pedal.putSlot(12, "Unused");
+        PresetOps::setBlank(*blank, true);
+        auto placeholder = std::make_shared<PedalPreset>();
+        PresetOps::setNumber(*placeholder, 127);
+        PresetOps::setReserved(*placeholder, true);
+        PresetOps::setBlank(*placeholder, true);
+        placeholder->setName("(manual mode)", false);
+        pedal.device->mPresetList.set(127, placeholder);
+        pedal.events.clear();
+        pedal.device->inputPatch(c.program);
+        ASSERT_TRUE(pedal.waitForEvent(3));
+        const auto reads = pedal.frames(PresetFlowRig::is(J::Get, kPreset));
+        ASSERT_EQ(reads.size(), 1u);
+        EXPECT_EQ(PresetFlowRig::slotOf(reads[0]), 301);
+        EXPECT_EQ(currentName(pedal), c.shown);
+        EXPECT_EQ(pedal.device->getCurrentStatePtr()->mCurrentPresetNumber.load(), c.program);
+    }
+    // A program change to a slot the list does not hold changes nothing.
+    PresetFlowRig pedal("Ruvenna");
+    pedal.putSlot(3, "Three");
+    pedal.device->getCurrentStatePtr()->mCurrentPresetNumber = 3;
+    pedal.device->inputPatch(40);
+    EXPECT_EQ(pedal.device->getCurrentStatePtr()->mCurrentPresetNumber.load(), 3);
+}
+
+} // namespace

@@ -1,0 +1,104 @@
+#include "Core/DeviceManager/DCDevice/PresetFlowRig.h"
+#include "DeviceManager/Parameters/StatesLookup.h"
+
+#include <gtest/gtest.h>
+
+using namespace PresetFlow;
+
+namespace {
+
+std::string textOf(const Frame& frame) { return std::string(frame.data.begin(), frame.data.end()); }
+std::string quoted(const std::string& name) { return "\"" + name + "\""; }
+
+// A parameter of the live preset with the given target, listed in the
+// model's word table or not, as asked.
+std::optional<std::string> findParameter(const PresetFlowRig& pedal, DCParamTarget target, bool listed)
+{
+    const auto state = pedal.device->getCurrentStatePtr();
+    const auto* words = DC::States::statesReverseMapsFor(pedal.device->fidpid());
+    for (const auto& [name, value] : state->getCurrentStatePresetIDMap()) {
+        const auto known = state->parameterTarget(name);
+        const bool inTable = words && words->count(name) != 0;
+        if (known && *known == target && inTable == listed)
+            return name;
+    }
+    return std::nullopt;
+}
+
+TEST(DCDevicePresetTransfer, ACompactModelTakesTheStateListAndAValueWithoutAWordIsLeftOut)
+{
+    PresetFlowRig pedal("Quor");
+    const auto state = pedal.device->getCurrentStatePtr();
+    const auto wordless = findParameter(pedal, DCParamTarget::STATE, true);
+    const auto plain = findParameter(pedal, DCParamTarget::STATE, false);
+    ASSERT_TRUE(wordless && plain);
+    state->setParameterValue(*wordless, 99, false);
+    ASSERT_EQ(state->getCurrentStatePresetIDMap().at(*wordless), 99);
+
+    pedal.device->setCurrentPresetMidiDevice(state->currentPresetCopy(), true);
+    EXPECT_TRUE(pedal.frames(PresetFlowRig::is(J::Load, kPreset)).empty()) << "skipLoad sends no LOAD";
+    const auto lists = pedal.frames(PresetFlowRig::is(J::Set, kState));
+    ASSERT_GE(lists.size(), 1u);
+    const std::string list = textOf(lists.front());
+    EXPECT_NE(list.find(quoted(*plain)), std::string::npos) << list;
+    EXPECT_EQ(list.find(quoted(*wordless)), std::string::npos) << list;
+    EXPECT_TRUE(pedal.rig.log.hasErrorContaining("no word for " + *wordless));
+    for (const auto& frame : pedal.frames())
+        EXPECT_EQ(frame.tgt, kState) << "only the state list and the expressions go";
+
+    // Without skipLoad the LOAD goes first.
+    pedal.rig.pedal->clearReceived();
+    pedal.device->setCurrentPresetMidiDevice(state->currentPresetCopy(), false);
+    const auto sent = pedal.frames([](const Frame& f) { return f.tgt == kPreset || f.tgt == kState; });
+    ASSERT_GE(sent.size(), 2u);
+    EXPECT_EQ(sent[0].cmd, J::Load);
+}
+
+TEST(DCDevicePresetTransfer, TheOsmuthTakesItsStateOneSettingAtATime)
+{
+    PresetFlowRig pedal("Osmuth");
+    const auto state = pedal.device->getCurrentStatePtr();
+    const auto values = state->getCurrentStatePresetIDMap();
+    const auto* words = DC::States::statesReverseMapsFor(0x1303);
+    std::size_t stateSettings = 0;
+    for (const auto& [name, value] : values) {
+        const auto target = state->parameterTarget(name);
+        const bool expressible = !words || !words->count(name) || DC::States::writtenWord(*words, name, value);
+        stateSettings += (!target || *target == DCParamTarget::STATE) && expressible;
+    }
+    ASSERT_GT(stateSettings, 1u);
+    pedal.device->setCurrentPresetMidiDevice(state->currentPresetCopy(), false);
+    // The expression assignments follow the settings in a message of their own.
+    const auto settings = pedal.frames([](const Frame& f) {
+        return f.cmd == J::Set && f.tgt == kState && textOf(f).find("\"expression\"") == std::string::npos;
+    });
+    EXPECT_EQ(settings.size(), stateSettings);
+    EXPECT_EQ(pedal.frames(PresetFlowRig::is(J::Set, kState)).size(), stateSettings + 1);
+    EXPECT_TRUE(pedal.rig.receivedWithCmd(J::Nack).empty()) << "each message holds one setting";
+    // A setting of the configuration is not part of the live state.
+    const auto config = findParameter(pedal, DCParamTarget::CONFIG, false);
+    ASSERT_TRUE(config);
+    for (const auto& frame : settings)
+        EXPECT_EQ(textOf(frame).find(quoted(*config)), std::string::npos) << *config;
+}
+
+TEST(DCDevicePresetTransfer, AJQModelAuditionsIntoSlotZeroWhenNoSlotIsCurrent)
+{
+    PresetFlowRig pedal("Cendral JQ", {}, DC::Version(1, 83));
+    auto slot = pedal.putSlot(0, "Zero");
+    pedal.device->getCurrentStatePtr()->mCurrentPresetNumber = -1;
+    auto preset = PresetFlowRig::presetOf(pedal.document(9, "Sent"));
+    pedal.device->setCurrentPresetMidiDevice(preset, false);
+    const auto begins = pedal.frames([](const Frame& f) { return f.cmd == J::Begin; });
+    ASSERT_EQ(begins.size(), 1u);
+    EXPECT_EQ(PresetFlowRig::slotOf(begins[0]), 0);
+    EXPECT_EQ(PresetOps::number(*preset), 0);
+    EXPECT_TRUE(slot->getIsChanged());
+    EXPECT_TRUE(pedal.device->isChanged());
+    const auto streams = pedal.rig.responder->presetStreams();
+    ASSERT_EQ(streams.size(), 1u);
+    EXPECT_TRUE(streams[0].complete);
+    EXPECT_EQ(streams[0].command, J::Audition);
+}
+
+} // namespace

@@ -1,0 +1,181 @@
+#include "LegacyRig.h"
+
+#include "DeviceManager/KavrinthDisplayObserver/KavrinthDisplayObserver.h"
+#include "DeviceManager/Parameters/ValueObserverCore.h"
+#include "Models/PedalPreset.h"
+#include "Models/PresetOperations.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+using namespace LegacyTest;
+
+namespace {
+
+// The frames and control changes the pedal received, as short texts.
+std::vector<std::string> traffic(const LegacyRig& rig)
+{
+    std::vector<std::string> out;
+    for (const auto& r : rig.wire.pedal->received()) {
+        const auto& m = r.bytes;
+        std::string text;
+        const std::size_t first = m[0] == 0xF0 ? 6 : 0;
+        const std::size_t last = m[0] == 0xF0 ? m.size() - 1 : m.size();
+        for (std::size_t i = first; i < last; ++i) {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%02X", m[i]);
+            text += (text.empty() ? "" : " ") + std::string(hex);
+        }
+        out.push_back(text);
+    }
+    return out;
+}
+
+bool isNameButton(const PedalSim::Message& m) { return m.size() == 10 && m[6] == 0x30 && m[7] == 0x53; }
+
+TEST(LegacyCurrentState, ConnectionSequenceThenButtonsThenTheFirstReadAndTimeFormat)
+{
+    LegacyRig rig("Cendral");
+    rig.pedal->loadCurrentState();
+    ASSERT_TRUE(rig.wire.pedal->waitForMatches(isNameButton, 4, 10s));
+    const auto lastButton = rig.received(isNameButton).back().at;
+    // The first whole-list read follows.
+    ASSERT_TRUE(rig.wire.pedal->waitForMatches([](const PedalSim::Message& m) { return m.size() == 12 && m[6] == '4'; },
+                                               1, 10s));
+    ASSERT_TRUE(rig.events.waitFor([](const Event& e) { return e.id() == 501; }, 10s));
+    EXPECT_GE(std::chrono::steady_clock::now() - lastButton, std::chrono::milliseconds(400));
+
+    auto seen = traffic(rig);
+    // Echoes and later reads aside, the opening is in this order.
+    const std::vector<std::string> opening{"6A 01 02 01 01", "30 00 00", "33 00",       "B0 66 7F",
+                                           "6B 7F 00",       "63 02 2C", "30 53 00",    "30 53 7F",
+                                           "30 53 00",       "30 53 7F"};
+    std::vector<std::string> ordered;
+    for (const auto& text : seen)
+        if (std::find(opening.begin(), opening.end(), text) != opening.end())
+            ordered.push_back(text);
+    // A request sent again after a late answer stands right after itself.
+    ordered.erase(std::unique(ordered.begin(), ordered.end()), ordered.end());
+    ordered.resize(std::min(ordered.size(), opening.size()));
+    EXPECT_EQ(ordered, opening);
+    EXPECT_TRUE(rig.pedal->mInitialLoadStarted.load() || rig.pedal->mAllPresetsLoaded.load());
+}
+
+TEST(LegacyCurrentState, DisplayFollowsThePedalOnceTheStateHasLoaded)
+{
+    {
+        LegacyRig rig("Tessaly");
+        rig.pedal->mIsCurrent = true;
+        rig.pedal->loadInitialDataIfNeed();
+        ASSERT_TRUE(rig.events.waitFor([](const Event& e) { return e.id() == 501; }, 10s));
+        rig.events.clear();
+        rig.sim->sendControlChange(19, 4);
+        rig.sim->sendDisplayMode(4);
+        rig.sim->sendControlChange(45, 17);
+        const auto device = std::static_pointer_cast<DC::BaseDevice>(rig.pedal);
+        EXPECT_TRUE(rig.events.waitFor([&](const Event& e) {
+            if (e.id() != 17)
+                return false;
+            const auto& record = e.record<EventName::DisplayUpdate>();
+            return record.text == "}}}}}}" && record.device == device;
+        }));
+    }
+    {
+        LegacyRig rig("Cendral");
+        std::mutex mutex;
+        std::vector<std::string> texts;
+        rig.pedal->getTimeValueObserver()->registerOberver([&](std::string text) {
+            std::lock_guard lock(mutex);
+            texts.push_back(std::move(text));
+        });
+        rig.pedal->loadInitialDataIfNeed();
+        ASSERT_TRUE(rig.events.waitFor([](const Event& e) { return e.id() == 501; }, 10s));
+        rig.sim->sendTime(1500.0f);
+        EXPECT_TRUE(rig.events.waitFor([](const Event& e) {
+            return e.id() == 17 && e.record<EventName::DisplayUpdate>().text == "+1.50 S";
+        }));
+        {
+            // The list read that runs meanwhile may set a slot's time later on.
+            std::lock_guard lock(mutex);
+            EXPECT_NE(std::find(texts.begin(), texts.end(), "+1.50 s"), texts.end());
+        }
+        // The display goes with its pedal.
+        std::weak_ptr<DC::KavrinthDisplayObserver> display = rig.pedal->getDisplayObserver();
+        rig.pedal->stopInteractions();
+        // Published records hold the pedal too.
+        rig.events.clear();
+        rig.recorder.clear();
+        rig.pedal.reset();
+        EXPECT_TRUE(display.expired());
+    }
+}
+
+std::vector<unsigned char> exported(LegacyRig& rig)
+{
+    const std::string path = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/legacy-export-" +
+                             std::to_string(reinterpret_cast<std::uintptr_t>(&rig)) + ".syx";
+    EXPECT_TRUE(rig.pedal->savePatchOrBackupVectorToFile(path));
+    std::ifstream file(path, std::ios::binary);
+    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::remove(path.c_str());
+    return bytes;
+}
+
+TEST(LegacyExport, EachSlotBecomesAFrameWithItsOwnChecksum)
+{
+    LegacyRig rig("Parrow");
+    rig.pedal->mPresetList.set(3, rig.slotPreset(3));
+    rig.pedal->mPresetList.set(7, rig.slotPreset(7));
+    rig.pedal->readPresetsToVector({3, 7});
+    ASSERT_TRUE(rig.events.waitFor([](const Event& e) { return e.id() == 602; }, 30s));
+    const auto bytes = exported(rig);
+    ASSERT_EQ(bytes.size(), 1300u);
+    for (int n = 0; n < 2; ++n) {
+        const auto* frame = bytes.data() + 650 * n;
+        EXPECT_EQ(std::vector<unsigned char>(frame, frame + 9),
+                  (std::vector<unsigned char>{0xF0, 0x00, 0x01, 0x55, 0x12, 0x01, 0x62, 0x00,
+                                              static_cast<unsigned char>(n == 0 ? 3 : 7)}));
+        EXPECT_EQ(frame[648], Legacy::Commands::presetCRC(frame + 9, frame + 648));
+        EXPECT_EQ(frame[649], 0xF7);
+    }
+    const auto events = rig.events.all();
+    const auto named = std::find_if(events.begin(), events.end(), [](const Event& e) { return e.id() == 602; });
+    EXPECT_EQ(named->record<EventName::DevicePresetLoadedToVector>().fileName, "Parrow");
+}
+
+TEST(LegacyExport, OneSlotIsNamedByItsNumberAndNameAsABaseName)
+{
+    LegacyRig rig("Tessaly");
+    PedalSim::ByteOpcodeSlot slot;
+    slot.name = "../up/AND OUT";
+    rig.sim->setSlot(12, slot);
+    rig.pedal->mPresetList.set(12, rig.slotPreset(12));
+    rig.pedal->readPresetsToVector({12});
+    ASSERT_TRUE(rig.events.waitFor([](const Event& e) { return e.id() == 602; }, 30s));
+    const auto events = rig.events.all();
+    const auto named = std::find_if(events.begin(), events.end(), [](const Event& e) { return e.id() == 602; });
+    EXPECT_EQ(named->record<EventName::DevicePresetLoadedToVector>().fileName, "12 .._up_AND OUT");
+    EXPECT_EQ(exported(rig).size(), 650u);
+}
+
+TEST(LegacyUpdater, VirtualPedalGivesItsIdentityWithoutPorts)
+{
+    const auto pedal = DC::BaseDevice::createVirtualPedal(DC::Tessaly, 0);
+    pedal->setSerialNumber("00C0FFEE");
+    const auto setup = pedal->getUpdaterSetup();
+    ASSERT_TRUE(setup);
+    EXPECT_EQ(setup->deviceName, pedal->getName());
+    // A virtual pedal of this kind carries its type number as its fidpid.
+    EXPECT_EQ(setup->fidpid, pedal->fidpid());
+    EXPECT_EQ(std::string(setup->serialNumber.begin(), setup->serialNumber.end()), "00C0FFEE");
+    EXPECT_EQ(setup->inPortNumber, -1);
+    EXPECT_EQ(setup->outPortNumber, -1);
+    EXPECT_TRUE(setup->inPortName.empty());
+    EXPECT_TRUE(setup->outPortName.empty());
+    EXPECT_FALSE(setup->allDevices);
+}
+
+} // namespace

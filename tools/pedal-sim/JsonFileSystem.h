@@ -1,0 +1,90 @@
+#pragma once
+
+#include "SimPedal.h"
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace PedalSim {
+
+// The Cendral JQ's file system, written from its description. Frames begin
+// F0 00 01 55 18 01. Listings: 50 00 {"cmd":"dir","path":...} F7 opens one,
+// 50 01 02 00 F7 asks for its next part; the pedal answers 50, a status
+// letter ('E' a part follows or is carried, 'F' finished), a result byte
+// (0 for success) and, in a part, the JSON {"dir":[{"fn":...,"attr":0|1}]}.
+// Requests: 39 7F 05 08 01 {"cmd":"mkdir"|"remove"|"move"|"write",...} F7.
+// File data: 39 7F 01 08 idx 00 00 LH LL data F7 with the data packed seven
+// bits to the byte (a byte of top bits leads each group of seven); idx 02
+// for a full block of 512 bytes, 01 for the last one, and 01 with no data
+// ends the file. The first block after "write" is a 512-byte metadata block
+// whose text begins {"magic":"Velmora", followed by zero bytes.
+// Requests and blocks are answered with ACK on target 8, or NACK.
+class JsonFileSystem {
+public:
+    struct Options {
+        // Entries per listing part.
+        int entriesPerPart = 4;
+        // Answer no listing request once this many parts were sent (-1: always answer).
+        int silentAfterPart = -1;
+        // Refuse this upload block, counting the metadata block as 0 (-1: none).
+        int refuseBlock = -1;
+    };
+    // What one "write" received.
+    struct Upload {
+        std::string path;
+        std::string meta;   // the metadata block's text, without its padding
+        Message content;    // the file's bytes as unpacked
+        bool ended = false; // the end of the data arrived
+    };
+
+    explicit JsonFileSystem(std::uint16_t fidpid);
+
+    // The answers to a frame of the file system; empty when it is not one.
+    std::optional<std::vector<Message>> handle(const Message& message);
+
+    void setOptions(Options options);
+    // Direct access for tests; parents are made as needed.
+    void addFolder(const std::string& path);
+    void addFile(const std::string& path);
+    bool exists(const std::string& path) const;
+    bool isFolder(const std::string& path) const;
+    std::vector<Upload> uploads() const;
+    // The requests received, by their command word ("dir", "mkdir", ...), in order.
+    std::vector<std::string> requests() const;
+
+    // 7-in-8 unpacking as the pedal does it.
+    static Message unpack(const Message& packed);
+
+private:
+    struct Entry {
+        bool folder = false;
+    };
+    Message reply(std::uint8_t status, std::uint8_t result, const std::string& text = {}) const;
+    Message acknowledge(bool ok) const;
+    std::vector<std::string> childrenOf(const std::string& folder) const;
+    bool parentExists(const std::string& path) const;
+    Message listing(const std::string& path);
+    Message nextPart(bool& answer);
+    Message request(const std::string& json);
+    Message block(std::uint8_t idx, const Message& data);
+
+    const std::uint16_t fidpid_;
+    mutable std::mutex mutex_;
+    Options options_;
+    std::map<std::string, Entry> entries_; // full paths; "/" is implied
+    std::vector<std::string> parts_;
+    std::size_t nextPart_ = 0;
+    int partsSent_ = 0;
+    bool listing_ = false;
+    std::vector<Upload> uploads_;
+    bool writing_ = false;
+    int blocks_ = 0;
+    bool lastBlock_ = false;
+    std::vector<std::string> requests_;
+};
+
+} // namespace PedalSim
