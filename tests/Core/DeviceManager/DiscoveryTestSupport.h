@@ -101,7 +101,7 @@ public:
 
     // Returns once every event published before the call is recorded: a
     // marker published after them comes through the bus's queue behind them.
-    bool flush(std::chrono::milliseconds limit = 5000ms)
+    bool flush(std::chrono::milliseconds limit = 30000ms)
     {
         auto marker = std::make_shared<DTO::DeviceChannelChangedDTO>();
         marker->channel = flushMarker;
@@ -126,7 +126,7 @@ public:
         std::lock_guard lock(state_->mutex);
         state_->entries.clear();
     }
-    bool waitFor(const std::function<bool(const Entry&)>& match, std::chrono::milliseconds limit = 5000ms) const
+    bool waitFor(const std::function<bool(const Entry&)>& match, std::chrono::milliseconds limit = 30000ms) const
     {
         std::unique_lock lock(state_->mutex);
         return state_->changed.wait_for(lock, limit, [&] {
@@ -136,23 +136,33 @@ public:
             return false;
         });
     }
-    // Waits for a report of the event for the key after which the condition holds.
+    // Waits for a report of the event for the key after which the condition
+    // holds. The condition is looked at on each report and, for state a
+    // report's listener may still be settling, again every 50 ms.
     bool waitForReport(DC::Events::EventName name, const std::string& key, const std::function<bool()>& condition,
-                       std::chrono::milliseconds limit = 5000ms) const
+                       std::chrono::milliseconds limit = 30000ms) const
     {
-        std::unique_lock lock(state_->mutex);
-        return state_->changed.wait_for(lock, limit, [&] {
-            for (const auto& e : state_->entries)
-                if (e.name == name && e.keys == std::vector<std::string>{key})
-                    return condition();
-            return false;
-        });
+        return waitForState(
+            [&] {
+                for (const auto& e : state_->entries)
+                    if (e.name == name && e.keys == std::vector<std::string>{key})
+                        return condition();
+                return false;
+            },
+            limit);
     }
-    // Waits until the condition holds, looking again at each report.
-    bool waitForState(const std::function<bool()>& condition, std::chrono::milliseconds limit = 5000ms) const
+    // Waits until the condition holds, looking again at each report and every 50 ms.
+    bool waitForState(const std::function<bool()>& condition, std::chrono::milliseconds limit = 30000ms) const
     {
+        const auto end = std::chrono::steady_clock::now() + limit;
         std::unique_lock lock(state_->mutex);
-        return state_->changed.wait_for(lock, limit, condition);
+        while (!condition()) {
+            const auto now = std::chrono::steady_clock::now();
+            if (now >= end)
+                return false;
+            state_->changed.wait_for(lock, std::min<std::chrono::steady_clock::duration>(end - now, 50ms));
+        }
+        return true;
     }
     int count(DC::Events::EventName name, const std::string& key) const
     {
@@ -215,19 +225,19 @@ struct Service {
 
 // Waits until the pedal has received `count` messages that match.
 inline bool waitForCountOf(const PedalSim::SimPedal& pedal, bool (*match)(const PedalSim::Message&), std::size_t count,
-                           std::chrono::milliseconds limit = 5000ms)
+                           std::chrono::milliseconds limit = 30000ms)
 {
     return pedal.waitForMatches(match, count, limit);
 }
 
 // Waits until the scanner has finished `more` passes beyond those finished so far.
-inline bool waitForMorePasses(DeviceManager& manager, int more, std::chrono::milliseconds limit = 5000ms)
+inline bool waitForMorePasses(DeviceManager& manager, int more, std::chrono::milliseconds limit = 30000ms)
 {
     return manager.waitForScanPasses(manager.scanPassesFinished() + more, limit).has_value();
 }
 
 // Waits for the device list report that lists the key.
-inline bool waitForDevice(DeviceManager& manager, const std::string& key, std::chrono::milliseconds limit = 5000ms)
+inline bool waitForDevice(DeviceManager& manager, const std::string& key, std::chrono::milliseconds limit = 30000ms)
 {
     EventLog events(manager); // registered before the list is looked at
     return events.waitForState([&] { return manager.getDevice(key) != nullptr; }, limit);

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -35,6 +37,22 @@ std::vector<std::string> traffic(const LegacyRig& rig)
 }
 
 bool isNameButton(const PedalSim::Message& m) { return m.size() == 10 && m[6] == 0x30 && m[7] == 0x53; }
+
+// True once the last holder of the object has let it go, looked at every 10 ms.
+template <class T>
+bool released(const std::weak_ptr<T>& object, std::chrono::milliseconds limit = std::chrono::seconds(30))
+{
+    std::mutex mutex;
+    std::condition_variable never;
+    std::unique_lock lock(mutex);
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!object.expired()) {
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        never.wait_for(lock, std::chrono::milliseconds(10));
+    }
+    return true;
+}
 
 TEST(LegacyCurrentState, ConnectionSequenceThenButtonsThenTheFirstReadAndTimeFormat)
 {
@@ -108,7 +126,11 @@ TEST(LegacyCurrentState, DisplayFollowsThePedalOnceTheStateHasLoaded)
         // Published records hold the pedal too.
         rig.events.clear();
         rig.recorder.clear();
+        // A task of the pedal's own threads that was under way may hold it a
+        // moment longer; the display goes when the pedal does.
+        std::weak_ptr<DC::LegacyPedal> pedal = rig.pedal;
         rig.pedal.reset();
+        ASSERT_TRUE(released(pedal));
         EXPECT_TRUE(display.expired());
     }
 }
