@@ -68,6 +68,23 @@ std::shared_ptr<Tab> makeTab(std::string title, std::string icon)
     return tab;
 }
 
+std::shared_ptr<Tab> configAndMidiGlobalTab()
+{
+    // The "CONFIG" panel comes first in the tab though it stands to the right.
+    auto global = makeTab("GLOBAL SETUP", "tab_icon_globals");
+    auto globalConfig = panel(*global, 364, 145, 10);
+    auto globalMidi = panel(*global, 125, 10);
+    heading(*globalConfig, "CONFIG");
+    heading(*globalMidi, "MIDI");
+    button(*globalConfig, {55, 75}, "SPILLOVER", "Spillover", {centreY(11), left(12)});
+    list(*globalConfig, {80, 75}, "EXP JACK", "Expression Jack Options", {centreY(10), left(72)});
+    list(*globalConfig, {110, 75}, "BYPASS MODE", "Bypass Mode", {centreY(10), left(157)});
+    list(*globalConfig, {80, 75}, "INPUT LEVEL", "Input Level", {centreY(10), left(272)});
+    list(*globalMidi, {100, 75}, "MIDI CHANNEL", "MIDI Channel", {centreY(-30), centreX(0)});
+    list(*globalMidi, {100, 75}, "MIDI OUT MODE", "TRS MIDI Output Mode", {centreY(50), centreX(0)});
+    return global;
+}
+
 std::shared_ptr<View> panel(Tab& tab, float width, float leftConstant, std::optional<float> rightConstant)
 {
     auto made = std::make_shared<View>(randomString(16), ViewType::Container);

@@ -91,6 +91,10 @@ std::shared_ptr<Slider> slider(View& parent, Size size, std::string caption, std
 std::shared_ptr<Button> button(View& parent, Size size, std::string caption, std::string parameter,
                                Constraints constraints);
 
+// The "GLOBAL SETUP" tab of a "CONFIG" panel (spillover, expression jack,
+// bypass mode, input level) beside a "MIDI" panel (channel, output mode).
+std::shared_ptr<Tab> configAndMidiGlobalTab();
+
 // Stores the tabs under 0, 1, 2, ... in the order given, binds every control
 // by its parameter name, then queues the values and then the expression
 // assignments.

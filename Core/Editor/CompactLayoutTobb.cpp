@@ -63,18 +63,7 @@ void setupTobb(std::shared_ptr<EditorModel> model, ParameterList parameters, Val
     list(*midi, {70, 75}, "CLOCK DIVISION", "Clock Division", {centreY(10), left(120)});
     button(*midi, {110, 75}, "MIDI EXPRESSION", "MIDI Expression", {centreY(10), left(200)});
 
-    // The "CONFIG" panel comes first in the tab though it stands to the right.
-    auto global = makeTab("GLOBAL SETUP", "tab_icon_globals");
-    auto globalConfig = panel(*global, 364, 145, 10);
-    auto globalMidi = panel(*global, 125, 10);
-    heading(*globalConfig, "CONFIG");
-    heading(*globalMidi, "MIDI");
-    button(*globalConfig, {55, 75}, "SPILLOVER", "Spillover", {centreY(11), left(12)});
-    list(*globalConfig, {80, 75}, "EXP JACK", "Expression Jack Options", {centreY(10), left(72)});
-    list(*globalConfig, {110, 75}, "BYPASS MODE", "Bypass Mode", {centreY(10), left(157)});
-    list(*globalConfig, {80, 75}, "INPUT LEVEL", "Input Level", {centreY(10), left(272)});
-    list(*globalMidi, {100, 75}, "MIDI CHANNEL", "MIDI Channel", {centreY(-30), centreX(0)});
-    list(*globalMidi, {100, 75}, "MIDI OUT MODE", "TRS MIDI Output Mode", {centreY(50), centreX(0)});
+    auto global = configAndMidiGlobalTab();
 
     finish(*model, {delay, patch, global}, std::move(parameters), std::move(values), std::move(expressions));
 }

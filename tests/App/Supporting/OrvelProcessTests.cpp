@@ -1,22 +1,19 @@
+#include "SpawnSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <optional>
-#include <poll.h>
-#include <spawn.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -32,17 +29,8 @@ bool readUntil(int fd, std::string& text, const std::string& wanted, std::chrono
 {
     const auto end = std::chrono::steady_clock::now() + limit;
     while (wanted.empty() || text.find(wanted) == std::string::npos) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
-        if (left.count() <= 0)
-            return false;
-        pollfd p{fd, POLLIN, 0};
-        if (poll(&p, 1, static_cast<int>(left.count())) <= 0)
-            return false;
-        char buffer[4096];
-        const auto n = read(fd, buffer, sizeof buffer);
-        if (n <= 0)
-            return wanted.empty();
-        text.append(buffer, static_cast<std::size_t>(n));
+        if (!SpawnSupport::readSome(fd, text, end))
+            return wanted.empty() && std::chrono::steady_clock::now() < end;
     }
     return true;
 }
@@ -71,60 +59,36 @@ ProcessRun runOrvel(int signalNumber, const OrvelOptions& options = {})
     if (!options.settings.empty())
         std::ofstream(base / "config" / "Velmora" / "Orvel.conf") << options.settings;
 
-    std::vector<std::string> env;
-    for (char** entry = environ; *entry; ++entry) {
-        const std::string text = *entry;
-        if (text.starts_with("XDG_DATA_HOME=") || text.starts_with("XDG_CONFIG_HOME=") ||
-            text.starts_with("XDG_RUNTIME_DIR=") || text.starts_with("QT_QPA_PLATFORM="))
-            continue;
-        // A variable the test sets replaces the inherited one.
-        const auto replaced = [&text](const std::string& own) {
+    std::vector<std::string> env = SpawnSupport::environmentWithout(
+        {"XDG_DATA_HOME=", "XDG_CONFIG_HOME=", "XDG_RUNTIME_DIR=", "QT_QPA_PLATFORM="});
+    // A variable the test sets replaces the inherited one.
+    std::erase_if(env, [&](const std::string& text) {
+        return std::any_of(options.environment.begin(), options.environment.end(), [&text](const std::string& own) {
             return text.starts_with(own.substr(0, own.find('=') + 1));
-        };
-        if (std::any_of(options.environment.begin(), options.environment.end(), replaced))
-            continue;
-        env.push_back(text);
-    }
+        });
+    });
     env.push_back("XDG_DATA_HOME=" + (base / "data").string());
     env.push_back("XDG_CONFIG_HOME=" + (base / "config").string());
     env.push_back("XDG_RUNTIME_DIR=" + (base / "runtime").string());
     env.push_back("QT_QPA_PLATFORM=offscreen");
     env.insert(env.end(), options.environment.begin(), options.environment.end());
-    std::vector<char*> envp;
-    for (auto& text : env)
-        envp.push_back(text.data());
-    envp.push_back(nullptr);
 
-    std::string program = ORVEL_BINARY_PATH;
-    char* argv[] = {program.data(), nullptr};
-
-    int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0) {
-        ADD_FAILURE() << "no pipe";
+    const auto process = SpawnSupport::spawn(ORVEL_BINARY_PATH, {}, env);
+    if (!process.started()) {
+        ADD_FAILURE() << "cannot start " << ORVEL_BINARY_PATH;
         return run;
     }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    if (spawned != 0) {
-        close(fds[0]);
-        ADD_FAILURE() << "cannot start " << program;
-        return run;
-    }
+    const pid_t pid = process.pid;
+    const int output = process.output;
 
-    readUntil(fds[0], run.output, options.signalAfter, std::chrono::seconds(30));
+    readUntil(output, run.output, options.signalAfter, std::chrono::seconds(30));
     ::kill(pid, signalNumber);
     // The output ends when the program does.
-    run.exited = readUntil(fds[0], run.output, "", std::chrono::seconds(15));
+    run.exited = readUntil(output, run.output, "", std::chrono::seconds(15));
     if (!run.exited)
         ::kill(pid, SIGKILL);
     ::waitpid(pid, &run.status, 0);
-    close(fds[0]);
+    close(output);
     std::filesystem::remove_all(base);
     return run;
 }
@@ -186,46 +150,19 @@ namespace {
 ProcessRun runToExit(std::vector<std::string> arguments)
 {
     ProcessRun run;
-    std::vector<std::string> env;
-    for (char** entry = environ; *entry; ++entry) {
-        const std::string text = *entry;
-        if (!text.starts_with("DISPLAY=") && !text.starts_with("WAYLAND_DISPLAY=") &&
-            !text.starts_with("QT_QPA_PLATFORM="))
-            env.push_back(text);
-    }
-    std::vector<char*> envp;
-    for (auto& text : env)
-        envp.push_back(text.data());
-    envp.push_back(nullptr);
-    std::string program = ORVEL_BINARY_PATH;
-    std::vector<char*> argv{program.data()};
-    for (auto& argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-
-    int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0) {
-        ADD_FAILURE() << "no pipe";
+    const auto process = SpawnSupport::spawn(ORVEL_BINARY_PATH, std::move(arguments),
+                                             SpawnSupport::environmentWithout({"DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM="}));
+    if (!process.started()) {
+        ADD_FAILURE() << "cannot start " << ORVEL_BINARY_PATH;
         return run;
     }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    if (spawned != 0) {
-        close(fds[0]);
-        ADD_FAILURE() << "cannot start " << program;
-        return run;
-    }
-    run.exited = readUntil(fds[0], run.output, "", std::chrono::seconds(30));
+    const pid_t pid = process.pid;
+    const int output = process.output;
+    run.exited = readUntil(output, run.output, "", std::chrono::seconds(30));
     if (!run.exited)
         ::kill(pid, SIGKILL);
     ::waitpid(pid, &run.status, 0);
-    close(fds[0]);
+    close(output);
     return run;
 }
 

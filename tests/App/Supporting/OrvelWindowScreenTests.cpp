@@ -5,22 +5,19 @@
 #include <QString>
 #include <QVariant>
 
+#include "SpawnSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <fcntl.h>
 #include <filesystem>
-#include <poll.h>
 #include <regex>
-#include <spawn.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -49,36 +46,15 @@ class Orvel {
 public:
     explicit Orvel(const UserFolders& folders)
     {
-        std::vector<std::string> env;
-        for (char** entry = environ; *entry; ++entry) {
-            const std::string text = *entry;
-            if (!text.starts_with("XDG_DATA_HOME=") && !text.starts_with("XDG_CONFIG_HOME=") &&
-                !text.starts_with("XDG_RUNTIME_DIR=") && !text.starts_with("QT_QPA_PLATFORM="))
-                env.push_back(text);
-        }
+        auto env = SpawnSupport::environmentWithout(
+            {"XDG_DATA_HOME=", "XDG_CONFIG_HOME=", "XDG_RUNTIME_DIR=", "QT_QPA_PLATFORM="});
         env.push_back("XDG_DATA_HOME=" + (folders.base / "data").string());
         env.push_back("XDG_CONFIG_HOME=" + (folders.base / "config").string());
         env.push_back("XDG_RUNTIME_DIR=" + (folders.base / "runtime").string());
         env.push_back("QT_QPA_PLATFORM=xcb");
-        std::vector<char*> envp;
-        for (auto& text : env)
-            envp.push_back(text.data());
-        envp.push_back(nullptr);
-        std::string program = ORVEL_BINARY_PATH;
-        char* argv[] = {program.data(), nullptr};
-
-        int fds[2];
-        if (pipe2(fds, O_CLOEXEC) != 0)
-            return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
-        if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data()) != 0)
-            pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        close(fds[1]);
-        fd = fds[0];
+        const auto process = SpawnSupport::spawn(ORVEL_BINARY_PATH, {}, env);
+        pid = process.pid;
+        fd = process.output;
     }
     ~Orvel()
     {
@@ -123,22 +99,7 @@ public:
     std::string output;
 
 private:
-    // False once the writer closed its end or the time is up.
-    bool readSome(std::chrono::steady_clock::time_point end)
-    {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
-        if (left.count() <= 0)
-            return false;
-        pollfd p{fd, POLLIN, 0};
-        if (poll(&p, 1, static_cast<int>(left.count())) <= 0)
-            return false;
-        char buffer[4096];
-        const auto n = read(fd, buffer, sizeof buffer);
-        if (n <= 0)
-            return false;
-        output.append(buffer, static_cast<std::size_t>(n));
-        return true;
-    }
+    bool readSome(std::chrono::steady_clock::time_point end) { return SpawnSupport::readSome(fd, output, end); }
 
     pid_t pid = -1;
     int fd = -1;
