@@ -197,7 +197,7 @@ void buildChannel(std::size_t index, const std::shared_ptr<EditorModel>& model,
     }
 
     // The machine switch: the group shows the view of the channel's machine.
-    auto& typeList = index == 0 ? lists.type1 : lists.type2;
+    auto& typeList = index == 0 ? lists.type1TriggerListPRJQ : lists.type2TriggerListPRJQ;
     typeList.push_back([weak = std::weak_ptr<Group>(machines)](std::int32_t v) {
         const auto group = weak.lock();
         if (group && group->activeState != std::to_string(v))
@@ -238,8 +238,8 @@ void ParrowJQListTrigger::operator()(std::int32_t value, const std::shared_ptr<C
     if (!lists)
         return;
     if (which == Which::ActiveChannel) {
-        if (lists->activeChannel)
-            lists->activeChannel(value);
+        if (lists->activeChannelTriggerTaskPRJQ)
+            lists->activeChannelTriggerTaskPRJQ(value);
         return;
     }
     // A number the pedal's tables have no word for leaves the texts as they
@@ -248,7 +248,7 @@ void ParrowJQListTrigger::operator()(std::int32_t value, const std::shared_ptr<C
     const auto& words = dual ? ParrowJQStates::DualReverse : ParrowJQStates::TypeReverse;
     if (words.find(value) == words.end())
         logMissingWord(dual ? "routing word" : "machine name", value);
-    const auto& entries = which == Which::Type1 ? lists->type1 : which == Which::Type2 ? lists->type2 : lists->dual;
+    const auto& entries = which == Which::Type1 ? lists->type1TriggerListPRJQ : which == Which::Type2 ? lists->type2TriggerListPRJQ : lists->dualTriggerListPRJQ;
     for (const auto& entry : entries)
         if (entry)
             entry(value);
@@ -326,20 +326,20 @@ void ParrowJQEditorFactory::setup(std::shared_ptr<EditorModel> model, ParameterL
 
     auto delay1 = selectorButton("DELAY 1", "EFFECT 1", 8, 1);
     selectorBox->childs.push_back(delay1);
-    lists->type1.push_back(textFeed(delay1, ParrowJQStates::TypeReverse));
+    lists->type1TriggerListPRJQ.push_back(textFeed(delay1, ParrowJQStates::TypeReverse));
 
     auto dualMixer = selectorButton("DUAL/MIXER", "DUAL/MIXER", 50, 0);
     selectorBox->childs.push_back(dualMixer);
-    lists->dual.push_back(textFeed(dualMixer, ParrowJQStates::DualReverse));
+    lists->dualTriggerListPRJQ.push_back(textFeed(dualMixer, ParrowJQStates::DualReverse));
 
     auto delay2 = selectorButton("DELAY 2", "EFFECT 2", 90, 0);
     selectorBox->childs.push_back(delay2);
     // Routing OFF leaves channel 2 nothing to do: its selector goes grey.
-    lists->dual.push_back([weak = std::weak_ptr<Control>(delay2)](std::int32_t v) {
+    lists->dualTriggerListPRJQ.push_back([weak = std::weak_ptr<Control>(delay2)](std::int32_t v) {
         if (const auto button = weak.lock())
             button->setEnabled(v != 0);
     });
-    lists->type2.push_back(textFeed(delay2, ParrowJQStates::TypeReverse));
+    lists->type2TriggerListPRJQ.push_back(textFeed(delay2, ParrowJQStates::TypeReverse));
 
     auto central = container();
     central->constraints = {top(0), left(0), right(0), bottom(0)};
@@ -393,7 +393,7 @@ void ParrowJQEditorFactory::setup(std::shared_ptr<EditorModel> model, ParameterL
     trigger("[2]TYPE", Which::Type2);
     trigger("DUAL", Which::Dual);
     // The pedal's active channel comes forward; the routing is not asked.
-    lists->activeChannel = [selectors](std::int32_t v) {
+    lists->activeChannelTriggerTaskPRJQ = [selectors](std::int32_t v) {
         if (v == 1)
             reveal(*selectors, Channel1);
         else if (v == 2)

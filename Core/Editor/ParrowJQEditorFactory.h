@@ -35,13 +35,13 @@ struct ParrowJQTriggerLists {
     using Entry = std::function<void(std::int32_t)>;
 
     // "[1]TYPE": the DELAY 1 text, the mixer's channel 1 name, the machine switch.
-    std::vector<Entry> type1;
+    std::vector<Entry> type1TriggerListPRJQ;
     // "[2]TYPE": the same for channel 2.
-    std::vector<Entry> type2;
+    std::vector<Entry> type2TriggerListPRJQ;
     // "DUAL": the DUAL/MIXER text, the DELAY 2 enabler, the mixer's routing rule.
-    std::vector<Entry> dual;
+    std::vector<Entry> dualTriggerListPRJQ;
     // "active channel": brings the reported channel's page forward.
-    Entry activeChannel;
+    Entry activeChannelTriggerTaskPRJQ;
 };
 
 // The function of one of the four triggers.

@@ -124,17 +124,17 @@ std::shared_ptr<View> ParrowJQEditorFactory::createTabMixerMode(const std::share
     auto page = container();
 
     auto delay1 = box(Size(134, -1), {top(0), bottom(40), left(6)});
-    channelBox(delay1, "1", lists.type1, reveal);
+    channelBox(delay1, "1", lists.type1TriggerListPRJQ, reveal);
 
     auto routing = box(Size(102, 108), {centerY(-15), left(148)});
     routing->childs.push_back(boxHeading("DUAL ROUTING"));
     routing->childs.push_back(control<List>(" ", "DUAL", Size(94, 75), {top(40), centerX(0)}));
 
     auto delay2 = box(Size(134, -1), {top(0), bottom(40), left(258)});
-    const auto second = channelBox(delay2, "2", lists.type2, reveal);
+    const auto second = channelBox(delay2, "2", lists.type2TriggerListPRJQ, reveal);
     // Routing OFF: the second channel's box, its pan, mix and output go grey;
     // its input stays as it is.
-    lists.dual.push_back([box = std::weak_ptr<View>(delay2), knobs = std::array<std::weak_ptr<Control>, 3>{
+    lists.dualTriggerListPRJQ.push_back([box = std::weak_ptr<View>(delay2), knobs = std::array<std::weak_ptr<Control>, 3>{
                                                                  second.pan, second.mix, second.output}](std::int32_t v) {
         const bool on = v != 0;
         if (const auto target = box.lock())

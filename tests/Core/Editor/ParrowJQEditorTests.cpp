@@ -373,10 +373,10 @@ TEST_F(ParrowJQEditor, TwoEditorsEachFollowTheirOwnPedal)
     for (EditorModel* editor : {a.get(), b.get()}) {
         const auto& lists = listsOf(*editor, "[1]TYPE");
         EXPECT_EQ(&lists, &listsOf(*editor, "DUAL"));
-        EXPECT_EQ(lists.type1.size(), 3u);
-        EXPECT_EQ(lists.type2.size(), 3u);
-        EXPECT_EQ(lists.dual.size(), 3u);
-        EXPECT_TRUE(lists.activeChannel);
+        EXPECT_EQ(lists.type1TriggerListPRJQ.size(), 3u);
+        EXPECT_EQ(lists.type2TriggerListPRJQ.size(), 3u);
+        EXPECT_EQ(lists.dualTriggerListPRJQ.size(), 3u);
+        EXPECT_TRUE(lists.activeChannelTriggerTaskPRJQ);
     }
     EXPECT_NE(&listsOf(*a, "[1]TYPE"), &listsOf(*b, "[1]TYPE"));
 
