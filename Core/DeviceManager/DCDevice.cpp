@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <set>
 #include <stdexcept>
 
 std::mutex readPresetsJQ;
@@ -404,44 +405,63 @@ std::shared_ptr<MidiCommand> DCDevice::processInput(std::shared_ptr<MidiCommand>
         const bool ack = command->cmd == CMD::ACK;
         switch (command->tgt) {
         case TGT::STATE:
-            if (set)
-                return std::make_shared<GetStateCommand>(*command, model);
+            if (set) {
+                auto reply = std::make_shared<GetStateCommand>(*command, model);
+                if (!reply->getState().empty())
+                    applyStateReport(*reply);
+                return reply;
+            }
             break;
         case TGT::CONFIG:
-            if (set)
-                return std::make_shared<GetConfigCommand>(*command, model);
+            if (set) {
+                auto reply = std::make_shared<GetConfigCommand>(*command, model);
+                if (!consumeSkipRound(mPollSkipRounds)) {
+                    updateStateWithConfig(reply->getConfig(), {});
+                    mConfigReceived = true;
+                }
+                return reply;
+            }
             if (ack)
                 return std::make_shared<SetConfigParamCommand>(*command);
-            break;
+            return nullptr;
         case TGT::MISC:
-            if (set)
-                return std::make_shared<GetMiscCommand>(*command, model);
+            if (set) {
+                auto reply = std::make_shared<GetMiscCommand>(*command, model);
+                if (!consumeSkipRound(mPollSkipRounds))
+                    updateStateWithConfig(reply->getConfig(), {});
+                return reply;
+            }
             if (ack)
                 return std::make_shared<SetMiscParamCommand>(*command);
-            break;
+            return nullptr;
         case TGT::USER: {
-            const auto type = DeviceTypes::DeviceTypeFromFidpid(model);
-            const bool getAnswers = type == Ruvenna || type == Hathervane || ((model >> 8) & 0xFF) == 0x17;
-            if (set || (command->cmd == CMD::GET && getAnswers))
-                return std::make_shared<GetUserCommand>(*command, model);
-            break;
+            const auto type = mInfo ? mInfo->deviceType : DeviceTypes::DeviceTypeFromFidpid(model);
+            static const std::set<DeviceType> getAnswers{Ruvenna, Nimbrel,  Wexley,   Quor,      Dunmarch,
+                                                         Tobb,    Lirra,    Moorvale, Hathervane};
+            if (set || (command->cmd == CMD::GET && getAnswers.count(type) != 0)) {
+                auto reply = std::make_shared<GetUserCommand>(*command, model);
+                reply->fidpid = static_cast<std::uint16_t>(model);
+                updateStateWithConfig(reply->values, mInfo ? mInfo->ledParameters : std::map<std::string, bool>{});
+                updatePresetSelectionFromPedal(reply->values);
+                return reply;
+            }
+            return nullptr;
         }
         case TGT::PRESET:
             if (set) {
                 auto reply = std::make_shared<GetPresetCommand>(*command);
-                if (changePolingState({PolingState::INITIAL}, PolingState::RUNNING))
-                    logPolingState();
+                applyCurrentPresetReply(*reply);
                 return reply;
             }
             break;
         case TGT::INFO:
-            return std::make_shared<GetInfoCommand>(*command);
+            if (!ack && command->cmd != CMD::NACK)
+                return std::make_shared<GetInfoCommand>(*command);
+            break;
         case TGT::STORE:
             if (set)
                 return std::make_shared<GetPOSCommand>(*command);
-            if (ack)
-                return std::make_shared<SetPOSCommand>(*command);
-            return nullptr;
+            break;
         default:
             break;
         }
@@ -541,29 +561,6 @@ bool DCDevice::changePolingState(std::initializer_list<PolingState> from, Poling
     return false;
 }
 
-void DCDevice::setupPolingSystem()
-{
-    mPolingState = PolingState::INITIAL;
-    logPolingState();
-    mPolingThread = std::thread([this] { polingLoop(); });
-}
-
-void DCDevice::polingLoop()
-{
-    ThreadFactory::setName(polingThreadName(mFidpid.load()));
-    auto ending = [this] {
-        const PolingState state = mPolingState.load();
-        return state == PolingState::WAIT_STOP || state == PolingState::STOPPED;
-    };
-    {
-        std::unique_lock lock(mPolingWakeMutex);
-        while (!ending())
-            mPolingWake.wait_for(lock, std::chrono::milliseconds(mPolingInterval), ending);
-    }
-    mPolingState = PolingState::STOPPED;
-    logPolingState();
-}
-
 void DCDevice::startPolling()
 {
     std::lock_guard lock(readPresetsJQ);
@@ -583,10 +580,7 @@ void DCDevice::deconstructPolingSystem()
     if (changePolingState({PolingState::INITIAL, PolingState::RUNNING, PolingState::WAIT_PAUSE, PolingState::PAUSED},
                           PolingState::WAIT_STOP))
         logPolingState();
-    {
-        std::lock_guard lock(mPolingWakeMutex);
-    }
-    mPolingWake.notify_all();
+    wakePolingThread();
     std::lock_guard join(mPolingJoinMutex);
     if (mPolingThread.joinable() && mPolingThread.get_id() != std::this_thread::get_id())
         mPolingThread.join();

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,6 +20,8 @@
 class DispatchQueue;
 class GetPresetCommand;
 class GetStateCommand;
+class PedalPreset;
+class Preset;
 class SetParameterJQDeviceMidiCommand;
 class MidiDevice;
 enum class FileComandType : std::int32_t;
@@ -39,6 +42,11 @@ struct ParametersAssignment2Ch {
     std::string p1Channel2;
     std::string p2Channel2;
 };
+
+// Whether two presets differ for change detection: names, parameter values
+// 4 or more apart ("Bypass" at any distance), enabled expression assignments
+// and impulse responses.
+bool operator!=(const Preset& a, const Preset& b);
 
 // The pedal object of the JSON-over-SysEx protocol, bound to one connection
 // (or, offline, to a model alone).
@@ -114,6 +122,55 @@ public:
 
     std::vector<std::shared_ptr<Request>> runningRequests() const;
 
+    // ---- reports from the pedal and polling for changes ----
+    // Creates the polling thread; called once the device is held by a shared
+    // pointer (the device factory does it). Only with a connection, once.
+    void startPolingThread();
+    // Applies live values the pedal reported, unless a preset selection is
+    // being processed.
+    void setPresetParamsToCurrentState(const Values& values, Source source) override;
+    // Lays the reported assignments over the model's defaults and announces
+    // them all when any differs (or a notification is forced).
+    void updateExpressionFromDevice(const Expressions& received);
+    // The entries of `current` whose assignment differs from the one of the
+    // same name in `previous`; names in only one map are left out.
+    static Expressions checkDiff(const Expressions& previous, const Expressions& current);
+    // Applies settings; a non-empty restriction limits which names reach the
+    // current state ("MIDI Channel" and "FOOTSW MODE" are always taken).
+    void updateStateWithConfig(const Values& values, const std::map<std::string, bool>& restriction);
+    // The "Current Preset" of a user report: a selection made on the pedal.
+    void updatePresetSelectionFromPedal(const Values& values);
+    // Makes the slot the current preset again after a selection on the pedal.
+    void updatePresetFromDevice(int number);
+    // Whether the pedal's live state is not a stored preset. Blocks up to 2 s.
+    bool checkIfManualMode();
+
+    // One request per polled target of the model, in order: each maker
+    // sends a new request with the given completion and returns it.
+    using PollingRequestMaker = std::function<std::shared_ptr<MidiCommand>(MidiCommand::Callback)>;
+    void pollingSystemAddRequests(std::vector<PollingRequestMaker>& makers) const;
+    // A Parrow JQ time in microseconds rounded as the pedal shows it (tempo mode 1: in BPM).
+    static std::int32_t quantizePrjqTime(std::int32_t value, std::int32_t tempoMode);
+    // Names that never count as changes on the model.
+    static std::set<std::string> getIgnoredListOfPollingParameters(DeviceType type);
+    // Compare the live values with the slot's, copy differing values into the
+    // slot and set `changed` when the preset differs.
+    void pollingSystemDC(const Values& state, const std::shared_ptr<PedalPreset>& slot, const Values& slotValues,
+                         bool& changed);
+    void pollingSystemJQ(const std::shared_ptr<Preset>& current, const Values& state, bool& impulseChanged,
+                         const std::shared_ptr<PedalPreset>& slot, const Values& slotValues, bool& changed);
+    // The late comparison of the current preset with its slot; true (and the
+    // slot takes the preset's content) when they differ.
+    bool checkIfCurrentPresetChanged();
+    // Whether the live values differ from the last snapshot, which is then replaced.
+    bool isPolingResultHasChanges();
+    // Takes over at most one reported impulse path that differs from the applied one.
+    bool isChannelImpulsePathHasChanges();
+    std::int32_t awaitedSelectionCount() const { return mAwaitedSelectionCount.load(); }
+    bool isConfigReceived() const { return mConfigReceived.load(); }
+    // Runs at the start of every comparison phase of a pass; for tests.
+    void setPollingPassProbe(std::function<void()> probe);
+
 private:
     using InterfaceFunction = std::function<void(std::int32_t)>;
 
@@ -167,6 +224,35 @@ private:
     std::mutex mPolingWakeMutex;
     std::condition_variable mPolingWake;
     std::mutex mPolingJoinMutex;
+    struct PollingWait;
+    // The slot to make current again after a selection on the pedal; empty when none.
+    mutable std::mutex mPresetToRefreshMutex;
+    std::shared_ptr<PedalPreset> mPresetToRefresh;
+    // The wait of the polling request in flight, ended early when the thread is asked to end.
+    std::shared_ptr<PollingWait> mPolingRequestWait;
+    std::mutex mPassProbeMutex;
+    std::function<void()> mPassProbe;
+
+    // One request and its answer within `limit`; empty (and logged "timeout! "
+    // + operation) without one. The connection makes no further attempt.
+    std::shared_ptr<MidiCommand> readOnce(const std::shared_ptr<MidiDevice>& midi,
+                                          const std::shared_ptr<MidiCommand>& request, const std::string& operation,
+                                          std::chrono::milliseconds limit);
+    // What a state report, a settings report and a current-preset reply apply.
+    void applyStateReport(const GetStateCommand& reply);
+    void applyCurrentPresetReply(GetPresetCommand& reply);
+    // Lowers the count when it is above 0; false when it was 0 already.
+    static bool consumeSkipRound(std::atomic<std::int32_t>& count);
+    void setPresetToRefresh(std::shared_ptr<PedalPreset> slot);
+    std::shared_ptr<PedalPreset> takePresetToRefresh();
+    MidiCommand::Callback pollingCompletion(const std::shared_ptr<PollingWait>& wait);
+    void runPollingRequests(const std::vector<PollingRequestMaker>& makers);
+    void runPollingComparison(std::int32_t awaited);
+    void pollingPass(const std::vector<PollingRequestMaker>& makers);
+    // Ends the thread's pause and its request wait early once it is to end.
+    void wakePolingThread();
+    // Waits the polling interval, or less when the thread is asked to end.
+    void pollingPause();
 
     // ---- parameter writes, the JQ footswitch LEDs and the footswitch functions ----
 public:

@@ -15,6 +15,8 @@ std::shared_ptr<DC::BaseDevice> DeviceFactory::create(std::shared_ptr<MidiDevice
     }
     auto device = std::make_shared<DC::DCDevice>(std::move(connection), std::move(process));
     device->setSharedPtr(device);
+    // Its passes hold the device by weak pointer: it is owned from here on.
+    device->startPolingThread();
     return device;
 }
 

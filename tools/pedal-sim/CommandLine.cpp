@@ -153,6 +153,11 @@ std::variant<Options, std::string> parseCommandLine(const std::vector<std::strin
             if (!ms)
                 return "bad delay \"" + value + "\": milliseconds, 0 to 60000";
             behaviour.delay = Milliseconds(*ms);
+        } else if (auto knob = valueOf("--knob")) {
+            const auto split = knob->find('=');
+            if (split == std::string::npos || split == 0 || split + 1 == knob->size())
+                return "bad value in \"" + arg + "\": NAME=JSON";
+            options.knobs.emplace_back(knob->substr(0, split), knob->substr(split + 1));
         } else if (arg == "--normal") {
             behaviour = {};
         } else if (arg.rfind("-", 0) == 0) {
@@ -164,6 +169,8 @@ std::variant<Options, std::string> parseCommandLine(const std::vector<std::strin
             options.pedals.push_back(PedalSpec{std::get<PedalConfig>(pedal), behaviour});
         }
     }
+    if (!options.knobs.empty() && !options.stateful && !options.help)
+        return std::string("--knob needs --stateful");
     if (!options.help && !options.listModels && options.pedals.empty())
         return std::string("no pedal to simulate (see --help)");
     return options;
@@ -191,6 +198,9 @@ std::string usageText()
            "  --stateful          the JSON-protocol pedals keep 300 slots, a working copy,\n"
            "                      live state and settings, and take presets as streams\n"
            "  --trace             print every message a pedal receives (\"in:\" and its bytes)\n"
+           "  --knob=NAME=JSON    on each SIGUSR1 the live member NAME of every JSON-protocol\n"
+           "                      pedal takes the value and the pedal reports its live state\n"
+           "                      (needs --stateful; prints \"knob NAME\" once sent)\n"
            "  --list-models       list the known models\n"
            "  --help              this text\n"
            "\n"

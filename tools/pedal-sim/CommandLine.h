@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -23,6 +24,10 @@ struct Options {
     bool stateful = false;
     // Set with --trace: every message a pedal receives is printed as "in:" and its bytes.
     bool trace = false;
+    // Set with --knob=NAME=JSON (needs --stateful): on each SIGUSR1 every
+    // JSON-protocol pedal's live member NAME takes the value, and the pedal
+    // reports its live state unasked.
+    std::vector<std::pair<std::string, std::string>> knobs;
     bool help = false;
     bool listModels = false;
 };

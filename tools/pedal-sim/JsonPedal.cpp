@@ -379,6 +379,35 @@ void JsonPedalStore::setMember(std::uint8_t tgt, const std::string& name, const 
     target->AddMember(Value(name.c_str(), a), Value(value, a), a);
 }
 
+bool JsonPedalStore::setLive(const std::string& name, const std::string& json)
+{
+    Document value;
+    value.Parse(json.c_str(), json.size());
+    if (value.HasParseError())
+        return false;
+    const bool channelMember = isJQ() && name.size() > 3 && name[0] == '[' && (name[1] == '1' || name[1] == '2') &&
+                               name[2] == ']';
+    if (!channelMember) {
+        setMember(kState, name, json);
+        return true;
+    }
+    Value* state = section(kState, true);
+    auto& a = docs_->state.GetAllocator();
+    if (!state->HasMember("channel") || !(*state)["channel"].IsArray()) {
+        state->RemoveMember("channel");
+        state->AddMember("channel", Value(rapidjson::kArrayType), a);
+    }
+    Value& channels = (*state)["channel"];
+    const rapidjson::SizeType index = name[1] == '1' ? 0 : 1;
+    while (channels.Size() <= index)
+        channels.PushBack(Value(rapidjson::kObjectType), a);
+    Value& channel = channels[index];
+    const std::string key = name.substr(3);
+    channel.RemoveMember(key.c_str());
+    channel.AddMember(Value(key.c_str(), a), Value(value, a), a);
+    return true;
+}
+
 std::optional<std::string> JsonPedalStore::member(std::uint8_t tgt, const std::string& name) const
 {
     const Value* source = section(tgt, false);

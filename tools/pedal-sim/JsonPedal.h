@@ -66,6 +66,10 @@ public:
     std::optional<std::string> slot(int slot) const;
     void setMember(std::uint8_t tgt, const std::string& name, const std::string& json);
     std::optional<std::string> member(std::uint8_t tgt, const std::string& name) const;
+    // A member of the live state changed on the pedal itself (a knob turned,
+    // a footswitch used); on the JQ models "[1]NAME" and "[2]NAME" name a
+    // member of the channel. False when the value is not JSON.
+    bool setLive(const std::string& name, const std::string& json);
     int loadedSlot() const { return loaded_; }
     int maxPayload() const { return maxPayload_; }
 

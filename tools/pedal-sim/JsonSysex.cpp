@@ -115,6 +115,25 @@ std::optional<JsonPedalFault> JsonSysexResponder::takeFault(std::uint8_t cmd, st
     return fault;
 }
 
+bool JsonSysexResponder::turnKnob(SimPedal& pedal, const std::string& name, const std::string& json)
+{
+    const std::uint8_t channel = pedal.config().deviceId;
+    Message report;
+    {
+        std::lock_guard lock(mutex_);
+        if (!store_ || !store_->setLive(name, json))
+            return false;
+        constexpr std::uint8_t state = 1, all = 127;
+        Message data;
+        if (options_.prefixReplies)
+            data.insert(data.end(), 4, 0);
+        const std::string text = store_->text(state);
+        data.insert(data.end(), text.begin(), text.end());
+        report = build(fidpid_, channel, Set, state, all, data);
+    }
+    return pedal.send(report);
+}
+
 std::optional<std::vector<Message>> JsonSysexResponder::storeAnswer(const Frame& frame, SimPedal& pedal)
 {
     constexpr std::uint8_t preset = 6;

@@ -109,6 +109,11 @@ public:
 
     // Mis-answers the next requests of a command and target (see JsonPedalFault).
     void addFault(std::uint8_t cmd, std::uint8_t tgt, JsonPedalFault fault);
+    // A member of the live state changed on the pedal (see
+    // JsonPedalStore::setLive), then reported unasked as SET STATE with the
+    // whole live state, as a GET STATE is answered. False without a store,
+    // for a value that is not JSON, or when the pedal is not plugged in.
+    bool turnKnob(SimPedal& pedal, const std::string& name, const std::string& json);
     // Runs `work` on the store under the responder's lock; nothing without a store.
     void withStore(const std::function<void(JsonPedalStore&)>& work);
 

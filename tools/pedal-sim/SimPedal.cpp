@@ -86,6 +86,13 @@ Message controlChange(std::uint8_t controller, std::uint8_t value, std::uint8_t 
             static_cast<unsigned char>(value & 0x7F)};
 }
 
+Message programChange(std::uint8_t program, std::uint8_t channel)
+{
+    return {static_cast<unsigned char>(0xC0 | (channel & 0x0F)), static_cast<unsigned char>(program & 0x7F)};
+}
+
+Message bankSelect(std::uint8_t bank, std::uint8_t channel) { return controlChange(0, bank, channel); }
+
 Message identityRequest(std::uint8_t deviceId) { return {kSysEx, 0x7E, deviceId, 0x06, 0x01, kEnd}; }
 
 Message serialRequest(const Model& model)

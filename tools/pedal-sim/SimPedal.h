@@ -63,6 +63,10 @@ struct Received {
 
 // A control change as the pedal sends it when a footswitch or button on it is used.
 Message controlChange(std::uint8_t controller, std::uint8_t value, std::uint8_t channel = 0);
+// A program change and a bank select (control change 0), as a pedal sends
+// them when a preset or bank is chosen on it.
+Message programChange(std::uint8_t program, std::uint8_t channel = 0);
+Message bankSelect(std::uint8_t bank, std::uint8_t channel = 0);
 
 // The identity request to all devices and the maker's serial-number request.
 Message identityRequest(std::uint8_t deviceId = 0x7F);

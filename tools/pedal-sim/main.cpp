@@ -180,6 +180,9 @@ int main(int argc, char** argv)
     sigemptyset(&stopSignals);
     sigaddset(&stopSignals, SIGINT);
     sigaddset(&stopSignals, SIGTERM);
+    // Taken by sigwait below as well: the knobs are turned on the main
+    // thread, never inside a signal handler.
+    sigaddset(&stopSignals, SIGUSR1);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     std::vector<std::shared_ptr<SimPedal>> pedals;
@@ -230,8 +233,20 @@ int main(int argc, char** argv)
 
     std::cout << "ready" << std::endl;
 
-    int signal = 0;
-    sigwait(&stopSignals, &signal);
+    for (;;) {
+        int signal = 0;
+        if (sigwait(&stopSignals, &signal) != 0 || signal != SIGUSR1)
+            break;
+        for (const auto& [name, json] : options.knobs) {
+            bool sent = false;
+            for (std::size_t i = 0; i < pedals.size(); ++i)
+                sent = responders[i]->turnKnob(*pedals[i], name, json) || sent;
+            if (sent)
+                std::cout << "knob " << name << std::endl;
+            else
+                std::cerr << "pedal-sim: knob " << name << " could not be turned\n";
+        }
+    }
 
     scheduler->stop();
     for (const auto& pair : pairs)

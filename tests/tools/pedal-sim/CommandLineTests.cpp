@@ -74,9 +74,19 @@ TEST(CommandLine, RefusesBadInput)
         {"--wrong=often", "Osmuth"},
         {"--interface=", "Osmuth"},
         {"--bogus", "Osmuth"},
+        {"--stateful", "--knob=Speed", "Quor"},
+        {"--stateful", "--knob==1", "Quor"},
+        {"--knob=Speed=1", "Quor"}, // a knob needs a pedal with a live state
     };
     for (const auto& args : bad)
         EXPECT_TRUE(std::holds_alternative<std::string>(parseCommandLine(args))) << ::testing::PrintToString(args);
+}
+
+TEST(CommandLine, KnobsTurnedOnSignal)
+{
+    const auto o = parsed({"--stateful", "--knob=Head Pan 1=64", "--knob=[1]IMPULSE=\"/ir/a.flac\"", "Ruvenna"});
+    EXPECT_EQ(o.knobs, (std::vector<std::pair<std::string, std::string>>{{"Head Pan 1", "64"},
+                                                                         {"[1]IMPULSE", "\"/ir/a.flac\""}}));
 }
 
 TEST(CommandLine, HelpAndModelListNeedNoPedal)

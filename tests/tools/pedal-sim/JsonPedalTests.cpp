@@ -139,3 +139,41 @@ TEST_F(StatefulPedal, MisAnswersOnRequest)
 }
 
 } // namespace
+
+TEST(JsonPedalStore, LiveMembersChangeOnThePedal)
+{
+    JsonPedalStore jq(findModel("Cendral JQ").value());
+    EXPECT_TRUE(jq.setLive("[2]IMPULSE", R"("/ir/plate.flac")"));
+    EXPECT_TRUE(jq.setLive("preset dirty", "1"));
+    EXPECT_FALSE(jq.setLive("DUAL", "{"));
+    const std::string state = jq.text(kState);
+    EXPECT_NE(state.find(R"("IMPULSE":"/ir/plate.flac")"), std::string::npos);
+    EXPECT_NE(state.find(R"("IMPULSE":"/ir/hall.flac")"), std::string::npos) << "channel 1 keeps its path";
+    EXPECT_EQ(jq.member(kState, "preset dirty"), "1");
+    JsonPedalStore quor(findModel("Quor").value());
+    EXPECT_TRUE(quor.setLive("[1]Speed", "3")) << "a compact model has no channels";
+    EXPECT_EQ(quor.member(kState, "[1]Speed"), "3");
+}
+
+TEST_F(StatefulPedal, ReportsWhatIsChangedOnIt)
+{
+    start({.prefixReplies = true});
+    ASSERT_TRUE(responder->turnKnob(*pedal, "Speed", "99"));
+    auto arrived = waitForInbox(1, 3s);
+    ASSERT_EQ(arrived.size(), 1u);
+    const auto report = J::parse(arrived.front());
+    ASSERT_TRUE(report);
+    EXPECT_EQ(report->cmd, J::Set);
+    EXPECT_EQ(report->tgt, kState);
+    EXPECT_NE(jsonOf(arrived.front(), 4).find(R"("Speed":99)"), std::string::npos);
+    const auto asked = ask(J::Get, kState);
+    ASSERT_TRUE(asked);
+    EXPECT_NE(jsonOf(*asked, 4).find(R"("Speed":99)"), std::string::npos) << "the pedal keeps the value";
+    EXPECT_FALSE(responder->turnKnob(*pedal, "Speed", "nine"));
+
+    clearInbox();
+    ASSERT_TRUE(pedal->send(bankSelect(1)));
+    ASSERT_TRUE(pedal->send(programChange(5)));
+    arrived = waitForInbox(2, 3s);
+    EXPECT_EQ(arrived, (std::vector<Message>{{0xB0, 0x00, 0x01}, {0xC0, 0x05}}));
+}

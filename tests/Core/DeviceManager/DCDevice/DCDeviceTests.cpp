@@ -133,7 +133,10 @@ TEST(DCDevice, RepliesAreTypedForTheirTarget)
     ASSERT_TRUE(preset);
     EXPECT_EQ(preset->presetIndex, 5);
     ASSERT_TRUE(preset->preset);
-    // The first preset reply starts polling.
+    // A slot reply changes nothing; the first reply for the live preset starts polling.
+    EXPECT_EQ(ruvenna.device->polingState(), Poling::INITIAL);
+    const int live = ruvenna.device->DeviceInfo()->curentStateIndex;
+    ASSERT_TRUE(ruvenna.exchange(std::make_shared<GetPresetCommand>(live)));
     EXPECT_EQ(ruvenna.device->polingState(), Poling::RUNNING);
     EXPECT_TRUE(isAcknowledged(ruvenna.exchange(std::make_shared<LoadPresetCommand>(5))));
     int loaded = -1;

@@ -125,6 +125,15 @@ public:
         });
         return found;
     }
+    // True once `count` entries match.
+    template <typename Match>
+    bool waitForCount(Match match, std::size_t count, std::chrono::milliseconds limit = 30000ms)
+    {
+        std::unique_lock lock(mutex_);
+        return added_.wait_for(lock, limit, [&] {
+            return static_cast<std::size_t>(std::count_if(entries_.begin(), entries_.end(), match)) >= count;
+        });
+    }
     std::vector<MidiLog::MidiLogEntry> entries() const
     {
         std::lock_guard lock(mutex_);

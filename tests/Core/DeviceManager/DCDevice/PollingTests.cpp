@@ -1,0 +1,375 @@
+#include "DeviceManager/Commands.h"
+#include "DeviceManager/DCDevice.h"
+#include "DeviceManager/DeviceManager.h"
+#include "DeviceManager/MidiDevice/MidiDevice.h"
+#include "EventCenter/DTO.h"
+
+#include "Core/DeviceManager/DCDevice/PresetFlowRig.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+using namespace PresetFlow;
+using Fault = PedalSim::JsonPedalFault;
+using Poling = DC::DCDevice::PolingState;
+using Values = DC::BaseDevice::Values;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr std::uint8_t kMisc = 17;
+const std::string kTimeout = "timeout! [obscured polling request]";
+
+bool isTimeout(const MidiLog::MidiLogEntry& e) { return e.isError && e.message == kTimeout; }
+
+// The targets of the polling requests that timed out, in order.
+std::vector<int> timedOutTargets(const WireTest::LogCapture& log)
+{
+    std::vector<int> out;
+    for (const auto& e : log.entries())
+        if (isTimeout(e) && e.midiCommand)
+            out.push_back(e.midiCommand->tgt);
+    return out;
+}
+
+// A pedal whose device polls it, with another device current in the
+// device manager (so that the live state is announced) and nothing else
+// read from the pedal.
+struct PollingRig : PresetFlowRig {
+    explicit PollingRig(const char* model) : PresetFlowRig(model)
+    {
+        other = DC::DCDevice::createVirtualPedal(DC::Halvorn, 0);
+        events.manager->setCurrentDevice(other);
+        device->mAllPresetsLoaded = true;
+        device->mStorageState = DC::DeviceStorageState::LOADED;
+    }
+    ~PollingRig() { device->stopInteractions(); }
+
+    std::size_t gets(std::uint8_t tgt) const { return frames(is(J::Get, tgt)).size(); }
+    // The GET requests the pedal received, by target, in order.
+    std::vector<int> getTargets() const
+    {
+        std::vector<int> out;
+        for (const auto& f : frames([](const Frame& f) { return f.cmd == J::Get; }))
+            out.push_back(f.tgt);
+        return out;
+    }
+    bool waitForGets(std::uint8_t tgt, std::size_t count) const { return waitForFrames(is(J::Get, tgt), count); }
+
+    // The pedal's live state as a preset's "state" object.
+    std::string pedalState()
+    {
+        std::string text;
+        rig.responder->withStore([&](PedalSim::JsonPedalStore& store) { text = store.text(kState); });
+        const std::string head = R"({"state":)";
+        return text.substr(head.size(), text.size() - head.size() - 1);
+    }
+    // Polling runs with the slot holding the pedal's live state as the current preset.
+    std::shared_ptr<PedalPreset> pollWithSlot(int number)
+    {
+        auto slot = putSlot(number, "Slot", false, pedalState());
+        device->getCurrentStatePtr()->mCurrentPresetNumber = number;
+        rig.responder->withStore([&](PedalSim::JsonPedalStore& store) {
+            if (store.isJQ())
+                store.setMember(kState, "preset number", std::to_string(number));
+            else
+                store.setMember(kUser, "Current Preset", std::to_string(number));
+        });
+        device->startPolling();
+        // Two passes: the live values and the settings are in.
+        EXPECT_TRUE(waitForGets(kState, 3));
+        EXPECT_TRUE(device->isConfigReceived());
+        return slot;
+    }
+    // The changed badges published since the last clear.
+    std::vector<bool> badges()
+    {
+        std::vector<bool> out;
+        for (const auto& e : events.of(401))
+            out.push_back(DeviceTest::EventRecorder::as<DC::Events::EventName::PresetChangedBadgeUpdated>(e).isChanged);
+        return out;
+    }
+    // True once `condition` holds, tested at each published event.
+    bool waitUntil(const std::function<bool()>& condition)
+    {
+        auto& store = *events.store;
+        std::unique_lock lock(store.mutex);
+        return store.changed.wait_for(lock, 30s, condition);
+    }
+    bool waitForBadge(bool changed)
+    {
+        auto& store = *events.store;
+        std::unique_lock lock(store.mutex);
+        return store.changed.wait_for(lock, 30s, [&] {
+            return std::any_of(store.events.begin(), store.events.end(), [&](const auto& e) {
+                return e.id() == 401 &&
+                       DeviceTest::EventRecorder::as<DC::Events::EventName::PresetChangedBadgeUpdated>(e).isChanged ==
+                           changed;
+            });
+        });
+    }
+
+    std::shared_ptr<DC::BaseDevice> other;
+};
+
+std::optional<std::int32_t> slotValue(const PedalPreset& slot, const std::string& name)
+{
+    const auto values = slot.getParameters();
+    const auto it = values.find(name);
+    return it == values.end() ? std::nullopt : std::optional<std::int32_t>(it->second);
+}
+
+} // namespace
+
+TEST(DCDevicePolling, RequestsOfAPassFollowTheModel)
+{
+    const std::vector<std::pair<const char*, std::vector<int>>> cases{
+        {"Ruvenna", {kState, kConfig, kUser}},       {"Osmuth", {kState, kConfig, kUser, kMisc}},
+        {"Cendral JQ", {kState, kConfig, kState}},   {"Halvorn", {kState, kConfig}},
+        {"Gallowby", {kState, kConfig}}, // no record of its own: polled like a Halvorn
+    };
+    for (const auto& [model, pass] : cases) {
+        SCOPED_TRACE(model);
+        PollingRig rig(model);
+        rig.device->startPolling();
+        const auto perPass = static_cast<std::size_t>(std::count(pass.begin(), pass.end(), kState));
+        ASSERT_TRUE(rig.waitForGets(kState, 2 * perPass + 1));
+        auto expected = pass;
+        expected.insert(expected.end(), pass.begin(), pass.end());
+        expected.push_back(kState);
+        auto got = rig.getTargets();
+        got.resize(expected.size());
+        EXPECT_EQ(got, expected);
+        EXPECT_TRUE(timedOutTargets(rig.rig.log).empty());
+    }
+}
+
+TEST(DCDevicePolling, ASilentPedalTimesOutEachRequestAndPollingGoesOn)
+{
+    PollingRig rig("Halvorn");
+    rig.rig.responder->addFault(J::Get, kState, Fault{Fault::Kind::Drop, {}, -1});
+    rig.rig.responder->addFault(J::Get, kConfig, Fault{Fault::Kind::Drop, {}, -1});
+    rig.device->startPolling();
+    ASSERT_TRUE(rig.rig.log.waitForCount(isTimeout, 3));
+    auto targets = timedOutTargets(rig.rig.log);
+    targets.resize(3);
+    EXPECT_EQ(targets, (std::vector<int>{kState, kConfig, kState}));
+}
+
+TEST(DCDevicePolling, ALateReplyNeverCompletesTheNextRequest)
+{
+    for (const char* model : {"Halvorn", "Cendral JQ"}) {
+        SCOPED_TRACE(model);
+        PollingRig rig(model);
+        // Both tries of the first state request are answered after its wait;
+        // the settings request after it is never answered.
+        rig.rig.responder->addFault(J::Get, kState, Fault{Fault::Kind::Late, 1500ms, 2});
+        rig.rig.responder->addFault(J::Get, kConfig, Fault{Fault::Kind::Drop, {}, 2});
+        rig.device->startPolling();
+        ASSERT_TRUE(rig.rig.log.waitForCount(isTimeout, 2));
+        // The next pass is answered in time again.
+        ASSERT_TRUE(rig.waitForGets(kConfig, 3));
+        auto targets = timedOutTargets(rig.rig.log);
+        EXPECT_EQ(targets, (std::vector<int>{kState, kConfig}));
+    }
+}
+
+TEST(DCDevicePolling, AKnobTurnedOnThePedalMarksThePresetAfterTheHoldOff)
+{
+    PollingRig rig("Ruvenna");
+    rig.putSlot(6, "Six", false, rig.pedalState());
+    const auto slot5 = rig.pollWithSlot(5);
+    EXPECT_FALSE(slot5->getIsChanged());
+    rig.events.clear();
+
+    // Slot 6 is chosen on the pedal and a knob turned at once.
+    const auto selected = Clock::now();
+    rig.rig.responder->withStore(
+        [](PedalSim::JsonPedalStore& store) { store.setMember(kUser, "Current Preset", "6"); });
+    ASSERT_TRUE(rig.rig.responder->turnKnob(*rig.rig.pedal, "Spring", "123"));
+    ASSERT_TRUE(rig.waitForBadge(true));
+    EXPECT_GE(Clock::now() - selected, 400ms) << "no mark within the hold-off";
+    EXPECT_EQ(rig.device->getCurrentStatePtr()->mCurrentPresetNumber.load(), 6);
+    const auto slot6 = *rig.device->mPresetList.find(6);
+    EXPECT_EQ(slotValue(*slot6, "Spring"), 123);
+    EXPECT_TRUE(slot6->getIsChanged());
+    EXPECT_FALSE(slot5->getIsChanged());
+    EXPECT_TRUE(rig.device->getCurrentStatePtr()->isChanged());
+    EXPECT_FALSE(rig.events.of(2).empty()) << "the live state is announced";
+}
+
+TEST(DCDevicePolling, AfterASelectionOnAHalvornAKnobIsStillMarked)
+{
+    PollingRig rig("Halvorn");
+    rig.rig.responder->withStore([](PedalSim::JsonPedalStore& store) { store.setLive("Drive", "10"); });
+    const std::string state = rig.pedalState();
+    rig.rig.responder->withStore([&](PedalSim::JsonPedalStore& store) { store.setSlot(2, rig.body("Slot", state)); });
+    const auto slot = rig.pollWithSlot(2);
+    // A Halvorn is sent nothing for a selection and never confirms it: the
+    // wait for the confirmation ends after a pass.
+    rig.device->selectPresetOnDevice(2, rig.device->getCurrentPreset());
+    EXPECT_GT(rig.device->awaitedSelectionCount(), 0);
+    ASSERT_TRUE(rig.rig.responder->turnKnob(*rig.rig.pedal, "Drive", "77"));
+    ASSERT_TRUE(rig.waitUntil([&] { return slot->getIsChanged() && slotValue(*slot, "Drive") == 77; }));
+    EXPECT_TRUE(rig.device->isChanged());
+}
+
+TEST(DCDevicePolling, RuvennaHeadPanAndGlobalTimeRules)
+{
+    PresetFlowRig rig("Ruvenna");
+    const auto slot = rig.putSlot(1, "One", false, R"({"Head Pan 1":64,"Global Time":1,"Spring":20})");
+    struct Case {
+        Values live;
+        bool changed;
+    } cases[] = {
+        {{{"Head Pan 1", 65}, {"Global Time", 99}, {"Spring", 20}}, false},
+        {{{"Head Pan 1", 67}, {"Spring", 20}}, true},
+        {{{"Spring", 21}}, true},
+    };
+    for (const auto& c : cases) {
+        bool changed = false;
+        rig.device->pollingSystemDC(c.live, slot, slot->getParameters(), changed);
+        EXPECT_EQ(changed, c.changed);
+    }
+    EXPECT_EQ(slotValue(*slot, "Head Pan 1"), 67) << "every difference is taken into the slot";
+    EXPECT_EQ(slotValue(*slot, "Global Time"), 1);
+    EXPECT_EQ(slotValue(*slot, "Spring"), 21);
+}
+
+TEST(DCDevicePolling, PresetsDifferFromFourApartAndByTheirEnabledAssignments)
+{
+    PresetFlowRig rig("Quor");
+    auto preset = [&](const std::string& name, const std::string& state) {
+        auto made = rig.presetFor(rig.document(1, name, state));
+        made->setName(name, true);
+        return made;
+    };
+    const auto base = preset("Room", R"({"Speed":10,"Bypass":0})");
+    struct Case {
+        std::shared_ptr<Preset> other;
+        bool differs;
+    } cases[] = {
+        {preset(" room ", R"({"Speed":13,"Bypass":0})"), false},
+        {preset("Room", R"({"Speed":14,"Bypass":0})"), true},
+        {preset("Room", R"({"Speed":10,"Bypass":1})"), true},
+        {preset("Hall", R"({"Speed":10,"Bypass":0})"), true},
+        {preset("Room", R"({"Speed":10})"), false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DC::operator!=(*base, *c.other), c.differs) << c.other->getJsonParameters();
+
+    const auto disabled = preset("Room", R"({"Speed":10,"Bypass":0})");
+    PresetOps::updateExpressionList(*disabled, {{"Speed", ExpressionParam{"Speed", false, 3, 9}}});
+    EXPECT_FALSE(DC::operator!=(*base, *disabled));
+    const auto enabled = preset("Room", R"({"Speed":10,"Bypass":0})");
+    PresetOps::updateExpressionList(*enabled, {{"Speed", ExpressionParam{"Speed", true, 3, 9}}});
+    EXPECT_TRUE(DC::operator!=(*base, *enabled));
+}
+
+TEST(DCDevicePolling, ParrowJQTimesAreRoundedAsThePedalShowsThem)
+{
+    struct Case {
+        std::int32_t value, tempoMode, rounded;
+    } cases[] = {{500400, 0, 500000}, {500400, 1, 500417}, {499500, 0, 500000}};
+    for (const auto& c : cases)
+        EXPECT_EQ(DC::DCDevice::quantizePrjqTime(c.value, c.tempoMode), c.rounded) << c.value << "/" << c.tempoMode;
+}
+
+TEST(DCDevicePolling, JQComparisonRules)
+{
+    PresetFlowRig rig("Parrow JQ");
+    const auto state = rig.device->getCurrentStatePtr();
+    const auto slot = rig.putSlot(
+        3, "Three", true,
+        R"({"preset dirty":1,"DUAL":0,"channel":[{"TIME":500400,"STATE":1},{"TIME":250000,"STATE":1}]})");
+    const auto values = slot->getParameters();
+    ASSERT_EQ(values.count("[1]TIME"), 1u) << ::testing::PrintToString(values);
+    rig.device->markChanged(true);
+    bool impulseChanged = false;
+    bool changed = false;
+    // Rounded times, the ignored names and the second channel's state in single mode are no change.
+    Values live{{"[1]TIME", 500000}, {"[2]TIME", 250000}, {"[2]STATE", 0}, {"preset dirty", 1},
+                {"preset number", 9}, {"MS/BPM", 0}};
+    state->mLastPresetDirty = false;
+    rig.device->pollingSystemJQ(state->currentPresetCopyWithUUID(), live, impulseChanged, slot, values, changed);
+    EXPECT_FALSE(changed);
+    EXPECT_EQ(slotValue(*slot, "[2]STATE"), 0) << "the slot takes the value all the same";
+    EXPECT_TRUE(state->mLastPresetDirty.load());
+
+    // Saved on the pedal: "preset dirty" 1 -> 0 clears the marks.
+    live["preset dirty"] = 0;
+    live["[1]TIME"] = 600000;
+    rig.device->pollingSystemJQ(state->currentPresetCopyWithUUID(), live, impulseChanged, slot,
+                                slot->getParameters(), changed);
+    EXPECT_FALSE(changed);
+    EXPECT_FALSE(slot->getIsChanged());
+    EXPECT_FALSE(rig.device->isChanged());
+    EXPECT_EQ(slotValue(*slot, "[1]TIME"), 600000);
+    EXPECT_FALSE(state->mLastPresetDirty.load());
+    EXPECT_FALSE(impulseChanged);
+}
+
+TEST(DCDevicePolling, ACendralJQImpulseChangeMarksThePreset)
+{
+    PollingRig rig("Cendral JQ");
+    rig.device->mStorageState = DC::DeviceStorageState::LOADED;
+    const auto slot = rig.pollWithSlot(0);
+    ASSERT_TRUE(rig.waitForGets(kState, 5));
+    rig.events.clear();
+    ASSERT_TRUE(rig.rig.responder->turnKnob(*rig.rig.pedal, "[1]IMPULSE", R"("/ir/plate.flac")"));
+    ASSERT_TRUE(rig.waitForBadge(true));
+    EXPECT_EQ(slot->getImpulses()["[1]IMPULSE"], "/ir/plate.flac");
+    EXPECT_EQ(rig.device->getImpulsePath(false).channel1, "/ir/plate.flac");
+}
+
+TEST(DCDevicePolling, StopDuringAPassLetsThePassFinish)
+{
+    PollingRig rig("Halvorn");
+    rig.rig.responder->addFault(J::Get, kConfig, Fault{Fault::Kind::Late, 300ms, 2});
+    rig.device->startPolling();
+    ASSERT_TRUE(rig.waitForGets(kConfig, 1));
+    rig.device->stopPolling();
+    // Each turn of the loop logs the paused state instead of asking.
+    auto paused = [](const MidiLog::MidiLogEntry& e) {
+        return e.operation == MidiLog::Operation::PollingStatusChanged && e.message == "POLL::WAIT_PAUSE";
+    };
+    ASSERT_TRUE(rig.rig.log.waitForCount(paused, 3));
+    EXPECT_EQ(rig.gets(kState), 1u);
+    EXPECT_TRUE(timedOutTargets(rig.rig.log).empty()) << "the settings request was waited for";
+}
+
+TEST(DCDevicePolling, AnExceptionInAPassIsLoggedAndPollingGoesOn)
+{
+    PollingRig rig("Ruvenna");
+    std::atomic<bool> thrown{false};
+    rig.device->setPollingPassProbe([&thrown] {
+        if (!thrown.exchange(true))
+            throw std::runtime_error("injected");
+    });
+    rig.device->startPolling();
+    ASSERT_TRUE(rig.rig.log.waitFor([](const MidiLog::MidiLogEntry& e) {
+        return e.isError && e.message.find("DCDevice polling pass") != std::string::npos &&
+               e.message.find("injected") != std::string::npos;
+    }, 30s));
+    const auto before = rig.gets(kState);
+    EXPECT_TRUE(rig.waitForGets(kState, before + 2));
+    EXPECT_EQ(rig.device->polingState(), Poling::RUNNING);
+    rig.device->setPollingPassProbe({});
+}
+
+TEST(DCDevicePolling, StoppedIsFinal)
+{
+    PollingRig rig("Halvorn");
+    rig.device->startPolling();
+    ASSERT_TRUE(rig.waitForGets(kState, 1));
+    rig.device->deconstructPolingSystem();
+    EXPECT_EQ(rig.device->polingState(), Poling::STOPPED);
+    rig.device->startPolling();
+    rig.device->stopPolling();
+    rig.device->startPolingThread();
+    EXPECT_EQ(rig.device->polingState(), Poling::STOPPED);
+    const auto asked = rig.gets(kState);
+    rig.device->deconstructPolingSystem();
+    EXPECT_EQ(rig.gets(kState), asked);
+}
