@@ -168,6 +168,9 @@ public:
     bool isChannelImpulsePathHasChanges();
     std::int32_t awaitedSelectionCount() const { return mAwaitedSelectionCount.load(); }
     bool isConfigReceived() const { return mConfigReceived.load(); }
+    // One pass (requests and comparison, without the pause after it) on the
+    // calling thread; for measurements of a device whose thread was not started.
+    void runPollingPass();
     // Runs at the start of every comparison phase of a pass; for tests.
     void setPollingPassProbe(std::function<void()> probe);
 

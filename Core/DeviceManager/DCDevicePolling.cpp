@@ -153,6 +153,13 @@ void DCDevice::pollingPause()
     });
 }
 
+void DCDevice::runPollingPass()
+{
+    std::vector<PollingRequestMaker> makers;
+    pollingSystemAddRequests(makers);
+    pollingPass(makers);
+}
+
 void DCDevice::pollingPass(const std::vector<PollingRequestMaker>& makers)
 {
     const bool requested = mPolingState.load() == PolingState::RUNNING;

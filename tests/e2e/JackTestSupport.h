@@ -316,6 +316,8 @@ public:
         return pid_ > 0;
     }
     const std::string& output() const { return printed_; }
+    // Sends the signal to the program; false when it is not running.
+    bool signal(int number) const { return pid_ > 0 && kill(pid_, number) == 0; }
 
     // The exit status after SIGTERM, or empty when it had to be killed.
     std::optional<int> stop()
