@@ -171,7 +171,8 @@ void DCDevice::pollingPass(const std::vector<PollingRequestMaker>& makers)
             updatePresetFromDevice(PresetOps::number(*slot));
     } else if (const PolingState state = mPolingState.load();
                state != PolingState::INITIAL && state != PolingState::PAUSED) {
-        logPolingState();
+        // The state this turn saw, which a caller may have changed since.
+        log.opPollingStatusChanged(*this) << polingStateName(state, true);
     }
     const auto current = mCurrentState;
     if (!current)
