@@ -104,10 +104,12 @@ TEST(LegacyCurrentState, DisplayFollowsThePedalOnceTheStateHasLoaded)
     {
         LegacyRig rig("Cendral");
         std::mutex mutex;
+        std::condition_variable shown;
         std::vector<std::string> texts;
         rig.pedal->getTimeValueObserver()->registerOberver([&](std::string text) {
             std::lock_guard lock(mutex);
             texts.push_back(std::move(text));
+            shown.notify_all();
         });
         rig.pedal->loadInitialDataIfNeed();
         ASSERT_TRUE(rig.events.waitFor([](const Event& e) { return e.id() == 501; }, 10s));
@@ -116,9 +118,13 @@ TEST(LegacyCurrentState, DisplayFollowsThePedalOnceTheStateHasLoaded)
             return e.id() == 17 && e.record<EventName::DisplayUpdate>().text == "+1.50 S";
         }));
         {
-            // The list read that runs meanwhile may set a slot's time later on.
-            std::lock_guard lock(mutex);
-            EXPECT_NE(std::find(texts.begin(), texts.end(), "+1.50 s"), texts.end());
+            // The read-out hears of it on its own path, not always before the
+            // display; the list read that runs meanwhile may set a slot's time
+            // later on.
+            std::unique_lock lock(mutex);
+            EXPECT_TRUE(shown.wait_for(lock, 30s, [&] {
+                return std::find(texts.begin(), texts.end(), "+1.50 s") != texts.end();
+            }));
         }
         // The display goes with its pedal.
         std::weak_ptr<DC::KavrinthDisplayObserver> display = rig.pedal->getDisplayObserver();
