@@ -181,6 +181,9 @@ void DCDevice::initialise(bool withProcessParts)
 
 DCDevice::~DCDevice()
 {
+    // A read of the slots under way ends at its next slot.
+    for (const auto& request : runningRequests())
+        request->stop();
     shutdownQueues();
     if (mPolingThread.joinable()) {
         if (mPolingThread.get_id() == std::this_thread::get_id()) {

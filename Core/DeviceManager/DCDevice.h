@@ -84,7 +84,6 @@ public:
     std::string getParameterName(const std::string& id) override;
     std::unique_ptr<Updater::UpdaterSetup> getUpdaterSetup() override;
     void updateActiveControlValueFromCurrentState() override;
-    int updateChannel() override { return mChannel.load(); }
     void importPresetsFromFile(const std::string&) override {}
     void loadInitialDataIfNeed() override { loadCurrentState(); }
     std::optional<KnobAssignment> jqKnobAssignment() const override;
@@ -430,6 +429,34 @@ private:
     void selectTask(std::uint16_t slot, const std::shared_ptr<PedalPreset>& slotPreset, bool readBack,
                     const std::shared_ptr<Preset>& given);
     void patchTask(int slot, const std::shared_ptr<PedalPreset>& slotPreset, bool reserved);
+
+    // ---- current-state loading, write availability and the MIDI channel ----
+public:
+    // Queue the read of the pedal's current state on the work queue and return at once.
+    void loadCurrentState() override;
+    void loadCurrentStateSync() override;
+    // Recomputes whether WRITE may be used and announces it (event 503): on
+    // every call while the device is marked changed, else when it changes.
+    void checkReadWriteAwailability();
+    bool isWriteButtonEnabled() override { return mWriteAvailable.load(); }
+    void updateWriteAwailability() override { checkReadWriteAwailability(); }
+    // Asks the pedal for its settings and returns its MIDI channel (the one
+    // known before when no answer comes in time); 0 without a connection.
+    int updateChannel() override;
+
+private:
+    void loadCurrentStateTask();
+    void loadCurrentStateSyncTask();
+    // The replies of the load: the working copy of the current preset, and a JQ pedal's live state.
+    void currentPresetLoaded(const GetPresetCommand& reply);
+    void liveStateLoaded(const GetStateCommand& reply);
+    // Whether the pedal's live state is not a stored preset, asked of the pedal.
+    bool pedalInManualMode(const std::shared_ptr<MidiDevice>& midi);
+    // Stores the channel; announces it (event 700, counted from 1) when it changed.
+    void storeChannel(std::int32_t channel);
+
+    // Keeps the handlers of two loads from taking the first current state both.
+    std::mutex mStateLoadMutex;
 };
 
 } // namespace DC

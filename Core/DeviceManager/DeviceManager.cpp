@@ -607,10 +607,12 @@ void DeviceManager::portResponse(const ConnectionEntry& entry, const std::string
     }
     connection->channel(channel);
     if (!kavrinth) {
-        // Reported once the connection keeps its channel.
+        // Reported once the connection keeps its channel: the channel the
+        // device holds, which its own reports keep up to date. Asking the
+        // pedal here would hold the detector for every answer of every pedal.
         auto record = std::make_shared<DTO::DeviceChannelChangedDTO>();
         record->device = device;
-        record->channel = device->updateChannel() + 1;
+        record->channel = device->mChannel.load() + 1;
         DC::Events::publish<EventName::DeviceChannelChanged>(eventBus, record);
     }
     connection->version(reply.version);

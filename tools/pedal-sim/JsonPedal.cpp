@@ -408,6 +408,12 @@ bool JsonPedalStore::setLive(const std::string& name, const std::string& json)
     return true;
 }
 
+void JsonPedalStore::removeMember(std::uint8_t tgt, const std::string& name)
+{
+    if (Value* target = section(tgt, false); target && target->IsObject())
+        target->RemoveMember(name.c_str());
+}
+
 std::optional<std::string> JsonPedalStore::member(std::uint8_t tgt, const std::string& name) const
 {
     const Value* source = section(tgt, false);

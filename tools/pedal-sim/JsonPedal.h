@@ -70,6 +70,7 @@ public:
     // a footswitch used); on the JQ models "[1]NAME" and "[2]NAME" name a
     // member of the channel. False when the value is not JSON.
     bool setLive(const std::string& name, const std::string& json);
+    void removeMember(std::uint8_t tgt, const std::string& name);
     int loadedSlot() const { return loaded_; }
     int maxPayload() const { return maxPayload_; }
 

@@ -26,11 +26,15 @@ std::shared_ptr<DC::DCDevice> deviceOn(ConnectionRig& rig)
 }
 
 // A rig whose pedal answers from its model's store, with the device connected.
+// Unless the connection is to be reported to the device (which then reads the
+// pedal's current state and slots), it is up before the device is attached.
 struct ConnectedPedal {
-    explicit ConnectedPedal(const char* model) : rig(model, ConnectionRig::fastTiming(), true)
+    explicit ConnectedPedal(const char* model, bool reported = false) : rig(model, ConnectionRig::fastTiming(), true)
     {
         // Current firmware: a pedal that needs an update is sent nothing.
         rig.device->version(DC::Version(99, 0));
+        if (!reported)
+            rig.device->connect(nullptr);
         device = deviceOn(rig);
         rig.device->connect(device);
     }
@@ -105,7 +109,7 @@ TEST(DCDevice, ConnectingAnnouncesTheBufferSizeToEveryModelButTheJQ)
     };
     for (const Case c : {Case{"Ruvenna", 1}, Case{"Gallowby", 1}, Case{"Cendral JQ", 0}, Case{"Parrow JQ", 0}}) {
         SCOPED_TRACE(c.model);
-        ConnectedPedal pedal(c.model);
+        ConnectedPedal pedal(c.model, true);
         // The connection sends in order: once this answer is in, the announcement went before it.
         const auto config = std::dynamic_pointer_cast<GetConfigCommand>(
             pedal.exchange(std::make_shared<GetConfigCommand>()));

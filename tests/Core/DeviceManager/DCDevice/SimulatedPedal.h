@@ -12,12 +12,15 @@
 namespace JobTest {
 
 // A JSON-protocol device connected to a simulated pedal of its model that
-// answers from its store (and, for a Cendral JQ, from its file system).
+// answers from its store (and, for a Cendral JQ, from its file system). The
+// connection is up before the device object is attached, so nothing is read
+// on connection: the tests see only the traffic of what they run.
 struct SimulatedPedal {
     explicit SimulatedPedal(const char* model) : rig(model, WireTest::ConnectionRig::fastTiming(), true)
     {
         // Current firmware: a pedal that needs an update is sent nothing.
         rig.device->version(DC::Version(99, 0));
+        rig.device->connect(nullptr);
         device = std::dynamic_pointer_cast<DC::DCDevice>(DeviceFactory::create(rig.device, nullptr));
         rig.device->connect(device);
     }

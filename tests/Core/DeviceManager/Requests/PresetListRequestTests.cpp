@@ -64,6 +64,12 @@ public:
         std::lock_guard lock(mutex_);
         return writes_;
     }
+    void forgetRequests()
+    {
+        std::lock_guard lock(mutex_);
+        gets_.clear();
+        writes_.clear();
+    }
 
 private:
     static Message answer(const Js::Frame& frame, int slot, const std::string& json)
@@ -80,11 +86,18 @@ private:
         auto frame = Js::parse(m);
         if (!frame)
             return std::nullopt;
-        // Settings are acknowledged, as the buffer size sent on connection.
-        if (frame->tgt != 6)
-            return frame->cmd == Js::Set ? std::optional<std::vector<Message>>(std::vector<Message>{
-                                               Js::buildStatus(frame->fidpid, frame->channel, Js::Ack)})
-                                         : std::nullopt;
+        // Settings are acknowledged, as the buffer size sent on connection,
+        // and answered when asked for, as the device asks for its channel.
+        if (frame->tgt != 6) {
+            if (frame->cmd == Js::Set)
+                return std::vector<Message>{Js::buildStatus(frame->fidpid, frame->channel, Js::Ack)};
+            if (frame->cmd == Js::Get && (frame->tgt == 2 || frame->tgt == 16)) {
+                const std::string json = frame->tgt == 2 ? R"({"MIDI Channel":0})" : R"({"Current Preset":0})";
+                return std::vector<Message>{Js::build(frame->fidpid, frame->channel, Js::Set, frame->tgt, frame->idx,
+                                                      Message(json.begin(), json.end()))};
+            }
+            return std::nullopt;
+        }
         std::lock_guard lock(mutex_);
         if (frame->cmd == Js::Get && frame->idx == Js::Pending) {
             // The host asks for the next piece of the stream under way.
@@ -175,11 +188,44 @@ protected:
         connection = manager->getMidiDevice("111111111111");
         PresetLoadingManager::shared().start();
         PresetLoadingManager::shared().setDeviceCurrent(connection);
+        // The device reads the pedal's current state and every slot once it
+        // is connected; the tests' own reads start after that read.
+        ASSERT_TRUE(waitForConnectionRead());
+        slots.forgetRequests();
     }
     void TearDown() override
     {
         manager.reset();
         PresetListRequest::setFactoryPresetSource(nullptr);
+    }
+
+    // Waits for the slot list the device's read on connection publishes last.
+    bool waitForConnectionRead()
+    {
+        struct Seen {
+            std::mutex mutex;
+            std::condition_variable published;
+        };
+        auto seen = std::make_shared<Seen>();
+        auto subscription = DC::Events::subscribeMessages(
+            manager->eventBus, {DC::Events::EventName::PresetListUpdate},
+            [seen](const DC::Events::Message&) {
+                std::lock_guard lock(seen->mutex);
+                seen->published.notify_all();
+            },
+            DC::Events::Delivery::BusQueue);
+        auto over = [this] {
+            return device->mStorageState.load() == DC::DeviceStorageState::LOADED && device->runningRequests().empty();
+        };
+        // Looked at on each list published, and every 50 ms for one published before the subscription.
+        const auto end = std::chrono::steady_clock::now() + 30s;
+        std::unique_lock lock(seen->mutex);
+        while (!over()) {
+            if (std::chrono::steady_clock::now() >= end)
+                return false;
+            seen->published.wait_for(lock, 50ms);
+        }
+        return true;
     }
 
     // Runs a request with shortened waits and returns what it received; fails

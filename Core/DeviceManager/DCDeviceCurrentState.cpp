@@ -1,0 +1,272 @@
+// Reading a JSON-protocol pedal's current state when it connects (and when
+// asked again), the manual-mode switch before it, whether WRITE may be used,
+// and the query of the pedal's MIDI channel.
+
+#include "DeviceManager/DCDevice.h"
+
+#include "DeviceManager/Commands.h"
+#include "DeviceManager/DeviceInfo.h"
+#include "DeviceManager/MidiDevice/MidiDevice.h"
+#include "EventCenter/DTO.h"
+#include "Logger.h"
+#include "Models/PedalPreset.h"
+#include "Models/PresetOperations.h"
+
+#include <thread>
+
+namespace DC {
+
+namespace {
+
+constexpr auto kManualModeWait = std::chrono::milliseconds(1000);
+constexpr auto kChannelWait = std::chrono::milliseconds(1000);
+constexpr auto kAfterManualModeSwitch = std::chrono::milliseconds(200);
+
+void textLog(const std::string& text) { Util::Logger::getInstance().addLog(Util::LoggerTag::Midi, text); }
+
+// The families whose pedals can be left in manual mode: 0x17 and 0x19.
+bool hasManualMode(std::uint32_t fidpid)
+{
+    const auto family = (fidpid >> 8) & 0xFF;
+    return family == 0x17 || family == 0x19;
+}
+
+// A completion that does nothing: the input processing applies the reply.
+void ignoreReply(std::shared_ptr<MidiCommand>) {}
+
+} // namespace
+
+// ---- write availability
+
+void DCDevice::checkReadWriteAwailability()
+{
+    if (mChanged.load()) {
+        mWriteAvailable = true;
+        publishWriteAvailable(true);
+        return;
+    }
+    // A copy: another queue may refill the list meanwhile.
+    for (const auto& [number, slot] : getPresetList()) {
+        if (slot && slot->getIsChanged() && !PresetOps::isReserved(*slot)) {
+            if (!mWriteAvailable.exchange(true))
+                publishWriteAvailable(true);
+            return;
+        }
+    }
+    if (mWriteAvailable.exchange(false))
+        publishWriteAvailable(false);
+}
+
+// ---- current-state loading
+
+void DCDevice::loadCurrentState()
+{
+    std::weak_ptr<BaseDevice> weakSelf = weak_from_this();
+    mWorkQueue.async([weakSelf] {
+        if (auto self = std::dynamic_pointer_cast<DCDevice>(weakSelf.lock()))
+            self->loadCurrentStateTask();
+    });
+}
+
+void DCDevice::loadCurrentStateSync()
+{
+    std::weak_ptr<BaseDevice> weakSelf = weak_from_this();
+    mWorkQueue.async([weakSelf] {
+        if (auto self = std::dynamic_pointer_cast<DCDevice>(weakSelf.lock()))
+            self->loadCurrentStateSyncTask();
+    });
+}
+
+void DCDevice::loadCurrentStateTask()
+{
+    const auto midi = connection();
+    if (!midi || !mInfo || !mCurrentState)
+        return;
+    if (!mAllPresetsLoaded.load())
+        notifyPresets();
+
+    if (hasManualMode(mFidpid.load()) && pedalInManualMode(midi)) {
+        // Program 0 takes the pedal out of manual mode; the slots are read again afterwards.
+        mCurrentState->mCurrentPresetNumber = 0;
+        mAllPresetsLoaded = false;
+        if (isHardwareConnected())
+            midi->send(std::make_shared<MidiPC>(0));
+        std::this_thread::sleep_for(kAfterManualModeSwitch);
+    }
+
+    std::weak_ptr<BaseDevice> weakSelf = weak_from_this();
+    auto config = std::make_shared<GetConfigCommand>();
+    config->callback = ignoreReply;
+    auto user = std::make_shared<GetUserCommand>();
+    user->callback = ignoreReply;
+    auto preset = std::make_shared<GetPresetCommand>(mInfo->curentStateIndex);
+    preset->callback = [weakSelf](std::shared_ptr<MidiCommand> reply) {
+        auto self = std::dynamic_pointer_cast<DCDevice>(weakSelf.lock());
+        if (auto received = std::dynamic_pointer_cast<GetPresetCommand>(reply); self && received)
+            self->currentPresetLoaded(*received);
+    };
+    auto state = std::make_shared<GetStateCommand>();
+    state->callback = [weakSelf](std::shared_ptr<MidiCommand> reply) {
+        auto self = std::dynamic_pointer_cast<DCDevice>(weakSelf.lock());
+        if (auto received = std::dynamic_pointer_cast<GetStateCommand>(reply); self && received)
+            self->liveStateLoaded(*received);
+    };
+    textLog("Start load current state");
+
+    midi->send(config);
+    if (DeviceTypes::isJQDevice(mInfo->deviceType)) {
+        midi->send(state);
+    } else {
+        midi->send(user);
+        midi->send(preset);
+    }
+}
+
+void DCDevice::currentPresetLoaded(const GetPresetCommand& reply)
+{
+    if (reply.tgt != TGT::PRESET || !mCurrentState)
+        return;
+    std::lock_guard lock(mStateLoadMutex);
+    if (!mHistoryZeroPointSet.exchange(true))
+        mHistory.updateZeroPoint(mCurrentState->mCurrentPresetNumber.load());
+    if (mAllPresetsLoaded.load()) {
+        // The slots were read before; a read of them under way reports its own end.
+        auto state = mStorageState.load();
+        while (state != DeviceStorageState::LOADING &&
+               !mStorageState.compare_exchange_weak(state, DeviceStorageState::LOADED)) {
+        }
+    } else if (reply.preset) {
+        mHistory.setZeroPoint(reply.preset);
+        mCurrentState->setCurrentPreset(reply.preset, Source::DEVICE);
+        resetHistoryChanges();
+        notifyPedalHistoryUpdated(nullptr);
+        mAllPresetsLoaded = true;
+        loadAllPresets();
+    }
+    const PolingState polling = mPolingState.load();
+    if ((polling == PolingState::PAUSED || polling == PolingState::WAIT_PAUSE) && mIsCurrent.load()) {
+        startPolling();
+        logPolingState();
+    }
+}
+
+void DCDevice::liveStateLoaded(const GetStateCommand& reply)
+{
+    if (!mCurrentState)
+        return;
+    std::lock_guard lock(mStateLoadMutex);
+    if (!mAllPresetsLoaded.load()) {
+        std::optional<std::int32_t> number = reply.presetNumber;
+        if (const auto found = reply.state.find("preset number"); found != reply.state.end())
+            number = found->second;
+        const auto midi = connection();
+        if (number && midi) {
+            auto request = std::make_shared<GetPresetCommand>(*number);
+            std::weak_ptr<BaseDevice> weakSelf = weak_from_this();
+            request->callback = [weakSelf](std::shared_ptr<MidiCommand> answer) {
+                auto self = std::dynamic_pointer_cast<DCDevice>(weakSelf.lock());
+                const auto received = std::dynamic_pointer_cast<GetPresetCommand>(answer);
+                if (!self || !self->mCurrentState || !received || received->tgt != TGT::PRESET ||
+                    !received->preset)
+                    return;
+                self->mCurrentState->mCurrentPresetNumber = received->preset->number;
+                self->mCurrentState->setCurrentPreset(received->preset, Source::DEVICE);
+            };
+            midi->send(request);
+        }
+        mAllPresetsLoaded = true;
+        loadAllPresets();
+    }
+    if (mPolingState.load() == PolingState::PAUSED && mIsCurrent.load()) {
+        startPolling();
+        logPolingState();
+    }
+}
+
+void DCDevice::loadCurrentStateSyncTask()
+{
+    const auto midi = connection();
+    if (!midi || !mInfo || !mCurrentState)
+        return;
+    std::weak_ptr<BaseDevice> weakSelf = weak_from_this();
+    auto preset = std::make_shared<GetPresetCommand>(mInfo->curentStateIndex);
+    preset->callback = [weakSelf](std::shared_ptr<MidiCommand> reply) {
+        auto self = std::dynamic_pointer_cast<DCDevice>(weakSelf.lock());
+        const auto received = std::dynamic_pointer_cast<GetPresetCommand>(reply);
+        if (!self || !received || received->tgt != TGT::PRESET)
+            return;
+        {
+            std::lock_guard lock(self->mStateLoadMutex);
+            if (!self->mAllPresetsLoaded.load() && received->preset) {
+                self->mHistory.setZeroPoint(received->preset);
+                self->resetHistoryChanges();
+                self->mAllPresetsLoaded = true;
+            }
+        }
+        self->notifyCurrentState("DC::DCDevice::loadCurrentStateSync", false, false);
+    };
+    auto user = std::make_shared<GetUserCommand>();
+    user->callback = ignoreReply;
+    auto config = std::make_shared<GetConfigCommand>();
+    config->callback = ignoreReply;
+    midi->send(user);
+    midi->send(config);
+    midi->send(preset);
+}
+
+bool DCDevice::pedalInManualMode(const std::shared_ptr<MidiDevice>& midi)
+{
+    auto userRequest = std::make_shared<GetUserCommand>();
+    const auto userAnswer = exchange(midi, userRequest, "checkIfManualMode", kManualModeWait);
+    userRequest->abandoned = true;
+    const auto user = userAnswer.inTime ? std::dynamic_pointer_cast<GetUserCommand>(userAnswer.reply) : nullptr;
+    if (user) {
+        const auto current = user->values.find("Current Preset");
+        if (current == user->values.end() || current->second != 0)
+            return false;
+    }
+    auto stateRequest = std::make_shared<GetStateCommand>();
+    const auto stateAnswer = exchange(midi, stateRequest, "checkIfManualMode", kManualModeWait);
+    stateRequest->abandoned = true;
+    const auto state = stateAnswer.inTime ? std::dynamic_pointer_cast<GetStateCommand>(stateAnswer.reply) : nullptr;
+    if (!user || !state)
+        return false;
+    for (const auto& [name, value] : state->state) {
+        const auto held = user->values.find(name);
+        if (held != user->values.end() && held->second != value)
+            return false;
+    }
+    return true;
+}
+
+// ---- MIDI channel
+
+int DCDevice::updateChannel()
+{
+    const auto midi = connection();
+    if (!midi)
+        return 0;
+    auto request = std::make_shared<GetConfigCommand>();
+    const auto answer = exchange(midi, request, "updateChannel", kChannelWait);
+    request->abandoned = true;
+    if (const auto config = answer.inTime ? std::dynamic_pointer_cast<GetConfigCommand>(answer.reply) : nullptr) {
+        // A JQ pedal's parsed settings always hold a channel; it counts only when the text has one.
+        const bool jq = DeviceTypes::isJQDevice(mDeviceType.load());
+        const auto channel = config->config.find("MIDI Channel");
+        if (channel != config->config.end() && (!jq || !GetConfigCommand::extractMidiChannel(config->json).empty()))
+            storeChannel(channel->second);
+    }
+    return mChannel.load();
+}
+
+void DCDevice::storeChannel(std::int32_t channel)
+{
+    if (mChannel.exchange(channel) == channel)
+        return;
+    auto record = std::make_shared<DTO::DeviceChannelChangedDTO>();
+    record->device = self();
+    record->channel = channel + 1;
+    publish<Events::EventName::DeviceChannelChanged>(record);
+}
+
+} // namespace DC
