@@ -450,8 +450,6 @@ private:
     // The replies of the load: the working copy of the current preset, and a JQ pedal's live state.
     void currentPresetLoaded(const GetPresetCommand& reply);
     void liveStateLoaded(const GetStateCommand& reply);
-    // Whether the pedal's live state is not a stored preset, asked of the pedal.
-    bool pedalInManualMode(const std::shared_ptr<MidiDevice>& midi);
     // Stores the channel; announces it (event 700, counted from 1) when it changed.
     void storeChannel(std::int32_t channel);
 

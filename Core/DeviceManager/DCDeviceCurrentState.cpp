@@ -18,7 +18,6 @@ namespace DC {
 
 namespace {
 
-constexpr auto kManualModeWait = std::chrono::milliseconds(1000);
 constexpr auto kChannelWait = std::chrono::milliseconds(1000);
 constexpr auto kAfterManualModeSwitch = std::chrono::milliseconds(200);
 
@@ -85,7 +84,7 @@ void DCDevice::loadCurrentStateTask()
     if (!mAllPresetsLoaded.load())
         notifyPresets();
 
-    if (hasManualMode(mFidpid.load()) && pedalInManualMode(midi)) {
+    if (hasManualMode(mFidpid.load()) && checkIfManualMode()) {
         // Program 0 takes the pedal out of manual mode; the slots are read again afterwards.
         mCurrentState->mCurrentPresetNumber = 0;
         mAllPresetsLoaded = false;
@@ -212,31 +211,6 @@ void DCDevice::loadCurrentStateSyncTask()
     midi->send(user);
     midi->send(config);
     midi->send(preset);
-}
-
-bool DCDevice::pedalInManualMode(const std::shared_ptr<MidiDevice>& midi)
-{
-    auto userRequest = std::make_shared<GetUserCommand>();
-    const auto userAnswer = exchange(midi, userRequest, "checkIfManualMode", kManualModeWait);
-    userRequest->abandoned = true;
-    const auto user = userAnswer.inTime ? std::dynamic_pointer_cast<GetUserCommand>(userAnswer.reply) : nullptr;
-    if (user) {
-        const auto current = user->values.find("Current Preset");
-        if (current == user->values.end() || current->second != 0)
-            return false;
-    }
-    auto stateRequest = std::make_shared<GetStateCommand>();
-    const auto stateAnswer = exchange(midi, stateRequest, "checkIfManualMode", kManualModeWait);
-    stateRequest->abandoned = true;
-    const auto state = stateAnswer.inTime ? std::dynamic_pointer_cast<GetStateCommand>(stateAnswer.reply) : nullptr;
-    if (!user || !state)
-        return false;
-    for (const auto& [name, value] : state->state) {
-        const auto held = user->values.find(name);
-        if (held != user->values.end() && held->second != value)
-            return false;
-    }
-    return true;
 }
 
 // ---- MIDI channel

@@ -110,6 +110,7 @@ TEST(DCDeviceCurrentState, ConnectingReadsWhatEachModelKeepsAsItsCurrentState)
         std::function<void(PedalSim::JsonPedalStore&)> setup;
         std::vector<Asked> first;
         bool programZero;
+        const char* current = "Preset 0";
     };
     const auto onSlot3 = [](PedalSim::JsonPedalStore& store) { store.setMember(kUser, "Current Preset", "3"); };
     const std::vector<Case> cases{
@@ -119,7 +120,7 @@ TEST(DCDeviceCurrentState, ConnectingReadsWhatEachModelKeepsAsItsCurrentState)
         {"Ruvenna", {}, {{kConfig, -1}, {kUser, -1}, {kPreset, 301}}, false},
         {"Osmuth", {}, {{kConfig, -1}, {kUser, -1}, {kPreset, 300}}, false},
         // Family 0x17 is asked about manual mode first: a pedal on slot 3 is not in it...
-        {"Quor", onSlot3, {{kUser, -1}, {kConfig, -1}, {kUser, -1}, {kPreset, 301}}, false},
+        {"Quor", onSlot3, {{kUser, -1}, {kConfig, -1}, {kUser, -1}, {kPreset, 301}}, false, "Preset 3"},
         // ...one on slot 0 whose live state is no stored preset is, and is switched to program 0.
         {"Quor", {}, {{kUser, -1}, {kState, -1}, {kConfig, -1}, {kUser, -1}, {kPreset, 301}}, true},
     };
@@ -143,7 +144,7 @@ TEST(DCDeviceCurrentState, ConnectingReadsWhatEachModelKeepsAsItsCurrentState)
         }
         EXPECT_TRUE(pedal.device->mAllPresetsLoaded.load());
         EXPECT_EQ(pedal.device->mStorageState.load(), DC::DeviceStorageState::LOADED);
-        EXPECT_EQ(currentName(pedal), "Preset 0");
+        EXPECT_EQ(currentName(pedal), c.current);
         // The whole list follows: slot 0 is read.
         EXPECT_FALSE(pedal.frames([](const Frame& f) {
                               return f.cmd == J::Get && f.tgt == kPreset && PresetFlowRig::slotOf(f) == 0;

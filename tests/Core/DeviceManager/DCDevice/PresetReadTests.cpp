@@ -29,7 +29,10 @@ TEST(DCDevicePresetReads, AWholeReadLeavesTheManualModeSlotsToPlaceholders)
     pedal.device->readAndUpdatePresetList();
     ASSERT_TRUE(pedal.waitForEvent(4, 2, 60s)) << "the list is published empty, then read";
     EXPECT_EQ(pedal.device->mStorageState.load(), DC::DeviceStorageState::LOADED);
-    EXPECT_EQ(pedal.device->polingState(), Poling::RUNNING);
+    // Polling starts once the read list is published.
+    EXPECT_TRUE(pedal.rig.log.waitFor([](const MidiLog::MidiLogEntry& e) {
+        return e.operation == MidiLog::Operation::PollingStatusChanged && e.message == "POLL::RUNNING";
+    }));
 
     // The current slot is reloaded first (and, made current again, sent to the
     // pedal's live state), then every slot but 127 and 255 is asked for once.

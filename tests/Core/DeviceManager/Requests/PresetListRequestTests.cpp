@@ -87,12 +87,17 @@ private:
         if (!frame)
             return std::nullopt;
         // Settings are acknowledged, as the buffer size sent on connection,
-        // and answered when asked for, as the device asks for its channel.
+        // and the live state and settings are answered when asked for, as the
+        // device asks on connection and when it polls.
         if (frame->tgt != 6) {
             if (frame->cmd == Js::Set)
                 return std::vector<Message>{Js::buildStatus(frame->fidpid, frame->channel, Js::Ack)};
-            if (frame->cmd == Js::Get && (frame->tgt == 2 || frame->tgt == 16)) {
-                const std::string json = frame->tgt == 2 ? R"({"MIDI Channel":0})" : R"({"Current Preset":0})";
+            static const std::map<std::uint8_t, std::string> answers{{1, R"({"state":{"Drive":1}})"},
+                                                                     {2, R"({"MIDI Channel":1})"},
+                                                                     {16, R"({"Current Preset":0})"},
+                                                                     {17, R"({"Ensemble":"off"})"}};
+            if (const auto known = answers.find(frame->tgt); frame->cmd == Js::Get && known != answers.end()) {
+                const std::string& json = known->second;
                 return std::vector<Message>{Js::build(frame->fidpid, frame->channel, Js::Set, frame->tgt, frame->idx,
                                                       Message(json.begin(), json.end()))};
             }
@@ -191,6 +196,8 @@ protected:
         // The device reads the pedal's current state and every slot once it
         // is connected; the tests' own reads start after that read.
         ASSERT_TRUE(waitForConnectionRead());
+        // Polling, started by that read, is held: only the tests' own reads reach the pedal.
+        device->stopPolling();
         slots.forgetRequests();
     }
     void TearDown() override
