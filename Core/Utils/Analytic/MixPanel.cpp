@@ -212,6 +212,9 @@ void MixPanel::post(std::string path, std::function<std::string()> makeBody)
     if (endpoint_.empty())
         return;
     queue_.async([this, url = endpoint_ + path, makeBody = std::move(makeBody)] {
+        // A job that comes up once the client is going is dropped unsent.
+        if (!alive_)
+            return;
         auto record = std::make_shared<CompletionRecord>();
         // The callback may come after this job, or this client, is gone: it
         // touches only the record it shares.
