@@ -143,6 +143,8 @@ TEST(DCDevicePresetWrites, ARefusedChunkEndsTheWriteAndKeepsTheSlotChanged)
     EXPECT_EQ(pedal.device->polingState(), DC::DCDevice::PolingState::RUNNING);
     EXPECT_TRUE(slot->getIsChanged());
     EXPECT_TRUE(pedal.device->isChanged());
+    // WRITE stays available, announced once the write has ended.
+    ASSERT_TRUE(pedal.waitForEvent(503));
     EXPECT_TRUE(pedal.device->isWriteButtonEnabled());
     EXPECT_EQ(presetStates(pedal.events), (std::vector<std::map<std::int32_t, PresetState>>{
                                               {{4, PresetState::WRITING}}, {{4, PresetState::IDLE}}}));
