@@ -110,6 +110,18 @@ struct PollingRig : PresetFlowRig {
         });
     }
 
+    bool waitForWriteButton(bool enabled)
+    {
+        auto& store = *events.store;
+        std::unique_lock lock(store.mutex);
+        return store.changed.wait_for(lock, 30s, [&] {
+            return std::any_of(store.events.begin(), store.events.end(), [&](const auto& e) {
+                return e.id() == 503 &&
+                       DeviceTest::EventRecorder::as<DC::Events::EventName::WriteButtonState>(e).isEnabled == enabled;
+            });
+        });
+    }
+
     std::shared_ptr<DC::BaseDevice> other;
 };
 
@@ -190,6 +202,7 @@ TEST(DCDevicePolling, AKnobTurnedOnThePedalMarksThePresetAfterTheHoldOff)
     ASSERT_TRUE(rig.rig.responder->turnKnob(*rig.rig.pedal, "Spring", "123"));
     ASSERT_TRUE(rig.waitForBadge(true));
     EXPECT_GE(Clock::now() - selected, 400ms) << "no mark within the hold-off";
+    EXPECT_TRUE(rig.waitForWriteButton(true)) << "WRITE becomes available";
     EXPECT_EQ(rig.device->getCurrentStatePtr()->mCurrentPresetNumber.load(), 6);
     const auto slot6 = *rig.device->mPresetList.find(6);
     EXPECT_EQ(slotValue(*slot6, "Spring"), 123);
