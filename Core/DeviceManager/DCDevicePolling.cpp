@@ -95,6 +95,8 @@ void DCDevice::startPolingThread()
         state == PolingState::STOPPED)
         return;
     mPolingThread = std::thread([this] { polingLoop(); });
+    // Named at once: until it names itself it would carry its maker's name.
+    ThreadFactory::setSystemName(mPolingThread, polingThreadName(mFidpid.load()));
 }
 
 void DCDevice::setPollingPassProbe(std::function<void()> probe)
