@@ -24,12 +24,7 @@ using namespace std::chrono_literals;
 
 TEST(DCDeviceOnJack, AnnouncesItsBufferSizeAndReadsTheConfiguration)
 {
-    auto backend = MidiIO::makeRtMidiBackend(MidiIO::RtMidiApi::Jack);
-    if (!e2e::jackReachable(backend)) {
-        if (e2e::jackRequired())
-            FAIL() << "no JACK server reachable, and ORVEL_REQUIRE_JACK is 1";
-        GTEST_SKIP() << "no JACK server reachable";
-    }
+    E2E_JACK_BACKEND_OR_SKIP(backend);
     const std::string interfaceName = "orvel-dc-" + std::to_string(getpid());
     e2e::SimProcess sim({"--stateful", "--interface=" + interfaceName, "Ruvenna:00:0105:12345A6B7C01"});
     ASSERT_TRUE(sim.waitReady(15s)) << "pedal-sim did not get ready";

@@ -55,12 +55,7 @@ private:
 
 TEST(DCDeviceOnJack, AKnobTurnedOnThePedalReachesTheCurrentState)
 {
-    auto backend = MidiIO::makeRtMidiBackend(MidiIO::RtMidiApi::Jack);
-    if (!e2e::jackReachable(backend)) {
-        if (e2e::jackRequired())
-            FAIL() << "no JACK server reachable, and ORVEL_REQUIRE_JACK is 1";
-        GTEST_SKIP() << "no JACK server reachable";
-    }
+    E2E_JACK_BACKEND_OR_SKIP(backend);
     const std::string interfaceName = "orvel-knob-" + std::to_string(getpid());
     e2e::SimProcess sim(
         {"--stateful", "--knob=Spring=123", "--interface=" + interfaceName, "Ruvenna:00:0105:12345A6B7C02"});

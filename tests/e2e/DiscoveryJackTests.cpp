@@ -54,12 +54,7 @@ struct Published {
 
 TEST(DiscoveryOnJack, UsbPedalIsFoundAndListedUnderItsSerialNumber)
 {
-    auto backend = MidiIO::makeRtMidiBackend(MidiIO::RtMidiApi::Jack);
-    if (!jackReachable(backend)) {
-        if (jackRequired())
-            FAIL() << "no JACK server reachable, and ORVEL_REQUIRE_JACK is 1";
-        GTEST_SKIP() << "no JACK server reachable";
-    }
+    E2E_JACK_BACKEND_OR_SKIP(backend);
     // A serial of this process's own, so that pedals of other runs on the server are told apart.
     char serialText[16];
     std::snprintf(serialText, sizeof serialText, "2A%02X%02X7C0102", (getpid() >> 7) & 0x7F, getpid() & 0x7F);

@@ -47,6 +47,16 @@ inline bool jackReachable(const std::shared_ptr<MidiIO::Backend>& backend)
     return backend->createInput("Orvel probe", 100) != nullptr;
 }
 
+// Declares `name` as the JACK back end of the test, or ends the test: a skip
+// without a reachable server, a failure when ORVEL_REQUIRE_JACK asks for one.
+#define E2E_JACK_BACKEND_OR_SKIP(name)                                                     \
+    auto name = MidiIO::makeRtMidiBackend(MidiIO::RtMidiApi::Jack);                        \
+    if (!e2e::jackReachable(name)) {                                                       \
+        if (e2e::jackRequired())                                                           \
+            FAIL() << "no JACK server reachable, and ORVEL_REQUIRE_JACK is 1";             \
+        GTEST_SKIP() << "no JACK server reachable";                                        \
+    }
+
 // The engine's input routing of system-exclusive frames, for ports opened by a test.
 inline void routeSysEx(MidiInPort& port, MidiIO::Bytes message, double)
 {

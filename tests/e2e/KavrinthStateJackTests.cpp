@@ -31,12 +31,7 @@ std::size_t occurrences(const std::string& text, const std::string& part)
 
 TEST(ByteOpcodeOnJack, CurrentStateIsReadInItsOrderThroughRtMidi)
 {
-    auto backend = MidiIO::makeRtMidiBackend(MidiIO::RtMidiApi::Jack);
-    if (!e2e::jackReachable(backend)) {
-        if (e2e::jackRequired())
-            FAIL() << "no JACK server reachable, and ORVEL_REQUIRE_JACK is 1";
-        GTEST_SKIP() << "no JACK server reachable";
-    }
+    E2E_JACK_BACKEND_OR_SKIP(backend);
     const std::string interfaceName = "orvel-kavstate-" + std::to_string(getpid());
     e2e::SimProcess sim({"--trace", "--interface=" + interfaceName, "Cendral:00:9107:0102030405060708"});
     ASSERT_TRUE(sim.waitReady(15s)) << "pedal-sim did not get ready";

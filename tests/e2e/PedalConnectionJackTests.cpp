@@ -43,12 +43,7 @@ public:
 
 TEST(PedalConnectionOnJack, CommandsAreAnsweredThroughRtMidi)
 {
-    auto backend = MidiIO::makeRtMidiBackend(MidiIO::RtMidiApi::Jack);
-    if (!jackReachable(backend)) {
-        if (jackRequired())
-            FAIL() << "no JACK server reachable, and ORVEL_REQUIRE_JACK is 1";
-        GTEST_SKIP() << "no JACK server reachable";
-    }
+    E2E_JACK_BACKEND_OR_SKIP(backend);
     const std::string interfaceName = "orvel-wire-" + std::to_string(getpid());
     Simulator sim({"--interface=" + interfaceName, "Halvorn:00:0105:12345A6B7C01"});
     ASSERT_TRUE(sim.waitReady(15s)) << "pedal-sim did not get ready";

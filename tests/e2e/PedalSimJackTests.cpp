@@ -52,18 +52,13 @@ std::optional<unsigned> findPort(MidiIO::Port& port, const std::string& name)
 
 TEST(PedalSimOnJack, AnswersIdentityAndSerialNumberRequests)
 {
-    if (!e2e::jackReachable(MidiIO::makeRtMidiBackend(MidiIO::RtMidiApi::Jack))) {
-        if (jackRequired())
-            FAIL() << "no JACK server reachable, and ORVEL_REQUIRE_JACK is 1";
-        GTEST_SKIP() << "no JACK server reachable";
-    }
+    E2E_JACK_BACKEND_OR_SKIP(backend);
 
     // An interface name of this run's own, so that runs sharing the server stay apart.
     const std::string interfaceName = "orvel-e2e-" + std::to_string(getpid());
     SimProcess sim({"--interface=" + interfaceName, "Osmuth:00:0105:12345A6B7C01", "Parrow:03:9107:0102030405060708"});
     ASSERT_TRUE(sim.waitReady(15s)) << "pedal-sim did not get ready";
 
-    auto backend = MidiIO::makeRtMidiBackend(MidiIO::RtMidiApi::Jack);
     auto in = backend->createInput("Orvel e2e", 100);
     auto out = backend->createOutput("Orvel e2e");
     ASSERT_TRUE(in && out);

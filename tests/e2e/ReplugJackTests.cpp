@@ -48,12 +48,7 @@ struct Reports {
 
 TEST(ReplugOnJack, FiftyCyclesLeaveNoThreadsOrOpenFilesBehind)
 {
-    auto backend = MidiIO::makeRtMidiBackend(MidiIO::RtMidiApi::Jack);
-    if (!e2e::jackReachable(backend)) {
-        if (e2e::jackRequired())
-            FAIL() << "no JACK server reachable, and ORVEL_REQUIRE_JACK is 1";
-        GTEST_SKIP() << "no JACK server reachable";
-    }
+    E2E_JACK_BACKEND_OR_SKIP(backend);
     char serialText[16];
     std::snprintf(serialText, sizeof serialText, "2B%02X%02X7C0102", (getpid() >> 7) & 0x7F, getpid() & 0x7F);
     const std::string serial = serialText;
