@@ -1,5 +1,5 @@
-#include "DeviceManager/FLACConverter.h"
-#include "DeviceManager/Normalisation/WavNormalize.h"
+#include "DeviceManager/Audio/FLACConverter.h"
+#include "DeviceManager/Audio/Normalisation/WavNormalize.h"
 
 #include <benchmark/benchmark.h>
 

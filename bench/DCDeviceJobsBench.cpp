@@ -2,8 +2,8 @@
 // the in-process back end: one request per slot, nothing waits out a limit.
 
 #include "BackupManager/Backup.h"
-#include "DeviceManager/DCDevice.h"
-#include "DeviceManager/DeviceFactory.h"
+#include "DeviceManager/DCDevice/DCDevice.h"
+#include "DeviceManager/Discovery/DeviceFactory.h"
 
 #include "SimulatedConnection.h"
 

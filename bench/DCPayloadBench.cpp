@@ -1,7 +1,7 @@
 // Payloads of the JSON-protocol pedals: one JQ channel parameter written, one
 // JQ state reply read into values, name, number and expressions.
 
-#include "DeviceManager/Commands.h"
+#include "DeviceManager/DCDevice/Commands.h"
 
 #include <benchmark/benchmark.h>
 

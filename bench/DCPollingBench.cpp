@@ -2,7 +2,7 @@
 // with the current slot) against a simulated pedal on the in-process back end
 // that answers at once. The pass runs on the benchmark's thread without the
 // pause between passes, so the time is what the engine and the round trips take.
-#include "DeviceManager/DCDevice.h"
+#include "DeviceManager/DCDevice/DCDevice.h"
 #include "Models/PedalPreset.h"
 #include "Models/PresetOperations.h"
 #include "SimulatedConnection.h"

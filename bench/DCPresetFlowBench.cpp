@@ -2,8 +2,8 @@
 // a 5000-byte preset, against a simulated pedal on the in-process back end
 // that answers at once. Neither flow has a fixed pause of its own (the
 // counter says so), so the time is what the engine and the round trips take.
-#include "DeviceManager/DCDevice.h"
-#include "DeviceManager/DeviceFactory.h"
+#include "DeviceManager/DCDevice/DCDevice.h"
+#include "DeviceManager/Discovery/DeviceFactory.h"
 #include "DeviceManager/Requests/Request.h"
 #include "Models/DCPreset.h"
 #include "SimulatedConnection.h"

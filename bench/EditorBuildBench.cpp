@@ -1,8 +1,8 @@
 // Building an editor through the factory, per model (µs per editor). Each
 // editor is released inside the timing, its two loop threads included.
 
-#include "DeviceManager/BaseDevice.h"
-#include "DeviceManager/DCDevice.h"
+#include "DeviceManager/Device/BaseDevice.h"
+#include "DeviceManager/DCDevice/DCDevice.h"
 #include "Editor/EditorFactory.h"
 
 #include <benchmark/benchmark.h>

@@ -1,4 +1,4 @@
-#include "DeviceManager/BaseDevice.h"
+#include "DeviceManager/Device/BaseDevice.h"
 #include "Editor/EditorModel.h"
 
 #include <benchmark/benchmark.h>

@@ -6,8 +6,8 @@
 // whatever the pedal does.
 
 #include "ByteOpcode.h"
-#include "DeviceManager/DeviceFactory.h"
-#include "DeviceManager/LegacyPedal.h"
+#include "DeviceManager/Discovery/DeviceFactory.h"
+#include "DeviceManager/Legacy/LegacyPedal.h"
 #include "DeviceManager/MidiDevice/MidiDevice.h"
 #include "DeviceManager/MidiDevice/MidiPort.h"
 #include "Models.h"

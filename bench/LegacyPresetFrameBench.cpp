@@ -2,7 +2,7 @@
 // checksum, and reading one back into a preset.
 
 #include "ByteOpcode.h"
-#include "DeviceManager/LegacyMidiCommand.h"
+#include "DeviceManager/Legacy/LegacyMidiCommand.h"
 #include "Models/DCPreset.h"
 
 #include <benchmark/benchmark.h>

@@ -4,7 +4,7 @@
 // engine adds).
 
 #include "PlatformServices.h"
-#include "DeviceManager/IMidiInputDevice.h"
+#include "DeviceManager/Device/IMidiInputDevice.h"
 #include "DeviceManager/MidiComand.h"
 #include "DeviceManager/MidiDevice/MidiDevice.h"
 #include "DeviceManager/MidiDevice/MidiPort.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "PlatformServices.h"
-#include "DeviceManager/IMidiInputDevice.h"
+#include "DeviceManager/Device/IMidiInputDevice.h"
 #include "DeviceManager/MidiDevice/MidiDevice.h"
 #include "DeviceManager/MidiDevice/MidiPort.h"
 #include "JsonSysex.h"

@@ -1,7 +1,7 @@
 #include "Controllers/EditorPanel/NewEditorViewModel.h"
 
 #include "Core.h"
-#include "DeviceManager/BaseDevice.h"
+#include "DeviceManager/Device/BaseDevice.h"
 #include "DeviceManager/DeviceManager.h"
 #include "Editor/EditorModel.h"
 #include "Editor/EditorModelViews.h"

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "DataManager/DeviceType.h"
-#include "DeviceManager/ConnectionRequest.h"
-#include "DeviceManager/DeviceList.h"
-#include "DeviceManager/LoadingController.h"
+#include "DeviceManager/Discovery/ConnectionRequest.h"
+#include "DeviceManager/Discovery/DeviceList.h"
+#include "DeviceManager/Discovery/LoadingController.h"
 #include "EventCenter/EventBus.h"
 #include "MidiLogger/MidiLogger.h"
 

@@ -1,6 +1,6 @@
 #include "Editor/EditorFactory.h"
 
-#include "DeviceManager/BaseDevice.h"
+#include "DeviceManager/Device/BaseDevice.h"
 
 #include <utility>
 

@@ -4,7 +4,7 @@
 #include "Editor/EditorModel.h"
 
 #include "DataManager/ValueMapper.h"
-#include "DeviceManager/BaseDevice.h"
+#include "DeviceManager/Device/BaseDevice.h"
 #include "Editor/EditorModelLoops.h"
 
 namespace Editor {

@@ -9,7 +9,7 @@
 // 19 BackupListUpdate, 202 PedalPanelEvent202, 304 DropBackupOnPedalEvent,
 // 402 NewEditorPanelClearCache.
 
-#include "DeviceManager/Source.h"
+#include "DeviceManager/Device/Source.h"
 #include "Json/Parsers/EditorInfo.h"
 #include "Json/Parsers/ExpressionParam.h"
 #include "PedalHistoryObserver/PedalHistoryObserver.h"

@@ -2,7 +2,7 @@
 #include "DataManager/DataManager.h"
 #include "DataManager/PresetLibrary.h"
 #include "DataManager/PresetList/PresetList.h"
-#include "DeviceManager/BaseDevice.h"
+#include "DeviceManager/Device/BaseDevice.h"
 #include "Models/DCPreset.h"
 #include "Models/PedalPreset.h"
 

@@ -1,9 +1,9 @@
 // A byte-opcode pedal object over RtMidi on JACK, against the pedal-sim program.
 
 #include "PlatformServices.h"
-#include "DeviceManager/DeviceFactory.h"
-#include "DeviceManager/LegacyMidiCommand.h"
-#include "DeviceManager/LegacyPedal.h"
+#include "DeviceManager/Discovery/DeviceFactory.h"
+#include "DeviceManager/Legacy/LegacyMidiCommand.h"
+#include "DeviceManager/Legacy/LegacyPedal.h"
 #include "DeviceManager/MidiDevice/MidiDevice.h"
 #include "DeviceManager/MidiDevice/MidiIO.h"
 #include "DeviceManager/MidiDevice/MidiPort.h"

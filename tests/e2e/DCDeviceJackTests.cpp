@@ -1,9 +1,9 @@
 // A JSON-protocol pedal object over RtMidi on JACK, talking to the pedal-sim program.
 
 #include "PlatformServices.h"
-#include "DeviceManager/Commands.h"
-#include "DeviceManager/DCDevice.h"
-#include "DeviceManager/DeviceFactory.h"
+#include "DeviceManager/DCDevice/Commands.h"
+#include "DeviceManager/DCDevice/DCDevice.h"
+#include "DeviceManager/Discovery/DeviceFactory.h"
 #include "DeviceManager/MidiDevice/MidiDevice.h"
 #include "DeviceManager/MidiDevice/MidiIO.h"
 #include "DeviceManager/MidiDevice/MidiPort.h"

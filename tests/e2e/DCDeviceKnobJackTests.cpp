@@ -2,8 +2,8 @@
 // device's current state over RtMidi on JACK.
 
 #include "PlatformServices.h"
-#include "DeviceManager/DCDevice.h"
-#include "DeviceManager/DeviceFactory.h"
+#include "DeviceManager/DCDevice/DCDevice.h"
+#include "DeviceManager/Discovery/DeviceFactory.h"
 #include "DeviceManager/MidiDevice/MidiDevice.h"
 #include "DeviceManager/MidiDevice/MidiIO.h"
 #include "JackTestSupport.h"

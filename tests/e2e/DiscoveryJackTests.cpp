@@ -1,7 +1,7 @@
 // Discovery over RtMidi on JACK: the pedal-sim program plays a USB pedal.
 
 #include "PlatformServices.h"
-#include "DeviceManager/BaseDevice.h"
+#include "DeviceManager/Device/BaseDevice.h"
 #include "DeviceManager/DeviceManager.h"
 #include "DeviceManager/MidiDevice/MidiDevice.h"
 #include "DeviceManager/MidiDevice/MidiIO.h"

@@ -2,8 +2,8 @@
 // pedal-sim program received, in the order it received it.
 
 #include "PlatformServices.h"
-#include "DeviceManager/DeviceFactory.h"
-#include "DeviceManager/LegacyPedal.h"
+#include "DeviceManager/Discovery/DeviceFactory.h"
+#include "DeviceManager/Legacy/LegacyPedal.h"
 #include "DeviceManager/MidiDevice/MidiDevice.h"
 #include "DeviceManager/MidiDevice/MidiIO.h"
 #include "JackTestSupport.h"

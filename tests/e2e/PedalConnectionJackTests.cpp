@@ -1,7 +1,7 @@
 // A pedal connection over RtMidi on JACK, talking to the pedal-sim program.
 
 #include "PlatformServices.h"
-#include "DeviceManager/IMidiInputDevice.h"
+#include "DeviceManager/Device/IMidiInputDevice.h"
 #include "DeviceManager/MidiComand.h"
 #include "DeviceManager/MidiDevice/MidiDevice.h"
 #include "DeviceManager/MidiDevice/MidiIO.h"

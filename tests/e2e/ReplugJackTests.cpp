@@ -2,7 +2,7 @@
 // loses it each time, and what its connection started ends with it.
 
 #include "PlatformServices.h"
-#include "DeviceManager/BaseDevice.h"
+#include "DeviceManager/Device/BaseDevice.h"
 #include "DeviceManager/DeviceManager.h"
 #include "DeviceManager/MidiDevice/MidiIO.h"
 #include "EventCenter/Events.h"

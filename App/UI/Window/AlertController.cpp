@@ -1,8 +1,8 @@
 #include "UI/Window/AlertController.h"
 
 #include "Core.h"
-#include "DeviceManager/BaseDevice.h"
-#include "DeviceManager/DeviceInfo.h"
+#include "DeviceManager/Device/BaseDevice.h"
+#include "DeviceManager/Device/DeviceInfo.h"
 #include "DeviceManager/DeviceManager.h"
 #include "EventCenter/Events.h"
 

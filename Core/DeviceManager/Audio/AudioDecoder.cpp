@@ -1,4 +1,4 @@
-#include "DeviceManager/AudioDecoder.h"
+#include "DeviceManager/Audio/AudioDecoder.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>

@@ -1,6 +1,6 @@
-#include "DeviceManager/FLACConverter.h"
+#include "DeviceManager/Audio/FLACConverter.h"
 
-#include "DeviceManager/AudioDecoder.h"
+#include "DeviceManager/Audio/AudioDecoder.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>

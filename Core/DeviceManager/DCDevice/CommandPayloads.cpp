@@ -1,6 +1,6 @@
-#include "DeviceManager/Commands.h"
+#include "DeviceManager/DCDevice/Commands.h"
 
-#include "DeviceManager/PayloadWriter.h"
+#include "DeviceManager/DCDevice/PayloadWriter.h"
 #include "Utils/StringFormatter.h"
 
 #include <algorithm>

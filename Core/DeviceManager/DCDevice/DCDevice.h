@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DeviceManager/BaseDevice.h"
-#include "DeviceManager/IMidiInputDevice.h"
+#include "DeviceManager/Device/BaseDevice.h"
+#include "DeviceManager/Device/IMidiInputDevice.h"
 #include "DeviceManager/MidiComand.h"
 #include "DeviceManager/Parameters/StatesTables.h"
 

@@ -1,11 +1,11 @@
 // Backup of a JSON-protocol pedal: every slot, the configuration and the
 // store object, read one request at a time.
 
-#include "DeviceManager/DCDevice.h"
+#include "DeviceManager/DCDevice/DCDevice.h"
 
 #include "BackupManager/Backup.h"
-#include "DeviceManager/Commands.h"
-#include "DeviceManager/StoreCommands.h"
+#include "DeviceManager/DCDevice/Commands.h"
+#include "DeviceManager/DCDevice/StoreCommands.h"
 #include "Models/DCPreset.h"
 
 namespace DC {

@@ -2,10 +2,10 @@
 // asked again), the manual-mode switch before it, whether WRITE may be used,
 // and the query of the pedal's MIDI channel.
 
-#include "DeviceManager/DCDevice.h"
+#include "DeviceManager/DCDevice/DCDevice.h"
 
-#include "DeviceManager/Commands.h"
-#include "DeviceManager/DeviceInfo.h"
+#include "DeviceManager/DCDevice/Commands.h"
+#include "DeviceManager/Device/DeviceInfo.h"
 #include "DeviceManager/MidiDevice/MidiDevice.h"
 #include "EventCenter/DTO.h"
 #include "Logger.h"

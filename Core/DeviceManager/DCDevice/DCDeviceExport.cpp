@@ -1,11 +1,11 @@
 // Exporting slots of a JSON-protocol pedal as system-exclusive messages, one
 // per slot, in the form the pedal takes as a preset write.
 
-#include "DeviceManager/DCDevice.h"
-#include "DeviceManager/PresetExport.h"
+#include "DeviceManager/DCDevice/DCDevice.h"
+#include "DeviceManager/DCDevice/PresetExport.h"
 
 #include "Core.h"
-#include "DeviceManager/Commands.h"
+#include "DeviceManager/DCDevice/Commands.h"
 #include "DeviceManager/DeviceManager.h"
 #include "DeviceManager/MidiDevice/MidiDevice.h"
 #include "Models/PedalPreset.h"

@@ -1,10 +1,10 @@
 // The Cendral JQ's file system: folder listings, the impulse-response tree,
 // making, removing and moving entries, and uploading a file.
 
-#include "DeviceManager/DCDevice.h"
+#include "DeviceManager/DCDevice/DCDevice.h"
 
 #include "DataManager/PresetList/PresetList.h"
-#include "DeviceManager/FileCommand.h"
+#include "DeviceManager/DCDevice/FileCommand.h"
 #include "DeviceManager/MidiDevice/MidiDevice.h"
 #include "Json/Parsers/JSON_Parser.h"
 

@@ -2,9 +2,9 @@
 // models, derived from each state reply, a preset change made on the pedal,
 // and the footswitch presses the application sends.
 
-#include "DeviceManager/Commands.h"
-#include "DeviceManager/DCDevice.h"
-#include "DeviceManager/DeviceInfo.h"
+#include "DeviceManager/DCDevice/Commands.h"
+#include "DeviceManager/DCDevice/DCDevice.h"
+#include "DeviceManager/Device/DeviceInfo.h"
 #include "DeviceManager/MidiDevice/MidiDevice.h"
 #include "DispatchQueue/GlobalQueue.h"
 #include "Utils/DroppedException.h"

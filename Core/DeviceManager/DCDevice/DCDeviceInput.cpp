@@ -2,9 +2,9 @@
 // assignments, the current preset and a preset selected on the pedal, and the
 // small synchronous reads that go with them.
 
-#include "DeviceManager/Commands.h"
-#include "DeviceManager/DCDevice.h"
-#include "DeviceManager/DeviceInfo.h"
+#include "DeviceManager/DCDevice/Commands.h"
+#include "DeviceManager/DCDevice/DCDevice.h"
+#include "DeviceManager/Device/DeviceInfo.h"
 #include "DeviceManager/MidiDevice/MidiDevice.h"
 #include "EventCenter/DTO.h"
 #include "Models/PedalPreset.h"

@@ -2,9 +2,9 @@
 // expression assignments, P1/P2 assignments and impulse responses, and the
 // INFINITE button the pedal reports back.
 
-#include "DeviceManager/Commands.h"
-#include "DeviceManager/DCDevice.h"
-#include "DeviceManager/DeviceInfo.h"
+#include "DeviceManager/DCDevice/Commands.h"
+#include "DeviceManager/DCDevice/DCDevice.h"
+#include "DeviceManager/Device/DeviceInfo.h"
 #include "DeviceManager/MidiDevice/MidiDevice.h"
 #include "DeviceManager/Parameters/CendralJQStates.h"
 #include "Json/Parsers/JSON_Parser.h"

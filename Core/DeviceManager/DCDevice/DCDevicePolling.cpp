@@ -3,9 +3,9 @@
 // the stored content of the current slot.
 
 #include "Core.h"
-#include "DeviceManager/Commands.h"
-#include "DeviceManager/DCDevice.h"
-#include "DeviceManager/DeviceInfo.h"
+#include "DeviceManager/DCDevice/Commands.h"
+#include "DeviceManager/DCDevice/DCDevice.h"
+#include "DeviceManager/Device/DeviceInfo.h"
 #include "DeviceManager/DeviceManager.h"
 #include "DeviceManager/MidiDevice/MidiDevice.h"
 #include "Json/Parsers/Extracted/JSON_Parser_Legacy.h"

@@ -2,9 +2,9 @@
 // models, auditions, raw JSON writes, the WRITE of every changed slot, saving
 // into a slot and renaming a slot.
 
-#include "DeviceManager/DCDevice.h"
+#include "DeviceManager/DCDevice/DCDevice.h"
 
-#include "DeviceManager/Commands.h"
+#include "DeviceManager/DCDevice/Commands.h"
 #include "DeviceManager/MidiDevice/MidiDevice.h"
 #include "DispatchQueue/GlobalQueue.h"
 #include "Json/Parsers/JSON_Parser.h"

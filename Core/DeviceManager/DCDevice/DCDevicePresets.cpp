@@ -2,9 +2,9 @@
 // connects or on READ, one slot again, and the reload of a slot whose edits
 // the pedal is to drop.
 
-#include "DeviceManager/DCDevice.h"
+#include "DeviceManager/DCDevice/DCDevice.h"
 
-#include "DeviceManager/Commands.h"
+#include "DeviceManager/DCDevice/Commands.h"
 #include "DeviceManager/MidiDevice/MidiDevice.h"
 #include "DeviceManager/Requests/PresetListRequest.h"
 #include "EventCenter/DTO.h"

@@ -2,13 +2,13 @@
 // configuration member by member, then every preset, then a fresh read of
 // the pedal.
 
-#include "DeviceManager/DCDevice.h"
+#include "DeviceManager/DCDevice/DCDevice.h"
 
 #include "BackupManager/Backup.h"
 #include "BackupManager/BackupManager.h"
-#include "DeviceManager/Commands.h"
+#include "DeviceManager/DCDevice/Commands.h"
 #include "DeviceManager/MidiDevice/MidiDevice.h"
-#include "DeviceManager/StoreCommands.h"
+#include "DeviceManager/DCDevice/StoreCommands.h"
 
 #include <thread>
 

@@ -2,9 +2,9 @@
 // a program change from the pedal, and sending a whole preset into the
 // pedal's live state.
 
-#include "DeviceManager/DCDevice.h"
+#include "DeviceManager/DCDevice/DCDevice.h"
 
-#include "DeviceManager/Commands.h"
+#include "DeviceManager/DCDevice/Commands.h"
 #include "DeviceManager/MidiDevice/MidiDevice.h"
 #include "DeviceManager/Parameters/StatesLookup.h"
 #include "DispatchQueue/GlobalQueue.h"

@@ -1,6 +1,6 @@
-#include "DeviceManager/FileCommand.h"
+#include "DeviceManager/DCDevice/FileCommand.h"
 
-#include "DeviceManager/PayloadWriter.h"
+#include "DeviceManager/DCDevice/PayloadWriter.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -1,4 +1,4 @@
-#include "DeviceManager/Commands.h"
+#include "DeviceManager/DCDevice/Commands.h"
 
 #include "DataManager/DeviceType.h"
 #include "Json/Parsers/JSON_Parser.h"

@@ -1,4 +1,4 @@
-#include "DeviceManager/StoreCommands.h"
+#include "DeviceManager/DCDevice/StoreCommands.h"
 
 #include "Json/Parsers/JSON_Parser.h"
 

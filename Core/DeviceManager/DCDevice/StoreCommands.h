@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DeviceManager/Commands.h"
+#include "DeviceManager/DCDevice/Commands.h"
 
 #include <string>
 

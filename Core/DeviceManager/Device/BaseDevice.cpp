@@ -1,8 +1,8 @@
-#include "DeviceManager/BaseDevice.h"
+#include "DeviceManager/Device/BaseDevice.h"
 
 #include "Core.h"
 #include "DataManager/ValueMapper.h"
-#include "DeviceManager/DeviceFactory.h"
+#include "DeviceManager/Discovery/DeviceFactory.h"
 #include "DeviceManager/DeviceManager.h"
 #include "EventCenter/DTO.h"
 #include "Json/Parsers/JSON_Parser.h"

@@ -1,4 +1,4 @@
-#include "DeviceManager/BaseDevice.h"
+#include "DeviceManager/Device/BaseDevice.h"
 
 #include "Utils/DroppedException.h"
 #include "DataManager/ValueMapper.h"

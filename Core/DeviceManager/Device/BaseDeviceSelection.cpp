@@ -1,4 +1,4 @@
-#include "DeviceManager/BaseDevice.h"
+#include "DeviceManager/Device/BaseDevice.h"
 
 #include "Logger.h"
 #include "Models/PedalPreset.h"

@@ -1,4 +1,4 @@
-#include "DeviceManager/CancelHandle.h"
+#include "DeviceManager/Device/CancelHandle.h"
 
 void CancelHandle::cancel(std::function<void(bool)> done)
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DeviceManager/ParameterList.h"
-#include "DeviceManager/Source.h"
+#include "DeviceManager/Device/ParameterList.h"
+#include "DeviceManager/Device/Source.h"
 #include "MidiLogger/MidiLogger.h"
 #include "Json/Parsers/ExpressionParam.h"
 

@@ -1,4 +1,4 @@
-#include "DeviceManager/Globals.h"
+#include "DeviceManager/Device/Globals.h"
 
 namespace {
 constexpr int BypassPosition = 8;

@@ -1,4 +1,4 @@
-#include "DeviceManager/InterfaceObserver.h"
+#include "DeviceManager/Device/InterfaceObserver.h"
 
 namespace DC {
 

@@ -1,6 +1,6 @@
-#include "DeviceManager/LEDBlincker.h"
+#include "DeviceManager/Device/LEDBlincker.h"
 
-#include "DeviceManager/DeviceInfo.h"
+#include "DeviceManager/Device/DeviceInfo.h"
 
 #include <algorithm>
 #include <optional>

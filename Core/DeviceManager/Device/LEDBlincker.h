@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DeviceManager/LEDBlinckerFactory.h"
+#include "DeviceManager/Device/LEDBlinckerFactory.h"
 #include "Timer/Timer.h"
 
 #include <atomic>

@@ -1,4 +1,4 @@
-#include "DeviceManager/ParameterList.h"
+#include "DeviceManager/Device/ParameterList.h"
 
 #include "Logger.h"
 

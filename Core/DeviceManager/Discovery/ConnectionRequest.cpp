@@ -1,4 +1,4 @@
-#include "DeviceManager/ConnectionRequest.h"
+#include "DeviceManager/Discovery/ConnectionRequest.h"
 
 #include <thread>
 

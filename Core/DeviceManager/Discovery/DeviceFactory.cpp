@@ -1,7 +1,7 @@
-#include "DeviceManager/DeviceFactory.h"
+#include "DeviceManager/Discovery/DeviceFactory.h"
 
-#include "DeviceManager/DCDevice.h"
-#include "DeviceManager/LegacyPedal.h"
+#include "DeviceManager/DCDevice/DCDevice.h"
+#include "DeviceManager/Legacy/LegacyPedal.h"
 #include "DeviceManager/MidiDevice/MidiDevice.h"
 
 std::shared_ptr<DC::BaseDevice> DeviceFactory::create(std::shared_ptr<MidiDevice> connection,

@@ -1,6 +1,6 @@
-#include "DeviceManager/DeviceList.h"
+#include "DeviceManager/Discovery/DeviceList.h"
 
-#include "DeviceManager/BaseDevice.h"
+#include "DeviceManager/Device/BaseDevice.h"
 #include "Models/DCPreset.h"
 
 #include <utility>

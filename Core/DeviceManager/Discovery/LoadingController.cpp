@@ -1,4 +1,4 @@
-#include "DeviceManager/LoadingController.h"
+#include "DeviceManager/Discovery/LoadingController.h"
 
 std::shared_ptr<Process> LoadingController::createProcess(const std::string& key)
 {

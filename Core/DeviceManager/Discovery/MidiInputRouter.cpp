@@ -1,4 +1,4 @@
-#include "DeviceManager/MidiInputRouter.h"
+#include "DeviceManager/Discovery/MidiInputRouter.h"
 
 #include "Utils/DroppedException.h"
 #include "DeviceManager/MidiProtocol.h"

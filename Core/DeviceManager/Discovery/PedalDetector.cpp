@@ -1,8 +1,8 @@
-#include "DeviceManager/PedalDetector.h"
-#include "DeviceManager/RoomThread.h"
+#include "DeviceManager/Discovery/PedalDetector.h"
+#include "DeviceManager/Discovery/RoomThread.h"
 
 #include "DeviceManager/MidiProtocol.h"
-#include "DeviceManager/SystemRequests.h"
+#include "DeviceManager/Discovery/SystemRequests.h"
 #include "Utils/Analytic/MixPanel.h"
 #include "Utils/Analytic/Profiler.h"
 #include "Utils/ThreadPool.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DeviceManager/ConnectionRequest.h"
+#include "DeviceManager/Discovery/ConnectionRequest.h"
 #include "MidiLogger/MidiLogger.h"
 
 #include <atomic>

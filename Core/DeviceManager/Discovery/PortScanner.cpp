@@ -1,5 +1,5 @@
-#include "DeviceManager/PortScanner.h"
-#include "DeviceManager/RoomThread.h"
+#include "DeviceManager/Discovery/PortScanner.h"
+#include "DeviceManager/Discovery/RoomThread.h"
 
 #include "DataManager/DeviceType.h"
 #include "DeviceManager/MidiDevice/MidiIO.h"

@@ -1,4 +1,4 @@
-#include "DeviceManager/PresetLoadingManager.h"
+#include "DeviceManager/Discovery/PresetLoadingManager.h"
 
 PresetLoadingHandler::PresetLoadingHandler(std::shared_ptr<MidiDevice> device, LockFunction lock, Function started,
                                            Function finished)

@@ -1,4 +1,4 @@
-#include "DeviceManager/SystemRequests.h"
+#include "DeviceManager/Discovery/SystemRequests.h"
 
 #include <chrono>
 

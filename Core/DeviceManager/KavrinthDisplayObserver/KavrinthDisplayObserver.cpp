@@ -1,7 +1,7 @@
 #include "DeviceManager/KavrinthDisplayObserver/KavrinthDisplayObserver.h"
 
 #include "Core.h"
-#include "DeviceManager/BaseDevice.h"
+#include "DeviceManager/Device/BaseDevice.h"
 #include "DeviceManager/DeviceManager.h"
 #include "DeviceManager/Parameters/TimeMappings.h"
 #include "EventCenter/Events.h"

@@ -1,4 +1,4 @@
-#include "DeviceManager/LegacyMidiCommand.h"
+#include "DeviceManager/Legacy/LegacyMidiCommand.h"
 
 #include "DataManager/DeviceType.h"
 #include "Json/Parsers/JSON_Parser.h"

@@ -1,9 +1,9 @@
-#include "DeviceManager/LegacyPedal.h"
+#include "DeviceManager/Legacy/LegacyPedal.h"
 
 #include "DataManager/ValueMapper.h"
-#include "DeviceManager/DeviceInfo.h"
+#include "DeviceManager/Device/DeviceInfo.h"
 #include "DeviceManager/KavrinthDisplayObserver/KavrinthDisplayObserver.h"
-#include "DeviceManager/LegacyMidiCommand.h"
+#include "DeviceManager/Legacy/LegacyMidiCommand.h"
 #include "DeviceManager/MidiDevice/MidiDevice.h"
 #include "DeviceManager/Parameters/ValueObserverCore.h"
 #include "EventCenter/DTO.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "DeviceManager/BaseDevice.h"
-#include "DeviceManager/Globals.h"
-#include "DeviceManager/IMidiInputDevice.h"
+#include "DeviceManager/Device/BaseDevice.h"
+#include "DeviceManager/Device/Globals.h"
+#include "DeviceManager/Device/IMidiInputDevice.h"
 #include "DispatchQueue/DispatchQueue.h"
 #include "Timer/Timer.h"
 

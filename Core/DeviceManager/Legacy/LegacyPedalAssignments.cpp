@@ -3,7 +3,7 @@
 // assignable parameters. Expression settings reach the pedal with the whole
 // current preset.
 
-#include "DeviceManager/LegacyPedal.h"
+#include "DeviceManager/Legacy/LegacyPedal.h"
 #include "Json/Parsers/JSON_Parser.h"
 #include "Models/DCPreset.h"
 #include "Utils/DroppedException.h"

@@ -1,10 +1,10 @@
 // What a Kavrinth-platform pedal sends: parsed replies, control changes,
 // program changes and bank values, and connection changes.
 
-#include "DeviceManager/DeviceInfo.h"
+#include "DeviceManager/Device/DeviceInfo.h"
 #include "DeviceManager/KavrinthDisplayObserver/KavrinthDisplayObserver.h"
-#include "DeviceManager/LegacyMidiCommand.h"
-#include "DeviceManager/LegacyPedal.h"
+#include "DeviceManager/Legacy/LegacyMidiCommand.h"
+#include "DeviceManager/Legacy/LegacyPedal.h"
 #include "DeviceManager/MidiDevice/MidiDevice.h"
 #include "Models/PedalPreset.h"
 #include "Models/PresetOperations.h"

@@ -3,10 +3,10 @@
 // the pedal hands to the firmware updater.
 
 #include "Core.h"
-#include "DeviceManager/DeviceInfo.h"
+#include "DeviceManager/Device/DeviceInfo.h"
 #include "DeviceManager/DeviceManager.h"
-#include "DeviceManager/LegacyMidiCommand.h"
-#include "DeviceManager/LegacyPedal.h"
+#include "DeviceManager/Legacy/LegacyMidiCommand.h"
+#include "DeviceManager/Legacy/LegacyPedal.h"
 #include "DeviceManager/MidiDevice/MidiDevice.h"
 #include "Models/PedalPreset.h"
 #include "Models/PresetOperations.h"

@@ -2,8 +2,8 @@
 // pedal's sender thread at most every 40 ms with the latest value of each,
 // and the time-history thread that files time changes in the edit history.
 
-#include "DeviceManager/LegacyMidiCommand.h"
-#include "DeviceManager/LegacyPedal.h"
+#include "DeviceManager/Legacy/LegacyMidiCommand.h"
+#include "DeviceManager/Legacy/LegacyPedal.h"
 #include "DeviceManager/MidiDevice/MidiDevice.h"
 #include "Models/PedalPreset.h"
 #include "Utils/DroppedException.h"

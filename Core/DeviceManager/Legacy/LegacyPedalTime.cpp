@@ -3,8 +3,8 @@
 
 #include "DataManager/ValueMapper.h"
 #include "DeviceManager/KavrinthDisplayObserver/KavrinthDisplayObserver.h"
-#include "DeviceManager/LegacyMidiCommand.h"
-#include "DeviceManager/LegacyPedal.h"
+#include "DeviceManager/Legacy/LegacyMidiCommand.h"
+#include "DeviceManager/Legacy/LegacyPedal.h"
 #include "DeviceManager/MidiDevice/MidiDevice.h"
 #include "DeviceManager/Parameters/TimeMappings.h"
 #include "DeviceManager/Parameters/ValueObserverCore.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DeviceManager/IMidiInputDevice.h"
+#include "DeviceManager/Device/IMidiInputDevice.h"
 #include "DeviceManager/MidiComand.h"
 #include "DeviceManager/MidiDevice/MidiPort.h"
 #include "DeviceManager/MidiDevice/MidiStream.h"

@@ -1,9 +1,9 @@
 #include "DeviceManager/MidiDevice/MidiPort.h"
 
-#include "DeviceManager/DeviceInfo.h"
+#include "DeviceManager/Device/DeviceInfo.h"
 #include "Utils/DroppedException.h"
-#include "DeviceManager/FileCommand.h"
-#include "DeviceManager/LegacyMidiCommand.h"
+#include "DeviceManager/DCDevice/FileCommand.h"
+#include "DeviceManager/Legacy/LegacyMidiCommand.h"
 #include "DeviceManager/MidiComand.h"
 #include "DeviceManager/MidiDevice/MidiDevice.h"
 #include "MidiLogger/MidiLogger.h"

@@ -1,4 +1,4 @@
-#include "DeviceManager/LEDBlinckerFactory.h"
+#include "DeviceManager/Device/LEDBlinckerFactory.h"
 
 // The emulated blinking LED of each model: name, off value, on value,
 // duty cycle and fixed on time in ms.

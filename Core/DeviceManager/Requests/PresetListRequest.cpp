@@ -1,10 +1,10 @@
 #include "DeviceManager/Requests/PresetListRequest.h"
 
 #include "DataManager/UUID.h"
-#include "DeviceManager/Commands.h"
-#include "DeviceManager/LoadingController.h"
+#include "DeviceManager/DCDevice/Commands.h"
+#include "DeviceManager/Discovery/LoadingController.h"
 #include "DeviceManager/MidiDevice/MidiDevice.h"
-#include "DeviceManager/PresetLoadingManager.h"
+#include "DeviceManager/Discovery/PresetLoadingManager.h"
 #include "DispatchQueue/DispatchQueue.h"
 #include "Models/DCPreset.h"
 #include "Models/PedalPreset.h"

@@ -1,7 +1,7 @@
 #include "Controllers/EditorPanel/NewEditorViewModel.h"
 
-#include "DeviceManager/CurrentState.h"
-#include "DeviceManager/DCDevice.h"
+#include "DeviceManager/Device/CurrentState.h"
+#include "DeviceManager/DCDevice/DCDevice.h"
 #include "Editor/EditorFactoryCapabilities.h"
 #include "Editor/EditorModelViews.h"
 #include "Json/Parsers/DCDeviceParameter.h"

@@ -2,7 +2,7 @@
 
 #include "BackupManager/Backup.h"
 #include "DataManager/DataManager.h"
-#include "DeviceManager/BaseDevice.h"
+#include "DeviceManager/Device/BaseDevice.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "DeviceManager/DeviceFactory.h"
+#include "DeviceManager/Discovery/DeviceFactory.h"
 #include "DeviceManager/DeviceManager.h"
 
 #include <gtest/gtest.h>

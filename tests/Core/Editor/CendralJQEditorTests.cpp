@@ -1,4 +1,4 @@
-#include "DeviceManager/DCDevice.h"
+#include "DeviceManager/DCDevice/DCDevice.h"
 #include "DeviceManager/Parameters/CendralJQStates.h"
 #include "Editor/CendralJQEditor.h"
 #include "Editor/EditorFactory.h"

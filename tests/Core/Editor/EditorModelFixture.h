@@ -4,7 +4,7 @@
 // code, parameter records, controls filed under a name, and a model with a
 // hand-built tree bound to its parameters.
 
-#include "DeviceManager/BaseDevice.h"
+#include "DeviceManager/Device/BaseDevice.h"
 #include "Editor/EditorModel.h"
 #include "Editor/EditorModelViews.h"
 

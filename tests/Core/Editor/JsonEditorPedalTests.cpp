@@ -1,7 +1,7 @@
 // Editors of the JSON-protocol pedals against the simulator's pedals, on the
 // in-process back end, with the test hookup standing in for the panel.
 
-#include "DeviceManager/DCDevice.h"
+#include "DeviceManager/DCDevice/DCDevice.h"
 #include "DeviceManager/DeviceManager.h"
 #include "Editor/EditorModel.h"
 #include "Core/DeviceManager/DCDevice/PresetFlowRig.h"

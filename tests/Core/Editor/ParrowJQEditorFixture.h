@@ -3,7 +3,7 @@
 // A Parrow JQ editor built by the factory for a virtual Parrow JQ, with its own
 // parameter list, the main queue the test pumps, and the nodes tests look at.
 
-#include "DeviceManager/DCDevice.h"
+#include "DeviceManager/DCDevice/DCDevice.h"
 #include "Editor/EditorFactory.h"
 #include "Editor/EditorModel.h"
 #include "Editor/ParrowJQEditorFactory.h"

@@ -11,7 +11,7 @@
 // The hookup holds neither side: a report or a value that arrives after its
 // model or pedal is gone is dropped. Destroying it ends both directions.
 
-#include "DeviceManager/BaseDevice.h"
+#include "DeviceManager/Device/BaseDevice.h"
 #include "Editor/EditorFactory.h"
 #include "Editor/EditorModel.h"
 #include "EventCenter/Events.h"

@@ -5,7 +5,7 @@
 
 #include "Core.h"
 #include "DataManager/DeviceType.h"
-#include "DeviceManager/BaseDevice.h"
+#include "DeviceManager/Device/BaseDevice.h"
 #include "DeviceManager/DeviceManager.h"
 
 void IRManagerViewModel::linkController(WindowController* controller) { controller_ = controller; }

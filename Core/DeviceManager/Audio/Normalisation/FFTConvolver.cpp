@@ -1,4 +1,4 @@
-#include "DeviceManager/Normalisation/FFTConvolver.h"
+#include "DeviceManager/Audio/Normalisation/FFTConvolver.h"
 
 #include <fftw3.h>
 

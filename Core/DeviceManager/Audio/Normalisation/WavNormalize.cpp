@@ -1,7 +1,7 @@
-#include "DeviceManager/Normalisation/WavNormalize.h"
+#include "DeviceManager/Audio/Normalisation/WavNormalize.h"
 
-#include "DeviceManager/AudioDecoder.h"
-#include "DeviceManager/Normalisation/WhiteNoiseConvolver.h"
+#include "DeviceManager/Audio/AudioDecoder.h"
+#include "DeviceManager/Audio/Normalisation/WhiteNoiseConvolver.h"
 
 #include <charconv>
 #include <cmath>

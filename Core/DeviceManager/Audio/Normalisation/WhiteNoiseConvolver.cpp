@@ -1,6 +1,6 @@
-#include "DeviceManager/Normalisation/WhiteNoiseConvolver.h"
+#include "DeviceManager/Audio/Normalisation/WhiteNoiseConvolver.h"
 
-#include "DeviceManager/Normalisation/FFTConvolver.h"
+#include "DeviceManager/Audio/Normalisation/FFTConvolver.h"
 
 #include <algorithm>
 #include <ctime>

@@ -4,7 +4,7 @@
 #include "App/UI/GuiApplicationScope.h"
 
 #include "Core.h"
-#include "DeviceManager/BaseDevice.h"
+#include "DeviceManager/Device/BaseDevice.h"
 #include "DeviceManager/DeviceManager.h"
 #include "PlatformServices.h"
 #include "SystemLayer/OSAL/MainThreadHook.h"

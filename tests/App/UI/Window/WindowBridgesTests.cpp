@@ -5,8 +5,8 @@
 #include "App/UI/GuiApplicationScope.h"
 
 #include "BackupManager/Backup.h"
-#include "DeviceManager/BaseDevice.h"
-#include "DeviceManager/DeviceInfo.h"
+#include "DeviceManager/Device/BaseDevice.h"
+#include "DeviceManager/Device/DeviceInfo.h"
 #include "EventCenter/Events.h"
 #include "Models/DCPreset.h"
 #include "PlatformServices.h"

@@ -1,4 +1,4 @@
-#include "DeviceManager/FLACConverter.h"
+#include "DeviceManager/Audio/FLACConverter.h"
 
 #include "Core/TestSupport/AudioFixtures.h"
 

@@ -1,6 +1,6 @@
-#include "DeviceManager/Commands.h"
-#include "DeviceManager/DCDevice.h"
-#include "DeviceManager/DeviceFactory.h"
+#include "DeviceManager/DCDevice/Commands.h"
+#include "DeviceManager/DCDevice/DCDevice.h"
+#include "DeviceManager/Discovery/DeviceFactory.h"
 #include "DeviceManager/Requests/Request.h"
 #include "Updater/UpdaterSetup.h"
 

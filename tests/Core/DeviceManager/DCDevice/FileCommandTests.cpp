@@ -1,4 +1,4 @@
-#include "DeviceManager/FileCommand.h"
+#include "DeviceManager/DCDevice/FileCommand.h"
 
 #include <gtest/gtest.h>
 

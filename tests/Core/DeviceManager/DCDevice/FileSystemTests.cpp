@@ -1,5 +1,5 @@
 #include "DataManager/PresetList/PresetList.h"
-#include "DeviceManager/FileCommand.h"
+#include "DeviceManager/DCDevice/FileCommand.h"
 
 #include "Core/DeviceManager/DCDevice/SimulatedPedal.h"
 #include "Core/DeviceManager/Inbox.h"

@@ -1,5 +1,5 @@
-#include "DeviceManager/Commands.h"
-#include "DeviceManager/DCDevice.h"
+#include "DeviceManager/DCDevice/Commands.h"
+#include "DeviceManager/DCDevice/DCDevice.h"
 #include "DeviceManager/Parameters/CendralJQStates.h"
 
 #include "Core/DeviceManager/DCDevice/PresetFlowRig.h"

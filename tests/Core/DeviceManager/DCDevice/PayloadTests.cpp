@@ -1,4 +1,4 @@
-#include "DeviceManager/Commands.h"
+#include "DeviceManager/DCDevice/Commands.h"
 
 #include <gtest/gtest.h>
 

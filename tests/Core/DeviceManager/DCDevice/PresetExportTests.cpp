@@ -1,5 +1,5 @@
 #include "Core/DeviceManager/DCDevice/PresetFlowRig.h"
-#include "DeviceManager/PresetExport.h"
+#include "DeviceManager/DCDevice/PresetExport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DeviceManager/DCDevice.h"
-#include "DeviceManager/DeviceFactory.h"
+#include "DeviceManager/DCDevice/DCDevice.h"
+#include "DeviceManager/Discovery/DeviceFactory.h"
 
 #include "Core/DeviceManager/MidiDevice/ConnectionRig.h"
 

@@ -1,4 +1,4 @@
-#include "DeviceManager/CurrentState.h"
+#include "DeviceManager/Device/CurrentState.h"
 #include "Models/PedalPreset.h"
 #include "Models/PresetOperations.h"
 

@@ -1,4 +1,4 @@
-#include "DeviceManager/DeviceInfo.h"
+#include "DeviceManager/Device/DeviceInfo.h"
 
 #include <gtest/gtest.h>
 

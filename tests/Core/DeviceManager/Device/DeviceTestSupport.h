@@ -2,7 +2,7 @@
 
 #include "PlatformServices.h"
 #include "Core.h"
-#include "DeviceManager/BaseDevice.h"
+#include "DeviceManager/Device/BaseDevice.h"
 #include "DeviceManager/DeviceManager.h"
 #include "EventCenter/Events.h"
 #include "Json/Parsers/JSON_Parser.h"

@@ -1,5 +1,5 @@
-#include "DeviceManager/DeviceInfo.h"
-#include "DeviceManager/LEDBlincker.h"
+#include "DeviceManager/Device/DeviceInfo.h"
+#include "DeviceManager/Device/LEDBlincker.h"
 
 #include <gtest/gtest.h>
 

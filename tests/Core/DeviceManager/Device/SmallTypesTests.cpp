@@ -1,6 +1,6 @@
-#include "DeviceManager/CancelHandle.h"
-#include "DeviceManager/InterfaceObserver.h"
-#include "DeviceManager/ThreadSafeMap.h"
+#include "DeviceManager/Device/CancelHandle.h"
+#include "DeviceManager/Device/InterfaceObserver.h"
+#include "DeviceManager/Device/ThreadSafeMap.h"
 
 #include <gtest/gtest.h>
 

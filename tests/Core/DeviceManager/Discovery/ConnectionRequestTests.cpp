@@ -1,7 +1,7 @@
 #include "PlatformServices.h"
-#include "DeviceManager/ConnectionRequest.h"
-#include "DeviceManager/LoadingController.h"
-#include "DeviceManager/SystemRequests.h"
+#include "DeviceManager/Discovery/ConnectionRequest.h"
+#include "DeviceManager/Discovery/LoadingController.h"
+#include "DeviceManager/Discovery/SystemRequests.h"
 #include "VirtualMidi.h"
 
 #include <gtest/gtest.h>

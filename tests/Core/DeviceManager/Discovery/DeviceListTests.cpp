@@ -1,7 +1,7 @@
 #include "DiscoveryTestSupport.h"
 
-#include "DeviceManager/CurrentState.h"
-#include "DeviceManager/PresetLoadingManager.h"
+#include "DeviceManager/Device/CurrentState.h"
+#include "DeviceManager/Discovery/PresetLoadingManager.h"
 #include "Models/DCPreset.h"
 
 #include <set>

@@ -1,13 +1,13 @@
 // Each room of the device manager on its own: no facade, no other room.
 
 #include "DiscoveryTestSupport.h"
-#include "Inbox.h"
+#include "Core/DeviceManager/Inbox.h"
 
-#include "DeviceManager/DeviceList.h"
-#include "DeviceManager/MidiInputRouter.h"
-#include "DeviceManager/PedalDetector.h"
-#include "DeviceManager/PortScanner.h"
-#include "MidiDevice/ConnectionRig.h"
+#include "DeviceManager/Discovery/DeviceList.h"
+#include "DeviceManager/Discovery/MidiInputRouter.h"
+#include "DeviceManager/Discovery/PedalDetector.h"
+#include "DeviceManager/Discovery/PortScanner.h"
+#include "Core/DeviceManager/MidiDevice/ConnectionRig.h"
 #include "Models/DCPreset.h"
 
 using namespace DiscoveryTest;

@@ -4,7 +4,7 @@
 // and a recorder of the device events it publishes.
 
 #include "PlatformServices.h"
-#include "DeviceManager/BaseDevice.h"
+#include "DeviceManager/Device/BaseDevice.h"
 #include "DeviceManager/DeviceManager.h"
 #include "DeviceManager/MidiDevice/MidiDevice.h"
 #include "EventCenter/Events.h"

@@ -1,10 +1,10 @@
 #include "PlatformServices.h"
 #include "DiscoveryTestSupport.h"
 
-#include "DeviceManager/DCDevice.h"
-#include "DeviceManager/LegacyPedal.h"
+#include "DeviceManager/DCDevice/DCDevice.h"
+#include "DeviceManager/Legacy/LegacyPedal.h"
 #include "DeviceManager/MidiDevice/MidiPort.h"
-#include "MidiDevice/ConnectionRig.h"
+#include "Core/DeviceManager/MidiDevice/ConnectionRig.h"
 #include "Core/TestSupport/ProcessCounts.h"
 #include "Utils/ThreadPool.h"
 

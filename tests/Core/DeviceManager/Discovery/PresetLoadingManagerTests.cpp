@@ -1,5 +1,5 @@
 #include "DeviceManager/MidiDevice/MidiDevice.h"
-#include "DeviceManager/PresetLoadingManager.h"
+#include "DeviceManager/Discovery/PresetLoadingManager.h"
 
 #include <gtest/gtest.h>
 

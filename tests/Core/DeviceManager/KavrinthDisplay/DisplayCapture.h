@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DeviceManager/BaseDevice.h"
+#include "DeviceManager/Device/BaseDevice.h"
 #include "EventCenter/Events.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "DeviceManager/LegacyPedal.h"
+#include "DeviceManager/Legacy/LegacyPedal.h"
 #include "Json/Parsers/JSON_Parser.h"
 #include "Models/DCPreset.h"
 

@@ -1,7 +1,7 @@
 #include "LegacyRig.h"
 
 #include "BackupManager/Backup.h"
-#include "DeviceManager/DeviceRecords.h"
+#include "DeviceManager/Device/DeviceRecords.h"
 #include "DeviceManager/MidiDevice/MidiDevice.h"
 
 #include <gtest/gtest.h>

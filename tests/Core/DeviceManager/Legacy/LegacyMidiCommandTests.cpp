@@ -1,6 +1,6 @@
-#include "DeviceManager/Globals.h"
-#include "DeviceManager/LegacyMidiCommand.h"
-#include "DeviceManager/ThreadSafeMap.h"
+#include "DeviceManager/Device/Globals.h"
+#include "DeviceManager/Legacy/LegacyMidiCommand.h"
+#include "DeviceManager/Device/ThreadSafeMap.h"
 #include "Models/DCPreset.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "LegacyRig.h"
 
 #include "DataBaseInterface.h"
-#include "DeviceManager/DeviceInfo.h"
+#include "DeviceManager/Device/DeviceInfo.h"
 #include "Models/PedalPreset.h"
 #include "Models/PresetOperations.h"
 

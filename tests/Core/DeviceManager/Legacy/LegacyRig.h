@@ -4,9 +4,9 @@
 // simulator's byte-opcode pedal, with the device events it publishes.
 
 #include "ByteOpcode.h"
-#include "DeviceManager/DeviceFactory.h"
-#include "DeviceManager/LegacyMidiCommand.h"
-#include "DeviceManager/LegacyPedal.h"
+#include "DeviceManager/Discovery/DeviceFactory.h"
+#include "DeviceManager/Legacy/LegacyMidiCommand.h"
+#include "DeviceManager/Legacy/LegacyPedal.h"
 
 #include "Core/DeviceManager/Device/DeviceTestSupport.h"
 #include "Core/DeviceManager/MidiDevice/ConnectionRig.h"

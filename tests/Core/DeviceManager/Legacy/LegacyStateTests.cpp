@@ -1,6 +1,6 @@
 #include "LegacyRig.h"
 
-#include "DeviceManager/ParameterList.h"
+#include "DeviceManager/Device/ParameterList.h"
 #include "DeviceManager/Parameters/TimeMappings.h"
 #include "Json/Parsers/JSON_Parser.h"
 

@@ -2,7 +2,7 @@
 #include "DeviceManager/MidiDevice/MidiPort.h"
 #include "PlatformServices.h"
 
-#include "../DiscoveryTestSupport.h"
+#include "Core/DeviceManager/Discovery/DiscoveryTestSupport.h"
 #include "Core/MidiLogger/LogTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "ConnectionRig.h"
 
-#include "DeviceManager/Commands.h"
+#include "DeviceManager/DCDevice/Commands.h"
 
 #include "Updater/UpdaterSetup.h"
 

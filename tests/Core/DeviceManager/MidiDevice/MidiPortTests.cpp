@@ -1,10 +1,10 @@
 #include "PlatformServices.h"
 #include "ConnectionRig.h"
 
-#include "DeviceManager/ConnectionRequest.h"
-#include "DeviceManager/DeviceInfo.h"
-#include "DeviceManager/FileCommand.h"
-#include "DeviceManager/LegacyMidiCommand.h"
+#include "DeviceManager/Discovery/ConnectionRequest.h"
+#include "DeviceManager/Device/DeviceInfo.h"
+#include "DeviceManager/DCDevice/FileCommand.h"
+#include "DeviceManager/Legacy/LegacyMidiCommand.h"
 #include <optional>
 
 using namespace WireTest;

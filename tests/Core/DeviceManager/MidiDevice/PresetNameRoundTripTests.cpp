@@ -1,7 +1,7 @@
 #include "ConnectionRig.h"
 
 #include "DataManager/DeviceType.h"
-#include "DeviceManager/Commands.h"
+#include "DeviceManager/DCDevice/Commands.h"
 #include "Models/DCPreset.h"
 
 using namespace WireTest;

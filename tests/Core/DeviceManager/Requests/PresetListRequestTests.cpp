@@ -1,8 +1,8 @@
-#include "../DiscoveryTestSupport.h"
+#include "Core/DeviceManager/Discovery/DiscoveryTestSupport.h"
 
-#include "DeviceManager/Commands.h"
-#include "DeviceManager/DCDevice.h"
-#include "DeviceManager/PresetLoadingManager.h"
+#include "DeviceManager/DCDevice/Commands.h"
+#include "DeviceManager/DCDevice/DCDevice.h"
+#include "DeviceManager/Discovery/PresetLoadingManager.h"
 #include "DeviceManager/Requests/PresetListRequest.h"
 #include "DispatchQueue/DispatchQueue.h"
 #include "JsonSysex.h"

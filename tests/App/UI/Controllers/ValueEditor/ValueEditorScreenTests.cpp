@@ -5,7 +5,7 @@
 #include "Controllers/ValueEditor/ValueEditorViewModelCore.h"
 #include "DataManager/ValueFormat.h"
 #include "DataManager/ValueMapper.h"
-#include "DeviceManager/DCDevice.h"
+#include "DeviceManager/DCDevice/DCDevice.h"
 #include "DeviceManager/Parameters/ValueObserverCore.h"
 #include "Editor/EditorFactoryStrategies.h"
 #include "Json/Parsers/DCDeviceParameter.h"

@@ -1,6 +1,6 @@
-#include "DeviceManager/Normalisation/FFTConvolver.h"
-#include "DeviceManager/Normalisation/WavNormalize.h"
-#include "DeviceManager/Normalisation/WhiteNoiseConvolver.h"
+#include "DeviceManager/Audio/Normalisation/FFTConvolver.h"
+#include "DeviceManager/Audio/Normalisation/WavNormalize.h"
+#include "DeviceManager/Audio/Normalisation/WhiteNoiseConvolver.h"
 
 #include "Core/TestSupport/AudioFixtures.h"
 
