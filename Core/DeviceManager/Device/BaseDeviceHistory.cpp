@@ -5,7 +5,7 @@
 #include "DeviceManager/MidiProtocol.h"
 #include "Models/PedalPreset.h"
 #include "Models/PresetOperations.h"
-#include "Utils/DCHelper.h"
+#include "DeviceManager/Device/DCHelper.h"
 #include "Utils/ThreadPool.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "Utils/TimeDelay.h"
+#include "DeviceManager/Parameters/TimeDelay.h"
 
 #include <chrono>
 #include <cmath>

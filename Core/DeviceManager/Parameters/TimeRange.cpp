@@ -1,4 +1,4 @@
-#include "Utils/TimeRange.h"
+#include "DeviceManager/Parameters/TimeRange.h"
 
 #include "DataManager/DeviceType.h"
 #include "DeviceManager/Parameters/TimeMappings.h"

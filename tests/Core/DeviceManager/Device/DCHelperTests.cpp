@@ -1,4 +1,4 @@
-#include "Utils/DCHelper.h"
+#include "DeviceManager/Device/DCHelper.h"
 
 #include <gtest/gtest.h>
 
