@@ -39,23 +39,3 @@ std::shared_ptr<Backup> Backup::copy() const
     out->data = data ? data->copy() : nullptr;
     return out;
 }
-
-namespace PresetList {
-
-BackupNode::BackupNode(std::shared_ptr<Backup> held) : FolderNode(held ? held->name : std::string())
-{
-    pedalType = held ? held->deviceType : DC::None;
-    nodeType = NodeType::BackupFolder;
-    backup = std::move(held);
-}
-
-std::string BackupNode::getName() const { return backup ? backup->name : std::string(); }
-
-std::shared_ptr<Node> BackupNode::deepCopy()
-{
-    auto node = std::make_shared<BackupNode>(backup ? backup->copy() : nullptr);
-    copies.push_back(node);
-    return node;
-}
-
-} // namespace PresetList

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "DataManager/DeviceType.h"
-#include "DataManager/PresetList/PresetList.h"
 
 #include <cstdint>
 #include <map>
@@ -43,20 +42,3 @@ public:
     std::map<std::int32_t, std::string> presetKeys;
     std::string backupVersion;
 };
-
-namespace PresetList {
-
-// A backup in the library's backups tab; its children are the backup's presets.
-class BackupNode : public FolderNode {
-public:
-    explicit BackupNode(std::shared_ptr<Backup> backup);
-
-    std::string getName() const override;
-    std::shared_ptr<Backup> getBackup() const { return backup; }
-    // A childless node over a copy of the backup, listed in this node's copies.
-    std::shared_ptr<Node> deepCopy();
-
-    std::shared_ptr<Backup> backup;
-};
-
-} // namespace PresetList

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BackupManager/Backup.h"
+#include "DataManager/PresetList/PresetList.h"
 #include "DispatchQueue/DispatchQueue.h"
 #include "Json/RapidJson.h"
 

@@ -3,6 +3,7 @@
 #include "BackupManager/Backup.h"
 #include "Core.h"
 #include "DataManager/DataManager.h"
+#include "DataManager/PresetList/PresetList.h"
 #include "DeviceManager/Device/BaseDevice.h"
 #include "DeviceManager/DeviceManager.h"
 #include "Models/DCPreset.h"

@@ -430,6 +430,22 @@ void PresetNode::setName(const std::string& newName)
 
 int PresetNode::getEngine() const { return preset ? preset->engine : 0; }
 
+BackupNode::BackupNode(std::shared_ptr<Backup> held) : FolderNode(held ? held->name : std::string())
+{
+    pedalType = held ? held->deviceType : DC::None;
+    nodeType = NodeType::BackupFolder;
+    backup = std::move(held);
+}
+
+std::string BackupNode::getName() const { return backup ? backup->name : std::string(); }
+
+std::shared_ptr<Node> BackupNode::deepCopy()
+{
+    auto node = std::make_shared<BackupNode>(backup ? backup->copy() : nullptr);
+    copies.push_back(node);
+    return node;
+}
+
 BinNode::BinNode() { nodeType = NodeType::Bin; }
 
 void BinNode::addChild(NodePtr child)

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+class Backup;
 class Preset;
 
 namespace PresetList {
@@ -162,6 +163,19 @@ public:
     std::string getUUID() const { return uuid.getString(); }
 
     std::shared_ptr<Preset> preset;
+};
+
+// A backup in the library's backups tab; its children are the backup's presets.
+class BackupNode : public FolderNode {
+public:
+    explicit BackupNode(std::shared_ptr<Backup> backup);
+
+    std::string getName() const override;
+    std::shared_ptr<Backup> getBackup() const { return backup; }
+    // A childless node over a copy of the backup, listed in this node's copies.
+    std::shared_ptr<Node> deepCopy();
+
+    std::shared_ptr<Backup> backup;
 };
 
 // The recycle bin. Deleted items are listed in it under one pedal folder per

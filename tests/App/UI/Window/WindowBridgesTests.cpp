@@ -5,6 +5,7 @@
 #include "App/UI/GuiApplicationScope.h"
 
 #include "BackupManager/Backup.h"
+#include "DataManager/PresetList/PresetList.h"
 #include "DeviceManager/Device/BaseDevice.h"
 #include "DeviceManager/Device/DeviceInfo.h"
 #include "EventCenter/Events.h"
