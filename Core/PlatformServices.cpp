@@ -1,7 +1,5 @@
 #include "PlatformServices.h"
 
-#include "DeviceManager/MidiDevice/MidiIO.h"
-
 #include <mutex>
 #include <shared_mutex>
 #include <utility>
@@ -64,18 +62,18 @@ ScopedServices::~ScopedServices() { install(std::move(previous_)); }
 
 PlatformServices::MainThreadHook mainThread() { return read(&PlatformServices::mainThread); }
 
-std::shared_ptr<MidiIO::Backend> midi()
+std::shared_ptr<MidiIO::Backend> midi(std::shared_ptr<MidiIO::Backend> (*makeDefault)())
 {
     {
         std::shared_lock guard(lock());
         if (installed().midi)
             return installed().midi;
     }
-    // The dummy is kept in the record, so it says once per installed record
-    // that there is no back end.
+    // The default is kept in the record, so a dummy says once per installed
+    // record that there is no back end.
     std::unique_lock guard(lock());
     if (!installed().midi)
-        installed().midi = MidiIO::makeDummyBackend();
+        installed().midi = makeDefault();
     return installed().midi;
 }
 

@@ -77,7 +77,9 @@ private:
 
 // Readers of one member each, for the engine's own accessors.
 PlatformServices::MainThreadHook mainThread();
-std::shared_ptr<MidiIO::Backend> midi(); // the dummy when none is installed
+// The installed back end; when none is installed, the one `makeDefault` makes,
+// kept in the record until the next install (MidiIO::backend passes its dummy).
+std::shared_ptr<MidiIO::Backend> midi(std::shared_ptr<MidiIO::Backend> (*makeDefault)());
 std::shared_ptr<DefaultFolderProvider> folders();
 std::function<AnalyticsSettings()> analyticsSettings();
 std::shared_ptr<HttpBackend> http();

@@ -9,7 +9,6 @@
 // 19 BackupListUpdate, 202 PedalPanelEvent202, 304 DropBackupOnPedalEvent,
 // 402 NewEditorPanelClearCache.
 
-#include "DeviceManager/Device/Source.h"
 #include "Json/Parsers/EditorInfo.h"
 #include "Json/Parsers/ExpressionParam.h"
 #include "PedalHistoryObserver/PedalHistoryObserver.h"
@@ -33,6 +32,7 @@ class DCDeviceParameter;
 class ProfilerEvent;
 class ProfilerPort;
 enum class PresetState : std::int32_t;
+enum class Source : std::int32_t;
 
 namespace DTO {
 
@@ -135,7 +135,7 @@ struct DeviceSingleParameterUpdatedDTO {
     std::int32_t fidpid = 0;
     bool isMirrored = false;
     std::shared_ptr<Preset> preset;
-    Source source = Source::UNKNOWN;
+    Source source = static_cast<Source>(-1); // Source::UNKNOWN (DeviceManager/Device/Source.h)
 };
 
 // 15 SingleExpressionParamaterUpdated

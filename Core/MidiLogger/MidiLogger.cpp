@@ -1,5 +1,7 @@
 #include "MidiLogger/MidiLogger.h"
 
+#include "Utils/DroppedException.h"
+
 namespace MidiLog {
 
 namespace {
@@ -109,6 +111,8 @@ ILogContext::ContextLogger::LogEntryStream ILogContext::ContextLogger::opError(O
 
 std::shared_ptr<MidiLogger> MidiLogger::make()
 {
+    // From the first logger on, what a catch block drops is an error of this log.
+    setDroppedExceptionWriter([](const std::string& text) { coreLog.error() << text; });
     auto logger = std::make_shared<MidiLogger>(Made{});
     std::lock_guard guard(live().lock);
     live().loggers.push_back(logger);

@@ -1,9 +1,14 @@
 #include "Utils/DroppedException.h"
 
-#include "MidiLogger/MidiLogger.h"
-
+#include <atomic>
 #include <cstdio>
 #include <exception>
+
+namespace {
+
+constinit std::atomic<DroppedExceptionWriter> installedWriter{nullptr};
+
+} // namespace
 
 std::string droppedExceptionText(std::string_view place)
 {
@@ -22,7 +27,8 @@ std::string droppedExceptionText(std::string_view place)
 void logDroppedException(std::string_view place) noexcept
 {
     try {
-        MidiLog::coreLog.error() << droppedExceptionText(place);
+        if (const DroppedExceptionWriter write = installedWriter.load())
+            write(droppedExceptionText(place));
     } catch (...) {
         // The log itself failed (out of memory): the last resort is the standard error stream.
         std::fputs("logDroppedException: the engine log failed\n", stderr);
@@ -30,3 +36,5 @@ void logDroppedException(std::string_view place) noexcept
 }
 
 void logDroppedException(std::source_location where) noexcept { logDroppedException(where.function_name()); }
+
+void setDroppedExceptionWriter(DroppedExceptionWriter writer) noexcept { installedWriter.store(writer); }

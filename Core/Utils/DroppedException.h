@@ -14,3 +14,9 @@ std::string droppedExceptionText(std::string_view place);
 void logDroppedException(std::string_view place) noexcept;
 // The same, naming the function the call is written in.
 void logDroppedException(std::source_location where = std::source_location::current()) noexcept;
+
+// Where logDroppedException writes. The engine log (MidiLogger/) installs its
+// writer when its first logger is made; until then the text goes nowhere, as a
+// record of the engine log does while there is no logger.
+using DroppedExceptionWriter = void (*)(const std::string& text);
+void setDroppedExceptionWriter(DroppedExceptionWriter writer) noexcept;

@@ -2,7 +2,6 @@
 // 20 slots beside a per-pedal cache in the store, the READ request, and the
 // writing, saving, selecting and renaming of slots with the WRITE availability.
 
-#include "Core.h"
 #include "DataBaseInterface.h"
 #include "DeviceManager/Device/DeviceInfo.h"
 #include "DeviceManager/DeviceManager.h"

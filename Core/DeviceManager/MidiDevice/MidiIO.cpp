@@ -123,6 +123,6 @@ std::optional<RtMidiApi> rtMidiApiFromSetting(std::string_view value)
 
 std::shared_ptr<Backend> makeDummyBackend() { return std::make_shared<DummyBackend>(); }
 
-std::shared_ptr<Backend> backend() { return Platform::midi(); }
+std::shared_ptr<Backend> backend() { return Platform::midi(&makeDummyBackend); }
 
 } // namespace MidiIO

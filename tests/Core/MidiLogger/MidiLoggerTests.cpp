@@ -1,5 +1,7 @@
 #include "LogTestSupport.h"
 
+#include "Utils/DroppedException.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -298,6 +300,20 @@ TEST(MidiLogger, CoreLogUsesTheCoreContext)
     EXPECT_EQ(rec.records[0].context, Context::Core);
     EXPECT_EQ(rec.records[0].operation, Operation::Started);
     EXPECT_EQ(rec.records[0].message, "Core Started");
+}
+
+TEST(MidiLogger, DroppedExceptionIsAnErrorOfTheCoreLog)
+{
+    RecordingLogger rec;
+    try {
+        throw std::runtime_error("boom");
+    } catch (...) {
+        logDroppedException("a queued task");
+    }
+    ASSERT_EQ(rec.records.size(), 1u);
+    EXPECT_EQ(rec.records[0].context, Context::Core);
+    EXPECT_TRUE(rec.records[0].isError);
+    EXPECT_EQ(rec.records[0].message, "a queued task: dropped an exception: boom");
 }
 
 TEST(MidiLogger, FailingOutputOrContextDoesNotReachTheCaller)
