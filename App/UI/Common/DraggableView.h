@@ -30,8 +30,9 @@ public:
 // into a drag, whose every step reports the offset from the press point. The
 // handle shows its base cursor, or the second cursor while one is set.
 //
-// A screen reader finds it as a grip, named by its host, whose press action
-// is a click.
+// A screen reader finds it as a separator, named by its host, whose press
+// action is a click: the role AT-SPI gives a pane's handle (Qt's own grip
+// role reaches AT-SPI as an unknown one).
 class DraggableView : public QWidget, public AccessibleControl {
     Q_OBJECT
 public:
@@ -56,7 +57,7 @@ public:
     // A screen position in the handle's coordinate system: y grows upward.
     static QPointF screenPointYUp(const QPointF& globalPosition);
 
-    QAccessible::Role accessibleRole() const override { return QAccessible::Grip; }
+    QAccessible::Role accessibleRole() const override { return QAccessible::Separator; }
     QStringList accessibleActions() const override;
     void doAccessibleAction(const QString& action) override;
 

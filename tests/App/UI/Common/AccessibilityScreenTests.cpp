@@ -40,10 +40,11 @@ namespace {
 
 using AppSettings::PanelType;
 
-// The roles of what a user presses, types into, drags, picks or switches to.
-bool isInteractive(QAccessible::Role role)
+// What a user presses, types into, drags, picks or switches to, by its role;
+// a separator only when it has an action (a panel's handle).
+bool isInteractive(QAccessibleInterface* element)
 {
-    switch (role) {
+    switch (element->role()) {
     case QAccessible::PushButton:
     case QAccessible::CheckBox:
     case QAccessible::RadioButton:
@@ -67,6 +68,8 @@ bool isInteractive(QAccessible::Role role)
     case QAccessible::AlertMessage:
     case QAccessible::Dialog:
         return true;
+    case QAccessible::Separator:
+        return element->actionInterface() && !element->actionInterface()->actionNames().isEmpty();
     default:
         return false;
     }
@@ -117,7 +120,7 @@ QString unnamed(const std::vector<QAccessibleInterface*>& elements)
     QString lines;
     for (QAccessibleInterface* element : elements) {
         // Hidden parts are left out, but not the items of the closed menus.
-        if (!isInteractive(element->role()) ||
+        if (!isInteractive(element) ||
             (element->state().invisible && element->role() != QAccessible::MenuItem))
             continue;
         if (element->text(QAccessible::Name).trimmed().isEmpty())
@@ -244,9 +247,9 @@ TEST_F(AccessibleWindow, EveryControlHasANameWithTheSheetsAndTheValueEditorOpen)
         {controller->showRightPanelButton, QAccessible::PushButton, "Hide Right Panel"},
         {controller->singlePresentationModButton, QAccessible::PushButton, "One pedal"},
         {controller->multiPresentationModButton, QAccessible::PushButton, "All pedals"},
-        {controller->leftPanelDraggableView, QAccessible::Grip, "Left Panel"},
-        {controller->rightPanelDraggableView, QAccessible::Grip, "Right Panel"},
-        {controller->bottomPanelDraggableView, QAccessible::Grip, "Bottom Panel"},
+        {controller->leftPanelDraggableView, QAccessible::Separator, "Left Panel"},
+        {controller->rightPanelDraggableView, QAccessible::Separator, "Right Panel"},
+        {controller->bottomPanelDraggableView, QAccessible::Separator, "Bottom Panel"},
         {sheet, QAccessible::AlertMessage, "CONFIRMATION QUIT ORVEL"},
         {sheet->confirmButton(), QAccessible::PushButton, "QUIT"},
         {sheet->cancelButton(), QAccessible::PushButton, "CANCEL"},
@@ -296,7 +299,7 @@ TEST_F(AccessibleWindow, PanelButtonsAreNamedAfterWhatTheyDoNext)
     EXPECT_EQ(nameOf(controller->showLeftPanelButton), "Hide Left Panel");
 }
 
-TEST_F(AccessibleWindow, TheBottomGripsPressOpensTheCollapsedBottomPanel)
+TEST_F(AccessibleWindow, TheBottomHandlesPressOpensTheCollapsedBottomPanel)
 {
     ResizableCustomView* bottom = controller->editorBottomPanel;
     bottom->collapseView();
