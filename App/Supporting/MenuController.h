@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SystemLayer/AppNotificationCenter.h"
+#include "UI/Common/Constants.h"
 #include "UI/Common/WeakDelegate.h"
 #include "UI/Window/MainWindowProtocols.h"
 
@@ -24,12 +25,12 @@ class MenuController : public QObject {
 public:
     static inline const char* alternateProperty = "isAlternate";
 
-    const QString showLeftPanelString = QStringLiteral("Show Left Panel");
-    const QString hideLeftPanelString = QStringLiteral("Hide Left Panel");
-    const QString showRightPanelString = QStringLiteral("Show Right Panel");
-    const QString hideRightPanelString = QStringLiteral("Hide Right Panel");
-    const QString showAllPanels = QStringLiteral("Show All Panels");
-    const QString hideAllPanelsString = QStringLiteral("Hide All Panels");
+    const QString showLeftPanelString = Constants::PanelTitles::showLeftPanel;
+    const QString hideLeftPanelString = Constants::PanelTitles::hideLeftPanel;
+    const QString showRightPanelString = Constants::PanelTitles::showRightPanel;
+    const QString hideRightPanelString = Constants::PanelTitles::hideRightPanel;
+    const QString showAllPanels = Constants::PanelTitles::showAllPanels;
+    const QString hideAllPanelsString = Constants::PanelTitles::hideAllPanels;
 
     // Builds the menus into `menuBar` (none: only the controller, for tests
     // that connect items themselves) and makes it the main menu.

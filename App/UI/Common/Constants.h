@@ -48,6 +48,17 @@ inline const QString shift = QStringLiteral("\u21E7");
 inline const QString backspace = QStringLiteral("\u232B");
 } // namespace Strings
 
+// The titles of the panel commands: the View menu's items, and the names of
+// the central panel's buttons that do the same.
+namespace PanelTitles {
+inline const QString showLeftPanel = QStringLiteral("Show Left Panel");
+inline const QString hideLeftPanel = QStringLiteral("Hide Left Panel");
+inline const QString showRightPanel = QStringLiteral("Show Right Panel");
+inline const QString hideRightPanel = QStringLiteral("Hide Right Panel");
+inline const QString showAllPanels = QStringLiteral("Show All Panels");
+inline const QString hideAllPanels = QStringLiteral("Hide All Panels");
+} // namespace PanelTitles
+
 // Shared icons; each is null when the application's images lack it.
 namespace Image {
 QIcon binIcon();

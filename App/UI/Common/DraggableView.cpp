@@ -87,3 +87,15 @@ void DraggableView::mouseReleaseEvent(QMouseEvent* event)
     if (wasClick)
         Q_EMIT clicked();
 }
+
+QStringList DraggableView::accessibleActions() const { return {QAccessibleActionInterface::pressAction()}; }
+
+void DraggableView::doAccessibleAction(const QString& action)
+{
+    // A press from a screen reader is a click, unless a drag is under way.
+    if (action != QAccessibleActionInterface::pressAction() || dragStart || clickPended)
+        return;
+    if (auto* receiver = delegate())
+        receiver->clicked(this);
+    Q_EMIT clicked();
+}

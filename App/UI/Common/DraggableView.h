@@ -1,5 +1,6 @@
 #pragma once
 
+#include "UI/Common/Accessibility.h"
 #include "UI/Common/ResizeCursors.h"
 #include "UI/Common/WeakDelegate.h"
 
@@ -28,7 +29,11 @@ public:
 // release is a click; the first move with the button held turns the press
 // into a drag, whose every step reports the offset from the press point. The
 // handle shows its base cursor, or the second cursor while one is set.
-class DraggableView : public QWidget {
+//
+// A screen reader finds it as a separator, named by its host, whose press
+// action is a click: the role AT-SPI gives a pane's handle (Qt's own grip
+// role reaches AT-SPI as an unknown one).
+class DraggableView : public QWidget, public AccessibleControl {
     Q_OBJECT
 public:
     explicit DraggableView(QWidget* parent = nullptr);
@@ -51,6 +56,10 @@ public:
 
     // A screen position in the handle's coordinate system: y grows upward.
     static QPointF screenPointYUp(const QPointF& globalPosition);
+
+    QAccessible::Role accessibleRole() const override { return QAccessible::Separator; }
+    QStringList accessibleActions() const override;
+    void doAccessibleAction(const QString& action) override;
 
 Q_SIGNALS:
     // A press and release with no move in between, beside the delegate's report.

@@ -36,7 +36,12 @@ void OrvelTextField::setupAsStaticField()
     setFocusPolicy(Qt::NoFocus);
     setContextMenuPolicy(Qt::NoContextMenu);
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    // What it shows is what a screen reader reads as its name.
+    nameAfterText(text());
+    connect(this, &QLineEdit::textChanged, this, &OrvelTextField::nameAfterText, Qt::UniqueConnection);
 }
+
+void OrvelTextField::nameAfterText(const QString& text) { setAccessibleName(text); }
 
 void OrvelTextField::changeAttributedString(const QString& text)
 {

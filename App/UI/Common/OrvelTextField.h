@@ -34,7 +34,7 @@ public:
     void setStringValue(const QString& text);
     QString stringValue() const { return text(); }
 
-    // Neither framed, editable nor selectable.
+    // Neither framed, editable nor selectable; its accessible name is its text.
     void setupAsStaticField();
     // The text, keeping the field's present look; nothing when the field is empty.
     void changeAttributedString(const QString& text);
@@ -47,6 +47,8 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
 
 private:
+    void nameAfterText(const QString& text);
+
     WeakDelegate<OrvelTextFieldDelegate> orvelDelegate;
     float kern = 0;
 };

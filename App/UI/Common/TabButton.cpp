@@ -37,8 +37,26 @@ void TabButton::setSelectColor(const QColor& color)
 
 void TabButton::setSelected(bool selected)
 {
+    const bool changed = selected != isSelected_;
     isSelected_ = selected;
     updateUI();
+    if (changed) {
+        QAccessible::State selection;
+        selection.selected = true;
+        notifyStateChanged(this, selection);
+    }
+}
+
+void TabButton::addAccessibleStates(QAccessible::State& state) const
+{
+    state.selectable = true;
+    state.selected = isSelected_;
+}
+
+void TabButton::doAccessibleAction(const QString& action)
+{
+    if (action == QAccessibleActionInterface::pressAction())
+        click();
 }
 
 void TabButton::setId(int id)

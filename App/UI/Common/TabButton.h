@@ -1,5 +1,6 @@
 #pragma once
 
+#include "UI/Common/Accessibility.h"
 #include "UI/Common/OrvelButton.h"
 
 #include <QColor>
@@ -13,8 +14,10 @@ class TabButtonOutletCollection;
 
 // One tab of a side panel's row: a filled rounded rectangle in the selection
 // colour with a dark title when selected, transparent with a dim title when
-// not. The panel connects its click to a handler of its own.
-class TabButton : public OrvelButton {
+// not. The panel connects its click to a handler of its own. A screen reader
+// finds it as a page tab named by its title, selected while it is, whose
+// press action is a click.
+class TabButton : public OrvelButton, public AccessibleControl {
     Q_OBJECT
 public:
     explicit TabButton(QWidget* parent = nullptr);
@@ -29,6 +32,12 @@ public:
     TabButtonOutletCollection* container() const { return container_; }
     // Joins that collection's set; leaving a collection takes nobody out of it.
     void setContainer(TabButtonOutletCollection* collection);
+
+    QAccessible::Role accessibleRole() const override { return QAccessible::PageTab; }
+    QString accessibleText() const override { return text(); }
+    void addAccessibleStates(QAccessible::State& state) const override;
+    QStringList accessibleActions() const override { return {QAccessibleActionInterface::pressAction()}; }
+    void doAccessibleAction(const QString& action) override;
 
 private:
     void commonInit();

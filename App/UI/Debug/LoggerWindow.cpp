@@ -16,6 +16,7 @@ LoggerWindow::LoggerWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     text_ = new QPlainTextEdit(this);
     text_->setObjectName(QStringLiteral("logText"));
     text_->setReadOnly(true);
+    text_->setAccessibleName(windowTitle());
     text_->setFrameShape(QFrame::NoFrame);
     text_->setFont(OrvelFont::getFont(OrvelFontType::regular, 12));
     QPalette colours = text_->palette();

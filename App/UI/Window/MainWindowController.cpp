@@ -87,6 +87,8 @@ protected:
     }
 };
 
+// An icon button over the central panel; a screen reader names it with the
+// words of its tooltip until it is given a name of its own.
 OrvelButton* makeCornerButton(QWidget* parent, const QString& name, const QString& image, const QString& tip)
 {
     auto* button = OrvelButton::createDefaultButton(parent);
@@ -95,6 +97,7 @@ OrvelButton* makeCornerButton(QWidget* parent, const QString& name, const QStrin
     button->setIconSize(QSize(16, 16));
     button->setFixedSize(kShowPanelButtonSize, kShowPanelButtonSize);
     button->setToolTip(tip);
+    button->setAccessibleName(tip);
     button->setFocusPolicy(Qt::NoFocus);
     button->setCursor(Qt::PointingHandCursor);
     return button;
@@ -166,6 +169,10 @@ void MainWindowController::buildFrame()
     leftPanelDraggableView->setObjectName(QStringLiteral("leftPanelDraggableView"));
     rightPanelDraggableView = new DraggableView(row);
     rightPanelDraggableView->setObjectName(QStringLiteral("rightPanelDraggableView"));
+    // A screen reader names each handle after the panel it resizes.
+    leftPanelDraggableView->setAccessibleName(tr("Left Panel"));
+    rightPanelDraggableView->setAccessibleName(tr("Right Panel"));
+    bottomPanelDraggableView->setAccessibleName(tr("Bottom Panel"));
 
     // Over the central panel: its input overlay, the corner buttons, the drop
     // area and the debug label.
@@ -421,6 +428,15 @@ void MainWindowController::setupCursorForDraggableViews()
 }
 
 // --- panels ----------------------------------------------------------------------
+
+void MainWindowController::nameShowPanelButton(PanelType panel, bool collapsed)
+{
+    using namespace Constants::PanelTitles;
+    if (panel == PanelType::left)
+        showLeftPanelButton->setAccessibleName(collapsed ? showLeftPanel : hideLeftPanel);
+    else if (panel == PanelType::right)
+        showRightPanelButton->setAccessibleName(collapsed ? showRightPanel : hideRightPanel);
+}
 
 void MainWindowController::toggleLeftPanel() { leftPanel->toggleView(); }
 void MainWindowController::toggleRightPanel() { rightPanel->toggleView(); }

@@ -100,6 +100,9 @@ public:
     // The panels.
     void toggleLeftPanel();
     void toggleRightPanel();
+    // Names the panel's show-panel button, for a screen reader, with the View
+    // menu's title of what it does next: show the panel or hide it.
+    void nameShowPanelButton(AppSettings::PanelType panel, bool collapsed);
     void showAllPanels();
     void hideAllPanels();
     void saveAppFrame();

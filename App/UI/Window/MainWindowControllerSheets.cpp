@@ -64,6 +64,14 @@ void MainWindowController::subscribeNotification()
             qWarning() << "showImpulseWindow without a channel index: ignored";
     });
     on(NotificationName::quitOrvel, [this] { quitOrvel(); });
+    // The panels post every state they take, their first one during set-up.
+    center.addObserver(this, NotificationName::viewChangeState, [this](const AppNotification& note) {
+        const QVariant panel = note.userInfo.value(NotificationUserInfoKeys::panelKey);
+        const auto state = intValue(note.userInfo, NotificationUserInfoKeys::panelState);
+        if (panel.metaType() == QMetaType::fromType<AppSettings::PanelType>() && state)
+            nameShowPanelButton(panel.value<AppSettings::PanelType>(),
+                                *state == static_cast<int>(ResizableCustomViewState::collapsed));
+    });
     on(NotificationName::switchDebugMode, [] { ModeController::sharedInstance().switchDebugMode(); });
     on(NotificationName::switchServer, [] { ModeController::sharedInstance().switchServer(); });
 }

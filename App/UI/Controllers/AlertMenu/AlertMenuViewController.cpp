@@ -160,6 +160,7 @@ void AlertMenuViewController::setup(const AlertTypes& type)
     title_->setText(QString::fromStdString(texts.title));
     description_->setText(QString::fromStdString(texts.description));
     explanation_->setText(QString::fromStdString(texts.explanation));
+    setAccessibleName(title_->text());
 
     auto* buttons = static_cast<QHBoxLayout*>(panel_->layout()->itemAt(panel_->layout()->count() - 1)->layout());
     delete confirm_;

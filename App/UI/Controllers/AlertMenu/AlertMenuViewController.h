@@ -1,5 +1,6 @@
 #pragma once
 
+#include "UI/Common/Accessibility.h"
 #include "UI/Controllers/AlertMenu/AlertTypes.h"
 
 #include <QPointer>
@@ -13,8 +14,9 @@ class QPushButton;
 
 // The alert sheet: a dimmed cover over its container with one panel of title,
 // description, explanation and its buttons in the middle. The sheet never
-// removes itself; whoever shows it removes it from its actions.
-class AlertMenuViewController : public QWidget {
+// removes itself; whoever shows it removes it from its actions. A screen
+// reader finds it as an alert named by its title.
+class AlertMenuViewController : public QWidget, public AccessibleControl {
     Q_OBJECT
 public:
     explicit AlertMenuViewController(QWidget* parent = nullptr);
@@ -37,6 +39,8 @@ public:
     // None for the information kinds.
     QPushButton* cancelButton() const { return cancel_; }
     QWidget* panel() const { return panel_; }
+
+    QAccessible::Role accessibleRole() const override { return QAccessible::AlertMessage; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

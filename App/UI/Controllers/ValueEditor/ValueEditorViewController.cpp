@@ -86,6 +86,8 @@ ValueEditorViewController::ValueEditorViewController(QWidget* parent) : QWidget(
     fieldStyle.borderWidth = 1;
     fieldStyle.cornerRadius = 2;
     timeText_->installEventFilter(this);
+    // The field shows the value itself; a screen reader names it and tells its unit.
+    timeText_->setAccessibleName(QStringLiteral("Value"));
 
     unitLabel_ = new OrvelTextField(card_);
     unitLabel_->setObjectName(QStringLiteral("unitLabel"));
@@ -175,6 +177,7 @@ void ValueEditorViewController::setupUI()
     const QString units = viewModel_->getUnits();
     unitLabel_->setStringValue(units);
     unitLabel_->setVisible(!units.isEmpty());
+    timeText_->setAccessibleDescription(units);
 }
 
 void ValueEditorViewController::setTimeSwitchContainerHeight(int height)

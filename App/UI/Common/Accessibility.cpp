@@ -1,0 +1,79 @@
+#include "UI/Common/Accessibility.h"
+
+#include <QAccessibleWidget>
+#include <QWidget>
+
+namespace {
+
+// The interface of a control drawn by this application: a widget's interface
+// with the role, states, name and actions the control gives.
+class ControlInterface : public QAccessibleWidget {
+public:
+    ControlInterface(QWidget* widget, QAccessible::Role role) : QAccessibleWidget(widget, role) {}
+
+    QString text(QAccessible::Text kind) const override
+    {
+        QString text = QAccessibleWidget::text(kind);
+        if (kind == QAccessible::Name && text.isEmpty()) {
+            if (const AccessibleControl* own = control())
+                text = own->accessibleText();
+        }
+        return text;
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State states = QAccessibleWidget::state();
+        if (const AccessibleControl* own = control())
+            own->addAccessibleStates(states);
+        return states;
+    }
+
+    QStringList actionNames() const override
+    {
+        QStringList names = QAccessibleWidget::actionNames();
+        if (const AccessibleControl* own = control(); own && widget()->isEnabled())
+            names += own->accessibleActions();
+        return names;
+    }
+
+    void doAction(const QString& action) override
+    {
+        AccessibleControl* own = control();
+        if (own && widget()->isEnabled() && own->accessibleActions().contains(action)) {
+            own->doAccessibleAction(action);
+            return;
+        }
+        QAccessibleWidget::doAction(action);
+    }
+
+private:
+    // None once the control is being destroyed.
+    AccessibleControl* control() const { return dynamic_cast<AccessibleControl*>(object()); }
+};
+
+QAccessibleInterface* controlInterface(const QString&, QObject* object)
+{
+    auto* widget = qobject_cast<QWidget*>(object);
+    const auto* control = dynamic_cast<AccessibleControl*>(object);
+    if (!widget || !control)
+        return nullptr;
+    return new ControlInterface(widget, control->accessibleRole());
+}
+
+} // namespace
+
+AccessibleControl::AccessibleControl()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(&controlInterface);
+        return true;
+    }();
+    (void)installed;
+}
+
+void AccessibleControl::notifyStateChanged(QObject* control, QAccessible::State changed)
+{
+    QAccessibleStateChangeEvent event(control, changed);
+    QAccessible::updateAccessibility(&event);
+}
