@@ -200,6 +200,12 @@ void ByteOpcodeResponder::breakImage(std::uint16_t index)
     broken_.insert(index);
 }
 
+void ByteOpcodeResponder::silenceImage(std::uint16_t index)
+{
+    std::lock_guard lock(mutex_);
+    silenced_.insert(index);
+}
+
 void ByteOpcodeResponder::redirectImage(std::uint16_t asked, std::uint16_t sent)
 {
     std::lock_guard lock(mutex_);
@@ -241,6 +247,8 @@ std::optional<std::vector<Message>> ByteOpcodeResponder::handle(const Message& m
     };
     if (opcode == 'c' || opcode == 'g') {
         std::lock_guard lock(mutex_);
+        if (silenced_.count(index()) != 0)
+            return std::vector<Message>{};
         if (broken_.count(index()) != 0)
             return std::vector<Message>{ByteOpcode::frame(fidpid_, {static_cast<unsigned char>(opcode == 'c' ? 'b' : 'g'), m[7], m[8]})};
     }

@@ -64,6 +64,8 @@ public:
     void overrideBatchValue(std::uint16_t start, std::optional<std::uint32_t> value);
     // Requests for the slot ('c' or 'g') are answered with an image too short to use.
     void breakImage(std::uint16_t index);
+    // Requests for the slot ('c' or 'g') get no answer at all.
+    void silenceImage(std::uint16_t index);
     // A request for slot `asked` ('c' or 'g') is answered with the image of `sent`.
     void redirectImage(std::uint16_t asked, std::uint16_t sent);
     // How writes are answered: every slot, or one slot.
@@ -101,6 +103,7 @@ private:
     std::map<std::uint16_t, std::uint32_t> batchOverrides_;
     std::map<std::uint16_t, std::uint16_t> redirects_;
     std::set<std::uint16_t> broken_;
+    std::set<std::uint16_t> silenced_;
     WriteAnswer writeAnswer_ = WriteAnswer::Acknowledge;
     std::map<std::uint16_t, WriteAnswer> slotWriteAnswers_;
     Message globals_;

@@ -6,6 +6,7 @@
 #include "BackupManager/Backup.h"
 #include "DeviceManager/DCDevice/Commands.h"
 #include "DeviceManager/DCDevice/StoreCommands.h"
+#include "DeviceManager/Device/BackupProgress.h"
 #include "Models/DCPreset.h"
 
 namespace DC {
@@ -16,7 +17,6 @@ using std::chrono::milliseconds;
 
 constexpr milliseconds kSlotWait{2000};
 constexpr milliseconds kStepWait{1000};
-constexpr int kSlotAttempts = 5;
 
 } // namespace
 
@@ -77,10 +77,8 @@ std::shared_ptr<Backup> DCDevice::createBackup(std::function<void(const std::str
     const int total = slots + 2;
     int count = 0;
     const auto report = [&](const std::string& label) {
-        const float fraction = static_cast<float>(count) / static_cast<float>(total);
-        const int percent = static_cast<int>(fraction * 100.0f);
         if (progress)
-            progress(label + std::to_string(percent) + "%\n", fraction);
+            progress(BackupProgress::percentText(label, count, total), BackupProgress::fraction(count, total));
     };
     const auto cancelled = [&] {
         if (!handle->isCanceled())
@@ -94,7 +92,7 @@ std::shared_ptr<Backup> DCDevice::createBackup(std::function<void(const std::str
         if (info->isReservedSlot(slot))
             continue;
         bool read = false;
-        for (int attempt = 0; attempt < kSlotAttempts && !read; ++attempt) {
+        for (int attempt = 0; attempt < BackupProgress::SlotAttempts && !read; ++attempt) {
             if (cancelled())
                 return nullptr;
             const auto reply = std::dynamic_pointer_cast<GetPresetCommand>(
@@ -133,8 +131,7 @@ std::shared_ptr<Backup> DCDevice::createBackup(std::function<void(const std::str
 
     if (missing > 0) {
         if (progress)
-            progress("Backup failed: " + std::to_string(missing) + " slots not read\n",
-                     static_cast<float>(count) / static_cast<float>(total));
+            progress(BackupProgress::failed(missing), BackupProgress::fraction(count, total));
         return nullptr;
     }
 
@@ -151,7 +148,7 @@ std::shared_ptr<Backup> DCDevice::createBackup(std::function<void(const std::str
         report("Backup meta: ");
     }
     if (progress)
-        progress("Done: 100%", 1.0f);
+        progress(BackupProgress::Done, 1.0f);
     return backup;
 }
 

@@ -198,6 +198,9 @@ public:
     std::optional<std::pair<std::string, std::string>> legacyKnobAssignment() const override;
 
     // ---- backup and restore ----
+    // Reads every slot and the globals block; empty when cancelled, without a
+    // connection, or when a slot could not be read (the other slots are still
+    // read, and the failure names how many were missed).
     std::shared_ptr<Backup> createBackup(std::function<void(const std::string&, float)> progress,
                                          std::shared_ptr<CancelHandle>& cancel) override;
     void applyBackup(std::shared_ptr<Backup> backup, const RestoreOptions& options,

@@ -5,6 +5,7 @@
 #include "BackupManager/Backup.h"
 #include "BackupManager/BackupManager.h"
 #include "DataBaseInterface.h"
+#include "DeviceManager/Device/BackupProgress.h"
 #include "DeviceManager/Device/DeviceInfo.h"
 #include "DeviceManager/Legacy/LegacyMidiCommand.h"
 #include "DeviceManager/Legacy/LegacyPedal.h"
@@ -64,16 +65,8 @@ struct FrameWait {
     }
 };
 
-std::string percentText(int count, int total)
-{
-    const float fraction = total > 0 ? static_cast<float>(count) / static_cast<float>(total) : 0.0f;
-    return std::to_string(static_cast<int>(fraction * 100.0f)) + "%\n";
-}
-
-float fractionOf(int count, int total)
-{
-    return total > 0 ? static_cast<float>(count) / static_cast<float>(total) : 0.0f;
-}
+using BackupProgress::fraction;
+using BackupProgress::percentText;
 
 bool sevenBit(const std::vector<std::uint8_t>& bytes)
 {
@@ -144,12 +137,14 @@ std::shared_ptr<Backup> LegacyPedal::createBackup(std::function<void(const std::
         return nullptr;
     };
 
-    report("Backup presets: " + std::to_string(fractionOf(count, total)) + "\n", 0.0f);
+    report("Backup presets: " + std::to_string(fraction(count, total)) + "\n", 0.0f);
+    int missing = 0;
     for (int slot = 0; slot < slots; ++slot) {
         if (mInfo->isReservedSlot(slot))
             continue;
         const auto index = static_cast<std::uint16_t>(slot);
-        for (int attempt = 0; attempt < Attempts; ++attempt) {
+        bool read = false;
+        for (int attempt = 0; attempt < BackupProgress::SlotAttempts && !read; ++attempt) {
             auto wait = std::make_shared<FrameWait>();
             auto request = std::make_shared<LegacyGetPresetCommand>(index);
             request->callback = [wait, handle, index](std::shared_ptr<MidiCommand> result) {
@@ -186,12 +181,24 @@ std::shared_ptr<Backup> LegacyPedal::createBackup(std::function<void(const std::
             backup->data->presets[slot] = image->hexString;
             backup->presetsList[slot] = trimmedRight(image->preset->getName());
             backup->presetKeys[slot] = std::to_string(slot);
-            report("Backup presets: " + percentText(count, total), fractionOf(count, total));
-            break;
+            report(percentText("Backup presets: ", count, total), fraction(count, total));
+            read = true;
+        }
+        if (!read) {
+            ++missing;
+            log.opError_Info("Backup: slot " + std::to_string(slot) + " not read");
         }
     }
 
-    report("Backup globals: " + percentText(count, total), fractionOf(count, total));
+    // A backup without every slot is no backup: restored onto a reset pedal
+    // it would lose the slots it missed. Nothing is returned, as for the
+    // JSON-protocol pedals.
+    if (missing > 0) {
+        report(BackupProgress::failed(missing), fraction(count, total));
+        return nullptr;
+    }
+
+    report(percentText("Backup globals: ", count, total), fraction(count, total));
     auto wait = std::make_shared<FrameWait>();
     auto request = std::make_shared<LegacyGetGlobals>();
     request->callback = [wait, handle](std::shared_ptr<MidiCommand> result) {
@@ -214,9 +221,9 @@ std::shared_ptr<Backup> LegacyPedal::createBackup(std::function<void(const std::
     if (globals) {
         backup->data->globals = globals->hexString;
         count += 2;
-        report("Backup globals: " + percentText(count, total), fractionOf(count, total));
+        report(percentText("Backup globals: ", count, total), fraction(count, total));
     }
-    report("Done: 100%", 1.0f);
+    report(BackupProgress::Done, 1.0f);
     std::this_thread::sleep_for(500ms);
     hold.release();
     return backup;
@@ -316,7 +323,7 @@ void LegacyPedal::applyBackup(std::shared_ptr<Backup> backup, const RestoreOptio
             auto frame = std::make_shared<LegacySetGlobals>(static_cast<std::uint8_t>(n), globalsBytes[n]);
             if (exchange(frame, GlobalsWriteLimit, false)) {
                 ++done;
-                report("Uploading globals:", fractionOf(done, total), false);
+                report("Uploading globals:", fraction(done, total), false);
             } else if (handle->isCanceled()) {
                 cancelExit();
                 return;
@@ -332,7 +339,7 @@ void LegacyPedal::applyBackup(std::shared_ptr<Backup> backup, const RestoreOptio
             auto frame = std::make_shared<LegacySetPresetCommand>(static_cast<std::uint16_t>(number), bytes);
             if (exchange(frame, PresetWriteLimit, true)) {
                 ++done;
-                report("Uploading presets:", fractionOf(done, total), false);
+                report("Uploading presets:", fraction(done, total), false);
             } else if (handle->isCanceled()) {
                 cancelExit();
                 return;

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+
 using namespace LegacyTest;
 
 namespace {
@@ -19,11 +22,60 @@ struct Report {
 
 bool isPresetRead(const PedalSim::Message& m) { return m.size() == 10 && m[6] == 'c'; }
 
-TEST(LegacyBackup, WholeParrowIsReadWithProgressAndAFailingSlotIsLeftOut)
+// A slot that never gives an image, whether it answers without one or not at
+// all, fails the whole backup: the other slots are still read, and the end
+// says how many were missed instead of "Done:".
+TEST(LegacyBackup, ASlotNeverReadFailsTheBackupAfterTheOthersWereRead)
+{
+    // Each of the backup's five attempts is one frame when answered; unanswered,
+    // the connection sends it as often as the command allows.
+    const auto sendsUnanswered = static_cast<std::size_t>(LegacyGetPresetCommand(17).tries);
+    const struct {
+        const char* name;
+        void (PedalSim::ByteOpcodeResponder::*fault)(std::uint16_t);
+        std::size_t framesToSlot;
+    } cases[] = {
+        {"answers without an image", &PedalSim::ByteOpcodeResponder::breakImage, 5},
+        {"stays silent", &PedalSim::ByteOpcodeResponder::silenceImage, 5 * sendsUnanswered},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LegacyRig rig("Parrow");
+        ((*rig.sim).*c.fault)(17);
+        std::vector<Report> reports;
+        std::shared_ptr<CancelHandle> cancel;
+        const auto backup = rig.pedal->createBackup(
+            [&](const std::string& text, float fraction) { reports.push_back({text, fraction}); }, cancel);
+        EXPECT_FALSE(backup);
+
+        // Slot 17 was tried five times, and the slots after it were asked for too.
+        const auto tries =
+            rig.received([](const PedalSim::Message& m) { return isPresetRead(m) && m[7] == 0 && m[8] == 17; });
+        EXPECT_EQ(tries.size(), c.framesToSlot);
+        const auto reads = rig.received(isPresetRead);
+        std::set<int> asked;
+        for (const auto& r : reads)
+            asked.insert((r.bytes[7] << 7) | r.bytes[8]);
+        EXPECT_EQ(asked.size(), 200u);
+
+        // The 199 other slots were read, each reported (199 of 202 at the end).
+        const auto kept = std::count_if(reports.begin(), reports.end(), [](const Report& r) {
+            return r.text.rfind("Backup presets: ", 0) == 0 && r.text != "Backup presets: 0.000000\n";
+        });
+        EXPECT_EQ(kept, 199);
+        ASSERT_GE(reports.size(), 2u);
+        EXPECT_EQ(reports[reports.size() - 2].text, "Backup presets: 98%\n");
+        EXPECT_EQ(reports.back().text, "Backup failed: 1 slots not read\n");
+        EXPECT_FLOAT_EQ(reports.back().fraction, 199.0f / 202.0f);
+        for (const auto& r : reports)
+            EXPECT_NE(r.text.rfind("Done:", 0), 0u) << r.text;
+        EXPECT_FALSE(rig.wire.device->isExcludedFromScan());
+    }
+}
+
+TEST(LegacyBackup, WholeParrowIsReadWithProgressUpToOneHundred)
 {
     LegacyRig rig("Parrow");
-    // Slot 17 answers with an image too short to use, every time.
-    rig.sim->breakImage(17);
     std::vector<Report> reports;
     std::shared_ptr<CancelHandle> cancel;
     const auto backup = rig.pedal->createBackup(
@@ -34,39 +86,22 @@ TEST(LegacyBackup, WholeParrowIsReadWithProgressAndAFailingSlotIsLeftOut)
     EXPECT_EQ(backup->esn, "0102030405060708");
     ASSERT_TRUE(backup->data);
     EXPECT_EQ(backup->data->format, 1);
-    EXPECT_EQ(backup->data->presets.size(), 199u);
-    EXPECT_FALSE(backup->data->presets.count(17));
-    const auto tries = rig.received([](const PedalSim::Message& m) { return isPresetRead(m) && m[7] == 0 && m[8] == 17; });
-    EXPECT_EQ(tries.size(), 5u);
+    EXPECT_EQ(backup->data->presets.size(), 200u);
     EXPECT_EQ(backup->presetsList.at(18), "SLOT 18");
     EXPECT_EQ(backup->presetKeys.at(18), "18");
     EXPECT_EQ(backup->data->presets.at(18).substr(0, 8), "62 00 12");
     EXPECT_FALSE(backup->data->globals.empty());
     EXPECT_FALSE(rig.wire.device->isExcludedFromScan());
 
-    ASSERT_GE(reports.size(), 4u);
+    ASSERT_GE(reports.size(), 5u);
     EXPECT_EQ(reports.front().text, "Backup presets: 0.000000\n");
     EXPECT_EQ(reports.front().fraction, 0.0f);
-    // 199 of 202 after the last slot, the globals before and after their reply.
-    const auto& lastSlot = reports[reports.size() - 4];
-    EXPECT_EQ(lastSlot.text, "Backup presets: 98%\n");
-    EXPECT_EQ(reports[reports.size() - 3].text, "Backup globals: 98%\n");
-    EXPECT_EQ(reports[reports.size() - 2].text, "Backup globals: 99%\n");
-    EXPECT_EQ(reports.back().text, "Done: 100%");
-    EXPECT_EQ(reports.back().fraction, 1.0f);
-}
-
-TEST(LegacyBackup, AllSlotsAnsweredReachOneHundred)
-{
-    LegacyRig rig("Parrow");
-    std::vector<Report> reports;
-    std::shared_ptr<CancelHandle> cancel;
-    ASSERT_TRUE(rig.pedal->createBackup(
-        [&](const std::string& text, float fraction) { reports.push_back({text, fraction}); }, cancel));
-    ASSERT_GE(reports.size(), 4u);
+    // 200 of 202 after the last slot, the globals before and after their reply.
     EXPECT_EQ(reports[reports.size() - 4].text, "Backup presets: 99%\n");
     EXPECT_EQ(reports[reports.size() - 3].text, "Backup globals: 99%\n");
     EXPECT_EQ(reports[reports.size() - 2].text, "Backup globals: 100%\n");
+    EXPECT_EQ(reports.back().text, "Done: 100%");
+    EXPECT_EQ(reports.back().fraction, 1.0f);
 }
 
 std::shared_ptr<Backup> backupWith(std::string globals, std::map<std::int32_t, std::string> presets)
