@@ -180,6 +180,10 @@ BackupManager::BackupManager(std::string root, Hooks givenHooks)
 BackupManager::BackupManager(std::string root, Hooks givenHooks, Timing givenTiming)
     : folder(std::move(root)), hooks(std::move(givenHooks)), timing(givenTiming)
 {
+    // Joined with the file names below, an empty folder would be the root.
+    folderGiven = folder.find_first_not_of('/') != std::string::npos;
+    if (!folderGiven)
+        std::fprintf(stderr, "Orvel: %s\n", NoFolderError);
     if (!hooks.listChanged)
         hooks.listChanged = [] {
             if (auto devices = Core::Instance()->deviceManager.load())
@@ -196,10 +200,21 @@ BackupManager::~BackupManager()
     queue.stop();
 }
 
-std::string BackupManager::getIndexPath() const { return folder + "/backup.vbki"; }
+std::string BackupManager::folderError() const { return folderGiven ? std::string() : NoFolderError; }
+
+bool BackupManager::hasFolderFor(const char* action) const
+{
+    if (!folderGiven)
+        std::fprintf(stderr, "Orvel: %s: %s\n", action, NoFolderError);
+    return folderGiven;
+}
+
+std::string BackupManager::getIndexPath() const { return folderGiven ? folder + "/backup.vbki" : std::string(); }
 
 std::string BackupManager::getStoragePath() const
 {
+    if (!folderGiven)
+        return {};
     const std::string path = folder + "/data/";
     std::error_code error;
     std::filesystem::create_directories(path, error);
@@ -243,7 +258,7 @@ void BackupManager::ensureIndexLocked()
 {
     if (index)
         return;
-    const std::string indexText = loadIndex(getIndexPath());
+    const std::string indexText = folderGiven ? loadIndex(getIndexPath()) : std::string();
     if (indexText.empty()) {
         index = std::make_shared<rapidjson::Document>();
         index->SetObject();
@@ -254,6 +269,8 @@ void BackupManager::ensureIndexLocked()
 
 bool BackupManager::writeIndexLocked()
 {
+    if (!folderGiven)
+        return false;
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     return writeFileAtomically(getIndexPath(), serialise(*index));
@@ -284,6 +301,8 @@ void BackupManager::restoreFromDB()
     std::lock_guard lock(dataAccessMutex);
     try {
         backupRoot = std::make_shared<PresetList::Node>();
+        if (!folderGiven)
+            return;
         const std::string indexText = loadIndex(getIndexPath());
         if (indexText.empty())
             return;
@@ -381,6 +400,8 @@ std::string BackupManager::addToIndex(const std::shared_ptr<Backup>& backup)
 std::string BackupManager::addToIndexLocked(const std::shared_ptr<Backup>& backup)
 {
     if (!backup || !backup->data || !BackupLocations::isIdentifierText(backup->id))
+        return {};
+    if (!hasFolderFor("the backup is not stored"))
         return {};
     rapidjson::Document content;
     content.SetObject();

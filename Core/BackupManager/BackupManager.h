@@ -34,7 +34,14 @@ public:
 
     static BackupManager& shared();
 
-    // A store over `folder` (the application-support folder for the shared one).
+    // What a store without a data folder says, once when it is made and at
+    // each backup it refuses to store.
+    static constexpr const char* NoFolderError = "backups cannot be kept: no data folder is available";
+
+    // A store over `folder` (the application-support folder for the shared
+    // one). An empty folder, or the root of the file system, is no folder:
+    // such a store lists no backups, reads and writes no file, and refuses
+    // every backup with NoFolderError.
     explicit BackupManager(std::string folder);
     BackupManager(std::string folder, Hooks hooks);
     BackupManager(std::string folder, Hooks hooks, Timing timing);
@@ -65,6 +72,9 @@ public:
     static void addPresetsToBackupNode(const std::shared_ptr<Backup>& backup,
                                        const std::shared_ptr<PresetList::Node>& node);
 
+    // Empty while the store has its folder, else NoFolderError.
+    std::string folderError() const;
+    // Both empty when the store has no folder.
     std::string getIndexPath() const;
     // The data folder, ending in a slash; made with its parents on each call.
     std::string getStoragePath() const;
@@ -84,7 +94,11 @@ private:
     void placeLocked(const std::shared_ptr<PresetList::Node>& node, const std::shared_ptr<Backup>& backup);
     void publish();
 
+    // Says NoFolderError for the refused action when the store has no folder.
+    bool hasFolderFor(const char* action) const;
+
     std::string folder;
+    bool folderGiven = false;
     Hooks hooks;
     Timing timing;
 

@@ -1,5 +1,11 @@
 #include "StoreTestSupport.h"
 
+#include "BackupManager/BackupLocations.h"
+#include "BackupManager/BackupManager.h"
+#include "PlatformServices.h"
+
+#include <optional>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -59,4 +65,31 @@ TEST(LinuxDefaultFolderProvider, DataFolderFollowsXdgDataHome)
         setenv("XDG_DATA_HOME", previous.c_str(), 1);
     else
         unsetenv("XDG_DATA_HOME");
+}
+
+// Neither HOME nor XDG_DATA_HOME: there is no data folder, and the backup
+// store over the platform's folders refuses instead of writing at the root.
+TEST(LinuxDefaultFolderProvider, WithoutHomeOrDataHomeThereIsNoDataFolderAndNoBackupStore)
+{
+    struct Unset {
+        const char* name;
+        std::optional<std::string> saved;
+        explicit Unset(const char* variable) : name(variable)
+        {
+            if (const char* value = std::getenv(name))
+                saved = value;
+            unsetenv(name);
+        }
+        ~Unset()
+        {
+            if (saved)
+                setenv(name, saved->c_str(), 1);
+        }
+    } home("HOME"), dataHome("XDG_DATA_HOME");
+    const auto folders = std::make_shared<LinuxDefaultFolderProvider>();
+    EXPECT_EQ(folders->getLocalFolder(), "");
+    Platform::ScopedServices platform([&](PlatformServices& services) { services.folders = folders; });
+    BackupManager store(BackupLocations::applicationSupportFolder(), {[] {}, [](int) {}});
+    EXPECT_EQ(store.folderError(), BackupManager::NoFolderError);
+    EXPECT_EQ(store.getIndexPath(), "");
 }

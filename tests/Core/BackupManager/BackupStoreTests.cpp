@@ -1,7 +1,9 @@
+#include "BackupManager/BackupLocations.h"
 #include "BackupManager/BackupManager.h"
 #include "BackupManager/BackupMapper.h"
 #include "Json/Parsers/JSON_Parser.h"
 #include "Models/DCPreset.h"
+#include "PlatformServices.h"
 #include "Utils/StringFormatter.h"
 
 #include <gtest/gtest.h>
@@ -78,6 +80,7 @@ TEST_F(BackupStore, WholePedalBackupWrittenAndReadBack)
     auto backup = jsonBackup(300);
     {
         auto store = open();
+        EXPECT_EQ(store->folderError(), "");
         ASSERT_TRUE(store->getBackupList());
         store->addBackup(backup);
         EXPECT_EQ(events, 1);
@@ -328,6 +331,37 @@ TEST_F(BackupStore, FolderThatCannotBeWritten)
     auto root = store.getBackupList();
     ASSERT_TRUE(root);
     EXPECT_TRUE(root->children.empty());
+}
+
+// Without a data folder (no platform services here), and given the root of
+// the file system, the store keeps nothing: joined with its file names either
+// would put the index and the data files at the root.
+TEST(BackupStoreWithoutFolder, RefusesEveryBackupAndWritesNothing)
+{
+    Platform::ScopedServices none(PlatformServices{});
+    for (const std::string& given : {BackupLocations::applicationSupportFolder(), std::string("/")}) {
+        SCOPED_TRACE("folder \"" + given + "\"");
+        const bool rootIndexBefore = fs::exists("/backup.vbki");
+        int events = 0;
+        BackupManager store(given, {[&events] { ++events; }, [](int) {}});
+        EXPECT_EQ(store.folderError(), BackupManager::NoFolderError);
+        EXPECT_EQ(store.getIndexPath(), "");
+        EXPECT_EQ(store.getStoragePath(), "");
+        const auto root = store.getBackupList();
+        ASSERT_TRUE(root);
+        EXPECT_TRUE(root->children.empty());
+
+        auto backup = jsonBackup(1);
+        EXPECT_TRUE(store.addToIndex(backup).empty());
+        store.addBackup(backup);
+        store.update(backup);
+        store.removeBackup({backup->id});
+        EXPECT_TRUE(backup->dataPath.empty());
+        EXPECT_TRUE(store.getBackupList()->children.empty());
+        EXPECT_EQ(events, 0);
+        EXPECT_FALSE(fs::exists("/data/" + backup->id + ".vbkd"));
+        EXPECT_EQ(fs::exists("/backup.vbki"), rootIndexBefore);
+    }
 }
 
 TEST_F(BackupStore, DataFileReaders)
