@@ -44,10 +44,7 @@ run)
   install_missing "${PACKAGES[@]}" "${RUN_PACKAGES[@]}"
   cmake -S . -B build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVEL_BUILD_TESTS=OFF
   cmake --build build/release --target orvel pedal-sim -j "$jobs"
-  if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-    echo "No display found (neither DISPLAY nor WAYLAND_DISPLAY is set): Orvel opens a window and needs one." >&2
-    exit 1
-  fi
+  # Without a display Orvel says so itself and ends with status 1.
   exec build/release/App/orvel "$@"
   ;;
 test)

@@ -34,6 +34,20 @@ void addQtOptions(QCommandLineParser& parser)
     }
 }
 
+bool isSetAndNotEmpty(const char* variable)
+{
+    const char* value = std::getenv(variable);
+    return value && *value;
+}
+
+// True when the window has somewhere to go: Qt's -platform or -display
+// option, or DISPLAY, WAYLAND_DISPLAY or QT_QPA_PLATFORM set and not empty.
+bool hasDisplay(bool platformOption, bool displayOption)
+{
+    return platformOption || displayOption || isSetAndNotEmpty("DISPLAY") || isSetAndNotEmpty("WAYLAND_DISPLAY") ||
+           isSetAndNotEmpty("QT_QPA_PLATFORM");
+}
+
 } // namespace
 
 void process(int argc, char** argv)
@@ -64,6 +78,14 @@ void process(int argc, char** argv)
         text.replace(QStringLiteral("<executable_name>"), QFileInfo(arguments.value(0)).fileName());
         std::fputs(qPrintable(text), stdout);
         std::exit(0);
+    }
+    // Without one the application object would abort the program.
+    if (!hasDisplay(parser.isSet(QStringLiteral("platform")), parser.isSet(QStringLiteral("display")))) {
+        std::fprintf(stderr,
+                     "%s: needs a display to open its window, and none of DISPLAY, WAYLAND_DISPLAY and "
+                     "QT_QPA_PLATFORM is set\n",
+                     qPrintable(QCoreApplication::applicationName()));
+        std::exit(1);
     }
 }
 

@@ -29,7 +29,8 @@ int main(int argc, char* argv[])
 {
     nameApplication();
     // Before the application object: the help and version texts and a
-    // refused option need no display.
+    // refused option need no display, and without a display the program
+    // ends here with one line instead of in the application object.
     CommandLine::process(argc, argv);
     QApplication app(argc, argv);
 

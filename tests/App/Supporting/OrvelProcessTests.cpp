@@ -146,12 +146,14 @@ TEST(OrvelProcess, UnknownMidiServiceIsReportedAndOpensNothing)
 
 namespace {
 
-// Runs the application with `arguments` and no display to its end.
-ProcessRun runToExit(std::vector<std::string> arguments)
+// Runs the application with `arguments`, no display and the `added`
+// variables to its end.
+ProcessRun runToExit(std::vector<std::string> arguments, const std::vector<std::string>& added = {})
 {
     ProcessRun run;
-    const auto process = SpawnSupport::spawn(ORVEL_BINARY_PATH, std::move(arguments),
-                                             SpawnSupport::environmentWithout({"DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM="}));
+    auto environment = SpawnSupport::environmentWithout({"DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM="});
+    environment.insert(environment.end(), added.begin(), added.end());
+    const auto process = SpawnSupport::spawn(ORVEL_BINARY_PATH, std::move(arguments), environment);
     if (!process.started()) {
         ADD_FAILURE() << "cannot start " << ORVEL_BINARY_PATH;
         return run;
@@ -188,5 +190,19 @@ TEST(OrvelProcess, HelpAndVersionPrintWithoutADisplayAndUnknownOptionsAreRefused
         EXPECT_NE(run.output.find(c.printed), std::string::npos) << run.output;
         // Nothing of the application started.
         EXPECT_EQ(run.output.find("Core Started"), std::string::npos) << run.output;
+    }
+}
+
+TEST(OrvelProcess, WithoutADisplayItSaysSoInOneLineAndEndsWithOne)
+{
+    // No display variable at all, and one set but empty.
+    for (const std::vector<std::string>& added : {std::vector<std::string>{}, std::vector<std::string>{"DISPLAY="}}) {
+        const ProcessRun run = runToExit({}, added);
+        ASSERT_TRUE(run.exited) << run.output;
+        ASSERT_TRUE(WIFEXITED(run.status)) << "ended by a signal\n" << run.output;
+        EXPECT_EQ(WEXITSTATUS(run.status), 1) << run.output;
+        EXPECT_EQ(run.output,
+                  "Orvel: needs a display to open its window, and none of DISPLAY, WAYLAND_DISPLAY and "
+                  "QT_QPA_PLATFORM is set\n");
     }
 }
