@@ -23,6 +23,20 @@ LiveLoggers& live()
 
 constinit LogContext<Context::Core> coreContext;
 
+// Set while this thread reports a record the logger dropped: that report goes
+// through the logger too, and if it fails as well it is not reported again.
+thread_local bool reportingDrop = false;
+
+// From a catch block of the logger: logs, as an engine error, what was dropped.
+void reportDropped(std::string_view place) noexcept
+{
+    if (reportingDrop)
+        return;
+    reportingDrop = true;
+    logDroppedException(place);
+    reportingDrop = false;
+}
+
 } // namespace
 
 const ILogContext::ContextLogger& coreLog = coreContext.log;
@@ -63,7 +77,9 @@ ILogContext::ContextLogger::LogEntryStream::~LogEntryStream()
     try {
         flush_(stream_->str());
     } catch (...) {
-        // Logging never fails towards its caller.
+        // Nothing can be logged here: what failed is the text's copy or the
+        // logger's own look-up, the very steps a report of it would take (a
+        // failure further on is reported by MidiLogger::log).
     }
 }
 
@@ -169,7 +185,9 @@ void MidiLogger::log(const ILogContext& context, Operation operation, std::strin
             extra.collectLogData(entry);
         log(entry);
     } catch (...) {
-        // Logging never fails towards its caller.
+        // The record could not be made (a context failed to describe itself,
+        // or memory ran out): it is lost, and that is logged in its place.
+        reportDropped("MidiLog::MidiLogger::log");
     }
 }
 
@@ -183,7 +201,8 @@ void MidiLogger::log(const MidiLogEntry& entry)
     try {
         output_(entry);
     } catch (...) {
-        // A failing output must not reach the code that logs.
+        // Nothing can be logged here: a report would go to the output that has
+        // just failed, through the lock held here (it would deadlock).
     }
 }
 

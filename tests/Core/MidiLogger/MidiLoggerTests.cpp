@@ -324,6 +324,14 @@ TEST(MidiLogger, FailingOutputOrContextDoesNotReachTheCaller)
     RecordingLogger rec;
     Throwing throwing;
     EXPECT_NO_THROW(throwing.log.opInfo() << "x");
+    // The record that could not be made is replaced by an engine error naming what was dropped.
+    ASSERT_EQ(rec.records.size(), 1u);
+    EXPECT_EQ(rec.records[0].context, Context::Core);
+    EXPECT_TRUE(rec.records[0].isError);
+    EXPECT_EQ(rec.records[0].message, "MidiLog::MidiLogger::log: dropped an exception: bad");
+    rec.records.clear();
+
+    // A failing output is not reported to itself (and does not hang the logger).
     rec.logger->setOutput([](const MidiLogEntry&) { throw std::runtime_error("sink"); });
     Pedal pedal;
     EXPECT_NO_THROW(pedal.log.opInfo() << "x");
