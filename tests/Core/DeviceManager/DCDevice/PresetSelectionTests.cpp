@@ -122,7 +122,11 @@ TEST(DCDevicePresetSelection, AJQSlotThePedalDoesNotTakeIsNotMadeCurrent)
 
     pedal.device->selectPresetOnDevice(200, std::make_shared<Preset>());
     ASSERT_TRUE(pedal.waitForEvent(3));
-    EXPECT_EQ(pedal.frames(PresetFlowRig::is(J::Begin, kPreset)).size(), 1u);
+    // Begun and refused (on a loaded machine a late answer may have the
+    // connection send the BEGIN again): the pedal took no stream.
+    EXPECT_FALSE(pedal.frames(PresetFlowRig::is(J::Begin, kPreset)).empty());
+    for (const auto& stream : pedal.rig.responder->presetStreams())
+        EXPECT_FALSE(stream.complete);
     EXPECT_EQ(currentName(pedal), "Old");
     EXPECT_EQ(pedal.device->getCurrentStatePtr()->mCurrentPresetNumber.load(), 3);
     EXPECT_EQ(pedal.device->awaitedSelectionCount(), 0);

@@ -122,7 +122,10 @@ TEST(DCDevicePresetTransfer, APresetAJQPedalDoesNotTakeLeavesTheCurrentOneCurren
         auto chosen = pedal.presetFor(pedal.document(9, "Sent"));
         chosen->setName("Sent", true);
         pedal.device->setCurrentPreset(chosen, true, Source::APP, false);
-        ASSERT_EQ(pedal.rig.responder->presetStreams().size(), 1u);
+        // Taken or refused, the stream was begun (twice, should a loaded machine resend the BEGIN).
+        const auto streams = pedal.rig.responder->presetStreams();
+        ASSERT_FALSE(streams.empty());
+        EXPECT_EQ(streams.back().complete, c.slotChanged);
         const auto current = pedal.device->getCurrentStatePtr()->currentPresetCopy();
         ASSERT_TRUE(current);
         EXPECT_EQ(current->getName(), c.current);

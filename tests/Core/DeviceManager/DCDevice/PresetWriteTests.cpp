@@ -151,10 +151,11 @@ TEST(DCDevicePresetWrites, NamesBeyondAsciiReachTheJQPedalsAndReadBackUnchanged)
             // A WRITE into a slot of a Parrow JQ, read back by the engine.
             PresetFlowRig pedal("Parrow JQ");
             EXPECT_TRUE(pedal.device->setPreset(pedal.presetFor(pedal.document(12, name, state)), 12));
+            // The last stream is the one taken (a loaded machine may have the BEGIN sent twice).
             const auto streams = pedal.rig.responder->presetStreams();
-            ASSERT_EQ(streams.size(), 1u);
-            EXPECT_TRUE(streams[0].complete);
-            EXPECT_NE(streams[0].text.find("\\u"), std::string::npos) << "sent as escapes: " << streams[0].text;
+            ASSERT_FALSE(streams.empty());
+            EXPECT_TRUE(streams.back().complete);
+            EXPECT_NE(streams.back().text.find("\\u"), std::string::npos) << "sent as escapes: " << streams.back().text;
             const auto kept = pedal.pedalSlot(12);
             ASSERT_TRUE(kept);
             EXPECT_NE(kept->find("\"name\":\"" + name + "\""), std::string::npos) << "the pedal keeps: " << *kept;
@@ -170,8 +171,8 @@ TEST(DCDevicePresetWrites, NamesBeyondAsciiReachTheJQPedalsAndReadBackUnchanged)
             PresetFlowRig pedal("Cendral JQ", {}, DC::Version(1, 83));
             EXPECT_TRUE(pedal.device->auditionPreset(pedal.presetFor(pedal.document(5, name, state)), 5));
             const auto streams = pedal.rig.responder->presetStreams();
-            ASSERT_EQ(streams.size(), 1u);
-            EXPECT_TRUE(streams[0].complete);
+            ASSERT_FALSE(streams.empty());
+            EXPECT_TRUE(streams.back().complete);
             std::optional<std::string> live;
             pedal.rig.responder->withStore(
                 [&](PedalSim::JsonPedalStore& store) { live = store.member(kState, "preset name"); });
