@@ -3,6 +3,7 @@
 #include "BackupManager/BackupLocations.h"
 #include "BackupManager/BackupMapper.h"
 #include "Core.h"
+#include "DeviceManager/DCDevice/PayloadWriter.h"
 #include "DeviceManager/DeviceManager.h"
 #include "EventCenter/Events.h"
 #include "Json/Parsers/Extracted/JSON_Parser_Legacy.h"
@@ -106,19 +107,19 @@ Value presetsListObject(const std::shared_ptr<Backup>& backup, Allocator& alloca
 
 bool isKavrinthModel(DC::DeviceType type) { return type == DC::Tessaly || type == DC::Parrow || type == DC::Cendral; }
 
-// One settings item: {"name":value}, written by the JSON writer.
+// One settings item, {"name":value}, as the pedal takes it: 7-bit JSON from
+// the payload writer, letters beyond ASCII as \u escapes. A text, number,
+// boolean, object or array is written as itself; null as "".
 std::string settingsItem(const std::string& name, const Value& value)
 {
-    rapidjson::StringBuffer buffer;
-    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-    writer.StartObject();
-    writer.Key(name.data(), static_cast<rapidjson::SizeType>(name.size()));
-    if (value.IsString() || value.IsBool() || value.IsNumber())
-        value.Accept(writer);
+    PayloadWriter out;
+    out.startObject().key(name);
+    if (value.IsNull())
+        out.string("");
     else
-        writer.String("");
-    writer.EndObject();
-    return std::string(buffer.GetString(), buffer.GetSize());
+        out.value(value);
+    out.endObject();
+    return out.text();
 }
 
 std::vector<std::string> settingsList(const std::string& source, bool expandArray)

@@ -341,54 +341,6 @@ void MidiPC::collectLogData(MidiLog::MidiLogEntry& entry) const
 
 bool isLegacyDevice(unsigned fidpid) { return MidiProtocol::isFamily(fidpid, MidiProtocol::Family::Kavrinth); }
 
-std::string asciiJson(const std::string& json)
-{
-    std::string out;
-    out.reserve(json.size());
-    auto escape = [&out](unsigned unit) {
-        static const char* digits = "0123456789ABCDEF";
-        out += "\\u";
-        for (int shift = 12; shift >= 0; shift -= 4)
-            out += digits[(unit >> shift) & 0xF];
-    };
-    const auto* s = reinterpret_cast<const unsigned char*>(json.data());
-    const std::size_t n = json.size();
-    for (std::size_t i = 0; i < n;) {
-        const unsigned c = s[i];
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-            ++i;
-            continue;
-        }
-        int extra = c >= 0xF0 && c <= 0xF4 ? 3 : c >= 0xE0 ? 2 : c >= 0xC2 && c < 0xE0 ? 1 : -1;
-        unsigned code = extra == 3 ? (c & 0x07) : extra == 2 ? (c & 0x0F) : (c & 0x1F);
-        bool valid = extra > 0;
-        for (int k = 1; valid && k <= extra; ++k) {
-            if (i + static_cast<std::size_t>(k) >= n || (s[i + k] & 0xC0) != 0x80)
-                valid = false;
-            else
-                code = (code << 6) | (s[i + k] & 0x3F);
-        }
-        if (valid && ((extra == 2 && (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF))) ||
-                      (extra == 3 && (code < 0x10000 || code > 0x10FFFF))))
-            valid = false;
-        if (!valid) {
-            escape(0xFFFD);
-            ++i;
-            continue;
-        }
-        if (code >= 0x10000) {
-            code -= 0x10000;
-            escape(0xD800 + (code >> 10));
-            escape(0xDC00 + (code & 0x3FF));
-        } else {
-            escape(code);
-        }
-        i += static_cast<std::size_t>(extra) + 1;
-    }
-    return out;
-}
-
 bool hasSevenBitData(const Bytes& message)
 {
     if (message.size() < 2)

@@ -182,10 +182,6 @@ public:
 // True for the byte-opcode models (family Kavrinth).
 bool isLegacyDevice(unsigned fidpid);
 
-// JSON text as the frame carries it: every character outside ASCII becomes a
-// \uXXXX escape (surrogate pairs above U+FFFF). Invalid UTF-8 becomes U+FFFD.
-std::string asciiJson(const std::string& json);
-
 // True when every data byte of a MIDI message is below 0x80 (for a system-
 // exclusive frame, every byte between F0 and F7).
 bool hasSevenBitData(const Bytes& message);

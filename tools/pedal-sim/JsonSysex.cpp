@@ -34,6 +34,53 @@ void appendPair(Message& out, unsigned value)
     out.push_back(static_cast<unsigned char>(value & 0x7F));
 }
 
+std::string sevenBitText(const std::string& json)
+{
+    std::string out;
+    out.reserve(json.size());
+    const auto escape = [&out](unsigned unit) {
+        static const char hex[] = "0123456789ABCDEF";
+        out += "\\u";
+        for (int shift = 12; shift >= 0; shift -= 4)
+            out += hex[(unit >> shift) & 0xF];
+    };
+    const auto* bytes = reinterpret_cast<const unsigned char*>(json.data());
+    const std::size_t size = json.size();
+    for (std::size_t at = 0; at < size;) {
+        const unsigned lead = bytes[at];
+        if (lead < 0x80) {
+            out += static_cast<char>(lead);
+            ++at;
+            continue;
+        }
+        // The length of the sequence and the smallest code it may carry.
+        const std::size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
+                                   : lead >= 0xE0 && lead <= 0xEF ? 3
+                                   : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                                  : 0;
+        const unsigned least = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
+        unsigned code = length == 2 ? lead & 0x1F : length == 3 ? lead & 0x0F : lead & 0x07;
+        bool whole = length != 0 && at + length <= size;
+        for (std::size_t k = 1; whole && k < length; ++k) {
+            whole = (bytes[at + k] & 0xC0) == 0x80;
+            code = (code << 6) | (bytes[at + k] & 0x3F);
+        }
+        if (!whole || code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+            escape(0xFFFD);
+            ++at;
+            continue;
+        }
+        if (code >= 0x10000) {
+            escape(0xD800 + ((code - 0x10000) >> 10));
+            escape(0xDC00 + ((code - 0x10000) & 0x3FF));
+        } else {
+            escape(code);
+        }
+        at += length;
+    }
+    return out;
+}
+
 Message build(std::uint16_t fidpid, std::uint8_t channel, std::uint8_t cmd, std::uint8_t tgt, std::uint8_t idx,
               const Message& data)
 {
@@ -127,7 +174,7 @@ bool JsonSysexResponder::turnKnob(SimPedal& pedal, const std::string& name, cons
         Message data;
         if (options_.prefixReplies)
             data.insert(data.end(), 4, 0);
-        const std::string text = store_->text(state);
+        const std::string text = sevenBitText(store_->text(state));
         data.insert(data.end(), text.begin(), text.end());
         report = build(fidpid_, channel, Set, state, all, data);
     }
@@ -173,6 +220,8 @@ std::optional<std::vector<Message>> JsonSysexResponder::storeAnswer(const Frame&
             if (options_.prefixReplies || t == storeObject)
                 data.insert(data.end(), 4, 0);
         }
+        // The store keeps the letters themselves; the frame carries them escaped.
+        text = sevenBitText(text);
         if (options_.gapRuns && (t == preset || t == 1))
             for (auto at = text.find(','); at != std::string::npos; at = text.find(',', at + 6))
                 text.replace(at, 1, ", , , ");

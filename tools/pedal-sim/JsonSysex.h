@@ -53,6 +53,13 @@ Message build(std::uint16_t fidpid, std::uint8_t channel, std::uint8_t cmd, std:
 Message buildStatus(std::uint16_t fidpid, std::uint8_t channel, std::uint8_t cmd);
 // A 14-bit value as two 7-bit bytes.
 void appendPair(Message& out, unsigned value);
+// JSON text as the pedal puts it in a frame, whose data bytes are all below
+// 0x80: each UTF-8 character beyond ASCII becomes a \uXXXX escape (a
+// surrogate pair beyond U+FFFF), a byte that is not UTF-8 \uFFFD. In JSON
+// such characters stand only inside strings, so nothing else changes. What
+// the pedal receives it reads with a JSON parser, which turns the escapes
+// back into the letters it keeps.
+std::string sevenBitText(const std::string& json);
 
 } // namespace JsonSysex
 

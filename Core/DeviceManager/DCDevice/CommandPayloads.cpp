@@ -58,7 +58,7 @@ void writeValue(PayloadWriter& out, DCControlType kind, std::int32_t number, con
             out.number(number);
         return;
     case DCControlType::CONTINUOUS:
-        if (numberText)
+        if (numberText && DCPayload::isJsonNumber(*numberText))
             out.raw(*numberText);
         else
             out.number(number);
@@ -86,17 +86,6 @@ void writeTableValue(PayloadWriter& out, const std::string& name, DCControlType 
 void writeExpression(PayloadWriter& out, const std::string& knob, std::int32_t heel, std::int32_t toe)
 {
     out.startObject().key("knob").string(knob).key("heel").number(heel).key("toe").number(toe).endObject();
-}
-
-bool isBareInteger(const std::string& text)
-{
-    std::size_t at = 0;
-    if (at < text.size() && (text[at] == '-' || text[at] == '+'))
-        ++at;
-    if (at == text.size())
-        return false;
-    return std::all_of(text.begin() + static_cast<std::ptrdiff_t>(at), text.end(),
-                       [](char c) { return c >= '0' && c <= '9'; });
 }
 
 std::string upper(std::string text)
@@ -181,11 +170,9 @@ std::string SetCurrentStateCommand::payloadText() const
             break;
         case DCControlType::CONTINUOUS:
             if (number) {
+                const std::string lag = DCPayload::lagTimeText(*number);
                 out.key(name);
-                if (name == "Lag Time")
-                    out.raw(DCPayload::lagTimeText(*number));
-                else
-                    out.number(*number);
+                writeValue(out, kind, *number, nullptr, name == "Lag Time" ? &lag : nullptr);
             }
             break;
         default:
@@ -273,14 +260,16 @@ SetConfigParamCommand::SetConfigParamCommand(const MidiCommand& received) : Whol
 std::string SetConfigParamCommand::payloadText() const
 {
     if (raw) {
+        // The given JSON as 7-bit text, however it was made.
+        const std::string json = sevenBitJson(rawJson);
         if (fidpid == 0x1701) {
             PayloadWriter out;
-            out.startObject().key("config").raw(rawJson).endObject();
+            out.startObject().key("config").raw(json).endObject();
             return out.text();
         }
         if (fidpid == 0x1303)
-            return rawJson;
-        return kZeros + rawJson;
+            return json;
+        return kZeros + json;
     }
     PayloadWriter out;
     out.startObject().key(name);
@@ -341,7 +330,7 @@ std::string SetParameterJQDeviceMidiCommand::getRelativeParamName(const std::str
 
 std::string SetParameterJQDeviceMidiCommand::addQuotesIfNotNumber(const std::string& text, bool forceQuotes)
 {
-    if (!forceQuotes && isBareInteger(text))
+    if (!forceQuotes && DCPayload::isJsonNumber(text))
         return text;
     PayloadWriter out;
     out.string(text);
@@ -445,7 +434,7 @@ std::string SetParameterJQDeviceMidiCommand::payloadText() const
     out.key("active channel");
     if (activeChannel.empty())
         out.number(1);
-    else if (isBareInteger(activeChannel))
+    else if (DCPayload::isJsonNumber(activeChannel))
         out.raw(activeChannel);
     else
         out.string(activeChannel);

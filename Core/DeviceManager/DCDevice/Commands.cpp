@@ -1,6 +1,7 @@
 #include "DeviceManager/DCDevice/Commands.h"
 
 #include "DataManager/DeviceType.h"
+#include "DeviceManager/DCDevice/PayloadWriter.h"
 #include "Json/Parsers/JSON_Parser.h"
 #include "Json/RapidJson.h"
 #include "Models/DCPreset.h"
@@ -94,6 +95,39 @@ std::string lagTimeText(std::int32_t hundredths)
     return negative ? "-" + digits : digits;
 }
 
+bool isJsonNumber(std::string_view text)
+{
+    const auto digit = [&](std::size_t at) { return at < text.size() && text[at] >= '0' && text[at] <= '9'; };
+    const auto digits = [&](std::size_t& at) {
+        const std::size_t start = at;
+        while (digit(at))
+            ++at;
+        return at > start;
+    };
+    std::size_t at = 0;
+    if (at < text.size() && text[at] == '-')
+        ++at;
+    if (!digit(at))
+        return false;
+    if (text[at] == '0')
+        ++at;
+    else
+        digits(at);
+    if (at < text.size() && text[at] == '.') {
+        ++at;
+        if (!digits(at))
+            return false;
+    }
+    if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+        ++at;
+        if (at < text.size() && (text[at] == '+' || text[at] == '-'))
+            ++at;
+        if (!digits(at))
+            return false;
+    }
+    return at == text.size();
+}
+
 std::string replyText(const Bytes& payload)
 {
     if (payload.empty())
@@ -129,22 +163,31 @@ std::string withSlotKey(const std::string& json, int slot)
         const std::string key = std::to_string(slot);
         document.MemberBegin()->name.SetString(key.c_str(), static_cast<rapidjson::SizeType>(key.size()),
                                                document.GetAllocator());
-        return writeSevenBitJson(document);
+        PayloadWriter out;
+        out.value(document);
+        return out.valid() ? out.text() : json;
     } catch (const std::exception&) {
         return json;
     }
 }
 
+bool isSevenBitText(std::string_view text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
 std::string sevenBitJson(const std::string& json)
 {
-    if (std::all_of(json.begin(), json.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+    if (isSevenBitText(json))
         return json;
     try {
         rapidjson::Document document;
         document.Parse(json.c_str(), json.size());
         if (document.HasParseError())
             return json;
-        return writeSevenBitJson(document);
+        PayloadWriter out;
+        out.value(document);
+        return out.valid() ? out.text() : json;
     } catch (const std::exception&) {
         return json;
     }

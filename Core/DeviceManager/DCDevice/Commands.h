@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 
@@ -46,6 +47,12 @@ bool isExpressionListModel(unsigned fidpid);
 bool isJQModel(unsigned fidpid);
 // "Lag Time" as the compact pedals take it: hundredths with two decimals.
 std::string lagTimeText(std::int32_t hundredths);
+// True when the whole text is a JSON number (RFC 8259): an optional "-",
+// then "0" or a digit 1-9 followed by digits, an optional fraction of "."
+// and at least one digit, an optional exponent of "e" or "E", an optional
+// sign and at least one digit. No "+" in front, no leading zeros, no blanks.
+// A payload text value is written as a number only when this holds.
+bool isJsonNumber(std::string_view text);
 // The text of a received CONFIG, MISC, USER, PRESET or STATE payload: from the
 // fifth byte when the first is not "{", up to the first zero byte.
 std::string replyText(const Bytes& payload);
@@ -349,6 +356,9 @@ bool isAcknowledged(const std::shared_ptr<MidiCommand>& reply);
 // written compactly in 7-bit text (letters beyond ASCII as \u escapes); text
 // that does not parse as an object comes back unchanged.
 std::string withSlotKey(const std::string& json, int slot);
-// A JSON text with every letter beyond ASCII written as its \u escape; 7-bit
-// text, and text that does not parse, come back unchanged.
+// A JSON text with every letter beyond ASCII written as its \u escape (by
+// PayloadWriter); 7-bit text, and text that does not parse or is not UTF-8,
+// come back unchanged.
 std::string sevenBitJson(const std::string& json);
+// True when no byte of the text is 0x80 or more: what a frame may carry.
+bool isSevenBitText(std::string_view text);

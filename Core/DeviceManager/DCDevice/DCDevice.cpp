@@ -389,13 +389,6 @@ std::vector<std::shared_ptr<Request>> DCDevice::runningRequests() const
     return mPendingRequests;
 }
 
-void DCDevice::setCurrentPreset(std::shared_ptr<Preset> preset, bool byUser, Source source, bool silent)
-{
-    if (preset)
-        mAwaitedPresetNumber = preset->number;
-    BaseDevice::setCurrentPreset(std::move(preset), byUser, source, silent);
-}
-
 // ---- input
 
 std::shared_ptr<MidiCommand> DCDevice::processInput(std::shared_ptr<MidiCommand> command)

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -345,8 +346,10 @@ private:
     Exchange exchange(const std::shared_ptr<MidiDevice>& midi, const std::shared_ptr<MidiCommand>& command,
                       const std::string& operation, std::chrono::milliseconds limit,
                       const std::shared_ptr<CancelHandle>& cancel = nullptr);
-    // BEGIN, the text in chunks of `chunkCommand` frames, END, each acknowledged before the next.
-    bool streamPreset(const std::shared_ptr<MidiDevice>& midi, const std::string& text, int slot, CMD chunkCommand,
+    // BEGIN, the document's 7-bit text (sevenBitJson) in chunks of
+    // `chunkCommand` frames, END, each acknowledged before the next. False,
+    // with nothing sent, for a document that cannot be made 7-bit.
+    bool streamPreset(const std::shared_ptr<MidiDevice>& midi, const std::string& document, int slot, CMD chunkCommand,
                       const std::string& operation);
     // The firmware the pedal reported on this connection.
     Version firmware() const;
@@ -426,8 +429,29 @@ private:
     // Records a selection in the edit history (not on the JQ models).
     void recordSelection(std::int32_t number, const std::shared_ptr<Preset>& preset);
     void suspendStateUpdates();
+    // The selection that stood before one was asked for.
+    struct Selection {
+        std::int32_t number = -1;
+        bool reserved = false;
+        bool changed = false;
+    };
     void selectTask(std::uint16_t slot, const std::shared_ptr<PedalPreset>& slotPreset, bool readBack,
-                    const std::shared_ptr<Preset>& given);
+                    const std::shared_ptr<Preset>& given, const Selection& before);
+    // A selection whose preset the pedal did not take: the one before it
+    // stands again (unless another was made since) and is announced.
+    void keepSelection(std::uint16_t slot, const Selection& before);
+    // The current preset a preset sent to a JQ pedal replaced, with the
+    // changed mark of that moment.
+    struct Replaced {
+        std::shared_ptr<Preset> preset;
+        bool changed = false;
+    };
+    // A preset sent that the pedal did not take: the one it replaced is
+    // current again, with its mark.
+    void keepReplacedPreset(const std::optional<Replaced>& before);
+    std::mutex mReplacedMutex;
+    // Set by setCurrentPreset for the setCurrentPresetMidiDevice it calls.
+    std::optional<Replaced> mReplaced;
     void patchTask(int slot, const std::shared_ptr<PedalPreset>& slotPreset, bool reserved);
 
     // ---- current-state loading, write availability and the MIDI channel ----

@@ -124,9 +124,17 @@ bool DCDevice::jqDeviceMinVersionOk(DeviceType type, const Version& firmware)
     }
 }
 
-bool DCDevice::streamPreset(const std::shared_ptr<MidiDevice>& midi, const std::string& text, int slot,
+bool DCDevice::streamPreset(const std::shared_ptr<MidiDevice>& midi, const std::string& document, int slot,
                             CMD chunkCommand, const std::string& operation)
 {
+    // The frames carry 7-bit text only: letters beyond ASCII go as \u
+    // escapes, as in the one-message form. A document that cannot be written
+    // so is not begun at all.
+    const std::string text = sevenBitJson(document);
+    if (!isSevenBitText(text)) {
+        log.error(*this) << operation << ": the preset is not JSON in UTF-8; nothing sent";
+        return false;
+    }
     const auto model = static_cast<std::uint16_t>(mFidpid.load());
     if (!exchange(midi, std::make_shared<StreamPresetCommand>(CMD::BEGIN, slot, std::string(), model), operation,
                   kFrameWait)

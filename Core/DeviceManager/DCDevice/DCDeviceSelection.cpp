@@ -12,6 +12,8 @@
 #include "Models/PresetOperations.h"
 
 #include <condition_variable>
+#include <optional>
+#include <utility>
 #include <thread>
 
 namespace DC {
@@ -84,6 +86,9 @@ void DCDevice::selectPresetOnDevice(std::uint16_t slot, std::shared_ptr<Preset> 
     if (!connection() || !mCurrentState || !mInfo)
         return;
     const bool jq = DeviceTypes::isJQDevice(mDeviceType.load());
+    // What stands again should the pedal not take the slot's preset.
+    const Selection before{mCurrentState->mCurrentPresetNumber.load(), mCurrentState->mCurrentSlotReserved.load(),
+                           mChanged.load()};
     {
         std::lock_guard lock(mCurrentState->mSelectionMutex);
         mAwaitedSelectionCount = jq ? 5 : 1;
@@ -116,12 +121,34 @@ void DCDevice::selectPresetOnDevice(std::uint16_t slot, std::shared_ptr<Preset> 
         mCurrentState->setExpressionParameterList(merged);
     }
     auto self = std::static_pointer_cast<DCDevice>(shared_from_this());
-    GlobalQueue::pedalInternal.async(
-        [self, slot, slotPreset, readBack, preset] { self->selectTask(slot, slotPreset, readBack, preset); });
+    GlobalQueue::pedalInternal.async([self, slot, slotPreset, readBack, preset, before] {
+        self->selectTask(slot, slotPreset, readBack, preset, before);
+    });
+}
+
+void DCDevice::keepSelection(std::uint16_t slot, const Selection& before)
+{
+    log.error(*this) << "selectPresetOnDevice: the pedal did not take preset " << slot << "; the current preset stays";
+    {
+        std::lock_guard lock(mCurrentState->mSelectionMutex);
+        mAwaitedSelectionCount = 0;
+        std::int32_t awaited = slot;
+        mAwaitedPresetNumber.compare_exchange_strong(awaited, -1);
+    }
+    // Unless another selection has been made since.
+    std::int32_t selected = slot;
+    if (mCurrentState->mCurrentPresetNumber.compare_exchange_strong(selected, before.number))
+        mCurrentState->mCurrentSlotReserved = before.reserved;
+    if (mChanged.load() != before.changed) {
+        mChanged = before.changed;
+        markChanged(before.changed);
+    }
+    // The screen shows again what the pedal plays.
+    notifyCurrentPreset("DC::DCDevice::selectPresetOnDevice:4");
 }
 
 void DCDevice::selectTask(std::uint16_t slot, const std::shared_ptr<PedalPreset>& slotPreset, bool readBack,
-                          const std::shared_ptr<Preset>& given)
+                          const std::shared_ptr<Preset>& given, const Selection& before)
 {
     const auto midi = connection();
     if (!midi || !mCurrentState)
@@ -156,9 +183,15 @@ void DCDevice::selectTask(std::uint16_t slot, const std::shared_ptr<PedalPreset>
     } else if (DeviceTypes::isJQDevice(mDeviceType.load())) {
         // The pedal plays what becomes current: the slot's preset when it is known.
         const std::shared_ptr<Preset> heard = slotPreset ? std::shared_ptr<Preset>(slotPreset) : given;
+        bool heardOk = true;
         if (heard) {
             std::lock_guard polling(mPolingMutex);
-            auditionPreset(heard, slot);
+            heardOk = auditionPreset(heard, slot);
+        }
+        // A preset that did not arrive is not made current, nor read back.
+        if (!heardOk) {
+            keepSelection(slot, before);
+            return;
         }
     }
 
@@ -262,6 +295,47 @@ void DCDevice::patchTask(int slot, const std::shared_ptr<PedalPreset>& slotPrese
 
 // ---- a whole preset into the live state
 
+void DCDevice::setCurrentPreset(std::shared_ptr<Preset> preset, bool byUser, Source source, bool silent)
+{
+    if (preset)
+        mAwaitedPresetNumber = preset->number;
+    // A JQ model hears the preset as an audition (setCurrentPresetMidiDevice);
+    // should the pedal not take it, what is current now stands again.
+    const bool auditioned = preset && mCurrentState && (source == Source::APP || source == Source::DEVICE_STORAGE) &&
+                            DeviceTypes::isJQDevice(mDeviceType.load());
+    if (auditioned) {
+        Replaced replaced{mCurrentState->currentPresetCopy(), mChanged.load()};
+        std::lock_guard lock(mReplacedMutex);
+        mReplaced = std::move(replaced);
+    }
+    BaseDevice::setCurrentPreset(std::move(preset), byUser, source, silent);
+    if (auditioned) {
+        std::lock_guard lock(mReplacedMutex);
+        mReplaced.reset();
+    }
+}
+
+void DCDevice::keepReplacedPreset(const std::optional<Replaced>& before)
+{
+    log.error(*this) << "setCurrentPresetMidiDevice: the pedal did not take the preset; the current preset stays";
+    if (!before || !before->preset || !mCurrentState)
+        return;
+    auto expressions = getDefaultExpressionMap();
+    for (const auto& [name, assignment] : expressionsOf(*before->preset))
+        expressions[name] = assignment;
+    mCurrentState->setExpressionParameterList(expressions);
+    mCurrentState->setCurrentPreset(before->preset, Source::DEVICE);
+    {
+        std::lock_guard lock(mHistoryChangesMutex);
+        for (const auto& [id, value] : mCurrentState->getCurrentStatePresetIDMap())
+            mLastParameterValues.set(id, value);
+    }
+    if (mChanged.load() != before->changed) {
+        mChanged = before->changed;
+        markChanged(before->changed);
+    }
+}
+
 void DCDevice::setCurrentPresetMidiDevice(std::shared_ptr<Preset> preset, bool skipLoad)
 {
     const auto midi = connection();
@@ -349,9 +423,12 @@ void DCDevice::setCurrentPresetMidiDevice(std::shared_ptr<Preset> preset, bool s
     if (DeviceTypes::isJQDevice(type)) {
         const std::int32_t slot = std::max(mCurrentState->mCurrentPresetNumber.load(), 0);
         preset->setNumber(slot, true);
-        if (const auto held = mPresetList.find(static_cast<std::uint16_t>(slot)); held && *held) {
-            (*held)->setIsChanged(true, "DC::DCDevice::setCurrentPresetMidiDevice:1");
-            markChanged(true);
+        // What was current before setCurrentPreset made this preset current;
+        // none when the call came another way.
+        std::optional<Replaced> before;
+        {
+            std::lock_guard lock(mReplacedMutex);
+            before = std::exchange(mReplaced, std::nullopt);
         }
         // The audition runs on this pedal's own queue; the wait for it is
         // bounded by what every frame of the stream may take.
@@ -362,10 +439,18 @@ void DCDevice::setCurrentPresetMidiDevice(std::shared_ptr<Preset> preset, bool s
         };
         auto done = std::make_shared<Done>();
         auto self = std::static_pointer_cast<DCDevice>(shared_from_this());
-        const bool queued = mCurrentPresetQueue->async([self, preset, slot, done] {
+        const bool queued = mCurrentPresetQueue->async([self, preset, slot, done, before] {
             {
                 std::lock_guard polling(self->mPolingMutex);
-                self->auditionPreset(preset, slot);
+                if (self->auditionPreset(preset, slot)) {
+                    // The pedal plays it: its slot now differs from what the pedal holds there.
+                    if (const auto held = self->mPresetList.find(static_cast<std::uint16_t>(slot)); held && *held) {
+                        (*held)->setIsChanged(true, "DC::DCDevice::setCurrentPresetMidiDevice:1");
+                        self->markChanged(true);
+                    }
+                } else {
+                    self->keepReplacedPreset(before);
+                }
                 self->notifyCurrentPreset("DC::DCDevice::setCurrentPresetMidiDevice:2");
                 self->recheckWriteAvailability();
             }
@@ -375,7 +460,9 @@ void DCDevice::setCurrentPresetMidiDevice(std::shared_ptr<Preset> preset, bool s
         });
         if (!queued)
             return;
-        const auto frames = PresetOps::json(*preset).size() / kChunkSize + 3;
+        // The stream carries the 7-bit text, longer than the document where
+        // it holds letters beyond ASCII.
+        const auto frames = sevenBitJson(PresetOps::json(*preset)).size() / kChunkSize + 3;
         std::unique_lock lock(done->mutex);
         if (!done->signalled.wait_for(lock, kFrameWait * frames + kTransferMargin, [&] { return done->done; }))
             log.error(*this) << "timeout! setCurrentPresetMidiDevice";

@@ -7,8 +7,10 @@
 #include <string_view>
 
 // Compact 7-bit JSON for pedal payloads: names and words escaped, letters
-// beyond ASCII as \u escapes, no white space. Ready-made number text and
-// JSON fragments go in as raw values.
+// beyond ASCII as \u escapes (a surrogate pair beyond U+FFFF), no white
+// space. The project's one escaping writer: every text that goes to a pedal
+// as JSON is written by it. Ready-made number text and JSON fragments the
+// engine made itself go in as raw values; a parsed document goes in whole.
 class PayloadWriter {
 public:
     PayloadWriter() : writer_(buffer_) {}
@@ -35,12 +37,19 @@ public:
     }
     PayloadWriter& key(std::string_view name)
     {
-        writer_.Key(name.data(), static_cast<rapidjson::SizeType>(name.size()), true);
+        valid_ = writer_.Key(name.data(), static_cast<rapidjson::SizeType>(name.size()), true) && valid_;
         return *this;
     }
     PayloadWriter& string(std::string_view text)
     {
-        writer_.String(text.data(), static_cast<rapidjson::SizeType>(text.size()), true);
+        valid_ = writer_.String(text.data(), static_cast<rapidjson::SizeType>(text.size()), true) && valid_;
+        return *this;
+    }
+    // A whole JSON value (a parsed document or a part of one), members in
+    // their order, every text escaped as above.
+    PayloadWriter& value(const rapidjson::Value& json)
+    {
+        valid_ = json.Accept(writer_) && valid_;
         return *this;
     }
     PayloadWriter& number(std::int64_t value)
@@ -62,8 +71,12 @@ public:
     }
 
     std::string text() const { return std::string(buffer_.GetString(), buffer_.GetSize()); }
+    // False once a name or text given was not valid UTF-8: the text is then
+    // cut short there and must not be sent.
+    bool valid() const { return valid_; }
 
 private:
     rapidjson::StringBuffer buffer_;
     rapidjson::Writer<rapidjson::StringBuffer, rapidjson::UTF8<>, rapidjson::ASCII<>> writer_;
+    bool valid_ = true;
 };

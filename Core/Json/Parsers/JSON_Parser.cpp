@@ -80,15 +80,6 @@ std::string writeCompactJson(const Value& value)
     return text;
 }
 
-std::string writeSevenBitJson(const Value& value)
-{
-    rapidjson::StringBuffer buffer;
-    rapidjson::Writer<rapidjson::StringBuffer, rapidjson::UTF8<>, rapidjson::ASCII<>> writer(buffer);
-    if (!value.Accept(writer))
-        throw std::runtime_error("text that is not UTF-8");
-    return std::string(buffer.GetString(), buffer.GetSize());
-}
-
 std::string JSON_Parser::convertMidiToString(const std::vector<std::uint8_t>& bytes)
 {
     std::string text;

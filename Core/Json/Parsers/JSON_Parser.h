@@ -148,7 +148,3 @@ bool getEffectNameFromChannel(const rapidjson::Value& channels, std::int32_t ind
 
 // Compact rewrite of a JSON value: no white space, members in document order.
 std::string writeCompactJson(const rapidjson::Value& value);
-// The same in 7-bit text, as the pedal's messages carry it: every character
-// beyond ASCII is written as its \u escape (a surrogate pair beyond U+FFFF).
-// Throws when a text of the value is not valid UTF-8.
-std::string writeSevenBitJson(const rapidjson::Value& value);

@@ -388,6 +388,14 @@ TEST_F(BackupStore, DataFileReaders)
 
     backup->data->globals = R"({"list":[{"a":1,"b":2},5,{"c":null}],"other":1})";
     EXPECT_EQ(BackupManager::getGlobalsList(backup), (std::vector<std::string>{R"({"a":1})", R"({"c":""})"}));
+
+    // Each item as the pedal takes it: 7-bit text, an object or a list as itself.
+    backup->data->globals = R"({"Device Name":"Café","Emoji":"\uD83C\uDFB8","Heads":{"A":[1,2]},"Order":[3,"b"]})";
+    EXPECT_EQ(BackupManager::getGlobalsList(backup),
+              (std::vector<std::string>{R"({"Device Name":"Caf\u00E9"})", R"({"Emoji":"\uD83C\uDFB8"})",
+                                        R"({"Heads":{"A":[1,2]}})", R"({"Order":[3,"b"]})"}));
+    backup->data->meta = R"({"Owner":"日本"})";
+    EXPECT_EQ(BackupManager::getMetaList(backup), (std::vector<std::string>{R"({"Owner":"\u65E5\u672C"})"}));
 }
 
 TEST(BackupRecord, CopiesAndNodes)

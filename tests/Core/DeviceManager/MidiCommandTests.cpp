@@ -233,20 +233,6 @@ TEST(Helpers, LegacyFamilyAndSevenBitData)
     EXPECT_FALSE(hasSevenBitData(frameOf({0xB0, 0xC8, 0x01})));
 }
 
-TEST(Helpers, AsciiJsonEscapesEverythingOutsideAscii)
-{
-    EXPECT_EQ(asciiJson("{\"name\":\"Plain\"}"), "{\"name\":\"Plain\"}");
-    EXPECT_EQ(asciiJson("\xC3\xA9t\xC3\xA9"), "\\u00E9t\\u00E9"); // été
-    EXPECT_EQ(asciiJson("\xE2\x82\xAC"), "\\u20AC");              // euro sign
-    EXPECT_EQ(asciiJson("\xF0\x9F\x8E\xB8"), "\\uD83C\\uDFB8");   // guitar, a surrogate pair
-    EXPECT_EQ(asciiJson("a\xFF"
-                        "b"),
-              "a\\uFFFDb");                             // not UTF-8
-    EXPECT_EQ(asciiJson("\xE2\x82"), "\\uFFFD\\uFFFD"); // cut short
-    for (unsigned char c : asciiJson("\xC3\xA9\xF0\x9F\x8E\xB8\xFE"))
-        EXPECT_LT(c, 0x80);
-}
-
 TEST(StreamCommands, FramesAndChunks)
 {
     auto command = std::make_shared<PayloadCommand>(CMD::SET, TGT::PRESET, IDX::CURRENT);

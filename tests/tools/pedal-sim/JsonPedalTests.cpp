@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 
@@ -153,6 +154,38 @@ TEST(JsonPedalStore, LiveMembersChangeOnThePedal)
     JsonPedalStore quor(findModel("Quor").value());
     EXPECT_TRUE(quor.setLive("[1]Speed", "3")) << "a compact model has no channels";
     EXPECT_EQ(quor.member(kState, "[1]Speed"), "3");
+}
+
+TEST_F(StatefulPedal, KeepsLettersBeyondAsciiAndAnswersThemEscaped)
+{
+    start({});
+    // Received as escapes, the emoji as a surrogate pair.
+    const std::string escaped = R"({"Device Name":"Caf\u00E9 \uD83C\uDFB8"})";
+    const auto set = ask(J::Set, kConfig, data(escaped, true));
+    ASSERT_TRUE(set);
+    EXPECT_EQ(J::parse(*set)->cmd, J::Ack);
+    std::optional<std::string> kept;
+    responder->withStore([&](JsonPedalStore& store) { kept = store.member(kConfig, "Device Name"); });
+    EXPECT_EQ(kept, "\"Caf\xC3\xA9 \xF0\x9F\x8E\xB8\"") << "the letters themselves";
+
+    Message preset{0x00, 0x03, 0x00, 0x00};
+    const std::string body = R"({"3":{"info":{"name":"\u65E5\u672C"},"state":{"Speed":5}}})";
+    preset.insert(preset.end(), body.begin(), body.end());
+    ASSERT_TRUE(ask(J::Set, kPreset, preset));
+    responder->withStore([&](JsonPedalStore& store) { kept = store.slot(3); });
+    ASSERT_TRUE(kept);
+    EXPECT_NE(kept->find("\"name\":\"\xE6\x97\xA5\xE6\x9C\xAC\""), std::string::npos) << *kept;
+
+    // What goes back is 7-bit, as any frame must be.
+    for (const auto& [tgt, body] : {std::pair{kConfig, Message{}}, std::pair{kPreset, Message{0x00, 0x03}}}) {
+        const auto answer = ask(J::Get, tgt, body);
+        ASSERT_TRUE(answer);
+        EXPECT_TRUE(std::all_of(answer->begin() + 1, answer->end() - 1, [](unsigned char b) { return b < 0x80; }));
+        const std::string text = jsonOf(*answer, 0);
+        EXPECT_NE(text.find(tgt == kConfig ? R"("Device Name":"Caf\u00E9 \uD83C\uDFB8")" : R"("name":"\u65E5\u672C")"),
+                  std::string::npos)
+            << text;
+    }
 }
 
 TEST_F(StatefulPedal, ReportsWhatIsChangedOnIt)

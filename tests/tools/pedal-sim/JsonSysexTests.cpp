@@ -32,6 +32,30 @@ TEST(JsonSysexFrame, ParsesWhatItBuilds)
     EXPECT_FALSE(J::parse(wrongProtocol));
 }
 
+TEST(JsonSysexFrame, TextGoesOutInSevenBits)
+{
+    struct Case {
+        const char* in;
+        const char* out;
+    };
+    const Case cases[] = {
+        {R"({"n":"plain","v":1.5})", R"({"n":"plain","v":1.5})"},
+        {"{\"n\":\"Caf\xC3\xA9\"}", R"({"n":"Caf\u00E9"})"},
+        {"\xE6\x97\xA5\xE6\x9C\xAC", R"(\u65E5\u672C)"},
+        {"\xF0\x9F\x8E\xB8", R"(\uD83C\uDFB8)"}, // beyond U+FFFF: a surrogate pair
+        {"\xF4\x8F\xBF\xBF", R"(\uDBFF\uDFFF)"}, // U+10FFFF, the last
+        // Bytes that are not UTF-8: cut short, overlong, a surrogate, a stray follower.
+        {"a\xE2\x82", R"(a\uFFFD\uFFFD)"},
+        {"\xC0\xAF", R"(\uFFFD\uFFFD)"},
+        {"\xED\xA0\x80", R"(\uFFFD\uFFFD\uFFFD)"},
+        {"\x80z", R"(\uFFFDz)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.in);
+        EXPECT_EQ(J::sevenBitText(c.in), c.out);
+    }
+}
+
 // The engine's side of one simulated pedal's ports.
 class ResponderTest : public HubPedalTest {
 protected:

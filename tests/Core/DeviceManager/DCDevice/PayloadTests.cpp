@@ -115,6 +115,12 @@ TEST(DCPayload, ConfigurationFormsByModel)
     EXPECT_EQ(payloadOf(restore, kNimbrel), R"({"config":{"MIDI Channel":3}})");
     EXPECT_EQ(payloadOf(restore, kOsmuth), raw);
     EXPECT_EQ(payloadOf(restore, kRubrix), zeros + raw);
+    // Raw JSON goes out as 7-bit text, whoever made it.
+    SetConfigParamCommand named(R"({"Device Name":"Café 日本"})");
+    const std::string escaped = R"({"Device Name":"Caf\u00E9 \u65E5\u672C"})";
+    EXPECT_EQ(payloadOf(named, kNimbrel), R"({"config":)" + escaped + "}");
+    EXPECT_EQ(payloadOf(named, kOsmuth), escaped);
+    EXPECT_EQ(payloadOf(named, kRuvenna), zeros + escaped);
 
     struct Case {
         SetConfigParamCommand command;
@@ -177,13 +183,41 @@ TEST(DCPayload, JQChannelShapes)
         const char* value;
         const char* written;
     };
-    for (const Value v : {Value{"HALL", "12", "12"}, Value{"HALL", "1.5", R"("1.5")"}, Value{"RUBRIX", "5", R"("5")"},
-                          Value{"HALL", "", R"("")"}, Value{"HALL", "a\"b", R"("a\"b")"}}) {
+    for (const Value v : {Value{"HALL", "12", "12"}, Value{"HALL", "1.5", "1.5"}, Value{"HALL", "+7", R"("+7")"},
+                          Value{"HALL", "007", R"("007")"}, Value{"RUBRIX", "5", R"("5")"}, Value{"HALL", "", R"("")"},
+                          Value{"HALL", "a\"b", R"("a\"b")"}, Value{"HALL", "Café", R"("Caf\u00E9")"}}) {
         SCOPED_TRACE(v.value);
         SetParameterJQDeviceMidiCommand command("", v.type, "ROOM");
         command.addEffectParam("[1]", "Depth", v.value);
         EXPECT_EQ(payloadOf(command, kCendralJQ), std::string(R"({"state":{"active channel":1,"channel":[{"TYPE":")") +
                                                       v.type + R"(","Depth":)" + v.written + R"(},{"TYPE":"ROOM"}]}})");
+    }
+}
+
+// The one test of whether a payload text is written as a number: RFC 8259's number.
+TEST(DCPayload, OnlyAJsonNumberIsWrittenAsANumber)
+{
+    struct Case {
+        const char* text;
+        bool number;
+    };
+    const Case cases[] = {
+        {"0", true},     {"7", true},         {"-7", true},   {"120", true},    {"-0", true},    {"1.5", true},
+        {"-0.25", true}, {"1e5", true},       {"1E+5", true}, {"2.5e-3", true}, {"0.0", true},   {"+7", false},
+        {"007", false},  {"-01", false},      {".5", false},  {"5.", false},    {"1.e3", false}, {"1e", false},
+        {"1e+", false},  {"-", false},        {"", false},    {" 1", false},    {"1 ", false},   {"0x10", false},
+        {"1,5", false},  {"Infinity", false}, {"NaN", false}, {"1.5.2", false}, {"--1", false},  {"12ms", false},
+    };
+    for (const Case c : cases) {
+        SCOPED_TRACE(std::string("\"") + c.text + "\"");
+        EXPECT_EQ(DCPayload::isJsonNumber(c.text), c.number);
+        // Each place that decides writes by this test: a channel value and the active channel.
+        const std::string quoted = std::string("\"") + c.text + "\"";
+        EXPECT_EQ(SetParameterJQDeviceMidiCommand::addQuotesIfNotNumber(c.text, false), c.number ? c.text : quoted);
+        SetParameterJQDeviceMidiCommand active("", "", "");
+        active.addParam("active channel", c.text);
+        const std::string written = c.text[0] == '\0' ? "1" : c.number ? c.text : quoted;
+        EXPECT_EQ(payloadOf(active, kCendralJQ), R"({"state":{"active channel":)" + written + "}}");
     }
 }
 

@@ -108,6 +108,33 @@ TEST(DCDevicePresetSelection, AJQSlotIsAuditionedAsAStream)
     EXPECT_EQ(currentName(pedal), "High");
 }
 
+TEST(DCDevicePresetSelection, AJQSlotThePedalDoesNotTakeIsNotMadeCurrent)
+{
+    PresetFlowRig pedal("Parrow JQ");
+    pedal.putSlot(3, "Old");
+    pedal.device->getCurrentStatePtr()->setPresetName("Old");
+    pedal.device->getCurrentStatePtr()->mCurrentPresetNumber = 3;
+    pedal.putSlot(200, "High");
+    PedalSim::JsonSysexOptions refusing;
+    refusing.nackPresetStreamFrame = 1; // the first chunk of the audition
+    pedal.rig.responder->setOptions(refusing);
+    pedal.events.clear();
+
+    pedal.device->selectPresetOnDevice(200, std::make_shared<Preset>());
+    ASSERT_TRUE(pedal.waitForEvent(3));
+    // Begun and refused (on a loaded machine a late answer may have the
+    // connection send the BEGIN again): the pedal took no stream.
+    EXPECT_FALSE(pedal.frames(PresetFlowRig::is(J::Begin, kPreset)).empty());
+    for (const auto& stream : pedal.rig.responder->presetStreams())
+        EXPECT_FALSE(stream.complete);
+    EXPECT_EQ(currentName(pedal), "Old");
+    EXPECT_EQ(pedal.device->getCurrentStatePtr()->mCurrentPresetNumber.load(), 3);
+    EXPECT_EQ(pedal.device->awaitedSelectionCount(), 0);
+    EXPECT_TRUE(pedal.rig.log.hasErrorContaining("did not take preset 200"));
+    // Nothing read back in place of the slot's preset.
+    EXPECT_TRUE(pedal.frames(PresetFlowRig::is(J::Get, kPreset)).empty());
+}
+
 TEST(DCDevicePresetSelection, ProgramChangesFromThePedal)
 {
     {

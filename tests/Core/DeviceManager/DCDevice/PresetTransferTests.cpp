@@ -101,4 +101,44 @@ TEST(DCDevicePresetTransfer, AJQModelAuditionsIntoSlotZeroWhenNoSlotIsCurrent)
     EXPECT_EQ(streams[0].command, J::Audition);
 }
 
+TEST(DCDevicePresetTransfer, APresetAJQPedalDoesNotTakeLeavesTheCurrentOneCurrent)
+{
+    struct Case {
+        int refusedFrame; // -1: none
+        const char* current;
+        bool slotChanged;
+    };
+    for (const Case c : {Case{-1, "Sent", true}, Case{1, "Four", false}, Case{0, "Four", false}}) {
+        SCOPED_TRACE(c.refusedFrame);
+        PedalSim::JsonSysexOptions options;
+        options.nackPresetStreamFrame = c.refusedFrame;
+        PresetFlowRig pedal("Cendral JQ", options, DC::Version(1, 83));
+        auto slot = pedal.putSlot(4, "Four");
+        pedal.device->getCurrentStatePtr()->setPresetName("Four");
+        pedal.device->getCurrentStatePtr()->mCurrentPresetNumber = 4;
+        pedal.events.clear();
+
+        // A preset chosen in the library.
+        auto chosen = pedal.presetFor(pedal.document(9, "Sent"));
+        chosen->setName("Sent", true);
+        pedal.device->setCurrentPreset(chosen, true, Source::APP, false);
+        // Taken or refused, the stream was begun (twice, should a loaded machine resend the BEGIN).
+        const auto streams = pedal.rig.responder->presetStreams();
+        ASSERT_FALSE(streams.empty());
+        EXPECT_EQ(streams.back().complete, c.slotChanged);
+        const auto current = pedal.device->getCurrentStatePtr()->currentPresetCopy();
+        ASSERT_TRUE(current);
+        EXPECT_EQ(current->getName(), c.current);
+        EXPECT_EQ(slot->getIsChanged(), c.slotChanged);
+        EXPECT_EQ(pedal.device->isChanged(), c.slotChanged);
+        EXPECT_EQ(pedal.rig.log.hasErrorContaining("did not take the preset"), !c.slotChanged);
+        // The screen is told what is current: after the audition, and by setCurrentPreset.
+        ASSERT_TRUE(pedal.waitForEvent(3, 2));
+        const auto announced = pedal.events.of(3);
+        const auto& last = DeviceTest::EventRecorder::as<DC::Events::EventName::CurrentPresetUpdate>(announced.back());
+        ASSERT_TRUE(last.preset);
+        EXPECT_EQ(last.preset->getName(), c.current);
+    }
+}
+
 } // namespace

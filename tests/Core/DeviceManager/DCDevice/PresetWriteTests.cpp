@@ -1,4 +1,5 @@
 #include "Core/DeviceManager/DCDevice/PresetFlowRig.h"
+#include "DeviceManager/DCDevice/Commands.h"
 
 #include <gtest/gtest.h>
 
@@ -123,6 +124,72 @@ TEST(DCDevicePresetWrites, TheFirmwareDecidesBetweenAStreamAndOneMessage)
             EXPECT_TRUE(pedal.pedalSlot(12));
         }
     }
+}
+
+// Names with letters beyond ASCII: two bytes, three bytes, and four (an
+// emoji, a surrogate pair as an escape).
+const char* const kNamesBeyondAscii[] = {"Café", "日本", "Solo \xF0\x9F\x8E\xB8"};
+
+// The engine's reading of the pedal's live state (GET STATE), as the device object types it.
+std::shared_ptr<GetStateCommand> readLiveState(PresetFlowRig& pedal)
+{
+    WireTest::Completion read;
+    auto get = std::make_shared<GetStateCommand>();
+    get->callback = read.callback();
+    pedal.rig.device->send(get);
+    if (!read.wait())
+        return nullptr;
+    return std::dynamic_pointer_cast<GetStateCommand>(read.all().front());
+}
+
+TEST(DCDevicePresetWrites, NamesBeyondAsciiReachTheJQPedalsAndReadBackUnchanged)
+{
+    for (const std::string name : kNamesBeyondAscii) {
+        SCOPED_TRACE(name);
+        const std::string state = R"({"preset name":")" + name + R"(","Mix":1})";
+        {
+            // A WRITE into a slot of a Parrow JQ, read back by the engine.
+            PresetFlowRig pedal("Parrow JQ");
+            EXPECT_TRUE(pedal.device->setPreset(pedal.presetFor(pedal.document(12, name, state)), 12));
+            // The last stream is the one taken (a loaded machine may have the BEGIN sent twice).
+            const auto streams = pedal.rig.responder->presetStreams();
+            ASSERT_FALSE(streams.empty());
+            EXPECT_TRUE(streams.back().complete);
+            EXPECT_NE(streams.back().text.find("\\u"), std::string::npos) << "sent as escapes: " << streams.back().text;
+            const auto kept = pedal.pedalSlot(12);
+            ASSERT_TRUE(kept);
+            EXPECT_NE(kept->find("\"name\":\"" + name + "\""), std::string::npos) << "the pedal keeps: " << *kept;
+            pedal.events.clear();
+            pedal.device->readPreset(12);
+            ASSERT_TRUE(pedal.waitForEvent(4));
+            const auto read = pedal.device->mPresetList.find(12);
+            ASSERT_TRUE(read && *read);
+            EXPECT_EQ((*read)->getName(), name);
+        }
+        {
+            // An audition on a Cendral JQ: the pedal plays it, and its live state reads back.
+            PresetFlowRig pedal("Cendral JQ", {}, DC::Version(1, 83));
+            EXPECT_TRUE(pedal.device->auditionPreset(pedal.presetFor(pedal.document(5, name, state)), 5));
+            const auto streams = pedal.rig.responder->presetStreams();
+            ASSERT_FALSE(streams.empty());
+            EXPECT_TRUE(streams.back().complete);
+            std::optional<std::string> live;
+            pedal.rig.responder->withStore(
+                [&](PedalSim::JsonPedalStore& store) { live = store.member(kState, "preset name"); });
+            EXPECT_EQ(live, "\"" + name + "\"");
+            const auto read = readLiveState(pedal);
+            ASSERT_TRUE(read);
+            EXPECT_EQ(read->getPresetName(), name);
+        }
+    }
+}
+
+TEST(DCDevicePresetWrites, APresetThatCannotBeMadeSevenBitIsNotBegun)
+{
+    PresetFlowRig pedal("Parrow JQ");
+    EXPECT_FALSE(pedal.device->auditionPreset(presetOf("{\"7\":{\"info\":{\"name\":\"a\xFF\"},\"state\":{}}}"), 7));
+    EXPECT_TRUE(pedal.frames(isBegin).empty());
+    EXPECT_TRUE(pedal.rig.log.hasErrorContaining("auditionPreset: the preset is not JSON in UTF-8"));
 }
 
 TEST(DCDevicePresetWrites, ARefusedChunkEndsTheWriteAndKeepsTheSlotChanged)

@@ -86,6 +86,31 @@ TEST(DCReply, JQStateKeepsWhatReads)
     EXPECT_TRUE(broken.getState().empty());
 }
 
+// A pedal sends 7-bit text, letters beyond ASCII as escapes; raw UTF-8 (as a
+// peer on the in-process back end may send) reads the same.
+TEST(DCReply, NamesBeyondAsciiReadTheSameEscapedOrRaw)
+{
+    struct Case {
+        const char* name;
+        const char* escaped;
+    };
+    for (const Case c : {Case{"Café", R"(Caf\u00E9)"}, Case{"日本", R"(\u65E5\u672C)"},
+                         Case{"Solo \xF0\x9F\x8E\xB8", R"(Solo \uD83C\uDFB8)"}}) {
+        SCOPED_TRACE(c.name);
+        for (const std::string written : {c.escaped, c.name}) {
+            const std::string preset =
+                R"({"5":{"info":{"product":"HALVORN","name":")" + written + R"(","format":1},"state":{"Gain":3}}})";
+            const GetPresetCommand slot(received(kHalvorn, CMD::SET, TGT::PRESET, text(preset, true)));
+            ASSERT_TRUE(slot.preset);
+            EXPECT_EQ(slot.preset->getName(), c.name);
+            const std::string state = R"({"state":{"preset number":5,"preset name":")" + written + R"("}})";
+            const GetStateCommand live(received(kCendralJQ, CMD::SET, TGT::STATE, text(state)), kCendralJQ);
+            ASSERT_TRUE(live.hasPresetName());
+            EXPECT_EQ(live.getPresetName(), c.name);
+        }
+    }
+}
+
 TEST(DCReply, ConfigurationOfTheJQModelsCarriesItsChannelAsText)
 {
     const GetConfigCommand five(

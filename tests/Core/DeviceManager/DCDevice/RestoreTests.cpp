@@ -126,6 +126,24 @@ TEST(DCDeviceRestore, ASettingThePedalRefusesFailsTheRestoreButTheOthersAreWritt
     EXPECT_EQ(pedal.device->polingState(), DC::DCDevice::PolingState::RUNNING);
 }
 
+TEST(DCDeviceRestore, ASettingWithLettersBeyondAsciiIsWritten)
+{
+    SimulatedPedal pedal("Ruvenna");
+    auto backup = ruvennaBackup();
+    backup->data->globals = R"({"MIDI Channel":2,"Device Name":"Café"})";
+    const auto reports = restore(*pedal.device, backup, RestoreOptions{false, true});
+    ASSERT_FALSE(reports.empty());
+    EXPECT_EQ(reports.back().text, "Done:");
+    EXPECT_EQ(distinct(setsOf(pedal, kConfig)).size(), 2u);
+    std::optional<std::string> name, channel;
+    pedal.rig.responder->withStore([&](PedalSim::JsonPedalStore& store) {
+        name = store.member(kConfig, "Device Name");
+        channel = store.member(kConfig, "MIDI Channel");
+    });
+    EXPECT_EQ(name, "\"Café\"");
+    EXPECT_EQ(channel, "2");
+}
+
 TEST(DCDeviceRestore, APresetThatCannotBeWrittenEndsTheRestoreAndThePedalIsReadAgain)
 {
     SimulatedPedal pedal("Ruvenna");

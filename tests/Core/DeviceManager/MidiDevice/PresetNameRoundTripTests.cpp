@@ -98,6 +98,8 @@ TEST(SevenBitJson, EscapesOnlyWhatIsBeyondAscii)
         // 7-bit text and text that is not JSON stay exactly as they are.
         {"{ \"n\" : \"plain\" }", "{ \"n\" : \"plain\" }"},
         {"not json é", "not json é"},
+        // Nor does JSON whose text is not UTF-8: it cannot be written in 7 bits.
+        {"{\"n\":\"a\xFF\"}", "{\"n\":\"a\xFF\"}"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(sevenBitJson(c.in), c.out) << c.in;
