@@ -786,15 +786,17 @@ void MidiDevice::push(std::shared_ptr<MidiCommand> command)
     if (!queue)
         return; // not connected: nobody takes it
     queue->async([this, command] {
-        std::lock_guard lock(taskLock_);
-        try {
-            if (mode_ == MessageMode::ReceivingStream)
-                inputStreamMode(command, mode_);
-            else
-                inputDefault(command);
-        } catch (...) {
-            log.opError_Receive(droppedExceptionText("MidiDevice::push"), *command);
+        bool wake = false;
+        {
+            std::lock_guard lock(taskLock_);
+            try {
+                wake = mode_ == MessageMode::ReceivingStream ? receiveStreamFrame(command) : matchReply(command);
+            } catch (...) {
+                log.opError_Receive(droppedExceptionText("MidiDevice::push"), *command);
+            }
         }
+        if (wake)
+            wakeReplyWaiter();
     });
 }
 
@@ -855,9 +857,38 @@ void MidiDevice::complete(const std::shared_ptr<MidiCommand>& task, std::shared_
     task->state = state;
 }
 
+void MidiDevice::wakeReplyWaiter()
+{
+    // Called with the task lock free: the woken output thread takes it again
+    // as soon as it runs (to clear the task in flight), and would otherwise
+    // sleep once more until this thread let it go.
+    reply_.condition.notify_one();
+}
+
 void MidiDevice::inputDefault(std::shared_ptr<MidiCommand> frame)
 {
-    std::lock_guard lock(taskLock_);
+    bool wake = false;
+    {
+        std::lock_guard lock(taskLock_);
+        wake = matchReply(frame);
+    }
+    if (wake)
+        wakeReplyWaiter();
+}
+
+void MidiDevice::inputStreamMode(std::shared_ptr<MidiCommand> frame, MessageMode)
+{
+    bool wake = false;
+    {
+        std::lock_guard lock(taskLock_);
+        wake = receiveStreamFrame(frame);
+    }
+    if (wake)
+        wakeReplyWaiter();
+}
+
+bool MidiDevice::matchReply(const std::shared_ptr<MidiCommand>& frame)
+{
     log.opReceive(*frame);
     auto device = inputDevice();
     auto process = [&](const std::shared_ptr<MidiCommand>& command) -> std::shared_ptr<MidiCommand> {
@@ -867,7 +898,7 @@ void MidiDevice::inputDefault(std::shared_ptr<MidiCommand> frame)
     if (!task) {
         if (frame->cmd == CMD::SET)
             process(frame);
-        return;
+        return false;
     }
     const bool legacyReport = frame->cmd == CMD::SET && isLegacyDevice(static_cast<unsigned>(fidpid_.load()));
     const auto tgtValue = static_cast<std::uint8_t>(frame->tgt);
@@ -877,27 +908,27 @@ void MidiDevice::inputDefault(std::shared_ptr<MidiCommand> frame)
         process(frame);
     auto command = std::dynamic_pointer_cast<MidiCommand>(task);
     if (!command)
-        return;
+        return false;
 
     const bool legacy = isLegacyDevice(static_cast<unsigned>(fidpid_.load()));
     if (!legacy && !answersRequest(*command, *frame, static_cast<unsigned>(fidpid_.load()))) {
         log.opError_Receive("Dropped a reply that answers no waiting request", *frame);
-        return;
+        return false;
     }
     const bool sameTarget = command->tgt == frame->tgt;
-    auto notify = [this] { reply_.condition.notify_one(); };
     auto callBack = [&](const std::shared_ptr<MidiCommand>& result, bool whateverTarget) {
         if (command->callback && (whateverTarget || sameTarget))
             command->callback(result);
     };
-    // Completes the task with a made-up acknowledgement of `ackTarget`.
+    // Completes the task with a made-up acknowledgement of `ackTarget`;
+    // true when its waiter is to be woken.
     auto acknowledge = [&](TGT ackTarget, bool whateverTarget, bool legacyMayWait) {
         auto result = process(frame);
         if (legacyMayWait && legacy && !result)
-            return; // left to the device object: the task keeps waiting
+            return false; // left to the device object: the task keeps waiting
         complete(command, std::make_shared<MidiCommand>(CMD::ACK, ackTarget, IDX::CURRENT), State::COMPLETE);
         callBack(result, whateverTarget);
-        notify();
+        return true;
     };
 
     switch (frame->cmd) {
@@ -908,8 +939,7 @@ void MidiDevice::inputDefault(std::shared_ptr<MidiCommand> frame)
         complete(command, frame, State::COMPLETE);
         if (command->callback)
             command->callback(result);
-        notify();
-        return;
+        return true;
     }
     case CMD::NACK: {
         complete(command, frame, State::FAILED);
@@ -919,8 +949,7 @@ void MidiDevice::inputDefault(std::shared_ptr<MidiCommand> frame)
             callBack(result, false);
         else if (command->callOnFailure && command->callback)
             command->callback(nullptr); // a refusal is a failure: the sender is not left waiting
-        notify();
-        return;
+        return true;
     }
     case CMD::SET:
         switch (tgtValue) {
@@ -929,34 +958,27 @@ void MidiDevice::inputDefault(std::shared_ptr<MidiCommand> frame)
             auto result = process(frame);
             complete(command, frame, State::COMPLETE);
             callBack(result, false);
-            notify();
-            return;
+            return true;
         }
         case static_cast<std::uint8_t>(TGT::STATE):
-            acknowledge(TGT::STATE, false, false);
-            return;
+            return acknowledge(TGT::STATE, false, false);
         case static_cast<std::uint8_t>(TGT::CONFIG):
-            acknowledge(TGT::CONFIG, false, true);
-            return;
+            return acknowledge(TGT::CONFIG, false, true);
         case static_cast<std::uint8_t>(TGT::MISC):
-            acknowledge(TGT::MISC, false, true);
-            return;
+            return acknowledge(TGT::MISC, false, true);
         case static_cast<std::uint8_t>(TGT::USER):
-            acknowledge(TGT::USER, true, true);
-            return;
+            return acknowledge(TGT::USER, true, true);
         case static_cast<std::uint8_t>(TGT::STORE):
-            acknowledge(TGT::STORE, false, false);
-            return;
+            return acknowledge(TGT::STORE, false, false);
         case static_cast<std::uint8_t>(TGT::FILE):
             complete(command, std::make_shared<MidiCommand>(CMD::ACK, TGT::STORE, IDX::CURRENT), State::COMPLETE);
             callBack(frame, false);
-            notify();
-            return;
+            return true;
         case MidiProtocol::Opcode::SetTime:
             process(frame);
-            return;
+            return false;
         default:
-            return;
+            return false;
         }
     case CMD::GET:
         if (tgtValue == MidiProtocol::Opcode::GetUUIDForBatch) {
@@ -964,36 +986,34 @@ void MidiDevice::inputDefault(std::shared_ptr<MidiCommand> frame)
             if (result && command->callback && sameTarget) {
                 complete(command, frame, State::COMPLETE);
                 command->callback(result);
-                notify();
+                return true;
             }
-            return;
+            return false;
         }
         if (tgtValue == static_cast<std::uint8_t>(TGT::USER))
-            acknowledge(TGT::USER, false, true);
-        return;
+            return acknowledge(TGT::USER, false, true);
+        return false;
     case CMD::BEGIN:
         command->resetResponseTimeout(reply_);
         inputStream_ = std::make_shared<MidiInputStream>(command);
         mode_ = MessageMode::ReceivingStream;
         getPendedData(static_cast<std::uint16_t>(timing().replyTimeoutMs));
-        return;
+        return false;
     case CMD::INVALID:
     case CMD::INVALID_ALT:
-        notify();
         log.opError_Receive("MIDIRC: Received INVALID command", *frame);
-        return;
+        return true;
     default:
         log.opError_Receive("MIDIRC: Received unhandled command");
-        return;
+        return false;
     }
 }
 
-void MidiDevice::inputStreamMode(std::shared_ptr<MidiCommand> frame, MessageMode)
+bool MidiDevice::receiveStreamFrame(const std::shared_ptr<MidiCommand>& frame)
 {
-    std::lock_guard lock(taskLock_);
     log.opReceive(*frame);
     if (!inputStream_)
-        return;
+        return false;
     switch (frame->cmd) {
     case CMD::SET: {
         // Each chunk begins with its index and length pairs.
@@ -1003,9 +1023,8 @@ void MidiDevice::inputStreamMode(std::shared_ptr<MidiCommand> frame, MessageMode
             std::lock_guard replyLock(reply_.mutex);
             ++reply_.activity;
         }
-        reply_.condition.notify_one();
         getPendedData(static_cast<std::uint16_t>(timing().replyTimeoutMs));
-        return;
+        return true;
     }
     case CMD::END: {
         // The device object sees one SET carrying the whole answer; the waiting
@@ -1024,15 +1043,13 @@ void MidiDevice::inputStreamMode(std::shared_ptr<MidiCommand> frame, MessageMode
         mode_ = MessageMode::Normal;
         if (command->callback && result)
             command->callback(result);
-        reply_.condition.notify_one();
-        return;
+        return true;
     }
     case CMD::INVALID:
     case CMD::INVALID_ALT:
-        reply_.condition.notify_one();
-        return;
+        return true;
     default:
-        return;
+        return false;
     }
 }
 

@@ -160,6 +160,12 @@ private:
     std::shared_ptr<PortTask> exchange(const std::shared_ptr<PortTask>& task, const Bytes& frame);
     void wake();
     void complete(const std::shared_ptr<MidiCommand>& task, std::shared_ptr<MidiCommand> response, State state);
+    // The reply matcher and the stream receiver, run with the task lock held;
+    // each says whether the reply's waiter is to be woken, which the caller
+    // does once it has let the task lock go.
+    bool matchReply(const std::shared_ptr<MidiCommand>& frame);
+    bool receiveStreamFrame(const std::shared_ptr<MidiCommand>& frame);
+    void wakeReplyWaiter();
     void endBrokenStream(const std::shared_ptr<MidiCommand>& task);
     void joinWorkers();
 
