@@ -2,6 +2,12 @@
 # Installs what is missing, builds, and then runs the application or the tests.
 #   ./build.sh run    build (release) and start orvel
 #   ./build.sh test   build (sanitizers on) and run every test; non-zero on any failure
+#   ./build.sh tsan   build under ThreadSanitizer and run the engine's tests there
+#   ./build.sh stress [N] [ctest arguments]
+#                     build both trees, then run the chosen tests (all by default)
+#                     N times each (3 by default) in both, pinned to two cores
+#                     (ORVEL_STRESS_CORES, "0,1" by default) beside a CPU load on
+#                     the same cores; non-zero when any run failed
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -21,8 +27,9 @@ PACKAGES=(
 FONT_PACKAGES=(fonts-roboto-unhinted fonts-inter)
 # jackd2: the JACK server of the README's "Trying it without a pedal" and of the tests.
 RUN_PACKAGES=(jackd2 "${FONT_PACKAGES[@]}")
-# x11-utils (xwininfo) and xdotool: the tests that look at and type into Orvel's real window.
-TEST_PACKAGES=(jackd2 xvfb xauth x11-utils xdotool "${FONT_PACKAGES[@]}")
+# x11-utils (xwininfo) and xdotool: the tests that look at and type into Orvel's real window;
+# stress-ng: the CPU load of `./build.sh stress`.
+TEST_PACKAGES=(jackd2 xvfb xauth x11-utils xdotool stress-ng "${FONT_PACKAGES[@]}")
 
 install_missing() {
   local wanted=("$@") missing=()
@@ -39,6 +46,51 @@ install_missing() {
 
 jobs=$(nproc 2>/dev/null || echo 2)
 
+# The sanitizer tree: a debug build under AddressSanitizer and
+# UndefinedBehaviorSanitizer, with every test.
+build_test_tree() {
+  cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DORVEL_SANITIZE=ON
+  cmake --build build/test -j "$jobs"
+}
+
+# The ThreadSanitizer tree: the engine and its tests, in a tree of their own.
+build_tsan_tree() {
+  cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVEL_TSAN=ON
+  cmake --build build/tsan --target core_tests -j "$jobs"
+}
+# The tests the ThreadSanitizer tree runs (ctest arguments).
+TSAN_TESTS=(-L core)
+
+# What the tests run with in both trees. Any race report fails a test;
+# suppressions name third-party code only.
+test_environment() {
+  export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:${ASAN_OPTIONS:-}"
+  export LSAN_OPTIONS="suppressions=$PWD/.ci/lsan.supp:print_suppressions=0"
+  export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+  export TSAN_OPTIONS="suppressions=$PWD/.ci/tsan.supp second_deadlock_stack=1 halt_on_error=0 ${TSAN_OPTIONS:-}"
+  export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
+}
+
+# stress: runs ctest in tree $1 with the arguments after it, pinned to the
+# stress cores, N times each; adds the tree's summary line to `summaries`.
+summaries=()
+stress_tree() {
+  local tree=$1 log rc=0 start=$SECONDS line failed
+  shift
+  log=$(mktemp)
+  echo "== $tree: each test up to $repeat times on cores $cores under load"
+  taskset -c "$cores" ctest --test-dir "$tree" --output-on-failure -j "$ncores" \
+    --repeat until-fail:"$repeat" "$@" 2>&1 | tee "$log" || rc=$?
+  line=$(grep -E '^[0-9]+% tests passed' "$log" | tail -n 1 || true)
+  failed=$(sed -n '/^The following tests FAILED:/,$p' "$log" |
+    sed -nE 's/^[[:space:]]*[0-9]+ - (.*) \([^)]*\)$/\1/p' | paste -sd ' ' - || true)
+  rm -f "$log"
+  [ -n "$line" ] || line="no test ran"
+  [ -z "$failed" ] || line="$line; failed: $failed"
+  summaries+=("stress $tree (x$repeat, cores $cores, $((SECONDS - start)) s): $line")
+  [ "$rc" -eq 0 ] || stress_status=1
+}
+
 case "$mode" in
 run)
   install_missing "${PACKAGES[@]}" "${RUN_PACKAGES[@]}"
@@ -49,18 +101,51 @@ run)
   ;;
 test)
   install_missing "${PACKAGES[@]}" "${TEST_PACKAGES[@]}"
-  cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DORVEL_SANITIZE=ON
-  cmake --build build/test -j "$jobs"
-  export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:${ASAN_OPTIONS:-}"
-  export LSAN_OPTIONS="suppressions=$PWD/.ci/lsan.supp:print_suppressions=0"
-  export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-  export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
+  build_test_tree
+  test_environment
   # The end-to-end tests start JACK servers of their own (jackd from jackd2),
   # under private names: a server already running is never used.
   exec ctest --test-dir build/test --output-on-failure -j "$jobs" "$@"
   ;;
+tsan)
+  install_missing "${PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+  build_tsan_tree
+  test_environment
+  exec ctest --test-dir build/tsan "${TSAN_TESTS[@]}" --output-on-failure -j "$jobs" "$@"
+  ;;
+stress)
+  repeat=3
+  if [[ ${1:-} =~ ^[0-9]+$ ]]; then
+    repeat=$1
+    shift
+  fi
+  install_missing "${PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+  build_test_tree
+  build_tsan_tree
+  test_environment
+  cores=${ORVEL_STRESS_CORES:-0,1}
+  ncores=$(taskset -c "$cores" nproc)
+  # The load: one busy worker for each of the cores, on those cores. It ends
+  # with this script on every path; should the script be killed outright, it
+  # is sent SIGTERM as its parent dies.
+  setpriv --pdeathsig TERM taskset -c "$cores" stress-ng --cpu "$ncores" --quiet &
+  load=$!
+  stop_load() {
+    kill -TERM "$load" 2>/dev/null || true
+    wait "$load" 2>/dev/null || true
+  }
+  trap stop_load EXIT
+  trap 'exit 130' INT
+  trap 'exit 143' TERM HUP
+  stress_status=0
+  stress_tree build/test "$@"
+  stress_tree build/tsan "${TSAN_TESTS[@]}" "$@"
+  stop_load
+  printf '%s\n' "${summaries[@]}"
+  exit "$stress_status"
+  ;;
 *)
-  echo "usage: $0 run|test [args]" >&2
+  echo "usage: $0 run|test|tsan [ctest arguments] | stress [N] [ctest arguments]" >&2
   exit 2
   ;;
 esac

@@ -46,7 +46,7 @@ struct Reports {
     }
 };
 
-TEST(ReplugOnJack, FiftyCyclesLeaveNoThreadsOrOpenFilesBehind)
+TEST(ReplugOnJack, CyclesLeaveNoThreadsOrOpenFilesBehind)
 {
     E2E_JACK_BACKEND_OR_SKIP(backend);
     char serialText[16];
@@ -78,7 +78,10 @@ TEST(ReplugOnJack, FiftyCyclesLeaveNoThreadsOrOpenFilesBehind)
         ASSERT_TRUE(manager.waitForDetectorIdle(20s));
     };
 
-    constexpr int cycles = 50;
+    // A cycle that leaves a thread or a file behind shows from the second on;
+    // the further ones give one that does so only now and then its chances.
+    // Each cycle starts the simulator and lasts two to three seconds, so they are few.
+    constexpr int cycles = 10;
     int threadsAfterFirst = 0, filesAfterFirst = 0;
     for (int cycle = 1; cycle <= cycles; ++cycle) {
         {

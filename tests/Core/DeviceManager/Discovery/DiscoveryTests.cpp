@@ -137,11 +137,16 @@ TEST(Discovery, PlugAndUnplugCyclesEndWithTheThreadsAndFilesOfTheFirst)
             text += "[" + name + "] ";
         return text;
     };
+    // A cycle that leaves a thread or a file behind shows from the second on;
+    // the further ones give one that does so only now and then its chances.
+    // Each cycle lasts about two seconds on any machine, most of it the
+    // connection ending, so they are few.
+    constexpr int cycles = 10;
     ASSERT_TRUE(cycle(1));
     const int threads = threadCount();
     const std::string first = names();
     const int files = openFileCount();
-    for (int n = 2; n <= 50; ++n)
+    for (int n = 2; n <= cycles; ++n)
         ASSERT_TRUE(cycle(n));
     EXPECT_EQ(threadCount(), threads) << "after the first: " << first << "\nnow: " << names();
     EXPECT_EQ(openFileCount(), files);
@@ -154,9 +159,9 @@ TEST(Discovery, PlugAndUnplugCyclesEndWithTheThreadsAndFilesOfTheFirst)
 
     // Each going and coming is logged once, and none of it as an error.
     using MidiLog::Operation;
-    EXPECT_EQ(log.count(Operation::DeviceLost, "the pedal's port is gone", false), 50u);
-    EXPECT_EQ(log.count(Operation::DeviceFound, "found again", false), 49u);
-    EXPECT_GE(log.count(Operation::Disconnected, "", false), 50u);
+    EXPECT_EQ(log.count(Operation::DeviceLost, "the pedal's port is gone", false), std::size_t{cycles});
+    EXPECT_EQ(log.count(Operation::DeviceFound, "found again", false), std::size_t{cycles - 1});
+    EXPECT_GE(log.count(Operation::Disconnected, "", false), std::size_t{cycles});
     for (const auto& entry : log.entries()) {
         const bool connectionReport = entry.operation == Operation::DeviceLost ||
                                       entry.operation == Operation::DeviceFound ||
