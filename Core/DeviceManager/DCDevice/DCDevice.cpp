@@ -351,20 +351,23 @@ void DCDevice::loadInfo()
 
 void DCDevice::stopInteractions()
 {
-    if (isVirtual())
-        return;
     std::shared_ptr<MidiDevice> midi;
-    {
+    if (!isVirtual()) {
         std::lock_guard lock(mMidiDeviceMutex);
         midi = std::move(mMidiDevice);
         mMidiDevice.reset();
     }
-    if (!midi)
-        return;
-    for (const auto& request : runningRequests())
-        request->stop();
-    deconstructPolingSystem();
-    midi->close();
+    if (midi) {
+        for (const auto& request : runningRequests())
+            request->stop();
+        deconstructPolingSystem();
+        midi->close();
+    }
+    // No work of the device runs once this returns.
+    shutdownQueues();
+    mRequestQueue->stop();
+    mFileSystemQueue->stop();
+    mCurrentPresetQueue->stop();
 }
 
 std::unique_ptr<Updater::UpdaterSetup> DCDevice::getUpdaterSetup()

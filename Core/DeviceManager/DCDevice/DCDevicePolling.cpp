@@ -94,9 +94,8 @@ void DCDevice::startPolingThread()
     if (!connection() || mPolingThread.joinable() || state == PolingState::WAIT_STOP ||
         state == PolingState::STOPPED)
         return;
-    mPolingThread = std::thread([this] { polingLoop(); });
     // Named at once: until it names itself it would carry its maker's name.
-    ThreadFactory::setSystemName(mPolingThread, polingThreadName(mFidpid.load()));
+    mPolingThread = ThreadFactory::start(polingThreadName(mFidpid.load()), [this] { polingLoop(); });
 }
 
 void DCDevice::setPollingPassProbe(std::function<void()> probe)

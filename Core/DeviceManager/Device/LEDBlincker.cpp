@@ -1,6 +1,7 @@
 #include "DeviceManager/Device/LEDBlincker.h"
 
 #include "DeviceManager/Device/DeviceInfo.h"
+#include "Utils/ThreadPool.h"
 
 #include <algorithm>
 #include <optional>
@@ -130,7 +131,7 @@ void LEDBlincker::startBlinckerTread()
     if (mThread.joinable())
         return;
     mStopped = false;
-    mThread = std::thread([this] { run(); });
+    mThread = DC::ThreadFactory::start("LEDBlincker", [this] { run(); });
 }
 
 void LEDBlincker::stopBlinckerTread()

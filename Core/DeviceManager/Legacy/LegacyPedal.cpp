@@ -282,6 +282,11 @@ void LegacyPedal::stopInteractions()
     }
     if (device)
         device->close();
+    // No work of the pedal runs once this returns.
+    stopHistoryUpdateThread();
+    shutdownQueues();
+    presetQueue.stop();
+    parameterQueue.stop();
 }
 
 // ---- small pedal operations ----

@@ -11,6 +11,7 @@
 #include "EventCenter/DTO.h"
 #include "Models/PedalPreset.h"
 #include "Utils/DroppedException.h"
+#include "Utils/ThreadPool.h"
 
 #include <charconv>
 #include <cmath>
@@ -358,7 +359,7 @@ void LegacyPedal::testTime(int control)
         std::lock_guard lock(sweepMutex);
         sweepStop = false;
     }
-    sweepThread = std::thread([this, control] {
+    sweepThread = ThreadFactory::start("kav-time-sweep", [this, control] {
         // False once the sweep is to end.
         const auto pause = [this] {
             std::unique_lock lock(sweepMutex);

@@ -38,7 +38,11 @@ struct ConnectedPedal {
         device = deviceOn(rig);
         rig.device->connect(device);
     }
-    ~ConnectedPedal() { device.reset(); }
+    ~ConnectedPedal()
+    {
+        device->stopInteractions();
+        device.reset();
+    }
 
     // Sends through the device's connection and waits for the completion.
     std::shared_ptr<MidiCommand> exchange(std::shared_ptr<MidiCommand> command)
