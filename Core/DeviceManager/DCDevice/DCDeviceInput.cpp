@@ -230,8 +230,8 @@ void DCDevice::updatePresetFromDevice(int number)
         return;
     const std::shared_ptr<PedalPreset> slot = *held;
     state->mCurrentPresetNumber = number;
-    static const std::set<DeviceType> refreshedInPlace{Ruvenna, Osmuth,   Nimbrel,    Wexley,    Quor,    Dunmarch, Tobb,
-                                                       Lirra,   Moorvale, Hathervane, CendralJQ, ParrowJQ};
+    static const auto& refreshedInPlace = *new std::set<DeviceType>{
+        Ruvenna, Osmuth, Nimbrel, Wexley, Quor, Dunmarch, Tobb, Lirra, Moorvale, Hathervane, CendralJQ, ParrowJQ};
     const DeviceType type = mInfo ? mInfo->deviceType : mDeviceType.load();
     const bool blank = PresetOps::isBlank(*slot);
     const bool reserved = PresetOps::isReserved(*slot);

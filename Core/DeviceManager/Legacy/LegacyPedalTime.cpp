@@ -15,6 +15,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <vector>
 
 namespace DC {
 
@@ -260,7 +261,7 @@ void LegacyPedal::changeDisplayModeHardware(const std::string& mode)
         std::vector<int> writes;
         bool echoes; // the pedal reports the mode back three times
     };
-    static const Change changes[] = {
+    static const auto& changes = *new std::vector<Change>{
         {0x1201, "MS", {0, 1, 0}, true},    {0x1201, "BPM", {1, 0, 1}, true}, {0x1201, "NAME", {}, false},
         {0x1202, "Hz", {1, 0, 1}, true},    {0x1202, "BPM", {0, 1, 0}, true}, {0x1202, "NAME", {}, false},
         {0x1203, "TIME", {1, 0, 1}, false}, {0x1203, "NAME", {}, false},
