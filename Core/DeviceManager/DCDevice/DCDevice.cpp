@@ -554,7 +554,7 @@ std::optional<BaseDevice::KnobAssignment> DCDevice::jqKnobAssignment() const
 
 // ---- polling thread
 
-void DCDevice::logPolingState() { log.opPollingStatusChanged(*this) << polingStateName(mPolingState.load(), true); }
+void DCDevice::logPolingState(PolingState state) { log.opPollingStatusChanged(*this) << polingStateName(state, true); }
 
 bool DCDevice::changePolingState(std::initializer_list<PolingState> from, PolingState to)
 {
@@ -571,20 +571,20 @@ void DCDevice::startPolling()
     std::lock_guard lock(readPresetsJQ);
     if (changePolingState({PolingState::INITIAL, PolingState::WAIT_PAUSE, PolingState::PAUSED},
                           PolingState::RUNNING))
-        logPolingState();
+        logPolingState(PolingState::RUNNING);
 }
 
 void DCDevice::stopPolling()
 {
     if (changePolingState({PolingState::INITIAL, PolingState::RUNNING, PolingState::PAUSED}, PolingState::WAIT_PAUSE))
-        logPolingState();
+        logPolingState(PolingState::WAIT_PAUSE);
 }
 
 void DCDevice::deconstructPolingSystem()
 {
     if (changePolingState({PolingState::INITIAL, PolingState::RUNNING, PolingState::WAIT_PAUSE, PolingState::PAUSED},
                           PolingState::WAIT_STOP))
-        logPolingState();
+        logPolingState(PolingState::WAIT_STOP);
     wakePolingThread();
     std::lock_guard join(mPolingJoinMutex);
     if (mPolingThread.joinable() && mPolingThread.get_id() != std::this_thread::get_id())

@@ -70,7 +70,7 @@ void DCDevice::applyCurrentPresetReply(GetPresetCommand& reply)
     if (mCurrentPresetReceived.load() && !(copy && mPolingState.load() != PolingState::PAUSED))
         return;
     if (changePolingState({PolingState::INITIAL}, PolingState::RUNNING))
-        logPolingState();
+        logPolingState(PolingState::RUNNING);
     if (consumeSkipRound(mPollSkipRounds))
         return;
     const auto state = mCurrentState;

@@ -84,7 +84,7 @@ struct DCDevice::PollingWait {
 void DCDevice::setupPolingSystem()
 {
     mPolingState = PolingState::INITIAL;
-    logPolingState();
+    logPolingState(PolingState::INITIAL);
 }
 
 void DCDevice::startPolingThread()
@@ -126,7 +126,7 @@ void DCDevice::polingLoop()
         pollingPause();
     }
     mPolingState = PolingState::STOPPED;
-    logPolingState();
+    logPolingState(PolingState::STOPPED);
 }
 
 void DCDevice::wakePolingThread()
@@ -170,10 +170,10 @@ void DCDevice::pollingPass(const std::vector<PollingRequestMaker>& makers)
             return;
         if (const auto slot = takePresetToRefresh())
             updatePresetFromDevice(PresetOps::number(*slot));
-    } else if (const PolingState state = mPolingState.load();
-               state != PolingState::INITIAL && state != PolingState::PAUSED) {
-        // The state this turn saw, which a caller may have changed since.
-        log.opPollingStatusChanged(*this) << polingStateName(state, true);
+    } else if (mPolingState.load() == PolingState::WAIT_PAUSE) {
+        // A turn while paused says so instead of asking. Other states are
+        // logged once, by whoever set them.
+        logPolingState(PolingState::WAIT_PAUSE);
     }
     const auto current = mCurrentState;
     if (!current)
