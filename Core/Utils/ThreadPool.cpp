@@ -80,6 +80,7 @@ Joiner& joiner()
 // destroyed: a thread that ends during the process's exit still finds it.
 struct EngineThreads {
     std::mutex mutex;
+    std::condition_variable left;
     std::multiset<std::string> running; // guarded by mutex
 
     static EngineThreads& instance()
@@ -94,9 +95,12 @@ struct EngineThreads {
     }
     void leave(const std::string& name)
     {
-        std::lock_guard lock(mutex);
-        if (const auto it = running.find(name); it != running.end())
-            running.erase(it);
+        {
+            std::lock_guard lock(mutex);
+            if (const auto it = running.find(name); it != running.end())
+                running.erase(it);
+        }
+        left.notify_all();
     }
 };
 
@@ -231,6 +235,13 @@ std::vector<std::string> ThreadFactory::runningEngineThreads()
     auto& threads = EngineThreads::instance();
     std::lock_guard lock(threads.mutex);
     return {threads.running.begin(), threads.running.end()};
+}
+
+bool ThreadFactory::waitForEngineThreads(const std::string& name, std::size_t count, std::chrono::milliseconds limit)
+{
+    auto& threads = EngineThreads::instance();
+    std::unique_lock lock(threads.mutex);
+    return threads.left.wait_for(lock, limit, [&] { return threads.running.count(name) <= count; });
 }
 
 std::string ThreadFactory::systemName(const std::string& name)

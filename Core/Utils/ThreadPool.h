@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <functional>
@@ -44,6 +45,9 @@ public:
     // The short names of the engine threads started by `start` that still
     // run; empty once every one has ended.
     static std::vector<std::string> runningEngineThreads();
+    // Waits until at most `count` engine threads of the short name `name`
+    // run; false when `limit` passed first.
+    static bool waitForEngineThreads(const std::string& name, std::size_t count, std::chrono::milliseconds limit);
 
     static constexpr std::size_t systemNameLimit = 15;
     // The name cut to systemNameLimit bytes, never inside a UTF-8 sequence.
