@@ -3,6 +3,7 @@
 #include "BackupManager/BackupManager.h"
 #include "DataManager/DataManager.h"
 #include "DeviceManager/DeviceManager.h"
+#include "DispatchQueue/GlobalQueue.h"
 #include "MidiLogger/ConsoleOutput.h"
 #include "MidiLogger/LogFilters.h"
 #include "NetworkManager.h"
@@ -85,4 +86,20 @@ void Core::terminate()
         devices->terminate();
     dataManager.store(nullptr);
     stop();
+}
+
+std::vector<std::string> Core::shutdown()
+{
+    if (started)
+        terminate();
+    // The services go on this thread, and with them their buses and queues.
+    deviceManager.store(nullptr);
+    dataManager.store(nullptr);
+    networkManager.store(nullptr);
+    // Queued work is dropped: what it holds is let go here too.
+    GlobalQueue::pedalInternal.stop();
+    DC::ProcessWideThreads::stopAll();
+    DC::ThreadPool::Instance().stop();
+    DC::ThreadJoiner::joinAll();
+    return DC::ThreadFactory::runningEngineThreads();
 }

@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <memory>
+#include <string>
+#include <vector>
 
 class DataManager;
 class DeviceManager;
@@ -31,6 +33,15 @@ public:
     // Cancels backups, stops the network state, the device manager and drops
     // the data manager, then stops. The device manager stays set.
     void terminate();
+    // Ends, for good, every thread the engine started: terminates a started
+    // engine, lets go of its services, stops the process-wide queues (the
+    // pedals' shared queue and those of DC::ProcessWideThreads), and joins
+    // what the ThreadJoiner holds. Called once, last, before main
+    // returns, by the application and by every test program, so that no
+    // engine thread reads what the exit handlers destroy. Returns the short
+    // names of the engine threads still running: none, unless something
+    // outside the engine still holds a part of it.
+    std::vector<std::string> shutdown();
 
     std::atomic<std::shared_ptr<DataManager>> dataManager;
     std::atomic<std::shared_ptr<DeviceManager>> deviceManager;

@@ -90,6 +90,8 @@ void DataBaseInterface::initDatabase() {}
 
 void DataBaseInterface::closeDatabase() {}
 
+void DataBaseInterface::stop() { queue->stop(); }
+
 void DataBaseInterface::setPresetLibrary(std::weak_ptr<PresetLibrary> newLibrary)
 {
     std::lock_guard lock(libraryMutex);

@@ -111,6 +111,9 @@ public:
 
     void initDatabase();
     void closeDatabase();
+    // Ends the interface's queue for good: what is queued is dropped, and
+    // later calls are dropped with their completions.
+    void stop();
 
     void getPresetList(PresetListCompletion completion);
     void getNodeList(NodeListCompletion completion);

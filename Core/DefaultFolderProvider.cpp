@@ -11,6 +11,6 @@ std::shared_ptr<DefaultFolderProvider> DefaultFolderProvider::getInstance()
 {
     if (auto installed = Platform::folders())
         return installed;
-    static const auto none = std::make_shared<DefaultFolderProvider>();
+    static const auto& none = *new std::shared_ptr<DefaultFolderProvider>(std::make_shared<DefaultFolderProvider>());
     return none;
 }

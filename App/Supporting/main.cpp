@@ -1,3 +1,4 @@
+#include "Core.h"
 #include "PlatformServices.h"
 #include "SystemLayer/DataBase.h"
 #include "SystemLayer/InstanceGuard.h"
@@ -12,6 +13,7 @@
 #include "UI/Window/MainWindowController.h"
 
 #include <QApplication>
+#include <QStringList>
 #include <QtDebug>
 
 namespace {
@@ -86,6 +88,14 @@ int main(int argc, char* argv[])
         // The engine has stopped: the store finishes its queued writes and
         // leaves them all in the database file.
         DataBase::shared().close();
+    }
+    // Every engine thread ends here, before the exit handlers destroy what
+    // such a thread could still read.
+    if (const auto running = Core::Instance()->shutdown(); !running.empty()) {
+        QStringList names;
+        for (const auto& name : running)
+            names << QString::fromStdString(name);
+        qWarning().noquote() << "Engine threads still running at exit:" << names.join(QStringLiteral(", "));
     }
     // Nothing reaches the event loop of the application object about to go.
     Platform::install({});

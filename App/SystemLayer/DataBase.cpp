@@ -3,6 +3,7 @@
 #include "SystemLayer/DefaultFolderProvider.h"
 
 #include "MidiLogger/MidiLogger.h"
+#include "Utils/ThreadPool.h"
 
 #include <sqlite3.h>
 
@@ -729,7 +730,12 @@ std::optional<DatabaseStartOption> makeDatabaseStartOption(int value)
 
 DataBase& DataBase::shared()
 {
-    static DataBase* const instance = new DataBase(LinuxDefaultFolderProvider::shared());
+    static DataBase* const instance = [] {
+        auto* const made = new DataBase(LinuxDefaultFolderProvider::shared());
+        // Never destroyed; its queue ends with the engine.
+        DC::ProcessWideThreads::addStop([made] { made->realmQueue.stop(); });
+        return made;
+    }();
     return *instance;
 }
 

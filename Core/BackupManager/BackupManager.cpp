@@ -11,6 +11,7 @@
 #include "Models/DCPreset.h"
 #include "Models/PresetEngine.h"
 #include "Utils/Analytic/MixPanel.h"
+#include "Utils/ThreadPool.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -168,6 +169,12 @@ void RemoveDuplicates(const std::shared_ptr<rapidjson::Document>& document)
 BackupManager& BackupManager::shared()
 {
     static BackupManager manager(BackupLocations::applicationSupportFolder());
+    static const bool stopAdded = (DC::ProcessWideThreads::addStop([] {
+                                       manager.cancellAllProcess();
+                                       manager.queue.stop();
+                                   }),
+                                   true);
+    (void)stopAdded;
     return manager;
 }
 

@@ -2,7 +2,7 @@
 
 const ValueMapperFactory::UnitTable& ValueMapperFactory::unitMap()
 {
-    static const UnitTable table{
+    static const auto& table = *new UnitTable{
         {0x1201,
          {{"Boost", "dB"},
           {"High pass", "Hz"},

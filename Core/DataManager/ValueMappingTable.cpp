@@ -205,7 +205,7 @@ F::MappingTable buildTable()
 
 const ValueMapperFactory::MappingTable& ValueMapperFactory::_map()
 {
-    static const MappingTable table = buildTable();
+    static const auto& table = *new MappingTable(buildTable());
     return table;
 }
 

@@ -35,9 +35,9 @@ void debugText(const std::string& text) { Util::Logger::getInstance().addLog(Uti
 
 const std::vector<std::string>& usbDevicePortNames()
 {
-    static const std::vector<std::string> names = {"osmuth",   "hathervane", "ruvenna", "halvorn", "nimbrel",
-                                                   "dunmarch", "tobb",       "quor",    "lirra",   "moorvale",
-                                                   "wexley",   "cendraljq",  "parrowjq"};
+    static const auto& names =
+        *new std::vector<std::string>{"osmuth", "hathervane", "ruvenna",  "halvorn", "nimbrel",   "dunmarch", "tobb",
+                                      "quor",   "lirra",      "moorvale", "wexley",  "cendraljq", "parrowjq"};
     return names;
 }
 

@@ -5,10 +5,9 @@
 
 DispatchQueue::DispatchQueue() : state_(std::make_shared<State>())
 {
-    worker_ = std::thread([state = state_] { run(state); });
+    // Named from the start, so that it never shows the name of the thread that made it.
+    worker_ = DC::ThreadFactory::start("dispatch-queue", [state = state_] { run(state); });
     workerId_ = worker_.get_id();
-    // Named from here, so that it never shows the name of the thread that made it.
-    DC::ThreadFactory::setSystemName(worker_, "dispatch-queue");
 }
 
 DispatchQueue::~DispatchQueue()

@@ -197,9 +197,9 @@ void SpringEffect(const std::string& prefix, std::shared_ptr<View>& parent, std:
 
 const std::vector<MachineBuilder>& cendralJQMachineBuilders()
 {
-    static const std::vector<MachineBuilder> builders = {
-        &ImpulseEffect, &CloudEffect, &ShimmerEffect, &BloomEffect, &ChoraleEffect, &RubrixEffect,
-        &NonlinearEffect, &RoomEffect, &HallEffect, &ChamberEffect, &PlateEffect, &SpringEffect,
+    static const auto& builders = *new std::vector<MachineBuilder>{
+        &ImpulseEffect,   &CloudEffect, &ShimmerEffect, &BloomEffect,   &ChoraleEffect, &RubrixEffect,
+        &NonlinearEffect, &RoomEffect,  &HallEffect,    &ChamberEffect, &PlateEffect,   &SpringEffect,
     };
     return builders;
 }

@@ -17,21 +17,21 @@ struct LayoutRow {
 // written yet has its row with no function, and gets the empty editor.
 const std::vector<LayoutRow>& layoutTable()
 {
-    static const std::vector<LayoutRow> table = {
-        {0x1201, setupParrow}, // Parrow
-        {0x1202, setupTessaly}, // Tessaly
-        {0x1203, setupCendral}, // Cendral
-        {0x1303, setupOsmuth}, // Osmuth
-        {0x1304, setupRuvenna}, // Ruvenna
-        {0x1701, setupNimbrel}, // Nimbrel
-        {0x1702, setupDunmarch}, // Dunmarch
-        {0x1703, setupTobb}, // Tobb
-        {0x1704, setupQuor}, // Quor
-        {0x1705, setupLirra}, // Lirra
-        {0x1706, setupMoorvale}, // Moorvale
-        {0x1707, setupWexley}, // Wexley
+    static const auto& table = *new std::vector<LayoutRow>{
+        {0x1201, setupParrow},     // Parrow
+        {0x1202, setupTessaly},    // Tessaly
+        {0x1203, setupCendral},    // Cendral
+        {0x1303, setupOsmuth},     // Osmuth
+        {0x1304, setupRuvenna},    // Ruvenna
+        {0x1701, setupNimbrel},    // Nimbrel
+        {0x1702, setupDunmarch},   // Dunmarch
+        {0x1703, setupTobb},       // Tobb
+        {0x1704, setupQuor},       // Quor
+        {0x1705, setupLirra},      // Lirra
+        {0x1706, setupMoorvale},   // Moorvale
+        {0x1707, setupWexley},     // Wexley
         {0x1801, &setupCendralJQ}, // Cendral JQ
-        {0x1802, &setupParrowJQ}, // Parrow JQ
+        {0x1802, &setupParrowJQ},  // Parrow JQ
         {0x1901, setupHathervane}, // Hathervane
     };
     return table;

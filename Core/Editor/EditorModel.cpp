@@ -7,6 +7,8 @@
 #include "DeviceManager/Device/BaseDevice.h"
 #include "Editor/EditorModelLoops.h"
 
+#include <string_view>
+
 namespace Editor {
 
 bool isControlKind(ViewType type)
@@ -148,7 +150,7 @@ ParameterMap paramsToMap(std::vector<std::shared_ptr<DCDeviceParameter>> paramet
 
 bool isPRJQMultiConfigTime(const std::string& name)
 {
-    static const std::string suffix = "].TIME";
+    constexpr std::string_view suffix = "].TIME";
     return name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 

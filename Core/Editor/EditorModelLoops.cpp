@@ -70,7 +70,7 @@ EditorModel::~EditorModel()
 
 void EditorModel::startOutputTimer()
 {
-    outputThread_ = std::thread([this, loops = loops_, period = loopPeriod] {
+    outputThread_ = DC::ThreadFactory::start("Editor::output", [this, loops = loops_, period = loopPeriod] {
         DC::ThreadFactory::setName("Editor::output");
         // The model stays valid while the flag is up: its destructor lowers it
         // and then joins this thread, unless it runs on this thread, which
@@ -84,12 +84,11 @@ void EditorModel::startOutputTimer()
                 break;
         }
     });
-    DC::ThreadFactory::setSystemName(outputThread_, "Editor::output");
 }
 
 void EditorModel::startInputTimer()
 {
-    inputThread_ = std::thread([this, loops = loops_, period = loopPeriod] {
+    inputThread_ = DC::ThreadFactory::start("Editor::input", [this, loops = loops_, period = loopPeriod] {
         DC::ThreadFactory::setName("Editor::input");
         while (loops->running(Loops::Input)) {
             InputBatch batch;
@@ -105,7 +104,6 @@ void EditorModel::startInputTimer()
                 break;
         }
     });
-    DC::ThreadFactory::setSystemName(inputThread_, "Editor::input");
 }
 
 bool EditorModel::takeInput(InputBatch& batch)

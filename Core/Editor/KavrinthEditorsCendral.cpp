@@ -14,7 +14,7 @@ const Size listSize{70, 75};
 
 const Layout& cendralLayout()
 {
-    static const Layout layout = {
+    static const auto& layout = *new Layout{
         .logo = "cendral_editor_logo",
         .logoTop = 0,
         .logoHeight = 50.4f,

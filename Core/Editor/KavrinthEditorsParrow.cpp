@@ -25,7 +25,7 @@ constexpr const char* filterShapes = "1 - PORTABLE VINTAGE AMP\n"
 
 const Layout& parrowLayout()
 {
-    static const Layout layout = {
+    static const auto& layout = *new Layout{
         .logo = "parrow_editor_logo",
         .logoTop = 10,
         .logoHeight = 24,

@@ -11,7 +11,7 @@ using namespace Kavrinth;
 
 const Layout& tessalyLayout()
 {
-    static const Layout layout = {
+    static const auto& layout = *new Layout{
         .logo = "tessaly_editor_logo",
         .logoTop = 0,
         .logoHeight = 41.76f,

@@ -105,7 +105,7 @@ using MachineBuilder = void (*)(const std::string&, const std::string&, std::sha
 
 const std::map<std::string, MachineBuilder>& machineBuilders()
 {
-    static const std::map<std::string, MachineBuilder> builders = {
+    static const auto& builders = *new std::map<std::string, MachineBuilder>{
         {"SPECTR", &ParrowJQEditorFactory::SpectralEffect}, {"REVERS", &ParrowJQEditorFactory::ReverseEffect},
         {"ICE", &ParrowJQEditorFactory::IceEffect},         {"LO-FI", &ParrowJQEditorFactory::LoFiEffect},
         {"FILTER", &ParrowJQEditorFactory::FilterEffect},   {"REVERB", &ParrowJQEditorFactory::ReverbEffect},

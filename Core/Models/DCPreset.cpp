@@ -6,6 +6,7 @@
 
 #include <regex>
 #include <source_location>
+#include <string_view>
 
 namespace {
 
@@ -27,7 +28,7 @@ void ignoringErrors(F&& edit, const std::source_location where = std::source_loc
 
 std::string regexEscaped(const std::string& text)
 {
-    static const std::string special = R"(\^$.|?*+()[]{})";
+    constexpr std::string_view special = R"(\^$.|?*+()[]{})";
     std::string out;
     for (char c : text) {
         if (special.find(c) != std::string::npos)
@@ -90,7 +91,7 @@ std::string osmuthDocument(int slot, const char* name, int drive, int level, int
 
 const std::vector<std::string>& OsmuthDefaultPresets()
 {
-    static const std::vector<std::string> documents = {
+    static const auto& documents = *new std::vector<std::string>{
         osmuthDocument(0, "Clean Jangle", 117, 92, 127, 127, 127, 67, "chime", "2A", "small"),
         osmuthDocument(1, "Classic Clean", 136, 78, 176, 122, 180, 86, "round", "1A", "medium"),
         osmuthDocument(2, "Crown Jewel", 255, 69, 136, 182, 221, 79, "chime", "2B", "medium"),

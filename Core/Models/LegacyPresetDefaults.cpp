@@ -64,9 +64,9 @@ struct DefaultImage {
 
 DefaultImage* imageFor(std::int32_t modelCode)
 {
-    static DefaultImage parrow{kParrowDefault, {}, {}};
-    static DefaultImage tessaly{kTessalyDefault, {}, {}};
-    static DefaultImage cendral{kCendralDefault, {}, {}};
+    static auto& parrow = *new DefaultImage{kParrowDefault, {}, {}};
+    static auto& tessaly = *new DefaultImage{kTessalyDefault, {}, {}};
+    static auto& cendral = *new DefaultImage{kCendralDefault, {}, {}};
     switch (DC::DeviceTypes::DeviceTypeFromFidpid(static_cast<std::uint32_t>(modelCode))) {
     case DC::Parrow:
         return &parrow;

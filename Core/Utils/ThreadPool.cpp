@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <deque>
+#include <set>
 #include <pthread.h>
 
 namespace {
@@ -75,6 +76,34 @@ Joiner& joiner()
     return *instance;
 }
 
+// The engine threads whose bodies have not ended, by short name. Never
+// destroyed: a thread that ends during the process's exit still finds it.
+struct EngineThreads {
+    std::mutex mutex;
+    std::condition_variable left;
+    std::multiset<std::string> running; // guarded by mutex
+
+    static EngineThreads& instance()
+    {
+        static EngineThreads* const threads = new EngineThreads;
+        return *threads;
+    }
+    void enter(const std::string& name)
+    {
+        std::lock_guard lock(mutex);
+        running.insert(name);
+    }
+    void leave(const std::string& name)
+    {
+        {
+            std::lock_guard lock(mutex);
+            if (const auto it = running.find(name); it != running.end())
+                running.erase(it);
+        }
+        left.notify_all();
+    }
+};
+
 } // namespace
 
 void ThreadJoiner::adopt(std::thread thread)
@@ -85,7 +114,7 @@ void ThreadJoiner::adopt(std::thread thread)
     std::lock_guard lock(j.mutex);
     j.pending.push_back(std::move(thread));
     if (!j.stopping && !j.worker.joinable())
-        j.worker = std::thread([&j] { j.run(); });
+        j.worker = ThreadFactory::start("ThreadJoiner", [&j] { j.run(); });
     j.changed.notify_one();
 }
 
@@ -132,6 +161,89 @@ void ThreadFactory::setSystemName(std::thread& thread, const std::string& shortN
 
 std::string ThreadFactory::getName() { return currentThreadName; }
 
+std::thread ThreadFactory::start(const std::string& shortName, std::function<void()> body)
+{
+    const std::string name = systemName(shortName);
+    auto& threads = EngineThreads::instance();
+    threads.enter(name);
+    std::thread thread;
+    try {
+        thread = std::thread([&threads, name, body = std::move(body)]() mutable {
+            {
+                // Run and let go here, so that what the body held is gone
+                // before the thread leaves the list.
+                const auto own = std::move(body);
+                own();
+            }
+            threads.leave(name);
+        });
+    } catch (...) {
+        threads.leave(name);
+        throw;
+    }
+    setSystemName(thread, name);
+    return thread;
+}
+
+namespace {
+
+struct StopList {
+    std::mutex mutex;
+    std::vector<std::function<void()>> stops; // guarded by mutex
+    bool stopped = false;                     // guarded by mutex
+
+    // Never destroyed, like the objects whose stops it keeps.
+    static StopList& instance()
+    {
+        static StopList* const list = new StopList;
+        return *list;
+    }
+};
+
+} // namespace
+
+void ProcessWideThreads::addStop(std::function<void()> stop)
+{
+    if (!stop)
+        return;
+    auto& list = StopList::instance();
+    {
+        std::lock_guard lock(list.mutex);
+        if (!list.stopped) {
+            list.stops.push_back(std::move(stop));
+            return;
+        }
+    }
+    stop();
+}
+
+void ProcessWideThreads::stopAll()
+{
+    auto& list = StopList::instance();
+    std::vector<std::function<void()>> stops;
+    {
+        std::lock_guard lock(list.mutex);
+        list.stopped = true;
+        stops.swap(list.stops);
+    }
+    for (auto it = stops.rbegin(); it != stops.rend(); ++it)
+        (*it)();
+}
+
+std::vector<std::string> ThreadFactory::runningEngineThreads()
+{
+    auto& threads = EngineThreads::instance();
+    std::lock_guard lock(threads.mutex);
+    return {threads.running.begin(), threads.running.end()};
+}
+
+bool ThreadFactory::waitForEngineThreads(const std::string& name, std::size_t count, std::chrono::milliseconds limit)
+{
+    auto& threads = EngineThreads::instance();
+    std::unique_lock lock(threads.mutex);
+    return threads.left.wait_for(lock, limit, [&] { return threads.running.count(name) <= count; });
+}
+
 std::string ThreadFactory::systemName(const std::string& name)
 {
     if (name.size() <= systemNameLimit)
@@ -172,17 +284,18 @@ void Thread::markOver()
 
 void Thread::launch(ThreadPool& pool, Function function)
 {
-    thread = std::thread([self = shared_from_this(), &pool, function = std::move(function)] {
-        if (!self->name.empty())
-            ThreadFactory::setName(self->name);
-        try {
-            function(self);
-        } catch (...) {
-            logDroppedException("thread " + self->name);
-        }
-        pool.markFinished(self);
-        self->markOver();
-    });
+    thread = ThreadFactory::start(name.empty() ? std::string("pool-thread") : name,
+                                  [self = shared_from_this(), &pool, function = std::move(function)] {
+                                      if (!self->name.empty())
+                                          ThreadFactory::setName(self->name);
+                                      try {
+                                          function(self);
+                                      } catch (...) {
+                                          logDroppedException("thread " + self->name);
+                                      }
+                                      pool.markFinished(self);
+                                      self->markOver();
+                                  });
 }
 
 ThreadPool& ThreadPool::Instance()

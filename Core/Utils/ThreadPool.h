@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <functional>
@@ -37,6 +38,17 @@ public:
     // The full name given to the calling thread by setName; empty when none.
     static std::string getName();
 
+    // Starts an engine thread that runs `body`, named `systemName` from the
+    // start. From this call until the body has returned and what it held is
+    // let go, the thread is listed by runningEngineThreads.
+    static std::thread start(const std::string& systemName, std::function<void()> body);
+    // The short names of the engine threads started by `start` that still
+    // run; empty once every one has ended.
+    static std::vector<std::string> runningEngineThreads();
+    // Waits until at most `count` engine threads of the short name `name`
+    // run; false when `limit` passed first.
+    static bool waitForEngineThreads(const std::string& name, std::size_t count, std::chrono::milliseconds limit);
+
     static constexpr std::size_t systemNameLimit = 15;
     // The name cut to systemNameLimit bytes, never inside a UTF-8 sequence.
     static std::string systemName(const std::string& name);
@@ -52,6 +64,17 @@ public:
     // Joins every thread handed over so far, and the joiner's own thread.
     // The engine calls it when it stops; it also runs at process exit.
     static void joinAll();
+};
+
+// How the engine's shutdown ends the threads of the process-wide objects
+// that are made on first use and kept for the whole run (the backup store,
+// the analytics client, a shared store interface): each adds, when it is
+// made, how its thread ends. Core::shutdown runs them once, the last added
+// first; one added after that runs at once.
+class ProcessWideThreads {
+public:
+    static void addStop(std::function<void()> stop);
+    static void stopAll();
 };
 
 class ThreadPool;

@@ -36,11 +36,10 @@ void textLog(const std::string& text) { Util::Logger::getInstance().addLog(Util:
 // The assignable expression parameters of each model with a list of its own.
 const std::vector<std::string>& expressionNames(DeviceType type)
 {
-    static const std::map<DeviceType, std::vector<std::string>> table{
+    static const auto& table = *new std::map<DeviceType, std::vector<std::string>>{
         {Ruvenna, {"Echo Level", "Spring", "Mechanics", "Repeats", "Time", "Wear", "Rec Level", "Low Cut", "Spacing"}},
         {Osmuth, {"Drive", "Level", "Bass", "Middle", "Treble", "Room"}},
-        {Nimbrel,
-         {"Speed 6-Stage", "Speed 4-Stage", "Depth 6-Stage", "Depth 4-Stage", "Voice 6-Stage", "Mix 4-Stage"}},
+        {Nimbrel, {"Speed 6-Stage", "Speed 4-Stage", "Depth 6-Stage", "Depth 4-Stage", "Voice 6-Stage", "Mix 4-Stage"}},
         {Wexley, {"Intensity", "Speed", "Mix", "Color", "Decay"}},
         {Quor, {"Speed", "Mic Distance", "Horn Level", "Volume", "Dry", "Preamp Drive"}},
         {Dunmarch, {"Time", "Wow & Flutter", "Tape Age", "Repeats", "Spring", "Mix"}},
@@ -52,19 +51,19 @@ const std::vector<std::string>& expressionNames(DeviceType type)
          {"[1]Decay", "[1]Pre-Delay", "[1]Mix", "[1]Tone", "[1]Param1", "[1]Param2", "[1]Mod", "[2]Decay",
           "[2]Pre-Delay", "[2]Mix", "[2]Tone", "[2]Param1", "[2]Param2", "[2]Mod"}},
         {ParrowJQ,
-         {"[1]Time", "[1]Repeats", "[1]Filter", "[1]Grit", "[1]Param1", "[1]Param2", "[1]Mix", "[2]Time",
-          "[2]Repeats", "[2]Filter", "[2]Grit", "[2]Param1", "[2]Param2", "[2]Mix"}},
+         {"[1]Time", "[1]Repeats", "[1]Filter", "[1]Grit", "[1]Param1", "[1]Param2", "[1]Mix", "[2]Time", "[2]Repeats",
+          "[2]Filter", "[2]Grit", "[2]Param1", "[2]Param2", "[2]Mix"}},
     };
-    static const std::vector<std::string> none;
+    static const auto& none = *new std::vector<std::string>();
     const auto it = table.find(type);
     return it == table.end() ? none : it->second;
 }
 
 const std::map<std::int32_t, std::string>& ledColours()
 {
-    static const std::map<std::int32_t, std::string> colours{
-        {0, "off"},    {1, "aqua"}, {2, "blue"},    {3, "green"},    {4, "orange"},      {5, "purple"},
-        {6, "red"},    {7, "white"}, {8, "yellow"}, {9, "dim red"}, {10, "dim yellow"}, {11, "custom"}};
+    static const auto& colours = *new std::map<std::int32_t, std::string>{
+        {0, "off"}, {1, "aqua"},  {2, "blue"},   {3, "green"},   {4, "orange"},      {5, "purple"},
+        {6, "red"}, {7, "white"}, {8, "yellow"}, {9, "dim red"}, {10, "dim yellow"}, {11, "custom"}};
     return colours;
 }
 
@@ -351,20 +350,23 @@ void DCDevice::loadInfo()
 
 void DCDevice::stopInteractions()
 {
-    if (isVirtual())
-        return;
     std::shared_ptr<MidiDevice> midi;
-    {
+    if (!isVirtual()) {
         std::lock_guard lock(mMidiDeviceMutex);
         midi = std::move(mMidiDevice);
         mMidiDevice.reset();
     }
-    if (!midi)
-        return;
-    for (const auto& request : runningRequests())
-        request->stop();
-    deconstructPolingSystem();
-    midi->close();
+    if (midi) {
+        for (const auto& request : runningRequests())
+            request->stop();
+        deconstructPolingSystem();
+        midi->close();
+    }
+    // No work of the device runs once this returns.
+    shutdownQueues();
+    mRequestQueue->stop();
+    mFileSystemQueue->stop();
+    mCurrentPresetQueue->stop();
 }
 
 std::unique_ptr<Updater::UpdaterSetup> DCDevice::getUpdaterSetup()
@@ -432,8 +434,8 @@ std::shared_ptr<MidiCommand> DCDevice::processInput(std::shared_ptr<MidiCommand>
             return nullptr;
         case TGT::USER: {
             const auto type = mInfo ? mInfo->deviceType : DeviceTypes::DeviceTypeFromFidpid(model);
-            static const std::set<DeviceType> getAnswers{Ruvenna, Nimbrel,  Wexley,   Quor,      Dunmarch,
-                                                         Tobb,    Lirra,    Moorvale, Hathervane};
+            static const auto& getAnswers =
+                *new std::set<DeviceType>{Ruvenna, Nimbrel, Wexley, Quor, Dunmarch, Tobb, Lirra, Moorvale, Hathervane};
             if (set || (command->cmd == CMD::GET && getAnswers.count(type) != 0)) {
                 auto reply = std::make_shared<GetUserCommand>(*command, model);
                 reply->fidpid = static_cast<std::uint16_t>(model);
@@ -545,7 +547,7 @@ std::optional<BaseDevice::KnobAssignment> DCDevice::jqKnobAssignment() const
 
 // ---- polling thread
 
-void DCDevice::logPolingState() { log.opPollingStatusChanged(*this) << polingStateName(mPolingState.load(), true); }
+void DCDevice::logPolingState(PolingState state) { log.opPollingStatusChanged(*this) << polingStateName(state, true); }
 
 bool DCDevice::changePolingState(std::initializer_list<PolingState> from, PolingState to)
 {
@@ -562,20 +564,20 @@ void DCDevice::startPolling()
     std::lock_guard lock(readPresetsJQ);
     if (changePolingState({PolingState::INITIAL, PolingState::WAIT_PAUSE, PolingState::PAUSED},
                           PolingState::RUNNING))
-        logPolingState();
+        logPolingState(PolingState::RUNNING);
 }
 
 void DCDevice::stopPolling()
 {
     if (changePolingState({PolingState::INITIAL, PolingState::RUNNING, PolingState::PAUSED}, PolingState::WAIT_PAUSE))
-        logPolingState();
+        logPolingState(PolingState::WAIT_PAUSE);
 }
 
 void DCDevice::deconstructPolingSystem()
 {
     if (changePolingState({PolingState::INITIAL, PolingState::RUNNING, PolingState::WAIT_PAUSE, PolingState::PAUSED},
                           PolingState::WAIT_STOP))
-        logPolingState();
+        logPolingState(PolingState::WAIT_STOP);
     wakePolingThread();
     std::lock_guard join(mPolingJoinMutex);
     if (mPolingThread.joinable() && mPolingThread.get_id() != std::this_thread::get_id())

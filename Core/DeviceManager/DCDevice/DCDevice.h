@@ -189,7 +189,10 @@ private:
     void polingLoop();
     // Moves the polling state from any of `from` to `to`; false when the state was none of them.
     bool changePolingState(std::initializer_list<PolingState> from, PolingState to);
-    void logPolingState();
+    // Logs `state`, the state its caller has just set: never the state read
+    // again, which another thread may have changed since, so that each
+    // change is logged once, by the thread that made it.
+    void logPolingState(PolingState state);
 
     mutable std::mutex mMidiDeviceMutex;
     std::shared_ptr<MidiDevice> mMidiDevice;

@@ -143,10 +143,8 @@ void DCDevice::currentPresetLoaded(const GetPresetCommand& reply)
         loadAllPresets();
     }
     const PolingState polling = mPolingState.load();
-    if ((polling == PolingState::PAUSED || polling == PolingState::WAIT_PAUSE) && mIsCurrent.load()) {
+    if ((polling == PolingState::PAUSED || polling == PolingState::WAIT_PAUSE) && mIsCurrent.load())
         startPolling();
-        logPolingState();
-    }
 }
 
 void DCDevice::liveStateLoaded(const GetStateCommand& reply)
@@ -176,10 +174,8 @@ void DCDevice::liveStateLoaded(const GetStateCommand& reply)
         mAllPresetsLoaded = true;
         loadAllPresets();
     }
-    if (mPolingState.load() == PolingState::PAUSED && mIsCurrent.load()) {
+    if (mPolingState.load() == PolingState::PAUSED && mIsCurrent.load())
         startPolling();
-        logPolingState();
-    }
 }
 
 void DCDevice::loadCurrentStateSyncTask()

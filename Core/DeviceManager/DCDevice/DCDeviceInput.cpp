@@ -70,7 +70,7 @@ void DCDevice::applyCurrentPresetReply(GetPresetCommand& reply)
     if (mCurrentPresetReceived.load() && !(copy && mPolingState.load() != PolingState::PAUSED))
         return;
     if (changePolingState({PolingState::INITIAL}, PolingState::RUNNING))
-        logPolingState();
+        logPolingState(PolingState::RUNNING);
     if (consumeSkipRound(mPollSkipRounds))
         return;
     const auto state = mCurrentState;
@@ -230,8 +230,8 @@ void DCDevice::updatePresetFromDevice(int number)
         return;
     const std::shared_ptr<PedalPreset> slot = *held;
     state->mCurrentPresetNumber = number;
-    static const std::set<DeviceType> refreshedInPlace{Ruvenna, Osmuth,   Nimbrel,    Wexley,    Quor,    Dunmarch, Tobb,
-                                                       Lirra,   Moorvale, Hathervane, CendralJQ, ParrowJQ};
+    static const auto& refreshedInPlace = *new std::set<DeviceType>{
+        Ruvenna, Osmuth, Nimbrel, Wexley, Quor, Dunmarch, Tobb, Lirra, Moorvale, Hathervane, CendralJQ, ParrowJQ};
     const DeviceType type = mInfo ? mInfo->deviceType : mDeviceType.load();
     const bool blank = PresetOps::isBlank(*slot);
     const bool reserved = PresetOps::isReserved(*slot);

@@ -84,7 +84,7 @@ struct DCDevice::PollingWait {
 void DCDevice::setupPolingSystem()
 {
     mPolingState = PolingState::INITIAL;
-    logPolingState();
+    logPolingState(PolingState::INITIAL);
 }
 
 void DCDevice::startPolingThread()
@@ -94,9 +94,8 @@ void DCDevice::startPolingThread()
     if (!connection() || mPolingThread.joinable() || state == PolingState::WAIT_STOP ||
         state == PolingState::STOPPED)
         return;
-    mPolingThread = std::thread([this] { polingLoop(); });
     // Named at once: until it names itself it would carry its maker's name.
-    ThreadFactory::setSystemName(mPolingThread, polingThreadName(mFidpid.load()));
+    mPolingThread = ThreadFactory::start(polingThreadName(mFidpid.load()), [this] { polingLoop(); });
 }
 
 void DCDevice::setPollingPassProbe(std::function<void()> probe)
@@ -127,7 +126,7 @@ void DCDevice::polingLoop()
         pollingPause();
     }
     mPolingState = PolingState::STOPPED;
-    logPolingState();
+    logPolingState(PolingState::STOPPED);
 }
 
 void DCDevice::wakePolingThread()
@@ -171,10 +170,10 @@ void DCDevice::pollingPass(const std::vector<PollingRequestMaker>& makers)
             return;
         if (const auto slot = takePresetToRefresh())
             updatePresetFromDevice(PresetOps::number(*slot));
-    } else if (const PolingState state = mPolingState.load();
-               state != PolingState::INITIAL && state != PolingState::PAUSED) {
-        // The state this turn saw, which a caller may have changed since.
-        log.opPollingStatusChanged(*this) << polingStateName(state, true);
+    } else if (mPolingState.load() == PolingState::WAIT_PAUSE) {
+        // A turn while paused says so instead of asking. Other states are
+        // logged once, by whoever set them.
+        logPolingState(PolingState::WAIT_PAUSE);
     }
     const auto current = mCurrentState;
     if (!current)

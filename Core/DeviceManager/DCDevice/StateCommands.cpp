@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <stdexcept>
+#include <string_view>
 
 namespace {
 
@@ -86,7 +87,7 @@ GetConfigCommand::GetConfigCommand(const MidiCommand& received, std::uint32_t de
 
 std::string GetConfigCommand::extractMidiChannel(const std::string& json)
 {
-    static const std::string key = "\"MIDI CHANNEL\":\"";
+    constexpr std::string_view key = "\"MIDI CHANNEL\":\"";
     const auto at = json.find(key);
     if (at == std::string::npos)
         return {};

@@ -114,6 +114,8 @@ void BaseDevice::constructFromModel(DeviceType type, bool attachMappers, bool ke
 
 BaseDevice::~BaseDevice() { shutdownQueues(); }
 
+void BaseDevice::stopInteractions() { shutdownQueues(); }
+
 void BaseDevice::shutdownQueues()
 {
     mWorkQueue.stop();

@@ -91,7 +91,13 @@ public:
     void collectLogData(MidiLog::MidiLogEntry& entry) const override;
     MidiLog::Context getContext() const override { return MidiLog::Context::Device; }
     virtual bool isHardwareConnected() const { return false; }
-    virtual void stopInteractions() {}
+    // Ends all the device does: its connection, its threads and its queues
+    // (a task that runs finishes first; queued ones are dropped). Call it
+    // before letting the device go: a task of its own holds the device while
+    // it runs, so a device let go without it may end later, on that task's
+    // thread. The base ends the two queues. Safe to call more than once,
+    // never from one of the device's own threads.
+    virtual void stopInteractions();
     virtual std::shared_ptr<MidiDeviceInfo> getConnectionInfo() { return nullptr; }
     virtual std::shared_ptr<MidiDevice> getMidiDevice() { return nullptr; }
     virtual void setParameterHardware(const std::string& /*name*/, int /*value*/) {}

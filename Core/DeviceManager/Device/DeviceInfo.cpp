@@ -76,7 +76,7 @@ DeviceInfo::DeviceInfo(DeviceType type) : deviceType(type)
     case Lirra:
     case Moorvale:
     case Hathervane: {
-        static const std::map<DeviceType, const char*> selectors{
+        static const auto& selectors = *new std::map<DeviceType, const char*>{
             {Nimbrel, "Sweep"}, {Wexley, "Tremolo Type"}, {Quor, "Ramp"},     {Dunmarch, "Mode"},
             {Tobb, "Type"},     {Lirra, "Voice"},         {Moorvale, "Verb"}, {Hathervane, "Ensemble"}};
         engineSelector = selectors.at(type);

@@ -1,6 +1,7 @@
 #include "DeviceManager/Device/LEDBlincker.h"
 
 #include "DeviceManager/Device/DeviceInfo.h"
+#include "Utils/ThreadPool.h"
 
 #include <algorithm>
 #include <optional>
@@ -24,7 +25,7 @@ std::int32_t LEDBlinckerFactory::getTobbDelay(const Values& values) { return val
 
 std::int32_t LEDBlinckerFactory::getDunmarchDelay(const Values& values)
 {
-    static const std::map<std::int32_t, std::map<std::int32_t, std::pair<float, float>>> ranges{
+    static const auto& ranges = *new std::map<std::int32_t, std::map<std::int32_t, std::pair<float, float>>>{
         {0, {{0, {50, 250}}, {1, {150, 750}}, {2, {300, 1500}}}},
         {1, {{0, {240, 1200}}, {1, {240, 1200}}, {2, {240, 1200}}}},
         {2, {{0, {25, 770}}, {1, {50, 1500}}, {2, {0, 1}}}},
@@ -130,7 +131,7 @@ void LEDBlincker::startBlinckerTread()
     if (mThread.joinable())
         return;
     mStopped = false;
-    mThread = std::thread([this] { run(); });
+    mThread = DC::ThreadFactory::start("LEDBlincker", [this] { run(); });
 }
 
 void LEDBlincker::stopBlinckerTread()

@@ -19,8 +19,7 @@ void startRoomThread(std::mutex& mutex, std::thread& thread, std::atomic<bool>& 
     if (thread.joinable())
         return;
     running = true;
-    thread = std::thread(std::forward<Body>(body));
-    ThreadFactory::setSystemName(thread, systemName);
+    thread = ThreadFactory::start(systemName, std::forward<Body>(body));
 }
 
 // Clears `running` and hands the thread back (empty when none ran): the caller

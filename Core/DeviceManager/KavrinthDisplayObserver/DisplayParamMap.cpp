@@ -23,7 +23,7 @@ DisplayEngines model(std::initializer_list<std::pair<const char*, Table>> engine
 // engines of each model in the order of their numbers, from 0.
 const DisplayParamMap& displayParamMap()
 {
-    static const DisplayParamMap map = [] {
+    static const auto& map = *new DisplayParamMap([] {
         DisplayParamMap out;
         {
             using namespace ParrowDisplay;
@@ -71,6 +71,6 @@ const DisplayParamMap& displayParamMap()
                                         {"REFLECTIONS", reflectionsParams}}));
         }
         return out;
-    }();
+    }());
     return map;
 }

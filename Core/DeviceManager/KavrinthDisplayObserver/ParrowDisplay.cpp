@@ -99,59 +99,59 @@ Texts vinyl()
 
 const EngineParams& revsParams()
 {
-    static const EngineParams params = withShared(plain, {{38, "SMEAR", 0, offAndThirdsBar()}});
+    static const auto& params = *new EngineParams(withShared(plain, {{38, "SMEAR", 0, offAndThirdsBar()}}));
     return params;
 }
 
 const EngineParams& iceParams()
 {
-    static const EngineParams params =
-        withShared(plain, {
-                              {25, "BLEND", 0, pointerScale('D', 'I')},
-                              {30, "INTRVL", 1, intervals({"-50CEN", "-25CEN", "+25CEN", "+50CEN"})},
-                              {38, "SMEAR", 0, offAndThirdsBar()},
-                              {46, "SLICE", 1, {" SHORT", " MED  ", " LONG "}},
-                          });
+    static const auto& params =
+        *new EngineParams(withShared(plain, {
+                                                {25, "BLEND", 0, pointerScale('D', 'I')},
+                                                {30, "INTRVL", 1, intervals({"-50CEN", "-25CEN", "+25CEN", "+50CEN"})},
+                                                {38, "SMEAR", 0, offAndThirdsBar()},
+                                                {46, "SLICE", 1, {" SHORT", " MED  ", " LONG "}},
+                                            }));
     return params;
 }
 
 const EngineParams& duckParams()
 {
-    static const EngineParams params = withShared({"TAPDIV  ", "PRSIST ", "BOOST ", "HIPASS  ", "EP ", "TAP   "},
-                                                  {
-                                                      {37, "SENS  ", 0, thirdsBar()},
-                                                      {54, "RELEAS  ", 1, {" NORM", " GATE"}},
-                                                      {55, "RELEAS  ", 0, releaseTimes()},
-                                                  });
+    static const auto& params = *new EngineParams(withShared(
+        {"TAPDIV  ", "PRSIST ", "BOOST ", "HIPASS  ", "EP ", "TAP   "}, {
+                                                                            {37, "SENS  ", 0, thirdsBar()},
+                                                                            {54, "RELEAS  ", 1, {" NORM", " GATE"}},
+                                                                            {55, "RELEAS  ", 0, releaseTimes()},
+                                                                        }));
     return params;
 }
 
 const EngineParams& swellParams()
 {
-    static const EngineParams params = withShared({"TAPDIV", "PRSIST ", "BOOST ", "HIPASS", "EP     ", "TAP   "},
-                                                  {
-                                                      {38, "SMEAR", 0, offAndThirdsBar()},
-                                                      {44, "RISE  ", 0, riseTimes()},
-                                                  });
+    static const auto& params = *new EngineParams(withShared(
+        {"TAPDIV", "PRSIST ", "BOOST ", "HIPASS", "EP     ", "TAP   "}, {
+                                                                            {38, "SMEAR", 0, offAndThirdsBar()},
+                                                                            {44, "RISE  ", 0, riseTimes()},
+                                                                        }));
     return params;
 }
 
 // No persist entry, as the pedal shows none for this engine.
 const EngineParams& tremParams()
 {
-    static const EngineParams params =
-        withShared({"TAPDIV ", "", "BOOST ", "HIPASS ", "EP    ", "TAP   "},
-                   {
-                       {29, "LFO   ", 1, {"  TRI ", "  SQR ", " SINE ", " RAMP ", "  SAW "}},
-                       {57, "DEPTH ", 0, offAndThirdsBar()},
-                       {61, "SPEED ", 0, speeds()},
-                   });
+    static const auto& params =
+        *new EngineParams(withShared({"TAPDIV ", "", "BOOST ", "HIPASS ", "EP    ", "TAP   "},
+                                     {
+                                         {29, "LFO   ", 1, {"  TRI ", "  SQR ", " SINE ", " RAMP ", "  SAW "}},
+                                         {57, "DEPTH ", 0, offAndThirdsBar()},
+                                         {61, "SPEED ", 0, speeds()},
+                                     }));
     return params;
 }
 
 const EngineParams& filterParams()
 {
-    static const EngineParams params = [] {
+    static const auto& params = *new EngineParams([] {
         auto filterSpeeds = speeds();
         filterSpeeds[13] = " 1/2";
         return withShared({"TAPDIV", "PRSIST", "BOOST ", "HIPASS", "EP    ", "TAP   "},
@@ -170,41 +170,42 @@ const EngineParams& filterParams()
                               {42, "SPEED", 0, filterSpeeds},
                               {43, "LOC   ", 1, {" PRE ", " POST"}},
                           });
-    }();
+    }());
     return params;
 }
 
 // No persist entry, as the pedal shows none for this engine.
 const EngineParams& tapeParams()
 {
-    static const EngineParams params = withCommon("TAPDIV", "", 0,
-                                                  {
-                                                      {58, "TP SPD", 1, {" FAST ", "NORMAL"}},
-                                                      {59, "LO END", 1, pointerScale('+', '-')},
-                                                  });
+    static const auto& params = *new EngineParams(withCommon("TAPDIV", "", 0,
+                                                             {
+                                                                 {58, "TP SPD", 1, {" FAST ", "NORMAL"}},
+                                                                 {59, "LO END", 1, pointerScale('+', '-')},
+                                                             }));
     return params;
 }
 
 const EngineParams& analogParams()
 {
-    static const EngineParams params = withCommon("TAPDIV ", "PRSIST", 1, {{45, "RANGE ", 1, {"SINGLE", "DOUBLE"}}});
+    static const auto& params =
+        *new EngineParams(withCommon("TAPDIV ", "PRSIST", 1, {{45, "RANGE ", 1, {"SINGLE", "DOUBLE"}}}));
     return params;
 }
 
 const EngineParams& longParams()
 {
-    static const EngineParams params = withCommon("TAPDIV", "PRSIST ", 0,
-                                                  {
-                                                      {38, "SMEAR ", 0, offAndThirdsBar()},
-                                                      {47, "HIPASS", 0, highPassTexts()},
-                                                      {56, "RPTDYN", 1, offOn()},
-                                                  });
+    static const auto& params = *new EngineParams(withCommon("TAPDIV", "PRSIST ", 0,
+                                                             {
+                                                                 {38, "SMEAR ", 0, offAndThirdsBar()},
+                                                                 {47, "HIPASS", 0, highPassTexts()},
+                                                                 {56, "RPTDYN", 1, offOn()},
+                                                             }));
     return params;
 }
 
 const EngineParams& dualParams()
 {
-    static const EngineParams params =
+    static const auto& params = *new EngineParams(
         withCommon("TAPDIV", "PRSIST", 0,
                    {
                        {32, "TIME 2", 0, {"  1/8 ", "  1/7 ", "  1/6 ", "  1/5 ", "  1/4 ", "  1/3 ", "  2/5 ",
@@ -214,32 +215,32 @@ const EngineParams& dualParams()
                        {33, "MIX  2", 0, withThirdsBar(" TRACK")},
                        {34, "RPTS 2", 0, withThirdsBar(" TRACK")},
                        {47, "HIPASS", 0, highPassTexts()},
-                   });
+                   }));
     return params;
 }
 
 const EngineParams& multiParams()
 {
-    static const EngineParams params = withCommon("TAPDIV ", "PRSIST ", 0,
-                                                  {
-                                                      {38, "SMEAR ", 0, offAndThirdsBar()},
-                                                      {39, "PATTRN", 1, numbers(16)},
-                                                      {47, "HIPASS ", 0, highPassTexts()},
-                                                  });
+    static const auto& params = *new EngineParams(withCommon("TAPDIV ", "PRSIST ", 0,
+                                                             {
+                                                                 {38, "SMEAR ", 0, offAndThirdsBar()},
+                                                                 {39, "PATTRN", 1, numbers(16)},
+                                                                 {47, "HIPASS ", 0, highPassTexts()},
+                                                             }));
     return params;
 }
 
 // The bit depths are those the Tessaly's lo-fi engine shows.
 const EngineParams& lofiParams()
 {
-    static const EngineParams params = withCommon("TAPDIV", "PRSIST", 1,
-                                                  {
-                                                      {49, "SAMPLE", 0, sampleRates()},
-                                                      {50, "BITS  ", 0, bitDepths()},
-                                                      {51, "MIX   ", 0, pointerScale('D', 'L')},
-                                                      {52, "VINYL ", 0, vinyl()},
-                                                      {53, "FILTER", 0, filterSteps()},
-                                                  });
+    static const auto& params = *new EngineParams(withCommon("TAPDIV", "PRSIST", 1,
+                                                             {
+                                                                 {49, "SAMPLE", 0, sampleRates()},
+                                                                 {50, "BITS  ", 0, bitDepths()},
+                                                                 {51, "MIX   ", 0, pointerScale('D', 'L')},
+                                                                 {52, "VINYL ", 0, vinyl()},
+                                                                 {53, "FILTER", 0, filterSteps()},
+                                                             }));
     return params;
 }
 

@@ -67,77 +67,77 @@ EngineParams withShared(std::initializer_list<Entry> own, std::int32_t prePostHi
 
 const EngineParams& chorusParams()
 {
-    static const EngineParams params = withShared({
+    static const auto& params = *new EngineParams(withShared({
         {28, "MODE  ", 1, {"dBCKET", " MULTI", "VIBRTO", "DETUNE", "DIGITL"}},
         {29, " MIX  ", 0, thirdsBar()},
         {30, " TONE ", 0, pointerScale('-', '+')},
-    });
+    }));
     return params;
 }
 
 const EngineParams& flangerParams()
 {
-    static const EngineParams params = withShared(
+    static const auto& params = *new EngineParams(withShared(
         {
             {24, "MODE  ", 1, {"SILVER", " GREY ", "BLACK+", "BLACK-", " ZERO+", " ZERO-"}},
             {25, "REGEN ", 0, thirdsBar()},
             {26, "MANUAL", 0, thirdsBar()},
         },
-        2);
+        2));
     return params;
 }
 
 const EngineParams& rotaryParams()
 {
-    static const EngineParams params = withShared({
+    static const auto& params = *new EngineParams(withShared({
         {34, "HRNLVL", 0, thirdsBar()},
         {35, "PREDRV", 0, thirdsBar()},
         {36, "SLOSPD", 0, thirdsBar()},
         {37, "ACCEL ", 0, thirdsBar()},
         {39, "TAP SW", 1, {" TAP ", " SPD "}},
-    });
+    }));
     return params;
 }
 
 const EngineParams& vieParams()
 {
-    static const EngineParams params = withShared({
+    static const auto& params = *new EngineParams(withShared({
         {40, "WAVSHP", 0, thirdsBar()},
         {41, "LO END", 0, pointerScale('+', '-')},
         {42, " HDRM ", 0, thirdsBar()},
         {43, " MODE ", 0, {"VIBRTO", "CHORUS"}},
-    });
+    }));
     return params;
 }
 
 const EngineParams& phaserParams()
 {
-    static const EngineParams params = withShared({
+    static const auto& params = *new EngineParams(withShared({
         {44, "MODE  ", 1, {" 2 STG", " 4 STG", " 6 STG", " 8 STG", "12 STG", "16 STG", "BARBER"}},
         {45, "REGEN ", 0, thirdsBar()},
         {46, "WAVSHP", 1, {" SINE ", "  SQR ", " RAMP ", " SAW  ", "  TRI "}},
         {68, " HDRM ", 0, thirdsBar()},
         {47, "SPREAD", 1, spread()},
-    });
+    }));
     return params;
 }
 
 const EngineParams& filterParams()
 {
-    static const EngineParams params = withShared({
+    static const auto& params = *new EngineParams(withShared({
         {48, "MODE", 1, {"  LP  ", "  WAH ", "  HP  "}},
         {49, "WAVSHP", 1, {" SINE ", "  TRI ", "  SQR ", "  SAW ", " RAMP ", " RNDM ", " ENV +", " ENV -"}},
         {50, "RESNCE", 0, offAndThirdsBar()},
         {51, "DRYLVL", 0, offAndThirdsBar()},
         {52, " F MID", 0, pointerScale('L', 'H')},
         {69, "SPREAD", 1, spread()},
-    });
+    }));
     return params;
 }
 
 const EngineParams& formantParams()
 {
-    static const EngineParams params = [] {
+    static const auto& params = *new EngineParams([] {
         const Texts vowels{"  AA  ", "  EE  ", "  EYE ", "  OH  ", "  OOH ", " RNDM "};
         return withShared({
             {65, "VOWEL1", 1, vowels},
@@ -145,22 +145,22 @@ const EngineParams& formantParams()
             {67, "WAVSHP", 1, {" SINE ", "  SQR ", " RAMP ", "  SAW ", " RAND ", "  ENV ", " EXPR "}},
             {115, "SPREAD", 1, spread()},
         });
-    }();
+    }());
     return params;
 }
 
 const EngineParams& tremParams()
 {
-    static const EngineParams params = withShared({
+    static const auto& params = *new EngineParams(withShared({
         {31, " MODE ", 1, {" TUBE ", " HARM ", " PHOTO"}},
         {32, " PAN  ", 1, {" OFF  ", " HALF ", " FULL "}},
-    });
+    }));
     return params;
 }
 
 const EngineParams& patternParams()
 {
-    static const EngineParams params = [] {
+    static const auto& params = *new EngineParams([] {
         const auto later = beats(" ---- ");
         return withShared({
             {105, "BEAT 1", 1, beats()},
@@ -174,39 +174,39 @@ const EngineParams& patternParams()
             {113, "WAVSHP", 1, {" SINE ", "  TRI ", "  SQR ", " RECT ", "PULSE ", " RAMP ", "  SAW "}},
             {114, " PAN  ", 1, offOn()},
         });
-    }();
+    }());
     return params;
 }
 
 const EngineParams& autoParams()
 {
-    static const EngineParams params = withShared({
+    static const auto& params = *new EngineParams(withShared({
         {57, "RISE  ", 0, swellRiseTimes()},
         {58, "SHAPE ", 1, {"  EXP ", " QUAD ", " RAMP ", "  LOG "}},
-    });
+    }));
     return params;
 }
 
 const EngineParams& destroyParams()
 {
-    static const EngineParams params = withShared({
+    static const auto& params = *new EngineParams(withShared({
         {59, "BITS  ", 1, bitDepths()},
         {61, "SAMPLE", 0, sampleRates()},
         {62, "FILTER", 1, filterSteps()},
         {63, "VINYL ", 0, offAndThirdsBar()},
         {64, "MIX   ", 0, pointerScale('D', 'L')},
-    });
+    }));
     return params;
 }
 
 const EngineParams& quadratureParams()
 {
-    static const EngineParams params = withShared({
+    static const auto& params = *new EngineParams(withShared({
         {53, " MODE ", 1, {"  AM  ", "  FM  ", "F+SHFT", "F-SHFT"}},
         {54, "SHIFT ", 0, fifthsBar()},
         {55, " MIX  ", 0, pointerScale('D', 'S')},
         {56, "WAVSHP", 1, {" SINE ", "  TRI ", "  SQR ", "  SAW ", " RAMP ", " RAND ", "  ENV "}},
-    });
+    }));
     return params;
 }
 

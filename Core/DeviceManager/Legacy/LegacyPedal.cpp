@@ -21,9 +21,9 @@ constexpr int StopWaitMs = 2000;
 
 const std::map<std::int32_t, std::string>& ledChoices()
 {
-    static const std::map<std::int32_t, std::string> choices{
-        {0, "off"},    {1, "aqua"},  {2, "blue"},   {3, "green"},   {4, "orange"},     {5, "purple"},
-        {6, "red"},    {7, "white"}, {8, "yellow"}, {9, "dim red"}, {10, "dim yellow"}, {11, "custom"},
+    static const auto& choices = *new std::map<std::int32_t, std::string>{
+        {0, "off"}, {1, "aqua"},  {2, "blue"},   {3, "green"},   {4, "orange"},      {5, "purple"},
+        {6, "red"}, {7, "white"}, {8, "yellow"}, {9, "dim red"}, {10, "dim yellow"}, {11, "custom"},
     };
     return choices;
 }
@@ -282,6 +282,11 @@ void LegacyPedal::stopInteractions()
     }
     if (device)
         device->close();
+    // No work of the pedal runs once this returns.
+    stopHistoryUpdateThread();
+    shutdownQueues();
+    presetQueue.stop();
+    parameterQueue.stop();
 }
 
 // ---- small pedal operations ----

@@ -16,6 +16,7 @@
 #include "Models/PresetOperations.h"
 #include "Utils/Analytic/MixPanel.h"
 #include "Utils/DroppedException.h"
+#include "Utils/ThreadPool.h"
 
 #include <chrono>
 #include <future>
@@ -112,10 +113,15 @@ bool writeSlotAcknowledged(MidiDevice& device, std::uint16_t slot, const std::sh
 // ---- the store ----
 
 // Every pedal keeps its cache through one interface of its own kind; it is
-// made on first use and lives as long as the program.
+// made on first use and lives as long as the program. Its queue ends with the
+// engine.
 std::shared_ptr<DataBaseInterface> LegacyPedal::cacheStore()
 {
-    static const auto* store = new std::shared_ptr<DataBaseInterface>(std::make_shared<DataBaseInterface>());
+    static const auto* store = [] {
+        const auto* made = new std::shared_ptr<DataBaseInterface>(std::make_shared<DataBaseInterface>());
+        ProcessWideThreads::addStop([made] { (*made)->stop(); });
+        return made;
+    }();
     return *store;
 }
 

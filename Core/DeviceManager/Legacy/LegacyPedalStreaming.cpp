@@ -130,8 +130,7 @@ void LegacyPedal::startParameterUpdate()
 {
     senderRunning = true;
     senderPaused = false;
-    senderThread = std::thread([this] { senderLoop(); });
-    ThreadFactory::setSystemName(senderThread, "kav-param-" + hex4(mFidpid.load()));
+    senderThread = ThreadFactory::start("kav-param-" + hex4(mFidpid.load()), [this] { senderLoop(); });
 }
 
 void LegacyPedal::senderLoop()
@@ -242,8 +241,7 @@ void LegacyPedal::startHistoryUpdateThread()
         std::lock_guard lock(timeMutex);
         historyRunning = true;
     }
-    historyThread = std::thread([this] { historyLoop(); });
-    ThreadFactory::setSystemName(historyThread, "kav-hist-" + hex4(mFidpid.load()));
+    historyThread = ThreadFactory::start("kav-hist-" + hex4(mFidpid.load()), [this] { historyLoop(); });
 }
 
 void LegacyPedal::historyLoop()

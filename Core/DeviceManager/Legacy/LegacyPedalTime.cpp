@@ -11,9 +11,11 @@
 #include "EventCenter/DTO.h"
 #include "Models/PedalPreset.h"
 #include "Utils/DroppedException.h"
+#include "Utils/ThreadPool.h"
 
 #include <charconv>
 #include <cmath>
+#include <vector>
 
 namespace DC {
 
@@ -259,7 +261,7 @@ void LegacyPedal::changeDisplayModeHardware(const std::string& mode)
         std::vector<int> writes;
         bool echoes; // the pedal reports the mode back three times
     };
-    static const Change changes[] = {
+    static const auto& changes = *new std::vector<Change>{
         {0x1201, "MS", {0, 1, 0}, true},    {0x1201, "BPM", {1, 0, 1}, true}, {0x1201, "NAME", {}, false},
         {0x1202, "Hz", {1, 0, 1}, true},    {0x1202, "BPM", {0, 1, 0}, true}, {0x1202, "NAME", {}, false},
         {0x1203, "TIME", {1, 0, 1}, false}, {0x1203, "NAME", {}, false},
@@ -358,7 +360,7 @@ void LegacyPedal::testTime(int control)
         std::lock_guard lock(sweepMutex);
         sweepStop = false;
     }
-    sweepThread = std::thread([this, control] {
+    sweepThread = ThreadFactory::start("kav-time-sweep", [this, control] {
         // False once the sweep is to end.
         const auto pause = [this] {
             std::unique_lock lock(sweepMutex);

@@ -215,12 +215,12 @@ void MidiDevice::connect(std::shared_ptr<DC::IMidiInputDevice> device)
                 single_.clear();
             }
             running_ = true;
-            outputThread_ = std::make_unique<std::thread>([this, gate = gate_] { outputLoop(gate); });
-            DC::ThreadFactory::setSystemName(*outputThread_, outputThreadSystemName(fidpid_));
+            outputThread_ = std::make_unique<std::thread>(
+                DC::ThreadFactory::start(outputThreadSystemName(fidpid_), [this, gate = gate_] { outputLoop(gate); }));
         }
         if (!ccThread_) {
-            ccThread_ = std::make_unique<std::thread>([this, gate = gate_] { ccLoop(gate); });
-            DC::ThreadFactory::setSystemName(*ccThread_, ccThreadSystemName(fidpid_));
+            ccThread_ = std::make_unique<std::thread>(
+                DC::ThreadFactory::start(ccThreadSystemName(fidpid_), [this, gate = gate_] { ccLoop(gate); }));
         }
         if (!inputQueue_)
             inputQueue_ = std::make_shared<DispatchQueue>();

@@ -28,10 +28,11 @@ bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 bool isSystemResponse(std::vector<unsigned char> message, ServiceResponse kind)
 {
     // Compared from byte 1 on; the first byte of the manufacturer ID is not compared.
-    static const std::vector<unsigned char> identity{UniversalNonRealtime, Any, GeneralInformation, IdentityReply};
-    static const std::vector<unsigned char> esn{Any, MakerId1, MakerId2, Any, Any, SerialNumber};
-    static const std::vector<unsigned char> legacyEsn{Any, MakerId1, MakerId2,
-                                                      static_cast<unsigned char>(Family::Kavrinth), Any};
+    static const auto& identity =
+        *new std::vector<unsigned char>{UniversalNonRealtime, Any, GeneralInformation, IdentityReply};
+    static const auto& esn = *new std::vector<unsigned char>{Any, MakerId1, MakerId2, Any, Any, SerialNumber};
+    static const auto& legacyEsn =
+        *new std::vector<unsigned char>{Any, MakerId1, MakerId2, static_cast<unsigned char>(Family::Kavrinth), Any};
     if (message.size() < 15 || message.front() != SysExStart || message.back() != SysExEnd)
         return false;
     const std::vector<unsigned char>* pattern = nullptr;

@@ -40,7 +40,7 @@ inline const StatesWords LedState = words(DC::States::ledColours);
 // Caption indexes, built on first use from the lists themselves.
 inline const StatesMap& statesMaps()
 {
-    static const StatesMap index = {
+    static const auto& index = *new StatesMap{
         {"Mode", words(list::Mode)},
         {"Tape Head", words(list::TapeHead)},
         {"Clock Division", words(list::ClockDivision)},
@@ -56,7 +56,7 @@ inline const StatesMap& statesMaps()
 
 inline const StatesReverseMap& statesReverseMaps()
 {
-    static const StatesReverseMap index = {
+    static const auto& index = *new StatesReverseMap{
         {"Mode", numbers(list::Mode)},
         {"Tape Head", numbers(list::TapeHead)},
         {"Clock Division", numbers(list::ClockDivision)},

@@ -42,7 +42,7 @@ inline const StatesWords LedState = words(DC::States::ledColours);
 // Caption indexes, built on first use from the lists themselves.
 inline const StatesMap& statesMaps()
 {
-    static const StatesMap index = {
+    static const auto& index = *new StatesMap{
         {"Ensemble", words(list::Ensemble)},
         {"Spillover", words(list::Spillover)},
         {"Bypass Mode", words(list::BypassMode)},
@@ -57,7 +57,7 @@ inline const StatesMap& statesMaps()
 
 inline const StatesReverseMap& statesReverseMaps()
 {
-    static const StatesReverseMap index = {
+    static const auto& index = *new StatesReverseMap{
         {"Ensemble", numbers(list::Ensemble)},
         {"Bypass Mode", numbers(list::BypassMode)},
         {"Expression Jack Options", numbers(list::ExprJackOption)},

@@ -40,7 +40,7 @@ inline const StatesWords LedState = words(DC::States::ledColours);
 // Caption indexes, built on first use from the lists themselves.
 inline const StatesMap& statesMaps()
 {
-    static const StatesMap index = {
+    static const auto& index = *new StatesMap{
         {"Mod", words(list::Mode)},
         {"Verb", words(list::Verb)},
         {"TRS MIDI Output Mode", words(list::TRSMIDIOutputMode)},
@@ -56,7 +56,7 @@ inline const StatesMap& statesMaps()
 
 inline const StatesReverseMap& statesReverseMaps()
 {
-    static const StatesReverseMap index = {
+    static const auto& index = *new StatesReverseMap{
         {"Mod", numbers(list::Mode)},
         {"Verb", numbers(list::Verb)},
         {"TRS MIDI Output Mode", numbers(list::TRSMIDIOutputMode)},

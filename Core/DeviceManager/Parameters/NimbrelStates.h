@@ -36,7 +36,7 @@ inline const StatesWords LedState = words(DC::States::ledColours);
 // Caption indexes, built on first use from the lists themselves.
 inline const StatesMap& statesMaps()
 {
-    static const StatesMap index = {
+    static const auto& index = *new StatesMap{
         {"Expression Jack Options", words(list::ExpressionJackOptions)},
         {"Bypass Mode", words(list::BypassMode)},
         {"Input Level", words(list::InputLevel)},
@@ -49,7 +49,7 @@ inline const StatesMap& statesMaps()
 
 inline const StatesReverseMap& statesReverseMaps()
 {
-    static const StatesReverseMap index = {
+    static const auto& index = *new StatesReverseMap{
         {"Expression Jack Options", numbers(list::ExpressionJackOptions)},
         {"Bypass Mode", numbers(list::BypassMode)},
         {"Input Level", numbers(list::InputLevel)},

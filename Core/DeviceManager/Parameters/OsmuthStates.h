@@ -53,7 +53,7 @@ inline const StatesWords LedState = words(DC::States::ledColours);
 // Caption indexes, built on first use from the lists themselves.
 inline const StatesMap& statesMaps()
 {
-    static const StatesMap index = {
+    static const auto& index = *new StatesMap{
         {"Amp", words(list::Amp)},
         {"Cab", words(list::Cab)},
         {"Reverb", words(list::Reverb)},
@@ -73,7 +73,7 @@ inline const StatesMap& statesMaps()
 
 inline const StatesReverseMap& statesReverseMaps()
 {
-    static const StatesReverseMap index = {
+    static const auto& index = *new StatesReverseMap{
         {"Amp", numbers(list::Amp)},
         {"Cab", numbers(list::Cab)},
         {"Reverb", numbers(list::Reverb)},

@@ -262,7 +262,7 @@ inline const StatesWords LedState = words(DC::States::ledColours);
 // Caption indexes, built on first use from the lists themselves.
 inline const StatesMap& statesMaps()
 {
-    static const StatesMap index = {
+    static const auto& index = *new StatesMap{
         {"TYPE", words(list::Type)},
         {"STATE", words(list::State)},
         {"PERSIST", words(list::Persist)},
@@ -330,7 +330,7 @@ inline const StatesMap& statesMaps()
 
 inline const StatesReverseMap& statesReverseMaps()
 {
-    static const StatesReverseMap index = {
+    static const auto& index = *new StatesReverseMap{
         {"TYPE", numbers(list::Type)},
         {"STATE", numbers(list::State)},
         {"PERSIST", numbers(list::Persist)},

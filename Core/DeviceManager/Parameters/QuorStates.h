@@ -47,7 +47,7 @@ inline const StatesWords LedState = words(DC::States::ledColours);
 // Caption indexes, built on first use from the lists themselves.
 inline const StatesMap& statesMaps()
 {
-    static const StatesMap index = {
+    static const auto& index = *new StatesMap{
         {"Mic", words(list::Mic)},
         {"Ramp", words(list::Ramp)},
         {"Slow / Fast", words(list::SlowFast)},
@@ -65,7 +65,7 @@ inline const StatesMap& statesMaps()
 
 inline const StatesReverseMap& statesReverseMaps()
 {
-    static const StatesReverseMap index = {
+    static const auto& index = *new StatesReverseMap{
         {"Mic", numbers(list::Mic)},
         {"Ramp", numbers(list::Ramp)},
         {"Slow / Fast", numbers(list::SlowFast)},

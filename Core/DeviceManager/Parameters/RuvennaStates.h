@@ -43,7 +43,7 @@ inline const StatesWords LedState = words(DC::States::ledColours);
 // Caption indexes, built on first use from the lists themselves.
 inline const StatesMap& statesMaps()
 {
-    static const StatesMap index = {
+    static const auto& index = *new StatesMap{
         {"Type", words(list::Type)},
         {"Speed", words(list::Speed)},
         {"Expression Jack Options", words(list::ExpressionJackOptions)},
@@ -69,7 +69,7 @@ inline const StatesMap& statesMaps()
 
 inline const StatesReverseMap& statesReverseMaps()
 {
-    static const StatesReverseMap index = {
+    static const auto& index = *new StatesReverseMap{
         {"Type", numbers(list::Type)},
         {"Speed", numbers(list::Speed)},
         {"Expression Jack Options", numbers(list::ExpressionJackOptions)},

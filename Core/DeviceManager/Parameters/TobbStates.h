@@ -53,7 +53,7 @@ inline const StatesWords LedState = words(DC::States::ledColours);
 // Caption indexes, built on first use from the lists themselves.
 inline const StatesMap& statesMaps()
 {
-    static const StatesMap index = {
+    static const auto& index = *new StatesMap{
         {"Mod", words(list::Mod)},
         {"Type", words(list::Type)},
         {"Delay 1 Subdivision", words(list::Delay1Subdivision)},
@@ -72,7 +72,7 @@ inline const StatesMap& statesMaps()
 
 inline const StatesReverseMap& statesReverseMaps()
 {
-    static const StatesReverseMap index = {
+    static const auto& index = *new StatesReverseMap{
         {"Mod", numbers(list::Mod)},
         {"Type", numbers(list::Type)},
         {"Delay 1 Subdivision", numbers(list::Delay1SubdivisionReverse)},

@@ -47,7 +47,7 @@ inline const StatesWords LedState = words(DC::States::ledColours);
 // Caption indexes, built on first use from the lists themselves.
 inline const StatesMap& statesMaps()
 {
-    static const StatesMap index = {
+    static const auto& index = *new StatesMap{
         {"Tremolo Type", words(list::TremoloType)},
         {"Reverb Type", words(list::ReverbType)},
         {"Tap Division", words(list::TapDivision)},
@@ -65,7 +65,7 @@ inline const StatesMap& statesMaps()
 
 inline const StatesReverseMap& statesReverseMaps()
 {
-    static const StatesReverseMap index = {
+    static const auto& index = *new StatesReverseMap{
         {"Tremolo Type", numbers(list::TremoloType)},
         {"Reverb Type", numbers(list::ReverbType)},
         {"Tap Division", numbers(list::TapDivision)},

@@ -1,14 +1,28 @@
 #include "DeviceManager/Requests/RequestManager.h"
 
-// Kept until the process ends, so that no worker is joined during static destruction.
+#include "Utils/ThreadPool.h"
+
+namespace {
+
+// Kept until the process ends, so that no worker is joined during static
+// destruction; the worker ends with the engine.
+DispatchQueue& processWideQueue()
+{
+    auto* const queue = new DispatchQueue();
+    DC::ProcessWideThreads::addStop([queue] { queue->stop(); });
+    return *queue;
+}
+
+} // namespace
+
 DispatchQueue& RequestManager::requestQueue()
 {
-    static auto* const queue = new DispatchQueue();
-    return *queue;
+    static auto& queue = processWideQueue();
+    return queue;
 }
 
 DispatchQueue& RequestManager::topRequestQueue()
 {
-    static auto* const queue = new DispatchQueue();
-    return *queue;
+    static auto& queue = processWideQueue();
+    return queue;
 }

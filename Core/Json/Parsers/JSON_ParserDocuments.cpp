@@ -83,7 +83,7 @@ const char* slotParameter(DC::DeviceType type, int slot)
 
 std::int32_t extractChannel(std::string& key)
 {
-    static const std::regex group("\\[(\\d+)\\]");
+    static const auto& group = *new std::regex("\\[(\\d+)\\]");
     std::smatch match;
     if (!std::regex_search(key, match, group))
         return -1;

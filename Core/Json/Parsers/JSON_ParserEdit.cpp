@@ -4,6 +4,7 @@
 #include "Json/Parsers/JsonParameter.h"
 #include "Utils/StringFormatter.h"
 
+#include <array>
 #include <cctype>
 #include <cfloat>
 #include <cmath>
@@ -59,13 +60,14 @@ Value textValue(const char* text, Allocator& allocator) { return Value(text, all
 
 const std::set<std::string>& effectParamsOfKind(DC::DeviceType type, const std::string& kind)
 {
-    static const std::set<std::string> none;
+    static const auto& none = *new std::set<std::string>();
     if (type != DC::CendralJQ && type != DC::ParrowJQ)
         return none;
-    static const std::set<std::string> sets[2][2] = {{JsonParameter::getEffectParamsModern(DC::CendralJQ, "array"),
-                                                      JsonParameter::getEffectParamsModern(DC::CendralJQ, "object")},
-                                                     {JsonParameter::getEffectParamsModern(DC::ParrowJQ, "array"),
-                                                      JsonParameter::getEffectParamsModern(DC::ParrowJQ, "object")}};
+    using Sets = std::array<std::array<std::set<std::string>, 2>, 2>;
+    static const auto& sets = *new Sets{{{JsonParameter::getEffectParamsModern(DC::CendralJQ, "array"),
+                                          JsonParameter::getEffectParamsModern(DC::CendralJQ, "object")},
+                                         {JsonParameter::getEffectParamsModern(DC::ParrowJQ, "array"),
+                                          JsonParameter::getEffectParamsModern(DC::ParrowJQ, "object")}}};
     return sets[type == DC::ParrowJQ ? 1 : 0][kind == "object" ? 1 : 0];
 }
 
@@ -78,7 +80,7 @@ RequiredFields getRequiredFields(std::int32_t effect, Allocator& allocator)
         const char* word;
         int number;
     };
-    static const std::vector<std::vector<Field>> table = {
+    static const auto& table = *new std::vector<std::vector<Field>>{
         {{"IMPULSE", "", 0},
          {"ATTACK", nullptr, 0},
          {"STRETCH", nullptr, 0},

@@ -138,7 +138,7 @@ std::vector<std::string> JSON_Parser::parseAssignedParamsOffsetsJQ(std::string t
     std::vector<std::string> knobs(4);
     if (text.empty())
         return knobs;
-    static const std::set<std::string> globals = {"INF LATCH", "BOOST", "PERSIST"};
+    static const auto& globals = *new std::set<std::string>{"INF LATCH", "BOOST", "PERSIST"};
     rapidjson::Document document;
     parseDocument(document, text);
     const Value& state = stateHolder(document)["state"];

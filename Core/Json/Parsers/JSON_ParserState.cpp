@@ -4,6 +4,7 @@
 #include "Json/Parsers/JsonParameter.h"
 #include "Utils/StringFormatter.h"
 
+#include <array>
 #include <cfloat>
 #include <cmath>
 #include <iostream>
@@ -47,7 +48,7 @@ const Value* firstValue(const rapidjson::Document& document)
 
 const StatesMap& emptyStates()
 {
-    static const StatesMap empty;
+    static const auto& empty = *new StatesMap();
     return empty;
 }
 
@@ -107,12 +108,12 @@ const char* byDeviceTypeError(DC::DeviceType type)
 
 const std::set<std::string>& absoluteNames(DC::DeviceType type)
 {
-    static const std::set<std::string> none;
-    static const std::set<std::string> cendral = {"FEEDBACK", "SIZE"};
+    static const auto& none = *new std::set<std::string>();
+    static const auto& cendral = *new std::set<std::string>{"FEEDBACK", "SIZE"};
     if (type == DC::CendralJQ)
         return cendral;
     if (type == DC::ParrowJQ) {
-        static const std::set<std::string> parrow = JsonParameter::getEffectParamsModern(DC::ParrowJQ, "");
+        static const auto& parrow = *new std::set<std::string>(JsonParameter::getEffectParamsModern(DC::ParrowJQ, ""));
         return parrow;
     }
     return none;
@@ -120,13 +121,14 @@ const std::set<std::string>& absoluteNames(DC::DeviceType type)
 
 const std::set<std::string>& effectParamsOfKind(DC::DeviceType type, const char* kind)
 {
-    static const std::set<std::string> none;
+    static const auto& none = *new std::set<std::string>();
     if (type != DC::CendralJQ && type != DC::ParrowJQ)
         return none;
-    static const std::set<std::string> sets[2][2] = {{JsonParameter::getEffectParamsModern(DC::CendralJQ, "object"),
-                                                      JsonParameter::getEffectParamsModern(DC::CendralJQ, "array")},
-                                                     {JsonParameter::getEffectParamsModern(DC::ParrowJQ, "object"),
-                                                      JsonParameter::getEffectParamsModern(DC::ParrowJQ, "array")}};
+    using Sets = std::array<std::array<std::set<std::string>, 2>, 2>;
+    static const auto& sets = *new Sets{{{JsonParameter::getEffectParamsModern(DC::CendralJQ, "object"),
+                                          JsonParameter::getEffectParamsModern(DC::CendralJQ, "array")},
+                                         {JsonParameter::getEffectParamsModern(DC::ParrowJQ, "object"),
+                                          JsonParameter::getEffectParamsModern(DC::ParrowJQ, "array")}}};
     return sets[type == DC::ParrowJQ ? 1 : 0][std::string(kind) == "array" ? 1 : 0];
 }
 

@@ -57,7 +57,7 @@ void debugPrint(const char* /*text*/) {}
 
 const Value& memberOrNull(const Value& object, const char* key)
 {
-    static const Value null;
+    static const auto& null = *new Value();
     auto it = object.FindMember(key);
     return it == object.MemberEnd() ? null : it->value;
 }
@@ -214,7 +214,7 @@ struct ParsedDocuments {
 
 ParsedDocuments& parsedDocuments()
 {
-    static ParsedDocuments parsed;
+    static auto& parsed = *new ParsedDocuments;
     return parsed;
 }
 

@@ -98,7 +98,7 @@ std::string buildCendral()
 
 const std::string& cendral()
 {
-    static const std::string text = buildCendral();
+    static const auto& text = *new std::string(buildCendral());
     return text;
 }
 

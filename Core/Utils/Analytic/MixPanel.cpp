@@ -3,6 +3,7 @@
 #include "Json/RapidJson.h"
 #include "PlatformServices.h"
 #include "Utils/Analytic/HostFacts.h"
+#include "Utils/ThreadPool.h"
 
 #include <condition_variable>
 #include <cstdio>
@@ -104,6 +105,9 @@ struct CompletionRecord {
 MixPanel& MixPanel::Instance()
 {
     static MixPanel instance;
+    // What is still queued at the engine's shutdown is dropped, as at exit.
+    static const bool stopAdded = (DC::ProcessWideThreads::addStop([] { instance.stop(); }), true);
+    (void)stopAdded;
     return instance;
 }
 
@@ -119,7 +123,9 @@ MixPanel::MixPanel(Settings settings, std::string distinctId, std::shared_ptr<Ht
     http_.setHeader("content-type", "application/json");
 }
 
-MixPanel::~MixPanel()
+MixPanel::~MixPanel() { stop(); }
+
+void MixPanel::stop()
 {
     alive_ = false;
     http_.cancelAllSessions();

@@ -67,6 +67,7 @@ public:
     static const char* buildArchitecture();
 
 private:
+    void stop();
     void post(std::string path, std::function<std::string()> makeBody);
     void sendProfile(const char* path, const Properties& properties);
 

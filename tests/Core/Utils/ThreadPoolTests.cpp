@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <future>
 #include <pthread.h>
 #include <stdexcept>
@@ -64,6 +66,38 @@ TEST(ThreadFactory, NamesOnlyTheCallingThread)
     const std::string before = DC::ThreadFactory::getName();
     std::thread([] { DC::ThreadFactory::setName("other"); }).join();
     EXPECT_EQ(DC::ThreadFactory::getName(), before);
+}
+
+TEST(ThreadFactory, AnEngineThreadIsListedUntilItsBodyAndWhatItHeldAreGone)
+{
+    const std::string name = "a-long-engine-t"; // "a-long-engine-thread-name" as the system shows it
+    auto listed = [&name] {
+        const auto running = DC::ThreadFactory::runningEngineThreads();
+        return std::count(running.begin(), running.end(), name);
+    };
+    const auto before = listed();
+    // What the body holds is let go on the thread, while it is still listed.
+    struct Held {
+        std::function<void()> onGone;
+        ~Held()
+        {
+            if (onGone)
+                onGone();
+        }
+    };
+    std::atomic<long> listedWhenLetGo{-1};
+    auto held = std::make_shared<Held>(Held{[&] { listedWhenLetGo = listed(); }});
+    std::promise<void> release;
+    std::thread thread = DC::ThreadFactory::start(
+        "a-long-engine-thread-name", [released = release.get_future().share(), held = std::move(held)] { released.wait(); });
+    char buffer[64] = {};
+    pthread_getname_np(thread.native_handle(), buffer, sizeof buffer);
+    EXPECT_EQ(std::string(buffer), name);
+    EXPECT_EQ(listed(), before + 1);
+    release.set_value();
+    thread.join();
+    EXPECT_EQ(listedWhenLetGo, before + 1);
+    EXPECT_EQ(listed(), before);
 }
 
 TEST(ThreadPool, StopWithNoThreadsHasNothingToWaitFor)

@@ -117,7 +117,7 @@ const ParamStruct LegacyPresetStruct::PotsLayout[3][8] = {
 
 const LegacyPresetLayout& legacyLayout()
 {
-    static const LegacyPresetLayout layout;
+    static const auto& layout = *new LegacyPresetLayout();
     return layout;
 }
 

@@ -6,6 +6,7 @@
 
 #include "Core/DeviceManager/Device/DeviceTestSupport.h"
 #include "Core/DeviceManager/MidiDevice/ConnectionRig.h"
+#include "Core/TestSupport/StoppedOnRelease.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +23,8 @@ constexpr std::uint8_t kState = 1, kConfig = 2, kPreset = 6;
 
 std::shared_ptr<DC::DCDevice> deviceOn(ConnectionRig& rig)
 {
-    return std::dynamic_pointer_cast<DC::DCDevice>(DeviceFactory::create(rig.device, nullptr));
+    return std::dynamic_pointer_cast<DC::DCDevice>(
+        TestSupport::stoppedOnRelease(DeviceFactory::create(rig.device, nullptr)));
 }
 
 // A rig whose pedal answers from its model's store, with the device connected.
@@ -38,7 +40,11 @@ struct ConnectedPedal {
         device = deviceOn(rig);
         rig.device->connect(device);
     }
-    ~ConnectedPedal() { device.reset(); }
+    ~ConnectedPedal()
+    {
+        device->stopInteractions();
+        device.reset();
+    }
 
     // Sends through the device's connection and waits for the completion.
     std::shared_ptr<MidiCommand> exchange(std::shared_ptr<MidiCommand> command)
@@ -171,7 +177,8 @@ TEST(DCDevice, ARequestIsCompletedOnlyByItsOwnReply)
 TEST(DCDevice, PollingStatesFollowTheirTable)
 {
     ConnectionRig rig("Ruvenna");
-    auto device = deviceOn(rig);
+    // Not stopped on release: its destructor is what ends it here.
+    auto device = std::dynamic_pointer_cast<DC::DCDevice>(DeviceFactory::create(rig.device, nullptr));
     auto logged = [&](const char* state) {
         return rig.log.count(MidiLog::Operation::PollingStatusChanged, state, false);
     };
@@ -230,7 +237,7 @@ TEST(DCDevice, StopInteractionsEndsEverythingOnceAndIsHarmlessAgain)
 TEST(DCDevice, VirtualPedalsOfThisKind)
 {
     EXPECT_FALSE(DC::DCDevice::createVirtualPedal(DC::None, 0));
-    const auto device = DC::DCDevice::createVirtualPedal(DC::Ruvenna, 3);
+    const auto device = TestSupport::stoppedOnRelease(DC::DCDevice::createVirtualPedal(DC::Ruvenna, 3));
     ASSERT_TRUE(device);
     EXPECT_TRUE(device->isVirtual());
     EXPECT_FALSE(device->getMidiDevice());
@@ -345,7 +352,7 @@ TEST(DCDevice, ActiveControlIsPublishedUnlessItIsTheEngineSelector)
             seen->changed.notify_all();
         },
         DC::Events::Delivery::BusQueue);
-    const auto device = DC::DCDevice::createVirtualPedal(DC::Halvorn, 0);
+    const auto device = TestSupport::stoppedOnRelease(DC::DCDevice::createVirtualPedal(DC::Halvorn, 0));
     device->setActiveControl("19");
     device->updateActiveControlValueFromCurrentState();
     device->setActiveControl("");

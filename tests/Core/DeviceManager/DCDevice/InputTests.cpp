@@ -151,6 +151,10 @@ TEST(DCDeviceInput, OnlyTheLivePresetReplyBecomesCurrent)
     const int liveIndex = rig.device->DeviceInfo()->curentStateIndex;
     const auto state = rig.device->getCurrentStatePtr();
     state->mCurrentPresetNumber = 5;
+    // The pedal says so too: the polling the live preset starts reads the
+    // pedal's current slot and would carry a different one over.
+    rig.rig.responder->withStore(
+        [](PedalSim::JsonPedalStore& store) { store.setMember(kUser, "Current Preset", "5"); });
     const auto uuidBefore = PresetOps::uuid(*rig.device->getCurrentStatePtr()->currentPresetCopyWithUUID());
 
     // A slot's reply goes back to its request and changes nothing.

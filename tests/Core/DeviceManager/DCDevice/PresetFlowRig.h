@@ -51,6 +51,7 @@ struct PresetFlowRig {
     ~PresetFlowRig()
     {
         DC::DCDevice::setWriteReport(previousReport);
+        device->stopInteractions();
         device.reset();
     }
 

@@ -5,6 +5,8 @@
 #include "Models/PedalPreset.h"
 #include "Models/PresetOperations.h"
 
+#include "Core/TestSupport/StoppedOnRelease.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -191,7 +193,7 @@ TEST(LegacyExport, OneSlotIsNamedByItsNumberAndNameAsABaseName)
 
 TEST(LegacyUpdater, VirtualPedalGivesItsIdentityWithoutPorts)
 {
-    const auto pedal = DC::BaseDevice::createVirtualPedal(DC::Tessaly, 0);
+    const auto pedal = TestSupport::stoppedOnRelease(DC::BaseDevice::createVirtualPedal(DC::Tessaly, 0));
     pedal->setSerialNumber("00C0FFEE");
     const auto setup = pedal->getUpdaterSetup();
     ASSERT_TRUE(setup);

@@ -14,6 +14,7 @@
 #include "UI/Common/OrvelTextField.h"
 
 #include "App/UI/ScreenTestSupport.h"
+#include "Core/TestSupport/StoppedOnRelease.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -49,7 +50,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(app.hasGui());
-        device = DC::DCDevice::createVirtualPedal(DC::Ruvenna, 0);
+        device = TestSupport::stoppedOnRelease(DC::DCDevice::createVirtualPedal(DC::Ruvenna, 0));
         ASSERT_TRUE(device);
         core = std::make_unique<ValueEditorViewModelCore>(device, levelRecord(), 60,
                                                           std::make_shared<DirectMappingStrategy>());

@@ -1,0 +1,63 @@
+#include "DeviceManager/DCDevice/DCDevice.h"
+#include "DeviceManager/Discovery/DeviceFactory.h"
+#include "Utils/ThreadPool.h"
+
+#include "Core/DeviceManager/Device/DeviceTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <future>
+#include <thread>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// A task of the device's own holds the device while it runs, as the device's
+// own tasks do. stopInteractions waits for it, so that the owner's release
+// then ends the device at once, on the owner's thread, and with it every
+// thread the device started.
+TEST(DeviceEnd, StopInteractionsWaitsForTheRunningTaskSoTheOwnersReleaseEndsTheDevice)
+{
+    struct Case {
+        const char* kind;
+        std::function<std::shared_ptr<DC::BaseDevice>()> make;
+    };
+    const std::vector<Case> cases = {
+        {"the base", [] { return DeviceTest::makeDevice(DC::Ruvenna); }},
+        {"JSON protocol", [] { return DC::DCDevice::createVirtualPedal(DC::Halvorn, 0); }},
+        {"byte opcodes", [] { return DeviceFactory::createVirtual(DC::Parrow); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        // What the first device of a kind makes for the whole process is made now.
+        c.make()->stopInteractions();
+        const auto threadsBefore = DC::ThreadFactory::runningEngineThreads();
+
+        auto device = c.make();
+        ASSERT_TRUE(device);
+        const std::weak_ptr<DC::BaseDevice> weak = device;
+        std::promise<void> started;
+        std::atomic<bool> taskDone{false}, giveUp{false};
+        // The task runs until its queue is told to stop (or the test gives up on it).
+        device->mWorkQueue.async([strong = device, &started, &taskDone, &giveUp] {
+            started.set_value();
+            while (!strong->mWorkQueue.isStopped() && !giveUp)
+                std::this_thread::yield();
+            taskDone = true;
+        });
+        started.get_future().wait();
+        device->stopInteractions();
+        const bool doneWhenStopped = taskDone;
+        giveUp = true;
+        EXPECT_TRUE(doneWhenStopped) << "stopInteractions returned while the device's task still ran";
+
+        device.reset();
+        EXPECT_TRUE(weak.expired());
+        EXPECT_EQ(DC::ThreadFactory::runningEngineThreads(), threadsBefore);
+    }
+}
+
+} // namespace
