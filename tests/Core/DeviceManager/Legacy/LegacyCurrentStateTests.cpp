@@ -88,14 +88,26 @@ TEST(LegacyCurrentState, DisplayFollowsThePedalOnceTheStateHasLoaded)
 {
     {
         LegacyRig rig("Tessaly");
+        // The working copy's effect type selects engine 4, the engine the
+        // control change below selects: a reading of it that lands later
+        // keeps the engine.
+        rig.sim->setSlot(200, {"INIT", 500.0f, 11});
         rig.pedal->mIsCurrent = true;
         rig.pedal->loadInitialDataIfNeed();
         ASSERT_TRUE(rig.events.waitFor([](const Event& e) { return e.id() == 501; }, 10s));
         rig.events.clear();
         rig.sim->sendControlChange(19, 4);
         rig.sim->sendDisplayMode(4);
-        rig.sim->sendControlChange(45, 17);
+        // The mode report comes on the SysEx path and control changes on a
+        // path of their own: a time report after it, whose read-out the
+        // display shows in any mode, tells that the mode has been taken.
+        rig.sim->sendTime(1500.0f); // 40 BPM
         const auto device = std::static_pointer_cast<DC::BaseDevice>(rig.pedal);
+        ASSERT_TRUE(rig.events.waitFor([&](const Event& e) {
+            return e.id() == 17 && e.record<EventName::DisplayUpdate>().text == "40.0BPM" &&
+                   e.record<EventName::DisplayUpdate>().device == device;
+        }));
+        rig.sim->sendControlChange(45, 17);
         EXPECT_TRUE(rig.events.waitFor([&](const Event& e) {
             if (e.id() != 17)
                 return false;
