@@ -219,8 +219,10 @@ DCDevice::InterfaceFunction DCDevice::createCNJQButtonFunction(int cc)
             } else if (value == 1) {
                 const std::int32_t hold = state->mInfiniteHold.load() == 0 ? 1 : 0;
                 state->mInfiniteHold = hold;
-                self->sendControlChange(97, hold);
+                // The LED first, as for a held switch: once the pedal has the
+                // change, the LED already shows it.
                 self->setLED("INFINITE_LED", hold ? kGreen : 0);
+                self->sendControlChange(97, hold);
             }
         });
     };
