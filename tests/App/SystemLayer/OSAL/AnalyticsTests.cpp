@@ -5,6 +5,7 @@
 #include "Utils/Analytic/HostFacts.h"
 #include "PlatformServices.h"
 
+#include <algorithm>
 #include <optional>
 
 #include <QSettings>
@@ -30,16 +31,21 @@ public:
     std::string clientId() override { return "host"; }
 };
 
-// Passes posts on and counts their outcomes.
+// Passes posts on and counts their outcomes, and how many were out at once.
 class CountingBackend : public HttpBackend {
 public:
     explicit CountingBackend(std::shared_ptr<HttpBackend> inner) : inner_(std::move(inner)) {}
     void setHeader(const std::string& name, const std::string& value) override { inner_->setHeader(name, value); }
     void post(const std::string& url, const std::string& payload, Completion completion) override
     {
+        {
+            std::lock_guard lock(mutex_);
+            maxOut_ = std::max(maxOut_, ++out_);
+        }
         inner_->post(url, payload, [this, completion = std::move(completion)](bool success) {
             {
                 std::lock_guard lock(mutex_);
+                --out_;
                 (success ? successes_ : failures_)++;
             }
             changed_.notify_all();
@@ -58,6 +64,11 @@ public:
         std::lock_guard lock(mutex_);
         return successes_;
     }
+    int maxOut()
+    {
+        std::lock_guard lock(mutex_);
+        return maxOut_;
+    }
 
 private:
     std::shared_ptr<HttpBackend> inner_;
@@ -65,6 +76,8 @@ private:
     std::condition_variable changed_;
     int successes_ = 0;
     int failures_ = 0;
+    int out_ = 0;
+    int maxOut_ = 0;
 };
 } // namespace
 
@@ -115,7 +128,9 @@ TEST(Analytics, ASilentServerHoldsEachReportOnlyUntilTheTimeOut)
     client.clickButton("b");
     ASSERT_TRUE(server.waitForRequests(2));
     EXPECT_TRUE(backend->waitForFailures(2));
-    EXPECT_EQ(server.maxConcurrent(), 1);
+    // Counted on the client's side: the server sees a timed-out connection
+    // close only some time after the client has gone on to the next report.
+    EXPECT_EQ(backend->maxOut(), 1);
 }
 
 TEST(Analytics, AnUnreachableServiceLosesReportsSilently)
