@@ -88,7 +88,7 @@ void Core::terminate()
     stop();
 }
 
-std::vector<std::string> Core::shutdown()
+std::vector<std::string> Core::shutdown(std::chrono::milliseconds limit)
 {
     if (started)
         terminate();
@@ -100,6 +100,6 @@ std::vector<std::string> Core::shutdown()
     GlobalQueue::pedalInternal.stop();
     DC::ProcessWideThreads::stopAll();
     DC::ThreadPool::Instance().stop();
-    DC::ThreadJoiner::joinAll();
-    return DC::ThreadFactory::runningEngineThreads();
+    // An object let go by a task of its own ends when that task does.
+    return DC::ThreadFactory::joinEngineThreads(limit);
 }

@@ -3,6 +3,7 @@
 #include "MidiLogger/MidiLogger.h"
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,13 +36,15 @@ public:
     void terminate();
     // Ends, for good, every thread the engine started: terminates a started
     // engine, lets go of its services, stops the process-wide queues (the
-    // pedals' shared queue and those of DC::ProcessWideThreads), and joins
-    // what the ThreadJoiner holds. Called once, last, before main
-    // returns, by the application and by every test program, so that no
-    // engine thread reads what the exit handlers destroy. Returns the short
-    // names of the engine threads still running: none, unless something
-    // outside the engine still holds a part of it.
-    std::vector<std::string> shutdown();
+    // pedals' shared queue and those of DC::ProcessWideThreads), then waits
+    // until every engine thread has ended (an object let go by one of its
+    // own tasks ends with that task), joining them, for at most `limit`.
+    // Called once, last, before main returns, by the application and by
+    // every test program, so that no engine thread reads what the exit
+    // handlers destroy. Returns the short names of the engine threads still
+    // running: none, unless something outside the engine still holds a part
+    // of it, or one of its threads does not end.
+    std::vector<std::string> shutdown(std::chrono::milliseconds limit = std::chrono::seconds(10));
 
     std::atomic<std::shared_ptr<DataManager>> dataManager;
     std::atomic<std::shared_ptr<DeviceManager>> deviceManager;

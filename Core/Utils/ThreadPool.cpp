@@ -39,6 +39,8 @@ namespace DC {
 
 namespace {
 
+constexpr const char* joinerName = "ThreadJoiner";
+
 struct Joiner {
     std::mutex mutex;
     std::condition_variable changed;
@@ -48,7 +50,7 @@ struct Joiner {
 
     void run()
     {
-        ThreadFactory::setName("ThreadJoiner");
+        ThreadFactory::setName(joinerName);
         for (;;) {
             std::thread next;
             {
@@ -114,7 +116,7 @@ void ThreadJoiner::adopt(std::thread thread)
     std::lock_guard lock(j.mutex);
     j.pending.push_back(std::move(thread));
     if (!j.stopping && !j.worker.joinable())
-        j.worker = ThreadFactory::start("ThreadJoiner", [&j] { j.run(); });
+        j.worker = ThreadFactory::start(joinerName, [&j] { j.run(); });
     j.changed.notify_one();
 }
 
@@ -237,11 +239,20 @@ std::vector<std::string> ThreadFactory::runningEngineThreads()
     return {threads.running.begin(), threads.running.end()};
 }
 
-bool ThreadFactory::waitForEngineThreads(const std::string& name, std::size_t count, std::chrono::milliseconds limit)
+std::vector<std::string> ThreadFactory::joinEngineThreads(std::chrono::milliseconds limit)
 {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
     auto& threads = EngineThreads::instance();
-    std::unique_lock lock(threads.mutex);
-    return threads.left.wait_for(lock, limit, [&] { return threads.running.count(name) <= count; });
+    for (;;) {
+        ThreadJoiner::joinAll();
+        std::unique_lock lock(threads.mutex);
+        // A thread that lets go of an owner on its own thread hands itself to
+        // the joiner, whose thread is then listed until it is joined.
+        const bool onlyTheJoiner = threads.left.wait_until(
+            lock, deadline, [&] { return threads.running.size() == threads.running.count(joinerName); });
+        if (threads.running.empty() || !onlyTheJoiner)
+            return {threads.running.begin(), threads.running.end()};
+    }
 }
 
 std::string ThreadFactory::systemName(const std::string& name)

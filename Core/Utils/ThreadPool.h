@@ -45,9 +45,10 @@ public:
     // The short names of the engine threads started by `start` that still
     // run; empty once every one has ended.
     static std::vector<std::string> runningEngineThreads();
-    // Waits until at most `count` engine threads of the short name `name`
-    // run; false when `limit` passed first.
-    static bool waitForEngineThreads(const std::string& name, std::size_t count, std::chrono::milliseconds limit);
+    // Waits until every engine thread has ended, joining those handed to the
+    // ThreadJoiner as they come, or until `limit` has passed; returns the
+    // short names of those still running then.
+    static std::vector<std::string> joinEngineThreads(std::chrono::milliseconds limit);
 
     static constexpr std::size_t systemNameLimit = 15;
     // The name cut to systemNameLimit bytes, never inside a UTF-8 sequence.

@@ -7,7 +7,6 @@
 #include "Json/Parsers/DCDeviceParameter.h"
 
 #include "Core/Editor/EditorModelFixture.h"
-#include "Core/TestSupport/StoppedOnRelease.h"
 
 #include <gtest/gtest.h>
 
@@ -28,8 +27,7 @@ protected:
         ASSERT_TRUE(time->param);
     }
 
-    std::shared_ptr<DC::DCDevice> pedal =
-        TestSupport::stoppedOnRelease(DC::DCDevice::createVirtualPedal(DC::ParrowJQ, 0));
+    std::shared_ptr<DC::DCDevice> pedal = DC::DCDevice::createVirtualPedal(DC::ParrowJQ, 0);
     std::shared_ptr<IValueMappingStrategy> strategy =
         PedalDeviceCapabilities::createForDevice("Parrow JQ")->mappingStrategyFactory("[1]TIME");
     std::shared_ptr<Editor::Knob> msBpm;

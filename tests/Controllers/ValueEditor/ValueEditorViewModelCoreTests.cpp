@@ -10,7 +10,6 @@
 #include "Json/Parsers/DCDeviceParameter.h"
 
 #include "Core/DeviceManager/Legacy/LegacyRig.h"
-#include "Core/TestSupport/StoppedOnRelease.h"
 
 #include <gtest/gtest.h>
 
@@ -46,7 +45,7 @@ std::shared_ptr<IValueMappingStrategy> strategyOf(DC::DeviceType type, const std
 // A virtual JQ pedal with its channel's engine set.
 std::shared_ptr<DC::DCDevice> jqPedal(DC::DeviceType type, const std::string& selector, int engine)
 {
-    auto pedal = TestSupport::stoppedOnRelease(DC::DCDevice::createVirtualPedal(type, 0));
+    auto pedal = DC::DCDevice::createVirtualPedal(type, 0);
     const auto state = pedal->getCurrentStatePtr();
     state->setParameterValue(state->presetParameterId(selector), engine, false);
     EXPECT_EQ(pedal->getCurrentState().at(selector), engine);
@@ -148,8 +147,7 @@ std::shared_ptr<DCDeviceParameter> percentLevel()
 
 class PlainPedal : public ::testing::Test {
 protected:
-    std::shared_ptr<DC::DCDevice> pedal =
-        TestSupport::stoppedOnRelease(DC::DCDevice::createVirtualPedal(DC::Nimbrel, 0));
+    std::shared_ptr<DC::DCDevice> pedal = DC::DCDevice::createVirtualPedal(DC::Nimbrel, 0);
     std::shared_ptr<IValueMappingStrategy> direct = std::make_shared<DirectMappingStrategy>();
 };
 
@@ -342,7 +340,7 @@ TEST_F(KavrinthTime, AnEngineWithoutATimeTableLeavesAnIntegerAndNoCrash)
 
 TEST(ValueEditorCore, VirtualKavrinthPedalWithoutATimeTableStaysAnInteger)
 {
-    const auto pedal = TestSupport::stoppedOnRelease(DC::BaseDevice::createVirtualPedal(DC::Parrow, 0));
+    const auto pedal = DC::BaseDevice::createVirtualPedal(DC::Parrow, 0);
     ValueEditorViewModelCore core(pedal, recordNamed(pedal, "Time"), 40, std::make_shared<DirectMappingStrategy>());
     EXPECT_NE(core.mode(), ValueEditorViewModelCore::Mode::TimeTable);
     EXPECT_NO_THROW(core.setValue("50"));

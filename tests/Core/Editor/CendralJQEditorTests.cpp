@@ -8,7 +8,6 @@
 #include "Core/TestSupport/GoldenFile.h"
 #include "Core/TestSupport/MainQueue.h"
 #include "Core/TestSupport/ProcessCounts.h"
-#include "Core/TestSupport/StoppedOnRelease.h"
 
 #include <gtest/gtest.h>
 
@@ -99,10 +98,7 @@ struct Nodes {
     std::array<std::shared_ptr<View>, 3> globalsPages;
 };
 
-std::shared_ptr<DC::DCDevice> virtualCendralJQ(int index = 0)
-{
-    return TestSupport::stoppedOnRelease(DC::DCDevice::createVirtualPedal(DC::CendralJQ, index));
-}
+std::shared_ptr<DC::DCDevice> virtualCendralJQ(int index = 0) { return DC::DCDevice::createVirtualPedal(DC::CendralJQ, index); }
 
 // A Cendral JQ editor made by the factory for a virtual pedal, bound to its own
 // parameter list, its first (empty) values applied.

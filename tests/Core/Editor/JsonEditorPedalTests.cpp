@@ -8,7 +8,6 @@
 #include "Core/Editor/EditorModelFixture.h"
 #include "Core/TestSupport/EditorPedalHookup.h"
 #include "Core/TestSupport/MainQueue.h"
-#include "Core/TestSupport/StoppedOnRelease.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +32,7 @@ struct EditorOnThePedal {
     // announced), the current slot holding the pedal's live state.
     void pollLikeALoadedPedal()
     {
-        other = TestSupport::stoppedOnRelease(DC::DCDevice::createVirtualPedal(DC::Halvorn, 0));
+        other = DC::DCDevice::createVirtualPedal(DC::Halvorn, 0);
         rig.events.manager->setCurrentDevice(other);
         auto& device = *rig.device;
         device.mAllPresetsLoaded = true;

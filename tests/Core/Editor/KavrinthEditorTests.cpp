@@ -7,7 +7,6 @@
 #include "Core/TestSupport/GoldenFile.h"
 #include "Core/TestSupport/MainQueue.h"
 #include "Core/TestSupport/ProcessCounts.h"
-#include "Core/TestSupport/StoppedOnRelease.h"
 
 #include <gtest/gtest.h>
 
@@ -34,10 +33,7 @@ const Model tessaly{DC::Tessaly, "kavrinth/tessaly.txt"};
 const Model cendral{DC::Cendral, "kavrinth/cendral.txt"};
 
 // The model's parameter list as its pedal object lists it.
-Editor::ParameterList parametersOf(DC::DeviceType type)
-{
-    return TestSupport::stoppedOnRelease(DC::BaseDevice::createVirtualPedal(type, 0))->getParameterStruct();
-}
+Editor::ParameterList parametersOf(DC::DeviceType type) { return DC::BaseDevice::createVirtualPedal(type, 0)->getParameterStruct(); }
 
 // The editor of a connected pedal of the model, bound to `parameters` (by
 // default the model's own list).

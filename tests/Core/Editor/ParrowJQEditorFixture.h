@@ -9,7 +9,6 @@
 #include "Editor/ParrowJQEditorFactory.h"
 #include "Core/Editor/EditorModelFixture.h"
 #include "Core/TestSupport/MainQueue.h"
-#include "Core/TestSupport/StoppedOnRelease.h"
 
 #include <gtest/gtest.h>
 
@@ -24,10 +23,7 @@ namespace ParrowJQTest {
 
 using namespace Editor;
 
-inline std::shared_ptr<DC::DCDevice> virtualParrowJQ()
-{
-    return TestSupport::stoppedOnRelease(DC::DCDevice::createVirtualPedal(DC::ParrowJQ, 0));
-}
+inline std::shared_ptr<DC::DCDevice> virtualParrowJQ() { return DC::DCDevice::createVirtualPedal(DC::ParrowJQ, 0); }
 
 template <class Kind = View>
 std::shared_ptr<Kind> as(const std::shared_ptr<View>& view)

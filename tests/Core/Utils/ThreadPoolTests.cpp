@@ -11,6 +11,7 @@
 #include <future>
 #include <pthread.h>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -166,6 +167,23 @@ TEST(ThreadPool, AThreadThatIsItsOwnLastOwnerIsJoinedByTheJoiner)
     DC::ThreadPool::Instance().stop();
     DC::ThreadJoiner::joinAll(); // returns once the worker has ended
     EXPECT_TRUE(DC::ThreadPool::Instance().getThreads().empty());
+}
+
+TEST(ThreadFactory, JoiningTheEngineThreadsWaitsForOneThatEndsAfterItsOwnerLetGo)
+{
+    auto count = [](const std::vector<std::string>& running) {
+        return std::count(running.begin(), running.end(), "let-go");
+    };
+    std::promise<void> release;
+    // The handle is let go at once: the worker ends as its own last owner.
+    DC::ThreadPool::Instance()
+        .makeThread("let-go",
+                    [released = release.get_future().share()](std::shared_ptr<DC::Thread>) { released.wait(); })
+        .reset();
+    // Still running when the time is up: named among those left.
+    EXPECT_EQ(count(DC::ThreadFactory::joinEngineThreads(std::chrono::milliseconds(0))), 1);
+    release.set_value();
+    EXPECT_EQ(count(DC::ThreadFactory::joinEngineThreads(std::chrono::milliseconds(generousMs))), 0);
 }
 
 TEST(MainThreadHop, NeverRunsInlineAndKeepsOrder)

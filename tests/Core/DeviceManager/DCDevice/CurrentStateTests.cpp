@@ -1,5 +1,4 @@
 #include "Core/DeviceManager/DCDevice/PresetFlowRig.h"
-#include "Core/TestSupport/StoppedOnRelease.h"
 
 #include <gtest/gtest.h>
 
@@ -237,7 +236,7 @@ TEST(DCDeviceCurrentState, TheChannelComesFromTheSettingsOrStaysAsItWas)
         }
         EXPECT_EQ(pedal.rig.log.hasErrorContaining("timeout! updateChannel"), c.timeout);
     }
-    const auto offline = TestSupport::stoppedOnRelease(DC::DCDevice::createVirtualPedal(DC::Ruvenna, 0));
+    const auto offline = DC::DCDevice::createVirtualPedal(DC::Ruvenna, 0);
     offline->mChannel = 4;
     EXPECT_EQ(offline->updateChannel(), 0);
 }

@@ -6,7 +6,6 @@
 
 #include "Core/DeviceManager/Device/DeviceTestSupport.h"
 #include "Core/DeviceManager/MidiDevice/ConnectionRig.h"
-#include "Core/TestSupport/StoppedOnRelease.h"
 
 #include <gtest/gtest.h>
 
@@ -23,8 +22,7 @@ constexpr std::uint8_t kState = 1, kConfig = 2, kPreset = 6;
 
 std::shared_ptr<DC::DCDevice> deviceOn(ConnectionRig& rig)
 {
-    return std::dynamic_pointer_cast<DC::DCDevice>(
-        TestSupport::stoppedOnRelease(DeviceFactory::create(rig.device, nullptr)));
+    return std::dynamic_pointer_cast<DC::DCDevice>(DeviceFactory::create(rig.device, nullptr));
 }
 
 // A rig whose pedal answers from its model's store, with the device connected.
@@ -177,8 +175,7 @@ TEST(DCDevice, ARequestIsCompletedOnlyByItsOwnReply)
 TEST(DCDevice, PollingStatesFollowTheirTable)
 {
     ConnectionRig rig("Ruvenna");
-    // Not stopped on release: its destructor is what ends it here.
-    auto device = std::dynamic_pointer_cast<DC::DCDevice>(DeviceFactory::create(rig.device, nullptr));
+    auto device = deviceOn(rig);
     auto logged = [&](const char* state) {
         return rig.log.count(MidiLog::Operation::PollingStatusChanged, state, false);
     };
@@ -237,7 +234,7 @@ TEST(DCDevice, StopInteractionsEndsEverythingOnceAndIsHarmlessAgain)
 TEST(DCDevice, VirtualPedalsOfThisKind)
 {
     EXPECT_FALSE(DC::DCDevice::createVirtualPedal(DC::None, 0));
-    const auto device = TestSupport::stoppedOnRelease(DC::DCDevice::createVirtualPedal(DC::Ruvenna, 3));
+    const auto device = DC::DCDevice::createVirtualPedal(DC::Ruvenna, 3);
     ASSERT_TRUE(device);
     EXPECT_TRUE(device->isVirtual());
     EXPECT_FALSE(device->getMidiDevice());
@@ -352,7 +349,7 @@ TEST(DCDevice, ActiveControlIsPublishedUnlessItIsTheEngineSelector)
             seen->changed.notify_all();
         },
         DC::Events::Delivery::BusQueue);
-    const auto device = TestSupport::stoppedOnRelease(DC::DCDevice::createVirtualPedal(DC::Halvorn, 0));
+    const auto device = DC::DCDevice::createVirtualPedal(DC::Halvorn, 0);
     device->setActiveControl("19");
     device->updateActiveControlValueFromCurrentState();
     device->setActiveControl("");

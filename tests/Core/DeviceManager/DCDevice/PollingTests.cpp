@@ -5,7 +5,6 @@
 #include "EventCenter/DTO.h"
 
 #include "Core/DeviceManager/DCDevice/PresetFlowRig.h"
-#include "Core/TestSupport/StoppedOnRelease.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +39,7 @@ std::vector<int> timedOutTargets(const WireTest::LogCapture& log)
 struct PollingRig : PresetFlowRig {
     explicit PollingRig(const char* model) : PresetFlowRig(model)
     {
-        other = TestSupport::stoppedOnRelease(DC::DCDevice::createVirtualPedal(DC::Halvorn, 0));
+        other = DC::DCDevice::createVirtualPedal(DC::Halvorn, 0);
         events.manager->setCurrentDevice(other);
         device->mAllPresetsLoaded = true;
         device->mStorageState = DC::DeviceStorageState::LOADED;

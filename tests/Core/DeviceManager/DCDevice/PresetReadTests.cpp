@@ -1,5 +1,4 @@
 #include "Core/DeviceManager/DCDevice/PresetFlowRig.h"
-#include "Core/TestSupport/StoppedOnRelease.h"
 
 #include <gtest/gtest.h>
 
@@ -90,8 +89,7 @@ TEST(DCDevicePresetReads, ReadingTheCurrentSlotLoadsItFirstAndOneReadRunsAtATime
     pedal.device->mCurrentState->mCurrentPresetNumber = 5;
     pedal.device->markChanged(true);
     // Another pedal of this kind on the same connection, never read from otherwise.
-    auto other = std::dynamic_pointer_cast<DC::DCDevice>(
-        TestSupport::stoppedOnRelease(DeviceFactory::create(pedal.rig.device, nullptr)));
+    auto other = std::dynamic_pointer_cast<DC::DCDevice>(DeviceFactory::create(pedal.rig.device, nullptr));
     pedal.events.clear();
 
     pedal.device->readPreset(5);

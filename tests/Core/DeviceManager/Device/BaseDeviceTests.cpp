@@ -1,5 +1,4 @@
 #include "DeviceTestSupport.h"
-#include "Utils/ThreadPool.h"
 
 #include <cstdio>
 #include <future>
@@ -57,7 +56,7 @@ TEST(BaseDevice, VirtualPedals)
 {
     EXPECT_FALSE(DC::BaseDevice::createVirtualPedal(DC::None, 0));
     for (auto type : {DC::Ruvenna, DC::Parrow, DC::CendralJQ, DC::Tindle}) {
-        const auto device = TestSupport::stoppedOnRelease(DC::BaseDevice::createVirtualPedal(type, 7));
+        const auto device = DC::BaseDevice::createVirtualPedal(type, 7);
         ASSERT_TRUE(device);
         EXPECT_TRUE(device->isVirtual());
         EXPECT_FALSE(device->isHardwareConnected());
@@ -67,16 +66,12 @@ TEST(BaseDevice, VirtualPedals)
         EXPECT_TRUE(device->getCurrentStatePtr());
     }
     // The current state starts from the model's first sample preset.
-    EXPECT_EQ(TestSupport::stoppedOnRelease(DC::BaseDevice::createVirtualPedal(DC::Ruvenna, 0))
-                  ->getCurrentStateIDs()
-                  .at("echo level"),
-              123);
+    EXPECT_EQ(DC::BaseDevice::createVirtualPedal(DC::Ruvenna, 0)->getCurrentStateIDs().at("echo level"), 123);
     // Without a parameter structure: no parameters and a default state.
-    EXPECT_TRUE(TestSupport::stoppedOnRelease(DC::BaseDevice::createVirtualPedal(DC::Tindle, 0))->mParameters.empty());
+    EXPECT_TRUE(DC::BaseDevice::createVirtualPedal(DC::Tindle, 0)->mParameters.empty());
     // An installed factory makes the kind.
     DC::BaseDevice::setVirtualPedalFactory([](DC::DeviceType type) { return std::make_shared<TestKind>(type); });
-    EXPECT_TRUE(std::dynamic_pointer_cast<TestKind>(
-        TestSupport::stoppedOnRelease(DC::BaseDevice::createVirtualPedal(DC::Quor, 0))));
+    EXPECT_TRUE(std::dynamic_pointer_cast<TestKind>(DC::BaseDevice::createVirtualPedal(DC::Quor, 0)));
     DC::BaseDevice::setVirtualPedalFactory({});
 }
 
@@ -649,8 +644,6 @@ private:
 
 TEST(BaseDevice, LastReferenceEndingOnItsOwnQueueEndsTheDeviceThere)
 {
-    const auto running = DC::ThreadFactory::runningEngineThreads();
-    const auto queuesBefore = static_cast<std::size_t>(std::count(running.begin(), running.end(), "dispatch-queue"));
     std::promise<std::thread::id> ended;
     auto endedOn = ended.get_future();
     auto device = std::make_shared<HeldAnnouncement>(ended);
@@ -663,6 +656,4 @@ TEST(BaseDevice, LastReferenceEndingOnItsOwnQueueEndsTheDeviceThere)
 
     ASSERT_EQ(endedOn.wait_for(30s), std::future_status::ready);
     EXPECT_NE(endedOn.get(), std::this_thread::get_id());
-    // Its queues' threads end there too, the one it ended on last.
-    EXPECT_TRUE(DC::ThreadFactory::waitForEngineThreads("dispatch-queue", queuesBefore, 30s));
 }

@@ -10,8 +10,6 @@
 #include "Models/PresetOperations.h"
 #include "Utils/USBWatcher.h"
 
-#include "Core/TestSupport/StoppedOnRelease.h"
-
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -183,12 +181,11 @@ public:
     float legacyCurrentTime = 0;
 };
 
-// Stopped before it is let go (TestSupport::stoppedOnRelease).
 inline std::shared_ptr<TestKind> makeDevice(DC::DeviceType type)
 {
     auto device = std::make_shared<TestKind>(type);
     device->setSharedPtr(device);
-    return TestSupport::stoppedOnRelease(std::move(device));
+    return device;
 }
 
 // A slot of the given number holding the device's current preset document.

@@ -2,16 +2,13 @@
 #include "Json/Parsers/JSON_Parser.h"
 #include "Models/DCPreset.h"
 
-#include "Core/TestSupport/StoppedOnRelease.h"
-
 #include <gtest/gtest.h>
 
 namespace {
 
 std::shared_ptr<DC::LegacyPedal> virtualPedal(DC::DeviceType type)
 {
-    return std::dynamic_pointer_cast<DC::LegacyPedal>(
-        TestSupport::stoppedOnRelease(DC::BaseDevice::createVirtualPedal(type, 0)));
+    return std::dynamic_pointer_cast<DC::LegacyPedal>(DC::BaseDevice::createVirtualPedal(type, 0));
 }
 
 TEST(LegacyAssignment, OffsetsAndParametersFollowTheEngineLists)

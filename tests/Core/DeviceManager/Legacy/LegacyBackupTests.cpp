@@ -4,8 +4,6 @@
 #include "DeviceManager/Device/DeviceRecords.h"
 #include "DeviceManager/MidiDevice/MidiDevice.h"
 
-#include "Core/TestSupport/StoppedOnRelease.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -173,7 +171,7 @@ TEST(LegacyRestore, DamagedImageIsSkippedAndTheRestoreReportsFailure)
 
 TEST(LegacyBackup, VirtualPedalGetsNoBackupAndSendsNothing)
 {
-    const auto pedal = TestSupport::stoppedOnRelease(DC::BaseDevice::createVirtualPedal(DC::Cendral, 0));
+    const auto pedal = DC::BaseDevice::createVirtualPedal(DC::Cendral, 0);
     std::shared_ptr<CancelHandle> cancel;
     bool reported = false;
     EXPECT_FALSE(pedal->createBackup([&](const std::string&, float) { reported = true; }, cancel));

@@ -5,8 +5,6 @@
 #include "Models/PedalPreset.h"
 #include "Models/PresetOperations.h"
 
-#include "Core/TestSupport/StoppedOnRelease.h"
-
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -205,7 +203,7 @@ TEST(LegacyExport, OneSlotIsNamedByItsNumberAndNameAsABaseName)
 
 TEST(LegacyUpdater, VirtualPedalGivesItsIdentityWithoutPorts)
 {
-    const auto pedal = TestSupport::stoppedOnRelease(DC::BaseDevice::createVirtualPedal(DC::Tessaly, 0));
+    const auto pedal = DC::BaseDevice::createVirtualPedal(DC::Tessaly, 0);
     pedal->setSerialNumber("00C0FFEE");
     const auto setup = pedal->getUpdaterSetup();
     ASSERT_TRUE(setup);

@@ -5,8 +5,6 @@
 #include "DeviceManager/Parameters/ValueObserverCore.h"
 #include "Json/Parsers/DCDeviceParameter.h"
 
-#include "Core/TestSupport/StoppedOnRelease.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -68,7 +66,7 @@ TEST(LegacyPedal, VirtualPedalHasNoConnectionNorThreads)
 {
     EXPECT_FALSE(DC::BaseDevice::createVirtualPedal(DC::None, 0));
     for (auto type : {DC::Parrow, DC::Cendral, DC::Ruvenna}) {
-        const auto device = TestSupport::stoppedOnRelease(DC::BaseDevice::createVirtualPedal(type, 0));
+        const auto device = DC::BaseDevice::createVirtualPedal(type, 0);
         const auto pedal = std::dynamic_pointer_cast<DC::LegacyPedal>(device);
         ASSERT_TRUE(pedal) << type;
         EXPECT_TRUE(pedal->isVirtual());

@@ -4,8 +4,6 @@
 #include "DeviceManager/Parameters/TimeMappings.h"
 #include "Json/Parsers/JSON_Parser.h"
 
-#include "Core/TestSupport/StoppedOnRelease.h"
-
 #include <gtest/gtest.h>
 
 using namespace LegacyTest;
@@ -60,7 +58,7 @@ TEST(LegacyPedal, TimeEditsOfADisconnectedPedalStepThroughItsTable)
     EXPECT_TRUE(pedal.isChanged());
 
     // A virtual pedal keeps its time and only marks the change.
-    const auto offline = TestSupport::stoppedOnRelease(DC::BaseDevice::createVirtualPedal(DC::Parrow, 0));
+    const auto offline = DC::BaseDevice::createVirtualPedal(DC::Parrow, 0);
     offline->setParameterHardware("3", 91);
     EXPECT_FLOAT_EQ(offline->currentTime(), 0.0f);
     EXPECT_TRUE(offline->isChanged());

@@ -14,7 +14,6 @@
 #include "UI/Common/OrvelTextField.h"
 
 #include "App/UI/ScreenTestSupport.h"
-#include "Core/TestSupport/StoppedOnRelease.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -50,7 +49,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(app.hasGui());
-        device = TestSupport::stoppedOnRelease(DC::DCDevice::createVirtualPedal(DC::Ruvenna, 0));
+        device = DC::DCDevice::createVirtualPedal(DC::Ruvenna, 0);
         ASSERT_TRUE(device);
         core = std::make_unique<ValueEditorViewModelCore>(device, levelRecord(), 60,
                                                           std::make_shared<DirectMappingStrategy>());
