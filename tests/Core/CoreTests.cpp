@@ -10,14 +10,17 @@
 #include "Updater/Network.h"
 #include "Utils/Analytic/HttpClient.h"
 #include "Utils/Analytic/MixPanel.h"
+#include "Utils/ThreadPool.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -175,6 +178,36 @@ TEST(CoreDeathTest, TerminateBeforeAnyStartOnlyCancelsBackups)
             std::_Exit(failed.empty() ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "failed:\n");
+}
+
+// Runs in a process of its own: the shutdown ends the process-wide queues
+// for good.
+TEST(CoreDeathTest, ShutdownReturnsOnceAThreadStillEndingOnItsOwnHasEnded)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            std::promise<void> release;
+            std::atomic<bool> ended{false};
+            // It ignores the pool's stop, and its handle is let go at once: it
+            // ends as its own last owner, once the shutdown has begun.
+            DC::ThreadPool::Instance()
+                .makeThread("let-go",
+                            [released = release.get_future().share(), &ended](std::shared_ptr<DC::Thread>) {
+                                released.wait();
+                                ended = true;
+                            })
+                .reset();
+            DC::ProcessWideThreads::addStop([&release] { release.set_value(); });
+            const auto running = Core::Instance()->shutdown();
+            const bool holds = running.empty() && ended && DC::ThreadFactory::runningEngineThreads().empty();
+            // The child ends here, without the environment's tear-down.
+            std::error_code ignored;
+            std::filesystem::remove_all(environment->folder, ignored);
+            std::fprintf(stderr, "holds:%d\n", holds ? 1 : 0);
+            std::_Exit(holds ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "holds:1\n");
 }
 
 TEST(Core, InstanceIsOneObjectOfContextCore)
