@@ -12,6 +12,8 @@ constexpr unsigned char kListing = 0x50, kJson = 0x39, kFileTarget = 0x08;
 constexpr unsigned char kExec = 0x05, kSet = 0x01, kAck = 0x7E, kNack = 0x7F;
 constexpr unsigned char kFull = 0x02, kLast = 0x01;
 constexpr std::size_t kBlock = 512;
+constexpr std::size_t kMaxFolders = 60, kMaxFilesPerFolder = 50;
+const std::string kFactory = "/ir/FACTORY";
 
 std::string parentOf(const std::string& path)
 {
@@ -46,6 +48,8 @@ bool wellFormed(const std::string& path)
     }
     return true;
 }
+
+bool inFactory(const std::string& path) { return path == kFactory || path.rfind(kFactory + "/", 0) == 0; }
 
 // A metadata block: 512 bytes, the gain record's text, zero bytes after it.
 bool validMeta(const Message& block, std::string& text)
@@ -92,6 +96,12 @@ void JsonFileSystem::setOptions(Options options)
 {
     std::lock_guard lock(mutex_);
     options_ = options;
+}
+
+void JsonFileSystem::refuseNextCommands(int count)
+{
+    std::lock_guard lock(mutex_);
+    refuseCommands_ = std::max(0, count);
 }
 
 void JsonFileSystem::addFolder(const std::string& path)
@@ -141,6 +151,15 @@ std::vector<std::string> JsonFileSystem::childrenOf(const std::string& folder) c
         if (parentOf(path) == folder)
             out.push_back(path);
     return out;
+}
+
+std::size_t JsonFileSystem::countIn(const std::string& folder, bool folders) const
+{
+    std::size_t count = 0;
+    for (const auto& [path, entry] : entries_)
+        if (entry.folder == folders && parentOf(path) == folder)
+            ++count;
+    return count;
 }
 
 bool JsonFileSystem::parentExists(const std::string& path) const
@@ -230,20 +249,24 @@ Message JsonFileSystem::request(const std::string& json)
     const std::string src = member(document, "src");
     const std::string dst = member(document, "dst");
     requests_.push_back(cmd);
+    if ((cmd == "mkdir" || cmd == "remove" || cmd == "move") && refuseCommands_ > 0) {
+        --refuseCommands_;
+        return acknowledge(false);
+    }
     if (cmd == "mkdir") {
-        if (!wellFormed(src) || entries_.count(src) || !parentExists(src))
+        if (!wellFormed(src) || entries_.count(src) || !parentExists(src) || countIn("/ir", true) >= kMaxFolders)
             return acknowledge(false);
         entries_[src].folder = true;
         return acknowledge(true);
     }
     if (cmd == "remove") {
-        if (!entries_.count(src))
+        if (!entries_.count(src) || inFactory(src))
             return acknowledge(false);
         std::erase_if(entries_, [&](const auto& e) { return e.first == src || e.first.rfind(src + "/", 0) == 0; });
         return acknowledge(true);
     }
     if (cmd == "move") {
-        if (!entries_.count(src) || !wellFormed(dst) || entries_.count(dst) || !parentExists(dst))
+        if (!entries_.count(src) || inFactory(src) || !wellFormed(dst) || entries_.count(dst) || !parentExists(dst))
             return acknowledge(false);
         std::map<std::string, Entry> moved;
         for (auto it = entries_.begin(); it != entries_.end();) {
@@ -260,6 +283,9 @@ Message JsonFileSystem::request(const std::string& json)
     if (cmd == "write") {
         const auto existing = entries_.find(dst);
         if (!wellFormed(dst) || !parentExists(dst) || (existing != entries_.end() && existing->second.folder))
+            return acknowledge(false);
+        // A new file needs room in its folder; one written over takes none.
+        if (existing == entries_.end() && countIn(parentOf(dst), false) >= kMaxFilesPerFolder)
             return acknowledge(false);
         uploads_.push_back(Upload{dst, {}, {}, false});
         writing_ = true;

@@ -23,6 +23,9 @@ namespace PedalSim {
 // ends the file. The first block after "write" is a 512-byte metadata block
 // whose text begins {"magic":"Velmora", followed by zero bytes.
 // Requests and blocks are answered with ACK on target 8, or NACK.
+// As on the pedal, "/ir" holds at most 60 folders and a folder at most 50
+// files, and the factory folder "/ir/FACTORY" can be neither removed nor
+// moved, nor can anything in it.
 class JsonFileSystem {
 public:
     struct Options {
@@ -47,6 +50,8 @@ public:
     std::optional<std::vector<Message>> handle(const Message& message);
 
     void setOptions(Options options);
+    // Refuses the next `count` make, remove and move requests, whatever they name.
+    void refuseNextCommands(int count);
     // Direct access for tests; parents are made as needed.
     void addFolder(const std::string& path);
     void addFile(const std::string& path);
@@ -67,6 +72,8 @@ private:
     Message acknowledge(bool ok) const;
     std::vector<std::string> childrenOf(const std::string& folder) const;
     bool parentExists(const std::string& path) const;
+    // Entries directly in `folder` that are folders (or files, with false).
+    std::size_t countIn(const std::string& folder, bool folders) const;
     Message listing(const std::string& path);
     Message nextPart(bool& answer);
     Message request(const std::string& json);
@@ -84,6 +91,7 @@ private:
     bool writing_ = false;
     int blocks_ = 0;
     bool lastBlock_ = false;
+    int refuseCommands_ = 0;
     std::vector<std::string> requests_;
 };
 

@@ -121,8 +121,8 @@ JsonPedalStore::JsonPedalStore(const Model& model) : model_(model), docs_(std::m
         const std::string timeName = parrow ? "TIME" : "Decay";
         state = R"({"state":{"preset number":0,"preset name":"Preset 0","preset dirty":0,"active channel":1,)"
                 R"("DUAL":0,"FOOTSW MODE":0,"inf latch":0,)" +
-                std::string(parrow ? R"("MS/BPM":0,)" : "") + R"("channel":[{"TYPE":")" + type1 + R"(",")" +
-                timeName + R"(":500000,"Mix":64,"IMPULSE":"/ir/hall.flac","Param1":"Mix","Param2":")" + timeName +
+                std::string(parrow ? R"("MS/BPM":0,)" : "") + R"("channel":[{"TYPE":")" + type1 + R"(",")" + timeName +
+                R"(":500000,"Mix":64,"IMPULSE":"/ir/FACTORY/PLATE","Param1":"Mix","Param2":")" + timeName +
                 R"(","expression":[]},{"TYPE":")" + type2 + R"(",")" + timeName +
                 R"(":250000,"Mix":32,"IMPULSE":"","Param1":"Mix","Param2":"Mix","expression":[]}]}})";
         config = R"({"config":[{"MIDI CHANNEL":"1","FOOTSW MODE":0}]})";

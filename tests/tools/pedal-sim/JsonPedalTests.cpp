@@ -149,7 +149,7 @@ TEST(JsonPedalStore, LiveMembersChangeOnThePedal)
     EXPECT_FALSE(jq.setLive("DUAL", "{"));
     const std::string state = jq.text(kState);
     EXPECT_NE(state.find(R"("IMPULSE":"/ir/plate.flac")"), std::string::npos);
-    EXPECT_NE(state.find(R"("IMPULSE":"/ir/hall.flac")"), std::string::npos) << "channel 1 keeps its path";
+    EXPECT_NE(state.find(R"("IMPULSE":"/ir/FACTORY/PLATE")"), std::string::npos) << "channel 1 keeps its path";
     EXPECT_EQ(jq.member(kState, "preset dirty"), "1");
     JsonPedalStore quor(findModel("Quor").value());
     EXPECT_TRUE(quor.setLive("[1]Speed", "3")) << "a compact model has no channels";

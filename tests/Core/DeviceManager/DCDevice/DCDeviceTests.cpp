@@ -133,7 +133,7 @@ TEST(DCDevice, RepliesAreTypedForTheirTarget)
         ASSERT_TRUE(state);
         EXPECT_EQ(state->getState().count("preset number"), 1u);
         ASSERT_TRUE(state->hasStringsState());
-        EXPECT_EQ(state->getStringsState().at("[1]IMPULSE"), "/ir/hall.flac");
+        EXPECT_EQ(state->getStringsState().at("[1]IMPULSE"), "/ir/FACTORY/PLATE");
     }
     ConnectedPedal ruvenna("Ruvenna");
     EXPECT_EQ(ruvenna.device->polingState(), Poling::INITIAL);
