@@ -104,6 +104,26 @@ void JsonFileSystem::refuseNextCommands(int count)
     refuseCommands_ = std::max(0, count);
 }
 
+void JsonFileSystem::holdNextAnswer()
+{
+    std::lock_guard lock(mutex_);
+    holdNext_ = true;
+}
+
+bool JsonFileSystem::waitUntilHolding(std::chrono::milliseconds limit)
+{
+    std::unique_lock lock(mutex_);
+    return heldChanged_.wait_for(lock, limit, [&] { return holding_; });
+}
+
+void JsonFileSystem::releaseHeldAnswer()
+{
+    std::lock_guard lock(mutex_);
+    holdNext_ = false;
+    holding_ = false;
+    heldChanged_.notify_all();
+}
+
 void JsonFileSystem::addFolder(const std::string& path)
 {
     std::lock_guard lock(mutex_);
@@ -249,6 +269,11 @@ Message JsonFileSystem::request(const std::string& json)
     const std::string src = member(document, "src");
     const std::string dst = member(document, "dst");
     requests_.push_back(cmd);
+    if ((cmd == "mkdir" || cmd == "remove" || cmd == "move") && holdNext_) {
+        holdNext_ = false;
+        holding_ = true;
+        heldChanged_.notify_all();
+    }
     if ((cmd == "mkdir" || cmd == "remove" || cmd == "move") && refuseCommands_ > 0) {
         --refuseCommands_;
         return acknowledge(false);
@@ -331,7 +356,7 @@ std::optional<std::vector<Message>> JsonFileSystem::handle(const Message& m)
     if (m.size() < 8 || m[0] != 0xF0 || m.back() != 0xF7 || m[1] != 0x00 || m[2] != 0x01 || m[3] != 0x55 ||
         m[4] != (fidpid_ >> 8) || m[5] != (fidpid_ & 0xFF))
         return std::nullopt;
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
     if (m[6] == kListing) {
         if (m[7] == 0x00) {
             rapidjson::Document document;
@@ -352,8 +377,11 @@ std::optional<std::vector<Message>> JsonFileSystem::handle(const Message& m)
     }
     if (m[6] != kJson || m.size() < 12 || m[9] != kFileTarget)
         return std::nullopt;
-    if (m[8] == kExec && m[10] == 0x01)
-        return std::vector<Message>{request(std::string(m.begin() + 11, m.end() - 1))};
+    if (m[8] == kExec && m[10] == 0x01) {
+        Message answer = request(std::string(m.begin() + 11, m.end() - 1));
+        heldChanged_.wait(lock, [&] { return !holding_; });
+        return std::vector<Message>{answer};
+    }
     if (m[8] == kSet && (m[10] == kFull || m[10] == kLast))
         return std::vector<Message>{block(m[10], Message(m.begin() + 11, m.end() - 1))};
     return std::vector<Message>{acknowledge(false)};

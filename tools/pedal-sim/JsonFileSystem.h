@@ -2,6 +2,8 @@
 
 #include "SimPedal.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -52,6 +54,12 @@ public:
     void setOptions(Options options);
     // Refuses the next `count` make, remove and move requests, whatever they name.
     void refuseNextCommands(int count);
+    // Holds the answer to the next make, remove or move request back (the
+    // pedal answers nothing meanwhile) until releaseHeldAnswer.
+    void holdNextAnswer();
+    // True once a request is being held, waiting for one up to `limit`.
+    bool waitUntilHolding(std::chrono::milliseconds limit);
+    void releaseHeldAnswer();
     // Direct access for tests; parents are made as needed.
     void addFolder(const std::string& path);
     void addFile(const std::string& path);
@@ -92,6 +100,9 @@ private:
     int blocks_ = 0;
     bool lastBlock_ = false;
     int refuseCommands_ = 0;
+    bool holdNext_ = false;
+    bool holding_ = false;
+    std::condition_variable heldChanged_;
     std::vector<std::string> requests_;
 };
 

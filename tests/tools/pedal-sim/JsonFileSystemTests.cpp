@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
 #include <string>
 
 using namespace PedalSim;
@@ -87,4 +88,18 @@ TEST(JsonFileSystem, RefusesTheNextCommandsWhenToldTo)
     EXPECT_TRUE(accepted(files, moveRequest("/ir/hall", "/ir/A/hall")));
     EXPECT_TRUE(accepted(files, removeRequest("/ir/A/hall")));
     EXPECT_EQ(files.requests(), (std::vector<std::string>{"mkdir", "remove", "move", "mkdir", "move", "remove"}));
+}
+
+TEST(JsonFileSystem, HoldsAnAnswerBackUntilReleased)
+{
+    JsonFileSystem files(kCendralJQ);
+    files.holdNextAnswer();
+    auto answer = std::async(std::launch::async, [&] { return accepted(files, mkdirRequest("/ir/A")); });
+    ASSERT_TRUE(files.waitUntilHolding(std::chrono::seconds(30)));
+    // The request has been carried out; only its answer waits.
+    EXPECT_TRUE(files.isFolder("/ir/A"));
+    files.releaseHeldAnswer();
+    EXPECT_TRUE(answer.get());
+    // Only the next one is held.
+    EXPECT_TRUE(accepted(files, mkdirRequest("/ir/B")));
 }
