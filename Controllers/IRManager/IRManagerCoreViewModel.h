@@ -156,15 +156,16 @@ public:
     WaitLimits waitLimits;
 
 private:
-    // Each a copy of what a notifier passes, made under `mutex`.
+    // The node and all below it as new nodes with the same uuids, names,
+    // paths and flags; called under `mutex`.
     static NodePtr copyTree(const NodePtr& node);
     std::string validNameLocked(const std::string& name, const NodePtr& parent, bool isFolder,
                                 const std::string& ignoreName) const;
-    // Marks the node active when its path is the channel's IR path in `paths`.
+    // Marks the node active when its path is the IR path of the model's channel.
     void markActiveLocked(PresetList::Node& node, const std::string& channel1, const std::string& channel2) const;
     void takeTree(const NodePtr& root);
     bool isClosed() const { return closed->load(); }
-    // One removal on the pedal, on the model's queue.
+    // The removals, one after another, on the model's queue.
     void deleteNodes(const std::vector<std::string>& uuids);
 
     const std::shared_ptr<DC::BaseDevice> device;
