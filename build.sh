@@ -53,13 +53,13 @@ build_test_tree() {
   cmake --build build/test -j "$jobs"
 }
 
-# The ThreadSanitizer tree: the engine and its tests, in a tree of their own.
+# The ThreadSanitizer tree: the engine, the screens' core halves and their tests, in a tree of their own.
 build_tsan_tree() {
   cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVEL_TSAN=ON
-  cmake --build build/tsan --target core_tests -j "$jobs"
+  cmake --build build/tsan --target core_tests controllers_tests -j "$jobs"
 }
 # The tests the ThreadSanitizer tree runs (ctest arguments).
-TSAN_TESTS=(-L core)
+TSAN_TESTS=(-L '^(core|controllers)$')
 
 # What the tests run with in both trees. Any race report fails a test;
 # suppressions name third-party code only.
