@@ -13,30 +13,9 @@
 
 #include <gtest/gtest.h>
 
-#include <link.h>
-#include <dlfcn.h>
-
-#include <cstring>
 #include <memory>
 
 namespace graph3dtest {
-
-// Keeps Mesa's libraries loaded to the end of the process. A test that
-// destroys its application closes the display, and Mesa then unloads its
-// driver: the leak checker could no longer name the library of what Mesa
-// leaves behind, and its suppressions name Mesa's libraries.
-inline void keepMesaLoaded()
-{
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, size_t, void*) {
-            const char* path = info->dlpi_name;
-            if (path && (std::strstr(path, "_dri.so") || std::strstr(path, "mesa") || std::strstr(path, "LLVM") ||
-                         std::strstr(path, "glapi")))
-                dlopen(path, RTLD_NOW | RTLD_NOLOAD);
-            return 0;
-        },
-        nullptr);
-}
 
 // Made by the first test that needs it and kept to the end of the process.
 inline void ensureApplication()

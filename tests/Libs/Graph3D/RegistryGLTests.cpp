@@ -94,7 +94,6 @@ TEST(GpuDeviceLifetime, TheDeviceAndWhatTheLibrariesKeptGoWithTheApplication)
         QOpenGLWidget view;
         auto engine = Graph3D::create(&view);
         ASSERT_TRUE(engine);
-        graph3dtest::keepMesaLoaded();
         device = engine->device();
         for (int i = 0; i < RenderPipelineStateTypeCount; ++i) {
             const auto type = static_cast<RenderPipelineStateTypes>(i);

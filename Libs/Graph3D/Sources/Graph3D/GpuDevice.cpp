@@ -10,6 +10,10 @@
 #include <QOpenGLVersionFunctionsFactory>
 #include <QThread>
 
+#include <dlfcn.h>
+#include <link.h>
+
+#include <cstring>
 #include <vector>
 
 namespace G3D {
@@ -33,11 +37,6 @@ QSurfaceFormat GpuDevice::surfaceFormat()
     return format;
 }
 
-void GpuDevice::prepareApplication()
-{
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QSurfaceFormat::setDefaultFormat(surfaceFormat());
-}
 
 namespace {
 
@@ -66,6 +65,42 @@ void releaseSystemDevice()
             (*release)();
     }
     device.reset();
+}
+
+// Mesa unloads its driver when the application closes its display, and what
+// the driver still holds then points nowhere: the leak checker of the
+// sanitizer builds would report it, with no library left to name. The driver
+// stays loaded to the end of the process instead, which is near by then.
+void keepGLDriverLoaded()
+{
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            const char* path = info->dlpi_name;
+            if (path && std::strstr(path, "/dri/") && std::strstr(path, "_dri.so"))
+                dlopen(path, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+}
+
+// Whether the application object of now will call applicationEnds as it goes.
+bool endRegistered = false;
+
+// Run as the application object goes, while its contexts and display still exist.
+void applicationEnds()
+{
+    endRegistered = false;
+    releaseSystemDevice();
+    keepGLDriverLoaded();
+}
+
+void registerApplicationEnd()
+{
+    if (endRegistered)
+        return;
+    // The application calls its post routines once, as it goes.
+    qAddPostRoutine(applicationEnds);
+    endRegistered = true;
 }
 
 } // namespace
@@ -112,10 +147,16 @@ std::shared_ptr<GpuDevice> GpuDevice::createSystemDefaultDevice(std::string* err
         if (!scope.active() || !gl())
             return fail("the OpenGL context cannot be made current");
     }
-    // The application calls its post routines once, as it goes: each device registers anew.
     systemDevice() = device;
-    qAddPostRoutine(releaseSystemDevice);
+    registerApplicationEnd();
     return device;
+}
+
+void GpuDevice::prepareApplication()
+{
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QSurfaceFormat::setDefaultFormat(surfaceFormat());
+    registerApplicationEnd();
 }
 
 void GpuDevice::onApplicationEnd(std::function<void()> release)

@@ -34,7 +34,8 @@ QOpenGLFunctions_3_3_Core* gl();
 class GpuDevice {
 public:
     // To be called before the application object is made: every context
-    // then shares one group, and contexts default to 3.3 core.
+    // then shares one group, and contexts default to 3.3 core. As the
+    // application goes, the device and what the libraries keep go with it.
     static void prepareApplication();
     static QSurfaceFormat surfaceFormat();
 
