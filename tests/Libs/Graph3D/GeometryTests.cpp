@@ -174,7 +174,7 @@ TEST(NinePatch, WritingThePositionMakesAPureTranslation)
     for (int column = 0; column < 3; ++column)
         expectColumn(patch.matrix(), column, glm::mat4(1)[column]);
 
-    patch.setPosition(1, 5);
+    patch.setPosition(Axis::y, 5);
     EXPECT_EQ(patch.position(), glm::vec3(1, 5, 3));
     expectColumn(patch.matrix(), 3, {1, 5, 3, 1});
 }

@@ -37,7 +37,6 @@ QSurfaceFormat GpuDevice::surfaceFormat()
     return format;
 }
 
-
 namespace {
 
 // The process's device. It goes with the application object, while the

@@ -7,6 +7,8 @@
 #include <QOpenGLShader>
 #include <QOpenGLShaderProgram>
 
+#include <cstdint>
+
 namespace G3D {
 
 ShaderFunction::ShaderFunction(std::string name, std::unique_ptr<QOpenGLShader> shader)

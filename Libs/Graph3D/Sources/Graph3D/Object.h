@@ -1,14 +1,13 @@
 #pragma once
 
+#include "Graph3D/Util/Matrix.h"
+
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 
 #include <string>
 
 namespace G3D {
-
-// Components of a three-float field, for writing one of them in place.
-enum class Axis : int { x = 0, y = 1, z = 2 };
 
 // A node of the scene graph: a transform. Its matrix is
 // T(position) · Rx · Ry · Rz · S(scale): a point is scaled, turned about z,

@@ -14,6 +14,9 @@ inline constexpr glm::vec3 X_AXIS{1, 0, 0};
 inline constexpr glm::vec3 Y_AXIS{0, 1, 0};
 inline constexpr glm::vec3 Z_AXIS{0, 0, 1};
 
+// Components of a three-float field, for writing one of them in place.
+enum class Axis : int { x = 0, y = 1, z = 2 };
+
 namespace matrix {
 
 // m = m · T(direction).

@@ -54,10 +54,10 @@ void NinePatch::setPosition(const glm::vec3& position)
     matrix::translate(matrix_, position_);
 }
 
-void NinePatch::setPosition(int component, float value)
+void NinePatch::setPosition(Axis axis, float value)
 {
     auto position = position_;
-    position[component] = value;
+    position[static_cast<int>(axis)] = value;
     setPosition(position);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Graph3D/Util/Matrix.h"
+
 #include <QOpenGLBuffer>
 
 #include <glm/mat4x4.hpp>
@@ -28,7 +30,7 @@ public:
     const glm::vec3& position() const { return position_; }
     // Moves the frame: the matrix becomes the identity translated by `position`.
     void setPosition(const glm::vec3& position);
-    void setPosition(int component, float value);
+    void setPosition(Axis axis, float value);
 
     // Rebuilds the grid for a new size and replaces the vertex buffer.
     virtual void updateSize(float width, float height);
