@@ -12,6 +12,8 @@
 #include "UI/Window/MainWindow.h"
 #include "UI/Window/MainWindowController.h"
 
+#include "Graph3D/GpuDevice.h"
+
 #include <QApplication>
 #include <QStringList>
 #include <QtDebug>
@@ -34,6 +36,9 @@ int main(int argc, char* argv[])
     // refused option need no display, and without a display the program
     // ends here with one line instead of in the application object.
     CommandLine::process(argc, argv);
+    // Before the application object: the 3D views and the 3D library's
+    // device share one group of OpenGL 3.3 contexts.
+    G3D::GpuDevice::prepareApplication();
     QApplication app(argc, argv);
 
     // Everything the engine reaches of the platform, installed once before it starts.

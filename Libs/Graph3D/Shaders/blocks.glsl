@@ -1,0 +1,116 @@
+// The constant blocks every function may read, laid out (std140) byte for
+// byte as the records the renderer sends (Graph3D/Constants.h,
+// Graph3D/Material.h). Three-float vectors travel as vec4, whose fourth lane
+// carries nothing. A block a function does not read is left out of its program.
+
+layout(std140) uniform SceneBlock {
+    mat4 cameraMatrix;
+    mat4 identityMatrix;
+    mat4 projectionMatrix;
+    vec4 cameraPosition;
+    vec4 lightPosition;
+    vec4 lightInvertedDirection;
+    float worldAngle;
+} scene;
+
+layout(std140) uniform ModelBlock {
+    mat4 modelMatrix;
+    mat3 normalMatrix; // three columns of 16 bytes each
+    float objectId;
+} model;
+
+layout(std140) uniform LightBlock {
+    vec4 position;
+    mat4 lightMatrixA;
+    mat4 lightMatrixB;
+} light;
+
+// The material's 144 bytes as 36 words: flags are single bytes, read by
+// their byte offset; floats by their bits.
+layout(std140) uniform MaterialBlock {
+    uvec4 words[9];
+} materialBlock;
+
+layout(std140) uniform ArcBlock {
+    vec4 progressForegroundColor;
+    vec4 progressBackgroundColor;
+    vec4 angles; // startAngle, rotationAngle (degrees), outerRadius, thickness
+    float progressValue;
+} arc;
+
+uint materialWord(int byteOffset)
+{
+    return materialBlock.words[byteOffset / 16][(byteOffset % 16) / 4];
+}
+
+bool materialFlag(int byteOffset)
+{
+    return ((materialWord(byteOffset) >> uint((byteOffset % 4) * 8)) & 0xFFu) != 0u;
+}
+
+float materialFloat(int byteOffset)
+{
+    return uintBitsToFloat(materialWord(byteOffset));
+}
+
+vec3 materialVec3(int byteOffset)
+{
+    return vec3(materialFloat(byteOffset), materialFloat(byteOffset + 4), materialFloat(byteOffset + 8));
+}
+
+struct Material {
+    bool isLit;
+    bool useBaseTexture;
+    bool useNormalMapTexture;
+    bool useRoughnessTexture;
+    bool useMetalicTexture;
+    bool useEmissiveTexture;
+    bool useShadowMap;
+    vec3 color;
+    float subsurface;
+    float metallic;
+    vec3 specularTint;
+    float roughness;
+    float anisotropicRotation;
+    vec3 emissionColor;
+    bool isEmit;
+    bool isRaw;
+    bool isRawShadow;
+    vec3 bottomReflectionColor;
+    bool isBottomReflectionEnabled;
+    float gammaCorrection;
+    bool isGlowing;
+};
+
+Material readMaterial()
+{
+    Material m;
+    m.isLit = materialFlag(0);
+    m.useBaseTexture = materialFlag(1);
+    m.useNormalMapTexture = materialFlag(2);
+    m.useRoughnessTexture = materialFlag(3);
+    m.useMetalicTexture = materialFlag(4);
+    m.useEmissiveTexture = materialFlag(5);
+    m.useShadowMap = materialFlag(6);
+    m.color = materialVec3(16);
+    m.subsurface = materialFloat(32);
+    m.metallic = materialFloat(36);
+    m.specularTint = materialVec3(48);
+    m.roughness = materialFloat(64);
+    m.anisotropicRotation = materialFloat(68);
+    m.emissionColor = materialVec3(80);
+    m.isEmit = materialFlag(96);
+    m.isRaw = materialFlag(97);
+    m.isRawShadow = materialFlag(98);
+    m.bottomReflectionColor = materialVec3(112);
+    m.isBottomReflectionEnabled = materialFlag(128);
+    m.gammaCorrection = materialFloat(132);
+    m.isGlowing = materialFlag(136);
+    return m;
+}
+
+// A linear colour as the view's plain RGBA8 target shows it.
+vec3 encodeOutput(vec3 linearColor, float gammaCorrection)
+{
+    return pow(max(linearColor, vec3(0.0)), vec3(1.0 / max(gammaCorrection, 0.001)));
+}

@@ -1,0 +1,15 @@
+#version 330 core
+// A nine-patch frame of packed positions and texture coordinates: projection * camera * model.
+
+#include "blocks.glsl"
+
+layout(location = 0) in vec3 position;
+layout(location = 1) in vec2 textureCoordinate;
+
+out vec2 vTexCoord;
+
+void main()
+{
+    gl_Position = scene.projectionMatrix * scene.cameraMatrix * model.modelMatrix * vec4(position, 1.0);
+    vTexCoord = textureCoordinate;
+}

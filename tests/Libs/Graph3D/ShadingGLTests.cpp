@@ -1,0 +1,131 @@
+// What the scene objects' fragment function makes of a material: a square
+// facing the eye, drawn by the Instanced pipeline, read at its centre.
+
+#include "GLTestSupport.h"
+
+#include "Graph3D/ConstantBuffers.h"
+#include "Graph3D/RenderPipelineState.h"
+#include "Graph3D/Util/Matrix.h"
+#include "Graph3D/Vertex.h"
+
+#include <QColor>
+#include <QOpenGLFramebufferObject>
+#include <QOpenGLFunctions_3_3_Core>
+
+#include <array>
+#include <cmath>
+#include <string>
+
+using namespace G3D;
+
+namespace {
+
+class Shading : public graph3dtest::EngineTest {
+protected:
+    // The colour at the centre of a square of `material`, lit from `towardsLight`.
+    QColor draw(const Material& material, Float3 towardsLight)
+    {
+        GpuDevice::Scope scope(engine->device().get());
+        auto* f = gl();
+        const auto* pipeline = RenderPipelineStateLibrary::getState(RenderPipelineStateTypes::Instanced);
+        if (!f || !pipeline)
+            return {};
+
+        std::array<Vertex, 4> square{};
+        const float corners[4][2] = {{-1, 1}, {1, 1}, {-1, -1}, {1, -1}};
+        for (std::size_t i = 0; i < square.size(); ++i) {
+            square[i].position = {corners[i][0], corners[i][1], 0};
+            square[i].normal = {0, 0, 1};
+            square[i].tangent = {1, 0, 0};
+            square[i].bitangent = {0, 1, 0};
+            square[i].textureCoordinate = {(corners[i][0] + 1) / 2, (1 - corners[i][1]) / 2};
+        }
+        const std::array<std::uint16_t, 6> indices{0, 3, 2, 0, 1, 3};
+        auto vertexBuffer = engine->device()->makeBuffer(square.data(), sizeof square);
+        auto indexBuffer = engine->device()->makeBuffer(indices.data(), sizeof indices, QOpenGLBuffer::IndexBuffer);
+
+        // The eye 5 in front of the square, looking at it along −z.
+        SceneConstants scene;
+        scene.cameraMatrix = glm::mat4(1);
+        matrix::translate(scene.cameraMatrix, {0, 0, -5});
+        scene.projectionMatrix = matrix::orthographicRH(2, 1, 0.01f, 100);
+        scene.lightInvertedDirection = towardsLight;
+        ConstantBuffers::set(scene);
+        ConstantBuffers::set(ModelConstants::make(glm::mat4(1), glm::mat4(1), 0, false));
+        ConstantBuffers::set(material);
+
+        QOpenGLFramebufferObject target(16, 16);
+        target.bind();
+        f->glViewport(0, 0, 16, 16);
+        f->glClearColor(0, 0, 0, 0);
+        f->glClear(GL_COLOR_BUFFER_BIT);
+        GLuint vertexArray = 0;
+        f->glGenVertexArrays(1, &vertexArray);
+        f->glBindVertexArray(vertexArray);
+        const std::array<GLuint, 1> buffers{vertexBuffer.bufferId()};
+        pipeline->descriptor().vertexDescriptor.apply(buffers);
+        f->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer.bufferId());
+        pipeline->bind();
+        f->glDisable(GL_DEPTH_TEST);
+        f->glDisable(GL_BLEND);
+        f->glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
+        const QColor centre = target.toImage().pixelColor(8, 8);
+        f->glBindVertexArray(0);
+        f->glDeleteVertexArrays(1, &vertexArray);
+        target.release();
+        return centre;
+    }
+};
+
+int encoded(float linear, float gamma = 2.2f)
+{
+    return static_cast<int>(std::lround(std::pow(linear, 1 / gamma) * 255));
+}
+
+Material unlit(Float3 colour)
+{
+    Material m;
+    m.isLit = false;
+    m.color = colour;
+    return m;
+}
+
+} // namespace
+
+TEST_F(Shading, AnUnlitSurfaceShowsItsColourEncodedByItsGamma)
+{
+    struct Case {
+        std::string name;
+        Material material;
+        std::array<int, 3> rgb;
+    };
+    Material emitting = unlit({0.2f, 0.1f, 0});
+    emitting.isEmit = true;
+    emitting.emissionColor = {0.1f, 0.2f, 0.3f};
+    Material linear = unlit({0.5f, 0.5f, 0.5f});
+    linear.gammaCorrection = 1;
+    const Case cases[] = {
+        {"unlit", unlit({0.5f, 0.25f, 0}), {encoded(0.5f), encoded(0.25f), 0}},
+        {"emitting", emitting, {encoded(0.3f), encoded(0.3f), encoded(0.3f)}},
+        {"gamma 1", linear, {128, 128, 128}},
+    };
+    for (const auto& c : cases) {
+        const QColor seen = draw(c.material, {0, 0, 1});
+        EXPECT_NEAR(seen.red(), c.rgb[0], 2) << c.name;
+        EXPECT_NEAR(seen.green(), c.rgb[1], 2) << c.name;
+        EXPECT_NEAR(seen.blue(), c.rgb[2], 2) << c.name;
+        EXPECT_EQ(seen.alpha(), 255) << c.name;
+    }
+}
+
+TEST_F(Shading, TheLightShinesFromItsInvertedDirection)
+{
+    Material grey;
+    grey.color = {0.3f, 0.3f, 0.3f};
+    const QColor facing = draw(grey, {0, 0, 1});
+    const QColor behind = draw(grey, {0, 0, -1});
+    // Without an environment map only the light shows the surface.
+    EXPECT_GT(facing.red(), 100) << facing.name().toStdString();
+    EXPECT_EQ(facing.red(), facing.green());
+    EXPECT_LT(behind.red(), 10) << behind.name().toStdString();
+}
