@@ -317,6 +317,14 @@ std::optional<std::vector<Message>> ByteOpcodeResponder::handle(const Message& m
     case '0': {
         if (m.size() != 10)
             return std::vector<Message>{};
+        std::function<void(std::uint8_t, std::uint8_t)> observer;
+        {
+            std::lock_guard lock(mutex_);
+            editValues_[m[7]] = m[8];
+            observer = parameterObserver_;
+        }
+        if (observer)
+            observer(m[7], m[8]);
         std::vector<Message> answers{{static_cast<unsigned char>(0xB0 | channel()), m[7], m[8]}};
         if (m[7] == kNameButton && m[8] == 0x7F) {
             int mode = 0;
@@ -368,6 +376,28 @@ bool ByteOpcodeResponder::sendControlChange(std::uint8_t controller, std::uint8_
 {
     return pedal_.send({static_cast<unsigned char>(0xB0 | channel()), static_cast<unsigned char>(controller & 0x7F),
                         static_cast<unsigned char>(value & 0x7F)});
+}
+
+bool ByteOpcodeResponder::turnKnob(std::uint8_t controller, std::uint8_t value)
+{
+    {
+        std::lock_guard lock(mutex_);
+        editValues_[controller & 0x7F] = value & 0x7F;
+    }
+    return sendControlChange(controller, value);
+}
+
+std::optional<std::uint8_t> ByteOpcodeResponder::editValue(std::uint8_t parameter) const
+{
+    std::lock_guard lock(mutex_);
+    const auto found = editValues_.find(parameter);
+    return found == editValues_.end() ? std::nullopt : std::optional<std::uint8_t>(found->second);
+}
+
+void ByteOpcodeResponder::setParameterObserver(std::function<void(std::uint8_t, std::uint8_t)> observer)
+{
+    std::lock_guard lock(mutex_);
+    parameterObserver_ = std::move(observer);
 }
 
 bool ByteOpcodeResponder::sendProgramChange(std::uint8_t program, std::uint8_t bank)

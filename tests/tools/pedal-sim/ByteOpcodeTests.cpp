@@ -121,3 +121,26 @@ TEST_F(ByteOpcodePedal, CuesSendTheReportsOfThePedal)
 }
 
 } // namespace
+
+TEST_F(ByteOpcodePedal, ParameterFramesAndKnobTurnsStayInTheEditState)
+{
+    start("Parrow");
+    std::vector<std::pair<int, int>> told;
+    std::mutex toldMutex;
+    responder->setParameterObserver([&](std::uint8_t parameter, std::uint8_t value) {
+        std::lock_guard lock(toldMutex);
+        told.emplace_back(parameter, value);
+    });
+    EXPECT_EQ(exchange({'0', 14, 90}, 1), (std::vector<Message>{{0xB2, 14, 90}}));
+    EXPECT_EQ(responder->editValue(14), std::optional<std::uint8_t>(90));
+    {
+        std::lock_guard lock(toldMutex);
+        EXPECT_EQ(told, (std::vector<std::pair<int, int>>{{14, 90}}));
+    }
+
+    clearInbox();
+    ASSERT_TRUE(responder->turnKnob(14, 100));
+    EXPECT_EQ(waitForInbox(1, 2000ms), (std::vector<Message>{{0xB2, 14, 100}}));
+    EXPECT_EQ(responder->editValue(14), std::optional<std::uint8_t>(100));
+    EXPECT_FALSE(responder->editValue(15));
+}
