@@ -4,7 +4,9 @@
 // private temporary folder, firmware and index files of our own making, and
 // an HTTP back end that serves from memory.
 
+#include "Core.h"
 #include "DefaultFolderProvider.h"
+#include "NetworkManager.h"
 #include "PlatformServices.h"
 #include "Utils/Analytic/HttpClient.h"
 
@@ -20,6 +22,17 @@
 #include <vector>
 
 namespace UpdaterFixtures {
+
+// An engine that an earlier test terminated keeps its stopped network state,
+// which tells transfers the process is ending: a test of the lookup starts
+// from an engine that is not shutting down.
+inline void forgetStoppedEngineNetwork()
+{
+    Core* core = Core::Instance();
+    const auto network = core->networkManager.load();
+    if (network && !network->running && !core->started)
+        core->networkManager.store(nullptr);
+}
 
 class MemorySettings : public SettingsStore {
 public:

@@ -16,6 +16,7 @@ class FirmwareLookup : public ::testing::Test {
 public:
     void SetUp() override
     {
+        forgetStoppedEngineNetwork();
         Network::startNetwork();
         Network::setServerPath(kServer);
         Network::Infrastructure::resumeNetworking();

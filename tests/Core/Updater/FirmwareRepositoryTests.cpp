@@ -38,6 +38,7 @@ class Repository : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        forgetStoppedEngineNetwork();
         Network::startNetwork();
         Network::setServerPath("");
         Network::Infrastructure::resumeNetworking();

@@ -40,6 +40,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(server.listening());
+        forgetStoppedEngineNetwork();
         Network::startNetwork();
         Network::setServerPath("");
         Network::Infrastructure::resumeNetworking();
