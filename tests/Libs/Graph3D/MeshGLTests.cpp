@@ -105,6 +105,14 @@ TEST_F(Meshes, EachTextureOfAMaterialLoadsOnItsOwn)
     ASSERT_TRUE(square.emissionTexture);
     EXPECT_EQ(square.emissionTexture->read().pixelColor(0, 0), QColor(0, 0, 255));
 
+    // A texture outside the resource folder is not read; the rest of the material loads.
+    MeshPtr escaping;
+    EXPECT_EQ(loadPrinting("escaping", &escaping), "ERROR::LOADING_TEXTURE::__a texture outside the resource folder\n");
+    ASSERT_TRUE(escaping);
+    EXPECT_FALSE(escaping->submeshes()[0].baseColorTexture);
+    EXPECT_TRUE(escaping->submeshes()[0].normalMapTexture);
+    MeshLibrary::shared().unloadMesh("escaping");
+
     MeshPtr bumpy;
     EXPECT_EQ(loadPrinting("normalMapped", &bumpy), "");
     ASSERT_TRUE(bumpy);
@@ -213,4 +221,26 @@ TEST_F(Meshes, DrawingUsesTheGivenMaterialOrEachSubmeshesOwn)
     EXPECT_EQ(right.green(), right.red());
     for (const QPoint at : {QPoint(16, 16), QPoint(48, 16)})
         EXPECT_EQ(given.pixelColor(at), QColor(0, 255, 0)) << at.x();
+}
+
+TEST_F(Meshes, AMeshWithoutSubmeshesDrawsItsVerticesAsTriangles)
+{
+    std::vector<Vertex> triangle(3);
+    triangle[1].position = {1, 0, 0};
+    triangle[2].position = {0, 1, 0};
+    auto buffer = engine->device()->makeBuffer(triangle.data(), sizeof(Vertex) * 3);
+    const Mesh mesh(buffer, 3, {}, std::nullopt);
+    struct Recorder : graph3dtest::RecordingEncoder {
+        void drawPrimitives(GLenum primitive, GLint start, GLsizei count, GLsizei instances) override
+        {
+            seen = {static_cast<int>(primitive), start, count, instances};
+            RecordingEncoder::drawPrimitives(primitive, start, count, instances);
+        }
+        std::array<int, 4> seen{};
+    } recorder;
+    {
+        GpuDevice::Scope scope(engine->device().get(), true);
+        mesh.drawPrimitives(recorder, std::nullopt, false, RenderPipelineStateTypes::Instanced);
+    }
+    EXPECT_EQ(recorder.seen, (std::array<int, 4>{GL_TRIANGLES, 0, 3, 1}));
 }

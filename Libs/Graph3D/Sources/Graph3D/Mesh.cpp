@@ -44,7 +44,7 @@ void collectObjects(const aiNode* node, std::vector<const aiNode*>& objects)
 }
 
 // The file a material names for `type`, resolved against the model's folder;
-// none when it names none, or a path that leaves the folder.
+// none when it names none, and an empty path for a file outside the resource folder.
 std::optional<QString> texturePath(const aiMaterial* material, std::initializer_list<aiTextureType> types,
                                    const QDir& folder)
 {
@@ -58,7 +58,8 @@ std::optional<QString> texturePath(const aiMaterial* material, std::initializer_
         if (name.isEmpty())
             continue;
         const QString resolved = QDir::cleanPath(folder.absoluteFilePath(name));
-        if (QFileInfo(name).isAbsolute() || !resolved.startsWith(folder.absolutePath() + QLatin1Char('/')))
+        const QString root = QDir::cleanPath(Preferences::resourceFolder()) + QLatin1Char('/');
+        if (QFileInfo(name).isAbsolute() || !resolved.startsWith(root))
             return QString();
         return resolved;
     }
@@ -72,7 +73,7 @@ GpuTexturePtr loadMaterialTexture(const std::optional<QString>& path)
     if (!path)
         return nullptr;
     if (path->isEmpty()) {
-        report("ERROR::LOADING_TEXTURE::__a texture outside the model's folder");
+        report("ERROR::LOADING_TEXTURE::__a texture outside the resource folder");
         return nullptr;
     }
     QImageReader reader(*path);
