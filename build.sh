@@ -17,7 +17,7 @@ shift || true
 # Debian packages the build, the tests and the tools need.
 PACKAGES=(
   build-essential cmake pkg-config ccache
-  qt6-base-dev qt6-svg-dev libgl-dev libqt6opengl6-dev libglm-dev
+  qt6-base-dev qt6-svg-dev libgl-dev libqt6opengl6-dev libglm-dev libassimp-dev
   librtmidi-dev libjack-jackd2-dev rapidjson-dev
   libsqlite3-dev libusb-1.0-0-dev libcurl4-openssl-dev libssl-dev
   libavformat-dev libavcodec-dev libswresample-dev libavutil-dev libfftw3-dev
