@@ -30,7 +30,7 @@ RUN_PACKAGES=(jackd2 "${FONT_PACKAGES[@]}")
 # x11-utils (xwininfo) and xdotool: the tests that look at and type into Orvel's real window;
 # stress-ng: the CPU load of `./build.sh stress`; libgl1-mesa-dri: Mesa's software renderer,
 # the OpenGL of the 3D library's tests on the virtual display.
-TEST_PACKAGES=(jackd2 xvfb xauth x11-utils xdotool stress-ng libgl1-mesa-dri "${FONT_PACKAGES[@]}")
+TEST_PACKAGES=(jackd2 xvfb xauth x11-utils xdotool stress-ng libgl1-mesa-dri flac ffmpeg "${FONT_PACKAGES[@]}")
 
 install_missing() {
   local wanted=("$@") missing=()

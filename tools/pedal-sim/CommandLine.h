@@ -28,6 +28,12 @@ struct Options {
     // JSON-protocol pedal's live member NAME takes the value, and the pedal
     // reports its live state unasked.
     std::vector<std::pair<std::string, std::string>> knobs;
+    // Set with --ir-dir=DIR (needs --stateful): the Cendral JQ's IR file
+    // system lives in DIR/ir (see JsonFileSystem::useFolder).
+    std::optional<std::string> irDir;
+    // Set with --ir-capacity=BYTES (needs --stateful): the Cendral JQ's IR
+    // memory holds at most BYTES of files.
+    std::optional<long long> irCapacity;
     bool help = false;
     bool listModels = false;
 };

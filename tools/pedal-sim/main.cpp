@@ -198,6 +198,18 @@ int main(int argc, char** argv)
             pedals.back()->addHandler(traceHandler);
         responders.push_back(options.stateful ? JsonSysexResponder::installPedal(*pedals.back(), protocol)
                                               : JsonSysexResponder::install(*pedals.back(), protocol));
+        if (const auto files = responders.back()->fileSystem()) {
+            if (options.irDir)
+                if (const auto fault = files->useFolder(*options.irDir); !fault.empty()) {
+                    std::cerr << "pedal-sim: " << fault << "\n";
+                    return 1;
+                }
+            if (options.irCapacity) {
+                JsonFileSystem::Options limits;
+                limits.capacity = *options.irCapacity;
+                files->setOptions(limits);
+            }
+        }
         // The Kavrinth-platform models speak the byte-opcode dialect.
         if (pedals.back()->config().model.family() == 0x12)
             byteOpcodeResponders.push_back(ByteOpcodeResponder::install(*pedals.back()));
