@@ -114,7 +114,8 @@ struct UploadRig {
         });
         model.registerConvertResultUpdatedCallback([this](const std::string& path, const std::string& message) {
             reports.log.put("convert:" + path + ":" + message);
-            pedal.model->closeConvertResult();
+            if (answerReports)
+                pedal.model->closeConvertResult();
         });
         model.registerUploadFileCompletedCallback([this](bool success) {
             reports.log.put(std::string("completed:") + (success ? "1" : "0"));
@@ -181,6 +182,7 @@ struct UploadRig {
     Reports reports;
     Inbox<bool> completions;
     std::optional<bool> answer = true;
+    bool answerReports = true;
     std::function<void(float, const std::string&)> onProgress;
 };
 
@@ -578,4 +580,25 @@ TEST(IRUploadPipeline, AFullMemoryOrASilentPedalFailsTheFile)
         EXPECT_TRUE(rig.received("/ir/ROOMS/LITTLE"));
         EXPECT_FALSE(find(rig.pedal.trees.all().back(), "/ir/ROOMS/BIG"));
     }
+}
+
+TEST(IRUploadPipeline, UnansweredQuestionsAndReportsRunOut)
+{
+    UploadRig rig;
+    rig.pedal.model->waitLimits.userAnswer = 100ms;
+    rig.answer.reset();
+    rig.answerReports = false;
+    const auto root = rig.load();
+    const std::string good = rig.wav("good.wav");
+    // The question counts as declined: the folder still comes, the file does not.
+    EXPECT_TRUE(rig.drop("", {computerFile(good, "Loose"), computerFolder(rig.files.path(), "Kept",
+                                                                          {computerFile(good, "Good")})}));
+    EXPECT_EQ(rig.reports.count("question:"), 1);
+    EXPECT_TRUE(rig.received("/ir/KEPT/GOOD"));
+    EXPECT_EQ(rig.pedal.files()->uploads().size(), 1u);
+    // A report left open skips its file; the next one goes.
+    EXPECT_FALSE(rig.drop(uuidOf(root, "/ir/ROOMS"),
+                          {computerFile(rig.textFile("bad.wav", "no audio"), "Bad"), computerFile(good, "Good")}));
+    EXPECT_EQ(rig.reports.count("convert:"), 1);
+    EXPECT_TRUE(rig.received("/ir/ROOMS/GOOD"));
 }
