@@ -7,9 +7,15 @@
 #include "DeviceManager/DeviceManager.h"
 #include "EventCenter/DTO.h"
 #include "Models/DCPreset.h"
+#include "DefaultFolderProvider.h"
+#include "DeviceManager/Audio/FLACConverter.h"
+#include "DeviceManager/Audio/Normalisation/WavNormalize.h"
 #include "Timer/Timer.h"
 
+#include <algorithm>
+#include <cmath>
 #include <exception>
+#include <filesystem>
 #include <optional>
 #include <set>
 #include <utility>
@@ -70,6 +76,25 @@ void eraseBelow(std::map<std::string, NodePtr>& nodes, const NodePtr& node)
 
 } // namespace
 
+struct IRManagerCoreViewModel::Step {
+    // The step's own end: only the first report counts, and none once its
+    // wait is over, so that a late or a second report cannot end a later step.
+    void finish(bool success)
+    {
+        if (over.load() || finished.exchange(true))
+            return;
+        ok = success;
+        ended.release();
+    }
+    // Ends the wait without an outcome (the model is going).
+    void wake() { ended.release(); }
+
+    Semaphore ended;
+    std::atomic<bool> ok{false};
+    std::atomic<bool> finished{false};
+    std::atomic<bool> over{false};
+};
+
 IRManagerCoreViewModel::IRManagerCoreViewModel(std::shared_ptr<DC::BaseDevice> pedal)
     : device(std::move(pedal)), jqDevice(std::dynamic_pointer_cast<DC::DCDevice>(device))
 {
@@ -87,11 +112,13 @@ IRManagerCoreViewModel::~IRManagerCoreViewModel()
     // waits for its answer (each such wait has its limit), then ends.
     std::shared_ptr<Semaphore> convertResult, copyToRoot;
     std::shared_ptr<CancelHandle> upload;
+    std::shared_ptr<Step> step;
     {
         std::lock_guard lock(answerMutex);
         convertResult = convertResultSemaphore;
         copyToRoot = copyToRootSemaphore;
         upload = uploadCancelHandle;
+        step = currentStep;
     }
     if (convertResult)
         convertResult->release();
@@ -99,6 +126,9 @@ IRManagerCoreViewModel::~IRManagerCoreViewModel()
         copyToRoot->release();
     if (upload)
         upload->cancel([](bool) {});
+    // A run waiting for the pedal stops waiting; it sees the model closed.
+    if (step)
+        step->wake();
     queue.stop();
 }
 
@@ -445,6 +475,397 @@ void IRManagerCoreViewModel::deleteNodes(const std::vector<std::string>& uuids)
         eraseBelow(nodesByUUID, node);
     }
     deviceMemoryUpdated();
+}
+
+// ---- the upload
+
+namespace {
+
+const std::string kPreparing = "Prepare uploading";
+const std::string kUploading = "Uploading file: ";
+const std::string kUploadFailed = "Uploading failed: ";
+const std::string kNoGain = "unable to compute base gain normalization factor from wav file";
+const std::string kNoWorkFolder = "No private temporary folder for the conversion";
+const std::string kNoValidName = "The name has no character the pedal can store";
+const std::string kProposedFolderName = "NEW FOLDER";
+
+bool isWav(const std::string& path)
+{
+    return upperCase(IRManagerCoreViewModel::getFileExtension(path)) == "WAV";
+}
+
+std::string rootQuestion(const std::string& folderName)
+{
+    return "IR files cannot be placed in the root directory. They need to be organized within a folder.\n\n"
+           "Would you like us to create a new folder named \"" +
+           folderName + "\" for you? This will help organize your IR files efficiently.";
+}
+
+// The platform's private temporary folder, ending with a separator; empty without one.
+std::string workFolder()
+{
+    std::string folder = DefaultFolderProvider::getInstance()->getTemporaryFolder();
+    if (!folder.empty() && folder.back() != '/')
+        folder.push_back('/');
+    return folder;
+}
+
+void removeChild(const NodePtr& parent, const NodePtr& node)
+{
+    if (!parent)
+        return;
+    auto& children = parent->children;
+    children.erase(std::remove_if(children.begin(), children.end(),
+                                  [&](const NodePtr& child) { return child->uuid == node->uuid; }),
+                   children.end());
+}
+
+} // namespace
+
+void IRManagerCoreViewModel::dropOnDeviceToFolder(const std::string& folderUuid, const std::vector<IRCopyBuffer>& items)
+{
+    // The task holds no owning reference: the destructor waits for it.
+    queue.async([this, folderUuid, items] { runUpload(folderUuid, items); });
+}
+
+void IRManagerCoreViewModel::pasteNodesToFolderWithUUID(const std::string& folderUuid)
+{
+    std::vector<IRCopyBuffer> items;
+    {
+        std::lock_guard lock(mutex);
+        items.swap(copyBuffer);
+    }
+    if (items.empty())
+        return;
+    // Only what lies under the pedal's folder is a pedal node.
+    for (auto& item : items)
+        if (item.filePath.find(kPedalTopFolder) == std::string::npos)
+            item.uuid.clear();
+    dropOnDeviceToFolder(folderUuid, items);
+}
+
+bool IRManagerCoreViewModel::waitForStep(const std::shared_ptr<Step>& step, std::chrono::milliseconds limit)
+{
+    {
+        std::lock_guard lock(answerMutex);
+        currentStep = step;
+    }
+    const bool ended = step->ended.acquireFor(limit);
+    step->over = true;
+    {
+        std::lock_guard lock(answerMutex);
+        currentStep.reset();
+    }
+    return ended && step->finished.load() && step->ok.load();
+}
+
+void IRManagerCoreViewModel::reportAndWaitForUser(const std::string& filePath, const std::string& message)
+{
+    std::shared_ptr<Semaphore> answered;
+    {
+        std::lock_guard lock(answerMutex);
+        answered = convertResultSemaphore;
+    }
+    convertResultUpdated(filePath, message);
+    // Unanswered, the file stays skipped and the run goes on.
+    if (answered)
+        answered->acquireFor(waitLimits.userAnswer);
+}
+
+void IRManagerCoreViewModel::runUpload(const std::string& folderUuid, const std::vector<IRCopyBuffer>& items)
+{
+    if (isClosed())
+        return;
+    const std::string work = workFolder();
+    // The converted file is not left behind, whatever way the run ends.
+    struct RemoveConverted {
+        std::string path;
+        ~RemoveConverted()
+        {
+            std::error_code error;
+            if (!path.empty())
+                std::filesystem::remove(path, error);
+        }
+    } removeConverted{work.empty() ? std::string() : work + "converted.flac"};
+
+    const std::string proposedUuid = CoreTypes::generateUUID().getString();
+    bool hasTree = false;
+    std::string proposedName;
+    {
+        std::lock_guard lock(mutex);
+        hasTree = deviceMemoryRoot != nullptr;
+        if (hasTree)
+            proposedName = validNameLocked(kProposedFolderName, deviceMemoryRoot, true, {});
+    }
+    // Every item got onto the pedal; a run with nothing to send succeeds.
+    bool allReached = true;
+    NodePtr lastNode;
+    const auto finish = [&] {
+        {
+            // Gone before the windows hear that the run has ended.
+            RemoveConverted now{std::exchange(removeConverted.path, std::string())};
+        }
+        deviceMemoryUpdated();
+        if (lastNode)
+            deviceMemoryNodeCreated(lastNode, false);
+        uploadFileCompleted(allReached);
+    };
+    // Without a tree there is no folder to put anything in.
+    if (!hasTree) {
+        allReached = items.empty();
+        finish();
+        return;
+    }
+
+    // 1. Files at the top level need a folder: the user is offered one.
+    bool accepted = false;
+    const bool hasFiles = std::any_of(items.begin(), items.end(), [](const IRCopyBuffer& i) { return !i.isFolder; });
+    if (folderUuid.empty() && hasFiles) {
+        auto answered = std::make_shared<Semaphore>(0);
+        {
+            std::lock_guard lock(answerMutex);
+            copyToRootAccepted = false;
+            copyToRootSemaphore = answered;
+        }
+        copyToRootUpdated(rootQuestion(proposedName));
+        // Unanswered counts as declined.
+        answered->acquireFor(waitLimits.userAnswer);
+        if (isClosed())
+            return;
+        std::lock_guard lock(answerMutex);
+        accepted = copyToRootAccepted;
+    }
+
+    // 2. The folders to make and the files, each with the folder it goes to.
+    std::vector<IRCopyBuffer> folders, files;
+    if (accepted) {
+        IRCopyBuffer proposed;
+        proposed.uuid = proposedUuid;
+        proposed.name = kProposedFolderName;
+        proposed.isFolder = true;
+        folders.push_back(std::move(proposed));
+    }
+    for (const auto& item : items) {
+        if (item.isFolder) {
+            IRCopyBuffer folder = item;
+            folder.uuid = CoreTypes::generateUUID().getString();
+            for (auto child : item.children) {
+                child.targetFolderUuid = folder.uuid;
+                files.push_back(std::move(child));
+            }
+            folder.children.clear();
+            folders.push_back(std::move(folder));
+        } else if (!folderUuid.empty() || accepted) {
+            IRCopyBuffer file = item;
+            file.targetFolderUuid = folderUuid.empty() ? proposedUuid : folderUuid;
+            files.push_back(std::move(file));
+        }
+    }
+
+    // 3. A fresh start for the answers of this run.
+    {
+        std::lock_guard lock(answerMutex);
+        copyToRootAccepted = false;
+        uploadCancelHandle.reset();
+        convertResultSemaphore = std::make_shared<Semaphore>(0);
+    }
+
+    // 4. The folders, each under the uuid its files name. One whose name
+    // keeps no character is reported once for it and its files.
+    std::set<std::string> unnamedFolders;
+    for (const auto& folder : folders) {
+        if (isClosed())
+            return;
+        if (getValidNameForNode(folder.name, nullptr, true, {}).empty()) {
+            allReached = false;
+            unnamedFolders.insert(folder.uuid);
+            reportAndWaitForUser(folder.filePath.empty() ? folder.name : folder.filePath, kNoValidName);
+            continue;
+        }
+        auto step = std::make_shared<Step>();
+        createFolderOnDevice(folder.name, folder.uuid, false,
+                             [step](const std::string& made) { step->finish(!made.empty()); });
+        if (!waitForStep(step, waitLimits.folderCreated))
+            allReached = false;
+    }
+
+    // 5. The files, one at a time.
+    for (const auto& file : files) {
+        if (isClosed())
+            return;
+        if (unnamedFolders.count(file.targetFolderUuid))
+            continue;
+        const bool reached = file.uuid.empty() ? sendFile(file, file.targetFolderUuid, work, lastNode)
+                                               : moveFile(file, file.targetFolderUuid, lastNode);
+        if (isClosed())
+            return;
+        if (!reached)
+            allReached = false;
+    }
+
+    // 6. What changed, and how the run went.
+    finish();
+}
+
+bool IRManagerCoreViewModel::moveFile(const IRCopyBuffer& item, const std::string& targetUuid, NodePtr& lastNode)
+{
+    NodePtr node, oldParent;
+    std::string oldName, oldPath, newPath;
+    std::ptrdiff_t oldIndex = 0;
+    {
+        std::lock_guard lock(mutex);
+        const auto found = nodesByUUID.find(item.uuid);
+        const auto target = nodesByUUID.find(targetUuid);
+        // Gone since it was copied, or no folder to take it: it stays where it is.
+        if (found == nodesByUUID.end() || target == nodesByUUID.end() || !isFolderNode(*target->second))
+            return false;
+        node = found->second;
+        lastNode = node;
+        const NodePtr folder = target->second;
+        oldParent = node->parent.lock();
+        oldName = node->getName();
+        oldPath = node->path;
+        if (oldParent) {
+            const auto& siblings = oldParent->children;
+            oldIndex = std::find(siblings.begin(), siblings.end(), node) - siblings.begin();
+        }
+        removeChild(oldParent, node);
+        const std::string newName = validNameLocked(oldName, folder, false, {});
+        if (newName.empty()) {
+            if (oldParent)
+                oldParent->children.insert(oldParent->children.begin() +
+                                               std::min<std::ptrdiff_t>(oldIndex, oldParent->children.size()),
+                                           node);
+            return false;
+        }
+        newPath = folder->path + "/" + newName;
+        node->setName(newName);
+        node->path = newPath;
+        node->parent = folder;
+        folder->children.push_back(node);
+    }
+    auto step = std::make_shared<Step>();
+    try {
+        device->move(oldPath, newPath, [step](bool ok) { step->finish(ok); });
+    } catch (const std::exception&) {
+        step->finish(false);
+    }
+    if (waitForStep(step, waitLimits.fileMoved))
+        return true;
+    // Refused: back where it was, as the pedal still has it.
+    std::lock_guard lock(mutex);
+    removeChild(node->parent.lock(), node);
+    node->setName(oldName);
+    node->path = oldPath;
+    node->parent = oldParent;
+    if (oldParent)
+        oldParent->children.insert(
+            oldParent->children.begin() + std::min<std::ptrdiff_t>(oldIndex, oldParent->children.size()), node);
+    return false;
+}
+
+bool IRManagerCoreViewModel::sendFile(const IRCopyBuffer& item, const std::string& targetUuid,
+                                      const std::string& work, NodePtr& lastNode)
+{
+    {
+        std::lock_guard lock(mutex);
+        const auto target = nodesByUUID.find(targetUuid);
+        // The folder was not made: nothing is sent.
+        if (target == nodesByUUID.end() || !isFolderNode(*target->second))
+            return false;
+    }
+    if (getValidNameForNode(item.name, nullptr, false, {}).empty()) {
+        reportAndWaitForUser(item.filePath, kNoValidName);
+        return false;
+    }
+
+    // WAV files are measured and converted to the pedal's FLAC; others go as they are.
+    std::string source = item.filePath;
+    KorverbMeta meta;
+    if (isWav(source)) {
+        uploadFileNameUpdated(kPreparing);
+        // The work files lie in the private temporary folder, nowhere else.
+        if (work.empty()) {
+            reportAndWaitForUser(item.filePath, kNoWorkFolder);
+            return false;
+        }
+        const float gain = WavNormalizationGainCompute(source, work + "log");
+        if (!(gain >= 0.0f)) {
+            uploadFileNameUpdated(kNoGain);
+            reportAndWaitForUser(item.filePath, kNoGain);
+            return false;
+        }
+        meta.level = gain;
+        meta.base = gain;
+        meta.adj = 0.0f;
+        const std::string converted = work + "converted.flac";
+        std::string error;
+        if (FLACConvert(source, converted, error) < 0) {
+            reportAndWaitForUser(item.filePath, error);
+            return false;
+        }
+        source = converted;
+    }
+    if (isClosed())
+        return false;
+
+    uploadFileNameUpdated(item.filePath);
+    auto node = std::make_shared<PresetList::PresetNode>(std::make_shared<Preset>());
+    node->nodeType = PresetList::PresetLeaf;
+    lastNode = node;
+    std::string devicePath;
+    {
+        std::lock_guard lock(mutex);
+        const auto target = nodesByUUID.find(targetUuid);
+        if (target == nodesByUUID.end())
+            return false;
+        const std::string name = validNameLocked(item.name, target->second, false, {});
+        devicePath = target->second->path + "/" + name;
+        node->setName(name);
+        node->path = devicePath;
+    }
+
+    auto step = std::make_shared<Step>();
+    std::weak_ptr<IRManagerCoreViewModel> weak = weak_from_this();
+    auto progress = [weak, flag = closed, step](float fraction, bool finished, bool success) {
+        // Reports of a step that is over belong to no file on screen.
+        if (step->over.load() || step->finished.load() || flag->load())
+            return;
+        const auto self = weak.lock();
+        if (!self)
+            return;
+        if (std::isfinite(fraction))
+            self->uploadFileProgressUpdated(std::clamp(fraction, 0.0f, 1.0f), kUploading);
+        if (!finished)
+            return;
+        if (!success)
+            self->uploadFileProgressUpdated(0.0f, kUploadFailed);
+        step->finish(success);
+    };
+    std::shared_ptr<CancelHandle> handle;
+    try {
+        handle = device->loadFile(source, devicePath, meta, progress);
+    } catch (const std::exception&) {
+        progress(0.0f, true, false);
+    }
+    {
+        std::lock_guard lock(answerMutex);
+        uploadCancelHandle = handle;
+    }
+    if (!waitForStep(step, waitLimits.fileUploaded)) {
+        // Given up on: what was sent of it comes off the pedal.
+        if (handle && !step->finished.load())
+            handle->cancel([](bool) {});
+        return false;
+    }
+    std::lock_guard lock(mutex);
+    const auto target = nodesByUUID.find(targetUuid);
+    if (target == nodesByUUID.end())
+        return true;
+    node->parent = target->second;
+    target->second->children.push_back(node);
+    nodesByUUID[node->uuid.getString()] = node;
+    return true;
 }
 
 // ---- answers from the windows

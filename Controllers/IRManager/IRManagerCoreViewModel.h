@@ -122,6 +122,21 @@ public:
     // queue; the factory content is never removed.
     void deleteNodesOnDevice(const std::vector<std::string>& uuids);
 
+    // ---- the upload
+    // Brings the items onto the pedal, into the folder `folderUuid` (empty:
+    // the top level, where files need a folder of their own, offered to the
+    // user): computer folders become new pedal folders, WAV files are
+    // measured for their normalisation gain, converted to the pedal's FLAC
+    // and uploaded, other computer files uploaded as they are, and pedal
+    // files moved. One run on the model's queue, after what is queued
+    // before; returns at once. The run ends with the tree, the last node
+    // that reached the pedal and a completion that is true only when every
+    // item got there.
+    void dropOnDeviceToFolder(const std::string& folderUuid, const std::vector<IRCopyBuffer>& items);
+    // Drops the copy buffer there and empties it; an item whose path is not
+    // on the pedal counts as a computer file. Nothing when the buffer is empty.
+    void pasteNodesToFolderWithUUID(const std::string& folderUuid);
+
     // ---- answers from the windows
     // Stops the running upload; `done` runs once it has ended. Without an
     // upload nothing happens and `done` is never called.
@@ -168,6 +183,21 @@ private:
     // The removals, one after another, on the model's queue.
     void deleteNodes(const std::vector<std::string>& uuids);
 
+    // One step on the pedal (a folder made, a file moved or uploaded): its
+    // own wait, which only its own completion ends.
+    struct Step;
+    // Waits for the step at most `limit`; whether it ended in success.
+    bool waitForStep(const std::shared_ptr<Step>& step, std::chrono::milliseconds limit);
+    // Shows the report and waits for the user to close it.
+    void reportAndWaitForUser(const std::string& filePath, const std::string& message);
+    // One run of the upload, on the model's queue.
+    void runUpload(const std::string& folderUuid, const std::vector<IRCopyBuffer>& items);
+    // One pedal file moved into the folder `targetUuid`; false when it did not get there.
+    bool moveFile(const IRCopyBuffer& item, const std::string& targetUuid, NodePtr& lastNode);
+    // One computer file sent into the folder `targetUuid`; false when it did not get there.
+    bool sendFile(const IRCopyBuffer& item, const std::string& targetUuid, const std::string& workFolder,
+                  NodePtr& lastNode);
+
     const std::shared_ptr<DC::BaseDevice> device;
     const std::shared_ptr<DC::DCDevice> jqDevice;
 
@@ -188,9 +218,11 @@ private:
     ConvertResultUpdatedCallback convertResultUpdatedCallback;
     CopyToRootUpdatedCallback copyToRootUpdatedCallback;
 
-    // Guards the upload's handle, the two semaphores of the user's answers and the answer.
+    // Guards the upload's handle, the step waited for, the two semaphores of
+    // the user's answers and the answer.
     mutable std::mutex answerMutex;
     std::shared_ptr<CancelHandle> uploadCancelHandle;
+    std::shared_ptr<Step> currentStep;
     std::shared_ptr<Semaphore> convertResultSemaphore;
     std::shared_ptr<Semaphore> copyToRootSemaphore;
     bool copyToRootAccepted = false;

@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 
 #include <cctype>
+#include <charconv>
 #include <cstdio>
 
 namespace PedalSim {
@@ -158,6 +159,16 @@ std::variant<Options, std::string> parseCommandLine(const std::vector<std::strin
             if (split == std::string::npos || split == 0 || split + 1 == knob->size())
                 return "bad value in \"" + arg + "\": NAME=JSON";
             options.knobs.emplace_back(knob->substr(0, split), knob->substr(split + 1));
+        } else if (auto dir = valueOf("--ir-dir")) {
+            if (dir->empty())
+                return std::string("--ir-dir= needs a folder");
+            options.irDir = *dir;
+        } else if (auto bytes = valueOf("--ir-capacity")) {
+            long long value = 0;
+            const auto [end, fault] = std::from_chars(bytes->data(), bytes->data() + bytes->size(), value);
+            if (bytes->empty() || fault != std::errc() || end != bytes->data() + bytes->size() || value < 0)
+                return "bad value in \"" + arg + "\": a number of bytes";
+            options.irCapacity = value;
         } else if (arg == "--normal") {
             behaviour = {};
         } else if (arg.rfind("-", 0) == 0) {
@@ -171,6 +182,10 @@ std::variant<Options, std::string> parseCommandLine(const std::vector<std::strin
     }
     if (!options.knobs.empty() && !options.stateful && !options.help)
         return std::string("--knob needs --stateful");
+    if (options.irDir && !options.stateful && !options.help)
+        return std::string("--ir-dir needs --stateful");
+    if (options.irCapacity && !options.stateful && !options.help)
+        return std::string("--ir-capacity needs --stateful");
     if (!options.help && !options.listModels && options.pedals.empty())
         return std::string("no pedal to simulate (see --help)");
     return options;
@@ -207,6 +222,11 @@ std::string usageText()
            "                      value, both 0-127, sent as that control change on the pedal's\n"
            "                      channel and kept in its edit state\n"
            "                      (needs --stateful; prints \"knob NAME\" once sent)\n"
+           "  --ir-dir=DIR        a Cendral JQ's IR files live in DIR/ir, read at start (the\n"
+           "                      factory content when empty); uploads land only when whole,\n"
+           "                      their metadata in DIR/meta (needs --stateful)\n"
+           "  --ir-capacity=BYTES a Cendral JQ refuses the upload block that would store more\n"
+           "                      than BYTES of IR files (needs --stateful)\n"
            "  --list-models       list the known models\n"
            "  --help              this text\n"
            "\n"

@@ -29,6 +29,12 @@ struct Options {
     // reports its live state unasked; a byte-opcode pedal sends control
     // change NAME with the value (both 0-127) and keeps it.
     std::vector<std::pair<std::string, std::string>> knobs;
+    // Set with --ir-dir=DIR (needs --stateful): the Cendral JQ's IR file
+    // system lives in DIR/ir (see JsonFileSystem::useFolder).
+    std::optional<std::string> irDir;
+    // Set with --ir-capacity=BYTES (needs --stateful): the Cendral JQ's IR
+    // memory holds at most BYTES of files.
+    std::optional<long long> irCapacity;
     bool help = false;
     bool listModels = false;
 };

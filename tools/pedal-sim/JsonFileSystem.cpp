@@ -3,6 +3,9 @@
 #include "Json/RapidJson.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
 
 namespace PedalSim {
 
@@ -48,6 +51,10 @@ bool wellFormed(const std::string& path)
     }
     return true;
 }
+
+namespace fs = std::filesystem;
+
+bool underTree(const std::string& path) { return path.rfind("/ir/", 0) == 0; }
 
 bool inFactory(const std::string& path) { return path == kFactory || path.rfind(kFactory + "/", 0) == 0; }
 
@@ -96,6 +103,71 @@ void JsonFileSystem::setOptions(Options options)
 {
     std::lock_guard lock(mutex_);
     options_ = options;
+}
+
+void JsonFileSystem::silenceUploadFromBlock(int index)
+{
+    std::lock_guard lock(mutex_);
+    silenceFrom_ = index;
+}
+
+std::string JsonFileSystem::metaPath(const std::string& path) const
+{
+    return dir_ + "/meta/" + path.substr(std::string("/ir/").size()) + ".json";
+}
+
+std::string JsonFileSystem::useFolder(const std::string& dir)
+{
+    std::lock_guard lock(mutex_);
+    std::error_code error;
+    const fs::path root = fs::path(dir) / "ir";
+    fs::create_directories(root, error);
+    if (error || !fs::is_directory(root))
+        return "cannot use " + root.string() + (error ? ": " + error.message() : std::string());
+    dir_ = fs::absolute(dir, error).lexically_normal().string();
+    while (dir_.size() > 1 && dir_.back() == '/')
+        dir_.pop_back();
+    // What an upload left unfinished is no file.
+    fs::remove(dir_ + "/.upload", error);
+    if (fs::is_empty(root, error)) {
+        for (const auto& [path, entry] : entries_) {
+            if (entry.folder)
+                fs::create_directories(diskPath(path), error);
+            else
+                std::ofstream(diskPath(path), std::ios::binary);
+        }
+        return {};
+    }
+    readFolder();
+    return {};
+}
+
+void JsonFileSystem::readFolder()
+{
+    entries_.clear();
+    entries_["/ir"].folder = true;
+    std::error_code error;
+    const auto add = [&](const fs::directory_entry& item, const std::string& path, auto& self, int depth) -> void {
+        if (item.is_directory(error)) {
+            entries_[path].folder = true;
+            if (depth == 0)
+                for (const auto& inner : fs::directory_iterator(item.path(), error))
+                    self(inner, path + "/" + inner.path().filename().string(), self, depth + 1);
+        } else if (item.is_regular_file(error)) {
+            entries_[path] = Entry{false, static_cast<std::uint64_t>(item.file_size(error))};
+        }
+    };
+    for (const auto& item : fs::directory_iterator(dir_ + "/ir", error))
+        add(item, "/ir/" + item.path().filename().string(), add, 0);
+}
+
+std::uint64_t JsonFileSystem::storedBytes(const std::string& except) const
+{
+    std::uint64_t total = 0;
+    for (const auto& [path, entry] : entries_)
+        if (!entry.folder && path != except)
+            total += entry.size;
+    return total;
 }
 
 void JsonFileSystem::refuseNextCommands(int count)
@@ -278,8 +350,14 @@ Message JsonFileSystem::request(const std::string& json)
         --refuseCommands_;
         return acknowledge(false);
     }
+    // Kept in a folder, nothing outside the tree is touched.
+    if (onDisk() && ((!src.empty() && !underTree(src)) || (!dst.empty() && !underTree(dst))))
+        return acknowledge(false);
+    std::error_code error;
     if (cmd == "mkdir") {
         if (!wellFormed(src) || entries_.count(src) || !parentExists(src) || countIn("/ir", true) >= kMaxFolders)
+            return acknowledge(false);
+        if (onDisk() && !fs::create_directory(diskPath(src), error))
             return acknowledge(false);
         entries_[src].folder = true;
         return acknowledge(true);
@@ -287,12 +365,28 @@ Message JsonFileSystem::request(const std::string& json)
     if (cmd == "remove") {
         if (!entries_.count(src) || inFactory(src))
             return acknowledge(false);
+        if (onDisk()) {
+            fs::remove_all(diskPath(src), error);
+            fs::remove(metaPath(src), error);
+            fs::remove_all(dir_ + "/meta/" + src.substr(4), error);
+        }
         std::erase_if(entries_, [&](const auto& e) { return e.first == src || e.first.rfind(src + "/", 0) == 0; });
         return acknowledge(true);
     }
     if (cmd == "move") {
         if (!entries_.count(src) || inFactory(src) || !wellFormed(dst) || entries_.count(dst) || !parentExists(dst))
             return acknowledge(false);
+        if (onDisk()) {
+            fs::rename(diskPath(src), diskPath(dst), error);
+            if (error)
+                return acknowledge(false);
+            for (const auto& [from, to] : {std::pair{metaPath(src), metaPath(dst)},
+                                           std::pair{dir_ + "/meta/" + src.substr(4), dir_ + "/meta/" + dst.substr(4)}})
+                if (fs::exists(from, error)) {
+                    fs::create_directories(fs::path(to).parent_path(), error);
+                    fs::rename(from, to, error);
+                }
+        }
         std::map<std::string, Entry> moved;
         for (auto it = entries_.begin(); it != entries_.end();) {
             if (it->first == src || it->first.rfind(src + "/", 0) == 0) {
@@ -313,6 +407,9 @@ Message JsonFileSystem::request(const std::string& json)
         if (existing == entries_.end() && countIn(parentOf(dst), false) >= kMaxFilesPerFolder)
             return acknowledge(false);
         uploads_.push_back(Upload{dst, {}, {}, false});
+        if (onDisk())
+            std::ofstream(dir_ + "/.upload", std::ios::binary | std::ios::trunc);
+        silent_ = false;
         writing_ = true;
         blocks_ = 0;
         lastBlock_ = false;
@@ -321,8 +418,10 @@ Message JsonFileSystem::request(const std::string& json)
     return acknowledge(false);
 }
 
-Message JsonFileSystem::block(std::uint8_t idx, const Message& data)
+std::optional<Message> JsonFileSystem::block(std::uint8_t idx, const Message& data)
 {
+    if (silent_)
+        return std::nullopt;
     if (!writing_ || data.size() < 4 || data[0] != 0 || data[1] != 0)
         return acknowledge(false);
     const std::size_t length = (static_cast<std::size_t>(data[2]) << 7) | data[3];
@@ -330,15 +429,32 @@ Message JsonFileSystem::block(std::uint8_t idx, const Message& data)
     if (bytes.size() != length)
         return acknowledge(false);
     Upload& upload = uploads_.back();
+    if (silenceFrom_ >= 0 && blocks_ >= silenceFrom_) {
+        silenceFrom_ = -1;
+        silent_ = true;
+        return std::nullopt;
+    }
     if (idx == kLast && length == 0) {
         // End of the data: the file is there, whole or not.
         writing_ = false;
         upload.ended = true;
-        entries_[upload.path].folder = false;
+        if (onDisk()) {
+            std::error_code error;
+            fs::rename(dir_ + "/.upload", diskPath(upload.path), error);
+            if (error)
+                return acknowledge(false);
+            fs::create_directories(fs::path(metaPath(upload.path)).parent_path(), error);
+            std::ofstream(metaPath(upload.path), std::ios::binary | std::ios::trunc) << upload.meta;
+        }
+        entries_[upload.path] = Entry{false, upload.content.size()};
         return acknowledge(true);
     }
     const int index = blocks_++;
     if (index == options_.refuseBlock)
+        return acknowledge(false);
+    // The memory is full.
+    if (index > 0 && options_.capacity >= 0 &&
+        storedBytes(upload.path) + upload.content.size() + bytes.size() > static_cast<std::uint64_t>(options_.capacity))
         return acknowledge(false);
     if (index == 0)
         return acknowledge(idx == kFull && validMeta(bytes, upload.meta));
@@ -348,6 +464,9 @@ Message JsonFileSystem::block(std::uint8_t idx, const Message& data)
         return acknowledge(false);
     lastBlock_ = last;
     upload.content.insert(upload.content.end(), bytes.begin(), bytes.end());
+    if (onDisk())
+        std::ofstream(dir_ + "/.upload", std::ios::binary | std::ios::app)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return acknowledge(true);
 }
 
@@ -382,8 +501,10 @@ std::optional<std::vector<Message>> JsonFileSystem::handle(const Message& m)
         heldChanged_.wait(lock, [&] { return !holding_; });
         return std::vector<Message>{answer};
     }
-    if (m[8] == kSet && (m[10] == kFull || m[10] == kLast))
-        return std::vector<Message>{block(m[10], Message(m.begin() + 11, m.end() - 1))};
+    if (m[8] == kSet && (m[10] == kFull || m[10] == kLast)) {
+        auto answer = block(m[10], Message(m.begin() + 11, m.end() - 1));
+        return answer ? std::vector<Message>{*answer} : std::vector<Message>{};
+    }
     return std::vector<Message>{acknowledge(false)};
 }
 

@@ -28,6 +28,11 @@ namespace PedalSim {
 // As on the pedal, "/ir" holds at most 60 folders and a folder at most 50
 // files, and the factory folder "/ir/FACTORY" can be neither removed nor
 // moved, nor can anything in it.
+//
+// Kept in a folder (useFolder), the tree lives in DIR/ir, folders as folders
+// and files as files: an upload is written to DIR/.upload outside the tree
+// and moved into place only when its end mark arrives, and its metadata
+// text is kept as DIR/meta/<folder>/<name>.json.
 class JsonFileSystem {
 public:
     struct Options {
@@ -37,6 +42,8 @@ public:
         int silentAfterPart = -1;
         // Refuse this upload block, counting the metadata block as 0 (-1: none).
         int refuseBlock = -1;
+        // Refuse a block that would take the stored files' bytes past this (-1: no limit).
+        long long capacity = -1;
     };
     // What one "write" received.
     struct Upload {
@@ -52,6 +59,13 @@ public:
     std::optional<std::vector<Message>> handle(const Message& message);
 
     void setOptions(Options options);
+    // Keeps the tree in `dir` (see above): read from DIR/ir, or the present
+    // content written there when DIR/ir is absent or empty. An error text
+    // when the folder cannot be used.
+    std::string useFolder(const std::string& dir);
+    // The next upload that reaches block `index` (the metadata block is 0)
+    // gets no answer from it on, to its end, as over a dropped connection.
+    void silenceUploadFromBlock(int index);
     // Refuses the next `count` make, remove and move requests, whatever they name.
     void refuseNextCommands(int count);
     // Holds the answer to the next make, remove or move request back (the
@@ -75,6 +89,7 @@ public:
 private:
     struct Entry {
         bool folder = false;
+        std::uint64_t size = 0; // a file's bytes
     };
     Message reply(std::uint8_t status, std::uint8_t result, const std::string& text = {}) const;
     Message acknowledge(bool ok) const;
@@ -85,7 +100,15 @@ private:
     Message listing(const std::string& path);
     Message nextPart(bool& answer);
     Message request(const std::string& json);
-    Message block(std::uint8_t idx, const Message& data);
+    // No answer while the upload is silenced.
+    std::optional<Message> block(std::uint8_t idx, const Message& data);
+    // The bytes of the stored files, but the one at `except`.
+    std::uint64_t storedBytes(const std::string& except) const;
+    // Kept in a folder: the changes on disk too.
+    bool onDisk() const { return !dir_.empty(); }
+    std::string diskPath(const std::string& path) const { return dir_ + path; }
+    std::string metaPath(const std::string& path) const;
+    void readFolder();
 
     const std::uint16_t fidpid_;
     mutable std::mutex mutex_;
@@ -104,6 +127,9 @@ private:
     bool holding_ = false;
     std::condition_variable heldChanged_;
     std::vector<std::string> requests_;
+    int silenceFrom_ = -1;
+    bool silent_ = false;
+    std::string dir_;
 };
 
 } // namespace PedalSim

@@ -221,6 +221,18 @@ int main(int argc, char** argv)
                     printLine("set " + name + " " + json);
                 };
             });
+        if (const auto files = responders.back()->fileSystem()) {
+            if (options.irDir)
+                if (const auto fault = files->useFolder(*options.irDir); !fault.empty()) {
+                    std::cerr << "pedal-sim: " << fault << "\n";
+                    return 1;
+                }
+            if (options.irCapacity) {
+                JsonFileSystem::Options limits;
+                limits.capacity = *options.irCapacity;
+                files->setOptions(limits);
+            }
+        }
         // The Kavrinth-platform models speak the byte-opcode dialect.
         byteOpcodeResponders.emplace_back();
         if (pedals.back()->config().model.family() == 0x12) {

@@ -47,7 +47,8 @@ private:
     std::string path_;
 };
 
-enum class SampleType { Int16, Float32 };
+// Int24 takes its values on the 24-bit scale; Int16 on the 16-bit one.
+enum class SampleType { Int16, Int24, Float32 };
 
 struct WavFormat {
     int rate = 48000;
@@ -66,7 +67,7 @@ inline void putLE(std::string& out, std::uint32_t value, int bytes)
 inline void writeWav(const std::string& path, const WavFormat& format, const std::vector<double>& interleaved)
 {
     const bool isFloat = format.type == SampleType::Float32;
-    const int bytesPerSample = isFloat ? 4 : 2;
+    const int bytesPerSample = isFloat ? 4 : format.type == SampleType::Int24 ? 3 : 2;
     std::string data;
     for (double value : interleaved) {
         if (isFloat) {
@@ -74,6 +75,8 @@ inline void writeWav(const std::string& path, const WavFormat& format, const std
             std::uint32_t bits;
             std::memcpy(&bits, &f, 4);
             putLE(data, bits, 4);
+        } else if (format.type == SampleType::Int24) {
+            putLE(data, static_cast<std::uint32_t>(static_cast<std::int32_t>(value)) & 0xFFFFFF, 3);
         } else {
             putLE(data, static_cast<std::uint16_t>(static_cast<std::int16_t>(value)), 2);
         }

@@ -77,6 +77,11 @@ TEST(CommandLine, RefusesBadInput)
         {"--stateful", "--knob=Speed", "Quor"},
         {"--stateful", "--knob==1", "Quor"},
         {"--knob=Speed=1", "Quor"}, // a knob needs a pedal with a live state
+        {"--ir-dir=/tmp/x", "Cendral JQ"},
+        {"--stateful", "--ir-dir=", "Cendral JQ"},
+        {"--ir-capacity=1000", "Cendral JQ"},
+        {"--stateful", "--ir-capacity=-1", "Cendral JQ"},
+        {"--stateful", "--ir-capacity=12k", "Cendral JQ"},
     };
     for (const auto& args : bad)
         EXPECT_TRUE(std::holds_alternative<std::string>(parseCommandLine(args))) << ::testing::PrintToString(args);
@@ -87,6 +92,14 @@ TEST(CommandLine, KnobsTurnedOnSignal)
     const auto o = parsed({"--stateful", "--knob=Head Pan 1=64", "--knob=[1]IMPULSE=\"/ir/a.flac\"", "Ruvenna"});
     EXPECT_EQ(o.knobs, (std::vector<std::pair<std::string, std::string>>{{"Head Pan 1", "64"},
                                                                          {"[1]IMPULSE", "\"/ir/a.flac\""}}));
+}
+
+TEST(CommandLine, TheIRFolderAndCapacity)
+{
+    const auto o = parsed({"--stateful", "--ir-dir=/tmp/ir sim", "--ir-capacity=2000000", "Cendral JQ"});
+    EXPECT_EQ(o.irDir, std::optional<std::string>("/tmp/ir sim"));
+    EXPECT_EQ(o.irCapacity, std::optional<long long>(2000000));
+    EXPECT_FALSE(parsed({"--stateful", "Cendral JQ"}).irDir);
 }
 
 TEST(CommandLine, HelpAndModelListNeedNoPedal)

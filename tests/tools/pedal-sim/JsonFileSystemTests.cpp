@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <future>
 #include <string>
 
@@ -42,7 +44,134 @@ std::string writeRequest(const std::string& path)
     return R"({"cmd":"write","src":")" + path + R"(","dst":")" + path + R"("})";
 }
 
+// A block of an upload as the host sends it: idx 02 full, 01 the last (or,
+// with no data, the end mark), the data packed seven bits to the byte.
+Message blockFrame(std::uint8_t idx, const Message& data)
+{
+    Message m{0xF0, 0x00, 0x01, 0x55, 0x18, 0x01, 0x39, 0x7F, 0x01, 0x08, idx, 0x00, 0x00,
+              static_cast<unsigned char>(data.size() >> 7), static_cast<unsigned char>(data.size() & 0x7F)};
+    for (std::size_t group = 0; group < data.size(); group += 7) {
+        const std::size_t end = std::min(group + 7, data.size());
+        unsigned char high = 0;
+        for (std::size_t k = group; k < end; ++k)
+            high |= static_cast<unsigned char>(((data[k] >> 7) & 1) << (6 - (k - group)));
+        m.push_back(high);
+        for (std::size_t k = group; k < end; ++k)
+            m.push_back(data[k] & 0x7F);
+    }
+    m.push_back(0xF7);
+    return m;
+}
+
+Message metaBlock()
+{
+    const std::string text = R"({"magic":"Velmora","level":0.250000,"base":0.250000,"adj":0})";
+    Message block(text.begin(), text.end());
+    block.resize(512, 0);
+    return block;
+}
+
+// The answer to a block: acknowledged, refused, or none at all.
+enum class Answered { Ack, Nack, Nothing };
+Answered sendBlock(JsonFileSystem& files, std::uint8_t idx, const Message& data)
+{
+    const auto answer = files.handle(blockFrame(idx, data));
+    if (!answer || answer->empty())
+        return Answered::Nothing;
+    return answer->front().size() > 8 && answer->front()[8] == 0x7E ? Answered::Ack : Answered::Nack;
+}
+
+struct TreeFolder {
+    TreeFolder()
+    {
+        char pattern[] = "/tmp/orvel-sim-ir-XXXXXX";
+        path = mkdtemp(pattern);
+    }
+    ~TreeFolder() { std::filesystem::remove_all(path); }
+    std::string file(const std::string& name) const { return path + "/" + name; }
+    std::string path;
+};
+
 } // namespace
+
+TEST(JsonFileSystem, KeptInAFolderItsTreeAndItsChangesAreOnDisk)
+{
+    TreeFolder dir;
+    {
+        // An empty folder takes the factory content.
+        JsonFileSystem files(kCendralJQ);
+        EXPECT_EQ(files.useFolder(dir.path), "");
+        EXPECT_TRUE(std::filesystem::is_regular_file(dir.file("ir/FACTORY/PLATE")));
+        EXPECT_TRUE(std::filesystem::is_regular_file(dir.file("ir/hall")));
+    }
+    std::filesystem::remove_all(dir.file("ir"));
+    std::filesystem::create_directories(dir.file("ir/HALLS"));
+    std::ofstream(dir.file("ir/HALLS/ONE")) << "one";
+    JsonFileSystem files(kCendralJQ);
+    ASSERT_EQ(files.useFolder(dir.path), "");
+    EXPECT_TRUE(files.exists("/ir/HALLS/ONE"));
+    EXPECT_FALSE(files.isFolder("/ir/HALLS/ONE"));
+    EXPECT_FALSE(files.exists("/ir/FACTORY"));
+
+    EXPECT_TRUE(accepted(files, mkdirRequest("/ir/NEW")));
+    EXPECT_TRUE(std::filesystem::is_directory(dir.file("ir/NEW")));
+    EXPECT_TRUE(accepted(files, moveRequest("/ir/HALLS/ONE", "/ir/NEW/ONE")));
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir.file("ir/NEW/ONE")));
+    EXPECT_FALSE(accepted(files, mkdirRequest("/elsewhere"))) << "nothing outside the tree";
+    EXPECT_FALSE(std::filesystem::exists(dir.file("elsewhere")));
+
+    // An upload lands only with its end mark, its metadata beside the tree.
+    EXPECT_TRUE(accepted(files, writeRequest("/ir/NEW/TWO")));
+    EXPECT_EQ(sendBlock(files, 0x02, metaBlock()), Answered::Ack);
+    EXPECT_EQ(sendBlock(files, 0x01, Message{'f', 'L', 'a', 'C', 0x80, 0xFF}), Answered::Ack);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("ir/NEW/TWO")));
+    EXPECT_EQ(sendBlock(files, 0x01, {}), Answered::Ack);
+    std::ifstream stored(dir.file("ir/NEW/TWO"), std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(stored), {}), std::string("fLaC\x80\xFF"));
+    std::ifstream meta(dir.file("meta/NEW/TWO.json"));
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(meta), {}),
+              R"({"magic":"Velmora","level":0.250000,"base":0.250000,"adj":0})");
+
+    // One never ended is no file, also for the next program on the folder.
+    EXPECT_TRUE(accepted(files, writeRequest("/ir/NEW/THREE")));
+    EXPECT_EQ(sendBlock(files, 0x02, metaBlock()), Answered::Ack);
+    EXPECT_EQ(sendBlock(files, 0x01, Message{1, 2, 3}), Answered::Ack);
+    JsonFileSystem again(kCendralJQ);
+    ASSERT_EQ(again.useFolder(dir.path), "");
+    EXPECT_TRUE(again.exists("/ir/NEW/TWO"));
+    EXPECT_FALSE(again.exists("/ir/NEW/THREE"));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("ir/NEW/THREE")));
+    EXPECT_TRUE(accepted(again, removeRequest("/ir/NEW/TWO")));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("ir/NEW/TWO")));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("meta/NEW/TWO.json")));
+}
+
+TEST(JsonFileSystem, AFullMemoryRefusesTheBlockAndASilencedUploadGetsNoAnswer)
+{
+    JsonFileSystem files(kCendralJQ);
+    JsonFileSystem::Options options;
+    options.capacity = 700;
+    files.setOptions(options);
+    const Message full(512, 0x55);
+    EXPECT_TRUE(accepted(files, writeRequest("/ir/hall")));
+    EXPECT_EQ(sendBlock(files, 0x02, metaBlock()), Answered::Ack) << "the metadata takes no room";
+    EXPECT_EQ(sendBlock(files, 0x02, full), Answered::Ack);
+    EXPECT_EQ(sendBlock(files, 0x01, Message(200, 1)), Answered::Nack);
+
+    files.setOptions({});
+    files.silenceUploadFromBlock(1);
+    EXPECT_TRUE(accepted(files, writeRequest("/ir/FACTORY2")));
+    EXPECT_EQ(sendBlock(files, 0x02, metaBlock()), Answered::Ack);
+    EXPECT_EQ(sendBlock(files, 0x02, full), Answered::Nothing);
+    EXPECT_EQ(sendBlock(files, 0x01, {}), Answered::Nothing);
+    EXPECT_FALSE(files.exists("/ir/FACTORY2"));
+    // The next upload is answered again.
+    EXPECT_TRUE(accepted(files, writeRequest("/ir/OTHER")));
+    EXPECT_EQ(sendBlock(files, 0x02, metaBlock()), Answered::Ack);
+    EXPECT_EQ(sendBlock(files, 0x02, full), Answered::Ack);
+    EXPECT_EQ(sendBlock(files, 0x01, {}), Answered::Ack);
+    EXPECT_TRUE(files.exists("/ir/OTHER"));
+}
 
 TEST(JsonFileSystem, KeepsToTheFolderAndFileLimits)
 {
