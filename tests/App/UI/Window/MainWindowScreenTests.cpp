@@ -5,6 +5,7 @@
 #include "UI/Controllers/IRManager/IRManagerWindow.h"
 #include "UI/Controllers/SaveAs/SaveAsViewController.h"
 #include "UI/Controllers/ContextMenu/ContextMenuObserver.h"
+#include "UI/Common/Views/Popups/PopupWindowView.h"
 #include "UI/Common/DraggableView.h"
 #include "UI/Common/LayerStyle.h"
 #include "UI/Common/OrvelButton.h"
@@ -705,14 +706,21 @@ TEST_F(MainWindowTest, RunningUpdaterRefusesTheStartOnlyWhenExactlyOneRuns)
 TEST_F(MainWindowTest, GoingToTheBackgroundClosesTheOpenContextMenu)
 {
     build();
-    auto* popup = new QWidget(window.get(), Qt::Popup);
-    popup->setAttribute(Qt::WA_DeleteOnClose);
-    QPointer<QWidget> open(popup);
-    ContextMenuObserver::shared().willOpenContextMenu(popup);
-    popup->show();
-    delegate.applicationDidResignActive();
+    auto* popup = new PopupWindowView(QSizeF(120, 60));
+    QPointer<PopupWindowView> open(popup);
+    int closed = 0;
+    popup->viewClosed = [&closed] { ++closed; };
+    popup->showMenu(QPointF(100, 100));
+    ASSERT_EQ(ContextMenuObserver::shared().openMenu(), popup);
+    // The application stops being the active one.
+    Q_EMIT qApp->applicationStateChanged(Qt::ApplicationInactive);
     EXPECT_FALSE(ContextMenuObserver::shared().openMenu());
-    EXPECT_TRUE(!open || !open->isVisible());
+    EXPECT_EQ(closed, 1);
+    // It fades out and goes.
+    if (open) {
+        QSignalSpy gone(open.data(), &QObject::destroyed);
+        EXPECT_TRUE(gone.wait(10000));
+    }
     // The main screen of the display.
     ASSERT_TRUE(QGuiApplication::primaryScreen());
     EXPECT_EQ(AppDelegate::getMonitorSize(), QSizeF(QGuiApplication::primaryScreen()->geometry().size()));
