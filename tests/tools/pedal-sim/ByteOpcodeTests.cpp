@@ -143,4 +143,14 @@ TEST_F(ByteOpcodePedal, ParameterFramesAndKnobTurnsStayInTheEditState)
     EXPECT_EQ(waitForInbox(1, 2000ms), (std::vector<Message>{{0xB2, 14, 100}}));
     EXPECT_EQ(responder->editValue(14), std::optional<std::uint8_t>(100));
     EXPECT_FALSE(responder->editValue(15));
+
+    // A read of the working copy reports them on its knob row (14 is the
+    // Parrow's second knob, byte 5); the slots keep theirs.
+    ASSERT_EQ(exchange({'0', 3, 7}, 1).size(), 1u);
+    const Message edited = responder->presetImage(responder->workingCopyIndex());
+    EXPECT_EQ(edited[4], 7);
+    EXPECT_EQ(edited[5], 100);
+    EXPECT_EQ(edited[6], 0);
+    EXPECT_EQ(edited[642], ByteOpcode::checksum(edited, 3, 642));
+    EXPECT_EQ(responder->presetImage(0)[5], 0);
 }
