@@ -345,9 +345,14 @@ std::optional<std::vector<Message>> ByteOpcodeResponder::handle(const Message& m
             editValues_[m[7]] = m[8];
             observer = parameterObserver_;
         }
+        // The control change that answers the frame is on its way before the
+        // observer hears of it: whatever is sent once it has (a knob turned
+        // on the pedal) comes after it, as on the pedal itself.
+        if (const Behaviour behaviour = pedal_.behaviour(); !behaviour.silent)
+            pedal_.send({static_cast<unsigned char>(0xB0 | channel()), m[7], m[8]}, behaviour.delay);
         if (observer)
             observer(m[7], m[8]);
-        std::vector<Message> answers{{static_cast<unsigned char>(0xB0 | channel()), m[7], m[8]}};
+        std::vector<Message> answers;
         if (m[7] == kNameButton && m[8] == 0x7F) {
             int mode = 0;
             {
