@@ -139,6 +139,16 @@ void NewEditorViewModel::start()
     manager_ = devices;
     auto& bus = devices->eventBus;
     const std::weak_ptr<NewEditorViewModel> weak = weak_from_this();
+    // The application keeps its view model to the end: the engine's shutdown
+    // lets the cached models, and with them their loop threads, go.
+    DC::ProcessWideThreads::addStop([weak] {
+        const auto self = weak.lock();
+        if (!self)
+            return;
+        std::map<std::string, CachedEditor> dropped;
+        std::lock_guard lock(self->cacheMutex_);
+        dropped.swap(self->editorModels_);
+    });
     auto forward = [weak](auto handler) {
         return [weak, handler](const auto& record) {
             if (const auto self = weak.lock())

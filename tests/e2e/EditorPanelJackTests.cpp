@@ -113,6 +113,13 @@ TEST_P(EditorPanelOnJack, EditsReachThePedalAndItsKnobsReachTheEditor)
     settings.esnTimeoutMs = 1000;
     auto manager = std::make_shared<DeviceManager>(settings);
     const auto previous = Core::Instance()->deviceManager.exchange(manager);
+    // A byte-opcode pedal that becomes current has its edit state read, and
+    // the control changes arriving meanwhile are dropped: its first time
+    // format report comes once that read is over.
+    const bool readsEditState = (c.fidpid >> 8) == 0x12;
+    std::atomic<bool> settled{false};
+    const auto timeFormat = DC::Events::subscribe<DC::Events::EventName::TimeFormatUpdated>(
+        manager->eventBus, [&](const DTO::TimeFormatUpdated&) { settled = true; }, DC::Events::Delivery::BusQueue);
 
     std::shared_ptr<DC::BaseDevice> device;
     ASSERT_TRUE(main.pumpUntil(
@@ -139,6 +146,9 @@ TEST_P(EditorPanelOnJack, EditsReachThePedalAndItsKnobsReachTheEditor)
         ASSERT_TRUE(editor);
         const auto control = findControl(*editor, c.control);
         ASSERT_TRUE(control) << c.control;
+        if (readsEditState) {
+            ASSERT_TRUE(main.pumpUntil([&] { return settled.load(); }, 30s)) << "the edit state was not read";
+        }
 
         control->setValue(c.edit);
         EXPECT_TRUE(sim.waitForOutput(
@@ -156,7 +166,7 @@ TEST_P(EditorPanelOnJack, EditsReachThePedalAndItsKnobsReachTheEditor)
         ASSERT_TRUE(sim.waitForOutput(
             [&](const std::string& text) { return text.find(std::string("knob ") + c.knob + "\n") != std::string::npos; },
             15s));
-        EXPECT_TRUE(main.pumpUntil([&] { return !seen.empty() && seen.back() == c.turned; }, 30s));
+        EXPECT_TRUE(main.pumpUntil([&] { return !seen.empty() && seen.back() == c.turned; }, 30s)) << sim.output();
         EXPECT_TRUE(onMain.load());
         control->removeValueObserver();
     }
@@ -169,7 +179,8 @@ TEST_P(EditorPanelOnJack, EditsReachThePedalAndItsKnobsReachTheEditor)
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, EditorPanelOnJack,
-                         ::testing::Values(Case{"Ruvenna", 0x1304, "Spring", 87, "set Spring 87", "Spring", 123}),
+                         ::testing::Values(Case{"Ruvenna", 0x1304, "Spring", 87, "set Spring 87", "Spring", 123},
+                                           Case{"Parrow", 0x1201, "14", 90, "param 14 90", "14", 100}),
                          [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.model); });
 
 } // namespace

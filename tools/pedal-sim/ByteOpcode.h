@@ -73,7 +73,8 @@ public:
     void setWriteAnswer(WriteAnswer answer);
     void setWriteAnswer(std::uint16_t slot, WriteAnswer answer);
 
-    // The image and the short image of a slot as the pedal sends them.
+    // The image and the short image of a slot as the pedal sends them; the
+    // working copy's knob row holds the edit state's values.
     Message presetImage(std::uint16_t index) const;
     Message shortImage(std::uint16_t index) const;
     Message globalsBlock() const;
