@@ -8,6 +8,7 @@
 #include "Graph3D/ShapeObject.h"
 
 #include <QColor>
+#include <QPainter>
 
 #include <string>
 
@@ -137,7 +138,15 @@ TEST_F(Shapes, ALabelIsBuiltOnLoadRebuiltOnEachTextAndLightOnlyWhereItsTextIs)
     EXPECT_EQ(texture->format(), Preferences::MainPixelFormat);
     label.renderLabelsToTexture();
     const QImage gain = texture->read();
-    graph3dtest::saveScreen(gain, QStringLiteral("graph3d-label"));
+    {
+        // Over a dark ground, as a label is seen on a pedal.
+        QImage shown(gain.size(), QImage::Format_RGBA8888);
+        shown.fill(QColor(40, 42, 46));
+        QPainter painter(&shown);
+        painter.drawImage(0, 0, gain);
+        painter.end();
+        graph3dtest::saveScreen(shown, QStringLiteral("graph3d-label"));
+    }
 
     // Text near the top centre, light and partly opaque; clear elsewhere.
     int lit = 0;
