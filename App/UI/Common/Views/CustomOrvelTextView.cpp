@@ -7,7 +7,9 @@
 #include "UI/Common/ViewUtilities.h"
 #include "UI/Common/Views/Popups/PopupWindowView.h"
 
+#include <QAbstractScrollArea>
 #include <QMainWindow>
+#include <QScrollBar>
 #include <QTextBoundaryFinder>
 #include <QTextCursor>
 
@@ -137,7 +139,8 @@ void CustomOrvelTextView::addTextView()
     auto* box = new OrvelTextView(this);
     box->setObjectName(QStringLiteral("renameEditBox"));
     editBox = box;
-    updateFrameForTextView();
+    subscribeNotification();
+    updateFrameForTextView(false);
     box->needFilter = needFilter;
     box->isCendralJQ = isCendralJQ;
     box->disablePaste = disablePaste;
@@ -176,12 +179,70 @@ void CustomOrvelTextView::addTextView()
     addDetectOutsideClick({QPointer<QWidget>(box)}, [this] { endRename(); });
 }
 
-void CustomOrvelTextView::updateFrameForTextView()
+void CustomOrvelTextView::subscribeNotification()
 {
-    // The edit box lies over the label; it follows the editor when the list
-    // around it scrolls, being the editor's own child.
-    if (editBox)
-        editBox->setGeometry(label->geometry());
+    // Every scroll area the editor lies in, each heard once for as long as
+    // the editor lives.
+    for (QWidget* view = parentWidget(); view; view = view->parentWidget()) {
+        auto* area = qobject_cast<QAbstractScrollArea*>(view);
+        if (!area)
+            continue;
+        for (QScrollBar* bar : {area->verticalScrollBar(), area->horizontalScrollBar()}) {
+            if (!bar || heardScrollBars.contains(bar))
+                continue;
+            heardScrollBars.append(bar);
+            connect(bar, &QScrollBar::valueChanged, this, &CustomOrvelTextView::didScroll);
+        }
+    }
+}
+
+void CustomOrvelTextView::didScroll()
+{
+    if (!editBox)
+        return;
+    const int height = editBox->height();
+    updateFrameForTextView(true);
+    // Its top edge back on the label's, its height as it was.
+    QRect frame = editBox->geometry();
+    frame.setHeight(height);
+    frame.moveTop(frame.top() + height - label->height());
+    editBox->setGeometry(frame);
+}
+
+void CustomOrvelTextView::updateFrameForTextView(bool onlyOrigin)
+{
+    QWidget* window = workingWindow();
+    if (!window)
+        return;
+    // The edit box is the editor's own child, so the label's frame is its
+    // frame; the window sees the label where the list has scrolled it to.
+    const QRect frame = label->geometry();
+    updateFrameForTextView(onlyOrigin, frame);
+    if (mWindow)
+        return;
+    const QPoint topLeft = window->isAncestorOf(label) ? label->mapTo(window, QPoint(0, 0))
+                                                       : window->mapFromGlobal(label->mapToGlobal(QPoint(0, 0)));
+    const int contentHeight = window->height();
+    // The label's lower edge, measured up from the window's bottom.
+    const int bottomFromBelow = contentHeight - (topLeft.y() + label->height());
+    if (bottomFromBelow < 25 || contentHeight - bottomFromBelow < 125) {
+        if (QWidget* focused = window->focusWidget())
+            focused->clearFocus();
+    }
+}
+
+void CustomOrvelTextView::updateFrameForTextView(bool onlyOrigin, const QRect& frame)
+{
+    if (!editBox)
+        return;
+    if (onlyOrigin) {
+        // The lower-left corner on the frame's, the size kept.
+        QRect moved = editBox->geometry();
+        moved.moveBottomLeft(frame.bottomLeft());
+        editBox->setGeometry(moved);
+    } else {
+        editBox->setGeometry(frame);
+    }
 }
 
 void CustomOrvelTextView::textDidChange()

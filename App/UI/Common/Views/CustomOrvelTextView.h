@@ -4,6 +4,7 @@
 #include "UI/Common/WeakDelegate.h"
 
 #include <QFont>
+#include <QList>
 #include <QPointer>
 #include <QWidget>
 
@@ -11,6 +12,7 @@
 
 class OrvelTextField;
 class OrvelTextView;
+class QScrollBar;
 
 class OrvelTextViewDelegate {
 public:
@@ -80,7 +82,15 @@ private:
     void commonInit();
     void addTextField();
     void addTextView();
-    void updateFrameForTextView();
+    // Follows a list that scrolled under an open rename.
+    void didScroll();
+    // Hears the scrolling of every scroll area around the editor.
+    void subscribeNotification();
+    // Lays the edit box over the label (only its position with `onlyOrigin`);
+    // in the main window, near its top or bottom edge, the keyboard focus is
+    // taken from it.
+    void updateFrameForTextView(bool onlyOrigin);
+    void updateFrameForTextView(bool onlyOrigin, const QRect& frame);
     void textDidChange();
     QWidget* workingWindow() const;
 
@@ -90,4 +100,5 @@ private:
     QPointer<QWidget> mWindow;
     QFont font_;
     bool settingText = false;
+    QList<QPointer<QScrollBar>> heardScrollBars;
 };

@@ -86,32 +86,44 @@ std::vector<EditorDropDownMenuItem*> DropDownMenu::createRows(const Choices& ent
     int position = 0;
     for (const auto& [key, choice] : entries) {
         auto* content = new MenuRowContent;
-        QWidget* left = choice.leftView ? choice.leftView->getContent() : new QWidget;
-        left->setParent(content);
-        auto* title = OrvelHoverMenuView::createTitleMenu(choice.title, OrvelColors::defaultTextColor(), true);
+        // A row without a left view makes none.
+        QWidget* left = choice.leftView ? choice.leftView->getContent() : nullptr;
+        if (left)
+            left->setParent(content);
+        QString shown = choice.title;
+        if (isCapitalisationEnabled)
+            StringExtensions::capitalizeFirstLetter(shown);
+        auto* title = OrvelHoverMenuView::createTitleMenu(shown, OrvelColors::defaultTextColor(), true);
         title->setParent(content);
+        title->setAccessibleName(shown);
         if (selectedValue.count(position)) {
             setIbBackgroundColor(content, hoverColor());
             setTitleColor(title, hoverenTitleColor());
         }
+        // The title's text is set once: its width is measured once.
+        const double titleFit = fittedWidth(title);
+        const int titleWidth = static_cast<int>(std::ceil(titleFit));
+        const int titleHeight = title->sizeHint().height();
+        title->resize(titleWidth, titleHeight);
         auto* button = OrvelButton::createDefaultButton(content);
         button->setFocusPolicy(Qt::NoFocus);
         button->setAccessibleName(choice.title);
         const bool keepsLeftWidth = hasLeftView;
-        content->layoutParts = [left, title, button, keepsLeftWidth](QWidget& area) {
-            const QSize leftSize = keepsLeftWidth ? left->sizeHint().boundedTo(area.size()) : QSize(0, 0);
-            left->setGeometry(static_cast<int>(defaultOffset), (area.height() - leftSize.height()) / 2,
-                              leftSize.width(), leftSize.height());
-            const int titleWidth = static_cast<int>(std::ceil(fittedWidth(title)));
-            const int titleHeight = title->sizeHint().height();
+        content->layoutParts = [left, title, button, keepsLeftWidth, titleWidth, titleHeight](QWidget& area) {
+            if (left) {
+                const QSize leftSize = keepsLeftWidth ? left->sizeHint().boundedTo(area.size()) : QSize(0, 0);
+                left->setGeometry(static_cast<int>(defaultOffset), (area.height() - leftSize.height()) / 2,
+                                  leftSize.width(), leftSize.height());
+            }
             title->setGeometry((area.width() - titleWidth) / 2, (area.height() - titleHeight) / 2, titleWidth,
                                titleHeight);
             button->setGeometry(area.rect());
             button->raise();
         };
 
-        auto* row = new EditorDropDownMenuItem(position, choice, title, std::make_shared<IconViewContainer>(left),
-                                               button, defaultTitleColor(), hoverenTitleColor(), hoverColor(),
+        auto* row = new EditorDropDownMenuItem(position, choice, title,
+                                               left ? std::make_shared<IconViewContainer>(left) : nullptr, button,
+                                               defaultTitleColor(), hoverenTitleColor(), hoverColor(),
                                                choice.isActive);
         row->setObjectName(QStringLiteral("EditorDropDownMenuItem"));
         QObject::connect(button, &OrvelButton::clicked, row, &OrvelHoverMenuView::buttonPressed);
@@ -121,17 +133,10 @@ std::vector<EditorDropDownMenuItem*> DropDownMenu::createRows(const Choices& ent
         };
         row->target = this;
 
-        QString shown = choice.title;
-        if (isCapitalisationEnabled)
-            StringExtensions::capitalizeFirstLetter(shown);
-        title->setStringValue(shown);
-        title->setAccessibleName(shown);
-        title->resize(static_cast<int>(std::ceil(fittedWidth(title))), title->sizeHint().height());
-
         row->setDelegate(this);
         made.push_back(row);
 
-        const double rowWidth = 2 * smallOffset + 2 * defaultOffset + 2 * smallOffset + fittedWidth(title);
+        const double rowWidth = 2 * smallOffset + 2 * defaultOffset + 2 * smallOffset + titleFit;
         maxWidthRow = std::max(rowWidth, maxWidthRow);
 
         if (!choice.isActive) {
