@@ -246,6 +246,8 @@ void DebugMidiControllerViewController::viewDidLoad()
     textFieldNamingRecentCommands->setTabChangesFocus(true);
     styleTextView(textFieldNamingRecentCommands);
     textFieldNamingRecentCommands->setFixedHeight(30);
+    textFieldNamingRecentCommands->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    textFieldNamingRecentCommands->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     renameButton = button(QStringLiteral("RENAME"), "renameButton", this);
     removeButton = button(QStringLiteral("REMOVE"), "removeButton", this);
     rescanButton = button(QStringLiteral("RESCAN"), "rescanButton", this);
