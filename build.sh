@@ -23,8 +23,8 @@ PACKAGES=(
   libavformat-dev libavcodec-dev libswresample-dev libavutil-dev libfftw3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
 )
-# The fonts the application draws with (Roboto Condensed; Inter Display).
-FONT_PACKAGES=(fonts-roboto-unhinted fonts-inter)
+# The fonts the application draws with (Roboto Condensed; Inter Display; DejaVu Sans Mono in the log window).
+FONT_PACKAGES=(fonts-roboto-unhinted fonts-inter fonts-dejavu-core)
 # jackd2: the JACK server of the README's "Trying it without a pedal" and of the tests.
 RUN_PACKAGES=(jackd2 "${FONT_PACKAGES[@]}")
 # x11-utils (xwininfo) and xdotool: the tests that look at and type into Orvel's real window;
