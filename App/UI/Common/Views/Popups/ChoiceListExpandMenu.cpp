@@ -187,28 +187,5 @@ void ChoiceListExpandMenu::showMenu(QPointF point, QWidget* container, bool limi
 
 void ChoiceListExpandMenu::filterChoicesByText(const QString& text)
 {
-    if (text.isEmpty()) {
-        for (EditorChoiceMenuItem* row : rows_)
-            row->show();
-        if (baseFrameBeforTextFilter) {
-            setGeometry(baseFrameBeforTextFilter->toRect());
-            baseFrameBeforTextFilter.reset();
-        }
-        return;
-    }
-    if (!baseFrameBeforTextFilter)
-        baseFrameBeforTextFilter = QRectF(geometry());
-    const QRectF base = *baseFrameBeforTextFilter;
-    int matching = 0;
-    for (EditorChoiceMenuItem* row : rows_) {
-        const bool matches = menuTitleMatches(row->titleLabel()->text(), text);
-        row->setVisible(matches);
-        matching += matches ? 1 : 0;
-    }
-    const QSizeF fitted = calculateSelfSize(matching);
-    const double newWidth = std::min(fitted.width(), base.width());
-    const double newHeight = std::min(fitted.height(), base.height());
-    // The top edge stays where it was before filtering.
-    setGeometry(QRect(x(), static_cast<int>(std::lround(base.y())), static_cast<int>(std::lround(newWidth)),
-                      static_cast<int>(std::lround(newHeight))));
+    filterMenuRows(*this, rows_, baseFrameBeforTextFilter, text);
 }

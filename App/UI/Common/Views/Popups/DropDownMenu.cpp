@@ -182,30 +182,7 @@ void DropDownMenu::showMenu(QPointF point, QWidget* container, bool limitToPoint
 
 void DropDownMenu::filterChoicesByText(const QString& text)
 {
-    if (text.isEmpty()) {
-        for (EditorDropDownMenuItem* row : rows_)
-            row->show();
-        if (baseFrameBeforTextFilter) {
-            setGeometry(baseFrameBeforTextFilter->toRect());
-            baseFrameBeforTextFilter.reset();
-        }
-        return;
-    }
-    if (!baseFrameBeforTextFilter)
-        baseFrameBeforTextFilter = QRectF(geometry());
-    const QRectF base = *baseFrameBeforTextFilter;
-    int matching = 0;
-    for (EditorDropDownMenuItem* row : rows_) {
-        const bool matches = menuTitleMatches(row->titleLabel()->text(), text);
-        row->setVisible(matches);
-        matching += matches ? 1 : 0;
-    }
-    const QSizeF fitted = calculateSelfSize(matching);
-    const double newWidth = std::min(fitted.width(), base.width());
-    const double newHeight = std::min(fitted.height(), base.height());
-    // The top edge stays where it was before filtering (y + height upward).
-    setGeometry(QRect(x(), static_cast<int>(std::lround(base.y())), static_cast<int>(std::lround(newWidth)),
-                      static_cast<int>(std::lround(newHeight))));
+    filterMenuRows(*this, rows_, baseFrameBeforTextFilter, text);
 }
 
 // --- the row ------------------------------------------------------------------------
