@@ -178,13 +178,15 @@ protected:
         return sent;
     }
 
-    std::shared_ptr<Editor::Knob> knob;
-    std::shared_ptr<Editor::EditorModel> model;
-    std::shared_ptr<UIEditorKnob> wrapper;
+    // What the model's output thread writes to is declared first, so that it
+    // outlives the model and a last output pass never writes to freed lists.
     std::mutex mutex;
     std::vector<std::string> sent;
     std::vector<ExpressionParam> expressions;
     std::vector<std::string> expressionNames;
+    std::shared_ptr<Editor::Knob> knob;
+    std::shared_ptr<Editor::EditorModel> model;
+    std::shared_ptr<UIEditorKnob> wrapper;
 };
 
 TEST_F(ControlBridge, TheShownValueIsSentAgain)
