@@ -165,6 +165,7 @@ TEST(EditorControlCell, RingsComeAndGo)
     // Both in the cell, only the second held; each covers the whole cell.
     EXPECT_EQ(ringsOf(*cell).size(), 2u);
     EXPECT_EQ(second->geometry(), cell->rect());
+    EXPECT_EQ(second->ring()->geometry(), QRect(85, 25, 29, 29));
     cell->resize(240, 90);
     EXPECT_EQ(second->geometry(), cell->rect());
 
