@@ -16,7 +16,7 @@ std::shared_ptr<UIControlParameter> DCTypeConverter::toControlParameter(const st
         return nullptr;
     case DCControlType::CHOICE:
         if (const auto* choice = dynamic_cast<const ChoiceDCParameter*>(kind)) {
-            QMap<int, QString> choices;
+            QMap<qint64, QString> choices;
             for (const auto& [value, text] : choice->choices)
                 choices.insert(value, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
             return ChoiceParameter::createParameterWithChoices(std::move(choices));
@@ -43,8 +43,9 @@ std::shared_ptr<EditorControlParameterNew> DCTypeConverter::toEditorParameter(
 {
     if (!parameter)
         return nullptr;
+    // The record's description is the name a cell shows.
     auto editorParameter = std::make_shared<EditorControlParameterNew>(
-        StringConverter::fromCPPString(&parameter->identifier), StringConverter::fromCPPString(&parameter->name),
+        StringConverter::fromCPPString(&parameter->identifier), StringConverter::fromCPPString(&parameter->description),
         parameter->defaultValue, toControlParameter(parameter), ColorConversion::createColor(color));
     if (expression) {
         auto ui = std::make_shared<ExpressionParameterUI>(expression->heel, expression->toe);

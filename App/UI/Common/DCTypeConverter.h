@@ -16,7 +16,10 @@ struct ExpressionParam;
 class DCTypeConverter {
 public:
     // By the record's value kind; none for a record without a usable kind.
+    // Continuous bounds come sorted, whatever their order in the record.
     static std::shared_ptr<UIControlParameter> toControlParameter(const std::shared_ptr<DCDeviceParameter>& parameter);
+    // Named by the record's description; without `expression` the model keeps
+    // its no-data expression (heel -1, toe -1, off).
     static std::shared_ptr<EditorControlParameterNew> toEditorParameter(const std::shared_ptr<DCDeviceParameter>& parameter,
                                                                         const ExpressionParam* expression,
                                                                         const VLColor& color);
