@@ -6,6 +6,7 @@
 #include "UI/Common/OrvelColors.h"
 #include "UI/Common/OrvelFont.h"
 #include "UI/Common/OrvelTextField.h"
+#include "UI/Common/StringExtensions.h"
 #include "UI/Common/ViewUtilities.h"
 #include "UI/Common/Views/OrvelImageView.h"
 #include "UI/Controllers/ContextMenu/ContextMenuObserver.h"
@@ -53,6 +54,12 @@ void setTitleColor(OrvelTextField* label, const QColor& color)
 }
 
 QColor titleColor(const OrvelTextField* label) { return label ? label->palette().color(QPalette::Text) : QColor(); }
+
+double fittedTitleWidth(const OrvelTextField* label)
+{
+    // A frameless line edit keeps 2 points on either side of its text.
+    return StringExtensions::width(label->text(), label->height(), label->font(), label->kernValue()) + 4;
+}
 
 // --- the row ------------------------------------------------------------------------
 

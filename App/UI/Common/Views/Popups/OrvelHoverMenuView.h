@@ -116,3 +116,5 @@ private:
 // Gives a title label its text colour.
 void setTitleColor(OrvelTextField* label, const QColor& color);
 QColor titleColor(const OrvelTextField* label);
+// The width a title label needs for its text on one line.
+double fittedTitleWidth(const OrvelTextField* label);
