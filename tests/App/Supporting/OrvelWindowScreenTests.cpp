@@ -1,11 +1,19 @@
 // The real application on the tests' virtual display: its window as the X
-// server sees it, and two copies started side by side.
+// server sees it, two copies started side by side, and its log beside a
+// simulated pedal on a JACK server of the test's own.
 
+#include <QClipboard>
+#include <QDeadlineTimer>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QSignalSpy>
 #include <QSettings>
 #include <QString>
 #include <QVariant>
 
+#include "App/UI/ScreenTestSupport.h"
 #include "SpawnSupport.h"
+#include "e2e/JackTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -247,4 +255,59 @@ TEST(OrvelWindow, QuitFromTheMenuAsksFirstAndQuitEndsWithStatusZero)
     EXPECT_EQ(orvel.exitStatus(), 0) << orvel.output;
     EXPECT_NE(orvel.output.find("Core Stopped"), std::string::npos) << orvel.output;
     EXPECT_EQ(storedFrame(folders).size(), 4);
+}
+
+TEST(OrvelWindow, DebugLogShowsTheMidiLinesOfAConnectedPedal)
+{
+    screentest::Application application;
+    ASSERT_TRUE(application.hasGui());
+    e2e::PrivateJackServer jack;
+    if (!jack.started()) {
+        if (e2e::jackRequired())
+            FAIL() << "no private JACK server could be started, and ORVEL_REQUIRE_JACK is 1\n" << jack.output();
+        GTEST_SKIP() << "no JACK server could be started";
+    }
+    char serial[16];
+    std::snprintf(serial, sizeof serial, "2B%02X%02X7C0104", (::getpid() >> 7) & 0x7F, ::getpid() & 0x7F);
+    e2e::SimProcess sim({std::string("Osmuth:00:0500:") + serial});
+    ASSERT_TRUE(sim.waitReady(15s)) << "pedal-sim did not get ready";
+
+    UserFolders folders;
+    storedSettings(folders).setValue("midi/api", "jack");
+    Orvel orvel(folders);
+    ASSERT_TRUE(orvel.waitFor("Main window on screen")) << orvel.output;
+    const std::string window = visibleWindowOf(orvel.processId());
+    ASSERT_FALSE(window.empty());
+    run("xdotool windowfocus --sync " + window);
+    // Debug is the menu bar's Alt+D; Log is its last item.
+    run("xdotool key --clearmodifiers alt+d Up Return");
+    const std::string ids = run("xdotool search --sync --all --onlyvisible --pid " +
+                                std::to_string(orvel.processId()) + " --name '^Log$'");
+    std::smatch match;
+    ASSERT_TRUE(std::regex_search(ids, match, std::regex(R"((\d+))"))) << ids << orvel.output;
+    const std::string log = match[1];
+
+    // The window's copy (Ctrl+C) puts all it shows on the clipboard; the
+    // pedal's answers reach it once the engine has found the pedal.
+    QString copied;
+    QSignalSpy changed(QGuiApplication::clipboard(), &QClipboard::dataChanged);
+    const QDeadlineTimer limit(120s);
+    while (!copied.contains(QStringLiteral("[MIDI] ")) && !limit.hasExpired()) {
+        run("xdotool windowfocus --sync " + log + " key --clearmodifiers ctrl+c");
+        changed.wait(5000);
+        copied = QGuiApplication::clipboard()->text();
+    }
+    EXPECT_TRUE(copied.contains(QStringLiteral("[MIDI] Received:"))) << copied.left(2000).toStdString();
+
+    const QDir folder(QStringLiteral(ORVEL_SCREEN_ARTIFACTS_DIR));
+    QDir().mkpath(folder.path());
+    const WindowInfo shown = windowInfo("-id " + log);
+    EXPECT_TRUE(QGuiApplication::primaryScreen()
+                    ->grabWindow(0, shown.x, shown.y, shown.width, shown.height)
+                    .save(folder.filePath(QStringLiteral("OrvelDebugLogWithAPedal.png"))));
+
+    orvel.signal(SIGTERM);
+    ASSERT_TRUE(orvel.waitForExit()) << orvel.output;
+    EXPECT_EQ(orvel.exitStatus(), 0) << orvel.output;
+    sim.stop();
 }
