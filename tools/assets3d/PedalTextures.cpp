@@ -287,7 +287,9 @@ NamePlace namePlace(BodyShape shape)
     return {};
 }
 
+// The tops' colour images, and the tops' other maps and the bottoms, which need less detail.
 constexpr int BodyWidth = 1024, BodyHeight = 512;
+constexpr int MapWidth = 512, MapHeight = 256;
 
 // Paints in millimetres of the body seen from above, its back edge at the image's top.
 QTransform bodyTransform(const BodyOutline& o, int width, int height)
@@ -341,7 +343,7 @@ QImage bodyTop(const Model& model)
 
 QImage bodyBottom(const Model& model)
 {
-    QImage image = flatColour(mixed(QColor(36, 38, 41), model.colour, 0.18), BodyWidth, BodyHeight);
+    QImage image = flatColour(mixed(QColor(36, 38, 41), model.colour, 0.18), MapWidth, MapHeight);
     addGrain(image, QString::fromLatin1(model.bottom), 0.06);
     return image;
 }
@@ -350,7 +352,7 @@ QImage bodyBottom(const Model& model)
 QImage bodyNormal(BodyShape shape)
 {
     const BodyOutline o = outlineOf(shape);
-    return shaded(BodyWidth, BodyHeight, [o](double u, double v) {
+    return shaded(MapWidth, MapHeight, [o](double u, double v) {
         const double dx = o.halfWidth - std::abs(u) * o.halfWidth;
         const double dz = o.halfDepth - std::abs(v) * o.halfDepth;
         constexpr double Bevel = 1.6;
@@ -366,7 +368,7 @@ QImage bodyNormal(BodyShape shape)
 QImage bodyOcclusion(BodyShape shape)
 {
     const BodyOutline o = outlineOf(shape);
-    return shaded(BodyWidth, BodyHeight, [o](double u, double v) {
+    return shaded(MapWidth, MapHeight, [o](double u, double v) {
         const double edge = std::min(o.halfWidth * (1 - std::abs(u)), o.halfDepth * (1 - std::abs(v)));
         const int g = clampByte(255 * (1.0 - 0.25 * std::exp(-edge / 3.0)));
         return QColor(g, g, g, 255);
@@ -485,7 +487,7 @@ bool writePedalTextures(const QString& folder, QStringList& failures)
     // Buttons, lamps and toggles.
     add("White", flatColour(QColor(255, 255, 255)));
     add("Halvorn_led_off", glassLamp(QColor(22, 44, 26)));
-    add("Halvorn_ButtonLampBase", glassLamp(QColor(214, 218, 214)));
+    add("Halvorn_ButtonLampBase", glassLamp(QColor(62, 66, 64)));
     add("Halvorn_ButtonLampNormal", roundNormal({{0.78, 0.88}}));
     add("Halvorn_LampBase", glassLamp(QColor(38, 34, 26)));
     add("Ruvenna_greylamp", glassLamp(QColor(88, 90, 94)));
