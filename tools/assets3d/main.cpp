@@ -1,13 +1,17 @@
 // Writes the 3D library's resources into a folder: the label plane's mesh,
 // the shape objects' default images, the scene's noise image and the fallback
-// environment map. The output depends on nothing but this file: two runs
-// write the same bytes.
+// environment map, and the pedals' meshes and images (PedalMeshes.cpp,
+// PedalTextures.cpp). The output depends on nothing but these sources and
+// the fonts they name: two runs write the same bytes.
 //
 //   assets3d <folder>     writes <folder>/meshes/… and <folder>/textures/…
+
+#include "PedalAssets.h"
 
 #include <QColor>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 
@@ -149,8 +153,15 @@ QByteArray altLabelMtl()
 
 } // namespace
 
+bool assets3d::writeFile(const QString& path, const QByteArray& bytes)
+{
+    return writeText(path, bytes);
+}
+
 int main(int argc, char** argv)
 {
+    // The names on the pedals are set in a font: text needs the font database.
+    QGuiApplication application(argc, argv);
     if (argc != 2) {
         std::fprintf(stderr, "usage: assets3d <folder>\n");
         return 2;
@@ -175,11 +186,13 @@ int main(int argc, char** argv)
         {textures + "NormalNoiseBump.png", writeImage(textures + "NormalNoiseBump.png", normalNoise())},
         {textures + "loft_pmrem.png", writeImage(textures + "loft_pmrem.png", loftEnvironment())},
     };
-    int failures = 0;
+    QStringList failures;
     for (const auto& file : written)
-        if (!file.ok) {
-            std::fprintf(stderr, "assets3d: cannot write %s\n", qPrintable(file.path));
-            ++failures;
-        }
-    return failures ? 1 : 0;
+        if (!file.ok)
+            failures << file.path;
+    assets3d::writePedalMeshes(meshes, failures);
+    assets3d::writePedalTextures(textures, failures);
+    for (const auto& path : failures)
+        std::fprintf(stderr, "assets3d: cannot write %s\n", qPrintable(path));
+    return failures.isEmpty() ? 0 : 1;
 }

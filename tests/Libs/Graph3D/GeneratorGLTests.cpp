@@ -43,7 +43,11 @@ TEST(Generator, TwoRunsWriteEqualFilesThatAllLoad)
     ASSERT_TRUE(generate(first.path()));
     ASSERT_TRUE(generate(second.path()));
     const auto written = contents(first.path());
-    EXPECT_EQ(written.size(), 7u);
+    // The library's own files, beside the pedals' meshes and images.
+    for (const char* file : {"meshes/AltLabel.obj", "meshes/AltLabel.mtl", "textures/defaultDiffuse.png",
+                             "textures/defaultMRE.png", "textures/defaultNormal.png", "textures/NormalNoiseBump.png",
+                             "textures/loft_pmrem.png"})
+        EXPECT_EQ(written.count(QString::fromLatin1(file)), 1u) << file;
     EXPECT_EQ(written, contents(second.path()));
 
     Preferences::resourceRoot = first.path();

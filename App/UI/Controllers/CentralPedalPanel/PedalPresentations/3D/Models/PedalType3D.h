@@ -1,0 +1,86 @@
+#pragma once
+
+#include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Models/AllCases.h"
+
+#include "Graph3D/Constants.h"
+#include "Graph3D/Material.h"
+#include "Graph3D/Texture.h"
+
+#include <map>
+#include <optional>
+#include <string>
+
+enum class UIPedalType : int;
+
+// The sixteen models the 3D view draws a body for. The raw values are their
+// own, not the device type numbers (`Halvorn` is 0 here and device type 1).
+enum class PedalType3D : int {
+    Halvorn = 0,
+    Ruvenna = 1,
+    Osmuth = 2,
+    Parrow = 3,
+    Tessaly = 4,
+    Cendral = 5,
+    Nimbrel = 6,
+    Wexley = 7,
+    Quor = 8,
+    Dunmarch = 9,
+    Tobb = 10,
+    Lirra = 11,
+    Moorvale = 12,
+    Hathervane = 13,
+    CendralJQ = 14,
+    ParrowJQ = 15,
+};
+
+template <>
+struct EnumCases<PedalType3D> {
+    static constexpr std::array<PedalType3D, 16> values{
+        PedalType3D::Halvorn,  PedalType3D::Ruvenna,  PedalType3D::Osmuth,     PedalType3D::Parrow,
+        PedalType3D::Tessaly,  PedalType3D::Cendral,  PedalType3D::Nimbrel,    PedalType3D::Wexley,
+        PedalType3D::Quor,     PedalType3D::Dunmarch, PedalType3D::Tobb,       PedalType3D::Lirra,
+        PedalType3D::Moorvale, PedalType3D::Hathervane, PedalType3D::CendralJQ, PedalType3D::ParrowJQ,
+    };
+};
+
+// The two kinds of body image; nothing reads it yet.
+enum class PedalTextureType { base, normal };
+
+// Texture names by slot, and the textures of the shared library by slot.
+using TextureNames = std::map<G3D::TextureType, std::string>;
+using TextureList = std::map<G3D::TextureType, G3D::TexturePtr>;
+
+// The case of `rawValue`, or none outside 0-15.
+std::optional<PedalType3D> makePedalType3D(int rawValue);
+// The model's name as the board shows it ("Cendral JQ").
+std::string displayName(PedalType3D type);
+
+// The body of the application's pedal type; none for the models without one
+// (the undefined type, 13 to 18, 27, 29 and 30).
+std::optional<PedalType3D> initFromUIPedalType(UIPedalType type);
+
+// The mesh of the body's top; every type has one.
+std::string getTopBodyFileName(PedalType3D type);
+// The mesh of the body's bottom; none for `Hathervane` and `ParrowJQ`.
+std::optional<std::string> getBottomBodyFileName(PedalType3D type);
+
+// The names the three lists below look up, with the resolution modifier
+// already added where it belongs.
+TextureNames getTopTextureNames(PedalType3D type);
+TextureNames getBottomTextureNames(PedalType3D type);
+TextureNames getShadowTextureNames(PedalType3D type);
+// Those textures from the shared library (".png"); a new map on every call.
+TextureList getTopTextureList(PedalType3D type);
+TextureList getBottomTextureList(PedalType3D type);
+TextureList getShadowTextureList(PedalType3D type);
+
+G3D::Material getTopMaterial(PedalType3D type);
+G3D::Material getBottomMaterial(PedalType3D type);
+
+// "@2x" on a high-resolution screen, otherwise the empty text.
+std::string getTextureResolutionModifier(PedalType3D type);
+// True for the three Kavrinth-platform models (`Parrow`, `Tessaly`, `Cendral`), not the JQ models.
+bool isKavrinthType(PedalType3D type);
+
+// The textures of `names` from the shared library, each with the extension "png".
+TextureList loadTextureList(const TextureNames& names);
