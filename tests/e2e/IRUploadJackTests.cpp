@@ -175,12 +175,7 @@ struct Folders {
 
 } // namespace
 
-// Disabled for now: on a loaded machine the device sends an upload block a
-// second time when its acknowledgement comes later than the connection's
-// reply wait, and the pedal appends that block twice, so the stored file
-// fails `flac -t` now and then. It passes whenever every acknowledgement is
-// in time; enable it once the device sends each upload block only once.
-TEST(IRUploadOnJack, DISABLED_ADroppedWavLandsInThePedalsFolderAsItsFlac)
+TEST(IRUploadOnJack, ADroppedWavLandsInThePedalsFolderAsItsFlac)
 {
     E2E_JACK_BACKEND_OR_SKIP(backend);
     Folders folders;
