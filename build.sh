@@ -17,20 +17,21 @@ shift || true
 # Debian packages the build, the tests and the tools need.
 PACKAGES=(
   build-essential cmake pkg-config ccache
-  qt6-base-dev qt6-svg-dev libgl-dev libqt6opengl6-dev libglm-dev
+  qt6-base-dev qt6-svg-dev libgl-dev libqt6opengl6-dev libglm-dev libassimp-dev
   librtmidi-dev libjack-jackd2-dev rapidjson-dev
   libsqlite3-dev libusb-1.0-0-dev libcurl4-openssl-dev libssl-dev
   libavformat-dev libavcodec-dev libswresample-dev libavutil-dev libfftw3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
 )
-# The fonts the application draws with (Roboto Condensed; Inter Display).
-FONT_PACKAGES=(fonts-roboto-unhinted fonts-inter)
+# The fonts the application draws with (Roboto Condensed; Inter Display; DejaVu Sans Mono in the log window).
+FONT_PACKAGES=(fonts-roboto-unhinted fonts-inter fonts-dejavu-core)
 # jackd2: the JACK server of the README's "Trying it without a pedal" and of the tests.
 RUN_PACKAGES=(jackd2 "${FONT_PACKAGES[@]}")
 # x11-utils (xwininfo) and xdotool: the tests that look at and type into Orvel's real window;
 # stress-ng: the CPU load of `./build.sh stress`; libgl1-mesa-dri: Mesa's software renderer,
-# the OpenGL of the 3D library's tests on the virtual display.
-TEST_PACKAGES=(jackd2 xvfb xauth x11-utils xdotool stress-ng libgl1-mesa-dri flac ffmpeg "${FONT_PACKAGES[@]}")
+# the OpenGL of the 3D library's tests on the virtual display; python3: the firmware test server;
+# flac and ffmpeg: the impulse-response upload tests' fixtures.
+TEST_PACKAGES=(jackd2 xvfb xauth x11-utils xdotool stress-ng libgl1-mesa-dri python3 flac ffmpeg "${FONT_PACKAGES[@]}")
 
 install_missing() {
   local wanted=("$@") missing=()

@@ -7,6 +7,7 @@
 #include "MidiLogger/ConsoleOutput.h"
 #include "MidiLogger/LogFilters.h"
 #include "NetworkManager.h"
+#include "Updater/FirmwareRepository.h"
 #include "Updater/Network.h"
 #include "Utils/Analytic/MixPanel.h"
 #include "Utils/ThreadPool.h"
@@ -52,6 +53,7 @@ void Core::start()
 
     MixPanel::Instance().AppStarted();
     Updater::Network::startNetwork();
+    Updater::Network::Infrastructure::resumeNetworking();
 
     auto network = std::make_shared<NetworkManager>();
     networkManager.store(network);
@@ -82,6 +84,8 @@ void Core::terminate()
     BackupManager::shared().cancellAllProcess();
     if (auto network = networkManager.load())
         network->stop();
+    // No firmware transfer or lookup outlives the engine.
+    Updater::FirmwareRepository::terminate();
     if (auto devices = deviceManager.load())
         devices->terminate();
     dataManager.store(nullptr);
@@ -92,6 +96,7 @@ std::vector<std::string> Core::shutdown(std::chrono::milliseconds limit)
 {
     if (started)
         terminate();
+    Updater::FirmwareRepository::terminate();
     // The services go on this thread, and with them their buses and queues.
     deviceManager.store(nullptr);
     dataManager.store(nullptr);

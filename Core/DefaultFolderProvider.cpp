@@ -6,6 +6,8 @@ std::string DefaultFolderProvider::getTemporaryFolder() { return {}; }
 std::string DefaultFolderProvider::getDocumentsFolder() { return {}; }
 std::string DefaultFolderProvider::getLocalFolder() { return {}; }
 std::string DefaultFolderProvider::getDownloadsFolder() { return {}; }
+std::string DefaultFolderProvider::getCacheFolder() { return {}; }
+std::string DefaultFolderProvider::getFirmwareResourceFolder() { return {}; }
 
 std::shared_ptr<DefaultFolderProvider> DefaultFolderProvider::getInstance()
 {

@@ -15,6 +15,10 @@ public:
     virtual std::string getLocalFolder();
     // The user's downloads folder; neither made nor checked.
     virtual std::string getDownloadsFolder();
+    // The user's cache folder; neither made nor checked.
+    virtual std::string getCacheFolder();
+    // Where the application's built-in firmware files lie; neither made nor checked.
+    virtual std::string getFirmwareResourceFolder();
 
     // The installed provider, else one whose answers are all empty; never null.
     static std::shared_ptr<DefaultFolderProvider> getInstance();

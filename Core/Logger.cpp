@@ -16,13 +16,38 @@ std::string renderLogEntry(const LogEntry& entry)
 
 Logger& Logger::getInstance()
 {
-    static Logger instance;
-    return instance;
+    // Kept to the end of the process: a late engine thread may still log.
+    static auto* const instance = new Logger();
+    return *instance;
 }
 
-void Logger::addLog(LoggerTag, const std::string&) {}
+void Logger::append(LogEntry entry)
+{
+    std::lock_guard guard(mutex);
+    entries.push_back(std::move(entry));
+    while (entries.size() > capacity) {
+        entries.pop_front();
+        if (lastRead > 0)
+            --lastRead;
+    }
+}
 
-void Logger::addLog(LoggerTag, const std::string&, std::span<const std::uint8_t>) {}
+void Logger::addLog(LoggerTag tag, const std::string& text) { append({tag, text}); }
+
+void Logger::addLog(LoggerTag tag, const std::string& text, std::span<const std::uint8_t> bytes)
+{
+    static constexpr char digits[] = "0123456789ABCDEF";
+    std::string line = text;
+    line += ' ';
+    line.reserve(line.size() + bytes.size() * 3);
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (i > 0)
+            line += ' ';
+        line += digits[bytes[i] >> 4];
+        line += digits[bytes[i] & 0x0F];
+    }
+    append({tag, std::move(line)});
+}
 
 std::string Logger::getAll()
 {
@@ -30,7 +55,7 @@ std::string Logger::getAll()
     std::string out;
     for (const auto& entry : entries)
         out += renderLogEntry(entry);
-    lastRead = static_cast<int>(entries.size());
+    lastRead = entries.size();
     return out;
 }
 
@@ -38,9 +63,9 @@ std::string Logger::getLast()
 {
     std::lock_guard guard(mutex);
     std::string out;
-    for (std::size_t i = static_cast<std::size_t>(lastRead); i < entries.size(); ++i)
+    for (std::size_t i = lastRead; i < entries.size(); ++i)
         out += renderLogEntry(entries[i]);
-    lastRead = static_cast<int>(entries.size());
+    lastRead = entries.size();
     return out;
 }
 

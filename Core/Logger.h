@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <mutex>
 #include <span>
 #include <string>
@@ -26,9 +27,10 @@ class Logger {
 public:
     static Logger& getInstance();
 
-    // Both forms keep nothing in this build, so the log window stays empty.
+    // Appends an entry; past `capacity` entries the oldest go.
     void addLog(LoggerTag tag, const std::string& text);
-    // The bytes are only read, and only when the entry is kept.
+    // The entry's text is the text, a blank, then the bytes as upper-case
+    // hexadecimal pairs separated by blanks.
     void addLog(LoggerTag tag, const std::string& text, std::span<const std::uint8_t> bytes);
 
     // Every entry; marks them all as read.
@@ -42,11 +44,19 @@ public:
     {
     }
 
-private:
+    // The newest entries kept.
+    static constexpr std::size_t capacity = 100000;
+    // A log of its own (the process-wide one is getInstance's).
     Logger() = default;
+    Logger(const Logger&) = delete;
+    Logger& operator=(const Logger&) = delete;
 
-    int lastRead = 0;
-    std::vector<LogEntry> entries;
+private:
+    void append(LogEntry entry);
+
+    // Entries up to here were read; it moves back as the oldest go.
+    std::size_t lastRead = 0;
+    std::deque<LogEntry> entries;
     std::mutex mutex;
 };
 

@@ -82,5 +82,6 @@ std::function<AnalyticsSettings()> analyticsSettings() { return read(&PlatformSe
 std::shared_ptr<HttpBackend> http() { return read(&PlatformServices::http); }
 PlatformServices::USBWatcherFactory usbWatcher() { return read(&PlatformServices::usbWatcher); }
 std::shared_ptr<HostFacts> hostFacts() { return read(&PlatformServices::hostFacts); }
+std::shared_ptr<SettingsStore> settings() { return read(&PlatformServices::settings); }
 
 } // namespace Platform

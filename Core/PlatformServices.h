@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 class DefaultFolderProvider;
@@ -24,6 +25,19 @@ class USBWatcher;
 namespace MidiIO {
 class Backend;
 }
+
+// The user's settings by key: texts and booleans. The application keeps them
+// in QSettings("Velmora", "Orvel"); without a store nothing is stored and
+// every key reads as absent.
+class SettingsStore {
+public:
+    virtual ~SettingsStore() = default;
+    // Absent when the key is not set (or holds no value of that kind).
+    virtual std::optional<std::string> text(const std::string& key) = 0;
+    virtual void setText(const std::string& key, const std::string& value) = 0;
+    virtual std::optional<bool> boolean(const std::string& key) = 0;
+    virtual void setBoolean(const std::string& key, bool value) = 0;
+};
 
 // The settings of the usage-analytics client: the base address of the service
 // ("https://host"; empty: nothing is posted) and its token.
@@ -51,6 +65,8 @@ struct PlatformServices {
     USBWatcherFactory usbWatcher{};
     // HostFacts::shared
     std::shared_ptr<HostFacts> hostFacts{};
+    // Platform::settings
+    std::shared_ptr<SettingsStore> settings{};
 };
 
 namespace Platform {
@@ -85,5 +101,6 @@ std::function<AnalyticsSettings()> analyticsSettings();
 std::shared_ptr<HttpBackend> http();
 PlatformServices::USBWatcherFactory usbWatcher();
 std::shared_ptr<HostFacts> hostFacts();
+std::shared_ptr<SettingsStore> settings();
 
 } // namespace Platform

@@ -88,6 +88,8 @@ void MenuController::buildMenus(QMenuBar* menuBar)
     QMenu* debug = menuBar->addMenu(tr("&Debug"));
     midiProfilerMenuItem = item(debug, tr("MIDI Profiler"), QStringLiteral("midiProfilerMenuItem"),
                                 &MenuController::toggleDebugMidiProfiler);
+    debugMidiViewToggle = item(debug, tr("MIDI Console"), QStringLiteral("debugMidiViewToggle"),
+                               &MenuController::toggleDebugMidiView);
     loggerMenuItem = item(debug, tr("Log"), QStringLiteral("loggerMenuItem"), &MenuController::showLogger);
 
     MenuManager::setMainMenu(menuBar);
@@ -105,7 +107,7 @@ void MenuController::toggleAllPanels(QObject* sender)
 }
 
 void MenuController::toggleDebugMidiProfiler(QObject*) { postNotification(NotificationName::toggleDebugMidiProfiler); }
-void MenuController::toggleDebugMidiView(QObject*) {}
+void MenuController::toggleDebugMidiView(QObject*) { postNotification(NotificationName::toggleDebugMidiView); }
 void MenuController::showLogger(QObject*) { postNotification(NotificationName::showLogger); }
 void MenuController::quitOrvel(QObject*) { postNotification(NotificationName::quitOrvel); }
 void MenuController::showIRManager(QObject*) { postNotification(NotificationName::showIRManager); }

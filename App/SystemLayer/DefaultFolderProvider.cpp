@@ -45,6 +45,9 @@ LinuxDefaultFolderProvider::LinuxDefaultFolderProvider()
     temporaryBase = environment("TMPDIR");
     if (temporaryBase.empty())
         temporaryBase = "/tmp";
+    cacheFolder = environment("XDG_CACHE_HOME");
+    if (cacheFolder.empty() && !homeFolder().empty())
+        cacheFolder = homeFolder() + "/.cache";
     downloadsFolder = environment("XDG_DOWNLOAD_DIR");
     if (downloadsFolder.empty() && !homeFolder().empty())
         downloadsFolder = homeFolder() + "/Downloads";
@@ -55,6 +58,11 @@ LinuxDefaultFolderProvider::LinuxDefaultFolderProvider(std::string data, std::st
     : dataFolder(std::move(data)), formerContainerFolder(std::move(former)), temporaryBase(std::move(tmpBase)),
       downloadsFolder(std::move(downloads))
 {
+}
+
+std::string LinuxDefaultFolderProvider::getFirmwareResourceFolder()
+{
+    return std::string(ORVEL_INSTALL_PREFIX) + "/share/orvel/firmware";
 }
 
 std::string LinuxDefaultFolderProvider::getTemporaryFolder()

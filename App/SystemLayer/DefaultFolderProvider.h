@@ -26,6 +26,10 @@ public:
     // The application-support folder (see below).
     std::string getLocalFolder() override { return getApplicationSupportFolder(); }
     std::string getDownloadsFolder() override { return downloadsFolder; }
+    // $XDG_CACHE_HOME, default ~/.cache.
+    std::string getCacheFolder() override { return cacheFolder; }
+    // share/orvel/firmware under the install prefix.
+    std::string getFirmwareResourceFolder() override;
 
     // The application-support folder, made on first use; empty when it cannot be made.
     std::string getApplicationSupportFolder() const;
@@ -40,6 +44,7 @@ private:
     std::string formerContainerFolder;
     std::string temporaryBase;
     std::string downloadsFolder;
+    std::string cacheFolder;
     std::mutex temporaryMutex;
     std::string temporaryFolder;
 };

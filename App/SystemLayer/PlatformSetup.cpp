@@ -7,6 +7,7 @@
 #include "SystemLayer/OSAL/Network/GoogleHTTPClient.h"
 #include "SystemLayer/OSAL/Network/LinuxHostFacts.h"
 #include "SystemLayer/OSAL/USBMonitor.h"
+#include "SystemLayer/QSettingsStore.h"
 
 #include <QSettings>
 #include <QtDebug>
@@ -21,6 +22,7 @@ PlatformServices linuxPlatformServices()
     services.http = GoogleHTTPClient::sharedInstance();
     services.usbWatcher = [] { return std::make_unique<USBMonitor>(); };
     services.hostFacts = std::make_shared<LinuxHostFacts>();
+    services.settings = std::make_shared<QSettingsStore>();
     return services;
 }
 

@@ -1,36 +1,381 @@
 #include "Controllers/EditorPanel/NewEditorViewModel.h"
 
 #include "Core.h"
+#include "DataManager/DeviceType.h"
+#include "DataManager/ValueMapper.h"
+#include "DeviceManager/DCDevice/DCDevice.h"
 #include "DeviceManager/Device/BaseDevice.h"
+#include "DeviceManager/Device/CurrentState.h"
 #include "DeviceManager/DeviceManager.h"
+#include "DeviceManager/Legacy/LegacyPedal.h"
+#include "Editor/EditorFactory.h"
 #include "Editor/EditorModel.h"
 #include "Editor/EditorModelViews.h"
+#include "EventCenter/Events.h"
 #include "Utils/StringFormatter.h"
+#include "Utils/ThreadPool.h"
+
+#include <algorithm>
+#include <cctype>
+#include <utility>
+
+using DC::Events::Delivery;
+using DC::Events::EventName;
+
+namespace {
+
+constexpr std::int32_t TobbDeviceType = 10;
+constexpr std::uint32_t KavrinthFamily = 0x12;
+constexpr std::uint32_t TessalyFidpid = 0x1202;
+constexpr std::uint32_t CendralFidpid = 0x1203;
+constexpr const char* EffectTypeParameter = "19";
+
+std::string lowered(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+std::shared_ptr<DCDeviceParameter> time2SnapParameter()
+{
+    auto choices = std::make_shared<ChoiceDCParameter>();
+    choices->choices = {{0, "triplet"}, {1, "eighth"}, {2, "golden ratio"}, {3, "dotted eighth"}, {4, "dotted quarter"}};
+    auto record = std::make_shared<DCDeviceParameter>();
+    record->identifier = "Time 2 snap";
+    record->name = "Time 2 snap";
+    record->description = "Time 2";
+    record->defaultValue = 0;
+    record->type = choices;
+    record->target = DCParamTarget::USER;
+    record->displayMapper = std::make_shared<ValueMapper>([](std::int32_t value, std::int32_t) -> std::string {
+        switch (value) {
+        case 1:
+            return "76";
+        case 2:
+            return "128";
+        case 3:
+            return "180";
+        case 4:
+            return "255";
+        default:
+            return "0";
+        }
+    });
+    return record;
+}
+
+bool isKavrinth(const DC::BaseDevice& device) { return (device.fidpid() >> 8) == KavrinthFamily; }
+
+bool isJQ(const DC::BaseDevice& device)
+{
+    return DC::DeviceTypes::isJQDevice(DC::DeviceTypes::DeviceTypeFromFidpid(device.fidpid()));
+}
+
+bool rereadsAfterEngineChange(const DC::BaseDevice& device)
+{
+    return device.fidpid() == TessalyFidpid || device.fidpid() == CendralFidpid;
+}
+
+} // namespace
+
+// ---- the accessor
+
+NewEditorViewModelAccessor& NewEditorViewModelAccessor::getInstance()
+{
+    static NewEditorViewModelAccessor instance;
+    return instance;
+}
+
+void NewEditorViewModelAccessor::setViewModel(NewEditorViewModel* viewModel)
+{
+    std::lock_guard lock(mutex_);
+    viewModel_ = viewModel;
+}
+
+NewEditorViewModel* NewEditorViewModelAccessor::getViewModel() const
+{
+    std::lock_guard lock(mutex_);
+    return viewModel_;
+}
+
+void NewEditorViewModelAccessor::release(NewEditorViewModel* viewModel)
+{
+    std::lock_guard lock(mutex_);
+    if (viewModel_ == viewModel)
+        viewModel_ = nullptr;
+}
+
+// ---- life
+
+NewEditorViewModel::NewEditorViewModel() { NewEditorViewModelAccessor::getInstance().setViewModel(this); }
+
+NewEditorViewModel::~NewEditorViewModel()
+{
+    subscriptions_.clear();
+    NewEditorViewModelAccessor::getInstance().release(this);
+}
+
+std::shared_ptr<DeviceManager> NewEditorViewModel::manager() const
+{
+    if (auto held = manager_.lock())
+        return held;
+    if (Core* core = Core::Instance())
+        return core->deviceManager.load();
+    return nullptr;
+}
+
+std::shared_ptr<DC::BaseDevice> NewEditorViewModel::currentDevice() const
+{
+    const auto devices = manager();
+    return devices ? devices->getCurrentDevice() : nullptr;
+}
+
+void NewEditorViewModel::start()
+{
+    const auto devices = manager();
+    if (!devices || !subscriptions_.empty())
+        return;
+    manager_ = devices;
+    auto& bus = devices->eventBus;
+    const std::weak_ptr<NewEditorViewModel> weak = weak_from_this();
+    // The application keeps its view model to the end: the engine's shutdown
+    // lets the cached models, and with them their loop threads, go.
+    DC::ProcessWideThreads::addStop([weak] {
+        const auto self = weak.lock();
+        if (!self)
+            return;
+        std::map<std::string, CachedEditor> dropped;
+        std::lock_guard lock(self->cacheMutex_);
+        dropped.swap(self->editorModels_);
+    });
+    auto forward = [weak](auto handler) {
+        return [weak, handler](const auto& record) {
+            if (const auto self = weak.lock())
+                (self.get()->*handler)(record);
+        };
+    };
+    subscriptions_.push_back(DC::Events::subscribe<EventName::EditorInfoUpdated>(
+        bus, forward(&NewEditorViewModel::editorInfoUpdated), Delivery::BusQueue));
+    subscriptions_.push_back(DC::Events::subscribe<EventName::SingleParamaterUpdated>(
+        bus, forward(&NewEditorViewModel::singleParameterUpdated), Delivery::MainThread));
+    // A preset starting to load changes nothing here.
+    subscriptions_.push_back(
+        DC::Events::subscribe<EventName::DeviceStartLoadPreset>(bus, [] {}, Delivery::MainThread));
+    subscriptions_.push_back(DC::Events::subscribe<EventName::CurrentStateUpdate>(
+        bus, forward(&NewEditorViewModel::currentStateUpdated), Delivery::BusQueue));
+    subscriptions_.push_back(DC::Events::subscribe<EventName::SingleExpressionParamaterUpdated>(
+        bus, forward(&NewEditorViewModel::expressionUpdated), Delivery::MainThread));
+    subscriptions_.push_back(DC::Events::subscribe<EventName::DeviceListUpdate>(
+        bus, forward(&NewEditorViewModel::deviceListUpdated), Delivery::MainThread));
+    subscriptions_.push_back(DC::Events::subscribe<EventName::NewEditorPanelClearCache>(
+        bus,
+        [weak] {
+            if (const auto self = weak.lock())
+                self->clearCache();
+        },
+        Delivery::MainThread));
+
+    // The first screen to ask may have started the engine before this panel
+    // existed: a pedal that became current then gets its editor now.
+    if (const auto device = devices->getCurrentDevice()) {
+        const auto state = device->getCurrentStatePtr();
+        DTO::EditorInfoDTO record;
+        record.device = device;
+        record.parameters = device->getParameterStruct();
+        if (state) {
+            record.state = state->getCurrentStateIDMap();
+            record.expressions = state->getExpressionParameters();
+        }
+        editorInfoUpdated(record);
+    }
+}
+
+void NewEditorViewModel::setOnShowEditor(DeviceCallback callback)
+{
+    std::lock_guard lock(callbacksMutex_);
+    onShowEditor_ = std::move(callback);
+}
+
+void NewEditorViewModel::setOnRemoveEditor(DeviceCallback callback)
+{
+    std::lock_guard lock(callbacksMutex_);
+    onRemoveEditor_ = std::move(callback);
+}
+
+void NewEditorViewModel::setOnClearCache(std::function<void()> callback)
+{
+    std::lock_guard lock(callbacksMutex_);
+    onClearCache_ = std::move(callback);
+}
+
+void NewEditorViewModel::postToPanel(bool show, const std::string& deviceId)
+{
+    // The callback is looked up on arrival: start() may show the current
+    // device's editor before the presenter has installed its callbacks, which
+    // it does on the main thread right after.
+    performOnMainThread([weak = weak_from_this(), show, deviceId] {
+        const auto self = weak.lock();
+        if (!self)
+            return;
+        DeviceCallback callback;
+        {
+            std::lock_guard lock(self->callbacksMutex_);
+            callback = show ? self->onShowEditor_ : self->onRemoveEditor_;
+        }
+        if (callback)
+            callback(deviceId);
+    });
+}
+
+// ---- the cache
+
+std::shared_ptr<Editor::EditorModel> NewEditorViewModel::getEditorModel(const std::string& deviceId) const
+{
+    std::lock_guard lock(cacheMutex_);
+    const auto found = editorModels_.find(deviceId);
+    return found == editorModels_.end() ? nullptr : found->second.model;
+}
+
+std::vector<std::string> NewEditorViewModel::cachedDeviceIds() const
+{
+    std::lock_guard lock(cacheMutex_);
+    std::vector<std::string> ids;
+    for (const auto& entry : editorModels_)
+        ids.push_back(entry.first);
+    return ids;
+}
+
+void NewEditorViewModel::showEditor(const std::shared_ptr<DC::BaseDevice>& device, const Parameters& parameters,
+                                    const Values& values, const Expressions& expressions)
+{
+    if (!device)
+        return;
+    const std::string id = device->getSerialNumber();
+    std::shared_ptr<Editor::EditorModel> replaced;
+    {
+        std::lock_guard lock(cacheMutex_);
+        const auto found = editorModels_.find(id);
+        if (found != editorModels_.end()) {
+            const std::weak_ptr<DC::BaseDevice> asked = device;
+            const bool sameObject =
+                !found->second.device.owner_before(asked) && !asked.owner_before(found->second.device);
+            if (!sameObject) {
+                // Made for an earlier object under this id (the pedal was
+                // plugged in again): every edit would go to that object.
+                replaced = std::move(found->second.model);
+                editorModels_.erase(found);
+                postToPanel(false, id);
+            }
+        }
+        if (editorModels_.find(id) == editorModels_.end())
+            editorModels_[id] = CachedEditor{makeEditor(device, parameters, values, expressions), device};
+    }
+    replaced.reset();
+    postToPanel(true, id);
+}
+
+std::shared_ptr<Editor::EditorModel> NewEditorViewModel::makeEditor(const std::shared_ptr<DC::BaseDevice>& device,
+                                                                    Parameters parameters, const Values& values,
+                                                                    const Expressions& expressions)
+{
+    if (const auto info = device->DeviceInfo())
+        addVirtualParameters(static_cast<std::int32_t>(info->deviceType), parameters);
+    auto model = Editor::Factory::getEditor(device, std::move(parameters), values, expressions);
+    const std::weak_ptr<DC::BaseDevice> weakDevice = device;
+    const std::weak_ptr<DeviceManager> weakManager = manager();
+
+    model->subscribeToUpdates([weakDevice](std::string name, std::int32_t value) {
+        const auto pedal = weakDevice.lock();
+        if (!pedal)
+            return;
+        pedal->setCurrentStateParameter(name, value, Source::APP);
+        if (pedal->getCurrentPresetSource() == Source::DEVICE)
+            pedal->saveCurrentStateToCurrentPreset();
+    });
+    model->subscribeToExpressionUpdates([weakDevice](std::string name, ExpressionParam expression) {
+        if (const auto pedal = weakDevice.lock())
+            pedal->updateExpressionParameter(name, expression, Source::APP);
+    });
+    model->subscribeToAssignementUpdates([weakDevice, weakManager](std::string name, std::int32_t code) {
+        const auto pedal = weakDevice.lock();
+        if (!pedal)
+            return;
+        const auto reapplyPreset = [&] {
+            if (const auto devices = weakManager.lock())
+                devices->setPresetToCurrentState(pedal->getCurrentPreset(), Source::APP, nullptr);
+        };
+        if (isKavrinth(*pedal))
+            if (const auto legacy = std::dynamic_pointer_cast<DC::LegacyPedal>(pedal)) {
+                legacy->sendParameterAssignment(name, code);
+                reapplyPreset();
+            }
+        if (isJQ(*pedal))
+            if (const auto jq = std::dynamic_pointer_cast<DC::DCDevice>(pedal)) {
+                jq->sendParameterAssignment(name, code);
+                reapplyPreset();
+            }
+    });
+    // Holds its model weakly: the model keeps the factory in its controls.
+    model->setValueEditorFactory([weakModel = std::weak_ptr<Editor::EditorModel>(model)](
+                                     std::string name) -> std::shared_ptr<Editor::ValueEditorTO> {
+        const auto held = weakModel.lock();
+        if (!held)
+            return nullptr;
+        std::shared_ptr<IValueMappingStrategy> strategy;
+        const auto& controls = held->getControlList();
+        if (const auto found = controls.find(name); found != controls.end() && !found->second.empty() &&
+                                                    found->second.front())
+            strategy = found->second.front()->getMappingStrategy();
+        return makeValueEditorTO(getValueEditor(name, std::move(strategy), held));
+    });
+    return model;
+}
+
+void NewEditorViewModel::addVirtualParameters(std::int32_t deviceType, Parameters& parameters)
+{
+    if (deviceType == TobbDeviceType)
+        parameters.push_back(time2SnapParameter());
+}
+
+// ---- value editors
 
 std::unique_ptr<ValueEditorViewModelCore> NewEditorViewModel::getValueEditor(
-    const std::string& parameterName, std::shared_ptr<IValueMappingStrategy> strategy,
+    const std::string& controlName, std::shared_ptr<IValueMappingStrategy> strategy,
     const std::shared_ptr<Editor::EditorModel>& model)
 {
     std::shared_ptr<DC::BaseDevice> device;
     if (Core* core = Core::Instance())
-        if (const auto manager = core->deviceManager.load())
-            device = manager->getCurrentDevice();
-    return getValueEditor(parameterName, std::move(strategy), model, device);
+        if (const auto devices = core->deviceManager.load())
+            device = devices->getCurrentDevice();
+    return getValueEditor(controlName, std::move(strategy), model, device);
 }
 
 std::unique_ptr<ValueEditorViewModelCore> NewEditorViewModel::getValueEditor(
-    const std::string& parameterName, std::shared_ptr<IValueMappingStrategy> strategy,
+    const std::string& controlName, std::shared_ptr<IValueMappingStrategy> strategy,
     const std::shared_ptr<Editor::EditorModel>& model, const std::shared_ptr<DC::BaseDevice>& device)
 {
     if (!model || !device)
         return nullptr;
-    const auto& controls = model->getControlList();
-    const auto bound = controls.find(parameterName);
-    if (bound == controls.end() || bound->second.empty() || !bound->second.front())
+    const std::string key = lowered(controlName);
+    std::string filedName;
+    std::shared_ptr<DCDeviceParameter> parameter;
+    for (const auto& [name, controls] : model->getControlList()) {
+        if (controls.empty() || lowered(name) != key)
+            continue;
+        filedName = name;
+        if (controls.front())
+            parameter = controls.front()->param;
+        break;
+    }
+    if (!parameter)
         return nullptr;
-    const auto parameter = bound->second.front()->param;
+    // The JSON-protocol pedals keep their names as filed ("Spring"), the
+    // others by lower-case names.
     const auto state = device->getCurrentState();
-    const auto value = state.find(parameterName);
+    auto value = state.find(filedName);
+    if (value == state.end())
+        value = state.find(key);
     if (value == state.end())
         return nullptr;
     auto editor = std::make_unique<ValueEditorViewModelCore>(device, parameter, value->second, std::move(strategy));
@@ -55,4 +400,113 @@ std::shared_ptr<Editor::ValueEditorTO> NewEditorViewModel::makeValueEditorTO(std
         return std::make_pair(core->getIntValue(), core->getFloatValue());
     };
     return record;
+}
+
+// ---- events
+
+void NewEditorViewModel::editorInfoUpdated(const DTO::EditorInfoDTO& record)
+{
+    if (!record.device || record.device != currentDevice())
+        return;
+    if (record.device->getSerialNumber() == shownDeviceName_)
+        return;
+    showEditor(record.device, record.parameters, record.state, record.expressions);
+}
+
+void NewEditorViewModel::singleParameterUpdated(const DTO::DeviceSingleParameterUpdatedDTO& record)
+{
+    if (!record.device || record.device != currentDevice())
+        return;
+    if (const auto model = getEditorModel(record.device->getSerialNumber()))
+        model->fillWithValues({{lowered(record.name), record.value}});
+    if (rereadsAfterEngineChange(*record.device) && record.name == EffectTypeParameter)
+        if (const auto legacy = std::dynamic_pointer_cast<DC::LegacyPedal>(record.device))
+            legacy->rereadCurrentStateAfter(engineRereadDelayMs);
+}
+
+void NewEditorViewModel::currentStateUpdated(const DTO::CurrentStateUpdatedDTO& record)
+{
+    if (record.ignoreEditor)
+        return;
+    const auto& device = record.device;
+    if (!device || device != currentDevice())
+        return;
+    const auto model = getEditorModel(device->getSerialNumber());
+    if (model) {
+        model->fillWithValues(record.state);
+        model->fillWithExpression(record.expressions);
+        model->fillImpulseValues(record.impulseName1, record.impulseName2);
+    }
+    if (rereadsAfterEngineChange(*device) && device->getCurrentPreset()) {
+        const auto names = device->initialAssignedFromPreset();
+        if (model && !names.empty())
+            model->fillWithAssignements(names);
+    }
+    if (isJQ(*device) && model && device->getCurrentPreset()) {
+        std::vector<std::string> names(4);
+        if (const auto assigned = device->jqKnobAssignment())
+            names = {assigned->p1Channel1, assigned->p2Channel1, assigned->p1Channel2, assigned->p2Channel2};
+        model->fillWithAssignements(names);
+        if (const auto devices = manager()) {
+            DTO::Param12UpdatedDTO update;
+            update.device = device;
+            update.names = names;
+            DC::Events::publish<EventName::Param12Updated>(devices->eventBus, std::move(update));
+        }
+    }
+}
+
+void NewEditorViewModel::expressionUpdated(const DTO::ExpresstionParameterUpdatedDTO& record)
+{
+    if (!record.device)
+        return;
+    const auto model = getEditorModel(record.device->getSerialNumber());
+    if (!model)
+        return;
+    if (record.parameters.empty())
+        model->fillWithExpression({{record.name, record.parameter}});
+    else
+        model->fillWithExpression(record.parameters);
+}
+
+void NewEditorViewModel::deviceListUpdated(const DTO::DeviceListUpdatedDTO& record)
+{
+    if (!record.deviceList.empty())
+        return;
+    dropEditors();
+    DeviceCallback show;
+    {
+        std::lock_guard lock(callbacksMutex_);
+        show = onShowEditor_;
+    }
+    if (show)
+        show("");
+}
+
+void NewEditorViewModel::dropEditors()
+{
+    std::map<std::string, CachedEditor> dropped;
+    {
+        std::lock_guard lock(cacheMutex_);
+        dropped.swap(editorModels_);
+    }
+    DeviceCallback remove;
+    {
+        std::lock_guard lock(callbacksMutex_);
+        remove = onRemoveEditor_;
+    }
+    if (remove)
+        for (const auto& entry : dropped)
+            remove(entry.first);
+}
+
+void NewEditorViewModel::clearCache()
+{
+    std::function<void()> callback;
+    {
+        std::lock_guard lock(callbacksMutex_);
+        callback = onClearCache_;
+    }
+    if (callback)
+        callback();
 }

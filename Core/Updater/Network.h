@@ -1,21 +1,113 @@
 #pragma once
 
+#include "Updater/Version.h"
+
+#include <map>
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
 
 namespace Updater {
 
-// The firmware updater's network side. One object per start of the engine,
-// kept in a process-wide pointer.
+// The firmware server addresses and the updater's debug flags, from the
+// user's settings.
+struct UpdaterSettings {
+    static constexpr const char* serverKey = "updater/server";
+    static constexpr const char* debugServerKey = "updater/debug_server";
+    static constexpr const char* debugModeKey = "updater_debug_mode_enabled";
+    static constexpr const char* debugServerEnabledKey = "updater_debug_server_enabled";
+
+    std::string server;
+    std::string debugServer;
+    bool debugMode = false;
+    bool debugServerEnabled = false;
+
+    // The debug server counts as chosen only when both flags are on.
+    bool debugServerChosen() const { return debugMode && debugServerEnabled; }
+    // The release or the debug server's address; empty when it is not an
+    // http:// or https:// address.
+    std::string serverFor(bool release) const;
+};
+UpdaterSettings updaterSettings();
+
+// True for an address that starts with http:// or https://.
+bool isHttpAddress(const std::string& address);
+
+// The firmware server lookup: finds the newest firmware of a model on the
+// firmware server (a plain file store), fetches its files into the cache and
+// falls back to the index files the application carries. One object per start
+// of the engine holds the server's address; lookups never overlap.
 class Network {
 public:
-    // Makes a new object and keeps it, replacing the one an earlier start made.
-    static void startNetwork();
+    // The index generation in the index file's name.
+    static constexpr const char* idx_version = "2.2";
+    // The built-in fallback index per fidpid.
+    static const std::map<unsigned int, std::string> internalTestTable;
+    // Where the model folders lie in the cache folder.
+    static constexpr const char* cacheRoot = "Velmora/Updater/V2";
+    static constexpr int cacheGeneration = 3;
+
+    // Makes a new object and keeps it, replacing the one an earlier start
+    // made; the new one keeps the earlier one's server address.
+    static std::shared_ptr<Network> startNetwork();
     // The object the last startNetwork made; empty before the first.
     static std::shared_ptr<Network> shared();
+    static std::shared_ptr<Network> getInfrastructure() { return shared(); }
+
+    // Waits for a lookup in progress. Nothing happens before startNetwork.
+    static void setServerPath(const std::string& path);
+    static std::string getServerPath();
+
+    // The newest firmware of the model, empty when none was found; blocks
+    // until all its transfers have ended.
+    static std::shared_ptr<Version> getVersion(unsigned int fidpid);
+    // Fetches the record's files into the folder; false when it stopped
+    // because the engine is shutting down.
+    static bool loadVersionFiles(const std::string& folder, Version& version);
+    // Points the record's files at the built-in files; false when a name has no ".".
+    static bool initLocalFiles(Version& version);
+    // The oldest firmware the server may offer for the model.
+    static std::optional<Version> getMinimumFWVersion(unsigned int fidpid);
+    // The address of the model's index on the server; empty for an unknown fidpid.
+    static std::string indexAddress(const std::string& server, unsigned int fidpid);
+
+    // The platform side: transfers turned into blocking calls, the built-in
+    // files and the cache folder. Transfers never overlap; after
+    // stopNetworking every call returns at once without a transfer.
+    class Infrastructure {
+    public:
+        // The body at the address, when a 2xx reply brought it (not UTF-8:
+        // an empty text).
+        static std::optional<std::string> get(const std::string& address);
+        // Stores the body at the address as folder/name: the bytes go to a
+        // temporary file beside it, renamed onto the name once complete.
+        // `localPath` becomes folder/name when stored, else empty.
+        static bool downloadFile(const std::string& address, const std::string& folder, const std::string& name,
+                                 std::string& localPath);
+        // The text of the built-in file; nothing when the name has no "." or
+        // the file is missing or unreadable.
+        static std::optional<std::string> getLocal(const std::string& name);
+        // The path of the built-in file; nothing when the name has no ".",
+        // empty when the file is missing.
+        static std::optional<std::string> getLocalPath(const std::string& name);
+        // The model's cache folder, made (mode 0700) when missing; nothing
+        // when there is no cache folder or it cannot be made.
+        static std::optional<std::string> getFolder(int number, unsigned int fidpid, const std::string& root);
+        // Cancels every transfer and refuses new ones; returns once the
+        // transfer in progress, if any, has ended.
+        static void stopNetworking();
+        // Accepts transfers again: the engine's next start.
+        static void resumeNetworking();
+    };
 
     Network() = default;
     Network(const Network&) = delete;
     Network& operator=(const Network&) = delete;
+
+private:
+    std::mutex mutex_;
+    std::string serverPath_;
 };
 
 } // namespace Updater

@@ -21,7 +21,11 @@ std::vector<std::uint8_t> ByteHelper::hexToBytes(const std::string& text)
     bytes.reserve((text.size() + 1) / 2);
     for (std::size_t i = 0; i < text.size(); i += 2) {
         unsigned value = 0;
-        for (std::size_t j = i; j < i + 2 && j < text.size(); ++j) {
+        std::size_t j = i;
+        // Leading white space of a pair is skipped, as strtol skips it.
+        while (j < i + 2 && j < text.size() && (text[j] == ' ' || (text[j] >= '\t' && text[j] <= '\r')))
+            ++j;
+        for (; j < i + 2 && j < text.size(); ++j) {
             const int digit = hexDigit(text[j]);
             if (digit < 0)
                 break;

@@ -7,7 +7,8 @@
 class ByteHelper {
 public:
     // Two hexadecimal characters per byte from the start of a text without blanks;
-    // a last single character is read alone, a non-digit ends a pair early.
+    // a last single character is read alone, white space leading a pair is
+    // skipped, any other non-digit ends a pair early.
     static std::vector<std::uint8_t> hexToBytes(const std::string& text);
     // Removes the blanks (character 32 only).
     static std::string filterWhiteSpace(const std::string& text);

@@ -1,6 +1,7 @@
 #include "ByteOpcode.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 
 namespace PedalSim {
@@ -15,6 +16,18 @@ constexpr std::size_t kGlobalsSize = 32;
 constexpr std::size_t kNameOffset = 626;
 constexpr std::size_t kNameSize = 16;
 constexpr std::uint8_t kNameButton = 0x53;
+constexpr std::size_t kKnobOffset = 4;
+constexpr int kNoKnob = -1;
+
+// The parameter numbers of the knob row, bytes 4 to 11 of an image, by model;
+// kNoKnob where the model has no knob in that place.
+const std::array<int, 8>& knobRow(std::uint16_t fidpid)
+{
+    static const std::array<int, 8> parrow{3, 14, 9, 15, 16, 100, 17, 18};
+    static const std::array<int, 8> tessaly{17, 15, 18, kNoKnob, 9, 100, 16, kNoKnob};
+    static const std::array<int, 8> cendral{17, 15, 18, 3, 9, 100, 16, 14};
+    return fidpid == 0x1201 ? parrow : fidpid == 0x1202 ? tessaly : cendral;
+}
 
 bool isOwnFrame(const Message& m, std::uint16_t fidpid)
 {
@@ -142,6 +155,15 @@ Message ByteOpcodeResponder::presetImage(std::uint16_t index) const
         image[38] = static_cast<unsigned char>(whole & 0x7F);
         const Message packed = ByteOpcode::packFloat(s.timeMs);
         std::copy(packed.begin(), packed.end(), image.begin() + (fidpid_ == 0x1201 ? 65 : 69));
+    }
+    if (index == workingCopyIndex()) {
+        // The edit state: what parameter frames and knob turns left on the knob row.
+        std::lock_guard lock(mutex_);
+        const auto& row = knobRow(fidpid_);
+        for (std::size_t i = 0; i < row.size(); ++i)
+            if (const auto kept = editValues_.find(static_cast<std::uint8_t>(row[i]));
+                row[i] != kNoKnob && kept != editValues_.end())
+                image[kKnobOffset + i] = kept->second;
     }
     putName(image, kNameOffset, s.name);
     image[642] = ByteOpcode::checksum(image, 3, 642);
@@ -317,7 +339,20 @@ std::optional<std::vector<Message>> ByteOpcodeResponder::handle(const Message& m
     case '0': {
         if (m.size() != 10)
             return std::vector<Message>{};
-        std::vector<Message> answers{{static_cast<unsigned char>(0xB0 | channel()), m[7], m[8]}};
+        std::function<void(std::uint8_t, std::uint8_t)> observer;
+        {
+            std::lock_guard lock(mutex_);
+            editValues_[m[7]] = m[8];
+            observer = parameterObserver_;
+        }
+        // The control change that answers the frame is on its way before the
+        // observer hears of it: whatever is sent once it has (a knob turned
+        // on the pedal) comes after it, as on the pedal itself.
+        if (const Behaviour behaviour = pedal_.behaviour(); !behaviour.silent)
+            pedal_.send({static_cast<unsigned char>(0xB0 | channel()), m[7], m[8]}, behaviour.delay);
+        if (observer)
+            observer(m[7], m[8]);
+        std::vector<Message> answers;
         if (m[7] == kNameButton && m[8] == 0x7F) {
             int mode = 0;
             {
@@ -368,6 +403,28 @@ bool ByteOpcodeResponder::sendControlChange(std::uint8_t controller, std::uint8_
 {
     return pedal_.send({static_cast<unsigned char>(0xB0 | channel()), static_cast<unsigned char>(controller & 0x7F),
                         static_cast<unsigned char>(value & 0x7F)});
+}
+
+bool ByteOpcodeResponder::turnKnob(std::uint8_t controller, std::uint8_t value)
+{
+    {
+        std::lock_guard lock(mutex_);
+        editValues_[controller & 0x7F] = value & 0x7F;
+    }
+    return sendControlChange(controller, value);
+}
+
+std::optional<std::uint8_t> ByteOpcodeResponder::editValue(std::uint8_t parameter) const
+{
+    std::lock_guard lock(mutex_);
+    const auto found = editValues_.find(parameter);
+    return found == editValues_.end() ? std::nullopt : std::optional<std::uint8_t>(found->second);
+}
+
+void ByteOpcodeResponder::setParameterObserver(std::function<void(std::uint8_t, std::uint8_t)> observer)
+{
+    std::lock_guard lock(mutex_);
+    parameterObserver_ = std::move(observer);
 }
 
 bool ByteOpcodeResponder::sendProgramChange(std::uint8_t program, std::uint8_t bank)

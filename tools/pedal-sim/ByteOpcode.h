@@ -3,6 +3,7 @@
 #include "SimPedal.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -72,7 +73,8 @@ public:
     void setWriteAnswer(WriteAnswer answer);
     void setWriteAnswer(std::uint16_t slot, WriteAnswer answer);
 
-    // The image and the short image of a slot as the pedal sends them.
+    // The image and the short image of a slot as the pedal sends them; the
+    // working copy's knob row holds the edit state's values.
     Message presetImage(std::uint16_t index) const;
     Message shortImage(std::uint16_t index) const;
     Message globalsBlock() const;
@@ -84,6 +86,14 @@ public:
     bool sendGlobalsChanged();
     bool sendKnobAssignment(std::uint8_t offset, std::uint8_t pot);
     bool sendControlChange(std::uint8_t controller, std::uint8_t value);
+    // A knob turned on the pedal: the control change goes out on the pedal's
+    // channel and the value is kept in its edit state.
+    bool turnKnob(std::uint8_t controller, std::uint8_t value);
+    // The edit state's value of a parameter, as the last parameter frame or
+    // knob turn left it.
+    std::optional<std::uint8_t> editValue(std::uint8_t parameter) const;
+    // Told of each parameter frame ('0') taken, with its number and value.
+    void setParameterObserver(std::function<void(std::uint8_t parameter, std::uint8_t value)> observer);
     // A bank select (controller 0) and then the program change.
     bool sendProgramChange(std::uint8_t program, std::uint8_t bank);
 
@@ -99,6 +109,8 @@ private:
     SimPedal& pedal_;
     const std::uint16_t fidpid_;
     mutable std::mutex mutex_;
+    std::map<std::uint8_t, std::uint8_t> editValues_;                      // guarded by mutex_
+    std::function<void(std::uint8_t, std::uint8_t)> parameterObserver_;    // guarded by mutex_
     std::map<std::uint16_t, ByteOpcodeSlot> slots_;
     std::map<std::uint16_t, std::uint32_t> batchOverrides_;
     std::map<std::uint16_t, std::uint16_t> redirects_;

@@ -26,7 +26,8 @@ struct Options {
     bool trace = false;
     // Set with --knob=NAME=JSON (needs --stateful): on each SIGUSR1 every
     // JSON-protocol pedal's live member NAME takes the value, and the pedal
-    // reports its live state unasked.
+    // reports its live state unasked; a byte-opcode pedal sends control
+    // change NAME with the value (both 0-127) and keeps it.
     std::vector<std::pair<std::string, std::string>> knobs;
     // Set with --ir-dir=DIR (needs --stateful): the Cendral JQ's IR file
     // system lives in DIR/ir (see JsonFileSystem::useFolder).

@@ -92,6 +92,31 @@ void mergeInto(Value& target, const Value& source, Document::AllocatorType& a)
     }
 }
 
+// Calls `told` for each member of `source` whose value differs from the one
+// in `target` (channel members by "[n]" and their name).
+void reportChanges(const Value& target, const Value& source,
+                   const std::function<void(const std::string&, const std::string&)>& told,
+                   const std::string& prefix = {})
+{
+    if (!source.IsObject())
+        return;
+    for (const auto& member : source.GetObject()) {
+        const std::string name(member.name.GetString(), member.name.GetStringLength());
+        const bool known = target.IsObject() && target.HasMember(member.name);
+        if (prefix.empty() && name == "channel" && member.value.IsArray()) {
+            for (rapidjson::SizeType i = 0; i < member.value.Size(); ++i) {
+                const bool held = known && target[member.name].IsArray() && i < target[member.name].Size();
+                static const Value none(rapidjson::kObjectType);
+                reportChanges(held ? target[member.name][i] : none, member.value[i], told,
+                              "[" + std::to_string(i + 1) + "]");
+            }
+            continue;
+        }
+        if (!known || target[member.name] != member.value)
+            told(prefix + name, write(member.value));
+    }
+}
+
 bool parseObject(Document& document, const std::string& text)
 {
     document.Parse(text.c_str(), text.size());
@@ -272,7 +297,13 @@ bool JsonPedalStore::set(std::uint8_t tgt, const Message& data)
         // The Osmuth takes its settings one at a time.
         if (model_.fidpid == 0x1303 && source.IsObject() && source.MemberCount() > 1)
             return false;
+        std::vector<std::pair<std::string, std::string>> changes;
+        if (onLiveWrite)
+            reportChanges(docs_->state["state"], source,
+                          [&](const std::string& name, const std::string& json) { changes.emplace_back(name, json); });
         mergeInto(docs_->state["state"], source, a);
+        for (const auto& [name, json] : changes)
+            onLiveWrite(name, json);
         return true;
     }
     case kConfig: {

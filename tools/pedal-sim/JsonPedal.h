@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -72,6 +73,11 @@ public:
     bool setLive(const std::string& name, const std::string& json);
     void removeMember(std::uint8_t tgt, const std::string& name);
     int loadedSlot() const { return loaded_; }
+
+    // Told of each member of the live state a SET STATE changes, with its new
+    // value as JSON text; the JQ models' channel members as "[1]NAME" and
+    // "[2]NAME". Called under the caller's lock.
+    std::function<void(const std::string& name, const std::string& json)> onLiveWrite;
     int maxPayload() const { return maxPayload_; }
 
 private:

@@ -24,10 +24,27 @@ using namespace PedalSim;
 
 namespace {
 
+std::mutex printing;
+
+// One line on the standard output, whole, whatever thread prints.
+void printLine(const std::string& line)
+{
+    std::lock_guard lock(printing);
+    std::cout << line << std::endl;
+}
+
+// A decimal number 0 to 127 and nothing else.
+std::optional<std::uint8_t> sevenBitNumber(const std::string& text)
+{
+    if (text.empty() || text.size() > 3 || text.find_first_not_of("0123456789") != std::string::npos)
+        return std::nullopt;
+    const int number = std::stoi(text);
+    return number <= 127 ? std::optional<std::uint8_t>(static_cast<std::uint8_t>(number)) : std::nullopt;
+}
+
 // Prints the message and leaves it to the other handlers.
 std::optional<std::vector<Message>> traceHandler(const Message& message, SimPedal&)
 {
-    static std::mutex printing;
     static const char* const digits = "0123456789ABCDEF";
     std::string line = "in:";
     for (const unsigned char byte : message) {
@@ -35,8 +52,7 @@ std::optional<std::vector<Message>> traceHandler(const Message& message, SimPeda
         line += digits[byte >> 4];
         line += digits[byte & 0x0F];
     }
-    std::lock_guard lock(printing);
-    std::cout << line << std::endl;
+    printLine(line);
     return std::nullopt;
 }
 
@@ -187,6 +203,7 @@ int main(int argc, char** argv)
 
     std::vector<std::shared_ptr<SimPedal>> pedals;
     std::vector<std::shared_ptr<JsonSysexResponder>> responders;
+    // One per pedal, empty for those that do not speak the byte-opcode dialect.
     std::vector<std::shared_ptr<ByteOpcodeResponder>> byteOpcodeResponders;
     // Written presets are kept, and read back as written.
     JsonSysexOptions protocol;
@@ -198,6 +215,12 @@ int main(int argc, char** argv)
             pedals.back()->addHandler(traceHandler);
         responders.push_back(options.stateful ? JsonSysexResponder::installPedal(*pedals.back(), protocol)
                                               : JsonSysexResponder::install(*pedals.back(), protocol));
+        if (options.trace && options.stateful)
+            responders.back()->withStore([](JsonPedalStore& store) {
+                store.onLiveWrite = [](const std::string& name, const std::string& json) {
+                    printLine("set " + name + " " + json);
+                };
+            });
         if (const auto files = responders.back()->fileSystem()) {
             if (options.irDir)
                 if (const auto fault = files->useFolder(*options.irDir); !fault.empty()) {
@@ -211,8 +234,14 @@ int main(int argc, char** argv)
             }
         }
         // The Kavrinth-platform models speak the byte-opcode dialect.
-        if (pedals.back()->config().model.family() == 0x12)
-            byteOpcodeResponders.push_back(ByteOpcodeResponder::install(*pedals.back()));
+        byteOpcodeResponders.emplace_back();
+        if (pedals.back()->config().model.family() == 0x12) {
+            byteOpcodeResponders.back() = ByteOpcodeResponder::install(*pedals.back());
+            if (options.trace)
+                byteOpcodeResponders.back()->setParameterObserver([](std::uint8_t parameter, std::uint8_t value) {
+                    printLine("param " + std::to_string(parameter) + " " + std::to_string(value));
+                });
+        }
     }
 
     auto scheduler = std::make_unique<Scheduler>();
@@ -251,10 +280,19 @@ int main(int argc, char** argv)
             break;
         for (const auto& [name, json] : options.knobs) {
             bool sent = false;
-            for (std::size_t i = 0; i < pedals.size(); ++i)
+            for (std::size_t i = 0; i < pedals.size(); ++i) {
+                if (byteOpcodeResponders[i]) {
+                    // A parameter number and a value, both 0 to 127.
+                    const auto parameter = sevenBitNumber(name);
+                    const auto value = sevenBitNumber(json);
+                    if (parameter && value)
+                        sent = byteOpcodeResponders[i]->turnKnob(*parameter, *value) || sent;
+                    continue;
+                }
                 sent = responders[i]->turnKnob(*pedals[i], name, json) || sent;
+            }
             if (sent)
-                std::cout << "knob " << name << std::endl;
+                printLine("knob " + name);
             else
                 std::cerr << "pedal-sim: knob " << name << " could not be turned\n";
         }

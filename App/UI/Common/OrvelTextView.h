@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QPlainTextEdit>
 
+#include <functional>
 #include <optional>
 
 // The multi-line typing surface of the in-place rename editors. It can hold
@@ -23,6 +24,13 @@ public:
     bool disablePaste = false;
     // The colour of the text; none: white at 80 %.
     std::optional<QColor> textColor;
+    // One line only: a line break or a tab is never entered.
+    bool isOneLine = false;
+
+    // The keys that are commands rather than text.
+    enum class TextCommand { insertNewline, cancelOperation, insertTab };
+    // Asked first when such a key is pressed; true when it handled the key.
+    std::function<bool(TextCommand)> doCommandBySelector;
 
     float kernValue() const { return kern; }
     void setKernValue(float value) { addCharacterSpacing(value); }
@@ -31,8 +39,9 @@ public:
     void addCharacterSpacing(float value);
 
     // The input rule for replacing the selection with `replacement` (none: a
-    // change of attributes only). A change the rule enters upper-cased is made
-    // here, and the asked change refused.
+    // change of attributes only). Under the preset-name rule every character
+    // must pass as it is or upper-cased; a change that passes only upper-cased
+    // is made here upper-cased, and the asked change refused.
     bool shouldChangeText(const std::optional<QString>& replacement);
 
     void setupClickOutside();
@@ -46,8 +55,5 @@ protected:
     void insertFromMimeData(const QMimeData* source) override;
 
 private:
-    // Replaces the selection when the rule allows it.
-    void insertText(const QString& text);
-
     float kern = 0;
 };

@@ -3,30 +3,98 @@
 #include "UI/Common/OrvelColors.h"
 #include "UI/Common/OrvelFont.h"
 
+#include "Logger.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStringDecoder>
+#include <QTimer>
 #include <QVBoxLayout>
 
-LoggerWindow::LoggerWindow(QWidget* parent) : QWidget(parent, Qt::Window)
+namespace {
+
+QString fromUtf8(const std::string& text)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString decoded = decoder.decode(QByteArrayView(text.data(), qsizetype(text.size())));
+    return decoder.hasError() ? QString() : decoded;
+}
+
+} // namespace
+
+LoggerWindow::LoggerWindow(QWidget* parent, LogTickSource* ticks) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("LoggerWindow"));
     setWindowTitle(tr("Log"));
     setAttribute(Qt::WA_DeleteOnClose);
-    resize(720, 480);
+    resize(800, 500);
 
     text_ = new QPlainTextEdit(this);
     text_->setObjectName(QStringLiteral("logText"));
     text_->setReadOnly(true);
+    text_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     text_->setAccessibleName(windowTitle());
     text_->setFrameShape(QFrame::NoFrame);
-    text_->setFont(OrvelFont::getFont(OrvelFontType::regular, 12));
+    text_->setMaximumBlockCount(maximumLines);
+    text_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    mono.setPointSize(12);
+    text_->setFont(mono);
     QPalette colours = text_->palette();
     colours.setColor(QPalette::Base, OrvelColors::accent2());
     colours.setColor(QPalette::Text, OrvelColors::defaultTextColor());
     text_->setPalette(colours);
+    text_->installEventFilter(this);
 
+    copyButton_ = new QPushButton(QStringLiteral("COPY"), this);
+    copyButton_->setObjectName(QStringLiteral("copyButton"));
+    copyButton_->setAccessibleName(QStringLiteral("COPY"));
+    copyButton_->setFont(OrvelFont::getFont(OrvelFontType::bold, 12));
+    connect(copyButton_, &QPushButton::clicked, this, [this] { copy(); });
+    // The filter buttons have no work yet.
+    processButton_ = new QPushButton(this);
+    processButton_->setObjectName(QStringLiteral("processButton"));
+    processButton_->hide();
+    midiButton_ = new QPushButton(this);
+    midiButton_->setObjectName(QStringLiteral("midiButton"));
+    midiButton_->hide();
+
+    auto* copyAction = new QAction(tr("Copy"), this);
+    copyAction->setShortcut(QKeySequence::Copy);
+    copyAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(copyAction, &QAction::triggered, this, [this] { copy(); });
+    addAction(copyAction);
+
+    auto* bar = new QHBoxLayout;
+    bar->setContentsMargins(8, 6, 8, 6);
+    bar->addStretch(1);
+    bar->addWidget(copyButton_);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(text_);
+    column->setSpacing(0);
+    column->addWidget(text_, 1);
+    column->addLayout(bar);
+
+    const QString initial = fromUtf8(Util::Logger::getInstance().getAll());
+    if (!initial.isEmpty())
+        text_->setPlainText(initial);
+
+    if (ticks) {
+        ticks->setParent(this);
+        connect(ticks, &LogTickSource::tick, this, [this] { tick(); });
+    } else {
+        timer_ = new QTimer(this);
+        timer_->setInterval(tickInterval);
+        connect(timer_, &QTimer::timeout, this, [this] { tick(); });
+        timer_->start();
+    }
 }
 
 void LoggerWindow::showWindow()
@@ -34,4 +102,41 @@ void LoggerWindow::showWindow()
     show();
     raise();
     activateWindow();
+}
+
+void LoggerWindow::tick()
+{
+    const QString added = fromUtf8(Util::Logger::getInstance().getLast());
+    if (added.isEmpty())
+        return;
+    QScrollBar* bar = text_->verticalScrollBar();
+    const bool following = bar->value() == bar->maximum();
+    // Only the new text goes in: the cost of a tick does not grow with the log.
+    QTextCursor end(text_->document());
+    end.movePosition(QTextCursor::End);
+    end.insertText(added);
+    if (following)
+        bar->setValue(bar->maximum());
+}
+
+void LoggerWindow::copy()
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+    clipboard->setText(text_->toPlainText());
+}
+
+bool LoggerWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    // The text view would copy only its selection.
+    if (watched == text_ && (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->matches(QKeySequence::Copy)) {
+            if (event->type() == QEvent::KeyPress)
+                copy();
+            event->accept();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }

@@ -1,20 +1,54 @@
 #pragma once
 
+#include <QObject>
 #include <QWidget>
 
 class QPlainTextEdit;
+class QPushButton;
+class QTimer;
+
+// What makes the log window look for new entries: its own 100 ms timer, or a
+// source a test steps.
+class LogTickSource : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+Q_SIGNALS:
+    void tick();
+};
 
 // The log window: the tagged text log of the running application, read-only.
-// Each request opens a window of its own; it goes away when closed.
+// It shows what the log holds when it opens and appends what is added later,
+// looking ten times a second; it keeps the newest 200,000 lines. "COPY" and
+// Ctrl+C copy the whole text. Each request opens a window of its own; it goes
+// away when closed, and its timer with it.
 class LoggerWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit LoggerWindow(QWidget* parent = nullptr);
+    // `ticks` (made a child of the window): none is a 100 ms timer of its own.
+    explicit LoggerWindow(QWidget* parent = nullptr, LogTickSource* ticks = nullptr);
+
+    static constexpr int maximumLines = 200000;
+    static constexpr int tickInterval = 100; // milliseconds
 
     // Shows the window and brings it forward.
     void showWindow();
+    // Appends what the log gained since it was last read.
+    void tick();
+    // Puts the whole text on the clipboard.
+    void copy();
+
     QPlainTextEdit* textView() const { return text_; }
+    QPushButton* copyButton() const { return copyButton_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QPlainTextEdit* text_ = nullptr;
+    QPushButton* copyButton_ = nullptr;
+    QPushButton* processButton_ = nullptr;
+    QPushButton* midiButton_ = nullptr;
+    QTimer* timer_ = nullptr;
 };

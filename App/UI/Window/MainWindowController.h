@@ -72,6 +72,9 @@ public:
         std::function<IRManagerWindow*()> irManagerWindow;
         std::function<ImpulseWindow*(int channelIndex)> impulseWindow;
         std::function<QWidget*()> debugMidiProfiler;
+        std::function<QWidget*()> debugMidiController;
+        // Ends the screen of a closed developer window (its router goes).
+        std::function<void(QWidget*)> closeScreen;
     };
     // The screens as the screen factory assembles them, by default the shared
     // one, whose first use opens the store and starts the engine.
@@ -146,7 +149,7 @@ public:
     void showIRManagerWindow();
     void showImpulseWindow(int channelIndex);
     void toggleDebugMidiProfiler();
-    void toggleDebugMidiView() {}
+    void toggleDebugMidiView();
     void showLogWindow();
 
     // The outlets.
@@ -174,6 +177,7 @@ public:
     QPointer<IRManagerWindow> irManagerWindow;
     QPointer<ImpulseWindow> impulseWindow;
     QPointer<QWidget> debugWindow;
+    QPointer<QWidget> debugMidiViewWindow;
     // The library screen, kept for the sheets that use it.
     QPointer<QWidget> presetLibraryController;
     // The core's drag sessions and update prompts.

@@ -8,6 +8,8 @@
 #include "UI/Controllers/IRManager/IRManagerWindow.h"
 #include "UI/Controllers/SaveAs/SaveAsViewController.h"
 #include "UI/Controllers/AlertMenu/AlertMenuViewController.h"
+#include "UI/Controllers/DebugMidiController/DebugMidiControllerViewController.h"
+#include "UI/Controllers/DebugMidiProfiler/DebugMidiProfilerViewController.h"
 #include "UI/Debug/DebugWindow.h"
 #include "UI/Debug/LoggerWindow.h"
 #include "Updater/ModeController.h"
@@ -394,17 +396,49 @@ void MainWindowController::toggleDebugMidiProfiler()
         return;
     }
     QWidget* profiler = screens_.debugMidiProfiler ? screens_.debugMidiProfiler() : nullptr;
+    // The view is built now, in the same turn as its screen.
+    if (auto* screen = qobject_cast<DebugMidiProfilerViewController*>(profiler))
+        screen->viewDidLoad();
     const double w = width();
     const double h = height();
     const QPoint origin = mapToGlobal(QPoint(0, 0));
     auto* window = new DebugWindow(this->window(), profiler);
+    window->setObjectName(QStringLiteral("midiProfilerWindow"));
     window->setWindowTitle(tr("MIDI Profiler"));
     window->setGeometry(QRectF(origin.x() + w / 2 - w / 4, origin.y() + h / 2 - h / 4, 0.7 * w, 0.7 * h).toRect());
-    connect(window, &DebugWindow::windowWillClose, this, [this, window] {
+    connect(window, &DebugWindow::windowWillClose, this, [this, window, profiler = QPointer<QWidget>(profiler)] {
         if (debugWindow == window)
             debugWindow = nullptr;
+        // The screen's chain goes with the window: no later event reaches it.
+        if (profiler && screens_.closeScreen)
+            screens_.closeScreen(profiler);
     });
     debugWindow = window;
+    window->show();
+}
+
+void MainWindowController::toggleDebugMidiView()
+{
+    if (debugMidiViewWindow) {
+        debugMidiViewWindow->close();
+        return;
+    }
+    QWidget* console = screens_.debugMidiController ? screens_.debugMidiController() : nullptr;
+    if (auto* screen = qobject_cast<DebugMidiControllerViewController*>(console))
+        screen->viewDidLoad();
+    auto* window = new DebugWindow(this->window(), console);
+    window->setObjectName(QStringLiteral("midiConsoleWindow"));
+    window->setWindowTitle(tr("MIDI Console"));
+    const QPoint centre = mapToGlobal(rect().center());
+    window->setGeometry(centre.x() - 280, centre.y() - 210, 560, 420);
+    connect(window, &DebugWindow::windowWillClose, this, [this, window, console = QPointer<QWidget>(console)] {
+        if (debugMidiViewWindow == window)
+            debugMidiViewWindow = nullptr;
+        // Its own device manager ends with the screen.
+        if (console && screens_.closeScreen)
+            screens_.closeScreen(console);
+    });
+    debugMidiViewWindow = window;
     window->show();
 }
 

@@ -3,6 +3,7 @@
 #include "UI/Common/ControllerFactory.h"
 #include "UI/Controllers/AlertMenu/AlertMenuViewController.h"
 #include "UI/Controllers/CentralPedalPanel/CentralPedalPanelViewController.h"
+#include "UI/Controllers/DebugMidiController/DebugMidiControllerViewController.h"
 #include "UI/Controllers/DebugMidiProfiler/DebugMidiProfilerViewController.h"
 #include "UI/Controllers/EditorPanel/NewEditorPanelViewController.h"
 #include "UI/Controllers/IRManager/IRManagerWindow.h"
@@ -28,5 +29,7 @@ MainWindowController::Screens MainWindowController::factoryScreens(ControllerFac
     screens.irManagerWindow = [factory] { return factory()->createIRManagerRouter(); };
     screens.impulseWindow = [factory](int channel) { return factory()->createImpulseRouter(channel); };
     screens.debugMidiProfiler = [factory] { return factory()->createDebugMidiProfilerRouter(); };
+    screens.debugMidiController = [factory] { return factory()->createDebugMidiControllerRouter(); };
+    screens.closeScreen = [factory](QWidget* controller) { factory()->close(controller); };
     return screens;
 }

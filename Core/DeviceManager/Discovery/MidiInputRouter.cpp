@@ -134,6 +134,7 @@ void MidiInputRouter::route(double, const std::vector<unsigned char>& message, c
         }
         auto event = Profiler::Instance().createEvent(true);
         event->name = "Input";
+        event->type = 0xffea55e4;
         Profiler::Instance().addEvent(port, event);
         port->push(message);
     } catch (...) {

@@ -189,7 +189,7 @@ void PortScanner::identityReply(const std::shared_ptr<MidiInPort>& port, const M
     char text[48];
     std::snprintf(text, sizeof text, "ch: %d, fidpid: 0x%02X", reply.channel, reply.fidpid);
     event->name = "Identity response";
-    event->text = text;
+    event->description = text;
     Profiler::Instance().addEvent(port, event);
 }
 

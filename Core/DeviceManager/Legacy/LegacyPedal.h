@@ -180,6 +180,9 @@ public:
     // ---- current state, single reads, export, updater ----
     void loadCurrentState() override;
     void receiveCurrentState();
+    // Reads the edit state again `delayMs` after the last of a burst of calls
+    // (and of engine changes the pedal reports); earlier pending reads go.
+    void rereadCurrentStateAfter(int delayMs);
     void readPreset(int slot) override;
     void readPresetsToVector(const std::vector<int>& slots) override;
     std::unique_ptr<Updater::UpdaterSetup> getUpdaterSetup() override;

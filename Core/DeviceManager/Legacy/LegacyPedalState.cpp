@@ -176,6 +176,16 @@ void LegacyPedal::receiveCurrentState()
     loadPreset(mInfo->slotCount);
 }
 
+void LegacyPedal::rereadCurrentStateAfter(int delayMs)
+{
+    const auto generation = ++engineRereadGeneration;
+    ccTimer.cancel();
+    ccTimer.start(delayMs, [this, generation] {
+        if (generation == engineRereadGeneration.load())
+            receiveCurrentState();
+    });
+}
+
 // ---- single slots ----
 
 void LegacyPedal::readPreset(int slot)

@@ -2,6 +2,21 @@
 
 #include "PlatformServices.h"
 
+std::shared_ptr<HttpBackend::Task> HttpBackend::get(const std::string&, ReplyCompletion completion)
+{
+    if (completion)
+        completion(Reply{});
+    return {};
+}
+
+std::shared_ptr<HttpBackend::Task> HttpBackend::download(const std::string&, const std::string&,
+                                                         ReplyCompletion completion)
+{
+    if (completion)
+        completion(Reply{});
+    return {};
+}
+
 std::shared_ptr<HttpBackend> HttpClient::sharedBackend() { return Platform::http(); }
 
 HttpClient::HttpClient() : backend_(sharedBackend()) {}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -11,6 +12,37 @@ class HttpBackend {
 public:
     using Completion = std::function<void(bool success)>;
 
+    // Largest body `get` keeps in memory and `download` writes to a file; a
+    // longer body fails the transfer.
+    static constexpr std::uint64_t kMaxGetBytes = 1ull << 20;
+    static constexpr std::uint64_t kMaxDownloadBytes = 256ull << 20;
+
+    // How a get or a download ended.
+    struct Reply {
+        // The exchange ran to its end: no transport error, no cancel, the
+        // body within its limit and as long as the announced length.
+        bool completed = false;
+        // The HTTP status, 0 when no reply arrived.
+        long status = 0;
+        // The body of a get.
+        std::string body;
+        // Bytes of the body received (written, for a download).
+        std::uint64_t received = 0;
+        // The announced Content-Length, -1 when none was sent.
+        std::int64_t contentLength = -1;
+
+        bool succeeded() const { return completed && status >= 200 && status <= 299; }
+    };
+    using ReplyCompletion = std::function<void(const Reply& reply)>;
+
+    // A running get or download. Cancelling ends it with a failed reply
+    // (unless it has already ended); cancelling twice does nothing more.
+    class Task {
+    public:
+        virtual ~Task() = default;
+        virtual void cancel() = 0;
+    };
+
     virtual ~HttpBackend() = default;
 
     virtual void setHeader(const std::string& name, const std::string& value) = 0;
@@ -19,6 +51,16 @@ public:
     // 2xx status.
     virtual void post(const std::string& url, const std::string& payload, Completion completion) = 0;
     virtual void closeAllSessions() = 0;
+
+    // Fetches the body of the URL into memory and returns at once. The
+    // completion is called exactly once, on a thread of the backend or, when
+    // the transfer cannot start, before `get` returns. This default fails at
+    // once and returns no task.
+    virtual std::shared_ptr<Task> get(const std::string& url, ReplyCompletion completion);
+    // As `get`, but the body goes into the file at `path` (created or
+    // truncated); the reply's body stays empty.
+    virtual std::shared_ptr<Task> download(const std::string& url, const std::string& path,
+                                           ReplyCompletion completion);
 };
 
 class HttpClient {

@@ -92,7 +92,12 @@ void main()
         return;
     }
 
-    vec4 base = m.useBaseTexture ? texture(diffuseTexture, vTexCoord) : vec4(m.color, 1.0);
+    vec4 base = vec4(m.color, 1.0);
+    if (m.useBaseTexture) {
+        // Base images hold encoded colours: decoded as the output is encoded.
+        base = texture(diffuseTexture, vTexCoord);
+        base.rgb = pow(base.rgb, vec3(max(m.gammaCorrection, 0.001)));
+    }
     vec3 metRoEm = texture(metRoEmTexture, vTexCoord).rgb;
     float metallic = m.useMetalicTexture ? metRoEm.r : m.metallic;
     float roughness = clamp(m.useRoughnessTexture ? metRoEm.g : m.roughness, 0.04, 1.0);

@@ -70,7 +70,7 @@ TEST_F(MenuFixture, EachActionPostsItsNotificationOrNothing)
         {&MenuController::toggleLeftPanel, {toggleLeftPanel}},
         {&MenuController::toggleRightPanel, {toggleRightPanel}},
         {&MenuController::toggleDebugMidiProfiler, {toggleDebugMidiProfiler}},
-        {&MenuController::toggleDebugMidiView, {}},
+        {&MenuController::toggleDebugMidiView, {toggleDebugMidiView}},
         {&MenuController::showLogger, {showLogger}},
         {&MenuController::quitOrvel, {quitOrvel}},
         {&MenuController::showIRManager, {showIRManager}},
@@ -102,6 +102,7 @@ TEST_F(MenuFixture, MenuItemsTriggerTheirActions)
         {menu.allPanelsToggleMenuItem, hideAllPanels},
         {menu.irManagerToggleMenuItem, showIRManager},
         {menu.midiProfilerMenuItem, toggleDebugMidiProfiler},
+        {menu.debugMidiViewToggle, toggleDebugMidiView},
         {menu.loggerMenuItem, showLogger},
     };
     for (const auto& c : cases) {

@@ -10,6 +10,8 @@ TEST(ByteHelper, HexToBytes)
     EXPECT_EQ(ByteHelper::hexToBytes("abc"), (Bytes{0xAB, 0x0C}));  // last single character read alone
     EXPECT_EQ(ByteHelper::hexToBytes("1zzz"), (Bytes{0x01, 0x00})); // a non-digit ends a pair early
     EXPECT_EQ(ByteHelper::hexToBytes("-1"), (Bytes{0x00}));
+    EXPECT_EQ(ByteHelper::hexToBytes("F0\t7E"), (Bytes{0xF0, 0x07, 0x0E})); // "\t7" reads as 7
+    EXPECT_EQ(ByteHelper::hexToBytes("\n\t"), (Bytes{0x00}));
     EXPECT_EQ(ByteHelper::hexToBytes(""), Bytes{});
 }
 

@@ -13,7 +13,7 @@ using graph3dtest::ensureApplication;
 TEST(EngineRegistry, TheLatestEngineIsTheRegisteredOne)
 {
     ensureApplication();
-    QOpenGLWidget view;
+    EngineOutputView view;
     auto first = Graph3D::create(&view);
     ASSERT_TRUE(first);
     EXPECT_EQ(EngineInternal::EngineEnv(), first.get());
@@ -27,7 +27,7 @@ TEST(EngineRegistry, TheLatestEngineIsTheRegisteredOne)
 TEST(EngineRegistry, ADestroyedEngineLeavesNoneBehind)
 {
     ensureApplication();
-    QOpenGLWidget view;
+    EngineOutputView view;
     auto first = Graph3D::create(&view);
     auto second = Graph3D::create(&view);
     ASSERT_TRUE(first && second);
@@ -57,7 +57,7 @@ TEST(EngineRegistry, ADestroyedEngineLeavesNoneBehind)
 TEST(EngineRegistry, AMissingShaderSetFailsTheEngine)
 {
     ensureApplication();
-    QOpenGLWidget view;
+    EngineOutputView view;
     Graph3D::Config config;
     config.shaderPrefix = QStringLiteral(":/no-such-shaders/");
     testing::internal::CaptureStdout();
@@ -85,13 +85,14 @@ TEST(GpuDeviceLifetime, TheDeviceAndWhatTheLibrariesKeptGoWithTheApplication)
     if (QCoreApplication::instance())
         GTEST_SKIP() << "needs a process without an application yet";
     GpuDevice::prepareApplication();
+    Preferences::resourceRoot = graph3dtest::testResources();
     int argc = 1;
     char name[] = "graph3d_gl_tests";
     char* argv[] = {name, nullptr};
     std::weak_ptr<GpuDevice> device;
     {
         QApplication application(argc, argv);
-        QOpenGLWidget view;
+        EngineOutputView view;
         auto engine = Graph3D::create(&view);
         ASSERT_TRUE(engine);
         device = engine->device();

@@ -121,3 +121,37 @@ TEST_F(ByteOpcodePedal, CuesSendTheReportsOfThePedal)
 }
 
 } // namespace
+
+TEST_F(ByteOpcodePedal, ParameterFramesAndKnobTurnsStayInTheEditState)
+{
+    start("Parrow");
+    std::vector<std::pair<int, int>> told;
+    std::mutex toldMutex;
+    // A hand turns the knob as soon as the frame is told of: the frame's
+    // answer still comes first.
+    responder->setParameterObserver([&](std::uint8_t parameter, std::uint8_t value) {
+        {
+            std::lock_guard lock(toldMutex);
+            told.emplace_back(parameter, value);
+        }
+        if (parameter == 14 && value == 90)
+            responder->turnKnob(14, 100);
+    });
+    EXPECT_EQ(exchange({'0', 14, 90}, 2), (std::vector<Message>{{0xB2, 14, 90}, {0xB2, 14, 100}}));
+    {
+        std::lock_guard lock(toldMutex);
+        EXPECT_EQ(told, (std::vector<std::pair<int, int>>{{14, 90}}));
+    }
+    EXPECT_EQ(responder->editValue(14), std::optional<std::uint8_t>(100));
+    EXPECT_FALSE(responder->editValue(15));
+
+    // A read of the working copy reports them on its knob row (14 is the
+    // Parrow's second knob, byte 5); the slots keep theirs.
+    ASSERT_EQ(exchange({'0', 3, 7}, 1).size(), 1u);
+    const Message edited = responder->presetImage(responder->workingCopyIndex());
+    EXPECT_EQ(edited[4], 7);
+    EXPECT_EQ(edited[5], 100);
+    EXPECT_EQ(edited[6], 0);
+    EXPECT_EQ(edited[642], ByteOpcode::checksum(edited, 3, 642));
+    EXPECT_EQ(responder->presetImage(0)[5], 0);
+}

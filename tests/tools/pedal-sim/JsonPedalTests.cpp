@@ -210,3 +210,28 @@ TEST_F(StatefulPedal, ReportsWhatIsChangedOnIt)
     arrived = waitForInbox(2, 3s);
     EXPECT_EQ(arrived, (std::vector<Message>{{0xB0, 0x00, 0x01}, {0xC0, 0x05}}));
 }
+
+namespace {
+
+TEST(JsonPedalStore, TellsTheLiveMembersAWriteChanges)
+{
+    for (const char* name : {"Ruvenna", "Parrow JQ"}) {
+        SCOPED_TRACE(name);
+        JsonPedalStore store(findModel(name).value());
+        std::vector<std::string> told;
+        store.onLiveWrite = [&](const std::string& member, const std::string& json) {
+            told.push_back(member + " " + json);
+        };
+        if (std::string(name) == "Ruvenna") {
+            ASSERT_TRUE(store.set(kState, data(R"({"state":{"Spring":87}})")));
+            ASSERT_TRUE(store.set(kState, data(R"({"state":{"Spring":87,"Reverb Decay":3}})")));
+            EXPECT_EQ(told, (std::vector<std::string>{"Spring 87", "Reverb Decay 3"}));
+        } else {
+            ASSERT_TRUE(store.set(kState, data(R"({"state":{"channel":[{"Mix":1},{"Mix":2}]}})")));
+            ASSERT_TRUE(store.set(kState, data(R"({"state":{"channel":[{"Mix":1},{"Mix":5}]}})")));
+            EXPECT_EQ(told, (std::vector<std::string>{"[1]Mix 1", "[2]Mix 2", "[2]Mix 5"}));
+        }
+    }
+}
+
+} // namespace

@@ -2,7 +2,10 @@
 
 #include "MidiLogger/MidiLogger.h"
 
+#include <atomic>
+#include <cstdio>
 #include <exception>
+#include <vector>
 
 #include <QLoggingCategory>
 
@@ -43,7 +46,37 @@ void callSafely(const HttpBackend::Completion& completion, bool success)
 }
 } // namespace
 
+// Lets a task wake the worker while the client lives.
+struct GoogleHTTPClient::Wakeup {
+    std::mutex mutex;
+    void* multi = nullptr;
+
+    void wake()
+    {
+        std::lock_guard lock(mutex);
+        if (multi)
+            curl_multi_wakeup(static_cast<CURLM*>(multi));
+    }
+};
+
+class GoogleHTTPClient::TaskHandle : public HttpBackend::Task {
+public:
+    explicit TaskHandle(std::shared_ptr<Wakeup> wakeup) : wakeup_(std::move(wakeup)) {}
+    void cancel() override
+    {
+        if (!cancelled.exchange(true))
+            wakeup_->wake();
+    }
+    std::atomic<bool> cancelled{false};
+
+private:
+    std::shared_ptr<Wakeup> wakeup_;
+};
+
 struct GoogleHTTPClient::Transfer {
+    enum class Kind { Post, Get, Download };
+
+    Kind kind = Kind::Post;
     std::string url;
     std::string payload;
     Completion completion;
@@ -51,14 +84,45 @@ struct GoogleHTTPClient::Transfer {
     CURL* easy = nullptr;
     curl_slist* headerList = nullptr;
 
+    // Gets and downloads.
+    ReplyCompletion replyCompletion;
+    std::shared_ptr<TaskHandle> handle;
+    HttpBackend::Reply result;
+    std::uint64_t limit = 0;
+    std::string path;
+    std::FILE* file = nullptr;
+    bool writeFailed = false;
+
+    bool cancelled() const { return handle && handle->cancelled; }
+
     ~Transfer()
     {
+        if (file)
+            std::fclose(file);
         if (easy)
             curl_easy_cleanup(easy);
         if (headerList)
             curl_slist_free_all(headerList);
     }
 };
+
+std::size_t GoogleHTTPClient::keepBody(char* data, std::size_t size, std::size_t count, void* user)
+{
+    auto* transfer = static_cast<Transfer*>(user);
+    const std::size_t bytes = size * count;
+    if (transfer->cancelled() || transfer->result.received + bytes > transfer->limit)
+        return 0;
+    if (transfer->file) {
+        if (std::fwrite(data, 1, bytes, transfer->file) != bytes) {
+            transfer->writeFailed = true;
+            return 0;
+        }
+    } else {
+        transfer->result.body.append(data, bytes);
+    }
+    transfer->result.received += bytes;
+    return bytes;
+}
 
 std::shared_ptr<GoogleHTTPClient> GoogleHTTPClient::sharedInstance()
 {
@@ -68,10 +132,11 @@ std::shared_ptr<GoogleHTTPClient> GoogleHTTPClient::sharedInstance()
 
 GoogleHTTPClient::GoogleHTTPClient() : GoogleHTTPClient(Timeouts{kConnectTimeout, kTotalTimeout}) {}
 
-GoogleHTTPClient::GoogleHTTPClient(Timeouts timeouts) : timeouts_(timeouts)
+GoogleHTTPClient::GoogleHTTPClient(Timeouts timeouts) : timeouts_(timeouts), wakeup_(std::make_shared<Wakeup>())
 {
     initCurlOnce();
     multi_ = curl_multi_init();
+    wakeup_->multi = multi_;
     worker_ = std::thread([this] { run(); });
 }
 
@@ -85,6 +150,10 @@ GoogleHTTPClient::~GoogleHTTPClient()
         curl_multi_wakeup(static_cast<CURLM*>(multi_));
     if (worker_.joinable())
         worker_.join();
+    {
+        std::lock_guard lock(wakeup_->mutex);
+        wakeup_->multi = nullptr;
+    }
     if (multi_)
         curl_multi_cleanup(static_cast<CURLM*>(multi_));
 }
@@ -116,6 +185,79 @@ void GoogleHTTPClient::post(const std::string& url, const std::string& payload, 
     curl_multi_wakeup(static_cast<CURLM*>(multi_));
 }
 
+std::shared_ptr<HttpBackend::Task> GoogleHTTPClient::get(const std::string& url, ReplyCompletion completion)
+{
+    auto transfer = std::make_unique<Transfer>();
+    transfer->kind = Transfer::Kind::Get;
+    transfer->url = url;
+    transfer->replyCompletion = std::move(completion);
+    transfer->limit = kMaxGetBytes;
+    return enqueue(std::move(transfer));
+}
+
+std::shared_ptr<HttpBackend::Task> GoogleHTTPClient::download(const std::string& url, const std::string& path,
+                                                              ReplyCompletion completion)
+{
+    auto transfer = std::make_unique<Transfer>();
+    transfer->kind = Transfer::Kind::Download;
+    transfer->url = url;
+    transfer->path = path;
+    transfer->replyCompletion = std::move(completion);
+    transfer->limit = kMaxDownloadBytes;
+    return enqueue(std::move(transfer));
+}
+
+std::shared_ptr<HttpBackend::Task> GoogleHTTPClient::enqueue(std::unique_ptr<Transfer> transfer)
+{
+    auto handle = std::make_shared<TaskHandle>(wakeup_);
+    transfer->handle = handle;
+    {
+        std::lock_guard lock(queueMutex_);
+        if (!stopping_ && multi_)
+            pending_.push_back(std::move(transfer));
+    }
+    if (transfer) {
+        complete(*transfer, CURLE_FAILED_INIT);
+        return handle;
+    }
+    curl_multi_wakeup(static_cast<CURLM*>(multi_));
+    return handle;
+}
+
+// Ends a get or a download: closes its file and reports the reply once.
+void GoogleHTTPClient::complete(Transfer& transfer, int result)
+{
+    ReplyCompletion completion = std::move(transfer.replyCompletion);
+    transfer.replyCompletion = nullptr;
+    Reply& reply = transfer.result;
+    if (transfer.easy) {
+        curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &reply.status);
+        curl_off_t length = -1;
+        if (curl_easy_getinfo(transfer.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK)
+            reply.contentLength = length;
+    }
+    bool closed = true;
+    if (transfer.file) {
+        closed = std::fclose(transfer.file) == 0;
+        transfer.file = nullptr;
+    }
+    reply.completed = result == CURLE_OK && closed && !transfer.writeFailed && !transfer.cancelled() &&
+                      (reply.contentLength < 0 || reply.received == static_cast<std::uint64_t>(reply.contentLength));
+    if (result != CURLE_OK && result != CURLE_FAILED_INIT)
+        qCWarning(httpLog, "Error: %s: %s", transfer.url.c_str(), curl_easy_strerror(static_cast<CURLcode>(result)));
+    else if (reply.completed && !reply.succeeded())
+        qCWarning(httpLog, "Error: %s: HTTP status %ld", transfer.url.c_str(), reply.status);
+    if (!completion)
+        return;
+    try {
+        completion(reply);
+    } catch (const std::exception& e) {
+        MidiLog::coreLog.error() << "HTTP completion failed: " << e.what();
+    } catch (...) {
+        MidiLog::coreLog.error() << "HTTP completion failed";
+    }
+}
+
 void GoogleHTTPClient::storeSession(std::shared_ptr<Session> session)
 {
     std::lock_guard lock(tasksMutex_);
@@ -137,6 +279,10 @@ void GoogleHTTPClient::closeAllSessions()
 
 void GoogleHTTPClient::begin(std::unique_ptr<Transfer> transfer)
 {
+    if (transfer->kind != Transfer::Kind::Post) {
+        beginFetch(std::move(transfer));
+        return;
+    }
     CURL* easy = curl_easy_init();
     if (!easy) {
         qCWarning(httpLog, "Error: %s", "cannot create a transfer");
@@ -176,6 +322,45 @@ void GoogleHTTPClient::begin(std::unique_ptr<Transfer> transfer)
     active_[easy] = std::move(transfer);
 }
 
+void GoogleHTTPClient::beginFetch(std::unique_ptr<Transfer> transfer)
+{
+    if (transfer->cancelled()) {
+        complete(*transfer, CURLE_ABORTED_BY_CALLBACK);
+        return;
+    }
+    CURL* easy = curl_easy_init();
+    if (!easy) {
+        complete(*transfer, CURLE_FAILED_INIT);
+        return;
+    }
+    transfer->easy = easy;
+    if (transfer->kind == Transfer::Kind::Download) {
+        transfer->file = std::fopen(transfer->path.c_str(), "wb");
+        if (!transfer->file) {
+            qCWarning(httpLog, "Error: cannot write %s", transfer->path.c_str());
+            complete(*transfer, CURLE_WRITE_ERROR);
+            return;
+        }
+    }
+    curl_easy_setopt(easy, CURLOPT_URL, transfer->url.c_str());
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeouts_.connect.count()));
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(timeouts_.total.count()));
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(transfer->limit));
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, keepBody);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
+    if (curl_multi_add_handle(static_cast<CURLM*>(multi_), easy) != CURLM_OK) {
+        complete(*transfer, CURLE_FAILED_INIT);
+        return;
+    }
+    active_[easy] = std::move(transfer);
+}
+
 void GoogleHTTPClient::finish(void* easy, int result)
 {
     auto found = active_.find(easy);
@@ -184,6 +369,10 @@ void GoogleHTTPClient::finish(void* easy, int result)
     std::unique_ptr<Transfer> transfer = std::move(found->second);
     active_.erase(found);
     curl_multi_remove_handle(static_cast<CURLM*>(multi_), transfer->easy);
+    if (transfer->kind != Transfer::Kind::Post) {
+        complete(*transfer, result);
+        return;
+    }
 
     bool success = false;
     if (result != CURLE_OK) {
@@ -222,6 +411,12 @@ void GoogleHTTPClient::run()
         while (CURLMsg* message = curl_multi_info_read(multi, &left))
             if (message->msg == CURLMSG_DONE)
                 finish(message->easy_handle, message->data.result);
+        std::vector<void*> cancelled;
+        for (auto& [easy, transfer] : active_)
+            if (transfer->cancelled())
+                cancelled.push_back(easy);
+        for (void* easy : cancelled)
+            finish(easy, CURLE_ABORTED_BY_CALLBACK);
 
         // Woken early by a new post or by the destructor.
         curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
@@ -235,9 +430,16 @@ void GoogleHTTPClient::run()
     }
     for (auto& [easy, transfer] : active_) {
         curl_multi_remove_handle(multi, transfer->easy);
-        callSafely(transfer->completion, false);
+        if (transfer->kind == Transfer::Kind::Post)
+            callSafely(transfer->completion, false);
+        else
+            complete(*transfer, CURLE_ABORTED_BY_CALLBACK);
     }
     active_.clear();
-    for (auto& transfer : waiting)
-        callSafely(transfer->completion, false);
+    for (auto& transfer : waiting) {
+        if (transfer->kind == Transfer::Kind::Post)
+            callSafely(transfer->completion, false);
+        else
+            complete(*transfer, CURLE_ABORTED_BY_CALLBACK);
+    }
 }

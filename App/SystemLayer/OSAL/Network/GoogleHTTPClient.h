@@ -13,7 +13,8 @@
 
 // The process-wide HTTP client: libcurl transfers run on one worker thread of
 // the client, several at a time. Certificates are checked; only http and https
-// are spoken; redirects are not followed.
+// are spoken; redirects are not followed. Gets and downloads carry none of the
+// headers set for posts.
 class GoogleHTTPClient : public HttpBackend {
 public:
     static constexpr std::chrono::milliseconds kConnectTimeout{10'000};
@@ -48,11 +49,25 @@ public:
     void closeAllSessions() override;
     void storeSession(std::shared_ptr<Session> session);
 
+    // The body into memory (at most kMaxGetBytes) or into a file (at most
+    // kMaxDownloadBytes); a longer body, a body shorter than its announced
+    // length, a transport error or a cancel give a reply that is not completed.
+    std::shared_ptr<Task> get(const std::string& url, ReplyCompletion completion) override;
+    std::shared_ptr<Task> download(const std::string& url, const std::string& path,
+                                   ReplyCompletion completion) override;
+
 private:
     struct Transfer;
+    struct Wakeup;
+    class TaskHandle;
+
+    std::shared_ptr<Task> enqueue(std::unique_ptr<Transfer> transfer);
+    void complete(Transfer& transfer, int result);
+    static std::size_t keepBody(char* data, std::size_t size, std::size_t count, void* user);
 
     void run();
     void begin(std::unique_ptr<Transfer> transfer);
+    void beginFetch(std::unique_ptr<Transfer> transfer);
     void finish(void* easy, int result);
 
     const Timeouts timeouts_;
@@ -69,6 +84,7 @@ private:
     bool stopping_ = false;
 
     void* multi_ = nullptr;
+    std::shared_ptr<Wakeup> wakeup_;
     std::map<void*, std::unique_ptr<Transfer>> active_; // worker thread only
     std::thread worker_;
 };

@@ -1,11 +1,128 @@
 #include "UI/Controllers/DebugMidiProfiler/DebugMidiProfilerPresenterWrapper.h"
 
+#include "UI/Common/StringConverter.h"
 #include "UI/Controllers/DebugMidiProfiler/DebugMidiProfilerViewController.h"
 
-void DebugMidiProfilerPresenterWrapper::linkController(DebugMidiProfilerViewController* controller) { controller_ = controller; }
+namespace {
+
+DebugMidiProfilerPresenterWrapper* latestWrapper = nullptr;
+
+QString text(const std::string& value) { return StringConverter::fromCPPString(&value); }
+
+} // namespace
+
+DebugMidiProfilerPresenterWrapper::DebugMidiProfilerPresenterWrapper(DebugMidiProfilerPresenter* presenter)
+    : mPresenter(presenter), adapter(std::make_unique<DebugMidiProfilerAdapter>())
+{
+    adapter->link(this);
+    latestWrapper = this;
+    DebugMidiProfilerPresenter::setOutput(this);
+}
+
+DebugMidiProfilerPresenterWrapper::~DebugMidiProfilerPresenterWrapper()
+{
+    adapter->link(nullptr);
+    if (latestWrapper == this) {
+        latestWrapper = nullptr;
+        DebugMidiProfilerPresenter::setOutput(nullptr);
+    }
+}
+
+DebugMidiProfilerPresenterWrapper* DebugMidiProfilerPresenterWrapper::latest() { return latestWrapper; }
+
+void DebugMidiProfilerPresenterWrapper::linkController(DebugMidiProfilerViewController* controller)
+{
+    controller_ = controller;
+}
 
 DebugMidiProfilerViewController* DebugMidiProfilerPresenterWrapper::controller() const { return controller_; }
 
-DebugMidiProfilerRouter::DebugMidiProfilerRouter() : presenter_(std::make_unique<DebugMidiProfilerPresenterWrapper>()) {}
+UIProfilerPtr DebugMidiProfilerPresenterWrapper::profilerRequest() const
+{
+    return convertProfiler(mPresenter->profilerRequest());
+}
 
-PresenterBridge* DebugMidiProfilerRouter::getPresenter() { return presenter_.get(); }
+void DebugMidiProfilerPresenterWrapper::profilerEventUpdate(const UIProfilerEventPtr& event)
+{
+    if (controller_)
+        controller_->profilerEventUpdated(event);
+}
+
+void DebugMidiProfilerPresenterWrapper::profilerEventUpdate(const ProfilerEvent& event)
+{
+    profilerEventUpdate(convertEvent(event));
+}
+
+void DebugMidiProfilerPresenterWrapper::portUpdated(const ProfilerPort& port)
+{
+    if (controller_)
+        controller_->portUpdated(convertPort(port));
+}
+
+UIProfilerEventPtr DebugMidiProfilerPresenterWrapper::convertEvent(const ProfilerEvent& event)
+{
+    auto converted = std::make_shared<UIProfilerEvent>();
+    converted->name = text(event.name);
+    converted->channel = text("\nch: " + event.channel);
+    converted->descriptionEvent = text("\n" + event.description);
+    converted->idEvent = event.id;
+    converted->type = event.type;
+    converted->startTime = event.startTime;
+    if (event.endTime == -1 || event.endTime == -2)
+        converted->endTime = static_cast<std::int32_t>(static_cast<std::uint32_t>(event.startTime) + 20u);
+    else
+        converted->endTime = event.endTime;
+    return converted;
+}
+
+UIProfilerPortPtr DebugMidiProfilerPresenterWrapper::convertPort(const ProfilerPort& port)
+{
+    auto converted = std::make_shared<UIProfilerPort>();
+    converted->name = text(port.name);
+    converted->number = text(port.number);
+    converted->portID = text(port.portID);
+    for (const auto& event : port.events)
+        if (event)
+            converted->events.append(convertEvent(*event));
+    return converted;
+}
+
+QList<UIProfilerPortPtr>
+DebugMidiProfilerPresenterWrapper::convertPortVector(const std::vector<std::shared_ptr<ProfilerPort>>& ports)
+{
+    QList<UIProfilerPortPtr> converted;
+    for (const auto& port : ports)
+        if (port)
+            converted.append(convertPort(*port));
+    return converted;
+}
+
+UIProfilerPtr DebugMidiProfilerPresenterWrapper::convertProfiler(const Profiler& recorder)
+{
+    auto converted = std::make_shared<UIProfiler>();
+    converted->startTimerPoint = recorder.startTimerPoint.load();
+    converted->currentTimerStamp = recorder.currentTimerStamp.load();
+    converted->outPorts = convertPortVector(recorder.outPorts);
+    converted->inPorts = convertPortVector(recorder.inPorts);
+    return converted;
+}
+
+DebugMidiProfilerRouter::DebugMidiProfilerRouter(DC::Events::EventBus* bus, Profiler* recorder)
+    : interractor(std::make_unique<DebugMidiProfilerInterractor>(bus, recorder))
+{
+    auto owned = std::make_shared<DebugMidiProfilerPresenter>(interractor.get());
+    presenter = owned.get();
+    interractor->setPresenter(std::move(owned));
+    interractor->start();
+    presenterWrapper = std::make_unique<DebugMidiProfilerPresenterWrapper>(presenter);
+}
+
+DebugMidiProfilerRouter::~DebugMidiProfilerRouter()
+{
+    // The subscriptions go first, so no delivery reaches a bridge being destroyed.
+    interractor->unsubscribe();
+}
+
+PresenterBridge* DebugMidiProfilerRouter::getPresenter() { return presenterWrapper.get(); }
+
+void DebugMidiProfilerRouter::close() { interractor->unsubscribe(); }

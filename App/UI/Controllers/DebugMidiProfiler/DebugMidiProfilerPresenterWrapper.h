@@ -1,30 +1,66 @@
 #pragma once
 
+#include "Controllers/DebugMidiProfiler/DebugMidiProfilerInterractor.h"
 #include "UI/Common/IRouter.h"
+#include "UI/Controllers/DebugMidiProfiler/DebugMidiProfilerModels.h"
 
 #include <QPointer>
 
 #include <memory>
+#include <vector>
 
 class DebugMidiProfilerViewController;
 
-// The MIDI profiler's bridge between its core half and its view controller.
-class DebugMidiProfilerPresenterWrapper : public PresenterBridge {
+// The MIDI profiler's bridge between its core half and its view controller:
+// turns the recorder's records into the window's models and hands the live
+// updates to the window it is linked to. Main thread only.
+class DebugMidiProfilerPresenterWrapper : public PresenterBridge, public DebugMidiProfilerPresenter::Output {
 public:
+    // Becomes the process-wide receiver of the presenters' reports.
+    explicit DebugMidiProfilerPresenterWrapper(DebugMidiProfilerPresenter* presenter);
+    ~DebugMidiProfilerPresenterWrapper() override;
+
+    // The bridge made last, while it lives.
+    static DebugMidiProfilerPresenterWrapper* latest();
+
+    DebugMidiProfilerAdapter* getAdapter() const { return adapter.get(); }
     // Keeps the view controller as the receiver of the screen's updates.
     void linkController(DebugMidiProfilerViewController* controller);
     DebugMidiProfilerViewController* controller() const;
 
+    // The recorder as the window shows it.
+    UIProfilerPtr profilerRequest() const;
+    void profilerEventUpdate(const UIProfilerEventPtr& event);
+
+    // DebugMidiProfilerPresenter::Output
+    void profilerEventUpdate(const ProfilerEvent& event) override;
+    void portUpdated(const ProfilerPort& port) override;
+
+    static UIProfilerEventPtr convertEvent(const ProfilerEvent& event);
+    static UIProfilerPortPtr convertPort(const ProfilerPort& port);
+    static QList<UIProfilerPortPtr> convertPortVector(const std::vector<std::shared_ptr<ProfilerPort>>& ports);
+    static UIProfilerPtr convertProfiler(const Profiler& recorder);
+
 private:
+    DebugMidiProfilerPresenter* mPresenter;
+    std::unique_ptr<DebugMidiProfilerAdapter> adapter;
     QPointer<DebugMidiProfilerViewController> controller_;
 };
 
-// Makes the MIDI profiler's core half and its bridge.
-class DebugMidiProfilerRouter : public ScreenRouter {
+// Makes the MIDI profiler's chain (interactor, presenter, bridge) and owns it.
+// Closing it drops the interactor's subscriptions.
+class DebugMidiProfilerRouter : public ScreenRouter, public IRouter {
 public:
-    DebugMidiProfilerRouter();
+    // `bus` (not owned): the bus to follow; none is the engine's device manager's.
+    explicit DebugMidiProfilerRouter(DC::Events::EventBus* bus = nullptr, Profiler* recorder = nullptr);
+    ~DebugMidiProfilerRouter() override;
     PresenterBridge* getPresenter() override;
+    void close() override;
+
+    DebugMidiProfilerInterractor* interactor() const { return interractor.get(); }
 
 private:
-    std::unique_ptr<DebugMidiProfilerPresenterWrapper> presenter_;
+    std::unique_ptr<DebugMidiProfilerInterractor> interractor;
+    DebugMidiProfilerPresenter* presenter = nullptr; // owned by the interactor
+    std::unique_ptr<DebugMidiProfilerPresenterWrapper> presenterWrapper;
 };

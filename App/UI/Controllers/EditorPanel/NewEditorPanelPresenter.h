@@ -1,30 +1,53 @@
 #pragma once
 
 #include "UI/Common/IRouter.h"
+#include "UI/Controllers/EditorPanel/EditorPanelProtocols.h"
 
+#include <QObject>
 #include <QPointer>
 
 #include <memory>
 
-class NewEditorPanelViewController;
+class NewEditorViewModel;
 
-// The editor panel's bridge between the editor model and its view controller.
-class NewEditorPanelPresenter : public PresenterBridge {
+// The only link between the editor panel's view model and its view
+// controller: it forwards the view model's show and remove requests and wraps
+// a device's cached editor model for the views. Main thread only.
+class NewEditorPanelPresenter : public PresenterBridge, public EditorOutput {
 public:
-    // Keeps the view controller and makes itself the controller's output.
-    void linkController(NewEditorPanelViewController* controller);
-    NewEditorPanelViewController* controller() const;
+    explicit NewEditorPanelPresenter(std::shared_ptr<NewEditorViewModel> viewModel);
+    ~NewEditorPanelPresenter() override;
+
+    // Keeps the view controller, makes itself the controller's output and
+    // installs the view model's callbacks.
+    void linkController(EditorInput* controller);
+    EditorInput* controller() const;
+
+    std::shared_ptr<EditorModelWrapper> getEditor(const QString& deviceId) override;
 
 private:
-    QPointer<NewEditorPanelViewController> controller_;
+    void subscribeToModelUpdate();
+    // The linked controller, or none once a controller that is a widget is gone.
+    EditorInput* liveController() const;
+
+    std::shared_ptr<NewEditorViewModel> viewModel_;
+    EditorInput* controller_ = nullptr;
+    // Set when the controller is a QObject, so that a deleted one is noticed.
+    QPointer<QObject> controllerObject_;
+    bool controllerIsObject_ = false;
 };
 
-// Makes the editor panel's view model and its bridge.
+// Makes the editor panel's view model, starts it and makes its presenter.
 class EditorPanelRouter : public ScreenRouter {
 public:
     EditorPanelRouter();
+    ~EditorPanelRouter() override;
     PresenterBridge* getPresenter() override;
+    NewEditorViewModel* editorViewModel() const { return editorViewModel_.get(); }
 
 private:
+    // The view model lives as long as the router, which the screen factory
+    // keeps for the whole run.
+    std::shared_ptr<NewEditorViewModel> editorViewModel_;
     std::unique_ptr<NewEditorPanelPresenter> presenter_;
 };

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "UI/Common/PlaceholderView.h"
-
-class NewEditorPanelPresenter;
+#include "UI/Controllers/EditorPanel/EditorPanelProtocols.h"
 
 // The editor panel under the pedal. Its own views come with the screen itself;
-// until then it is an empty panel that shows where it sits.
-class NewEditorPanelViewController : public PlaceholderView {
+// until then it is an empty panel that shows where it sits and remembers which
+// device's editor it was asked to show.
+class NewEditorPanelViewController : public PlaceholderView, public EditorInput {
 public:
     explicit NewEditorPanelViewController(QWidget* parent = nullptr)
         : PlaceholderView(QStringLiteral("NewEditorPanelViewController"), parent)
@@ -14,9 +14,14 @@ public:
     }
 
     // The panel's bridge, which hands itself over when it is linked.
-    void setOutput(NewEditorPanelPresenter* output) { output_ = output; }
-    NewEditorPanelPresenter* output() const { return output_; }
+    void setOutput(EditorOutput* output) override { output_ = output; }
+    EditorOutput* output() const { return output_; }
+
+    void showEditor(const QString& deviceId) override { shownDeviceId_ = deviceId; }
+    void removeEditor(const QString&) override {}
+    QString shownDeviceId() const { return shownDeviceId_; }
 
 private:
-    NewEditorPanelPresenter* output_ = nullptr;
+    EditorOutput* output_ = nullptr;
+    QString shownDeviceId_;
 };

@@ -1,19 +1,41 @@
 #include "Graph3D/Graph3D.h"
 
 #include "Graph3D/EngineInternal.h"
+#include "Graph3D/EngineOutputView.h"
 #include "Graph3D/GpuDevice.h"
+#include "Graph3D/Preferences.h"
+#include "Graph3D/RenderCommandEncoder.h"
+#include "Graph3D/RenderPipelineState.h"
 #include "Graph3D/Report.h"
+#include "Graph3D/Scene.h"
+#include "Graph3D/ShapeObject.h"
+
+#include <QImageReader>
+#include <QOpenGLFunctions_3_3_Core>
+
+#include <cmath>
 
 namespace G3D {
 
-Graph3D::Graph3D(QOpenGLWidget* output, Config config) : output_(output), config_(std::move(config)) {}
+namespace {
 
-std::unique_ptr<Graph3D> Graph3D::create(QOpenGLWidget* output, Config config)
+// A linear colour component as the shaders write it (Material's default gamma).
+float encoded(double linear)
+{
+    return static_cast<float>(std::pow(linear, 1.0 / 2.2));
+}
+
+} // namespace
+
+Graph3D::Graph3D(EngineOutputView* output, Config config) : output_(output), config_(std::move(config)) {}
+
+std::unique_ptr<Graph3D> Graph3D::create(EngineOutputView* output, Config config)
 {
     std::unique_ptr<Graph3D> engine(new Graph3D(output, std::move(config)));
 
     std::string error;
-    engine->device_ = GpuDevice::createSystemDefaultDevice(&error);
+    engine->device_ = engine->config_.deviceFactory ? engine->config_.deviceFactory(&error)
+                                                    : GpuDevice::createSystemDefaultDevice(&error);
     if (!engine->device_) {
         report("ERROR::CREATE::DEVICE::__::" + error);
         return nullptr;
@@ -26,18 +48,201 @@ std::unique_ptr<Graph3D> Graph3D::create(QOpenGLWidget* output, Config config)
         return nullptr;
     }
 
+    if (output) {
+        output->setEngine(engine.get());
+        engine->screenSize_ = QSizeF(output->size()) * output->devicePixelRatioF();
+    }
     EngineInternal::setEnvironment(engine.get());
+
+    if (engine->config_.worldTextureFactory)
+        engine->defaultWorldTexture_ = engine->config_.worldTextureFactory(engine->device_);
+    if (!engine->defaultWorldTexture_) {
+        std::string why;
+        engine->defaultWorldTexture_ = buildEnvironmentTexture(FallbackEnvironment, engine->device_, &why);
+        if (!engine->defaultWorldTexture_) {
+            report("Could not load irradiance map from asset catalog: " + why);
+            return nullptr;
+        }
+    }
+
+    engine->buildBaseTextures();
+    const int resolution = engine->shadowMapResolution_;
+    engine->quadHalf_.emplace(engine->device_.get(), resolution / 2, 1024, 1.0f);
+    engine->quadFull_.emplace(engine->device_.get(), resolution, 1024, 1.0f);
     return engine;
 }
 
-std::unique_ptr<Graph3D> Graph3D::create(QOpenGLWidget* output)
+std::unique_ptr<Graph3D> Graph3D::create(EngineOutputView* output)
 {
     return create(output, Config());
 }
 
 Graph3D::~Graph3D()
 {
+    if (output_ && output_->engine() == this)
+        output_->setEngine(nullptr);
     EngineInternal::removeEnvironment(this);
+    // What the engine made goes while its device is still known to exist.
+    scene_.reset();
+    baseTextures_.clear();
+}
+
+void Graph3D::outputGone(const EngineOutputView* view)
+{
+    if (output_ == view)
+        output_ = nullptr;
+}
+
+GpuTexturePtr Graph3D::buildEnvironmentTexture(const std::string& name, const std::shared_ptr<GpuDevice>& device,
+                                               std::string* error)
+{
+    auto fail = [error](const std::string& why) {
+        if (error)
+            *error = why;
+        return GpuTexturePtr();
+    };
+    const QString path = Preferences::resourcePath(QStringLiteral("textures"), QString::fromStdString(name), {});
+    if (path.isEmpty())
+        return fail("The file " + name + " does not exist in " + Preferences::resourceFolder().toStdString() +
+                    "/textures.");
+    QImageReader reader(path);
+    const QImage image = reader.read();
+    if (image.isNull())
+        return fail("The file " + name + " could not be read: " + reader.errorString().toStdString());
+    const int edge = image.width();
+    if (edge <= 0 || image.height() != 6 * edge)
+        return fail("The image " + name + " is " + std::to_string(image.width()) + " x " +
+                    std::to_string(image.height()) + ", not six square faces stacked downwards.");
+    std::array<QImage, 6> faces;
+    for (int i = 0; i < 6; ++i)
+        faces[static_cast<std::size_t>(i)] = image.copy(0, i * edge, edge, edge);
+    std::string why;
+    auto texture = GpuTexture::cube(device, faces, Preferences::MainPixelFormat, true, &why);
+    if (!texture)
+        return fail("The device could not take " + name + ": " + why);
+    texture->setLabel(name);
+    return texture;
+}
+
+void Graph3D::buildBaseTextures()
+{
+    baseTextures_.clear();
+    depthSquareTexture_ = depthAllTexture_ = depthPedalTexture_ = hardShadowTexture_ = nullptr;
+    hBlurTexture_ = vBlurTexture_ = downscaleTexture_ = depthTexture_ = nullptr;
+    baseTexturesBuilt_ = false;
+
+    const double w = screenSize_.width();
+    const double h = screenSize_.height();
+    if (!std::isfinite(w) || !std::isfinite(h) || w < 1 || h < 1 || w > 1 << 16 || h > 1 << 16)
+        return;
+    const int width = static_cast<int>(w);
+    const int height = static_cast<int>(h);
+    const int res = shadowMapResolution_;
+    const GLenum colour = Preferences::MainPixelFormat;
+
+    for (int i = 0; i < 2; ++i)
+        baseTextures_.push_back(GpuTexture::make(device_, width, height, colour, 4));
+    depthSquareTexture_ = GpuTexture::make(device_, res, res, GL_DEPTH_COMPONENT32F);
+    depthAllTexture_ = GpuTexture::make(device_, res, res, GL_DEPTH_COMPONENT32F);
+    depthPedalTexture_ = GpuTexture::make(device_, res, res, GL_DEPTH_COMPONENT32F);
+    hardShadowTexture_ = GpuTexture::make(device_, res, res, colour);
+    hBlurTexture_ = GpuTexture::make(device_, res / 2, res / 2, colour);
+    vBlurTexture_ = GpuTexture::make(device_, res / 2, res / 2, colour);
+    downscaleTexture_ = GpuTexture::make(device_, res / 2, res / 2, colour);
+    depthTexture_ = GpuTexture::make(device_, width, height, Preferences::MainDepthPixelFormat, 4);
+
+    baseTexturesBuilt_ = baseTextures_[0] && baseTextures_[1] && depthSquareTexture_ && depthAllTexture_ &&
+                         depthPedalTexture_ && hardShadowTexture_ && hBlurTexture_ && vBlurTexture_ &&
+                         downscaleTexture_ && depthTexture_;
+}
+
+void Graph3D::start()
+{
+    pipelineState_ = RenderPipelineStateLibrary::getState(RenderPipelineStateTypes::Basic);
+    started_ = true;
+    if (output_)
+        output_->update();
+}
+
+void Graph3D::setScene(std::shared_ptr<Scene> scene)
+{
+    scene_ = std::move(scene);
+    if (!scene_)
+        return;
+    scene_->setWorldTexture(defaultWorldTexture_);
+    scene_->load();
+}
+
+void Graph3D::commit()
+{
+    pendedUpdate_ = true;
+    if (output_)
+        output_->update();
+}
+
+std::shared_ptr<Scene> Graph3D::createScene() const
+{
+    return std::make_shared<Scene>(device_);
+}
+
+std::shared_ptr<ShapeObject> Graph3D::getObject(const std::shared_ptr<ShapeObject>& node, float id)
+{
+    if (!node)
+        return nullptr;
+    if (node->isUerInteractionEnabled && std::trunc(node->id) == std::trunc(id))
+        return node;
+    for (const auto& child : node->childs)
+        if (auto found = getObject(child, id))
+            return found;
+    return nullptr;
+}
+
+void Graph3D::drawableSizeWillChange(const QSizeF& size)
+{
+    if (scene_ && scene_->currentCamera)
+        scene_->currentCamera->setScreenSize(size);
+    screenSize_ = size;
+    buildBaseTextures();
+    pendedUpdate_ = true;
+}
+
+void Graph3D::draw()
+{
+    if (!started_ || !pendedUpdate_)
+        return;
+    pendedUpdate_ = false;
+    if (!baseTexturesBuilt_ || !output_)
+        return;
+    if (scene_)
+        for (const auto& node : scene_->flatObjects())
+            node->renderLabelsToTexture();
+    render();
+}
+
+void Graph3D::render()
+{
+    auto* f = gl();
+    if (!f)
+        return;
+    f->glViewport(0, 0, static_cast<GLsizei>(screenSize_.width()), static_cast<GLsizei>(screenSize_.height()));
+    f->glDisable(GL_SCISSOR_TEST);
+    f->glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    f->glDepthMask(GL_TRUE);
+    f->glClearColor(encoded(PassClearColor.red), encoded(PassClearColor.green), encoded(PassClearColor.blue),
+                    static_cast<float>(PassClearColor.alpha));
+    f->glClearDepth(1.0);
+    f->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    f->glEnable(GL_MULTISAMPLE);
+    {
+        RenderCommandEncoder encoder;
+        encoder.setFragmentTexture(hardShadowTexture_.get(), HardShadowTextureUnit);
+        if (scene_)
+            scene_->draw(encoder);
+        encoder.endEncoding();
+    }
+    f->glDisable(GL_BLEND);
+    f->glDisable(GL_DEPTH_TEST);
+    ++framesDrawn_;
 }
 
 } // namespace G3D

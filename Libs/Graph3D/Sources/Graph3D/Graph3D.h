@@ -1,20 +1,33 @@
 #pragma once
 
+#include "Graph3D/EngineOutputView.h"
+#include "Graph3D/GpuTexture.h"
 #include "Graph3D/ShaderLibrary.h"
+#include "Graph3D/Util/Quad.h"
 
-#include <QOpenGLWidget>
 #include <QPointer>
+#include <QSizeF>
 #include <QString>
 
+#include <functional>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace G3D {
 
+class EngineOutputView;
 class GpuDevice;
+class GpuRenderPipelineState;
+class Scene;
+class ShapeObject;
 
-// The engine: the root of the library. It owns the GPU device and the shader
-// library, and registers itself so that the GPU-state libraries and loaders
-// reach its device. Main thread only.
+// The engine: the root of the library. It owns the GPU device, the shader
+// library and the current scene, and draws into its output view on demand:
+// a paint draws a frame only after a commit, a size change or its creation,
+// once started. It registers itself so that the GPU-state libraries and
+// loaders reach its device. Main thread only.
 class Graph3D {
 public:
     // What the creator passes in.
@@ -23,32 +36,112 @@ public:
         GLenum pixelFormat = GL_RGBA8;
         // Where the shader sources are: the library's own resources unless a caller says otherwise.
         QString shaderPrefix = QString::fromLatin1(ShaderLibrary::DefaultPrefix);
+        // Supplies the environment cube; without one, or when it gives none,
+        // the resource "loft_pmrem.png" is loaded.
+        std::function<GpuTexturePtr(const std::shared_ptr<GpuDevice>&)> worldTextureFactory;
+        // Gives the device; the system's default unless a caller (a test) says otherwise.
+        std::function<std::shared_ptr<GpuDevice>(std::string* error)> deviceFactory;
     };
 
+    // The file of the fallback environment map: six square faces stacked
+    // downwards (+X, −X, +Y, −Y, +Z, −Z).
+    static constexpr const char* FallbackEnvironment = "loft_pmrem.png";
+    // The clear colour of every frame's pass, linear.
+    static constexpr GpuClearColor PassClearColor{0.0055, 0.0059, 0.0063, 1.0};
+
     // The engine drawing into `output`, or none when the system offers no GPU
-    // device (reported as "ERROR::CREATE::DEVICE::__::<why>") or the shader
-    // library cannot be made ("Failde to create shader library"); the caller
-    // then shows no 3D view. The new engine is the registered one.
-    static std::unique_ptr<Graph3D> create(QOpenGLWidget* output, Config config);
-    static std::unique_ptr<Graph3D> create(QOpenGLWidget* output);
+    // device (reported as "ERROR::CREATE::DEVICE::__::<why>"), the shader
+    // library cannot be made ("Failde to create shader library") or there is
+    // no environment map ("Could not load irradiance map from asset catalog:
+    // <why>"); the caller then shows no 3D view. The new engine is the
+    // registered one, and the view's engine.
+    static std::unique_ptr<Graph3D> create(EngineOutputView* output, Config config);
+    static std::unique_ptr<Graph3D> create(EngineOutputView* output);
 
     Graph3D(const Graph3D&) = delete;
     Graph3D& operator=(const Graph3D&) = delete;
-    // Takes the engine out of the registry if it is the registered one.
+    // Takes the engine out of the registry if it is the registered one, and out of its view.
     ~Graph3D();
 
     const std::shared_ptr<GpuDevice>& device() const { return device_; }
     ShaderLibrary* shaderLibrary() const { return shaderLibrary_.get(); }
-    QOpenGLWidget* output() const { return output_; }
+    EngineOutputView* output() const { return output_; }
     const Config& config() const { return config_; }
 
+    // From now on paints draw frames; asks for one. It may be called again.
+    void start();
+    bool isStarted() const { return started_; }
+    // Installs `scene` with the engine's environment map and loads it; asks for no frame.
+    void setScene(std::shared_ptr<Scene> scene);
+    const std::shared_ptr<Scene>& getCurrentScene() const { return scene_; }
+    // The next paint draws a frame; asks the view for one.
+    void commit();
+    bool isUpdatePended() const { return pendedUpdate_; }
+    // A new empty scene on the engine's device; not installed.
+    std::shared_ptr<Scene> createScene() const;
+    // The first node of the tree under `node` (itself first, depth first) that
+    // takes the user's input and whose id has the integer part of `id`.
+    static std::shared_ptr<ShapeObject> getObject(const std::shared_ptr<ShapeObject>& node, float id);
+    // (Re)makes every size-dependent texture; with a zero or non-finite size, none.
+    void buildBaseTextures();
+    static GpuTexturePtr buildEnvironmentTexture(const std::string& name, const std::shared_ptr<GpuDevice>& device,
+                                                 std::string* error = nullptr);
+
+    // The view's calls: its drawable's new size in pixels, and a paint.
+    void drawableSizeWillChange(const QSizeF& size);
+    void draw();
+    // The view is going.
+    void outputGone(const EngineOutputView* view);
+
+    // The drawable's size in pixels.
+    const QSizeF& screenSize() const { return screenSize_; }
+    void setScreenSize(const QSizeF& size) { screenSize_ = size; }
+    // Frames drawn since creation.
+    int framesDrawn() const { return framesDrawn_; }
+    int shadowMapResolution() const { return shadowMapResolution_; }
+
+    const std::vector<GpuTexturePtr>& baseTextures() const { return baseTextures_; }
+    const GpuTexturePtr& defaultWorldTexture() const { return defaultWorldTexture_; }
+    const GpuTexturePtr& depthTexture() const { return depthTexture_; }
+    const GpuTexturePtr& hardShadowTexture() const { return hardShadowTexture_; }
+    const GpuTexturePtr& depthSquareTexture() const { return depthSquareTexture_; }
+    const GpuTexturePtr& depthAllTexture() const { return depthAllTexture_; }
+    const GpuTexturePtr& depthPedalTexture() const { return depthPedalTexture_; }
+    const GpuTexturePtr& hBlurTexture() const { return hBlurTexture_; }
+    const GpuTexturePtr& vBlurTexture() const { return vBlurTexture_; }
+    const GpuTexturePtr& downscaleTexture() const { return downscaleTexture_; }
+    // Every size-dependent texture exists: frames can be drawn.
+    bool hasBaseTextures() const { return baseTexturesBuilt_; }
+
 private:
-    Graph3D(QOpenGLWidget* output, Config config);
+    Graph3D(EngineOutputView* output, Config config);
+    // The main pass into the view's framebuffer.
+    void render();
 
     std::shared_ptr<GpuDevice> device_;
+    const GpuRenderPipelineState* pipelineState_ = nullptr;
+    bool started_ = false;
     std::unique_ptr<ShaderLibrary> shaderLibrary_;
-    QPointer<QOpenGLWidget> output_;
+    QPointer<EngineOutputView> output_;
+    std::shared_ptr<Scene> scene_;
     Config config_;
+    bool pendedUpdate_ = true;
+    QSizeF screenSize_{480, 480};
+    std::vector<GpuTexturePtr> baseTextures_;
+    GpuTexturePtr defaultWorldTexture_;
+    GpuTexturePtr depthSquareTexture_;
+    GpuTexturePtr depthPedalTexture_;
+    GpuTexturePtr depthAllTexture_;
+    GpuTexturePtr hardShadowTexture_;
+    GpuTexturePtr depthTexture_;
+    GpuTexturePtr downscaleTexture_;
+    GpuTexturePtr hBlurTexture_;
+    GpuTexturePtr vBlurTexture_;
+    std::optional<Quad> quadHalf_;
+    std::optional<Quad> quadFull_;
+    int shadowMapResolution_ = 1024;
+    bool baseTexturesBuilt_ = false;
+    int framesDrawn_ = 0;
 };
 
 } // namespace G3D

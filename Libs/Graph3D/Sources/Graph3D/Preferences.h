@@ -2,6 +2,8 @@
 
 #include "Graph3D/GpuTypes.h"
 
+#include <QString>
+
 namespace G3D {
 
 // Clear colours by name.
@@ -23,6 +25,17 @@ struct Preferences {
     static inline GLenum MainPixelFormat = GL_SRGB8_ALPHA8;
     static inline GLenum MainDepthPixelFormat = GL_DEPTH_COMPONENT32F;
     static inline GpuClearColor ClearColor = ClearColors::SkyBlue;
+
+    // The folder of the library's resources: meshes/<name>.obj with their
+    // material libraries, textures/<name>.png. Empty means resources/3d beside
+    // the program.
+    static inline QString resourceRoot;
+    // resourceRoot, or its default, as an absolute path.
+    static QString resourceFolder();
+    // The file `name`.`ext` of resource folder `kind` ("meshes", "textures"),
+    // or an empty string when it does not exist. A name that would step out of
+    // the folder ("..", a path) has no file.
+    static QString resourcePath(const QString& kind, const QString& name, const QString& ext);
 };
 
 } // namespace G3D

@@ -199,7 +199,7 @@ TEST_F(TextControlsTest, TypingFollowsThePresetNameRule)
     EXPECT_TRUE(view->shouldChangeText(std::nullopt));
 }
 
-TEST_F(TextControlsTest, APasteIsJudgedByItsFirstCharacter)
+TEST_F(TextControlsTest, APastePassesOnlyWhenEveryCharacterDoes)
 {
     const struct {
         bool jq;
@@ -208,9 +208,13 @@ TEST_F(TextControlsTest, APasteIsJudgedByItsFirstCharacter)
         QString entered;
     } cases[] = {
         {false, false, QStringLiteral("clean"), QStringLiteral("CLEAN")},
-        {false, false, QStringLiteral("Clean"), QStringLiteral("Clean")},
-        {true, false, QStringLiteral("a!"), QStringLiteral("A!")},
+        {false, false, QStringLiteral("Clean"), QStringLiteral("CLEAN")},
+        {false, false, QStringLiteral("CLEAN"), QStringLiteral("CLEAN")},
+        {false, false, QStringLiteral("a!"), QStringLiteral("A!")},
+        {true, false, QStringLiteral("a!"), QString()},
         {true, false, QStringLiteral("!a"), QString()},
+        {false, false, QStringLiteral("a$b"), QString()},
+        {false, false, QStringLiteral("caf\u00e9"), QString()},
         {false, true, QStringLiteral("CLEAN"), QString()},
     };
     for (const auto& c : cases) {

@@ -5,13 +5,20 @@
 #include "UI/Controllers/IRManager/IRManagerWindow.h"
 #include "UI/Controllers/SaveAs/SaveAsViewController.h"
 #include "UI/Controllers/ContextMenu/ContextMenuObserver.h"
+#include "UI/Common/Views/Popups/PopupWindowView.h"
 #include "UI/Common/DraggableView.h"
 #include "UI/Common/LayerStyle.h"
 #include "UI/Common/OrvelButton.h"
 #include "UI/Common/OrvelColors.h"
 #include "UI/Controllers/AlertMenu/AlertMenuViewController.h"
 #include "UI/Debug/DebugWindow.h"
+#include "UI/Controllers/DebugMidiController/DebugMidiControllerPresenterWrapper.h"
+#include "UI/Controllers/DebugMidiController/DebugMidiControllerViewController.h"
+#include "UI/Controllers/DebugMidiProfiler/DebugMidiProfilerViewController.h"
 #include "UI/Debug/LoggerWindow.h"
+#include "DeviceManager/DeviceManager.h"
+#include "PlatformServices.h"
+#include "SystemLayer/OSAL/MainThreadHook.h"
 #include "UI/Window/MainWindow.h"
 #include "UI/Window/MainWindowController.h"
 #include "Updater/ModeController.h"
@@ -164,7 +171,13 @@ protected:
 
     screentest::Application app;
     screentest::TemporarySettings settings;
-    ControllerFactory factory{ControllerFactory::Startup{}};
+    // The console's own device manager watches no USB bus here.
+    ControllerFactory factory{ControllerFactory::Startup{}, [](std::string_view routerClass) -> std::unique_ptr<ScreenRouter> {
+                                  if (routerClass != "DebugMidiControllerRouter")
+                                      return nullptr;
+                                  return std::make_unique<DebugMidiControllerRouter>(
+                                      [] { return std::make_shared<DeviceManager>(DeviceManagerSettingsDefault()); });
+                              }};
     AppDelegate delegate{nullptr};
     std::unique_ptr<MainWindow> window;
     std::unique_ptr<MenuController> menu;
@@ -560,6 +573,8 @@ TEST_F(MainWindowTest, WindowsTheFactoryRefusesAreNotShown)
 
 TEST_F(MainWindowTest, DeveloperWindows)
 {
+    // The factory ends a closed screen's router through the main-thread hop.
+    Platform::ScopedServices platform{[](PlatformServices& services) { services.mainThread = OSAL::mainThreadHook(); }};
     build();
     postNotification(NotificationName::showLogger);
     QPointer<LoggerWindow> first = controller->loggerWindow;
@@ -571,14 +586,33 @@ TEST_F(MainWindowTest, DeveloperWindows)
     EXPECT_TRUE(controller->loggerWindow->isVisible());
     EXPECT_EQ(controller->loggerWindow->windowTitle(), "Log");
 
+    const std::size_t routers = factory.routerCount();
     postNotification(NotificationName::toggleDebugMidiProfiler);
     ASSERT_TRUE(controller->debugWindow);
     const QSize view = controller->size();
     EXPECT_EQ(controller->debugWindow->size(), QSize(qRound(0.7 * view.width()), qRound(0.7 * view.height())));
+    auto* profiler = controller->debugWindow->findChild<DebugMidiProfilerViewController*>();
+    ASSERT_TRUE(profiler);
+    EXPECT_TRUE(profiler->isViewLoaded());
+    EXPECT_EQ(factory.routerCount(), routers + 1);
     postNotification(NotificationName::toggleDebugMidiProfiler);
     EXPECT_FALSE(controller->debugWindow);
-    // The console is not opened from here.
-    postNotification(NotificationName::toggleDebugMidiView);
+    // Its chain goes with it.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return factory.routerCount() == routers; }, 20000));
+
+    // Debug > MIDI Console toggles the console around the factory's screen.
+    menu->debugMidiViewToggle->trigger();
+    ASSERT_TRUE(controller->debugMidiViewWindow);
+    EXPECT_EQ(controller->debugMidiViewWindow->windowTitle(), "MIDI Console");
+    EXPECT_EQ(controller->debugMidiViewWindow->size(), QSize(560, 420));
+    auto* console = controller->debugMidiViewWindow->findChild<DebugMidiControllerViewController*>();
+    ASSERT_TRUE(console);
+    ASSERT_TRUE(console->closeButton);
+    EXPECT_EQ(factory.routerCount(), routers + 1);
+    // Its CLOSE posts the same toggle; its router, with its device manager, goes.
+    QTest::mouseClick(console->closeButton, Qt::LeftButton);
+    EXPECT_FALSE(controller->debugMidiViewWindow);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return factory.routerCount() == routers; }, 20000));
 }
 
 TEST_F(MainWindowTest, DebugLabelFollowsTheModeAndTheReadiness)
@@ -705,14 +739,21 @@ TEST_F(MainWindowTest, RunningUpdaterRefusesTheStartOnlyWhenExactlyOneRuns)
 TEST_F(MainWindowTest, GoingToTheBackgroundClosesTheOpenContextMenu)
 {
     build();
-    auto* popup = new QWidget(window.get(), Qt::Popup);
-    popup->setAttribute(Qt::WA_DeleteOnClose);
-    QPointer<QWidget> open(popup);
-    ContextMenuObserver::shared().willOpenContextMenu(popup);
-    popup->show();
-    delegate.applicationDidResignActive();
+    auto* popup = new PopupWindowView(QSizeF(120, 60));
+    QPointer<PopupWindowView> open(popup);
+    int closed = 0;
+    popup->viewClosed = [&closed] { ++closed; };
+    popup->showMenu(QPointF(100, 100));
+    ASSERT_EQ(ContextMenuObserver::shared().openMenu(), popup);
+    // The application stops being the active one.
+    Q_EMIT qApp->applicationStateChanged(Qt::ApplicationInactive);
     EXPECT_FALSE(ContextMenuObserver::shared().openMenu());
-    EXPECT_TRUE(!open || !open->isVisible());
+    EXPECT_EQ(closed, 1);
+    // It fades out and goes.
+    if (open) {
+        QSignalSpy gone(open.data(), &QObject::destroyed);
+        EXPECT_TRUE(gone.wait(10000));
+    }
     // The main screen of the display.
     ASSERT_TRUE(QGuiApplication::primaryScreen());
     EXPECT_EQ(AppDelegate::getMonitorSize(), QSizeF(QGuiApplication::primaryScreen()->geometry().size()));

@@ -1,0 +1,201 @@
+#include "UI/Common/Views/Popups/DropDownMenu.h"
+
+#include "UI/Common/ColorExtensions.h"
+#include "UI/Common/LayerStyle.h"
+#include "UI/Common/OrvelButton.h"
+#include "UI/Common/OrvelColors.h"
+#include "UI/Common/OrvelTextField.h"
+#include "UI/Common/StringExtensions.h"
+#include "UI/Common/ViewUtilities.h"
+#include "UI/Common/Views/Popups/MenuRowContent.h"
+
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The width a title label needs for its text on one line.
+double fittedWidth(const OrvelTextField* label)
+{
+    // A frameless line edit keeps 2 points on either side of its text.
+    return StringExtensions::width(label->text(), label->height(), label->font(), label->kernValue()) + 4;
+}
+
+} // namespace
+
+QColor DropDownMenu::hoverColor() { return QColor::fromRgbF(0.36f, 0.79f, 0.96f, 1); }
+QColor DropDownMenu::defaultTitleColor() { return QColor::fromRgbF(0.55f, 0.55f, 0.55f, 1); }
+QColor DropDownMenu::hoverenTitleColor() { return QColor::fromRgbF(0.12f, 0.12f, 0.13f, 1); }
+
+DropDownMenu::DropDownMenu(double minWidth, Choices choices, bool isCapitalisationEnabled,
+                           std::set<int> selectedValue, bool hasLeftView, QWidget* parent)
+    : PopupWindowView(QSizeF(0, 0), parent), isCapitalisationEnabled(isCapitalisationEnabled),
+      heightRow_(choices.size() > 20 ? 23 : 30), choices(std::move(choices)), minWidthRow(minWidth),
+      selectedValue(std::move(selectedValue)), hasLeftView(hasLeftView)
+{
+    setObjectName(QStringLiteral("DropDownMenu"));
+    const QSizeF size = calculateSelfSize(static_cast<int>(this->choices.size()));
+    resize(static_cast<int>(std::lround(size.width())), static_cast<int>(std::lround(size.height())));
+    initialBuildRows();
+}
+
+DropDownMenu::~DropDownMenu() = default;
+
+std::optional<int> DropDownMenu::positionOfKey(const Choices& choices, int key)
+{
+    const auto found = choices.find(key);
+    if (found == choices.end())
+        return std::nullopt;
+    return static_cast<int>(std::distance(choices.begin(), found));
+}
+
+std::optional<int> DropDownMenu::keyAtPosition(const Choices& choices, int position)
+{
+    if (position < 0 || position >= static_cast<int>(choices.size()))
+        return std::nullopt;
+    return std::next(choices.begin(), position)->first;
+}
+
+QSizeF DropDownMenu::calculateSelfSize(int count) const { return QSizeF(minWidthRow, calculateHeightContent(count)); }
+
+double DropDownMenu::calculateHeightContent(int count) const { return heightRow_ * count + 2 * offsetBounds; }
+
+void DropDownMenu::initialBuildRows()
+{
+    buildRows(0);
+    correctFrameAfterBuiling();
+}
+
+void DropDownMenu::buildRows(double anchorTop)
+{
+    rows_ = createRows(choices);
+    addRows(rows_, anchorTop);
+}
+
+void DropDownMenu::correctFrameAfterBuiling()
+{
+    resize(static_cast<int>(std::lround(std::max(minWidthRow, maxWidthRow))), height());
+}
+
+std::vector<EditorDropDownMenuItem*> DropDownMenu::createRows(const Choices& entries)
+{
+    std::vector<EditorDropDownMenuItem*> made;
+    int position = 0;
+    for (const auto& [key, choice] : entries) {
+        auto* content = new MenuRowContent;
+        // A row without a left view makes none.
+        QWidget* left = choice.leftView ? choice.leftView->getContent() : nullptr;
+        if (left)
+            left->setParent(content);
+        QString shown = choice.title;
+        if (isCapitalisationEnabled)
+            StringExtensions::capitalizeFirstLetter(shown);
+        auto* title = OrvelHoverMenuView::createTitleMenu(shown, OrvelColors::defaultTextColor(), true);
+        title->setParent(content);
+        title->setAccessibleName(shown);
+        if (selectedValue.count(position)) {
+            setIbBackgroundColor(content, hoverColor());
+            setTitleColor(title, hoverenTitleColor());
+        }
+        // The title's text is set once: its width is measured once.
+        const double titleFit = fittedWidth(title);
+        const int titleWidth = static_cast<int>(std::ceil(titleFit));
+        const int titleHeight = title->sizeHint().height();
+        title->resize(titleWidth, titleHeight);
+        auto* button = OrvelButton::createDefaultButton(content);
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setAccessibleName(choice.title);
+        const bool keepsLeftWidth = hasLeftView;
+        content->layoutParts = [left, title, button, keepsLeftWidth, titleWidth, titleHeight](QWidget& area) {
+            if (left) {
+                const QSize leftSize = keepsLeftWidth ? left->sizeHint().boundedTo(area.size()) : QSize(0, 0);
+                left->setGeometry(static_cast<int>(defaultOffset), (area.height() - leftSize.height()) / 2,
+                                  leftSize.width(), leftSize.height());
+            }
+            title->setGeometry((area.width() - titleWidth) / 2, (area.height() - titleHeight) / 2, titleWidth,
+                               titleHeight);
+            button->setGeometry(area.rect());
+            button->raise();
+        };
+
+        auto* row = new EditorDropDownMenuItem(position, choice, title,
+                                               left ? std::make_shared<IconViewContainer>(left) : nullptr, button,
+                                               defaultTitleColor(), hoverenTitleColor(), hoverColor(),
+                                               choice.isActive);
+        row->setObjectName(QStringLiteral("EditorDropDownMenuItem"));
+        QObject::connect(button, &OrvelButton::clicked, row, &OrvelHoverMenuView::buttonPressed);
+        createDefaultConstraints(content, row);
+        row->selector = [this](OrvelHoverMenuView* sender) {
+            choicedNewValue(static_cast<EditorDropDownMenuItem*>(sender));
+        };
+        row->target = this;
+
+        row->setDelegate(this);
+        made.push_back(row);
+
+        const double rowWidth = 2 * smallOffset + 2 * defaultOffset + 2 * smallOffset + titleFit;
+        maxWidthRow = std::max(rowWidth, maxWidthRow);
+
+        if (!choice.isActive) {
+            row->isActive = false;
+            setTitleColor(title, OrvelColors::disabledTextColor());
+        }
+        ++position;
+    }
+    return made;
+}
+
+void DropDownMenu::addRows(const std::vector<EditorDropDownMenuItem*>& built, double anchorTop)
+{
+    listArea = createDefaultScrollView(this);
+    listArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Pinning(listArea, this, smallOffset, smallOffset, anchorTop + smallOffset, smallOffset).activate();
+    stack = new QVBoxLayout(listArea->widget());
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(0);
+    for (EditorDropDownMenuItem* row : built) {
+        row->setFixedHeight(static_cast<int>(heightRow_));
+        stack->addWidget(row);
+    }
+    stack->addStretch(1);
+}
+
+void DropDownMenu::itemDidClicked()
+{
+    for (EditorDropDownMenuItem* row : rows_)
+        row->isActive = false;
+}
+
+void DropDownMenu::choicedNewValue(EditorDropDownMenuItem* row)
+{
+    if (auto* receiver = delegate())
+        receiver->newValueSelected(row->value, this);
+}
+
+void DropDownMenu::showMenu(QPointF point, QWidget* container, bool limitToPoint)
+{
+    PopupWindowView::showMenu(point, container, limitToPoint);
+}
+
+void DropDownMenu::filterChoicesByText(const QString& text)
+{
+    filterMenuRows(*this, rows_, baseFrameBeforTextFilter, text);
+}
+
+// --- the row ------------------------------------------------------------------------
+
+EditorDropDownMenuItem::EditorDropDownMenuItem(int value, DropDownMenu::Choice linkedChoice, OrvelTextField* titleLabel,
+                                               std::shared_ptr<IconViewContainer> leftView, OrvelButton* button,
+                                               std::optional<QColor> titleColorMouseExited,
+                                               std::optional<QColor> titleColorMouseEntered,
+                                               std::optional<QColor> selectingColor, bool isActiveItem,
+                                               QWidget* parent)
+    : OrvelHoverMenuView(titleLabel, std::move(leftView), button, titleColorMouseExited, titleColorMouseEntered,
+                         selectingColor, parent),
+      linkedChoice(std::move(linkedChoice)), value(value), isActiveItem(isActiveItem),
+      doneIconColor(OrvelColors::yellowAccent1())
+{
+}

@@ -1,0 +1,114 @@
+#pragma once
+
+#include "UI/Common/Views/Popups/OrvelHoverMenuView.h"
+#include "UI/Common/Views/Popups/PopupWindowView.h"
+#include "UI/Common/WeakDelegate.h"
+
+#include <QColor>
+#include <QRectF>
+#include <QString>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <vector>
+
+class QScrollArea;
+class QVBoxLayout;
+
+class DropDownMenuDelegate {
+public:
+    virtual ~DropDownMenuDelegate() = default;
+    // The chosen row's position in display order, from 0.
+    virtual void newValueSelected(int position, PopupWindowView* popup) = 0;
+};
+
+// One row of the drop-down menu: the position it reports and the choice it shows.
+class EditorDropDownMenuItem;
+
+// The drop-down list of the editor's list controls: one row per choice in
+// ascending key order, the rows given by position highlighted, inactive
+// choices dimmed; a click on a row reports its position and closes the list.
+// Built completely on creation, for one opening. Main thread.
+class DropDownMenu : public PopupWindowView, public OrvelHoverMenuViewDelegate {
+    Q_OBJECT
+public:
+    struct Choice {
+        QString title;
+        bool isActive = true;
+        std::shared_ptr<IconViewContainer> leftView;
+    };
+    using Choices = std::map<int, Choice>;
+
+    DropDownMenu(double minWidth, Choices choices, bool isCapitalisationEnabled = true,
+                 std::set<int> selectedValue = {}, bool hasLeftView = false, QWidget* parent = nullptr);
+    ~DropDownMenu() override;
+
+    void setDelegate(DropDownMenuDelegate* delegate) { delegate_.set(delegate); }
+    DropDownMenuDelegate* delegate() const { return delegate_.get(); }
+    static constexpr double smallOffset = 1;
+    // Read while the rows are built, at creation only.
+    bool isCapitalisationEnabled = true;
+
+    // The position of `key` in display order; none for a key not among them.
+    static std::optional<int> positionOfKey(const Choices& choices, int key);
+    static std::optional<int> keyAtPosition(const Choices& choices, int position);
+
+    void showMenu(QPointF point, QWidget* container = nullptr, bool limitToPoint = false) override;
+    using PopupWindowView::showMenu;
+
+    // Shows only the rows whose title contains `text` (case ignored) and fits
+    // the menu to them, its top edge kept; the empty text restores the frame.
+    void filterChoicesByText(const QString& text);
+
+    void itemDidClicked() override;
+    void choicedNewValue(EditorDropDownMenuItem* row);
+
+    QSizeF calculateSelfSize(int count) const;
+    double calculateHeightContent(int count) const;
+
+    const std::vector<EditorDropDownMenuItem*>& rows() const { return rows_; }
+    double heightRow() const { return heightRow_; }
+
+    // The colours of the rows.
+    static QColor hoverColor();
+    static QColor defaultTitleColor();
+    static QColor hoverenTitleColor();
+
+private:
+    void initialBuildRows();
+    void buildRows(double anchorTop);
+    void correctFrameAfterBuiling();
+    std::vector<EditorDropDownMenuItem*> createRows(const Choices& choices);
+    void addRows(const std::vector<EditorDropDownMenuItem*>& rows, double anchorTop);
+
+    WeakDelegate<DropDownMenuDelegate> delegate_;
+    std::optional<QRectF> baseFrameBeforTextFilter;
+    double heightRow_ = 30;
+    static constexpr double offsetBounds = 4;
+    static constexpr double defaultOffset = 1;
+    Choices choices;
+    double maxWidthRow = 0;
+    double minWidthRow = 0;
+    std::set<int> selectedValue;
+    std::vector<EditorDropDownMenuItem*> rows_;
+    bool hasLeftView = false;
+    QScrollArea* listArea = nullptr;
+    QVBoxLayout* stack = nullptr;
+};
+
+class EditorDropDownMenuItem : public OrvelHoverMenuView {
+    Q_OBJECT
+public:
+    EditorDropDownMenuItem(int value, DropDownMenu::Choice linkedChoice, OrvelTextField* titleLabel,
+                           std::shared_ptr<IconViewContainer> leftView, OrvelButton* button,
+                           std::optional<QColor> titleColorMouseExited, std::optional<QColor> titleColorMouseEntered,
+                           std::optional<QColor> selectingColor, bool isActiveItem, QWidget* parent = nullptr);
+
+    const DropDownMenu::Choice linkedChoice;
+    // The row's position in display order.
+    int value;
+    bool isActiveItem;
+    QColor doneIconColor;
+};

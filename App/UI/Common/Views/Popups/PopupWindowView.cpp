@@ -1,0 +1,173 @@
+#include "UI/Common/Views/Popups/PopupWindowView.h"
+
+#include "SystemLayer/AppNotificationCenter.h"
+#include "UI/Common/AppNotifications.h"
+#include "UI/Common/ColorExtensions.h"
+#include "UI/Common/Constants.h"
+#include "UI/Common/LayerStyle.h"
+#include "UI/Common/OrvelColors.h"
+#include "UI/Controllers/ContextMenu/ContextMenuObserver.h"
+#include "UI/Window/MainWindow.h"
+
+#include <QApplication>
+#include <QGraphicsDropShadowEffect>
+#include <QGraphicsOpacityEffect>
+#include <QPropertyAnimation>
+#include <QtDebug>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+constexpr double kCornerRadius = 4;
+constexpr double kBorderWidth = 1;
+// The room kept between a popup and the top of the main window.
+constexpr double kTopMargin = 30;
+} // namespace
+
+PopupWindowView::PopupWindowView(QSizeF size, QWidget* parent) : QWidget(parent)
+{
+    resize(static_cast<int>(std::lround(size.width())), static_cast<int>(std::lround(size.height())));
+    commonInit();
+}
+
+PopupWindowView::~PopupWindowView()
+{
+    removeCloseOnOutsideClick();
+    // Posted before the observer leaves, so it hears this popup's end too.
+    postNotification(NotificationName::contextMenuClosed);
+    if (deinitObserver)
+        AppNotificationCenter::defaultCenter().removeObserver(deinitObserver);
+}
+
+void PopupWindowView::commonInit()
+{
+    addDetectOutsideClick({QPointer<QWidget>(this)}, [this] { closePopupWindow(); },
+                          {Qt::LeftButton, Qt::RightButton});
+    setupUI();
+}
+
+void PopupWindowView::setupUI()
+{
+    setIbBackgroundColor(this, ColorConversion::nsColor(OrvelColors::inactivePanelControl()));
+    setIbCornerRadius(this, kCornerRadius);
+    setIbBorderColor(this, ColorConversion::initFrom(QStringLiteral("4B4C4D")));
+    setIbBorderWidth(this, kBorderWidth);
+    auto* shadow = new QGraphicsDropShadowEffect(this);
+    shadow->setColor(QColor::fromRgbF(0, 0, 0, 0.5f));
+    shadow->setOffset(0, 8);
+    shadow->setBlurRadius(6);
+    setGraphicsEffect(shadow);
+}
+
+double PopupWindowView::getEstimatedWidth() const { return width(); }
+
+double PopupWindowView::getEstimatedHeight() const { return height(); }
+
+void PopupWindowView::subscribeToDeinitNotification(QObject* observer,
+                                                    std::function<void(const AppNotification&)> handler)
+{
+    deinitObserver = observer;
+    AppNotificationCenter::defaultCenter().addObserver(observer, NotificationName::contextMenuClosed,
+                                                       std::move(handler));
+}
+
+QMainWindow* PopupWindowView::firstMainWindow()
+{
+    if (MainWindow* main = MainWindow::instance())
+        return main;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* window = qobject_cast<QMainWindow*>(top))
+            return window;
+    return nullptr;
+}
+
+QRectF PopupWindowView::placement(QPointF point, QSizeF size, double estimatedWidth, QRectF containerFrame,
+                                  double windowHeight, bool limitToPoint)
+{
+    // The rule is written for coordinates that grow upward.
+    const double containerHeight = containerFrame.height();
+    const double x = point.x();
+    const double y = containerHeight - point.y();
+    const double w = size.width();
+    const double h = size.height();
+
+    double left = x;
+    if (estimatedWidth > containerFrame.right() - x)
+        left = x - estimatedWidth;
+    double room = std::min(windowHeight - kTopMargin - y, h);
+    if (limitToPoint)
+        room = std::min(y, room);
+    const double bottom = y - (h - room);
+
+    return QRectF(left, containerHeight - (bottom + h), w, h);
+}
+
+void PopupWindowView::showMenu(QPointF point, QWidget* container, bool limitToPoint)
+{
+    QMainWindow* window = firstMainWindow();
+    if (!container && window)
+        container = window->centralWidget();
+    if (!window || !container) {
+        qWarning().noquote() << "No window to show a popup in";
+        return;
+    }
+    const QRectF frame = placement(point, size(), getEstimatedWidth(), QRectF(container->geometry()),
+                                   window->frameGeometry().height(), limitToPoint);
+    ContextMenuObserver::shared().willOpenContextMenu(this);
+    setParent(container);
+    setGeometry(QRect(static_cast<int>(std::floor(frame.x())), static_cast<int>(std::floor(frame.y())),
+                      static_cast<int>(std::lround(frame.width())), static_cast<int>(std::lround(frame.height()))));
+    raise();
+    show();
+}
+
+void PopupWindowView::showMenu(QWidget* anchor, QWidget* container)
+{
+    QMainWindow* window = firstMainWindow();
+    QWidget* content = window ? window->centralWidget() : nullptr;
+    if (!anchor || !content)
+        return;
+    // The anchor's origin, its lower-left corner in its parent with y
+    // growing upward, is read once more as a point of the anchor itself, as
+    // the design does: an anchor away from its parent's origin ends up offset
+    // by that origin twice.
+    const QRect frame = anchor->geometry();
+    const double parentHeight = anchor->parentWidget() ? anchor->parentWidget()->height() : frame.bottom() + 1;
+    const QPointF originUp(frame.x(), parentHeight - (frame.y() + frame.height()));
+    const QPointF inAnchor(originUp.x(), frame.height() - originUp.y());
+    const QPointF inContent = QPointF(content->mapFromGlobal(anchor->mapToGlobal(inAnchor)));
+    showMenu(inContent, container, false);
+}
+
+void PopupWindowView::closePopupWindow()
+{
+    ContextMenuObserver::shared().willOpenContextMenu(nullptr);
+    ContextMenuObserver::shared().willOpenSubContextMenu(nullptr);
+}
+
+void PopupWindowView::removeAnimated()
+{
+    if (removing)
+        return;
+    removing = true;
+    if (!parentWidget() || !isVisible()) {
+        hide();
+        deleteLater();
+        return;
+    }
+    // A closing popup takes no more presses.
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* fade = new QGraphicsOpacityEffect(this);
+    fade->setOpacity(1);
+    setGraphicsEffect(fade);
+    auto* animation = new QPropertyAnimation(fade, "opacity", this);
+    animation->setDuration(static_cast<int>(std::lround(Constants::AnimationTime::defaultAnimationTime * 1000)));
+    animation->setStartValue(1.0);
+    animation->setEndValue(0.0);
+    connect(animation, &QPropertyAnimation::finished, this, [this] {
+        hide();
+        deleteLater();
+    });
+    animation->start();
+}

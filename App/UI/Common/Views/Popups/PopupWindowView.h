@@ -1,0 +1,79 @@
+#pragma once
+
+#include "UI/Common/DetectClickOutside.h"
+
+#include <QPointer>
+#include <QRectF>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+struct AppNotification;
+class QMainWindow;
+
+// The container every popup of the application opens in: a rounded,
+// bordered, shadowed child view laid on top of a container view (the main
+// window's content when none is named), never a window of its own. From its
+// creation it watches the application's left and right presses; one outside
+// it and outside its ignored views asks the popup registry to close the open
+// popup. Its destruction is announced as "contextMenuClosed". Main thread.
+class PopupWindowView : public QWidget, public DetectClickOutsideProtocol {
+    Q_OBJECT
+public:
+    // `size` is the popup's size; it opens at (0, 0) until shown.
+    explicit PopupWindowView(QSizeF size = {}, QWidget* parent = nullptr);
+    ~PopupWindowView() override;
+
+    // Run by the registry when this popup, being the open one, is closed by a
+    // close request (a press outside, a chosen row, the application going to
+    // the background); not when another popup takes its place.
+    std::function<void()> viewClosed;
+    // For owners; the popup never reads it.
+    QString id;
+
+    // The size the popup asks for; its frame's by default.
+    virtual double getEstimatedWidth() const;
+    virtual double getEstimatedHeight() const;
+
+    // `observer` hears "contextMenuClosed" of every popup through `handler`,
+    // and leaves the default centre altogether when this popup is destroyed.
+    void subscribeToDeinitNotification(QObject* observer, std::function<void(const AppNotification&)> handler);
+
+    // Places the popup at `point` of the container (Qt coordinates of the
+    // container; none: the main window's content), registers it as the open
+    // popup and lays it on top. `limitToPoint` keeps the room above the point
+    // within the point's height (choice lists of the filter popup).
+    virtual void showMenu(QPointF point, QWidget* container = nullptr, bool limitToPoint = false);
+    // Shows the popup at the origin of `anchor`, taken once more in the
+    // anchor's own coordinates, through `showMenu`.
+    void showMenu(QWidget* anchor, QWidget* container);
+
+    // The close request of the click-outside watching.
+    void closePopupWindow();
+
+    // Takes the popup off its container, fading it out over the default
+    // animation time, and deletes it then. A popup that never was shown goes
+    // at once.
+    void removeAnimated();
+
+    // The placement rule in Qt geometry of the container: `point` in the
+    // container, the popup's `size` and estimated width, the container's
+    // frame, `windowHeight` the height of the main window's frame.
+    static QRectF placement(QPointF point, QSizeF size, double estimatedWidth, QRectF containerFrame,
+                            double windowHeight, bool limitToPoint);
+
+    // The application's main window, or the first main window there is.
+    static QMainWindow* firstMainWindow();
+
+protected:
+    QWidget* detectingView() override { return this; }
+
+private:
+    void commonInit();
+    void setupUI();
+
+    QPointer<QObject> deinitObserver;
+    bool removing = false;
+};

@@ -1,0 +1,54 @@
+#include "Graph3D/EngineOutputView.h"
+
+#include "Graph3D/GpuDevice.h"
+#include "Graph3D/Graph3D.h"
+
+#include <QMouseEvent>
+
+namespace G3D {
+
+EngineOutputView::EngineOutputView(QWidget* parent) : QOpenGLWidget(parent)
+{
+    QSurfaceFormat format = GpuDevice::surfaceFormat();
+    format.setSamples(4);
+    format.setDepthBufferSize(24);
+    setFormat(format);
+    setUpdateBehavior(QOpenGLWidget::PartialUpdate);
+}
+
+EngineOutputView::~EngineOutputView()
+{
+    if (engine_)
+        engine_->outputGone(this);
+}
+
+void EngineOutputView::initializeGL() {}
+
+void EngineOutputView::resizeGL(int, int)
+{
+    if (engine_)
+        engine_->drawableSizeWillChange(QSizeF(size()) * devicePixelRatioF());
+}
+
+void EngineOutputView::paintGL()
+{
+    if (engine_)
+        engine_->draw();
+}
+
+void EngineOutputView::mousePressEvent(QMouseEvent* event)
+{
+    event->ignore();
+}
+
+void EngineOutputView::mouseMoveEvent(QMouseEvent* event)
+{
+    event->accept();
+}
+
+void EngineOutputView::mouseReleaseEvent(QMouseEvent* event)
+{
+    event->accept();
+}
+
+} // namespace G3D

@@ -1,0 +1,258 @@
+#include "Graph3D/GpuTexture.h"
+
+#include "Graph3D/GpuDevice.h"
+
+#include <QOpenGLFunctions_3_3_Core>
+#include <QOpenGLPixelTransferOptions>
+#include <QOpenGLTexture>
+
+namespace G3D {
+
+namespace {
+
+QOpenGLTexture::TextureFormat textureFormat(GLenum format)
+{
+    return static_cast<QOpenGLTexture::TextureFormat>(format);
+}
+
+bool isDepthFormat(GLenum format)
+{
+    switch (format) {
+    case GL_DEPTH_COMPONENT16:
+    case GL_DEPTH_COMPONENT24:
+    case GL_DEPTH_COMPONENT32:
+    case GL_DEPTH_COMPONENT32F:
+    case GL_DEPTH24_STENCIL8:
+    case GL_DEPTH32F_STENCIL8:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Drops errors earlier work left in the context, so a check after an upload sees its own.
+void clearErrors(QOpenGLFunctions_3_3_Core* f)
+{
+    for (int i = 0; i < 16 && f->glGetError() != GL_NO_ERROR; ++i) {
+    }
+}
+
+void setFilters(QOpenGLTexture& texture, bool mipmapped)
+{
+    texture.setMinificationFilter(mipmapped ? QOpenGLTexture::LinearMipMapLinear : QOpenGLTexture::Linear);
+    texture.setMagnificationFilter(QOpenGLTexture::Linear);
+    texture.setWrapMode(QOpenGLTexture::ClampToEdge);
+}
+
+} // namespace
+
+std::shared_ptr<GpuTexture> GpuTexture::make(const std::shared_ptr<GpuDevice>& device, int width, int height,
+                                             GLenum format, int samples)
+{
+    if (!device || width <= 0 || height <= 0)
+        return nullptr;
+    GpuDevice::Scope scope(device.get(), true);
+    auto* f = scope.active() ? gl() : nullptr;
+    if (!f)
+        return nullptr;
+    std::shared_ptr<GpuTexture> made(new GpuTexture);
+    made->device_ = device;
+    made->width_ = width;
+    made->height_ = height;
+    made->format_ = format;
+    made->samples_ = samples > 1 ? samples : 1;
+    made->kind_ = samples > 1 ? Kind::Multisample2D : Kind::Texture2D;
+    made->texture_ = std::make_unique<QOpenGLTexture>(samples > 1 ? QOpenGLTexture::Target2DMultisample
+                                                                  : QOpenGLTexture::Target2D);
+    auto& texture = *made->texture_;
+    if (!texture.create())
+        return nullptr;
+    clearErrors(f);
+    texture.setFormat(textureFormat(format));
+    texture.setSize(width, height);
+    if (samples > 1) {
+        texture.setSamples(samples);
+    } else {
+        texture.setMipLevels(1);
+    }
+    texture.allocateStorage();
+    if (!texture.isStorageAllocated() || f->glGetError() != GL_NO_ERROR)
+        return nullptr;
+    if (samples <= 1) {
+        texture.setMinificationFilter(isDepthFormat(format) ? QOpenGLTexture::Nearest : QOpenGLTexture::Linear);
+        texture.setMagnificationFilter(isDepthFormat(format) ? QOpenGLTexture::Nearest : QOpenGLTexture::Linear);
+        texture.setWrapMode(QOpenGLTexture::ClampToEdge);
+    }
+    return made;
+}
+
+std::shared_ptr<GpuTexture> GpuTexture::fromImage(const std::shared_ptr<GpuDevice>& device, const QImage& image,
+                                                  GLenum format, bool mipmapped, std::string* error)
+{
+    auto fail = [error](const std::string& reason) {
+        if (error)
+            *error = reason;
+        return std::shared_ptr<GpuTexture>();
+    };
+    if (image.isNull() || image.width() <= 0 || image.height() <= 0)
+        return fail("the image is empty");
+    if (!device)
+        return fail("no device");
+    GpuDevice::Scope scope(device.get(), true);
+    auto* f = scope.active() ? gl() : nullptr;
+    if (!f)
+        return fail("no OpenGL context");
+    const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888);
+    std::shared_ptr<GpuTexture> made(new GpuTexture);
+    made->device_ = device;
+    made->width_ = rgba.width();
+    made->height_ = rgba.height();
+    made->format_ = format;
+    made->texture_ = std::make_unique<QOpenGLTexture>(QOpenGLTexture::Target2D);
+    auto& texture = *made->texture_;
+    if (!texture.create())
+        return fail("the texture could not be made");
+    clearErrors(f);
+    texture.setFormat(textureFormat(format));
+    texture.setSize(rgba.width(), rgba.height());
+    made->mipLevels_ = mipmapped ? texture.maximumMipLevels() : 1;
+    texture.setMipLevels(made->mipLevels_);
+    texture.allocateStorage(QOpenGLTexture::RGBA, QOpenGLTexture::UInt8);
+    QOpenGLPixelTransferOptions options;
+    options.setAlignment(4);
+    texture.setData(0, QOpenGLTexture::RGBA, QOpenGLTexture::UInt8, rgba.constBits(), &options);
+    if (mipmapped)
+        texture.generateMipMaps();
+    setFilters(texture, mipmapped);
+    f->glFlush();
+    if (!texture.isStorageAllocated() || f->glGetError() != GL_NO_ERROR)
+        return fail("the device refused the image");
+    return made;
+}
+
+std::shared_ptr<GpuTexture> GpuTexture::cube(const std::shared_ptr<GpuDevice>& device,
+                                             const std::array<QImage, 6>& faces, GLenum format, bool mipmapped,
+                                             std::string* error)
+{
+    auto fail = [error](const std::string& reason) {
+        if (error)
+            *error = reason;
+        return std::shared_ptr<GpuTexture>();
+    };
+    const int edge = faces[0].width();
+    if (edge <= 0)
+        return fail("the first face is empty");
+    for (const auto& face : faces)
+        if (face.width() != edge || face.height() != edge)
+            return fail("the faces are not squares of one size");
+    if (!device)
+        return fail("no device");
+    GpuDevice::Scope scope(device.get(), true);
+    auto* f = scope.active() ? gl() : nullptr;
+    if (!f)
+        return fail("no OpenGL context");
+    std::shared_ptr<GpuTexture> made(new GpuTexture);
+    made->device_ = device;
+    made->kind_ = Kind::Cube;
+    made->width_ = made->height_ = edge;
+    made->format_ = format;
+    made->texture_ = std::make_unique<QOpenGLTexture>(QOpenGLTexture::TargetCubeMap);
+    auto& texture = *made->texture_;
+    if (!texture.create())
+        return fail("the texture could not be made");
+    clearErrors(f);
+    texture.setFormat(textureFormat(format));
+    texture.setSize(edge, edge);
+    made->mipLevels_ = mipmapped ? texture.maximumMipLevels() : 1;
+    texture.setMipLevels(made->mipLevels_);
+    texture.allocateStorage(QOpenGLTexture::RGBA, QOpenGLTexture::UInt8);
+    QOpenGLPixelTransferOptions options;
+    options.setAlignment(4);
+    static constexpr QOpenGLTexture::CubeMapFace order[6] = {
+        QOpenGLTexture::CubeMapPositiveX, QOpenGLTexture::CubeMapNegativeX, QOpenGLTexture::CubeMapPositiveY,
+        QOpenGLTexture::CubeMapNegativeY, QOpenGLTexture::CubeMapPositiveZ, QOpenGLTexture::CubeMapNegativeZ,
+    };
+    for (int i = 0; i < 6; ++i) {
+        const QImage rgba = faces[static_cast<std::size_t>(i)].convertToFormat(QImage::Format_RGBA8888);
+        texture.setData(0, 0, order[i], QOpenGLTexture::RGBA, QOpenGLTexture::UInt8, rgba.constBits(), &options);
+    }
+    if (mipmapped)
+        texture.generateMipMaps();
+    setFilters(texture, mipmapped);
+    f->glFlush();
+    if (!texture.isStorageAllocated() || f->glGetError() != GL_NO_ERROR)
+        return fail("the device refused the faces");
+    return made;
+}
+
+GpuTexture::~GpuTexture()
+{
+    if (!texture_)
+        return;
+    if (auto device = device_.lock()) {
+        GpuDevice::Scope scope(device.get(), true);
+        texture_.reset();
+        return;
+    }
+    // The device and its context have gone, and the texture with them: only
+    // the wrapper is left to free, and it has nothing to destroy.
+    (void)texture_.release();
+}
+
+GLenum GpuTexture::target() const
+{
+    switch (kind_) {
+    case Kind::Cube:
+        return GL_TEXTURE_CUBE_MAP;
+    case Kind::Multisample2D:
+        return GL_TEXTURE_2D_MULTISAMPLE;
+    case Kind::Texture2D:
+        break;
+    }
+    return GL_TEXTURE_2D;
+}
+
+GLuint GpuTexture::id() const
+{
+    return texture_ ? texture_->textureId() : 0;
+}
+
+bool GpuTexture::replace(const QImage& image)
+{
+    auto device = device_.lock();
+    if (!device || !texture_ || kind_ != Kind::Texture2D || image.width() != width_ || image.height() != height_)
+        return false;
+    GpuDevice::Scope scope(device.get(), true);
+    auto* f = scope.active() ? gl() : nullptr;
+    if (!f)
+        return false;
+    const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888);
+    QOpenGLPixelTransferOptions options;
+    options.setAlignment(4);
+    clearErrors(f);
+    texture_->setData(0, QOpenGLTexture::RGBA, QOpenGLTexture::UInt8, rgba.constBits(), &options);
+    if (mipLevels_ > 1)
+        texture_->generateMipMaps();
+    f->glFlush();
+    return f->glGetError() == GL_NO_ERROR;
+}
+
+QImage GpuTexture::read(int face) const
+{
+    auto device = device_.lock();
+    if (!device || !texture_ || kind_ == Kind::Multisample2D || isDepthFormat(format_))
+        return {};
+    GpuDevice::Scope scope(device.get(), true);
+    auto* f = scope.active() ? gl() : nullptr;
+    if (!f)
+        return {};
+    QImage image(width_, height_, QImage::Format_RGBA8888);
+    const GLenum target = kind_ == Kind::Cube ? GLenum(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face) : GLenum(GL_TEXTURE_2D);
+    f->glBindTexture(kind_ == Kind::Cube ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D, texture_->textureId());
+    f->glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    f->glGetTexImage(target, 0, GL_RGBA, GL_UNSIGNED_BYTE, image.bits());
+    f->glBindTexture(kind_ == Kind::Cube ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D, 0);
+    return image;
+}
+
+} // namespace G3D

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QImage>
+#include <QtGui/qopengl.h>
+
+#include <array>
+#include <memory>
+#include <string>
+
+class QOpenGLTexture;
+
+namespace G3D {
+
+class GpuDevice;
+
+// A texture of the device's share group: a 2D image, a cube of six faces or
+// a multisampled render target. It is made in the device's own context, so
+// it can be released whenever the device still exists; one left over after
+// the device has gone went with its context. Main thread only.
+class GpuTexture {
+public:
+    enum class Kind { Texture2D, Cube, Multisample2D };
+
+    // An empty texture of `format`; none when the size is not positive or the
+    // device cannot make it. `samples` above 1 makes a multisampled one.
+    static std::shared_ptr<GpuTexture> make(const std::shared_ptr<GpuDevice>& device, int width, int height,
+                                            GLenum format, int samples = 1);
+    // `image` (any format, converted to RGBA8888) uploaded top row first into
+    // a texture of `format`, with a full mipmap chain when asked. None, with
+    // the reason in `error`, when the device cannot make it.
+    static std::shared_ptr<GpuTexture> fromImage(const std::shared_ptr<GpuDevice>& device, const QImage& image,
+                                                 GLenum format, bool mipmapped, std::string* error = nullptr);
+    // A cube from six square faces of one size, in the order +X, −X, +Y, −Y, +Z, −Z.
+    static std::shared_ptr<GpuTexture> cube(const std::shared_ptr<GpuDevice>& device,
+                                            const std::array<QImage, 6>& faces, GLenum format, bool mipmapped,
+                                            std::string* error = nullptr);
+
+    ~GpuTexture();
+    GpuTexture(const GpuTexture&) = delete;
+    GpuTexture& operator=(const GpuTexture&) = delete;
+
+    Kind kind() const { return kind_; }
+    GLenum target() const;
+    GLuint id() const;
+    int width() const { return width_; }
+    int height() const { return height_; }
+    int samples() const { return samples_; }
+    int mipLevels() const { return mipLevels_; }
+    GLenum format() const { return format_; }
+    const std::string& label() const { return label_; }
+    void setLabel(const std::string& label) { label_ = label; }
+
+    // Replaces level 0 of a 2D texture with `image`, which must have its size
+    // (converted to RGBA8888, top row first). False when it cannot.
+    bool replace(const QImage& image);
+    // What level 0 holds now, as RGBA8888 rows top first; a null image for a
+    // multisampled texture or without a device. For tests and tools.
+    QImage read(int face = 0) const;
+
+private:
+    GpuTexture() = default;
+
+    std::weak_ptr<GpuDevice> device_;
+    std::unique_ptr<QOpenGLTexture> texture_;
+    Kind kind_ = Kind::Texture2D;
+    int width_ = 0;
+    int height_ = 0;
+    int samples_ = 1;
+    int mipLevels_ = 1;
+    GLenum format_ = GL_RGBA8;
+    std::string label_;
+};
+
+using GpuTexturePtr = std::shared_ptr<GpuTexture>;
+
+} // namespace G3D

@@ -1,0 +1,29 @@
+#include "Graph3D/Preferences.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+namespace G3D {
+
+QString Preferences::resourceFolder()
+{
+    if (!resourceRoot.isEmpty())
+        return QDir(resourceRoot).absolutePath();
+    const QString programFolder =
+        QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
+    return QDir(programFolder).absoluteFilePath(QStringLiteral("resources/3d"));
+}
+
+QString Preferences::resourcePath(const QString& kind, const QString& name, const QString& ext)
+{
+    if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) ||
+        name == QLatin1String("..") || name == QLatin1String(".") || ext.contains(QLatin1Char('/')))
+        return {};
+    const QString file = ext.isEmpty() ? name : name + QLatin1Char('.') + ext;
+    const QString path = QDir(resourceFolder()).absoluteFilePath(kind + QLatin1Char('/') + file);
+    const QFileInfo info(path);
+    return info.isFile() ? path : QString();
+}
+
+} // namespace G3D

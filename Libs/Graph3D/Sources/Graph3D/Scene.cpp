@@ -1,0 +1,146 @@
+#include "Graph3D/Scene.h"
+
+#include "Graph3D/RenderCommandEncoder.h"
+#include "Graph3D/Report.h"
+#include "Graph3D/SamplerLibrary.h"
+
+namespace G3D {
+
+namespace {
+
+void appendDescendants(const ShapeObject& node, std::vector<ShapeObjectPtr>& list)
+{
+    for (const auto& child : node.childs) {
+        if (!child)
+            continue;
+        list.push_back(child);
+        appendDescendants(*child, list);
+    }
+}
+
+} // namespace
+
+Scene::Scene(std::shared_ptr<GpuDevice> device) : device_(std::move(device))
+{
+    noiseTexture_ = std::make_shared<Texture>("NormalNoiseBump", "png", TextureOrigin::TopLeft);
+    lightCamera_.setFar(10);
+    lightCamera_.setViewSize(0.5);
+    lightCamera_.setPosition({0.2f, 0.4f, -0.2f});
+    ninePatch_ = std::make_unique<NinePatch>(device_, 0.15f, 0.15f, 1);
+}
+
+Scene::~Scene() = default;
+
+std::vector<ShapeObjectPtr> Scene::getChilds(const ShapeObject& node)
+{
+    std::vector<ShapeObjectPtr> list;
+    appendDescendants(node, list);
+    return list;
+}
+
+void Scene::removeAll()
+{
+    objects.clear();
+    flatObjects_.clear();
+}
+
+void Scene::load()
+{
+    flatObjects_.clear();
+    std::vector<ShapeObjectPtr> list;
+    for (const auto& root : objects) {
+        if (!root)
+            continue;
+        list.push_back(root);
+        appendDescendants(*root, list);
+    }
+    for (const auto& node : list)
+        node->load(device_);
+    flatObjects_ = std::move(list);
+    if (knobValueIndicator)
+        knobValueIndicator->load(device_);
+}
+
+void Scene::setCamera(int index)
+{
+    if (index >= 0 && index < static_cast<int>(cameras.size()))
+        currentCamera = cameras[static_cast<std::size_t>(index)];
+}
+
+void Scene::setWorldTexture(GpuTexturePtr texture)
+{
+    worldTexture_ = std::move(texture);
+}
+
+std::optional<SceneConstants> Scene::getSceneConstants() const
+{
+    if (!currentCamera)
+        return std::nullopt;
+    const LightSource light = lightSources.empty() ? LightSource{} : lightSources.front();
+    SceneConstants constants;
+    constants.cameraMatrix = currentCamera->matrix();
+    constants.identityMatrix = glm::mat4(1);
+    constants.projectionMatrix = currentCamera->getProjection();
+    constants.cameraPosition = currentCamera->position();
+    constants.lightPosition = light.position;
+    constants.lightInvertedDirection = light.invertedDirection;
+    constants.worldAngle = worldAngle;
+    return constants;
+}
+
+LightConstants Scene::getLightConstants() const
+{
+    LightConstants constants;
+    constants.position = lightCamera_.position();
+    return constants;
+}
+
+void Scene::draw(RenderCommandEncoder& commandEncoder)
+{
+    const auto sceneConstants = getSceneConstants();
+    if (!sceneConstants) {
+        report("Camera not set");
+        return;
+    }
+    const LightConstants lightConstants = getLightConstants();
+    commandEncoder.setSceneConstants(*sceneConstants);
+    commandEncoder.setLightConstants(lightConstants);
+    if (worldTexture_) {
+        commandEncoder.setFragmentTexture(worldTexture_.get(), WorldTextureUnit);
+        const auto* cube = SamplerLibrary::samplerState(SamplerType::cube);
+        commandEncoder.setFragmentSamplerState(cube ? cube->samplerState() : nullptr, WorldTextureUnit);
+    }
+
+    std::vector<ShapeObject*> secondPass;
+    for (const auto& node : flatObjects_) {
+        if (node->customMaterial && node->customMaterial->isRawShadow) {
+            secondPass.push_back(node.get());
+            continue;
+        }
+        if (node->modelName == ShapeObject::AltLabelModel) {
+            if (node->altLabelText() && node->altLabelTexture())
+                node->draw(commandEncoder, RenderPipelineStateTypes::Instanced, node->altLabelTexture().get());
+            continue;
+        }
+        node->draw(commandEncoder, RenderPipelineStateTypes::Instanced);
+    }
+
+    commandEncoder.setSceneConstants(*sceneConstants);
+    commandEncoder.setLightConstants(lightConstants);
+    for (auto* node : secondPass)
+        node->draw(commandEncoder, RenderPipelineStateTypes::Instanced);
+}
+
+void Scene::updateSelectedRectanglePosition(const glm::vec3& position)
+{
+    if (ninePatch_)
+        ninePatch_->setPosition(position);
+}
+
+void Scene::updateSelectedRectangleSize(float width, float height)
+{
+    if (ninePatch_)
+        ninePatch_->updateSize(width, height);
+}
+
+} // namespace G3D

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "Graph3D/Camera.h"
+#include "Graph3D/Constants.h"
+#include "Graph3D/GpuTexture.h"
+#include "Graph3D/LightSource.h"
+#include "Graph3D/ShapeObject.h"
+#include "Graph3D/Util/NinePatch.h"
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace G3D {
+
+class GpuDevice;
+class RenderCommandEncoder;
+
+// The root nodes, cameras and lights of one 3D view. It flattens the node
+// tree for drawing, builds the per-frame constants and draws every node into
+// the engine's pass. Main thread only.
+class Scene {
+public:
+    explicit Scene(std::shared_ptr<GpuDevice> device);
+    virtual ~Scene();
+
+    // Root nodes, in drawing order; drawing follows them after the next load().
+    std::vector<ShapeObjectPtr> objects;
+    // Kept for the caller; the scene never reads it.
+    std::vector<ShapeObjectPtr> oldObjects;
+    std::vector<std::shared_ptr<Camera>> cameras;
+    // Only the first is used; with none, a default light stands in.
+    std::vector<LightSource> lightSources{LightSource{}};
+    std::shared_ptr<Camera> currentCamera;
+    float worldAngle = 0;
+    // An extra node load() loads too; drawn only when it is part of the tree.
+    ShapeObjectPtr knobValueIndicator;
+
+    // Every descendant of `node`, in pre-order.
+    static std::vector<ShapeObjectPtr> getChilds(const ShapeObject& node);
+    // Empties the roots and the drawing list.
+    void removeAll();
+    // Flattens the tree into the drawing list and loads every node.
+    void load();
+    // Makes cameras[index] current; an index outside the list changes nothing.
+    void setCamera(int index);
+    void setWorldTexture(GpuTexturePtr texture);
+    // Binds the frame's constants and the environment, then draws every node.
+    // Without a current camera it reports "Camera not set" and draws nothing.
+    virtual void draw(RenderCommandEncoder& commandEncoder);
+    // The constants of the current camera, the first light and worldAngle;
+    // none without a current camera.
+    std::optional<SceneConstants> getSceneConstants() const;
+    LightConstants getLightConstants() const;
+    void updateSelectedRectanglePosition(const glm::vec3& position);
+    void updateSelectedRectangleSize(float width, float height);
+
+    const std::vector<ShapeObjectPtr>& flatObjects() const { return flatObjects_; }
+    const GpuTexturePtr& worldTexture() const { return worldTexture_; }
+    const TexturePtr& noiseTexture() const { return noiseTexture_; }
+    const Camera& lightCamera() const { return lightCamera_; }
+    const NinePatch* ninePatch() const { return ninePatch_.get(); }
+    const std::shared_ptr<GpuDevice>& device() const { return device_; }
+
+private:
+    std::vector<ShapeObjectPtr> flatObjects_;
+    std::shared_ptr<GpuDevice> device_;
+    GpuTexturePtr worldTexture_;
+    TexturePtr noiseTexture_;
+    Camera lightCamera_;
+    std::unique_ptr<NinePatch> ninePatch_;
+};
+
+using ScenePtr = std::shared_ptr<Scene>;
+
+} // namespace G3D

@@ -1,0 +1,151 @@
+#include "Graph3D/Texture.h"
+
+#include "Graph3D/EngineInternal.h"
+#include "Graph3D/GpuDevice.h"
+#include "Graph3D/Graph3D.h"
+#include "Graph3D/Preferences.h"
+#include "Graph3D/Report.h"
+
+#include <QImageReader>
+
+#include <cstring>
+
+namespace G3D {
+
+namespace {
+
+std::shared_ptr<GpuDevice> engineDevice()
+{
+    auto* engine = EngineInternal::EngineEnv();
+    return engine ? engine->device() : nullptr;
+}
+
+} // namespace
+
+Texture::Texture(GpuTexturePtr texture) : texture_(std::move(texture)) {}
+
+Texture::Texture(const std::string& name, const std::string& ext, TextureOrigin origin)
+    : textureName_(name)
+{
+    texture_ = TextureLoader(name, ext, origin).loadTextureFromBundle();
+}
+
+Texture::Texture(const std::vector<std::string>& names)
+{
+    texture_ = CubeTextureLoader(names).loadTextureFromBundle();
+}
+
+TextureLoader::TextureLoader(std::optional<std::string> name, std::optional<std::string> ext, TextureOrigin origin)
+    : _textureName(std::move(name)), _textureExtension(std::move(ext)), _origin(origin)
+{
+}
+
+GpuTexturePtr TextureLoader::loadTextureFromBundle() const
+{
+    const auto device = engineDevice();
+    if (!device) {
+        report("Texture loading before engine started");
+        return nullptr;
+    }
+    const std::string name = _textureName.value_or("");
+    const QString path = Preferences::resourcePath(QStringLiteral("textures"), QString::fromStdString(name),
+                                                   QString::fromStdString(_textureExtension.value_or("")));
+    if (path.isEmpty()) {
+        report("ERROR::CREATING::TEXTURE::__" + name + " does not exist");
+        return nullptr;
+    }
+    QImageReader reader(path);
+    const QImage image = reader.read();
+    std::string error;
+    auto texture = image.isNull() ? nullptr
+                                  : GpuTexture::fromImage(device, image, GL_RGBA8, true, &error);
+    if (!texture) {
+        if (image.isNull())
+            error = reader.errorString().toStdString();
+        report("ERROR::CREATING::TEXTURE::__" + name + "__::" + error);
+        return nullptr;
+    }
+    texture->setLabel(name);
+    return texture;
+}
+
+CubeTextureLoader::CubeTextureLoader(std::vector<std::string> names) : textureNames(std::move(names)) {}
+
+std::vector<unsigned char> CubeTextureLoader::data(const QImage& image)
+{
+    const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+    std::vector<unsigned char> bytes(static_cast<std::size_t>(4 * rgba.width() * rgba.height()), 0);
+    for (int y = 0; y < rgba.height(); ++y)
+        std::memcpy(bytes.data() + static_cast<std::size_t>(4 * rgba.width() * y), rgba.constScanLine(y),
+                    static_cast<std::size_t>(4 * rgba.width()));
+    return bytes;
+}
+
+GpuTexturePtr CubeTextureLoader::loadTextureFromBundle() const
+{
+    const auto device = engineDevice();
+    if (!device) {
+        report("Texture loading before engine started");
+        return nullptr;
+    }
+    std::array<QImage, 6> faces;
+    bool complete = textureNames.size() >= faces.size();
+    for (std::size_t i = 0; complete && i < faces.size(); ++i) {
+        const QString path = Preferences::resourcePath(QStringLiteral("textures"),
+                                                       QString::fromStdString(textureNames[i]),
+                                                       QString::fromStdString(_textureExtension));
+        if (path.isEmpty()) {
+            complete = false;
+            break;
+        }
+        // The bytes as data() gives them, uploaded unchanged.
+        const QImage read(path);
+        if (read.isNull()) {
+            complete = false;
+            break;
+        }
+        const QImage premultiplied = read.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+        faces[i] = QImage(premultiplied.constBits(), premultiplied.width(), premultiplied.height(),
+                          premultiplied.bytesPerLine(), QImage::Format_RGBA8888)
+                       .copy();
+    }
+    auto texture = complete ? GpuTexture::cube(device, faces, Preferences::MainPixelFormat, false) : nullptr;
+    if (!texture)
+        report("Cube map loading failed");
+    return texture;
+}
+
+TextureLibrary& TextureLibrary::shared()
+{
+    // Kept for the process; what it holds goes when the application object goes.
+    static auto* library = [] {
+        auto* made = new TextureLibrary;
+        GpuDevice::onApplicationEnd([made] {
+            for (auto& [name, texture] : made->cache)
+                texture->setTexture(nullptr);
+            made->cache.clear();
+        });
+        return made;
+    }();
+    return *library;
+}
+
+TexturePtr TextureLibrary::getTexture(const std::string& name, const std::string& ext)
+{
+    if (const auto found = cache.find(name); found != cache.end())
+        return found->second;
+    auto texture = std::make_shared<Texture>(name, ext, TextureOrigin::TopLeft);
+    cache.emplace(name, texture);
+    return texture;
+}
+
+void TextureLibrary::unloadTexture(const std::string& name, const std::string&)
+{
+    const auto found = cache.find(name);
+    if (found == cache.end())
+        return;
+    found->second->setTexture(nullptr);
+    cache.erase(found);
+}
+
+} // namespace G3D

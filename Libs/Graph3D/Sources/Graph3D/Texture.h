@@ -1,0 +1,95 @@
+#pragma once
+
+#include "Graph3D/GpuTexture.h"
+
+#include <QString>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace G3D {
+
+// Which way an image's rows go into a texture. Images upload top row first
+// either way here: a texture coordinate v of 0 is the image's top.
+enum class TextureOrigin { TopLeft, BottomLeft };
+
+// A holder of one GPU texture and the image name it came from. Shared by the
+// library's cache and every shape object that lists it; `texture` goes absent
+// when the library unloads its name or when loading failed.
+class Texture {
+public:
+    // Wraps a texture made at run time; it has no name and is not cached.
+    explicit Texture(GpuTexturePtr texture);
+    // Loads the resource image `name`.`ext` (mipmapped) and records `name`.
+    Texture(const std::string& name, const std::string& ext, TextureOrigin origin);
+    // A cube from the images names[0] … names[5] (".png"), faces +X, −X, +Y, −Y, +Z, −Z; no name.
+    explicit Texture(const std::vector<std::string>& names);
+
+    const GpuTexturePtr& texture() const { return texture_; }
+    void setTexture(GpuTexturePtr texture) { texture_ = std::move(texture); }
+    std::optional<std::string> getTextureName() const { return textureName_; }
+
+private:
+    GpuTexturePtr texture_;
+    std::optional<std::string> textureName_;
+};
+
+using TexturePtr = std::shared_ptr<Texture>;
+
+// Loads one resource image into a texture of the stored colours (GL_RGBA8)
+// with a full mipmap chain, labelled with its name.
+class TextureLoader {
+public:
+    TextureLoader(std::optional<std::string> name, std::optional<std::string> ext, TextureOrigin origin);
+    // None on failure, reported as "Texture loading before engine started",
+    // "ERROR::CREATING::TEXTURE::__<name> does not exist" or
+    // "ERROR::CREATING::TEXTURE::__<name>__::<why>".
+    GpuTexturePtr loadTextureFromBundle() const;
+
+private:
+    std::optional<std::string> _textureName;
+    std::optional<std::string> _textureExtension;
+    TextureOrigin _origin;
+};
+
+// Builds a cube texture in Preferences::MainPixelFormat from six resource
+// images of one square size, without mipmaps.
+class CubeTextureLoader {
+public:
+    explicit CubeTextureLoader(std::vector<std::string> names);
+    // None on failure ("Texture loading before engine started", or "Cube map
+    // loading failed" for a missing or unreadable face).
+    GpuTexturePtr loadTextureFromBundle() const;
+    // The pixels of `image` as bytes: red, green, blue, alpha (premultiplied),
+    // the top row first.
+    static std::vector<unsigned char> data(const QImage& image);
+
+private:
+    std::vector<std::string> textureNames;
+    std::string _textureExtension = "png";
+};
+
+// The textures by image name, each loaded on its first request and shared.
+// Main thread only.
+class TextureLibrary {
+public:
+    static TextureLibrary& shared();
+
+    // The cached texture of `name`, or a newly loaded one, cached even when
+    // loading failed (so the failure is reported once). A name already cached
+    // is returned whatever `ext` is asked for.
+    TexturePtr getTexture(const std::string& name, const std::string& ext = "png");
+    // Releases the GPU texture of a cached name and forgets it; holders keep an empty Texture.
+    void unloadTexture(const std::string& name, const std::string& ext = "png");
+
+    bool isCached(const std::string& name) const { return cache.count(name) != 0; }
+
+private:
+    TextureLibrary() = default;
+    std::map<std::string, TexturePtr> cache;
+};
+
+} // namespace G3D

@@ -1,0 +1,185 @@
+#include "UI/Common/OrvelTextField.h"
+#include "UI/Common/OrvelTextView.h"
+#include "UI/Common/Views/CustomOrvelTextView.h"
+
+#include "App/UI/Common/Views/PopupTestSupport.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QKeyEvent>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using popuptest::clickWindow;
+using popuptest::PopupHostTest;
+
+namespace {
+
+struct Names : OrvelTextViewDelegate {
+    void orvelTextViewDidChange(const QString& text) override { reported.push_back(text); }
+    std::vector<QString> reported;
+};
+
+// A key that types `text`, as the keyboard sends it.
+void type(QWidget* widget, const QString& text, Qt::Key key = Qt::Key_unknown,
+          Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+    QApplication::sendEvent(widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+    QApplication::sendEvent(widget, &release);
+}
+
+class RenameTest : public PopupHostTest {
+protected:
+    void SetUp() override
+    {
+        PopupHostTest::SetUp();
+        editor = new CustomOrvelTextView(content);
+        editor->setGeometry(200, 300, 220, 28);
+        editor->show();
+        editor->setDelegate(&names);
+        editor->setString(QStringLiteral("CLEAN TONE"));
+    }
+
+    // Opens a rename and types `typed` over the whole name.
+    void retype(const QString& typed)
+    {
+        editor->startRename(false);
+        ASSERT_TRUE(editor->textView());
+        for (const QChar c : typed)
+            type(editor->textView(), QString(c));
+    }
+    QString boxText() const { return editor->textView() ? editor->textView()->toPlainText() : QStringLiteral("<none>"); }
+    void pressReturn(Qt::Key key = Qt::Key_Return) { type(editor->textView(), QStringLiteral("\r"), key); }
+
+    CustomOrvelTextView* editor = nullptr;
+    Names names;
+};
+
+} // namespace
+
+TEST_F(RenameTest, TypingFollowsTheRuleAndTheLimitOfThePedal)
+{
+    const struct {
+        bool filter, jq, kavrinth, folder;
+        QString typed;
+        QString entered;
+    } cases[] = {
+        {true, false, false, false, QStringLiteral("ab"), QStringLiteral("AB")},
+        {true, true, false, false, QStringLiteral("a!"), QStringLiteral("A")},
+        {true, false, false, false, QStringLiteral("a!"), QStringLiteral("A!")},
+        {true, false, false, false, QStringLiteral("\u00e9a\t"), QStringLiteral("A")},
+        {false, true, false, false, QStringLiteral("abcdefghijklm"), QStringLiteral("abcdefghijkl")},
+        {false, false, true, false, QStringLiteral("abcdefghijklmnopq"), QStringLiteral("abcdefghijklmnop")},
+        {false, true, false, true, QStringLiteral("abcdefghijk"), QStringLiteral("abcdefghij")},
+        {false, false, false, true, QStringLiteral("abcdefghijklmnopqrst"), QStringLiteral("abcdefghijklmnopqrst")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        editor->needFilter = c.filter;
+        editor->isCendralJQ = c.jq;
+        editor->isKavrinth = c.kavrinth;
+        editor->isFolder = c.folder;
+        retype(c.typed);
+        EXPECT_EQ(boxText(), c.entered);
+        editor->cancelRename();
+    }
+}
+
+TEST_F(RenameTest, PastesPassOnlyWhenEveryCharacterDoes)
+{
+    editor->needFilter = true;
+    const struct {
+        bool disablePaste;
+        QString pasted;
+        QString entered;
+    } cases[] = {
+        {false, QStringLiteral("ab"), QStringLiteral("AB")},
+        {false, QStringLiteral("a$b"), QString()},
+        {false, QStringLiteral("Ab"), QStringLiteral("AB")},
+        {false, QStringLiteral("A\tB"), QString()},
+        {true, QStringLiteral("AB"), QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pasted.toStdString());
+        editor->disablePaste = c.disablePaste;
+        retype(QString());
+        editor->textView()->clear();
+        QGuiApplication::clipboard()->setText(c.pasted);
+        editor->textView()->paste();
+        EXPECT_EQ(boxText(), c.entered);
+        editor->cancelRename();
+    }
+}
+
+TEST_F(RenameTest, EndingReportsTheNameAsTypedOrNothing)
+{
+    // The box opens over the label with the whole name selected.
+    editor->startRename(false);
+    ASSERT_TRUE(editor->textView());
+    EXPECT_TRUE(editor->textField()->isHidden());
+    EXPECT_EQ(QApplication::focusWidget(), editor->textView());
+    EXPECT_EQ(editor->textView()->textCursor().selectedText(), "CLEAN TONE");
+    EXPECT_TRUE(screentest::saveScreen(*window, QStringLiteral("rename-editor")));
+    // Unchanged, Return still reports it.
+    pressReturn();
+    EXPECT_FALSE(editor->textView());
+    EXPECT_EQ(names.reported, std::vector<QString>{"CLEAN TONE"});
+
+    // Edge spaces are kept; keypad Enter ends alike.
+    retype(QStringLiteral(" LEAD "));
+    pressReturn(Qt::Key_Enter);
+    EXPECT_EQ(names.reported.back(), " LEAD ");
+
+    // Spaces only, blank names not allowed: nothing, the label keeps its text.
+    retype(QStringLiteral("   "));
+    pressReturn();
+    EXPECT_EQ(names.reported.size(), 2u);
+    EXPECT_EQ(editor->textField()->text(), "CLEAN TONE");
+    EXPECT_FALSE(editor->textField()->isHidden());
+
+    // Blank names allowed, no previous name: the label empties and it is reported.
+    editor->startRename(true);
+    editor->textView()->clear();
+    pressReturn();
+    EXPECT_EQ(names.reported.back(), "");
+    EXPECT_EQ(editor->textField()->text(), "");
+
+    // Escape: nothing reported.
+    editor->setString(QStringLiteral("CLEAN TONE"));
+    retype(QStringLiteral("X"));
+    type(editor->textView(), QString(QChar(0x1b)), Qt::Key_Escape);
+    EXPECT_FALSE(editor->textView());
+    EXPECT_EQ(names.reported.size(), 3u);
+    EXPECT_EQ(editor->textField()->text(), "CLEAN TONE");
+}
+
+TEST_F(RenameTest, APressOutsideEndsLikeReturnAndOneInsideDoesNot)
+{
+    retype(QStringLiteral("HALL"));
+    clickWindow(*window, editor->geometry().center(), Qt::RightButton);
+    ASSERT_TRUE(editor->textView());
+    clickWindow(*window, QPoint(900, 650), Qt::RightButton);
+    EXPECT_FALSE(editor->textView());
+    EXPECT_EQ(names.reported, std::vector<QString>{"HALL"});
+    EXPECT_TRUE(editor->monitorClicks.empty());
+}
+
+TEST_F(RenameTest, AReplacementIsShownAsItIsAndASecondRenameClosesTheFirst)
+{
+    editor->needFilter = true;
+    editor->isCendralJQ = true;
+    editor->startRename(false, QStringLiteral("Preset 3"));
+    EXPECT_EQ(boxText(), "Preset 3");
+    OrvelTextView* first = editor->textView();
+    editor->startRename(false);
+    EXPECT_NE(editor->textView(), first);
+    EXPECT_TRUE(first->isHidden());
+    EXPECT_TRUE(names.reported.empty());
+    editor->cancelRename();
+    EXPECT_TRUE(names.reported.empty());
+    EXPECT_FALSE(editor->textField()->isHidden());
+}

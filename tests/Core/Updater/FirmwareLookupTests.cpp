@@ -1,0 +1,260 @@
+#include "Core/TestSupport/UpdaterFixtures.h"
+#include "Updater/Network.h"
+
+#include <gtest/gtest.h>
+
+using Updater::Network;
+using Updater::Version;
+using namespace UpdaterFixtures;
+
+namespace {
+
+const std::string kServer = "http://fw.test";
+const std::string kFiles = "http://fw.test/files";
+
+class FirmwareLookup : public ::testing::Test {
+public:
+    void SetUp() override
+    {
+        forgetStoppedEngineNetwork();
+        Network::startNetwork();
+        Network::setServerPath(kServer);
+        Network::Infrastructure::resumeNetworking();
+    }
+    void TearDown() override { Network::setServerPath(""); }
+
+    // The server's index of one model's section and its files.
+    void serveRelease(unsigned int fidpid, const std::string& release, std::map<std::string, std::string> files)
+    {
+        std::vector<std::string> names;
+        for (const auto& [name, bytes] : files) {
+            names.push_back(name);
+            http->serve(kFiles + "/" + name, {200, bytes});
+        }
+        http->serve(Network::indexAddress(kServer, fidpid), {200, indexSection(fidpid, release, kFiles, names)});
+    }
+    void builtInRelease(unsigned int fidpid, const std::string& indexName, std::map<std::string, std::string> files)
+    {
+        std::vector<std::string> names;
+        for (const auto& [name, bytes] : files) {
+            names.push_back(name);
+            folders->putBuiltIn(name, bytes);
+        }
+        folders->putBuiltIn(indexName, indexSection(fidpid, "9.99", "http://unused.test", names));
+    }
+
+    std::shared_ptr<Folders> folders = std::make_shared<Folders>();
+    std::shared_ptr<MemoryHttp> http = std::make_shared<MemoryHttp>();
+    std::shared_ptr<MemorySettings> settings = std::make_shared<MemorySettings>();
+    Platform::ScopedServices services{[this](PlatformServices& s) {
+        s.folders = folders;
+        s.http = http;
+        s.settings = settings;
+    }};
+};
+
+} // namespace
+
+TEST_F(FirmwareLookup, ServerReleaseLandsInTheModelsCacheFolder)
+{
+    const std::string image = firmwareImage(2, 13);
+    serveRelease(0x1801, "2.13", {{"jq_fwu.syx", image}, {"jq_fwd.syx", firmwareImage(1, 4)}});
+
+    const auto version = Network::getVersion(0x1801);
+    ASSERT_TRUE(version);
+    EXPECT_EQ(version->toString(), "2.13");
+    EXPECT_EQ(version->dspRevision, (Version::Revision{1, 4, 0, false}));
+    const std::string cached = folders->modelCache("1801") + "/jq_fwu.syx";
+    EXPECT_EQ(version->firmwareFiles.at("jq_fwu.syx"), cached);
+    EXPECT_EQ(readFile(cached), image);
+    EXPECT_EQ(http->requests().front(), Network::indexAddress(kServer, 0x1801));
+    EXPECT_EQ(http->requests().size(), 3u);
+}
+
+TEST_F(FirmwareLookup, IndexAddressNamesTheModelsFolder)
+{
+    // A blank as %20, a "+" as %2B; the Cendral JQ's folder name has no blank.
+    const std::string parrow = Network::indexAddress("http://s", 0x1802);
+    EXPECT_EQ(parrow.rfind("http://s/Parrow%20JQ.", 0), 0u) << parrow;
+    EXPECT_EQ(parrow.substr(parrow.size() - 11), "/idx2.2.ini");
+    EXPECT_EQ(Network::indexAddress("http://s", 0x1503).rfind("http://s/SuperWendle%2B.", 0), 0u);
+    EXPECT_EQ(Network::indexAddress("http://s", 0x1801).rfind("http://s/CendralJQ.", 0), 0u);
+    EXPECT_EQ(Network::indexAddress("http://s", 0x9999), "");
+}
+
+TEST_F(FirmwareLookup, FallsBackToTheBuiltInIndexAsTheCasesSay)
+{
+    struct Case {
+        const char* what;
+        unsigned int fidpid;
+        std::function<void(FirmwareLookup&)> arrange;
+        std::string expected; // "" for an empty answer
+        bool fromBuiltIn = false;
+        std::size_t requests = 1;
+    };
+    const std::vector<Case> cases = {
+        {"unknown fidpid: no request", 0x9999, [](FirmwareLookup&) {}, "", false, 0},
+        {"no section: the built-in record", 0x1801,
+         [](FirmwareLookup& t) {
+             t.http->serve(Network::indexAddress(kServer, 0x1801), {200, "[1802]\nlatest=1\n"});
+             t.builtInRelease(0x1801, "1801_idx.ini", {{"b_fwu.syx", firmwareImage(2, 20)}});
+         },
+         "2.20", true},
+        {"no section, no built-in index for the model: empty", 0x1503,
+         [](FirmwareLookup& t) { t.http->serve(Network::indexAddress(kServer, 0x1503), {200, "[1801]\n"}); }, ""},
+        {"2.11 is older than the minimum: built-in", 0x1801,
+         [](FirmwareLookup& t) {
+             t.serveRelease(0x1801, "2.11", {{"s_fwu.syx", firmwareImage(2, 11)}});
+             t.builtInRelease(0x1801, "1801_idx.ini", {{"b_fwu.syx", firmwareImage(2, 20)}});
+         },
+         "2.20", true, 2},
+        {"2.12 is the minimum: the server's", 0x1801,
+         [](FirmwareLookup& t) {
+             t.serveRelease(0x1801, "2.12", {{"s_fwu.syx", firmwareImage(2, 12)}});
+             t.builtInRelease(0x1801, "1801_idx.ini", {{"b_fwu.syx", firmwareImage(2, 20)}});
+         },
+         "2.12", false, 2},
+        {"1.80 without DSP firmware is too old for the Ruvenna", 0x1304,
+         [](FirmwareLookup& t) {
+             t.serveRelease(0x1304, "1.80", {{"s_fwu.syx", firmwareImage(1, 80)}});
+             t.builtInRelease(0x1304, "1304_idx.ini", {{"b_fwu.syx", firmwareImage(1, 75)}});
+         },
+         "1.75", true, 2},
+        {"too old with an unreadable built-in index: the server's", 0x1801,
+         [](FirmwareLookup& t) { t.serveRelease(0x1801, "2.11", {{"s_fwu.syx", firmwareImage(2, 11)}}); }, "2.11",
+         false, 2},
+        {"a built-in name without a dot: empty", 0x1801,
+         [](FirmwareLookup& t) {
+             t.http->serve(Network::indexAddress(kServer, 0x1801), {404, "error page"});
+             t.folders->putBuiltIn("1801_idx.ini", indexSection(0x1801, "1", "", {"nodotsyx"}));
+         },
+         ""},
+        {"an error page is no index: built-in", 0x1801,
+         [](FirmwareLookup& t) {
+             t.http->serve(Network::indexAddress(kServer, 0x1801),
+                           {500, indexSection(0x1801, "3.00", kFiles, {"e_fwu.syx"})});
+             t.builtInRelease(0x1801, "1801_idx.ini", {{"b_fwu.syx", firmwareImage(2, 20)}});
+         },
+         "2.20", true},
+        {"an error page is no firmware", 0x1801,
+         [](FirmwareLookup& t) {
+             t.http->serve(Network::indexAddress(kServer, 0x1801),
+                           {200, indexSection(0x1801, "3.00", kFiles, {"e_fwu.syx"})});
+             t.http->serve(kFiles + "/e_fwu.syx", {404, firmwareImage(3, 0)});
+         },
+         "0.00", false, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        folders = std::make_shared<Folders>();
+        http = std::make_shared<MemoryHttp>();
+        Platform::ScopedServices scoped([this](PlatformServices& s) {
+            s.folders = folders;
+            s.http = http;
+        });
+        c.arrange(*this);
+        const auto version = Network::getVersion(c.fidpid);
+        EXPECT_EQ(http->requests().size(), c.requests);
+        if (c.expected.empty()) {
+            EXPECT_FALSE(version);
+            continue;
+        }
+        ASSERT_TRUE(version);
+        EXPECT_EQ(version->toString(), c.expected);
+        for (const auto& [name, path] : version->firmwareFiles) {
+            if (c.fromBuiltIn) {
+                EXPECT_EQ(path, folders->root() + "/builtin/" + name);
+            } else if (!path.empty()) {
+                EXPECT_EQ(path, folders->modelCache(c.fidpid == 0x1801 ? "1801" : "1304") + "/" + name);
+            }
+        }
+        if (std::string(c.what) == "an error page is no firmware") {
+            EXPECT_EQ(version->firmwareFiles.at("e_fwu.syx"), "");
+            EXPECT_TRUE(std::filesystem::is_empty(folders->modelCache("1801")));
+        }
+    }
+}
+
+TEST_F(FirmwareLookup, NoFileOfAReleaseWithoutAnHttpBaseAddressIsFetched)
+{
+    http->serve(Network::indexAddress(kServer, 0x1801),
+                {200, indexSection(0x1801, "2.50", "file:///etc", {"passwd.syx", "b_fwu.syx"})});
+    folders->putBuiltIn("b_fwu.syx", firmwareImage(2, 50));
+    const auto version = Network::getVersion(0x1801);
+    ASSERT_TRUE(version);
+    EXPECT_EQ(http->requests().size(), 1u);
+    // A file the application carries stands in.
+    EXPECT_EQ(version->firmwareFiles.at("b_fwu.syx"), folders->root() + "/builtin/b_fwu.syx");
+    EXPECT_EQ(version->firmwareFiles.at("passwd.syx"), "");
+    EXPECT_EQ(version->toString(), "2.50");
+}
+
+TEST_F(FirmwareLookup, BuiltInFilesAreFoundByNameAndType)
+{
+    folders->putBuiltIn("1304_idx.ini", "[1304]\n");
+    EXPECT_EQ(Network::Infrastructure::getLocal("1304_idx.ini"), "[1304]\n");
+    EXPECT_EQ(Network::Infrastructure::getLocalPath("1304_idx.ini"), folders->root() + "/builtin/1304_idx.ini");
+    EXPECT_EQ(Network::Infrastructure::getLocalPath("1304_idx.ini.more"), folders->root() + "/builtin/1304_idx.ini");
+    EXPECT_EQ(Network::Infrastructure::getLocal("1304_idx"), std::nullopt);
+    EXPECT_EQ(Network::Infrastructure::getLocalPath("1304_idx"), std::nullopt);
+    EXPECT_EQ(Network::Infrastructure::getLocal("missing.ini"), std::nullopt);
+    EXPECT_EQ(Network::Infrastructure::getLocalPath("missing.ini"), "");
+}
+
+TEST_F(FirmwareLookup, CacheFolderIsMadePrivate)
+{
+    const auto folder = Network::Infrastructure::getFolder(3, 0x1801, "Velmora/Updater/V2");
+    ASSERT_TRUE(folder);
+    EXPECT_EQ(*folder, folders->modelCache("1801"));
+    for (std::filesystem::path path = *folder; path != folders->root(); path = path.parent_path())
+        EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::all,
+                  std::filesystem::perms::owner_all)
+            << path;
+    EXPECT_EQ(Network::Infrastructure::getFolder(3, 0x12, "V2"), folders->root() + "/cache/V2/r_3/12");
+}
+
+TEST_F(FirmwareLookup, ServerChoiceFollowsTheSettings)
+{
+    struct Case {
+        const char* what;
+        std::string server, debugServer;
+        bool debugMode, debugEnabled;
+        bool release;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"release server", "http://a", "http://b", false, false, true, "http://a"},
+        {"the debug server needs both flags", "http://a", "http://b", true, false, true, "http://a"},
+        {"both flags: the debug server", "http://a", "https://b", true, true, false, "https://b"},
+        {"not an http address counts as none", "ftp://a", "", false, false, true, ""},
+        {"empty", "", "", false, false, true, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        settings->setText("updater/server", c.server);
+        settings->setText("updater/debug_server", c.debugServer);
+        settings->setBoolean("updater_debug_mode_enabled", c.debugMode);
+        settings->setBoolean("updater_debug_server_enabled", c.debugEnabled);
+        const auto read = Updater::updaterSettings();
+        EXPECT_EQ(!read.debugServerChosen(), c.release);
+        EXPECT_EQ(read.serverFor(c.release), c.expected);
+    }
+}
+
+TEST_F(FirmwareLookup, NoServerMeansNoRequest)
+{
+    Network::setServerPath("");
+    builtInRelease(0x1801, "1801_idx.ini", {{"b_fwu.syx", firmwareImage(2, 20)}});
+    const auto version = Network::getVersion(0x1801);
+    ASSERT_TRUE(version);
+    EXPECT_EQ(version->toString(), "2.20");
+    EXPECT_TRUE(http->requests().empty());
+}
+
+TEST_F(FirmwareLookup, ASecondStartKeepsTheServer)
+{
+    const auto first = Network::shared();
+    Network::startNetwork();
+    EXPECT_NE(Network::shared(), first);
+    EXPECT_EQ(Network::getServerPath(), kServer);
+}

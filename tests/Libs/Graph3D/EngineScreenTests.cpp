@@ -1,0 +1,431 @@
+// The engine on screen: frames drawn only after a commit, a size change or
+// creation, once started; what makes creation fail; and what a frame shows.
+
+#include "GLTestSupport.h"
+
+#include "Graph3D/Camera.h"
+#include "Graph3D/EngineInternal.h"
+#include "Graph3D/Scene.h"
+#include "Graph3D/ShapeObject.h"
+
+#include <QColor>
+#include <QMouseEvent>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <limits>
+
+using namespace G3D;
+
+namespace {
+
+constexpr int Width = 320;
+constexpr int Height = 240;
+
+// A window holding the view and, beside it, a sibling that can repaint on its own.
+class Window : public QWidget {
+public:
+    Window()
+    {
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        view = new EngineOutputView(this);
+        view->setMinimumSize(1, 1);
+        sibling = new QWidget(this);
+        sibling->setFixedHeight(20);
+        sibling->setAutoFillBackground(true);
+        layout->addWidget(view, 1);
+        layout->addWidget(sibling);
+        resize(Width, Height + 20);
+    }
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        ++pressesSeen;
+        event->accept();
+    }
+
+    EngineOutputView* view;
+    QWidget* sibling;
+    int pressesSeen = 0;
+};
+
+int encoded(double linear)
+{
+    return static_cast<int>(std::lround(std::pow(linear, 1 / 2.2) * 255));
+}
+
+bool near(QColor actual, QColor expected, int tolerance = 3)
+{
+    return std::abs(actual.red() - expected.red()) <= tolerance &&
+           std::abs(actual.green() - expected.green()) <= tolerance &&
+           std::abs(actual.blue() - expected.blue()) <= tolerance;
+}
+
+std::string describe(QColor colour)
+{
+    return std::to_string(colour.red()) + "," + std::to_string(colour.green()) + "," + std::to_string(colour.blue());
+}
+
+class Engine : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        graph3dtest::ensureApplication();
+        window = std::make_unique<Window>();
+        engine = Graph3D::create(window->view);
+        ASSERT_TRUE(engine);
+    }
+    void TearDown() override
+    {
+        engine.reset();
+        window.reset();
+    }
+
+    // Shows the window and waits until the view has been composed once.
+    void show()
+    {
+        QSignalSpy swapped(window->view, &QOpenGLWidget::frameSwapped);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        if (swapped.isEmpty()) {
+            ASSERT_TRUE(swapped.wait(10000));
+        }
+    }
+
+    // Runs `change`, then waits for the view's next composed frame.
+    void paintAfter(const std::function<void()>& change)
+    {
+        QSignalSpy swapped(window->view, &QOpenGLWidget::frameSwapped);
+        change();
+        ASSERT_TRUE(swapped.wait(10000));
+    }
+
+    // The scene of the picture: an emitting cube left, a lit sphere right and a label below.
+    void buildScene()
+    {
+        scene = engine->createScene();
+        camera = std::make_shared<Camera>();
+        camera->setPosition({0, 0, -8});
+        scene->cameras = {camera};
+        scene->setCamera(0);
+        LightSource light;
+        light.setDirection({1, 0.3f, 0.4f});
+        scene->lightSources = {light};
+
+        cube = std::make_shared<ShapeObject>("cube");
+        cube->setPosition({-0.9f, 0.2f, 0});
+        cube->setRotation({0.4f, 0.6f, 0});
+        Material glowing;
+        glowing.isLit = false;
+        glowing.color = {0, 0, 0};
+        glowing.isEmit = true;
+        glowing.emissionColor = Emission;
+        cube->customMaterial = glowing;
+
+        sphere = std::make_shared<ShapeObject>("sphere");
+        sphere->setPosition({0.9f, 0.2f, 0});
+        sphere->setScale({0.6f, 0.6f, 0.6f});
+        Material lit;
+        lit.color = {0.6f, 0.6f, 0.6f};
+        lit.roughness = 0.5f;
+        sphere->customMaterial = lit;
+
+        label = std::make_shared<ShapeObject>(ShapeObject::AltLabelModel);
+        label->setPosition({0, -1.6f, 0.5f});
+        label->setRotation({1.5707964f, 0, 0});
+        label->setScale({0.1f, 0.1f, 0.1f});
+        label->setAltLabelText("ORVEL 3D");
+        Material plain;
+        plain.isLit = false;
+        plain.useBaseTexture = true;
+        label->customMaterial = plain;
+
+        scene->objects = {cube, sphere, label};
+    }
+
+    // Where a world point shows in the view's image (top row first).
+    QPoint pixelOf(glm::vec3 world) const
+    {
+        const glm::vec4 p = camera->getProjection() * camera->matrix() * glm::vec4(world, 1);
+        const double x = (p.x / (2 * p.w) + 0.5) * camera->screenSize().width();
+        const double y = (p.y / (2 * p.w) + 0.5) * camera->screenSize().height();
+        const double ratio = window->view->devicePixelRatioF();
+        return QPoint(static_cast<int>(x / ratio), static_cast<int>((camera->screenSize().height() - y) / ratio));
+    }
+
+    QImage picture() { return window->view->grabFramebuffer(); }
+
+    static constexpr Float3 Emission{0.2f, 0.5f, 0.8f};
+    std::unique_ptr<Window> window;
+    std::unique_ptr<Graph3D> engine;
+    std::shared_ptr<Scene> scene;
+    std::shared_ptr<Camera> camera;
+    ShapeObjectPtr cube, sphere, label;
+};
+
+} // namespace
+
+TEST_F(Engine, AFrameShowsTheSceneOverTheClearColour)
+{
+    buildScene();
+    engine->setScene(scene);
+    engine->start();
+    show();
+    ASSERT_EQ(engine->framesDrawn(), 1);
+    const QImage shown = picture();
+    graph3dtest::saveScreen(shown, QStringLiteral("graph3d-scene"));
+
+    const QColor clear(encoded(0.0055), encoded(0.0059), encoded(0.0063));
+    for (const QPoint corner : {QPoint(2, 2), QPoint(Width - 3, 2), QPoint(2, Height - 3)})
+        EXPECT_TRUE(near(shown.pixelColor(corner), clear)) << describe(shown.pixelColor(corner));
+
+    const QColor emitted(encoded(Emission.x), encoded(Emission.y), encoded(Emission.z));
+    const QColor centre = shown.pixelColor(pixelOf({-0.9f, 0.2f, 0}));
+    EXPECT_TRUE(near(centre, emitted)) << describe(centre) << " against " << describe(emitted);
+
+    // The light comes from +x: the sphere's right flank is the brighter.
+    const QColor towards = shown.pixelColor(pixelOf({0.9f + 0.35f, 0.2f, -0.3f}));
+    const QColor away = shown.pixelColor(pixelOf({0.9f - 0.35f, 0.2f, -0.3f}));
+    EXPECT_GT(towards.lightness(), away.lightness() + 20) << describe(towards) << " / " << describe(away);
+}
+
+TEST_F(Engine, CommitsAreMergedAndOtherPaintsDrawNothing)
+{
+    buildScene();
+    engine->setScene(scene);
+    engine->start();
+    show();
+    ASSERT_EQ(engine->framesDrawn(), 1);
+    const QImage first = picture();
+
+    paintAfter([&] {
+        engine->commit();
+        engine->commit();
+    });
+    EXPECT_EQ(engine->framesDrawn(), 2);
+
+    // A paint nobody committed to, a sibling's repaint, hiding and showing: no frame, the picture stays.
+    paintAfter([&] { window->view->update(); });
+    window->sibling->repaint();
+    window->hide();
+    show();
+    EXPECT_EQ(engine->framesDrawn(), 2);
+    EXPECT_EQ(picture(), first);
+    EXPECT_FALSE(engine->isUpdatePended());
+}
+
+TEST_F(Engine, ASizeChangeDrawsAtTheNewSizeWithNewTextures)
+{
+    struct Case {
+        const char* name;
+        bool withScene;
+    };
+    for (const Case c : {Case{"scene", true}, Case{"no scene", false}}) {
+        if (!c.withScene) {
+            engine.reset();
+            window = std::make_unique<Window>();
+            engine = Graph3D::create(window->view);
+            ASSERT_TRUE(engine);
+        } else {
+            buildScene();
+            engine->setScene(scene);
+        }
+        engine->start();
+        show();
+        const int before = engine->framesDrawn();
+        const auto oldDepth = engine->depthTexture();
+        const qreal ratio = window->view->devicePixelRatioF();
+        paintAfter([&] { window->resize(400, 300 + 20); });
+        EXPECT_EQ(engine->framesDrawn(), before + 1) << c.name;
+        EXPECT_EQ(engine->screenSize(), QSizeF(400, 300) * ratio) << c.name;
+        ASSERT_TRUE(engine->hasBaseTextures()) << c.name;
+        EXPECT_NE(engine->depthTexture(), oldDepth) << c.name;
+        EXPECT_EQ(engine->depthTexture()->width(), static_cast<int>(400 * ratio)) << c.name;
+        ASSERT_EQ(engine->baseTextures().size(), 2u);
+        EXPECT_EQ(engine->baseTextures()[0]->samples(), 4);
+        EXPECT_EQ(engine->hardShadowTexture()->width(), 1024);
+        EXPECT_EQ(engine->downscaleTexture()->width(), 512);
+        if (c.withScene) {
+            EXPECT_EQ(camera->screenSize(), engine->screenSize());
+        }
+    }
+}
+
+TEST_F(Engine, NothingIsDrawnBeforeStartOrForASceneAlone)
+{
+    show();
+    paintAfter([&] { window->view->update(); });
+    EXPECT_EQ(engine->framesDrawn(), 0);
+    EXPECT_TRUE(engine->isUpdatePended());
+
+    paintAfter([&] { engine->start(); });
+    EXPECT_EQ(engine->framesDrawn(), 1);
+
+    buildScene();
+    paintAfter([&] {
+        engine->setScene(scene);
+        window->view->update();
+    });
+    EXPECT_EQ(engine->framesDrawn(), 1);
+    EXPECT_EQ(engine->getCurrentScene(), scene);
+    EXPECT_EQ(scene->worldTexture(), engine->defaultWorldTexture());
+
+    // Started again: still one engine that draws on commit.
+    paintAfter([&] { engine->start(); });
+    EXPECT_EQ(engine->framesDrawn(), 1);
+    paintAfter([&] { engine->commit(); });
+    EXPECT_EQ(engine->framesDrawn(), 2);
+    EXPECT_TRUE(engine->isStarted());
+}
+
+TEST_F(Engine, WithoutACameraAFrameDrawsNothingUntilACameraIsSet)
+{
+    buildScene();
+    scene->currentCamera = nullptr;
+    engine->setScene(scene);
+    engine->start();
+    testing::internal::CaptureStdout();
+    show();
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_NE(printed.find("Camera not set\n"), std::string::npos) << printed;
+    const QImage empty = picture();
+    const QColor clear(encoded(0.0055), encoded(0.0059), encoded(0.0063));
+    EXPECT_TRUE(near(empty.pixelColor(Width / 2, Height / 2), clear));
+
+    scene->setCamera(0);
+    // The camera learns the drawable's size from the engine's next size change; here it is given.
+    camera->setScreenSize(engine->screenSize());
+    paintAfter([&] { engine->commit(); });
+    const QImage drawn = picture();
+    const QColor emitted(encoded(Emission.x), encoded(Emission.y), encoded(Emission.z));
+    EXPECT_TRUE(near(drawn.pixelColor(pixelOf({-0.9f, 0.2f, 0})), emitted));
+}
+
+TEST_F(Engine, AZeroOrBrokenSizeDrawsNothingAndDoesNotStop)
+{
+    engine->start();
+    show();
+    const int before = engine->framesDrawn();
+    for (const QSizeF broken : {QSizeF(0, 0), QSizeF(std::numeric_limits<double>::quiet_NaN(), 10),
+                                QSizeF(std::numeric_limits<double>::infinity(), 100), QSizeF(-5, 10)}) {
+        engine->drawableSizeWillChange(broken);
+        EXPECT_FALSE(engine->hasBaseTextures());
+        EXPECT_TRUE(engine->baseTextures().empty());
+        paintAfter([&] { window->view->update(); });
+        EXPECT_EQ(engine->framesDrawn(), before);
+    }
+    // The next real size change draws again.
+    paintAfter([&] { window->resize(300, 200 + 20); });
+    EXPECT_TRUE(engine->hasBaseTextures());
+    EXPECT_EQ(engine->framesDrawn(), before + 1);
+}
+
+TEST_F(Engine, APressGoesToTheParentAndTheViewKnowsItsEngine)
+{
+    EXPECT_EQ(window->view->engine(), engine.get());
+    show();
+    QTest::mousePress(window->view, Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_EQ(window->pressesSeen, 1);
+    QTest::mouseRelease(window->view, Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_EQ(window->pressesSeen, 1);
+    engine.reset();
+    EXPECT_EQ(window->view->engine(), nullptr);
+}
+
+TEST(EngineCreation, FailsWithoutADeviceOrAnEnvironmentMap)
+{
+    graph3dtest::ensureApplication();
+    EngineOutputView view;
+
+    Graph3D::Config noDevice;
+    noDevice.deviceFactory = [](std::string* error) {
+        *error = "OpenGL 3.3 core is not offered";
+        return std::shared_ptr<GpuDevice>();
+    };
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(Graph3D::create(&view, noDevice));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "ERROR::CREATE::DEVICE::__::OpenGL 3.3 core is not offered\n");
+    EXPECT_EQ(EngineInternal::EngineEnv(), nullptr);
+
+    QTemporaryDir empty;
+    Preferences::resourceRoot = empty.path();
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(Graph3D::create(&view));
+    std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(printed.rfind("Could not load irradiance map from asset catalog: The file loft_pmrem.png does not exist", 0),
+              0u)
+        << printed;
+    EXPECT_EQ(EngineInternal::EngineEnv(), nullptr);
+    EXPECT_EQ(view.engine(), nullptr);
+
+    QDir(empty.path()).mkpath("textures");
+    QImage square(16, 16, QImage::Format_RGBA8888);
+    square.fill(Qt::white);
+    ASSERT_TRUE(square.save(empty.path() + "/textures/loft_pmrem.png"));
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(Graph3D::create(&view));
+    printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(printed, "Could not load irradiance map from asset catalog: The image loft_pmrem.png is 16 x 16, not "
+                       "six square faces stacked downwards.\n");
+
+    // A factory's map needs no file.
+    Graph3D::Config withFactory;
+    int calls = 0;
+    withFactory.worldTextureFactory = [&calls](const std::shared_ptr<GpuDevice>& device) {
+        ++calls;
+        std::array<QImage, 6> faces;
+        for (auto& face : faces) {
+            face = QImage(4, 4, QImage::Format_RGBA8888);
+            face.fill(Qt::darkGray);
+        }
+        return GpuTexture::cube(device, faces, Preferences::MainPixelFormat, false);
+    };
+    auto engine = Graph3D::create(&view, withFactory);
+    ASSERT_TRUE(engine);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(engine->defaultWorldTexture()->kind(), GpuTexture::Kind::Cube);
+    EXPECT_EQ(engine->defaultWorldTexture()->width(), 4);
+    Preferences::resourceRoot = graph3dtest::testResources();
+}
+
+TEST(EngineCreation, TheGeneratedEnvironmentIsAMipmappedCube)
+{
+    graph3dtest::ensureApplication();
+    EngineOutputView view;
+    auto engine = Graph3D::create(&view);
+    ASSERT_TRUE(engine);
+    const auto& world = engine->defaultWorldTexture();
+    ASSERT_TRUE(world);
+    EXPECT_EQ(world->kind(), GpuTexture::Kind::Cube);
+    EXPECT_EQ(world->width(), 64);
+    EXPECT_EQ(world->mipLevels(), 7);
+    // Light above, a dark floor below.
+    EXPECT_GT(world->read(2).pixelColor(32, 32).lightness(), world->read(3).pixelColor(32, 32).lightness() + 50);
+}
+
+// Run a second time with QT_SCALE_FACTOR=2: the engine's size is in pixels.
+TEST(EngineScale, TheScreenSizeIsInPixels)
+{
+    graph3dtest::ensureApplication();
+    Window window;
+    auto engine = Graph3D::create(window.view);
+    ASSERT_TRUE(engine);
+    engine->start();
+    QSignalSpy swapped(window.view, &QOpenGLWidget::frameSwapped);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    if (swapped.isEmpty()) {
+        ASSERT_TRUE(swapped.wait(10000));
+    }
+    const qreal ratio = window.view->devicePixelRatioF();
+    if (qgetenv("QT_SCALE_FACTOR") == "2") {
+        EXPECT_EQ(ratio, 2.0);
+    }
+    EXPECT_EQ(engine->screenSize(), QSizeF(window.view->size()) * ratio);
+    EXPECT_EQ(engine->depthTexture()->width(), static_cast<int>(window.view->width() * ratio));
+    EXPECT_EQ(engine->framesDrawn(), 1);
+}

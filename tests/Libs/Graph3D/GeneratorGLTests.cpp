@@ -1,0 +1,71 @@
+// The resource generator: two runs write the same bytes, and what it writes loads.
+
+#include "GLTestSupport.h"
+
+#include "Graph3D/Mesh.h"
+#include "Graph3D/Texture.h"
+
+#include <QCryptographicHash>
+#include <QProcess>
+
+using namespace G3D;
+
+namespace {
+
+// Every file under `folder` by its relative path, with its hash.
+std::map<QString, QByteArray> contents(const QString& folder)
+{
+    std::map<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly))
+            files[QDir(folder).relativeFilePath(path)] =
+                QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+    }
+    return files;
+}
+
+bool generate(const QString& folder)
+{
+    QProcess run;
+    run.start(QStringLiteral(ORVEL_ASSETS3D), {folder});
+    return run.waitForFinished(120000) && run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0;
+}
+
+} // namespace
+
+TEST(Generator, TwoRunsWriteEqualFilesThatAllLoad)
+{
+    graph3dtest::ensureApplication();
+    QTemporaryDir first, second;
+    ASSERT_TRUE(generate(first.path()));
+    ASSERT_TRUE(generate(second.path()));
+    const auto written = contents(first.path());
+    EXPECT_EQ(written.size(), 7u);
+    EXPECT_EQ(written, contents(second.path()));
+
+    Preferences::resourceRoot = first.path();
+    EngineOutputView view;
+    testing::internal::CaptureStdout();
+    {
+        auto engine = Graph3D::create(&view);
+        ASSERT_TRUE(engine);
+        const auto label = MeshLibrary::shared().getMesh("AltLabel");
+        ASSERT_TRUE(label);
+        ASSERT_TRUE(label->boundingBox());
+        EXPECT_EQ(label->boundingBox()->min, glm::vec3(-11, 0, -11));
+        EXPECT_EQ(label->boundingBox()->max, glm::vec3(11, 0, 11));
+        EXPECT_EQ(label->submeshes().size(), 1u);
+        for (const char* name : {"defaultDiffuse", "defaultMRE", "defaultNormal", "NormalNoiseBump"})
+            EXPECT_TRUE(TextureLibrary::shared().getTexture(name)->texture()) << name;
+        EXPECT_EQ(TextureLibrary::shared().getTexture("defaultMRE")->texture()->read().pixelColor(0, 0),
+                  QColor(0, 160, 0));
+        MeshLibrary::shared().unloadMesh("AltLabel");
+        for (const char* name : {"defaultDiffuse", "defaultMRE", "defaultNormal", "NormalNoiseBump"})
+            TextureLibrary::shared().unloadTexture(name);
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    Preferences::resourceRoot = graph3dtest::testResources();
+}
