@@ -175,11 +175,7 @@ struct Folders {
 
 } // namespace
 
-// Disabled for now: the device sends each upload block once and no longer
-// stores a block twice, but on a loaded machine an upload over JACK still
-// fails now and then before its end (a frame or its answer lost on the way,
-// not yet found), so the drop reports false. It passes on a quiet machine.
-TEST(IRUploadOnJack, DISABLED_ADroppedWavLandsInThePedalsFolderAsItsFlac)
+TEST(IRUploadOnJack, ADroppedWavLandsInThePedalsFolderAsItsFlac)
 {
     E2E_JACK_BACKEND_OR_SKIP(backend);
     Folders folders;
@@ -220,6 +216,13 @@ TEST(IRUploadOnJack, DISABLED_ADroppedWavLandsInThePedalsFolderAsItsFlac)
 
 TEST(IRUploadOnJack, AnUploadCutOffOrTooBigLeavesNothing)
 {
+    // The simulator killed stays a client the server waits for, ten times its
+    // client time-out a cycle, until it has let it go: a server of this test's
+    // own with a short one.
+    e2e::PrivateJackServer server("-cut", 2000);
+    if (!server.started() && !e2e::jackRequired())
+        GTEST_SKIP() << "no JACK server could be started";
+    ASSERT_TRUE(server.started()) << server.output();
     E2E_JACK_BACKEND_OR_SKIP(backend);
     Folders folders;
     {
