@@ -842,16 +842,21 @@ bool IRManagerCoreViewModel::sendFile(const IRCopyBuffer& item, const std::strin
             self->uploadFileProgressUpdated(0.0f, kUploadFailed);
         step->finish(success);
     };
+    // The transfer's handle is in place before the transfer can report: a
+    // cancel made at its first progress reaches it, not the file before.
     std::shared_ptr<CancelHandle> handle;
-    try {
-        handle = device->loadFile(source, devicePath, meta, progress);
-    } catch (const std::exception&) {
-        progress(0.0f, true, false);
-    }
+    bool threw = false;
     {
         std::lock_guard lock(answerMutex);
+        try {
+            handle = device->loadFile(source, devicePath, meta, progress);
+        } catch (const std::exception&) {
+            threw = true;
+        }
         uploadCancelHandle = handle;
     }
+    if (threw)
+        progress(0.0f, true, false);
     if (!waitForStep(step, waitLimits.fileUploaded)) {
         // Given up on: what was sent of it comes off the pedal.
         if (handle && !step->finished.load())

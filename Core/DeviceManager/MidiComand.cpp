@@ -162,7 +162,7 @@ MidiCommand::MidiCommand(const Bytes& message)
 MidiCommand::MidiCommand(const MidiCommand& other)
     : PortTask(other), fidpid(other.fidpid), cmd(other.cmd), tgt(other.tgt), idx(other.idx), index(other.index),
       length(other.length), lengthFlag(other.lengthFlag), replyExpected(other.replyExpected), payload(other.payload),
-      tries(other.tries), abandoned(other.abandoned.load()), callOnFailure(other.callOnFailure),
+      tries(other.tries), replyWaitMs(other.replyWaitMs), abandoned(other.abandoned.load()), callOnFailure(other.callOnFailure),
       callback(other.callback), sendPause(other.sendPause), headerMask(other.headerMask), response_(other.getResponse())
 {
 }
@@ -235,7 +235,7 @@ bool MidiCommand::waitForResponse(SyncSource& source)
         return true;
     }
     std::unique_lock lock(source.mutex);
-    const auto limit = std::chrono::milliseconds(source.timeout);
+    const auto limit = std::chrono::milliseconds(replyWaitMs > 0 ? replyWaitMs : source.timeout);
     source.condition.wait_for(lock, limit, [&] { return isFinished() || state == State::STREAM_CONTROLLED; });
     if (isFinished())
         return true;

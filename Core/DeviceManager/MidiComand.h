@@ -135,6 +135,9 @@ public:
     bool replyExpected = true;
     Bytes payload;
     int tries = 2;
+    // How long one try waits for the answer; 0 takes the connection's reply
+    // time-out.
+    int replyWaitMs = 0;
     // Set by a sender that gives up: the connection makes no further attempt.
     std::atomic<bool> abandoned{false};
     // When every try failed, the callback is called with an empty reply.

@@ -178,12 +178,25 @@ inline bool waitForEnd(int fd, std::chrono::milliseconds limit)
 // JACK_DEFAULT_SERVER, so that every client of the test, and the simulator it
 // starts, uses it. The name is set even when no server could be started, so no
 // test ever reaches another server. The server ends with the object, or with
-// the test process should it die first; it leaves no file behind.
+// the test process should it die first; it leaves no file behind. A second
+// server of the same process takes a suffix, and the default server goes back
+// to the first when it ends.
+//
+// The server is synchronous: each cycle waits for every client to have run,
+// as a USB link delivers every message; otherwise a client the loaded machine
+// runs late misses the cycle and the MIDI events it carried are gone. The
+// client time-out is generous by default, as a loaded machine may take seconds
+// to serve a new client; a cycle waits up to ten times it for a client that
+// was killed, so a test that kills one takes a shorter one.
 class PrivateJackServer {
 public:
-    PrivateJackServer() : name_("orvel-test-" + std::to_string(getpid()))
+    explicit PrivateJackServer(const std::string& suffix = "", int clientTimeoutMs = 20000)
+        : name_("orvel-test-" + std::to_string(getpid()) + suffix)
     {
+        if (const char* previous = std::getenv("JACK_DEFAULT_SERVER"))
+            previous_ = previous;
         ::setenv("JACK_DEFAULT_SERVER", name_.c_str(), 1);
+        const std::string timeout = std::to_string(clientTimeoutMs);
         int fds[2];
         if (pipe2(fds, O_CLOEXEC) != 0)
             return;
@@ -196,9 +209,7 @@ public:
                 _exit(127);
             dup2(fds[1], STDOUT_FILENO);
             dup2(fds[1], STDERR_FILENO);
-            // A generous client time-out: on a loaded machine a new client may
-            // take seconds to be served.
-            execlp("jackd", "jackd", "-n", name_.c_str(), "-t", "20000", "--no-realtime", "-d", "dummy",
+            execlp("jackd", "jackd", "-S", "-n", name_.c_str(), "-t", timeout.c_str(), "--no-realtime", "-d", "dummy",
                    static_cast<char*>(nullptr));
             _exit(127);
         }
@@ -222,6 +233,10 @@ public:
         }
         if (output_ >= 0)
             close(output_);
+        if (previous_.empty())
+            ::unsetenv("JACK_DEFAULT_SERVER");
+        else
+            ::setenv("JACK_DEFAULT_SERVER", previous_.c_str(), 1);
     }
     PrivateJackServer(const PrivateJackServer&) = delete;
     PrivateJackServer& operator=(const PrivateJackServer&) = delete;
@@ -260,6 +275,7 @@ private:
     }
 
     std::string name_;
+    std::string previous_;
     pid_t pid_ = -1;
     int output_ = -1;
     bool started_ = false;

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <system_error>
+#include <utility>
 
 namespace PedalSim {
 
@@ -109,6 +110,13 @@ void JsonFileSystem::silenceUploadFromBlock(int index)
 {
     std::lock_guard lock(mutex_);
     silenceFrom_ = index;
+}
+
+void JsonFileSystem::delayUploadBlockAnswer(int index, std::chrono::milliseconds delay)
+{
+    std::lock_guard lock(mutex_);
+    delayBlock_ = index;
+    blockDelay_ = delay;
 }
 
 std::string JsonFileSystem::metaPath(const std::string& path) const
@@ -450,6 +458,10 @@ std::optional<Message> JsonFileSystem::block(std::uint8_t idx, const Message& da
         return acknowledge(true);
     }
     const int index = blocks_++;
+    if (index == delayBlock_) {
+        delayBlock_ = -1;
+        delayAnswer_ = true;
+    }
     if (index == options_.refuseBlock)
         return acknowledge(false);
     // The memory is full.
@@ -503,6 +515,10 @@ std::optional<std::vector<Message>> JsonFileSystem::handle(const Message& m)
     }
     if (m[8] == kSet && (m[10] == kFull || m[10] == kLast)) {
         auto answer = block(m[10], Message(m.begin() + 11, m.end() - 1));
+        if (std::exchange(delayAnswer_, false)) {
+            const auto until = std::chrono::steady_clock::now() + blockDelay_;
+            heldChanged_.wait_until(lock, until, [&] { return std::chrono::steady_clock::now() >= until; });
+        }
         return answer ? std::vector<Message>{*answer} : std::vector<Message>{};
     }
     return std::vector<Message>{acknowledge(false)};

@@ -66,6 +66,10 @@ public:
     // The next upload that reaches block `index` (the metadata block is 0)
     // gets no answer from it on, to its end, as over a dropped connection.
     void silenceUploadFromBlock(int index);
+    // The next upload's block `index` (the metadata block is 0) is answered
+    // only once `delay` has passed, as by a pedal or a computer under load;
+    // frames that arrive meanwhile wait their turn.
+    void delayUploadBlockAnswer(int index, std::chrono::milliseconds delay);
     // Refuses the next `count` make, remove and move requests, whatever they name.
     void refuseNextCommands(int count);
     // Holds the answer to the next make, remove or move request back (the
@@ -128,6 +132,9 @@ private:
     std::condition_variable heldChanged_;
     std::vector<std::string> requests_;
     int silenceFrom_ = -1;
+    int delayBlock_ = -1;
+    std::chrono::milliseconds blockDelay_{0};
+    bool delayAnswer_ = false;
     bool silent_ = false;
     std::string dir_;
 };

@@ -384,6 +384,13 @@ public:
     std::shared_ptr<CancelHandle> remove(const std::string& path, std::function<void(bool)> done) override;
     std::shared_ptr<CancelHandle> move(const std::string& from, const std::string& to,
                                        std::function<void(bool)> done) override;
+    // How long an upload waits for the pedal to take each of its steps: the
+    // opening, the metadata block, every data block and the end mark. Each
+    // step is sent once, since the pedal appends every block it receives; a
+    // step not answered in this time ends the upload as failed and takes the
+    // partial file off the pedal. Tests may shorten it.
+    void setUploadStepWait(std::chrono::milliseconds wait);
+    std::chrono::milliseconds uploadStepWait() const;
     // Reads the folder at `path` into the node's children, on the calling
     // thread; false, with the reason appended to `error`, when the listing
     // failed or did not end.
@@ -412,6 +419,7 @@ private:
                               bool valid, std::function<void(bool)> finish);
     // Uploads one file; false when it failed or was cancelled, after the
     // partial file was taken off the pedal.
+    std::atomic<std::int64_t> mUploadStepWaitMs{10000};
     bool uploadFile(const std::shared_ptr<MidiDevice>& midi, const std::string& source, const std::string& target,
                     const KorverbMeta& meta,
                     const std::function<void(float, bool, bool)>& progress,

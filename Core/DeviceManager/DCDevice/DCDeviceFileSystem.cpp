@@ -25,9 +25,10 @@ using std::chrono::milliseconds;
 constexpr milliseconds kDirWait{2000};
 constexpr milliseconds kDirNextWait{1000};
 constexpr milliseconds kFolderOperationWait{500};
-constexpr milliseconds kOpenWait{1000};
-constexpr milliseconds kBlockWait{2000};
 constexpr milliseconds kCancelWait{2000};
+// Time an upload step may spend queued behind the command in flight before
+// the connection sends it.
+constexpr milliseconds kQueueMargin{2000};
 // A listing that has not ended after this many parts is given up.
 constexpr int kMaxListingParts = 4096;
 constexpr std::size_t kMetaBlockSize = 512;
@@ -348,6 +349,13 @@ std::shared_ptr<CancelHandle> DCDevice::loadFile(const std::string& source, cons
     return handle;
 }
 
+void DCDevice::setUploadStepWait(milliseconds wait)
+{
+    mUploadStepWaitMs = std::clamp<std::int64_t>(wait.count(), 1, std::numeric_limits<int>::max());
+}
+
+milliseconds DCDevice::uploadStepWait() const { return milliseconds(mUploadStepWaitMs.load()); }
+
 bool DCDevice::uploadFile(const std::shared_ptr<MidiDevice>& midi, const std::string& source, const std::string& target, const KorverbMeta& meta,
                           const std::function<void(float, bool, bool)>& progress,
                           const std::shared_ptr<CancelHandle>& handle)
@@ -363,13 +371,23 @@ bool DCDevice::uploadFile(const std::shared_ptr<MidiDevice>& midi, const std::st
     const auto total = static_cast<std::uint64_t>(end) + kMetaBlockSize;
     std::uint64_t sent = 0;
     const std::string opened = pedalFileName(target);
-    const auto send = [&](FileComandType type, const Bytes& data, milliseconds limit) {
+    const milliseconds stepWait = uploadStepWait();
+    // Each step of the transfer goes out once and the connection waits the
+    // whole step wait for its answer: the pedal appends every block it
+    // receives, so a block sent again after a late acknowledgement would be
+    // stored twice, and a stale answer would be taken for the next step's.
+    const auto step = [&](FileComandType type, const Bytes& data) {
         auto command = std::make_shared<FileCommand>(type, opened, opened, data);
-        return fileSystemAccepted(exchange(midi, command, "operator()", limit).reply);
+        command->tries = 1;
+        command->replyWaitMs = static_cast<int>(stepWait.count());
+        return fileSystemAccepted(exchange(midi, command, "operator()", stepWait + kQueueMargin).reply);
     };
-    // Ends the transfer and takes the partial file off the pedal.
+    // Ends the transfer and takes the partial file off the pedal. Sending
+    // these two again does no harm: the pedal refuses an end mark with no
+    // open file and a removal of what is gone.
     const auto abandon = [&] {
-        send(FileComandType::WriteEnd, {}, kCancelWait);
+        auto end = std::make_shared<FileCommand>(FileComandType::WriteEnd, opened, opened, Bytes{});
+        exchange(midi, end, "operator()", kCancelWait);
         auto removal = std::make_shared<FileCommand>(FileComandType::Remove, opened, "", Bytes{});
         exchange(midi, removal, "operator()", kCancelWait);
         handle->markAsFinished();
@@ -380,8 +398,7 @@ bool DCDevice::uploadFile(const std::shared_ptr<MidiDevice>& midi, const std::st
         progress(static_cast<float>(sent) / static_cast<float>(total), false, true);
     };
 
-    if (!send(FileComandType::Write, {}, kOpenWait) ||
-        !send(FileComandType::WriteChunk, korverbMetaBlock(meta), kOpenWait))
+    if (!step(FileComandType::Write, {}) || !step(FileComandType::WriteChunk, korverbMetaBlock(meta)))
         return abandon();
     advance(kMetaBlockSize);
 
@@ -395,7 +412,7 @@ bool DCDevice::uploadFile(const std::shared_ptr<MidiDevice>& midi, const std::st
         }
         if (got > 0) {
             const auto type = got == FileCommand::maxBlock ? FileComandType::WriteChunk : FileComandType::WriteLastChunk;
-            if (!send(type, Bytes(block.begin(), block.begin() + static_cast<std::ptrdiff_t>(got)), kBlockWait))
+            if (!step(type, Bytes(block.begin(), block.begin() + static_cast<std::ptrdiff_t>(got))))
                 return abandon();
             advance(got);
         }
@@ -404,7 +421,7 @@ bool DCDevice::uploadFile(const std::shared_ptr<MidiDevice>& midi, const std::st
         if (got < FileCommand::maxBlock)
             break;
     }
-    return send(FileComandType::WriteEnd, {}, kOpenWait) || abandon();
+    return step(FileComandType::WriteEnd, {}) || abandon();
 }
 
 } // namespace DC

@@ -347,3 +347,65 @@ TEST(ImpulseUpload, AnUnreadableLocalFileSendsNothing)
     EXPECT_TRUE(pedal.fileFrames().empty());
     EXPECT_EQ(pedal.device->polingState(), DC::DCDevice::PolingState::RUNNING);
 }
+
+// The pedal appends every block it receives: a block answered late must not
+// be sent again, and one never answered ends the upload instead.
+TEST(ImpulseUpload, EachBlockIsSentOnceWhetherItsAnswerIsLateOrNeverComes)
+{
+    // Blocks of different bytes, so that a block sent again shows.
+    const std::string source = fixturePath("upload4k-varied.flac", 0);
+    {
+        std::ofstream out(source, std::ios::binary);
+        std::uint32_t seed = 7;
+        for (int i = 0; i < 4096; ++i) {
+            seed = seed * 1664525u + 1013904223u;
+            out.put(static_cast<char>(seed >> 24));
+        }
+    }
+    const PedalSim::Message end = FileCommand(FileComandType::WriteEnd, "", "", {}).getData();
+    for (const bool answered : {true, false}) {
+        SCOPED_TRACE(answered ? "late answer" : "no answer");
+        SimulatedPedal pedal("Cendral JQ");
+        if (answered) {
+            // Three times the connection's reply time-out of other commands.
+            const auto late = std::chrono::milliseconds(3 * pedal.rig.device->timing().replyTimeoutMs);
+            pedal.files()->delayUploadBlockAnswer(2, late);
+        } else {
+            pedal.device->setUploadStepWait(std::chrono::milliseconds(1500));
+            pedal.files()->silenceUploadFromBlock(2);
+        }
+        UploadReports reports;
+        pedal.device->loadFile(source, "/ir/ROOM", KorverbMeta{}, recordInto(reports));
+        ASSERT_TRUE(reports.waitForOne(ends, std::chrono::seconds(60)));
+        pedal.settle();
+
+        const auto frames = pedal.fileFrames();
+        std::vector<PedalSim::Message> blocks;
+        for (const auto& frame : frames)
+            if (frame.size() == 602u)
+                blocks.push_back(frame);
+        for (std::size_t i = 1; i < blocks.size(); ++i)
+            EXPECT_NE(blocks[i], blocks[i - 1]) << "block " << i << " was sent twice";
+        const auto uploads = pedal.files()->uploads();
+        ASSERT_EQ(uploads.size(), 1u);
+        if (answered) {
+            EXPECT_TRUE(reports.all().back().success);
+            // The metadata block and eight data blocks, each once.
+            EXPECT_EQ(blocks.size(), 9u);
+            ASSERT_EQ(frames.size(), 11u);
+            EXPECT_EQ(frames.back(), end);
+            EXPECT_EQ(uploads[0].content, contentOf(source));
+            EXPECT_TRUE(pedal.files()->exists("/ir/ROOM"));
+        } else {
+            EXPECT_FALSE(reports.all().back().success);
+            EXPECT_FLOAT_EQ(reports.all().back().fraction, 0.0f);
+            // Up to the unanswered block, then the end mark and the removal.
+            EXPECT_EQ(blocks.size(), 3u);
+            ASSERT_GE(frames.size(), 6u);
+            EXPECT_EQ(frames[4], end);
+            EXPECT_EQ(std::string(frames.back().begin() + 11, frames.back().end() - 1),
+                      R"({"cmd":"remove","src":"/ir/ROOM"})");
+            EXPECT_FALSE(pedal.files()->exists("/ir/ROOM"));
+        }
+    }
+}
