@@ -1,27 +1,51 @@
 #pragma once
 
-#include "UI/Common/PlaceholderView.h"
+#include "SystemLayer/AppSettings.h"
+#include "UI/Controllers/EditorPanel/EditorCache.h"
 #include "UI/Controllers/EditorPanel/EditorPanelProtocols.h"
+#include "UI/Controllers/EditorPanel/EditorView.h"
 
-// The editor panel under the pedal. Its own views come with the screen itself;
-// until then it is an empty panel that shows where it sits and remembers which
-// device's editor it was asked to show.
-class NewEditorPanelViewController : public PlaceholderView, public EditorInput {
+#include <QPointer>
+#include <QWidget>
+
+#include <optional>
+
+struct AppNotification;
+class QLabel;
+
+enum class PresentationAnimationDirection { fromLeft = 0, fromRight = 1 };
+
+// The editor panel in the bottom panel of the main window: the current
+// pedal's editor, centred and 784 wide, as high as the panel. Each device's
+// editor view is built the first time it is shown and kept for later; the
+// panel's state (collapsed, default, full screen) goes to the editor shown.
+class NewEditorPanelViewController : public QWidget, public EditorInput {
+    Q_OBJECT
 public:
-    explicit NewEditorPanelViewController(QWidget* parent = nullptr)
-        : PlaceholderView(QStringLiteral("NewEditorPanelViewController"), parent)
-    {
-    }
+    explicit NewEditorPanelViewController(QWidget* parent = nullptr);
+    ~NewEditorPanelViewController() override;
 
-    // The panel's bridge, which hands itself over when it is linked.
-    void setOutput(EditorOutput* output) override { output_ = output; }
-    EditorOutput* output() const { return output_; }
+    void setOutput(EditorOutput* output) override;
+    EditorOutput* output() const { return presenter_; }
+    // An empty key empties the panel.
+    void showEditor(const QString& key) override;
+    // Forgets the cached view; a view of that id in the panel stays there.
+    void removeEditor(const QString& key) override;
+    // Puts the editor in front, centred; none takes the current one out.
+    void presentEditor(EditorView* editor, std::optional<PresentationAnimationDirection> direction);
 
-    void showEditor(const QString& deviceId) override { shownDeviceId_ = deviceId; }
-    void removeEditor(const QString&) override {}
-    QString shownDeviceId() const { return shownDeviceId_; }
+    EditorView* currentEditor() const { return currentEditor_; }
+    ResizableCustomViewState state() const { return state_; }
+    const EditorCache& cache() const { return cache_; }
+    QLabel* placeholderText() const { return placeholderText_; }
 
 private:
-    EditorOutput* output_ = nullptr;
-    QString shownDeviceId_;
+    void viewDidLoad();
+    void panelDidResize(const AppNotification& notification);
+
+    QPointer<QLabel> placeholderText_;
+    EditorOutput* presenter_ = nullptr;
+    EditorCache cache_;
+    QPointer<EditorView> currentEditor_;
+    ResizableCustomViewState state_ = ResizableCustomViewState::defaultState;
 };

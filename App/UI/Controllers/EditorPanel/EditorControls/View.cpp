@@ -1,0 +1,36 @@
+#include "UI/Controllers/EditorPanel/EditorControls/View.h"
+
+#include "UI/Common/LayerStyle.h"
+#include "UI/Controllers/EditorPanel/EditorModelWrapper.h"
+#include "UI/Controllers/EditorPanel/EditorNodeLayout.h"
+#include "UI/Window/MainWindowProtocols.h"
+
+#include <QPointer>
+
+namespace {
+
+constexpr double kDisabledAlpha = 0.4;
+
+} // namespace
+
+View::View(QWidget* parent) : QWidget(parent) { EditorNodeLayout::of(this); }
+
+void View::setup(const std::shared_ptr<UIEditorView>& model)
+{
+    if (!model)
+        return;
+    setIbBackgroundColor(this, model->background);
+    if (!model->getIsVisible())
+        setVisible(false);
+    // The wrapper reports both on the main thread.
+    model->registerEnabledObserver(
+        [self = QPointer<View>(this), node = std::weak_ptr<UIEditorView>(model)](bool enabled) {
+            const auto held = node.lock();
+            if (self && held)
+                setViewAlpha(self, enabled ? held->getOpacity() : kDisabledAlpha);
+        });
+    model->registerVisibilityObserver([self = QPointer<View>(this)](bool visible) {
+        if (self)
+            self->setVisible(visible);
+    });
+}

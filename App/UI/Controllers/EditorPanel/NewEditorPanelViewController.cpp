@@ -1,0 +1,152 @@
+#include "UI/Controllers/EditorPanel/NewEditorPanelViewController.h"
+
+#include "SystemLayer/AppNotificationCenter.h"
+#include "UI/Common/AppNotifications.h"
+#include "UI/Common/OrvelFont.h"
+#include "UI/Controllers/EditorPanel/EditorModelWrapper.h"
+#include "UI/Controllers/EditorPanel/EditorNodeLayout.h"
+#include "UI/Controllers/EditorPanel/EditorView.h"
+#include "UI/Controllers/EditorPanel/NibLoadable.h"
+
+#include <QLabel>
+
+namespace {
+
+// The integer under `key`, when there is one.
+std::optional<int> intValue(const QVariantMap& info, const QString& key)
+{
+    const QVariant value = info.value(key);
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::Short:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UInt:
+    case QMetaType::UShort:
+    case QMetaType::UChar:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::ULong:
+    case QMetaType::ULongLong: {
+        bool fits = false;
+        const int number = value.toInt(&fits);
+        return fits ? std::optional<int>(number) : std::nullopt;
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<ResizableCustomViewState> stateOf(int rawValue)
+{
+    if (rawValue < 0 || rawValue > 2)
+        return std::nullopt;
+    return static_cast<ResizableCustomViewState>(rawValue);
+}
+
+} // namespace
+
+NewEditorPanelViewController::NewEditorPanelViewController(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("NewEditorPanelViewController"));
+    EditorNodeLayout::of(this);
+    placeholderText_ = new QLabel(QStringLiteral("No pedal connected"), this);
+    placeholderText_->setObjectName(QStringLiteral("placeholderText"));
+    EditorPins centre;
+    centre.centerX = 0;
+    centre.centerY = 0;
+    EditorNodeLayout::of(this)->addPinned(placeholderText_, centre);
+    viewDidLoad();
+}
+
+NewEditorPanelViewController::~NewEditorPanelViewController()
+{
+    AppNotificationCenter::defaultCenter().removeObserver(this);
+}
+
+void NewEditorPanelViewController::viewDidLoad()
+{
+    state_ = AppSettings::Layout::getPanelState(AppSettings::PanelType::bottom);
+    AppNotificationCenter::defaultCenter().addObserver(this, NotificationName::bottomPanelDidResize,
+                                                       &NewEditorPanelViewController::panelDidResize);
+    placeholderText_->setFont(OrvelFont::getFont(OrvelFontType::regular, 14));
+    QPalette palette = placeholderText_->palette();
+    palette.setColor(QPalette::WindowText, QColor::fromRgbF(1, 1, 1, 0.5f));
+    placeholderText_->setPalette(palette);
+}
+
+void NewEditorPanelViewController::setOutput(EditorOutput* output) { presenter_ = output; }
+
+void NewEditorPanelViewController::showEditor(const QString& key)
+{
+    if (key.isEmpty()) {
+        // Every subview goes; the cache keeps the editors it holds.
+        for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+            child->hide();
+            child->setParent(nullptr);
+            if (!cache_.holds(child))
+                child->deleteLater();
+        }
+        currentEditor_ = nullptr;
+        return;
+    }
+    if (auto* cached = dynamic_cast<EditorView*>(cache_.getEditor(key))) {
+        presentEditor(cached, PresentationAnimationDirection::fromRight);
+        return;
+    }
+    auto* editor = NibLoadable::createFromNib<EditorView>();
+    if (!editor)
+        return;
+    const auto model = presenter_ ? presenter_->getEditor(key) : nullptr;
+    if (!model) {
+        delete editor;
+        return;
+    }
+    editor->setupWithModel(model);
+    // A refusal keeps the first view in the cache; this one is still shown.
+    (void)cache_.setEditor(key, editor);
+    presentEditor(editor, PresentationAnimationDirection::fromRight);
+}
+
+void NewEditorPanelViewController::removeEditor(const QString& key) { cache_.removeEditor(key); }
+
+void NewEditorPanelViewController::presentEditor(EditorView* editor,
+                                                 std::optional<PresentationAnimationDirection> /*direction*/)
+{
+    if (!editor) {
+        if (currentEditor_) {
+            EditorView* leaving = currentEditor_;
+            leaving->hide();
+            leaving->setParent(nullptr);
+            if (!cache_.holds(leaving))
+                leaving->deleteLater();
+        }
+        currentEditor_ = nullptr;
+        return;
+    }
+    editor->updateUIDependsOnState(state_);
+    // The editor enters at its place: centred, 784 wide, as high as the panel.
+    editor->setParent(this);
+    EditorPins place;
+    place.centerX = 0;
+    place.top = 0;
+    place.bottom = 0;
+    place.width = EditorView::editorWidth;
+    EditorNodeLayout::of(this)->addPinned(editor, place);
+    editor->show();
+    editor->raise();
+    currentEditor_ = editor;
+}
+
+void NewEditorPanelViewController::panelDidResize(const AppNotification& notification)
+{
+    const auto raw = intValue(notification.userInfo, NotificationUserInfoKeys::panelState);
+    if (!raw)
+        return;
+    const auto state = stateOf(*raw);
+    if (!state)
+        return;
+    state_ = *state;
+    if (currentEditor_)
+        currentEditor_->updateUIDependsOnState(*state);
+}

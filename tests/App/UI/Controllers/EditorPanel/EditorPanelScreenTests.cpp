@@ -1,0 +1,160 @@
+// The editor panel on screen with the editors the editor factory makes for a
+// Ruvenna (tabbed and full screen), a Parrow and a Cendral JQ.
+
+#include "EditorViewSupport.h"
+
+#include "PlatformServices.h"
+#include "SystemLayer/OSAL/MainThreadHook.h"
+#include "UI/Common/AppNotifications.h"
+#include "UI/Common/LayerStyle.h"
+#include "UI/Common/OrvelColors.h"
+#include "UI/Controllers/EditorPanel/EditorPage.h"
+#include "UI/Controllers/EditorPanel/NewEditorPanelViewController.h"
+#include "UI/Window/MainWindowProtocols.h"
+
+#include "App/UI/ScreenTestSupport.h"
+
+#include <QAccessible>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+using namespace editorview;
+
+namespace {
+
+class Output : public EditorOutput {
+public:
+    std::shared_ptr<EditorModelWrapper> getEditor(const QString&) override
+    {
+        return model ? EditorModelWrapper::initFromCore(model) : nullptr;
+    }
+    std::shared_ptr<Editor::EditorModel> model;
+};
+
+// The bottom panel's ground with the editor panel filling it.
+class EditorPanelScreen : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(app.hasGui());
+        setIbBackgroundColor(&window, OrvelColors::activePanelControl());
+        auto* fill = new QVBoxLayout(&window);
+        fill->setContentsMargins(0, 0, 0, 0);
+        panel = new NewEditorPanelViewController;
+        panel->setOutput(&output);
+        fill->addWidget(panel);
+    }
+    void TearDown() override
+    {
+        window.hide();
+        delete panel;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // Shows the editor of `type` in a panel of `size`, its first page selected.
+    void showEditor(DC::DeviceType type, QSize size)
+    {
+        real = std::make_unique<RealEditor>(type);
+        output.model = real->model;
+        ASSERT_TRUE(screentest::showAndExpose(window, QRect(QPoint(40, 40), size)));
+        panel->showEditor(QStringLiteral("pedal"));
+        ASSERT_TRUE(panel->currentEditor());
+        settle(main);
+    }
+
+    QStringList tabNames() const
+    {
+        QStringList names;
+        for (const auto* tab : panel->currentEditor()->tabs())
+            names << tab->name();
+        return names;
+    }
+
+    screentest::Application app;
+    screentest::TemporarySettings settings;
+    TestMainQueue main;
+    QWidget window;
+    NewEditorPanelViewController* panel = nullptr;
+    Output output;
+    std::unique_ptr<RealEditor> real;
+};
+
+TEST_F(EditorPanelScreen, TheRuvennasEditorShowsItsTabsAndFirstPage)
+{
+    showEditor(DC::Ruvenna, {1000, 256});
+    EditorView* editor = panel->currentEditor();
+    EXPECT_EQ(tabNames(), (QStringList{"DELAY & REVERB", "HEAD CONFIG", "SOS", "PATCH SETUP", "GLOBAL SETUP"}));
+    EXPECT_EQ(editor->geometry(), QRect(108, 0, 784, 256));
+    EXPECT_EQ(editor->selectedPageIndex(), 0);
+    EXPECT_TRUE(editor->pages()[0]->isVisible());
+    // The logo over the control panel's column.
+    auto* logo = editor->controlPanel->findChild<EditorImage*>();
+    ASSERT_TRUE(logo);
+    EXPECT_EQ(logo->imageName(), "ruvenna_editor_logo");
+    EXPECT_TRUE(logo->isVisible());
+    EXPECT_LE(logo->geometry().right(), 150);
+
+    // Each tab reads as a page tab named by its title, the first one selected.
+    for (auto* tab : editor->tabs()) {
+        QAccessibleInterface* element = QAccessible::queryAccessibleInterface(tab);
+        ASSERT_TRUE(element);
+        EXPECT_EQ(element->role(), QAccessible::PageTab);
+        EXPECT_EQ(element->text(QAccessible::Name), tab->name());
+        EXPECT_EQ(element->state().selected, tab == editor->tabs()[0]);
+    }
+    EXPECT_TRUE(screentest::saveScreen(window, "editor-ruvenna"));
+
+    // A click on HEAD CONFIG shows the four heads.
+    click(editor->tabs()[1]);
+    settle(main);
+    EXPECT_EQ(editor->selectedPageIndex(), 1);
+    EXPECT_EQ(real->model->selectedTab.load(), 1);
+    QStringList heads;
+    for (auto* label : editor->pages()[1]->findChildren<QLabel*>())
+        if (label->isVisible() && QRegularExpression(QStringLiteral("^HEAD [0-9]$")).match(label->text()).hasMatch())
+            heads << label->text();
+    EXPECT_EQ(heads, (QStringList{"HEAD 1", "HEAD 2", "HEAD 3", "HEAD 4"}));
+    EXPECT_TRUE(screentest::saveScreen(window, "editor-ruvenna-heads"));
+}
+
+TEST_F(EditorPanelScreen, FullScreenStacksTheRuvennasPages)
+{
+    showEditor(DC::Ruvenna, {1000, 1200});
+    AppNotificationCenter::defaultCenter().post(NotificationName::bottomPanelDidResize, {},
+                                                {{NotificationUserInfoKeys::panelState, 2}});
+    settle(main);
+    EditorView* editor = panel->currentEditor();
+    EXPECT_EQ(editor->state(), ResizableCustomViewState::fullScreen);
+    EXPECT_FALSE(editor->tabButtonContainer->isVisible());
+    for (int page = 0; page < editor->pages().size(); ++page) {
+        SCOPED_TRACE(page);
+        EXPECT_TRUE(editor->pages()[page]->isVisible());
+        EXPECT_EQ(editor->pages()[page]->mapTo(editor, QPoint(0, 0)), QPoint(25, 10 + page * 219));
+    }
+    EXPECT_TRUE(screentest::saveScreen(window, "editor-ruvenna-fullscreen"));
+}
+
+TEST_F(EditorPanelScreen, TheParrowShowsItsOwnTabs)
+{
+    showEditor(DC::Parrow, {1000, 256});
+    EXPECT_EQ(tabNames(), (QStringList{"GENERAL", "EFFECT", "COMMON"}));
+    EXPECT_EQ(panel->currentEditor()->selectedPageIndex(), 0);
+    EXPECT_EQ(panel->currentEditor()->controlPanel->findChild<EditorImage*>()->imageName(), "parrow_editor_logo");
+    EXPECT_TRUE(screentest::saveScreen(window, "editor-parrow"));
+}
+
+TEST_F(EditorPanelScreen, TheCendralJQShowsItsCentralViewWithTheTabsFaded)
+{
+    showEditor(DC::CendralJQ, {1000, 256});
+    EditorView* editor = panel->currentEditor();
+    EXPECT_TRUE(editor->customCentralPanel->isVisible());
+    EXPECT_DOUBLE_EQ(viewAlpha(editor->tabsContainer), 0);
+    EXPECT_TRUE(editor->tabs().isEmpty());
+    EXPECT_FALSE(editor->customCentralPanel->findChildren<QWidget*>().isEmpty());
+    EXPECT_TRUE(screentest::saveScreen(window, "editor-cendral-jq"));
+}
+
+} // namespace
