@@ -1,5 +1,7 @@
 #pragma once
 
+#include "UI/Common/Accessibility.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -10,7 +12,7 @@
 // at its right end while the pointer is over it, and reports a click on
 // itself or on that control to its handler. Its place in its chip area is
 // set by the area (`dynamicConstaintLeft`, `dynamicConstaintTop`).
-class TagView : public QWidget {
+class TagView : public QWidget, public AccessibleControl {
     Q_OBJECT
 public:
     explicit TagView(QWidget* parent = nullptr);
@@ -34,6 +36,15 @@ public:
 
     // The click action.
     void clickOnTag();
+
+    // A screen reader presses the chip as a button; the popup names it.
+    QAccessible::Role accessibleRole() const override { return QAccessible::PushButton; }
+    QStringList accessibleActions() const override { return {QAccessibleActionInterface::pressAction()}; }
+    void doAccessibleAction(const QString& action) override
+    {
+        if (action == QAccessibleActionInterface::pressAction())
+            clickOnTag();
+    }
 
     static constexpr double closeSide = 14;
     static constexpr double closeRightGap = 4;

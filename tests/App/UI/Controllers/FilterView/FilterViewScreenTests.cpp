@@ -8,6 +8,7 @@
 
 #include "App/UI/Common/Views/PopupTestSupport.h"
 
+#include <QAccessible>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -129,6 +130,25 @@ TEST_F(FilterPopupTest, ShowsTheChipsOfTheFilterAndOffersOnlyWhatIsNotChosen)
                                                      OrvelFont::getFont(OrvelFontType::regular, 14), 0.7f);
     EXPECT_EQ(engines[0]->prefferedWidth(), nameWidth + 45);
     EXPECT_EQ(popup->width(), FilterViewController::popupWidth);
+
+    // Everything a user acts on in the popup has a name for a screen reader.
+    std::vector<QAccessibleInterface*> pending{QAccessible::queryAccessibleInterface(popup)};
+    int interactive = 0;
+    while (!pending.empty()) {
+        QAccessibleInterface* element = pending.back();
+        pending.pop_back();
+        if (!element || element->state().invisible)
+            continue;
+        const QAccessible::Role role = element->role();
+        if (role == QAccessible::PushButton || role == QAccessible::EditableText) {
+            ++interactive;
+            EXPECT_FALSE(element->text(QAccessible::Name).isEmpty())
+                << (element->object() ? element->object()->objectName().toStdString() : std::string("?"));
+        }
+        for (int i = 0; i < element->childCount(); ++i)
+            pending.push_back(element->child(i));
+    }
+    EXPECT_GE(interactive, 7) << "two fields, two buttons and three chips";
 
     // No pedal left to offer: the pedal field opens nothing.
     popup->pedalNameLabel->setFocus();
