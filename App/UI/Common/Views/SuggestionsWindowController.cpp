@@ -3,12 +3,12 @@
 #include "UI/Common/ColorExtensions.h"
 #include "UI/Common/LayerStyle.h"
 #include "UI/Common/OrvelFont.h"
-#include "UI/Common/OrvelTextField.h"
 #include "UI/Common/Views/OrvelImageView.h"
 #include "UI/Common/Views/SuggestionsWindow.h"
 #include "UI/Controllers/PresetLibrary/Models/UINode.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QWindow>
 
@@ -20,12 +20,28 @@ enum Part { categoryText = 0, pedalText = 1, effectText = 2, pedalChip = 3, engi
 
 constexpr int kInset = 12;
 
-OrvelTextField* rowText(HighlightingView* row, const QString& name)
+// A text of a row: shown only, never focused or pressed. Rows are made anew
+// at every keystroke, so they are plain fields without a click watch.
+QLineEdit* staticText(QWidget* parent, const QString& name)
 {
-    auto* field = new OrvelTextField(row);
+    auto* field = new QLineEdit(parent);
     field->setObjectName(name);
-    field->setupAsStaticField();
+    field->setFrame(false);
+    field->setReadOnly(true);
+    field->setFocusPolicy(Qt::NoFocus);
+    field->setContextMenuPolicy(Qt::NoContextMenu);
+    field->setAttribute(Qt::WA_TransparentForMouseEvents);
     field->setTextMargins(0, 0, 0, 0);
+    QPalette clear = field->palette();
+    clear.setColor(QPalette::Base, Qt::transparent);
+    field->setPalette(clear);
+    QObject::connect(field, &QLineEdit::textChanged, field, [field](const QString& text) { field->setAccessibleName(text); });
+    return field;
+}
+
+QLineEdit* rowText(HighlightingView* row, const QString& name)
+{
+    auto* field = staticText(row, name);
     HighlightingView::setTextColor(*field, row->normalOtherForegroundColor);
     return field;
 }
@@ -89,11 +105,8 @@ HighlightingView* SuggestionsWindowController::makeRowPrototype(int width, int h
     setIbBackgroundColor(engine, ColorConversion::initFrom(QStringLiteral("292A2D")));
     setIbBorderColor(engine, ColorConversion::initFrom(QStringLiteral("4B4C4D")));
     setIbBorderWidth(engine, 1);
-    auto* letter = new OrvelTextField(engine);
-    letter->setObjectName(QStringLiteral("engineLetter"));
-    letter->setupAsStaticField();
+    auto* letter = staticText(engine, QStringLiteral("engineLetter"));
     letter->setAlignment(Qt::AlignCenter);
-    letter->setTextMargins(0, 0, 0, 0);
     letter->setGeometry(0, 0, 20, 20);
 
     const int textHeight = height;
