@@ -1,14 +1,158 @@
 #pragma once
 
-#include "UI/Common/PlaceholderView.h"
+#include "UI/Common/DetectClickOutside.h"
+#include "UI/Common/OrvelTextField.h"
+#include "UI/Common/Views/Popups/ChoiceListExpandMenu.h"
+#include "UI/Common/Views/TagViewCollection.h"
+#include "UI/Common/WeakDelegate.h"
+#include "UI/Controllers/FilterView/FilterViewAdapter.h"
+#include "UI/Controllers/FilterView/FilterViewDataSource.h"
 
+#include <QPointer>
+#include <QSizeF>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class FilterViewController;
 class FilterViewPresenterWrapper;
+class OrvelButton;
 
-// The filter popup. Its own views come with the screen itself; until then it is
-// an empty panel that shows where it sits.
-class FilterViewController : public PlaceholderView {
+// The owner of a filter popup: the panel that shows it under its search bar.
+class FilterViewControllerDelegate {
 public:
-    explicit FilterViewController(QWidget* parent = nullptr) : PlaceholderView(QStringLiteral("FilterViewController"), parent) {}
+    virtual ~FilterViewControllerDelegate() = default;
+    // The popup has closed: the owner takes its view away.
+    virtual void detectClickOutside(FilterViewController* controller) = 0;
+    // The filter the user applied (or cleared).
+    virtual void filterUpdate(const UIFilterModel& filter) = 0;
+};
 
+// The filter popup: a pedal row and an effect-type row, each a field that
+// opens a searchable choice list and a chip area of what was chosen, and the
+// CLEAR and APPLY buttons. The owner hears nothing until APPLY or CLEAR; a
+// click outside closes the popup and hands nothing over. Made for one opening
+// by the screen factory; main thread.
+class FilterViewController : public QWidget,
+                             public FilterViewAdapterDelegate,
+                             public OutsideClickViewDelegate,
+                             public OrvelTextFieldDelegate,
+                             public ChoiceListExpandMenuDelegate,
+                             public TagViewCollectionDelegate {
+    Q_OBJECT
+public:
+    // The kinds of row; the text is the id of the list a row opens.
+    enum class TextFieldType { pedal, presetType, tag };
+    static QString textOf(TextFieldType type);
+    static std::optional<TextFieldType> typeOf(const QString& text);
+
+    explicit FilterViewController(QWidget* parent = nullptr);
+    ~FilterViewController() override;
+
+    // Set before the view loads.
     FilterViewPresenterWrapper* presenter = nullptr;
+    QPointer<QWidget> ignoreClickView;
+    void setDelegate(FilterViewControllerDelegate* delegate) { delegate_.set(delegate); }
+    FilterViewControllerDelegate* delegate() const { return delegate_.get(); }
+
+    // The filter to edit; shown when the view appears.
+    void setFilter(const UIFilterModel& filter) { this->filter = filter; }
+    const UIFilterModel& currentFilter() const { return filter; }
+    // Stores the flags and asks for the offer.
+    void setup(bool includeHardwarePedals = true, bool includeDatabasePedals = true);
+    void requestDataSource(bool includeHardwarePedals, bool includeDatabasePedals);
+
+    // Runs the loading steps once; showing the view runs them too.
+    void loadViewIfNeeded();
+    bool isViewLoaded() const { return loaded; }
+
+    // The buttons' actions.
+    void applyFilter();
+    void clearFilter();
+
+    // Roles.
+    void detectClickOutside(OutsideClickView* view) override;
+    void textFieldBecomeFirstResponder(OrvelTextField* field) override;
+    void textFieldResignFirstResponder(OrvelTextField*) override {}
+    void newValueSelected(int value, PopupWindowView* popup) override;
+    void tagViewClicked(TagViewCollection*) override {}
+
+    // The engines on offer for the chosen models; all when none is chosen.
+    static std::vector<UIEnginePtr> getAvailableEngineList(const std::map<UIPedalType, std::vector<UIEnginePtr>>& engines,
+                                                           const std::vector<UIPedalType>& pedalTypes);
+
+    static constexpr QSizeF pedalTypeTagSize{68, 24};
+    static constexpr QSizeF pedalTypeChoiceImageSize{48, 17};
+    static constexpr double presetTypeTagHeight = 28;
+    static constexpr int popupWidth = 320;
+    static constexpr int rowHeight = 40;
+
+    std::shared_ptr<FilterViewDataSource> dataSource = std::make_shared<FilterViewDataSource>();
+    std::shared_ptr<FilterViewDataSource> filteredDataSource = std::make_shared<FilterViewDataSource>();
+    bool includeHardwarePedals = true;
+    bool includeDatabasePedals = true;
+
+    // Outlets.
+    QPointer<OrvelButton> applyButton;
+    QPointer<OrvelButton> clearButton;
+    QPointer<OutsideClickView> contentContainer;
+    QPointer<OrvelTextField> pedalNameLabel;
+    QPointer<OrvelTextField> presetTypeLabel;
+    QPointer<QWidget> pedalNameTextFieldContainer;
+    QPointer<QWidget> presetTypeTextFieldContainer;
+    QPointer<QWidget> pedalNameRowContentView;
+    QPointer<QWidget> presetTypeRowContentView;
+    QPointer<QWidget> pedalNameStackView;
+    QPointer<QWidget> presetTypeStackView;
+    QPointer<TagViewCollection> pedalNameTagViewCollection;
+    QPointer<TagViewCollection> presetTypeTagViewCollection;
+
+    // The choice list open now, if any.
+    ChoiceListExpandMenu* openChoiceList() const { return openList.data(); }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    struct FilterFieldWrapper {
+        TextFieldType type;
+        QPointer<OrvelTextField> textField;
+        QPointer<QWidget> textFieldContainer;
+        QPointer<QWidget> rowContent;
+        QPointer<QWidget> stackView;
+    };
+
+    void buildView();
+    QWidget* buildRow(const QString& title, QPointer<QWidget>& stack, QPointer<QWidget>& rowContent,
+                      QPointer<QWidget>& container, QPointer<OrvelTextField>& field,
+                      QPointer<TagViewCollection>& tags);
+    void viewDidLoad();
+    void viewWillAppear();
+    void viewDidAppear();
+    void setupCloseClickOutside();
+    void setupTagViewCollections();
+    void setupTextFields();
+    void fillFieldsWrapper();
+    void setupHeightConstraintsForTagViews();
+    void updateTagViewsHiddens();
+    std::vector<TagViewCollection*> tagViewCollections() const;
+    void addPedalTypeTag(UIPedalType type);
+    void addEngineTypeTag(const UIEnginePtr& engine);
+    void removeTagFromFilter(UIPedalType type);
+    void removeTagFromFilter(const UIEnginePtr& engine);
+    const FilterFieldWrapper* getField(const OrvelTextField* field) const;
+    void returnField(const FilterFieldWrapper& row);
+    void endScreen();
+    void relayout();
+
+    WeakDelegate<FilterViewControllerDelegate> delegate_;
+    std::weak_ptr<FilterViewAdapter> adapter;
+    UIFilterModel filter;
+    std::vector<FilterFieldWrapper> fieldsWrapper;
+    QPointer<ChoiceListExpandMenu> openList;
+    bool loaded = false;
+    bool appeared = false;
+    bool openingList = false;
 };

@@ -1,11 +1,40 @@
 #include "UI/Controllers/FilterView/FilterViewPresenterWrapper.h"
 
+#include "Controllers/FilterView/FilterViewPresenter.h"
+#include "UI/Common/ColorExtensions.h"
 #include "UI/Common/ControllerFactory.h"
 #include "UI/Controllers/FilterView/FilterViewController.h"
+
+FilterViewPresenterWrapper::FilterViewPresenterWrapper(FilterViewPresenter* presenter)
+    : mPresenter(presenter), adapter(std::make_shared<FilterViewAdapter>())
+{
+    adapter->link(this);
+}
 
 void FilterViewPresenterWrapper::linkController(FilterViewController* controller) { controller_ = controller; }
 
 FilterViewController* FilterViewPresenterWrapper::controller() const { return controller_; }
+
+std::shared_ptr<FilterViewDataSource> FilterViewPresenterWrapper::dataSourceRequest(bool includeHardware,
+                                                                                   bool includeFromDatabase) const
+{
+    if (!mPresenter)
+        return std::make_shared<FilterViewDataSource>();
+    const DataSourceForExpandViews offer = mPresenter->dataSourceRequest(includeHardware, includeFromDatabase);
+    std::vector<int> pedals;
+    pedals.reserve(offer.pedalTypes.size());
+    for (const DC::DeviceType type : offer.pedalTypes)
+        pedals.push_back(convertDeviceType(type));
+    std::map<int, std::vector<UIEnginePtr>> engines;
+    for (const auto& [type, list] : offer.engines) {
+        auto& made = engines[convertDeviceType(type)];
+        for (const auto& [id, engine] : list)
+            made.push_back(std::make_shared<UIEngine>(QString::fromStdString(engine.letter),
+                                                      QString::fromStdString(engine.name), id,
+                                                      ColorConversion::createColor(engine.color)));
+    }
+    return std::make_shared<FilterViewDataSource>(pedals, engines, std::vector<TagPtr>{});
+}
 
 void FilterViewPresenterWrapper::close()
 {
@@ -13,21 +42,34 @@ void FilterViewPresenterWrapper::close()
         ControllerFactory::getShared().close(controller_.data());
 }
 
-void FilterViewPresenterWrapper::removeReferences()
+void FilterViewPresenterWrapper::clearReferences()
 {
+    adapter.reset();
     if (controller_ && controller_->presenter == this)
         controller_->presenter = nullptr;
     controller_ = nullptr;
+    mPresenter = nullptr;
 }
 
-FilterViewRouter::FilterViewRouter() : presenter_(std::make_unique<FilterViewPresenterWrapper>()) {}
+FilterViewRouter::FilterViewRouter()
+    : presenter(nullptr), interractor(std::make_unique<FilterViewInterractor>())
+{
+    presenter = std::make_unique<FilterViewPresenter>(interractor.get());
+    interractor->setPresenter(presenter.get());
+    interractor->start();
+    presenterWrapper = std::make_unique<FilterViewPresenterWrapper>(presenter.get());
+}
 
-PresenterBridge* FilterViewRouter::getPresenter() { return presenter_.get(); }
+FilterViewRouter::~FilterViewRouter() = default;
+
+PresenterBridge* FilterViewRouter::getPresenter() { return presenterWrapper.get(); }
 
 void FilterViewRouter::close()
 {
-    if (!presenter_)
+    if (!presenterWrapper)
         return;
-    presenter_->removeReferences();
-    presenter_.reset();
+    presenter.reset();
+    interractor.reset();
+    presenterWrapper->clearReferences();
+    presenterWrapper.reset();
 }

@@ -1,38 +1,60 @@
 #pragma once
 
 #include "UI/Common/IRouter.h"
+#include "UI/Controllers/FilterView/FilterViewAdapter.h"
+#include "UI/Controllers/FilterView/FilterViewDataSource.h"
 
 #include <QPointer>
 
+#include <cstdint>
 #include <memory>
 
 class FilterViewController;
+class FilterViewInterractor;
+class FilterViewPresenter;
 
-// The filter popup's bridge between its core half and its view controller.
+// The filter popup's bridge between its core half and its view controller:
+// turns the core's offer into the popup's data source. Main thread.
 class FilterViewPresenterWrapper : public PresenterBridge {
 public:
+    explicit FilterViewPresenterWrapper(FilterViewPresenter* presenter);
+
+    std::shared_ptr<FilterViewAdapter> getAdapter() const { return adapter; }
     // Keeps the view controller as the receiver of the screen's updates.
     void linkController(FilterViewController* controller);
     FilterViewController* controller() const;
+
+    static int convertDeviceType(std::int32_t type) { return static_cast<int>(type); }
+    // What the popup may offer, collected afresh; never none. Once the screen
+    // has closed the offer is empty.
+    std::shared_ptr<FilterViewDataSource> dataSourceRequest(bool includeHardware, bool includeFromDatabase) const;
+
     // Asks the screen factory to close this screen; its router goes on the
     // main thread after the current job.
     void close();
-    // The router is closing: forgets the controller and unhooks itself from it.
-    void removeReferences();
+    // The router is closing: drops the adapter, the controller (unhooking
+    // itself from it) and the presenter.
+    void clearReferences();
 
 private:
+    FilterViewPresenter* mPresenter = nullptr;
+    std::shared_ptr<FilterViewAdapter> adapter;
     QPointer<FilterViewController> controller_;
 };
 
-// Makes the filter popup's core half and its bridge.
+// Makes the filter popup's core half and its bridge, and owns all three.
 class FilterViewRouter : public ScreenRouter, public IRouter {
 public:
     FilterViewRouter();
+    ~FilterViewRouter() override;
     PresenterBridge* getPresenter() override;
-    // Ends the core half: the bridge forgets its controller and is released.
+    // Ends the screen: presenter and interactor go, then the bridge lets go
+    // of its references and goes too.
     void close() override;
-    bool isClosed() const { return !presenter_; }
+    bool isClosed() const { return !presenterWrapper; }
 
 private:
-    std::unique_ptr<FilterViewPresenterWrapper> presenter_;
+    std::unique_ptr<FilterViewPresenterWrapper> presenterWrapper;
+    std::unique_ptr<FilterViewPresenter> presenter;
+    std::unique_ptr<FilterViewInterractor> interractor;
 };

@@ -1,0 +1,397 @@
+#include "UI/Common/Views/SuggestionsWindowController.h"
+
+#include "UI/Common/ColorExtensions.h"
+#include "UI/Common/LayerStyle.h"
+#include "UI/Common/OrvelFont.h"
+#include "UI/Common/Views/OrvelImageView.h"
+#include "UI/Common/Views/SuggestionsWindow.h"
+#include "UI/Controllers/PresetLibrary/Models/UINode.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QWindow>
+
+#include <algorithm>
+
+namespace {
+
+enum Part { categoryText = 0, pedalText = 1, effectText = 2, pedalChip = 3, engineChip = 4 };
+
+constexpr int kInset = 12;
+
+// A text of a row: shown only, never focused or pressed. Rows are made anew
+// at every keystroke, so they are plain fields without a click watch.
+QLineEdit* staticText(QWidget* parent, const QString& name)
+{
+    auto* field = new QLineEdit(parent);
+    field->setObjectName(name);
+    field->setFrame(false);
+    field->setReadOnly(true);
+    field->setFocusPolicy(Qt::NoFocus);
+    field->setContextMenuPolicy(Qt::NoContextMenu);
+    field->setAttribute(Qt::WA_TransparentForMouseEvents);
+    field->setTextMargins(0, 0, 0, 0);
+    QPalette clear = field->palette();
+    clear.setColor(QPalette::Base, Qt::transparent);
+    field->setPalette(clear);
+    QObject::connect(field, &QLineEdit::textChanged, field, [field](const QString& text) { field->setAccessibleName(text); });
+    return field;
+}
+
+QLineEdit* rowText(HighlightingView* row, const QString& name)
+{
+    auto* field = staticText(row, name);
+    HighlightingView::setTextColor(*field, row->normalOtherForegroundColor);
+    return field;
+}
+
+QWidget* partAt(const QWidget& row, int position)
+{
+    const auto parts = row.findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    return position < parts.size() ? parts.at(position) : nullptr;
+}
+
+std::shared_ptr<UINode> nodeOf(const QVariant& value)
+{
+    return value.canConvert<std::shared_ptr<UINode>>() ? value.value<std::shared_ptr<UINode>>() : nullptr;
+}
+
+} // namespace
+
+SuggestionsWindowController::SuggestionsWindowController()
+{
+    window_ = new SuggestionsWindow(QRect(0, 0, 20, 20));
+    content_ = new RoundedCornersView(QRect(0, 0, 20, 20), window_);
+    content_->setObjectName(QStringLiteral("suggestionsContent"));
+    content_->setMouseTracking(true);
+    content_->installEventFilter(this);
+    window_->setMouseTracking(true);
+}
+
+SuggestionsWindowController::~SuggestionsWindowController()
+{
+    cancelSuggestions();
+    delete window_;
+}
+
+void SuggestionsWindowController::setTarget(QObject* target)
+{
+    target_ = target;
+    hasTarget = target != nullptr;
+}
+
+bool SuggestionsWindowController::isOpen() const { return window_ && window_->isVisible(); }
+
+HighlightingView* SuggestionsWindowController::makeRowPrototype(int width, int height)
+{
+    auto* row = new HighlightingView;
+    row->setObjectName(QStringLiteral("suggestionprototype"));
+    row->resize(width, height);
+    auto* header = rowText(row, QStringLiteral("categoryText"));
+    auto* pedalName = rowText(row, QStringLiteral("pedalText"));
+    auto* effectName = rowText(row, QStringLiteral("effectText"));
+
+    auto* pedal = new QWidget(row);
+    pedal->setObjectName(QStringLiteral("pedalChip"));
+    setIbCornerRadius(pedal, 3);
+    auto* logo = new OrvelImageView(QIcon(), QSize(36, 14), pedal);
+    logo->setObjectName(QStringLiteral("pedalLogo"));
+    logo->setGeometry(2, 2, 36, 14);
+
+    auto* engine = new QWidget(row);
+    engine->setObjectName(QStringLiteral("engineChip"));
+    setIbCornerRadius(engine, 3);
+    setIbBackgroundColor(engine, ColorConversion::initFrom(QStringLiteral("292A2D")));
+    setIbBorderColor(engine, ColorConversion::initFrom(QStringLiteral("4B4C4D")));
+    setIbBorderWidth(engine, 1);
+    auto* letter = staticText(engine, QStringLiteral("engineLetter"));
+    letter->setAlignment(Qt::AlignCenter);
+    letter->setGeometry(0, 0, 20, 20);
+
+    const int textHeight = height;
+    header->setGeometry(kInset, 0, std::max(0, width - 2 * kInset), textHeight);
+    pedal->setGeometry(kInset, (height - 18) / 2, 40, 18);
+    pedalName->setGeometry(kInset + 48, 0, std::max(0, width - kInset * 2 - 48), textHeight);
+    engine->setGeometry(kInset, (height - 20) / 2, 20, 20);
+    effectName->setGeometry(kInset + 28, 0, std::max(0, width - kInset * 2 - 28), textHeight);
+    pedal->hide();
+    engine->hide();
+    return row;
+}
+
+void SuggestionsWindowController::fillRow(HighlightingView& row, const SuggestionEntry& entry) const
+{
+    auto* header = qobject_cast<QLineEdit*>(partAt(row, categoryText));
+    auto* pedalName = qobject_cast<QLineEdit*>(partAt(row, pedalText));
+    auto* effectName = qobject_cast<QLineEdit*>(partAt(row, effectText));
+    QWidget* pedal = partAt(row, pedalChip);
+    QWidget* engine = partAt(row, engineChip);
+
+    if (const auto found = entry.find(kSuggestionCategory);
+        found != entry.end() && found->typeId() == QMetaType::QString) {
+        if (header) {
+            header->setFont(OrvelFont::getFont(OrvelFontType::bold, 11));
+            HighlightingView::setTextColor(*header, row.normalCategoryForegroundColor);
+            header->setText(found->toString());
+        }
+        if (engine)
+            engine->hide();
+        if (pedal)
+            pedal->hide();
+    }
+    if (const auto found = entry.find(kSuggestionPedal); found != entry.end())
+        if (const auto model = std::dynamic_pointer_cast<UIPedalModel>(nodeOf(*found))) {
+            if (pedalName) {
+                pedalName->setFont(OrvelFont::getFont(OrvelFontType::regular, 11));
+                pedalName->setText(UIPedalTypeHelper::getName(model->pedalType));
+            }
+            if (engine)
+                engine->hide();
+            if (pedal) {
+                pedal->show();
+                setIbBackgroundColor(pedal, model->color);
+                if (auto* logo = pedal->findChild<OrvelImageView*>())
+                    logo->setImage(model->logo.value_or(QIcon()));
+            }
+        }
+    if (const auto found = entry.find(kSuggestionEffect); found != entry.end())
+        if (const auto model = std::dynamic_pointer_cast<UIPresetModel>(nodeOf(*found))) {
+            if (effectName) {
+                effectName->setFont(OrvelFont::getFont(OrvelFontType::regular, 11));
+                effectName->setText(model->engineName);
+            }
+            if (engine) {
+                engine->show();
+                if (auto* letter = engine->findChild<QLineEdit*>()) {
+                    letter->setFont(OrvelFont::getFont(OrvelFontType::regular, 11));
+                    letter->setText(model->engine);
+                    HighlightingView::setTextColor(*letter, model->color);
+                }
+            }
+            if (pedal)
+                pedal->hide();
+        }
+}
+
+void SuggestionsWindowController::layoutSuggestions()
+{
+    const int radius = static_cast<int>(content_->cornerRadius);
+    setSelectedView(nullptr);
+    for (Row& row : rows_)
+        delete row.view;
+    rows_.clear();
+
+    const int width = content_->width();
+    int y = radius;
+    for (const SuggestionEntry& entry : suggestions_) {
+        const bool header = entry.contains(kSuggestionCategory);
+        const int height = header ? headerHeight : rowHeight;
+        HighlightingView* view = makeRowPrototype(width, height);
+        view->setParent(content_);
+        view->setGeometry(0, y, width, height);
+        view->setMouseTracking(true);
+        view->installEventFilter(this);
+        view->setAccessibleName(entry.value(kSuggestionCategory).toString());
+        fillRow(*view, entry);
+        view->show();
+        rows_.push_back({view, entry});
+        y += height;
+    }
+    const int contentHeight = y + radius;
+    const QRect frame = window_->geometry();
+    window_->setGeometry(frame.x(), frame.y(), frame.width(), contentHeight);
+    content_->setGeometry(0, 0, frame.width(), contentHeight);
+}
+
+std::vector<HighlightingView*> SuggestionsWindowController::rowViews() const
+{
+    std::vector<HighlightingView*> views;
+    for (const Row& row : rows_)
+        views.push_back(row.view);
+    return views;
+}
+
+void SuggestionsWindowController::setSuggestions(std::vector<SuggestionEntry> suggestions)
+{
+    suggestions_ = std::move(suggestions);
+    if (isOpen())
+        layoutSuggestions();
+}
+
+void SuggestionsWindowController::placeUnderField()
+{
+    if (!parentTextField_)
+        return;
+    const QPoint below = parentTextField_->mapToGlobal(QPoint(0, parentTextField_->height())) + QPoint(0, 2);
+    window_->move(below);
+}
+
+void SuggestionsWindowController::begin(QLineEdit* field)
+{
+    if (!field || !field->window())
+        return;
+    QWidget* parent = field->window();
+    parentTextField_ = field;
+    parentWindow_ = parent;
+    const QRect frame = window_->geometry();
+    window_->setGeometry(frame.x(), frame.y(), field->width(), frame.height());
+    content_->setGeometry(0, 0, field->width(), frame.height());
+    placeUnderField();
+    layoutSuggestions();
+
+    window_->winId();
+    if (QWindow* own = window_->windowHandle())
+        own->setTransientParent(parent->windowHandle());
+    window_->show();
+    window_->raise();
+
+    if (auto* cell = dynamic_cast<SuggestibleTextFieldCell*>(field))
+        cell->suggestionsWindow = window_;
+    window_->parentElement = field;
+
+    if (!monitorInstalled && qApp) {
+        qApp->installEventFilter(this);
+        monitorInstalled = true;
+    }
+    QObject::disconnect(lostFocusObserver);
+    if (QWindow* parentHandle = parent->windowHandle())
+        lostFocusObserver = connect(parentHandle, &QWindow::activeChanged, this, [this, parentHandle] {
+            if (!parentHandle->isActive())
+                cancelSuggestions();
+        });
+}
+
+void SuggestionsWindowController::cancelSuggestions()
+{
+    if (window_ && window_->isVisible()) {
+        window_->hide();
+        if (auto* cell = dynamic_cast<SuggestibleTextFieldCell*>(window_->parentElement.data()))
+            cell->suggestionsWindow = nullptr;
+        window_->parentElement = nullptr;
+    }
+    QObject::disconnect(lostFocusObserver);
+    lostFocusObserver = {};
+    if (monitorInstalled) {
+        if (qApp)
+            qApp->removeEventFilter(this);
+        monitorInstalled = false;
+    }
+}
+
+void SuggestionsWindowController::setSelectedView(QWidget* view)
+{
+    if (view != selectedView_.data())
+        if (auto* old = qobject_cast<HighlightingView*>(selectedView_.data()))
+            old->setHighlighted(false);
+    selectedView_ = view;
+    if (auto* now = qobject_cast<HighlightingView*>(view))
+        now->setHighlighted(true);
+}
+
+void SuggestionsWindowController::userSetSelectedView(QWidget* view) { setSelectedView(view); }
+
+std::optional<SuggestionEntry> SuggestionsWindowController::selectedSuggestion() const
+{
+    if (!selectedView_)
+        return std::nullopt;
+    for (const Row& row : rows_)
+        if (row.view == selectedView_.data())
+            return row.entry;
+    return std::nullopt;
+}
+
+void SuggestionsWindowController::moveUp()
+{
+    if (rows_.empty())
+        return;
+    const auto found = std::find_if(rows_.begin(), rows_.end(), [this](const Row& r) { return r.view == selectedView_; });
+    if (found == rows_.end())
+        setSelectedView(rows_.back().view);
+    else if (found != rows_.begin())
+        setSelectedView(std::prev(found)->view);
+}
+
+void SuggestionsWindowController::moveDown()
+{
+    if (rows_.empty())
+        return;
+    const auto found = std::find_if(rows_.begin(), rows_.end(), [this](const Row& r) { return r.view == selectedView_; });
+    if (found == rows_.end())
+        setSelectedView(rows_.front().view);
+    else if (std::next(found) != rows_.end())
+        setSelectedView(std::next(found)->view);
+}
+
+void SuggestionsWindowController::insertNewline()
+{
+    if (!selectedView_)
+        return;
+    setSelectedView(selectedView_);
+    sendAction();
+    cancelSuggestions();
+}
+
+void SuggestionsWindowController::sendAction()
+{
+    if (!action || (hasTarget && !target_))
+        return;
+    // The action may let go of this controller's owner; keep a copy.
+    const auto send = action;
+    send(this);
+}
+
+QWidget* SuggestionsWindowController::rowAt(QPoint inContent) const
+{
+    for (const Row& row : rows_)
+        if (row.view->geometry().contains(inContent))
+            return row.view;
+    return nullptr;
+}
+
+bool SuggestionsWindowController::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    // The pointer over the rows, button held or not.
+    if (type == QEvent::MouseMove && watched->isWidgetType()) {
+        auto* widget = static_cast<QWidget*>(watched);
+        if (widget == content_ || widget->parentWidget() == content_) {
+            const auto* move = static_cast<QMouseEvent*>(event);
+            setSelectedView(rowAt(content_->mapFromGlobal(move->globalPosition().toPoint())));
+            return false;
+        }
+    }
+    if (type == QEvent::Leave && watched == content_) {
+        setSelectedView(nullptr);
+        return false;
+    }
+    // The popup moves with the field's window.
+    if ((type == QEvent::Move || type == QEvent::Resize) && monitorInstalled && watched == parentWindow_.data()) {
+        placeUnderField();
+        return false;
+    }
+    if (type != QEvent::MouseButtonPress || !watched->isWindowType() || !monitorInstalled)
+        return false;
+
+    auto* pressWindow = static_cast<QWindow*>(watched);
+    const auto* press = static_cast<QMouseEvent*>(event);
+    const QPointer<SuggestionsWindowController> self(this);
+    sendAction();
+    if (!self)
+        return false;
+    if (window_ && pressWindow == window_->windowHandle())
+        return false;
+    if (parentWindow_ && pressWindow == parentWindow_->windowHandle()) {
+        QWidget* hit = parentWindow_->childAt(parentWindow_->mapFromGlobal(press->globalPosition().toPoint()));
+        QLineEdit* field = parentTextField_;
+        const bool editing = field && parentWindow_->focusWidget() == field;
+        const bool inField = field && hit && (hit == field || field->isAncestorOf(hit));
+        if (editing && !inField) {
+            cancelSuggestions();
+            return true;
+        }
+        return false;
+    }
+    cancelSuggestions();
+    return false;
+}

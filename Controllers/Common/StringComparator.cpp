@@ -1,0 +1,17 @@
+#include "Controllers/Common/StringComparator.h"
+
+#include <algorithm>
+
+char StringComparator::asciitolower(char c)
+{
+    if (c >= 'A' && c <= 'Z')
+        return static_cast<char>(c + ('a' - 'A'));
+    return c;
+}
+
+bool StringComparator::isMatching(std::string text, std::string pattern)
+{
+    std::transform(text.begin(), text.end(), text.begin(), asciitolower);
+    std::transform(pattern.begin(), pattern.end(), pattern.begin(), asciitolower);
+    return text.find(pattern) != std::string::npos;
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+
+// The name test of the list filters: case is ignored for the letters A to Z
+// only, byte by byte; every other byte (digits, punctuation, each byte of a
+// UTF-8 character) must match as it is.
+class StringComparator {
+public:
+    // 'A' to 'Z' become 'a' to 'z'; every other byte stays.
+    static char asciitolower(char c);
+    // Whether `pattern` occurs anywhere in `text` once both are lowered as
+    // above; an empty pattern matches every text.
+    static bool isMatching(std::string text, std::string pattern);
+};

@@ -1,0 +1,254 @@
+#include "UI/Common/ControllerFactory.h"
+#include "UI/Common/OrvelButton.h"
+#include "UI/Common/OrvelColors.h"
+#include "UI/Common/Views/SearchBarView.h"
+#include "UI/Common/Views/SuggestionsWindow.h"
+#include "UI/Common/Views/SuggestionsWindowController.h"
+#include "UI/Controllers/FilterView/FilterViewController.h"
+
+#include "App/UI/Common/Views/PopupTestSupport.h"
+
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The owner: answers every text change with fixed candidates and writes
+// down what the bar reports, in order.
+struct Owner : SearchBarViewDelegate {
+    void searchPatternUpdated(const QString& text) override { log.push_back("text:" + text.toStdString()); }
+    void autocompleteUpdated(const QString&) override
+    {
+        if (bar)
+            bar->updateSuggested(pedals, effects);
+    }
+    void searchBarWantShowFilter(FilterViewController* controller) override { filters.push_back(controller); }
+    void searchPatternPedalUpdated(std::shared_ptr<UIPedalModel> pedal) override
+    {
+        log.push_back(pedal ? "pedal:" + UIPedalTypeHelper::getName(pedal->pedalType).toStdString() : "pedal:none");
+    }
+    void searchPatternEffectUpdated(std::shared_ptr<UIPresetModel> effect) override
+    {
+        chosenEffect = effect;
+        log.push_back(effect ? "effect:" + effect->engineName.toStdString() : "effect:none");
+    }
+    void setCurrentSearchCategory(SearchCategory category) override
+    {
+        log.push_back("category:" + std::to_string(static_cast<int>(category)));
+    }
+
+    SearchBarView* bar = nullptr;
+    std::vector<std::shared_ptr<UINode>> pedals;
+    std::vector<std::shared_ptr<UINode>> effects;
+    std::vector<std::string> log;
+    std::vector<FilterViewController*> filters;
+    std::shared_ptr<UIPresetModel> chosenEffect;
+};
+
+std::shared_ptr<UIPresetModel> effect(const char* name, const char* letter, QColor color)
+{
+    return std::make_shared<UIPresetModel>(QString::fromLatin1(name), QString::fromLatin1(letter), color);
+}
+
+// What each row of the popup shows: the header's title, or the model's name.
+std::vector<std::string> rowTexts(const std::vector<SuggestionEntry>& entries)
+{
+    std::vector<std::string> texts;
+    for (const SuggestionEntry& entry : entries) {
+        if (entry.contains(kSuggestionCategory))
+            texts.push_back(entry.value(kSuggestionCategory).toString().toStdString());
+        const auto node = entry.value(kSuggestionEffect).value<std::shared_ptr<UINode>>();
+        if (const auto model = std::dynamic_pointer_cast<UIPresetModel>(node))
+            texts.push_back(model->engineName.toStdString());
+        const auto pedalNode = entry.value(kSuggestionPedal).value<std::shared_ptr<UINode>>();
+        if (const auto model = std::dynamic_pointer_cast<UIPedalModel>(pedalNode))
+            texts.push_back(UIPedalTypeHelper::getName(model->pedalType).toStdString());
+    }
+    return texts;
+}
+
+class SearchBarTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // The filter button asks the shared screen factory, which then starts nothing.
+        ControllerFactory::setStartup({});
+        ASSERT_TRUE(app.hasGui());
+        window = std::make_unique<QWidget>();
+        window->setObjectName(QStringLiteral("host"));
+        QPalette palette = window->palette();
+        palette.setColor(QPalette::Window, OrvelColors::activePanelControl());
+        window->setPalette(palette);
+        window->setAutoFillBackground(true);
+        bar = new SearchBarView(window.get());
+        bar->setGeometry(16, 16, 288, 32);
+        elsewhere = new popuptest::PressTarget(window.get());
+        elsewhere->setGeometry(16, 300, 100, 40);
+        owner.bar = bar;
+        bar->setDelegate(&owner);
+        owner.effects = {delay, effect("Reverb", "R", QColor(0x5A, 0xB4, 0xE6)), dualDelay};
+        ASSERT_TRUE(screentest::showAndExpose(*window, QRect(100, 100, 320, 400)));
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), 10000));
+    }
+
+    void TearDown() override { window.reset(); }
+
+    // Starts an edit: the popup opens.
+    void beginEditing()
+    {
+        bar->setIsEnabled(true);
+        bar->searchTextField()->setFocus(Qt::MouseFocusReason);
+        ASSERT_TRUE(popup());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return popup()->isOpen(); }, 10000));
+    }
+
+    SuggestionsWindowController* popup() const { return bar->suggestionsController(); }
+    void key(Qt::Key which) { QTest::keyClick(bar->searchTextField(), which); }
+
+    screentest::Application app;
+    std::unique_ptr<QWidget> window;
+    SearchBarView* bar = nullptr;
+    popuptest::PressTarget* elsewhere = nullptr;
+    Owner owner;
+    std::shared_ptr<UIPresetModel> delay = effect("Delay", "D", QColor(0xF0, 0xC9, 0x1F));
+    std::shared_ptr<UIPresetModel> dualDelay = effect("Dual Delay", "2", QColor(0xE6, 0x5A, 0x5A));
+};
+
+} // namespace
+
+TEST_F(SearchBarTest, StartsDisabledAndOffersByNameOnEditing)
+{
+    EXPECT_FALSE(bar->searchTextField()->isEnabled());
+    EXPECT_FALSE(bar->filterButton()->isEnabled());
+    EXPECT_EQ(bar->searchTextField()->placeholderText(), QStringLiteral("Search"));
+    EXPECT_FALSE(bar->categoryButton()->isVisible());
+    EXPECT_EQ(popup(), nullptr);
+    beginEditing();
+    EXPECT_TRUE(bar->filterButton()->isEnabled());
+    EXPECT_EQ(rowTexts(popup()->suggestions()), std::vector<std::string>{"BY NAME"});
+    EXPECT_EQ(popup()->window()->width(), bar->searchTextField()->width());
+    EXPECT_EQ(bar->searchTextField()->suggestionsWindow, popup()->window());
+    EXPECT_EQ(popup()->window()->accessibleName(), QStringLiteral("Suggestions"));
+    const QPoint below = bar->searchTextField()->mapToGlobal(QPoint(0, bar->searchTextField()->height()));
+    EXPECT_EQ(popup()->window()->geometry().topLeft(), below + QPoint(0, 2));
+    // A radius above and below one header of 24.
+    EXPECT_EQ(popup()->window()->height(), 24 + 2 * 3);
+}
+
+TEST_F(SearchBarTest, TypingOffersMatchingEffectsAndTheKeysChooseOne)
+{
+    beginEditing();
+    QTest::keyClicks(bar->searchTextField(), QStringLiteral("del"));
+    const std::vector<std::string> expected{"BY NAME", "BY EFFECT", "Delay", "Dual Delay"};
+    EXPECT_EQ(rowTexts(popup()->suggestions()), expected);
+    EXPECT_EQ(popup()->rowViews().size(), 4u);
+    EXPECT_EQ(popup()->rowViews()[2]->height(), 28);
+    bar->searchTextField()->clear();
+    QTest::keyClicks(bar->searchTextField(), QStringLiteral("DEL"));
+    EXPECT_EQ(rowTexts(popup()->suggestions()), expected);
+
+    key(Qt::Key_Down);
+    key(Qt::Key_Down);
+    key(Qt::Key_Down);
+    auto* selected = qobject_cast<HighlightingView*>(popup()->selectedView());
+    ASSERT_NE(selected, nullptr);
+    EXPECT_TRUE(selected->isHighlighted);
+    EXPECT_TRUE(screentest::saveScreen(*popup()->window(), QStringLiteral("search-suggestions")));
+    EXPECT_TRUE(screentest::saveScreen(*window, QStringLiteral("search-bar")));
+    owner.log.clear();
+    key(Qt::Key_Return);
+    EXPECT_EQ(owner.log, (std::vector<std::string>{"category:3", "effect:Delay"}));
+    EXPECT_EQ(owner.chosenEffect, delay);
+    EXPECT_TRUE(bar->searchTextField()->text().isEmpty());
+    EXPECT_FALSE(bar->categoryButton()->isVisible());
+    // Open again, rebuilt for the empty field without new candidates.
+    EXPECT_TRUE(popup()->isOpen());
+    EXPECT_EQ(rowTexts(popup()->suggestions()), std::vector<std::string>{"BY NAME"});
+
+    // Up with nothing selected picks the last row.
+    QTest::keyClicks(bar->searchTextField(), QStringLiteral("ab"));
+    ASSERT_EQ(popup()->rowViews().size(), 2u);
+    key(Qt::Key_Up);
+    EXPECT_EQ(popup()->selectedView(), popup()->rowViews().back());
+    key(Qt::Key_Up);
+    EXPECT_EQ(popup()->selectedView(), popup()->rowViews().front());
+    key(Qt::Key_Up);
+    EXPECT_EQ(popup()->selectedView(), popup()->rowViews().front()) << "no wrap-around";
+
+    owner.log.clear();
+    key(Qt::Key_Return);
+    EXPECT_EQ(owner.log, (std::vector<std::string>{"category:1", "text:ab"}));
+    EXPECT_TRUE(bar->categoryButton()->isVisible());
+    EXPECT_EQ(bar->categoryButton()->text(), QStringLiteral("NAME"));
+    EXPECT_EQ(bar->searchTextField()->text(), QStringLiteral("ab"));
+}
+
+TEST_F(SearchBarTest, EscapeTogglesThePopupAndBackspaceInAnEmptyFieldResets)
+{
+    beginEditing();
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(popup()->isOpen());
+    EXPECT_FALSE(bar->suggestionsShown());
+    key(Qt::Key_Escape);
+    EXPECT_TRUE(popup()->isOpen());
+    EXPECT_TRUE(bar->suggestionsShown());
+
+    QTest::keyClicks(bar->searchTextField(), QStringLiteral("d"));
+    owner.log.clear();
+    key(Qt::Key_Backspace);
+    EXPECT_EQ(owner.log, (std::vector<std::string>{"text:"})) << "Backspace with text only deletes";
+    owner.log.clear();
+    key(Qt::Key_Backspace);
+    EXPECT_EQ(owner.log, (std::vector<std::string>{"category:0", "text:", "pedal:none", "effect:none"}));
+    EXPECT_FALSE(popup()->isOpen());
+}
+
+TEST_F(SearchBarTest, PressesOutsideClosePopupButOnlyThoseInItsWindowAreSwallowed)
+{
+    beginEditing();
+    // In the bar's window, outside the field being edited: closed and swallowed.
+    popuptest::clickWindow(*window, elsewhere->geometry().center());
+    EXPECT_FALSE(popup()->isOpen());
+    EXPECT_EQ(elsewhere->left, 0);
+
+    // In another window: closed, and the press reaches that window.
+    key(Qt::Key_Escape);
+    ASSERT_TRUE(popup()->isOpen());
+    popuptest::PressTarget other;
+    ASSERT_TRUE(screentest::showAndExpose(other, QRect(700, 100, 200, 100)));
+    popuptest::clickWindow(other, QPoint(50, 50));
+    EXPECT_FALSE(popup()->isOpen());
+    EXPECT_EQ(other.left, 1);
+}
+
+TEST_F(SearchBarTest, TheFilterButtonTintsAndHandsANewPopupEachTime)
+{
+    bar->setIsEnabled(true);
+    bar->updateFilterIcon(true);
+    EXPECT_EQ(bar->filterButton()->contentTintColor(), QColor(0xF0, 0xC9, 0x1F));
+    const QImage drawn = bar->filterButton()->grab().toImage();
+    bool tinted = false;
+    for (int y = 0; y < drawn.height() && !tinted; ++y)
+        for (int x = 0; x < drawn.width() && !tinted; ++x)
+            tinted = drawn.pixelColor(x, y).rgb() == QColor(0xF0, 0xC9, 0x1F).rgb();
+    EXPECT_TRUE(tinted) << "the image is drawn in the accent colour";
+    bar->updateFilterIcon(false);
+    EXPECT_FALSE(bar->filterButton()->contentTintColor());
+
+    QTest::mouseClick(bar->filterButton(), Qt::LeftButton);
+    QTest::mouseClick(bar->filterButton(), Qt::LeftButton);
+    ASSERT_EQ(owner.filters.size(), 2u);
+    EXPECT_NE(owner.filters[0], owner.filters[1]);
+    for (FilterViewController* made : owner.filters) {
+        EXPECT_EQ(made->ignoreClickView.data(), bar->filterButton());
+        EXPECT_NE(made->presenter, nullptr);
+        delete made;
+    }
+}
