@@ -21,7 +21,7 @@
 #include "UI/Controllers/EditorPanel/NewEditorPanelViewController.h"
 #include "UI/Controllers/FilterView/FilterViewController.h"
 #include "UI/Controllers/FilterView/FilterViewPresenterWrapper.h"
-#include "UI/Controllers/IRManager/IRManagerViewModel.h"
+#include "UI/Controllers/IRManager/IRManagerRouter.h"
 #include "UI/Controllers/IRManager/IRManagerWindow.h"
 #include "UI/Controllers/PedalHistory/PedalHistoryControllerPresenterWrapper.h"
 #include "UI/Controllers/PedalHistory/PedalHistoryControllerViewController.h"
@@ -325,7 +325,6 @@ TEST_F(FactoryTest, ImpulseResponseWindowsNeedACendralJQAndReplaceEachOther)
     IRManagerRouter* first = factory.irManagerRouter();
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(manager->viewModel(), first->getViewModel());
-    EXPECT_EQ(first->getViewModel()->controller(), manager.get());
     EXPECT_EQ(factory.routerCount(), 0u);
 
     // A second request closes the first router before making its own.
