@@ -303,9 +303,9 @@ Window* ControllerFactory::createIRWindow(std::function<std::unique_ptr<ScreenRo
     ++irGeneration_;
     irRouter->setWindow(window);
     // The view model's close asks for the window's router to close, while the window lives.
-    viewModel->linkController([target = QPointer<Window>(window)] {
-        if (target)
-            ControllerFactory::getShared().close(target.data());
+    viewModel->linkController([this, alive = std::weak_ptr<int>(alive_), target = QPointer<Window>(window)] {
+        if (target && !alive.expired())
+            close(target.data());
     });
     return window;
 }
