@@ -482,7 +482,7 @@ TEST_F(ComputerFolders, AReopenedWindowShowsTheLastFolderAndANewRunStartsFromThe
     model->undoUrl();
     model->undoUrl();
     EXPECT_EQ(nth(recorder->titles, 3), IRManagerViewModel::kHomeTitle);
-    EXPECT_EQ(recorder->buttons.all().back(), std::make_pair(false, true));
+    EXPECT_EQ(nth(recorder->buttons, 4), std::make_pair(false, true));
 }
 
 TEST(IRManagerViewModelBrowser, TheHistorySeedHoldsTheFoldersAboveTheTargetsParent)
