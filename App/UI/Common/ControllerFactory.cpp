@@ -1,5 +1,6 @@
 #include "UI/Common/ControllerFactory.h"
 
+#include "Controllers/IRManager/IRManagerViewModel.h"
 #include "SystemLayer/DataBase.h"
 #include "SystemLayer/OSAL/DataBaseInterfaceOSX.h"
 #include "SystemLayer/OSAL/Wrappers/_Core.h"
@@ -17,7 +18,7 @@
 #include "UI/Controllers/EditorPanel/NewEditorPanelViewController.h"
 #include "UI/Controllers/FilterView/FilterViewController.h"
 #include "UI/Controllers/FilterView/FilterViewPresenterWrapper.h"
-#include "UI/Controllers/IRManager/IRManagerViewModel.h"
+#include "UI/Controllers/IRManager/IRManagerRouter.h"
 #include "UI/Controllers/IRManager/IRManagerWindow.h"
 #include "UI/Controllers/PedalHistory/PedalHistoryControllerPresenterWrapper.h"
 #include "UI/Controllers/PedalHistory/PedalHistoryControllerViewController.h"
@@ -300,7 +301,12 @@ Window* ControllerFactory::createIRWindow(std::function<std::unique_ptr<ScreenRo
     window->setViewModel(viewModel);
     irManagerRouter_.reset(irRouter);
     ++irGeneration_;
-    viewModel->linkController(window);
+    irRouter->setWindow(window);
+    // The view model's close asks for the window's router to close, while the window lives.
+    viewModel->linkController([this, alive = std::weak_ptr<int>(alive_), target = QPointer<Window>(window)] {
+        if (target && !alive.expired())
+            close(target.data());
+    });
     return window;
 }
 

@@ -21,7 +21,9 @@
 #include "UI/Controllers/EditorPanel/NewEditorPanelViewController.h"
 #include "UI/Controllers/FilterView/FilterViewController.h"
 #include "UI/Controllers/FilterView/FilterViewPresenterWrapper.h"
-#include "UI/Controllers/IRManager/IRManagerViewModel.h"
+#include "Controllers/IRManager/IRManagerCoreViewModel.h"
+#include "Controllers/IRManager/IRManagerViewModel.h"
+#include "UI/Controllers/IRManager/IRManagerRouter.h"
 #include "UI/Controllers/IRManager/IRManagerWindow.h"
 #include "UI/Controllers/PedalHistory/PedalHistoryControllerPresenterWrapper.h"
 #include "UI/Controllers/PedalHistory/PedalHistoryControllerViewController.h"
@@ -325,7 +327,6 @@ TEST_F(FactoryTest, ImpulseResponseWindowsNeedACendralJQAndReplaceEachOther)
     IRManagerRouter* first = factory.irManagerRouter();
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(manager->viewModel(), first->getViewModel());
-    EXPECT_EQ(first->getViewModel()->controller(), manager.get());
     EXPECT_EQ(factory.routerCount(), 0u);
 
     // A second request closes the first router before making its own.
@@ -417,4 +418,55 @@ TEST(ControllerFactoryDeathTest, AFaultyRouterEndsTheProgramWithItsRowsText)
             },
             c.text);
     }
+}
+
+TEST_F(FactoryTest, TheImpulseRouterServesItsChannelAndClosesOnce)
+{
+    DeviceManagerScope devices;
+    EXPECT_FALSE(IRManagerRouter::isAvailable());
+    devices.manager->setCurrentDevice(DC::BaseDevice::createVirtualPedal(DC::Moorvale, 0));
+    EXPECT_FALSE(IRManagerRouter::isAvailable());
+    devices.manager->setCurrentDevice(cendralJQ());
+    ASSERT_TRUE(IRManagerRouter::isAvailable());
+
+    IRManagerRouter manager;
+    ASSERT_TRUE(manager.coreViewModel().lock());
+    EXPECT_EQ(manager.coreViewModel().lock()->channelIndex.load(), 0);
+    EXPECT_EQ(manager.channelIndex(), std::nullopt);
+    manager.close();
+
+    IRManagerRouter impulse(2);
+    const auto model = impulse.coreViewModel();
+    ASSERT_TRUE(model.lock());
+    EXPECT_EQ(model.lock()->channelIndex.load(), 2);
+    EXPECT_EQ(IRManagerViewModel::current().get(), impulse.getViewModel());
+    impulse.close();
+    EXPECT_TRUE(model.expired());
+    EXPECT_EQ(impulse.getViewModel(), nullptr);
+    EXPECT_EQ(IRManagerViewModel::current(), nullptr);
+    impulse.close();
+    EXPECT_TRUE(impulse.isClosed());
+}
+
+TEST_F(FactoryTest, QuickOpenAndCloseCyclesLeaveNoModelAliveAndTheViewModelsCloseClosesItsWindow)
+{
+    DeviceManagerScope devices;
+    devices.manager->setCurrentDevice(cendralJQ());
+    ControllerFactory factory({});
+    std::vector<std::weak_ptr<IRManagerCoreViewModel>> models;
+    std::vector<std::unique_ptr<QWidget>> windows;
+    for (int round = 0; round < 6; ++round) {
+        if (round % 2)
+            windows.emplace_back(factory.createImpulseRouter(1 + round % 2));
+        else
+            windows.emplace_back(factory.createIRManagerRouter());
+        ASSERT_NE(factory.irManagerRouter(), nullptr);
+        models.push_back(factory.irManagerRouter()->coreViewModel());
+        // The window goes at once: its view model asks for its router to close.
+        factory.irManagerRouter()->getViewModel()->close();
+    }
+    ASSERT_TRUE(runQueuedJobs());
+    EXPECT_EQ(factory.irManagerRouter(), nullptr);
+    EXPECT_EQ(std::count_if(models.begin(), models.end(), [](const auto& model) { return !model.expired(); }), 0);
+    EXPECT_EQ(IRManagerViewModel::current(), nullptr);
 }

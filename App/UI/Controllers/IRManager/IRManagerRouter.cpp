@@ -1,0 +1,53 @@
+#include "UI/Controllers/IRManager/IRManagerRouter.h"
+
+#include "UI/Controllers/IRManager/IRManagerWindow.h"
+
+#include "Controllers/IRManager/IRManagerCoreViewModel.h"
+#include "Controllers/IRManager/IRManagerViewModel.h"
+#include "Core.h"
+#include "DataManager/DeviceType.h"
+#include "DeviceManager/Device/BaseDevice.h"
+#include "DeviceManager/DeviceManager.h"
+
+namespace {
+
+std::shared_ptr<DC::BaseDevice> currentDevice()
+{
+    const auto devices = Core::Instance()->deviceManager.load();
+    return devices ? devices->getCurrentDevice() : nullptr;
+}
+
+} // namespace
+
+IRManagerRouter::IRManagerRouter() : IRManagerRouter(0) { channelIndex_.reset(); }
+
+IRManagerRouter::IRManagerRouter(std::int32_t channelIndex)
+    : channelIndex_(channelIndex), coreViewModel_(std::make_shared<IRManagerCoreViewModel>(currentDevice()))
+{
+    coreViewModel_->channelIndex = channelIndex;
+    coreViewModel_->start();
+    viewModel_ = IRManagerViewModel::create(coreViewModel_);
+}
+
+IRManagerRouter::~IRManagerRouter() = default;
+
+bool IRManagerRouter::isAvailable()
+{
+    const auto current = currentDevice();
+    return current && current->fidpid() == DC::DeviceTypes::FidPidFromType(DC::CendralJQ);
+}
+
+void IRManagerRouter::close()
+{
+    if (coreViewModel_)
+        coreViewModel_.reset();
+    if (!viewModel_)
+        return;
+    viewModel_->clearReferences();
+    if (auto* manager = dynamic_cast<IRManagerWindow*>(window_.data()); manager && manager->viewModel() == viewModel_.get())
+        manager->setViewModel(nullptr);
+    if (auto* impulse = dynamic_cast<ImpulseWindow*>(window_.data()); impulse && impulse->viewModel() == viewModel_.get())
+        impulse->setViewModel(nullptr);
+    window_ = nullptr;
+    viewModel_.reset();
+}
