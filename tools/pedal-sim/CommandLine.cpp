@@ -58,12 +58,15 @@ std::vector<std::string> splitFields(const std::string& text)
     return fields;
 }
 
-std::variant<PedalConfig, std::string> parsePedal(const std::string& text, unsigned position)
+std::variant<PedalConfig, std::string> parsePedal(const std::string& text, unsigned position, bool boot,
+                                                  const std::string& dsp)
 {
     const auto fields = splitFields(text);
     if (fields.size() > 4)
         return "too many fields in \"" + text + "\"";
     PedalConfig config;
+    config.boot = boot;
+    config.dsp = dsp;
     auto model = findModel(fields[0]);
     if (!model)
         return "unknown model \"" + fields[0] + "\" (see --list-models)";
@@ -110,6 +113,8 @@ std::variant<Options, std::string> parseCommandLine(const std::vector<std::strin
 {
     Options options;
     Behaviour behaviour; // applies to the pedals named after the flag
+    bool boot = false;   // so do these two
+    std::string dsp;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         auto valueOf = [&](const std::string& flag) -> std::optional<std::string> {
@@ -169,12 +174,19 @@ std::variant<Options, std::string> parseCommandLine(const std::vector<std::strin
             if (bytes->empty() || fault != std::errc() || end != bytes->data() + bytes->size() || value < 0)
                 return "bad value in \"" + arg + "\": a number of bytes";
             options.irCapacity = value;
+        } else if (arg == "--boot") {
+            boot = true;
+        } else if (auto digits = valueOf("--dsp")) {
+            if (digits->size() != 4 || digits->find_first_not_of("0123456789") != std::string::npos)
+                return "bad value in \"" + arg + "\": four digits";
+            dsp = *digits;
         } else if (arg == "--normal") {
             behaviour = {};
+            boot = false;
         } else if (arg.rfind("-", 0) == 0) {
             return "unknown option \"" + arg + "\"";
         } else {
-            auto pedal = parsePedal(arg, static_cast<unsigned>(options.pedals.size() + 1));
+            auto pedal = parsePedal(arg, static_cast<unsigned>(options.pedals.size() + 1), boot, dsp);
             if (auto* fault = std::get_if<std::string>(&pedal))
                 return *fault;
             options.pedals.push_back(PedalSpec{std::get<PedalConfig>(pedal), behaviour});
@@ -209,7 +221,13 @@ std::string usageText()
            "  --late MS           ... answer MS milliseconds late\n"
            "  --once              ... answer the first identity and serial-number requests only\n"
            "  --wrong[=maker|length]  ... answer with a wrong manufacturer id or one byte short\n"
-           "  --normal            the pedals named after it behave normally again\n"
+           "  --boot              ... start in their bootloader: the product byte plus 40 in the\n"
+           "                      identity reply, ports named \"Ruvenna Update MIDI 1\" (Tindle and\n"
+           "                      Gallowby as 0x1341, Rubrix as 0x1541 on \"Velmora_Recover MIDI 1\";\n"
+           "                      Parrow, Tessaly and Cendral keep their ports and code)\n"
+           "  --dsp=DDDD          ... report DSP version DDDD (default: their firmware digits)\n"
+           "  --normal            the pedals named after it behave normally again (not in their\n"
+           "                      bootloader either)\n"
            "  --stateful          the JSON-protocol pedals keep 300 slots, a working copy,\n"
            "                      live state and settings, and take presets as streams\n"
            "  --trace             print every message a pedal receives (\"in:\" and its bytes);\n"

@@ -19,10 +19,15 @@ bool isIdentityRequestFor(const Message& m, std::uint8_t deviceId)
            m[4] == 0x01 && m[5] == kEnd;
 }
 
-bool isSerialRequestFor(const Message& m, const Model& model)
+bool isSerialRequestFor(const Message& m, const PedalConfig& config)
 {
-    return m.size() == 8 && m[0] == kSysEx && m[1] == 0x00 && m[2] == 0x01 && m[3] == 0x55 && m[4] == model.family() &&
-           m[5] == model.product() && m[6] == kSerialCode && m[7] == kEnd;
+    return m.size() == 8 && m[0] == kSysEx && m[1] == 0x00 && m[2] == 0x01 && m[3] == 0x55 &&
+           m[4] == config.model.family() && m[5] == reportedProduct(config) && m[6] == kSerialCode && m[7] == kEnd;
+}
+
+bool isRecoveryLoader(const Model& model)
+{
+    return model.fidpid == 0x1301 || model.fidpid == 0x1302 || model.fidpid == 0x1501;
 }
 
 Message corrupted(Message reply, Corruption corruption, std::size_t manufacturerEnd)
@@ -55,6 +60,13 @@ std::optional<std::string> validate(const PedalConfig& config)
     for (char c : config.firmware)
         if (c < '0' || c > '9')
             return "the firmware must be four digits";
+    if (!config.dsp.empty()) {
+        if (config.dsp.size() != 4)
+            return "the DSP version must be four digits";
+        for (char c : config.dsp)
+            if (c < '0' || c > '9')
+                return "the DSP version must be four digits";
+    }
     for (unsigned char b : config.serial)
         if (b > 0x7F)
             return "every serial-number byte must be 00 to 7F";
@@ -65,6 +77,40 @@ std::optional<std::string> validate(const PedalConfig& config)
         return "a serial number has at least 6 bytes";
     }
     return std::nullopt;
+}
+
+std::uint8_t reportedProduct(const PedalConfig& config)
+{
+    if (!config.boot || config.model.family() == kKavrinthFamily)
+        return config.model.product();
+    if (isRecoveryLoader(config.model))
+        return 0x41;
+    return static_cast<std::uint8_t>(config.model.product() + 0x40);
+}
+
+std::string bootPortName(const Model& model)
+{
+    if (model.family() == kKavrinthFamily)
+        return usbPortName(model);
+    if (isRecoveryLoader(model))
+        return "Velmora_Recover MIDI 1";
+    // The bootloaders name their ports with the word their maker gives the model.
+    switch (model.fidpid) {
+    case 0x1902:
+        return "HOLM Update MIDI 1";
+    case 0x1503:
+        return "Wendle Update MIDI 1";
+    case 0x1801:
+    case 0x1802:
+        return "CendralJQ Update MIDI 1";
+    default:
+        break;
+    }
+    std::string word;
+    for (char c : model.name)
+        if (c != ' ')
+            word.push_back(c);
+    return word + " Update MIDI 1";
 }
 
 Message defaultSerial(const Model& model, unsigned seed)
@@ -157,8 +203,8 @@ bool SimPedal::send(const Message& message, Milliseconds delay)
 Message SimPedal::identityReply() const
 {
     const PedalConfig c = config();
-    Message reply{kSysEx,           0x7E, c.deviceId,        0x06, 0x02, 0x00, 0x01, 0x55,
-                  c.model.family(), 0x00, c.model.product(), 0x00};
+    Message reply{kSysEx,           0x7E, c.deviceId,          0x06, 0x02, 0x00, 0x01, 0x55,
+                  c.model.family(), 0x00, reportedProduct(c), 0x00};
     reply.insert(reply.end(), c.firmware.begin(), c.firmware.end());
     reply.push_back(kEnd);
     return reply;
@@ -167,13 +213,53 @@ Message SimPedal::identityReply() const
 Message SimPedal::serialReply() const
 {
     const PedalConfig c = config();
-    Message reply{kSysEx, 0x00, 0x01, 0x55, c.model.family(), c.model.product()};
+    Message reply{kSysEx, 0x00, 0x01, 0x55, c.model.family(), reportedProduct(c)};
     // Family 0x12 answers in its short form: no reply code, the serial number right after the model.
     if (c.model.family() != kKavrinthFamily)
         reply.insert(reply.end(), {kSerialCode, 0x00});
     reply.insert(reply.end(), c.serial.begin(), c.serial.end());
     reply.push_back(kEnd);
     return reply;
+}
+
+std::optional<Message> SimPedal::updaterReply(const Message& m) const
+{
+    const PedalConfig c = config();
+    const std::uint8_t family = c.model.family();
+    const std::uint8_t product = reportedProduct(c);
+    if (m.size() < 8 || m[0] != kSysEx || m[1] != 0x00 || m[2] != 0x01 || m[3] != 0x55 || m[4] != family ||
+        m[5] != product || m.back() != kEnd)
+        return std::nullopt;
+    const Message head{kSysEx, 0x00, 0x01, 0x55, family, product};
+    // The DSP version: 22 bytes, the version at 8 to 11, the valid flag at 20.
+    if (m.size() == 9 && m[6] == 0x42 && (m[7] == 0x08 || m[7] == 0x09) && (family == 0x13 || family == 0x15)) {
+        const std::string digits = c.dsp.empty() ? c.firmware : c.dsp;
+        Message reply = head;
+        reply.insert(reply.end(), {0x42, m[7]});
+        for (std::size_t i = 0; i < 4; ++i)
+            reply.push_back(static_cast<unsigned char>(i < digits.size() ? digits[i] : '0'));
+        reply.insert(reply.end(), 8, 0x00);
+        reply.insert(reply.end(), {0x01, kEnd});
+        return reply;
+    }
+    // The recovery loader tells which of the two models it serves.
+    if (m.size() == 8 && m[6] == 0x2F && family == 0x13 && product == 0x41) {
+        Message reply = head;
+        reply.insert(reply.end(), {0x2F, 0x00, 0x13, 0x00, static_cast<unsigned char>(c.model.fidpid == 0x1302 ? 2 : 1),
+                                   kEnd});
+        return reply;
+    }
+    // The bootloader's version: beta flag, major, tens, units.
+    if (m.size() == 8 && m[6] == 0x2E && c.boot && family != kKavrinthFamily) {
+        Message reply = head;
+        reply.push_back(0x2E);
+        reply.push_back(c.firmware[0] == '9' ? 0x09 : 0x00);
+        for (std::size_t i = 1; i < 4; ++i)
+            reply.push_back(static_cast<unsigned char>(c.firmware[i] - '0'));
+        reply.push_back(kEnd);
+        return reply;
+    }
+    return std::nullopt;
 }
 
 void SimPedal::receive(const Message& message, std::chrono::steady_clock::time_point sentAt)
@@ -208,7 +294,7 @@ void SimPedal::receive(const Message& message, std::chrono::steady_clock::time_p
                 answeredIdentity_ = true;
             }
             answers.push_back(corrupted(identityReply(), behaviour.corruption, 7));
-        } else if (isSerialRequestFor(message, config.model)) {
+        } else if (isSerialRequestFor(message, config)) {
             {
                 std::lock_guard lock(mutex_);
                 if (behaviour.silent || (behaviour.once && answeredSerial_))
@@ -216,6 +302,8 @@ void SimPedal::receive(const Message& message, std::chrono::steady_clock::time_p
                 answeredSerial_ = true;
             }
             answers.push_back(corrupted(serialReply(), behaviour.corruption, 3));
+        } else if (auto reply = updaterReply(message)) {
+            answers.push_back(std::move(*reply));
         }
     }
     if (behaviour.silent)

@@ -48,7 +48,22 @@ struct PedalConfig {
     std::uint8_t deviceId = 0;     // the device id (channel byte) it answers with, 0..0x7F
     std::string firmware = "0105"; // r1..r4 as ASCII digits; a leading '9' marks a beta
     Message serial;                // 7-bit bytes; exactly 8 for family 0x12, at least 6 otherwise
+    // In its bootloader: the identity reply and the maker's requests carry the
+    // bootloader's product byte (see reportedProduct), and the pedal answers
+    // the bootloader's version query. The family-12 models ignore it.
+    bool boot = false;
+    // Four digits of the DSP version (ASCII, bytes 8 to 11 of the DSP reply);
+    // empty: the firmware digits.
+    std::string dsp{};
 };
+
+// The product byte the pedal reports: the model's own, or in the bootloader
+// the model's plus 0x40, 0x41 for the recovery loaders (Tindle and Gallowby
+// share 0x1341, Rubrix has 0x1541).
+std::uint8_t reportedProduct(const PedalConfig& config);
+// The name of the ports a pedal in its bootloader shows: "Ruvenna Update MIDI 1",
+// "Velmora_Recover MIDI 1" for the recovery loaders; a family-12 model keeps its USB name.
+std::string bootPortName(const Model& model);
 
 // A text saying what is wrong with the configuration, or empty when it is usable.
 std::optional<std::string> validate(const PedalConfig& config);
@@ -96,6 +111,9 @@ public:
     // The built-in answers as a well-behaved pedal gives them.
     Message identityReply() const;
     Message serialReply() const;
+    // The firmware updater's queries: the DSP version (families 13 and 15),
+    // the recovery loader's model (0x1341) and, in the bootloader, its version.
+    std::optional<Message> updaterReply(const Message& query) const;
 
     // Called by the transport, on its thread, for every message that reaches the pedal.
     // `sentAt` is when the engine sent it (by default now): an in-process link

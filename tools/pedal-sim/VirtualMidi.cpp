@@ -396,7 +396,8 @@ VirtualMidi::PortId VirtualMidi::plug(std::shared_ptr<SimPedal> pedal)
 {
     if (!pedal)
         throw std::logic_error("no pedal");
-    const auto name = usbPortName(pedal->config().model);
+    const auto config = pedal->config();
+    const auto name = config.boot ? bootPortName(config.model) : usbPortName(config.model);
     return plug(std::move(pedal), name);
 }
 

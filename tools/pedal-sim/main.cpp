@@ -261,7 +261,8 @@ int main(int argc, char** argv)
     } else {
         std::map<std::string, int> seen;
         for (const auto& pedal : pedals) {
-            const auto port = usbPortName(pedal->config().model);
+            const auto config = pedal->config();
+            const auto port = config.boot ? bootPortName(config.model) : usbPortName(config.model);
             std::string base = port.substr(0, port.find(' '));
             if (const int n = ++seen[base]; n > 1)
                 base += "-" + std::to_string(n);

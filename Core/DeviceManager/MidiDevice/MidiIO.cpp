@@ -88,11 +88,14 @@ private:
 
 } // namespace
 
-bool isOwnPortName(std::string_view name)
+namespace {
+
+// "CLIENT:…" or, for further JACK clients of the same name, "CLIENT-01:…".
+bool isPortOfClient(std::string_view name, std::string_view client)
 {
-    if (!name.starts_with(clientName))
+    if (!name.starts_with(client))
         return false;
-    name.remove_prefix(clientName.size());
+    name.remove_prefix(client.size());
     if (name.starts_with(':'))
         return true;
     // JACK makes a taken client name unique with "-01", "-02", …
@@ -101,6 +104,16 @@ bool isOwnPortName(std::string_view name)
     name.remove_prefix(1);
     const auto digits = std::find_if_not(name.begin(), name.end(), [](char c) { return std::isdigit(c); });
     return digits != name.begin() && digits != name.end() && *digits == ':';
+}
+
+} // namespace
+
+// The firmware updater's clients (Updater::updaterClientName).
+constexpr std::string_view updaterClientName = "Orvel Updater";
+
+bool isOwnPortName(std::string_view name)
+{
+    return isPortOfClient(name, clientName) || isPortOfClient(name, updaterClientName);
 }
 
 std::optional<RtMidiApi> rtMidiApiFromSetting(std::string_view value)

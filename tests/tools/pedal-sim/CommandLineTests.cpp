@@ -112,3 +112,61 @@ TEST(CommandLine, HelpAndModelListNeedNoPedal)
 }
 
 } // namespace
+
+namespace {
+
+TEST(CommandLine, BootAndDspApplyToThePedalsAfterThem)
+{
+    auto o = parsed({"Ruvenna", "--dsp=0412", "--boot", "Tindle", "Rubrix", "Parrow", "--normal", "Holm"});
+    ASSERT_EQ(o.pedals.size(), 5u);
+    EXPECT_FALSE(o.pedals[0].config.boot);
+    EXPECT_EQ(o.pedals[0].config.dsp, "");
+    EXPECT_TRUE(o.pedals[1].config.boot);
+    EXPECT_EQ(o.pedals[1].config.dsp, "0412");
+    EXPECT_FALSE(o.pedals[4].config.boot);
+    // What they report and the ports they show.
+    EXPECT_EQ(reportedProduct(o.pedals[0].config), 0x04);
+    EXPECT_EQ(reportedProduct(o.pedals[1].config), 0x41); // the recovery loader shared with Gallowby
+    EXPECT_EQ(reportedProduct(o.pedals[2].config), 0x41);
+    EXPECT_EQ(reportedProduct(o.pedals[3].config), 0x01); // the Kavrinth models keep their code
+    EXPECT_EQ(bootPortName(o.pedals[1].config.model), "Velmora_Recover MIDI 1");
+    EXPECT_EQ(bootPortName(o.pedals[3].config.model), "Parrow MIDI 1");
+    EXPECT_EQ(bootPortName(o.pedals[4].config.model), "HOLM Update MIDI 1");
+    EXPECT_EQ(bootPortName(findModel("TOBB").value()), "TOBB Update MIDI 1");
+    EXPECT_EQ(bootPortName(findModel("Ruvenna").value()), "Ruvenna Update MIDI 1");
+
+    for (const char* bad : {"--dsp=041", "--dsp=04a2", "--dsp="}) {
+        const auto result = parseCommandLine({bad, "Ruvenna"});
+        EXPECT_TRUE(std::holds_alternative<std::string>(result)) << bad;
+    }
+}
+
+TEST(SimPedalUpdater, AnswersTheUpdatersQueries)
+{
+    PedalConfig config;
+    config.model = findModel("Tindle").value();
+    config.serial = defaultSerial(config.model);
+    config.firmware = "9107";
+    config.boot = true;
+    SimPedal loader(config);
+    const auto recovery = loader.updaterReply({0xF0, 0x00, 0x01, 0x55, 0x13, 0x41, 0x2F, 0xF7});
+    ASSERT_TRUE(recovery);
+    EXPECT_EQ(*recovery, (Message{0xF0, 0x00, 0x01, 0x55, 0x13, 0x41, 0x2F, 0x00, 0x13, 0x00, 0x02, 0xF7}));
+    const auto version = loader.updaterReply({0xF0, 0x00, 0x01, 0x55, 0x13, 0x41, 0x2E, 0xF7});
+    ASSERT_TRUE(version);
+    EXPECT_EQ(*version, (Message{0xF0, 0x00, 0x01, 0x55, 0x13, 0x41, 0x2E, 0x09, 1, 0, 7, 0xF7}));
+    const auto dsp = loader.updaterReply({0xF0, 0x00, 0x01, 0x55, 0x13, 0x41, 0x42, 0x09, 0xF7});
+    ASSERT_TRUE(dsp);
+    ASSERT_EQ(dsp->size(), 22u);
+    EXPECT_EQ((*dsp)[20], 1);
+    EXPECT_EQ(Message(dsp->begin() + 8, dsp->begin() + 12), (Message{'9', '1', '0', '7'}));
+    // Not for another model's code, and no DSP outside families 13 and 15.
+    EXPECT_FALSE(loader.updaterReply({0xF0, 0x00, 0x01, 0x55, 0x13, 0x02, 0x2E, 0xF7}));
+    config.model = findModel("Nimbrel").value();
+    config.serial = defaultSerial(config.model);
+    config.boot = false;
+    EXPECT_FALSE(SimPedal(config).updaterReply({0xF0, 0x00, 0x01, 0x55, 0x17, 0x01, 0x42, 0x08, 0xF7}));
+    EXPECT_FALSE(SimPedal(config).updaterReply({0xF0, 0x00, 0x01, 0x55, 0x17, 0x01, 0x2E, 0xF7}));
+}
+
+} // namespace

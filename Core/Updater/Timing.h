@@ -1,0 +1,41 @@
+#pragma once
+
+// Every wait of the updater's device search in one record. The application
+// always runs the values below; a test installs shorter ones for its lifetime.
+
+#include <chrono>
+
+namespace Updater {
+
+struct Timing {
+    using ms = std::chrono::milliseconds;
+
+    // The scanner's wait for the reply to one query.
+    ms replyWait{1000};
+    // The scanner's pause between rounds, and findDeviceByESN's between attempts.
+    ms roundPause{300};
+    // doScan's poll while a bus reset is under way, and between its passes.
+    ms scanPoll{150};
+    int findAttempts = 65;
+    // A connection's wait for any reply after a send.
+    ms connectionReplyWait{6000};
+    // The wait for an output port's lock.
+    ms portLock{400};
+
+    // The record in force.
+    static Timing current();
+};
+
+// Installs a record for its lifetime, then puts back the one it replaced.
+class ScopedTiming {
+public:
+    explicit ScopedTiming(Timing timing);
+    ~ScopedTiming();
+    ScopedTiming(const ScopedTiming&) = delete;
+    ScopedTiming& operator=(const ScopedTiming&) = delete;
+
+private:
+    Timing previous_;
+};
+
+} // namespace Updater

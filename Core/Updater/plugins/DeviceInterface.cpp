@@ -1,0 +1,204 @@
+#include "DeviceInterface.h"
+
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+
+namespace Updater {
+
+void DeviceInterface::setUserCtxBool(const std::string& key, bool value) { userContext_.values[key] = value; }
+
+bool DeviceInterface::getUserCtxBool(const std::string& key, bool fallback) const
+{
+    const auto found = userContext_.values.find(key);
+    if (found == userContext_.values.end())
+        return fallback;
+    if (const bool* flag = std::any_cast<bool>(&found->second))
+        return *flag;
+    return fallback;
+}
+
+TableDeviceInterface::TableDeviceInterface(Table table) : table_(std::move(table))
+{
+    for (auto& [key, value] : table_)
+        if (auto* text = std::any_cast<std::string>(&value))
+            text->erase(std::remove(text->begin(), text->end(), ' '), text->end());
+}
+
+std::any TableDeviceInterface::lookup(std::string key) const
+{
+    const auto found = table_.find(key);
+    return found == table_.end() ? std::any{} : found->second;
+}
+
+std::int32_t TableDeviceInterface::lookupInt(std::string key) const
+{
+    const auto found = table_.find(key);
+    return found == table_.end() ? 0 : std::any_cast<std::int32_t>(found->second);
+}
+
+std::string TableDeviceInterface::lookupStr(std::string key) const
+{
+    const auto found = table_.find(key);
+    return found == table_.end() ? std::string{} : std::any_cast<std::string>(found->second);
+}
+
+namespace {
+
+struct Override {
+    std::uint64_t id;
+    std::uint32_t fidpid;
+    ScopedPluginOverride::Maker make;
+};
+
+std::mutex overridesMutex;
+std::vector<Override>& overrides()
+{
+    static std::vector<Override> list;
+    return list;
+}
+std::atomic<std::uint64_t> nextOverrideId{1};
+
+// The plug-in class of a code, once it is built; until then an empty maker.
+using Maker = std::shared_ptr<DeviceInterface> (*)();
+
+struct FactoryCase {
+    std::uint32_t fidpid;
+    Maker make;
+};
+
+// Every code the updater serves. A case whose plug-in class is not built yet
+// answers with an empty pointer, as codes outside the table do.
+constexpr FactoryCase factoryCases[] = {
+    {0x1301, nullptr}, // GallowbyInterface
+    {0x1302, nullptr}, // TindleInterface
+    {0x1303, nullptr}, // OsmuthInterface
+    {0x1304, nullptr}, // RuvennaInterface
+    {0x1305, nullptr}, // HalvornInterface
+    {0x1341, nullptr}, // Boot13Interface
+    {0x1343, nullptr}, // Boot43Interface
+    {0x1344, nullptr}, // Boot44Interface
+    {0x1345, nullptr}, // Boot45Interface
+    {0x1501, nullptr}, // RubrixInterface
+    {0x1502, nullptr}, // KelvaneInterface
+    {0x1503, nullptr}, // WendleInterface
+    {0x1541, nullptr}, // Boot15Interface
+    {0x1542, nullptr}, // KelvaneBootInterface
+    {0x1543, nullptr}, // WendleBootInterface
+    {0x1601, nullptr}, // OstrelInterface
+    {0x1641, nullptr}, // OstrelBootInterface
+    {0x1701, nullptr}, // NimbrelInterface
+    {0x1702, nullptr}, // DunmarchInterface
+    {0x1703, nullptr}, // TOBBInterface
+    {0x1704, nullptr}, // QuorInterface
+    {0x1705, nullptr}, // LirraInterface
+    {0x1706, nullptr}, // MoorvaleInterface
+    {0x1707, nullptr}, // WexleyInterface
+    {0x1741, nullptr}, // NimbrelBootInterface
+    {0x1742, nullptr}, // DunmarchBootInterface
+    {0x1743, nullptr}, // TOBBBootInterface
+    {0x1744, nullptr}, // QuorBootInterface
+    {0x1745, nullptr}, // LirraBootInterface
+    {0x1746, nullptr}, // MoorvaleBootInterface
+    {0x1747, nullptr}, // WexleyBootInterface
+    {0x1801, nullptr}, // CendralJQInterface
+    {0x1802, nullptr}, // CendralJQInterface
+    {0x1841, nullptr}, // CendralJQBootInterface
+    {0x1842, nullptr}, // CendralJQBootInterface
+    {0x1901, nullptr}, // HathervaneInterface
+    {0x1902, nullptr}, // HOLMInterface
+    {0x1903, nullptr}, // EssendraInterface
+    {0x1904, nullptr}, // TivikInterface
+    {0x1905, nullptr}, // CaspenInterface
+    {0x1941, nullptr}, // HathervaneBootInterface
+    {0x1942, nullptr}, // HOLMBootInterface
+    {0x1943, nullptr}, // EssendraBootInterface
+    {0x1944, nullptr}, // TivikBootInterface
+    {0x1945, nullptr}, // CaspenBootInterface
+    {0x3001, nullptr}, // FennixInterface
+    {0x3041, nullptr}, // FennixBootInterface
+};
+static_assert(std::size(factoryCases) == 47);
+
+} // namespace
+
+std::shared_ptr<DeviceInterface> getDeviceInterfaceFromFidPid(std::uint32_t fidpid)
+{
+    ScopedPluginOverride::Maker overridden;
+    {
+        std::lock_guard lock(overridesMutex);
+        const auto& list = overrides();
+        for (auto it = list.rbegin(); it != list.rend(); ++it)
+            if (it->fidpid == fidpid) {
+                overridden = it->make;
+                break;
+            }
+    }
+    if (overridden)
+        return overridden();
+    for (const auto& entry : factoryCases)
+        if (entry.fidpid == fidpid)
+            return entry.make ? entry.make() : nullptr;
+    return nullptr;
+}
+
+ScopedPluginOverride::ScopedPluginOverride(std::uint32_t fidpid, Maker make) : fidpid_(fidpid), id_(nextOverrideId++)
+{
+    std::lock_guard lock(overridesMutex);
+    overrides().push_back(Override{id_, fidpid_, std::move(make)});
+}
+
+ScopedPluginOverride::~ScopedPluginOverride()
+{
+    std::lock_guard lock(overridesMutex);
+    std::erase_if(overrides(), [this](const Override& o) { return o.id == id_; });
+}
+
+std::string convertFromArrayToString(std::vector<std::uint8_t> bytes)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string text;
+    text.reserve(bytes.size() * 2);
+    for (const std::uint8_t byte : bytes) {
+        text += digits[byte >> 4];
+        text += digits[byte & 0x0F];
+    }
+    return text;
+}
+
+std::vector<std::uint8_t> convertFromStringToArray(std::string text)
+{
+    std::vector<std::uint8_t> bytes;
+    const auto value = [](char c) { return static_cast<unsigned char>(c) >= 'A' ? c - 0x37 : c - 0x30; };
+    for (std::size_t i = 1; i < text.size(); i += 2)
+        bytes.push_back(static_cast<std::uint8_t>(value(text[i - 1]) * 16 + value(text[i])));
+    return bytes;
+}
+
+void convertStringToUpperCase(std::string& text)
+{
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+}
+
+void removeSpaces(std::string&) {}
+
+bool needDspVersion(std::uint32_t fidpid)
+{
+    switch (fidpid & 0xFF0F) {
+    case 0x1301:
+    case 0x1302:
+    case 0x1303:
+    case 0x1304:
+    case 0x1305:
+    case 0x1501:
+    case 0x1502:
+    case 0x1503:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace Updater
