@@ -7,24 +7,13 @@
 #include <QMainWindow>
 #include <QObject>
 
+#include "BenchApplication.h"
+
 #include <benchmark/benchmark.h>
 
 #include <memory>
 
 namespace {
-
-// The widgets need an application; without a display it draws off screen.
-void ensureApplication()
-{
-    if (QCoreApplication::instance())
-        return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "orvel_app_bench";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv);
-}
 
 // A screen that ignores every action.
 class IdleScreen : public QObject, public OrvelContextMenuDelegate {

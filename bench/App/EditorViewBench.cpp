@@ -11,23 +11,13 @@
 
 #include <QApplication>
 
+#include "BenchApplication.h"
+
 #include <benchmark/benchmark.h>
 
 #include <memory>
 
 namespace {
-
-void ensureApplication()
-{
-    if (QCoreApplication::instance())
-        return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "orvel_app_bench";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv);
-}
 
 void editorView(benchmark::State& state, DC::DeviceType type)
 {

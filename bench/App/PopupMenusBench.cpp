@@ -4,25 +4,14 @@
 
 #include <QApplication>
 
+#include "BenchApplication.h"
+
 #include <benchmark/benchmark.h>
 
 #include <array>
 #include <memory>
 
 namespace {
-
-// The widgets need an application; without a display it draws off screen.
-void ensureApplication()
-{
-    if (QCoreApplication::instance())
-        return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "orvel_app_bench";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv);
-}
 
 // Building and laying out the drop-down of a MIDI channel list of 128
 // channels, as the editor's list control opens it (µs per menu; a frame at

@@ -3,6 +3,8 @@
 
 #include <QApplication>
 
+#include "BenchApplication.h"
+
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -10,18 +12,6 @@
 #include <vector>
 
 namespace {
-
-void ensureApplication()
-{
-    if (QCoreApplication::instance())
-        return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "orvel_app_bench";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv);
-}
 
 // One keystroke of the search bar with 31 pedal and 500 effect candidates:
 // the entries are built and the popup's rows laid out anew (ms per

@@ -3,9 +3,12 @@
 // The pedals' meshes and images, written by the generator beside the 3D
 // library's own resources.
 
+#include <QColor>
+#include <QImage>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 class QByteArray;
@@ -14,6 +17,11 @@ namespace assets3d {
 
 // Writes `bytes` to `path`; false when it cannot.
 bool writeFile(const QString& path, const QByteArray& bytes);
+
+// A cube map's six `edge` x `edge` faces stacked downwards: +X, −X, +Y, −Y,
+// +Z, −Z, each seen from inside the cube with the usual orientation of cube
+// map faces, each texel the colour `light` gives its direction.
+QImage cubeMapImage(int edge, const std::function<QColor(double x, double y, double z)>& light);
 
 // The five body shapes and their outlines seen from above (millimetres).
 enum class BodyShape { Big = 0, Small = 1, Legacy = 2, Jq = 3, Hathervane = 4 };

@@ -414,28 +414,7 @@ QColor studioLight(double x, double y, double z)
                   clampByte(level * (1.02 - 0.03 * warm) * 255), 255);
 }
 
-QImage environment()
-{
-    constexpr int Edge = 256;
-    QImage image(Edge, 6 * Edge, QImage::Format_RGBA8888);
-    for (int face = 0; face < 6; ++face)
-        for (int row = 0; row < Edge; ++row)
-            for (int column = 0; column < Edge; ++column) {
-                const double s = 2.0 * (column + 0.5) / Edge - 1.0;
-                const double t = 2.0 * (row + 0.5) / Edge - 1.0;
-                double x = 0, y = 0, z = 0;
-                switch (face) {
-                case 0: x = 1; y = -t; z = -s; break;
-                case 1: x = -1; y = -t; z = s; break;
-                case 2: x = s; y = 1; z = t; break;
-                case 3: x = s; y = -1; z = -t; break;
-                case 4: x = s; y = -t; z = 1; break;
-                default: x = -s; y = -t; z = -1; break;
-                }
-                image.setPixelColor(column, face * Edge + row, studioLight(x, y, z));
-            }
-    return image;
-}
+QImage environment() { return cubeMapImage(256, studioLight); }
 
 // The screen's grid: a dark line round every dot of the 128 × 32 matrix, clear inside.
 QImage screenGrid()

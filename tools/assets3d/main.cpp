@@ -97,30 +97,7 @@ QColor loftLight(double x, double y, double z)
                   255);
 }
 
-// Six 64 x 64 faces stacked downwards: +X, −X, +Y, −Y, +Z, −Z, each seen from
-// inside the cube with the usual orientation of cube map faces.
-QImage loftEnvironment()
-{
-    constexpr int Edge = 64;
-    QImage image(Edge, 6 * Edge, QImage::Format_RGBA8888);
-    for (int face = 0; face < 6; ++face)
-        for (int row = 0; row < Edge; ++row)
-            for (int column = 0; column < Edge; ++column) {
-                const double s = 2.0 * (column + 0.5) / Edge - 1.0;
-                const double t = 2.0 * (row + 0.5) / Edge - 1.0;
-                double x = 0, y = 0, z = 0;
-                switch (face) {
-                case 0: x = 1; y = -t; z = -s; break;
-                case 1: x = -1; y = -t; z = s; break;
-                case 2: x = s; y = 1; z = t; break;
-                case 3: x = s; y = -1; z = -t; break;
-                case 4: x = s; y = -t; z = 1; break;
-                default: x = -s; y = -t; z = -1; break;
-                }
-                image.setPixelColor(column, face * Edge + row, loftLight(x, y, z));
-            }
-    return image;
-}
+QImage loftEnvironment() { return assets3d::cubeMapImage(64, loftLight); }
 
 // A 22 x 22 square in the x-z plane facing +y; the label image's top lies towards −z.
 QByteArray altLabelObj()
@@ -156,6 +133,28 @@ QByteArray altLabelMtl()
 bool assets3d::writeFile(const QString& path, const QByteArray& bytes)
 {
     return writeText(path, bytes);
+}
+
+QImage assets3d::cubeMapImage(int edge, const std::function<QColor(double x, double y, double z)>& light)
+{
+    QImage image(edge, 6 * edge, QImage::Format_RGBA8888);
+    for (int face = 0; face < 6; ++face)
+        for (int row = 0; row < edge; ++row)
+            for (int column = 0; column < edge; ++column) {
+                const double s = 2.0 * (column + 0.5) / edge - 1.0;
+                const double t = 2.0 * (row + 0.5) / edge - 1.0;
+                double x = 0, y = 0, z = 0;
+                switch (face) {
+                case 0: x = 1; y = -t; z = -s; break;
+                case 1: x = -1; y = -t; z = s; break;
+                case 2: x = s; y = 1; z = t; break;
+                case 3: x = s; y = -1; z = -t; break;
+                case 4: x = s; y = -t; z = 1; break;
+                default: x = -s; y = -t; z = -1; break;
+                }
+                image.setPixelColor(column, face * edge + row, light(x, y, z));
+            }
+    return image;
 }
 
 int main(int argc, char** argv)
