@@ -41,6 +41,7 @@ ORVEL_HEX_COLOR(accent2, "0F1011")
 ORVEL_HEX_COLOR(activePanelControl, "1E1F21")
 ORVEL_HEX_COLOR(inactivePanelControl, "111315")
 ORVEL_HEX_COLOR(folderCellColor, "252A2F")
+ORVEL_HEX_COLOR(cancelButtonGray, "38393A")
 ORVEL_COLOR(defaultTextColor, QColor::fromRgbF(1, 1, 1, 0.8f))
 ORVEL_COLOR(disabledTextColor, QColor::fromRgbF(1, 1, 1, 0.4f))
 

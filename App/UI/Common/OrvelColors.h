@@ -35,6 +35,8 @@ const QColor& accent2();
 const QColor& activePanelControl();
 const QColor& inactivePanelControl();
 const QColor& folderCellColor();
+// The face of a sheet's cancelling button.
+const QColor& cancelButtonGray();
 // White at alpha 0.8 and 0.4.
 const QColor& defaultTextColor();
 const QColor& disabledTextColor();
