@@ -45,4 +45,16 @@ ORVEL_HEX_COLOR(cancelButtonGray, "38393A")
 ORVEL_COLOR(defaultTextColor, QColor::fromRgbF(1, 1, 1, 0.8f))
 ORVEL_COLOR(disabledTextColor, QColor::fromRgbF(1, 1, 1, 0.4f))
 
+ORVEL_HEX_COLOR(expressionGreen, "3FBF6A")
+ORVEL_HEX_COLOR(expressionRed, "E5484D")
+ORVEL_COLOR(knobValueArc, QColor::fromRgbF(0.36f, 0.78f, 0.95f, 1))
+ORVEL_COLOR(knobTrack, QColor::fromRgbF(1, 1, 1, 0.1f))
+ORVEL_COLOR(knobStroke, QColor::fromRgbF(1, 1, 1, 0.2f))
+ORVEL_COLOR(knobBottomEdge, QColor::fromRgbF(0.13f, 0.13f, 0.13f, 1))
+ORVEL_COLOR(knobBottomLight, QColor::fromRgbF(0.32f, 0.32f, 0.32f, 1))
+ORVEL_COLOR(knobTopDark, QColor::fromRgbF(0.08f, 0.08f, 0.08f, 1))
+ORVEL_COLOR(knobTopLight, QColor::fromRgbF(0.28f, 0.28f, 0.28f, 1))
+ORVEL_COLOR(assignDimTint, QColor::fromRgbF(0.6f, 0.6f, 0.6f, 0.2f))
+ORVEL_COLOR(assignHoverTint, QColor::fromRgbF(0.36f, 0.79f, 0.96f, 1))
+
 } // namespace OrvelColors
