@@ -547,6 +547,11 @@ public:
         std::lock_guard lock(mutex_);
         return log_;
     }
+    void clearLog()
+    {
+        std::lock_guard lock(mutex_);
+        log_.clear();
+    }
     // The class requests sent, optionally of one kind.
     std::vector<Entry> requests(int request = -1) const
     {

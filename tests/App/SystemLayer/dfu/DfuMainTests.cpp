@@ -1,11 +1,14 @@
 #include "DfuTestSupport.h"
 
+#include "SystemLayer/PlatformSetup.h"
 #include "SystemLayer/dfu/DfuService.h"
 #include "SystemLayer/dfu/libusb/dfu.h"
 #include "SystemLayer/dfu/libusb/dfu_file.h"
 #include "SystemLayer/dfu/libusb/dfu_main.h"
 #include "Updater/USBBusManager.h"
 
+#include <QStringList>
+#include <QtDebug>
 #include <gtest/gtest.h>
 
 using namespace DfuTest;
@@ -322,4 +325,34 @@ TEST(DfuService, ALibusbContextThatCannotStartGivesSeventyFour)
     TempFile file(withSuffix(counting(100), pedal));
     EXPECT_EQ(dfu::downloadService(file.path()), 74);
     EXPECT_TRUE(scope.bus->allReleased());
+}
+
+namespace {
+
+QStringList qtWarnings;
+void keepWarning(QtMsgType type, const QMessageLogContext&, const QString& text)
+{
+    if (type == QtWarningMsg)
+        qtWarnings << text;
+}
+
+} // namespace
+
+TEST(DfuService, TheApplicationsServicesRunTheTransportAndLogItsWarnings)
+{
+    BusScope scope;
+    FakeDfu::Device& device = scope.bus->attach(dfuModeDevice());
+    const PlatformServices services = linuxPlatformServices();
+    ASSERT_TRUE(services.dfu);
+    qtWarnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(keepWarning);
+
+    TempFile file(withSuffix(counting(100), pedal));
+    EXPECT_EQ(services.dfu(file.path()), 0);
+    EXPECT_TRUE(device.manifested());
+    EXPECT_EQ(services.dfu("/nonexistent/boot.dfu"), 74);
+
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(qtWarnings,
+              QStringList{"The USB DFU download of /nonexistent/boot.dfu stopped: the file or the device was refused"});
 }
