@@ -1,5 +1,7 @@
 #include "UI/Window/MainWindowController.h"
 
+#include "UI/Controllers/PedalPicker/PedalPickerViewController.h"
+
 #include "SystemLayer/AppSettings.h"
 #include "UI/Common/AppNotifications.h"
 #include "UI/Common/Constants.h"
@@ -12,6 +14,7 @@
 #include "UI/Common/ViewUtilities.h"
 #include "UI/Controllers/AlertMenu/AlertMenuViewController.h"
 #include "UI/Controllers/IRManager/IRManagerWindow.h"
+#include "UI/Controllers/PedalPicker/PedalPickerViewController.h"
 #include "UI/Controllers/SaveAs/SaveAsViewController.h"
 #include "UI/Debug/LoggerWindow.h"
 #include "UI/Window/AlertController.h"
@@ -351,8 +354,11 @@ void MainWindowController::addContentAllPanels()
             createDefaultConstraints(top, editorPresetPanel);
     }
     if (screens_.pedalPicker) {
-        if (QWidget* picker = screens_.pedalPicker())
+        if (QWidget* picker = screens_.pedalPicker()) {
+            if (auto* strip = qobject_cast<PedalPickerViewController*>(picker))
+                strip->setDelegate(this);
             createDefaultConstraints(picker, topPanel);
+        }
     }
     if (screens_.rightPedalPanel)
         addSidePanelContent(rightPanel, screens_.rightPedalPanel());
