@@ -1,20 +1,32 @@
 #include "UI/Controllers/PedalPresets/PedalPresetsPresenterWrapper.h"
 
+#include "Controllers/RightPanel/PedalPresetsController/PedalPresetsInterractor.h"
+#include "Controllers/RightPanel/PedalPresetsController/PedalPresetsPresenter.h"
 #include "UI/Controllers/PedalPresets/PedalPresetsViewController.h"
+
+PedalPresetsPresenterWrapper::PedalPresetsPresenterWrapper(PedalPresetsPresenter* presenter) : presenter_(presenter) {}
 
 void PedalPresetsPresenterWrapper::linkController(PedalPresetsViewController* controller) { controller_ = controller; }
 
 PedalPresetsViewController* PedalPresetsPresenterWrapper::controller() const { return controller_; }
 
-PedalPresetsRouter::PedalPresetsRouter()
-    : searchFilter_(std::make_unique<PedalPresetsSearchFilter>()),
-      presenter_(std::make_unique<PedalPresetsPresenterWrapper>())
+PedalPresetsRouter::PedalPresetsRouter() : interactor_(std::make_unique<PedalPresetsInterractor>())
 {
+    interactor_->setPresenter(std::make_shared<PedalPresetsPresenter>(interactor_.get()));
+    interactor_->start();
+    presenter_ = std::make_unique<PedalPresetsPresenterWrapper>(interactor_->getPresenter().get());
+}
+
+PedalPresetsRouter::~PedalPresetsRouter()
+{
+    interactor_->stop();
+    presenter_.reset();
+    interactor_.reset();
 }
 
 PresenterBridge* PedalPresetsRouter::getPresenter() { return presenter_.get(); }
 
-std::uintptr_t PedalPresetsRouter::getSearchObservableAdress() const
+RightPedalPanelFilterDelegate* PedalPresetsRouter::getSearchObservableAdress() const
 {
-    return reinterpret_cast<std::uintptr_t>(searchFilter_.get());
+    return interactor_->getPresenter().get();
 }

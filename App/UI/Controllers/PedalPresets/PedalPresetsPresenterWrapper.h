@@ -4,44 +4,43 @@
 
 #include <QPointer>
 
-#include <cstdint>
 #include <memory>
-#include <string>
 
+class PedalPresetsInterractor;
+class PedalPresetsPresenter;
 class PedalPresetsViewController;
-
-// The preset list in its role of search filter: the right panel's search field
-// hands it what the user types.
-class PedalPresetsSearchFilter {
-public:
-    void searchTextChanged(const std::string& text) { searchText_ = text; }
-    const std::string& searchText() const { return searchText_; }
-
-private:
-    std::string searchText_;
-};
+class RightPedalPanelFilterDelegate;
 
 // The preset list's bridge between its core half and its view controller.
 class PedalPresetsPresenterWrapper : public PresenterBridge {
 public:
+    // `presenter` is owned by the list's interactor, which the router keeps
+    // for as long as this bridge lives.
+    explicit PedalPresetsPresenterWrapper(PedalPresetsPresenter* presenter = nullptr);
+
     // Keeps the view controller as the receiver of the screen's updates.
     void linkController(PedalPresetsViewController* controller);
     PedalPresetsViewController* controller() const;
+    PedalPresetsPresenter* presenter() const { return presenter_; }
 
 private:
+    PedalPresetsPresenter* presenter_;
     QPointer<PedalPresetsViewController> controller_;
 };
 
-// Makes the preset list's core half and its bridge.
+// Makes the preset list's core half (interactor and presenter, the
+// interactor started) and its bridge. When it goes, the interactor's
+// subscriptions are removed before the core half is released.
 class PedalPresetsRouter : public ScreenRouter {
 public:
     PedalPresetsRouter();
+    ~PedalPresetsRouter() override;
     PresenterBridge* getPresenter() override;
-    // A non-owning handle to the list's search filter, for the right panel's
-    // router; valid as long as this router lives.
-    std::uintptr_t getSearchObservableAdress() const;
+    // The list's presenter in its role of search and filter receiver, for the
+    // right panel's router; valid as long as this router lives.
+    RightPedalPanelFilterDelegate* getSearchObservableAdress() const;
 
 private:
-    std::unique_ptr<PedalPresetsSearchFilter> searchFilter_;
+    std::unique_ptr<PedalPresetsInterractor> interactor_;
     std::unique_ptr<PedalPresetsPresenterWrapper> presenter_;
 };

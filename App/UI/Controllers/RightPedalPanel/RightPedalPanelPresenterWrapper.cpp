@@ -9,8 +9,8 @@ void RightPedalPanelPresenterWrapper::linkController(RightPedalPanelViewControll
 
 RightPedalPanelViewController* RightPedalPanelPresenterWrapper::controller() const { return controller_; }
 
-RightPedalPanelRouter::RightPedalPanelRouter(std::uintptr_t searchObserver)
-    : searchFilter_(reinterpret_cast<PedalPresetsSearchFilter*>(searchObserver)),
+RightPedalPanelRouter::RightPedalPanelRouter(RightPedalPanelFilterDelegate* searchObserver)
+    : searchFilter_(searchObserver),
       presenter_(std::make_unique<RightPedalPanelPresenterWrapper>())
 {
 }

@@ -4,10 +4,9 @@
 
 #include <QPointer>
 
-#include <cstdint>
 #include <memory>
 
-class PedalPresetsSearchFilter;
+class RightPedalPanelFilterDelegate;
 class RightPedalPanelViewController;
 
 // The right panel's bridge between its core half and its view controller.
@@ -22,16 +21,16 @@ private:
 };
 
 // Makes the right panel's core half and its bridge. `searchObserver` is the
-// preset list's search filter (PedalPresetsRouter::getSearchObservableAdress):
-// what the user types into the panel's search field filters the list. It is
-// not owned; the preset list's router outlives this one.
+// preset list's presenter (PedalPresetsRouter::getSearchObservableAdress):
+// what the user types into the panel's search field, and picks in its filter,
+// narrows the list. It is not owned; the preset list's router outlives this one.
 class RightPedalPanelRouter : public ScreenRouter {
 public:
-    explicit RightPedalPanelRouter(std::uintptr_t searchObserver);
+    explicit RightPedalPanelRouter(RightPedalPanelFilterDelegate* searchObserver);
     PresenterBridge* getPresenter() override;
-    PedalPresetsSearchFilter* searchFilter() const { return searchFilter_; }
+    RightPedalPanelFilterDelegate* searchFilter() const { return searchFilter_; }
 
 private:
-    PedalPresetsSearchFilter* searchFilter_;
+    RightPedalPanelFilterDelegate* searchFilter_;
     std::unique_ptr<RightPedalPanelPresenterWrapper> presenter_;
 };
