@@ -4,6 +4,7 @@
 #include "UI/Controllers/EditorPanel/EditorControls/EditorSwitch.h"
 #include "UI/Controllers/EditorPanel/EditorControls/EditorTabView.h"
 #include "UI/Controllers/EditorPanel/EditorControls/ButtonControl/ButtonControl.h"
+#include "UI/Controllers/EditorPanel/EditorControls/DropDownControl/DropDownControlView.h"
 #include "UI/Controllers/EditorPanel/EditorControls/IRButton/IRButton.h"
 #include "UI/Controllers/EditorPanel/EditorControls/ImpulseSelectorControl/ImpulseSelectorControl.h"
 #include "UI/Controllers/EditorPanel/EditorControls/RadialSliderControl/RadialSliderControlView.h"
@@ -43,6 +44,7 @@ QHash<QString, Maker>& registry()
         listClass<StateSliderView>(listed);
         listClass<Slider>(listed);
         listClass<ButtonControl>(listed);
+        listClass<DropDownControlView>(listed);
         listClass<ToggleButtons>(listed);
         listClass<RadioButtonControl>(listed);
         listClass<ImpulseSelectorControl>(listed);

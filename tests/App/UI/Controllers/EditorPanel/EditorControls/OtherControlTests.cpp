@@ -412,3 +412,191 @@ TEST_F(OtherControls, TheIRButtonAsksForTheManager)
 }
 
 } // namespace
+
+// ---- drop-down list
+
+#include "UI/Common/OrvelTextField.h"
+#include "UI/Controllers/EditorPanel/EditorControls/DropDownControl/DropDownControlView.h"
+
+#include <QMainWindow>
+
+namespace {
+
+using RecordedList = RecordedControl<Editor::List, UIEditorList>;
+
+class DropDown : public OtherControls {
+protected:
+    std::unique_ptr<RecordedList> list(std::map<int, std::string> choices, std::int32_t value)
+    {
+        auto made = std::make_unique<RecordedList>("Mode", 0, static_cast<std::int32_t>(choices.size()), value);
+        made->node->name = "Mode";
+        made->node->choices = std::move(choices);
+        made->wrapper = std::static_pointer_cast<UIEditorList>(EditorBridge::wrap(made->node));
+        return made;
+    }
+    // The list inside a main window, where its menu opens.
+    DropDownControlView* show(RecordedList& made)
+    {
+        auto* content = new QWidget;
+        window.setCentralWidget(content);
+        auto* view = NibLoadable::createFromNib<DropDownControlView>();
+        view->setParent(content);
+        view->setup(std::static_pointer_cast<UIEditorView>(made.wrapper));
+        view->setGeometry(20, 20, 90, 72);
+        window.resize(400, 400);
+        window.show();
+        settle(main);
+        return view;
+    }
+    QMainWindow window;
+};
+
+TEST_F(DropDown, RowsShowTheNeighboursByKey)
+{
+    struct Case {
+        std::map<int, std::string> choices;
+        std::int32_t value;
+        const char *top, *middle, *bottom;
+    };
+    const std::map<int, std::string> three{{0, "low"}, {1, "mid"}, {2, "high"}};
+    for (const auto& c : std::vector<Case>{{three, 0, "", "low", "mid"},
+                                           {three, 2, "mid", "high", ""},
+                                           {{{0, "only"}}, 0, "", "only", ""},
+                                           {{{0, "a"}, {1, "b"}, {5, "f"}}, 1, "a", "b", ""},
+                                           {three, -2, "", "low", "mid"}}) {
+        auto made = list(c.choices, c.value);
+        auto* view = show(*made);
+        EXPECT_EQ(view->mainContainer->topText, QString::fromUtf8(c.top)) << c.value;
+        EXPECT_EQ(view->mainContainer->middleText, QString::fromUtf8(c.middle)) << c.value;
+        EXPECT_EQ(view->mainContainer->bottomText, QString::fromUtf8(c.bottom)) << c.value;
+    }
+}
+
+TEST_F(DropDown, TheMenuListsEveryValueAndWritesTheChosenKey)
+{
+    auto made = list({{0, "low"}, {1, "mid"}, {5, "fifth"}}, 1);
+    auto* view = show(*made);
+    int opened = 0;
+    int closed = 0;
+    QObject::connect(view, &DropDownControlView::dropdownOpenedChanged,
+                     [&](bool open) { (open ? opened : closed)++; });
+    click(view->mainContainer);
+    ASSERT_TRUE(view->menu());
+    EXPECT_TRUE(view->dropdownOpened());
+    EXPECT_EQ(view->menuSelection, (std::set<int>{1}));
+    std::vector<QString> titles;
+    for (auto* row : view->menu()->rows())
+        titles.push_back(row->titleLabel()->text());
+    EXPECT_EQ(titles, (std::vector<QString>{"low", "mid", "fifth"})) << "ascending keys, not capitalised";
+
+    view->newValueSelected(2, view->menu());
+    EXPECT_EQ(made->sent, (std::vector<std::int32_t>{5})) << "the key, not the position";
+    EXPECT_FALSE(view->dropdownOpened());
+    EXPECT_EQ(closed, 1);
+
+    // A click while the menu is open only closes it; one after it closed opens it again.
+    click(view->mainContainer);
+    EXPECT_TRUE(view->dropdownOpened());
+    click(view->mainContainer);
+    EXPECT_FALSE(view->dropdownOpened());
+    EXPECT_EQ(opened, 2);
+    click(view->mainContainer);
+    EXPECT_TRUE(view->dropdownOpened());
+    view->newValueSelected(2, view->menu());
+    EXPECT_EQ(made->sent, (std::vector<std::int32_t>{5, 5})) << "the current key is sent again";
+
+    // A value below 0 marks nothing.
+    made->node->value = -2;
+    click(view->mainContainer);
+    EXPECT_TRUE(view->menuSelection.empty());
+}
+
+TEST_F(DropDown, AnEmptyNameClosesTheNameRowForGood)
+{
+    auto made = list({{0, "a"}}, 0);
+    made->node->name.clear();
+    auto* view = show(*made);
+    EXPECT_FALSE(view->containerBotomConstraint);
+    EXPECT_EQ(view->mainContainer->height(), view->height());
+    made->node->name = "Later";
+    made->node->onSettingsChanged();
+    settle(main);
+    EXPECT_EQ(view->name->text(), "LATER");
+    EXPECT_FALSE(view->controlBottomConstraint);
+
+    auto named = list({{0, "a"}}, 0);
+    auto* withName = show(*named);
+    EXPECT_EQ(withName->mainContainer->height(), 72 - 16 - 4);
+}
+
+TEST_F(DropDown, VisibilityAndEnabledHaveTheirOwnFlags)
+{
+    struct Step {
+        bool visibility;
+        bool flag;
+    };
+    struct Case {
+        std::vector<Step> steps;
+        double alpha;
+        bool input;
+    };
+    for (const auto& c : std::vector<Case>{{{{false, false}}, 0.4, false},
+                                           {{{true, false}}, 0, false},
+                                           {{{false, false}, {true, false}}, 0, false},
+                                           {{{true, false}, {true, true}, {false, false}}, 0.4, false},
+                                           {{{true, false}, {true, true}}, 1, true}}) {
+        auto made = list({{0, "a"}, {1, "b"}}, 0);
+        auto* view = show(*made);
+        for (const auto& step : c.steps) {
+            made->node->isVisible = step.visibility ? step.flag : made->node->isVisible.load();
+            made->node->isEnabled = step.visibility ? made->node->isEnabled.load() : step.flag;
+            if (step.visibility)
+                view->updateVisibilitySettings(step.flag);
+            else
+                view->updateEnabledSettings(step.flag);
+        }
+        settle(main);
+        EXPECT_DOUBLE_EQ(viewAlpha(view), c.alpha);
+        EXPECT_EQ(!view->testAttribute(Qt::WA_TransparentForMouseEvents), c.input);
+        click(view->mainContainer);
+        EXPECT_EQ(view->dropdownOpened(), c.input);
+    }
+}
+
+TEST_F(DropDown, AssignmentModesOfAList)
+{
+    struct Case {
+        bool assignable;
+        std::int32_t tag;
+        Editor::State mode;
+        AssignType badge;
+        std::vector<std::int32_t> sends;
+    };
+    for (const auto& c : std::vector<Case>{{false, 0, Editor::State::AssignP1, AssignType::Disable, {}},
+                                           {true, 3, Editor::State::AssignP2, AssignType::First_and_second_dim, {2}},
+                                           {true, 0, Editor::State::AssignP1, AssignType::LINK, {1}}}) {
+        auto made = list({{0, "a"}}, 0);
+        made->node->isAssignable = c.assignable;
+        made->node->assignTag = c.tag;
+        auto* view = show(*made);
+        made->node->onStateChanged(c.mode);
+        settle(main);
+        EXPECT_EQ(view->assignContainer->type(), c.badge);
+        EXPECT_DOUBLE_EQ(view->mainContainer->opacity, c.badge == AssignType::Disable ? 1 : 0.2);
+        EXPECT_EQ(view->assignTag->text(), assignTagText(c.tag));
+        view->assignClick();
+        EXPECT_EQ(made->assignments, c.sends);
+        for (auto mode : {Editor::State::HeelSetup, Editor::State::ToeSetup}) {
+            made->node->onStateChanged(mode);
+            settle(main);
+            EXPECT_EQ(view->assignContainer->type(), AssignType::Disable);
+            EXPECT_EQ(view->assignInProcess, c.assignable ? static_cast<int>(c.mode) : 0) << "kept";
+        }
+    }
+    EXPECT_EQ(assignTagText(1), "(P1)");
+    EXPECT_EQ(assignTagText(2), "(P2)");
+    EXPECT_EQ(assignTagText(3), "(P1/2)");
+    EXPECT_EQ(assignTagText(4), "");
+}
+
+} // namespace
