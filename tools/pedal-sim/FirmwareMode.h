@@ -12,6 +12,12 @@
 // 14 the version as the updater reads it (units, tens, major, '9' for a beta
 // or '0'); then data messages F0 00 01 55 FAM PRD 43 01 with their index in
 // two 7-bit bytes and any data, F7.
+//
+// In its bootloader a pedal answers every firmware message (addressed to the
+// bootloader's product or the application's) and goes back to its
+// application on the user loader and "reset" with a whole image, or with
+// nothing written yet; a pedal whose image is half written, or that was found
+// in its bootloader, stays there.
 
 #include "SimPedal.h"
 

@@ -232,6 +232,8 @@ int main(int argc, char** argv)
 
     std::vector<std::shared_ptr<SimPedal>> pedals;
     std::vector<std::shared_ptr<JsonSysexResponder>> responders;
+    // The update modes, empty for the models without one.
+    std::vector<std::shared_ptr<FirmwareResponder>> firmwareResponders;
     // One per pedal, empty for those that do not speak the byte-opcode dialect.
     std::vector<std::shared_ptr<ByteOpcodeResponder>> byteOpcodeResponders;
     // Written presets are kept, and read back as written.
@@ -243,7 +245,8 @@ int main(int argc, char** argv)
         if (options.trace)
             pedals.back()->addHandler(traceHandler);
         // Before the JSON protocol, which would answer the update commands as unknown requests.
-        FirmwareResponder::install(*pedals.back(), wanted.faults, options.recordDir.value_or(""));
+        firmwareResponders.push_back(
+            FirmwareResponder::install(*pedals.back(), wanted.faults, options.recordDir.value_or("")));
         responders.push_back(options.stateful ? JsonSysexResponder::installPedal(*pedals.back(), protocol)
                                               : JsonSysexResponder::install(*pedals.back(), protocol));
         if (options.trace && options.stateful)

@@ -10,11 +10,14 @@
 #include "Updater/FwUpdateViewController.h"
 #include "Updater/plugins/DeviceInterface.h"
 
+#include <atomic>
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -189,6 +192,18 @@ struct TempDir {
     std::filesystem::path path;
 };
 
+// What the simulator recorded for the pedal of that model and serial number
+// (hex text); empty when it recorded nothing.
+inline std::vector<unsigned char> recordedImage(const TempDir& dir, const char* model, const std::string& serial)
+{
+    PedalSim::PedalConfig config;
+    config.model = PedalSim::findModel(model).value();
+    for (std::size_t i = 0; i + 1 < serial.size(); i += 2)
+        config.serial.push_back(static_cast<unsigned char>(std::stoi(serial.substr(i, 2), nullptr, 16)));
+    std::ifstream in(PedalSim::recordPath(dir.path.string(), config), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 inline bool isFirmwareMessage(const PedalSim::Message& m)
 {
     return m.size() >= 10 && m[0] == 0xF0 && m[3] == 0x55 && (m[6] == 0x42 || m[6] == 0x43);
@@ -239,11 +254,7 @@ struct FlowRig {
         ASSERT_TRUE(scan.waitFor([&] { return scan.isListed(*pedal); }, 200));
     }
     std::vector<std::uint8_t> esn() const { return bytesOf(serialText(*pedal)); }
-    std::vector<unsigned char> recorded() const
-    {
-        std::ifstream in(PedalSim::recordPath(dir.path.string(), pedal->config()), std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
+    std::vector<unsigned char> recorded() const { return recordedImage(dir, pedal->config().model.name.c_str(), serialText(*pedal)); }
     // The pedal's state as the scanner last read it.
     std::optional<Updater::DeviceInfo> listed() { return scan.device(*pedal); }
 
@@ -252,6 +263,51 @@ struct FlowRig {
     TempDir dir;
     std::shared_ptr<PedalSim::SimPedal> pedal;
     std::shared_ptr<PedalSim::FirmwareResponder> responder;
+};
+
+// The state machine on the rig's scanner, counting its look-ups.
+struct MachineRig : FlowRig {
+    explicit MachineRig(double scale = 0.005) : FlowRig(scale), machine(scan.scanner.get())
+    {
+        machine.lookupObserver = [this](const std::shared_ptr<Updater::DeviceInfo>&) { ++lookups; };
+    }
+    // The pedal listed, the scanner held as the view model leaves it before a flow.
+    void ready()
+    {
+        waitListed();
+        scan.scanner->pause();
+        ASSERT_TRUE(scan.scanner->waitUntilHeld(60s));
+        pedal->clearReceived();
+    }
+    bool local(const std::vector<std::string>& files)
+    {
+        Updater::DFUData dfu;
+        return machine.doLocalUpdate(esn(), files, dfu);
+    }
+    bool server(const std::vector<std::string>& files)
+    {
+        Updater::DFUData dfu;
+        return machine.doServerUpdate(esn(), files, dfu);
+    }
+    std::string image(const char* model, const std::string& version, int data = 3, std::uint8_t product = 0)
+    {
+        const auto m = PedalSim::findModel(model).value();
+        return dir.write(std::string(model) + "_" + version + "_fwu.syx", PedalSim::testImage(m, version, data, 32, 0x0C, product));
+    }
+    // The pedal online again in the wanted mode and version.
+    bool listedAs(int fidpid, const std::string& version)
+    {
+        scan.scanner->resume();
+        return scan.waitFor(
+            [&] {
+                const auto d = listed();
+                return d && d->online && d->getFidPid2Bytes() == fidpid &&
+                       std::string{d->versionMajor, d->versionMinorTens, d->versionMinorUnits} == version;
+            },
+            400);
+    }
+    Updater::FwUpdateViewController machine;
+    std::atomic<int> lookups{0};
 };
 
 } // namespace UpdateFlow

@@ -16,50 +16,6 @@ namespace {
 using namespace Updater;
 using namespace UpdateFlow;
 
-struct MachineRig : FlowRig {
-    MachineRig() : machine(scan.scanner.get())
-    {
-        machine.lookupObserver = [this](const std::shared_ptr<DeviceInfo>&) { ++lookups; };
-    }
-    // The pedal listed, the scanner held as the view model leaves it before a flow.
-    void ready()
-    {
-        waitListed();
-        scan.scanner->pause();
-        ASSERT_TRUE(scan.scanner->waitUntilHeld(60s));
-        pedal->clearReceived();
-    }
-    bool local(const std::vector<std::string>& files)
-    {
-        DFUData dfu;
-        return machine.doLocalUpdate(esn(), files, dfu);
-    }
-    bool server(const std::vector<std::string>& files)
-    {
-        DFUData dfu;
-        return machine.doServerUpdate(esn(), files, dfu);
-    }
-    std::string image(const char* model, const std::string& version, int data = 3, std::uint8_t product = 0)
-    {
-        const auto m = PedalSim::findModel(model).value();
-        return dir.write(std::string(model) + "_" + version + "_fwu.syx", PedalSim::testImage(m, version, data, 32, 0x0C, product));
-    }
-    // The pedal online again in the wanted mode and version.
-    bool listedAs(int fidpid, const std::string& version)
-    {
-        scan.scanner->resume();
-        return scan.waitFor(
-            [&] {
-                const auto d = listed();
-                return d && d->online && d->getFidPid2Bytes() == fidpid &&
-                       std::string{d->versionMajor, d->versionMinorTens, d->versionMinorUnits} == version;
-            },
-            400);
-    }
-    FwUpdateViewController machine;
-    std::atomic<int> lookups{0};
-};
-
 TEST(UpdaterStateMachine, FwuFilesArePutFirst)
 {
     MachineRig rig;
@@ -243,7 +199,8 @@ TEST(UpdaterStateMachine, APedalGivenNothingGoesBackToItsApplication)
 TEST(UpdaterStateMachine, ARecordWithoutPlugInFailsItsFirstStep)
 {
     MachineRig rig;
-    rig.plug("Kelvane"); // no plug-in for its code
+    const ScopedPluginOverride none(0x1502, [] { return std::shared_ptr<DeviceInterface>(); });
+    rig.plug("Kelvane");
     rig.ready();
     EXPECT_FALSE(rig.server({rig.image("Kelvane", "0120")}));
     EXPECT_EQ(rig.machine.lastErrorText(), "UpdateToLatestVersion_Start: deviceInfo == nullptr ");
