@@ -627,11 +627,7 @@ void IROutlineView::startDrag(Qt::DropActions supportedActions)
         onDragFeedbackOff();
 }
 
-namespace {
-
-// What a drop may read: everything of a drag from this process, only the
-// files of one from elsewhere.
-std::unique_ptr<QMimeData> readable(const QDropEvent& event)
+std::unique_ptr<QMimeData> IROutlineView::readableData(const QDropEvent& event)
 {
     auto data = std::make_unique<QMimeData>();
     const QMimeData* given = event.mimeData();
@@ -645,10 +641,10 @@ std::unique_ptr<QMimeData> readable(const QDropEvent& event)
     return data;
 }
 
-// Files from elsewhere are copied, never moved away from their place.
-Qt::DropAction dropAction(const QDropEvent& event) { return event.source() ? Qt::MoveAction : Qt::CopyAction; }
-
-} // namespace
+Qt::DropAction IROutlineView::dropActionFor(const QDropEvent& event)
+{
+    return event.source() ? Qt::MoveAction : Qt::CopyAction;
+}
 
 void IROutlineView::dragEnterEvent(QDragEnterEvent* event)
 {
@@ -658,16 +654,16 @@ void IROutlineView::dragEnterEvent(QDragEnterEvent* event)
         event->ignore();
         return;
     }
-    event->setDropAction(dropAction(*event));
+    event->setDropAction(dropActionFor(*event));
     event->accept();
 }
 
 void IROutlineView::dragMoveEvent(QDragMoveEvent* event)
 {
-    const auto data = readable(*event);
+    const auto data = readableData(*event);
     const QModelIndex target = dropTargetAt(event->position().toPoint());
     if (onValidateDrop && onValidateDrop(target, *data)) {
-        event->setDropAction(dropAction(*event));
+        event->setDropAction(dropActionFor(*event));
         event->accept();
     } else {
         event->ignore();
@@ -683,11 +679,11 @@ void IROutlineView::dragLeaveEvent(QDragLeaveEvent* event)
 
 void IROutlineView::dropEvent(QDropEvent* event)
 {
-    const auto data = readable(*event);
+    const auto data = readableData(*event);
     const QModelIndex target = dropTargetAt(event->position().toPoint());
     const bool taken = onAcceptDrop && onAcceptDrop(target, *data);
     if (taken) {
-        event->setDropAction(dropAction(*event));
+        event->setDropAction(dropActionFor(*event));
         event->accept();
     } else {
         event->ignore();

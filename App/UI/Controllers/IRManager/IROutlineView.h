@@ -15,6 +15,8 @@
 
 class BackOutlineCellView;
 class CustomOrvelTextView;
+class QDropEvent;
+class QMimeData;
 class OutlineCellView;
 
 // The nodes of one impulse-response tree: the children of a root, which is
@@ -145,6 +147,12 @@ public:
     std::function<void()> onDragFeedbackOff;
     // The drag left the tree.
     std::function<void()> onDragLeave;
+
+    // What a drop may read: everything of a drag from this process, only the
+    // file URLs of one from elsewhere.
+    static std::unique_ptr<QMimeData> readableData(const QDropEvent& event);
+    // Files from elsewhere are copied, never moved away from their place.
+    static Qt::DropAction dropActionFor(const QDropEvent& event);
 
     // The drop's target under `position` of the viewport: the row there, or
     // none in the empty space below the rows.

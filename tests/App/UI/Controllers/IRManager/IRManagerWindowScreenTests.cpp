@@ -20,6 +20,7 @@
 #include "SystemLayer/OSAL/MainThreadHook.h"
 
 #include <QAccessible>
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMimeData>
@@ -475,6 +476,16 @@ TEST_F(ManagerTest, DropsFollowTheFolderRulesAndHandOverWhatTheyCarry)
     EXPECT_EQ(viewModel->drops[2].uuids, std::optional(std::vector<std::string>{"u/ir/HALLS/A"}));
     QMimeData nothing;
     EXPECT_FALSE(window->acceptDrop(top, nothing));
+
+    // A drag from another program is read for its files alone and copies them.
+    QMimeData foreign;
+    foreign.setData(QString::fromLatin1(IRDragTypes::irFileName), QByteArrayLiteral("[\"x\"]"));
+    foreign.setUrls({QUrl::fromLocalFile(base + "/a.wav")});
+    const QDropEvent fromElsewhere(QPointF(1, 1), Qt::CopyAction | Qt::MoveAction, &foreign, Qt::LeftButton, {});
+    EXPECT_EQ(IROutlineView::dropActionFor(fromElsewhere), Qt::CopyAction);
+    const auto readable = IROutlineView::readableData(fromElsewhere);
+    EXPECT_TRUE(IRDragTypes::texts(*readable, IRDragTypes::irFileName).empty());
+    EXPECT_EQ(readable->urls().size(), 1);
 
     window->fillDeviceDataModelWithRoot(numberedFolders(60));
     EXPECT_TRUE(window->acceptDrop(top, *aFolder));
