@@ -253,11 +253,7 @@ void MainWindowController::placeSideHandles()
 bool MainWindowController::eventFilter(QObject* watched, QEvent* event)
 {
     const auto type = event->type();
-    if (type == QEvent::Close && watched && watched == irManagerWindow.data())
-        closeIRManagerWindow();
-    else if (type == QEvent::Close && watched && watched == impulseWindow.data())
-        closeImpulseWindow();
-    else if (watched == editorPedalPanel && type == QEvent::Resize)
+    if (watched == editorPedalPanel && type == QEvent::Resize)
         placeOverlays();
     else if ((watched == leftPanel || watched == rightPanel || watched == row) &&
              (type == QEvent::Resize || type == QEvent::Move))
