@@ -1,6 +1,7 @@
 #include "FirmwareUpdater.h"
 
 #include "Connection.h"
+#include "DFUProgressController.h"
 #include "DeviceInfo.h"
 #include "MidiLogger/MidiLogger.h"
 #include "PlatformServices.h"
@@ -152,9 +153,12 @@ int FirmwareUpdater::downloadDFU(const std::string& path)
     if (path.empty())
         return ResultFailed;
     const auto download = Platform::dfu();
-    for (int attempt = 0; attempt < 3; ++attempt)
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        // Each attempt tells anew whether it touched the device's memory.
+        dfu_global::memoryWasErased = false;
         if (download && download(path) == 0)
             return ResultDone;
+    }
     return ResultFailed;
 }
 

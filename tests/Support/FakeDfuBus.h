@@ -406,6 +406,11 @@ private:
                 manifestLeft_ = spec_.manifestPolls;
                 return 0;
             }
+            if (state_ == dfuIDLE && !isDfuse()) {
+                // A new download starts over.
+                received_.clear();
+                expectedBlock_ = 0;
+            }
             pending_.assign(data, data + length);
             pendingBlock_ = value;
             commandShown_ = false;

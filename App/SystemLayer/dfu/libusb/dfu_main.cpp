@@ -8,7 +8,7 @@
 #include "usb_seam.h"
 
 #include "Updater/Timing.h"
-#include "Updater/USBBusManager.h"
+#include "Updater/FirmwareUpdater.h"
 
 #include <cstdio>
 #include <exception>

@@ -5,9 +5,10 @@
 #include "SystemLayer/dfu/libusb/dfu.h"
 #include "SystemLayer/dfu/libusb/dfu_file.h"
 #include "SystemLayer/dfu/libusb/dfu_main.h"
-#include "Updater/USBBusManager.h"
+#include "Updater/FirmwareUpdater.h"
 
 #include <QStringList>
+#include <thread>
 #include <QtDebug>
 #include <gtest/gtest.h>
 
@@ -355,4 +356,58 @@ TEST(DfuService, TheApplicationsServicesRunTheTransportAndLogItsWarnings)
     qInstallMessageHandler(previous);
     EXPECT_EQ(qtWarnings,
               QStringList{"The USB DFU download of /nonexistent/boot.dfu stopped: the file or the device was refused"});
+}
+
+TEST(DfuService, TheUpdaterDownloadsThroughItsSlotAndTriesThreeTimes)
+{
+    Platform::ScopedServices services([](PlatformServices& s) { s.dfu = dfu::downloadService; });
+    Updater::FirmwareUpdater updater;
+    {
+        BusScope scope;
+        FakeDfu::Device& device = scope.bus->attach(dfuModeDevice());
+        const Bytes payload = counting(5000);
+        TempFile file(withSuffix(payload, pedal));
+        EXPECT_EQ(updater.downloadDFU(file.path()), 3);
+        EXPECT_EQ(device.received(), payload);
+        EXPECT_TRUE(dfu_global::memoryWasErased);
+    }
+    {
+        BusScope scope;
+        FakeDfu::DeviceSpec spec = dfuModeDevice();
+        spec.stallBlock = 0;
+        scope.bus->attach(spec);
+        TempFile file(withSuffix(counting(5000), pedal));
+        dfu_global::memoryWasErased = true;
+        EXPECT_EQ(updater.downloadDFU(file.path()), 0);
+        EXPECT_EQ(scope.bus->requests(FakeDfu::DNLOAD).size(), 3u);
+        // The last attempt's answer: the refused block touched nothing.
+        EXPECT_FALSE(dfu_global::memoryWasErased);
+        EXPECT_TRUE(scope.bus->allReleased());
+    }
+}
+
+// Two update jobs asking at once: the second download waits for the first.
+TEST(DfuMain, OneDownloadRunsAtATime)
+{
+    BusScope scope;
+    FakeDfu::DeviceSpec spec = dfuModeDevice();
+    spec.transferSize = 64;
+    FakeDfu::Device& device = scope.bus->attach(spec);
+    const Bytes payload = counting(4000);
+    TempFile file(withSuffix(payload, pedal));
+    int results[2] = {-1, -1};
+    std::thread other([&] { results[1] = dfu::dfu_main(file.path().c_str()); });
+    results[0] = dfu::dfu_main(file.path().c_str());
+    other.join();
+    EXPECT_EQ(results[0], 0);
+    EXPECT_EQ(results[1], 0);
+    EXPECT_EQ(device.received(), payload);
+    // Each call's requests stand together: its blocks run from 0 without the other's between.
+    std::vector<int> blocks;
+    for (const auto& [block, length] : downloads(*scope.bus))
+        blocks.push_back(block);
+    ASSERT_EQ(blocks.size(), 2 * (payload.size() / 64 + 2));
+    for (std::size_t i = 0; i < blocks.size(); ++i)
+        EXPECT_EQ(blocks[i], static_cast<int>(i % (blocks.size() / 2))) << i;
+    EXPECT_TRUE(scope.bus->allReleased());
 }

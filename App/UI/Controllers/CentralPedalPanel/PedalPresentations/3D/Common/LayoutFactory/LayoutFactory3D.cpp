@@ -10,6 +10,8 @@ Layout<ControlType3D> LayoutFactory3D::get(PedalType3D type)
 {
     switch (type) {
     case PedalType3D::Halvorn: return Halvorn();
+    case PedalType3D::Tessaly: return Tessaly();
+    case PedalType3D::Cendral: return Cendral();
     default: return Halvorn();
     }
 }

@@ -83,6 +83,8 @@ public:
     Layout<ControlType3D> get(PedalType3D type);
 
     Layout<ControlType3D> Halvorn();
+    Layout<ControlType3D> Tessaly();
+    Layout<ControlType3D> Cendral();
 
 private:
     void addKnobs(QList<Transform>& knobs);
