@@ -421,6 +421,36 @@ TEST_F(Board, DestroyedBoardIsNeverCalledAgain)
     SUCCEED();
 }
 
+TEST_F(Board, WithoutAnEngineNothingHappensAndTheNoteShows)
+{
+    window = std::make_unique<QWidget>();
+    window->resize(600, 400);
+    board = new PedalBoard3D(window.get());
+    board->setGeometry(0, 0, 600, 400);
+    G3D::Graph3D::Config config;
+    config.deviceFactory = [](std::string* why) -> std::shared_ptr<GpuDevice> {
+        if (why)
+            *why = "no device in this test";
+        return nullptr;
+    };
+    board->setEngineConfig(config);
+    board->setDelegate(&recorder);
+    show();
+    EXPECT_FALSE(board->preareToWork3D());
+    EXPECT_FALSE(board->is3DAvailable());
+    EXPECT_FALSE(board->metalView()->isVisible());
+    EXPECT_TRUE(board->unavailableLabel()->isVisible());
+    EXPECT_EQ(board->unavailableLabel()->text(), QStringLiteral("3D view unavailable: this computer offers no OpenGL 3.3"));
+    board->reloadData({halvorn(1)});
+    board->selectPedal(0);
+    board->setSingleParameter(QStringLiteral("Depth"), 3, 0, true);
+    EXPECT_TRUE(board->pedalList().isEmpty());
+    EXPECT_EQ(board->getSelectedIndex(), -1);
+    EXPECT_FALSE(board->engine());
+    EXPECT_TRUE(recorder.reports.empty());
+    EXPECT_TRUE(scene3d::saveScreen(window->grab().toImage(), QStringLiteral("board-unavailable")));
+}
+
 TEST_F(Board, Pictures)
 {
     for (const auto style : {PedalPresentationStyle::single, PedalPresentationStyle::allPedals}) {

@@ -5,6 +5,7 @@
 #include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Models/UI/Control3DObject/KnobValueIndicator3D.h"
 #include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Models/UI/Control3DObject/Toggle3D.h"
 #include "UI/Common/DisplayLinkAnimator.h"
+#include "UI/Common/OrvelColors.h"
 #include "UI/Common/ViewUtilities.h"
 
 #include "SystemLayer/OSAL/AnalitycWrapper.h"
@@ -61,6 +62,9 @@ PedalBoard3D::PedalBoard3D(QWidget* parent) : QWidget(parent)
     auto* layout = new QVBoxLayout(contentView_);
     unavailableNote = new QLabel(QStringLiteral("3D view unavailable: this computer offers no OpenGL 3.3"), contentView_);
     unavailableNote->setAlignment(Qt::AlignCenter);
+    QPalette colours = unavailableNote->palette();
+    colours.setColor(QPalette::WindowText, OrvelColors::defaultTextColor());
+    unavailableNote->setPalette(colours);
     unavailableNote->hide();
     layout->addWidget(unavailableNote);
     metalView_ = new G3D::EngineOutputView(this);

@@ -108,6 +108,8 @@ public:
     G3D::Graph3D* engine() const { return engine_.get(); }
     G3D::EngineOutputView* metalView() const { return metalView_; }
     QWidget* contentView() const { return contentView_; }
+    // The note the content view shows when there is no 3D.
+    QLabel* unavailableLabel() const { return unavailableNote; }
     std::shared_ptr<G3D::Scene> currentScene() const;
     std::shared_ptr<G3D::Camera> currentCamera() const;
     std::optional<int> selectedPedalIndex() const { return selectedPedalIndex_; }
