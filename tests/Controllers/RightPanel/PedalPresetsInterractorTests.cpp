@@ -70,10 +70,11 @@ TEST(PedalPresetsEvents, NoDeviceLeftClearsTheList)
     Rig rig;
     auto device = rig.current(DC::Osmuth, 3);
     rig.clear();
+    // The list of pedals (event 0, now empty) and the current one (event 8, none) both clear it.
     rig.recorder.manager->removeDeviceFromList(device, nullptr);
-    EXPECT_TRUE(rig.waitLogged("clear"));
-    EXPECT_FALSE(rig.interactor.getModel().device);
+    EXPECT_TRUE(rig.main.pumpUntil([&] { return !rig.interactor.getModel().device; }, kWait));
     EXPECT_TRUE(rig.interactor.getModel().presets.empty());
+    EXPECT_TRUE(rig.logged("clear"));
 
     rig.clear();
     DC::Events::publish<EventName::DeviceListUpdate>(rig.bus(), DTO::DeviceListUpdatedDTO{});

@@ -1,30 +1,74 @@
 #pragma once
 
 #include "UI/Common/IRouter.h"
+#include "UI/Controllers/PedalPresets/PedalPresetsAdapter.h"
+#include "UI/Controllers/PedalPresets/Views/PedalPresetCellModel.h"
 
 #include <QPointer>
+#include <QString>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
+class PedalPreset;
 class PedalPresetsInterractor;
 class PedalPresetsPresenter;
 class PedalPresetsViewController;
 class RightPedalPanelFilterDelegate;
 
-// The preset list's bridge between its core half and its view controller.
+// The preset list's bridge between its core half and its view side: it
+// registers with the presenter, turns the core's slots into view records for
+// the adapter it makes, and forwards the views' commands to the presenter.
+// Backup progress and results, which come from the backup's worker thread,
+// reach the adapter on the main thread.
 class PedalPresetsPresenterWrapper : public PresenterBridge {
 public:
     // `presenter` is owned by the list's interactor, which the router keeps
     // for as long as this bridge lives.
     explicit PedalPresetsPresenterWrapper(PedalPresetsPresenter* presenter = nullptr);
+    ~PedalPresetsPresenterWrapper() override;
 
     // Keeps the view controller as the receiver of the screen's updates.
     void linkController(PedalPresetsViewController* controller);
     PedalPresetsViewController* controller() const;
     PedalPresetsPresenter* presenter() const { return presenter_; }
+    PedalPresetsAdapter* getAdapter() const { return adapter_.get(); }
+    // The live bridge, none when there is none.
+    static PedalPresetsPresenterWrapper* live();
+
+    // The view record of a slot; no favourite, state 0.
+    static PedalPresetCellModelPtr convertCPPPreset(const PedalPreset& preset, int deviceType);
+    void bindShowLoaderAction(std::function<void(bool)> action) { showLoaderAction_ = std::move(action); }
+
+    // ---- commands from the views ----
+    void pedalPresetReadRequest();
+    void activatePreset(int index);
+    int getIndexCurrentPreset();
+    void copy(const std::vector<int>& rows);
+    void paste(int row);
+    void rename(int row, const QString& name);
+    void startDragSession(const std::vector<int>& rows);
+    void startDragSessionSingle(int row);
+    void endDragSession();
+    void copyFromPresetLibrary(int row);
+    void readPedalPresetRequest();
+    void readPedalPresetRequest(int row);
+    void writePedalPresetRequest();
+    void createBackupPedalPresetRequestWithName(const QString& name, const QString& description);
+    void interruptBackupPedalPresetRequest();
+    void canceBackup(std::function<void()> completion);
+    void readPedalPresetsToVectorRequest(const std::vector<int>& rows);
+    bool savePedalPresetVectorToFile(const QString& path);
+    void importPresetsFromFile(const QString& path);
+    bool isFilterActive() const;
 
 private:
+    void initCallbacks();
+
     PedalPresetsPresenter* presenter_;
+    std::function<void(bool)> showLoaderAction_;
+    std::shared_ptr<PedalPresetsAdapter> adapter_ = std::make_shared<PedalPresetsAdapter>();
     QPointer<PedalPresetsViewController> controller_;
 };
 

@@ -1,0 +1,28 @@
+#include "UI/Common/FileDialogService.h"
+
+#include <QFileDialog>
+
+namespace {
+FileDialogService::SaveAnswer& saveAnswer()
+{
+    static FileDialogService::SaveAnswer answer;
+    return answer;
+}
+} // namespace
+
+std::optional<QString> FileDialogService::getSavePath(QWidget* parent, const SaveRequest& request)
+{
+    if (const auto& answer = saveAnswer())
+        return answer(request);
+    QFileDialog dialog(parent, request.title);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilter(QStringLiteral("*.") + request.extension);
+    dialog.setDefaultSuffix(request.extension);
+    dialog.selectFile(request.suggestedName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().constFirst();
+}
+
+void FileDialogService::setSaveAnswer(SaveAnswer answer) { saveAnswer() = std::move(answer); }

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+// The application's file panels, behind one seam so that tests can answer them.
+class FileDialogService {
+public:
+    struct SaveRequest {
+        QString title;
+        // The one file-name extension allowed, without its dot ("syx").
+        QString extension;
+        QString suggestedName;
+    };
+    // The chosen path, none when the panel was cancelled.
+    using SaveAnswer = std::function<std::optional<QString>(const SaveRequest&)>;
+
+    // Runs the save panel modally: the title, files of the extension, the
+    // suggested name in the name field, and a question before a file is replaced.
+    static std::optional<QString> getSavePath(QWidget* parent, const SaveRequest& request);
+    // While set, getSavePath asks this instead of showing a panel.
+    static void setSaveAnswer(SaveAnswer answer);
+};

@@ -1,0 +1,135 @@
+#pragma once
+
+#include "UI/Controllers/PedalPresets/PedalPresetAdapterModel.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <vector>
+
+class PedalPresetsPresenterWrapper;
+
+// What the preset list's view controller is told by its adapter.
+class PedalPresetsAdapterDelegate {
+public:
+    virtual ~PedalPresetsAdapterDelegate() = default;
+    virtual void modelUpdate() {}
+    // The slot with this number changed.
+    virtual void presetUpdated(int /*index*/) {}
+    // Rename the row in place.
+    virtual void startRenameCell(int /*row*/) {}
+    virtual void dragSessionUpdated(bool /*dragSessionIsActive*/) {}
+    virtual void showPresetReplaceConfirmation(class PedalPresetsAdapter* /*adapter*/) {}
+    // The pedal's active slot is now this number.
+    virtual void selectionUpdated(int /*number*/) {}
+    virtual void clearPresetsList() {}
+    // False when the other side panel took the focus.
+    virtual void selectionUpdatedBool(bool /*selectionIsActive*/) {}
+    virtual void currentDeviceConnectionUpdated(bool /*connected*/) {}
+    virtual void iconFilterUpdated(bool /*active*/) {}
+};
+
+// What the open backup sheet is told of the running backup.
+class PedalPresetsBackupAdapterDelegate {
+public:
+    virtual ~PedalPresetsBackupAdapterDelegate() = default;
+    virtual void backupProgressUpdated(float /*progressValue*/, const QString& /*message*/) {}
+    virtual void backupCreated(bool /*success*/) {}
+};
+
+// The view side's data source and command object of the pedal preset table.
+// It keeps the slots in table order with the filter, the selection and a few
+// flags, and turns the user's commands into the bridge's requests. Rows the
+// table sends become the slot numbers they show before they reach the core,
+// so a command acts on the slots the user sees under a filter.
+//
+// Main thread only, but backupProgressUpdated and backupCreated, which may
+// come from the backup's worker thread and reach the sheet on the main thread.
+class PedalPresetsAdapter : public QObject {
+    Q_OBJECT
+public:
+    using Rows = PedalPresetAdapterModel::Rows;
+    struct ShortcutFlags {
+        bool copy = false, paste = false, rename = false;
+        friend bool operator==(const ShortcutFlags&, const ShortcutFlags&) = default;
+    };
+
+    void link(PedalPresetsPresenterWrapper* wrapper);
+    void setDelegate(PedalPresetsAdapterDelegate* given) { delegate = given; }
+    void setBackupDelegate(PedalPresetsBackupAdapterDelegate* given) { createBackupViewControllerDelegate = given; }
+
+    // ---- from the bridge ----
+    void modelUpdated(Rows presets);
+    void presetUpdated(const PedalPresetCellModelPtr& preset);
+    void filterUpdated(std::optional<std::vector<int>> indexes, bool isActive);
+    void copyBufferNotEmptyUpdated(bool notEmpty) { copyBufferNotEmpty = notEmpty; }
+    void dragSessionUpdated(bool active);
+    void currentDeviceConnectionUpdated(bool connected);
+    void backupProgressUpdated(float progress, const QString& message);
+    void backupCreated(bool success);
+    void selectionUpdated(int number);
+    void selectionUpdatedBool(bool selected);
+    void loadingStateUpdate(bool loading) { isLoading = loading; }
+    void showSaveDialog(const QString& fileName);
+    void clearPresetsList();
+    void presetStateUpdated(const std::map<int, int>& states);
+
+    // ---- for the view controller ----
+    const Rows& getPresetList() const { return model.getModel(); }
+    bool getLoadingState() const { return isLoading; }
+    int getActivePreset() const { return activePresetIndex; }
+    bool getCurrentDeviceConnected() const { return currentDeviceConnected; }
+    void setCurrentDeviceConnected(bool connected) { currentDeviceConnected = connected; }
+    // The table's selection: rows of the table, in any order.
+    void storeSelectedRows(const std::vector<int>& rows);
+    const std::optional<std::vector<int>>& selectedRows() const { return currentSelectedCells; }
+    ShortcutFlags getShortcutsEnabled(const std::vector<int>& rows) const;
+    bool isFilterActive() const { return filterIsActive; }
+
+    // ---- commands ----
+    // `number`: the slot number the double-clicked row shows.
+    void doubleClickRow(int number);
+    void copy_();
+    void paste();
+    void confirmPresetReplace(bool confirmed);
+    void rename(bool fromShortcut = false);
+    void renameCell(int row, const QString& name);
+    void exportPresets();
+    void readFromPedal();
+    void startDragSession();
+    void startDragSession(int selectedIndex);
+    void endDragSession();
+    void copyFromPresetLibrary(int targetCellIndex);
+    // The right panel's confirmed READ and WRITE.
+    void readButtonPressed();
+    void writeButtonPressed();
+    // The backup sheet's commands.
+    void createButtonPressed(const QString& name, const QString& description);
+    void stopProcess(std::function<void()> completion);
+    void interruptButtonPressed();
+
+    int pasteTargetRow() const { return selectedRow; }
+
+private:
+    // The slot numbers the given table rows show, in ascending row order;
+    // rows beyond the table are left out.
+    std::vector<int> slotsOf(const std::vector<int>& rows) const;
+    std::vector<int> selectedSlots() const;
+    std::vector<PedalPresetCellModelPtr> cellsOf(const std::vector<int>& rows) const;
+
+    PedalPresetAdapterModel model;
+    bool isLoading = false;
+    std::optional<std::vector<int>> currentSelectedCells;
+    bool copyBufferNotEmpty = false;
+    int selectedRow = -1;
+    int activePresetIndex = -1;
+    bool currentDeviceConnected = false;
+    bool activeDragSession = false;
+    PedalPresetsPresenterWrapper* wrapper = nullptr;
+    PedalPresetsAdapterDelegate* delegate = nullptr;
+    PedalPresetsBackupAdapterDelegate* createBackupViewControllerDelegate = nullptr;
+    bool filterIsActive = false;
+};
