@@ -91,15 +91,18 @@ void BM_OneMebibyteToATivikOnJack(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         fixedMs = 0;
-        scanner.resume();
+        // It restarted after the last run: its old record is gone.
+        scanner.reset();
         const auto device = scanner.findDeviceByESN(esn);
         scanner.pause();
         scanner.waitUntilHeld(std::chrono::seconds(60));
         state.ResumeTiming();
         Updater::Programmer programmer;
         std::vector<std::string> files{path};
-        if (!device || !programmer.programDevice(device, files))
+        if (!device || !programmer.programDevice(device, files)) {
             state.SkipWithError("programming failed");
+            break;
+        }
     }
     const double wireMs = static_cast<double>(bytes.size()) / 912.0;
     state.counters["wire_ms"] = wireMs;

@@ -102,15 +102,20 @@ void BM_ProgramOneMebibyteIntoATivik(benchmark::State& state)
         fixedMs = 0;
         // The pedal restarts after each run: find it again, outside the timing.
         state.PauseTiming();
-        scanner.resume();
+        // It restarted after the last run: its old record is gone.
+        scanner.reset();
         const auto current = scanner.findDeviceByESN(esn);
         scanner.pause();
         scanner.waitUntilHeld(std::chrono::seconds(60));
         state.ResumeTiming();
         Updater::Programmer programmer;
+        std::string last;
+        programmer._statusCallback = [&](const std::string& text, float f) { last = text + " at " + std::to_string(f); };
         std::vector<std::string> files{path};
-        if (!current || !programmer.programDevice(current, files))
-            state.SkipWithError("programming failed");
+        if (!current || !programmer.programDevice(current, files)) {
+            state.SkipWithError(("programming failed: " + last).c_str());
+            break;
+        }
     }
     state.counters["fixed_waits_ms"] = static_cast<double>(fixedMs.load());
     state.counters["messages"] = messages + 1;

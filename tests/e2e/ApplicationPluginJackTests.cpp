@@ -61,7 +61,9 @@ TEST(ApplicationPluginsOnJack, TheModelsOwnPluginsUpdateATivikATobbAndARuvenna)
                 break;
         return version(serial) == wanted;
     };
-    ASSERT_TRUE(waitFor(tivik, "105") && waitFor(tobb, "105") && waitFor(ruvenna, "105")) << sim.output();
+    const bool listed = waitFor(tivik, "105") && waitFor(tobb, "105") && waitFor(ruvenna, "105");
+    ASSERT_TRUE(listed) << "Tivik " << version(tivik) << ", Tobb " << version(tobb) << ", Ruvenna " << version(ruvenna)
+                        << ", after " << scanner.rounds() << " rounds";
     scanner.pause();
     ASSERT_TRUE(scanner.waitUntilHeld(60s));
 
