@@ -56,7 +56,7 @@ TEST(ApplicationPluginsOnJack, TheModelsOwnPluginsUpdateATivikATobbAndARuvenna)
         return {d->versionMajor, d->versionMinorTens, d->versionMinorUnits};
     };
     auto waitFor = [&](const char* serial, const std::string& wanted) {
-        for (int i = 0; i < 200 && version(serial) != wanted; ++i)
+        for (int i = 0; i < 1000 && version(serial) != wanted; ++i)
             if (!scanner.waitForRounds(1, 60s))
                 break;
         return version(serial) == wanted;

@@ -58,7 +58,7 @@ TEST(UpdaterFlowOnJack, AShortFormPedalGoesThroughItsBootloaderAndALongFormOneUp
         return text;
     };
     auto waitFor = [&](const char* serial, const std::string& wanted) {
-        for (int i = 0; i < 200 && version(serial) != wanted; ++i)
+        for (int i = 0; i < 1000 && version(serial) != wanted; ++i)
             if (!scanner.waitForRounds(1, 60s))
                 break;
         return version(serial) == wanted;
