@@ -1,6 +1,7 @@
 #include "UI/Window/MainWindowController.h"
 
 #include "UI/Controllers/PedalPicker/PedalPickerViewController.h"
+#include "UI/Controllers/PresetTopPanel/PresetTopPanelViewController.h"
 
 #include "SystemLayer/AppSettings.h"
 #include "UI/Common/AppNotifications.h"
@@ -346,8 +347,11 @@ void MainWindowController::addContentAllPanels()
         }
     }
     if (screens_.presetTopPanel) {
-        if (QWidget* top = screens_.presetTopPanel())
+        if (QWidget* top = screens_.presetTopPanel()) {
+            if (auto* strip = qobject_cast<PresetTopPanelViewController*>(top))
+                strip->setDelegate(this);
             createDefaultConstraints(top, editorPresetPanel);
+        }
     }
     if (screens_.pedalPicker) {
         if (QWidget* picker = screens_.pedalPicker()) {

@@ -1,11 +1,116 @@
 #include "UI/Controllers/PresetTopPanel/PresetTopPanelPresenterWrapper.h"
 
+#include "Controllers/PresetTopPanel/PresetTopPanelInterractor.h"
 #include "UI/Controllers/PresetTopPanel/PresetTopPanelViewController.h"
 
-void PresetTopPanelPresenterWrapper::linkController(PresetTopPanelViewController* controller) { controller_ = controller; }
+void PresetTopPanelAdapter::link(PresetTopPanelPresenterWrapper* wrapper) { wrapper_ = wrapper; }
 
-PresetTopPanelViewController* PresetTopPanelPresenterWrapper::controller() const { return controller_; }
+PresetTopPanelPresenterWrapper* PresetTopPanelAdapter::wrapper() const
+{
+    return static_cast<PresetTopPanelPresenterWrapper*>(wrapper_.data());
+}
 
-PresetTopPanelRouter::PresetTopPanelRouter() : presenter_(std::make_unique<PresetTopPanelPresenterWrapper>()) {}
+namespace {
 
-PresenterBridge* PresetTopPanelRouter::getPresenter() { return presenter_.get(); }
+QColor colorOf(VLColor color) { return QColor(color.r, color.g, color.b, color.a); }
+
+} // namespace
+
+PresetTopPanelPresenterWrapper::PresetTopPanelPresenterWrapper(PresetTopPanelPresenter* presenter)
+    : presenter_(presenter)
+{
+    adapter_.link(this);
+    PresetTopPanelPresenter::setOutput(this);
+}
+
+PresetTopPanelPresenterWrapper::~PresetTopPanelPresenterWrapper()
+{
+    if (PresetTopPanelPresenter::output() == this)
+        PresetTopPanelPresenter::setOutput(nullptr);
+}
+
+void PresetTopPanelPresenterWrapper::linkController(PresetTopPanelViewController* controller)
+{
+    controller_ = controller;
+}
+
+PresetTopPanelViewController* PresetTopPanelPresenterWrapper::controller() const { return controller_.data(); }
+
+void PresetTopPanelPresenterWrapper::historyPreviousClicked()
+{
+    if (presenter_)
+        presenter_->historyPreviousClicked();
+}
+
+void PresetTopPanelPresenterWrapper::historyNextClicked()
+{
+    if (presenter_)
+        presenter_->historyNextClicked();
+}
+
+bool PresetTopPanelPresenterWrapper::isSaveSupported() const { return presenter_ && presenter_->isSaveSupported(); }
+
+void PresetTopPanelPresenterWrapper::currentPresetUpdated(const TopPanelPresetDisplay& preset)
+{
+    if (!controller_)
+        return;
+    std::optional<QColor> color;
+    if (preset.engineColor)
+        color = colorOf(*preset.engineColor);
+    controller_->currentPresetUpdated(QString::fromStdString(preset.name), QString::fromStdString(preset.engineTitle),
+                                      color, preset.number, preset.presetStorageSize, preset.isChanged,
+                                      preset.pedalType);
+}
+
+void PresetTopPanelPresenterWrapper::engineUpdated(const std::string& title, VLColor color)
+{
+    if (controller_)
+        controller_->engineChanged(QString::fromStdString(title), colorOf(color));
+}
+
+void PresetTopPanelPresenterWrapper::indexUpdated(std::int32_t index, std::int32_t pedalType)
+{
+    if (controller_)
+        controller_->indexUpdated(index, pedalType);
+}
+
+void PresetTopPanelPresenterWrapper::currentPresetChanged(bool changed)
+{
+    if (controller_)
+        controller_->showPresetIsChanged(changed);
+}
+
+void PresetTopPanelPresenterWrapper::setSaveButtonEnable(bool enabled)
+{
+    if (controller_)
+        controller_->setSaveButtonEnable(enabled);
+}
+
+void PresetTopPanelPresenterWrapper::updateHistoryButton(std::int32_t mask)
+{
+    if (controller_)
+        controller_->updateHistoryButtons(mask);
+}
+
+void PresetTopPanelPresenterWrapper::clearTopPreset()
+{
+    if (controller_)
+        controller_->clearTopPreset();
+}
+
+PresetTopPanelRouter::PresetTopPanelRouter() : interactor_(std::make_unique<PresetTopPanelInterractor>())
+{
+    auto presenter = std::make_shared<PresetTopPanelPresenter>(interactor_.get());
+    presenter_ = presenter.get();
+    interactor_->setPresenter(std::move(presenter));
+    interactor_->start();
+    bridge_ = std::make_unique<PresetTopPanelPresenterWrapper>(presenter_);
+}
+
+PresetTopPanelRouter::~PresetTopPanelRouter()
+{
+    interactor_.reset();
+    bridge_.reset();
+}
+
+PresenterBridge* PresetTopPanelRouter::getPresenter() { return bridge_.get(); }

@@ -1,30 +1,79 @@
 #pragma once
 
+#include "Controllers/PresetTopPanel/PresetTopPanelPresenter.h"
 #include "UI/Common/IRouter.h"
 
+#include <QColor>
+#include <QObject>
 #include <QPointer>
+#include <QString>
 
 #include <memory>
+#include <optional>
 
+class PresetTopPanelInterractor;
 class PresetTopPanelViewController;
 
-// The top panel's bridge between its core half and its view controller.
-class PresetTopPanelPresenterWrapper : public PresenterBridge {
+class PresetTopPanelAdapterDelegate {
 public:
-    // Keeps the view controller as the receiver of the screen's updates.
+    virtual ~PresetTopPanelAdapterDelegate() = default;
+};
+
+// The strip's companion held by the bridge; it only links the two.
+class PresetTopPanelAdapter {
+public:
+    void link(class PresetTopPanelPresenterWrapper* wrapper);
+    PresetTopPanelPresenterWrapper* wrapper() const;
+    void setDelegate(PresetTopPanelAdapterDelegate* delegate) { delegate_ = delegate; }
+    PresetTopPanelAdapterDelegate* delegate() const { return delegate_; }
+
+private:
+    QPointer<QObject> wrapper_;
+    PresetTopPanelAdapterDelegate* delegate_ = nullptr;
+};
+
+// The top panel's bridge: hands the presenter's display values to the strip
+// as view values, and the strip's undo, redo and save question back. The
+// presenter reaches the bridge made last. Main thread.
+class PresetTopPanelPresenterWrapper : public QObject, public PresenterBridge, public PresetTopPanelOutput {
+    Q_OBJECT
+public:
+    explicit PresetTopPanelPresenterWrapper(PresetTopPanelPresenter* presenter);
+    ~PresetTopPanelPresenterWrapper() override;
+
+    PresetTopPanelAdapter* getAdapter() { return &adapter_; }
     void linkController(PresetTopPanelViewController* controller);
     PresetTopPanelViewController* controller() const;
 
+    void historyPreviousClicked();
+    void historyNextClicked();
+    bool isSaveSupported() const;
+
+    // PresetTopPanelOutput
+    void currentPresetUpdated(const TopPanelPresetDisplay& preset) override;
+    void engineUpdated(const std::string& title, VLColor color) override;
+    void indexUpdated(std::int32_t index, std::int32_t pedalType) override;
+    void currentPresetChanged(bool changed) override;
+    void setSaveButtonEnable(bool enabled) override;
+    void updateHistoryButton(std::int32_t mask) override;
+    void clearTopPreset() override;
+
 private:
+    PresetTopPanelPresenter* presenter_;
+    PresetTopPanelAdapter adapter_;
     QPointer<PresetTopPanelViewController> controller_;
 };
 
-// Makes the top panel's core half and its bridge.
+// Makes the top panel's core half and its bridge, and starts it.
 class PresetTopPanelRouter : public ScreenRouter {
 public:
     PresetTopPanelRouter();
+    ~PresetTopPanelRouter() override;
     PresenterBridge* getPresenter() override;
+    PresetTopPanelInterractor* interactor() const { return interactor_.get(); }
 
 private:
-    std::unique_ptr<PresetTopPanelPresenterWrapper> presenter_;
+    std::unique_ptr<PresetTopPanelInterractor> interactor_;
+    PresetTopPanelPresenter* presenter_ = nullptr;
+    std::unique_ptr<PresetTopPanelPresenterWrapper> bridge_;
 };

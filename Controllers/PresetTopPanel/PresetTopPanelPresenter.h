@@ -1,0 +1,78 @@
+#pragma once
+
+#include "DataManager/DeviceType.h"
+#include "Models/PresetEngine.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+class Preset;
+class PresetTopPanelInterractor;
+enum class Source : std::int32_t;
+
+// Which history steps are possible.
+enum class HistoryIndexMask : std::int32_t {
+    none = 0,     // no undo, no redo
+    nextOnly = 1, // redo only
+    both = 2,
+    previousOnly = 3, // undo only
+};
+
+// What the top panel shows of one preset.
+struct TopPanelPresetDisplay {
+    std::string name;
+    std::string engineTitle;
+    std::optional<VLColor> engineColor;
+    std::int32_t number = -1;
+    std::uint16_t presetStorageSize = 0;
+    bool isChanged = false;
+    std::int32_t pedalType = -1;
+
+    bool operator==(const TopPanelPresetDisplay&) const = default;
+};
+
+// Where the presenter's display calls go: the screen's bridge.
+class PresetTopPanelOutput {
+public:
+    virtual ~PresetTopPanelOutput() = default;
+    virtual void currentPresetUpdated(const TopPanelPresetDisplay& preset) = 0;
+    virtual void engineUpdated(const std::string& title, VLColor color) = 0;
+    virtual void indexUpdated(std::int32_t index, std::int32_t pedalType) = 0;
+    virtual void currentPresetChanged(bool changed) = 0;
+    virtual void setSaveButtonEnable(bool enabled) = 0;
+    virtual void updateHistoryButton(std::int32_t mask) = 0;
+    virtual void clearTopPreset() = 0;
+};
+
+// Turns the top panel's core records into what the strip shows. Every
+// display call goes to the output registered last; without one it is dropped.
+class PresetTopPanelPresenter {
+public:
+    explicit PresetTopPanelPresenter(PresetTopPanelInterractor* interactor) : interactor_(interactor) {}
+
+    static void setOutput(PresetTopPanelOutput* output);
+    static PresetTopPanelOutput* output();
+
+    // The display values of a preset (the source is not used).
+    static TopPanelPresetDisplay displayOf(const std::shared_ptr<Preset>& preset, std::uint16_t presetStorageSize,
+                                           bool isChanged);
+
+    void currentPresetUpdated(const std::shared_ptr<Preset>& preset, Source source, std::uint16_t presetStorageSize,
+                              bool isChanged);
+    void engineUpdated(const PresetEngine& engine);
+    void indexUpdated(std::int32_t index, DC::DeviceType type);
+    void currentPresetChanged(bool changed);
+    void setSaveButtonEnable(bool enabled);
+    void updateHistoryButtons(HistoryIndexMask mask);
+    void clearTopPreset();
+
+    // ---- from the bridge
+    void historyPreviousClicked();
+    void historyNextClicked();
+    bool isSaveSupported() const;
+
+private:
+    PresetTopPanelInterractor* interactor_;
+};
