@@ -35,9 +35,9 @@ TEST(PluginFactory, CodesWithoutAPluginGiveNone)
 TEST(PluginFactory, AnOverrideSuppliesANewPluginPerCallForItsScope)
 {
     {
-        ScopedPluginOverride outer(0x1904, [] { return makeTablePlugin({{"id.dsp1", std::string("F0 F7")}}); });
-        const auto first = getDeviceInterfaceFromFidPid(0x1904);
-        const auto second = getDeviceInterfaceFromFidPid(0x1904);
+        ScopedPluginOverride outer(0x1906, [] { return makeTablePlugin({{"id.dsp1", std::string("F0 F7")}}); });
+        const auto first = getDeviceInterfaceFromFidPid(0x1906);
+        const auto second = getDeviceInterfaceFromFidPid(0x1906);
         ASSERT_TRUE(first && second);
         EXPECT_NE(first, second);
         first->setUserCtxBool("localupdate", true);
@@ -45,13 +45,13 @@ TEST(PluginFactory, AnOverrideSuppliesANewPluginPerCallForItsScope)
         EXPECT_FALSE(second->getUserCtxBool("localupdate", false)); // each starts with an empty context
         EXPECT_TRUE(second->getUserCtxBool("localupdate", true));
         {
-            ScopedPluginOverride inner(0x1904, [] { return makeTablePlugin({}); });
-            EXPECT_FALSE(getDeviceInterfaceFromFidPid(0x1904)->hasDSP());
+            ScopedPluginOverride inner(0x1906, [] { return makeTablePlugin({}); });
+            EXPECT_FALSE(getDeviceInterfaceFromFidPid(0x1906)->hasDSP());
         }
-        EXPECT_TRUE(getDeviceInterfaceFromFidPid(0x1904)->hasDSP());
-        EXPECT_FALSE(getDeviceInterfaceFromFidPid(0x1905));
+        EXPECT_TRUE(getDeviceInterfaceFromFidPid(0x1906)->hasDSP());
+        EXPECT_FALSE(getDeviceInterfaceFromFidPid(0x1907));
     }
-    EXPECT_FALSE(getDeviceInterfaceFromFidPid(0x1904));
+    EXPECT_FALSE(getDeviceInterfaceFromFidPid(0x1906));
 }
 
 TEST(PluginTable, TextsLoseTheirBlanksAndLookupsCopy)

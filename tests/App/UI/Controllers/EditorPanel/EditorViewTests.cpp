@@ -160,7 +160,7 @@ TEST_F(EditorViewTest, NodesArePlacedByTheirConstraintsAndFixedSizes)
 
 TEST_F(EditorViewTest, TheControlPanelBuildsOnlyItsKindsAndAPageBuildsEveryNodeAsAContainer)
 {
-    StandIns standIns{"RadialSliderControlView", "ToggleButtons", "ButtonControl"};
+    StandIns standIns{"RadialSliderControlView", "ToggleButtons", "ButtonControl", "DropDownControlView"};
     auto model = EditorTest::modelWith("Ruvenna", {});
     model->controlPanel = container();
     auto panelKnob = EditorTest::control<Editor::Knob>("Mix");
@@ -170,8 +170,8 @@ TEST_F(EditorViewTest, TheControlPanelBuildsOnlyItsKindsAndAPageBuildsEveryNodeA
     // A knob placed directly in the tab: a plain container of its children.
     auto pageKnob = EditorTest::control<Editor::Knob>("Spring");
     pageKnob->childs = {label("INSIDE")};
-    // In a container: the knob and the button are built, bound after and
-    // before their insertion.
+    // In a container: the knob, the button and the list are built, the knob
+    // bound after its insertion and the button before it.
     auto panel = container();
     auto knob = EditorTest::control<Editor::Knob>("Time");
     auto button = EditorTest::control<Editor::Button>("Bypass");
@@ -196,10 +196,12 @@ TEST_F(EditorViewTest, TheControlPanelBuildsOnlyItsKindsAndAPageBuildsEveryNodeA
     EXPECT_EQ(inside->text(), "INSIDE");
 
     QWidget* built = placed(page, 1);
-    ASSERT_EQ(built->layout()->count(), 2) << "a list has no view class yet: skipped";
+    ASSERT_EQ(built->layout()->count(), 3);
     auto* knobView = dynamic_cast<StandInControl*>(placed(built, 0));
     auto* buttonView = dynamic_cast<StandInControl*>(placed(built, 1));
-    ASSERT_TRUE(knobView && buttonView);
+    auto* listView = dynamic_cast<StandInControl*>(placed(built, 2));
+    ASSERT_TRUE(knobView && buttonView && listView);
+    EXPECT_EQ(listView->objectName(), "DropDownControlView");
     EXPECT_EQ(knobView->bound->viewId, QString::fromStdString(knob->viewId));
     EXPECT_TRUE(knobView->hadParentAtSetup);
     EXPECT_FALSE(buttonView->hadParentAtSetup);
