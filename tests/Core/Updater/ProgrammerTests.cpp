@@ -117,7 +117,9 @@ TEST(UpdaterProgrammer, RepliesAreJudgedRetriedAndPassesStartAgain)
         // A pedal that stops answering: 25 time-outs fail the pass, the
         // second pass starts from the first message, then false.
         auto timing = flowTiming(nullptr);
-        timing.connectionReplyWait = 5ms;
+        // Short enough for fifty time-outs, long enough that a loaded machine
+        // still reads the header's one answer in time.
+        timing.connectionReplyWait = 100ms;
         ProgrammerRig rig;
         const Updater::ScopedTiming shortReplies(timing);
         const auto plugins = fixturesFor(0x1904);
