@@ -16,5 +16,5 @@ PresenterBridge* PedalPresetsRouter::getPresenter() { return presenter_.get(); }
 
 std::uintptr_t PedalPresetsRouter::getSearchObservableAdress() const
 {
-    return reinterpret_cast<std::uintptr_t>(searchFilter_.get());
+    return reinterpret_cast<std::uintptr_t>(static_cast<RightPedalPanelFilterDelegate*>(searchFilter_.get()));
 }

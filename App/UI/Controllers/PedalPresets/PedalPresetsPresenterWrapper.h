@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Controllers/RightPanel/RightPanelController/RightPedalPanelFilterDelegate.h"
 #include "UI/Common/IRouter.h"
 
 #include <QPointer>
@@ -7,15 +8,48 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class PedalPresetsViewController;
 
-// The preset list in its role of search filter: the right panel's search field
-// hands it what the user types.
-class PedalPresetsSearchFilter {
+// The preset list in its role of search filter: the right panel's search
+// field and filter hand it what the user types and picks. It keeps the
+// latest of each; the list's own filtering comes with the list.
+class PedalPresetsSearchFilter : public RightPedalPanelFilterDelegate {
 public:
-    void searchTextChanged(const std::string& text) { searchText_ = text; }
+    void filterUpdated(const std::vector<DC::DeviceType>& pedalTypes, const std::vector<PresetEngine>& engines) override
+    {
+        ++filterCalls;
+        filterPedalTypes = pedalTypes;
+        filterEngines = engines;
+    }
+    void searchTextChanged(const std::string& text) override
+    {
+        ++searchCalls;
+        searchText_ = text;
+    }
+    void autocompleteUpdated(const std::string& text) override
+    {
+        ++autocompleteCalls;
+        autocompleteText = text;
+    }
+    void updateFilterNode(const std::vector<PresetEngine>& engines, const std::vector<std::string>& tags) override
+    {
+        ++nodeFilterCalls;
+        nodeEngines = engines;
+        nodeTags = tags;
+    }
     const std::string& searchText() const { return searchText_; }
+
+    int filterCalls = 0;
+    int searchCalls = 0;
+    int autocompleteCalls = 0;
+    int nodeFilterCalls = 0;
+    std::vector<DC::DeviceType> filterPedalTypes;
+    std::vector<PresetEngine> filterEngines;
+    std::string autocompleteText;
+    std::vector<PresetEngine> nodeEngines;
+    std::vector<std::string> nodeTags;
 
 private:
     std::string searchText_;
@@ -37,8 +71,9 @@ class PedalPresetsRouter : public ScreenRouter {
 public:
     PedalPresetsRouter();
     PresenterBridge* getPresenter() override;
-    // A non-owning handle to the list's search filter, for the right panel's
-    // router; valid as long as this router lives.
+    // A non-owning handle to the list's search filter (its
+    // RightPedalPanelFilterDelegate), for the right panel's router; valid as
+    // long as this router lives.
     std::uintptr_t getSearchObservableAdress() const;
 
 private:

@@ -29,6 +29,7 @@
 #include "UI/Controllers/PedalHistory/PedalHistoryControllerViewController.h"
 #include "UI/Controllers/PedalPicker/PedalPickerPresenterWrapper.h"
 #include "UI/Controllers/PedalPicker/PedalPickerViewController.h"
+#include "Controllers/RightPanel/RightPanelController/RightPedalPanelPresenter.h"
 #include "UI/Controllers/PedalPresets/PedalPresetsPresenterWrapper.h"
 #include "UI/Controllers/PedalPresets/PedalPresetsViewController.h"
 #include "UI/Controllers/PresetLibrary/PresetLibraryPresenterWrapper.h"
@@ -243,12 +244,12 @@ TEST_F(FactoryTest, TheRightPanelRegistersThreeRoutersAndFiltersThePresetList)
     ASSERT_NE(panelRouter, nullptr);
     ASSERT_NE(factory.routerFor(history), nullptr);
     EXPECT_NE(presetsRouter->getSearchObservableAdress(), 0u);
-    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(panelRouter->searchFilter()),
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(panelRouter->presenter()->filterDelegate()),
               presetsRouter->getSearchObservableAdress());
     auto* bridge = dynamic_cast<RightPedalPanelPresenterWrapper*>(panelRouter->getPresenter());
     ASSERT_NE(bridge, nullptr);
     EXPECT_EQ(panel->presenter, bridge);
-    EXPECT_EQ(bridge->controller(), panel.get());
+    EXPECT_EQ(bridge->controller(), static_cast<RightPedalPanelControllerInput*>(panel.get()));
 }
 
 TEST_F(FactoryTest, CloseRemovesSaveAsAndFilterRoutersOnlyOnceTheQueuedJobRan)
