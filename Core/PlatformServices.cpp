@@ -83,5 +83,6 @@ std::shared_ptr<HttpBackend> http() { return read(&PlatformServices::http); }
 PlatformServices::USBWatcherFactory usbWatcher() { return read(&PlatformServices::usbWatcher); }
 std::shared_ptr<HostFacts> hostFacts() { return read(&PlatformServices::hostFacts); }
 std::shared_ptr<SettingsStore> settings() { return read(&PlatformServices::settings); }
+PlatformServices::DfuDownload dfu() { return read(&PlatformServices::dfu); }
 
 } // namespace Platform

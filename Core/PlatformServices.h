@@ -2,7 +2,8 @@
 
 // What the engine needs of the platform it runs on, in one record: folders,
 // the settings the engine reads, the hop to the main thread, the MIDI back end,
-// HTTP, the USB watcher and the host facts analytics reports. The application
+// HTTP, the USB watcher, the host facts analytics reports and the USB DFU
+// download of boot code. The application
 // fills the record and installs it once, before the engine starts; a test
 // installs its own through Platform::ScopedServices, which puts the previous
 // record back. The engine reads the record through the readers named at each
@@ -11,7 +12,7 @@
 // An empty member means the service is absent: empty folders, default
 // settings, work for the main thread dropped, the dummy MIDI back end (which
 // opens nothing and says so once), every HTTP post failing at once, a USB
-// watcher that never reports, no host facts.
+// watcher that never reports, no host facts, every DFU download failing.
 
 #include <functional>
 #include <memory>
@@ -50,6 +51,9 @@ struct PlatformServices {
     // Called with work to run on the main thread, from any thread; must not run it in place.
     using MainThreadHook = std::function<void(std::function<void()> task)>;
     using USBWatcherFactory = std::function<std::unique_ptr<USBWatcher>()>;
+    // Runs one USB DFU download of the ".dfu" file at the path to the device
+    // its suffix names; 0 when it succeeded, another exit code when not.
+    using DfuDownload = std::function<int(const std::string& path)>;
 
     // DefaultFolderProvider::getInstance
     std::shared_ptr<DefaultFolderProvider> folders{};
@@ -67,6 +71,8 @@ struct PlatformServices {
     std::shared_ptr<HostFacts> hostFacts{};
     // Platform::settings
     std::shared_ptr<SettingsStore> settings{};
+    // Platform::dfu
+    DfuDownload dfu{};
 };
 
 namespace Platform {
@@ -102,5 +108,6 @@ std::shared_ptr<HttpBackend> http();
 PlatformServices::USBWatcherFactory usbWatcher();
 std::shared_ptr<HostFacts> hostFacts();
 std::shared_ptr<SettingsStore> settings();
+PlatformServices::DfuDownload dfu();
 
 } // namespace Platform

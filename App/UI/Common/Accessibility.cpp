@@ -7,9 +7,40 @@ namespace {
 
 // The interface of a control drawn by this application: a widget's interface
 // with the role, states, name and actions the control gives.
-class ControlInterface : public QAccessibleWidget {
+class ControlInterface : public QAccessibleWidget, public QAccessibleValueInterface {
 public:
     ControlInterface(QWidget* widget, QAccessible::Role role) : QAccessibleWidget(widget, role) {}
+
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::ValueInterface) {
+            const AccessibleControl* own = control();
+            return own && own->hasAccessibleValue() ? static_cast<QAccessibleValueInterface*>(this) : nullptr;
+        }
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    QVariant currentValue() const override
+    {
+        const AccessibleControl* own = control();
+        return own ? QVariant(own->accessibleValue()) : QVariant();
+    }
+    void setCurrentValue(const QVariant& value) override
+    {
+        if (AccessibleControl* own = control(); own && widget()->isEnabled())
+            own->setAccessibleValue(value.toDouble());
+    }
+    QVariant maximumValue() const override
+    {
+        const AccessibleControl* own = control();
+        return own ? QVariant(own->accessibleMaximum()) : QVariant();
+    }
+    QVariant minimumValue() const override
+    {
+        const AccessibleControl* own = control();
+        return own ? QVariant(own->accessibleMinimum()) : QVariant();
+    }
+    QVariant minimumStepSize() const override { return 1.0; }
 
     QString text(QAccessible::Text kind) const override
     {
@@ -70,6 +101,12 @@ AccessibleControl::AccessibleControl()
         return true;
     }();
     (void)installed;
+}
+
+void AccessibleControl::notifyValueChanged(QObject* control, double value)
+{
+    QAccessibleValueChangeEvent event(control, value);
+    QAccessible::updateAccessibility(&event);
 }
 
 void AccessibleControl::notifyStateChanged(QObject* control, QAccessible::State changed)

@@ -31,9 +31,19 @@ public:
     // (pressAction(), toggleAction(), ...), and doing one of them.
     virtual QStringList accessibleActions() const { return {}; }
     virtual void doAccessibleAction(const QString& action) { (void)action; }
+    // A control that holds a number (a knob, a slider) answers as a value:
+    // its current value and range; setting it moves the control as the
+    // user's hand would.
+    virtual bool hasAccessibleValue() const { return false; }
+    virtual double accessibleValue() const { return 0; }
+    virtual double accessibleMinimum() const { return 0; }
+    virtual double accessibleMaximum() const { return 0; }
+    virtual void setAccessibleValue(double value) { (void)value; }
 
     // Tells a screen reader that the states marked in `changed` of `control` changed.
     static void notifyStateChanged(QObject* control, QAccessible::State changed);
+    // Tells a screen reader that the value of `control` is now `value`.
+    static void notifyValueChanged(QObject* control, double value);
 
 protected:
     AccessibleControl(const AccessibleControl&) = default;

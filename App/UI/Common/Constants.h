@@ -29,6 +29,9 @@ namespace AnimationTime {
 inline constexpr double defaultAnimationTime = 0.2;
 // Each of the two phases of a chosen menu row's blink.
 inline constexpr double contextMenuBlinkSelectionTime = 0.1;
+// A sheet's drop over the main window, and the opacity of its black cover at the end.
+inline constexpr double sheetSlideTime = 0.35;
+inline constexpr double sheetVeilAlpha = 0.7;
 } // namespace AnimationTime
 
 namespace LayoutMainWindow {

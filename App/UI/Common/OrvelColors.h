@@ -35,8 +35,28 @@ const QColor& accent2();
 const QColor& activePanelControl();
 const QColor& inactivePanelControl();
 const QColor& folderCellColor();
+// The face of a sheet's cancelling button.
+const QColor& cancelButtonGray();
 // White at alpha 0.8 and 0.4.
 const QColor& defaultTextColor();
 const QColor& disabledTextColor();
+
+// The editor's knobs and sliders.
+// The heel-to-toe arc of a rising and of a falling expression range.
+const QColor& expressionGreen();
+const QColor& expressionRed();
+// The value arc of a knob and the filled part of a slider's track.
+const QColor& knobValueArc();
+// A knob's unfilled ring, and the light edge along its upper disc (white at 0.1 and 0.2).
+const QColor& knobTrack();
+const QColor& knobStroke();
+// The greys of a knob's body: the lower disc's edge and light, the upper disc's dark and light.
+const QColor& knobBottomEdge();
+const QColor& knobBottomLight();
+const QColor& knobTopDark();
+const QColor& knobTopLight();
+// The P1/P2 assignment badge: its dim and its highlight tint.
+const QColor& assignDimTint();
+const QColor& assignHoverTint();
 
 } // namespace OrvelColors

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "UI/Common/ResizableCustomView.h"
-#include "UI/Controllers/AlertMenu/AlertTypes.h"
+#include "Controllers/AlertMenu/AlertTypes.h"
 #include "UI/Window/MainWindowProtocols.h"
 
 #include <QList>

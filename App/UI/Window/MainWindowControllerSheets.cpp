@@ -128,7 +128,10 @@ void MainWindowController::removeAlert(AlertMenuViewController* sheet)
     sheet->hide();
     sheet->setParent(nullptr);
     alerts.removeAll(sheet);
-    // The sheet's own action may still be running.
+    // Its screen goes with it, then the sheet itself, whose own action may
+    // still be running.
+    if (screens_.closeScreen)
+        screens_.closeScreen(sheet);
     sheet->deleteLater();
     Q_EMIT alertRemoved();
 }

@@ -104,8 +104,10 @@ struct ScanRig {
         services.reset();
     }
 
-    // Waits round after round until the condition holds; false when it never did.
-    bool waitFor(const std::function<bool()>& condition, int maxRounds = 40)
+    // Waits round after round until the condition holds; false when it never did. A loaded
+    // machine can run many rounds before a simulated pedal's answer is read: the cap only ends
+    // a wait for something that never comes.
+    bool waitFor(const std::function<bool()>& condition, int maxRounds = 1000)
     {
         for (int i = 0; i < maxRounds; ++i) {
             if (condition())

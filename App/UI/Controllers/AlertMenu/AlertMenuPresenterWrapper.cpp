@@ -1,3 +1,31 @@
 #include "UI/Controllers/AlertMenu/AlertMenuPresenterWrapper.h"
 
+#include "Controllers/AlertMenu/AlertMenuInterractor.h"
+
+AlertMenuPresenterWrapper::AlertMenuPresenterWrapper(AlertMenuPresenter* presenter) : presenter_(presenter)
+{
+    if (presenter_)
+        presenter_->setBridge(this);
+}
+
 void AlertMenuPresenterWrapper::linkController(AlertMenuViewController*) {}
+
+AlertMenuRouter::AlertMenuRouter() : interactor_(std::make_unique<AlertMenuInterractor>())
+{
+    presenter_ = std::make_shared<AlertMenuPresenter>(interactor_.get());
+    interactor_->setPresenter(presenter_);
+    bridge_ = std::make_unique<AlertMenuPresenterWrapper>(presenter_.get());
+}
+
+AlertMenuRouter::~AlertMenuRouter() = default;
+
+void AlertMenuRouter::close()
+{
+    if (interactor_)
+        interactor_->removeSubscriptions();
+    presenter_.reset();
+    interactor_.reset();
+    if (bridge_)
+        bridge_->clearReferences();
+    bridge_.reset();
+}

@@ -4,23 +4,36 @@
 
 #include <memory>
 
+class AlertMenuInterractor;
+class AlertMenuPresenter;
 class AlertMenuViewController;
 
 // The alert sheet's bridge. The sheet has no logic behind it: the bridge only
 // takes the sheet at linking and keeps no reference to it.
 class AlertMenuPresenterWrapper : public PresenterBridge {
 public:
-    void linkController(AlertMenuViewController* controller);
-};
+    explicit AlertMenuPresenterWrapper(AlertMenuPresenter* presenter);
 
-// Makes the alert sheet's bridge. Its `close` releases the bridge; the screen
-// factory never calls it (alert routers live as long as the process).
-class AlertMenuRouter : public ScreenRouter {
-public:
-    AlertMenuRouter() : presenter_(std::make_unique<AlertMenuPresenterWrapper>()) {}
-    AlertMenuPresenterWrapper* getPresenter() override { return presenter_.get(); }
-    void close() { presenter_.reset(); }
+    void linkController(AlertMenuViewController* controller);
+    void close() {}
+    void clearReferences() {}
+    AlertMenuPresenter* presenter() const { return presenter_; }
 
 private:
-    std::unique_ptr<AlertMenuPresenterWrapper> presenter_;
+    AlertMenuPresenter* presenter_;
+};
+
+// Makes the alert sheet's core half and bridge. The screen factory closes it
+// when the sheet's host removes the sheet.
+class AlertMenuRouter : public ScreenRouter, public IRouter {
+public:
+    AlertMenuRouter();
+    ~AlertMenuRouter() override;
+    AlertMenuPresenterWrapper* getPresenter() override { return bridge_.get(); }
+    void close() override;
+
+private:
+    std::unique_ptr<AlertMenuInterractor> interactor_;
+    std::shared_ptr<AlertMenuPresenter> presenter_;
+    std::unique_ptr<AlertMenuPresenterWrapper> bridge_;
 };

@@ -2,7 +2,9 @@
 
 #include "UI/Common/OrvelColors.h"
 #include "UI/Common/OrvelFont.h"
+#include "UI/Common/SheetPresentation.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -10,6 +12,8 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -19,7 +23,8 @@ constexpr int kPanelWidth = 440;
 constexpr int kPanelPadding = 28;
 constexpr int kButtonHeight = 36;
 constexpr int kButtonMinWidth = 140;
-constexpr double kCornerRadius = 6;
+constexpr int kButtonPadding = 20;
+constexpr double kCornerRadius = 4;
 constexpr double kButtonRadius = 4;
 constexpr double kLetterSpacing = 0.7;
 
@@ -30,13 +35,11 @@ QFont spaced(OrvelFontType type, double size)
     return font;
 }
 
-// A flat button painted as the design draws it: filled for the confirm
-// button (red when it destroys something), outlined for cancel.
+// A flat button painted as the design draws it: the confirm button filled
+// with the colour its alert gives, the cancel button in the cancelling grey.
 class SheetButton : public QPushButton {
 public:
-    enum class Style { confirm, destructive, cancel };
-
-    SheetButton(Style style, QWidget* parent) : QPushButton(parent), style_(style)
+    SheetButton(QColor fill, QColor text, QWidget* parent) : QPushButton(parent), fill_(fill), text_(text)
     {
         setFlat(true);
         setCursor(Qt::PointingHandCursor);
@@ -45,42 +48,36 @@ public:
         setFocusPolicy(Qt::TabFocus);
     }
 
+    // Wide enough for its title.
+    QSize sizeHint() const override
+    {
+        const int title = QFontMetrics(font()).horizontalAdvance(text());
+        return {std::max(kButtonMinWidth, title + 2 * kButtonPadding), kButtonHeight};
+    }
+
+    void setFill(const QColor& fill)
+    {
+        fill_ = fill;
+        update();
+    }
+
 protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const QRectF frame = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        QColor fill;
-        QColor text;
-        switch (style_) {
-        case Style::confirm:
-            fill = OrvelColors::yellowAccent1();
-            text = OrvelColors::accent2();
-            break;
-        case Style::destructive:
-            fill = OrvelColors::redCrl9();
-            text = OrvelColors::accent2();
-            break;
-        case Style::cancel:
-            fill = Qt::transparent;
-            text = OrvelColors::defaultTextColor();
-            break;
-        }
-        if (isDown())
-            fill = fill.darker(125);
-        painter.setPen(style_ == Style::cancel || hasFocus() ? QPen(OrvelColors::borderGray(), 1) : Qt::NoPen);
-        if (hasFocus())
-            painter.setPen(QPen(OrvelColors::defaultTextColor(), 1));
-        painter.setBrush(fill);
+        painter.setPen(hasFocus() ? QPen(OrvelColors::defaultTextColor(), 1) : QPen(Qt::NoPen));
+        painter.setBrush(isDown() ? fill_.darker(125) : fill_);
         painter.drawRoundedRect(frame, kButtonRadius, kButtonRadius);
-        painter.setPen(text);
+        painter.setPen(text_);
         painter.setFont(font());
-        painter.drawText(rect(), Qt::AlignCenter, this->text());
+        painter.drawText(rect(), Qt::AlignCenter, text());
     }
 
 private:
-    Style style_;
+    QColor fill_;
+    QColor text_;
 };
 
 // The panel in the middle of the sheet.
@@ -99,9 +96,10 @@ protected:
     }
 };
 
-QLabel* makeLabel(QWidget* parent, const QFont& font, const QColor& color)
+QLabel* makeLabel(QWidget* parent, const QFont& font, const QColor& color, const char* name)
 {
     auto* label = new QLabel(parent);
+    label->setObjectName(QString::fromLatin1(name));
     label->setFont(font);
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
@@ -109,6 +107,11 @@ QLabel* makeLabel(QWidget* parent, const QFont& font, const QColor& color)
     palette.setColor(QPalette::WindowText, color);
     label->setPalette(palette);
     return label;
+}
+
+QColor colorOf(const AlertColor& color)
+{
+    return QColor(color.red, color.green, color.blue);
 }
 
 } // namespace
@@ -123,12 +126,21 @@ AlertMenuViewController::AlertMenuViewController(QWidget* parent) : QWidget(pare
     panel_->setObjectName(QStringLiteral("alertPanel"));
     panel_->setFixedWidth(kPanelWidth);
 
-    title_ = makeLabel(panel_, spaced(OrvelFontType::bold, 16), OrvelColors::defaultTextColor());
-    title_->setObjectName(QStringLiteral("title"));
-    description_ = makeLabel(panel_, spaced(OrvelFontType::regular, 13), OrvelColors::defaultTextColor());
-    description_->setObjectName(QStringLiteral("description"));
-    explanation_ = makeLabel(panel_, spaced(OrvelFontType::regular, 11), OrvelColors::disabledTextColor());
-    explanation_->setObjectName(QStringLiteral("explanation"));
+    title_ = makeLabel(panel_, spaced(OrvelFontType::bold, 14), OrvelColors::defaultTextColor(), "title");
+    description_ = makeLabel(panel_, spaced(OrvelFontType::regular, 14), OrvelColors::defaultTextColor(),
+                             "description");
+    explanation_ = makeLabel(panel_, spaced(OrvelFontType::regular, 11), OrvelColors::disabledTextColor(),
+                             "explanation");
+
+    auto* cancel = new SheetButton(OrvelColors::cancelButtonGray(), OrvelColors::defaultTextColor(), panel_);
+    cancel->setObjectName(QStringLiteral("cancelButton"));
+    connect(cancel, &QPushButton::clicked, this, [this] { runCancel(); });
+    cancel_ = cancel;
+    auto* confirm = new SheetButton(colorOf(AlertDescription::defaultCloseButtonBackground), OrvelColors::accent2(),
+                                    panel_);
+    confirm->setObjectName(QStringLiteral("confirmButton"));
+    connect(confirm, &QPushButton::clicked, this, [this] { runConfirm(); });
+    confirm_ = confirm;
 
     auto* column = new QVBoxLayout(panel_);
     column->setContentsMargins(kPanelPadding, kPanelPadding, kPanelPadding, kPanelPadding);
@@ -141,12 +153,15 @@ AlertMenuViewController::AlertMenuViewController(QWidget* parent) : QWidget(pare
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(12);
     buttons->addStretch();
+    buttons->addWidget(cancel_);
+    buttons->addWidget(confirm_);
+    buttons->addStretch();
     column->addLayout(buttons);
 
-    auto* centre = new QVBoxLayout(this);
-    centre->addStretch();
-    centre->addWidget(panel_, 0, Qt::AlignHCenter);
-    centre->addStretch();
+    presentation_ = new SheetPresentation(this, [this] {
+        placePanel();
+        update();
+    });
 }
 
 AlertMenuViewController::~AlertMenuViewController()
@@ -156,31 +171,21 @@ AlertMenuViewController::~AlertMenuViewController()
 
 void AlertMenuViewController::setup(const AlertTypes& type)
 {
-    const AlertTypes::Texts texts = type.description();
-    title_->setText(QString::fromStdString(texts.title));
-    description_->setText(QString::fromStdString(texts.description));
-    explanation_->setText(QString::fromStdString(texts.explanation));
+    const std::optional<AlertDescription> texts = type.description();
+    if (!texts)
+        return;
+    title_->setText(QString::fromStdString(texts->title));
+    description_->setText(QString::fromStdString(texts->description));
+    explanation_->setText(QString::fromStdString(texts->explanation));
+    explanation_->setHidden(!texts->showExplanation);
+    confirm_->setHidden(!texts->showCloseButton);
+    static_cast<SheetButton*>(confirm_)->setFill(colorOf(texts->closeButtonBackground));
+    cancel_->setHidden(!texts->showCancelButton);
+    confirm_->setText(QString::fromStdString(texts->closeButtonTitle));
+    cancel_->setText(QString::fromStdString(texts->cancelButtonTitle));
     setAccessibleName(title_->text());
-
-    auto* buttons = static_cast<QHBoxLayout*>(panel_->layout()->itemAt(panel_->layout()->count() - 1)->layout());
-    delete confirm_;
-    delete cancel_;
-    confirm_ = nullptr;
-    cancel_ = nullptr;
-    if (texts.cancel) {
-        cancel_ = new SheetButton(SheetButton::Style::cancel, panel_);
-        cancel_->setObjectName(QStringLiteral("cancelButton"));
-        cancel_->setText(QString::fromStdString(*texts.cancel));
-        connect(cancel_, &QPushButton::clicked, this, [this] { runCancel(); });
-        buttons->addWidget(cancel_);
-    }
-    confirm_ = new SheetButton(texts.destructive ? SheetButton::Style::destructive : SheetButton::Style::confirm,
-                               panel_);
-    confirm_->setObjectName(QStringLiteral("confirmButton"));
-    confirm_->setText(QString::fromStdString(texts.confirm));
-    connect(confirm_, &QPushButton::clicked, this, [this] { runConfirm(); });
-    buttons->addWidget(confirm_);
-    buttons->addStretch();
+    panel_->adjustSize();
+    placePanel();
 }
 
 void AlertMenuViewController::showSelf(QWidget* container)
@@ -203,9 +208,11 @@ void AlertMenuViewController::showSelf(QWidget* container)
         onScreen_ = true;
         ++sheetsOnScreen;
     }
+    listening_ = true;
     show();
     raise();
     setFocus(Qt::OtherFocusReason);
+    presentation_->slideIn();
 }
 
 bool AlertMenuViewController::anotherAlertIsExist()
@@ -237,29 +244,47 @@ void AlertMenuViewController::runCancel()
         action();
 }
 
+void AlertMenuViewController::placePanel()
+{
+    const QSize size = panel_->sizeHint().expandedTo(panel_->minimumSizeHint());
+    const int x = (width() - kPanelWidth) / 2;
+    const int y = (height() - size.height()) / 2 + static_cast<int>(presentation_ ? presentation_->formOffset() : 0);
+    panel_->setGeometry(x, y, kPanelWidth, size.height());
+}
+
 void AlertMenuViewController::keyPressEvent(QKeyEvent* event)
 {
+    // Other keys stay with the sheet: nothing under it reacts while it is shown.
+    event->accept();
+    if (!listening_)
+        return;
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
+        listening_ = false;
         runConfirm();
         return;
     case Qt::Key_Escape:
-        runCancel();
+        // Without a way back Escape answers nothing, and the keys end all the same.
+        listening_ = false;
+        if (!cancel_->isHidden())
+            runCancel();
         return;
     default:
         break;
     }
-    // Other keys stay with the sheet: nothing under it reacts while it is shown.
-    event->accept();
 }
 
 void AlertMenuViewController::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    QColor cover = OrvelColors::accent2();
-    cover.setAlphaF(0.7f);
-    painter.fillRect(rect(), cover);
+    painter.fillRect(rect(), presentation_->veilColor());
+}
+
+void AlertMenuViewController::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    placePanel();
 }
 
 void AlertMenuViewController::hideEvent(QHideEvent* event)

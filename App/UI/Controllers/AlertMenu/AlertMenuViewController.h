@@ -1,7 +1,7 @@
 #pragma once
 
+#include "Controllers/AlertMenu/AlertTypes.h"
 #include "UI/Common/Accessibility.h"
-#include "UI/Controllers/AlertMenu/AlertTypes.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -11,11 +11,12 @@
 class AlertMenuPresenterWrapper;
 class QLabel;
 class QPushButton;
+class SheetPresentation;
 
-// The alert sheet: a dimmed cover over its container with one panel of title,
-// description, explanation and its buttons in the middle. The sheet never
-// removes itself; whoever shows it removes it from its actions. A screen
-// reader finds it as an alert named by its title.
+// The alert sheet: a cover over its container with one panel of title,
+// description, explanation and its buttons in the middle. It drops in while
+// the cover dims. The sheet never removes itself; whoever shows it removes it
+// from its actions. A screen reader finds it as an alert named by its title.
 class AlertMenuViewController : public QWidget, public AccessibleControl {
     Q_OBJECT
 public:
@@ -25,26 +26,34 @@ public:
     AlertMenuPresenterWrapper* presenter = nullptr;
     // Run by the confirm button and Return.
     std::function<void()> closeAction;
-    // Run by the cancel button and Escape; nothing happens while it is empty.
+    // Run by the cancel button and, while the cancel button shows, Escape.
     std::function<void()> cancelAction;
 
     void setup(const AlertTypes& type);
-    // Covers `container` (following its size), takes the focus and shows.
+    // Covers `container` (following its size), takes the focus and drops in.
     void showSelf(QWidget* container);
 
     // True while an alert sheet is on screen.
     static bool anotherAlertIsExist();
 
     QPushButton* confirmButton() const { return confirm_; }
-    // None for the information kinds.
+    // Hidden for the information kinds.
     QPushButton* cancelButton() const { return cancel_; }
     QWidget* panel() const { return panel_; }
+    QLabel* titleLabel() const { return title_; }
+    QLabel* descriptionLabel() const { return description_; }
+    QLabel* explanationLabel() const { return explanation_; }
+    SheetPresentation* presentation() const { return presentation_; }
+    // False once Return or Escape has been answered: later keys reach the
+    // sheet no more.
+    bool listensToKeys() const { return listening_; }
 
     QAccessible::Role accessibleRole() const override { return QAccessible::AlertMessage; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -53,6 +62,7 @@ private:
     void disappeared();
     void runConfirm();
     void runCancel();
+    void placePanel();
 
     QWidget* panel_ = nullptr;
     QLabel* title_ = nullptr;
@@ -60,7 +70,9 @@ private:
     QLabel* explanation_ = nullptr;
     QPushButton* confirm_ = nullptr;
     QPushButton* cancel_ = nullptr;
+    SheetPresentation* presentation_ = nullptr;
     QPointer<QWidget> container_;
     QPointer<QWidget> focusBefore_;
     bool onScreen_ = false;
+    bool listening_ = true;
 };

@@ -3,6 +3,9 @@
 #include "UI/Controllers/EditorPanel/EditorControls/EditorGroup.h"
 #include "UI/Controllers/EditorPanel/EditorControls/EditorSwitch.h"
 #include "UI/Controllers/EditorPanel/EditorControls/EditorTabView.h"
+#include "UI/Controllers/EditorPanel/EditorControls/RadialSliderControl/RadialSliderControlView.h"
+#include "UI/Controllers/EditorPanel/EditorControls/Slider/Slider.h"
+#include "UI/Controllers/EditorPanel/EditorControls/StateSliderView/StateSliderView.h"
 #include "UI/Controllers/EditorPanel/EditorPage.h"
 #include "UI/Controllers/EditorPanel/EditorView.h"
 
@@ -19,8 +22,8 @@ void listClass(QHash<QString, Maker>& makers)
     makers.insert(T::nibName(), [] { return new T(); });
 }
 
-// The editor's own classes are listed before the first look-up; the control
-// views add themselves with registerMaker.
+// The editor's own classes, the control views among them, are listed before
+// the first look-up; registerMaker changes the list.
 QHash<QString, Maker>& registry()
 {
     static QHash<QString, Maker> makers = [] {
@@ -31,6 +34,9 @@ QHash<QString, Maker>& registry()
         listClass<EditorGroup>(listed);
         listClass<EditorSwitch>(listed);
         listClass<SwitchItem>(listed);
+        listClass<RadialSliderControlView>(listed);
+        listClass<StateSliderView>(listed);
+        listClass<Slider>(listed);
         return listed;
     }();
     return makers;

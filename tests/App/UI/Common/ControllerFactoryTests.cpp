@@ -274,7 +274,7 @@ TEST_F(FactoryTest, CloseRemovesSaveAsAndFilterRoutersOnlyOnceTheQueuedJobRan)
     EXPECT_EQ(filter->presenter, nullptr);
 }
 
-TEST_F(FactoryTest, CloseLeavesAlertRoutersAndIgnoresOtherObjects)
+TEST_F(FactoryTest, CloseEndsAlertRoutersLeavesThePickerAndIgnoresOtherObjects)
 {
     ControllerFactory factory({});
     std::unique_ptr<AlertMenuViewController> alert(factory.createAlertMenuRouter());
@@ -288,8 +288,8 @@ TEST_F(FactoryTest, CloseLeavesAlertRoutersAndIgnoresOtherObjects)
     factory.close(&unknown);
     factory.close(nullptr);
     ASSERT_TRUE(runQueuedJobs());
-    EXPECT_EQ(factory.routerCount(), 2u);
-    EXPECT_NE(factory.routerFor(alert.get()), nullptr);
+    EXPECT_EQ(factory.routerCount(), 1u);
+    EXPECT_EQ(factory.routerFor(alert.get()), nullptr);
     EXPECT_NE(factory.routerFor(picker.get()), nullptr);
 }
 
@@ -375,7 +375,7 @@ namespace {
 class WrongBridgeRouter : public ScreenRouter {
 public:
     PresenterBridge* getPresenter() override { return &bridge; }
-    AlertMenuPresenterWrapper bridge;
+    AlertMenuPresenterWrapper bridge{nullptr};
 };
 
 // A preset list router of another class than the right panel expects, whose

@@ -10,6 +10,7 @@
 #include "UI/Common/LayerStyle.h"
 #include "UI/Common/OrvelButton.h"
 #include "UI/Common/OrvelColors.h"
+#include "UI/Common/SheetPresentation.h"
 #include "UI/Controllers/AlertMenu/AlertMenuViewController.h"
 #include "UI/Debug/DebugWindow.h"
 #include "UI/Controllers/DebugMidiController/DebugMidiControllerPresenterWrapper.h"
@@ -30,6 +31,7 @@
 #include <QScreen>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QVariantAnimation>
 
 #include <gtest/gtest.h>
 
@@ -498,6 +500,9 @@ TEST_F(MainWindowTest, UpdatePromptWaitsForTheAlertOnScreen)
     ASSERT_TRUE(sheet());
     EXPECT_EQ(labelText(sheet(), "title"), "FIRMWARE UPDATE REQUIRED");
     EXPECT_EQ(labelText(sheet(), "explanation"), "MINIMUM SUPPORTED VERSION 1.03");
+    QSignalSpy slid(sheet()->presentation(), &SheetPresentation::slidIn);
+    ASSERT_TRUE(slid.wait(10000));
+    EXPECT_TRUE(screentest::saveScreen(*window, "alert-firmware"));
     click(sheet()->cancelButton());
     EXPECT_EQ(updates, 0);
 
@@ -684,9 +689,13 @@ TEST_F(MainWindowTest, SecondCopyShowsOnlyTheRefusalOverEmptyPanels)
     EXPECT_EQ(labelText(refusal, "description"), "ANOTHER COPY OF ORVEL IS ALREADY RUNNING.");
     EXPECT_EQ(labelText(refusal, "explanation"), "THIS COPY WILL NOW QUIT");
     EXPECT_EQ(refusal->confirmButton()->text(), "CLOSE APPLICATION");
-    EXPECT_FALSE(refusal->cancelButton());
+    EXPECT_FALSE(refusal->cancelButton()->isVisible());
     EXPECT_FALSE(controller->findChild<QWidget*>("PresetLibraryViewController"));
     EXPECT_FALSE(controller->findChild<QWidget*>("PedalPickerViewController"));
+    if (refusal->presentation()->animation()->state() == QAbstractAnimation::Running) {
+        QSignalSpy slid(refusal->presentation(), &SheetPresentation::slidIn);
+        EXPECT_TRUE(slid.wait(10000));
+    }
     EXPECT_TRUE(screentest::saveScreen(*window, "second-instance"));
 
     // Nothing is subscribed and nothing else is raised.
@@ -694,10 +703,13 @@ TEST_F(MainWindowTest, SecondCopyShowsOnlyTheRefusalOverEmptyPanels)
     controller->showUpdateAlert("1.03", [] {});
     EXPECT_EQ(controller->shownAlerts().size(), 1);
 
+    // Escape has no way back to offer, and the sheet hears no key after it:
+    // only the button goes on.
     QTest::keyClick(refusal, Qt::Key_Escape);
+    QTest::keyClick(refusal, Qt::Key_Return);
     EXPECT_EQ(sheet(), refusal);
     EXPECT_EQ(activations, 0);
-    QTest::keyClick(refusal, Qt::Key_Return);
+    QTest::mouseClick(refusal->confirmButton(), Qt::LeftButton);
     EXPECT_EQ(activations, 1);
     EXPECT_TRUE(activatedOwn);
     EXPECT_EQ(terminations, 1);

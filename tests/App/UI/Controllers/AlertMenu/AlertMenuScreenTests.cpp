@@ -1,4 +1,5 @@
 #include "UI/Common/OrvelColors.h"
+#include "UI/Common/SheetPresentation.h"
 #include "UI/Controllers/AlertMenu/AlertMenuPresenterWrapper.h"
 #include "UI/Controllers/AlertMenu/AlertMenuViewController.h"
 
@@ -6,6 +7,8 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QVariantAnimation>
 
 #include <gtest/gtest.h>
 
@@ -15,17 +18,20 @@ namespace {
 
 using Kind = AlertTypes::Kind;
 
-QString labelText(const AlertMenuViewController& sheet, const char* name)
-{
-    const auto* label = sheet.findChild<QLabel*>(QString::fromLatin1(name));
-    return label ? label->text() : QStringLiteral("<none>");
-}
-
-// The colour in the middle of a button's left edge, inside its frame.
+// The colour in the middle of a button's top, inside its frame and above its title.
 QColor fillOf(QPushButton* button)
 {
     const QImage image = button->grab().toImage();
-    return image.pixelColor(4 * image.devicePixelRatio(), image.height() / 2);
+    return image.pixelColor(image.width() / 2, 4 * image.devicePixelRatio());
+}
+
+bool waitSlidIn(AlertMenuViewController& sheet)
+{
+    QVariantAnimation* animation = sheet.presentation()->animation();
+    if (animation->state() != QAbstractAnimation::Running)
+        return sheet.presentation()->progress() == 1;
+    QSignalSpy finished(animation, &QAbstractAnimation::finished);
+    return finished.wait(10000);
 }
 
 class AlertSheetTest : public ::testing::Test {
@@ -59,100 +65,84 @@ protected:
 
 } // namespace
 
-TEST_F(AlertSheetTest, EachKindShowsItsTextsAndButtons)
+TEST_F(AlertSheetTest, EachKindShowsItsDescriptionInItsFontsAndColours)
 {
-    const struct {
-        AlertTypes type;
-        const char* title;
-        const char* description;
-        const char* explanation;
-        const char* confirm;
-        const char* cancel; // none: no cancel button
-        bool red;
-    } cases[] = {
-        {AlertTypes::updateRequired("1.03 (beta)"), "FIRMWARE UPDATE REQUIRED",
-         "Firmware version is lower than the minimum supported version. Please update firmware.",
-         "MINIMUM SUPPORTED VERSION 1.03 (beta)", "GO TO UPDATE", "CANCEL", false},
-        {{Kind::pedalPresetReplace, ""}, "CONFIRM PRESET OVERWRITE",
-         "ARE YOU SURE YOU WANT TO OVERWRITE SELECTED PRESET?", "YOU CAN'T UNDO THIS ACTION", "REPLACE", "CANCEL",
-         false},
-        {{Kind::pedalPresetSwap, ""}, "CONFIRM PRESET SWAP", "SWAP - PRESETS WILL CHANGE PLACES WITH EACH OTHER.",
-         "YOU CAN'T UNDO THIS ACTION", "SWAP", "CANCEL", false},
-        {AlertTypes::anotherInstanceIsRunning("Orvel"), "INFORMATION", "ANOTHER COPY OF ORVEL IS ALREADY RUNNING.",
-         "THIS COPY WILL NOW QUIT", "CLOSE APPLICATION", nullptr, false},
-        {AlertTypes::updaterIsRunning("Orvel"), "INFORMATION", "VELMORA UPDATE APPLICATION IS RUNNING.",
-         "ORVEL APPLICATION WILL NOW QUIT.", "CLOSE APPLICATION", nullptr, false},
-        {{Kind::pedalPresetsRead, ""}, "CONFIRMATION",
-         "ARE YOU SURE YOU WANT TO DISCARD ALL UNSAVED CHANGES IN PEDAL'S PRESETS?", "YOU CAN'T UNDO THIS ACTION",
-         "CONFIRM", "CANCEL", false},
-        {{Kind::pedalPresetsWrite, ""}, "CONFIRMATION",
-         "ARE YOU SURE YOU WANT TO SAVE ALL UNSAVED CHANGES IN PEDAL'S PRESETS?", "YOU CAN'T UNDO THIS ACTION",
-         "CONFIRM", "CANCEL", false},
-        {{Kind::backupDeleated, ""}, "CONFIRMATION BACKUP DELETE", "ARE YOU SURE YOU WANT TO DELETE SELECTED BACKUP?",
-         "YOU CAN'T UNDO THIS ACTION", "DELETE", "CANCEL", true},
-        {{Kind::presetDeleated, ""}, "CONFIRMATION PRESET DELETE", "ARE YOU SURE YOU WANT TO DELETE SELECTED PRESET?",
-         "YOU CAN'T UNDO THIS ACTION", "DELETE", "CANCEL", true},
-        {{Kind::quitOrvel, ""}, "CONFIRMATION QUIT ORVEL", "ARE YOU SURE YOU WANT TO QUIT ORVEL?",
-         "ALL UNSAVED CHANGES WILL BE LOST", "QUIT", "CANCEL", false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.title + std::string(" / ") + c.confirm);
-        std::unique_ptr<AlertMenuViewController> sheet(makeSheet(c.type));
+    for (int tag = 0; tag <= static_cast<int>(Kind::quitOrvel); ++tag) {
+        SCOPED_TRACE(tag);
+        const AlertTypes type{static_cast<Kind>(tag), "abc"};
+        const AlertDescription texts = *type.description();
+        std::unique_ptr<AlertMenuViewController> sheet(makeSheet(type));
         sheet->showSelf(host.get());
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(host.get(), 10000));
-        EXPECT_EQ(labelText(*sheet, "title"), QString::fromLatin1(c.title));
-        EXPECT_EQ(labelText(*sheet, "description"), QString::fromLatin1(c.description));
-        EXPECT_EQ(labelText(*sheet, "explanation"), QString::fromLatin1(c.explanation));
-        ASSERT_NE(sheet->confirmButton(), nullptr);
-        EXPECT_EQ(sheet->confirmButton()->text(), QString::fromLatin1(c.confirm));
-        if (c.cancel) {
-            ASSERT_NE(sheet->cancelButton(), nullptr);
-            EXPECT_EQ(sheet->cancelButton()->text(), QString::fromLatin1(c.cancel));
-        } else {
-            EXPECT_EQ(sheet->cancelButton(), nullptr);
+        ASSERT_TRUE(waitSlidIn(*sheet));
+        EXPECT_EQ(sheet->titleLabel()->text().toStdString(), texts.title);
+        EXPECT_EQ(sheet->descriptionLabel()->text().toStdString(), texts.description);
+        EXPECT_EQ(sheet->explanationLabel()->text().toStdString(), texts.explanation);
+        EXPECT_TRUE(sheet->explanationLabel()->isVisible());
+        EXPECT_EQ(sheet->confirmButton()->text().toStdString(), texts.closeButtonTitle);
+        EXPECT_EQ(sheet->cancelButton()->text(), QStringLiteral("CANCEL"));
+        EXPECT_EQ(sheet->cancelButton()->isVisible(), texts.showCancelButton);
+        const auto& c = texts.closeButtonBackground;
+        EXPECT_EQ(fillOf(sheet->confirmButton()), QColor(c.red, c.green, c.blue));
+        EXPECT_EQ(sheet->titleLabel()->font().pointSizeF(), 14);
+        EXPECT_TRUE(sheet->titleLabel()->font().bold());
+        EXPECT_EQ(sheet->descriptionLabel()->font().pointSizeF(), 14);
+        EXPECT_EQ(sheet->explanationLabel()->font().pointSizeF(), 11);
+        if (tag == 0) {
+            EXPECT_TRUE(screentest::saveScreen(*host, QStringLiteral("alert-update-required")));
         }
-        EXPECT_EQ(fillOf(sheet->confirmButton()) == OrvelColors::redCrl9(), c.red);
     }
 }
 
-TEST_F(AlertSheetTest, ReturnConfirmsEscapeCancelsAndButtonsDoTheSame)
+TEST_F(AlertSheetTest, ReturnConfirmsEscapeCancelsOnceAndThenTheSheetHearsNoKeys)
 {
-    std::unique_ptr<AlertMenuViewController> sheet(makeSheet({Kind::pedalPresetReplace, ""}));
     int confirms = 0;
     int cancels = 0;
+    std::unique_ptr<AlertMenuViewController> sheet(makeSheet({Kind::pedalPresetReplace, ""}));
     sheet->closeAction = [&] { ++confirms; };
     sheet->cancelAction = [&] { ++cancels; };
     sheet->showSelf(host.get());
     EXPECT_EQ(host->focusWidget(), sheet.get());
 
-    QTest::keyClick(sheet.get(), Qt::Key_Return);
-    QTest::keyClick(sheet.get(), Qt::Key_Enter);
-    EXPECT_EQ(confirms, 2);
-    EXPECT_EQ(cancels, 0);
+    QTest::keyClick(sheet.get(), Qt::Key_A);
     QTest::keyClick(sheet.get(), Qt::Key_Escape);
+    QTest::keyClick(sheet.get(), Qt::Key_Escape);
+    QTest::keyClick(sheet.get(), Qt::Key_Return);
     EXPECT_EQ(cancels, 1);
+    EXPECT_EQ(confirms, 0);
+    // The buttons still answer.
     QTest::mouseClick(sheet->confirmButton(), Qt::LeftButton);
     QTest::mouseClick(sheet->cancelButton(), Qt::LeftButton);
-    EXPECT_EQ(confirms, 3);
+    EXPECT_EQ(confirms, 1);
     EXPECT_EQ(cancels, 2);
 
-    // The action may remove and delete the sheet that runs it.
-    sheet->closeAction = [&] { sheet.reset(); };
-    QTest::keyClick(sheet.get(), Qt::Key_Return);
-    EXPECT_EQ(sheet, nullptr);
-    EXPECT_FALSE(AlertMenuViewController::anotherAlertIsExist());
+    // Return confirms once; the action may remove and delete the sheet that runs it.
+    std::unique_ptr<AlertMenuViewController> second(makeSheet({Kind::quitOrvel, ""}));
+    second->closeAction = [&] {
+        ++confirms;
+        second.reset();
+    };
+    second->showSelf(host.get());
+    QTest::keyClick(second.get(), Qt::Key_Enter);
+    EXPECT_EQ(second, nullptr);
+    EXPECT_EQ(confirms, 2);
 }
 
-TEST_F(AlertSheetTest, AnInformationSheetHasNoWayBackOnEscape)
+TEST_F(AlertSheetTest, OnAnInformationSheetEscapeRunsNothingAndEndsTheKeys)
 {
     std::unique_ptr<AlertMenuViewController> sheet(makeSheet(AlertTypes::anotherInstanceIsRunning("Orvel")));
     int confirms = 0;
+    int cancels = 0;
     sheet->closeAction = [&] { ++confirms; };
+    sheet->cancelAction = [&] { ++cancels; };
     sheet->showSelf(host.get());
+    EXPECT_FALSE(sheet->cancelButton()->isVisible());
     QTest::keyClick(sheet.get(), Qt::Key_Escape);
-    EXPECT_EQ(confirms, 0);
-    EXPECT_TRUE(sheet->isVisible());
     QTest::keyClick(sheet.get(), Qt::Key_Return);
+    EXPECT_EQ(confirms, 0);
+    EXPECT_EQ(cancels, 0);
+    EXPECT_FALSE(sheet->listensToKeys());
+    EXPECT_TRUE(sheet->isVisible());
+    QTest::mouseClick(sheet->confirmButton(), Qt::LeftButton);
     EXPECT_EQ(confirms, 1);
 }
 
@@ -187,20 +177,43 @@ TEST_F(AlertSheetTest, TheFlagIsTrueOnlyWhileASheetIsShown)
     EXPECT_FALSE(AlertMenuViewController::anotherAlertIsExist());
 }
 
-TEST_F(AlertSheetTest, TheQuitSheetCoversItsHostWithThePanelInTheMiddle)
+TEST_F(AlertSheetTest, ThePanelDropsInWhileTheCoverDimsToBlackAtSevenTenths)
 {
     std::unique_ptr<AlertMenuViewController> sheet(makeSheet({Kind::quitOrvel, ""}));
     sheet->showSelf(host.get());
-    QApplication::processEvents();
+    // It starts one sheet height above its place, the cover clear.
+    EXPECT_EQ(sheet->geometry(), host->rect());
+    EXPECT_LT(sheet->panel()->geometry().bottom(), 0);
+    EXPECT_EQ(sheet->presentation()->veilColor().alpha(), 0);
+
+    ASSERT_TRUE(waitSlidIn(*sheet));
     EXPECT_EQ(sheet->geometry(), host->rect());
     const QRect panel = sheet->panel()->geometry();
     EXPECT_NEAR(panel.center().x(), 1314 / 2, 2);
     EXPECT_NEAR(panel.center().y(), 700 / 2, 2);
-    EXPECT_EQ(fillOf(sheet->confirmButton()), OrvelColors::yellowAccent1());
+    const QColor veil = sheet->presentation()->veilColor();
+    EXPECT_EQ(veil.rgb(), QColor(Qt::black).rgb());
+    EXPECT_NEAR(veil.alphaF(), 0.7, 0.01);
+    // The host shows through the cover at three tenths.
+    const QColor under = OrvelColors::inactivePanelControl();
+    const QColor seen = host->grab(QRect(10, 10, 1, 1)).toImage().pixelColor(0, 0);
+    EXPECT_NEAR(seen.red(), under.red() * 0.3, 2);
+    EXPECT_NEAR(seen.blue(), under.blue() * 0.3, 2);
     EXPECT_TRUE(screentest::saveScreen(*host, QStringLiteral("alert-quit")));
 
     // The sheet follows its host's size.
     host->resize(1400, 800);
     QApplication::processEvents();
     EXPECT_EQ(sheet->geometry(), host->rect());
+    EXPECT_NEAR(sheet->panel()->geometry().center().y(), 800 / 2, 2);
+}
+
+TEST(AlertMenuRouter, CloseReleasesTheCoreHalvesAndTheBridge)
+{
+    AlertMenuRouter router;
+    ASSERT_NE(router.getPresenter(), nullptr);
+    ASSERT_NE(router.getPresenter()->presenter(), nullptr);
+    router.close();
+    EXPECT_EQ(router.getPresenter(), nullptr);
+    router.close();
 }

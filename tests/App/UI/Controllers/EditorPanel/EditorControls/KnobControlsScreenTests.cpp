@@ -1,0 +1,240 @@
+// The rotary knob in each of its styles and badges, the stepped knob, the pan
+// sliders and a knob of the Ruvenna's real editor turned by a drag, on screen.
+
+#include "KnobControlsSupport.h"
+#include "../EditorViewSupport.h"
+
+#include "UI/Common/LayerStyle.h"
+#include "UI/Common/OrvelColors.h"
+#include "UI/Controllers/EditorPanel/EditorControls/RadialSliderControl/KnobParts.h"
+#include "UI/Controllers/EditorPanel/EditorControls/RadialSliderControl/RadialSliderControlView.h"
+#include "UI/Controllers/EditorPanel/EditorControls/Slider/Slider.h"
+#include "UI/Controllers/EditorPanel/EditorControls/StateSliderView/StateSliderView.h"
+#include "UI/Controllers/EditorPanel/EditorPage.h"
+#include "UI/Controllers/EditorPanel/NewEditorPanelViewController.h"
+#include "UI/Window/MainWindowProtocols.h"
+
+#include "App/UI/ScreenTestSupport.h"
+
+#include <QAccessible>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+using namespace knobtest;
+
+namespace {
+
+class KnobScreen : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(app.hasGui());
+        setIbBackgroundColor(&window, OrvelColors::accent2());
+        row = new QHBoxLayout(&window);
+        row->setContentsMargins(12, 12, 12, 12);
+        row->setSpacing(12);
+    }
+
+    // Every knob, stepped knob and slider of the window answers a screen
+    // reader with a name, a role of its kind and its value.
+    void expectAccessible()
+    {
+        for (QWidget* control : window.findChildren<QWidget*>()) {
+            if (!qobject_cast<RadialSliderControlView*>(control) && !qobject_cast<StateSliderView*>(control) &&
+                !qobject_cast<Slider*>(control))
+                continue;
+            QAccessibleInterface* element = QAccessible::queryAccessibleInterface(control);
+            ASSERT_TRUE(element);
+            EXPECT_FALSE(element->text(QAccessible::Name).isEmpty()) << control->metaObject()->className();
+            EXPECT_TRUE(element->role() == QAccessible::Dial || element->role() == QAccessible::Slider);
+            EXPECT_TRUE(element->valueInterface());
+        }
+    }
+
+    screentest::Application app;
+    TestMainQueue main;
+    QWidget window;
+    QHBoxLayout* row = nullptr;
+};
+
+TEST_F(KnobScreen, StylesAndBadges)
+{
+    struct Look {
+        Editor::State state;
+        std::int32_t tag;
+        bool expression;
+        std::int32_t heel, toe;
+        bool enabled = true;
+    };
+    const std::vector<Look> looks{
+        {Editor::State::Normal, 0, false, 0, 0},        {Editor::State::HeelSetup, 0, true, 200, 50},
+        {Editor::State::ToeSetup, 0, true, 30, 220},    {Editor::State::HeelSetup, 0, false, 0, 0},
+        {Editor::State::AssignP1, 0, false, 0, 0},      {Editor::State::AssignP1, 1, false, 0, 0},
+        {Editor::State::AssignP2, 2, false, 0, 0},      {Editor::State::AssignP1, 3, false, 0, 0},
+        {Editor::State::Normal, 0, false, 0, 0, false},
+    };
+    std::vector<std::unique_ptr<RecordedKnob>> controls;
+    std::vector<RadialSliderControlView*> knobs;
+    for (std::size_t index = 0; index < looks.size(); ++index) {
+        const auto& look = looks[index];
+        auto control = std::make_unique<RecordedKnob>("Mix", 0, 100, 40 + static_cast<std::int32_t>(index) * 6);
+        control->node->name = "Mix";
+        control->node->isAssignable = true;
+        control->node->assignTag = look.tag;
+        control->node->param->expression = {"Mix", look.expression, look.heel, look.toe};
+        control->node->setStringValue(std::to_string(40 + index * 6) + " ms");
+        auto* knob = NibLoadable::createFromNib<RadialSliderControlView>();
+        knob->setFixedSize(70, 75);
+        knob->setup(std::static_pointer_cast<UIEditorView>(control->wrapper));
+        row->addWidget(knob);
+        knobs.push_back(knob);
+        controls.push_back(std::move(control));
+    }
+    auto bigControl = std::make_unique<RecordedKnob>("SOS Loop Level", 0, 255, 200);
+    bigControl->node->name = "SOS LOOP LEVEL";
+    bigControl->node->assignTag = 1;
+    auto* big = NibLoadable::createFromNib<RadialSliderControlView>();
+    big->setFixedSize(110, 110);
+    big->setup(std::static_pointer_cast<UIEditorView>(bigControl->wrapper));
+    bigControl->wrapper->onStringValueChanged(QStringLiteral("78 %"));
+    row->addWidget(big);
+    ASSERT_TRUE(screentest::showAndExpose(window, QRect(40, 40, 12 + 82 * 9 + 122 + 12, 134)));
+    for (std::size_t index = 0; index < looks.size(); ++index) {
+        controls[index]->node->onStateChanged(looks[index].state);
+        if (!looks[index].enabled)
+            controls[index]->wrapper->onEnabledChanged(false);
+    }
+    bigControl->node->onSettingsChanged();
+    settle(main);
+
+    EXPECT_EQ(knobs[1]->radialProgress->valueColor(), OrvelColors::expressionRed());
+    EXPECT_EQ(knobs[2]->radialProgress->valueColor(), OrvelColors::expressionGreen());
+    EXPECT_TRUE(knobs[3]->expressionSetContainer->isVisible());
+    EXPECT_TRUE(knobs[4]->assignLinkText->isVisible());
+    EXPECT_EQ(knobs[4]->assignLinkText->text(), "ASSIGN");
+    EXPECT_EQ(knobs[5]->assignType(), AssignType::First_dim);
+    EXPECT_EQ(knobs[6]->assignType(), AssignType::Second_dim);
+    EXPECT_EQ(knobs[7]->assignType(), AssignType::First_and_second_dim);
+    EXPECT_DOUBLE_EQ(viewAlpha(knobs[8]), 0.4);
+    EXPECT_EQ(big->assignTag->text(), "(P1)");
+    // Labels and markers paint inside each knob.
+    for (auto* knob : knobs) {
+        for (QWidget* part : knob->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (part->isVisibleTo(knob)) {
+                EXPECT_TRUE(knob->rect().contains(part->geometry())) << part->objectName().toStdString();
+            }
+        }
+    }
+    // The value's blue arc on the first knob's ring, at its upper left.
+    const QImage drawn = knobs[0]->grab().toImage();
+    const QRect ring = knobs[0]->radialProgress->geometry();
+    const QPoint upperLeft = ring.center() + QPoint(-ring.width() / 2 + 1, -ring.height() / 4);
+    const QColor shown = drawn.pixelColor(upperLeft * drawn.devicePixelRatio());
+    EXPECT_GT(shown.blue(), 120) << "the value arc";
+    expectAccessible();
+    EXPECT_TRUE(screentest::saveScreen(window, "knob-styles"));
+}
+
+TEST_F(KnobScreen, SteppedKnob)
+{
+    using RecordedStateKnob = RecordedControl<Editor::StateKnob, UIEditorStateKnob>;
+    std::vector<std::unique_ptr<RecordedStateKnob>> controls;
+    const std::vector<std::vector<std::string>> lists{{"LP", "BP", "HP", "NOTCH"}, {"1", "2", "3", "4", "5"}, {"OFF", "ON"}};
+    for (const auto& list : lists) {
+        auto control = std::make_unique<RecordedStateKnob>("53", 0, static_cast<std::int32_t>(list.size()), 1);
+        control->node->name = "FILTER SHAPE";
+        for (std::size_t index = 0; index < list.size(); ++index)
+            control->node->choices[static_cast<std::int32_t>(index)] = list[index];
+        control->wrapper = std::static_pointer_cast<UIEditorStateKnob>(EditorBridge::wrap(control->node));
+        auto* knob = NibLoadable::createFromNib<StateSliderView>();
+        knob->setFixedSize(100, 120);
+        knob->setup(std::static_pointer_cast<UIEditorView>(control->wrapper));
+        row->addWidget(knob);
+        controls.push_back(std::move(control));
+    }
+    ASSERT_TRUE(screentest::showAndExpose(window, QRect(40, 40, 12 + 112 * 3 + 12, 144)));
+    settle(main);
+    for (auto* knob : window.findChildren<StateSliderView*>()) {
+        EXPECT_FALSE(knob->textLeyers.isEmpty());
+        for (const auto& label : knob->textLeyers)
+            EXPECT_TRUE(knob->rect().contains(label.frame.toAlignedRect())) << label.text.toStdString();
+        EXPECT_DOUBLE_EQ(knob->textLeyers[1].opacity, 1.0);
+    }
+    expectAccessible();
+    EXPECT_TRUE(screentest::saveScreen(window, "stepped-knob"));
+}
+
+TEST_F(KnobScreen, PanSliders)
+{
+    using RecordedSlider = RecordedControl<Editor::Slider, UISliderControl>;
+    std::vector<std::unique_ptr<RecordedSlider>> controls;
+    std::vector<Slider*> sliders;
+    for (int value : {0, 64, 128, 255}) {
+        auto control = std::make_unique<RecordedSlider>("Head Pan", 0, 255, value);
+        control->node->name = "Pan";
+        auto* slider = NibLoadable::createFromNib<Slider>();
+        slider->setFixedSize(70, 38);
+        slider->setup(std::static_pointer_cast<UIEditorView>(control->wrapper));
+        row->addWidget(slider);
+        sliders.push_back(slider);
+        controls.push_back(std::move(control));
+    }
+    ASSERT_TRUE(screentest::showAndExpose(window, QRect(40, 40, 12 + 82 * 4 + 12, 62)));
+    for (std::size_t index = 0; index < sliders.size(); ++index)
+        controls[index]->wrapper->onValueChanged(controls[index]->node->value, 0, 255);
+    settle(main);
+    EXPECT_EQ(sliders[0]->dot->geometry().left(), sliders[0]->background->geometry().left());
+    EXPECT_EQ(sliders[3]->dot->geometry().right(), sliders[3]->background->geometry().right());
+    EXPECT_EQ(sliders[0]->nameLabel->text(), "PAN");
+    expectAccessible();
+    EXPECT_TRUE(screentest::saveScreen(window, "pan-slider"));
+}
+
+TEST(KnobInTheEditor, TheRuvennasSpringKnobTurnsByADrag)
+{
+    screentest::Application app;
+    screentest::TemporarySettings settings;
+    TestMainQueue main;
+    class Output : public EditorOutput {
+    public:
+        std::shared_ptr<EditorModelWrapper> getEditor(const QString&) override
+        {
+            return EditorModelWrapper::initFromCore(model);
+        }
+        std::shared_ptr<Editor::EditorModel> model;
+    } output;
+    editorview::RealEditor real(DC::Ruvenna);
+    output.model = real.model;
+    QWidget window;
+    setIbBackgroundColor(&window, OrvelColors::activePanelControl());
+    auto* fill = new QVBoxLayout(&window);
+    fill->setContentsMargins(0, 0, 0, 0);
+    auto* panel = new NewEditorPanelViewController;
+    panel->setOutput(&output);
+    fill->addWidget(panel);
+    ASSERT_TRUE(screentest::showAndExpose(window, QRect(40, 40, 1000, 256)));
+    panel->showEditor(QStringLiteral("pedal"));
+    ASSERT_TRUE(panel->currentEditor());
+    editorview::settle(main);
+
+    RadialSliderControlView* spring = nullptr;
+    for (auto* knob : panel->currentEditor()->findChildren<RadialSliderControlView*>())
+        if (knob->isVisible() && knob->name->text() == "SPRING")
+            spring = knob;
+    ASSERT_TRUE(spring);
+    EXPECT_EQ(spring->size(), QSize(70, 75));
+    const std::int32_t before = spring->value();
+    dragUp(spring, {20, 40});
+    editorview::settle(main);
+    EXPECT_GT(spring->value(), before);
+    EXPECT_EQ(spring->model()->getValue(), spring->value());
+    EXPECT_FALSE(spring->valueText->text().isEmpty());
+    EXPECT_TRUE(screentest::saveScreen(window, "editor-ruvenna-turned"));
+    window.hide();
+    delete panel;
+}
+
+} // namespace
