@@ -1,5 +1,7 @@
 #include "UI/Window/MainWindowController.h"
 
+#include "UI/Controllers/RightPedalPanel/RightPedalPanelViewController.h"
+
 #include "SystemLayer/AppSettings.h"
 #include "UI/Common/AppNotifications.h"
 #include "UI/Common/Constants.h"
@@ -354,8 +356,12 @@ void MainWindowController::addContentAllPanels()
         if (QWidget* picker = screens_.pedalPicker())
             createDefaultConstraints(picker, topPanel);
     }
-    if (screens_.rightPedalPanel)
-        addSidePanelContent(rightPanel, screens_.rightPedalPanel());
+    if (screens_.rightPedalPanel) {
+        QWidget* panel = screens_.rightPedalPanel();
+        if (auto* right = dynamic_cast<RightPedalPanelViewController*>(panel))
+            right->setDelegate(this);
+        addSidePanelContent(rightPanel, panel);
+    }
     placeOverlays();
 }
 

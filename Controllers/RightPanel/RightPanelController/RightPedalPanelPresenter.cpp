@@ -201,3 +201,8 @@ void RightPedalPanelPresenter::displayModeUpdated(int index)
 }
 
 bool RightPedalPanelPresenter::isWriteButtonEnabled() { return interactor_ && interactor_->isWriteButtonEnabled(); }
+
+std::shared_ptr<const Updater::UpdaterSetup> RightPedalPanelPresenter::updaterSetup() const
+{
+    return interactor_ ? interactor_->getUpdaterSetup() : nullptr;
+}

@@ -15,6 +15,7 @@ class BaseDevice;
 }
 namespace Updater {
 class Version;
+struct UpdaterSetup;
 }
 class RightPedalPanelInterractor;
 
@@ -71,6 +72,8 @@ public:
     void requestCurrentDeviceFirmwareVersion();
     void displayModeUpdated(int index);
     bool isWriteButtonEnabled();
+    // The setup of the open updater; none when none is open.
+    std::shared_ptr<const Updater::UpdaterSetup> updaterSetup() const;
 
     // What the panel shows of a device.
     static std::shared_ptr<RightPedalPanelModel> createModel(DC::BaseDevice& device);

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+class PedalPresetsAdapter;
+class PedalPresetsInterractor;
 class PedalPresetsViewController;
 
 // The preset list in its role of search filter: the right panel's search
@@ -56,13 +58,25 @@ private:
 };
 
 // The preset list's bridge between its core half and its view controller.
+// It owns the list's adapter.
 class PedalPresetsPresenterWrapper : public PresenterBridge {
 public:
+    // The interactor is the router's and outlives the bridge's use of it.
+    explicit PedalPresetsPresenterWrapper(PedalPresetsInterractor* interactor = nullptr);
+    ~PedalPresetsPresenterWrapper() override;
+
     // Keeps the view controller as the receiver of the screen's updates.
     void linkController(PedalPresetsViewController* controller);
     PedalPresetsViewController* controller() const;
+    PedalPresetsAdapter* getAdapter() const { return adapter_.get(); }
+
+    // The list's requests to the current pedal.
+    void readPedalPresetRequest();
+    void writePedalPresetRequest();
 
 private:
+    PedalPresetsInterractor* interactor_;
+    std::unique_ptr<PedalPresetsAdapter> adapter_;
     QPointer<PedalPresetsViewController> controller_;
 };
 
@@ -70,6 +84,7 @@ private:
 class PedalPresetsRouter : public ScreenRouter {
 public:
     PedalPresetsRouter();
+    ~PedalPresetsRouter() override;
     PresenterBridge* getPresenter() override;
     // A non-owning handle to the list's search filter (its
     // RightPedalPanelFilterDelegate), for the right panel's router; valid as
@@ -78,5 +93,6 @@ public:
 
 private:
     std::unique_ptr<PedalPresetsSearchFilter> searchFilter_;
+    std::unique_ptr<PedalPresetsInterractor> interactor_;
     std::unique_ptr<PedalPresetsPresenterWrapper> presenter_;
 };

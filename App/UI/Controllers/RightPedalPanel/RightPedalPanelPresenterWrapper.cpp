@@ -7,6 +7,8 @@
 #include "UI/Controllers/PresetLibrary/Models/UINode.h"
 #include "UI/Controllers/RightPedalPanel/Common/RightPanelDeviceInfoModel.h"
 #include "UI/Controllers/RightPedalPanel/RightPedalPanelViewController.h"
+#include "Updater/CoreViewModel.h"
+#include "Updater/UpdaterViewModelWrapper.h"
 #include "Utils/ThreadPool.h"
 
 namespace {
@@ -245,6 +247,12 @@ void RightPedalPanelPresenterWrapper::writeButtonUpdated(bool enabled)
 {
     if (auto* target = controller())
         target->writeButtonState(enabled);
+}
+
+std::unique_ptr<UpdaterViewModelWrapper> RightPedalPanelPresenterWrapper::getUpdaterViewModel()
+{
+    const auto setup = presenter_ ? presenter_->updaterSetup() : nullptr;
+    return std::make_unique<UpdaterViewModelWrapper>(std::make_unique<Updater::CoreViewModel>(setup.get()));
 }
 
 RightPedalPanelRouter::RightPedalPanelRouter(std::uintptr_t searchObserver)

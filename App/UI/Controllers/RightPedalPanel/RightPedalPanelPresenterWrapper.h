@@ -15,6 +15,7 @@ class RightPedalPanelInterractor;
 class RightPedalPanelPresenter;
 class RightPedalPanelViewController;
 class UIFilterModelWrapper;
+class UpdaterViewModelWrapper;
 class UINode;
 struct RightPedalPanelModel;
 
@@ -64,6 +65,8 @@ public:
     void updateNodeFilter(const UIFilterModelWrapper& filter);
     void showUpdater();
     void closeUpdater();
+    // A new view model of the open updater's setup.
+    std::unique_ptr<UpdaterViewModelWrapper> getUpdaterViewModel();
     void displayModeUpdated(std::int32_t index);
     bool isWriteButtonEnabled();
     void requestCurrentDeviceFirmwareVersion();

@@ -235,8 +235,10 @@ TEST_F(FactoryTest, TheRightPanelRegistersThreeRoutersAndFiltersThePresetList)
     auto* history = dynamic_cast<PedalHistoryControllerViewController*>(panel->historyVC());
     ASSERT_NE(presets, nullptr);
     ASSERT_NE(history, nullptr);
-    EXPECT_EQ(presets->parentWidget(), panel.get());
-    EXPECT_EQ(history->parentWidget(), panel.get());
+    EXPECT_EQ(presets->parentWidget(), panel->pedalPresetsPageContainer());
+    EXPECT_EQ(history->parentWidget(), panel->historyPageContainer());
+    EXPECT_EQ(panel->pedalPresetsAdapter(),
+              static_cast<PedalPresetsPresenterWrapper*>(presets->presenter)->getAdapter());
 
     auto* presetsRouter = dynamic_cast<PedalPresetsRouter*>(factory.routerFor(presets));
     auto* panelRouter = dynamic_cast<RightPedalPanelRouter*>(factory.routerFor(panel.get()));
