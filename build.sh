@@ -31,7 +31,7 @@ RUN_PACKAGES=(jackd2 "${FONT_PACKAGES[@]}")
 # stress-ng: the CPU load of `./build.sh stress`; libgl1-mesa-dri: Mesa's software renderer,
 # the OpenGL of the 3D library's tests on the virtual display; python3: the firmware test server;
 # flac and ffmpeg: the impulse-response upload tests' fixtures.
-TEST_PACKAGES=(jackd2 xvfb xauth x11-utils xdotool stress-ng libgl1-mesa-dri python3 flac ffmpeg "${FONT_PACKAGES[@]}")
+TEST_PACKAGES=(jackd2 xvfb xauth x11-utils xdotool libxcb1-dev stress-ng libgl1-mesa-dri python3 flac ffmpeg "${FONT_PACKAGES[@]}")
 
 install_missing() {
   local wanted=("$@") missing=()

@@ -8,6 +8,8 @@
 #include "SystemLayer/OSAL/Network/LinuxHostFacts.h"
 #include "SystemLayer/OSAL/USBMonitor.h"
 #include "SystemLayer/QSettingsStore.h"
+#include "SystemLayer/dfu/DfuService.h"
+#include "SystemLayer/dfu/libusb/dfu_util.h"
 
 #include <QSettings>
 #include <QtDebug>
@@ -23,6 +25,9 @@ PlatformServices linuxPlatformServices()
     services.usbWatcher = [] { return std::make_unique<USBMonitor>(); };
     services.hostFacts = std::make_shared<LinuxHostFacts>();
     services.settings = std::make_shared<QSettingsStore>();
+    // The USB DFU transport's warnings join the application's own.
+    dfu::set_warning_sink([](const std::string& line) { qWarning().noquote() << QString::fromStdString(line); });
+    services.dfu = dfu::downloadService;
     return services;
 }
 

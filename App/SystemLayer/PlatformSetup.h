@@ -10,7 +10,8 @@ class Backend;
 
 // The platform services of this system: folders under the XDG base
 // directories, settings in QSettings("Velmora", "Orvel"), the hop into the Qt
-// event loop, libcurl for HTTP, libusb for USB changes, and the MIDI back end
+// event loop, libcurl for HTTP, libusb for USB changes and USB DFU downloads
+// (whose warnings go to qWarning), and the MIDI back end
 // the setting midi/api chooses. App/Supporting/main.cpp installs them once, after
 // the application object exists and before the engine starts.
 PlatformServices linuxPlatformServices();

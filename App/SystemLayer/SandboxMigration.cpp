@@ -3,6 +3,7 @@
 #include "Json/RapidJson.h"
 #include "SystemLayer/DataBase.h"
 #include "SystemLayer/DefaultFolderProvider.h"
+#include "Utils/SafeWrite.h"
 
 #include <cstdio>
 #include <fcntl.h>
@@ -33,31 +34,6 @@ std::optional<std::string> readText(const std::string& path)
     if (in.bad())
         return std::nullopt;
     return text.str();
-}
-
-// Writes through a temporary file in the same folder, flushed, then renamed.
-bool writeTextAtomically(const std::string& path, const std::string& text)
-{
-    std::string pattern = path + ".tmp-XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    const int fd = mkstemp(name.data());
-    if (fd < 0)
-        return false;
-    std::size_t written = 0;
-    while (written < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-        if (n <= 0)
-            break;
-        written += static_cast<std::size_t>(n);
-    }
-    const bool ok = written == text.size() && ::fsync(fd) == 0;
-    ::close(fd);
-    if (!ok || std::rename(name.data(), path.c_str()) != 0) {
-        std::remove(name.data());
-        return false;
-    }
-    return true;
 }
 
 bool renameItem(const std::string& from, const std::string& to)
@@ -199,7 +175,7 @@ void SandboxMigration::copyBackupIndexFile(const std::string& sandboxPath, const
     rapidjson::StringBuffer buffer;
     rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
     merged.Accept(writer);
-    if (!writeTextAtomically(globalPath, std::string(buffer.GetString(), buffer.GetSize())))
+    if (!FileUtils::writeFileSafely(globalPath, std::string(buffer.GetString(), buffer.GetSize())))
         return;
     renameItem(sandboxPath, rootSandboxPath + "/backup_migrated.vbki");
 }

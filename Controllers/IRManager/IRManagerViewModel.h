@@ -26,7 +26,8 @@ struct IRManagerLlocalContext {
     static void discard();
 };
 
-// The one object an impulse-response window talks to. Turns the window's
+// The one object an impulse-response window talks to (its window commands
+// are virtual, so a window can be driven against a stand-in). Turns the window's
 // commands into calls of the core model, turns the core's pedal tree into
 // window nodes, browses the computer's folders, sorts and filters both trees
 // and passes every event to its adapter.
@@ -50,7 +51,7 @@ public:
 
     explicit IRManagerViewModel(std::weak_ptr<IRManagerCoreViewModel> core);
     // Stops the queue: what is queued is dropped, the running task ends first.
-    ~IRManagerViewModel();
+    virtual ~IRManagerViewModel();
     IRManagerViewModel(const IRManagerViewModel&) = delete;
     IRManagerViewModel& operator=(const IRManagerViewModel&) = delete;
 
@@ -59,53 +60,53 @@ public:
     bool isPedalSupported() const { return true; }
     // On the queue: the computer tree first when `loadComputer`, then the
     // core's pedal tree load.
-    void initialDataLoad(bool loadComputer);
+    virtual void initialDataLoad(bool loadComputer);
 
     // ---- pedal commands
     void loadDeviceMemory();
     // The folder is always made at the top level; `parentPath` is not used.
-    void createFolderOnDeviceWithName(const std::string& name, const std::string& parentPath);
-    void renameDeviceNodeWithUUID(const std::string& uuid, const std::string& newName);
-    void deleteDeviceNodesWithUUID(const std::vector<std::string>& uuids);
+    virtual void createFolderOnDeviceWithName(const std::string& name, const std::string& parentPath);
+    virtual void renameDeviceNodeWithUUID(const std::string& uuid, const std::string& newName);
+    virtual void deleteDeviceNodesWithUUID(const std::vector<std::string>& uuids);
     // One record per name; the other lists must be at least as long.
-    void copyNodes(const std::vector<std::string>& uuids, const std::vector<std::string>& names,
+    virtual void copyNodes(const std::vector<std::string>& uuids, const std::vector<std::string>& names,
                    const std::vector<std::string>& filePaths, const std::vector<bool>& isFolders);
-    void pasteNodesToFolderWithUUID(const std::string& folderUuid);
+    virtual void pasteNodesToFolderWithUUID(const std::string& folderUuid);
     // One record per name (the uuid list may be absent); a computer folder
     // brings its WAV files, one level deep, as the record's children.
-    void dropOnDeviceToFolder(const std::string& folderUuid, const std::vector<std::string>& names,
+    virtual void dropOnDeviceToFolder(const std::string& folderUuid, const std::vector<std::string>& names,
                               const std::vector<std::string>& filePaths,
                               const std::optional<std::vector<std::string>>& uuids,
                               const std::vector<bool>& isFolders);
-    void setActiveIRWithNodeUUID(const std::string& uuid, bool active);
-    void cancelFileUploading(std::function<void()> done);
-    void closeConvertResult();
-    void closeCopyToRootWithResult(bool accepted);
+    virtual void setActiveIRWithNodeUUID(const std::string& uuid, bool active);
+    virtual void cancelFileUploading(std::function<void()> done);
+    virtual void closeConvertResult();
+    virtual void closeCopyToRootWithResult(bool accepted);
     // The computer tree cannot be changed from the windows: both do nothing.
     void renameComputerNodeWithUUID(const std::string& /*uuid*/, const std::string& /*newName*/) {}
     void deleteComputerNodesWithUUID(const std::vector<std::string>& /*uuids*/) {}
     // The window goes: the core stops delivering trees, then the factory is
     // asked to close the window.
-    void close();
+    virtual void close();
     // The router has closed: no window and no current view model any more;
     // nothing further reaches the core.
     void clearReferences();
 
     // ---- sorting and filtering (on the queue)
     // Flips the pedal tree's key; the next update or filter shows it.
-    void sortDeviceMemory();
-    void filterDeviceMemory(const std::string& text);
-    void sortComputerMemory();
-    void filterComputerMemory(const std::string& text);
+    virtual void sortDeviceMemory();
+    virtual void filterDeviceMemory(const std::string& text);
+    virtual void sortComputerMemory();
+    virtual void filterComputerMemory(const std::string& text);
 
     // ---- the computer browser (on the queue)
     void loadComputerMemory();
-    void loadComputerMemoryWith(const std::string& folder, bool skipAddToHistory);
+    virtual void loadComputerMemoryWith(const std::string& folder, bool skipAddToHistory);
     // Lists one level further below the expanding folder (by its path) and
     // reports its children with `computerChildrenFilled`.
-    void loadComputerMemoryToParent(const IRManagerNodePtr& node);
-    void undoUrl();
-    void redoUrl();
+    virtual void loadComputerMemoryToParent(const IRManagerNodePtr& node);
+    virtual void undoUrl();
+    virtual void redoUrl();
 
     // ---- the tree algorithms, shared by both trees
     // Folders first, then by name (by character value) or by creation date

@@ -328,13 +328,15 @@ void ValueEditorViewModelCore::setValue(std::string text)
         break;
     case Mode::Integer: {
         const std::int32_t typed = leadingNumber(text);
-        if (typed == intValue)
-            break;
-        intValue = typed;
-        if (minValue > static_cast<float>(typed))
-            intValue = toInt(minValue);
-        if (static_cast<float>(typed) > maxValue)
-            intValue = toInt(maxValue);
+        if (typed != intValue) {
+            intValue = typed;
+            if (minValue > static_cast<float>(typed))
+                intValue = toInt(minValue);
+            if (static_cast<float>(typed) > maxValue)
+                intValue = toInt(maxValue);
+        }
+        // The device value of the position: what a typed whole number sends.
+        floatValue = inverted ? maxValue + minValue - static_cast<float>(intValue) : static_cast<float>(intValue);
         break;
     }
     }

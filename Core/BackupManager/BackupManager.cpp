@@ -11,6 +11,7 @@
 #include "Models/DCPreset.h"
 #include "Models/PresetEngine.h"
 #include "Utils/Analytic/MixPanel.h"
+#include "Utils/SafeWrite.h"
 #include "Utils/ThreadPool.h"
 
 #include <cerrno>
@@ -52,31 +53,6 @@ std::string serialise(const Value& value)
     rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
     value.Accept(writer);
     return std::string(buffer.GetString(), buffer.GetSize());
-}
-
-// Writes next to the file and renames over it, so a failed write leaves the old file.
-bool writeFileAtomically(const std::string& path, const std::string& content)
-{
-    const std::string temporary = path + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out)
-            return false;
-        out.write(content.data(), static_cast<std::streamsize>(content.size()));
-        out.flush();
-        if (!out) {
-            out.close();
-            std::remove(temporary.c_str());
-            return false;
-        }
-    }
-    std::error_code error;
-    std::filesystem::rename(temporary, path, error);
-    if (error) {
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
 }
 
 // The preset number of a "presetsList" member name: it must start with a
@@ -281,7 +257,7 @@ bool BackupManager::writeIndexLocked()
         return false;
     std::error_code error;
     std::filesystem::create_directories(folder, error);
-    return writeFileAtomically(getIndexPath(), serialise(*index));
+    return FileUtils::writeFileSafely(getIndexPath(), serialise(*index));
 }
 
 std::shared_ptr<PresetList::Node> BackupManager::pedalFolderLocked(DC::DeviceType type)
@@ -418,7 +394,7 @@ std::string BackupManager::addToIndexLocked(const std::shared_ptr<Backup>& backu
     else
         BackupMapper::MIDI_RC::storeData(backup->data, content, backup->presetKeys, backup->presetsList);
     const std::string dataPath = getStoragePath() + backup->id + ".vbkd";
-    if (!writeFileAtomically(dataPath, serialise(content)))
+    if (!FileUtils::writeFileSafely(dataPath, serialise(content)))
         return {};
 
     ensureIndexLocked();
@@ -435,23 +411,25 @@ std::string BackupManager::addToIndexLocked(const std::shared_ptr<Backup>& backu
     record.AddMember("backupVersion", text(version, allocator), allocator);
     index->AddMember(text(backup->id, allocator), record, allocator);
     if (!writeIndexLocked()) {
-        // The record was never stored: take it back out of the index.
+        // The record was never stored: take it back out of the index, and
+        // its data file off the disk.
         index->RemoveMember(index->MemberEnd() - 1);
+        std::remove(dataPath.c_str());
         return {};
     }
     backup->dataPath = dataPath;
     return dataPath;
 }
 
-void BackupManager::addBackup(const std::shared_ptr<Backup>& backup)
+bool BackupManager::addBackup(const std::shared_ptr<Backup>& backup)
 {
     if (!backup || !backup->data)
-        return;
+        return false;
     {
         std::lock_guard lock(dataAccessMutex);
         const std::string path = addToIndexLocked(backup);
         if (path.empty())
-            return;
+            return false;
         backup->dataPath = path;
         auto node = std::make_shared<PresetList::BackupNode>(backup);
         placeLocked(node, backup);
@@ -461,6 +439,7 @@ void BackupManager::addBackup(const std::shared_ptr<Backup>& backup)
         }
     }
     publish();
+    return true;
 }
 
 void BackupManager::update(const std::shared_ptr<Backup>& backup)

@@ -51,7 +51,9 @@ public:
 
     // Waits for the start-up read; the live tree, or null when it never came.
     std::shared_ptr<PresetList::Node> getBackupList();
-    void addBackup(const std::shared_ptr<Backup>& backup);
+    // Stores a new backup: its data file, its index record and its node in the
+    // tree. False when either file could not be written; nothing of it stays then.
+    bool addBackup(const std::shared_ptr<Backup>& backup);
     // Writes the data file and the index record; the data file path, empty on failure.
     std::string addToIndex(const std::shared_ptr<Backup>& backup);
     // Rewrites name, description, preset list and version of the backup's record.

@@ -22,6 +22,7 @@
 
 namespace DC {
 class BaseDevice;
+enum class DeviceStorageState : std::int32_t;
 }
 namespace PresetList {
 class Node;
@@ -96,6 +97,8 @@ struct DevicePresetListUpdatedDTO {
     std::map<std::uint16_t, std::shared_ptr<PedalPreset>> presets;
     DevicePtr device;
     std::vector<std::uint16_t> reservedSlots;
+    // The device's storage state when it published the list (0 UNDEFINED).
+    DC::DeviceStorageState storageState = static_cast<DC::DeviceStorageState>(0);
 };
 
 // 5 PedalHistoryUpdate

@@ -1,6 +1,7 @@
 #include "Timing.h"
 
 #include <mutex>
+#include <thread>
 
 namespace Updater {
 
@@ -19,6 +20,16 @@ Timing Timing::current()
 {
     std::lock_guard lock(timingMutex);
     return installed();
+}
+
+void Timing::sleep(ms asked)
+{
+    const Timing timing = current();
+    if (timing.waitObserver)
+        timing.waitObserver(asked);
+    const auto scaled = std::chrono::duration<double, std::milli>(asked) * timing.waitScale;
+    if (scaled.count() > 0)
+        std::this_thread::sleep_for(scaled);
 }
 
 ScopedTiming::ScopedTiming(Timing timing)

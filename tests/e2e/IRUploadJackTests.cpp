@@ -7,6 +7,7 @@
 #include "DeviceManager/Audio/Normalisation/WavNormalize.h"
 #include "DeviceManager/DCDevice/DCDevice.h"
 #include "DeviceManager/Discovery/DeviceFactory.h"
+#include "IRJackSupport.h"
 #include "JackTestSupport.h"
 #include "Json/RapidJson.h"
 #include "PlatformServices.h"
@@ -28,44 +29,10 @@ using namespace std::chrono_literals;
 using namespace AudioFixtures;
 using NodePtr = std::shared_ptr<PresetList::Node>;
 
-class TestFolders : public DefaultFolderProvider {
-public:
-    explicit TestFolders(std::string folder) : folder_(std::move(folder)) {}
-    std::string getTemporaryFolder() override { return folder_; }
-
-private:
-    std::string folder_;
-};
-
-// A 10 s stereo 44.1 kHz 16-bit impulse response: a decaying noise burst.
-void writeBigRoom(const std::string& path)
-{
-    const int frames = 441000;
-    std::vector<double> values;
-    values.reserve(2 * frames);
-    std::uint32_t seed = 99;
-    for (int i = 0; i < frames; ++i)
-        for (int c = 0; c < 2; ++c) {
-            seed = seed * 1664525u + 1013904223u;
-            const double noise = static_cast<double>(seed >> 8) / 8388608.0 - 1.0;
-            values.push_back(std::round(20000.0 * noise * std::exp(-i / 8000.0)));
-        }
-    writeWav(path, {44100, 2, SampleType::Int16}, values);
-}
-
-std::pair<int, std::string> run(const std::string& command)
-{
-    std::string out;
-    if (FILE* pipe = popen((command + " 2>&1").c_str(), "r")) {
-        char buffer[256];
-        while (const auto n = fread(buffer, 1, sizeof buffer, pipe))
-            out.append(buffer, n);
-        return {pclose(pipe), out};
-    }
-    return {-1, out};
-}
-
-bool toolPresent(const std::string& tool) { return run("command -v " + tool).first == 0; }
+using irjack::TestFolders;
+using irjack::run;
+using irjack::toolPresent;
+using irjack::writeBigRoom;
 
 NodePtr find(const NodePtr& node, const std::string& path)
 {
@@ -187,11 +154,7 @@ TEST(IRUploadOnJack, ADroppedWavLandsInThePedalsFolderAsItsFlac)
     ASSERT_TRUE(std::filesystem::exists(stored));
     if (toolPresent("flac") && toolPresent("ffprobe")) {
         EXPECT_EQ(run("flac -t -s '" + stored + "'").first, 0);
-        EXPECT_EQ(run("ffprobe -v error -show_entries stream=codec_name,sample_rate,channels -of "
-                      "default=noprint_wrappers=1 '" +
-                      stored + "'")
-                      .second,
-                  "codec_name=flac\nsample_rate=48000\nchannels=2\n");
+        EXPECT_EQ(irjack::probe(stored), "codec_name=flac\nsample_rate=48000\nchannels=2\n");
         const auto duration =
             run("ffprobe -v error -show_entries format=duration -of default=noprint_wrappers=1:nokey=1 '" + stored +
                 "'");

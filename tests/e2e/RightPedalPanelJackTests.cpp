@@ -17,6 +17,7 @@
 #include "Updater/FirmwareRepository.h"
 #include "Updater/Version.h"
 
+#include "App/UI/Controllers/RightPedalPanel/RecordingSearchFilter.h"
 #include "Core/TestSupport/MainQueue.h"
 
 #include <QCoreApplication>
@@ -96,8 +97,8 @@ TEST(RightPedalPanelOnJack, ShowsTheCurrentParrowSendsItsModesAndSeesItGo)
     Updater::FirmwareRepository::setInstance(std::make_shared<Repository>());
 
     {
-        PedalPresetsSearchFilter filter;
-        RightPedalPanelRouter router(reinterpret_cast<std::uintptr_t>(static_cast<RightPedalPanelFilterDelegate*>(&filter)));
+        RecordingSearchFilter filter;
+        RightPedalPanelRouter router(&filter);
         Controller controller;
         auto* wrapper = dynamic_cast<RightPedalPanelPresenterWrapper*>(router.getPresenter());
         ASSERT_NE(wrapper, nullptr);

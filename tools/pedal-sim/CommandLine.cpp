@@ -113,8 +113,9 @@ std::variant<Options, std::string> parseCommandLine(const std::vector<std::strin
 {
     Options options;
     Behaviour behaviour; // applies to the pedals named after the flag
-    bool boot = false;   // so do these two
+    bool boot = false;   // so do these
     std::string dsp;
+    FirmwareFaults faults;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         auto valueOf = [&](const std::string& flag) -> std::optional<std::string> {
@@ -180,16 +181,37 @@ std::variant<Options, std::string> parseCommandLine(const std::vector<std::strin
             if (digits->size() != 4 || digits->find_first_not_of("0123456789") != std::string::npos)
                 return "bad value in \"" + arg + "\": four digits";
             dsp = *digits;
+        } else if (arg.rfind("--fw-", 0) == 0 && arg.find('=') != std::string::npos) {
+            const std::string flag = arg.substr(0, arg.find('='));
+            const std::string value = arg.substr(arg.find('=') + 1);
+            int* target = flag == "--fw-silent-after" ? &faults.silentAfter
+                          : flag == "--fw-nack"       ? &faults.nack
+                          : flag == "--fw-fail"       ? &faults.fail
+                          : flag == "--fw-wrong"      ? &faults.wrong
+                          : flag == "--fw-vanish"     ? &faults.vanish
+                                                      : nullptr;
+            if (!target)
+                return "unknown option \"" + arg + "\"";
+            int number = 0;
+            const auto [end, fault] = std::from_chars(value.data(), value.data() + value.size(), number);
+            if (value.empty() || fault != std::errc() || end != value.data() + value.size() || number < 1)
+                return "bad value in \"" + arg + "\": a message number from 1";
+            *target = number;
+        } else if (auto dir = valueOf("--record")) {
+            if (dir->empty())
+                return std::string("--record= needs a folder");
+            options.recordDir = *dir;
         } else if (arg == "--normal") {
             behaviour = {};
             boot = false;
+            faults = {};
         } else if (arg.rfind("-", 0) == 0) {
             return "unknown option \"" + arg + "\"";
         } else {
             auto pedal = parsePedal(arg, static_cast<unsigned>(options.pedals.size() + 1), boot, dsp);
             if (auto* fault = std::get_if<std::string>(&pedal))
                 return *fault;
-            options.pedals.push_back(PedalSpec{std::get<PedalConfig>(pedal), behaviour});
+            options.pedals.push_back(PedalSpec{std::get<PedalConfig>(pedal), behaviour, faults});
         }
     }
     if (!options.knobs.empty() && !options.stateful && !options.help)
@@ -226,8 +248,15 @@ std::string usageText()
            "                      Gallowby as 0x1341, Rubrix as 0x1541 on \"Velmora_Recover MIDI 1\";\n"
            "                      Parrow, Tessaly and Cendral keep their ports and code)\n"
            "  --dsp=DDDD          ... report DSP version DDDD (default: their firmware digits)\n"
+           "  --fw-silent-after=N ... answer no firmware message after the Nth they receive\n"
+           "  --fw-nack=N         ... refuse the Nth firmware message once (status 01)\n"
+           "  --fw-fail=N         ... fail the Nth firmware message and every later one (status 02)\n"
+           "  --fw-wrong=N        ... answer the Nth firmware message naming another family\n"
+           "  --fw-vanish=N       ... vanish from their ports at the Nth firmware message\n"
+           "  --record=DIR        every firmware image a pedal takes whole is written to\n"
+           "                      DIR/MODEL-SERIAL.syx\n"
            "  --normal            the pedals named after it behave normally again (not in their\n"
-           "                      bootloader either)\n"
+           "                      bootloader, no firmware faults either)\n"
            "  --stateful          the JSON-protocol pedals keep 300 slots, a working copy,\n"
            "                      live state and settings, and take presets as streams\n"
            "  --trace             print every message a pedal receives (\"in:\" and its bytes);\n"
@@ -249,7 +278,9 @@ std::string usageText()
            "  --help              this text\n"
            "\n"
            "Each pedal gets its own ports, named as a USB pedal's are (\"Osmuth MIDI 1\").\n"
-           "\"ready\" is printed once the ports are up; SIGINT or SIGTERM ends the program.\n";
+           "\"ready\" is printed once the ports are up; SIGINT or SIGTERM ends the program.\n"
+           "A pedal that restarts into another mode prints \"unplugged MODEL\" and, once back on\n"
+           "its new ports, \"plugged PORT\".\n";
 }
 
 std::string modelListText()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FirmwareMode.h"
 #include "SimPedal.h"
 
 #include <optional>
@@ -13,6 +14,7 @@ namespace PedalSim {
 struct PedalSpec {
     PedalConfig config;
     Behaviour behaviour;
+    FirmwareFaults faults;
 };
 
 struct Options {
@@ -35,6 +37,8 @@ struct Options {
     // Set with --ir-capacity=BYTES (needs --stateful): the Cendral JQ's IR
     // memory holds at most BYTES of files.
     std::optional<long long> irCapacity;
+    // Set with --record=DIR: every firmware image a pedal takes whole is written to DIR.
+    std::optional<std::string> recordDir;
     bool help = false;
     bool listModels = false;
 };

@@ -200,6 +200,16 @@ bool SimPedal::send(const Message& message, Milliseconds delay)
     return true;
 }
 
+bool SimPedal::replug(std::optional<std::string> portName, Milliseconds after)
+{
+    std::shared_ptr<PedalLink> link;
+    {
+        std::lock_guard lock(mutex_);
+        link = link_.lock();
+    }
+    return link && link->replug(*this, std::move(portName), after);
+}
+
 Message SimPedal::identityReply() const
 {
     const PedalConfig c = config();

@@ -15,6 +15,7 @@
 namespace PedalSim {
 
 using Message = std::vector<unsigned char>;
+class SimPedal;
 using Milliseconds = std::chrono::milliseconds;
 
 // Where a pedal's outgoing messages go: a port pair of the in-process hub, or
@@ -25,6 +26,16 @@ public:
     // Hands the message to the other side after `delay`, on the transport's own
     // thread: never inline, never back into the pedal.
     virtual void transmit(Message message, Milliseconds delay) = 0;
+    // Takes the pedal off its ports at once and, with a name, plugs it in
+    // again on ports of that name `after` later, as a pedal that restarted
+    // into another mode re-enumerates. False where the transport cannot.
+    virtual bool replug(SimPedal& pedal, std::optional<std::string> portName, Milliseconds after)
+    {
+        (void)pedal;
+        (void)portName;
+        (void)after;
+        return false;
+    }
 };
 
 enum class Corruption {
@@ -107,6 +118,9 @@ public:
     void addHandler(Handler handler);
     // An unsolicited message; false when the pedal is not plugged in.
     bool send(const Message& message, Milliseconds delay = Milliseconds(0));
+    // Off its ports now and, with a name, back on ports of that name later
+    // (PedalLink::replug); without one it is gone for good.
+    bool replug(std::optional<std::string> portName, Milliseconds after);
 
     // The built-in answers as a well-behaved pedal gives them.
     Message identityReply() const;

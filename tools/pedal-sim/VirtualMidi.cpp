@@ -86,6 +86,7 @@ public:
     }
 
     void transmit(Message message, Milliseconds delay) override;
+    bool replug(SimPedal& pedal, std::optional<std::string> portName, Milliseconds after) override;
     void toPedals(const Message& message, std::chrono::steady_clock::time_point sentAt) const
     {
         for (const auto& pedal : pedals())
@@ -176,6 +177,32 @@ void Pair::transmit(Message message, Milliseconds delay)
     if (!hub || !isPlugged())
         return;
     hub->scheduler.post([self = shared_from_this(), message = std::move(message)] { self->toEngine(message); }, delay);
+}
+
+bool Pair::replug(SimPedal& pedal, std::optional<std::string> portName, Milliseconds after)
+{
+    auto hub = hub_.lock();
+    if (!hub)
+        return false;
+    std::shared_ptr<SimPedal> owned;
+    {
+        std::lock_guard lock(mutex_);
+        for (const auto& p : pedals_)
+            if (p.get() == &pedal)
+                owned = p;
+    }
+    if (!owned || !hub->remove(id_))
+        return false;
+    if (portName) {
+        std::weak_ptr<Hub> weakHub = hub;
+        hub->scheduler.post(
+            [weakHub, owned, name = *portName] {
+                if (auto h = weakHub.lock())
+                    h->add(h, name, {owned});
+            },
+            after);
+    }
+    return true;
 }
 
 void Pair::toEngine(const Message& message) const

@@ -2,6 +2,7 @@
 
 #include "ByteOpcode.h"
 #include "CommandLine.h"
+#include "FirmwareMode.h"
 #include "JsonSysex.h"
 #include "Scheduler.h"
 #include "SimPedal.h"
@@ -71,6 +72,8 @@ public:
     // Empty on success, else what went wrong.
     std::string open(const std::string& clientBase, const std::string& portName)
     {
+        clientBase_ = clientBase;
+        failure_.clear();
         try {
             in_ = std::make_unique<RtMidiIn>(RtMidi::UNIX_JACK, clientBase + "-in", 100);
             out_ = std::make_unique<RtMidiOut>(RtMidi::UNIX_JACK, clientBase + "-out");
@@ -107,6 +110,31 @@ public:
         } catch (const RtMidiError& e) {
             std::cerr << "pedal-sim: closing the ports: " << e.getMessage() << "\n";
         }
+        // The clients go too, so ports of the same client names can be made again.
+        in_.reset();
+        out_.reset();
+    }
+
+    bool replug(SimPedal&, std::optional<std::string> portName, Milliseconds after) override
+    {
+        if (pedals_.size() != 1)
+            return false;
+        close();
+        printLine("unplugged " + pedals_.front()->config().model.name);
+        if (!portName)
+            return true;
+        std::weak_ptr<JackPair> weak = shared_from_this();
+        scheduler_.post(
+            [weak, name = *portName] {
+                if (auto self = weak.lock()) {
+                    if (auto fault = self->open(self->clientBase_, name); !fault.empty())
+                        std::cerr << "pedal-sim: plugging in again: " << fault << "\n";
+                    else
+                        printLine("plugged " + name);
+                }
+            },
+            after);
+        return true;
     }
 
     void transmit(Message message, Milliseconds delay) override
@@ -118,7 +146,7 @@ public:
         std::weak_ptr<JackPair> weak = shared_from_this();
         scheduler_.post(
             [weak, message = std::move(message)] {
-                if (auto self = weak.lock()) {
+                if (auto self = weak.lock(); self && self->out_) {
                     try {
                         self->out_->sendMessage(&message);
                     } catch (const RtMidiError& e) {
@@ -161,6 +189,7 @@ private:
     std::unique_ptr<RtMidiIn> in_;
     std::unique_ptr<RtMidiOut> out_;
     std::string failure_;
+    std::string clientBase_;
 };
 
 std::string withoutBlanks(const std::string& text)
@@ -203,6 +232,8 @@ int main(int argc, char** argv)
 
     std::vector<std::shared_ptr<SimPedal>> pedals;
     std::vector<std::shared_ptr<JsonSysexResponder>> responders;
+    // The update modes, empty for the models without one.
+    std::vector<std::shared_ptr<FirmwareResponder>> firmwareResponders;
     // One per pedal, empty for those that do not speak the byte-opcode dialect.
     std::vector<std::shared_ptr<ByteOpcodeResponder>> byteOpcodeResponders;
     // Written presets are kept, and read back as written.
@@ -213,6 +244,9 @@ int main(int argc, char** argv)
         // First, so that it sees every message before an answer takes it.
         if (options.trace)
             pedals.back()->addHandler(traceHandler);
+        // Before the JSON protocol, which would answer the update commands as unknown requests.
+        firmwareResponders.push_back(
+            FirmwareResponder::install(*pedals.back(), wanted.faults, options.recordDir.value_or("")));
         responders.push_back(options.stateful ? JsonSysexResponder::installPedal(*pedals.back(), protocol)
                                               : JsonSysexResponder::install(*pedals.back(), protocol));
         if (options.trace && options.stateful)

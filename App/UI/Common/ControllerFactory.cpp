@@ -261,7 +261,7 @@ RightPedalPanelViewController* ControllerFactory::createRightPedalPanelRouter()
     auto* presetsRouter = dynamic_cast<PedalPresetsRouter*>(routerFor(presets));
     if (!presetsRouter)
         fail(failureText);
-    const std::uintptr_t searchObserver = presetsRouter->getSearchObservableAdress();
+    auto* const searchObserver = presetsRouter->getSearchObservableAdress();
 
     auto router = makeRouter("RightPedalPanelRouter",
                              [searchObserver] { return std::make_unique<RightPedalPanelRouter>(searchObserver); });

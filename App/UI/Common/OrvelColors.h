@@ -58,5 +58,19 @@ const QColor& knobTopLight();
 // The P1/P2 assignment badge: its dim and its highlight tint.
 const QColor& assignDimTint();
 const QColor& assignHoverTint();
+// The editor's buttons and lists: a button's default on face (yellow) and
+// its off face and caption (white and black at 0.4); a disabled radio
+// button's face (36373A) and captions (white), both at 64/255, and its
+// value's backdrop (black at 0.3); the list body's edge and light greys and
+// the band along its bottom.
+const QColor& buttonDefaultOn();
+const QColor& whiteDimmed();
+const QColor& blackDimmed();
+const QColor& radioDisabledFace();
+const QColor& radioDisabledText();
+const QColor& radioValueBackdrop();
+const QColor& listBodyEdge();
+const QColor& listBodyLight();
+const QColor& listBodyBand();
 
 } // namespace OrvelColors

@@ -14,6 +14,7 @@
 #include "UI/Common/ViewUtilities.h"
 #include "UI/Controllers/AlertMenu/AlertMenuViewController.h"
 #include "UI/Controllers/IRManager/IRManagerWindow.h"
+#include "UI/Controllers/PedalPicker/PedalPickerViewController.h"
 #include "UI/Controllers/SaveAs/SaveAsViewController.h"
 #include "UI/Debug/LoggerWindow.h"
 #include "UI/Window/AlertController.h"
@@ -252,11 +253,7 @@ void MainWindowController::placeSideHandles()
 bool MainWindowController::eventFilter(QObject* watched, QEvent* event)
 {
     const auto type = event->type();
-    if (type == QEvent::Close && watched && watched == irManagerWindow.data())
-        closeIRManagerWindow();
-    else if (type == QEvent::Close && watched && watched == impulseWindow.data())
-        closeImpulseWindow();
-    else if (watched == editorPedalPanel && type == QEvent::Resize)
+    if (watched == editorPedalPanel && type == QEvent::Resize)
         placeOverlays();
     else if ((watched == leftPanel || watched == rightPanel || watched == row) &&
              (type == QEvent::Resize || type == QEvent::Move))
@@ -353,8 +350,11 @@ void MainWindowController::addContentAllPanels()
             createDefaultConstraints(top, editorPresetPanel);
     }
     if (screens_.pedalPicker) {
-        if (QWidget* picker = screens_.pedalPicker())
+        if (QWidget* picker = screens_.pedalPicker()) {
+            if (auto* strip = qobject_cast<PedalPickerViewController*>(picker))
+                strip->setDelegate(this);
             createDefaultConstraints(picker, topPanel);
+        }
     }
     if (screens_.rightPedalPanel) {
         QWidget* panel = screens_.rightPedalPanel();

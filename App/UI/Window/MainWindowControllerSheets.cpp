@@ -341,10 +341,10 @@ void MainWindowController::showIRManagerWindow()
         if (!window)
             return;
         // Above the main window and gone with it; closing it by any means
-        // tells this controller.
+        // tells this controller through the delegate.
+        window->delegate = this;
         window->setParent(this->window(), window->windowFlags() | Qt::Window);
         irManagerWindow = window;
-        window->installEventFilter(this);
     }
     if (irManagerWindow->isVisible())
         irManagerWindow->close();
@@ -360,10 +360,10 @@ void MainWindowController::showImpulseWindow(int channelIndex)
         ImpulseWindow* window = screens_.impulseWindow ? screens_.impulseWindow(channelIndex) : nullptr;
         if (!window)
             return;
-        window->setChannelIndex(channelIndex);
+        window->delegate = this;
         window->setParent(this->window(), window->windowFlags() | Qt::Window);
+        window->setChannelIndex(channelIndex);
         impulseWindow = window;
-        window->installEventFilter(this);
     } else if (impulseWindow->getChannelIndex() != channelIndex) {
         // The window of the other channel goes; this one comes next turn.
         impulseWindow->close();
@@ -378,7 +378,6 @@ void MainWindowController::closeIRManagerWindow()
 {
     if (QWidget* window = irManagerWindow) {
         irManagerWindow = nullptr;
-        window->removeEventFilter(this);
         window->deleteLater();
     }
 }
@@ -387,7 +386,6 @@ void MainWindowController::closeImpulseWindow()
 {
     if (QWidget* window = impulseWindow) {
         impulseWindow = nullptr;
-        window->removeEventFilter(this);
         window->deleteLater();
     }
 }

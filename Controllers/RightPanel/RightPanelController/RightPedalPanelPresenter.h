@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Controllers/RightPanel/RightPanelController/RightPedalPanelFilterDelegate.h"
+#include "Controllers/RightPanel/PedalPresetsController/RightPedalPanelFilterDelegate.h"
 #include "Controllers/RightPanel/RightPanelController/RightPedalPanelModel.h"
 #include "Models/PresetEngine.h"
 

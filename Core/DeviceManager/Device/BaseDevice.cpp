@@ -9,8 +9,8 @@
 #include "Models/PedalPreset.h"
 #include "Models/PresetOperations.h"
 #include "Utils/DCChrono.h"
+#include "Utils/SafeWrite.h"
 
-#include <fstream>
 #include <stdexcept>
 
 std::mutex expressionMutex;
@@ -311,6 +311,7 @@ void BaseDevice::notifyPresets()
     record->slotCount = mInfo ? mInfo->slotCount : 0;
     record->presets = mPresetList.snapshot();
     record->device = self();
+    record->storageState = mStorageState.load();
     if (mInfo)
         record->reservedSlots = mInfo->reservedSlots;
     publish<Events::EventName::PresetListUpdate>(record);
@@ -346,12 +347,7 @@ void BaseDevice::notifyPatchOrBackupLoadedToVector(const std::string& name, std:
 bool BaseDevice::savePatchOrBackupVectorToFile(const std::string& path)
 {
     std::lock_guard lock(mTextMutex);
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (!file)
-        return false;
-    file.write(reinterpret_cast<const char*>(mExportBuffer.data()), static_cast<std::streamsize>(mExportBuffer.size()));
-    file.close();
-    if (!file)
+    if (!FileUtils::writeFileSafely(path, mExportBuffer))
         return false;
     mExportBuffer.clear();
     return true;

@@ -183,6 +183,8 @@ public:
     void setName(const std::string& name);
     std::string getSerialNumber() const;
     void setSerialNumber(const std::string& serial);
+    // The text the device manager lists the device under: its serial number.
+    std::string getKey() const { return getSerialNumber(); }
 
     // Every virtual pedal is made by the installed factory from its model;
     // without one it is a byte-opcode pedal object. Empty for None.

@@ -100,6 +100,8 @@ public:
     void collectLogData(MidiLog::MidiLogEntry& entry) const override;
 
     std::atomic<std::int32_t> mCurrentPresetNumber{0};
+    // Where the loaded preset came from: 0 a pedal slot, 1 a library preset.
+    std::atomic<std::int32_t> loadedPresetOrigin{0};
     std::atomic<std::int32_t> mInfiniteLatchMode{0};
     std::atomic<std::int32_t> mInfiniteHold{0};
     std::atomic<bool> mLastPresetDirty{false};

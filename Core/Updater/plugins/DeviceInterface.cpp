@@ -1,5 +1,29 @@
 #include "DeviceInterface.h"
 
+#include "gallowby/GallowbyInterface.h"
+#include "tindle/TindleInterface.h"
+#include "osmuth/OsmuthInterface.h"
+#include "ruvenna/RuvennaInterface.h"
+#include "halvorn/HalvornInterface.h"
+#include "rubrix/RubrixInterface.h"
+#include "kelvane/KelvaneInterface.h"
+#include "wendle/WendleInterface.h"
+#include "ostrel/OstrelInterface.h"
+#include "nimbrel/NimbrelInterface.h"
+#include "dunmarch/DunmarchInterface.h"
+#include "tobb/TOBBInterface.h"
+#include "quor/QuorInterface.h"
+#include "lirra/LirraInterface.h"
+#include "moorvale/MoorvaleInterface.h"
+#include "wexley/WexleyInterface.h"
+#include "cendraljq/CendralJQInterface.h"
+#include "hathervane/HathervaneInterface.h"
+#include "holm/HOLMInterface.h"
+#include "essendra/EssendraInterface.h"
+#include "tivik/TivikInterface.h"
+#include "caspen/CaspenInterface.h"
+#include "fennix/FennixInterface.h"
+
 #include <algorithm>
 #include <atomic>
 #include <mutex>
@@ -62,6 +86,13 @@ std::atomic<std::uint64_t> nextOverrideId{1};
 // The plug-in class of a code, once it is built; until then an empty maker.
 using Maker = std::shared_ptr<DeviceInterface> (*)();
 
+// A new plug-in owned as its own class: the base has no virtual destructor.
+template <typename Plugin>
+std::shared_ptr<DeviceInterface> make()
+{
+    return std::make_shared<Plugin>();
+}
+
 struct FactoryCase {
     std::uint32_t fidpid;
     Maker make;
@@ -70,30 +101,30 @@ struct FactoryCase {
 // Every code the updater serves. A case whose plug-in class is not built yet
 // answers with an empty pointer, as codes outside the table do.
 constexpr FactoryCase factoryCases[] = {
-    {0x1301, nullptr}, // GallowbyInterface
-    {0x1302, nullptr}, // TindleInterface
-    {0x1303, nullptr}, // OsmuthInterface
-    {0x1304, nullptr}, // RuvennaInterface
-    {0x1305, nullptr}, // HalvornInterface
+    {0x1301, make<GallowbyInterface>},
+    {0x1302, make<TindleInterface>},
+    {0x1303, make<OsmuthInterface>},
+    {0x1304, make<RuvennaInterface>},
+    {0x1305, make<HalvornInterface>},
     {0x1341, nullptr}, // Boot13Interface
     {0x1343, nullptr}, // Boot43Interface
     {0x1344, nullptr}, // Boot44Interface
     {0x1345, nullptr}, // Boot45Interface
-    {0x1501, nullptr}, // RubrixInterface
-    {0x1502, nullptr}, // KelvaneInterface
-    {0x1503, nullptr}, // WendleInterface
+    {0x1501, make<RubrixInterface>},
+    {0x1502, make<KelvaneInterface>},
+    {0x1503, make<WendleInterface>},
     {0x1541, nullptr}, // Boot15Interface
     {0x1542, nullptr}, // KelvaneBootInterface
     {0x1543, nullptr}, // WendleBootInterface
-    {0x1601, nullptr}, // OstrelInterface
+    {0x1601, make<OstrelInterface>},
     {0x1641, nullptr}, // OstrelBootInterface
-    {0x1701, nullptr}, // NimbrelInterface
-    {0x1702, nullptr}, // DunmarchInterface
-    {0x1703, nullptr}, // TOBBInterface
-    {0x1704, nullptr}, // QuorInterface
-    {0x1705, nullptr}, // LirraInterface
-    {0x1706, nullptr}, // MoorvaleInterface
-    {0x1707, nullptr}, // WexleyInterface
+    {0x1701, make<NimbrelInterface>},
+    {0x1702, make<DunmarchInterface>},
+    {0x1703, make<TOBBInterface>},
+    {0x1704, make<QuorInterface>},
+    {0x1705, make<LirraInterface>},
+    {0x1706, make<MoorvaleInterface>},
+    {0x1707, make<WexleyInterface>},
     {0x1741, nullptr}, // NimbrelBootInterface
     {0x1742, nullptr}, // DunmarchBootInterface
     {0x1743, nullptr}, // TOBBBootInterface
@@ -101,21 +132,21 @@ constexpr FactoryCase factoryCases[] = {
     {0x1745, nullptr}, // LirraBootInterface
     {0x1746, nullptr}, // MoorvaleBootInterface
     {0x1747, nullptr}, // WexleyBootInterface
-    {0x1801, nullptr}, // CendralJQInterface
-    {0x1802, nullptr}, // CendralJQInterface
+    {0x1801, make<CendralJQInterface>},
+    {0x1802, make<CendralJQInterface>},
     {0x1841, nullptr}, // CendralJQBootInterface
     {0x1842, nullptr}, // CendralJQBootInterface
-    {0x1901, nullptr}, // HathervaneInterface
-    {0x1902, nullptr}, // HOLMInterface
-    {0x1903, nullptr}, // EssendraInterface
-    {0x1904, nullptr}, // TivikInterface
-    {0x1905, nullptr}, // CaspenInterface
+    {0x1901, make<HathervaneInterface>},
+    {0x1902, make<HOLMInterface>},
+    {0x1903, make<EssendraInterface>},
+    {0x1904, make<TivikInterface>},
+    {0x1905, make<CaspenInterface>},
     {0x1941, nullptr}, // HathervaneBootInterface
     {0x1942, nullptr}, // HOLMBootInterface
     {0x1943, nullptr}, // EssendraBootInterface
     {0x1944, nullptr}, // TivikBootInterface
     {0x1945, nullptr}, // CaspenBootInterface
-    {0x3001, nullptr}, // FennixInterface
+    {0x3001, make<FennixInterface>},
     {0x3041, nullptr}, // FennixBootInterface
 };
 static_assert(std::size(factoryCases) == 47);

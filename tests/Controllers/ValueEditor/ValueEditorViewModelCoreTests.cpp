@@ -164,11 +164,15 @@ TEST_F(PlainPedal, IntegerModeClampsToTheRange)
                           Case{"99999999999999", 127}, Case{"+12", 12}}) {
         core.setValue(c.typed);
         EXPECT_EQ(core.getIntValue(), c.value) << c.typed;
+        EXPECT_FLOAT_EQ(core.getFloatValue(), static_cast<float>(c.value)) << "the device value sent, " << c.typed;
     }
     EXPECT_EQ(core.getText(), "12");
 
-    // An inverted range holds the value from its other end.
-    EXPECT_EQ(ValueEditorViewModelCore(pedal, continuous(0, 127, true), 27, direct).getIntValue(), 100);
+    // An inverted range holds the value from its other end, and sends it back the other way.
+    ValueEditorViewModelCore inverted(pedal, continuous(0, 127, true), 27, direct);
+    EXPECT_EQ(inverted.getIntValue(), 100);
+    inverted.setValue("100");
+    EXPECT_FLOAT_EQ(inverted.getFloatValue(), 27);
 }
 
 TEST_F(PlainPedal, MappedModeTakesTheNearestReverseValue)

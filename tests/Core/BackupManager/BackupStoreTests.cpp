@@ -305,13 +305,17 @@ TEST_F(BackupStore, FailedWritesLeaveEverythingAsItWas)
     const std::string before = read(folder + "/backup.vbki");
     const int eventsBefore = events;
 
-    fs::create_directory(folder + "/backup.vbki.tmp"); // the index cannot be replaced
+    // The index cannot be replaced while a folder stands in its place.
+    fs::rename(folder + "/backup.vbki", folder + "/kept.vbki");
+    fs::create_directory(folder + "/backup.vbki");
     auto second = jsonBackup(1);
     EXPECT_TRUE(store->addToIndex(second).empty());
-    store->addBackup(second);
-    EXPECT_EQ(read(folder + "/backup.vbki"), before);
+    EXPECT_FALSE(store->addBackup(second));
     EXPECT_EQ(events, eventsBefore);
-    fs::remove(folder + "/backup.vbki.tmp");
+    EXPECT_FALSE(fs::exists(store->getStoragePath() + second->id + ".vbkd")) << "no data file is left";
+    fs::remove(folder + "/backup.vbki");
+    fs::rename(folder + "/kept.vbki", folder + "/backup.vbki");
+    EXPECT_EQ(read(folder + "/backup.vbki"), before);
     store->update(first);
     EXPECT_EQ(read(folder + "/backup.vbki").find(second->id), std::string::npos);
 

@@ -92,7 +92,7 @@ inline std::unique_ptr<Updater::ScopedPluginOverride> standIn(std::uint32_t fidp
 
 // A hub installed as the MIDI back end, and a scanner of its own per test.
 struct ScanRig {
-    ScanRig() : timing(fastTiming())
+    explicit ScanRig(Updater::Timing waits = fastTiming()) : timing(std::move(waits))
     {
         hub = std::make_shared<PedalSim::VirtualMidi>();
         services.emplace([this](PlatformServices& s) { s.midi = hub; });

@@ -141,6 +141,27 @@ TEST(CommandLine, BootAndDspApplyToThePedalsAfterThem)
     }
 }
 
+TEST(CommandLine, FirmwareFaultsApplyToThePedalsAfterThemAndRecordIsGlobal)
+{
+    auto o = parsed({"Kelvane", "--fw-nack=2", "--fw-silent-after=5", "Tivik", "--fw-fail=3", "--fw-wrong=4",
+                     "--fw-vanish=6", "TOBB", "--normal", "Holm", "--record=/tmp/rec"});
+    ASSERT_EQ(o.pedals.size(), 4u);
+    EXPECT_EQ(o.pedals[0].faults.nack, 0);
+    EXPECT_EQ(o.pedals[1].faults.nack, 2);
+    EXPECT_EQ(o.pedals[1].faults.silentAfter, 5);
+    EXPECT_EQ(o.pedals[1].faults.fail, 0);
+    EXPECT_EQ(o.pedals[2].faults.fail, 3);
+    EXPECT_EQ(o.pedals[2].faults.wrong, 4);
+    EXPECT_EQ(o.pedals[2].faults.vanish, 6);
+    EXPECT_EQ(o.pedals[2].faults.nack, 2);
+    EXPECT_EQ(o.pedals[3].faults.nack, 0);
+    EXPECT_EQ(o.recordDir, std::optional<std::string>("/tmp/rec"));
+    for (const char* bad : {"--fw-nack=0", "--fw-nack=x", "--fw-nack=", "--fw-late=3", "--record="}) {
+        const auto result = parseCommandLine({bad, "Tivik"});
+        EXPECT_TRUE(std::holds_alternative<std::string>(result)) << bad;
+    }
+}
+
 TEST(SimPedalUpdater, AnswersTheUpdatersQueries)
 {
     PedalConfig config;

@@ -3,7 +3,13 @@
 #include "UI/Controllers/EditorPanel/EditorControls/EditorGroup.h"
 #include "UI/Controllers/EditorPanel/EditorControls/EditorSwitch.h"
 #include "UI/Controllers/EditorPanel/EditorControls/EditorTabView.h"
+#include "UI/Controllers/EditorPanel/EditorControls/ButtonControl/ButtonControl.h"
+#include "UI/Controllers/EditorPanel/EditorControls/DropDownControl/DropDownControlView.h"
+#include "UI/Controllers/EditorPanel/EditorControls/IRButton/IRButton.h"
+#include "UI/Controllers/EditorPanel/EditorControls/ImpulseSelectorControl/ImpulseSelectorControl.h"
 #include "UI/Controllers/EditorPanel/EditorControls/RadialSliderControl/RadialSliderControlView.h"
+#include "UI/Controllers/EditorPanel/EditorControls/RadioButtonControl/RadioButtonControl.h"
+#include "UI/Controllers/EditorPanel/EditorControls/ToggleButtons/ToggleButtons.h"
 #include "UI/Controllers/EditorPanel/EditorControls/Slider/Slider.h"
 #include "UI/Controllers/EditorPanel/EditorControls/StateSliderView/StateSliderView.h"
 #include "UI/Controllers/EditorPanel/EditorPage.h"
@@ -37,6 +43,12 @@ QHash<QString, Maker>& registry()
         listClass<RadialSliderControlView>(listed);
         listClass<StateSliderView>(listed);
         listClass<Slider>(listed);
+        listClass<ButtonControl>(listed);
+        listClass<DropDownControlView>(listed);
+        listClass<ToggleButtons>(listed);
+        listClass<RadioButtonControl>(listed);
+        listClass<ImpulseSelectorControl>(listed);
+        listClass<IRButton>(listed);
         return listed;
     }();
     return makers;

@@ -1,11 +1,174 @@
 #include "UI/Controllers/PedalPicker/PedalPickerPresenterWrapper.h"
 
+#include "Controllers/PedalPicker/PedalPickerInterractor.h"
+#include "Controllers/PedalPicker/PedalPickerPresenter.h"
+#include "UI/Controllers/PedalPicker/PedalPickerAdapter.h"
 #include "UI/Controllers/PedalPicker/PedalPickerViewController.h"
+#include "Updater/CoreViewModel.h"
+#include "Updater/UpdaterViewModelWrapper.h"
+
+#include <QCoreApplication>
+
+#include <atomic>
+
+namespace {
+
+// The bridge made last; the presenter's reports go there.
+std::atomic<PedalPickerPresenterWrapper*> presenterWrapperPedalPicker{nullptr};
+
+PedalPickerUIModelPtr recordOf(const PedalPickerItem& item)
+{
+    auto record = std::make_shared<PedalPickerUIModel>();
+    record->fidpid = item.fidpid;
+    record->pedalType = uiPedalTypeFromRawValue(item.pedalType);
+    record->isVirtualPedal = item.isVirtualPedal;
+    record->isUpdateRequired = item.isUpdateRequired;
+    record->isPedalConnected = item.isPedalConnected;
+    return record;
+}
+
+} // namespace
+
+PedalPickerPresenterWrapper::PedalPickerPresenterWrapper(PedalPickerPresenter* presenter)
+    : presenter_(presenter), adapter_(std::make_unique<PedalPickerAdapter>())
+{
+    adapter_->link(this);
+    presenterWrapperPedalPicker = this;
+    initCallbacks();
+}
+
+PedalPickerPresenterWrapper::~PedalPickerPresenterWrapper()
+{
+    PedalPickerPresenterWrapper* self = this;
+    presenterWrapperPedalPicker.compare_exchange_strong(self, nullptr);
+}
+
+PedalPickerPresenterWrapper* PedalPickerPresenterWrapper::current() { return presenterWrapperPedalPicker.load(); }
+
+void PedalPickerPresenterWrapper::initCallbacks()
+{
+    if (!presenter_)
+        return;
+    presenter_->registerModelUpdatedCallback([](const PedalPickerPresenter::DeviceList& devices) {
+        if (auto* bridge = current())
+            bridge->modelUpdated(devices);
+    });
+    presenter_->registerCurrentDeviceUpdatedCallback([](std::int32_t position) {
+        if (auto* bridge = current())
+            bridge->currendDeviceUpdated(position);
+    });
+    presenter_->registerConnectionUpdateCallback([](std::int32_t position, bool connected) {
+        if (auto* bridge = current())
+            bridge->connectionUpdate(position, connected);
+    });
+    presenter_->registerPresentUpdaterCallback([] {
+        if (auto* bridge = current())
+            bridge->presentUpdater();
+    });
+    presenter_->registerPrepareUpdaterWindowCallback([] {
+        if (auto* bridge = current())
+            bridge->prepareUpdaterWindow();
+    });
+}
 
 void PedalPickerPresenterWrapper::linkController(PedalPickerViewController* controller) { controller_ = controller; }
 
-PedalPickerViewController* PedalPickerPresenterWrapper::controller() const { return controller_; }
+PedalPickerViewController* PedalPickerPresenterWrapper::controller() const { return controller_.data(); }
 
-PedalPickerRouter::PedalPickerRouter() : presenter_(std::make_unique<PedalPickerPresenterWrapper>()) {}
+void PedalPickerPresenterWrapper::pedalSelectedByUser(std::int32_t position)
+{
+    if (presenter_)
+        presenter_->pedalSelectedByUser(position);
+}
 
-PresenterBridge* PedalPickerRouter::getPresenter() { return presenter_.get(); }
+void PedalPickerPresenterWrapper::pedalClosedByUser(std::int32_t closed, std::int32_t next)
+{
+    if (presenter_)
+        presenter_->pedalClosedByUser(closed, next);
+}
+
+void PedalPickerPresenterWrapper::addVirtualPedalRequest(const PedalPickerUIModel& record)
+{
+    if (!presenter_)
+        return;
+    if (auto device = PedalPickerPresenter::makeVirtualPedal(record.fidpid))
+        presenter_->addPedalRequest(device);
+}
+
+std::unique_ptr<UpdaterViewModelWrapper> PedalPickerPresenterWrapper::getUpdaterViewModel() const
+{
+    const auto setup = presenter_ ? presenter_->getUpdaterSetup() : nullptr;
+    return std::make_unique<UpdaterViewModelWrapper>(std::make_unique<Updater::CoreViewModel>(setup.get()));
+}
+
+void PedalPickerPresenterWrapper::closeUpdater()
+{
+    if (presenter_)
+        presenter_->closeUpdater();
+}
+
+void PedalPickerPresenterWrapper::resendCurrentDevice()
+{
+    if (presenter_)
+        presenter_->reportCurrentDevice();
+}
+
+void PedalPickerPresenterWrapper::modelUpdated(const std::vector<std::shared_ptr<DC::BaseDevice>>& devices)
+{
+    std::vector<PedalPickerUIModelPtr> records;
+    records.reserve(devices.size());
+    for (const auto& device : devices)
+        records.push_back(recordOf(PedalPickerPresenter::itemOf(device)));
+    adapter_->deviceListUpdated(std::move(records));
+}
+
+void PedalPickerPresenterWrapper::currendDeviceUpdated(std::int32_t position)
+{
+    if (controller_)
+        controller_->updateUnderlineLine(position);
+}
+
+void PedalPickerPresenterWrapper::connectionUpdate(std::int32_t position, bool isConnected)
+{
+    adapter_->deviceUpdateConnection(position, isConnected);
+}
+
+void PedalPickerPresenterWrapper::presentUpdater()
+{
+    if (PedalPickerViewController* strip = controller_.data())
+        strip->showUpdater();
+}
+
+void PedalPickerPresenterWrapper::prepareUpdaterWindow()
+{
+    if (PedalPickerViewController* strip = controller_.data())
+        strip->startUpdateFirmwareVersion();
+}
+
+PedalPickerRouter::PedalPickerRouter() : interactor_(std::make_unique<PedalPickerInterractor>())
+{
+    auto presenter = std::make_shared<PedalPickerPresenter>(interactor_.get());
+    presenter_ = presenter.get();
+    interactor_->setPresenter(std::move(presenter));
+    bridge_ = std::make_unique<PedalPickerPresenterWrapper>(presenter_);
+    interactor_->start();
+    // Before the engine ends: an open updater's worker goes, the scanner stays paused.
+    if (auto* app = QCoreApplication::instance())
+        quitConnection_ = QObject::connect(app, &QCoreApplication::aboutToQuit, bridge_.get(), [this] {
+            interactor_->stop([] { QCoreApplication::processEvents(); });
+        });
+}
+
+PedalPickerRouter::~PedalPickerRouter()
+{
+    QObject::disconnect(quitConnection_);
+    // The worker may be waiting for the main thread, which serves it meanwhile.
+    interactor_->stop([] {
+        if (QCoreApplication::instance())
+            QCoreApplication::processEvents();
+    });
+    interactor_.reset();
+    bridge_.reset();
+}
+
+PresenterBridge* PedalPickerRouter::getPresenter() { return bridge_.get(); }

@@ -1,30 +1,84 @@
 #pragma once
 
 #include "UI/Common/IRouter.h"
+#include "UI/Controllers/PedalPicker/PedalPickerAdapter.h"
+#include "UI/Controllers/PedalPicker/Models/PedalPickerUIModel.h"
 
+#include <QObject>
 #include <QPointer>
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
+class PedalPickerInterractor;
+class PedalPickerPresenter;
 class PedalPickerViewController;
+class UpdaterViewModelWrapper;
 
-// The pedal picker's bridge between its core half and its view controller.
-class PedalPickerPresenterWrapper : public PresenterBridge {
+namespace DC {
+class BaseDevice;
+}
+
+// The pedal picker's bridge between its core half and its strip: devices
+// become tile records for the list keeper, positions go to the strip's
+// underline, and the view's requests go to the presenter. The presenter's
+// reports always reach the bridge made last. Main thread, except the two
+// updater reports, which come on the updater worker.
+class PedalPickerPresenterWrapper : public QObject, public PresenterBridge, public PedalPickerAdapterBridge {
+    Q_OBJECT
 public:
-    // Keeps the view controller as the receiver of the screen's updates.
+    explicit PedalPickerPresenterWrapper(PedalPickerPresenter* presenter);
+    ~PedalPickerPresenterWrapper() override;
+
+    // The bridge the presenter's reports go to.
+    static PedalPickerPresenterWrapper* current();
+
+    PedalPickerAdapter* getAdapter() const { return adapter_.get(); }
     void linkController(PedalPickerViewController* controller);
     PedalPickerViewController* controller() const;
 
+    // ---- from the view layer
+    void pedalSelectedByUser(std::int32_t position) override;
+    void pedalClosedByUser(std::int32_t closed, std::int32_t next) override;
+    // A new virtual pedal of the model the record's fidpid names.
+    void addVirtualPedalRequest(const PedalPickerUIModel& record);
+    // A new view model from the last preparation's setup, for a new window.
+    std::unique_ptr<UpdaterViewModelWrapper> getUpdaterViewModel() const;
+    void closeUpdater();
+    // The current pedal's position once more (for a strip that has just
+    // taken the list).
+    void resendCurrentDevice();
+
+    // ---- from the presenter
+    void modelUpdated(const std::vector<std::shared_ptr<DC::BaseDevice>>& devices);
+    void currendDeviceUpdated(std::int32_t position);
+    void connectionUpdate(std::int32_t position, bool isConnected);
+    void presentUpdater();
+    void prepareUpdaterWindow();
+
 private:
+    void initCallbacks();
+
+    PedalPickerPresenter* presenter_;
+    std::unique_ptr<PedalPickerAdapter> adapter_;
     QPointer<PedalPickerViewController> controller_;
 };
 
-// Makes the pedal picker's core half and its bridge.
+// Makes the pedal picker's core half and its bridge, loads the first state,
+// and ends the updater worker when the application quits.
 class PedalPickerRouter : public ScreenRouter {
 public:
     PedalPickerRouter();
+    ~PedalPickerRouter() override;
     PresenterBridge* getPresenter() override;
 
+    PedalPickerInterractor* interactor() const { return interactor_.get(); }
+    PedalPickerPresenter* presenter() const { return presenter_; }
+
 private:
-    std::unique_ptr<PedalPickerPresenterWrapper> presenter_;
+    std::unique_ptr<PedalPickerInterractor> interactor_;
+    PedalPickerPresenter* presenter_ = nullptr;
+    std::unique_ptr<PedalPickerPresenterWrapper> bridge_;
+    QMetaObject::Connection quitConnection_;
 };

@@ -1,11 +1,12 @@
 #include "UI/Controllers/PedalPresets/PedalPresetsPresenterWrapper.h"
 
 #include "Controllers/RightPanel/PedalPresetsController/PedalPresetsInterractor.h"
+#include "Controllers/RightPanel/PedalPresetsController/PedalPresetsPresenter.h"
 #include "UI/Controllers/PedalPresets/PedalPresetsAdapter.h"
 #include "UI/Controllers/PedalPresets/PedalPresetsViewController.h"
 
-PedalPresetsPresenterWrapper::PedalPresetsPresenterWrapper(PedalPresetsInterractor* interactor)
-    : interactor_(interactor), adapter_(std::make_unique<PedalPresetsAdapter>())
+PedalPresetsPresenterWrapper::PedalPresetsPresenterWrapper(PedalPresetsPresenter* presenter)
+    : presenter_(presenter), adapter_(std::make_unique<PedalPresetsAdapter>())
 {
     adapter_->link(this);
 }
@@ -14,32 +15,37 @@ PedalPresetsPresenterWrapper::~PedalPresetsPresenterWrapper() = default;
 
 void PedalPresetsPresenterWrapper::readPedalPresetRequest()
 {
-    if (interactor_)
-        interactor_->readPedalPresetRequest();
+    if (presenter_)
+        presenter_->readPedalPresetRequest();
 }
 
 void PedalPresetsPresenterWrapper::writePedalPresetRequest()
 {
-    if (interactor_)
-        interactor_->writePedalPresetRequest();
+    if (presenter_)
+        presenter_->writePedalPresetRequest();
 }
 
 void PedalPresetsPresenterWrapper::linkController(PedalPresetsViewController* controller) { controller_ = controller; }
 
 PedalPresetsViewController* PedalPresetsPresenterWrapper::controller() const { return controller_; }
 
-PedalPresetsRouter::PedalPresetsRouter()
-    : searchFilter_(std::make_unique<PedalPresetsSearchFilter>()),
-      interactor_(std::make_unique<PedalPresetsInterractor>()),
-      presenter_(std::make_unique<PedalPresetsPresenterWrapper>(interactor_.get()))
+PedalPresetsRouter::PedalPresetsRouter() : interactor_(std::make_unique<PedalPresetsInterractor>())
 {
+    interactor_->setPresenter(std::make_shared<PedalPresetsPresenter>(interactor_.get()));
+    interactor_->start();
+    presenter_ = std::make_unique<PedalPresetsPresenterWrapper>(interactor_->getPresenter().get());
 }
 
-PedalPresetsRouter::~PedalPresetsRouter() = default;
+PedalPresetsRouter::~PedalPresetsRouter()
+{
+    interactor_->stop();
+    presenter_.reset();
+    interactor_.reset();
+}
 
 PresenterBridge* PedalPresetsRouter::getPresenter() { return presenter_.get(); }
 
-std::uintptr_t PedalPresetsRouter::getSearchObservableAdress() const
+RightPedalPanelFilterDelegate* PedalPresetsRouter::getSearchObservableAdress() const
 {
-    return reinterpret_cast<std::uintptr_t>(static_cast<RightPedalPanelFilterDelegate*>(searchFilter_.get()));
+    return interactor_->getPresenter().get();
 }

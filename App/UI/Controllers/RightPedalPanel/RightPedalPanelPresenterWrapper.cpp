@@ -255,11 +255,11 @@ std::unique_ptr<UpdaterViewModelWrapper> RightPedalPanelPresenterWrapper::getUpd
     return std::make_unique<UpdaterViewModelWrapper>(std::make_unique<Updater::CoreViewModel>(setup.get()));
 }
 
-RightPedalPanelRouter::RightPedalPanelRouter(std::uintptr_t searchObserver)
+RightPedalPanelRouter::RightPedalPanelRouter(RightPedalPanelFilterDelegate* searchObserver)
     : interactor_(std::make_unique<RightPedalPanelInterractor>())
 {
     presenter_ = std::make_shared<RightPedalPanelPresenter>(interactor_.get());
-    presenter_->setFilterDelegate(reinterpret_cast<RightPedalPanelFilterDelegate*>(searchObserver));
+    presenter_->setFilterDelegate(searchObserver);
     interactor_->setPresenter(presenter_);
     interactor_->start();
     wrapper_ = std::make_unique<RightPedalPanelPresenterWrapper>(presenter_.get());
@@ -276,3 +276,5 @@ RightPedalPanelRouter::~RightPedalPanelRouter()
 }
 
 PresenterBridge* RightPedalPanelRouter::getPresenter() { return wrapper_.get(); }
+
+RightPedalPanelFilterDelegate* RightPedalPanelRouter::searchFilter() const { return presenter_->filterDelegate(); }

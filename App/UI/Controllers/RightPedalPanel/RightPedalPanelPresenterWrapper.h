@@ -7,10 +7,10 @@
 #include <QPointer>
 #include <QString>
 
-#include <cstdint>
 #include <memory>
 
 class RightPanelDeviceInfoModel;
+class RightPedalPanelFilterDelegate;
 class RightPedalPanelInterractor;
 class RightPedalPanelPresenter;
 class RightPedalPanelViewController;
@@ -88,18 +88,18 @@ private:
 };
 
 // Makes the right panel's core half and its bridge, and owns them. `searchObserver`
-// is the preset list's RightPedalPanelFilterDelegate
-// (PedalPresetsRouter::getSearchObservableAdress): what the user types into the
-// panel's search field and picks in its filter goes to the list. It is not
-// owned; the preset list's router outlives this one.
+// is the preset list's presenter (PedalPresetsRouter::getSearchObservableAdress):
+// what the user types into the panel's search field, and picks in its filter,
+// narrows the list. It is not owned; the preset list's router outlives this one.
 class RightPedalPanelRouter : public ScreenRouter {
 public:
-    explicit RightPedalPanelRouter(std::uintptr_t searchObserver);
+    explicit RightPedalPanelRouter(RightPedalPanelFilterDelegate* searchObserver);
     // Removes the interactor's subscriptions and ends its updater worker first.
     ~RightPedalPanelRouter() override;
     PresenterBridge* getPresenter() override;
     RightPedalPanelInterractor* interactor() const { return interactor_.get(); }
     RightPedalPanelPresenter* presenter() const { return presenter_.get(); }
+    RightPedalPanelFilterDelegate* searchFilter() const;
 
 private:
     std::unique_ptr<RightPedalPanelInterractor> interactor_;

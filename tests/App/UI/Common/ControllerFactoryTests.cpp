@@ -245,9 +245,9 @@ TEST_F(FactoryTest, TheRightPanelRegistersThreeRoutersAndFiltersThePresetList)
     ASSERT_NE(presetsRouter, nullptr);
     ASSERT_NE(panelRouter, nullptr);
     ASSERT_NE(factory.routerFor(history), nullptr);
-    EXPECT_NE(presetsRouter->getSearchObservableAdress(), 0u);
-    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(panelRouter->presenter()->filterDelegate()),
-              presetsRouter->getSearchObservableAdress());
+    EXPECT_NE(presetsRouter->getSearchObservableAdress(), nullptr);
+    EXPECT_EQ(panelRouter->searchFilter(), presetsRouter->getSearchObservableAdress());
+    EXPECT_EQ(panelRouter->presenter()->filterDelegate(), presetsRouter->getSearchObservableAdress());
     auto* bridge = dynamic_cast<RightPedalPanelPresenterWrapper*>(panelRouter->getPresenter());
     ASSERT_NE(bridge, nullptr);
     EXPECT_EQ(panel->presenter, bridge);

@@ -6,6 +6,7 @@
 #include "UI/Controllers/PresetLibrary/Models/UINode.h"
 #include "UI/Controllers/RightPedalPanel/Common/RightPanelDeviceInfoModel.h"
 
+#include "App/UI/Controllers/RightPedalPanel/RecordingSearchFilter.h"
 #include "Controllers/RightPanel/RightPedalPanelRig.h"
 
 #include <gtest/gtest.h>
@@ -63,9 +64,9 @@ struct WrapperRig {
     DeviceTest::EventRecorder recorder;
     TestMainQueue main;
     std::shared_ptr<AnsweringRepository> repository = std::make_shared<AnsweringRepository>();
-    PedalPresetsSearchFilter filter;
+    RecordingSearchFilter filter;
     std::unique_ptr<RightPedalPanelRouter> router = std::make_unique<RightPedalPanelRouter>(
-        reinterpret_cast<std::uintptr_t>(static_cast<RightPedalPanelFilterDelegate*>(&filter)));
+        &filter);
     RecordingController controller;
     std::vector<std::shared_ptr<DC::BaseDevice>> devices;
 };

@@ -18,6 +18,7 @@
 #include "Updater/ColorSet.h"
 #include "Updater/UpdaterWindow.h"
 
+#include "App/UI/Controllers/RightPedalPanel/RecordingSearchFilter.h"
 #include "App/UI/ScreenTestSupport.h"
 #include "Controllers/RightPanel/RightPedalPanelRig.h"
 
@@ -289,10 +290,10 @@ struct PanelScreen {
     DeviceTest::EventRecorder recorder;
     TestMainQueue main;
     std::shared_ptr<AnsweringRepository> repository = std::make_shared<AnsweringRepository>();
-    PedalPresetsSearchFilter filter;
+    RecordingSearchFilter filter;
     PedalPresetsRouter presetsRouter;
     std::unique_ptr<RightPedalPanelRouter> router = std::make_unique<RightPedalPanelRouter>(
-        reinterpret_cast<std::uintptr_t>(static_cast<RightPedalPanelFilterDelegate*>(&filter)));
+        &filter);
     PedalPresetsViewController presets;
     MainWindowStandIn window;
     RecordingPanel panel;

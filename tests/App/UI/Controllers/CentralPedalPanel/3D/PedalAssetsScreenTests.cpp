@@ -5,6 +5,8 @@
 #include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Models/ControlType3D.h"
 #include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Models/PedalType3D.h"
 
+#include "Scene3DSupport.h"
+
 #include "Graph3D/Camera.h"
 #include "Graph3D/EngineOutputView.h"
 #include "Graph3D/GpuDevice.h"
@@ -33,26 +35,6 @@ namespace {
 
 // How far every part mesh reaches below its foot.
 constexpr float Skirt = 1.5f;
-
-// The widget application with the 3D library's shared 3.3 core contexts,
-// reading the generated resources.
-void ensureApplication()
-{
-    if (!QCoreApplication::instance()) {
-        GpuDevice::prepareApplication();
-        static int argc = 1;
-        static char name[] = "screen_tests";
-        static char* argv[] = {name, nullptr};
-        new QApplication(argc, argv);
-    }
-    Preferences::resourceRoot = QStringLiteral(ORVEL_3D_RESOURCES_DIR);
-}
-
-bool saveScreen(const QImage& image, const QString& name)
-{
-    const QString folder = QStringLiteral(ORVEL_SCREEN_ARTIFACTS_DIR);
-    return QDir().mkpath(folder) && image.save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
-}
 
 // Every mesh name of the part kinds and bodies, and the display's.
 std::set<std::string> meshNames()
@@ -88,91 +70,8 @@ std::set<std::string> textureNames()
     return names;
 }
 
-class PedalAssets : public ::testing::Test {
+class PedalAssets : public scene3d::SceneTest {
 protected:
-    void SetUp() override
-    {
-        ensureApplication();
-        view = std::make_unique<EngineOutputView>();
-        Graph3D::Config config;
-        config.worldTextureFactory = [](const std::shared_ptr<GpuDevice>& device) {
-            return Graph3D::buildEnvironmentTexture("Environment2.png", device, nullptr);
-        };
-        engine = Graph3D::create(view.get(), config);
-        ASSERT_TRUE(engine) << "no OpenGL 3.3 device: the screen tests run on a display with GLX (Xvfb and Mesa)";
-    }
-    void TearDown() override
-    {
-        engine.reset();
-        view.reset();
-    }
-
-    // Shows `objects` from `camera` at `width` x `height` and gives the frame.
-    QImage draw(std::vector<ShapeObjectPtr> objects, int width, int height)
-    {
-        scene = engine->createScene();
-        scene->cameras = {camera};
-        scene->setCamera(0);
-        LightSource light;
-        light.setPosition({-1, 1, 1});
-        light.setDirection({0.4f, 0.9f, 0.5f});
-        scene->lightSources = {light};
-        scene->objects = std::move(objects);
-        scene->load();
-        engine->setScene(scene);
-        view->resize(width, height);
-        QSignalSpy swapped(view.get(), &QOpenGLWidget::frameSwapped);
-        engine->start();
-        view->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
-        if (swapped.isEmpty()) {
-            EXPECT_TRUE(swapped.wait(20000));
-        }
-        return view->grabFramebuffer();
-    }
-
-    // A camera in front of the board and above it, tilted down by `tilt`, `distance` away from (0, 0, z).
-    void lookAt(float z, float tilt, float distance)
-    {
-        camera = std::make_shared<Camera>();
-        camera->setFov(24);
-        camera->setRotation({tilt, 0, 0});
-        // The camera's matrix turns the world, then moves it: the point (0, 0, z)
-        // turned comes to (0, 0, −distance) before the eye.
-        const float y = -z * std::sin(tilt), zt = z * std::cos(tilt);
-        camera->setPosition({0, -y, -distance - zt});
-    }
-
-    // Where a world point shows in the frame (top row first).
-    QPoint pixelOf(glm::vec3 world) const
-    {
-        const glm::vec4 p = camera->getProjection() * camera->matrix() * glm::vec4(world, 1);
-        const double x = (p.x / (2 * p.w) + 0.5) * camera->screenSize().width();
-        const double y = (p.y / (2 * p.w) + 0.5) * camera->screenSize().height();
-        const double ratio = view->devicePixelRatioF();
-        return QPoint(static_cast<int>(x / ratio), static_cast<int>((camera->screenSize().height() - y) / ratio));
-    }
-
-    static ShapeObjectPtr node(const std::string& mesh, const Material& material, const TextureList& textures,
-                               glm::vec3 position, float scale)
-    {
-        auto shape = std::make_shared<ShapeObject>(mesh);
-        shape->customMaterial = material;
-        shape->textureList = textures;
-        shape->setPosition(position);
-        shape->setScale({scale, scale, scale});
-        return shape;
-    }
-
-    // A light floor under everything, drawn as it is.
-    static ShapeObjectPtr floor()
-    {
-        Material plain;
-        plain.isLit = false;
-        plain.color = {0.55f, 0.56f, 0.58f};
-        return node("Shadow", plain, {}, {0, -0.0003f, 0}, 0.012f);
-    }
-
     // One body as the pedal factory makes it: top, bottom and shadow, at `at` (metres).
     static std::vector<ShapeObjectPtr> body(P type, glm::vec3 at)
     {
@@ -185,11 +84,6 @@ protected:
         parts.push_back(node("Shadow", shadow, getShadowTextureList(type), at + glm::vec3(0, 0.0001f, 0), 0.001f));
         return parts;
     }
-
-    std::unique_ptr<EngineOutputView> view;
-    std::unique_ptr<Graph3D> engine;
-    std::shared_ptr<Scene> scene;
-    std::shared_ptr<Camera> camera;
 };
 
 } // namespace
@@ -277,7 +171,7 @@ TEST_F(PedalAssets, TheSixteenBodiesSideBySide)
     lookAt(-0.01f, 0.95f, 1.8f);
     const QImage shown = draw(objects, 1280, 900);
     ASSERT_FALSE(shown.isNull());
-    EXPECT_TRUE(saveScreen(shown, QStringLiteral("pedal-bodies")));
+    EXPECT_TRUE(scene3d::saveScreen(shown, QStringLiteral("pedal-bodies")));
 
     // The Halvorn's top shows its blue: the hue of its colour, clearly saturated.
     const glm::vec3 halvorn = placeOf(static_cast<int>(P::Halvorn));
@@ -324,7 +218,7 @@ TEST_F(PedalAssets, EveryPartWithItsFamilysLook)
     lookAt(0.02f, 0.8f, 1.35f);
     const QImage shown = draw(objects, 1280, 900);
     ASSERT_FALSE(shown.isNull());
-    EXPECT_TRUE(saveScreen(shown, QStringLiteral("pedal-parts")));
+    EXPECT_TRUE(scene3d::saveScreen(shown, QStringLiteral("pedal-parts")));
     // The parts stand out from the floor: the Halvorn knob's face is dark, the floor light.
     const auto knobBox = *MeshLibrary::shared().getMesh("HalvornKnob")->boundingBox();
     const QColor knob = shown.pixelColor(pixelOf({-0.3f, (knobBox.max.y - knobBox.min.y) * Scale, -0.2f + 0.004f}));

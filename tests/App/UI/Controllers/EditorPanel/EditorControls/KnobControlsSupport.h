@@ -46,6 +46,12 @@ inline void release(QWidget* widget, QPointF at)
     send(widget, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
 }
 inline void moveTo(QWidget* widget, QPointF at) { send(widget, QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton); }
+inline void click(QWidget* widget)
+{
+    const QPointF centre = widget->rect().center();
+    press(widget, centre);
+    release(widget, centre);
+}
 inline void doubleClick(QWidget* widget, QPointF at)
 {
     press(widget, at);

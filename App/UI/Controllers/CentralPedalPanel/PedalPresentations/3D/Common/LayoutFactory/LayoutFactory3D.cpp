@@ -1,0 +1,17 @@
+#include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Common/LayoutFactory/LayoutFactory3D.h"
+
+QString LayoutFactory3D::freeId()
+{
+    ++lastId;
+    return QString::number(lastId);
+}
+
+Layout<ControlType3D> LayoutFactory3D::get(PedalType3D type)
+{
+    switch (type) {
+    case PedalType3D::Halvorn: return Halvorn();
+    case PedalType3D::Tessaly: return Tessaly();
+    case PedalType3D::Cendral: return Cendral();
+    default: return Halvorn();
+    }
+}

@@ -1,0 +1,49 @@
+#include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Models/UI/Pedal3DObject.h"
+
+#include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Models/UI/Control3DObject/AltLabel3D.h"
+#include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Models/UI/Control3DObject/Knob3D.h"
+
+Pedal3DObject::Pedal3DObject(const std::string& name, int id, PedalType3D pedaType)
+    : ShapeObject(name), pedalType_(pedaType), pedalID_(id)
+{
+}
+
+void Pedal3DObject::updateCurrentState(const QMap<QString, qint64>& state)
+{
+    const bool jq = pedalType_ == PedalType3D::CendralJQ || pedalType_ == PedalType3D::ParrowJQ;
+    for (auto it = controls_.cbegin(); it != controls_.cend(); ++it) {
+        const QString& id = it.key();
+        const Control3DPtr& control = it.value();
+        const QString key = id.toLower();
+        if (const auto value = state.constFind(key); value != state.cend()) {
+            if (pedalType_ == PedalType3D::Osmuth && key == QLatin1String("cab")) {
+                control->setCurrentValue(*value % 3, false, false);
+                continue;
+            }
+            if (pedalType_ == PedalType3D::Ruvenna && key == QLatin1String("tap led"))
+                continue;
+            if (jq && key == QLatin1String("type"))
+                if (const auto engine = std::dynamic_pointer_cast<Knob3DEngine>(control)) {
+                    engine->setCurrentValue2(state.value(QStringLiteral("_type"), -1));
+                    if (const auto dual = state.constFind(QStringLiteral("dual")); dual != state.cend() && *dual == 0)
+                        engine->setCurrentValue2(-1);
+                }
+            control->setCurrentValue(*value, false, false);
+            if (const auto glow = controls_.constFind(id + QStringLiteral(" GLOW")); glow != controls_.cend())
+                (*glow)->setCurrentValue(*value, false, false);
+        }
+        if (const auto lamp = state.constFind(key + QStringLiteral(" led")); lamp != state.cend())
+            control->setCurrentValue(*lamp, false, false);
+    }
+}
+
+void Pedal3DObject::updateParam12(const QStringList& captions)
+{
+    const auto label = [this](const char* id) {
+        return std::dynamic_pointer_cast<AltLabel3D>(controls_.value(QLatin1String(id)));
+    };
+    if (const auto first = label("AltLabel1"); first && !captions.isEmpty())
+        first->setAltLabelText(captions[0].toStdString());
+    if (const auto second = label("AltLabel2"); second && captions.size() >= 2)
+        second->setAltLabelText(captions[1].toStdString());
+}

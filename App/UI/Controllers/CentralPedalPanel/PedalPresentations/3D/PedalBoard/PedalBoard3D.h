@@ -1,0 +1,170 @@
+#pragma once
+
+#include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/PedalBoard/PedalLayoutCustomizer.h"
+#include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/PedalBoard/PositionSettings3D.h"
+#include "UI/Common/GestureView.h"
+#include "UI/Common/WeakDelegate.h"
+
+#include "Graph3D/Graph3D.h"
+
+#include <QPointer>
+#include <QRectF>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace G3D {
+class Camera;
+class EngineOutputView;
+class Scene;
+} // namespace G3D
+
+class QLabel;
+
+// What the board reports of the user's edits.
+class PedalBoard3DDelegate {
+public:
+    virtual ~PedalBoard3DDelegate() = default;
+    virtual void startEditControl() = 0;
+    virtual void endEditControl() = 0;
+    virtual void controlChangeValue(const QString& id, int pedalIndex, qint64 value) = 0;
+    virtual void pedalSelected(int pedalIndex) = 0;
+};
+
+// The user's pedals as a row of 3D models: the engine and its view, the
+// scene with one pedal object per pedal, the arrangement, the camera and the
+// light, the selection with its animation, and the pointer input that the
+// gesture view over it hands on. Main thread only.
+class PedalBoard3D : public QWidget, public GestureViewDelegate {
+    Q_OBJECT
+public:
+    // Seconds; only differences count.
+    using Clock = std::function<double()>;
+
+    static constexpr const char* SelectKey = "SelectPedalCalculation";
+    static constexpr const char* ScrollKey = "ScrollPedalCalculation";
+    static constexpr const char* ViewPortKey = "viewPortUpdate";
+    static constexpr double animationTime = 0.33;
+    static constexpr double scrollTime = 0.2;
+    static constexpr glm::vec3 defaultCameraRotation{1.5f, 0, 0};
+
+    explicit PedalBoard3D(QWidget* parent = nullptr);
+    // Takes its three per-frame actions away.
+    ~PedalBoard3D() override;
+
+    void setDelegate(PedalBoard3DDelegate* delegate) { delegate_.set(delegate); }
+    PedalBoard3DDelegate* delegate() const { return delegate_.get(); }
+    void setClock(Clock clock) { clock_ = std::move(clock); }
+    // Where the engine comes from; the system's device unless a test says otherwise.
+    void setEngineConfig(G3D::Graph3D::Config config) { config_ = std::move(config); }
+
+    void setupViewPort(GestureView* viewPort);
+    // Starts the engine; false when this computer offers no OpenGL 3.3.
+    bool preareToWork3D();
+    void updateLayout();
+    void reloadData(const QList<Pedal3DPtr>& pedals);
+    void selectPedal(int index, bool animated = false);
+    int getSelectedIndex() const { return pedalLayout.getCurrentSelectedIndex(); }
+    void setPresentationStyle(PedalPresentationStyle style) { pedalLayout.updateStyle(style); }
+    void updateView();
+    void updateCameraViewPort() { needUpdateCameraViewPort = true; }
+    void updateCurrentStateForPedal(const QMap<QString, qint64>& state, int index);
+    void updateParam12ForPedal(const QStringList& captions, int index);
+    void setSingleParameter(const QString& id, qint64 value, int index, bool flag);
+    void setParameterAssignIfNeeded(const QString&, qint64, qint64) {}
+    void setPedalDisplay(int index, const QString& text);
+    void setWorldAngle(float angle);
+    void setOffset(double offset) { offset_ = offset; }
+    // Applies the requested camera placement and commits.
+    void updateValues();
+    void animatedUpdate(const glm::vec3& target);
+    void animatedCameraUpdateSelector();
+    void animatedScrollSelector();
+    void updateLight();
+    // The debug light controls: a slider's value / 100 for the position.
+    void setLightX(float value);
+    void setLightY(float value);
+    void setLightZ(float value);
+    void setLightDirectionX(float value);
+    void setLightDirectionY(float value);
+    void setLightDirectionZ(float value);
+
+    // The pointer, in window points with y up.
+    void mouseDown(QPointF startPoint) override;
+    void mouseUp(QPointF endPoint) override;
+    void scrollWheel(ScrollSource source, double scrollingDelta) override;
+    void touchesBegan(QPointF) override {}
+    void touchesEnded(QPointF) override {}
+    void touchesMoved(QPointF) override {}
+    void translation(QPointF startPoint, double x, double y) override;
+
+    // The per-frame viewport step.
+    void calculateCameraViewPort();
+
+    const QList<Pedal3DPtr>& pedalList() const { return pedalList_; }
+    bool is3DAvailable() const { return is3DAvailable_; }
+    G3D::Graph3D* engine() const { return engine_.get(); }
+    G3D::EngineOutputView* metalView() const { return metalView_; }
+    QWidget* contentView() const { return contentView_; }
+    // The note the content view shows when there is no 3D.
+    QLabel* unavailableLabel() const { return unavailableNote; }
+    std::shared_ptr<G3D::Scene> currentScene() const;
+    std::shared_ptr<G3D::Camera> currentCamera() const;
+    std::optional<int> selectedPedalIndex() const { return selectedPedalIndex_; }
+    int selectedPedalID() const { return selectedPedalID_; }
+
+    CameraSettings cameraSettings;
+    LightSettings lightSettings;
+    PedalLayoutCustomizer pedalLayout;
+
+private:
+    struct Calculator {
+        float difX = 0;
+        float startPoint = 0;
+        double animationTime = 0;
+        float finalX = 0;
+        double startTime = 0;
+        bool linear = false;
+    };
+
+    void engineCommit();
+    void removeOldObjects();
+    void addPedal(G3D::Scene& scene, const Pedal3DPtr& pedal);
+    void startScroll(float targetX);
+    // A window point (y up) in the output view's own points, y up.
+    QPointF boardPoint(QPointF windowPoint) const;
+    bool objectHitTest(const G3D::ShapeObject& object, const G3D::Camera& camera, QPointF point) const;
+    double now() const { return clock_(); }
+    int reportedIndex() const { return interactedPedalIndex.value_or(-1); }
+    void report(const QString& id, qint64 value);
+    void updateDebugLight();
+
+    WeakDelegate<PedalBoard3DDelegate> delegate_;
+    Clock clock_;
+    G3D::Graph3D::Config config_;
+    std::shared_ptr<Control3DObject> interactedControl;
+    std::optional<int> interactedPedalIndex;
+    std::shared_ptr<Control3DObject> activeLedButton;
+    std::shared_ptr<Control3DObject> activeFootswitch;
+    double startTime = 0;
+    std::optional<qint64> currentValueWhenEditing;
+    QWidget* contentView_ = nullptr;
+    QLabel* unavailableNote = nullptr;
+    bool needUpdateCameraViewPort = false;
+    std::optional<int> selectedPedalIndex_;
+    int selectedPedalID_ = -1;
+    QPointer<GestureView> viewPort;
+    double offset_ = 0;
+    QList<Pedal3DPtr> pedalList_;
+    G3D::EngineOutputView* metalView_ = nullptr;
+    std::unique_ptr<G3D::Graph3D> engine_;
+    bool is3DAvailable_ = false;
+    QRectF lastViewPortFrame;
+    bool skipRemovingOld = false;
+    std::optional<Calculator> positionCalculator;
+    std::optional<Calculator> scrollPositionCalculator;
+    glm::vec3 lightPosition{0, 1, 0};
+    glm::vec3 lightDirection{0, 1, 0};
+};

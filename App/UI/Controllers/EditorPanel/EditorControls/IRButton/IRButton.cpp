@@ -1,0 +1,36 @@
+#include "UI/Controllers/EditorPanel/EditorControls/IRButton/IRButton.h"
+
+#include "UI/Common/AppNotifications.h"
+#include "UI/Common/LayerStyle.h"
+#include "UI/Common/OrvelButton.h"
+#include "UI/Common/OrvelColors.h"
+#include "UI/Common/OrvelFont.h"
+
+IRButton::IRButton(QWidget* parent) : QWidget(parent)
+{
+    irButton = OrvelButton::createDefaultButton(this);
+    irButton->setObjectName(QStringLiteral("irButton"));
+    irButton->setText(QStringLiteral("IR MANAGER"));
+    irButton->setFocusPolicy(Qt::TabFocus);
+    irButton->setContentTintColor(OrvelColors::defaultTextColor());
+    setIbBackgroundColor(irButton, OrvelColors::activePanelControl());
+    setIbBorderColor(irButton, OrvelColors::borderGray());
+    setIbBorderWidth(irButton, 1);
+    setIbCornerRadius(irButton, 4);
+    connect(irButton, &QPushButton::clicked, this, &IRButton::btnPressed);
+}
+
+void IRButton::setup(const std::shared_ptr<UIEditorView>&)
+{
+    QFont font = OrvelFont::getFont(OrvelFontType::regular, 12);
+    font.setPixelSize(12);
+    irButton->setFont(font);
+}
+
+void IRButton::btnPressed() { postNotification(NotificationName::showIRManager); }
+
+void IRButton::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    irButton->setGeometry(rect());
+}

@@ -1,0 +1,297 @@
+#include "UI/Controllers/PedalPicker/CollectionViewFiles/PedalPickerPedalView.h"
+
+#include "UI/Common/Images.h"
+#include "UI/Common/OrvelColors.h"
+#include "UI/Common/OrvelFont.h"
+#include "UI/Common/ViewUtilities.h"
+
+#include <QAbstractButton>
+#include <QGraphicsOpacityEffect>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace {
+
+constexpr double kFaceCorner = 4;
+constexpr int kMarkerSize = 16;
+constexpr int kBadgeSize = 12;
+constexpr int kVirtualMarkHeight = 12;
+constexpr int kInset = 2;
+
+struct TileLook {
+    UIPedalType type;
+    const char* logo;
+    const QColor& (*color)();
+};
+
+// The models that have a face of their own.
+const TileLook tileLooks[] = {
+    {UIPedalType::ruvenna, "logo-ruvenna", &OrvelColors::PedalColors::ruvennaColor},
+    {UIPedalType::halvorn, "logo-halvorn", &OrvelColors::clrHalvorn},
+    {UIPedalType::tessaly, "logo-tessaly", &OrvelColors::PedalColors::tessalyColor},
+    {UIPedalType::parrow, "logo-parrow", &OrvelColors::PedalColors::parrowColor},
+    {UIPedalType::osmuth, "logo-osmuth", &OrvelColors::PedalColors::osmuthColor},
+    {UIPedalType::cendral, "logo-cendral", &OrvelColors::PedalColors::cendralColor},
+    {UIPedalType::nimbrel, "logo-nimbrel", &OrvelColors::PedalColors::nimbrelColor},
+    {UIPedalType::wexley, "logo_wexley", &OrvelColors::PedalColors::wexleyColor},
+    {UIPedalType::quor, "logo_quor", &OrvelColors::PedalColors::quorColor},
+    {UIPedalType::dunmarch, "logo_dunmarch", &OrvelColors::PedalColors::dunmarchColor},
+    {UIPedalType::tobb, "logo_tobb", &OrvelColors::PedalColors::tobbColor},
+    {UIPedalType::lirra, "logo_lirra", &OrvelColors::PedalColors::lirraColor},
+    {UIPedalType::moorvale, "logo_moorvale", &OrvelColors::PedalColors::moorvaleColor},
+    {UIPedalType::hathervane, "hathervane", &OrvelColors::PedalColors::hathervaneColor},
+    {UIPedalType::cendralJQ, "logo-cendral_jq", &OrvelColors::PedalColors::cendralColor},
+    {UIPedalType::parrowJQ, "logo-1802", &OrvelColors::PedalColors::parrowColor},
+};
+
+const TileLook* lookOf(UIPedalType type)
+{
+    for (const TileLook& look : tileLooks)
+        if (look.type == type)
+            return &look;
+    return nullptr;
+}
+
+// A small painted mark over the tile that lets clicks through.
+class Mark : public QWidget {
+public:
+    using Paint = std::function<void(QPainter&, const QRectF&)>;
+    Mark(QWidget* parent, const char* name, Paint paint) : QWidget(parent), paint_(std::move(paint))
+    {
+        setObjectName(QString::fromLatin1(name));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        paint_(painter, QRectF(rect()));
+    }
+
+private:
+    Paint paint_;
+};
+
+} // namespace
+
+// The tile's face: the model-colour face image with the logo over it.
+class PedalFace : public QAbstractButton {
+public:
+    explicit PedalFace(PedalPickerPedalView* tile) : QAbstractButton(tile), tile_(tile)
+    {
+        setObjectName(QStringLiteral("pedalButton"));
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::TabFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath clip;
+        clip.addRoundedRect(QRectF(rect()), kFaceCorner, kFaceCorner);
+        painter.setClipPath(clip);
+        if (tile_->face_)
+            painter.drawImage(QRectF(rect()), *tile_->face_);
+        else
+            painter.fillRect(rect(), OrvelColors::folderCellColor());
+        if (!tile_->logo_.isNull()) {
+            // The logo as large as fits inside a margin, in its own proportions,
+            // above the virtual mark when there is one.
+            const double area = tile_->virtualMark_->isVisibleTo(tile_)
+                                    ? height() - kVirtualMarkHeight - kInset
+                                    : height();
+            const QSizeF room(width() * 0.8, area * 0.55);
+            QSizeF size = tile_->logo_.actualSize(QSize(160, 40));
+            size.scale(room, Qt::KeepAspectRatio);
+            const QRectF box(QPointF((width() - size.width()) / 2, (area - size.height()) / 2), size);
+            tile_->logo_.paint(&painter, box.toAlignedRect());
+        }
+        if (hasFocus()) {
+            painter.setClipping(false);
+            painter.setPen(QPen(OrvelColors::defaultTextColor(), 1));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kFaceCorner, kFaceCorner);
+        }
+    }
+
+private:
+    PedalPickerPedalView* tile_;
+};
+
+PedalPickerPedalView::PedalPickerPedalView(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("PedalPickerCollectionViewItem"));
+    topContainer_ = new QWidget(this);
+    topContainer_->setObjectName(QStringLiteral("topContainer"));
+    dimming_ = new QGraphicsOpacityEffect(topContainer_);
+    dimming_->setOpacity(1.0);
+    topContainer_->setGraphicsEffect(dimming_);
+    auto* face = new PedalFace(this);
+    face->setParent(topContainer_);
+    pedalButton_ = face;
+    connect(pedalButton_, &QAbstractButton::clicked, this, [this] { pedalSelect(); });
+
+    disconnected_ = new Mark(this, "imageViewDisconnected", [](QPainter& painter, const QRectF& box) {
+        imageNamed(QStringLiteral("icon-disconnected")).paint(&painter, box.toAlignedRect());
+    });
+    virtualMark_ = new Mark(this, "virtualLabelContainer", [](QPainter& painter, const QRectF& box) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(OrvelColors::accent2());
+        painter.drawRoundedRect(box, 2, 2);
+        painter.setPen(OrvelColors::defaultTextColor());
+        painter.setFont(OrvelFont::getFont(OrvelFontType::bold, 9));
+        painter.drawText(box, Qt::AlignCenter, QStringLiteral("VIRTUAL"));
+    });
+    updateBadge_ = new Mark(this, "updateNotifyContainer", [](QPainter& painter, const QRectF& box) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(OrvelColors::yellowAccent1());
+        painter.drawEllipse(box);
+        painter.setPen(OrvelColors::accent2());
+        painter.setFont(OrvelFont::getFont(OrvelFontType::bold, 9));
+        painter.drawText(box, Qt::AlignCenter, QStringLiteral("!"));
+    });
+    disconnected_->hide();
+    virtualMark_->hide();
+    updateBadge_->hide();
+    setIsPedalConnected(false);
+}
+
+void PedalPickerPedalView::setupCell(const PedalPickerUIModel& pedal)
+{
+    setupImages(pedal.pedalType);
+    setIsPedalConnected(pedal.isPedalConnected);
+    setIsPedalVirtual(pedal.isVirtualPedal);
+    updateBadge_->setVisible(pedal.isUpdateRequired);
+    virtualMark_->setVisible(!pedal.isUpdateRequired && pedal.isVirtualPedal);
+    pedalButton_->update();
+
+    QString name = UIPedalTypeHelper::getName(pedal.pedalType);
+    if (pedal.isVirtualPedal)
+        name = QStringLiteral("Virtual ") + name;
+    if (pedal.isUpdateRequired)
+        name += QStringLiteral(", firmware update required");
+    else if (!pedal.isPedalConnected)
+        name += QStringLiteral(", disconnected");
+    pedalButton_->setAccessibleName(name);
+    pedalButton_->setToolTip(name);
+}
+
+void PedalPickerPedalView::setupImages(UIPedalType type)
+{
+    type_ = type;
+    const TileLook* look = lookOf(type);
+    if (!look) {
+        face_.reset();
+        logo_ = QIcon();
+        logoName_.clear();
+        pedalButton_->update();
+        return;
+    }
+    logoName_ = QString::fromLatin1(look->logo);
+    logo_ = imageNamed(logoName_);
+    face_ = drawRectangleOnImage(QRectF(pedalButton_->rect()), look->color(), kFaceCorner);
+    // A face made before the tile had its size is made again when it gets one.
+    if (!face_)
+        face_ = drawRectangleOnImage(QRectF(0, 0, 1, 1), look->color(), kFaceCorner);
+    pedalButton_->update();
+}
+
+void PedalPickerPedalView::setIsPedalConnected(bool connected)
+{
+    isConnected_ = connected;
+    dimming_->setOpacity(connected ? 1.0 : deviceDisconnectedAlpha);
+    disconnected_->setVisible(!connected);
+}
+
+double PedalPickerPedalView::topContainerOpacity() const { return dimming_->opacity(); }
+
+void PedalPickerPedalView::pedalSelect()
+{
+    if (PedalPickerPedalViewDelegate* strip = delegate_.get())
+        strip->pedalSelected(this);
+}
+
+void PedalPickerPedalView::mousePressEvent(QMouseEvent* event)
+{
+    // A right press is taken, so that its release comes here.
+    if (event->button() == Qt::RightButton)
+        event->accept();
+    else
+        QWidget::mousePressEvent(event);
+}
+
+void PedalPickerPedalView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::RightButton) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    event->accept();
+    // Only a disconnected or virtual pedal can be closed from its tile.
+    if (isConnected_ && !isVirtual_)
+        return;
+    if (PedalPickerPedalViewDelegate* strip = delegate_.get())
+        strip->pedalRightClicked(this, event->position());
+}
+
+void PedalPickerPedalView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    topContainer_->setGeometry(rect());
+    pedalButton_->setGeometry(topContainer_->rect());
+    // The face is made at the face's size.
+    if (const TileLook* look = lookOf(type_))
+        face_ = drawRectangleOnImage(QRectF(pedalButton_->rect()), look->color(), kFaceCorner);
+    placeMarks();
+}
+
+void PedalPickerPedalView::placeMarks()
+{
+    const QRect box = rect();
+    disconnected_->setGeometry(box.center().x() - kMarkerSize / 2, box.center().y() - kMarkerSize / 2, kMarkerSize,
+                               kMarkerSize);
+    updateBadge_->setGeometry(box.right() - kBadgeSize - kInset + 1, kInset, kBadgeSize, kBadgeSize);
+    const int markWidth = std::min(44, box.width() - 2 * kInset);
+    virtualMark_->setGeometry(box.center().x() - markWidth / 2, box.bottom() - kVirtualMarkHeight - kInset + 1,
+                              markWidth, kVirtualMarkHeight);
+}
+
+AddPedalPickerView::AddPedalPickerView(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("AddPedalPickerView"));
+    class AddFace : public QAbstractButton {
+    public:
+        using QAbstractButton::QAbstractButton;
+
+    protected:
+        void paintEvent(QPaintEvent*) override
+        {
+            QPainter painter(this);
+            painter.setRenderHint(QPainter::Antialiasing);
+            const QRectF frame = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+            painter.setPen(QPen(hasFocus() ? OrvelColors::defaultTextColor() : OrvelColors::borderGray(), 1));
+            painter.setBrush(isDown() ? OrvelColors::accent2() : OrvelColors::folderCellColor());
+            painter.drawRoundedRect(frame, kFaceCorner, kFaceCorner);
+            const int side = std::min(20, std::min(width(), height()) - 8);
+            imageNamed(QStringLiteral("icon-add-pedal"))
+                .paint(&painter, QRect((width() - side) / 2, (height() - side) / 2, side, side));
+        }
+    };
+    auto* button = new AddFace(this);
+    button->setObjectName(QStringLiteral("addButton"));
+    button->setAccessibleName(QStringLiteral("Add Virtual Pedal"));
+    button->setToolTip(QStringLiteral("Add Virtual Pedal"));
+    button->setCursor(Qt::PointingHandCursor);
+    button->setFocusPolicy(Qt::TabFocus);
+    button_ = button;
+    createDefaultConstraints(button, this);
+    connect(button, &QAbstractButton::clicked, this, [this] {
+        if (AddPedalPickerViewDelegate* strip = delegate_.get())
+            strip->addPedalPickerPressed();
+    });
+}

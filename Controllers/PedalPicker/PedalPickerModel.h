@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace DC {
+class BaseDevice;
+}
+namespace Updater {
+struct UpdaterSetup;
+}
+
+// The picker's record of the device manager's list and its current device.
+struct PedalPickerModel {
+    std::shared_ptr<DC::BaseDevice> currentDevice;
+    std::vector<std::shared_ptr<DC::BaseDevice>> deviceList;
+};
+
+// What one tile shows of its device.
+struct PedalPickerItem {
+    std::uint32_t fidpid = 0;
+    std::int32_t pedalType = -1;
+    bool isVirtualPedal = false;
+    bool isUpdateRequired = false;
+    // Always true for a virtual pedal.
+    bool isPedalConnected = false;
+
+    bool operator==(const PedalPickerItem&) const = default;
+};

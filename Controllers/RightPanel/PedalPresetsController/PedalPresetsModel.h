@@ -1,0 +1,27 @@
+#pragma once
+
+#include "DataManager/DeviceType.h"
+#include "DeviceManager/Device/BaseDevice.h"
+#include "Models/PedalPreset.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+// What the pedal preset list shows: the device whose slots it lists, one
+// entry per listed slot (an entry may be empty), the model's favourite slots,
+// whether the device is still loading its list, the paste scratch list (only
+// while a paste runs) and the slots each device is reading or writing.
+struct PedalPresetsModel {
+    using DevicePtr = std::shared_ptr<DC::BaseDevice>;
+    using Slots = std::vector<std::shared_ptr<PedalPreset>>;
+    using SlotStates = std::map<std::int32_t, PresetState>;
+
+    DevicePtr device;
+    Slots presets;
+    std::map<std::int32_t, DC::DCFavoriteSlot> favoriteSlots;
+    bool isLoading = false;
+    std::vector<std::shared_ptr<Preset>> pasteBuffer;
+    std::map<DevicePtr, SlotStates> presetStates;
+};

@@ -1,0 +1,108 @@
+#pragma once
+
+// Runs the firmware update of one device: the numbered steps of a local-file
+// update (states -1 to 5) and of a server update (-1 and 6 to 13). Every
+// flow blocks its caller until it ends; `cancel` may come from any thread.
+
+#include "FirmwareUpdater.h"
+#include "Version.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Updater {
+
+class DeviceInfo;
+class DeviceScanner;
+
+// The boot-code part of a server update.
+struct DFUData {
+    Version::Revision revision;
+    std::string path;
+};
+
+class FwUpdateViewController {
+public:
+    // Devices are looked up through `scanner` (the application's by default).
+    explicit FwUpdateViewController(DeviceScanner* scanner = nullptr);
+    FwUpdateViewController(const FwUpdateViewController&) = delete;
+    FwUpdateViewController& operator=(const FwUpdateViewController&) = delete;
+
+    // True when every file was programmed and the device was sent back to its
+    // application. A failure leaves a device that got part of an image in its
+    // bootloader, where the update can run again; one that got nothing is
+    // sent back to its application first.
+    bool doLocalUpdate(const std::vector<std::uint8_t>& esn, const std::vector<std::string>& files, DFUData& dfu);
+    bool doServerUpdate(const std::vector<std::uint8_t>& esn, const std::vector<std::string>& files, DFUData& dfu);
+
+    void performState(const std::shared_ptr<DeviceInfo>& device);
+    void InitState(const std::shared_ptr<DeviceInfo>& device);
+    void StartLocalUpdate(const std::shared_ptr<DeviceInfo>& device);
+    void BeginLocalUpdate(const std::shared_ptr<DeviceInfo>& device);
+    void LocalUpdate_GotoBoot(const std::shared_ptr<DeviceInfo>& device);
+    void LocalUpdate_GotoUser(const std::shared_ptr<DeviceInfo>& device);
+    void CompleteLocalUpdate(const std::shared_ptr<DeviceInfo>& device);
+    void UpdateToLatestVersion_Start(const std::shared_ptr<DeviceInfo>& device);
+    void UpdateToLatestVersion_GoToDFU(const std::shared_ptr<DeviceInfo>& device);
+    void UpdateToLatestVersion_DownloadDFU(const std::shared_ptr<DeviceInfo>& device);
+    void UpdateToLatestVersion_WaitDevice(const std::shared_ptr<DeviceInfo>& device);
+    void UpdateToLatestVersion_GoToBoot(const std::shared_ptr<DeviceInfo>& device);
+    void UpdateToLatestVersion_ProgramFirmware(const std::shared_ptr<DeviceInfo>& device);
+    void UpdateToLatestVersion_GotoUser(const std::shared_ptr<DeviceInfo>& device);
+    void UpdateToLatestVersion_Complete(const std::shared_ptr<DeviceInfo>& device);
+
+    // The result code of the firmware update.
+    int programLocalFile(const std::shared_ptr<DeviceInfo>& device, const std::vector<std::string>& files, bool flag);
+    int updateDeviceFirmware(const std::shared_ptr<DeviceInfo>& device, const std::vector<std::string>& files,
+                             bool flag);
+    // 3 when the boot-code download succeeded, else 0.
+    int downloadDFU(const std::string& path);
+
+    void cancel();
+    void setProgrammerStatusCallback(Programmer::StatusCallback callback);
+    void setCancleCallback(Programmer::CancelCallback callback);
+
+    // ---- what the last flow did ----
+    int state() const { return _state; }
+    // The text of the step that ended the last flow; empty after a success.
+    const std::string& lastErrorText() const { return lastError_; }
+    std::shared_ptr<DeviceInfo> deviceInfo() const { return _deviceInfo; }
+    // Every state the flows ran, in order, since the object was made.
+    std::vector<int> stateTrail() const { return trail_; }
+    // Told every state right before it runs, and after each look-up of the device.
+    std::function<void(int state)> stateObserver;
+    std::function<void(const std::shared_ptr<DeviceInfo>& found)> lookupObserver;
+
+    FirmwareUpdater _updater;
+    int _state = -1;
+    std::shared_ptr<DeviceInfo> _deviceInfo;
+    std::vector<std::uint8_t> _esn;
+    bool _isLocalUpdate = true;
+    std::vector<std::string> _localSrcFiles;
+    bool _localUpdateDone = false;
+    std::vector<std::string> _serverSrcFiles;
+    DFUData _dfuData;
+    bool _serverUpdateDone = false;
+    std::string _errorText;
+    std::atomic<bool> _cancelled{false};
+    int _waitDeviceCount = 0;
+    Version::Revision _revisions[5]{};
+    int _jqFidpid = 0;
+
+private:
+    DeviceScanner& scanner();
+    std::shared_ptr<DeviceInfo> lookUp();
+    // Fails the step with the text; a device that got nothing of the files is
+    // first sent back to its application.
+    void failProgramming(const std::shared_ptr<DeviceInfo>& device, const std::string& step);
+
+    DeviceScanner* scanner_;
+    std::vector<int> trail_;
+    std::string lastError_;
+};
+
+} // namespace Updater

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "../ApplicationPlugin.h"
+
+namespace Updater {
+
+// The Cendral JQ and Parrow JQ's application.
+class CendralJQInterface final : public ApplicationPlugin {
+public:
+    CendralJQInterface() : ApplicationPlugin(applicationModel(0x1801)) {}
+};
+
+} // namespace Updater

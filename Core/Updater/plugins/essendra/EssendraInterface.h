@@ -1,0 +1,13 @@
+#pragma once
+
+#include "../ApplicationPlugin.h"
+
+namespace Updater {
+
+// The Essendra's application.
+class EssendraInterface final : public ApplicationPlugin {
+public:
+    EssendraInterface() : ApplicationPlugin(applicationModel(0x1903)) {}
+};
+
+} // namespace Updater

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "../ApplicationPlugin.h"
+
+namespace Updater {
+
+// The Fennix MIDI interface's application.
+class FennixInterface final : public ApplicationPlugin {
+public:
+    FennixInterface() : ApplicationPlugin(applicationModel(0x3001)) {}
+};
+
+} // namespace Updater

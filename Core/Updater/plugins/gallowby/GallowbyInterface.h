@@ -1,0 +1,13 @@
+#pragma once
+
+#include "../ApplicationPlugin.h"
+
+namespace Updater {
+
+// The Gallowby's application.
+class GallowbyInterface final : public ApplicationPlugin {
+public:
+    GallowbyInterface() : ApplicationPlugin(applicationModel(0x1301)) {}
+};
+
+} // namespace Updater

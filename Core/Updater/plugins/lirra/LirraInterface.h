@@ -1,0 +1,13 @@
+#pragma once
+
+#include "../ApplicationPlugin.h"
+
+namespace Updater {
+
+// The Lirra's application.
+class LirraInterface final : public ApplicationPlugin {
+public:
+    LirraInterface() : ApplicationPlugin(applicationModel(0x1705)) {}
+};
+
+} // namespace Updater

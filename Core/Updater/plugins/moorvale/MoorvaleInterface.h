@@ -1,0 +1,13 @@
+#pragma once
+
+#include "../ApplicationPlugin.h"
+
+namespace Updater {
+
+// The Moorvale's application.
+class MoorvaleInterface final : public ApplicationPlugin {
+public:
+    MoorvaleInterface() : ApplicationPlugin(applicationModel(0x1706)) {}
+};
+
+} // namespace Updater

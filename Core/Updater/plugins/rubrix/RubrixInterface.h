@@ -1,0 +1,13 @@
+#pragma once
+
+#include "../ApplicationPlugin.h"
+
+namespace Updater {
+
+// The Rubrix's application.
+class RubrixInterface final : public ApplicationPlugin {
+public:
+    RubrixInterface() : ApplicationPlugin(applicationModel(0x1501)) {}
+};
+
+} // namespace Updater

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "../ApplicationPlugin.h"
+
+namespace Updater {
+
+// The Tindle's application.
+class TindleInterface final : public ApplicationPlugin {
+public:
+    TindleInterface() : ApplicationPlugin(applicationModel(0x1302)) {}
+};
+
+} // namespace Updater

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "../ApplicationPlugin.h"
+
+namespace Updater {
+
+// The Wexley's application.
+class WexleyInterface final : public ApplicationPlugin {
+public:
+    WexleyInterface() : ApplicationPlugin(applicationModel(0x1707)) {}
+};
+
+} // namespace Updater

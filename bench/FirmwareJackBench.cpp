@@ -1,0 +1,116 @@
+// A 1 MiB image sent to a Tivik that the pedal-sim program plays on JACK,
+// with the engine's own timing: one acknowledged message after another, then
+// the restart. Needs a running JACK server (jackd -d dummy). The counters
+// set the time against the wire time at USB full-speed MIDI (3 bytes of
+// system-exclusive data per 4-byte event, 16 events per 64-byte packet, at
+// most 19 packets per 1 ms frame: about 912 bytes per ms) plus the fixed waits
+// (50 ms after the attempt, 50 ms after the file, 256 + 250 ms after the
+// restart) and the JACK period.
+#include "DeviceManager/MidiDevice/MidiIO.h"
+#include "FirmwareMode.h"
+#include "PlatformServices.h"
+#include "Updater/DeviceInfo.h"
+#include "Updater/DeviceScanner.h"
+#include "Updater/Programmer.h"
+#include "Updater/Timing.h"
+
+#include <benchmark/benchmark.h>
+
+#include <jack/jack.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+
+extern char** environ;
+
+namespace {
+
+// The JACK server's period in ms; 0 when none answers.
+double jackPeriodMs()
+{
+    jack_status_t status{};
+    jack_client_t* client = jack_client_open("orvel-bench-probe", JackNoStartServer, &status);
+    if (!client)
+        return 0;
+    const double ms = 1000.0 * jack_get_buffer_size(client) / jack_get_sample_rate(client);
+    jack_client_close(client);
+    return ms;
+}
+
+void BM_OneMebibyteToATivikOnJack(benchmark::State& state)
+{
+    const double period = jackPeriodMs();
+    if (period <= 0) {
+        state.SkipWithError("no JACK server is running");
+        return;
+    }
+    const auto model = PedalSim::findModel("Tivik").value();
+    const auto serial = PedalSim::defaultSerial(model, 9);
+    std::string serialText;
+    for (unsigned char b : serial) {
+        static const char* digits = "0123456789ABCDEF";
+        serialText += digits[b >> 4];
+        serialText += digits[b & 0x0F];
+    }
+    // 4096 data messages of 256 bytes: each fits one JACK event.
+    constexpr int messages = 4096;
+    const auto image = PedalSim::testImage(model, "0107", messages, 256);
+    const auto bytes = PedalSim::fileBytes(image);
+    const auto folder = std::filesystem::temp_directory_path() / ("orvel-fw-jack-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    const auto path = (folder / "Tivik_0107_fwu.syx").string();
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                static_cast<std::streamsize>(bytes.size()));
+
+    std::vector<std::string> args{PEDAL_SIM_PATH, "Tivik:00:0105:" + serialText};
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t sim = -1;
+    if (posix_spawn(&sim, PEDAL_SIM_PATH, nullptr, nullptr, argv.data(), environ) != 0) {
+        state.SkipWithError("pedal-sim did not start");
+        return;
+    }
+
+    std::atomic<long long> fixedMs{0};
+    auto timing = Updater::Timing::current();
+    timing.waitObserver = [&](std::chrono::milliseconds w) { fixedMs += w.count(); };
+    const Updater::ScopedTiming waits(timing);
+    const Platform::ScopedServices services(
+        [](PlatformServices& s) { s.midi = MidiIO::makeRtMidiBackend(MidiIO::RtMidiApi::Jack); });
+    Updater::DeviceScanner scanner;
+    scanner.startDemon();
+    const std::vector<std::uint8_t> esn(serialText.begin(), serialText.end());
+    for (auto _ : state) {
+        state.PauseTiming();
+        fixedMs = 0;
+        scanner.resume();
+        const auto device = scanner.findDeviceByESN(esn);
+        scanner.pause();
+        scanner.waitUntilHeld(std::chrono::seconds(60));
+        state.ResumeTiming();
+        Updater::Programmer programmer;
+        std::vector<std::string> files{path};
+        if (!device || !programmer.programDevice(device, files))
+            state.SkipWithError("programming failed");
+    }
+    const double wireMs = static_cast<double>(bytes.size()) / 912.0;
+    state.counters["wire_ms"] = wireMs;
+    state.counters["fixed_waits_ms"] = static_cast<double>(fixedMs.load());
+    state.counters["jack_period_ms"] = period;
+    state.counters["messages"] = messages + 1;
+    scanner.killDemon();
+    kill(sim, SIGTERM);
+    waitpid(sim, nullptr, 0);
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_OneMebibyteToATivikOnJack)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+
+} // namespace

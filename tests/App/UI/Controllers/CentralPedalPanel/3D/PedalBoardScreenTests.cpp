@@ -1,0 +1,545 @@
+// The pedal board and the 3D presentation view in a window, with a real
+// gesture view over the board, pedals built from virtual pedals' parameters,
+// a recording delegate, mouse events at the projected centres of controls,
+// a stepped clock and a display link on a manual frame clock.
+
+#include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Models/Pedal3DFactory.h"
+#include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Models/UI/Control3DObject/Knob3D.h"
+#include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Models/UI/Control3DObject/Led3D.h"
+#include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/PedalBoard/PedalBoard3D.h"
+#include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/PedalView3D.h"
+#include "UI/Common/DCTypeConverter.h"
+#include "UI/Common/DisplayLinkAnimator.h"
+#include "UI/Common/GestureView.h"
+
+#include "DeviceManager/Device/BaseDevice.h"
+#include "DeviceManager/Discovery/DeviceFactory.h"
+#include "PlatformServices.h"
+#include "SystemLayer/OSAL/MainThreadHook.h"
+
+#include "Scene3DSupport.h"
+
+#include "Graph3D/Camera.h"
+#include "Graph3D/EngineOutputView.h"
+#include "Graph3D/Mesh.h"
+#include "Graph3D/Scene.h"
+
+#include <QMimeData>
+#include <QSettings>
+#include <QTemporaryDir>
+
+using namespace G3D;
+
+namespace {
+
+class ManualFrameClock : public FrameClock {
+public:
+    bool start(FramePass framePass) override
+    {
+        pass = std::move(framePass);
+        return true;
+    }
+    void stop() override { pass = nullptr; }
+    void tick()
+    {
+        if (pass)
+            pass();
+        QCoreApplication::sendPostedEvents();
+    }
+
+private:
+    FramePass pass;
+};
+
+// A virtual pedal's parameter models by name, as the central panel keeps them.
+ControlParameters parametersOf(DC::DeviceType type)
+{
+    const auto device = DeviceFactory::createVirtual(type);
+    ControlParameters parameters;
+    for (const auto& record : device->getParameterStruct())
+        if (const auto model = DCTypeConverter::toControlParameter(record))
+            parameters.insert(QString::fromStdString(record->name.empty() ? record->identifier : record->name), model);
+    device->stopInteractions();
+    return parameters;
+}
+
+struct Report {
+    QString what;
+    QString id;
+    int index;
+    qint64 value;
+    bool operator==(const Report&) const = default;
+};
+
+void PrintTo(const Report& r, std::ostream* out)
+{
+    *out << r.what.toStdString() << " " << r.id.toStdString() << " " << r.index << " " << r.value;
+}
+
+class Recorder : public PedalBoard3DDelegate, public PedalView3DDelegate {
+public:
+    void startEditControl() override { reports.push_back({"start", {}, -1, 0}); }
+    void endEditControl() override { reports.push_back({"end", {}, -1, 0}); }
+    void controlChangeValue(const QString& id, int index, qint64 value) override
+    {
+        reports.push_back({"value", id, index, value});
+    }
+    void pedalSelected(int index) override { reports.push_back({"selected", {}, index, 0}); }
+    Qt::DropAction draggingEntered(const QMimeData*) override { return Qt::MoveAction; }
+    void draggingExited(const QMimeData*) override {}
+    void draggingEnded(const QMimeData*) override {}
+    bool prepareForDragOperation(const QMimeData*) override { return true; }
+    bool performDragOperation(const QMimeData*) override { return true; }
+    void concludeDragOperation(const QMimeData*) override { reports.push_back({"dropped", {}, -1, 0}); }
+
+    std::vector<Report> values() const
+    {
+        std::vector<Report> only;
+        for (const auto& r : reports)
+            if (r.what == QLatin1String("value"))
+                only.push_back(r);
+        return only;
+    }
+    std::vector<Report> reports;
+};
+
+class Board : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        scene3d::ensureApplication();
+        platform.emplace([](PlatformServices& services) { services.mainThread = OSAL::mainThreadHook(); });
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
+        auto made = std::make_unique<ManualFrameClock>();
+        frames = made.get();
+        DisplayLinkAnimator::shared().start(std::move(made));
+    }
+    void TearDown() override
+    {
+        window.reset();
+        DisplayLinkAnimator::shared().start(std::make_unique<ManualFrameClock>());
+        platform.reset();
+    }
+
+    // A window with the board at `at` and the gesture view over it.
+    PedalBoard3D& open(QRect at = QRect(60, 40, 800, 500), QSize size = QSize(920, 580))
+    {
+        window = std::make_unique<QWidget>();
+        window->resize(size);
+        board = new PedalBoard3D(window.get());
+        board->setGeometry(at);
+        gesture = new GestureView(window.get());
+        gesture->setGeometry(at);
+        board->setClock([this] { return clock; });
+        board->setDelegate(&recorder);
+        board->setupViewPort(gesture);
+        show();
+        EXPECT_TRUE(board->preareToWork3D()) << "no OpenGL 3.3 device";
+        board->updateLayout();
+        board->updateCameraViewPort();
+        return *board;
+    }
+
+    void show()
+    {
+        window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
+
+    // A mouse event at a window point, sent to the gesture view as the
+    // window would hand it on (with its place in the window).
+    void mouse(QEvent::Type type, QPoint at, Qt::MouseButtons buttons)
+    {
+        const QPointF local = gesture->mapFrom(window.get(), QPointF(at));
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, local, QPointF(at), gesture->mapToGlobal(local), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(gesture, &event);
+    }
+    void press(QPoint at) { mouse(QEvent::MouseButtonPress, at, Qt::LeftButton); }
+    void drag(QPoint at) { mouse(QEvent::MouseMove, at, Qt::LeftButton); }
+    void release(QPoint at) { mouse(QEvent::MouseButtonRelease, at, Qt::NoButton); }
+    void click(QPoint at)
+    {
+        press(at);
+        release(at);
+    }
+
+    static Pedal3DPtr halvorn(int id = 1305)
+    {
+        static const ControlParameters parameters = parametersOf(DC::Halvorn);
+        return Pedal3DFactory::createPedal(PedalType3D::Halvorn, id, parameters);
+    }
+
+    // Waits for the frame that the last commit asked for.
+    QImage frame()
+    {
+        QSignalSpy swapped(board->metalView(), &QOpenGLWidget::frameSwapped);
+        board->metalView()->update();
+        EXPECT_TRUE(swapped.wait(20000));
+        return board->metalView()->grabFramebuffer();
+    }
+
+    // A control's projected centre in the window's points. Mouse events go to
+    // the window, which hands them to the gesture view as the platform does.
+    QPoint centreOf(const ShapeObject& node) const
+    {
+        const auto corners = node.getWorldPoint(*board->currentCamera());
+        EXPECT_EQ(corners.size(), 8u);
+        QRectF box;
+        for (const auto& c : corners)
+            box = box.isNull() ? QRectF(c, QSizeF(0.001, 0.001)) : box.united(QRectF(c, QSizeF(0.001, 0.001)));
+        const double ratio = board->metalView()->devicePixelRatioF();
+        const QPointF inView(box.center().x() / ratio, board->metalView()->height() - box.center().y() / ratio);
+        return board->metalView()->mapTo(window.get(), inView.toPoint());
+    }
+
+    void tickAt(double seconds)
+    {
+        clock = seconds;
+        frames->tick();
+    }
+
+    QTemporaryDir settingsDir;
+    std::optional<Platform::ScopedServices> platform;
+    ManualFrameClock* frames = nullptr;
+    double clock = 100;
+    Recorder recorder;
+    std::unique_ptr<QWidget> window;
+    PedalBoard3D* board = nullptr;
+    GestureView* gesture = nullptr;
+};
+
+} // namespace
+
+TEST_F(Board, ReloadSelectsReportsAndReleases)
+{
+    auto& b = open();
+    const auto a = halvorn(1), second = Pedal3DFactory::createPedal(PedalType3D::Cendral, 2, {}),
+               third = Pedal3DFactory::createPedal(PedalType3D::Osmuth, 3, {});
+    b.reloadData({a, second, third});
+    EXPECT_EQ(b.getSelectedIndex(), 0);
+    EXPECT_EQ(b.selectedPedalIndex(), std::optional<int>(0));
+    EXPECT_EQ(b.selectedPedalID(), 1);
+    EXPECT_TRUE(recorder.reports.empty());
+    EXPECT_FLOAT_EQ(b.cameraSettings.getSettings().position.x, 0);
+    EXPECT_TRUE(MeshLibrary::shared().isCached("LegacyPedalTop"));
+
+    // Out of range selects nothing.
+    b.selectPedal(-1);
+    b.selectPedal(3);
+    EXPECT_EQ(b.selectedPedalIndex(), std::optional<int>(0));
+
+    // [A, B, C] by [A, C']: nothing is released, the list is not shorter than... it is; B's body goes.
+    b.reloadData({a});
+    EXPECT_FALSE(MeshLibrary::shared().isCached("LegacyPedalTop"));
+    EXPECT_FALSE(MeshLibrary::shared().isCached("SmallPedalTop"));
+    EXPECT_TRUE(MeshLibrary::shared().isCached("BigPedalTop"));
+    EXPECT_TRUE(MeshLibrary::shared().isCached("HalvornKnob"));
+
+    // Another pedal where the selected one stood: one report, no move.
+    const float x = b.cameraSettings.getSettings().position.x;
+    b.reloadData({halvorn(9), halvorn(1)});
+    ASSERT_EQ(recorder.reports.size(), 1u);
+    EXPECT_EQ(recorder.reports[0], (Report{"selected", {}, 0, 0}));
+    EXPECT_FLOAT_EQ(b.cameraSettings.getSettings().position.x, x);
+
+    // Emptied: no pedal, the index kept, the selection frame parked.
+    recorder.reports.clear();
+    b.reloadData({});
+    EXPECT_TRUE(b.pedalList().isEmpty());
+    EXPECT_EQ(b.getSelectedIndex(), 0);
+    EXPECT_TRUE(recorder.reports.empty());
+    EXPECT_EQ(b.currentScene()->ninePatch()->position(), glm::vec3(-1000, 0, 0));
+    EXPECT_FALSE(MeshLibrary::shared().isCached("BigPedalTop"));
+}
+
+TEST_F(Board, AnimatedSelectionViewportAndGlow)
+{
+    auto& b = open(QRect(0, 0, 900, 600), QSize(900, 600));
+    gesture->setGeometry(50, 100, 800, 400);
+    b.reloadData({halvorn(1), halvorn(2), halvorn(3)});
+    tickAt(100);
+    EXPECT_NEAR(b.pedalLayout.yOffset(), 0.0416667f, 1e-6);
+    EXPECT_NEAR(b.pedalLayout.zOffset(), -0.265306f, 1e-6);
+    b.updateValues();
+    const auto start = b.cameraSettings.getSettings().position;
+    EXPECT_NEAR(start.z, -0.765286f, 1e-5);
+
+    b.selectPedal(2, true);
+    EXPECT_EQ(b.selectedPedalIndex(), std::optional<int>(2));
+    tickAt(100 + 0.165);
+    const auto half = b.cameraSettings.getSettings().position;
+    EXPECT_NEAR(half.x, (start.x + -0.55f) / 2, 1e-5);
+    EXPECT_EQ(half.y, start.y);
+    EXPECT_EQ(half.z, start.z);
+    tickAt(100 + 0.33);
+    EXPECT_NEAR(b.cameraSettings.getSettings().position.x, -0.55f, 1e-5);
+    tickAt(100 + 0.34);
+    EXPECT_FLOAT_EQ(b.cameraSettings.getSettings().position.x, -0.55f);
+
+    // An unchanged gesture view moves nothing.
+    b.updateCameraViewPort();
+    b.cameraSettings.xPos = -0.3f;
+    tickAt(101);
+    EXPECT_FLOAT_EQ(b.cameraSettings.xPos, -0.3f);
+
+    // A " GLOW" companion follows a single parameter.
+    auto pedal = b.pedalList()[0];
+    auto led = std::make_shared<Led3D>("Halvorn_GreenLamp");
+    led->setControlId(QStringLiteral("ON LED"));
+    auto glow = std::make_shared<Glow3D>("Glow");
+    glow->setControlId(QStringLiteral("ON LED GLOW"));
+    pedal->controls()[led->controlId()] = led;
+    pedal->controls()[glow->controlId()] = glow;
+    b.setSingleParameter(QStringLiteral("ON LED"), 4, 0, true);
+    EXPECT_EQ(led->getCurrentValue(), 4);
+    EXPECT_EQ(glow->getCurrentValue(), 4);
+}
+
+TEST_F(Board, KnobDragsButtonsAndLedButtons)
+{
+    auto& b = open();
+    b.reloadData({halvorn(1)});
+    const auto pedal = b.pedalList()[0];
+    const auto depth = std::dynamic_pointer_cast<Knob3D>(pedal->controls().value(QStringLiteral("Depth")));
+    ASSERT_TRUE(depth);
+    ASSERT_EQ(depth->maxValue(), 255);
+    depth->setCurrentValue(100, false, false);
+    frame();
+
+    const QPoint at = centreOf(*depth);
+    press(at);
+    drag(at - QPoint(0, 10));
+    drag(at);
+    drag(at - QPoint(0, 300));
+    release(at - QPoint(0, 300));
+    const std::vector<Report> expected{{"start", {}, -1, 0},
+                                       {"value", "Depth", 0, 110},
+                                       {"value", "Depth", 0, 100},
+                                       {"value", "Depth", 0, 255},
+                                       {"end", {}, -1, 0}};
+    EXPECT_EQ(recorder.reports, expected);
+
+    // Inverted, the knob turns down as the pointer goes up; controlInverted turns it back.
+    recorder.reports.clear();
+    depth->setCurrentValue(100, false, false);
+    depth->setIsInverted(true);
+    press(at);
+    drag(at - QPoint(0, 10));
+    depth->setControlInverted(true);
+    drag(at - QPoint(0, 20));
+    drag(at - QPoint(0, 20) + QPoint(0, 0));
+    release(at);
+    auto values = recorder.values();
+    ASSERT_GE(values.size(), 2u);
+    EXPECT_EQ(values[0].value, 90);
+    EXPECT_EQ(values[1].value, 120);
+
+    // A square button steps and reports; an LED button press of 0.3 s is short, 0.31 s long.
+    recorder.reports.clear();
+    const auto target = pedal->controls().value(QStringLiteral("Target"));
+    click(centreOf(*target));
+    EXPECT_EQ(recorder.values(), (std::vector<Report>{{"value", "Target", 0, 1}}));
+
+    const auto lamp = pedal->controls().value(QStringLiteral("1007"));
+    recorder.reports.clear();
+    clock = 0;
+    press(centreOf(*lamp));
+    clock = 0.3;
+    release(centreOf(*lamp));
+    EXPECT_EQ(lamp->getCurrentValue(), 3);
+    EXPECT_EQ(recorder.reports.front(), (Report{"selected", {}, 0, 0})) << "an LED button also selects";
+    EXPECT_EQ(recorder.values(), (std::vector<Report>{{"value", "1007", 0, 1}}));
+    recorder.reports.clear();
+    press(centreOf(*lamp));
+    clock = 0.61;
+    release(centreOf(*lamp));
+    EXPECT_EQ(lamp->getCurrentValue(), 4);
+
+    // A click off every pedal reports nothing.
+    recorder.reports.clear();
+    click(QPoint(64, 44));
+    EXPECT_TRUE(recorder.reports.empty());
+}
+
+TEST_F(Board, BodyClicksAndScrolling)
+{
+    auto& b = open();
+    b.reloadData({halvorn(1), halvorn(2), halvorn(3)});
+    frame();
+    // The body of the selected pedal, away from its controls: reported, and re-centred in 0.2 s.
+    const auto pedal = b.pedalList()[0];
+    b.cameraSettings.xPos = 0.05f;
+    b.updateValues();
+    frame();
+    auto spot = std::make_shared<ShapeObject>("HalvornKnob");
+    spot->setPosition({0.0f, 0.047f, 0.02f});
+    spot->setScale(glm::vec3(0.0001f));
+    spot->load(b.engine()->device());
+    click(centreOf(*spot));
+    ASSERT_EQ(recorder.reports.size(), 1u);
+    EXPECT_EQ(recorder.reports[0], (Report{"selected", {}, 0, 0}));
+    tickAt(clock + 0.1);
+    EXPECT_NEAR(b.cameraSettings.getSettings().position.x, 0.025f, 1e-4);
+    tickAt(clock + 0.2);
+    EXPECT_FLOAT_EQ(b.cameraSettings.getSettings().position.x, 0);
+
+    // Scrolling stays within the ends and reports the pedal it comes to rest near.
+    recorder.reports.clear();
+    AppSettings::centralPanel::savePedalPresentationStyle(PedalPresentationStyle::single);
+    b.cameraSettings.xPos = -0.56f;
+    b.updateValues();
+    b.scrollWheel(ScrollSource::MOUSE, -100);
+    EXPECT_EQ(recorder.reports, (std::vector<Report>{{"selected", {}, 2, 0}}));
+    tickAt(clock + 0.2);
+    EXPECT_FLOAT_EQ(b.cameraSettings.getSettings().position.x, -0.55f);
+    recorder.reports.clear();
+    b.cameraSettings.xPos = -0.41f;
+    b.updateValues();
+    b.scrollWheel(ScrollSource::TOUCHPAD, 50);
+    EXPECT_TRUE(recorder.reports.empty());
+    tickAt(clock + 0.2);
+    EXPECT_FLOAT_EQ(b.cameraSettings.getSettings().position.x, 0);
+
+    // One pedal does not scroll.
+    b.reloadData({halvorn(1)});
+    b.cameraSettings.xPos = 0.01f;
+    b.updateValues();
+    b.scrollWheel(ScrollSource::MOUSE, -100);
+    tickAt(clock + 0.3);
+    EXPECT_FLOAT_EQ(b.cameraSettings.getSettings().position.x, 0.01f);
+}
+
+TEST_F(Board, DestroyedBoardIsNeverCalledAgain)
+{
+    auto& b = open();
+    b.reloadData({halvorn(1), halvorn(2)});
+    b.selectPedal(1, true);
+    window.reset();
+    tickAt(clock + 0.1);
+    tickAt(clock + 1);
+    SUCCEED();
+}
+
+TEST_F(Board, WithoutAnEngineNothingHappensAndTheNoteShows)
+{
+    window = std::make_unique<QWidget>();
+    window->resize(600, 400);
+    board = new PedalBoard3D(window.get());
+    board->setGeometry(0, 0, 600, 400);
+    G3D::Graph3D::Config config;
+    config.deviceFactory = [](std::string* why) -> std::shared_ptr<GpuDevice> {
+        if (why)
+            *why = "no device in this test";
+        return nullptr;
+    };
+    board->setEngineConfig(config);
+    board->setDelegate(&recorder);
+    show();
+    EXPECT_FALSE(board->preareToWork3D());
+    EXPECT_FALSE(board->is3DAvailable());
+    EXPECT_FALSE(board->metalView()->isVisible());
+    EXPECT_TRUE(board->unavailableLabel()->isVisible());
+    EXPECT_EQ(board->unavailableLabel()->text(), QStringLiteral("3D view unavailable: this computer offers no OpenGL 3.3"));
+    board->reloadData({halvorn(1)});
+    board->selectPedal(0);
+    board->setSingleParameter(QStringLiteral("Depth"), 3, 0, true);
+    EXPECT_TRUE(board->pedalList().isEmpty());
+    EXPECT_EQ(board->getSelectedIndex(), -1);
+    EXPECT_FALSE(board->engine());
+    EXPECT_TRUE(recorder.reports.empty());
+    EXPECT_TRUE(scene3d::saveScreen(window->grab().toImage(), QStringLiteral("board-unavailable")));
+}
+
+TEST_F(Board, Pictures)
+{
+    for (const auto style : {PedalPresentationStyle::single, PedalPresentationStyle::allPedals}) {
+        auto& b = open();
+        b.setPresentationStyle(style);
+        const int count = style == PedalPresentationStyle::single ? 3 : 5;
+        QList<Pedal3DPtr> pedals;
+        const PedalType3D types[] = {PedalType3D::Halvorn, PedalType3D::Cendral, PedalType3D::Osmuth,
+                                     PedalType3D::Hathervane, PedalType3D::CendralJQ};
+        for (int i = 0; i < count; ++i)
+            pedals.append(i == 0 ? halvorn(1) : Pedal3DFactory::createPedal(types[i], 10 + i, {}));
+        b.reloadData(pedals);
+        tickAt(clock + 1);
+        const QImage shown = frame();
+        EXPECT_TRUE(scene3d::saveScreen(shown, style == PedalPresentationStyle::single ? QStringLiteral("board-single")
+                                                                                        : QStringLiteral("board-all-pedals")));
+        // Pedals fill a good part of the board, not the empty background of its corner.
+        const QColor background = shown.pixelColor(2, 2);
+        int filled = 0, all = 0;
+        for (int y = 0; y < shown.height(); y += 8)
+            for (int x = 0; x < shown.width(); x += 8, ++all) {
+                const QColor c = shown.pixelColor(x, y);
+                filled += std::abs(c.red() - background.red()) + std::abs(c.green() - background.green()) +
+                                  std::abs(c.blue() - background.blue()) > 40 ? 1 : 0;
+            }
+        EXPECT_GT(filled * 5, all) << filled << " of " << all;
+    }
+}
+
+TEST_F(Board, PresentationViewMapsPanelIndices)
+{
+    window = std::make_unique<QWidget>();
+    window->resize(900, 600);
+    auto* view = new PedalView3D(window.get());
+    view->setGeometry(50, 20, 800, 560);
+    gesture = new GestureView(window.get());
+    gesture->setGeometry(50, 20, 800, 560);
+    board = view->pedalBoard3DView();
+    board->setClock([this] { return clock; });
+    show();
+
+    CentralPedalModelData tivik;
+    tivik.pedalType = UIPedalType::tivik;
+    tivik.esn = QStringLiteral("T1");
+    CentralPedalModelData record;
+    record.pedalType = UIPedalType::halvorn;
+    record.fidpid = 1305;
+    record.esn = QStringLiteral("H1");
+    record.controlParameters = parametersOf(DC::Halvorn);
+    record.currentState = {{QStringLiteral("depth"), 77}};
+
+    // A list before the engine shows on the next style.
+    view->setPedalList({tivik, record});
+    view->preareToWork3D(gesture);
+    ASSERT_TRUE(view->engineReady());
+    EXPECT_TRUE(board->pedalList().isEmpty());
+    view->setPresentationStyle(PedalPresentationStyle::single);
+    ASSERT_EQ(board->pedalList().size(), 1);
+    const auto pedal = board->pedalList()[0];
+    EXPECT_EQ(pedal->controls().value(QStringLiteral("Depth"))->getCurrentValue(), 77);
+    EXPECT_EQ(view->getPedalESN(1), QStringLiteral("H1"));
+    EXPECT_EQ(view->getPedalESN(5), QString());
+
+    // Panel index 1 reaches the board's pedal 0; its edits come back as 1.
+    view->setDelegate(&recorder);
+    view->setInterfaceInfo(1, {{QStringLiteral("depth"), 12}});
+    EXPECT_EQ(pedal->controls().value(QStringLiteral("Depth"))->getCurrentValue(), 12);
+    EXPECT_EQ(view->pedals()[1].currentState.value(QStringLiteral("depth")), 77) << "setInterfaceInfo stores nothing";
+    view->setSingleParameter(QStringLiteral("Dry"), 5, 1, true);
+    EXPECT_EQ(pedal->controls().value(QStringLiteral("Dry"))->getCurrentValue(), 5);
+    EXPECT_FALSE(view->pedals()[1].currentState.contains(QStringLiteral("Dry")));
+    view->setSingleParameter(QStringLiteral("depth"), 30, 1, true);
+    EXPECT_EQ(view->pedals()[1].currentState.value(QStringLiteral("depth")), 30);
+    view->setCurrentStateForPedal({{QStringLiteral("depth"), 40}}, 1);
+    EXPECT_EQ(view->pedals()[1].currentState.value(QStringLiteral("depth")), 40);
+    frame();
+    const auto target = pedal->controls().value(QStringLiteral("Target"));
+    click(centreOf(*target));
+    EXPECT_EQ(recorder.values(), (std::vector<Report>{{"value", "Target", 1, 1}}));
+
+    // Without a delegate a drag shows the move and the drop is refused.
+    view->setDelegate(nullptr);
+    QMimeData data;
+    data.setData(QStringLiteral("orvel.pedalType"), "1");
+    QDragEnterEvent enter(QPoint(10, 10), Qt::MoveAction | Qt::CopyAction, &data, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(view, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    EXPECT_EQ(enter.dropAction(), Qt::MoveAction);
+    QDropEvent drop(QPointF(10, 10), Qt::MoveAction, &data, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(view, &drop);
+    EXPECT_FALSE(drop.isAccepted());
+}

@@ -1,0 +1,331 @@
+// The pedal preset list's core (the real interactor and presenter) on the
+// real engine against pedal-sim over JACK: the list follows the pedal's
+// slots, and its edits, WRITE, READ, export and backups reach the pedal.
+
+#include "PlatformServices.h"
+#include "DefaultFolderProvider.h"
+#include "BackupManager/BackupManager.h"
+#include "Controllers/RightPanel/PedalPresetsController/PedalPresetsInterractor.h"
+#include "Controllers/RightPanel/PedalPresetsController/PedalPresetsPresenter.h"
+#include "Core.h"
+#include "DataManager/DataManager.h"
+#include "DeviceManager/Device/BaseDevice.h"
+#include "DeviceManager/DeviceManager.h"
+#include "DeviceManager/MidiDevice/MidiIO.h"
+#include "JackTestSupport.h"
+#include "Json/RapidJson.h"
+#include "Models/PresetOperations.h"
+
+#include "Core/TestSupport/MainQueue.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+
+namespace {
+
+using namespace std::chrono_literals;
+constexpr auto kLong = std::chrono::milliseconds(120000);
+
+std::string serialFor(std::uint16_t fidpid)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "2C%02X%02X7C0103", (getpid() >> 7) & 0x7F, getpid() & 0x7F);
+    return std::string(text) + ((fidpid >> 8) == 0x12 ? "0405" : "");
+}
+
+// The backup store's data folder: one of the test's own.
+class TestFolder : public DefaultFolderProvider {
+public:
+    std::string getLocalFolder() override
+    {
+        static const auto folder = [] {
+            const auto path =
+                std::filesystem::path(testing::TempDir()) / ("presets-e2e-" + std::to_string(getpid())) / "Orvel";
+            std::filesystem::create_directories(path);
+            return path.string();
+        }();
+        return folder;
+    }
+};
+
+// The engine on JACK with one simulated pedal current, and the list's core over it.
+class ListOnJack {
+public:
+    ListOnJack(std::shared_ptr<MidiIO::Backend> backend, const std::string& model, std::uint16_t fidpid)
+        : serial(serialFor(fidpid)), sim({"--stateful", model + ":00:0500:" + serial}),
+          platform([backend](PlatformServices& services) {
+              services.midi = backend;
+              services.folders = std::make_shared<TestFolder>();
+          })
+    {
+        ready = sim.waitReady(15s);
+        if (!ready)
+            return;
+        auto settings = DeviceManagerSettingsDefault();
+        settings.scanPeriod = 100ms;
+        settings.scannerStartDelay = 0ms;
+        settings.detectorStartDelay = 0ms;
+        settings.replyWait = 250ms;
+        settings.esnTimeoutMs = 1000;
+        manager = std::make_shared<DeviceManager>(settings);
+        previous = Core::Instance()->deviceManager.exchange(manager);
+        previousData = Core::Instance()->dataManager.exchange(data);
+
+        interactor.setPresenter(presenter);
+        presenter->registerModelUpdatedCallback([this](PedalPresetsModel model, std::uint16_t) {
+            std::lock_guard lock(mutex);
+            last = std::move(model);
+            ++models;
+        });
+        presenter->registerBackupProgressUpdatedCallback([this](float fraction, std::string) {
+            std::lock_guard lock(mutex);
+            fractions.push_back(fraction);
+        });
+        presenter->registerBackupCreatedCallback([this](bool success) {
+            std::lock_guard lock(mutex);
+            results.push_back(success);
+        });
+        presenter->registerPresetLoadedToVectorCallback([this](std::string name) {
+            std::lock_guard lock(mutex);
+            exported = name;
+        });
+        interactor.start();
+
+        ready = main.pumpUntil(
+            [&] {
+                device = manager->getDevice(serial);
+                return device && device->getState() == DeviceConnectionState::Connected;
+            },
+            30s);
+        if (ready) {
+            manager->setCurrentDevice(device);
+            ready = waitForList([&](const PedalPresetsModel& model) {
+                return model.device == device && !model.isLoading && allFilled(model);
+            });
+        }
+    }
+    ~ListOnJack()
+    {
+        interactor.stop();
+        device.reset();
+        if (manager) {
+            Core::Instance()->deviceManager.store(previous);
+            Core::Instance()->dataManager.store(previousData);
+            manager->terminate();
+        }
+        sim.stop();
+    }
+
+    static bool allFilled(const PedalPresetsModel& model)
+    {
+        return !model.presets.empty() && std::all_of(model.presets.begin(), model.presets.end(), [](const auto& slot) {
+                   return slot && !slot->getName().empty();
+               });
+    }
+    bool waitForList(const std::function<bool(const PedalPresetsModel&)>& done)
+    {
+        return main.pumpUntil(
+            [&] {
+                std::lock_guard lock(mutex);
+                return done(last);
+            },
+            kLong);
+    }
+    PedalPresetsModel model()
+    {
+        std::lock_guard lock(mutex);
+        return last;
+    }
+    std::shared_ptr<PedalPreset> slot(int row) { return model().presets.at(static_cast<std::size_t>(row)); }
+    int backupResults()
+    {
+        std::lock_guard lock(mutex);
+        return static_cast<int>(results.size());
+    }
+
+    // WRITE, then READ, and the list once it holds what the pedal read back.
+    bool writeThenRead()
+    {
+        interactor.writePedalPresetRequest();
+        if (!waitForList([](const PedalPresetsModel& model) {
+                return std::none_of(model.presets.begin(), model.presets.end(),
+                                    [](const auto& slot) { return slot && slot->getIsChanged(); });
+            }))
+            return false;
+        const int before = [&] {
+            std::lock_guard lock(mutex);
+            return models;
+        }();
+        const auto written = model().presets;
+        interactor.readPedalPresetRequest();
+        return waitForList([&](const PedalPresetsModel& model) {
+            return models > before && !model.isLoading && allFilled(model) && model.presets != written;
+        });
+    }
+
+    std::string serial;
+    e2e::SimProcess sim;
+    Platform::ScopedServices platform;
+    TestMainQueue main;
+    bool ready = false;
+    std::shared_ptr<DeviceManager> manager, previous;
+    std::shared_ptr<DataManager> data = std::make_shared<DataManager>(), previousData;
+    std::shared_ptr<DC::BaseDevice> device;
+    PedalPresetsInterractor interactor;
+    std::shared_ptr<PedalPresetsPresenter> presenter = std::make_shared<PedalPresetsPresenter>(&interactor);
+
+    std::mutex mutex;
+    PedalPresetsModel last;
+    int models = 0;
+    std::vector<float> fractions;
+    std::vector<bool> results;
+    std::string exported;
+};
+
+// The backups of the store's index named `name`.
+int backupsNamed(const std::string& name)
+{
+    const auto& store = BackupManager::shared();
+    rapidjson::Document index;
+    index.Parse(BackupManager::loadIndex(store.getIndexPath()).c_str());
+    int found = 0;
+    if (index.IsObject())
+        for (const auto& record : index.GetObject())
+            if (record.value.IsObject() && record.value.HasMember("name") && record.value["name"].IsString() &&
+                record.value["name"].GetString() == name)
+                ++found;
+    return found;
+}
+
+TEST(PedalPresetsOnJack, TheListEditsWritesReadsExportsAndBacksUpAJsonPedal)
+{
+    E2E_JACK_BACKEND_OR_SKIP(backend);
+    ListOnJack list(backend, "Osmuth", 0x1303);
+    ASSERT_TRUE(list.ready) << list.sim.output();
+
+    const auto slots = list.model().presets;
+    ASSERT_EQ(slots.size(), 300u);
+    // The pedal's two reserved slots (127, 255) hold its manual mode.
+    for (int row = 0; row < 300; ++row)
+        if (row != 127 && row != 255) {
+            ASSERT_EQ(slots[static_cast<std::size_t>(row)]->getName(), "Preset " + std::to_string(row));
+        }
+
+    // A rename and a library preset dropped on slot 7, written, then read back.
+    list.interactor.rename(3, "CLEAN");
+    auto dropped = PresetOps::copy(*list.slot(5));
+    dropped->setName("FROM LIBRARY", true);
+    dropped->source = PresetSource::LIBRARY;
+    PresetOps::setDeviceType(*dropped, DC::Osmuth);
+    auto droppedValues = PresetOps::getParameters(*dropped);
+    ASSERT_TRUE(droppedValues.count("Drive"));
+    droppedValues["Drive"] = (droppedValues["Drive"] + 37) % 100;
+    PresetOps::updateParameters(*dropped, droppedValues);
+    list.data->setDraggedPresets({dropped});
+    list.interactor.copyFromPresetLibrary(7);
+    ASSERT_EQ(list.slot(7)->getName(), "FROM LIBRARY");
+    ASSERT_TRUE(list.writeThenRead());
+    EXPECT_EQ(list.slot(3)->getName(), "CLEAN");
+    EXPECT_EQ(list.slot(7)->getName(), "FROM LIBRARY");
+    // What the pedal keeps of the document (it drops the members it does not store).
+    for (const auto& [name, value] : PresetOps::getParameters(*list.slot(7)))
+        EXPECT_EQ(value, droppedValues.at(name)) << name;
+    EXPECT_EQ(PresetOps::getParameters(*list.slot(7)).at("Drive"), droppedValues.at("Drive"));
+
+    // Slots 1 and 2 exported: two messages, each the pedal's document of its slot.
+    list.interactor.readPedalPresetsToVectorRequest({1, 2});
+    ASSERT_TRUE(list.main.pumpUntil(
+        [&] {
+            std::lock_guard lock(list.mutex);
+            return !list.exported.empty();
+        },
+        kLong));
+    const auto file = std::filesystem::path(testing::TempDir()) / ("presets-e2e-" + std::to_string(getpid()) + ".syx");
+    ASSERT_TRUE(list.interactor.savePedalPresetVectorToFile(file.string()));
+    std::ifstream in(file, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::string> documents;
+    for (std::size_t start = bytes.find('\xF0'); start != std::string::npos; start = bytes.find('\xF0', start + 1)) {
+        const auto open = bytes.find('{', start);
+        const auto end = bytes.find('\xF7', start);
+        ASSERT_NE(end, std::string::npos);
+        documents.push_back(bytes.substr(open, end - open));
+    }
+    ASSERT_EQ(documents.size(), 2u);
+    for (int n : {1, 2}) {
+        rapidjson::Document document;
+        document.Parse(documents[static_cast<std::size_t>(n - 1)].c_str());
+        ASSERT_TRUE(document.IsObject() && document.HasMember(std::to_string(n).c_str())) << documents[n - 1];
+        EXPECT_NE(documents[static_cast<std::size_t>(n - 1)].find("Preset " + std::to_string(n)), std::string::npos);
+    }
+    std::filesystem::remove(file);
+
+    // A backup: rising fractions, true, and the store lists it.
+    list.interactor.createBackupPedalPresetRequest("Before gig", "e2e");
+    ASSERT_TRUE(list.main.pumpUntil([&] { return list.backupResults() == 1; }, kLong));
+    {
+        std::lock_guard lock(list.mutex);
+        EXPECT_TRUE(list.results.at(0));
+        ASSERT_GE(list.fractions.size(), 2u);
+        EXPECT_TRUE(std::is_sorted(list.fractions.begin(), list.fractions.end()));
+        EXPECT_GT(list.fractions.back(), list.fractions.front());
+        list.fractions.clear();
+    }
+    EXPECT_EQ(backupsNamed("Before gig"), 1);
+
+    // One cancelled midway: false, nothing stored.
+    list.interactor.createBackupPedalPresetRequest("Stopped", "");
+    ASSERT_TRUE(list.main.pumpUntil(
+        [&] {
+            std::lock_guard lock(list.mutex);
+            return !list.fractions.empty() && list.fractions.back() > 0.05f;
+        },
+        kLong));
+    std::atomic<bool> answered{false};
+    list.interactor.cancelBackup([&] { answered = true; });
+    ASSERT_TRUE(list.main.pumpUntil([&] { return list.backupResults() == 2; }, kLong));
+    EXPECT_FALSE(list.results.at(1));
+    EXPECT_TRUE(list.main.pumpUntil([&] { return answered.load(); }, kLong));
+    EXPECT_EQ(backupsNamed("Stopped"), 0);
+}
+
+TEST(PedalPresetsOnJack, ABackupOfAPedalThatLeavesFails)
+{
+    E2E_JACK_BACKEND_OR_SKIP(backend);
+    ListOnJack list(backend, "Osmuth", 0x1303);
+    ASSERT_TRUE(list.ready) << list.sim.output();
+    list.interactor.createBackupPedalPresetRequest("Lost", "");
+    ASSERT_TRUE(list.main.pumpUntil(
+        [&] {
+            std::lock_guard lock(list.mutex);
+            return !list.fractions.empty() && list.fractions.back() > 0.05f;
+        },
+        kLong));
+    list.sim.stop();
+    ASSERT_TRUE(list.main.pumpUntil([&] { return list.backupResults() == 1; }, kLong));
+    EXPECT_FALSE(list.results.at(0));
+    EXPECT_EQ(backupsNamed("Lost"), 0);
+}
+
+TEST(PedalPresetsOnJack, AByteOpcodePedalsRenamedSlotIsReadBackRenamed)
+{
+    E2E_JACK_BACKEND_OR_SKIP(backend);
+    ListOnJack list(backend, "Parrow", 0x1201);
+    ASSERT_TRUE(list.ready) << list.sim.output();
+    const auto slots = list.model().presets;
+    ASSERT_EQ(slots.size(), 200u);
+    for (int row = 0; row < 200; ++row)
+        ASSERT_EQ(slots[static_cast<std::size_t>(row)]->getName(), "SLOT " + std::to_string(row));
+    list.interactor.rename(4, "ROOM");
+    ASSERT_TRUE(list.writeThenRead());
+    EXPECT_EQ(list.slot(4)->getName(), "ROOM");
+}
+
+} // namespace
