@@ -6,7 +6,7 @@
 // with its record, and code publishes and subscribes through it.
 //
 // Events without a record (an empty payload pointer): 9 DeviceStartLoadPreset,
-// 19 BackupListUpdate, 202 PedalPanelEvent202, 304 DropBackupOnPedalEvent,
+// 19 BackupListUpdate, 304 DropBackupOnPedalEvent,
 // 402 NewEditorPanelClearCache.
 
 #include "Json/Parsers/EditorInfo.h"
@@ -230,6 +230,11 @@ struct PatchOrBackupLoadedFromFileDTO {
 struct EventPromptDTO {
     DevicePtr device;
     std::function<void()> action; // run on confirmation
+};
+
+// 202 PedalPanelEvent202: open the firmware updater for the device.
+struct ShowUpdaterDTO {
+    DevicePtr device;
 };
 
 // 301 DragSessionStarted, 302 DragSessionEnded

@@ -2,6 +2,7 @@
 
 #include "UI/Controllers/PedalPicker/PedalPickerViewController.h"
 #include "UI/Controllers/PresetTopPanel/PresetTopPanelViewController.h"
+#include "UI/Controllers/RightPedalPanel/RightPedalPanelViewController.h"
 
 #include "SystemLayer/AppSettings.h"
 #include "UI/Common/AppNotifications.h"
@@ -360,8 +361,12 @@ void MainWindowController::addContentAllPanels()
             createDefaultConstraints(picker, topPanel);
         }
     }
-    if (screens_.rightPedalPanel)
-        addSidePanelContent(rightPanel, screens_.rightPedalPanel());
+    if (screens_.rightPedalPanel) {
+        QWidget* panel = screens_.rightPedalPanel();
+        if (auto* right = dynamic_cast<RightPedalPanelViewController*>(panel))
+            right->setDelegate(this);
+        addSidePanelContent(rightPanel, panel);
+    }
     placeOverlays();
 }
 

@@ -134,6 +134,7 @@ public:
     void showPresetSwapConfirmation(QObject* asking) override;
     void writeButtonPressed(PedalPresetsWriteAsker* panel) override;
     void readButtonPressed(PedalPresetsReadAsker* panel) override;
+    void createBackupButtonPressed(QObject* panel) override;
     // PresetTopPanelViewControllerDelegate
     void saveButtonPressed(QObject* sender) override;
     // SaveAsViewDelegate

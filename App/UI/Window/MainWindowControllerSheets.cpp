@@ -202,6 +202,8 @@ void MainWindowController::readButtonPressed(PedalPresetsReadAsker* panel)
                  });
 }
 
+void MainWindowController::createBackupButtonPressed(QObject*) {}
+
 void MainWindowController::deleteBackupEvent(PresetLibraryAsker* library, const QList<int>& selectedIndexes)
 {
     if (!library)

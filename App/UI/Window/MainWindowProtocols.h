@@ -97,6 +97,8 @@ public:
     virtual void showPresetSwapConfirmation(QObject* asking) = 0;
     virtual void writeButtonPressed(PedalPresetsWriteAsker* panel) = 0;
     virtual void readButtonPressed(PedalPresetsReadAsker* panel) = 0;
+    // Opens the create backup sheet for the panel's pedal.
+    virtual void createBackupButtonPressed(QObject* panel) = 0;
 };
 
 class PedalPickerViewControllerDelegate {

@@ -28,10 +28,10 @@ void flush(EventBus& bus)
     static int key;
     std::promise<void> delivered;
     bus.registerObserver(
-        EventName::PedalPanelEvent202, &key, [&](Payload) { delivered.set_value(); }, false);
-    bus.pushEvent(EventName::PedalPanelEvent202, nullptr);
+        EventName::DeviceStartLoadPreset, &key, [&](Payload) { delivered.set_value(); }, false);
+    bus.pushEvent(EventName::DeviceStartLoadPreset, nullptr);
     ASSERT_EQ(delivered.get_future().wait_for(std::chrono::seconds(2)), std::future_status::ready);
-    bus.removeObserver(EventName::PedalPanelEvent202, &key);
+    bus.removeObserver(EventName::DeviceStartLoadPreset, &key);
 }
 
 struct Recorder {
@@ -330,7 +330,7 @@ TEST(TypedEvents, SubscriptionGoneWhileItsBusDeliveryIsQueuedReceivesNothing)
     std::promise<void> blocking;
     std::promise<void> release;
     // Holds the bus queue, so that the push below stays queued.
-    auto blocker = DC::Events::subscribe<EventName::PedalPanelEvent202>(
+    auto blocker = DC::Events::subscribe<EventName::DeviceStartLoadPreset>(
         bus,
         [&, future = release.get_future().share()] {
             blocking.set_value();
@@ -339,7 +339,7 @@ TEST(TypedEvents, SubscriptionGoneWhileItsBusDeliveryIsQueuedReceivesNothing)
         Delivery::BusQueue);
     auto gone = std::make_unique<Subscription>(DC::Events::subscribe<EventName::CopyBufferUpdated>(
         bus, [&](const DTO::CopyBufferUpdatedDTO&) { recorder.add("gone"); }, Delivery::BusQueue));
-    DC::Events::publish<EventName::PedalPanelEvent202>(bus);
+    DC::Events::publish<EventName::DeviceStartLoadPreset>(bus);
     blocking.get_future().wait();
     DC::Events::publish<EventName::CopyBufferUpdated>(bus, DTO::CopyBufferUpdatedDTO{true});
     gone.reset();

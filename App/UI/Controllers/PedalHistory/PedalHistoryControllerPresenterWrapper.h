@@ -1,30 +1,67 @@
 #pragma once
 
 #include "UI/Common/IRouter.h"
+#include "UI/Controllers/PedalHistory/PedalHistoryControllerAdapter.h"
 
+#include <QIcon>
+#include <QObject>
 #include <QPointer>
 
 #include <memory>
+#include <optional>
 
+struct PedalHistoryModel;
+class PedalHistoryControllerInterractor;
+class PedalHistoryControllerPresenter;
 class PedalHistoryControllerViewController;
 
-// The pedal history's bridge between its core half and its view controller.
-class PedalHistoryControllerPresenterWrapper : public PresenterBridge {
+// The history tab's bridge: it owns the tab's adapter, converts the core's
+// entries into view records and hands them on. Main thread.
+class PedalHistoryControllerPresenterWrapper : public QObject, public PresenterBridge {
+    Q_OBJECT
 public:
-    // Keeps the view controller as the receiver of the screen's updates.
+    explicit PedalHistoryControllerPresenterWrapper(PedalHistoryControllerPresenter* presenter = nullptr,
+                                                    PedalHistoryControllerAdapter::TickSource tickSource = {},
+                                                    QObject* parent = nullptr);
+    ~PedalHistoryControllerPresenterWrapper() override;
+
+    // The tab's bridge while it lives; main thread only.
+    static PedalHistoryControllerPresenterWrapper* presenterWrapperPedalHistoryController();
+
+    PedalHistoryControllerAdapter* getAdapter() const { return adapter_.get(); }
     void linkController(PedalHistoryControllerViewController* controller);
     PedalHistoryControllerViewController* controller() const;
+    void historyActivate(std::int32_t index);
+    // The icon of an entry kind; none for -1 and unknown kinds.
+    static std::optional<QIcon> getIconHistory(int type);
+    // The image name of an entry kind; empty when it has none.
+    static QString iconNameHistory(int type);
+    static std::shared_ptr<UIHistoryPedalModel> convertHistoryObject(const PedalHistoryModel& entry);
+
+    // ---- from the presenter
+    void historyUpdated(const std::vector<PedalHistoryModel>& entries, std::int32_t selectedIndex);
+    void historyAdded(const PedalHistoryModel& entry);
+    void historyRewrited(const PedalHistoryModel& entry, std::int32_t index);
+    void clearHistoryList();
+    void currentDeviceConnectionUpdated(bool connected);
 
 private:
+    PedalHistoryControllerPresenter* presenter_;
+    std::unique_ptr<PedalHistoryControllerAdapter> adapter_;
     QPointer<PedalHistoryControllerViewController> controller_;
 };
 
-// Makes the pedal history's core half and its bridge.
+// Makes the history tab's core half and its bridge, and owns them.
 class PedalHistoryControllerRouter : public ScreenRouter {
 public:
-    PedalHistoryControllerRouter();
+    explicit PedalHistoryControllerRouter(PedalHistoryControllerAdapter::TickSource tickSource = {});
+    // Removes the interactor's subscriptions first.
+    ~PedalHistoryControllerRouter() override;
     PresenterBridge* getPresenter() override;
+    PedalHistoryControllerInterractor* interactor() const { return interactor_.get(); }
 
 private:
-    std::unique_ptr<PedalHistoryControllerPresenterWrapper> presenter_;
+    std::unique_ptr<PedalHistoryControllerInterractor> interactor_;
+    std::shared_ptr<PedalHistoryControllerPresenter> presenter_;
+    std::unique_ptr<PedalHistoryControllerPresenterWrapper> wrapper_;
 };

@@ -1,14 +1,87 @@
 #pragma once
 
-#include "UI/Common/PlaceholderView.h"
+#include "UI/Controllers/PedalHistory/PedalHistoryControllerAdapter.h"
 
+#include <QAbstractTableModel>
+#include <QDateTime>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class HistoryTableRowView;
 class PedalHistoryControllerPresenterWrapper;
+class QTableView;
+struct AppNotification;
 
-// The pedal history. Its own views come with the screen itself; until then it is
-// an empty panel that shows where it sits.
-class PedalHistoryControllerViewController : public PlaceholderView {
+Q_DECLARE_METATYPE(std::shared_ptr<UIHistoryPedalModel>)
+
+// The history list's rows: one per entry of the adapter, oldest first; the
+// entry under Qt::UserRole, the row's age as its tooltip.
+class HistoryListModel : public QAbstractTableModel {
+    Q_OBJECT
 public:
-    explicit PedalHistoryControllerViewController(QWidget* parent = nullptr) : PlaceholderView(QStringLiteral("PedalHistoryControllerViewController"), parent) {}
+    explicit HistoryListModel(QObject* parent = nullptr) : QAbstractTableModel(parent) {}
 
+    void setAdapter(PedalHistoryControllerAdapter* adapter) { adapter_ = adapter; }
+    std::function<QDateTime()> now = [] { return QDateTime::currentDateTimeUtc(); };
+    void reload();
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : 1; }
+    QVariant data(const QModelIndex& index, int role) const override;
+
+private:
+    PedalHistoryControllerAdapter* adapter_ = nullptr;
+};
+
+// The history tab: the current pedal's edits, oldest at the top, the entry
+// the pedal stands at marked and selected, the rows dimmed while the pedal is
+// disconnected, and a double-click that returns the pedal to an entry.
+class PedalHistoryControllerViewController : public QWidget, public PedalHistoryControllerAdapterDelegate {
+    Q_OBJECT
+public:
+    explicit PedalHistoryControllerViewController(QWidget* parent = nullptr);
+    ~PedalHistoryControllerViewController() override;
+
+    // Set by the screen factory before the view loads.
     PedalHistoryControllerPresenterWrapper* presenter = nullptr;
+    // Records the usage event of a double-click (AnalitycWrapper by default).
+    std::function<void()> recordSelectHistory;
+
+    // Takes the adapter from the bridge and sets the table up; once.
+    void loadViewIfNeeded();
+
+    // ---- PedalHistoryControllerAdapterDelegate
+    void historyListUpdated() override;
+    void historyAdded(int index) override;
+    void historySingleUpdate() override;
+    void clearHistoryList() override;
+    void currentDeviceConnectionUpdated(bool connected) override;
+
+    // The table's double action; `row` -1 below the last row.
+    void historyCellDoubleClicked(int row);
+    void restoreCellSelection(int index);
+    void containerDidResize(const AppNotification& notification);
+
+    QTableView* historyTableView() const { return table_; }
+    HistoryListModel* listModel() const { return model_; }
+    PedalHistoryControllerAdapter* adapter() const { return adapter_; }
+    // The row with the marker; -1 for none.
+    int activeRow() const { return activeRow_; }
+    double rowOpacity() const;
+
+    static constexpr int heightOfCell = 32;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    PedalHistoryControllerAdapter* adapter_ = nullptr;
+    QTableView* table_ = nullptr;
+    HistoryListModel* model_ = nullptr;
+    HistoryTableRowView* rows_ = nullptr;
+    int activeRow_ = -1;
+    bool loaded_ = false;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "UI/Controllers/PedalPresets/PedalPresetAdapterModel.h"
+#include "UI/Window/MainWindowProtocols.h"
 
 #include <QObject>
 #include <QPointer>
@@ -48,9 +49,17 @@ public:
 //
 // Main thread only, but backupProgressUpdated and backupCreated, which may
 // come from the backup's worker thread and reach the sheet on the main thread.
-class PedalPresetsAdapter : public QObject {
+class PedalPresetsAdapter : public QObject, public RightPedalPanelDelegate {
     Q_OBJECT
 public:
+    // The right panel's confirmed READ and WRITE reach the list through these;
+    // the panel's other requests are the main window's.
+    void showUpdaterWindow(QWidget*) override {}
+    void showPresetReplaceConfirmation(QObject*) override {}
+    void showPresetSwapConfirmation(QObject*) override {}
+    void writeButtonPressed(PedalPresetsWriteAsker*) override { writeButtonPressed(); }
+    void readButtonPressed(PedalPresetsReadAsker*) override { readButtonPressed(); }
+    void createBackupButtonPressed(QObject*) override {}
     using Rows = PedalPresetAdapterModel::Rows;
     struct ShortcutFlags {
         bool copy = false, paste = false, rename = false;

@@ -1,18 +1,280 @@
 #include "UI/Controllers/RightPedalPanel/RightPedalPanelPresenterWrapper.h"
 
+#include "Controllers/RightPanel/RightPanelController/RightPedalPanelInterractor.h"
+#include "Controllers/RightPanel/RightPanelController/RightPedalPanelPresenter.h"
+#include "UI/Common/ColorExtensions.h"
+#include "UI/Controllers/FilterView/UIFilterModel.h"
+#include "UI/Controllers/PresetLibrary/Models/UINode.h"
+#include "UI/Controllers/RightPedalPanel/Common/RightPanelDeviceInfoModel.h"
 #include "UI/Controllers/RightPedalPanel/RightPedalPanelViewController.h"
+#include "Updater/CoreViewModel.h"
+#include "Updater/UpdaterViewModelWrapper.h"
+#include "Utils/ThreadPool.h"
+
+namespace {
+
+// Main thread only.
+QPointer<RightPedalPanelPresenterWrapper>& wrapperStatic()
+{
+    static QPointer<RightPedalPanelPresenterWrapper> wrapper;
+    return wrapper;
+}
+
+QList<std::shared_ptr<UINode>>& effectsStatic()
+{
+    static auto& effects = *new QList<std::shared_ptr<UINode>>();
+    return effects;
+}
+
+QString text(const std::string& value) { return QString::fromStdString(value); }
+
+std::vector<PresetEngine> enginesOf(const UIFilterModelWrapper& filter)
+{
+    std::vector<PresetEngine> engines;
+    for (const auto& engine : filter.enginesType) {
+        if (!engine)
+            continue;
+        PresetEngine record;
+        record.id = engine->value;
+        record.name = engine->fullName.toStdString();
+        record.letter = engine->titleWord.toStdString();
+        engines.push_back(std::move(record));
+    }
+    return engines;
+}
+
+// The presenter's reports, moved to the main thread and handed to the
+// panel's bridge if there still is one then.
+class MainThreadReporter : public RightPedalPanelPresenterOutput {
+public:
+    void deviceUpdated(std::shared_ptr<const RightPedalPanelModel> model) override
+    {
+        post([model](RightPedalPanelPresenterWrapper& wrapper) { wrapper.deviceUpdated(*model); });
+    }
+    void awailableVersionUpdated(const std::string& version, bool isNewer) override
+    {
+        post([version = text(version), isNewer](RightPedalPanelPresenterWrapper& wrapper) {
+            wrapper.awailableVersionUpdated(version, isNewer);
+        });
+    }
+    void presentUpdater() override
+    {
+        post([](RightPedalPanelPresenterWrapper& wrapper) { wrapper.presentUpdater(); });
+    }
+    void displayModeUpdatedFromDevice(int index) override
+    {
+        post([index](RightPedalPanelPresenterWrapper& wrapper) { wrapper.displayModeUpdatedFromDevice(index); });
+    }
+    void writeButtonUpdated(bool enabled) override
+    {
+        post([enabled](RightPedalPanelPresenterWrapper& wrapper) { wrapper.writeButtonUpdated(enabled); });
+    }
+
+private:
+    template <class Work>
+    static void post(Work work)
+    {
+        performOnMainThread([work = std::move(work)] {
+            if (auto* wrapper = RightPedalPanelPresenterWrapper::presenterWrapperRightPedalPanel())
+                work(*wrapper);
+        });
+    }
+};
+
+} // namespace
+
+RightPedalPanelPresenterWrapper* RightPedalPanelPresenterWrapper::presenterWrapperRightPedalPanel()
+{
+    return wrapperStatic().data();
+}
+
+const QList<std::shared_ptr<UINode>>& RightPedalPanelPresenterWrapper::uiEffectsListRP() { return effectsStatic(); }
+
+RightPedalPanelPresenterWrapper::RightPedalPanelPresenterWrapper(RightPedalPanelPresenter* presenter, QObject* parent)
+    : QObject(parent), presenter_(presenter)
+{
+    wrapperStatic() = this;
+    effectsStatic().clear();
+    if (!presenter_)
+        return;
+    presenter_->registerAutocompleteCallback([this](std::shared_ptr<std::vector<PresetEngine>> engines, bool) {
+        auto& effects = effectsStatic();
+        effects.clear();
+        if (engines) {
+            for (const auto& engine : *engines) {
+                auto model = std::make_shared<UIPresetModel>(text(engine.name), text(engine.letter),
+                                                             ColorConversion::createColor(engine.color));
+                model->engineRawValue = engine.id;
+                effects.push_back(std::move(model));
+            }
+        }
+        if (auto* target = controller())
+            target->updateSuggestionsList(effects);
+    });
+    presenter_->registerDeviceChannelCallback([this](int channel) {
+        if (auto* target = controller())
+            target->deviceChannelUpdated(QString::number(channel));
+    });
+    presenter_->setOutput(std::make_shared<MainThreadReporter>());
+}
+
+RightPedalPanelPresenterWrapper::~RightPedalPanelPresenterWrapper()
+{
+    if (wrapperStatic() == this)
+        wrapperStatic() = nullptr;
+}
 
 void RightPedalPanelPresenterWrapper::linkController(RightPedalPanelViewController* controller)
 {
+    linkController(controller, controller);
+}
+
+void RightPedalPanelPresenterWrapper::linkController(QObject* owner, RightPedalPanelControllerInput* controller)
+{
+    controllerOwner_ = owner;
     controller_ = controller;
 }
 
-RightPedalPanelViewController* RightPedalPanelPresenterWrapper::controller() const { return controller_; }
-
-RightPedalPanelRouter::RightPedalPanelRouter(RightPedalPanelFilterDelegate* searchObserver)
-    : searchFilter_(searchObserver),
-      presenter_(std::make_unique<RightPedalPanelPresenterWrapper>())
+RightPedalPanelControllerInput* RightPedalPanelPresenterWrapper::controller() const
 {
+    return controllerOwner_ ? controller_ : nullptr;
 }
 
-PresenterBridge* RightPedalPanelRouter::getPresenter() { return presenter_.get(); }
+void RightPedalPanelPresenterWrapper::controllerPressedShowHistory()
+{
+    if (auto* target = controller())
+        target->showHistoryPage();
+}
+
+void RightPedalPanelPresenterWrapper::controllerPressedShowPresets()
+{
+    if (auto* target = controller())
+        target->showPresetPage();
+}
+
+void RightPedalPanelPresenterWrapper::searchTextChanged(const QString& value)
+{
+    if (presenter_)
+        presenter_->searchTextChanged(value.toStdString());
+}
+
+void RightPedalPanelPresenterWrapper::autocompleteUpdated(const QString& value)
+{
+    if (presenter_)
+        presenter_->autocompleteUpdated(value.toStdString());
+}
+
+void RightPedalPanelPresenterWrapper::updatePresetFilter(const UIFilterModelWrapper& filter)
+{
+    if (presenter_)
+        presenter_->updateFilterPresets({}, enginesOf(filter));
+}
+
+void RightPedalPanelPresenterWrapper::updateNodeFilter(const UIFilterModelWrapper& filter)
+{
+    if (presenter_)
+        presenter_->updateFilterNode(enginesOf(filter), {});
+}
+
+void RightPedalPanelPresenterWrapper::showUpdater()
+{
+    if (presenter_)
+        presenter_->showUpdater();
+}
+
+void RightPedalPanelPresenterWrapper::closeUpdater()
+{
+    if (presenter_)
+        presenter_->closeUpdater();
+}
+
+void RightPedalPanelPresenterWrapper::displayModeUpdated(std::int32_t index)
+{
+    if (presenter_)
+        presenter_->displayModeUpdated(index);
+}
+
+bool RightPedalPanelPresenterWrapper::isWriteButtonEnabled() { return presenter_ && presenter_->isWriteButtonEnabled(); }
+
+void RightPedalPanelPresenterWrapper::requestCurrentDeviceFirmwareVersion()
+{
+    if (presenter_)
+        presenter_->requestCurrentDeviceFirmwareVersion();
+}
+
+std::shared_ptr<RightPanelDeviceInfoModel> RightPedalPanelPresenterWrapper::makeDeviceInfoModel(const RightPedalPanelModel& model)
+{
+    auto info = std::make_shared<RightPanelDeviceInfoModel>();
+    info->name = text(model.deviceName);
+    info->isConnected = model.isHardwareConnected;
+    info->chField = text(model.channel);
+    info->inField = text(model.inputPort);
+    info->outField = text(model.outputPort);
+    info->esnField = text(model.serialNumber);
+    info->firmwareVersion = text(model.firmwareVersion);
+    info->latestFirmwareVersion = text(model.latestFirmwareVersion);
+    for (const auto& mode : model.displayModes)
+        info->displayModes.push_back(text(mode));
+    info->displayModeSelected = model.displayModeSelected;
+    return info;
+}
+
+void RightPedalPanelPresenterWrapper::deviceUpdated(const RightPedalPanelModel& model)
+{
+    if (auto* target = controller())
+        target->deviceInfoModelUpdated(makeDeviceInfoModel(model));
+}
+
+void RightPedalPanelPresenterWrapper::awailableVersionUpdated(const QString& version, bool isNewer)
+{
+    if (auto* target = controller())
+        target->awailableFirmwareVersionUpdated(version, isNewer);
+}
+
+void RightPedalPanelPresenterWrapper::presentUpdater()
+{
+    if (auto* target = controller())
+        target->showUpdater();
+}
+
+void RightPedalPanelPresenterWrapper::displayModeUpdatedFromDevice(int index)
+{
+    if (auto* target = controller())
+        target->updateModeButtons(index);
+}
+
+void RightPedalPanelPresenterWrapper::writeButtonUpdated(bool enabled)
+{
+    if (auto* target = controller())
+        target->writeButtonState(enabled);
+}
+
+std::unique_ptr<UpdaterViewModelWrapper> RightPedalPanelPresenterWrapper::getUpdaterViewModel()
+{
+    const auto setup = presenter_ ? presenter_->updaterSetup() : nullptr;
+    return std::make_unique<UpdaterViewModelWrapper>(std::make_unique<Updater::CoreViewModel>(setup.get()));
+}
+
+RightPedalPanelRouter::RightPedalPanelRouter(RightPedalPanelFilterDelegate* searchObserver)
+    : interactor_(std::make_unique<RightPedalPanelInterractor>())
+{
+    presenter_ = std::make_shared<RightPedalPanelPresenter>(interactor_.get());
+    presenter_->setFilterDelegate(searchObserver);
+    interactor_->setPresenter(presenter_);
+    interactor_->start();
+    wrapper_ = std::make_unique<RightPedalPanelPresenterWrapper>(presenter_.get());
+}
+
+RightPedalPanelRouter::~RightPedalPanelRouter()
+{
+    interactor_->close();
+    presenter_->setOutput(nullptr);
+    wrapper_.reset();
+    interactor_->setPresenter(nullptr);
+    presenter_.reset();
+    interactor_.reset();
+}
+
+PresenterBridge* RightPedalPanelRouter::getPresenter() { return wrapper_.get(); }
+
+RightPedalPanelFilterDelegate* RightPedalPanelRouter::searchFilter() const { return presenter_->filterDelegate(); }

@@ -2,35 +2,107 @@
 
 #include "UI/Common/IRouter.h"
 
+#include <QList>
+#include <QObject>
 #include <QPointer>
+#include <QString>
 
 #include <memory>
 
+class RightPanelDeviceInfoModel;
 class RightPedalPanelFilterDelegate;
+class RightPedalPanelInterractor;
+class RightPedalPanelPresenter;
 class RightPedalPanelViewController;
+class UIFilterModelWrapper;
+class UpdaterViewModelWrapper;
+class UINode;
+struct RightPedalPanelModel;
 
-// The right panel's bridge between its core half and its view controller.
-class RightPedalPanelPresenterWrapper : public PresenterBridge {
+// What the right panel's bridge tells its view controller, on the main thread.
+class RightPedalPanelControllerInput {
 public:
-    // Keeps the view controller as the receiver of the screen's updates.
-    void linkController(RightPedalPanelViewController* controller);
-    RightPedalPanelViewController* controller() const;
-
-private:
-    QPointer<RightPedalPanelViewController> controller_;
+    virtual ~RightPedalPanelControllerInput() = default;
+    virtual void deviceInfoModelUpdated(std::shared_ptr<RightPanelDeviceInfoModel> model) = 0;
+    virtual void awailableFirmwareVersionUpdated(const QString& version, bool isUpdateReady) = 0;
+    virtual void showUpdater() = 0;
+    virtual void updateModeButtons(int index) = 0;
+    virtual void writeButtonState(bool state) = 0;
+    virtual void updateSuggestionsList(const QList<std::shared_ptr<UINode>>& effects) = 0;
+    virtual void deviceChannelUpdated(const QString& channel) = 0;
+    virtual void showHistoryPage() = 0;
+    virtual void showPresetPage() = 0;
 };
 
-// Makes the right panel's core half and its bridge. `searchObserver` is the
-// preset list's presenter (PedalPresetsRouter::getSearchObservableAdress):
+// The right panel's bridge between its core half and its view controller.
+// Made on the main thread, where it is also used; the presenter's reports
+// reach it there, whatever thread they start on.
+class RightPedalPanelPresenterWrapper : public QObject, public PresenterBridge {
+    Q_OBJECT
+public:
+    // Registers itself as the panel's bridge and the presenter's callbacks.
+    explicit RightPedalPanelPresenterWrapper(RightPedalPanelPresenter* presenter, QObject* parent = nullptr);
+    ~RightPedalPanelPresenterWrapper() override;
+
+    // The panel's bridge while it lives; read and written on the main thread only.
+    static RightPedalPanelPresenterWrapper* presenterWrapperRightPedalPanel();
+    // The suggestions last sent to the view.
+    static const QList<std::shared_ptr<UINode>>& uiEffectsListRP();
+
+    // Keeps the view controller as the receiver of the screen's updates; a
+    // controller that goes away is dropped.
+    void linkController(RightPedalPanelViewController* controller);
+    void linkController(QObject* owner, RightPedalPanelControllerInput* controller);
+    RightPedalPanelControllerInput* controller() const;
+
+    // ---- from the view controller
+    void controllerPressedShowHistory();
+    void controllerPressedShowPresets();
+    void searchTextChanged(const QString& text);
+    // Answered at once with updateSuggestionsList.
+    void autocompleteUpdated(const QString& text);
+    void updatePresetFilter(const UIFilterModelWrapper& filter);
+    void updateNodeFilter(const UIFilterModelWrapper& filter);
+    void showUpdater();
+    void closeUpdater();
+    // A new view model of the open updater's setup.
+    std::unique_ptr<UpdaterViewModelWrapper> getUpdaterViewModel();
+    void displayModeUpdated(std::int32_t index);
+    bool isWriteButtonEnabled();
+    void requestCurrentDeviceFirmwareVersion();
+
+    // ---- from the presenter, on the main thread
+    void deviceUpdated(const RightPedalPanelModel& model);
+    void awailableVersionUpdated(const QString& version, bool isNewer);
+    void presentUpdater();
+    void displayModeUpdatedFromDevice(int index);
+    void writeButtonUpdated(bool enabled);
+
+    // The record the view gets for a model.
+    static std::shared_ptr<RightPanelDeviceInfoModel> makeDeviceInfoModel(const RightPedalPanelModel& model);
+
+private:
+    RightPedalPanelPresenter* presenter_;
+    QPointer<QObject> controllerOwner_;
+    RightPedalPanelControllerInput* controller_ = nullptr;
+};
+
+// Makes the right panel's core half and its bridge, and owns them. `searchObserver`
+// is the preset list's presenter (PedalPresetsRouter::getSearchObservableAdress):
 // what the user types into the panel's search field, and picks in its filter,
 // narrows the list. It is not owned; the preset list's router outlives this one.
 class RightPedalPanelRouter : public ScreenRouter {
 public:
     explicit RightPedalPanelRouter(RightPedalPanelFilterDelegate* searchObserver);
+    // Removes the interactor's subscriptions and ends its updater worker first.
+    ~RightPedalPanelRouter() override;
     PresenterBridge* getPresenter() override;
-    RightPedalPanelFilterDelegate* searchFilter() const { return searchFilter_; }
+    RightPedalPanelInterractor* interactor() const { return interactor_.get(); }
+    RightPedalPanelPresenter* presenter() const { return presenter_.get(); }
+    RightPedalPanelFilterDelegate* searchFilter() const;
 
 private:
-    RightPedalPanelFilterDelegate* searchFilter_;
-    std::unique_ptr<RightPedalPanelPresenterWrapper> presenter_;
+    std::unique_ptr<RightPedalPanelInterractor> interactor_;
+    std::shared_ptr<RightPedalPanelPresenter> presenter_;
+    std::unique_ptr<RightPedalPanelPresenterWrapper> wrapper_;
 };

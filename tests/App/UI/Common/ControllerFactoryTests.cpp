@@ -29,6 +29,7 @@
 #include "UI/Controllers/PedalHistory/PedalHistoryControllerViewController.h"
 #include "UI/Controllers/PedalPicker/PedalPickerPresenterWrapper.h"
 #include "UI/Controllers/PedalPicker/PedalPickerViewController.h"
+#include "Controllers/RightPanel/RightPanelController/RightPedalPanelPresenter.h"
 #include "UI/Controllers/PedalPresets/PedalPresetsPresenterWrapper.h"
 #include "UI/Controllers/PedalPresets/PedalPresetsViewController.h"
 #include "UI/Controllers/PresetLibrary/PresetLibraryPresenterWrapper.h"
@@ -234,8 +235,10 @@ TEST_F(FactoryTest, TheRightPanelRegistersThreeRoutersAndFiltersThePresetList)
     auto* history = dynamic_cast<PedalHistoryControllerViewController*>(panel->historyVC());
     ASSERT_NE(presets, nullptr);
     ASSERT_NE(history, nullptr);
-    EXPECT_EQ(presets->parentWidget(), panel.get());
-    EXPECT_EQ(history->parentWidget(), panel.get());
+    EXPECT_EQ(presets->parentWidget(), panel->pedalPresetsPageContainer());
+    EXPECT_EQ(history->parentWidget(), panel->historyPageContainer());
+    EXPECT_EQ(panel->pedalPresetsAdapter(),
+              static_cast<PedalPresetsPresenterWrapper*>(presets->presenter)->getAdapter());
 
     auto* presetsRouter = dynamic_cast<PedalPresetsRouter*>(factory.routerFor(presets));
     auto* panelRouter = dynamic_cast<RightPedalPanelRouter*>(factory.routerFor(panel.get()));
@@ -244,10 +247,11 @@ TEST_F(FactoryTest, TheRightPanelRegistersThreeRoutersAndFiltersThePresetList)
     ASSERT_NE(factory.routerFor(history), nullptr);
     EXPECT_NE(presetsRouter->getSearchObservableAdress(), nullptr);
     EXPECT_EQ(panelRouter->searchFilter(), presetsRouter->getSearchObservableAdress());
+    EXPECT_EQ(panelRouter->presenter()->filterDelegate(), presetsRouter->getSearchObservableAdress());
     auto* bridge = dynamic_cast<RightPedalPanelPresenterWrapper*>(panelRouter->getPresenter());
     ASSERT_NE(bridge, nullptr);
     EXPECT_EQ(panel->presenter, bridge);
-    EXPECT_EQ(bridge->controller(), panel.get());
+    EXPECT_EQ(bridge->controller(), static_cast<RightPedalPanelControllerInput*>(panel.get()));
 }
 
 TEST_F(FactoryTest, CloseRemovesSaveAsAndFilterRoutersOnlyOnceTheQueuedJobRan)

@@ -23,25 +23,17 @@ TEST(PlaceholderScreens, TheRightPanelShowsWhereItsThreeScreensGo)
     ASSERT_TRUE(screentest::showAndExpose(*panel, QRect(0, 0, 264, 700)));
     EXPECT_TRUE(screentest::saveScreen(*panel, QStringLiteral("placeholder-right-panel")));
 
+    // The preset list's page shows; the history's waits behind its tab.
     QWidget* presets = panel->presetVC();
     QWidget* history = panel->historyVC();
     ASSERT_NE(presets, nullptr);
     ASSERT_NE(history, nullptr);
     EXPECT_TRUE(presets->isVisible());
-    EXPECT_TRUE(history->isVisible());
-    EXPECT_LT(presets->geometry().bottom(), history->geometry().top());
-    EXPECT_GT(presets->height(), history->height());
-    EXPECT_TRUE(panel->rect().contains(history->geometry()));
+    EXPECT_FALSE(history->isVisible());
+    EXPECT_TRUE(panel->rect().contains(presets->geometry().translated(presets->parentWidget()->pos())));
+    EXPECT_EQ(panel->deviceInfoTopPanel()->deviceName(), "NO PEDAL");
 
     const QImage image = panel->grab().toImage();
     const qreal ratio = image.devicePixelRatio();
-    EXPECT_EQ(image.pixelColor(QPoint(250, 690) * ratio), OrvelColors::activePanelControl());
-    // The name is drawn at the top left, in the disabled text colour (its
-    // smoothed edges lie between that and the panel's colour).
-    int strongest = 0;
-    for (int x = 8; x < 200; ++x)
-        for (int y = 8; y < 22; ++y)
-            strongest = std::max(strongest, image.pixelColor(QPoint(x, y) * ratio).lightness());
-    EXPECT_GT(strongest, OrvelColors::activePanelControl().lightness() + 40);
-    EXPECT_LE(strongest, OrvelColors::disabledTextColor().lightness() + 2);
+    EXPECT_EQ(image.pixelColor(QPoint(2, 2) * ratio), OrvelColors::activePanelControl());
 }

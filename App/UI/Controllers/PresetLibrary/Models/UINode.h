@@ -47,6 +47,8 @@ public:
     QString engine;
     // The engine's colour.
     QColor color;
+    // The engine's number in its model's catalogue.
+    int engineRawValue = 0;
 };
 
 Q_DECLARE_METATYPE(std::shared_ptr<UINode>)

@@ -1,0 +1,79 @@
+#include "UI/Controllers/PedalHistory/PedalHistoryControllerAdapter.h"
+
+#include "UI/Controllers/PedalHistory/PedalHistoryControllerPresenterWrapper.h"
+
+#include <QTimer>
+
+PedalHistoryControllerAdapter::PedalHistoryControllerAdapter(TickSource tickSource, QObject* parent) : QObject(parent)
+{
+    if (tickSource) {
+        tickSource([this] { tick(); });
+        return;
+    }
+    timer_ = new QTimer(this);
+    timer_->setInterval(static_cast<int>(fps * 1000));
+    connect(timer_, &QTimer::timeout, this, &PedalHistoryControllerAdapter::tick);
+    timer_->start();
+}
+
+void PedalHistoryControllerAdapter::historyAdded(Entry history)
+{
+    needToUpdate_ = true;
+    historyList_.push_back(std::move(history));
+    const int index = static_cast<int>(historyList_.size()) - 1;
+    if (auto* owner = delegate_.get())
+        owner->historyAdded(index);
+    selectedHistory_ = index;
+}
+
+void PedalHistoryControllerAdapter::historyRewrited(const UIHistoryPedalModel& history, int at)
+{
+    if (at < 0 || at >= historyList_.size())
+        return;
+    auto stored = historyList_[at];
+    stored->finalValue = history.finalValue;
+    stored->stringFinalValue = history.stringFinalValue;
+    stored->stringValue = history.stringValue;
+    stored->date = history.date;
+    needToUpdate_ = true;
+}
+
+void PedalHistoryControllerAdapter::historyUpdated(QList<Entry> history, int selectedIndex)
+{
+    historyList_ = std::move(history);
+    selectedHistory_ = selectedIndex;
+    if (auto* owner = delegate_.get())
+        owner->historyListUpdated();
+}
+
+void PedalHistoryControllerAdapter::clearHistoryList()
+{
+    historyList_.clear();
+    if (auto* owner = delegate_.get())
+        owner->clearHistoryList();
+}
+
+void PedalHistoryControllerAdapter::currentDeviceConnectionUpdated(bool connected)
+{
+    if (auto* owner = delegate_.get())
+        owner->currentDeviceConnectionUpdated(connected);
+    else
+        currentDeviceConnected_ = connected;
+}
+
+void PedalHistoryControllerAdapter::historyCellDoubleClicked(int row)
+{
+    if (!currentDeviceConnected_)
+        return;
+    if (wrapper_)
+        wrapper_->historyActivate(static_cast<std::int32_t>(row));
+}
+
+void PedalHistoryControllerAdapter::tick()
+{
+    if (!needToUpdate_)
+        return;
+    needToUpdate_ = false;
+    if (auto* owner = delegate_.get())
+        owner->historySingleUpdate();
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// What the right panel shows of the current pedal, as the core builds it for
+// each change of the current pedal or of its connection.
+struct RightPedalPanelModel {
+    std::string deviceName;
+    bool isHardwareConnected = false;
+    // The MIDI channel counted from 1.
+    std::string channel = "-";
+    // A port as its name, " port-" and its index.
+    std::string inputPort = "-";
+    std::string outputPort = "-";
+    std::string serialNumber = "-";
+    std::string firmwareVersion = "-";
+    // ". . ." until the firmware lookup answers through its own report.
+    std::string latestFirmwareVersion = "-";
+    bool hasAvailableVersion = false;
+    // The display modes of a Kavrinth-platform pedal; empty for every other model.
+    std::vector<std::string> displayModes;
+    int displayModeSelected = 0;
+};
