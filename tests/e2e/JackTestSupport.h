@@ -16,6 +16,8 @@
 #include <spawn.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -173,14 +175,20 @@ inline bool waitForEnd(int fd, std::chrono::milliseconds limit)
     }
 }
 
-// A silent JACK server (dummy driver, no real-time) under a name of this
-// process's own, made the process's default server through
+// A silent JACK server (dummy driver, no real-time) under a name no other
+// running server has, made the process's default server through
 // JACK_DEFAULT_SERVER, so that every client of the test, and the simulator it
 // starts, uses it. The name is set even when no server could be started, so no
 // test ever reaches another server. The server ends with the object, or with
 // the test process should it die first; it leaves no file behind. A second
 // server of the same process takes a suffix, and the default server goes back
 // to the first when it ends.
+//
+// JACK lists its servers in a registry of eight places, and gives back the
+// place of a server that died without ending (killed outright) only when a
+// server of the same name starts. The names therefore come from a small pool,
+// the first one no live server holds, so that such places are taken back
+// rather than lost for good.
 //
 // The server is synchronous: each cycle waits for every client to have run,
 // as a USB link delivers every message; otherwise a client the loaded machine
@@ -191,42 +199,28 @@ inline bool waitForEnd(int fd, std::chrono::milliseconds limit)
 class PrivateJackServer {
 public:
     explicit PrivateJackServer(const std::string& suffix = "", int clientTimeoutMs = 20000)
-        : name_("orvel-test-" + std::to_string(getpid()) + suffix)
     {
         if (const char* previous = std::getenv("JACK_DEFAULT_SERVER"))
             previous_ = previous;
-        ::setenv("JACK_DEFAULT_SERVER", name_.c_str(), 1);
-        const std::string timeout = std::to_string(clientTimeoutMs);
-        int fds[2];
-        if (pipe2(fds, O_CLOEXEC) != 0)
-            return;
-        const pid_t parent = getpid();
-        pid_ = fork();
-        if (pid_ == 0) {
-            // Ends with the test process.
-            prctl(PR_SET_PDEATHSIG, SIGTERM);
-            if (getppid() != parent)
-                _exit(127);
-            dup2(fds[1], STDOUT_FILENO);
-            dup2(fds[1], STDERR_FILENO);
-            execlp("jackd", "jackd", "-S", "-n", name_.c_str(), "-t", timeout.c_str(), "--no-realtime", "-d", "dummy",
-                   static_cast<char*>(nullptr));
-            _exit(127);
+        for (int k = 0; k < kNames && !started_; ++k) {
+            name_ = "orvel-test-" + std::to_string(k) + suffix;
+            if (serving())
+                continue; // another test program's
+            ::setenv("JACK_DEFAULT_SERVER", name_.c_str(), 1);
+            if (!start(clientTimeoutMs))
+                break;
         }
-        close(fds[1]);
-        output_ = fds[0];
-        if (pid_ < 0) {
-            pid_ = -1;
-            return;
+        if (!started_) {
+            name_ = "orvel-test-none-" + std::to_string(getpid()) + suffix;
+            ::setenv("JACK_DEFAULT_SERVER", name_.c_str(), 1);
         }
-        fcntl(output_, F_SETFL, O_NONBLOCK);
-        started_ = waitUntilServing(10s);
     }
     ~PrivateJackServer()
     {
         if (pid_ > 0) {
             kill(pid_, SIGTERM);
-            if (!waitForEnd(output_, 10s))
+            // Killed outright it would keep its registry place (above).
+            if (!waitForEnd(output_, 30s))
                 kill(pid_, SIGKILL);
             int status = 0;
             waitpid(pid_, &status, 0);
@@ -248,10 +242,82 @@ public:
     const std::string& output() const { return printed_; }
 
 private:
+    static constexpr int kNames = 8;
+
+    std::string socketPath() const
+    {
+        return "/dev/shm/jack_" + name_ + "_" + std::to_string(getuid()) + "_0";
+    }
+    // True when a live server answers on the name's request socket.
+    bool serving() const
+    {
+        const std::string path = socketPath();
+        sockaddr_un address{};
+        if (path.size() >= sizeof address.sun_path)
+            return false;
+        address.sun_family = AF_UNIX;
+        path.copy(address.sun_path, path.size());
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0)
+            return false;
+        const bool answered = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+        ::close(fd);
+        return answered;
+    }
+    // Starts jackd under the current name. True when it serves, or when it
+    // ended at once (the name was taken meanwhile: the next one is tried);
+    // false when no server can be had at all.
+    bool start(int clientTimeoutMs)
+    {
+        const std::string timeout = std::to_string(clientTimeoutMs);
+        int fds[2];
+        if (pipe2(fds, O_CLOEXEC) != 0)
+            return false;
+        const pid_t parent = getpid();
+        pid_ = fork();
+        if (pid_ == 0) {
+            // Ends with the test process.
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
+            if (getppid() != parent)
+                _exit(127);
+            dup2(fds[1], STDOUT_FILENO);
+            dup2(fds[1], STDERR_FILENO);
+            execlp("jackd", "jackd", "-S", "-n", name_.c_str(), "-t", timeout.c_str(), "--no-realtime", "-d", "dummy",
+                   static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        output_ = fds[0];
+        if (pid_ < 0) {
+            pid_ = -1;
+            return false;
+        }
+        fcntl(output_, F_SETFL, O_NONBLOCK);
+        // A loaded machine may take many seconds to start it; a missing or
+        // failing jackd ends at once, and so does the wait.
+        started_ = waitUntilServing(60s);
+        int status = 0;
+        if (started_ && waitpid(pid_, &status, WNOHANG) == 0)
+            return true;
+        // Never served: a jackd that ended lost the name to another server
+        // (the next name is tried); one still running after the wait is let go.
+        const bool ended = started_ || endedEarly_;
+        started_ = false;
+        endedEarly_ = false;
+        if (!ended)
+            kill(pid_, SIGKILL);
+        waitpid(pid_, &status, 0);
+        pid_ = -1;
+        close(output_);
+        output_ = -1;
+        // 127: there is no jackd program at all.
+        return ended && !(WIFEXITED(status) && WEXITSTATUS(status) == 127);
+    }
+
     // jackd prints no line once it serves; its request socket shows it does.
     bool waitUntilServing(std::chrono::milliseconds limit)
     {
-        const std::string socket = "/dev/shm/jack_" + name_ + "_" + std::to_string(getuid()) + "_0";
+        const std::string socket = socketPath();
         const auto end = std::chrono::steady_clock::now() + limit;
         struct stat info {};
         for (;;) {
@@ -266,8 +332,10 @@ private:
             if (poll(&p, 1, static_cast<int>(std::min<long long>(left.count(), 20))) > 0) {
                 char buffer[512];
                 const auto n = read(output_, buffer, sizeof buffer);
-                if (n == 0)
+                if (n == 0) {
+                    endedEarly_ = true;
                     return false; // it ended
+                }
                 if (n > 0)
                     printed_.append(buffer, static_cast<std::size_t>(n));
             }
@@ -276,6 +344,7 @@ private:
 
     std::string name_;
     std::string previous_;
+    bool endedEarly_ = false;
     pid_t pid_ = -1;
     int output_ = -1;
     bool started_ = false;
