@@ -191,10 +191,11 @@ protected:
             },
             90s))
             << "the engine did not find the pedal " << serial;
-        // The panel builds a new editor for the new current pedal once the
-        // engine has read what the pedal holds, which takes a loaded machine
-        // as long as the listing.
-        const QPointer<EditorView> before = editor();
+        // The first pedal listed is current at once. Another one gets a new
+        // editor once the engine has read what the pedal holds, which takes a
+        // loaded machine as long as the listing.
+        const auto current = manager->getCurrentDevice();
+        const QPointer<EditorView> before = current && current != device ? editor() : nullptr;
         manager->setCurrentDevice(device);
         ASSERT_TRUE(pumpUntil([&] { return editor() && (before.isNull() || editor() != before.data()); }, 90s))
             << "no editor was shown for " << serial << "; the pedal is "
