@@ -190,7 +190,8 @@ protected:
                 return device && device->getState() == DeviceConnectionState::Connected;
             },
             90s))
-            << "the engine did not find the pedal " << serial;
+            << "the engine did not find the pedal " << serial << "\n"
+            << stateLines(*sim);
         // The first pedal listed is current at once. Another one gets a new
         // editor once the engine has read what the pedal holds, which takes a
         // loaded machine as long as the listing.
