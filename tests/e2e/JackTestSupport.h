@@ -21,6 +21,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -28,6 +29,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -351,7 +353,10 @@ private:
     std::string printed_;
 };
 
-// The simulator as a child process; ended with SIGTERM (SIGKILL if it hangs) on every path.
+// The simulator as a child process; ended with SIGTERM (SIGKILL if it hangs) on
+// every path. A thread of its own reads what it prints as it prints it: a
+// tracing simulator writes a line for every message it takes, and one that
+// filled its pipe while a test was busy elsewhere would stop answering.
 class SimProcess {
 public:
     explicit SimProcess(const std::vector<std::string>& args)
@@ -374,14 +379,15 @@ public:
             pid_ = -1;
         posix_spawn_file_actions_destroy(&actions);
         close(fds[1]);
-        out_ = fds[0];
+        if (pid_ <= 0) {
+            close(fds[0]);
+            return;
+        }
+        reader_ = std::thread([this, fd = fds[0]] { readUntilEnd(fd); });
     }
-    ~SimProcess()
-    {
-        stop();
-        if (out_ >= 0)
-            close(out_);
-    }
+    ~SimProcess() { stop(); }
+    SimProcess(const SimProcess&) = delete;
+    SimProcess& operator=(const SimProcess&) = delete;
 
     // True once the program printed its "ready" line within the limit.
     bool waitReady(std::chrono::milliseconds limit)
@@ -389,54 +395,75 @@ public:
         return waitForOutput([](const std::string& text) { return text.find("ready\n") != std::string::npos; }, limit);
     }
 
-    // True once what the program printed so far satisfies `done`, within the limit.
+    // True once what the program printed so far satisfies `done`, within the
+    // limit; false as well once it ended without.
     bool waitForOutput(const std::function<bool(const std::string&)>& done, std::chrono::milliseconds limit)
     {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        std::string& text = printed_;
-        while (pid_ > 0 && !done(text)) {
-            const auto left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
-            if (left <= 0ms)
-                return false;
-            pollfd p{out_, POLLIN, 0};
-            if (poll(&p, 1, static_cast<int>(left.count())) <= 0)
-                return false;
-            char buffer[256];
-            const auto n = read(out_, buffer, sizeof buffer);
-            if (n <= 0)
-                return false; // it ended
-            text.append(buffer, static_cast<std::size_t>(n));
-        }
-        return pid_ > 0;
+        std::unique_lock lock(mutex_);
+        const bool met = printedChanged_.wait_for(lock, limit, [&] { return ended_ || done(printed_); });
+        return met && pid_ > 0 && done(printed_);
     }
-    const std::string& output() const { return printed_; }
+    // What the program printed so far.
+    std::string output() const
+    {
+        std::lock_guard lock(mutex_);
+        return printed_;
+    }
     // Sends the signal to the program; false when it is not running.
     bool signal(int number) const { return pid_ > 0 && kill(pid_, number) == 0; }
 
     // The exit status after SIGTERM, or empty when it had to be killed.
     std::optional<int> stop()
     {
-        if (pid_ <= 0)
-            return status_;
-        kill(pid_, SIGTERM);
-        // Its output ends when it does.
-        const bool ended = out_ >= 0 && waitForEnd(out_, 5s);
-        if (!ended)
-            kill(pid_, SIGKILL);
-        int status = 0;
-        waitpid(pid_, &status, 0);
-        pid_ = -1;
-        if (ended && WIFEXITED(status))
-            status_ = WEXITSTATUS(status);
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            // Its output ends when it does.
+            bool ended = false;
+            {
+                std::unique_lock lock(mutex_);
+                ended = printedChanged_.wait_for(lock, 5s, [this] { return ended_; });
+            }
+            if (!ended)
+                kill(pid_, SIGKILL);
+            int status = 0;
+            waitpid(pid_, &status, 0);
+            pid_ = -1;
+            if (ended && WIFEXITED(status))
+                status_ = WEXITSTATUS(status);
+        }
+        // A killed program's pipe closes with it.
+        if (reader_.joinable())
+            reader_.join();
         return status_;
     }
 
 private:
+    void readUntilEnd(int fd)
+    {
+        char buffer[4096];
+        for (;;) {
+            const auto n = read(fd, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR)
+                continue;
+            std::lock_guard lock(mutex_);
+            if (n <= 0) {
+                ended_ = true;
+                printedChanged_.notify_all();
+                break;
+            }
+            printed_.append(buffer, static_cast<std::size_t>(n));
+            printedChanged_.notify_all();
+        }
+        close(fd);
+    }
+
     pid_t pid_ = -1;
-    int out_ = -1;
     std::optional<int> status_;
+    mutable std::mutex mutex_;
+    std::condition_variable printedChanged_;
     std::string printed_;
+    bool ended_ = false;
+    std::thread reader_;
 };
 
 } // namespace e2e
