@@ -6,6 +6,7 @@
 #include "UI/Common/AppNotifications.h"
 #include "UI/Common/ViewUtilities.h"
 #include "UI/Controllers/IRManager/IRManagerWindow.h"
+#include "UI/Controllers/SaveAs/SaveAsPresenterWrapper.h"
 #include "UI/Controllers/SaveAs/SaveAsViewController.h"
 #include "UI/Controllers/AlertMenu/AlertMenuViewController.h"
 #include "UI/Controllers/DebugMidiController/DebugMidiControllerViewController.h"
@@ -303,8 +304,11 @@ void MainWindowController::closeSaveAs()
     SaveAsViewController* sheet = saveAsController;
     if (!sheet)
         return;
-    // The sheet has no closing animation of its own yet: it goes at once.
+    // The sheet has no closing animation of its own yet: it goes at once,
+    // and its screen with it.
     saveAsController = nullptr;
+    if (sheet->presenter)
+        sheet->presenter->close();
     removeDialogSheet(sheet);
     AppNotificationCenter::defaultCenter().post(NotificationName::saveAsClosed);
 }
