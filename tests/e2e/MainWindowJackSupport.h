@@ -161,6 +161,15 @@ public:
         sim.waitForOutput([](const std::string&) { return false; }, 3ms);
     }
 
+    // What a failed wait for the slots prints: the lists' sizes and the end of the trace.
+    std::string listState(std::size_t rows, bool loading)
+    {
+        const std::string& text = sim.output();
+        return "rows " + std::to_string(rows) + (loading ? " loading" : "") + ", engine slots " +
+               std::to_string(device ? device->getPresetList().size() : 0) + "\n" +
+               text.substr(text.size() > 1500 ? text.size() - 1500 : 0);
+    }
+
     template <typename Screen>
     Screen* screen() const
     {

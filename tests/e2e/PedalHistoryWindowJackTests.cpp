@@ -58,7 +58,7 @@ TEST(PedalHistoryInTheWindow, AKnobTurnIsListedRestoredFromTheCleanRowAndDimmedO
     // it has polled the live state after that.
     PedalPresetsAdapter* presets = panel->pedalPresetsAdapter();
     ASSERT_TRUE(app.pumpUntil([&] { return !presets->getLoadingState() && presets->getPresetList().size() == 300; }))
-        << "the slots were not listed";
+        << "the slots were not listed: " << app.listState(presets->getPresetList().size(), presets->getLoadingState());
     const std::size_t listed = app.sim.output().size();
     ASSERT_TRUE(app.pumpUntilTrace([&](const std::string& text) {
         return text.find(" 39 00 02 01 ", listed) != std::string::npos;
