@@ -2,6 +2,7 @@
 
 #include "UI/Controllers/PedalPicker/PedalPickerViewController.h"
 #include "UI/Controllers/PresetTopPanel/PresetTopPanelViewController.h"
+#include "UI/Controllers/RightPedalPanel/CreateBackupViewController.h"
 #include "UI/Controllers/RightPedalPanel/RightPedalPanelViewController.h"
 
 #include "SystemLayer/AppSettings.h"
@@ -123,6 +124,9 @@ MainWindowController::~MainWindowController()
 {
     AppNotificationCenter::defaultCenter().removeObserver(this);
     ModeController::sharedInstance().onModeChanged = nullptr;
+    // A sheet that closed itself has left the window and goes with it.
+    if (createBackupController && !createBackupController->parentWidget())
+        delete createBackupController.data();
 }
 
 void MainWindowController::buildFrame()

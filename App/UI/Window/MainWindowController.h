@@ -2,6 +2,7 @@
 
 #include "UI/Common/ResizableCustomView.h"
 #include "Controllers/AlertMenu/AlertTypes.h"
+#include "UI/Controllers/RightPedalPanel/CreateBackupViewControllerDelegate.h"
 #include "UI/Window/MainWindowProtocols.h"
 
 #include <QList>
@@ -17,6 +18,7 @@
 class AlertController;
 class AlertMenuViewController;
 class ControllerFactory;
+class CreateBackupViewController;
 class DraggableView;
 class GestureView;
 class ImpulseWindow;
@@ -43,6 +45,7 @@ class MainWindowController : public QWidget,
                              public SaveAsViewDelegate,
                              public IRManagerWindowDelegate,
                              public ImpulseWindowDelegate,
+                             public CreateBackupViewControllerDelegate,
                              public MenuDelegate {
     Q_OBJECT
 public:
@@ -134,7 +137,18 @@ public:
     void showPresetSwapConfirmation(QObject* asking) override;
     void writeButtonPressed(PedalPresetsWriteAsker* panel) override;
     void readButtonPressed(PedalPresetsReadAsker* panel) override;
+    // Lays a new create backup sheet over the window, wired to the panel's
+    // preset list adapter.
     void createBackupButtonPressed(QObject* panel) override;
+    // CreateBackupViewControllerDelegate: CANCEL and a result close the
+    // sheet; the others are the adapter's.
+    void cancelButtonPressed() override { closeCreateBackupWindow(); }
+    void backupCreated(bool) override { closeCreateBackupWindow(); }
+    void createButtonPressed(const QString&, const QString&) override {}
+    void interruptButtonPressed() override {}
+    void stopProcess(std::function<void()>) override {}
+    // Slides the held sheet out, then removes and forgets it.
+    void closeCreateBackupWindow();
     // PresetTopPanelViewControllerDelegate
     void saveButtonPressed(QObject* sender) override;
     // SaveAsViewDelegate
@@ -174,6 +188,9 @@ public:
 
     // The held sheets and windows.
     QPointer<SaveAsViewController> saveAsController;
+    // The newest create backup sheet, kept until the next request replaces it
+    // or CANCEL closes it (it may have closed itself meanwhile).
+    QPointer<CreateBackupViewController> createBackupController;
     QPointer<LoggerWindow> loggerWindow;
     QPointer<IRManagerWindow> irManagerWindow;
     QPointer<ImpulseWindow> impulseWindow;

@@ -9,6 +9,9 @@
 #include "UI/Controllers/SaveAs/SaveAsPresenterWrapper.h"
 #include "UI/Controllers/SaveAs/SaveAsViewController.h"
 #include "UI/Controllers/AlertMenu/AlertMenuViewController.h"
+#include "UI/Controllers/PedalPresets/PedalPresetsAdapter.h"
+#include "UI/Controllers/RightPedalPanel/CreateBackupViewController.h"
+#include "UI/Controllers/RightPedalPanel/RightPedalPanelViewController.h"
 #include "UI/Controllers/DebugMidiController/DebugMidiControllerViewController.h"
 #include "UI/Controllers/DebugMidiProfiler/DebugMidiProfilerViewController.h"
 #include "UI/Debug/DebugWindow.h"
@@ -203,7 +206,39 @@ void MainWindowController::readButtonPressed(PedalPresetsReadAsker* panel)
                  });
 }
 
-void MainWindowController::createBackupButtonPressed(QObject*) {}
+void MainWindowController::createBackupButtonPressed(QObject* panel)
+{
+    auto* rightPanel = qobject_cast<RightPedalPanelViewController*>(panel);
+    PedalPresetsAdapter* adapter = rightPanel ? rightPanel->pedalPresetsAdapter() : nullptr;
+    // The earlier sheet is neither refused nor closed; one that has closed
+    // itself goes now.
+    if (createBackupController && !createBackupController->parentWidget())
+        createBackupController->deleteLater();
+    auto* sheet = new CreateBackupViewController(this);
+    createBackupController = sheet;
+    sheet->setMainWindowControllerDelegate(this);
+    sheet->setPedalPresetsAdapterDelegate(adapter);
+    if (adapter)
+        adapter->setBackupDelegate(sheet);
+    sheet->showSelf(this);
+}
+
+void MainWindowController::closeCreateBackupWindow()
+{
+    CreateBackupViewController* sheet = createBackupController;
+    if (!sheet)
+        return;
+    QPointer<CreateBackupViewController> guard(sheet);
+    sheet->close([this, guard] {
+        if (!guard)
+            return;
+        guard->hide();
+        guard->setParent(nullptr);
+        if (createBackupController == guard)
+            createBackupController = nullptr;
+        guard->deleteLater();
+    });
+}
 
 void MainWindowController::deleteBackupEvent(PresetLibraryAsker* library, const QList<int>& selectedIndexes)
 {

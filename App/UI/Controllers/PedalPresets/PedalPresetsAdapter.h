@@ -1,6 +1,8 @@
 #pragma once
 
+#include "UI/Common/WeakDelegate.h"
 #include "UI/Controllers/PedalPresets/PedalPresetAdapterModel.h"
+#include "UI/Controllers/RightPedalPanel/CreateBackupViewControllerDelegate.h"
 #include "UI/Window/MainWindowProtocols.h"
 
 #include <QObject>
@@ -49,7 +51,7 @@ public:
 //
 // Main thread only, but backupProgressUpdated and backupCreated, which may
 // come from the backup's worker thread and reach the sheet on the main thread.
-class PedalPresetsAdapter : public QObject, public RightPedalPanelDelegate {
+class PedalPresetsAdapter : public QObject, public RightPedalPanelDelegate, public CreateBackupViewControllerDelegate {
     Q_OBJECT
 public:
     // The right panel's confirmed READ and WRITE reach the list through these;
@@ -68,7 +70,9 @@ public:
 
     void link(PedalPresetsPresenterWrapper* wrapper);
     void setDelegate(PedalPresetsAdapterDelegate* given) { delegate = given; }
-    void setBackupDelegate(PedalPresetsBackupAdapterDelegate* given) { createBackupViewControllerDelegate = given; }
+    // The open backup sheet; it hears of the backup's progress and result.
+    void setBackupDelegate(PedalPresetsBackupAdapterDelegate* given) { createBackupViewControllerDelegate.set(given); }
+    PedalPresetsBackupAdapterDelegate* backupDelegate() const { return createBackupViewControllerDelegate.get(); }
 
     // ---- from the bridge ----
     void modelUpdated(Rows presets);
@@ -78,7 +82,9 @@ public:
     void dragSessionUpdated(bool active);
     void currentDeviceConnectionUpdated(bool connected);
     void backupProgressUpdated(float progress, const QString& message);
-    void backupCreated(bool success);
+    // From the bridge, on to the sheet. The sheet never sends its own
+    // backupCreated here, so the delegate operation of that name is this one.
+    void backupCreated(bool success) override;
     void selectionUpdated(int number);
     void selectionUpdatedBool(bool selected);
     void loadingStateUpdate(bool loading) { isLoading = loading; }
@@ -115,10 +121,12 @@ public:
     // The right panel's confirmed READ and WRITE.
     void readButtonPressed();
     void writeButtonPressed();
-    // The backup sheet's commands.
-    void createButtonPressed(const QString& name, const QString& description);
-    void stopProcess(std::function<void()> completion);
-    void interruptButtonPressed();
+    // The backup sheet's commands (CreateBackupViewControllerDelegate).
+    void createButtonPressed(const QString& name, const QString& description) override;
+    // Without a bridge `completion` is never called.
+    void stopProcess(std::function<void()> completion) override;
+    void interruptButtonPressed() override;
+    void cancelButtonPressed() override {}
 
     int pasteTargetRow() const { return selectedRow; }
 
@@ -139,6 +147,6 @@ private:
     bool activeDragSession = false;
     PedalPresetsPresenterWrapper* wrapper = nullptr;
     PedalPresetsAdapterDelegate* delegate = nullptr;
-    PedalPresetsBackupAdapterDelegate* createBackupViewControllerDelegate = nullptr;
+    WeakDelegate<PedalPresetsBackupAdapterDelegate> createBackupViewControllerDelegate;
     bool filterIsActive = false;
 };

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <numeric>
 
 namespace {
@@ -162,6 +163,52 @@ TEST(PedalPresetsAdapter, ShortcutsFollowTheCellsAndTheConnection)
     b.device->takeAsked();
     b.adapter->doubleClickRow(2);
     EXPECT_TRUE(b.device->takeAsked().empty()) << "a disconnected pedal loads nothing";
+}
+
+} // namespace
+
+namespace {
+
+struct RecordingSheet : QObject, PedalPresetsBackupAdapterDelegate {
+    void backupProgressUpdated(float progressValue, const QString& message) override
+    {
+        calls.push_back("progress:" + std::to_string(std::lround(progressValue * 100)) + ":" + message.toStdString());
+    }
+    void backupCreated(bool success) override { calls.push_back(success ? "created:true" : "created:false"); }
+    std::vector<std::string> calls;
+};
+
+// The open backup sheet hears the job's reports through the adapter on the
+// main thread; the interrupt answers false at once; a stop before any
+// backup never answers; a sheet that has gone hears nothing.
+TEST(PedalPresetsAdapter, TheOpenBackupSheetHearsTheJobAndNothingOnceItHasGone)
+{
+    BridgeRig b(3);
+    auto sheet = std::make_unique<RecordingSheet>();
+    b.adapter->setBackupDelegate(sheet.get());
+    b.device->backupScript = [](auto& progress, std::shared_ptr<CancelHandle>& cancel) -> std::shared_ptr<Backup> {
+        cancel = std::make_shared<CancelHandle>();
+        progress("Backup presets: 50%", 0.5f);
+        cancel->markAsFinished();
+        return nullptr;
+    };
+    // Before any backup a stop never answers.
+    bool answered = false;
+    b.adapter->stopProcess([&] { answered = true; });
+    EXPECT_FALSE(answered);
+    b.adapter->createButtonPressed(QStringLiteral("Name"), QString());
+    ASSERT_TRUE(b.rig.main.pumpUntil([&] { return sheet->calls.size() == 2; }, kWait));
+    EXPECT_FALSE(answered);
+    EXPECT_EQ(sheet->calls, (std::vector<std::string>{"progress:50:Backup presets: 50%", "created:false"}));
+
+    b.adapter->interruptButtonPressed();
+    ASSERT_TRUE(b.rig.main.pumpUntil([&] { return sheet->calls.size() == 3; }, kWait));
+    EXPECT_EQ(sheet->calls.back(), "created:false");
+
+    sheet.reset();
+    EXPECT_EQ(b.adapter->backupDelegate(), nullptr);
+    b.adapter->interruptButtonPressed();
+    b.adapter->backupProgressUpdated(0.1f, QStringLiteral("late"));
 }
 
 } // namespace
