@@ -132,6 +132,8 @@ public:
     void showUpdaterWindow(QWidget* updaterViewController) override;
     void showPresetReplaceConfirmation(QObject* asking) override;
     void showPresetSwapConfirmation(QObject* asking) override;
+    // EXPORT FAILED waits for an open alert to close.
+    void showExportFailed() override;
     void writeButtonPressed(PedalPresetsWriteAsker* panel) override;
     void readButtonPressed(PedalPresetsReadAsker* panel) override;
     void createBackupButtonPressed(QObject* panel) override;
@@ -238,5 +240,6 @@ private:
         std::function<void()> callback;
     };
     std::deque<UpdatePrompt> pendingUpdatePrompts;
+    bool exportFailedWaits = false;
     QList<QPointer<AlertMenuViewController>> alerts;
 };
