@@ -5,6 +5,7 @@
 // that is written and one that cannot be.
 
 #include "Core.h"
+#include "DataManager/DataManager.h"
 #include "DeviceManager/Device/BaseDevice.h"
 #include "DeviceManager/DeviceManager.h"
 #include "JackTestSupport.h"
@@ -25,7 +26,6 @@
 #include "App/SystemLayer/StoreTestSupport.h"
 
 #include <QApplication>
-#include <QDropEvent>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QMimeData>
@@ -153,6 +153,8 @@ TEST(PedalPresetsInTheWindow, ListsLoadsRenamesPastesSwapsAndExports)
     settings.esnTimeoutMs = 1000;
     auto manager = std::make_shared<DeviceManager>(settings);
     const auto previous = Core::Instance()->deviceManager.exchange(manager);
+    // The copy buffer and the drag store.
+    const auto previousData = Core::Instance()->dataManager.exchange(std::make_shared<DataManager>());
     const std::filesystem::path files = folder.path();
 
     {
@@ -202,9 +204,11 @@ TEST(PedalPresetsInTheWindow, ListsLoadsRenamesPastesSwapsAndExports)
                    std::all_of(shown.begin(), shown.end(), [](const auto& row) { return row->presetName; }) &&
                    nameOf(299) == "Preset 299" && list->adapter()->getCurrentDeviceConnected();
         })) << "the pedal's 300 slots were not listed\n" << sim->output();
-        for (int row = 0; row < 300; ++row)
-            if (row != 127 && row != 255)
+        for (int row = 0; row < 300; ++row) {
+            if (row != 127 && row != 255) {
                 ASSERT_EQ(nameOf(row), QStringLiteral("Preset %1").arg(row));
+            }
+        }
         const auto centre = [&](int row) {
             table->scrollTo(table->model()->index(row, 0));
             return table->visualRect(table->model()->index(row, 0)).center();
@@ -245,14 +249,16 @@ TEST(PedalPresetsInTheWindow, ListsLoadsRenamesPastesSwapsAndExports)
         }));
         EXPECT_EQ(nameOf(4), "CLEAN");
 
-        // Ctrl+C on slot 1, Ctrl+V on slot 2, REPLACE.
+        // Ctrl+C on slot 1, Ctrl+V on slot 2, REPLACE. The pedal's reports may
+        // select its current slot while events run: each click is followed
+        // by its key at once.
         click(table->viewport(), centre(1));
         key(table, Qt::Key_C, Qt::ControlModifier);
+        ASSERT_TRUE(pumpUntil([&] { return list->adapter()->getShortcutsEnabled({2}).paste; }))
+            << "the copy buffer stayed empty";
         click(table->viewport(), centre(2));
-        ASSERT_TRUE(pumpUntil([&] {
-            return list->adapter()->getShortcutsEnabled({2}).paste;
-        })) << "the copy buffer stayed empty";
         key(table, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(list->adapter()->pasteTargetRow(), 2);
         ASSERT_TRUE(confirm(QStringLiteral("CONFIRM PRESET OVERWRITE")));
         ASSERT_TRUE(pumpUntil([&] { return nameOf(2) == "Preset 1 (1)"; })) << nameOf(2).toStdString();
 
@@ -261,11 +267,8 @@ TEST(PedalPresetsInTheWindow, ListsLoadsRenamesPastesSwapsAndExports)
         std::unique_ptr<QMimeData> drag(table->dragData(1));
         ASSERT_TRUE(drag);
         const QPoint target = centre(5);
-        QDragMoveEvent move(target, Qt::CopyAction, drag.get(), Qt::LeftButton, {});
-        QApplication::sendEvent(table->viewport(), &move);
-        EXPECT_TRUE(move.isAccepted());
-        QDropEvent drop(QPointF(target), Qt::CopyAction, drag.get(), Qt::LeftButton, {});
-        QApplication::sendEvent(table->viewport(), &drop);
+        EXPECT_EQ(table->dragMoved(*drag, target), Qt::CopyAction);
+        EXPECT_TRUE(table->dropped(*drag, target));
         list->draggingEnded(nullptr);
         ASSERT_TRUE(confirm(QStringLiteral("CONFIRM PRESET SWAP")));
         ASSERT_TRUE(pumpUntil([&] { return nameOf(5) == "Preset 1" && nameOf(1) == "Preset 5"; }))
@@ -288,6 +291,7 @@ TEST(PedalPresetsInTheWindow, ListsLoadsRenamesPastesSwapsAndExports)
 
         // A place that cannot be written: EXPORT FAILED, the old file as it was.
         answer = QString::fromStdString((files / "two.syx" / "inside.syx").string());
+        table->selectRowIndexes({1, 2});
         AppNotificationCenter::defaultCenter().post(NotificationName::exportPresets);
         ASSERT_TRUE(pumpUntil([&] { return sheet() && labelText(sheet(), "title") == "EXPORT FAILED"; }));
         EXPECT_EQ(sheet()->confirmButton()->text(), "OK");
@@ -299,6 +303,7 @@ TEST(PedalPresetsInTheWindow, ListsLoadsRenamesPastesSwapsAndExports)
     }
     sim.reset();
     Core::Instance()->deviceManager.store(previous);
+    Core::Instance()->dataManager.store(previousData);
     manager->terminate();
     manager.reset();
 }

@@ -67,6 +67,7 @@ bool OrvelTableViewDataSource::acceptDrop(OrvelTableView*, const QMimeData&, int
 void OrvelTableViewDataSource::selectionDidChange(OrvelTableView*) {}
 void OrvelTableViewDataSource::selectionIsChanging(OrvelTableView*) {}
 void OrvelTableViewDataSource::doubleAction(OrvelTableView*, int) {}
+QString OrvelTableViewDataSource::accessibleText(OrvelTableView*, int) { return {}; }
 
 // The one-column rows of a data source; the cells draw everything.
 class OrvelTableView::Rows : public QAbstractTableModel {
@@ -83,7 +84,13 @@ public:
         return parent.isValid() || !source ? 0 : std::max(0, source->numberOfRows(table_));
     }
     int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : 1; }
-    QVariant data(const QModelIndex&, int) const override { return {}; }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        OrvelTableViewDataSource* source = table_->dataSource();
+        if (role != Qt::AccessibleTextRole || !source || !index.isValid())
+            return {};
+        return source->accessibleText(table_, index.row());
+    }
     QVariant headerData(int, Qt::Orientation, int) const override { return {}; }
     Qt::ItemFlags flags(const QModelIndex& index) const override
     {
@@ -416,16 +423,32 @@ void OrvelTableView::dragEnterEvent(QDragEnterEvent* event)
     event->ignore();
 }
 
-void OrvelTableView::dragMoveEvent(QDragMoveEvent* event)
+Qt::DropAction OrvelTableView::dragMoved(const QMimeData& data, QPoint viewportPoint)
 {
     OrvelTableViewDataSource* source = dataSource_.get();
-    const QMimeData* data = event->mimeData();
-    if (!source || !data) {
-        event->ignore();
-        return;
+    if (!source)
+        return Qt::IgnoreAction;
+    const auto [row, position] = dropTarget(viewportPoint);
+    return source->validateDrop(this, data, row, position) == Qt::CopyAction ? Qt::CopyAction : Qt::IgnoreAction;
+}
+
+bool OrvelTableView::dropped(const QMimeData& data, QPoint viewportPoint, QDropEvent* event)
+{
+    OrvelTableViewDataSource* source = dataSource_.get();
+    bool taken = false;
+    if (source) {
+        const auto [row, position] = dropTarget(viewportPoint);
+        taken = source->acceptDrop(this, data, row, position);
     }
-    const auto [row, position] = dropTarget(event->position().toPoint());
-    if (source->validateDrop(this, *data, row, position) == Qt::CopyAction) {
+    if (OrvelTableViewDelegate* delegate = delegate_.get())
+        delegate->draggingEnded(event);
+    return taken;
+}
+
+void OrvelTableView::dragMoveEvent(QDragMoveEvent* event)
+{
+    const QMimeData* data = event->mimeData();
+    if (data && dragMoved(*data, event->position().toPoint()) == Qt::CopyAction) {
         event->setDropAction(Qt::CopyAction);
         event->accept();
     } else {
@@ -442,14 +465,9 @@ void OrvelTableView::dragLeaveEvent(QDragLeaveEvent* event)
 
 void OrvelTableView::dropEvent(QDropEvent* event)
 {
-    OrvelTableViewDataSource* source = dataSource_.get();
-    bool taken = false;
-    if (source && event->mimeData()) {
-        const auto [row, position] = dropTarget(event->position().toPoint());
-        taken = source->acceptDrop(this, *event->mimeData(), row, position);
-    }
-    if (OrvelTableViewDelegate* delegate = delegate_.get())
-        delegate->draggingEnded(event);
+    const QMimeData* data = event->mimeData();
+    const bool taken = data ? dropped(*data, event->position().toPoint(), event)
+                            : (delegate_.get() ? (delegate_.get()->draggingEnded(event), false) : false);
     if (taken) {
         event->setDropAction(Qt::CopyAction);
         event->accept();

@@ -99,6 +99,8 @@ public:
     virtual void selectionIsChanging(OrvelTableView* table);
     // Double click, or Return on the table: the clicked row, -1 below the rows.
     virtual void doubleAction(OrvelTableView* table, int row);
+    // What a screen reader says of the row.
+    virtual QString accessibleText(OrvelTableView* table, int row);
 };
 
 // The table of the application's lists: a Control-press on a row goes to its
@@ -147,6 +149,11 @@ public:
     // The drag of `row`: its item, or the items of the whole selection when
     // the selection holds it; none when the row is not dragged.
     QMimeData* dragData(int row);
+    // A drag of `data` over the viewport point: what validateDrop allows
+    // there; and its drop there, asked of acceptDrop, after which the
+    // delegate hears that the drag ended. The drag events come through these.
+    Qt::DropAction dragMoved(const QMimeData& data, QPoint viewportPoint);
+    bool dropped(const QMimeData& data, QPoint viewportPoint, QDropEvent* event = nullptr);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

@@ -469,6 +469,18 @@ void PedalPresetsViewController::rightMouseUp(int row, QPoint globalPosition)
 
 void PedalPresetsViewController::doubleAction(OrvelTableView*, int row) { doubleClickRow(row); }
 
+QString PedalPresetsViewController::accessibleText(OrvelTableView*, int row)
+{
+    if (loadingRow(row))
+        return tr("Loading");
+    const auto* record = entry(row);
+    if (!record)
+        return {};
+    const auto& slot = **record;
+    const QString name = slot.isEmpty && !slot.isReserved ? QStringLiteral("EMPTY") : slot.presetName.value_or(QString());
+    return PedalPresetTableCellView::slotLabel(slot.presetNumber, slot.pedalType) + QLatin1Char(' ') + name;
+}
+
 void PedalPresetsViewController::doubleClickRow(int row)
 {
     if (const auto* record = entry(row))

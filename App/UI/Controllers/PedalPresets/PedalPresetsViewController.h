@@ -114,6 +114,7 @@ public:
     void selectionDidChange(OrvelTableView* table) override;
     void selectionIsChanging(OrvelTableView* table) override;
     void doubleAction(OrvelTableView* table, int row) override;
+    QString accessibleText(OrvelTableView* table, int row) override;
 
     // ---- OrvelTableViewDelegate
     Qt::DropActions draggingEntered(QDragEnterEvent* info) override;

@@ -228,6 +228,9 @@ TEST(PedalPresetsList, PicturesOfTheListLoadingADropAndARename)
     s.show(rows);
     s.adapter()->selectionUpdated(4);
     EXPECT_EQ(s.vc->topContentInset(), 23);
+    // A screen reader reads each row's label and name.
+    EXPECT_EQ(s.table()->model()->index(9, 0).data(Qt::AccessibleTextRole).toString(), "09 EMPTY");
+    EXPECT_EQ(s.table()->model()->index(2, 0).data(Qt::AccessibleTextRole).toString(), "02 CLEAN ROOM");
     // Run a second time at a scale factor of 2 for the sharp picture.
     if (s.window.devicePixelRatioF() > 1) {
         EXPECT_TRUE(screentest::saveScreen(s.window, QStringLiteral("pedal-presets-x2")));
@@ -417,6 +420,18 @@ TEST(PedalPresetsList, DragsAndDrops)
     EXPECT_EQ(PasteboardTypes::integer(*drag, PasteboardTypes::selectionSize, 1), 2);
     EXPECT_EQ(PasteboardTypes::boolean(*drag, PasteboardTypes::fromLeftPanel, 0), false);
     EXPECT_EQ(s.rig.publishedOf<EventName::DragSessionStarted>(1).size(), 1u);
+    // The table asks by the pointer's place: the middle of a row is on it, its edge between rows.
+    const QRect row30 = s.table()->visualRect(s.table()->model()->index(30, 0));
+    EXPECT_EQ(s.table()->dropTarget(row30.center()), std::make_pair(30, on));
+    EXPECT_EQ(s.table()->dropTarget(row30.topLeft() + QPoint(5, 2)).second, OrvelDropPosition::above);
+    s.table()->scrollTo(s.table()->model()->index(5, 0));
+    const QPoint over5 = s.table()->visualRect(s.table()->model()->index(5, 0)).center();
+    EXPECT_EQ(s.table()->dragMoved(*drag, over5), Qt::CopyAction);
+    EXPECT_EQ(s.table()->dragMoved(*drag, over5 - QPoint(0, 15)), Qt::IgnoreAction) << "on the edge";
+    // A drag from another program is not taken in.
+    QDragEnterEvent enter(over5, Qt::CopyAction, drag.get(), Qt::LeftButton, {});
+    QApplication::sendEvent(s.table()->viewport(), &enter);
+    EXPECT_FALSE(enter.isAccepted());
     s.vc->draggingEnded(nullptr);
     EXPECT_FALSE(s.table()->dragData(10)) << "an empty slot is not dragged";
 
