@@ -135,6 +135,8 @@ public:
     void showUpdaterWindow(QWidget* updaterViewController) override;
     void showPresetReplaceConfirmation(QObject* asking) override;
     void showPresetSwapConfirmation(QObject* asking) override;
+    // EXPORT FAILED waits for an open alert to close.
+    void showExportFailed() override;
     void writeButtonPressed(PedalPresetsWriteAsker* panel) override;
     void readButtonPressed(PedalPresetsReadAsker* panel) override;
     // Lays a new create backup sheet over the window, wired to the panel's
@@ -255,5 +257,6 @@ private:
         std::function<void()> callback;
     };
     std::deque<UpdatePrompt> pendingUpdatePrompts;
+    bool exportFailedWaits = false;
     QList<QPointer<AlertMenuViewController>> alerts;
 };

@@ -142,6 +142,11 @@ void MainWindowController::removeAlert(AlertMenuViewController* sheet)
 
 void MainWindowController::showNextUpdatePrompt()
 {
+    if (exportFailedWaits && !AlertMenuViewController::anotherAlertIsExist()) {
+        exportFailedWaits = false;
+        presentAlert({AlertTypes::Kind::exportFailed, {}}, {}, {});
+        return;
+    }
     if (pendingUpdatePrompts.empty() || AlertMenuViewController::anotherAlertIsExist())
         return;
     UpdatePrompt prompt = std::move(pendingUpdatePrompts.front());
@@ -177,6 +182,16 @@ void MainWindowController::showPresetSwapConfirmation(QObject* asking)
             confirming->confirmPresetReplace(confirmed);
     };
     presentAlert({AlertTypes::Kind::pedalPresetSwap, {}}, [answer] { answer(true); }, [answer] { answer(false); });
+}
+
+void MainWindowController::showExportFailed()
+{
+    // The notice comes after whatever alert is open now.
+    if (AlertMenuViewController::anotherAlertIsExist()) {
+        exportFailedWaits = true;
+        return;
+    }
+    presentAlert({AlertTypes::Kind::exportFailed, {}}, {}, {});
 }
 
 void MainWindowController::writeButtonPressed(PedalPresetsWriteAsker* panel)

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "UI/Common/WeakDelegate.h"
+#include "UI/Controllers/OrvelContextMenu/OrvelContextMenuDelegate.h"
 #include "UI/Controllers/PedalPresets/PedalPresetAdapterModel.h"
 #include "UI/Controllers/RightPedalPanel/CreateBackupViewControllerDelegate.h"
 #include "UI/Window/MainWindowProtocols.h"
 
 #include <QObject>
+#include <QPoint>
 #include <QPointer>
 
 #include <functional>
@@ -33,6 +35,8 @@ public:
     virtual void selectionUpdatedBool(bool /*selectionIsActive*/) {}
     virtual void currentDeviceConnectionUpdated(bool /*connected*/) {}
     virtual void iconFilterUpdated(bool /*active*/) {}
+    // The exported file could not be written.
+    virtual void exportFailed() {}
 };
 
 // What the open backup sheet is told of the running backup.
@@ -51,7 +55,11 @@ public:
 //
 // Main thread only, but backupProgressUpdated and backupCreated, which may
 // come from the backup's worker thread and reach the sheet on the main thread.
-class PedalPresetsAdapter : public QObject, public RightPedalPanelDelegate, public CreateBackupViewControllerDelegate {
+class PedalPresetsAdapter : public QObject,
+                            public RightPedalPanelDelegate,
+                            public CreateBackupViewControllerDelegate,
+                            public PresetReplaceConfirming,
+                            public OrvelContextMenuDelegate {
     Q_OBJECT
 public:
     // The right panel's confirmed READ and WRITE reach the list through these;
@@ -103,13 +111,38 @@ public:
     const std::optional<std::vector<int>>& selectedRows() const { return currentSelectedCells; }
     ShortcutFlags getShortcutsEnabled(const std::vector<int>& rows) const;
     bool isFilterActive() const { return filterIsActive; }
+    void selectionSessionEnds() {}
+    void setRightClickIndex(int row) { rightClickIndex = row; }
+    int getRightClickIndex() const { return rightClickIndex; }
+    // The slot menu for these rows at the pointer (global coordinates):
+    // "Rename", "Copy", "Paste" and "Read from pedal", enabled by the rows and
+    // the connection; none while a sheet is open.
+    void rightClickWithSelected(const std::vector<int>& rows, QPoint globalPosition);
+    // The enabled flags of the menu for these rows, and whether it is the
+    // menu of several rows.
+    std::vector<bool> menuFlags(const std::vector<int>& rows, bool* several = nullptr) const;
+    const std::optional<std::vector<int>>& menuRows() const { return selectedCellsForMenu; }
+
+    // ---- OrvelContextMenuDelegate: the slot menu's items
+    void rename(OrvelMenuItem*) override { rename(false); }
+    void copy(OrvelMenuItem*) override { copy_(); }
+    void paste(OrvelMenuItem*) override { paste(); }
+    void readFromPedal(OrvelMenuItem*) override { readFromPedal(); }
+    void uploadTo(OrvelMenuItem*) override {}
+    void duplicate(OrvelMenuItem*) override {}
+    void deleteItem(OrvelMenuItem*) override {}
+    void deleteAll(OrvelMenuItem*) override {}
+    void deletePermanently(OrvelMenuItem*) override {}
+    void restore(OrvelMenuItem*) override {}
+    void createNewFolder(OrvelMenuItem*) override {}
+    void closePedal(OrvelMenuItem*) override {}
 
     // ---- commands ----
     // `number`: the slot number the double-clicked row shows.
     void doubleClickRow(int number);
     void copy_();
     void paste();
-    void confirmPresetReplace(bool confirmed);
+    void confirmPresetReplace(bool confirmed) override;
     void rename(bool fromShortcut = false);
     void renameCell(int row, const QString& name);
     void exportPresets();
@@ -149,4 +182,6 @@ private:
     PedalPresetsAdapterDelegate* delegate = nullptr;
     WeakDelegate<PedalPresetsBackupAdapterDelegate> createBackupViewControllerDelegate;
     bool filterIsActive = false;
+    std::optional<std::vector<int>> selectedCellsForMenu;
+    int rightClickIndex = -1;
 };
