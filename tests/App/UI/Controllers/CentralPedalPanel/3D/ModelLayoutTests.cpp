@@ -12,6 +12,8 @@
 #include "DeviceManager/Device/BaseDevice.h"
 #include "DeviceManager/Discovery/DeviceFactory.h"
 
+#include "VirtualPedal.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -191,17 +193,7 @@ std::map<QString, std::map<QString, QString>> observablesOf(PedalType3D type, in
     }
 }
 
-// A virtual pedal's parameter models by name, as the central panel keeps them.
-ControlParameters parametersOf(DC::DeviceType type)
-{
-    const auto device = DeviceFactory::createVirtual(type);
-    ControlParameters parameters;
-    for (const auto& record : device->getParameterStruct())
-        if (const auto model = DCTypeConverter::toControlParameter(record))
-            parameters.insert(QString::fromStdString(record->name.empty() ? record->identifier : record->name), model);
-    device->stopInteractions();
-    return parameters;
-}
+using virtualpedal::parametersOf;
 
 } // namespace
 

@@ -5,13 +5,8 @@
 
 #include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Models/Pedal3DFactory.h"
 #include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/PedalBoard/PedalLayoutCustomizer.h"
-#include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/PedalBoard/PositionSettings3D.h"
-#include "UI/Common/DCTypeConverter.h"
-
-#include "DeviceManager/Device/BaseDevice.h"
-#include "DeviceManager/Discovery/DeviceFactory.h"
-
 #include "Scene3DSupport.h"
+#include "VirtualPedal.h"
 
 #include "Graph3D/Mesh.h"
 
@@ -100,16 +95,8 @@ bool flat(const std::string& mesh)
 TEST_P(ModelPedal, FramedWithAStateAndResting)
 {
     const Case& c = GetParam();
-    const auto device = DeviceFactory::createVirtual(c.device);
-    ASSERT_TRUE(device);
-    ControlParameters parameters;
-    for (const auto& record : device->getParameterStruct())
-        if (const auto model = DCTypeConverter::toControlParameter(record))
-            parameters.insert(QString::fromStdString(record->name.empty() ? record->identifier : record->name), model);
-    QMap<QString, qint64> state;
-    for (const auto& [name, value] : device->getCurrentState())
-        state.insert(QString::fromStdString(name).toLower(), value);
-    device->stopInteractions();
+    auto [parameters, state] = virtualpedal::virtualPedal(c.device);
+    ASSERT_FALSE(parameters.isEmpty());
     for (auto it = c.state.cbegin(); it != c.state.cend(); ++it)
         state[it.key()] = it.value();
 
@@ -118,14 +105,7 @@ TEST_P(ModelPedal, FramedWithAStateAndResting)
 
     PedalLayoutCustomizer layout;
     layout.appendPedal(pedal);
-    camera = std::make_shared<Camera>();
-    camera->setRotation({1.5f, 0, 0});
-    camera->setPosition(layout.calculateCameraPosition(0));
-    const LightSettings lights;
-    LightSource light;
-    light.setPosition(lights.lightPos);
-    light.setDirection(lights.lightDirection);
-    customLight = light;
+    frameAsTheBoard(layout.calculateCameraPosition(0));
     const QImage shown = draw({pedal}, 900, 600);
     ASSERT_FALSE(shown.isNull());
     EXPECT_TRUE(scene3d::saveScreen(shown, QString::fromLatin1(c.picture)));

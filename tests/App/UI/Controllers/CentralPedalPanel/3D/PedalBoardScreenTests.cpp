@@ -21,6 +21,7 @@
 #include "SystemLayer/OSAL/MainThreadHook.h"
 
 #include "Scene3DSupport.h"
+#include "VirtualPedal.h"
 
 #include "Graph3D/Camera.h"
 #include "Graph3D/EngineOutputView.h"
@@ -55,17 +56,8 @@ private:
     FramePass pass;
 };
 
-// A virtual pedal's parameter models by name, as the central panel keeps them.
-ControlParameters parametersOf(DC::DeviceType type)
-{
-    const auto device = DeviceFactory::createVirtual(type);
-    ControlParameters parameters;
-    for (const auto& record : device->getParameterStruct())
-        if (const auto model = DCTypeConverter::toControlParameter(record))
-            parameters.insert(QString::fromStdString(record->name.empty() ? record->identifier : record->name), model);
-    device->stopInteractions();
-    return parameters;
-}
+using virtualpedal::lowerCaseState;
+using virtualpedal::parametersOf;
 
 struct Report {
     QString what;
@@ -106,25 +98,6 @@ public:
     }
     std::vector<Report> reports;
 };
-
-// A device's parameter models by name, as the central panel keeps them.
-ControlParameters parametersOf(const std::shared_ptr<DC::BaseDevice>& device)
-{
-    ControlParameters parameters;
-    for (const auto& record : device->getParameterStruct())
-        if (const auto model = DCTypeConverter::toControlParameter(record))
-            parameters.insert(QString::fromStdString(record->name.empty() ? record->identifier : record->name), model);
-    return parameters;
-}
-
-// A device's live state with lower-case keys, as the central panel gives it.
-QMap<QString, qint64> lowerCaseState(const std::shared_ptr<DC::BaseDevice>& device)
-{
-    QMap<QString, qint64> state;
-    for (const auto& [name, value] : device->getCurrentState())
-        state.insert(QString::fromStdString(name).toLower(), value);
-    return state;
-}
 
 bool pumpUntil(const std::function<bool()>& done, int limitMs = 90000)
 {

@@ -5,7 +5,7 @@ using namespace LayoutRows;
 
 Layout<ControlType3D> LayoutFactory3D::Cendral()
 {
-    QList<Transform> encoders, knobs, caps, leds, nuts, actuators, segments, ring, labels;
+    QList<Transform> encoders, knobs, caps, leds, nuts, actuators, ring, labels;
     const glm::vec3 tilt = xRot(kavrinthTilt);
 
     kavrinthEncoders(encoders);
@@ -32,13 +32,7 @@ Layout<ControlType3D> LayoutFactory3D::Cendral()
     labels[2].altValues = {{"6", "DAMPING"}};
     labels[3].altValues = {{"4", "WOW & FLUTTER"}, {"6", "PRE-DELAY MOD"}};
 
-    return layoutOf({{ControlType3D::encoder, encoders},
-                     {ControlType3D::knob, knobs},
-                     {ControlType3D::knobCap, caps},
-                     {ControlType3D::led, leds},
-                     {ControlType3D::footswitchNut, nuts},
-                     {ControlType3D::footswitchActuator, actuators},
-                     {ControlType3D::segments, segments},
-                     {ControlType3D::ledRound, ring},
-                     {ControlType3D::altLabel, labels}});
+    Layout<ControlType3D> layout = kavrinthLayout(encoders, knobs, caps, leds, nuts, actuators, ring);
+    layout.objects[ControlType3D::altLabel] = labels;
+    return layout;
 }

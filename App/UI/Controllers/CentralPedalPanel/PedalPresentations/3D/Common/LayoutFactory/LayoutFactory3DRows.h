@@ -132,6 +132,22 @@ inline void kavrinthLampsAndRing(LayoutFactory3D& factory, QList<Transform>& enc
     encoders[0].observables = kavrinthRingObservables(ring);
 }
 
+// The kinds the Cendral and the Tessaly have in common, the empty segment list among them.
+inline Layout<ControlType3D> kavrinthLayout(const QList<Transform>& encoders, const QList<Transform>& knobs,
+                                            const QList<Transform>& caps, const QList<Transform>& leds,
+                                            const QList<Transform>& nuts, const QList<Transform>& actuators,
+                                            const QList<Transform>& ring)
+{
+    return layoutOf({{ControlType3D::encoder, encoders},
+                     {ControlType3D::knob, knobs},
+                     {ControlType3D::knobCap, caps},
+                     {ControlType3D::led, leds},
+                     {ControlType3D::footswitchNut, nuts},
+                     {ControlType3D::footswitchActuator, actuators},
+                     {ControlType3D::segments, {}},
+                     {ControlType3D::ledRound, ring}});
+}
+
 // The ids of a small body with two footswitches: six knobs, two footswitches,
 // two toggles and two lamps, each lamp with its glow.
 struct TwoFootswitchIds {

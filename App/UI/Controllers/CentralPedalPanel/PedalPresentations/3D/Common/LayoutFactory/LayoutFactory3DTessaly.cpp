@@ -5,7 +5,7 @@ using namespace LayoutRows;
 
 Layout<ControlType3D> LayoutFactory3D::Tessaly()
 {
-    QList<Transform> encoders, knobs, caps, leds, nuts, actuators, segments, ring;
+    QList<Transform> encoders, knobs, caps, leds, nuts, actuators, ring;
 
     kavrinthEncoders(encoders);
     kavrinthKnobs(knobs, caps,
@@ -16,12 +16,5 @@ Layout<ControlType3D> LayoutFactory3D::Tessaly()
                    {"16", {44.931f, 44.69f, -9.01f}, {44.931f, 44.71f, -9.01f}}});
     kavrinthLampsAndRing(*this, encoders, leds, nuts, actuators, ring, QStringLiteral("TAP"));
 
-    return layoutOf({{ControlType3D::encoder, encoders},
-                     {ControlType3D::knob, knobs},
-                     {ControlType3D::knobCap, caps},
-                     {ControlType3D::led, leds},
-                     {ControlType3D::footswitchNut, nuts},
-                     {ControlType3D::footswitchActuator, actuators},
-                     {ControlType3D::segments, segments},
-                     {ControlType3D::ledRound, ring}});
+    return kavrinthLayout(encoders, knobs, caps, leds, nuts, actuators, ring);
 }
