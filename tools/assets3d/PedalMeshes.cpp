@@ -32,7 +32,7 @@ constexpr double BigTop = 47.0;
 constexpr double SmallTop = 47.0;
 constexpr double HathervaneTop = 40.6;
 double legacyTop(double, double z) { return 47.69 - Tilt * (z + 37.754); }
-double jqTop(double, double z) { return 46.9 - Tilt * (z + 34.25); }
+double jqTop(double, double z) { return 47.2 - Tilt * (z + 34.25); }
 double jqKnobDeck(double, double z) { return 51.1 - Tilt * (z + 5.23); }
 
 // The display window of the JQ top and of the Kavrinth top, in body coordinates.
@@ -230,6 +230,12 @@ std::vector<Mesh> bodyMeshes()
         // raised deck under its row of knobs.
         MeshBuilder m = topBody(JqFootprint, 0.0, jqTop);
         m.slab(roundedRectangle(0, -5.0, 87.0, 12.5, 4), 30.0, jqKnobDeck, 1.0, JqFootprint.projection(), false);
+        // The right encoder ("Value") stands on a round boss 1.3 mm proud of the top.
+        std::vector<Vec3> boss = regularPolygon(Round, 11.0);
+        for (auto& p : boss)
+            p = p + Vec3{71.07, 0, -33.9};
+        m.slab(boss, 30.0, [](double, double z) { return 48.2 + Tilt * (-33.9 - z); }, 0.6,
+               JqFootprint.projection(), false);
         meshes.push_back({"CendralJQTop", std::move(m)});
     }
     return meshes;

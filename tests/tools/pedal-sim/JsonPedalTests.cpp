@@ -53,6 +53,18 @@ TEST(JsonPedalStore, KeepsWhatTheHostSetsAndLoads)
     EXPECT_FALSE(store.load(900));
 }
 
+// The Halvorn's live state holds the knobs its own description names.
+TEST(JsonPedalStore, TheHalvornStartsWithItsOwnKnobs)
+{
+    JsonPedalStore store(findModel("Halvorn").value());
+    for (const char* knob : {"Speed", "Depth", "Length", "Size/Pitch", "Low Cut", "High Cut", "Pre Delay",
+                             "Shimmer Level", "Dry", "Reverb"})
+        EXPECT_TRUE(store.member(kState, knob)) << knob;
+    EXPECT_FALSE(store.member(kState, "Gain"));
+    EXPECT_TRUE(store.set(kState, data(R"({"state":{"Speed":200}})")));
+    EXPECT_EQ(store.member(kState, "Speed"), "200");
+}
+
 TEST(JsonPedalStore, JQModelsKeepChannelsAndTheirChannelAsText)
 {
     JsonPedalStore store(findModel("Parrow JQ").value());

@@ -4,13 +4,8 @@
 #include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Models/Pedal3DFactory.h"
 #include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Models/UI/Control3DObject/Knob3D.h"
 #include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/PedalBoard/PedalLayoutCustomizer.h"
-#include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/PedalBoard/PositionSettings3D.h"
-#include "UI/Common/DCTypeConverter.h"
-
-#include "DeviceManager/Device/BaseDevice.h"
-#include "DeviceManager/Discovery/DeviceFactory.h"
-
 #include "Scene3DSupport.h"
+#include "VirtualPedal.h"
 
 #include "Graph3D/Mesh.h"
 
@@ -27,16 +22,7 @@ class HalvornPedal : public scene3d::SceneTest {};
 
 TEST_F(HalvornPedal, BuiltFromAVirtualPedalsParameters)
 {
-    const auto device = DeviceFactory::createVirtual(DC::Halvorn);
-    ASSERT_TRUE(device);
-    ControlParameters parameters;
-    for (const auto& record : device->getParameterStruct())
-        if (const auto model = DCTypeConverter::toControlParameter(record))
-            parameters.insert(QString::fromStdString(record->name.empty() ? record->identifier : record->name), model);
-    QMap<QString, qint64> state;
-    for (const auto& [name, value] : device->getCurrentState())
-        state.insert(QString::fromStdString(name).toLower(), value);
-    device->stopInteractions();
+    auto [parameters, state] = virtualpedal::virtualPedal(DC::Halvorn);
     ASSERT_TRUE(parameters.contains(QStringLiteral("Speed")));
     // A state to show: knobs turned apart, a lamp row lit, a button's LEDs.
     state[QStringLiteral("speed")] = 40;
@@ -68,14 +54,7 @@ TEST_F(HalvornPedal, BuiltFromAVirtualPedalsParameters)
 
     PedalLayoutCustomizer layout;
     layout.appendPedal(pedal);
-    camera = std::make_shared<Camera>();
-    camera->setRotation({1.5f, 0, 0});
-    camera->setPosition(layout.calculateCameraPosition(0));
-    const LightSettings lights;
-    LightSource light;
-    light.setPosition(lights.lightPos);
-    light.setDirection(lights.lightDirection);
-    customLight = light;
+    frameAsTheBoard(layout.calculateCameraPosition(0));
     const QImage shown = draw({pedal}, 900, 600);
     ASSERT_FALSE(shown.isNull());
     EXPECT_TRUE(scene3d::saveScreen(shown, QStringLiteral("pedal3d-halvorn")));

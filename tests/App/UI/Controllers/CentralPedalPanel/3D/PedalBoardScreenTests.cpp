@@ -6,6 +6,7 @@
 #include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Models/Pedal3DFactory.h"
 #include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Models/UI/Control3DObject/Knob3D.h"
 #include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Models/UI/Control3DObject/Led3D.h"
+#include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Models/UI/Control3DObject/LedButton3D.h"
 #include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/PedalBoard/PedalBoard3D.h"
 #include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/PedalView3D.h"
 #include "UI/Common/DCTypeConverter.h"
@@ -14,16 +15,20 @@
 
 #include "DeviceManager/Device/BaseDevice.h"
 #include "DeviceManager/Discovery/DeviceFactory.h"
+#include "DeviceManager/MidiDevice/MidiIO.h"
+#include "e2e/JackTestSupport.h"
 #include "PlatformServices.h"
 #include "SystemLayer/OSAL/MainThreadHook.h"
 
 #include "Scene3DSupport.h"
+#include "VirtualPedal.h"
 
 #include "Graph3D/Camera.h"
 #include "Graph3D/EngineOutputView.h"
 #include "Graph3D/Mesh.h"
 #include "Graph3D/Scene.h"
 
+#include <QElapsedTimer>
 #include <QMimeData>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -51,17 +56,8 @@ private:
     FramePass pass;
 };
 
-// A virtual pedal's parameter models by name, as the central panel keeps them.
-ControlParameters parametersOf(DC::DeviceType type)
-{
-    const auto device = DeviceFactory::createVirtual(type);
-    ControlParameters parameters;
-    for (const auto& record : device->getParameterStruct())
-        if (const auto model = DCTypeConverter::toControlParameter(record))
-            parameters.insert(QString::fromStdString(record->name.empty() ? record->identifier : record->name), model);
-    device->stopInteractions();
-    return parameters;
-}
+using virtualpedal::lowerCaseState;
+using virtualpedal::parametersOf;
 
 struct Report {
     QString what;
@@ -101,6 +97,30 @@ public:
         return only;
     }
     std::vector<Report> reports;
+};
+
+bool pumpUntil(const std::function<bool()>& done, int limitMs = 90000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > limitMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    return true;
+}
+
+// Hands the presentation view's edits to the pedal, as the central panel does.
+class ToThePedal : public Recorder {
+public:
+    void controlChangeValue(const QString& id, int index, qint64 value) override
+    {
+        Recorder::controlChangeValue(id, index, value);
+        if (device)
+            device->setParameterHardware(id.toStdString(), static_cast<int>(value));
+    }
+    std::shared_ptr<DC::BaseDevice> device;
 };
 
 class Board : public ::testing::Test {
@@ -148,17 +168,17 @@ protected:
 
     // A mouse event at a window point, sent to the gesture view as the
     // window would hand it on (with its place in the window).
-    void mouse(QEvent::Type type, QPoint at, Qt::MouseButtons buttons)
+    void mouse(QEvent::Type type, QPointF at, Qt::MouseButtons buttons)
     {
-        const QPointF local = gesture->mapFrom(window.get(), QPointF(at));
+        const QPointF local = gesture->mapFrom(window.get(), at);
         const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-        QMouseEvent event(type, local, QPointF(at), gesture->mapToGlobal(local), button, buttons, Qt::NoModifier);
+        QMouseEvent event(type, local, at, gesture->mapToGlobal(local), button, buttons, Qt::NoModifier);
         QApplication::sendEvent(gesture, &event);
     }
-    void press(QPoint at) { mouse(QEvent::MouseButtonPress, at, Qt::LeftButton); }
-    void drag(QPoint at) { mouse(QEvent::MouseMove, at, Qt::LeftButton); }
-    void release(QPoint at) { mouse(QEvent::MouseButtonRelease, at, Qt::NoButton); }
-    void click(QPoint at)
+    void press(QPointF at) { mouse(QEvent::MouseButtonPress, at, Qt::LeftButton); }
+    void drag(QPointF at) { mouse(QEvent::MouseMove, at, Qt::LeftButton); }
+    void release(QPointF at) { mouse(QEvent::MouseButtonRelease, at, Qt::NoButton); }
+    void click(QPointF at)
     {
         press(at);
         release(at);
@@ -179,19 +199,32 @@ protected:
         return board->metalView()->grabFramebuffer();
     }
 
-    // A control's projected centre in the window's points. Mouse events go to
-    // the window, which hands them to the gesture view as the platform does.
-    QPoint centreOf(const ShapeObject& node) const
+    // A node's projected box in the output view's points, y up.
+    QRectF boxOf(const ShapeObject& node) const
     {
         const auto corners = node.getWorldPoint(*board->currentCamera());
         EXPECT_EQ(corners.size(), 8u);
-        QRectF box;
-        for (const auto& c : corners)
-            box = box.isNull() ? QRectF(c, QSizeF(0.001, 0.001)) : box.united(QRectF(c, QSizeF(0.001, 0.001)));
         const double ratio = board->metalView()->devicePixelRatioF();
-        const QPointF inView(box.center().x() / ratio, board->metalView()->height() - box.center().y() / ratio);
-        return board->metalView()->mapTo(window.get(), inView.toPoint());
+        double left = 1e9, right = -1e9, bottom = 1e9, top = -1e9;
+        for (const auto& c : corners) {
+            left = std::min(left, c.x() / ratio);
+            right = std::max(right, c.x() / ratio);
+            bottom = std::min(bottom, c.y() / ratio);
+            top = std::max(top, c.y() / ratio);
+        }
+        return QRectF(QPointF(left, bottom), QPointF(right, top));
     }
+
+    // A point of the output view (points, y up) in the window's points.
+    QPointF windowPoint(QPointF inView) const
+    {
+        const QPointF down(inView.x(), board->metalView()->height() - inView.y());
+        return board->metalView()->mapTo(window.get(), down);
+    }
+
+    // A control's projected centre in the window's points. Mouse events go to
+    // the window, which hands them to the gesture view as the platform does.
+    QPointF centreOf(const ShapeObject& node) const { return windowPoint(boxOf(node).center()); }
 
     void tickAt(double seconds)
     {
@@ -224,10 +257,12 @@ TEST_F(Board, ReloadSelectsReportsAndReleases)
     EXPECT_FLOAT_EQ(b.cameraSettings.getSettings().position.x, 0);
     EXPECT_TRUE(MeshLibrary::shared().isCached("LegacyPedalTop"));
 
-    // Out of range selects nothing.
+    // Out of range selects nothing and draws no frame.
+    frame();
     b.selectPedal(-1);
     b.selectPedal(3);
     EXPECT_EQ(b.selectedPedalIndex(), std::optional<int>(0));
+    EXPECT_FALSE(b.engine()->isUpdatePended());
 
     // [A, B, C] by [A, C']: nothing is released, the list is not shorter than... it is; B's body goes.
     b.reloadData({a});
@@ -242,6 +277,19 @@ TEST_F(Board, ReloadSelectsReportsAndReleases)
     ASSERT_EQ(recorder.reports.size(), 1u);
     EXPECT_EQ(recorder.reports[0], (Report{"selected", {}, 0, 0}));
     EXPECT_FLOAT_EQ(b.cameraSettings.getSettings().position.x, x);
+
+    // [A, B] by [A, C]: the list is not shorter, so B's body stays cached.
+    recorder.reports.clear();
+    b.reloadData({halvorn(1), Pedal3DFactory::createPedal(PedalType3D::Osmuth, 3, {})});
+    b.reloadData({halvorn(1), Pedal3DFactory::createPedal(PedalType3D::Cendral, 2, {})});
+    EXPECT_TRUE(MeshLibrary::shared().isCached("SmallPedalTop"));
+    // Two old pedals of one model: their body goes (once), the one left keeps its own.
+    b.reloadData({halvorn(1), Pedal3DFactory::createPedal(PedalType3D::Osmuth, 3, {}),
+                  Pedal3DFactory::createPedal(PedalType3D::Osmuth, 4, {})});
+    b.reloadData({halvorn(1)});
+    EXPECT_FALSE(MeshLibrary::shared().isCached("SmallPedalTop"));
+    EXPECT_TRUE(MeshLibrary::shared().isCached("BigPedalTop"));
+    EXPECT_TRUE(recorder.reports.empty());
 
     // Emptied: no pedal, the index kept, the selection frame parked.
     recorder.reports.clear();
@@ -307,7 +355,7 @@ TEST_F(Board, KnobDragsButtonsAndLedButtons)
     depth->setCurrentValue(100, false, false);
     frame();
 
-    const QPoint at = centreOf(*depth);
+    const QPointF at = centreOf(*depth);
     press(at);
     drag(at - QPoint(0, 10));
     drag(at);
@@ -358,7 +406,7 @@ TEST_F(Board, KnobDragsButtonsAndLedButtons)
 
     // A click off every pedal reports nothing.
     recorder.reports.clear();
-    click(QPoint(64, 44));
+    click(QPointF(64, 44));
     EXPECT_TRUE(recorder.reports.empty());
 }
 
@@ -465,8 +513,16 @@ TEST_F(Board, Pictures)
         b.reloadData(pedals);
         tickAt(clock + 1);
         const QImage shown = frame();
-        EXPECT_TRUE(scene3d::saveScreen(shown, style == PedalPresentationStyle::single ? QStringLiteral("board-single")
-                                                                                        : QStringLiteral("board-all-pedals")));
+        // At a scale factor of 2 the pictures take names of their own.
+        const bool scaled = b.metalView()->devicePixelRatioF() > 1.5;
+        const QString name = style == PedalPresentationStyle::single ? (scaled ? QStringLiteral("board-scale2")
+                                                                               : QStringLiteral("board-single"))
+                                                                     : (scaled ? QStringLiteral("board-all-pedals-scale2")
+                                                                               : QStringLiteral("board-all-pedals"));
+        EXPECT_TRUE(scene3d::saveScreen(shown, name));
+        if (scaled) {
+            EXPECT_EQ(shown.width(), 2 * b.metalView()->width()) << "drawn in the screen's pixels";
+        }
         // Pedals fill a good part of the board, not the empty background of its corner.
         const QColor background = shown.pixelColor(2, 2);
         int filled = 0, all = 0;
@@ -542,4 +598,296 @@ TEST_F(Board, PresentationViewMapsPanelIndices)
     QDropEvent drop(QPointF(10, 10), Qt::MoveAction, &data, Qt::LeftButton, {});
     QCoreApplication::sendEvent(view, &drop);
     EXPECT_FALSE(drop.isAccepted());
+}
+
+// Overlapping boxes both take a click; "INFINITE" reports 1 then 0 and is
+// never toggled; a long press on "Playback 3" reports its level as well, on
+// another LED button only its own id; a drag too small to move a knob reports
+// nothing.
+TEST_F(Board, OverlapsFootswitchesPlaybackAndSmallDrags)
+{
+    auto& b = open();
+    b.reloadData({halvorn(1)});
+    const auto pedal = b.pedalList()[0];
+    const auto controls = pedal->controls();
+    const auto depth = controls.value(QStringLiteral("Depth"));
+    const auto target = controls.value(QStringLiteral("Target"));
+    // The button moved under the knob, at its own height.
+    target->setPosition({depth->position().x, target->position().y, depth->position().z});
+    frame();
+    ASSERT_TRUE(boxOf(*depth).contains(boxOf(*target).center()));
+    press(centreOf(*target));
+    release(centreOf(*target));
+    EXPECT_EQ(recorder.reports, (std::vector<Report>{{"start", {}, -1, 0}, {"value", "Target", 0, 1}, {"end", {}, -1, 0}}));
+
+    recorder.reports.clear();
+    const auto footswitch = controls.value(QStringLiteral("1001"));
+    footswitch->setControlId(QStringLiteral("INFINITE"));
+    press(centreOf(*footswitch));
+    EXPECT_EQ(recorder.values(), (std::vector<Report>{{"value", "INFINITE", 0, 1}}));
+    release(centreOf(*footswitch));
+    EXPECT_EQ(recorder.values(), (std::vector<Report>{{"value", "INFINITE", 0, 1}, {"value", "INFINITE", 0, 0}}));
+    EXPECT_EQ(footswitch->getCurrentValue(), 0);
+
+    const auto playback = controls.value(QStringLiteral("1007"));
+    playback->setControlId(QStringLiteral("Playback 3"));
+    for (const auto& lamp : {playback, controls.value(QStringLiteral("1008"))}) {
+        recorder.reports.clear();
+        clock = 10;
+        press(centreOf(*lamp));
+        clock = 10.31;
+        release(centreOf(*lamp));
+        EXPECT_EQ(lamp->getCurrentValue(), 4);
+        std::vector<Report> expected{{"value", lamp->controlId(), 0, 1}};
+        if (lamp == playback)
+            expected.push_back({"value", "Playback Level 3", 0, 127});
+        EXPECT_EQ(recorder.values(), expected);
+    }
+
+    // "Interval" has 26 values: 3 points turn it by less than a half step, 10 by one.
+    recorder.reports.clear();
+    const auto interval = std::dynamic_pointer_cast<Knob3D>(controls.value(QStringLiteral("Interval")));
+    ASSERT_TRUE(interval);
+    ASSERT_EQ(interval->maxValue(), 25);
+    interval->setCurrentValue(5, false, false);
+    const QPointF at = centreOf(*interval);
+    press(at);
+    drag(at - QPointF(0, 3));
+    EXPECT_TRUE(recorder.values().empty());
+    drag(at - QPointF(0, 10));
+    release(at - QPointF(0, 10));
+    EXPECT_EQ(recorder.values(), (std::vector<Report>{{"value", "Interval", 0, 6}}));
+}
+
+// The box of a "Ruvenna_ledButton" is moved by (3, 7) points and grown by 6 on every side.
+TEST_F(Board, ARuvennaLedButtonIsHitSixPointsOutsideItsBox)
+{
+    auto& b = open();
+    b.reloadData({halvorn(1)});
+    const auto pedal = b.pedalList()[0];
+    auto button = std::make_shared<LedButton3D>("Ruvenna_ledButton");
+    button->setControlId(QStringLiteral("Playback 1"));
+    button->setPosition(glm::vec3(0, 0.047f, 0.02f) + pedal->position());
+    button->setScale(glm::vec3(0.001f));
+    button->parent = pedal;
+    pedal->addChild(button);
+    button->load(b.engine()->device());
+    frame();
+    const QRectF box = boxOf(*button);
+    const double y = box.center().y() + 7;
+    struct Case {
+        double x;
+        bool hit;
+    };
+    for (const Case& c : {Case{box.right() + 3 + 5.5, true}, Case{box.right() + 3 + 6.5, false},
+                          Case{box.left() + 3 - 5.5, true}, Case{box.left() + 3 - 6.5, false},
+                          Case{box.center().x() + 3, true}}) {
+        SCOPED_TRACE(c.x - box.center().x());
+        recorder.reports.clear();
+        click(windowPoint({c.x, y}));
+        ASSERT_FALSE(recorder.reports.empty()) << "the body takes the click in any case";
+        EXPECT_EQ(recorder.reports.front(), (Report{"selected", {}, 0, 0}));
+        EXPECT_EQ(recorder.values().size(), c.hit ? 1u : 0u);
+    }
+}
+
+// The presentation view: the first selection is placed at once and refits the
+// camera, the next is animated and does not; what the view stores survives a
+// rebuild, what it only passes on does not.
+TEST_F(Board, PresentationViewSelectsAndKeepsItsStoredState)
+{
+    window = std::make_unique<QWidget>();
+    window->resize(900, 600);
+    auto* view = new PedalView3D(window.get());
+    view->setGeometry(0, 0, 900, 600);
+    gesture = new GestureView(window.get());
+    gesture->setGeometry(0, 0, 900, 600);
+    board = view->pedalBoard3DView();
+    board->setClock([this] { return clock; });
+    show();
+    view->preareToWork3D(gesture);
+    ASSERT_TRUE(view->engineReady());
+    QList<CentralPedalModelData> records;
+    for (int i = 0; i < 3; ++i) {
+        CentralPedalModelData record;
+        record.pedalType = UIPedalType::halvorn;
+        record.fidpid = 1305 + i;
+        record.controlParameters = parametersOf(DC::Halvorn);
+        record.currentState = {{QStringLiteral("depth"), 20 + i}};
+        records.append(record);
+    }
+    view->setPedalList(records);
+    tickAt(clock);
+    const float firstY = board->pedalLayout.yOffset();
+
+    // The first selection: at once, and the camera refits to the new view port.
+    gesture->setGeometry(50, 100, 800, 400);
+    view->setCurrentPedal(1);
+    EXPECT_FLOAT_EQ(board->cameraSettings.getSettings().position.x, board->pedalLayout.calculateCameraPosition(1).x);
+    board->pedalLayout.calculateCameraPosition(1);
+    tickAt(clock + 0.01);
+    EXPECT_NEAR(board->pedalLayout.yOffset(), 0.0416667f, 1e-6);
+    EXPECT_NE(board->pedalLayout.yOffset(), firstY);
+
+    // The second: animated, no refit.
+    gesture->setGeometry(0, 0, 900, 600);
+    const float from = board->cameraSettings.getSettings().position.x;
+    const float to = board->pedalLayout.calculateCameraPosition(0).x;
+    board->pedalLayout.calculateCameraPosition(1);
+    const double start = clock;
+    view->setCurrentPedal(0);
+    EXPECT_FLOAT_EQ(board->cameraSettings.getSettings().position.x, from);
+    tickAt(start + 0.165);
+    EXPECT_NEAR(board->cameraSettings.getSettings().position.x, (from + to) / 2, 1e-5);
+    tickAt(start + 0.4);
+    EXPECT_FLOAT_EQ(board->cameraSettings.getSettings().position.x, to);
+    EXPECT_NEAR(board->pedalLayout.yOffset(), 0.0416667f, 1e-6) << "no refit";
+
+    // Stored and passed on.
+    const auto depthOf = [this](int index) {
+        return board->pedalList()[index]->controls().value(QStringLiteral("Depth"))->getCurrentValue();
+    };
+    const auto dryOf = [this](int index) {
+        return board->pedalList()[index]->controls().value(QStringLiteral("Dry"))->getCurrentValue();
+    };
+    view->setSingleParameter(QStringLiteral("Dry"), 9, 0, true);
+    view->setInterfaceInfo(1, {{QStringLiteral("depth"), 99}});
+    view->setCurrentStateForPedal({{QStringLiteral("depth"), 55}, {QStringLiteral("dry"), 3}}, 2);
+    EXPECT_EQ(dryOf(0), 9);
+    EXPECT_EQ(depthOf(1), 99);
+    EXPECT_EQ(depthOf(2), 55);
+    view->setPresentationStyle(PedalPresentationStyle::single);
+    ASSERT_EQ(board->pedalList().size(), 3);
+    EXPECT_NE(dryOf(0), 9) << "a key the stored state lacked is not kept";
+    EXPECT_EQ(depthOf(0), 20);
+    EXPECT_EQ(depthOf(1), 21) << "setInterfaceInfo stores nothing";
+    EXPECT_EQ(depthOf(2), 55);
+    EXPECT_EQ(dryOf(2), 3);
+    EXPECT_EQ(board->getSelectedIndex(), 0);
+}
+
+namespace {
+
+// A simulated pedal on a JACK server of the test's own, found by the engine,
+// shown by a presentation view in a window with its gesture view.
+class BoardOnJack : public Board {
+protected:
+    // Skips without JACK, fails without the pedal; the test then returns at once.
+    void start(const std::string& model, std::uint16_t fidpid, const std::vector<std::string>& options)
+    {
+        jack.emplace();
+        if (!jack->started()) {
+            if (e2e::jackRequired())
+                FAIL() << "no private JACK server could be started, and ORVEL_REQUIRE_JACK is 1\n" << jack->output();
+            GTEST_SKIP() << "no JACK server could be started\n" << jack->output();
+        }
+        backend = MidiIO::makeRtMidiBackend(MidiIO::RtMidiApi::Jack);
+        char text[16];
+        std::snprintf(text, sizeof text, "2F%02X%02X7C%04X", (getpid() >> 7) & 0x7F, getpid() & 0x7F, fidpid & 0xFF);
+        serial = text;
+        const std::string interfaceName = "orvel-board-" + std::to_string(getpid());
+        std::vector<std::string> args{"--stateful", "--trace", "--interface=" + interfaceName};
+        args.insert(args.end(), options.begin(), options.end());
+        args.push_back(model + ":00:0105:" + serial);
+        sim = std::make_unique<e2e::SimProcess>(args);
+        ASSERT_TRUE(sim->waitReady(std::chrono::seconds(15))) << "pedal-sim did not get ready";
+        platform.reset();
+        platform.emplace([this](PlatformServices& services) {
+            services.midi = backend;
+            services.mainThread = OSAL::mainThreadHook();
+        });
+        // The engine's device of the pedal on its own connection, as the
+        // discovery makes it for a pedal it lists.
+        link = e2e::connectToSim(*backend, interfaceName + " MIDI 1", fidpid, DC::Version(99, 0));
+        ASSERT_TRUE(link) << "the simulator's ports are missing, or the JACK server refused a client";
+        device = DeviceFactory::create(link->device, nullptr);
+        ASSERT_TRUE(device);
+        const auto input = std::dynamic_pointer_cast<DC::IMidiInputDevice>(device);
+        ASSERT_TRUE(input);
+        link->device->connect(input);
+        ready = true;
+    }
+
+    // The view in a window, fed the pedal's parameter models and state.
+    void show(UIPedalType type, int fidpid)
+    {
+        window = std::make_unique<QWidget>();
+        window->resize(900, 600);
+        view = new PedalView3D(window.get());
+        view->setGeometry(40, 30, 820, 540);
+        gesture = new GestureView(window.get());
+        gesture->setGeometry(40, 30, 820, 540);
+        board = view->pedalBoard3DView();
+        Board::show();
+        view->preareToWork3D(gesture);
+        ASSERT_TRUE(view->engineReady());
+        CentralPedalModelData record;
+        record.pedalType = type;
+        record.fidpid = fidpid;
+        record.esn = QString::fromStdString(serial);
+        record.controlParameters = parametersOf(device);
+        record.currentState = lowerCaseState(device);
+        view->setPresentationStyle(PedalPresentationStyle::single);
+        view->setPedalList({record});
+        view->setCurrentPedal(0);
+        ASSERT_EQ(board->pedalList().size(), 1);
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        if (device)
+            device->stopInteractions();
+        device.reset();
+        if (link)
+            link->release();
+        sim.reset();
+        Board::TearDown();
+        jack.reset();
+    }
+
+    bool ready = false;
+    std::optional<e2e::PrivateJackServer> jack;
+    decltype(MidiIO::makeRtMidiBackend(MidiIO::RtMidiApi::Jack)) backend;
+    std::string serial;
+    std::unique_ptr<e2e::SimProcess> sim;
+    std::optional<e2e::SimConnection> link;
+    std::shared_ptr<DC::BaseDevice> device;
+    PedalView3D* view = nullptr;
+};
+
+} // namespace
+
+// A drag on the Halvorn's "Speed" turns the knob and, handed to the engine's
+// device as the panel will, reaches the simulated pedal's live state.
+TEST_F(BoardOnJack, ADragOnTheHalvornsSpeedReachesThePedal)
+{
+    start("Halvorn", 0x1305, {});
+    if (!ready)
+        return;
+    show(UIPedalType::halvorn, 0x1305);
+    ToThePedal hand;
+    hand.device = device;
+    view->setDelegate(&hand);
+    const auto speed = std::dynamic_pointer_cast<Knob3D>(board->pedalList()[0]->controls().value(QStringLiteral("Speed")));
+    ASSERT_TRUE(speed);
+    const qint64 before = speed->getCurrentValue();
+    ASSERT_LE(before, speed->maxValue() - 40);
+    frame();
+
+    // "Speed" turns the other way: 40 points down turn it up by 40.
+    const QPointF at = centreOf(*speed);
+    press(at);
+    for (int down = 10; down <= 40; down += 10)
+        drag(at + QPointF(0, down));
+    release(at + QPointF(0, 40));
+    EXPECT_EQ(speed->getCurrentValue(), before + 40);
+    ASSERT_FALSE(hand.values().empty());
+    EXPECT_EQ(hand.values().back(), (Report{"value", "Speed", 0, before + 40}));
+    const std::string line = "set Speed " + std::to_string(before + 40) + "\n";
+    EXPECT_TRUE(pumpUntil([&] {
+        return sim->waitForOutput([&](const std::string& text) { return text.find(line) != std::string::npos; },
+                                  std::chrono::milliseconds(20));
+    })) << sim->output();
+    view->setDelegate(nullptr);
 }

@@ -3,6 +3,8 @@
 // A fixture that draws 3D scenes of the pedals' generated meshes and images
 // into an engine view on the virtual display, and the helpers around it.
 
+#include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/PedalBoard/PositionSettings3D.h"
+
 #include "Graph3D/Camera.h"
 #include "Graph3D/EngineOutputView.h"
 #include "Graph3D/GpuDevice.h"
@@ -105,6 +107,19 @@ protected:
         // turned comes to (0, 0, −distance) before the eye.
         const float y = -z * std::sin(tilt), zt = z * std::cos(tilt);
         camera->setPosition({0, -y, -distance - zt});
+    }
+
+    // The board's camera at `position`, and its light.
+    void frameAsTheBoard(glm::vec3 position)
+    {
+        camera = std::make_shared<G3D::Camera>();
+        camera->setRotation({1.5f, 0, 0});
+        camera->setPosition(position);
+        const LightSettings lights;
+        G3D::LightSource light;
+        light.setPosition(lights.lightPos);
+        light.setDirection(lights.lightDirection);
+        customLight = light;
     }
 
     // Where a world point shows in the frame (top row first).

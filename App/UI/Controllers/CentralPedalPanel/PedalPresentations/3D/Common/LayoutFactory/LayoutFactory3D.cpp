@@ -12,6 +12,12 @@ Layout<ControlType3D> LayoutFactory3D::get(PedalType3D type)
     case PedalType3D::Halvorn: return Halvorn();
     case PedalType3D::Tessaly: return Tessaly();
     case PedalType3D::Cendral: return Cendral();
+    case PedalType3D::ParrowJQ: return ParrowJQ();
+    case PedalType3D::Nimbrel: return Nimbrel();
+    case PedalType3D::Quor: return Quor();
+    case PedalType3D::Tobb: return Tobb();
+    case PedalType3D::Dunmarch: return Dunmarch();
+    case PedalType3D::Hathervane: return Hathervane();
     default: return Halvorn();
     }
 }

@@ -85,6 +85,12 @@ public:
     Layout<ControlType3D> Halvorn();
     Layout<ControlType3D> Tessaly();
     Layout<ControlType3D> Cendral();
+    Layout<ControlType3D> ParrowJQ();
+    Layout<ControlType3D> Nimbrel();
+    Layout<ControlType3D> Quor();
+    Layout<ControlType3D> Tobb();
+    Layout<ControlType3D> Dunmarch();
+    Layout<ControlType3D> Hathervane();
 
 private:
     void addKnobs(QList<Transform>& knobs);

@@ -5,33 +5,19 @@ using namespace LayoutRows;
 
 Layout<ControlType3D> LayoutFactory3D::Cendral()
 {
-    QList<Transform> encoders, knobs, caps, leds, nuts, actuators, segments, ring, labels;
+    QList<Transform> encoders, knobs, caps, leds, nuts, actuators, ring, labels;
     const glm::vec3 tilt = xRot(kavrinthTilt);
 
     kavrinthEncoders(encoders);
-
-    place(knobs, QStringLiteral("17"), {12.287f, 48.19f, -37.754f}, tilt);
-    place(knobs, QStringLiteral("18"), {33.707f, 48.19f, -37.754f}, tilt);
-    place(knobs, QStringLiteral("15"), {55.872f, 48.19f, -37.754f}, tilt);
-    place(knobs, QStringLiteral("9"), {22.375f, 44.69f, -9.01f}, tilt);
-    place(knobs, QStringLiteral("16"), {44.108f, 44.69f, -9.01f}, tilt);
-    place(knobs, QStringLiteral("3"), {1.268f, 44.69f, -9.01f}, tilt);
-    place(knobs, QStringLiteral("14"), {68.25f, 44.69f, -9.01f}, tilt);
-
-    cap(caps, "17", {12.287f, 48.21f, -37.754f});
-    cap(caps, "18", {33.707f, 48.21f, -37.754f});
-    cap(caps, "15", {55.872f, 48.21f, -37.754f});
-    cap(caps, "9", {22.375f, 44.71f, -9.01f});
-    cap(caps, "16", {44.108f, 44.71f, -9.01f});
-    cap(caps, "3", {1.268f, 44.71f, -9.01f});
-    cap(caps, "14", {68.25f, 44.71f, -9.01f});
-    cap(caps, "19", {-53.2f, 45.01f, -9.5f});
-    cap(caps, "1", {-15, 48.51f, -37.553f});
-
-    kavrinthFootswitchLeds(leds);
-    kavrinthFootswitches(*this, nuts, actuators, QStringLiteral("C"));
-    kavrinthRing(*this, ring);
-    encoders[0].observables = kavrinthRingObservables(ring);
+    kavrinthKnobs(knobs, caps,
+                  {{"17", {12.287f, 48.19f, -37.754f}, {12.287f, 48.21f, -37.754f}},
+                   {"18", {33.707f, 48.19f, -37.754f}, {33.707f, 48.21f, -37.754f}},
+                   {"15", {55.872f, 48.19f, -37.754f}, {55.872f, 48.21f, -37.754f}},
+                   {"9", {22.375f, 44.69f, -9.01f}, {22.375f, 44.71f, -9.01f}},
+                   {"16", {44.108f, 44.69f, -9.01f}, {44.108f, 44.71f, -9.01f}},
+                   {"3", {1.268f, 44.69f, -9.01f}, {1.268f, 44.71f, -9.01f}},
+                   {"14", {68.25f, 44.69f, -9.01f}, {68.25f, 44.71f, -9.01f}}});
+    kavrinthLampsAndRing(*this, encoders, leds, nuts, actuators, ring, QStringLiteral("C"));
 
     place(labels, QStringLiteral("AltLabel1"), {12.5f, 45.19f, -14.754f}, tilt);
     place(labels, QStringLiteral("AltLabel2"), {34, 45.19f, -14.754f}, tilt);
@@ -46,15 +32,7 @@ Layout<ControlType3D> LayoutFactory3D::Cendral()
     labels[2].altValues = {{"6", "DAMPING"}};
     labels[3].altValues = {{"4", "WOW & FLUTTER"}, {"6", "PRE-DELAY MOD"}};
 
-    Layout<ControlType3D> layout;
-    layout.objects[ControlType3D::encoder] = encoders;
-    layout.objects[ControlType3D::knob] = knobs;
-    layout.objects[ControlType3D::knobCap] = caps;
-    layout.objects[ControlType3D::led] = leds;
-    layout.objects[ControlType3D::footswitchNut] = nuts;
-    layout.objects[ControlType3D::footswitchActuator] = actuators;
-    layout.objects[ControlType3D::segments] = segments;
-    layout.objects[ControlType3D::ledRound] = ring;
+    Layout<ControlType3D> layout = kavrinthLayout(encoders, knobs, caps, leds, nuts, actuators, ring);
     layout.objects[ControlType3D::altLabel] = labels;
     return layout;
 }

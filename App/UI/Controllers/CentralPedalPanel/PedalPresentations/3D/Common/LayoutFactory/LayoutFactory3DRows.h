@@ -1,10 +1,15 @@
 #pragma once
 
-// How the model tables write a row, and the parts the Kavrinth-platform
-// bodies (Cendral, Tessaly) share: the two encoders, the footswitch lamps, the
-// footswitches and the ring of twelve lamps around the effect-type encoder.
+// How the model tables write a row and assemble a table, the parts the
+// Kavrinth-platform bodies (Cendral, Tessaly) share: the two encoders, the
+// knobs with their caps, the footswitch lamps, the footswitches and the ring of
+// twelve lamps around the effect-type encoder; and the rows of the small body
+// with two footswitches (Nimbrel, Quor, Tobb, Dunmarch).
 
 #include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Common/LayoutFactory/LayoutFactory3D.h"
+
+#include <initializer_list>
+#include <utility>
 
 namespace LayoutRows {
 
@@ -21,6 +26,25 @@ inline Transform& place(QList<Transform>& list, QString id, glm::vec3 mm, glm::v
     row.position = mult(mm, 0.001f);
     row.rotation = rotation;
     return row;
+}
+
+// A row without a rotation: scale, then position.
+inline Transform& place(QList<Transform>& list, QString id, glm::vec3 mm)
+{
+    list.append(Transform(std::move(id)));
+    Transform& row = list.last();
+    row.setScale({0.001f, 0.001f, 0.001f});
+    row.position = mult(mm, 0.001f);
+    return row;
+}
+
+// The table of the kinds given, in that order.
+inline Layout<ControlType3D> layoutOf(std::initializer_list<std::pair<ControlType3D, QList<Transform>>> kinds)
+{
+    Layout<ControlType3D> layout;
+    for (const auto& [kind, list] : kinds)
+        layout.objects[kind] = list;
+    return layout;
 }
 
 // "19", the effect-type selector, then "1".
@@ -76,6 +100,96 @@ inline QMap<QString, QList<Transform>> kavrinthRingObservables(const QList<Trans
 inline void cap(QList<Transform>& caps, const char* knob, glm::vec3 mm)
 {
     place(caps, QString::fromLatin1(knob) + QStringLiteral(" Cap"), mm, xyRot(kavrinthTilt, -135));
+}
+
+// A Kavrinth-platform knob and where its cap stands.
+struct KavrinthKnob {
+    const char* id;
+    glm::vec3 mm;
+    glm::vec3 capMm;
+};
+
+// The knobs in their order, then the caps of the knobs and of the two encoders.
+inline void kavrinthKnobs(QList<Transform>& knobs, QList<Transform>& caps, std::initializer_list<KavrinthKnob> rows)
+{
+    for (const KavrinthKnob& knob : rows)
+        place(knobs, QString::fromLatin1(knob.id), knob.mm, xRot(kavrinthTilt));
+    for (const KavrinthKnob& knob : rows)
+        cap(caps, knob.id, knob.capMm);
+    cap(caps, "19", {-53.2f, 45.01f, -9.5f});
+    cap(caps, "1", {-15, 48.51f, -37.553f});
+}
+
+// What the Cendral and the Tessaly share after their knobs: the lamps and
+// footswitches (`third` names the last), the ring and the ring under "19".
+inline void kavrinthLampsAndRing(LayoutFactory3D& factory, QList<Transform>& encoders, QList<Transform>& leds,
+                                 QList<Transform>& nuts, QList<Transform>& actuators, QList<Transform>& ring,
+                                 const QString& third)
+{
+    kavrinthFootswitchLeds(leds);
+    kavrinthFootswitches(factory, nuts, actuators, third);
+    kavrinthRing(factory, ring);
+    encoders[0].observables = kavrinthRingObservables(ring);
+}
+
+// The kinds the Cendral and the Tessaly have in common, the empty segment list among them.
+inline Layout<ControlType3D> kavrinthLayout(const QList<Transform>& encoders, const QList<Transform>& knobs,
+                                            const QList<Transform>& caps, const QList<Transform>& leds,
+                                            const QList<Transform>& nuts, const QList<Transform>& actuators,
+                                            const QList<Transform>& ring)
+{
+    return layoutOf({{ControlType3D::encoder, encoders},
+                     {ControlType3D::knob, knobs},
+                     {ControlType3D::knobCap, caps},
+                     {ControlType3D::led, leds},
+                     {ControlType3D::footswitchNut, nuts},
+                     {ControlType3D::footswitchActuator, actuators},
+                     {ControlType3D::segments, {}},
+                     {ControlType3D::ledRound, ring}});
+}
+
+// The ids of a small body with two footswitches: six knobs, two footswitches,
+// two toggles and two lamps, each lamp with its glow.
+struct TwoFootswitchIds {
+    const char* knobs[6];
+    const char* footswitches[2];
+    const char* toggles[2];
+    const char* leds[2];
+};
+
+// Its eighteen rows: knobs, footswitch actuators, their nuts "90" and "91",
+// the toggle nuts "100" and "101", the toggles, the lamps and their glows.
+// `nutsFollow` gives each footswitch nut its actuator as an observable, right
+// after the second nut.
+inline Layout<ControlType3D> twoFootswitchLayout(const TwoFootswitchIds& ids, bool nutsFollow)
+{
+    QList<Transform> knobs, actuators, nuts, switchNuts, switches, leds, glows;
+    const glm::vec3 knobPlaces[] = {{-35, 47.5f, -37.223f}, {34.2f, 47.5f, -37.223f}, {-35, 47.5f, -10.8f},
+                                    {-13, 47.5f, -16.5f},   {13, 47.5f, -16.5f},      {34.2f, 47.5f, -10.8f}};
+    for (int i = 0; i < 6; ++i)
+        place(knobs, QString::fromUtf8(ids.knobs[i]), knobPlaces[i]);
+    place(actuators, QString::fromUtf8(ids.footswitches[0]), {-31.7f, 46, 33});
+    place(actuators, QString::fromUtf8(ids.footswitches[1]), {31.7f, 46, 33});
+    place(nuts, QStringLiteral("90"), {-31.7f, 46, 33});
+    place(nuts, QStringLiteral("91"), {31.7f, 46, 33});
+    if (nutsFollow)
+        for (int i = 0; i < 2; ++i)
+            nuts[i].observables[actuators[i].id] = {actuators[i]};
+    place(switchNuts, QStringLiteral("100"), {-7.7f, 46.8f, -37.3f});
+    place(switchNuts, QStringLiteral("101"), {7.7f, 46.8f, -37.3f});
+    place(switches, QString::fromUtf8(ids.toggles[0]), {-7.7f, 49.05f, -37.3f});
+    place(switches, QString::fromUtf8(ids.toggles[1]), {7.7f, 49.05f, -37.3f});
+    place(leds, QString::fromUtf8(ids.leds[0]), {-31.5f, 0, 19});
+    place(leds, QString::fromUtf8(ids.leds[1]), {31.5f, 0, 19});
+    place(glows, QString::fromUtf8(ids.leds[0]) + QStringLiteral(" GLOW"), {-31.5f, 46.6f, 19});
+    place(glows, QString::fromUtf8(ids.leds[1]) + QStringLiteral(" GLOW"), {31.5f, 46.6f, 19});
+    return layoutOf({{ControlType3D::knob, knobs},
+                     {ControlType3D::footswitchActuator, actuators},
+                     {ControlType3D::footswitchNut, nuts},
+                     {ControlType3D::switchNut, switchNuts},
+                     {ControlType3D::switchActuator, switches},
+                     {ControlType3D::led, leds},
+                     {ControlType3D::glow, glows}});
 }
 
 } // namespace LayoutRows

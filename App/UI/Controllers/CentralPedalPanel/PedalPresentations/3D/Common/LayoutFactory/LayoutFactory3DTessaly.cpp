@@ -5,38 +5,16 @@ using namespace LayoutRows;
 
 Layout<ControlType3D> LayoutFactory3D::Tessaly()
 {
-    QList<Transform> encoders, knobs, caps, leds, nuts, actuators, segments, ring;
-    const glm::vec3 tilt = xRot(kavrinthTilt);
+    QList<Transform> encoders, knobs, caps, leds, nuts, actuators, ring;
 
     kavrinthEncoders(encoders);
+    kavrinthKnobs(knobs, caps,
+                  {{"17", {11.973f, 48.19f, -37.754f}, {11.973f, 48.21f, -37.754f}},
+                   {"18", {34.021f, 48.19f, -37.754f}, {34.021f, 48.21f, -37.754f}},
+                   {"15", {56.068f, 48.19f, -37.754f}, {56.068f, 48.21f, -37.754f}},
+                   {"9", {22.884f, 44.69f, -9.01f}, {22.884f, 44.71f, -9.01f}},
+                   {"16", {44.931f, 44.69f, -9.01f}, {44.931f, 44.71f, -9.01f}}});
+    kavrinthLampsAndRing(*this, encoders, leds, nuts, actuators, ring, QStringLiteral("TAP"));
 
-    place(knobs, QStringLiteral("17"), {11.973f, 48.19f, -37.754f}, tilt);
-    place(knobs, QStringLiteral("18"), {34.021f, 48.19f, -37.754f}, tilt);
-    place(knobs, QStringLiteral("15"), {56.068f, 48.19f, -37.754f}, tilt);
-    place(knobs, QStringLiteral("9"), {22.884f, 44.69f, -9.01f}, tilt);
-    place(knobs, QStringLiteral("16"), {44.931f, 44.69f, -9.01f}, tilt);
-
-    cap(caps, "17", {11.973f, 48.21f, -37.754f});
-    cap(caps, "18", {34.021f, 48.21f, -37.754f});
-    cap(caps, "15", {56.068f, 48.21f, -37.754f});
-    cap(caps, "9", {22.884f, 44.71f, -9.01f});
-    cap(caps, "16", {44.931f, 44.71f, -9.01f});
-    cap(caps, "19", {-53.2f, 45.01f, -9.5f});
-    cap(caps, "1", {-15, 48.51f, -37.553f});
-
-    kavrinthFootswitchLeds(leds);
-    kavrinthFootswitches(*this, nuts, actuators, QStringLiteral("TAP"));
-    kavrinthRing(*this, ring);
-    encoders[0].observables = kavrinthRingObservables(ring);
-
-    Layout<ControlType3D> layout;
-    layout.objects[ControlType3D::encoder] = encoders;
-    layout.objects[ControlType3D::knob] = knobs;
-    layout.objects[ControlType3D::knobCap] = caps;
-    layout.objects[ControlType3D::led] = leds;
-    layout.objects[ControlType3D::footswitchNut] = nuts;
-    layout.objects[ControlType3D::footswitchActuator] = actuators;
-    layout.objects[ControlType3D::segments] = segments;
-    layout.objects[ControlType3D::ledRound] = ring;
-    return layout;
+    return kavrinthLayout(encoders, knobs, caps, leds, nuts, actuators, ring);
 }
