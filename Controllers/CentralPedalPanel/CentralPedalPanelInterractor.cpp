@@ -207,7 +207,8 @@ void CentralPedalPanelInterractor::sendParameterChange(const std::string& name, 
     const auto fidpid = device->fidpid();
     if (fidpid == 0x1303 && id == "Cab") {
         matched = true;
-        const auto state = device->getCurrentState();
+        // The live values by id: the keys the pedal reports its state with.
+        const auto state = device->getCurrentStateIDs();
         const auto amp = state.find("amp");
         v += 3 * (amp == state.end() ? 0 : amp->second);
     } else if (fidpid == 0x1702 && id == "Tap") {
@@ -240,6 +241,12 @@ void CentralPedalPanelInterractor::sendParameterChange(const std::string& name, 
     (*pendingParameters)[device->getSerialNumber()][id] = v;
 }
 
+void CentralPedalPanelInterractor::setEditorModelSource(EditorModelSource source)
+{
+    std::lock_guard lock(editorSourceMutex);
+    editorModelSource = std::move(source);
+}
+
 std::map<std::string, CentralPedalPanelInterractor::Values> CentralPedalPanelInterractor::pendingChanges() const
 {
     std::lock_guard lock(pendingMutex);
@@ -249,10 +256,16 @@ std::map<std::string, CentralPedalPanelInterractor::Values> CentralPedalPanelInt
 bool CentralPedalPanelInterractor::getMappedValue(const std::string& serialNumber, const std::string& name,
                                                   std::int32_t value, std::int32_t& result, bool toDevice) const
 {
-    auto* viewModel = NewEditorViewModelAccessor::getInstance().getViewModel();
-    if (!viewModel)
-        return false;
-    const auto editor = viewModel->getEditorModel(serialNumber);
+    std::shared_ptr<Editor::EditorModel> editor;
+    {
+        std::lock_guard lock(editorSourceMutex);
+        if (editorModelSource)
+            editor = editorModelSource(serialNumber);
+    }
+    if (!editor) {
+        if (auto* viewModel = NewEditorViewModelAccessor::getInstance().getViewModel())
+            editor = viewModel->getEditorModel(serialNumber);
+    }
     if (!editor)
         return false;
     const Editor::ControlList controls = editor->getControlList();
@@ -299,7 +312,7 @@ std::string CentralPedalPanelInterractor::getCurrentEffectNameForChannel(int cha
     if (!device)
         return {};
     const std::string key = channelPrefix(channel) + "type";
-    const auto state = device->getCurrentState();
+    const auto state = device->getCurrentStateIDs();
     const auto found = state.find(key);
     if (found == state.end())
         return {};

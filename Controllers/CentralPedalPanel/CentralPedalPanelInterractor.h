@@ -20,6 +20,9 @@
 
 class CentralPedalPanelPresenter;
 class DeviceManager;
+namespace Editor {
+class EditorModel;
+}
 class LEDBlincker;
 
 // How the central panel's threads wait: the output thread's pause after each
@@ -79,6 +82,10 @@ public:
     void drop();
 
     // ---- the control-change path
+    // Where the pedals' editor models come from: by default the editor
+    // panel's view model, through its accessor. Set before changes arrive.
+    using EditorModelSource = std::function<std::shared_ptr<Editor::EditorModel>(const std::string& serialNumber)>;
+    void setEditorModelSource(EditorModelSource source);
     // From the parameter queue's worker: one change of the pedal with that
     // serial number (the current pedal when empty).
     void sendParameterChange(const std::string& name, std::int32_t value, const std::string& serialNumber);
@@ -139,6 +146,8 @@ private:
     // What the state switchers reach; cleared at close.
     std::shared_ptr<CentralPedalPanelInterractor*> self_ = std::make_shared<CentralPedalPanelInterractor*>(this);
 
+    mutable std::mutex editorSourceMutex;
+    EditorModelSource editorModelSource;
     std::shared_ptr<CentralPanelSleeper> sleeper_;
     TimeDelay tapTempo;
     DispatchQueue debounceQueue;
