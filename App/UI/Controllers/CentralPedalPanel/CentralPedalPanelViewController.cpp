@@ -343,10 +343,45 @@ bool CentralPedalPanelViewController::eventFilter(QObject* watched, QEvent* even
         return QWidget::eventFilter(watched, event);
     if (type != QEvent::DragLeave)
         dragIsLocal = localDragCheck && localDragCheck(*static_cast<QDropEvent*>(event));
-    // Drags over the overlay go on to the 3D view beneath it.
-    if (watched == viewPort.data()) {
-        QCoreApplication::sendEvent(pedalView3D, event);
+    // Drags over the overlay go on to the 3D view beneath it, as an event of
+    // its own whose answer comes back to the overlay's.
+    if (watched != viewPort.data() || forwardingDrag)
+        return QWidget::eventFilter(watched, event);
+    if (type == QEvent::Drop) {
+        // Qt hands a drop to the widget that took the drag, the overlay: the
+        // 3D view's drop steps run here, with this controller as its delegate.
+        auto* drop = static_cast<QDropEvent*>(event);
+        const QMimeData* data = drop->mimeData();
+        if (prepareForDragOperation(data) && performDragOperation(data)) {
+            drop->setDropAction(Qt::MoveAction);
+            drop->accept();
+            concludeDragOperation(data);
+        } else {
+            drop->ignore();
+        }
+        draggingEnded(data);
         return true;
     }
-    return QWidget::eventFilter(watched, event);
+    forwardingDrag = true;
+    if (type == QEvent::DragLeave) {
+        QDragLeaveEvent leave;
+        QCoreApplication::sendEvent(pedalView3D, &leave);
+    } else {
+        auto* original = static_cast<QDropEvent*>(event);
+        const QPointF at = pedalView3D->mapFromGlobal(viewPort->mapToGlobal(original->position()));
+        std::unique_ptr<QDropEvent> copy;
+        if (type == QEvent::DragEnter)
+            copy = std::make_unique<QDragEnterEvent>(at.toPoint(), original->possibleActions(), original->mimeData(),
+                                                     original->buttons(), original->modifiers());
+        else
+            copy = std::make_unique<QDragMoveEvent>(at.toPoint(), original->possibleActions(), original->mimeData(),
+                                                    original->buttons(), original->modifiers());
+        copy->setDropAction(original->proposedAction());
+        copy->ignore();
+        QCoreApplication::sendEvent(pedalView3D, copy.get());
+        original->setDropAction(copy->dropAction());
+        original->setAccepted(copy->isAccepted());
+    }
+    forwardingDrag = false;
+    return true;
 }

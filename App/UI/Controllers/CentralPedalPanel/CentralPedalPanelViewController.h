@@ -130,6 +130,7 @@ private:
     bool loaded = false;
     double offset_ = 0;
     bool dragIsLocal = false;
+    bool forwardingDrag = false;
     std::function<bool(const QDropEvent&)> localDragCheck;
     // The serial numbers of the last list, for the queue's worker.
     mutable std::mutex esnMutex;
