@@ -226,6 +226,8 @@ private:
     void subscribeNotification();
     void addLayers();
     void addContentAllPanels();
+    // Sets up the central panel's viewport and buttons and places it with its bottom 8 above the container's.
+    void addCentralPedalPanelContent(QWidget* central);
     void addSidePanelContent(ResizableCustomView* panel, QWidget* screen);
     void setupPanels();
     void setupButtons();
