@@ -19,6 +19,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -26,6 +27,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -283,6 +285,9 @@ private:
 };
 
 // The simulator as a child process; ended with SIGTERM (SIGKILL if it hangs) on every path.
+// The program's output is read as it comes, on a thread of its own, so that
+// a chatty simulator (--trace) never blocks on a full pipe while the test
+// waits for something else.
 class SimProcess {
 public:
     explicit SimProcess(const std::vector<std::string>& args)
@@ -306,13 +311,18 @@ public:
         posix_spawn_file_actions_destroy(&actions);
         close(fds[1]);
         out_ = fds[0];
+        reader_ = std::thread([this] { readOutput(); });
     }
     ~SimProcess()
     {
         stop();
+        if (reader_.joinable())
+            reader_.join();
         if (out_ >= 0)
             close(out_);
     }
+    SimProcess(const SimProcess&) = delete;
+    SimProcess& operator=(const SimProcess&) = delete;
 
     // True once the program printed its "ready" line within the limit.
     bool waitReady(std::chrono::milliseconds limit)
@@ -323,25 +333,15 @@ public:
     // True once what the program printed so far satisfies `done`, within the limit.
     bool waitForOutput(const std::function<bool(const std::string&)>& done, std::chrono::milliseconds limit)
     {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        std::string& text = printed_;
-        while (pid_ > 0 && !done(text)) {
-            const auto left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
-            if (left <= 0ms)
-                return false;
-            pollfd p{out_, POLLIN, 0};
-            if (poll(&p, 1, static_cast<int>(left.count())) <= 0)
-                return false;
-            char buffer[256];
-            const auto n = read(out_, buffer, sizeof buffer);
-            if (n <= 0)
-                return false; // it ended
-            text.append(buffer, static_cast<std::size_t>(n));
-        }
-        return pid_ > 0;
+        std::unique_lock lock(mutex_);
+        return printed_cv_.wait_for(lock, limit, [&] { return done(printed_) || ended_; }) && done(printed_);
     }
-    const std::string& output() const { return printed_; }
+    // What the program printed so far.
+    std::string output() const
+    {
+        std::lock_guard lock(mutex_);
+        return printed_;
+    }
     // Sends the signal to the program; false when it is not running.
     bool signal(int number) const { return pid_ > 0 && kill(pid_, number) == 0; }
 
@@ -352,7 +352,11 @@ public:
             return status_;
         kill(pid_, SIGTERM);
         // Its output ends when it does.
-        const bool ended = out_ >= 0 && waitForEnd(out_, 5s);
+        bool ended = false;
+        {
+            std::unique_lock lock(mutex_);
+            ended = printed_cv_.wait_for(lock, 5s, [&] { return ended_; });
+        }
         if (!ended)
             kill(pid_, SIGKILL);
         int status = 0;
@@ -364,10 +368,32 @@ public:
     }
 
 private:
+    void readOutput()
+    {
+        char buffer[4096];
+        for (;;) {
+            const auto n = out_ >= 0 ? read(out_, buffer, sizeof buffer) : 0;
+            if (n < 0 && errno == EINTR)
+                continue;
+            std::lock_guard lock(mutex_);
+            if (n <= 0) {
+                ended_ = true;
+                printed_cv_.notify_all();
+                return;
+            }
+            printed_.append(buffer, static_cast<std::size_t>(n));
+            printed_cv_.notify_all();
+        }
+    }
+
     pid_t pid_ = -1;
     int out_ = -1;
     std::optional<int> status_;
+    mutable std::mutex mutex_;
+    std::condition_variable printed_cv_;
     std::string printed_;
+    bool ended_ = false;
+    std::thread reader_;
 };
 
 } // namespace e2e
