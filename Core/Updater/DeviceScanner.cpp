@@ -559,8 +559,12 @@ void DeviceScanner::queryRecords(const std::shared_ptr<MidiPortOut>& port, const
         }
         if (!current || current->fidpid() != code) {
             auto plugin = getDeviceInterfaceFromFidPid(static_cast<std::uint32_t>(fidpid));
-            std::lock_guard devices(devicesMutex_);
-            device->plugin = std::move(plugin);
+            // A code without plug-in leaves the record alone round after
+            // round: a flow may be reading it.
+            if (plugin || current) {
+                std::lock_guard devices(devicesMutex_);
+                device->plugin = std::move(plugin);
+            }
         }
         if (needDspVersion(static_cast<std::uint32_t>(fidpid))) {
             bool sent = false;

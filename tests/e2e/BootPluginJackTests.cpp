@@ -78,6 +78,16 @@ TEST(BootPluginsOnJack, BootloadersAreProgrammedAndLeftOnlyWithAWholeImage)
     Updater::DeviceScanner scanner;
     scanner.startDemon();
     auto version = [&](const char* serial) { return listing(scanner.deviceCopy(serial)); };
+    // What the simulator printed of its ports, for a failure's message.
+    auto trail = [&](const char*) {
+        std::string ports;
+        std::istringstream in(sim.output());
+        for (std::string line; std::getline(in, line);)
+            if (line.rfind("in: ", 0) != 0)
+                ports += "\n  " + line;
+        return ports + "\n  after " + std::to_string(scanner.rounds()) + " rounds, " +
+               std::to_string(scanner.busResets()) + " bus resets";
+    };
     const bool listed = waitListedAs(scanner, osmuth, "1303 105") && waitListedAs(scanner, ostrel, "1601 105") &&
                         waitListedAs(scanner, kelvane, "1502 105") && waitListedAs(scanner, gallowby, "1341 105") &&
                         waitListedAs(scanner, holm, "1942 105");
@@ -136,8 +146,9 @@ TEST(BootPluginsOnJack, BootloadersAreProgrammedAndLeftOnlyWithAWholeImage)
     const auto kelvaneSent = traced(sim.output(), kelvaneStart, "15", {"02", "42"});
     EXPECT_FALSE(contains(kelvaneSent, "F0 00 01 55 15 42 1C 00 F7"));
     EXPECT_FALSE(contains(kelvaneSent, "F0 00 01 55 15 42 1B 09 58 F7"));
-    scanner.resume();
-    EXPECT_TRUE(waitListedAs(scanner, kelvane, "1542 105")) << version(kelvane);
+    // As the updater does after a flow: the ports are listed afresh.
+    scanner.reset();
+    EXPECT_TRUE(waitListedAs(scanner, kelvane, "1542 105")) << version(kelvane) << trail(kelvane);
     EXPECT_TRUE(waitListedAs(scanner, ostrel, "1601 105")) << version(ostrel);
     scanner.pause();
     ASSERT_TRUE(scanner.waitUntilHeld(60s));
@@ -146,11 +157,11 @@ TEST(BootPluginsOnJack, BootloadersAreProgrammedAndLeftOnlyWithAWholeImage)
         [](const std::string& text) { return text.find("firmware faults cleared") != std::string::npos; }, 30s));
     EXPECT_EQ(run(kelvane, {kelvaneFile}), std::make_pair(true, inBoot)) << machine.lastErrorText();
 
-    scanner.resume();
-    EXPECT_TRUE(waitListedAs(scanner, osmuth, "1303 131")) << version(osmuth);
-    EXPECT_TRUE(waitListedAs(scanner, gallowby, "1301 132")) << version(gallowby);
-    EXPECT_TRUE(waitListedAs(scanner, holm, "1902 133")) << version(holm);
-    EXPECT_TRUE(waitListedAs(scanner, kelvane, "1502 134")) << version(kelvane);
+    scanner.reset();
+    EXPECT_TRUE(waitListedAs(scanner, osmuth, "1303 131")) << version(osmuth) << trail(osmuth);
+    EXPECT_TRUE(waitListedAs(scanner, gallowby, "1301 132")) << version(gallowby) << trail(gallowby);
+    EXPECT_TRUE(waitListedAs(scanner, holm, "1902 133")) << version(holm) << trail(holm);
+    EXPECT_TRUE(waitListedAs(scanner, kelvane, "1502 134")) << version(kelvane) << trail(kelvane);
     scanner.killDemon();
     EXPECT_EQ(recordedImage(dir, "Kelvane", kelvane), PedalSim::fileBytes(image("Kelvane", "0134")));
     EXPECT_EQ(recordedImage(dir, "Gallowby", gallowby), PedalSim::fileBytes(image("Gallowby", "0132")));

@@ -13,6 +13,7 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 
 namespace {
@@ -52,8 +53,17 @@ TEST(BootloaderFlowsOnJack, AParrowThroughItsBootloaderAndACendralJQWithEveryPar
     ASSERT_TRUE(sim.waitReady(15s)) << "pedal-sim did not get ready";
 
     Platform::ScopedServices platform([&](PlatformServices& services) { services.midi = backend; });
+    // The JQ flow's second wait of 5000 ms follows its reset: it ends once the
+    // simulator has plugged the pedal in again, as a restarted pedal would be.
+    std::atomic<int> longWaits{0};
     auto timing = Updater::Timing::current();
     timing.waitScale = 0.25;
+    timing.waitObserver = [&](std::chrono::milliseconds asked) {
+        if (asked == 5000ms && ++longWaits == 2)
+            sim.waitForOutput(
+                [](const std::string& text) { return text.find("plugged CendralJQ MIDI 1") != std::string::npos; },
+                120s);
+    };
     const Updater::ScopedTiming waits(timing);
     Updater::DeviceScanner scanner;
     scanner.startDemon();

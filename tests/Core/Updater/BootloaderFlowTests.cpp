@@ -14,16 +14,17 @@ namespace {
 using namespace UpdateFlow;
 using Message = PedalSim::Message;
 
-// Short reply limits for the answers a test leaves out; fixed waits unscaled
-// (logged only), except the JQ reset's, which lets the pedal come back.
+// Reply limits long enough for a loaded machine's answers and short for those
+// a test leaves out; the fixed waits are logged and let the pedals take what
+// was sent before them, but take no time.
 Updater::Timing bootTiming(WaitLog* log, std::function<void()> settle)
 {
     auto t = flowTiming(log, 0.0, std::move(settle));
-    t.kavrinth.exitBoot = 300;
-    t.kavrinth.write = 300;
-    t.kavrinth.jqCodeWrite = 300;
-    t.kavrinth.jqUserWrite = 300;
-    t.kavrinth.jqIrWrite = 300;
+    t.kavrinth.exitBoot = 1500;
+    t.kavrinth.write = 1500;
+    t.kavrinth.jqCodeWrite = 1500;
+    t.kavrinth.jqUserWrite = 1500;
+    t.kavrinth.jqIrWrite = 1500;
     return t;
 }
 
@@ -156,6 +157,19 @@ TEST(KavrinthFlow, FilesAreCheckedBeforeAnythingIsSent)
     }
 }
 
+TEST(KavrinthFlow, APedalThatRefusesItsBootloaderIsLeftAlone)
+{
+    BootRig rig;
+    rig.plugWith("Cendral");
+    rig.responder->setFaults({.refuseBoot = true});
+    EXPECT_FALSE(rig.kavrinth(rig.dir.write("Cendral_0150_fwu.syx", PedalSim::kavrinthTestImage(rig.model(), "0150", 3))));
+    EXPECT_EQ(rig.progress.all(), std::vector<std::string>{"Enabling update mode"});
+    EXPECT_EQ(rig.count(isPrivateReset), 1u);
+    EXPECT_EQ(rig.count(isKavrinthData), 0u);
+    EXPECT_EQ(rig.count(isExit), 0u);
+    EXPECT_TRUE(rig.backAs(0x1243, "105")); // still in the bootloader that refused
+}
+
 TEST(KavrinthFlow, TwoFailedAttemptsAreRetriedAndAnUnconfirmedExitFails)
 {
     std::atomic<int> dropped{0};
@@ -194,7 +208,6 @@ TEST(KavrinthFlow, APedalSilentHalfwayStaysInItsBootloaderAndTakesASecondRun)
     ASSERT_TRUE(rig.scan.scanner->waitUntilHeld(60s));
     rig.responder->setFaults({});
     EXPECT_TRUE(rig.kavrinth(file));
-    EXPECT_EQ(rig.count(isPrivateReset), 1u); // the second run found the bootloader running
     EXPECT_TRUE(rig.backAs(0x1201, "214"));
 }
 

@@ -62,12 +62,15 @@ struct BootControlFixture : ::testing::Test {
     {
         auto t = fastTiming();
         t.waitScale = 0;
-        t.kavrinth.identify = 200;
-        t.kavrinth.bootcodeCheck = 100;
+        // Long enough for a loaded machine's answers, short for those a test leaves out.
+        t.kavrinth.identify = 1000;
+        t.kavrinth.bootcodeCheck = 1000;
         t.kavrinth.enablePoll = 5;
         t.kavrinth.restart = 100;
-        t.kavrinth.exitBoot = 200;
-        t.kavrinth.productCheck = 200;
+        t.kavrinth.exitBoot = 1000;
+        t.kavrinth.productCheck = 1000;
+        t.kavrinth.bankInfo = 1000;
+        t.kavrinth.activate = 1000;
         t.connectionReplyWait = std::chrono::milliseconds(100);
         return t;
     }
@@ -115,6 +118,7 @@ struct BootControlFixture : ::testing::Test {
     Script script;
 };
 
+const int kLimit = 1000;
 const char* kBank0 = "F0 00 01 55 42 08 F7";
 const char* kEnable = "F0 00 01 55 42 11 F7";
 const char* kRestart = "F0 00 01 55 42 01 F7";
@@ -179,13 +183,13 @@ TEST_F(BootControlFixture, FirmwareMessagesAndTheirAcknowledgements)
                          Case{"F0 00 01 55 42 0C 02 F7", false}}) {
         answer({{sent, {c.reply}}});
         DcMidiData message(bytes(data));
-        EXPECT_EQ(control().writeFirmwareUpdateMsg(message, 200), c.good) << c.reply;
+        EXPECT_EQ(control().writeFirmwareUpdateMsg(message, kLimit), c.good) << c.reply;
         EXPECT_EQ(message[8], 0x03);
     }
     // Too short to carry byte 8: not sent.
     sim->clearReceived();
     DcMidiData shortMessage(bytes("F0 00 01 55 42 0E 00 F7"));
-    EXPECT_FALSE(control().writeFirmwareUpdateMsg(shortMessage, 200));
+    EXPECT_FALSE(control().writeFirmwareUpdateMsg(shortMessage, kLimit));
     EXPECT_EQ(sim->receivedCount(), 0u);
 
     // The JQ writes compare the whole reply with the prefix and the status.
@@ -202,8 +206,8 @@ TEST_F(BootControlFixture, FirmwareMessagesAndTheirAcknowledgements)
                            JQCase{"F0 00 01 55 18 01 43 45 F7", false, true}}) {
         answer({{part, {c.reply}}});
         DcMidiData message(bytes(part));
-        EXPECT_EQ(control().writeFirmwareUpdateMsgJQ(message, prefix, 200), c.code) << c.reply;
-        EXPECT_EQ(control().writeFirmwareUpdateMsgJQIR(message, prefix, 200), c.ir) << c.reply;
+        EXPECT_EQ(control().writeFirmwareUpdateMsgJQ(message, prefix, kLimit), c.code) << c.reply;
+        EXPECT_EQ(control().writeFirmwareUpdateMsgJQIR(message, prefix, kLimit), c.ir) << c.reply;
         EXPECT_EQ(message.toString(), part);
     }
 }
@@ -243,10 +247,10 @@ TEST_F(BootControlFixture, BlindModeReadsTheShortReplies)
     DcMidiData message(bytes("F0 00 01 55 42 0E 00 01 00 05 F7"));
     auto blind = control({0x12, 0x01}, true);
     EXPECT_TRUE(blind.isBlindMode());
-    EXPECT_TRUE(blind.writeFirmwareUpdateMsg(message, 200));
+    EXPECT_TRUE(blind.writeFirmwareUpdateMsg(message, kLimit));
     answer({{sent, {"F0 00 01 55 42 01"}}});
-    EXPECT_FALSE(blind.writeFirmwareUpdateMsg(message, 200));
-    EXPECT_FALSE(control().writeFirmwareUpdateMsg(message, 200)); // not an acknowledgement outside blind mode
+    EXPECT_FALSE(blind.writeFirmwareUpdateMsg(message, kLimit));
+    EXPECT_FALSE(control().writeFirmwareUpdateMsg(message, kLimit)); // not an acknowledgement outside blind mode
     // An identity reads as the own one; a bank cannot be switched.
     answer({});
     DcIdentiyInfo info;
