@@ -67,8 +67,11 @@ TEST(ApplicationPluginsOnJack, TheModelsOwnPluginsUpdateATivikATobbAndARuvenna)
     const std::vector<int> restartWaits{256, 250};
     EXPECT_NE(std::search(tivikWaits.begin(), tivikWaits.end(), restartWaits.begin(), restartWaits.end()),
               tivikWaits.end());
+    // Each flow lists the ports afresh: the next starts once its pedal is listed again.
+    ASSERT_TRUE(listedThenHeld(scanner, tobb, "1703 105")) << version(tobb);
     ASSERT_TRUE(machine.doServerUpdate(bytesOf(tobb), {dir.write("TOBB_0141_fwu.syx", tobbImage)}, dfu))
         << machine.lastErrorText();
+    ASSERT_TRUE(listedThenHeld(scanner, ruvenna, "1304 105")) << version(ruvenna);
     ASSERT_TRUE(machine.doLocalUpdate(bytesOf(ruvenna), {dir.write("Ruvenna_0142_fwu.syx", ruvennaImage)}, dfu))
         << machine.lastErrorText();
     const auto trail = machine.stateTrail();

@@ -123,14 +123,17 @@ TEST(BootPluginsOnJack, BootloadersAreProgrammedAndLeftOnlyWithAWholeImage)
     EXPECT_NE(std::find(loader.base(), osmuthSent.end(), "F0 00 01 55 13 43 1B 09 58 F7"), osmuthSent.end());
 
     // Found in their bootloaders, the Gallowby's behind the shared recovery loader.
+    ASSERT_TRUE(listedThenHeld(scanner, gallowby, "1341 105")) << version(gallowby);
     EXPECT_EQ(run(gallowby, {dir.write("Gallowby_0132_fwu.syx", image("Gallowby", "0132"))}),
               std::make_pair(true, inBoot))
         << machine.lastErrorText();
+    ASSERT_TRUE(listedThenHeld(scanner, holm, "1942 105")) << version(holm);
     EXPECT_EQ(run(holm, {dir.write("HOLM_0133_fwu.syx", image("Holm", "0133"))}), std::make_pair(true, inBoot))
         << machine.lastErrorText();
 
     // A DSP part the Ostrel has no patterns for: nothing is sent, and the
     // Ostrel goes back to its application.
+    ASSERT_TRUE(listedThenHeld(scanner, ostrel, "1601 105")) << version(ostrel);
     const auto ostrelStart = sim.output().size();
     EXPECT_EQ(run(ostrel, {dir.write("Ostrel_0121_fwu.syx", image("Ostrel", "0121")),
                            dir.write("Ostrel_0121_fwd.syx", ostrelDsp)}),
@@ -140,6 +143,7 @@ TEST(BootPluginsOnJack, BootloadersAreProgrammedAndLeftOnlyWithAWholeImage)
 
     // The Kelvane stops taking its image in its bootloader: it stays there,
     // with no loader switch sent.
+    ASSERT_TRUE(listedThenHeld(scanner, kelvane, "1502 105")) << version(kelvane);
     const auto kelvaneFile = dir.write("Kelvane_0134_fwu.syx", image("Kelvane", "0134"));
     const auto kelvaneStart = sim.output().size();
     EXPECT_EQ(run(kelvane, {kelvaneFile}), std::make_pair(false, std::vector<int>{-1, 6, 10, 11}));
@@ -155,6 +159,7 @@ TEST(BootPluginsOnJack, BootloadersAreProgrammedAndLeftOnlyWithAWholeImage)
     ASSERT_TRUE(sim.signal(SIGUSR2));
     ASSERT_TRUE(sim.waitForOutput(
         [](const std::string& text) { return text.find("firmware faults cleared") != std::string::npos; }, 30s));
+    ASSERT_TRUE(listedThenHeld(scanner, kelvane, "1542 105")) << version(kelvane);
     EXPECT_EQ(run(kelvane, {kelvaneFile}), std::make_pair(true, inBoot)) << machine.lastErrorText();
 
     scanner.reset();

@@ -95,6 +95,8 @@ TEST(BootloaderFlowsOnJack, AParrowThroughItsBootloaderAndACendralJQWithEveryPar
     for (const char* ir : {"Room", "Hall"})
         files.push_back(dir.write(std::string(ir) + ".syx", PedalSim::jqTestIr(jqModel, ir, 3000, 512)));
     texts.clear();
+    scanner.reset();
+    ASSERT_TRUE(listedThenHeld(scanner, jq, "1801 105")) << version(jq);
     std::function<void()> canceller;
     ASSERT_TRUE(machine.doJQUpdate(files, bytesOf(jq), progress, canceller)) << sim.output();
     ASSERT_FALSE(texts.empty());

@@ -56,6 +56,8 @@ TEST(UpdaterFlowOnJack, AShortFormPedalGoesThroughItsBootloaderAndALongFormOneUp
     const bool kelvaneDone = machine.doServerUpdate(bytesOf(kelvane), {kelvaneFile}, dfu);
     ASSERT_TRUE(kelvaneDone) << machine.lastErrorText() << sim.output();
     EXPECT_EQ(machine.stateTrail(), (std::vector<int>{-1, 6, 10, 11, 12}));
+    // The flow listed the ports afresh: the next one starts once the Tivik is listed again.
+    ASSERT_TRUE(listedThenHeld(scanner, tivik, "1904 105")) << version(tivik);
     const bool tivikDone = machine.doServerUpdate(bytesOf(tivik), {tivikFile}, dfu);
     ASSERT_TRUE(tivikDone) << machine.lastErrorText() << sim.output();
     const auto trail = machine.stateTrail();

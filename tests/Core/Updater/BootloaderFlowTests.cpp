@@ -20,6 +20,8 @@ using Message = PedalSim::Message;
 Updater::Timing bootTiming(WaitLog* log, std::function<void()> settle)
 {
     auto t = flowTiming(log, 0.0, std::move(settle));
+    // A bootloader's version comes with a reply of its own each round.
+    t.replyWait = std::chrono::milliseconds(2000);
     t.kavrinth.exitBoot = 1500;
     t.kavrinth.write = 1500;
     t.kavrinth.jqCodeWrite = 1500;
@@ -350,7 +352,8 @@ TEST(JQFlow, ACancelInACodePhaseResetsThePedalAndALateCancelDoesNothing)
     });
     JQFiles files(rig);
     EXPECT_FALSE(rig.jq({files.part('%'), files.part('"')}));
-    EXPECT_TRUE(rig.pedal->waitForMessage(Message{0xF0, 0x00, 0x01, 0x55, 0x18, 0x01, 0x1B, 0x09, 0x58, 0xF7}, 0ms));
+    // The reset went without waiting for an answer: it reaches the pedal in its own time.
+    EXPECT_TRUE(rig.pedal->waitForMessage(Message{0xF0, 0x00, 0x01, 0x55, 0x18, 0x01, 0x1B, 0x09, 0x58, 0xF7}, 30s));
     EXPECT_EQ(rig.count(isJQReset), 1u);
     rig.canceller();
     EXPECT_EQ(rig.count(isJQReset), 1u);

@@ -186,6 +186,16 @@ inline bool waitListedAs(Updater::DeviceScanner& scanner, const std::string& ser
         serial, [&](const Updater::DeviceInfo& d) { return listing(d) == wanted; }, std::chrono::minutes(5));
 }
 
+// Lets the scanner run until it lists the serial number as wanted, then holds
+// it again, as the updater has it before a flow.
+inline bool listedThenHeld(Updater::DeviceScanner& scanner, const std::string& serial, const std::string& wanted)
+{
+    scanner.resume();
+    const bool listed = waitListedAs(scanner, serial, wanted);
+    scanner.pause();
+    return scanner.waitUntilHeld(std::chrono::seconds(60)) && listed;
+}
+
 // A folder of the test's own, removed at its end.
 struct TempDir {
     TempDir()
