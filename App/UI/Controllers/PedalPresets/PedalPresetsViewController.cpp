@@ -244,10 +244,12 @@ void PedalPresetsViewController::setupTableView()
     tableView_->viewport()->setAcceptDrops(true);
     tableView_->viewport()->installEventFilter(this);
     tableView_->onCopy = [this] {
+        syncSelection();
         if (adapter_ && adapter_->getShortcutsEnabled(rowsOf(tableView_->selectedRowIndexes())).copy)
             adapter_->copy_();
     };
     tableView_->onPaste = [this] {
+        syncSelection();
         if (adapter_ && adapter_->getShortcutsEnabled(rowsOf(tableView_->selectedRowIndexes())).paste)
             adapter_->paste();
     };
@@ -422,6 +424,7 @@ bool PedalPresetsViewController::keyDown(int scanCode, int key, Qt::KeyboardModi
     // Control alone; with Shift or Alt the key does nothing.
     if ((modifiers & ~Qt::KeypadModifier) != Qt::ControlModifier || !adapter_)
         return true;
+    syncSelection();
     const auto flags = adapter_->getShortcutsEnabled(rowsOf(tableView_->selectedRowIndexes()));
     if (c && flags.copy)
         adapter_->copy_();
@@ -430,6 +433,15 @@ bool PedalPresetsViewController::keyDown(int scanCode, int key, Qt::KeyboardModi
     else if (r && flags.rename)
         adapter_->rename(true);
     return true;
+}
+
+void PedalPresetsViewController::syncSelection()
+{
+    // The keys act on the rows the table shows selected, whatever the pedal
+    // reported since.
+    const QList<int> rows = tableView_->selectedRowIndexes();
+    if (adapter_ && !rows.isEmpty())
+        adapter_->storeSelectedRows(rowsOf(rows));
 }
 
 bool PedalPresetsViewController::eventFilter(QObject* watched, QEvent* event)

@@ -167,6 +167,7 @@ private:
     void layoutViews();
     void setTopInset(int inset);
     void refreshVisibleCells();
+    void syncSelection();
     bool loadingRow(int row) const;
     const PedalPresetCellModelPtr* entry(int row) const;
 
