@@ -77,7 +77,8 @@ TEST(ApplicationPluginsOnJack, TheModelsOwnPluginsUpdateATivikATobbAndARuvenna)
     const auto trail = machine.stateTrail();
     EXPECT_EQ(trail, (std::vector<int>{-1, 6, 11, 12, -1, 6, 11, 12, -1, 1, 2, 4}));
 
-    scanner.resume();
+    // As the updater does after a flow: the ports are listed afresh.
+    scanner.reset();
     EXPECT_TRUE(waitListedAs(scanner, tivik, "1904 140")) << version(tivik);
     EXPECT_TRUE(waitListedAs(scanner, tobb, "1703 141")) << version(tobb);
     scanner.killDemon();

@@ -63,7 +63,8 @@ TEST(UpdaterFlowOnJack, AShortFormPedalGoesThroughItsBootloaderAndALongFormOneUp
     const auto trail = machine.stateTrail();
     EXPECT_EQ(std::vector<int>(trail.begin() + 5, trail.end()), (std::vector<int>{-1, 6, 11, 12}));
 
-    scanner.resume();
+    // As the updater does after a flow: the ports are listed afresh.
+    scanner.reset();
     EXPECT_TRUE(waitListedAs(scanner, kelvane, "1502 112")) << version(kelvane);
     EXPECT_TRUE(waitListedAs(scanner, tivik, "1904 113")) << version(tivik);
     scanner.killDemon();
