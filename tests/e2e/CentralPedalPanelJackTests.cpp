@@ -1,0 +1,314 @@
+// The central pedal panel on the real engine against pedal-sim over JACK
+// (a stateful, tracing Osmuth and a Parrow): its core with a recording
+// controller lists both pedals, sends ten changes of one pass as one SET
+// frame, and shows a Parrow change and its display at its place; in the real
+// main window a stream of control moves of the Osmuth reaches the pedal
+// coalesced, ending at the last value, and "All pedals" is kept.
+
+#include "Controllers/CentralPedalPanel/CentralPedalPanelInterractor.h"
+#include "Core.h"
+#include "DeviceManager/Device/BaseDevice.h"
+#include "DeviceManager/DeviceManager.h"
+#include "JackTestSupport.h"
+#include "PlatformServices.h"
+#include "SystemLayer/AppSettings.h"
+#include "SystemLayer/OSAL/MainThreadHook.h"
+#include "Supporting/AppDelegate.h"
+#include "UI/Common/ControllerFactory.h"
+#include "UI/Common/OrvelButton.h"
+#include "UI/Controllers/CentralPedalPanel/CentralPedalPanelPresenterWrapper.h"
+#include "UI/Controllers/CentralPedalPanel/CentralPedalPanelViewController.h"
+#include "UI/Window/MainWindow.h"
+#include "UI/Window/MainWindowController.h"
+
+#include "App/SystemLayer/StoreTestSupport.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QSettings>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
+#include <string>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+bool pumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 60s)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > limit.count())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+bool waitForLine(e2e::SimProcess& sim, const std::string& line)
+{
+    return pumpUntil([&] {
+        return sim.waitForOutput([&](const std::string& text) { return text.find(line + "\n") != std::string::npos; },
+                                 20ms);
+    });
+}
+
+std::size_t countLines(const std::string& text, const std::string& prefix)
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find(prefix); at != std::string::npos; at = text.find(prefix, at + 1))
+        count += at == 0 || text[at - 1] == '\n' ? 1 : 0;
+    return count;
+}
+
+// The clock's pauses, which the test may hold: a held pause lasts until it
+// is released, so changes sent meanwhile all fall into the next pass.
+class HeldSleeper : public CentralPanelSleeper {
+public:
+    void pause(std::chrono::milliseconds period) override
+    {
+        std::unique_lock lock(mutex);
+        changed.wait_for(lock, period, [this] { return woken; });
+        resting = held;
+        changed.notify_all();
+        changed.wait(lock, [this] { return !held || woken; });
+        resting = false;
+    }
+    void waitFor(std::unique_lock<std::mutex>& lock, std::condition_variable& condition, std::chrono::milliseconds period,
+                 const std::function<bool()>& done) override
+    {
+        condition.wait_for(lock, period, done);
+    }
+    void wake() override
+    {
+        std::lock_guard lock(mutex);
+        woken = true;
+        changed.notify_all();
+    }
+    // Returns once the output thread rests in a held pause.
+    bool hold()
+    {
+        std::unique_lock lock(mutex);
+        held = true;
+        return changed.wait_for(lock, 20s, [&] { return resting; });
+    }
+    void release()
+    {
+        std::lock_guard lock(mutex);
+        held = false;
+        changed.notify_all();
+    }
+
+private:
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool resting = false;
+    bool held = false;
+    bool woken = false;
+};
+
+// What the bridge tells its controller, as lines.
+class RecordingController : public QObject, public CentralPedalPanelControllerInput {
+public:
+    void setPedalList(const QList<CentralPedalModelData>& list) override
+    {
+        pedals = list;
+        std::string names;
+        for (const auto& record : list)
+            names += (names.empty() ? "" : ",") + record.pedalName.toStdString();
+        lines.push_back("list:" + names);
+    }
+    void setCurrentPedal(int index) override { lines.push_back("current:" + std::to_string(index)); }
+    void setPedalConnection(int, bool) override {}
+    void setPresentationStyle(PedalPresentationStyle) override {}
+    void setSingleParameter(const QString& id, qint64 value, int index, bool) override
+    {
+        lines.push_back("param:" + std::to_string(index) + ":" + id.toStdString() + "=" + std::to_string(value));
+    }
+    void setCurrentStateForPedal(const QMap<QString, qint64>&, int) override {}
+    void setParam12ForPedal(const QStringList&, int) override {}
+    void setPedalDisplay(int index, const QString& text) override
+    {
+        lines.push_back("display:" + std::to_string(index) + ":" + text.toStdString());
+    }
+    void setInterfaceInfo(int, const QMap<QString, qint64>&) override {}
+    void activeControlUpdated(const QString&, qint64) override {}
+
+    bool hasPrefix(const std::string& prefix) const
+    {
+        for (const auto& line : lines)
+            if (line.rfind(prefix, 0) == 0)
+                return true;
+        return false;
+    }
+
+    QList<CentralPedalModelData> pedals;
+    std::vector<std::string> lines;
+};
+
+class CentralPanelOnJack : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        E2E_JACK_BACKEND_OR_SKIP(jack);
+        backend = jack;
+        QCoreApplication::setApplicationName(QStringLiteral("Orvel"));
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(folder.path()));
+        QSettings(QStringLiteral("Velmora"), QStringLiteral("Orvel")).clear();
+        char text[16];
+        std::snprintf(text, sizeof text, "2E%02X%02X7C0103", (getpid() >> 7) & 0x7F, getpid() & 0x7F);
+        osmuthSerial = std::string(text);
+        parrowSerial = std::string(text) + "0405";
+        sim = std::make_unique<e2e::SimProcess>(std::vector<std::string>{
+            "--stateful", "--trace", "Osmuth:00:0500:" + osmuthSerial, "Parrow:00:0500:" + parrowSerial});
+        ASSERT_TRUE(sim->waitReady(15s)) << "pedal-sim did not get ready";
+        platform.emplace([this](PlatformServices& services) {
+            services.midi = backend;
+            services.mainThread = OSAL::mainThreadHook();
+        });
+        auto settings = DeviceManagerSettingsDefault();
+        settings.scanPeriod = 100ms;
+        settings.scannerStartDelay = 0ms;
+        settings.detectorStartDelay = 0ms;
+        settings.replyWait = 250ms;
+        settings.esnTimeoutMs = 1000;
+        manager = std::make_shared<DeviceManager>(settings);
+        previous = Core::Instance()->deviceManager.exchange(manager);
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        delegate.reset();
+        factory.reset();
+        sim.reset();
+        if (manager) {
+            Core::Instance()->deviceManager.store(previous);
+            manager->terminate();
+            manager.reset();
+        }
+        platform.reset();
+    }
+
+    // Both pedals connected, a loaded machine given time to list them.
+    void waitForPedals()
+    {
+        ASSERT_TRUE(pumpUntil(
+            [&] {
+                const auto osmuth = manager->getDevice(osmuthSerial);
+                const auto parrow = manager->getDevice(parrowSerial);
+                return osmuth && parrow && osmuth->getState() == DeviceConnectionState::Connected &&
+                       parrow->getState() == DeviceConnectionState::Connected;
+            },
+            120s))
+            << "the engine did not find both pedals";
+    }
+
+    void openWindow()
+    {
+        factory.emplace(ControllerFactory::Startup{});
+        delegate.emplace(nullptr);
+        window = std::make_unique<MainWindow>();
+        controller = new MainWindowController;
+        controller->setTerminate([] {});
+        controller->setScreens(MainWindowController::factoryScreens(&*factory));
+        window->setController(controller);
+        controller->viewDidLoad();
+        delegate->applicationDidFinishLaunching(window.get(), false);
+        window->resize(1400, 900);
+        window->show();
+        panel = controller->findChild<CentralPedalPanelViewController*>();
+        ASSERT_TRUE(panel);
+    }
+
+    int argc = 1;
+    char name[10] = "e2e_tests";
+    char* argv[2] = {name, nullptr};
+    QApplication application{argc, argv};
+    storetest::TempFolder folder;
+    decltype(MidiIO::makeRtMidiBackend(MidiIO::RtMidiApi::Jack)) backend;
+    std::string osmuthSerial;
+    std::string parrowSerial;
+    std::unique_ptr<e2e::SimProcess> sim;
+    std::optional<Platform::ScopedServices> platform;
+    std::shared_ptr<DeviceManager> manager;
+    std::shared_ptr<DeviceManager> previous;
+    std::optional<ControllerFactory> factory;
+    std::optional<AppDelegate> delegate;
+    std::unique_ptr<MainWindow> window;
+    MainWindowController* controller = nullptr;
+    CentralPedalPanelViewController* panel = nullptr;
+};
+
+TEST_F(CentralPanelOnJack, CoreListsSendsOneFramePerPassAndShowsTheParrow)
+{
+    auto sleeper = std::make_shared<HeldSleeper>();
+    auto router = std::make_unique<CentralPedalPanelRouter>(sleeper);
+    RecordingController recorder;
+    router->wrapper()->linkController(&recorder, &recorder);
+    waitForPedals();
+    ASSERT_TRUE(pumpUntil([&] { return recorder.pedals.size() == 2; }));
+    // In the order they were found: the Osmuth answers first.
+    EXPECT_EQ(recorder.pedals[0].esn.toStdString(), osmuthSerial);
+    EXPECT_EQ(recorder.pedals[1].esn.toStdString(), parrowSerial);
+
+    // Ten changes in one pass: one SET frame, of the last value.
+    ASSERT_TRUE(sleeper->hold());
+    for (int value = 31; value <= 40; ++value)
+        router->wrapper()->sendParameterChange(QStringLiteral("Drive"), value, QString::fromStdString(osmuthSerial));
+    sleeper->release();
+    ASSERT_TRUE(waitForLine(*sim, "set Drive 40"));
+    EXPECT_EQ(countLines(sim->output(), "set Drive "), 1u) << sim->output();
+
+    // A change of the Parrow comes back at its place, with its display; the
+    // pedal takes it as a parameter frame.
+    const auto seen = [&] {
+        std::string all;
+        for (const auto& line : recorder.lines)
+            all += line + "\n";
+        return all;
+    };
+    router->wrapper()->sendParameterChange(QStringLiteral("14"), 77, QString::fromStdString(parrowSerial));
+    ASSERT_TRUE(waitForLine(*sim, "param 14 77"));
+    EXPECT_TRUE(pumpUntil([&] { return recorder.hasPrefix("param:1:14=77"); }, 30s)) << seen();
+    EXPECT_TRUE(pumpUntil([&] { return recorder.hasPrefix("display:1:"); }, 30s)) << seen();
+    router.reset();
+}
+
+TEST_F(CentralPanelOnJack, MovesInTheWindowReachTheOsmuthCoalescedAndTheStyleIsKept)
+{
+    openWindow();
+    waitForPedals();
+    ASSERT_TRUE(pumpUntil([&] { return panel->pedalView3D->pedals().size() == 2; }));
+    const int osmuth = panel->pedalView3D->pedals()[0].esn.toStdString() == osmuthSerial ? 0 : 1;
+
+    // A drag's stream of moves, as the 3D view reports them.
+    constexpr int moves = 200;
+    for (int step = 0; step < moves; ++step) {
+        panel->controlChangeValue(QStringLiteral("Drive"), osmuth, step % 120);
+        QCoreApplication::processEvents();
+    }
+    const int last = (moves - 1) % 120;
+    ASSERT_TRUE(waitForLine(*sim, "set Drive " + std::to_string(last)));
+    const auto frames = countLines(sim->output(), "set Drive ");
+    EXPECT_GE(frames, 1u);
+    EXPECT_LT(frames, static_cast<std::size_t>(moves / 4)) << frames << " frames for " << moves << " moves";
+
+    // "All pedals" is still chosen in a window built again from the settings.
+    controller->multiPresentationModButton->click();
+    EXPECT_TRUE(controller->multiPresentationModButton->toggleState());
+    window.reset();
+    openWindow();
+    EXPECT_TRUE(controller->multiPresentationModButton->toggleState());
+    EXPECT_FALSE(controller->singlePresentationModButton->toggleState());
+    EXPECT_EQ(AppSettings::centralPanel::getPedalPresentationStyle(), PedalPresentationStyle::multi);
+}
+
+} // namespace
