@@ -11,6 +11,7 @@
 #include "PlatformServices.h"
 #include "Updater/DeviceInfo.h"
 #include "Updater/DeviceScanner.h"
+#include "Updater/FwUpdateViewController.h"
 #include "Updater/Programmer.h"
 #include "Updater/Timing.h"
 
@@ -115,5 +116,113 @@ void BM_OneMebibyteToATivikOnJack(benchmark::State& state)
     std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_OneMebibyteToATivikOnJack)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+
+// The pedal-sim program with one pedal; stopped when it goes.
+struct SimChild {
+    explicit SimChild(const std::string& pedal)
+    {
+        std::vector<std::string> args{PEDAL_SIM_PATH, pedal};
+        std::vector<char*> argv;
+        for (auto& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        if (posix_spawn(&pid, PEDAL_SIM_PATH, nullptr, nullptr, argv.data(), environ) != 0)
+            pid = -1;
+    }
+    ~SimChild()
+    {
+        if (pid > 0) {
+            kill(pid, SIGTERM);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+    pid_t pid = -1;
+};
+
+std::string hexOf(const PedalSim::Message& bytes)
+{
+    static const char* digits = "0123456789ABCDEF";
+    std::string text;
+    for (unsigned char b : bytes) {
+        text += digits[b >> 4];
+        text += digits[b & 0x0F];
+    }
+    return text;
+}
+
+std::string writeFile(const std::filesystem::path& folder, const std::string& name,
+                      const std::vector<PedalSim::Message>& messages)
+{
+    std::filesystem::create_directories(folder);
+    const auto bytes = PedalSim::fileBytes(messages);
+    const auto path = (folder / name).string();
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                static_cast<std::streamsize>(bytes.size()));
+    return path;
+}
+
+// A 1 MiB image through the Kavrinth bootloader of a Parrow (enable polling,
+// one acknowledgement per message), and a 1 MiB user-code part to a Cendral
+// JQ (500 ms after the file, the phase wait, 5000 ms after the reset, the
+// look-up once it is back). The fixed waits run as the flows ask for them.
+void BM_OneMebibyteThroughTheBootloaderControlOnJack(benchmark::State& state)
+{
+    const bool jq = state.range(0) == 1;
+    const double period = jackPeriodMs();
+    if (period <= 0) {
+        state.SkipWithError("no JACK server is running");
+        return;
+    }
+    const auto model = PedalSim::findModel(jq ? "Cendral JQ" : "Parrow").value();
+    const auto serial = PedalSim::defaultSerial(model, 11);
+    const std::string serialText = hexOf(serial);
+    // 4096 messages of 256 bytes of data.
+    constexpr int messages = 4096;
+    const auto image = jq ? PedalSim::jqTestPart(model, '"', "0170", messages, 256)
+                          : PedalSim::kavrinthTestImage(model, "0213", messages, 256);
+    const auto folder = std::filesystem::temp_directory_path() / ("orvel-boot-jack-" + std::to_string(getpid()));
+    const auto path = writeFile(folder, jq ? "jq_user.syx" : "Parrow_0213_fwu.syx", image);
+    SimChild sim(std::string(jq ? "Cendral JQ" : "Parrow") + ":00:0105:" + serialText);
+    if (sim.pid <= 0) {
+        state.SkipWithError("pedal-sim did not start");
+        return;
+    }
+    std::atomic<long long> fixedMs{0};
+    auto timing = Updater::Timing::current();
+    timing.waitObserver = [&](std::chrono::milliseconds w) { fixedMs += w.count(); };
+    const Updater::ScopedTiming waits(timing);
+    const Platform::ScopedServices services(
+        [](PlatformServices& s) { s.midi = MidiIO::makeRtMidiBackend(MidiIO::RtMidiApi::Jack); });
+    Updater::DeviceScanner scanner;
+    scanner.startDemon();
+    const std::vector<std::uint8_t> esn(serialText.begin(), serialText.end());
+    for (auto _ : state) {
+        state.PauseTiming();
+        fixedMs = 0;
+        scanner.reset();
+        const bool found = scanner.findDeviceByESN(esn) != nullptr;
+        state.ResumeTiming();
+        Updater::FwUpdateViewController machine(&scanner);
+        std::function<void()> canceller;
+        const bool done = found && (jq ? machine.doJQUpdate({path}, esn, {}, canceller)
+                                       : machine.doKavrinthUpdate(path, esn, {}));
+        if (!done) {
+            state.SkipWithError("the update failed");
+            break;
+        }
+    }
+    state.counters["wire_ms"] = static_cast<double>(PedalSim::fileBytes(image).size()) / 912.0;
+    state.counters["fixed_waits_ms"] = static_cast<double>(fixedMs.load());
+    state.counters["jack_period_ms"] = period;
+    state.counters["messages"] = messages;
+    scanner.killDemon();
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_OneMebibyteThroughTheBootloaderControlOnJack)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 } // namespace

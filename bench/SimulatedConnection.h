@@ -7,6 +7,7 @@
 #include "JsonSysex.h"
 #include "VirtualMidi.h"
 
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -37,7 +38,10 @@ struct SimulatedConnection {
         const std::string name = PedalSim::usbPortName(model);
         in = std::make_shared<MidiInPort>(PortAddress(name, 0));
         out = MidiOutPort::makePort(PortAddress(name, 0));
-        in->registerCallback(&route);
+        in->registerCallback([this](MidiInPort& port, MidiIO::Bytes message, double timeStamp) {
+            replyBytes += message.size();
+            route(port, std::move(message), timeStamp);
+        });
         connection = std::make_shared<MidiDevice>(out, in);
         connection->setFidpid(model.fidpid);
         in->connect(connection);
@@ -62,6 +66,8 @@ struct SimulatedConnection {
     std::shared_ptr<MidiInPort> in;
     std::shared_ptr<MidiOutPort> out;
     std::shared_ptr<MidiDevice> connection;
+    // The bytes of every message the pedal sent the engine.
+    std::atomic<std::size_t> replyBytes{0};
 };
 
 } // namespace BenchRig

@@ -11,8 +11,8 @@
 
 // Panel states of the collapsible panels.
 enum class ResizableCustomViewState : int { collapsed = 0, defaultState = 1, fullScreen = 2 };
-// How the central panel shows the pedals.
-enum class PedalPresentationStyle : int { none = -1, single = 0, allPedals = 1 };
+// How the central panel shows the pedals. `allPedals` is the former name of `multi`.
+enum class PedalPresentationStyle : int { none = -1, single = 0, multi = 1, allPedals = multi };
 
 // The window layout kept between runs, in QSettings("Velmora", "Orvel").
 namespace AppSettings {

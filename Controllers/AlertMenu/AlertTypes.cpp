@@ -67,6 +67,9 @@ std::optional<AlertDescription> AlertTypes::description() const
     case Kind::quitOrvel:
         return confirmation("CONFIRMATION QUIT ORVEL", "ARE YOU SURE YOU WANT TO QUIT ORVEL?",
                             "ALL UNSAVED CHANGES WILL BE LOST", "QUIT");
+    case Kind::exportFailed:
+        return AlertDescription("EXPORT FAILED", "THE FILE COULD NOT BE WRITTEN.", "THE FILE WAS NOT CHANGED", true,
+                                true, false, "OK");
     }
     return std::nullopt;
 }

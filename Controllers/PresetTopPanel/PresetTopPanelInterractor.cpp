@@ -29,6 +29,13 @@ std::shared_ptr<Preset> emptyJQPreset()
     return preset;
 }
 
+// A preset read from the pedal's manual mode is shown as such.
+void nameManualMode(Preset& preset)
+{
+    if (preset.isManualMode)
+        preset.setName("(manual mode)", true);
+}
+
 std::uint16_t slotCountOf(const DC::BaseDevice& device)
 {
     const auto info = device.DeviceInfo();
@@ -165,6 +172,8 @@ void PresetTopPanelInterractor::currentStateUpdated(const std::shared_ptr<DC::Ba
         preset = emptyJQPreset();
     if (!preset)
         return;
+    if (!isKavrinth(type))
+        nameManualMode(*preset);
     presenter_->currentPresetUpdated(preset, Source(1), slotCountOf(*device), changed);
 }
 
@@ -176,6 +185,8 @@ void PresetTopPanelInterractor::currentPresetUpdated(const std::shared_ptr<DC::B
     const Source source = device->getCurrentPresetSource();
     if (source == Source(0) && preset && device->getCurrentStatePtr())
         preset->setNumber(device->getCurrentStatePtr()->mCurrentPresetNumber.load(), false);
+    if (preset)
+        nameManualMode(*preset);
     if (!preset && device->deviceType() == DC::CendralJQ)
         preset = emptyJQPreset();
     model_.currentPreset = preset;

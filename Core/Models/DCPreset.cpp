@@ -380,6 +380,7 @@ std::shared_ptr<Preset> Preset::copy() const
     out->hasName = !name.empty();
     out->isBlank = isBlank;
     out->isReserved = isReserved;
+    out->isManualMode = isManualMode;
     out->source = source;
     return out;
 }
@@ -395,6 +396,7 @@ std::shared_ptr<Preset> Preset::copyWithUUID() const
     out->deviceType = deviceType;
     out->uuid = uuid;
     out->hasName = !name.empty();
+    out->isManualMode = isManualMode;
     return out;
 }
 
@@ -412,4 +414,5 @@ void Preset::fill(const std::shared_ptr<Preset>& other)
     uuid = other->uuid;
     isBlank = other->isBlank;
     isReserved = other->isReserved;
+    isManualMode = other->isManualMode;
 }

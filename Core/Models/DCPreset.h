@@ -90,6 +90,8 @@ public:
     bool isBlank = false;
     bool isReserved = false;
     bool hasName = false;
+    // Set by the device for a preset read from the pedal's manual mode.
+    bool isManualMode = false;
 
 protected:
     void setNameLocked(const std::string& name, bool writeToDocument);

@@ -397,6 +397,7 @@ void DeviceScanner::dropEverything(bool busReset)
         std::lock_guard rounds(roundsMutex_);
         ++busResets_;
     }
+    noteDevicesChanged();
 }
 
 bool DeviceScanner::hasLostKavrinthDevice() const
@@ -558,8 +559,12 @@ void DeviceScanner::queryRecords(const std::shared_ptr<MidiPortOut>& port, const
         }
         if (!current || current->fidpid() != code) {
             auto plugin = getDeviceInterfaceFromFidPid(static_cast<std::uint32_t>(fidpid));
-            std::lock_guard devices(devicesMutex_);
-            device->plugin = std::move(plugin);
+            // A code without plug-in leaves the record alone round after
+            // round: a flow may be reading it.
+            if (plugin || current) {
+                std::lock_guard devices(devicesMutex_);
+                device->plugin = std::move(plugin);
+            }
         }
         if (needDspVersion(static_cast<std::uint32_t>(fidpid))) {
             bool sent = false;
@@ -590,10 +595,22 @@ void DeviceScanner::queryRecords(const std::shared_ptr<MidiPortOut>& port, const
 
 void DeviceScanner::offlineStep()
 {
-    std::lock_guard devices(devicesMutex_);
-    for (auto& [serial, device] : devices_)
-        if (device->lastSeenRound < round_ - 3)
-            update(device->online, false);
+    {
+        std::lock_guard devices(devicesMutex_);
+        for (auto& [serial, device] : devices_)
+            if (device->lastSeenRound < round_ - 3)
+                update(device->online, false);
+    }
+    noteDevicesChanged();
+}
+
+void DeviceScanner::noteDevicesChanged()
+{
+    {
+        std::lock_guard lock(roundsMutex_);
+        ++deviceChanges_;
+    }
+    roundsCondition_.notify_all();
 }
 
 void DeviceScanner::getUserVersion(const std::shared_ptr<DeviceInfo>& device)
@@ -620,11 +637,14 @@ void DeviceScanner::getUserVersion(const std::shared_ptr<DeviceInfo>& device)
     DcMidiData reply;
     if (!trigger->dequeue(reply) || reply.length() <= 10)
         return;
-    std::lock_guard devices(devicesMutex_);
-    update(device->isBeta, reply[7] == 9);
-    update(device->versionMajor, static_cast<char>(reply[8] + '0'));
-    update(device->versionMinorTens, static_cast<char>(reply[9] + '0'));
-    update(device->versionMinorUnits, static_cast<char>(reply[10] + '0'));
+    {
+        std::lock_guard devices(devicesMutex_);
+        update(device->isBeta, reply[7] == 9);
+        update(device->versionMajor, static_cast<char>(reply[8] + '0'));
+        update(device->versionMinorTens, static_cast<char>(reply[9] + '0'));
+        update(device->versionMinorUnits, static_cast<char>(reply[10] + '0'));
+    }
+    noteDevicesChanged();
 }
 
 std::vector<std::shared_ptr<DeviceInfo>> DeviceScanner::doScan(int passes)
@@ -793,6 +813,7 @@ void DeviceScanner::esnReply(const std::vector<std::uint8_t>& m, const std::shar
         if (list->records.size() > 1)
             update(device->isChained, true);
     }
+    noteDevicesChanged();
     responseReceived(ResponseType::ESN);
 }
 
@@ -848,6 +869,7 @@ void DeviceScanner::identityReply(const std::vector<std::uint8_t>& m, const std:
                 removeDuplicateDevices(list->records, round_);
         }
     }
+    noteDevicesChanged();
     responseReceived(ResponseType::Identity);
 }
 
@@ -860,6 +882,27 @@ bool DeviceScanner::waitForRounds(int count, std::chrono::milliseconds limit)
     std::unique_lock lock(roundsMutex_);
     const int target = round_ + count;
     return roundsCondition_.wait_for(lock, limit, [&] { return round_ >= target || !running_; }) && round_ >= target;
+}
+
+bool DeviceScanner::waitForDevice(const std::string& serial, const std::function<bool(const DeviceInfo&)>& wanted,
+                                  std::chrono::milliseconds limit)
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        std::uint64_t seen = 0;
+        {
+            std::lock_guard lock(roundsMutex_);
+            seen = deviceChanges_ + static_cast<std::uint64_t>(round_.load());
+        }
+        if (const auto device = deviceCopy(serial); device && wanted(*device))
+            return true;
+        std::unique_lock lock(roundsMutex_);
+        const bool changed = roundsCondition_.wait_until(lock, deadline, [&] {
+            return deviceChanges_ + static_cast<std::uint64_t>(round_.load()) != seen || !running_;
+        });
+        if (!changed || !running_)
+            return false;
+    }
 }
 
 int DeviceScanner::busResets() const

@@ -117,6 +117,11 @@ public:
     bool waitForRounds(int count, std::chrono::milliseconds limit);
     // True once the thread sits at its pause point, waiting up to `limit`.
     bool waitUntilHeld(std::chrono::milliseconds limit);
+    // True once the record under the serial-number text answers `wanted`,
+    // waiting up to `limit`. The record is tested again at every change of
+    // the records and at the end of every round.
+    bool waitForDevice(const std::string& serial, const std::function<bool(const DeviceInfo&)>& wanted,
+                       std::chrono::milliseconds limit);
     int busResets() const;
     // A copy of the device record under the serial-number text, made under the devices lock.
     std::optional<DeviceInfo> deviceCopy(const std::string& serial) const;
@@ -137,6 +142,8 @@ private:
     // With the scan lock held: drops every device and port.
     void dropEverything(bool busReset);
     bool hasLostKavrinthDevice() const;
+    // Wakes waitForDevice; called with no lock of the devices held.
+    void noteDevicesChanged();
     // Sends on the port and waits for the kind; false without a wait when the send fails (`sent` false).
     bool query(const std::shared_ptr<MidiPortOut>& port, const std::vector<std::uint8_t>& message, ResponseType kind,
                bool& sent);
@@ -181,6 +188,7 @@ private:
     std::condition_variable roundsCondition_;
     std::atomic<int> round_{0};
     int busResets_ = 0;
+    std::uint64_t deviceChanges_ = 0;
 
     const std::vector<std::uint8_t> identityRequest_{0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7};
     const std::map<DC::DeviceType, std::string> portNamePatterns_;

@@ -62,6 +62,20 @@ public:
     // 3 when the boot-code download succeeded, else 0.
     int downloadDFU(const std::string& path);
 
+    // The progress of the Kavrinth and JQ flows: the fraction done, a text,
+    // and whether the step shows no fraction yet.
+    using FlowProgress = std::function<void(float fraction, const std::string& text, bool busy)>;
+    // A Kavrinth-platform pedal (family 0x12) through its bootloader with one
+    // ".syx" file. A transfer that fails leaves the pedal in its bootloader,
+    // where the update can run again.
+    bool doKavrinthUpdate(const std::string& path, const std::vector<std::uint8_t>& esn, const FlowProgress& progress);
+    // A JQ model's parts (bootloader, tables, UI code, user code, root file
+    // system, impulse responses) in that order, every message acknowledged.
+    // `canceller` receives the call that cancels this run; called after the
+    // run ended, it does nothing.
+    bool doJQUpdate(const std::vector<std::string>& paths, const std::vector<std::uint8_t>& esn,
+                    const FlowProgress& progress, std::function<void()>& canceller);
+
     void cancel();
     void setProgrammerStatusCallback(Programmer::StatusCallback callback);
     void setCancleCallback(Programmer::CancelCallback callback);
@@ -96,6 +110,8 @@ public:
 private:
     DeviceScanner& scanner();
     std::shared_ptr<DeviceInfo> lookUp();
+    // Resets and resumes the scanner and looks the device up to `attempts` times.
+    std::shared_ptr<DeviceInfo> findAfresh(int attempts);
     // Fails the step with the text; a device that got nothing of the files is
     // first sent back to its application.
     void failProgramming(const std::shared_ptr<DeviceInfo>& device, const std::string& step);

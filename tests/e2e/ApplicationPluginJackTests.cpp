@@ -49,21 +49,12 @@ TEST(ApplicationPluginsOnJack, TheModelsOwnPluginsUpdateATivikATobbAndARuvenna)
     Platform::ScopedServices platform([&](PlatformServices& services) { services.midi = backend; });
     Updater::DeviceScanner scanner;
     scanner.startDemon();
-    auto version = [&](const char* serial) -> std::string {
-        const auto d = scanner.deviceCopy(serial);
-        if (!d || !d->online)
-            return {};
-        return {d->versionMajor, d->versionMinorTens, d->versionMinorUnits};
-    };
-    auto waitFor = [&](const char* serial, const std::string& wanted) {
-        for (int i = 0; i < 1000 && version(serial) != wanted; ++i)
-            if (!scanner.waitForRounds(1, 60s))
-                break;
-        return version(serial) == wanted;
-    };
-    const bool listed = waitFor(tivik, "105") && waitFor(tobb, "105") && waitFor(ruvenna, "105");
+    auto version = [&](const char* serial) { return listing(scanner.deviceCopy(serial)); };
+    const bool listed = waitListedAs(scanner, tivik, "1904 105") && waitListedAs(scanner, tobb, "1703 105") &&
+                        waitListedAs(scanner, ruvenna, "1304 105");
     ASSERT_TRUE(listed) << "Tivik " << version(tivik) << ", Tobb " << version(tobb) << ", Ruvenna " << version(ruvenna)
-                        << ", after " << scanner.rounds() << " rounds";
+                        << ", after " << scanner.rounds() << " rounds\n"
+                        << sim.output();
     scanner.pause();
     ASSERT_TRUE(scanner.waitUntilHeld(60s));
 
@@ -76,16 +67,19 @@ TEST(ApplicationPluginsOnJack, TheModelsOwnPluginsUpdateATivikATobbAndARuvenna)
     const std::vector<int> restartWaits{256, 250};
     EXPECT_NE(std::search(tivikWaits.begin(), tivikWaits.end(), restartWaits.begin(), restartWaits.end()),
               tivikWaits.end());
+    // Each flow lists the ports afresh: the next starts once its pedal is listed again.
+    ASSERT_TRUE(listedThenHeld(scanner, tobb, "1703 105")) << version(tobb);
     ASSERT_TRUE(machine.doServerUpdate(bytesOf(tobb), {dir.write("TOBB_0141_fwu.syx", tobbImage)}, dfu))
         << machine.lastErrorText();
+    ASSERT_TRUE(listedThenHeld(scanner, ruvenna, "1304 105")) << version(ruvenna);
     ASSERT_TRUE(machine.doLocalUpdate(bytesOf(ruvenna), {dir.write("Ruvenna_0142_fwu.syx", ruvennaImage)}, dfu))
         << machine.lastErrorText();
     const auto trail = machine.stateTrail();
     EXPECT_EQ(trail, (std::vector<int>{-1, 6, 11, 12, -1, 6, 11, 12, -1, 1, 2, 4}));
 
     scanner.resume();
-    EXPECT_TRUE(waitFor(tivik, "140")) << version(tivik);
-    EXPECT_TRUE(waitFor(tobb, "141")) << version(tobb);
+    EXPECT_TRUE(waitListedAs(scanner, tivik, "1904 140")) << version(tivik);
+    EXPECT_TRUE(waitListedAs(scanner, tobb, "1703 141")) << version(tobb);
     scanner.killDemon();
     EXPECT_EQ(recordedImage(dir, "Tivik", tivik), PedalSim::fileBytes(tivikImage));
     EXPECT_EQ(recordedImage(dir, "TOBB", tobb), PedalSim::fileBytes(tobbImage));

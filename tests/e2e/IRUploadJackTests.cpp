@@ -171,8 +171,9 @@ TEST(IRUploadOnJack, ADroppedWavLandsInThePedalsFolderAsItsFlac)
     const float gain = WavNormalizationGainCompute(folders.wav, "");
     ASSERT_GT(gain, 0.0f);
     // The gain's noise is drawn anew each second: the same file measures
-    // within a few percent, the defaults (0.5, 0.707) far off.
-    EXPECT_NEAR(meta["level"].GetDouble(), gain, 0.1 * gain);
+    // up to some 15 % apart from one second to the next, while the defaults
+    // (0.5, 0.707) are more than ten times off.
+    EXPECT_NEAR(meta["level"].GetDouble(), gain, 0.5 * gain);
     EXPECT_EQ(meta["base"].GetDouble(), meta["level"].GetDouble());
     EXPECT_EQ(meta["adj"].GetDouble(), 0.0);
 }

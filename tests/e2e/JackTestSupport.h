@@ -16,9 +16,12 @@
 #include <spawn.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -26,6 +29,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -173,14 +177,20 @@ inline bool waitForEnd(int fd, std::chrono::milliseconds limit)
     }
 }
 
-// A silent JACK server (dummy driver, no real-time) under a name of this
-// process's own, made the process's default server through
+// A silent JACK server (dummy driver, no real-time) under a name no other
+// running server has, made the process's default server through
 // JACK_DEFAULT_SERVER, so that every client of the test, and the simulator it
 // starts, uses it. The name is set even when no server could be started, so no
 // test ever reaches another server. The server ends with the object, or with
 // the test process should it die first; it leaves no file behind. A second
 // server of the same process takes a suffix, and the default server goes back
 // to the first when it ends.
+//
+// JACK lists its servers in a registry of eight places, and gives back the
+// place of a server that died without ending (killed outright) only when a
+// server of the same name starts. The names therefore come from a small pool,
+// the first one no live server holds, so that such places are taken back
+// rather than lost for good.
 //
 // The server is synchronous: each cycle waits for every client to have run,
 // as a USB link delivers every message; otherwise a client the loaded machine
@@ -191,42 +201,28 @@ inline bool waitForEnd(int fd, std::chrono::milliseconds limit)
 class PrivateJackServer {
 public:
     explicit PrivateJackServer(const std::string& suffix = "", int clientTimeoutMs = 20000)
-        : name_("orvel-test-" + std::to_string(getpid()) + suffix)
     {
         if (const char* previous = std::getenv("JACK_DEFAULT_SERVER"))
             previous_ = previous;
-        ::setenv("JACK_DEFAULT_SERVER", name_.c_str(), 1);
-        const std::string timeout = std::to_string(clientTimeoutMs);
-        int fds[2];
-        if (pipe2(fds, O_CLOEXEC) != 0)
-            return;
-        const pid_t parent = getpid();
-        pid_ = fork();
-        if (pid_ == 0) {
-            // Ends with the test process.
-            prctl(PR_SET_PDEATHSIG, SIGTERM);
-            if (getppid() != parent)
-                _exit(127);
-            dup2(fds[1], STDOUT_FILENO);
-            dup2(fds[1], STDERR_FILENO);
-            execlp("jackd", "jackd", "-S", "-n", name_.c_str(), "-t", timeout.c_str(), "--no-realtime", "-d", "dummy",
-                   static_cast<char*>(nullptr));
-            _exit(127);
+        for (int k = 0; k < kNames && !started_; ++k) {
+            name_ = "orvel-test-" + std::to_string(k) + suffix;
+            if (serving())
+                continue; // another test program's
+            ::setenv("JACK_DEFAULT_SERVER", name_.c_str(), 1);
+            if (!start(clientTimeoutMs))
+                break;
         }
-        close(fds[1]);
-        output_ = fds[0];
-        if (pid_ < 0) {
-            pid_ = -1;
-            return;
+        if (!started_) {
+            name_ = "orvel-test-none-" + std::to_string(getpid()) + suffix;
+            ::setenv("JACK_DEFAULT_SERVER", name_.c_str(), 1);
         }
-        fcntl(output_, F_SETFL, O_NONBLOCK);
-        started_ = waitUntilServing(10s);
     }
     ~PrivateJackServer()
     {
         if (pid_ > 0) {
             kill(pid_, SIGTERM);
-            if (!waitForEnd(output_, 10s))
+            // Killed outright it would keep its registry place (above).
+            if (!waitForEnd(output_, 30s))
                 kill(pid_, SIGKILL);
             int status = 0;
             waitpid(pid_, &status, 0);
@@ -248,10 +244,82 @@ public:
     const std::string& output() const { return printed_; }
 
 private:
+    static constexpr int kNames = 8;
+
+    std::string socketPath() const
+    {
+        return "/dev/shm/jack_" + name_ + "_" + std::to_string(getuid()) + "_0";
+    }
+    // True when a live server answers on the name's request socket.
+    bool serving() const
+    {
+        const std::string path = socketPath();
+        sockaddr_un address{};
+        if (path.size() >= sizeof address.sun_path)
+            return false;
+        address.sun_family = AF_UNIX;
+        path.copy(address.sun_path, path.size());
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0)
+            return false;
+        const bool answered = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+        ::close(fd);
+        return answered;
+    }
+    // Starts jackd under the current name. True when it serves, or when it
+    // ended at once (the name was taken meanwhile: the next one is tried);
+    // false when no server can be had at all.
+    bool start(int clientTimeoutMs)
+    {
+        const std::string timeout = std::to_string(clientTimeoutMs);
+        int fds[2];
+        if (pipe2(fds, O_CLOEXEC) != 0)
+            return false;
+        const pid_t parent = getpid();
+        pid_ = fork();
+        if (pid_ == 0) {
+            // Ends with the test process.
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
+            if (getppid() != parent)
+                _exit(127);
+            dup2(fds[1], STDOUT_FILENO);
+            dup2(fds[1], STDERR_FILENO);
+            execlp("jackd", "jackd", "-S", "-n", name_.c_str(), "-t", timeout.c_str(), "--no-realtime", "-d", "dummy",
+                   static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        output_ = fds[0];
+        if (pid_ < 0) {
+            pid_ = -1;
+            return false;
+        }
+        fcntl(output_, F_SETFL, O_NONBLOCK);
+        // A loaded machine may take many seconds to start it; a missing or
+        // failing jackd ends at once, and so does the wait.
+        started_ = waitUntilServing(60s);
+        int status = 0;
+        if (started_ && waitpid(pid_, &status, WNOHANG) == 0)
+            return true;
+        // Never served: a jackd that ended lost the name to another server
+        // (the next name is tried); one still running after the wait is let go.
+        const bool ended = started_ || endedEarly_;
+        started_ = false;
+        endedEarly_ = false;
+        if (!ended)
+            kill(pid_, SIGKILL);
+        waitpid(pid_, &status, 0);
+        pid_ = -1;
+        close(output_);
+        output_ = -1;
+        // 127: there is no jackd program at all.
+        return ended && !(WIFEXITED(status) && WEXITSTATUS(status) == 127);
+    }
+
     // jackd prints no line once it serves; its request socket shows it does.
     bool waitUntilServing(std::chrono::milliseconds limit)
     {
-        const std::string socket = "/dev/shm/jack_" + name_ + "_" + std::to_string(getuid()) + "_0";
+        const std::string socket = socketPath();
         const auto end = std::chrono::steady_clock::now() + limit;
         struct stat info {};
         for (;;) {
@@ -266,8 +334,10 @@ private:
             if (poll(&p, 1, static_cast<int>(std::min<long long>(left.count(), 20))) > 0) {
                 char buffer[512];
                 const auto n = read(output_, buffer, sizeof buffer);
-                if (n == 0)
+                if (n == 0) {
+                    endedEarly_ = true;
                     return false; // it ended
+                }
                 if (n > 0)
                     printed_.append(buffer, static_cast<std::size_t>(n));
             }
@@ -276,13 +346,17 @@ private:
 
     std::string name_;
     std::string previous_;
+    bool endedEarly_ = false;
     pid_t pid_ = -1;
     int output_ = -1;
     bool started_ = false;
     std::string printed_;
 };
 
-// The simulator as a child process; ended with SIGTERM (SIGKILL if it hangs) on every path.
+// The simulator as a child process; ended with SIGTERM (SIGKILL if it hangs) on
+// every path. A thread of its own reads what it prints as it prints it: a
+// tracing simulator writes a line for every message it takes, and one that
+// filled its pipe while a test was busy elsewhere would stop answering.
 class SimProcess {
 public:
     explicit SimProcess(const std::vector<std::string>& args)
@@ -305,14 +379,15 @@ public:
             pid_ = -1;
         posix_spawn_file_actions_destroy(&actions);
         close(fds[1]);
-        out_ = fds[0];
+        if (pid_ <= 0) {
+            close(fds[0]);
+            return;
+        }
+        reader_ = std::thread([this, fd = fds[0]] { readUntilEnd(fd); });
     }
-    ~SimProcess()
-    {
-        stop();
-        if (out_ >= 0)
-            close(out_);
-    }
+    ~SimProcess() { stop(); }
+    SimProcess(const SimProcess&) = delete;
+    SimProcess& operator=(const SimProcess&) = delete;
 
     // True once the program printed its "ready" line within the limit.
     bool waitReady(std::chrono::milliseconds limit)
@@ -320,54 +395,75 @@ public:
         return waitForOutput([](const std::string& text) { return text.find("ready\n") != std::string::npos; }, limit);
     }
 
-    // True once what the program printed so far satisfies `done`, within the limit.
+    // True once what the program printed so far satisfies `done`, within the
+    // limit; false as well once it ended without.
     bool waitForOutput(const std::function<bool(const std::string&)>& done, std::chrono::milliseconds limit)
     {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        std::string& text = printed_;
-        while (pid_ > 0 && !done(text)) {
-            const auto left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
-            if (left <= 0ms)
-                return false;
-            pollfd p{out_, POLLIN, 0};
-            if (poll(&p, 1, static_cast<int>(left.count())) <= 0)
-                return false;
-            char buffer[256];
-            const auto n = read(out_, buffer, sizeof buffer);
-            if (n <= 0)
-                return false; // it ended
-            text.append(buffer, static_cast<std::size_t>(n));
-        }
-        return pid_ > 0;
+        std::unique_lock lock(mutex_);
+        const bool met = printedChanged_.wait_for(lock, limit, [&] { return ended_ || done(printed_); });
+        return met && pid_ > 0 && done(printed_);
     }
-    const std::string& output() const { return printed_; }
+    // What the program printed so far.
+    std::string output() const
+    {
+        std::lock_guard lock(mutex_);
+        return printed_;
+    }
     // Sends the signal to the program; false when it is not running.
     bool signal(int number) const { return pid_ > 0 && kill(pid_, number) == 0; }
 
     // The exit status after SIGTERM, or empty when it had to be killed.
     std::optional<int> stop()
     {
-        if (pid_ <= 0)
-            return status_;
-        kill(pid_, SIGTERM);
-        // Its output ends when it does.
-        const bool ended = out_ >= 0 && waitForEnd(out_, 5s);
-        if (!ended)
-            kill(pid_, SIGKILL);
-        int status = 0;
-        waitpid(pid_, &status, 0);
-        pid_ = -1;
-        if (ended && WIFEXITED(status))
-            status_ = WEXITSTATUS(status);
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            // Its output ends when it does.
+            bool ended = false;
+            {
+                std::unique_lock lock(mutex_);
+                ended = printedChanged_.wait_for(lock, 5s, [this] { return ended_; });
+            }
+            if (!ended)
+                kill(pid_, SIGKILL);
+            int status = 0;
+            waitpid(pid_, &status, 0);
+            pid_ = -1;
+            if (ended && WIFEXITED(status))
+                status_ = WEXITSTATUS(status);
+        }
+        // A killed program's pipe closes with it.
+        if (reader_.joinable())
+            reader_.join();
         return status_;
     }
 
 private:
+    void readUntilEnd(int fd)
+    {
+        char buffer[4096];
+        for (;;) {
+            const auto n = read(fd, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR)
+                continue;
+            std::lock_guard lock(mutex_);
+            if (n <= 0) {
+                ended_ = true;
+                printedChanged_.notify_all();
+                break;
+            }
+            printed_.append(buffer, static_cast<std::size_t>(n));
+            printedChanged_.notify_all();
+        }
+        close(fd);
+    }
+
     pid_t pid_ = -1;
-    int out_ = -1;
     std::optional<int> status_;
+    mutable std::mutex mutex_;
+    std::condition_variable printedChanged_;
     std::string printed_;
+    bool ended_ = false;
+    std::thread reader_;
 };
 
 } // namespace e2e

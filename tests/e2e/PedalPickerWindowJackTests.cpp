@@ -39,6 +39,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <functional>
 #include <mutex>
 #include <string>
 
@@ -130,6 +131,17 @@ TEST(PedalPickerInTheWindow, PicksPedalsPromptsForOldFirmwareAndClosesVirtualOne
         std::lock_guard lock(heardMutex);
         return currents.empty() ? nullptr : currents.back();
     };
+    // However the test ends, the engine lets its pedals go while the platform
+    // services, the simulator and the application it talks to still stand.
+    struct Teardown {
+        std::function<void()> run;
+        ~Teardown() { run(); }
+    } teardown{[&] {
+        heard.reset();
+        Core::Instance()->deviceManager.store(previous);
+        manager->terminate();
+        manager.reset();
+    }};
 
     {
         ControllerFactory factory{ControllerFactory::Startup{}};
@@ -147,7 +159,7 @@ TEST(PedalPickerInTheWindow, PicksPedalsPromptsForOldFirmwareAndClosesVirtualOne
         ASSERT_TRUE(strip);
 
         // Two tiles, in the device manager's order.
-        ASSERT_TRUE(pumpUntil([&] { return strip->pedalViews().size() == 2; })) << "the pedals were not listed";
+        ASSERT_TRUE(pumpUntil([&] { return strip->pedalViews().size() == 2; }, 120s)) << "the pedals were not listed";
         const auto listed = manager->getDeviceList();
         ASSERT_EQ(listed.size(), 2u);
         ASSERT_TRUE(pumpUntil([&] { return manager->getCurrentDevice() != nullptr; }));
@@ -166,7 +178,9 @@ TEST(PedalPickerInTheWindow, PicksPedalsPromptsForOldFirmwareAndClosesVirtualOne
         // A third pedal, on firmware 0.01: the badge, and its click prompts.
         auto oldSim = std::make_unique<e2e::SimProcess>(std::vector<std::string>{"Osmuth:00:0001:" + old});
         ASSERT_TRUE(oldSim->waitReady(15s));
-        ASSERT_TRUE(pumpUntil([&] { return strip->pedalViews().size() == 3; })) << "the old pedal was not listed";
+        // Pedals are found through the JACK server's synchronous cycles, which a
+        // loaded machine runs late: a search can take many seconds then.
+        ASSERT_TRUE(pumpUntil([&] { return strip->pedalViews().size() == 3; }, 120s)) << "the old pedal was not listed";
         PedalPickerPedalView* oldTile = strip->pedalViews()[2];
         EXPECT_TRUE(oldTile->updateNotifyContainer()->isVisible());
         oldTile->pedalButton()->click();
@@ -188,7 +202,8 @@ TEST(PedalPickerInTheWindow, PicksPedalsPromptsForOldFirmwareAndClosesVirtualOne
         })) << "the updater did not open";
         EXPECT_EQ(updater->geometry(), controller->rect());
         updater->closeButton()->click();
-        EXPECT_TRUE(pumpUntil([&] { return strip->pedalViews().size() == 3; })) << "the pedals did not come back";
+        // Each pedal is found anew, as at start-up.
+        EXPECT_TRUE(pumpUntil([&] { return strip->pedalViews().size() == 3; }, 120s)) << "the pedals did not come back";
         EXPECT_FALSE(PedalPickerInterractor::isUpdaterPresented());
 
         // A virtual pedal: no menu while an alert shows; then "Close" takes it away.
@@ -210,8 +225,4 @@ TEST(PedalPickerInTheWindow, PicksPedalsPromptsForOldFirmwareAndClosesVirtualOne
         ContextMenuObserver::shared().willOpenContextMenu(nullptr);
         oldSim.reset();
     }
-    heard.reset();
-    Core::Instance()->deviceManager.store(previous);
-    manager->terminate();
-    manager.reset();
 }

@@ -40,30 +40,14 @@ TEST(UpdaterFlowOnJack, AShortFormPedalGoesThroughItsBootloaderAndALongFormOneUp
                          std::string("Tivik:00:0105:") + tivik});
     ASSERT_TRUE(sim.waitReady(15s)) << "pedal-sim did not get ready";
 
-    const auto plugins = fixturesFor(0x1502);
-    const auto more = fixturesFor(0x1904);
     auto timing = Updater::Timing::current();
     timing.waitScale = 0.25;
     const Updater::ScopedTiming waits(timing);
     Platform::ScopedServices platform([&](PlatformServices& services) { services.midi = backend; });
     Updater::DeviceScanner scanner;
     scanner.startDemon();
-    auto version = [&](const char* serial) -> std::string {
-        const auto d = scanner.deviceCopy(serial);
-        if (!d || !d->online)
-            return {};
-        char text[16];
-        std::snprintf(text, sizeof text, "%04X %c%c%c", d->getFidPid2Bytes(), d->versionMajor, d->versionMinorTens,
-                      d->versionMinorUnits);
-        return text;
-    };
-    auto waitFor = [&](const char* serial, const std::string& wanted) {
-        for (int i = 0; i < 1000 && version(serial) != wanted; ++i)
-            if (!scanner.waitForRounds(1, 60s))
-                break;
-        return version(serial) == wanted;
-    };
-    ASSERT_TRUE(waitFor(kelvane, "1502 105") && waitFor(tivik, "1904 105")) << sim.output();
+    auto version = [&](const char* serial) { return listing(scanner.deviceCopy(serial)); };
+    ASSERT_TRUE(waitListedAs(scanner, kelvane, "1502 105") && waitListedAs(scanner, tivik, "1904 105")) << sim.output();
     scanner.pause();
     ASSERT_TRUE(scanner.waitUntilHeld(60s));
 
@@ -72,14 +56,16 @@ TEST(UpdaterFlowOnJack, AShortFormPedalGoesThroughItsBootloaderAndALongFormOneUp
     const bool kelvaneDone = machine.doServerUpdate(bytesOf(kelvane), {kelvaneFile}, dfu);
     ASSERT_TRUE(kelvaneDone) << machine.lastErrorText() << sim.output();
     EXPECT_EQ(machine.stateTrail(), (std::vector<int>{-1, 6, 10, 11, 12}));
+    // The flow listed the ports afresh: the next one starts once the Tivik is listed again.
+    ASSERT_TRUE(listedThenHeld(scanner, tivik, "1904 105")) << version(tivik);
     const bool tivikDone = machine.doServerUpdate(bytesOf(tivik), {tivikFile}, dfu);
     ASSERT_TRUE(tivikDone) << machine.lastErrorText() << sim.output();
     const auto trail = machine.stateTrail();
     EXPECT_EQ(std::vector<int>(trail.begin() + 5, trail.end()), (std::vector<int>{-1, 6, 11, 12}));
 
     scanner.resume();
-    EXPECT_TRUE(waitFor(kelvane, "1502 112")) << version(kelvane);
-    EXPECT_TRUE(waitFor(tivik, "1904 113")) << version(tivik);
+    EXPECT_TRUE(waitListedAs(scanner, kelvane, "1502 112")) << version(kelvane);
+    EXPECT_TRUE(waitListedAs(scanner, tivik, "1904 113")) << version(tivik);
     scanner.killDemon();
     // The Kelvane came back through its bootloader's ports.
     sim.waitForOutput(

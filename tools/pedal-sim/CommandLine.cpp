@@ -181,6 +181,8 @@ std::variant<Options, std::string> parseCommandLine(const std::vector<std::strin
             if (digits->size() != 4 || digits->find_first_not_of("0123456789") != std::string::npos)
                 return "bad value in \"" + arg + "\": four digits";
             dsp = *digits;
+        } else if (arg == "--kav-refuse") {
+            faults.refuseBoot = true;
         } else if (arg.rfind("--fw-", 0) == 0 && arg.find('=') != std::string::npos) {
             const std::string flag = arg.substr(0, arg.find('='));
             const std::string value = arg.substr(arg.find('=') + 1);
@@ -253,6 +255,9 @@ std::string usageText()
            "  --fw-fail=N         ... fail the Nth firmware message and every later one (status 02)\n"
            "  --fw-wrong=N        ... answer the Nth firmware message naming another family\n"
            "  --fw-vanish=N       ... vanish from their ports at the Nth firmware message\n"
+           "                      (each SIGUSR2 clears every pedal's firmware faults and\n"
+           "                      prints \"firmware faults cleared\")\n"
+           "  --kav-refuse        ... (Kavrinth models) refuse to enter their bootloader (status 01)\n"
            "  --record=DIR        every firmware image a pedal takes whole is written to\n"
            "                      DIR/MODEL-SERIAL.syx\n"
            "  --normal            the pedals named after it behave normally again (not in their\n"

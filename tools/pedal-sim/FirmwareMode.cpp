@@ -1,7 +1,9 @@
 #include "FirmwareMode.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
+#include <map>
 #include <mutex>
 
 namespace PedalSim {
@@ -73,6 +75,7 @@ std::string hexText(const Message& bytes)
 } // namespace
 
 struct FirmwareResponder::State {
+    enum class Kind { Json, Kavrinth, JQ } kind = Kind::Json;
     UpdateModel model;
     FirmwareFaults faults;
     std::string recordDir;
@@ -139,8 +142,241 @@ struct FirmwareResponder::State {
         return true;
     }
 
+    // Counts a firmware message and applies the faults to its reply status;
+    // empty when no reply goes out (silent, vanished). With the lock held.
+    std::optional<std::uint8_t> faultStatus(SimPedal& pedal, std::unique_lock<std::mutex>& lock, bool& wrong)
+    {
+        const int n = ++received;
+        wrong = faults.wrong == n;
+        if (faults.vanish == n) {
+            lock.unlock();
+            pedal.replug(std::nullopt, Milliseconds(0));
+            return std::nullopt;
+        }
+        if (faults.silentAfter > 0 && n > faults.silentAfter)
+            return std::nullopt;
+        std::uint8_t status = 0x00;
+        if (faults.nack == n)
+            status = 0x01;
+        if (faults.fail > 0 && n >= faults.fail)
+            status = 0x02;
+        return status;
+    }
+
+    // ---- the Kavrinth bootloader ----
+    std::vector<Message> kavImage;
+    int kavExpected = -1;
+    std::string kavVersion;
+
+    static bool isKavrinthBoot(const Message& m, std::uint8_t command)
+    {
+        return m.size() >= 7 && m[0] == 0xF0 && m[1] == 0x00 && m[2] == 0x01 && m[3] == 0x55 && m[4] == 0x42 &&
+               m[5] == command && m.back() == 0xF7;
+    }
+
+    std::optional<std::vector<Message>> handleKavrinth(const Message& m, SimPedal& pedal)
+    {
+        PedalConfig config = pedal.config();
+        const std::uint8_t product = config.model.product();
+        std::unique_lock lock(mutex);
+        if (!config.boot) {
+            // The private reset: the bootloader starts on the same ports.
+            if (m == Message{0xF0, 0x00, 0x01, 0x55, 0x12, product, 0x1B, 0xF7}) {
+                config.boot = true;
+                applicationIntact = true;
+                pedal.setConfig(config);
+                return std::vector<Message>{};
+            }
+            return std::nullopt;
+        }
+        // The identity, serial-number and version requests are the built-in answers'.
+        if (m.size() < 6 || m[0] != 0xF0 || m[1] != 0x00 || m[2] != 0x01 || m[3] != 0x55 || m[4] != 0x42)
+            return std::nullopt;
+        const Message head{0xF0, 0x00, 0x01, 0x55, 0x42};
+        auto reply = [&](std::initializer_list<unsigned char> tail) {
+            Message r = head;
+            r.insert(r.end(), tail);
+            return std::vector<Message>{r};
+        };
+        if (isKavrinthBoot(m, 0x11) && m.size() == 7)
+            return reply({0x11, static_cast<unsigned char>(faults.refuseBoot ? 0x01 : 0x00), 0xF7});
+        if ((isKavrinthBoot(m, 0x08) || isKavrinthBoot(m, 0x09)) && m.size() == 7) {
+            if (m[5] == 0x09)
+                return reply({0x09, 0x02, 0xF7}); // bank 1 holds no code
+            const auto& v = config.firmware;
+            Message bank = head;
+            bank.insert(bank.end(), {0x08, static_cast<unsigned char>(v[1] - '0'), static_cast<unsigned char>(v[2] - '0'),
+                                     static_cast<unsigned char>(v[3] - '0'), 0x00});
+            // The code size as eight nibbles: 0x00012000.
+            bank.insert(bank.end(), {0x00, 0x00, 0x00, 0x01, 0x02, 0x00, 0x00, 0x00, 0x01, 0xF7});
+            return std::vector<Message>{bank};
+        }
+        if (isKavrinthBoot(m, 0x0D) && m.size() == 14)
+            return reply({0x0D, 0x02, 0x00, 0x0F, 0x0F, 0x0F, 0x0F, 0x08, static_cast<unsigned char>(product >> 4),
+                          static_cast<unsigned char>(product & 0x0F), 0x00, 0x00, 0xF7});
+        if (isKavrinthBoot(m, 0x01) && m.size() == 7) {
+            // Back to the application with a whole image, or with nothing written.
+            if (kavExpected >= 0 && static_cast<int>(kavImage.size()) == kavExpected) {
+                config.firmware = kavVersion;
+                record(config, kavImage);
+                kavImage.clear();
+                kavExpected = -1;
+                applicationIntact = true;
+            } else if (!applicationIntact) {
+                return std::vector<Message>{};
+            }
+            config.boot = false;
+            pedal.setConfig(config);
+            lock.unlock();
+            // The application announces itself.
+            return std::vector<Message>{pedal.identityReply()};
+        }
+        if (m.size() >= 15 && m[5] == 0x0E && m[8] == 0x03) {
+            bool wrong = false;
+            const auto status = faultStatus(pedal, lock, wrong);
+            if (!status)
+                return std::vector<Message>{};
+            if (*status == 0x00 && !wrong) {
+                applicationIntact = false;
+                const int index = (m[6] << 7) | m[7];
+                if (index == 0) {
+                    kavImage.clear();
+                    kavExpected = (m[9] << 7) | m[10];
+                    kavVersion = {static_cast<char>(m[11]), static_cast<char>(m[12]), static_cast<char>(m[13]),
+                                  static_cast<char>(m[14])};
+                }
+                if (kavExpected >= 0 && index == static_cast<int>(kavImage.size()))
+                    kavImage.push_back(m);
+                else if (kavExpected >= 0 && !(index + 1 == static_cast<int>(kavImage.size()) && kavImage.back() == m))
+                    kavExpected = -1; // out of order: this image cannot be installed
+            }
+            return reply({static_cast<unsigned char>(wrong ? 0x0D : 0x0C), *status, 0xF7});
+        }
+        return std::vector<Message>{};
+    }
+
+    // ---- the JQ models' parts ----
+    struct Part {
+        int expected = -1;
+        std::string version;
+        std::vector<Message> messages;
+        bool whole() const { return expected >= 0 && static_cast<int>(messages.size()) == expected + 1; }
+    };
+    std::map<char, Part> parts;
+    char currentPart = 0;
+    std::string irName;
+    std::vector<unsigned char> irPayload;
+
+    std::optional<std::vector<Message>> handleJQ(const Message& m, SimPedal& pedal)
+    {
+        PedalConfig config = pedal.config();
+        const std::uint8_t family = config.model.family();
+        const std::uint8_t product = config.model.product();
+        if (!isMakers(m, family, product) || m.size() < 8)
+            return std::nullopt;
+        std::unique_lock lock(mutex);
+        if (m[6] == kRestartCommand && m.size() == 10 && m[7] == 0x09 && m[8] == 0x58) {
+            bool announced = !parts.empty();
+            std::string version;
+            for (const auto& [kind, part] : parts) {
+                announced = announced && part.whole();
+                version = part.version;
+            }
+            if (announced) {
+                config.firmware = version;
+                pedal.setConfig(config);
+            }
+            parts.clear();
+            currentPart = 0;
+            lock.unlock();
+            pedal.replug(usbPortName(config.model), Milliseconds(50));
+            return std::vector<Message>{};
+        }
+        // The file system's own 'P' requests (a JSON "cmd", the next listing
+        // part) are not firmware.
+        const bool irFrame = m[6] == 'P' && m[7] == 0x01 && m.size() > 11;
+        const bool irText = m[6] == 'P' && m[7] == 0x00 &&
+                            std::string(m.begin() + 8, m.end() - 1).find("\"cmd\"") == std::string::npos;
+        if (m[6] != 'C' && !irFrame && !irText)
+            return std::nullopt;
+        bool wrong = false;
+        const auto status = faultStatus(pedal, lock, wrong);
+        if (!status)
+            return std::vector<Message>{};
+        const bool ir = m[6] == 'P';
+        if (*status == 0x00 && !wrong)
+            ir ? takeIr(m, config) : takePart(m, config);
+        Message reply{0xF0, 0x00, 0x01, 0x55, static_cast<unsigned char>(wrong ? family + 1 : family), product,
+                      static_cast<unsigned char>(ir ? 0x50 : 0x43)};
+        reply.push_back(ir && *status == 0x00 ? 0x45 : *status);
+        reply.push_back(0xF7);
+        return std::vector<Message>{reply};
+    }
+
+    void takePart(const Message& m, const PedalConfig& config)
+    {
+        if (m[7] != 0x01 && m.size() >= 16) {
+            currentPart = static_cast<char>(m[7]);
+            Part& part = parts[currentPart];
+            part = Part{};
+            part.expected = (m[8] << 14) | (m[9] << 7) | m[10];
+            part.version = {static_cast<char>(m[14] == '9' ? '9' : '0'), static_cast<char>(m[13]),
+                            static_cast<char>(m[12]), static_cast<char>(m[11])};
+            part.messages.push_back(m);
+        } else if (m[7] == 0x01 && m.size() >= 12 && parts.count(static_cast<char>(m[8]))) {
+            Part& part = parts[static_cast<char>(m[8])];
+            const int index = (m[9] << 7) | m[10];
+            if (index + 1 == static_cast<int>(part.messages.size()))
+                part.messages.push_back(m);
+            else if (!(index + 2 == static_cast<int>(part.messages.size()) && part.messages.back() == m))
+                part.expected = -1;
+        }
+        if (const auto found = parts.find(currentPart); found != parts.end() && found->second.whole() && !recordDir.empty())
+            writeFile(recordedPartPath(recordDir, config, currentPart), fileBytes(found->second.messages));
+    }
+
+    void takeIr(const Message& m, const PedalConfig& config)
+    {
+        if (m[7] == 0x00 && m.size() > 9 && m[8] == '{') {
+            const std::string text(m.begin() + 8, m.end() - 1);
+            const auto at = text.find("/ir/");
+            if (at != std::string::npos) {
+                irName = text.substr(at + 4, text.find('"', at + 4) - at - 4);
+                irPayload.clear();
+            } else if (!irName.empty()) {
+                ++completed;
+                if (!recordDir.empty())
+                    writeFile(recordedIrPath(recordDir, config, irName), irPayload);
+                irName.clear();
+            }
+        } else if (m[7] == 0x01 && m.size() > 11) {
+            std::vector<unsigned char> packed(m.begin() + 10, m.end() - 1);
+            for (std::size_t start = 0; start < packed.size(); start += 8)
+                for (std::size_t k = 1; k < 8 && start + k < packed.size(); ++k)
+                    irPayload.push_back(static_cast<unsigned char>(packed[start + k] |
+                                                                   ((packed[start] >> (7 - k)) & 1 ? 0x80 : 0x00)));
+        }
+    }
+
+    static void writeFile(const std::string& path, const std::vector<unsigned char>& bytes)
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+
+    void record(const PedalConfig& config, const std::vector<Message>& messages)
+    {
+        ++completed;
+        if (!recordDir.empty())
+            writeFile(recordPath(recordDir, config), fileBytes(messages));
+    }
+
     std::optional<std::vector<Message>> handle(const Message& m, SimPedal& pedal)
     {
+        if (kind == Kind::Kavrinth)
+            return handleKavrinth(m, pedal);
+        if (kind == Kind::JQ)
+            return handleJQ(m, pedal);
         PedalConfig config = pedal.config();
         const std::uint8_t family = config.model.family();
         const std::uint8_t product = reportedProduct(config);
@@ -236,12 +472,18 @@ struct FirmwareResponder::State {
 std::shared_ptr<FirmwareResponder> FirmwareResponder::install(SimPedal& pedal, FirmwareFaults faults,
                                                               std::string recordDir)
 {
+    const std::uint8_t family = pedal.config().model.family();
     const auto model = updateModel(pedal.config().model.fidpid);
-    if (!model)
+    if (!model && family != 0x12 && family != 0x18)
         return nullptr;
     auto responder = std::make_shared<FirmwareResponder>();
     responder->state_ = std::make_shared<State>();
-    responder->state_->model = *model;
+    if (model)
+        responder->state_->model = *model;
+    if (family == 0x12)
+        responder->state_->kind = State::Kind::Kavrinth;
+    if (family == 0x18)
+        responder->state_->kind = State::Kind::JQ;
     responder->state_->faults = faults;
     responder->state_->recordDir = std::move(recordDir);
     responder->state_->applicationIntact = !pedal.config().boot;
@@ -305,6 +547,99 @@ std::vector<Message> testImage(const Model& model, const std::string& version, i
         image.push_back(std::move(data));
     }
     return image;
+}
+
+std::vector<Message> kavrinthTestImage(const Model& model, const std::string& version, int dataMessages,
+                                       int dataBytes)
+{
+    const std::string v = version.size() == 4 ? version : "0105";
+    Message header{0xF0, 0x00, 0x01, 0x55, model.family(), model.product(), 0x20};
+    header.insert(header.end(), v.begin(), v.end());
+    header.push_back(0xF7);
+    std::vector<Message> image{header};
+    for (int i = 0; i < dataMessages; ++i) {
+        Message data{0xF0, 0x00, 0x01, 0x55, 0x42, 0x0E, static_cast<unsigned char>((i >> 7) & 0x7F),
+                     static_cast<unsigned char>(i & 0x7F), 0x00, static_cast<unsigned char>((dataMessages >> 7) & 0x7F),
+                     static_cast<unsigned char>(dataMessages & 0x7F)};
+        data.insert(data.end(), v.begin(), v.end());
+        for (int k = 0; k < dataBytes; ++k)
+            data.push_back(static_cast<unsigned char>((i * 13 + k * 5) & 0x7F));
+        data.push_back(0xF7);
+        image.push_back(std::move(data));
+    }
+    return image;
+}
+
+std::vector<Message> jqTestPart(const Model& model, char kind, const std::string& version, int dataMessages,
+                                int dataBytes)
+{
+    const std::string v = version.size() == 4 ? version : "0105";
+    const unsigned char f = model.family();
+    const unsigned char p = model.product();
+    Message header{0xF0, 0x00, 0x01, 0x55, f, p, 'C', static_cast<unsigned char>(kind),
+                   static_cast<unsigned char>((dataMessages >> 14) & 0x7F),
+                   static_cast<unsigned char>((dataMessages >> 7) & 0x7F), static_cast<unsigned char>(dataMessages & 0x7F),
+                   static_cast<unsigned char>(v[3]), static_cast<unsigned char>(v[2]), static_cast<unsigned char>(v[1]),
+                   static_cast<unsigned char>(v[0] == '9' ? '9' : '0'), 0xF7};
+    std::vector<Message> part{header};
+    for (int i = 0; i < dataMessages; ++i) {
+        Message data{0xF0, 0x00, 0x01, 0x55, f, p, 'C', 0x01, static_cast<unsigned char>(kind),
+                     static_cast<unsigned char>((i >> 7) & 0x7F), static_cast<unsigned char>(i & 0x7F)};
+        for (int k = 0; k < dataBytes; ++k)
+            data.push_back(static_cast<unsigned char>((i * 17 + k * 3 + kind) & 0x7F));
+        data.push_back(0xF7);
+        part.push_back(std::move(data));
+    }
+    return part;
+}
+
+std::vector<Message> jqTestIr(const Model& model, const std::string& name, int payloadBytes, int frameSize)
+{
+    const unsigned char f = model.family();
+    const unsigned char p = model.product();
+    auto text = [&](const std::string& json) {
+        Message m{0xF0, 0x00, 0x01, 0x55, f, p, 'P', 0x00};
+        m.insert(m.end(), json.begin(), json.end());
+        m.push_back(0xF7);
+        return m;
+    };
+    std::vector<Message> file{text("{\"path\":\"/ir/" + name + "\"}")};
+    for (int start = 0; start < payloadBytes; start += frameSize) {
+        const int count = std::min(frameSize, payloadBytes - start);
+        Message frame{0xF0, 0x00, 0x01, 0x55, f, p, 'P', 0x01, static_cast<unsigned char>((count >> 7) & 0x7F),
+                      static_cast<unsigned char>(count & 0x7F)};
+        for (int g = 0; g < count; g += 7) {
+            const int n = std::min(7, count - g);
+            unsigned char top = 0;
+            std::vector<unsigned char> low;
+            for (int k = 0; k < n; ++k) {
+                const auto byte = static_cast<unsigned char>((start + g + k) * 37 + 11);
+                if (byte & 0x80)
+                    top |= static_cast<unsigned char>(1u << (6 - k));
+                low.push_back(byte & 0x7F);
+            }
+            frame.push_back(top);
+            frame.insert(frame.end(), low.begin(), low.end());
+        }
+        frame.push_back(0xF7);
+        file.push_back(std::move(frame));
+    }
+    file.push_back(text("{\"done\":1}"));
+    return file;
+}
+
+std::string recordedPartPath(const std::string& dir, const PedalConfig& config, char kind)
+{
+    const std::string base = recordPath(dir, config);
+    char suffix[16];
+    std::snprintf(suffix, sizeof suffix, "-part%02X.syx", static_cast<unsigned char>(kind));
+    return base.substr(0, base.size() - 4) + suffix;
+}
+
+std::string recordedIrPath(const std::string& dir, const PedalConfig& config, const std::string& name)
+{
+    const std::string base = recordPath(dir, config);
+    return base.substr(0, base.size() - 4) + "-ir-" + name + ".bin";
 }
 
 std::vector<unsigned char> fileBytes(const std::vector<Message>& messages)

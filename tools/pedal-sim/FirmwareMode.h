@@ -53,8 +53,23 @@ struct FirmwareFaults {
     int fail = 0;        // answers the Nth and every later one with status 02
     int wrong = 0;       // answers the Nth naming another family
     int vanish = 0;      // its ports vanish at the Nth, for good
+    bool refuseBoot = false; // a Kavrinth model refuses to enter its bootloader (status 01)
 };
 
+// The Kavrinth-platform models (family 0x12) are updated through their
+// bootloader: the private reset F0 00 01 55 12 PRD 1B F7 restarts the pedal
+// into it on the same ports, where it answers the enable request 42 11, the
+// bank requests 42 08 and 42 09, the product check 42 0D, every firmware
+// message (byte 8 = 03) with 42 0C and its status, and the identity request
+// with its product plus 0x40; 42 01 returns it to its application, which
+// announces itself with an identity reply, once its image is whole (or
+// nothing was written yet) and leaves it in the bootloader otherwise.
+//
+// The JQ models (family 0x18) take firmware parts in their application:
+// every message of a code part (byte 6 'C') is answered F0 00 01 55 18 PRD
+// 43 00 F7, every impulse-response message (byte 6 'P') ... 50 45 F7, and the
+// reset 1B 09 58 re-plugs the pedal, with the version its parts announced
+// when every announced part arrived whole.
 class FirmwareResponder {
 public:
     // Installs the responder as the pedal's next handler; empty for a model
@@ -84,6 +99,27 @@ std::string recordPath(const std::string& dir, const PedalConfig& config);
 // `dataBytes` bytes each.
 std::vector<Message> testImage(const Model& model, const std::string& version, int dataMessages, int dataBytes = 32,
                                std::uint8_t headerByte7 = 0x0C, std::uint8_t product = 0);
+// A Kavrinth test image: the header F0 00 01 55 12 PRD 20 naming the
+// version, then data messages F0 00 01 55 42 0E with their index (two 7-bit
+// bytes), 00 (byte 8, which the updater sets to 03), the count of data
+// messages (two 7-bit bytes), the version's four digits and data, F7.
+std::vector<Message> kavrinthTestImage(const Model& model, const std::string& version, int dataMessages,
+                                       int dataBytes = 32);
+// A JQ code part: the header F0 00 01 55 18 PRD 43 KIND, the count of data
+// messages (three 7-bit bytes), the version's four digits, F7; then data
+// messages F0 00 01 55 18 PRD 43 01 KIND with their index (two 7-bit bytes)
+// and data, F7. KIND is '#' (bootloader), '%' (tables), '$' (UI code), '"'
+// (user code) or '&' (root file system).
+std::vector<Message> jqTestPart(const Model& model, char kind, const std::string& version, int dataMessages,
+                                int dataBytes = 32);
+// A JQ impulse-response file: a text message naming "/ir/NAME", the payload
+// in frames of `frameSize` bytes (F0 00 01 55 18 PRD 50 01, the length in two
+// 7-bit bytes, the payload packed 8 to 7, F7) and a closing text message.
+std::vector<Message> jqTestIr(const Model& model, const std::string& name, int payloadBytes, int frameSize = 512);
+// What a JQ pedal recorded: a code part's messages, an impulse response's payload.
+std::string recordedPartPath(const std::string& dir, const PedalConfig& config, char kind);
+std::string recordedIrPath(const std::string& dir, const PedalConfig& config, const std::string& name);
+
 // The messages back to back, as a ".syx" file holds them.
 std::vector<unsigned char> fileBytes(const std::vector<Message>& messages);
 

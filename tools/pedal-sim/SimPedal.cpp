@@ -81,7 +81,7 @@ std::optional<std::string> validate(const PedalConfig& config)
 
 std::uint8_t reportedProduct(const PedalConfig& config)
 {
-    if (!config.boot || config.model.family() == kKavrinthFamily)
+    if (!config.boot)
         return config.model.product();
     if (isRecoveryLoader(config.model))
         return 0x41;
@@ -260,7 +260,7 @@ std::optional<Message> SimPedal::updaterReply(const Message& m) const
         return reply;
     }
     // The bootloader's version: beta flag, major, tens, units.
-    if (m.size() == 8 && m[6] == 0x2E && c.boot && family != kKavrinthFamily) {
+    if (m.size() == 8 && m[6] == 0x2E && c.boot) {
         Message reply = head;
         reply.push_back(0x2E);
         reply.push_back(c.firmware[0] == '9' ? 0x09 : 0x00);

@@ -61,7 +61,8 @@ struct PedalConfig {
     Message serial;                // 7-bit bytes; exactly 8 for family 0x12, at least 6 otherwise
     // In its bootloader: the identity reply and the maker's requests carry the
     // bootloader's product byte (see reportedProduct), and the pedal answers
-    // the bootloader's version query. The family-12 models ignore it.
+    // the bootloader's version query. A family-12 model's bootloader keeps the
+    // model's ports.
     bool boot = false;
     // Four digits of the DSP version (ASCII, bytes 8 to 11 of the DSP reply);
     // empty: the firmware digits.

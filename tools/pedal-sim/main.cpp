@@ -228,6 +228,8 @@ int main(int argc, char** argv)
     // Taken by sigwait below as well: the knobs are turned on the main
     // thread, never inside a signal handler.
     sigaddset(&stopSignals, SIGUSR1);
+    // And SIGUSR2, which clears the firmware faults.
+    sigaddset(&stopSignals, SIGUSR2);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     std::vector<std::shared_ptr<SimPedal>> pedals;
@@ -311,8 +313,15 @@ int main(int argc, char** argv)
 
     for (;;) {
         int signal = 0;
-        if (sigwait(&stopSignals, &signal) != 0 || signal != SIGUSR1)
+        if (sigwait(&stopSignals, &signal) != 0 || (signal != SIGUSR1 && signal != SIGUSR2))
             break;
+        if (signal == SIGUSR2) {
+            for (const auto& responder : firmwareResponders)
+                if (responder)
+                    responder->setFaults({});
+            printLine("firmware faults cleared");
+            continue;
+        }
         for (const auto& [name, json] : options.knobs) {
             bool sent = false;
             for (std::size_t i = 0; i < pedals.size(); ++i) {

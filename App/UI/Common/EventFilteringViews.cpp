@@ -1,12 +1,22 @@
 #include "UI/Common/EventFilteringViews.h"
 
 #include "UI/Common/OrvelColors.h"
+#include "UI/Common/ViewUtilities.h"
+
+#include <QAbstractTableModel>
+#include <QCursor>
+#include <QDrag>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMimeData>
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
+
+#include <algorithm>
 
 MouseIgnoreView::MouseIgnoreView(QWidget* parent) : QWidget(parent)
 {
@@ -43,24 +53,408 @@ void CollectionViewWithoutScroll::wheelEvent(QWheelEvent* event)
     event->accept();
 }
 
+// ---- OrvelTableView
+
+std::optional<PasteboardWriter> OrvelTableViewDataSource::pasteboardWriterForRow(OrvelTableView*, int)
+{
+    return std::nullopt;
+}
+Qt::DropAction OrvelTableViewDataSource::validateDrop(OrvelTableView*, const QMimeData&, int, OrvelDropPosition)
+{
+    return Qt::IgnoreAction;
+}
+bool OrvelTableViewDataSource::acceptDrop(OrvelTableView*, const QMimeData&, int, OrvelDropPosition) { return false; }
+void OrvelTableViewDataSource::selectionDidChange(OrvelTableView*) {}
+void OrvelTableViewDataSource::selectionIsChanging(OrvelTableView*) {}
+void OrvelTableViewDataSource::doubleAction(OrvelTableView*, int) {}
+QString OrvelTableViewDataSource::accessibleText(OrvelTableView*, int) { return {}; }
+
+// The one-column rows of a data source; the cells draw everything.
+class OrvelTableView::Rows : public QAbstractTableModel {
+public:
+    explicit Rows(OrvelTableView* table) : QAbstractTableModel(table), table_(table) {}
+    void reset()
+    {
+        beginResetModel();
+        endResetModel();
+    }
+    int rowCount(const QModelIndex& parent = {}) const override
+    {
+        OrvelTableViewDataSource* source = table_->dataSource();
+        return parent.isValid() || !source ? 0 : std::max(0, source->numberOfRows(table_));
+    }
+    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : 1; }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        OrvelTableViewDataSource* source = table_->dataSource();
+        if (role != Qt::AccessibleTextRole || !source || !index.isValid())
+            return {};
+        return source->accessibleText(table_, index.row());
+    }
+    QVariant headerData(int, Qt::Orientation, int) const override { return {}; }
+    Qt::ItemFlags flags(const QModelIndex& index) const override
+    {
+        return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled : Qt::NoItemFlags;
+    }
+
+private:
+    OrvelTableView* table_;
+};
+
+namespace {
+// How close to a row's top or bottom edge a drop counts as between rows.
+constexpr int kDropEdge = 4;
+} // namespace
+
+OrvelTableView::OrvelTableView(QWidget* parent) : QTableView(parent) {}
+
+OrvelTableView::~OrvelTableView() = default;
+
+void OrvelTableView::setDataSource(OrvelTableViewDataSource* source)
+{
+    dataSource_.set(source);
+    if (!rows_) {
+        rows_ = new Rows(this);
+        setModel(rows_);
+        horizontalHeader()->hide();
+        verticalHeader()->hide();
+        horizontalHeader()->setStretchLastSection(true);
+        verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        verticalHeader()->setDefaultSectionSize(rowHeight_);
+        setShowGrid(false);
+        setSelectionBehavior(QAbstractItemView::SelectRows);
+        setEditTriggers(QAbstractItemView::NoEditTriggers);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+        setDragEnabled(true);
+        setDragDropMode(QAbstractItemView::DragDrop);
+        setDropIndicatorShown(false);
+    }
+    reloadData();
+}
+
+void OrvelTableView::setRowHeight(int height)
+{
+    rowHeight_ = height;
+    verticalHeader()->setMinimumSectionSize(std::min(height, verticalHeader()->minimumSectionSize()));
+    verticalHeader()->setDefaultSectionSize(height);
+    layoutCells();
+}
+
+QWidget* OrvelTableView::makeView(const QString& identifier)
+{
+    auto& kept = kept_[identifier];
+    while (!kept.isEmpty()) {
+        QPointer<QWidget> cell = kept.takeLast();
+        if (cell)
+            return cell;
+    }
+    return makeViewWithIdentifier(this, identifier, viewport());
+}
+
+QWidget* OrvelTableView::viewAtRow(int row) const
+{
+    const auto found = shown_.constFind(row);
+    return found == shown_.constEnd() ? nullptr : found->data();
+}
+
+int OrvelTableView::rowForView(const QWidget* cell) const
+{
+    if (!cell)
+        return -1;
+    for (auto it = shown_.constBegin(); it != shown_.constEnd(); ++it)
+        if (it->data() == cell)
+            return it.key();
+    return -1;
+}
+
+void OrvelTableView::recycle(QWidget* cell)
+{
+    if (!cell)
+        return;
+    cell->hide();
+    kept_[cell->objectName()].append(cell);
+}
+
+void OrvelTableView::reloadData()
+{
+    for (const auto& cell : std::as_const(shown_))
+        recycle(cell);
+    shown_.clear();
+    if (rows_)
+        rows_->reset();
+    layoutCells();
+}
+
+void OrvelTableView::reloadData(int row)
+{
+    if (QWidget* cell = viewAtRow(row)) {
+        shown_.remove(row);
+        recycle(cell);
+    }
+    layoutCells();
+}
+
+int OrvelTableView::numberOfRows() const { return rows_ ? rows_->rowCount() : model() ? model()->rowCount() : 0; }
+
+void OrvelTableView::layoutCells()
+{
+    OrvelTableViewDataSource* source = dataSource_.get();
+    if (!rows_ || !source)
+        return;
+    const int count = numberOfRows();
+    int first = rowAt(0);
+    int last = rowAt(viewport()->height() - 1);
+    if (first < 0)
+        first = count > 0 && rowViewportPosition(0) >= 0 ? 0 : count;
+    if (last < 0)
+        last = count - 1;
+    // Cells of rows gone from view are kept for others.
+    for (auto it = shown_.begin(); it != shown_.end();) {
+        if (it.key() < first || it.key() > last || !it->data()) {
+            recycle(it->data());
+            it = shown_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (int row = first; row <= last && row < count; ++row) {
+        QWidget* cell = viewAtRow(row);
+        if (!cell) {
+            cell = source->viewForRow(this, row);
+            if (!cell)
+                continue;
+            // The table takes the pointer: presses, drags and double clicks are its own.
+            cell->setParent(viewport());
+            cell->setAttribute(Qt::WA_TransparentForMouseEvents);
+            shown_.insert(row, cell);
+        }
+        cell->setGeometry(visualRect(rows_->index(row, 0)));
+        cell->show();
+    }
+}
+
+void OrvelTableView::scrollContentsBy(int dx, int dy)
+{
+    QTableView::scrollContentsBy(dx, dy);
+    layoutCells();
+}
+
+void OrvelTableView::updateGeometries()
+{
+    QTableView::updateGeometries();
+    layoutCells();
+}
+
+void OrvelTableView::resizeEvent(QResizeEvent* event)
+{
+    QTableView::resizeEvent(event);
+    layoutCells();
+}
+
+QList<int> OrvelTableView::selectedRowIndexes() const
+{
+    QList<int> rows;
+    if (!selectionModel())
+        return rows;
+    for (const QModelIndex& index : selectionModel()->selectedRows())
+        rows.append(index.row());
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+void OrvelTableView::selectRowIndexes(const QList<int>& rows, bool extend)
+{
+    if (!selectionModel() || !model())
+        return;
+    QItemSelection selection;
+    const int count = model()->rowCount();
+    for (const int row : rows)
+        if (row >= 0 && row < count)
+            selection.select(model()->index(row, 0), model()->index(row, 0));
+    selectionModel()->select(selection, (extend ? QItemSelectionModel::Select : QItemSelectionModel::ClearAndSelect) |
+                                            QItemSelectionModel::Rows);
+}
+
+void OrvelTableView::deselectAll()
+{
+    if (selectionModel())
+        selectionModel()->clearSelection();
+}
+
+void OrvelTableView::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected)
+{
+    QTableView::selectionChanged(selected, deselected);
+    OrvelTableViewDataSource* source = dataSource_.get();
+    if (!source)
+        return;
+    // While the button is held the selection is still being chosen; its
+    // release settles it.
+    if (buttonHeld_)
+        source->selectionIsChanging(this);
+    else
+        source->selectionDidChange(this);
+}
+
 void OrvelTableView::mousePressEvent(QMouseEvent* event)
 {
     const int row = rowAt(static_cast<int>(event->position().y()));
+    clickedRow_ = row;
     if (row >= 0 && (event->modifiers() & Qt::ControlModifier)) {
         if (OrvelTableViewDelegate* delegate = delegate_.get())
             delegate->rightClick(this, row, event);
         event->accept();
         return;
     }
+    pressSelection_ = selectedRowIndexes();
+    buttonHeld_ = event->button() == Qt::LeftButton;
     QTableView::mousePressEvent(event);
+}
+
+void OrvelTableView::mouseReleaseEvent(QMouseEvent* event)
+{
+    const bool held = buttonHeld_;
+    QTableView::mouseReleaseEvent(event);
+    buttonHeld_ = false;
+    if (OrvelTableViewDataSource* source = dataSource_.get(); source && held && pressSelection_ != selectedRowIndexes())
+        source->selectionDidChange(this);
+}
+
+void OrvelTableView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    clickedRow_ = rowAt(static_cast<int>(event->position().y()));
+    if (OrvelTableViewDataSource* source = dataSource_.get(); source && event->button() == Qt::LeftButton) {
+        source->doubleAction(this, clickedRow_);
+        event->accept();
+        return;
+    }
+    QTableView::mouseDoubleClickEvent(event);
+}
+
+void OrvelTableView::keyPressEvent(QKeyEvent* event)
+{
+    OrvelTableViewDataSource* source = dataSource_.get();
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (source && enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        // Return on one selected row acts as a double click on it.
+        const QList<int> rows = selectedRowIndexes();
+        if (rows.size() == 1) {
+            clickedRow_ = rows.front();
+            source->doubleAction(this, clickedRow_);
+        }
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+std::pair<int, OrvelDropPosition> OrvelTableView::dropTarget(QPoint point) const
+{
+    const int row = rowAt(point.y());
+    if (row < 0)
+        return {numberOfRows(), OrvelDropPosition::above};
+    const int top = rowViewportPosition(row);
+    const int bottom = top + rowHeight(row);
+    const bool edge = point.y() - top < kDropEdge || bottom - point.y() <= kDropEdge;
+    return {row, edge ? OrvelDropPosition::above : OrvelDropPosition::on};
+}
+
+QMimeData* OrvelTableView::dragData(int row)
+{
+    OrvelTableViewDataSource* source = dataSource_.get();
+    if (!source || row < 0)
+        return nullptr;
+    std::vector<PasteboardWriter> items;
+    const QList<int> selection = selectedRowIndexes();
+    const auto first = source->pasteboardWriterForRow(this, row);
+    if (!first)
+        return nullptr;
+    if (!selection.contains(row)) {
+        items.push_back(*first);
+    } else {
+        for (const int selected : selection) {
+            if (selected == row) {
+                items.push_back(*first);
+                continue;
+            }
+            if (auto item = source->pasteboardWriterForRow(this, selected))
+                items.push_back(std::move(*item));
+        }
+    }
+    return PasteboardWriter::mimeData(items);
+}
+
+void OrvelTableView::startDrag(Qt::DropActions)
+{
+    // A drag settles the selection the press made.
+    if (buttonHeld_) {
+        buttonHeld_ = false;
+        if (OrvelTableViewDataSource* source = dataSource_.get(); source && pressSelection_ != selectedRowIndexes())
+            source->selectionDidChange(this);
+        pressSelection_ = selectedRowIndexes();
+    }
+    QMimeData* data = dragData(clickedRow_);
+    if (!data)
+        return;
+    auto* drag = new QDrag(this);
+    drag->setMimeData(data);
+    if (QWidget* cell = viewAtRow(clickedRow_)) {
+        QPixmap picture = cell->grab();
+        drag->setPixmap(picture);
+        drag->setHotSpot(cell->mapFromGlobal(QCursor::pos()));
+    }
+    drag->exec(Qt::CopyAction, Qt::CopyAction);
+    // Dropped anywhere or cancelled, the drag has ended.
+    if (OrvelTableViewDelegate* delegate = delegate_.get())
+        delegate->draggingEnded(nullptr);
 }
 
 void OrvelTableView::dragEnterEvent(QDragEnterEvent* event)
 {
     if (OrvelTableViewDelegate* delegate = delegate_.get())
         (void)delegate->draggingEntered(event);
+    // Drags of this program come in; what they may do is asked row by row.
+    if (dataSource_.get() && event->source()) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+        return;
+    }
     event->setDropAction(Qt::IgnoreAction);
     event->ignore();
+}
+
+Qt::DropAction OrvelTableView::dragMoved(const QMimeData& data, QPoint viewportPoint)
+{
+    OrvelTableViewDataSource* source = dataSource_.get();
+    if (!source)
+        return Qt::IgnoreAction;
+    const auto [row, position] = dropTarget(viewportPoint);
+    return source->validateDrop(this, data, row, position) == Qt::CopyAction ? Qt::CopyAction : Qt::IgnoreAction;
+}
+
+bool OrvelTableView::dropped(const QMimeData& data, QPoint viewportPoint, QDropEvent* event)
+{
+    OrvelTableViewDataSource* source = dataSource_.get();
+    bool taken = false;
+    if (source) {
+        const auto [row, position] = dropTarget(viewportPoint);
+        taken = source->acceptDrop(this, data, row, position);
+    }
+    if (OrvelTableViewDelegate* delegate = delegate_.get())
+        delegate->draggingEnded(event);
+    return taken;
+}
+
+void OrvelTableView::dragMoveEvent(QDragMoveEvent* event)
+{
+    const QMimeData* data = event->mimeData();
+    if (data && dragMoved(*data, event->position().toPoint()) == Qt::CopyAction) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    } else {
+        event->setDropAction(Qt::IgnoreAction);
+        event->ignore();
+    }
 }
 
 void OrvelTableView::dragLeaveEvent(QDragLeaveEvent* event)
@@ -71,9 +465,15 @@ void OrvelTableView::dragLeaveEvent(QDragLeaveEvent* event)
 
 void OrvelTableView::dropEvent(QDropEvent* event)
 {
-    if (OrvelTableViewDelegate* delegate = delegate_.get())
-        delegate->draggingEnded(event);
-    event->ignore();
+    const QMimeData* data = event->mimeData();
+    const bool taken = data ? dropped(*data, event->position().toPoint(), event)
+                            : (delegate_.get() ? (delegate_.get()->draggingEnded(event), false) : false);
+    if (taken) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    } else {
+        event->ignore();
+    }
 }
 
 void OutletCollection::insert(QWidget* view)

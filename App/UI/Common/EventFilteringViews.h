@@ -1,14 +1,19 @@
 #pragma once
 
+#include "UI/Common/PasteboardTypes.h"
 #include "UI/Common/WeakDelegate.h"
 
 #include <QColor>
+#include <QHash>
 #include <QList>
 #include <QListView>
 #include <QObject>
 #include <QPointer>
 #include <QTableView>
 #include <QWidget>
+
+#include <optional>
+#include <utility>
 
 class QDragEnterEvent;
 class QDragLeaveEvent;
@@ -59,6 +64,7 @@ protected:
 };
 
 class OrvelTableView;
+class QMimeData;
 
 class OrvelTableViewDelegate {
 public:
@@ -66,29 +72,119 @@ public:
     virtual Qt::DropActions draggingEntered(QDragEnterEvent* info) = 0;
     // `info` may be absent.
     virtual void draggingExited(QDragLeaveEvent* info) = 0;
+    // A drop on the table, or the end of a drag the table started (`info`
+    // absent then), dropped anywhere or cancelled.
     virtual void draggingEnded(QDropEvent* info) = 0;
     virtual void rightClick(OrvelTableView* sender, int row, QMouseEvent* event) = 0;
 };
 
+// Where a drag hovers: on a row, or on the edge between two rows.
+enum class OrvelDropPosition { on, above };
+
+// What an OrvelTableView shows and how its rows take part in drags. Rows are
+// one column; each visible row shows a cell widget the data source makes.
+class OrvelTableViewDataSource {
+public:
+    virtual ~OrvelTableViewDataSource() = default;
+    virtual int numberOfRows(OrvelTableView* table) = 0;
+    // The cell of `row`, made with the table's makeView; none leaves the row blank.
+    virtual QWidget* viewForRow(OrvelTableView* table, int row) = 0;
+    // The dragged row's item; none: the row is not dragged.
+    virtual std::optional<PasteboardWriter> pasteboardWriterForRow(OrvelTableView* table, int row);
+    virtual Qt::DropAction validateDrop(OrvelTableView* table, const QMimeData& data, int row,
+                                        OrvelDropPosition position);
+    virtual bool acceptDrop(OrvelTableView* table, const QMimeData& data, int row, OrvelDropPosition position);
+    // The selection changed, or is changing while the pointer drags over rows.
+    virtual void selectionDidChange(OrvelTableView* table);
+    virtual void selectionIsChanging(OrvelTableView* table);
+    // Double click, or Return on the table: the clicked row, -1 below the rows.
+    virtual void doubleAction(OrvelTableView* table, int row);
+    // What a screen reader says of the row.
+    virtual QString accessibleText(OrvelTableView* table, int row);
+};
+
 // The table of the application's lists: a Control-press on a row goes to its
 // delegate instead of selecting, and drags are reported to the delegate.
+//
+// With a data source it is a one-column list of rows of one height whose
+// visible rows show cell widgets; cells that scroll away are kept by their
+// identifier (objectName) and handed out again by makeView. Drags of its rows
+// carry the rows' pasteboard items; a drag from this program is taken in,
+// each position asked of validateDrop and the drop of acceptDrop.
 class OrvelTableView : public QTableView {
     Q_OBJECT
 public:
-    using QTableView::QTableView;
+    explicit OrvelTableView(QWidget* parent = nullptr);
+    ~OrvelTableView() override;
 
     void setOrvelDelegate(OrvelTableViewDelegate* delegate) { delegate_.set(delegate); }
     OrvelTableViewDelegate* orvelDelegate() const { return delegate_.get(); }
+    // Held weakly; setting one gives the table its one-column rows.
+    void setDataSource(OrvelTableViewDataSource* source);
+    OrvelTableViewDataSource* dataSource() const { return dataSource_.get(); }
+    void setRowHeight(int height);
+    int defaultRowHeight() const { return rowHeight_; }
+
+    // A cell kept under `identifier`, or a new one registered under it
+    // (registerCell); none when neither.
+    QWidget* makeView(const QString& identifier);
+    // The cell the table shows at `row`; none when it shows none there.
+    QWidget* viewAtRow(int row) const;
+    // The row `cell` shows; -1 for none.
+    int rowForView(const QWidget* cell) const;
+    // Asks the data source again for every row, or for one.
+    void reloadData();
+    void reloadData(int row);
+    int numberOfRows() const;
+    // The table's selected rows, ascending.
+    QList<int> selectedRowIndexes() const;
+    // Selects exactly these rows (extend: adds them).
+    void selectRowIndexes(const QList<int>& rows, bool extend = false);
+    void deselectAll();
+    // The row a mouse press, double click or Control-press last hit; -1 none.
+    int clickedRow() const { return clickedRow_; }
+    // The row under `viewportPoint` and whether the point is on the row's
+    // top or bottom edge (within 4 px): the position of a drop there.
+    std::pair<int, OrvelDropPosition> dropTarget(QPoint viewportPoint) const;
+    // The drag of `row`: its item, or the items of the whole selection when
+    // the selection holds it; none when the row is not dragged.
+    QMimeData* dragData(int row);
+    // A drag of `data` over the viewport point: what validateDrop allows
+    // there; and its drop there, asked of acceptDrop, after which the
+    // delegate hears that the drag ended. The drag events come through these.
+    Qt::DropAction dragMoved(const QMimeData& data, QPoint viewportPoint);
+    bool dropped(const QMimeData& data, QPoint viewportPoint, QDropEvent* event = nullptr);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
-    // The delegate hears of the drag; the table itself takes no drop.
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    // The delegate hears of the drag; the data source decides over drops.
     void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
     void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void startDrag(Qt::DropActions supportedActions) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void updateGeometries() override;
+    void resizeEvent(QResizeEvent* event) override;
+    void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
 
 private:
+    class Rows;
+    void layoutCells();
+    void recycle(QWidget* cell);
+
     WeakDelegate<OrvelTableViewDelegate> delegate_;
+    WeakDelegate<OrvelTableViewDataSource> dataSource_;
+    Rows* rows_ = nullptr;
+    int rowHeight_ = 34;
+    int clickedRow_ = -1;
+    bool buttonHeld_ = false;
+    QList<int> pressSelection_;
+    QHash<int, QPointer<QWidget>> shown_;
+    QHash<QString, QList<QPointer<QWidget>>> kept_;
 };
 
 // A group of views; each view is in it once.

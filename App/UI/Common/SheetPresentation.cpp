@@ -2,6 +2,7 @@
 
 #include "UI/Common/Constants.h"
 
+#include <QEvent>
 #include <QVariantAnimation>
 #include <QWidget>
 
@@ -74,4 +75,38 @@ QColor SheetPresentation::veilColor() const
     QColor veil(Qt::black);
     veil.setAlphaF(static_cast<float>(Constants::AnimationTime::sheetVeilAlpha * progress_));
     return veil;
+}
+
+void SheetPresentation::cover(QWidget* container)
+{
+    if (!sheet_ || !container)
+        return;
+    if (container_)
+        container_->removeEventFilter(this);
+    container_ = container;
+    if (sheet_->parentWidget() != container)
+        sheet_->setParent(container);
+    container->installEventFilter(this);
+    sheet_->setGeometry(container->rect());
+}
+
+bool SheetPresentation::keepsPointerEvent(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+        event->accept();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool SheetPresentation::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == container_.data() && event->type() == QEvent::Resize && sheet_)
+        sheet_->setGeometry(container_->rect());
+    return QObject::eventFilter(watched, event);
 }

@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class QEvent;
 class QVariantAnimation;
 class QWidget;
 
@@ -28,6 +29,14 @@ public:
     // when it already is).
     void slideOut(std::function<void()> done = {});
 
+    // Makes the sheet a child of `container` over all of it, following its
+    // size from now on.
+    void cover(QWidget* container);
+    QWidget* container() const { return container_; }
+    // True, with the event accepted, for the presses and scrolls a sheet
+    // keeps from what it covers.
+    static bool keepsPointerEvent(QEvent* event);
+
     // 0 out, 1 in place.
     double progress() const { return progress_; }
     // How far above its place the form stands now (zero or negative).
@@ -41,10 +50,14 @@ Q_SIGNALS:
     void slidIn();
     void slidOut();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void run(double target, std::function<void()> done);
 
     QPointer<QWidget> sheet_;
+    QPointer<QWidget> container_;
     std::function<void()> changed_;
     QVariantAnimation* animation_ = nullptr;
     double progress_ = 0;

@@ -1,7 +1,9 @@
 #include "UI/Window/MainWindowController.h"
 
+#include "UI/Controllers/CentralPedalPanel/CentralPedalPanelViewController.h"
 #include "UI/Controllers/PedalPicker/PedalPickerViewController.h"
 #include "UI/Controllers/PresetTopPanel/PresetTopPanelViewController.h"
+#include "UI/Controllers/RightPedalPanel/CreateBackupViewController.h"
 #include "UI/Controllers/RightPedalPanel/RightPedalPanelViewController.h"
 
 #include "SystemLayer/AppSettings.h"
@@ -123,6 +125,9 @@ MainWindowController::~MainWindowController()
 {
     AppNotificationCenter::defaultCenter().removeObserver(this);
     ModeController::sharedInstance().onModeChanged = nullptr;
+    // A sheet that closed itself has left the window and goes with it.
+    if (createBackupController && !createBackupController->parentWidget())
+        delete createBackupController.data();
 }
 
 void MainWindowController::buildFrame()
@@ -339,13 +344,8 @@ void MainWindowController::addContentAllPanels()
             createDefaultConstraints(editor, editorBottomPanel);
     }
     if (screens_.centralPedalPanel) {
-        if (QWidget* central = screens_.centralPedalPanel()) {
-            centralPanelScreen = central;
-            central->setParent(editorPedalPanel);
-            Pinning(central, editorPedalPanel, 0, 0, 0, Layout::centralPanelBottomInset).activate();
-            central->show();
-            central->lower();
-        }
+        if (QWidget* central = screens_.centralPedalPanel())
+            addCentralPedalPanelContent(central);
     }
     if (screens_.presetTopPanel) {
         if (QWidget* top = screens_.presetTopPanel()) {
@@ -368,6 +368,22 @@ void MainWindowController::addContentAllPanels()
         addSidePanelContent(rightPanel, panel);
     }
     placeOverlays();
+}
+
+void MainWindowController::addCentralPedalPanelContent(QWidget* central)
+{
+    if (!editorPedalPanel || !viewPortCentralPanel || !singlePresentationModButton || !multiPresentationModButton)
+        qFatal("The central pedal panel's container, overlay or buttons are missing");
+    centralPanelScreen = central;
+    central->setParent(editorPedalPanel);
+    if (auto* panel = qobject_cast<CentralPedalPanelViewController*>(central)) {
+        panel->loadView();
+        panel->setupViewPort(viewPortCentralPanel);
+        panel->setupPresentationButtons(singlePresentationModButton, multiPresentationModButton);
+    }
+    Pinning(central, editorPedalPanel, 0, 0, 0, Layout::centralPanelBottomInset).activate();
+    central->show();
+    central->lower();
 }
 
 void MainWindowController::addSidePanelContent(ResizableCustomView* panel, QWidget* screen)

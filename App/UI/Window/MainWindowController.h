@@ -2,6 +2,7 @@
 
 #include "UI/Common/ResizableCustomView.h"
 #include "Controllers/AlertMenu/AlertTypes.h"
+#include "UI/Controllers/RightPedalPanel/CreateBackupViewControllerDelegate.h"
 #include "UI/Window/MainWindowProtocols.h"
 
 #include <QList>
@@ -17,6 +18,7 @@
 class AlertController;
 class AlertMenuViewController;
 class ControllerFactory;
+class CreateBackupViewController;
 class DraggableView;
 class GestureView;
 class ImpulseWindow;
@@ -43,6 +45,7 @@ class MainWindowController : public QWidget,
                              public SaveAsViewDelegate,
                              public IRManagerWindowDelegate,
                              public ImpulseWindowDelegate,
+                             public CreateBackupViewControllerDelegate,
                              public MenuDelegate {
     Q_OBJECT
 public:
@@ -132,9 +135,22 @@ public:
     void showUpdaterWindow(QWidget* updaterViewController) override;
     void showPresetReplaceConfirmation(QObject* asking) override;
     void showPresetSwapConfirmation(QObject* asking) override;
+    // EXPORT FAILED waits for an open alert to close.
+    void showExportFailed() override;
     void writeButtonPressed(PedalPresetsWriteAsker* panel) override;
     void readButtonPressed(PedalPresetsReadAsker* panel) override;
+    // Lays a new create backup sheet over the window, wired to the panel's
+    // preset list adapter.
     void createBackupButtonPressed(QObject* panel) override;
+    // CreateBackupViewControllerDelegate: CANCEL and a result close the
+    // sheet; the others are the adapter's.
+    void cancelButtonPressed() override { closeCreateBackupWindow(); }
+    void backupCreated(bool) override { closeCreateBackupWindow(); }
+    void createButtonPressed(const QString&, const QString&) override {}
+    void interruptButtonPressed() override {}
+    void stopProcess(std::function<void()>) override {}
+    // Slides the held sheet out, then removes and forgets it.
+    void closeCreateBackupWindow();
     // PresetTopPanelViewControllerDelegate
     void saveButtonPressed(QObject* sender) override;
     // SaveAsViewDelegate
@@ -174,6 +190,9 @@ public:
 
     // The held sheets and windows.
     QPointer<SaveAsViewController> saveAsController;
+    // The newest create backup sheet, kept until the next request replaces it
+    // or CANCEL closes it (it may have closed itself meanwhile).
+    QPointer<CreateBackupViewController> createBackupController;
     QPointer<LoggerWindow> loggerWindow;
     QPointer<IRManagerWindow> irManagerWindow;
     QPointer<ImpulseWindow> impulseWindow;
@@ -207,6 +226,8 @@ private:
     void subscribeNotification();
     void addLayers();
     void addContentAllPanels();
+    // Sets up the central panel's viewport and buttons and places it with its bottom 8 above the container's.
+    void addCentralPedalPanelContent(QWidget* central);
     void addSidePanelContent(ResizableCustomView* panel, QWidget* screen);
     void setupPanels();
     void setupButtons();
@@ -238,5 +259,6 @@ private:
         std::function<void()> callback;
     };
     std::deque<UpdatePrompt> pendingUpdatePrompts;
+    bool exportFailedWaits = false;
     QList<QPointer<AlertMenuViewController>> alerts;
 };

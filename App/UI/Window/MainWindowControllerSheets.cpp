@@ -6,8 +6,12 @@
 #include "UI/Common/AppNotifications.h"
 #include "UI/Common/ViewUtilities.h"
 #include "UI/Controllers/IRManager/IRManagerWindow.h"
+#include "UI/Controllers/SaveAs/SaveAsPresenterWrapper.h"
 #include "UI/Controllers/SaveAs/SaveAsViewController.h"
 #include "UI/Controllers/AlertMenu/AlertMenuViewController.h"
+#include "UI/Controllers/PedalPresets/PedalPresetsAdapter.h"
+#include "UI/Controllers/RightPedalPanel/CreateBackupViewController.h"
+#include "UI/Controllers/RightPedalPanel/RightPedalPanelViewController.h"
 #include "UI/Controllers/DebugMidiController/DebugMidiControllerViewController.h"
 #include "UI/Controllers/DebugMidiProfiler/DebugMidiProfilerViewController.h"
 #include "UI/Debug/DebugWindow.h"
@@ -138,6 +142,11 @@ void MainWindowController::removeAlert(AlertMenuViewController* sheet)
 
 void MainWindowController::showNextUpdatePrompt()
 {
+    if (exportFailedWaits && !AlertMenuViewController::anotherAlertIsExist()) {
+        exportFailedWaits = false;
+        presentAlert({AlertTypes::Kind::exportFailed, {}}, {}, {});
+        return;
+    }
     if (pendingUpdatePrompts.empty() || AlertMenuViewController::anotherAlertIsExist())
         return;
     UpdatePrompt prompt = std::move(pendingUpdatePrompts.front());
@@ -175,6 +184,16 @@ void MainWindowController::showPresetSwapConfirmation(QObject* asking)
     presentAlert({AlertTypes::Kind::pedalPresetSwap, {}}, [answer] { answer(true); }, [answer] { answer(false); });
 }
 
+void MainWindowController::showExportFailed()
+{
+    // The notice comes after whatever alert is open now.
+    if (AlertMenuViewController::anotherAlertIsExist()) {
+        exportFailedWaits = true;
+        return;
+    }
+    presentAlert({AlertTypes::Kind::exportFailed, {}}, {}, {});
+}
+
 void MainWindowController::writeButtonPressed(PedalPresetsWriteAsker* panel)
 {
     if (!panel)
@@ -202,7 +221,39 @@ void MainWindowController::readButtonPressed(PedalPresetsReadAsker* panel)
                  });
 }
 
-void MainWindowController::createBackupButtonPressed(QObject*) {}
+void MainWindowController::createBackupButtonPressed(QObject* panel)
+{
+    auto* rightPanel = qobject_cast<RightPedalPanelViewController*>(panel);
+    PedalPresetsAdapter* adapter = rightPanel ? rightPanel->pedalPresetsAdapter() : nullptr;
+    // The earlier sheet is neither refused nor closed; one that has closed
+    // itself goes now.
+    if (createBackupController && !createBackupController->parentWidget())
+        createBackupController->deleteLater();
+    auto* sheet = new CreateBackupViewController(this);
+    createBackupController = sheet;
+    sheet->setMainWindowControllerDelegate(this);
+    sheet->setPedalPresetsAdapterDelegate(adapter);
+    if (adapter)
+        adapter->setBackupDelegate(sheet);
+    sheet->showSelf(this);
+}
+
+void MainWindowController::closeCreateBackupWindow()
+{
+    CreateBackupViewController* sheet = createBackupController;
+    if (!sheet)
+        return;
+    QPointer<CreateBackupViewController> guard(sheet);
+    sheet->close([this, guard] {
+        if (!guard)
+            return;
+        guard->hide();
+        guard->setParent(nullptr);
+        if (createBackupController == guard)
+            createBackupController = nullptr;
+        guard->deleteLater();
+    });
+}
 
 void MainWindowController::deleteBackupEvent(PresetLibraryAsker* library, const QList<int>& selectedIndexes)
 {
@@ -303,8 +354,11 @@ void MainWindowController::closeSaveAs()
     SaveAsViewController* sheet = saveAsController;
     if (!sheet)
         return;
-    // The sheet has no closing animation of its own yet: it goes at once.
+    // The sheet has no closing animation of its own yet: it goes at once,
+    // and its screen with it.
     saveAsController = nullptr;
+    if (sheet->presenter)
+        sheet->presenter->close();
     removeDialogSheet(sheet);
     AppNotificationCenter::defaultCenter().post(NotificationName::saveAsClosed);
 }

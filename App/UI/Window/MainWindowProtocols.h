@@ -99,6 +99,8 @@ public:
     virtual void readButtonPressed(PedalPresetsReadAsker* panel) = 0;
     // Opens the create backup sheet for the panel's pedal.
     virtual void createBackupButtonPressed(QObject* panel) = 0;
+    // The preset list's exported file could not be written.
+    virtual void showExportFailed() {}
 };
 
 class PedalPickerViewControllerDelegate {

@@ -94,6 +94,18 @@ std::string checkFirmwareMessages(const std::vector<SyxMessage>& raw, const Firm
     return {};
 }
 
+std::string extractFileName(const SyxMessage& message)
+{
+    const std::string text(message.begin(), message.end());
+    const auto start = text.find("/ir/");
+    if (start == std::string::npos)
+        return {};
+    const auto end = text.find('"', start + 4);
+    if (end == std::string::npos)
+        return {};
+    return text.substr(start + 4, end - start - 4);
+}
+
 SyxMessage encodeFrame(const std::vector<std::uint8_t>& payload)
 {
     const std::size_t length = payload.size();

@@ -34,6 +34,10 @@ struct FirmwareFileRules {
 // least one message of 7 bytes or more.
 std::string checkFirmwareMessages(const std::vector<SyxMessage>& raw, const FirmwareFileRules& rules);
 
+// The impulse-response name that a JQ part's first message carries after
+// "/ir/", up to the next double quote; empty without either.
+std::string extractFileName(const SyxMessage& message);
+
 // A JQ data frame of the payload: F0 00 01 55 18 01 50 01, the length in two
 // 7-bit bytes, the packed payload, F7.
 SyxMessage encodeFrame(const std::vector<std::uint8_t>& payload);

@@ -24,7 +24,7 @@ std::map<std::string, std::any> asTable(const TableRows& rows)
 
 } // namespace
 
-TableRows standardTableRows(std::uint8_t family, std::uint8_t product, const TableVariants& v)
+TableRows standardTableRows(std::uint8_t family, std::uint8_t product, const TableVariants& v, TableKind kind)
 {
     const std::string fam = hexByte(family);
     const std::string head = "F0 00 01 55 " + fam + " " + hexByte(product) + " ";
@@ -80,16 +80,17 @@ TableRows standardTableRows(std::uint8_t family, std::uint8_t product, const Tab
         {"fwupdate.fwu.filecheck", text(head + "43 0C " + sixteen + " F7")},
     };
     rows.insert(rows.end(), middle.begin(), middle.end());
-    if (v.irCabinetRows) {
-        const TableRows cabinet{
-            {"fwupdate.ircab.response.any", text(anyProduct + "6E .. .. F7")},
-            {"fwupdate.ircab.response.good", text(anyProduct + "6E 00 00 F7")},
-            {"fwupdate.ircab.response.bad", text(anyProduct + "6E 01 F7")},
-            {"fwupdate.ircab.response.failed", text(anyProduct + "6E 01 00 F7")},
-            {"fwupdate.ircab.filecheck", text(anyProduct + "6E 01 .. .. .. .. .. .. .. .. .. .. .. F7")},
-        };
+    const bool boot = kind == TableKind::Bootloader;
+    const std::string& cabinetHead = boot ? head : anyProduct;
+    const TableRows cabinet{
+        {"fwupdate.ircab.response.any", text(cabinetHead + "6E .. .. F7")},
+        {"fwupdate.ircab.response.good", text(anyProduct + "6E 00 00 F7")},
+        {"fwupdate.ircab.response.bad", text(anyProduct + "6E 01 F7")},
+        {"fwupdate.ircab.response.failed", text(anyProduct + "6E 01 00 F7")},
+        {"fwupdate.ircab.filecheck", text(cabinetHead + "6E 01 .. .. .. .. .. .. .. .. .. .. .. F7")},
+    };
+    if (v.irCabinetRows && !boot)
         rows.insert(rows.end(), cabinet.begin(), cabinet.end());
-    }
     if (!v.noDspFirmwareRows) {
         const TableRows dspFirmware{
             {"fwupdate.fwd.filecheck", text(anyProduct + "42 0C " + sixteen + " F7")},
@@ -100,6 +101,8 @@ TableRows standardTableRows(std::uint8_t family, std::uint8_t product, const Tab
         };
         rows.insert(rows.end(), dspFirmware.begin(), dspFirmware.end());
     }
+    if (v.irCabinetRows && boot)
+        rows.insert(rows.end(), cabinet.begin(), cabinet.end());
     rows.push_back({"command.timeout.ms", number(2200)});
     rows.push_back({"command.timeout.s", number(2)});
     return rows;
@@ -150,21 +153,38 @@ const ApplicationModel& applicationModel(std::uint16_t factoryFidpid)
     throw std::out_of_range("no application-mode plug-in for this code");
 }
 
-ApplicationPlugin::ApplicationPlugin(const ApplicationModel& model)
-    : ApplicationPlugin(model, standardTableRows(model.family, model.product, model.variants))
-{
-}
-
-ApplicationPlugin::ApplicationPlugin(const ApplicationModel& model, const TableRows& rows)
-    : TableDeviceInterface(asTable(rows)), model_(model), word_(model.word),
-      codes_{(static_cast<std::uint32_t>(model.family) << 16) | model.product}
+ModelPlugin::ModelPlugin(const TableRows& rows, std::string word, std::vector<std::uint32_t> codes)
+    : TableDeviceInterface(asTable(rows)), word_(std::move(word)), codes_(std::move(codes))
 {
     order_.reserve(rows.size());
     for (const auto& row : rows)
         order_.push_back(row.first);
 }
 
-bool ApplicationPlugin::isNak(std::vector<std::uint8_t> reply) { return reply.size() < 8 || reply[7] == 0x46; }
+bool ModelPlugin::isNak(std::vector<std::uint8_t> reply) { return reply.size() < 8 || reply[7] == 0x46; }
+
+std::int32_t ModelPlugin::lookupInt(std::string key) const
+{
+    const std::any value = lookup(key);
+    if (!value.has_value())
+        throw std::out_of_range("no row \"" + key + "\"");
+    return std::any_cast<std::int32_t>(value);
+}
+
+std::string ModelPlugin::lookupStr(std::string key) const
+{
+    const std::any value = lookup(key);
+    if (!value.has_value())
+        throw std::out_of_range("no row \"" + key + "\"");
+    return std::any_cast<std::string>(value);
+}
+
+ApplicationPlugin::ApplicationPlugin(const ApplicationModel& model)
+    : ModelPlugin(standardTableRows(model.family, model.product, model.variants), model.word,
+                  {(static_cast<std::uint32_t>(model.family) << 16) | model.product}),
+      model_(model)
+{
+}
 
 std::vector<std::uint8_t> ApplicationPlugin::lastProgrammingMsg() const
 {
@@ -187,22 +207,6 @@ std::string ApplicationPlugin::productOutPortName() const
     if (!model_.longForm)
         return productPortName();
     return model_.outPortName ? model_.outPortName : model_.word;
-}
-
-std::int32_t ApplicationPlugin::lookupInt(std::string key) const
-{
-    const std::any value = lookup(key);
-    if (!value.has_value())
-        throw std::out_of_range("no row \"" + key + "\"");
-    return std::any_cast<std::int32_t>(value);
-}
-
-std::string ApplicationPlugin::lookupStr(std::string key) const
-{
-    const std::any value = lookup(key);
-    if (!value.has_value())
-        throw std::out_of_range("no row \"" + key + "\"");
-    return std::any_cast<std::string>(value);
 }
 
 } // namespace Updater

@@ -6,10 +6,12 @@
 #include "DeviceManager/DeviceManager.h"
 #include "EventCenter/Events.h"
 #include "Models/DCPreset.h"
+#include "Models/PedalPreset.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,6 +30,7 @@ public:
     }
     ~Pedal() override { shutdownQueues(); }
     bool isHardwareConnected() const override { return connected; }
+    void putSlot(std::uint16_t slot, std::shared_ptr<PedalPreset> preset) { mPresetList.set(slot, std::move(preset)); }
     bool connected = true;
 };
 
@@ -42,8 +45,8 @@ std::shared_ptr<Pedal> pedal(DC::DeviceType type, const std::string& key)
 struct Heard : PresetTopPanelOutput {
     void currentPresetUpdated(const TopPanelPresetDisplay& preset) override
     {
+        presets[lines.size()] = preset;
         lines.push_back("preset " + preset.name + "|" + preset.engineTitle + "|" + std::to_string(preset.number));
-        presets.push_back(preset);
     }
     void engineUpdated(const std::string& title, VLColor) override { lines.push_back("engine " + title); }
     void indexUpdated(std::int32_t index, std::int32_t type) override
@@ -54,8 +57,17 @@ struct Heard : PresetTopPanelOutput {
     void setSaveButtonEnable(bool enabled) override { lines.push_back(enabled ? "save on" : "save off"); }
     void updateHistoryButton(std::int32_t mask) override { lines.push_back("history " + std::to_string(mask)); }
     void clearTopPreset() override { lines.push_back("clear"); }
+    // The first line equal to `line` at or after `from`; npos when none.
+    std::size_t find(const std::string& line, std::size_t from) const
+    {
+        for (std::size_t i = from; i < lines.size(); ++i)
+            if (lines[i] == line)
+                return i;
+        return std::string::npos;
+    }
     std::vector<std::string> lines;
-    std::vector<TopPanelPresetDisplay> presets;
+    // The preset shown by the line at that position.
+    std::map<std::size_t, TopPanelPresetDisplay> presets;
 };
 
 class TopPanelCore : public ::testing::Test {
@@ -77,36 +89,47 @@ protected:
         Core::Instance()->deviceManager.store(previous);
     }
 
-    // Publishes, and waits until the strip heard `count` more lines.
+    // Publishes, and waits until the strip heard `line` (the pedal's own
+    // reports may come before or after it); gives the line's position.
     template <EventName E>
-    void push(DC::Events::RecordOf<E> record, std::size_t count = 1)
+    std::size_t push(DC::Events::RecordOf<E> record, const std::string& line)
     {
-        const std::size_t before = heard.lines.size();
+        const std::size_t from = heard.lines.size();
         DC::Events::publish<E>(manager->eventBus, std::move(record));
-        ASSERT_TRUE(main.pumpUntil([&] { return heard.lines.size() >= before + count; }, 30s));
+        return waitFor(line, from);
     }
-    // Publishes an event that must change nothing, then one that must, and
-    // keeps only the second's lines.
-    template <EventName E>
-    void pushIgnored(DC::Events::RecordOf<E> record)
+    std::size_t waitFor(const std::string& line, std::size_t from)
     {
+        std::size_t at = std::string::npos;
+        EXPECT_TRUE(main.pumpUntil([&] { return (at = heard.find(line, from)) != std::string::npos; }, 30s))
+            << "never heard: " << line;
+        return at;
+    }
+    // Publishes an event that must change nothing, then one that must: the
+    // strip hears none of `unwanted` before the second's line. Events reach
+    // the strip in the order they were published.
+    template <EventName E>
+    void pushIgnored(DC::Events::RecordOf<E> record, const std::vector<std::string>& unwanted)
+    {
+        const std::size_t from = heard.lines.size();
         DC::Events::publish<E>(manager->eventBus, std::move(record));
-        const std::size_t before = heard.lines.size();
         DC::Events::publish<EventName::SingleHistoryAdded>(manager->eventBus, DTO::SingleHistoryAddedDTO{current, {}});
-        ASSERT_TRUE(main.pumpUntil([&] { return heard.lines.size() > before; }, 30s));
-        EXPECT_EQ(heard.lines.back(), "history 3");
-        EXPECT_EQ(heard.lines.size(), before + 1);
+        const std::size_t marker = waitFor("history 3", from);
+        for (const auto& line : unwanted) {
+            const std::size_t at = heard.find(line, from);
+            EXPECT_TRUE(at == std::string::npos || at > marker) << line;
+        }
     }
 
     void makeCurrent(std::shared_ptr<Pedal> device)
     {
         current = device;
         manager->addDeviceToList(device->getKey(), device);
+        const std::size_t from = heard.lines.size();
         manager->setCurrentDevice(device);
         ASSERT_EQ(manager->getCurrentDevice(), device);
-        main.pumpUntil([&] { return main.pending() == 0; }, 30s);
-        heard.lines.clear();
-        heard.presets.clear();
+        // The current-device event enables SAVE for a connected pedal.
+        waitFor(device->connected ? "save on" : "save off", from);
     }
 
     TestMainQueue main;
@@ -125,6 +148,14 @@ std::shared_ptr<Preset> preset(const std::string& name, DC::DeviceType type, std
     made->deviceType = type;
     made->number = number;
     return made;
+}
+
+// A live-state report of the pedal.
+DTO::CurrentStateUpdatedDTO liveState(const std::shared_ptr<Pedal>& device)
+{
+    DTO::CurrentStateUpdatedDTO record;
+    record.device = device;
+    return record;
 }
 
 } // namespace
@@ -156,21 +187,119 @@ TEST_F(TopPanelCore, HistoryMasksFollowTheEntriesAndTheSelection)
         EXPECT_EQ(PresetTopPanelInterractor::historyMask(c.count, c.selected), c.mask) << c.count << "," << c.selected;
 
     makeCurrent(pedal(DC::Osmuth, "A"));
-    // The pedal's own reports may come in between: the history line is looked for.
-    const auto heardHistory = [&] { return std::count(heard.lines.begin(), heard.lines.end(), "history 3"); };
-    push<EventName::PedalHistoryUpdate>({current, nullptr, std::vector<PedalHistoryModel>(3)});
-    ASSERT_TRUE(main.pumpUntil([&] { return heardHistory() == 1; }, 30s));
-    push<EventName::SingleHistoryAdded>({current, {}});
-    ASSERT_TRUE(main.pumpUntil([&] { return heardHistory() == 2; }, 30s));
+    push<EventName::PedalHistoryUpdate>({current, nullptr, std::vector<PedalHistoryModel>(3)}, "history 3");
+    push<EventName::PedalHistoryUpdate>({current, nullptr, std::vector<PedalHistoryModel>(1)}, "history 0");
+    push<EventName::SingleHistoryAdded>({current, {}}, "history 3");
+}
+
+TEST_F(TopPanelCore, PresetUpdatesGiveNamesEnginesAndNumbers)
+{
+    makeCurrent(pedal(DC::Osmuth, "A"));
+    std::size_t at = push<EventName::CurrentPresetUpdate>({current, nullptr, false, {}}, "preset NO PRESET||-1");
+    EXPECT_EQ(heard.presets.at(at), (TopPanelPresetDisplay{"NO PRESET", "", std::nullopt, -1, 300, false, -1}));
+    waitFor("save on", at);
+
+    current->connected = false;
+    at = push<EventName::CurrentPresetUpdate>({current, preset("  Lead \n", DC::Osmuth, 7), true, {}}, "save off");
+    std::size_t shownAt = std::string::npos;
+    for (const auto& [position, shown] : heard.presets)
+        if (shown.name == "Lead")
+            shownAt = position;
+    ASSERT_NE(shownAt, std::string::npos);
+    const TopPanelPresetDisplay shown = heard.presets.at(shownAt);
+    EXPECT_EQ(shown.number, 7);
+    EXPECT_EQ(shown.pedalType, static_cast<int>(DC::Osmuth));
+    EXPECT_TRUE(shown.isChanged);
+    ASSERT_TRUE(interactor.model().currentPreset);
+    EXPECT_EQ(interactor.model().currentPreset->number, 7);
+}
+
+// A preset read from the pedal's manual mode is named so on every preset
+// update, but on a live-state report only on models other than the
+// Tessaly, the Parrow and the Cendral.
+TEST_F(TopPanelCore, ManualModePresetsAreNamedSoPerEventAndModel)
+{
+    const struct {
+        DC::DeviceType type;
+        bool fromLiveState;
+        const char* name;
+    } cases[] = {
+        {DC::Osmuth, false, "(manual mode)"},  {DC::Tessaly, false, "(manual mode)"},
+        {DC::Osmuth, true, "(manual mode)"},   {DC::Halvorn, true, "(manual mode)"},
+        {DC::Tessaly, true, "Clean"},          {DC::Parrow, true, "Clean"},
+        {DC::Cendral, true, "Clean"},
+    };
+    int key = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(DC::DeviceTypes::getName(c.type, false) + (c.fromLiveState ? " live state" : " preset"));
+        makeCurrent(pedal(c.type, std::to_string(++key)));
+        auto manual = std::make_shared<PedalPreset>();
+        manual->setName("Clean", false);
+        manual->deviceType = c.type;
+        manual->number = 0;
+        manual->isManualMode = true;
+        const std::string line = std::string("preset ") + c.name + "|";
+        const std::size_t from = heard.lines.size();
+        if (c.fromLiveState) {
+            current->putSlot(0, manual);
+            DC::Events::publish<EventName::CurrentStateUpdate>(manager->eventBus, liveState(current));
+        } else {
+            DC::Events::publish<EventName::CurrentPresetUpdate>(manager->eventBus,
+                                                                 DTO::CurrentPresetUpdatedDTO{current, manual, false, {}});
+        }
+        ASSERT_TRUE(main.pumpUntil(
+            [&] {
+                for (std::size_t i = from; i < heard.lines.size(); ++i)
+                    if (heard.lines[i].rfind(line, 0) == 0)
+                        return true;
+                return false;
+            },
+            30s));
+        EXPECT_EQ(manual->getName(), c.name);
+    }
+}
+
+TEST_F(TopPanelCore, ACendralJQWithoutAPresetShowsNoNameAndNoBadge)
+{
+    makeCurrent(pedal(DC::CendralJQ, "J"));
+    std::size_t at = push<EventName::CurrentPresetUpdate>({current, nullptr, false, {}}, "preset ||-1");
+    EXPECT_EQ(heard.presets.at(at).engineColor, std::nullopt);
+    // A live-state report with no slots: the badge is emptied, then the stand-in preset.
+    const std::size_t from = heard.lines.size();
+    at = push<EventName::CurrentStateUpdate>(liveState(current), "engine ");
+    EXPECT_NE(heard.find("preset ||-1", at), std::string::npos);
+    EXPECT_GE(at, from);
+    // Its changed badge never reaches the strip.
+    pushIgnored<EventName::PresetChangedBadgeUpdated>({true, current}, {"changed"});
+}
+
+TEST_F(TopPanelCore, ListsBadgesSelectionsAndConnections)
+{
+    makeCurrent(pedal(DC::Osmuth, "A"));
+    push<EventName::PresetChangedBadgeUpdated>({true, current}, "changed");
+    push<EventName::PresetSelection>({current, 12}, "index 12 " + std::to_string(static_cast<int>(DC::Osmuth)));
+    current->connected = false;
+    push<EventName::DeviceConnectionUpdated>({current}, "save off");
+    // An empty device list clears, whatever the current pedal; a full one changes nothing.
+    pushIgnored<EventName::DeviceListUpdate>({{{"A", current}}, {current}}, {"clear"});
+    push<EventName::DeviceListUpdate>({{}, {}}, "clear");
+
+    // Events of another pedal change nothing.
+    auto other = pedal(DC::Tobb, "B");
+    pushIgnored<EventName::PresetChangedBadgeUpdated>({false, other}, {"unchanged"});
+    pushIgnored<EventName::PresetSelection>({other, 3}, {"index 3 " + std::to_string(static_cast<int>(DC::Tobb))});
+    pushIgnored<EventName::CurrentPresetUpdate>({other, preset("X", DC::Tobb, 1), false, {}}, {"preset X||1", "save on"});
+    other->connected = true;
+    pushIgnored<EventName::DeviceConnectionUpdated>({other}, {"save on"});
 }
 
 TEST_F(TopPanelCore, NoCurrentPedalAnyMoreClearsTheStripAndDisablesSave)
 {
     makeCurrent(pedal(DC::Osmuth, "A"));
-    push<EventName::CurrentPresetUpdate>({current, preset("Lead", DC::Osmuth, 3), false, {}}, 2);
+    push<EventName::CurrentPresetUpdate>({current, preset("Lead", DC::Osmuth, 3), false, {}}, "save on");
+    const std::size_t from = heard.lines.size();
     manager->removeDeviceFromList(current, nullptr);
-    ASSERT_TRUE(main.pumpUntil(
-        [&] { return !heard.lines.empty() && heard.lines.back() == "save off"; }, 30s));
-    EXPECT_NE(std::find(heard.lines.begin(), heard.lines.end(), "clear"), heard.lines.end());
+    const std::size_t cleared = waitFor("clear", from);
+    waitFor("save off", cleared);
     EXPECT_FALSE(interactor.model().currentPreset);
 }

@@ -3,7 +3,10 @@
 
 #include "PedalPresetsRig.h"
 
+#include "BackupManager/Backup.h"
 #include "BackupManager/BackupManager.h"
+#include "DefaultFolderProvider.h"
+#include "PlatformServices.h"
 
 #include <filesystem>
 #include <fstream>
@@ -113,6 +116,56 @@ TEST(PedalPresetsRequests, ADisconnectionMidBackupCancelsIt)
     };
     rig.interactor.createBackupPedalPresetRequest("Name", "Text");
     EXPECT_TRUE(rig.waitLogged("backup:false"));
+}
+
+// The backup store's data folder: one of the test's own.
+class FolderOf : public DefaultFolderProvider {
+public:
+    explicit FolderOf(std::string folder) : folder_(std::move(folder)) {}
+    std::string getLocalFolder() override { return folder_; }
+
+private:
+    std::string folder_;
+};
+
+TEST(PedalPresetsRequests, ABackupTheStoreCannotWriteIsReportedAsFailed)
+{
+    Rig rig;
+    const auto folder = std::filesystem::path(testing::TempDir()) / ("presets-store-" + std::to_string(getpid()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    Platform::ScopedServices platform(
+        [&](PlatformServices& services) { services.folders = std::make_shared<FolderOf>(folder.string()); });
+    auto device = rig.current(DC::Osmuth, 3);
+    device->backupScript = [](auto& progress, std::shared_ptr<CancelHandle>& cancel) -> std::shared_ptr<Backup> {
+        cancel = std::make_shared<CancelHandle>();
+        progress("Done: 100%", 1.0f);
+        auto backup = std::make_shared<Backup>("x", "y");
+        backup->deviceType = DC::Osmuth;
+        backup->data = std::make_shared<BackupData>();
+        backup->data->presets[0] = R"({"0":{"info":{"name":"Preset 0"}}})";
+        backup->presetsList[0] = "Preset 0";
+        cancel->markAsFinished();
+        return backup;
+    };
+    rig.interactor.createBackupPedalPresetRequest("Kept", "");
+    ASSERT_TRUE(rig.waitLogged("backup:true"));
+    const std::string index = BackupManager::shared().getIndexPath();
+    ASSERT_TRUE(std::filesystem::exists(index));
+    const auto dataFiles = [&] { return std::distance(std::filesystem::directory_iterator(folder / "data"), {}); };
+    const auto before = dataFiles();
+    ASSERT_EQ(before, 1);
+
+    // The index cannot be written (a folder stands in its place): false, and no data file is left.
+    const auto kept = index + ".kept";
+    std::filesystem::rename(index, kept);
+    std::filesystem::create_directory(index);
+    rig.clear();
+    rig.interactor.createBackupPedalPresetRequest("Lost", "");
+    EXPECT_TRUE(rig.waitLogged("backup:false"));
+    EXPECT_FALSE(rig.logged("backup:true"));
+    EXPECT_EQ(dataFiles(), before) << "a data file of the failed backup was left";
+    std::filesystem::remove_all(folder);
 }
 
 TEST(PedalPresetsRequests, SavingTheExportKeepsTheOldFileOnFailure)

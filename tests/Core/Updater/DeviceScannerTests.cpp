@@ -87,7 +87,8 @@ TEST(UpdaterScanner, APedalInItsBootloaderReadsItsVersionFromTheBootloader)
     EXPECT_EQ(device.versionMinorTens, '0');
     EXPECT_EQ(device.versionMinorUnits, '4');
     EXPECT_TRUE(device.isBeta);
-    EXPECT_FALSE(device.plugin); // its boot plug-in is not built yet
+    ASSERT_TRUE(device.plugin);
+    EXPECT_TRUE(device.plugin->isBootcode());
 }
 
 TEST(UpdaterScanner, UnpluggingAPedalResetsTheBusAndTheOtherIsFoundAgain)

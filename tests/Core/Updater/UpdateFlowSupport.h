@@ -166,6 +166,36 @@ inline Updater::Timing flowTiming(WaitLog* log, double scale = 0.005,
     return t;
 }
 
+// The device's code and version as the scanner lists it ("1904 105"), empty
+// while the record is missing or offline.
+inline std::string listing(const std::optional<Updater::DeviceInfo>& d)
+{
+    if (!d || !d->online)
+        return {};
+    char text[16];
+    std::snprintf(text, sizeof text, "%04X %c%c%c", d->getFidPid2Bytes(), d->versionMajor, d->versionMinorTens,
+                  d->versionMinorUnits);
+    return text;
+}
+
+// Waits until the scanner lists the serial number as `wanted` (listing's
+// form). The limit only ends a wait for something that never comes.
+inline bool waitListedAs(Updater::DeviceScanner& scanner, const std::string& serial, const std::string& wanted)
+{
+    return scanner.waitForDevice(
+        serial, [&](const Updater::DeviceInfo& d) { return listing(d) == wanted; }, std::chrono::minutes(5));
+}
+
+// Lets the scanner run until it lists the serial number as wanted, then holds
+// it again, as the updater has it before a flow.
+inline bool listedThenHeld(Updater::DeviceScanner& scanner, const std::string& serial, const std::string& wanted)
+{
+    scanner.resume();
+    const bool listed = waitListedAs(scanner, serial, wanted);
+    scanner.pause();
+    return scanner.waitUntilHeld(std::chrono::seconds(60)) && listed;
+}
+
 // A folder of the test's own, removed at its end.
 struct TempDir {
     TempDir()

@@ -151,7 +151,6 @@ TEST(UpdaterStateMachine, AnInterruptedServerUpdateLeavesThePedalInItsBootloader
         timing.connectionReplyWait = 20ms;
         MachineRig rig;
         const ScopedTiming quickTimeOuts(timing);
-        const auto plugins = fixturesFor(0x1502);
         rig.plug("Kelvane", "0105", false, faults);
         rig.ready();
         const auto file = rig.image("Kelvane", "0120");

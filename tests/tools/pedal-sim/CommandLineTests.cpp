@@ -128,7 +128,7 @@ TEST(CommandLine, BootAndDspApplyToThePedalsAfterThem)
     EXPECT_EQ(reportedProduct(o.pedals[0].config), 0x04);
     EXPECT_EQ(reportedProduct(o.pedals[1].config), 0x41); // the recovery loader shared with Gallowby
     EXPECT_EQ(reportedProduct(o.pedals[2].config), 0x41);
-    EXPECT_EQ(reportedProduct(o.pedals[3].config), 0x01); // the Kavrinth models keep their code
+    EXPECT_EQ(reportedProduct(o.pedals[3].config), 0x41); // a Kavrinth bootloader too, on the model's ports
     EXPECT_EQ(bootPortName(o.pedals[1].config.model), "Velmora_Recover MIDI 1");
     EXPECT_EQ(bootPortName(o.pedals[3].config.model), "Parrow MIDI 1");
     EXPECT_EQ(bootPortName(o.pedals[4].config.model), "HOLM Update MIDI 1");
@@ -144,7 +144,7 @@ TEST(CommandLine, BootAndDspApplyToThePedalsAfterThem)
 TEST(CommandLine, FirmwareFaultsApplyToThePedalsAfterThemAndRecordIsGlobal)
 {
     auto o = parsed({"Kelvane", "--fw-nack=2", "--fw-silent-after=5", "Tivik", "--fw-fail=3", "--fw-wrong=4",
-                     "--fw-vanish=6", "TOBB", "--normal", "Holm", "--record=/tmp/rec"});
+                     "--fw-vanish=6", "--kav-refuse", "TOBB", "--normal", "Holm", "--record=/tmp/rec"});
     ASSERT_EQ(o.pedals.size(), 4u);
     EXPECT_EQ(o.pedals[0].faults.nack, 0);
     EXPECT_EQ(o.pedals[1].faults.nack, 2);
@@ -154,7 +154,10 @@ TEST(CommandLine, FirmwareFaultsApplyToThePedalsAfterThemAndRecordIsGlobal)
     EXPECT_EQ(o.pedals[2].faults.wrong, 4);
     EXPECT_EQ(o.pedals[2].faults.vanish, 6);
     EXPECT_EQ(o.pedals[2].faults.nack, 2);
+    EXPECT_TRUE(o.pedals[2].faults.refuseBoot);
+    EXPECT_FALSE(o.pedals[1].faults.refuseBoot);
     EXPECT_EQ(o.pedals[3].faults.nack, 0);
+    EXPECT_FALSE(o.pedals[3].faults.refuseBoot);
     EXPECT_EQ(o.recordDir, std::optional<std::string>("/tmp/rec"));
     for (const char* bad : {"--fw-nack=0", "--fw-nack=x", "--fw-nack=", "--fw-late=3", "--record="}) {
         const auto result = parseCommandLine({bad, "Tivik"});

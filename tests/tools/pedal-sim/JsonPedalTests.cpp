@@ -1,6 +1,10 @@
 #include "HubPedalTest.h"
 #include "JsonSysex.h"
 
+#include "DeviceManager/DCDevice/Commands.h"
+
+#include <rapidjson/document.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -244,6 +248,44 @@ TEST(JsonPedalStore, TellsTheLiveMembersAWriteChanges)
             EXPECT_EQ(told, (std::vector<std::string>{"[1]Mix 1", "[2]Mix 2", "[2]Mix 5"}));
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// A stateful JQ pedal keeps a P1 or P2 assignment written as the engine
+// writes it, in its channel, and tells it; the other channel's and the other
+// knob's assignments stay.
+TEST(JsonPedalStore, KeepsTheAssignmentsOfAJQModelsKnobs)
+{
+    JsonPedalStore store(findModel("Cendral JQ").value());
+    std::vector<std::string> told;
+    store.onLiveWrite = [&](const std::string& member, const std::string& json) {
+        told.push_back(member + " " + json);
+    };
+    const auto assign = [&](const char* prefix, const char* knob, const char* parameter) {
+        SetParameterJQDeviceMidiCommand command("", "HALL", "ROOM");
+        command.addEffectParam(prefix, knob, parameter);
+        return store.set(kState, data(command.payloadText()));
+    };
+    ASSERT_TRUE(assign("[1]", "Param1", "Decay"));
+    ASSERT_TRUE(assign("[2]", "Param2", "Decay"));
+    EXPECT_EQ(told, (std::vector<std::string>{R"([1]Param1 "Decay")", R"([2]Param2 "Decay")"}));
+
+    rapidjson::Document state;
+    state.Parse(store.text(kState).c_str());
+    ASSERT_TRUE(state.IsObject() && state.HasMember("state"));
+    const auto& channels = state["state"]["channel"];
+    ASSERT_TRUE(channels.IsArray() && channels.Size() == 2);
+    const auto text = [&](int channel, const char* member) {
+        return std::string(channels[channel][member].GetString());
+    };
+    EXPECT_EQ(text(0, "Param1"), "Decay");
+    EXPECT_EQ(text(0, "Param2"), "Decay");
+    EXPECT_EQ(text(1, "Param1"), "Mix");
+    EXPECT_EQ(text(1, "Param2"), "Decay");
+    EXPECT_EQ(text(0, "TYPE"), "HALL");
 }
 
 } // namespace

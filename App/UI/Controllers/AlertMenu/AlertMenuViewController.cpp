@@ -2,14 +2,13 @@
 
 #include "UI/Common/OrvelColors.h"
 #include "UI/Common/OrvelFont.h"
+#include "UI/Common/SheetWidgets.h"
 #include "UI/Common/SheetPresentation.h"
 
-#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -23,9 +22,6 @@ constexpr int kPanelWidth = 440;
 constexpr int kPanelPadding = 28;
 constexpr int kButtonHeight = 36;
 constexpr int kButtonMinWidth = 140;
-constexpr int kButtonPadding = 20;
-constexpr double kCornerRadius = 4;
-constexpr double kButtonRadius = 4;
 constexpr double kLetterSpacing = 0.7;
 
 QFont spaced(OrvelFontType type, double size)
@@ -34,67 +30,6 @@ QFont spaced(OrvelFontType type, double size)
     font.setLetterSpacing(QFont::AbsoluteSpacing, kLetterSpacing);
     return font;
 }
-
-// A flat button painted as the design draws it: the confirm button filled
-// with the colour its alert gives, the cancel button in the cancelling grey.
-class SheetButton : public QPushButton {
-public:
-    SheetButton(QColor fill, QColor text, QWidget* parent) : QPushButton(parent), fill_(fill), text_(text)
-    {
-        setFlat(true);
-        setCursor(Qt::PointingHandCursor);
-        setFont(spaced(OrvelFontType::bold, 12));
-        setMinimumSize(kButtonMinWidth, kButtonHeight);
-        setFocusPolicy(Qt::TabFocus);
-    }
-
-    // Wide enough for its title.
-    QSize sizeHint() const override
-    {
-        const int title = QFontMetrics(font()).horizontalAdvance(text());
-        return {std::max(kButtonMinWidth, title + 2 * kButtonPadding), kButtonHeight};
-    }
-
-    void setFill(const QColor& fill)
-    {
-        fill_ = fill;
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF frame = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        painter.setPen(hasFocus() ? QPen(OrvelColors::defaultTextColor(), 1) : QPen(Qt::NoPen));
-        painter.setBrush(isDown() ? fill_.darker(125) : fill_);
-        painter.drawRoundedRect(frame, kButtonRadius, kButtonRadius);
-        painter.setPen(text_);
-        painter.setFont(font());
-        painter.drawText(rect(), Qt::AlignCenter, text());
-    }
-
-private:
-    QColor fill_;
-    QColor text_;
-};
-
-// The panel in the middle of the sheet.
-class SheetPanel : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(OrvelColors::borderGray(), 1));
-        painter.setBrush(OrvelColors::activePanelControl());
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kCornerRadius, kCornerRadius);
-    }
-};
 
 QLabel* makeLabel(QWidget* parent, const QFont& font, const QColor& color, const char* name)
 {
@@ -134,11 +69,15 @@ AlertMenuViewController::AlertMenuViewController(QWidget* parent) : QWidget(pare
 
     auto* cancel = new SheetButton(OrvelColors::cancelButtonGray(), OrvelColors::defaultTextColor(), panel_);
     cancel->setObjectName(QStringLiteral("cancelButton"));
+    cancel->setFont(spaced(OrvelFontType::bold, 12));
+    cancel->setMinimumSize(kButtonMinWidth, kButtonHeight);
     connect(cancel, &QPushButton::clicked, this, [this] { runCancel(); });
     cancel_ = cancel;
     auto* confirm = new SheetButton(colorOf(AlertDescription::defaultCloseButtonBackground), OrvelColors::accent2(),
                                     panel_);
     confirm->setObjectName(QStringLiteral("confirmButton"));
+    confirm->setFont(spaced(OrvelFontType::bold, 12));
+    confirm->setMinimumSize(kButtonMinWidth, kButtonHeight);
     connect(confirm, &QPushButton::clicked, this, [this] { runConfirm(); });
     confirm_ = confirm;
 
@@ -192,13 +131,8 @@ void AlertMenuViewController::showSelf(QWidget* container)
 {
     if (!container)
         return;
-    if (container_)
-        container_->removeEventFilter(this);
     container_ = container;
-    if (parentWidget() != container)
-        setParent(container);
-    container->installEventFilter(this);
-    setGeometry(container->rect());
+    presentation_->cover(container);
 
     // The focus of the sheet's window goes back where it was when the sheet goes.
     QWidget* focus = container->window()->focusWidget();
@@ -301,21 +235,7 @@ bool AlertMenuViewController::event(QEvent* event)
     if (event->type() == QEvent::ParentChange && parentWidget() != container_.data())
         disappeared();
     // Presses and scrolls on the cover stay with the sheet.
-    switch (event->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::Wheel:
-        event->accept();
+    if (SheetPresentation::keepsPointerEvent(event))
         return true;
-    default:
-        return QWidget::event(event);
-    }
-}
-
-bool AlertMenuViewController::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == container_.data() && event->type() == QEvent::Resize)
-        setGeometry(container_->rect());
-    return QWidget::eventFilter(watched, event);
+    return QWidget::event(event);
 }

@@ -1,11 +1,285 @@
 #include "UI/Controllers/CentralPedalPanel/CentralPedalPanelPresenterWrapper.h"
 
+#include "Controllers/CentralPedalPanel/CentralPedalPanelInterractor.h"
+#include "DeviceManager/Device/BaseDevice.h"
+#include "DeviceManager/KavrinthDisplayObserver/KavrinthDisplayObserver.h"
+#include "DeviceManager/Legacy/LegacyPedal.h"
+#include "UI/Common/DCTypeConverter.h"
+#include "UI/Controllers/CentralPedalPanel/CentralPedalPanelAdapter.h"
 #include "UI/Controllers/CentralPedalPanel/CentralPedalPanelViewController.h"
 
-void CentralPedalPanelPresenterWrapper::linkController(CentralPedalPanelViewController* controller) { controller_ = controller; }
+#include <QtDebug>
 
-CentralPedalPanelViewController* CentralPedalPanelPresenterWrapper::controller() const { return controller_; }
+namespace {
 
-CentralPedalPanelRouter::CentralPedalPanelRouter() : presenter_(std::make_unique<CentralPedalPanelPresenterWrapper>()) {}
+QPointer<CentralPedalPanelPresenterWrapper>& sharedSlot()
+{
+    static QPointer<CentralPedalPanelPresenterWrapper> slot;
+    return slot;
+}
 
-PresenterBridge* CentralPedalPanelRouter::getPresenter() { return presenter_.get(); }
+QString text(const std::string& value) { return QString::fromStdString(value); }
+
+} // namespace
+
+CentralPedalPanelPresenterWrapper::CentralPedalPanelPresenterWrapper(CentralPedalPanelPresenter* presenter,
+                                                                     QObject* parent)
+    : QObject(parent), mPresenter(presenter), adapter(new CentralPedalPanelAdapter(this))
+{
+    adapter->link(this);
+    sharedSlot() = this;
+    if (!mPresenter)
+        return;
+    mPresenter->setOutput(this);
+    // initCallbacks: both reach the bridge through the process-wide slot.
+    mPresenter->registerDragSessionUpdatedCallback([](bool active) {
+        if (auto* wrapper = shared())
+            wrapper->dragSessionUpdated(active);
+    });
+    mPresenter->registerActiveControlUpdatedCallback([](const std::string& id, std::int32_t value) {
+        if (auto* wrapper = shared())
+            wrapper->activeControlUpdated(text(id), value);
+    });
+}
+
+CentralPedalPanelPresenterWrapper::~CentralPedalPanelPresenterWrapper()
+{
+    if (mPresenter) {
+        mPresenter->setOutput(nullptr);
+        mPresenter->registerDragSessionUpdatedCallback(nullptr);
+        mPresenter->registerActiveControlUpdatedCallback(nullptr);
+    }
+    controller_ = nullptr;
+    controllerOwner = nullptr;
+    if (sharedSlot() == this)
+        sharedSlot() = nullptr;
+}
+
+CentralPedalPanelPresenterWrapper* CentralPedalPanelPresenterWrapper::shared() { return sharedSlot().data(); }
+
+void CentralPedalPanelPresenterWrapper::linkController(CentralPedalPanelViewController* controller)
+{
+    linkController(controller, controller);
+}
+
+void CentralPedalPanelPresenterWrapper::linkController(QObject* owner, CentralPedalPanelControllerInput* controller)
+{
+    controllerOwner = owner;
+    controller_ = controller;
+}
+
+CentralPedalPanelControllerInput* CentralPedalPanelPresenterWrapper::controller() const
+{
+    return controllerOwner.isNull() ? nullptr : controller_;
+}
+
+int CentralPedalPanelPresenterWrapper::getSelectedIndex() const
+{
+    return mPresenter ? mPresenter->getSelectedIndex() : -1;
+}
+
+// ---- from the view ------------------------------------------------------------
+
+void CentralPedalPanelPresenterWrapper::pedalSelectedByUser(std::int32_t index)
+{
+    if (mPresenter)
+        mPresenter->pedalSelectedByUser(index);
+}
+
+void CentralPedalPanelPresenterWrapper::singlePresentationStyleClick()
+{
+    if (mPresenter)
+        mPresenter->singlePresentationStyleClick();
+}
+
+void CentralPedalPanelPresenterWrapper::multiPresentationStyleClick()
+{
+    if (mPresenter)
+        mPresenter->multiPresentationStyleClick();
+}
+
+void CentralPedalPanelPresenterWrapper::sendParameterChange(const QString& id, std::int32_t value, const QString& esn)
+{
+    if (mPresenter)
+        mPresenter->sendParameterChange(id.toStdString(), value, esn.toStdString());
+}
+
+void CentralPedalPanelPresenterWrapper::startEditControl()
+{
+    if (mPresenter)
+        mPresenter->startEditControl();
+}
+
+void CentralPedalPanelPresenterWrapper::endEditControl()
+{
+    if (mPresenter)
+        mPresenter->endEditControl();
+}
+
+void CentralPedalPanelPresenterWrapper::drop()
+{
+    if (mPresenter)
+        mPresenter->drop();
+}
+
+// ---- from the presenter -------------------------------------------------------
+
+QMap<QString, qint64> CentralPedalPanelPresenterWrapper::convertIntMapToNSNumberDict(const Values& values)
+{
+    QMap<QString, qint64> dictionary;
+    for (const auto& [name, value] : values)
+        dictionary.insert(text(name), value);
+    return dictionary;
+}
+
+std::optional<QPixmap> CentralPedalPanelPresenterWrapper::getPedalImage(UIPedalType pedalType)
+{
+    QString name;
+    switch (pedalType) {
+    case UIPedalType::ruvenna: name = QStringLiteral("ruvenna-pedal"); break;
+    case UIPedalType::tessaly: name = QStringLiteral("tessaly-pedal"); break;
+    case UIPedalType::parrow: name = QStringLiteral("parrow-pedal"); break;
+    case UIPedalType::osmuth: name = QStringLiteral("osmuth-pedal"); break;
+    case UIPedalType::cendral: name = QStringLiteral("cendral-pedal"); break;
+    case UIPedalType::halvorn: name = QStringLiteral("halvorn-pedal"); break;
+    default:
+        qWarning().noquote()
+            << "Not implemented pedal type for pedal image in '-(NSImage*) getPedalImage:(UIPedalType)pedalType'";
+        return std::nullopt;
+    }
+    const QPixmap picture(QStringLiteral(":/images/%1.png").arg(name));
+    if (picture.isNull())
+        return std::nullopt;
+    return picture;
+}
+
+CentralPedalModelData CentralPedalPanelPresenterWrapper::makeRecord(const DevicePtr& device)
+{
+    CentralPedalModelData record;
+    if (!device)
+        return record;
+    const auto type = device->deviceType();
+    record.fidpid = static_cast<int>(device->fidpid());
+    record.esn = text(device->getSerialNumber());
+    record.pedalType = static_cast<UIPedalType>(static_cast<int>(type));
+    record.isPedalConnected = device->isHardwareConnected();
+    record.pedalName = text(device->getName());
+    record.isVirtualPedal = device->isVirtual();
+    record.image = getPedalImage(record.pedalType);
+    if ((type == DC::Cendral || type == DC::Tessaly || type == DC::Parrow) && !device->isVirtual()) {
+        if (const auto* legacy = dynamic_cast<const DC::LegacyPedal*>(device.get()))
+            if (const auto observer = legacy->getDisplayObserver())
+                record.displayText = text(observer->getDisplayText());
+    }
+    const bool jq = DC::DeviceTypes::isJQDevice(type);
+    for (const auto& parameter : device->getParameterStruct()) {
+        if (!parameter)
+            continue;
+        std::string key = parameter->name;
+        if (jq) {
+            const auto close = key.find(']');
+            if (close != std::string::npos)
+                key = key.substr(close + 1);
+        }
+        if (auto model = DCTypeConverter::toControlParameter(parameter))
+            record.controlParameters.insert(text(key), model);
+    }
+    record.currentState = convertIntMapToNSNumberDict(device->getCurrentStateIDs());
+    return record;
+}
+
+void CentralPedalPanelPresenterWrapper::deviceListUpdated(const std::vector<DevicePtr>& devices)
+{
+    QList<CentralPedalModelData> records;
+    for (const auto& device : devices)
+        records.append(makeRecord(device));
+    if (auto* receiver = controller())
+        receiver->setPedalList(records);
+}
+
+void CentralPedalPanelPresenterWrapper::currentDeviceUpdated(int index)
+{
+    if (auto* receiver = controller())
+        receiver->setCurrentPedal(index);
+}
+
+void CentralPedalPanelPresenterWrapper::deviceConnectionChanged(int index, bool isConnected)
+{
+    if (auto* receiver = controller())
+        receiver->setPedalConnection(index, isConnected);
+}
+
+void CentralPedalPanelPresenterWrapper::presentationStyleUpdated(CentralPanelPresentationStyle style)
+{
+    if (auto* receiver = controller())
+        receiver->setPresentationStyle(static_cast<PedalPresentationStyle>(static_cast<int>(style)));
+}
+
+void CentralPedalPanelPresenterWrapper::receiveParameterUpdate(const std::string& id, std::int32_t value, int index,
+                                                               bool isSelected)
+{
+    if (auto* receiver = controller())
+        receiver->setSingleParameter(text(id), value, index, isSelected);
+}
+
+void CentralPedalPanelPresenterWrapper::receiveCurrentStateUpdated(const Values& state, int index)
+{
+    if (auto* receiver = controller())
+        receiver->setCurrentStateForPedal(convertIntMapToNSNumberDict(state), index);
+}
+
+void CentralPedalPanelPresenterWrapper::receiveParam12Updated(const std::vector<std::string>& names, int index)
+{
+    QStringList captions;
+    for (const auto& name : names)
+        captions.append(text(name));
+    if (auto* receiver = controller())
+        receiver->setParam12ForPedal(captions, index);
+}
+
+void CentralPedalPanelPresenterWrapper::receiveDisplayUpdated(const std::string& displayText, int index)
+{
+    if (auto* receiver = controller())
+        receiver->setPedalDisplay(index, text(displayText));
+}
+
+void CentralPedalPanelPresenterWrapper::recieveInterfaceInformationUpdated(const Values& state, int index)
+{
+    if (auto* receiver = controller())
+        receiver->setInterfaceInfo(index, convertIntMapToNSNumberDict(state));
+}
+
+void CentralPedalPanelPresenterWrapper::setCurrentDeviceConnected(bool connected)
+{
+    adapter->setCurrentDeviceConnected(connected);
+}
+
+void CentralPedalPanelPresenterWrapper::activeControlUpdated(const QString& id, std::int32_t value)
+{
+    if (auto* receiver = controller())
+        receiver->activeControlUpdated(id, value);
+}
+
+void CentralPedalPanelPresenterWrapper::dragSessionUpdated(bool active) { adapter->dragSessionUpdated(active); }
+
+// ---- the router ----------------------------------------------------------------
+
+CentralPedalPanelRouter::CentralPedalPanelRouter(std::shared_ptr<CentralPanelSleeper> sleeper)
+{
+    interractor = std::make_shared<CentralPedalPanelInterractor>(std::move(sleeper));
+    presenter_ = std::make_shared<CentralPedalPanelPresenter>(interractor.get());
+    interractor->setPresenter(presenter_);
+    presenterWrapper = std::make_unique<CentralPedalPanelPresenterWrapper>(presenter_.get());
+    interractor->start();
+}
+
+CentralPedalPanelRouter::~CentralPedalPanelRouter()
+{
+    interractor->close();
+    presenterWrapper.reset();
+    interractor->setPresenter(nullptr);
+    presenter_.reset();
+    interractor.reset();
+}
+
+PresenterBridge* CentralPedalPanelRouter::getPresenter() { return presenterWrapper.get(); }

@@ -1,7 +1,15 @@
 #include "UI/Controllers/PedalPresets/PedalPresetsAdapter.h"
 
+#include "SystemLayer/AppNotificationCenter.h"
+#include "UI/Common/AppNotifications.h"
 #include "UI/Common/FileDialogService.h"
+#include "UI/Common/SheetFlags.h"
+#include "UI/Common/Views/Popups/PopupWindowView.h"
+#include "UI/Controllers/OrvelContextMenu/MenuConstructor.h"
+#include "UI/Controllers/OrvelContextMenu/OrvelContextMenu.h"
 #include "UI/Controllers/PedalPresets/PedalPresetsPresenterWrapper.h"
+
+#include <QMainWindow>
 
 #include <algorithm>
 #include <set>
@@ -80,8 +88,11 @@ void PedalPresetsAdapter::showSaveDialog(const QString& fileName)
 {
     const auto path = FileDialogService::getSavePath(
         nullptr, {QStringLiteral("Export preset(s)"), QStringLiteral("syx"), fileName + QStringLiteral(".syx")});
-    if (path && !path->isEmpty() && wrapper)
-        wrapper->savePedalPresetVectorToFile(*path);
+    if (!path || path->isEmpty() || !wrapper)
+        return;
+    // A file that could not be written is said so; the old one stays as it was.
+    if (!wrapper->savePedalPresetVectorToFile(*path) && delegate)
+        delegate->exportFailed();
 }
 
 void PedalPresetsAdapter::clearPresetsList()
@@ -259,4 +270,42 @@ void PedalPresetsAdapter::interruptButtonPressed()
 {
     if (wrapper)
         wrapper->interruptBackupPedalPresetRequest();
+}
+
+// ---- the slot menu
+
+std::vector<bool> PedalPresetsAdapter::menuFlags(const std::vector<int>& rows, bool* several) const
+{
+    const auto cells = cellsOf(rows);
+    if (several)
+        *several = cells.size() > 1;
+    const bool on = currentDeviceConnected;
+    if (cells.size() == 1 && (cells.front()->isEmpty || cells.front()->isReserved))
+        return {false, false, false, false};
+    if (cells.size() > 1)
+        return {false, on, false, false};
+    return {on, on, on && copyBufferNotEmpty, on};
+}
+
+void PedalPresetsAdapter::rightClickWithSelected(const std::vector<int>& rows, QPoint globalPosition)
+{
+    if (anotherSheetIsExist())
+        return;
+    QMainWindow* window = PopupWindowView::firstMainWindow();
+    QWidget* content = window ? window->centralWidget() : nullptr;
+    if (!content)
+        return;
+    bool several = false;
+    const auto flags = menuFlags(rows, &several);
+    OrvelContextMenu* menu = several ? MenuConstructor::createPedalMultiPresetMenu(this, this, flags)
+                                     : MenuConstructor::createPedalPresetMenu(this, this, flags);
+    if (!menu)
+        return;
+    selectedCellsForMenu = rows;
+    // Any menu that closes ends this one's selection.
+    menu->subscribeToDeinitNotification(this, [this](const AppNotification&) {
+        selectedCellsForMenu.reset();
+        AppNotificationCenter::defaultCenter().removeObserver(this);
+    });
+    menu->showMenu(QPointF(content->mapFromGlobal(globalPosition)));
 }

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "UI/Common/WeakDelegate.h"
+#include "UI/Controllers/OrvelContextMenu/OrvelContextMenuDelegate.h"
 #include "UI/Controllers/PedalPresets/PedalPresetAdapterModel.h"
+#include "UI/Controllers/RightPedalPanel/CreateBackupViewControllerDelegate.h"
 #include "UI/Window/MainWindowProtocols.h"
 
 #include <QObject>
+#include <QPoint>
 #include <QPointer>
 
 #include <functional>
@@ -31,6 +35,8 @@ public:
     virtual void selectionUpdatedBool(bool /*selectionIsActive*/) {}
     virtual void currentDeviceConnectionUpdated(bool /*connected*/) {}
     virtual void iconFilterUpdated(bool /*active*/) {}
+    // The exported file could not be written.
+    virtual void exportFailed() {}
 };
 
 // What the open backup sheet is told of the running backup.
@@ -49,7 +55,11 @@ public:
 //
 // Main thread only, but backupProgressUpdated and backupCreated, which may
 // come from the backup's worker thread and reach the sheet on the main thread.
-class PedalPresetsAdapter : public QObject, public RightPedalPanelDelegate {
+class PedalPresetsAdapter : public QObject,
+                            public RightPedalPanelDelegate,
+                            public CreateBackupViewControllerDelegate,
+                            public PresetReplaceConfirming,
+                            public OrvelContextMenuDelegate {
     Q_OBJECT
 public:
     // The right panel's confirmed READ and WRITE reach the list through these;
@@ -68,7 +78,9 @@ public:
 
     void link(PedalPresetsPresenterWrapper* wrapper);
     void setDelegate(PedalPresetsAdapterDelegate* given) { delegate = given; }
-    void setBackupDelegate(PedalPresetsBackupAdapterDelegate* given) { createBackupViewControllerDelegate = given; }
+    // The open backup sheet; it hears of the backup's progress and result.
+    void setBackupDelegate(PedalPresetsBackupAdapterDelegate* given) { createBackupViewControllerDelegate.set(given); }
+    PedalPresetsBackupAdapterDelegate* backupDelegate() const { return createBackupViewControllerDelegate.get(); }
 
     // ---- from the bridge ----
     void modelUpdated(Rows presets);
@@ -78,7 +90,9 @@ public:
     void dragSessionUpdated(bool active);
     void currentDeviceConnectionUpdated(bool connected);
     void backupProgressUpdated(float progress, const QString& message);
-    void backupCreated(bool success);
+    // From the bridge, on to the sheet. The sheet never sends its own
+    // backupCreated here, so the delegate operation of that name is this one.
+    void backupCreated(bool success) override;
     void selectionUpdated(int number);
     void selectionUpdatedBool(bool selected);
     void loadingStateUpdate(bool loading) { isLoading = loading; }
@@ -97,13 +111,38 @@ public:
     const std::optional<std::vector<int>>& selectedRows() const { return currentSelectedCells; }
     ShortcutFlags getShortcutsEnabled(const std::vector<int>& rows) const;
     bool isFilterActive() const { return filterIsActive; }
+    void selectionSessionEnds() {}
+    void setRightClickIndex(int row) { rightClickIndex = row; }
+    int getRightClickIndex() const { return rightClickIndex; }
+    // The slot menu for these rows at the pointer (global coordinates):
+    // "Rename", "Copy", "Paste" and "Read from pedal", enabled by the rows and
+    // the connection; none while a sheet is open.
+    void rightClickWithSelected(const std::vector<int>& rows, QPoint globalPosition);
+    // The enabled flags of the menu for these rows, and whether it is the
+    // menu of several rows.
+    std::vector<bool> menuFlags(const std::vector<int>& rows, bool* several = nullptr) const;
+    const std::optional<std::vector<int>>& menuRows() const { return selectedCellsForMenu; }
+
+    // ---- OrvelContextMenuDelegate: the slot menu's items
+    void rename(OrvelMenuItem*) override { rename(false); }
+    void copy(OrvelMenuItem*) override { copy_(); }
+    void paste(OrvelMenuItem*) override { paste(); }
+    void readFromPedal(OrvelMenuItem*) override { readFromPedal(); }
+    void uploadTo(OrvelMenuItem*) override {}
+    void duplicate(OrvelMenuItem*) override {}
+    void deleteItem(OrvelMenuItem*) override {}
+    void deleteAll(OrvelMenuItem*) override {}
+    void deletePermanently(OrvelMenuItem*) override {}
+    void restore(OrvelMenuItem*) override {}
+    void createNewFolder(OrvelMenuItem*) override {}
+    void closePedal(OrvelMenuItem*) override {}
 
     // ---- commands ----
     // `number`: the slot number the double-clicked row shows.
     void doubleClickRow(int number);
     void copy_();
     void paste();
-    void confirmPresetReplace(bool confirmed);
+    void confirmPresetReplace(bool confirmed) override;
     void rename(bool fromShortcut = false);
     void renameCell(int row, const QString& name);
     void exportPresets();
@@ -115,10 +154,12 @@ public:
     // The right panel's confirmed READ and WRITE.
     void readButtonPressed();
     void writeButtonPressed();
-    // The backup sheet's commands.
-    void createButtonPressed(const QString& name, const QString& description);
-    void stopProcess(std::function<void()> completion);
-    void interruptButtonPressed();
+    // The backup sheet's commands (CreateBackupViewControllerDelegate).
+    void createButtonPressed(const QString& name, const QString& description) override;
+    // Without a bridge `completion` is never called.
+    void stopProcess(std::function<void()> completion) override;
+    void interruptButtonPressed() override;
+    void cancelButtonPressed() override {}
 
     int pasteTargetRow() const { return selectedRow; }
 
@@ -139,6 +180,8 @@ private:
     bool activeDragSession = false;
     PedalPresetsPresenterWrapper* wrapper = nullptr;
     PedalPresetsAdapterDelegate* delegate = nullptr;
-    PedalPresetsBackupAdapterDelegate* createBackupViewControllerDelegate = nullptr;
+    WeakDelegate<PedalPresetsBackupAdapterDelegate> createBackupViewControllerDelegate;
     bool filterIsActive = false;
+    std::optional<std::vector<int>> selectedCellsForMenu;
+    int rightClickIndex = -1;
 };

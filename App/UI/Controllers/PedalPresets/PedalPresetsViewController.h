@@ -1,12 +1,19 @@
 #pragma once
 
-#include "UI/Common/PlaceholderView.h"
+#include "UI/Common/EventFilteringViews.h"
 #include "UI/Common/WeakDelegate.h"
+#include "UI/Controllers/PedalPresets/PedalPresetsAdapter.h"
+#include "UI/Controllers/PedalPresets/Views/PedalPresetTableCellView.h"
+#include "UI/Window/MainWindowProtocols.h"
 
 #include <QPointer>
+#include <QWidget>
 
+class LoaderOverlayView;
+class OrvelTextField;
 class PedalPresetsPresenterWrapper;
 class SearchBarView;
+struct AppNotification;
 
 // Who confirms the preset list's slot replacements and swaps: the right panel.
 class PedalPresetsViewControllerDelegate {
@@ -15,23 +22,173 @@ public:
     // `asking` is passed on unchanged to the confirmation.
     virtual void showPresetReplaceConfirmation(QObject* asking) = 0;
     virtual void showPresetSwapConfirmation(QObject* asking) = 0;
+    // The exported file could not be written.
+    virtual void showExportFailed() {}
 };
 
-// The pedal's preset list. Its own views come with the screen itself; until
-// then it is an empty panel that shows where it sits.
-class PedalPresetsViewController : public PlaceholderView {
+// The table of the preset list: Edit > Copy and Paste reach it as slots
+// while it has the focus, and its copy, paste and rename keys go by the
+// key's place on the keyboard, whatever the layout.
+class PedalPresetsTableView : public OrvelTableView {
+    Q_OBJECT
 public:
-    explicit PedalPresetsViewController(QWidget* parent = nullptr)
-        : PlaceholderView(QStringLiteral("PedalPresetsViewController"), parent)
-    {
-    }
+    using OrvelTableView::OrvelTableView;
+    std::function<void()> onCopy, onPaste;
+    // A key press with Control; true when taken.
+    std::function<bool(QKeyEvent*)> onKey;
+    // Room above the rows, the rows' content starting below it.
+    void setTopInset(int inset);
 
+public Q_SLOTS:
+    void copy();
+    void paste();
+
+protected:
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+};
+
+// The presets tab of the right panel: the current pedal's slots, the
+// favourites framed under their title, loading shown by a spinner, NO
+// PRESETS for an empty pedal; double click (or Return) loads a slot, Ctrl+C,
+// Ctrl+V and Ctrl+R copy, paste and rename, a right click opens the slot
+// menu, and slots are dragged to and from the library and within the list.
+// Main thread.
+class PedalPresetsViewController : public QWidget,
+                                   public OrvelTableViewDataSource,
+                                   public OrvelTableViewDelegate,
+                                   public PedalPresetTableCellViewDelegate,
+                                   public PedalPresetsAdapterDelegate,
+                                   public PresetReplaceConfirming {
+    Q_OBJECT
+public:
+    explicit PedalPresetsViewController(QWidget* parent = nullptr);
+    ~PedalPresetsViewController() override;
+
+    static const QString idPresetRow;
+    static const QString idPresetCell;
+    static const QString idLoaderCell;
+    static constexpr int defaultHeightCell = 34;
+    static constexpr int favoriteTitleHeight = 23;
+    // Key positions (X11 key codes) of C, V and R.
+    static constexpr int scanCodeC = 54, scanCodeV = 55, scanCodeR = 27;
+
+    // Set by the screen factory before the view loads.
     PedalPresetsPresenterWrapper* presenter = nullptr;
     void setDelegate(PedalPresetsViewControllerDelegate* value) { delegate_.set(value); }
     PedalPresetsViewControllerDelegate* delegate() const { return delegate_.get(); }
     // The search bar the list shares with the right panel, which owns it.
     QPointer<SearchBarView> searchBarView;
 
+    // Takes the adapter, asks for the pedal's list and sets the table up; once.
+    void loadViewIfNeeded();
+
+    // ---- table refresh, favourites and the drop marker
+    void updateTableView();
+    int getIndexCurrentPreset();
+    void updateFavoriteFrame();
+    double updateFavoriteHeightFrame(int count);
+    void updateFavoriteTitleFrame(double height);
+    void updateFavoriteFrameVisibility(bool isEmpty);
+    void hideSelector();
+    void scrollViewBoundsChange();
+    void loadingStateUpdated(bool isLoading);
+
+    // ---- the user's input
+    // A key with Control; true when it was one of the three shortcuts'.
+    bool keyDown(int scanCode, int key, Qt::KeyboardModifiers modifiers);
+    void rightMouseUp(int row, QPoint globalPosition);
+    void doubleClickRow(int row);
+    void confirmPresetReplace(bool confirmed) override;
+    void exportPresets();
+    void containerDidResize(const AppNotification& notification);
+    void updateExportPresetsMenuItem(const AppNotification& notification);
+
+    // ---- OrvelTableViewDataSource
+    int numberOfRows(OrvelTableView* table) override;
+    QWidget* viewForRow(OrvelTableView* table, int row) override;
+    std::optional<PasteboardWriter> pasteboardWriterForRow(OrvelTableView* table, int row) override;
+    Qt::DropAction validateDrop(OrvelTableView* table, const QMimeData& data, int row,
+                                OrvelDropPosition position) override;
+    bool acceptDrop(OrvelTableView* table, const QMimeData& data, int row, OrvelDropPosition position) override;
+    void selectionDidChange(OrvelTableView* table) override;
+    void selectionIsChanging(OrvelTableView* table) override;
+    void doubleAction(OrvelTableView* table, int row) override;
+    QString accessibleText(OrvelTableView* table, int row) override;
+
+    // ---- OrvelTableViewDelegate
+    Qt::DropActions draggingEntered(QDragEnterEvent* info) override;
+    void draggingExited(QDragLeaveEvent* info) override;
+    void draggingEnded(QDropEvent* info) override;
+    void rightClick(OrvelTableView* sender, int row, QMouseEvent* event) override;
+
+    // ---- PedalPresetTableCellViewDelegate
+    void nodeDidRename(PedalPresetTableCellView* cell, const QString& name) override;
+
+    // ---- PedalPresetsAdapterDelegate
+    void modelUpdate() override;
+    void presetUpdated(int index) override;
+    void startRenameCell(int row) override;
+    void dragSessionUpdated(bool dragSessionIsActive) override;
+    void showPresetReplaceConfirmation(PedalPresetsAdapter* adapter) override;
+    void selectionUpdated(int number) override;
+    void clearPresetsList() override;
+    void selectionUpdatedBool(bool selectionIsActive) override;
+    void currentDeviceConnectionUpdated(bool connected) override;
+    void iconFilterUpdated(bool active) override;
+    void exportFailed() override;
+
+    // ---- views and state, read by the right panel and tests
+    PedalPresetsTableView* tableView() const { return tableView_; }
+    PedalPresetsAdapter* adapter() const { return adapter_; }
+    QWidget* favoriteHeaderView() const { return favoriteHeaderView_; }
+    QWidget* favoriteBorderFrame() const { return favoriteBorderFrame_; }
+    OrvelTextField* favoriteLabel() const { return favoriteLabel_; }
+    OrvelTextField* placeholderText() const { return placeholderText_; }
+    QWidget* dragSessionBorderView() const { return dragSessionBorderView_; }
+    QWidget* dropSelector() const { return dropSelector_; }
+    LoaderOverlayView* loaderOverlay() const { return loaderOverlay_; }
+    double favoriteHeight() const { return favoriteHeight_; }
+    double favoriteTitleOffset() const { return topConstraintFavoriteFrame_; }
+    int topContentInset() const { return topInset_; }
+    double scrollYOffset() const { return scrollYOffset_; }
+    int pendingDropRow() const { return selectedRow; }
+    bool isActivePanel() const { return isActivePanel_; }
+    PedalPresetTableCellView* cellAtRow(int row) const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void setupTableView();
+    void subscribeNotifications();
+    void layoutViews();
+    void setTopInset(int inset);
+    void refreshVisibleCells();
+    bool loadingRow(int row) const;
+    const PedalPresetCellModelPtr* entry(int row) const;
+
     WeakDelegate<PedalPresetsViewControllerDelegate> delegate_;
+    PedalPresetsAdapter* adapter_ = nullptr;
+    bool loaded_ = false;
+
+    PedalPresetsTableView* tableView_ = nullptr;
+    QWidget* favoriteHeaderView_ = nullptr;
+    QWidget* favoriteBorderFrame_ = nullptr;
+    OrvelTextField* favoriteLabel_ = nullptr;
+    OrvelTextField* placeholderText_ = nullptr;
+    QWidget* dragSessionBorderView_ = nullptr;
+    QWidget* dropSelector_ = nullptr;
+    LoaderOverlayView* loaderOverlay_ = nullptr;
+
+    double favoriteHeight_ = 0;
+    double topConstraintFavoriteFrame_ = 0;
+    int topInset_ = 0;
+    double scrollYOffset_ = 0;
+    double scrollViewPrev_ = 0;
+    int selectedRow = -1;
+    bool isActivePanel_ = false;
+    bool reloading_ = false;
 };

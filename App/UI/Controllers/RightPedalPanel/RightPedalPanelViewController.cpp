@@ -433,6 +433,12 @@ void RightPedalPanelViewController::showPresetSwapConfirmation(QObject* asking)
         owner->showPresetSwapConfirmation(asking);
 }
 
+void RightPedalPanelViewController::showExportFailed()
+{
+    if (auto* owner = delegate_.get())
+        owner->showExportFailed();
+}
+
 // ---- the firmware updater
 
 void RightPedalPanelViewController::updateLastFirmwareVersion(DeviceInfoTopPanel*) { startUpdateFirmwareVersion(); }

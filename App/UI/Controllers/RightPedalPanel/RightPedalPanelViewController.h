@@ -117,6 +117,7 @@ public:
     // ---- PedalPresetsViewControllerDelegate
     void showPresetReplaceConfirmation(QObject* asking) override;
     void showPresetSwapConfirmation(QObject* asking) override;
+    void showExportFailed() override;
 
     // The firmware updater's first step: the window is made and shown, and
     // the core prepares the updater.

@@ -1,11 +1,135 @@
 #include "UI/Controllers/SaveAs/SaveAsPresenterWrapper.h"
 
+#include "Controllers/PresetTopPanel/SaveAsView/SaveAsInterractor.h"
+#include "Logger.h"
+#include "Models/PedalPreset.h"
+#include "Models/PresetEngine.h"
+#include "Models/PresetOperations.h"
+#include "UI/Common/ColorExtensions.h"
 #include "UI/Common/ControllerFactory.h"
+#include "UI/Common/Images.h"
 #include "UI/Controllers/SaveAs/SaveAsViewController.h"
+#include "Utils/ThreadPool.h"
+
+#include <algorithm>
+
+namespace {
+
+QPointer<SaveAsPresenterWrapper>& presenterWrapperSaveAs()
+{
+    static QPointer<SaveAsPresenterWrapper> wrapper;
+    return wrapper;
+}
+
+QString text(const std::string& value) { return QString::fromStdString(value); }
+
+UISource uiSourceOf(Source source)
+{
+    switch (source) {
+    case Source::APP: return UISource::library;
+    case Source::DEVICE: return UISource::pedal;
+    default: return UISource::undefined;
+    }
+}
+
+Source sourceOf(UISource source)
+{
+    switch (source) {
+    case UISource::library: return Source::APP;
+    case UISource::pedal: return Source::DEVICE;
+    default: return Source::UNKNOWN;
+    }
+}
+
+// The pedal rows' logos; the models not listed have none.
+struct PedalLogo {
+    UIPedalType type;
+    const char* asset;
+    bool lightContent;
+};
+constexpr PedalLogo kPedalLogos[] = {
+    {UIPedalType::ruvenna, "logo-ruvenna", false},   {UIPedalType::halvorn, "logo-halvorn", true},
+    {UIPedalType::tessaly, "logo-tessaly", true},    {UIPedalType::parrow, "logo-parrow", true},
+    {UIPedalType::osmuth, "logo-osmuth", false},     {UIPedalType::cendral, "logo-cendral", true},
+    {UIPedalType::nimbrel, "logo-nimbrel", false},   {UIPedalType::wexley, "logo_wexley", false},
+    {UIPedalType::quor, "logo_quor", false},         {UIPedalType::dunmarch, "logo_dunmarch", false},
+    {UIPedalType::tobb, "logo_tobb", false},         {UIPedalType::lirra, "logo_lirra", false},
+    {UIPedalType::moorvale, "logo_moorvale", false}, {UIPedalType::hathervane, "hathervane", false},
+    {UIPedalType::cendralJQ, "logo-cendral_jq", true}, {UIPedalType::parrowJQ, "logo-1802", true},
+};
+
+void setupPedalLogoBackground(UIPedalModel& row)
+{
+    const auto found = std::find_if(std::begin(kPedalLogos), std::end(kPedalLogos),
+                                    [&](const PedalLogo& logo) { return logo.type == row.pedalType; });
+    if (found != std::end(kPedalLogos)) {
+        row.logo = imageNamed(QString::fromLatin1(found->asset));
+        row.lightContent = found->lightContent;
+    }
+    row.color = ColorConversion::createColor(
+        DC::DeviceTypes::getPedalLogoColor(static_cast<DC::DeviceType>(static_cast<int>(row.pedalType))));
+}
+
+void setupFolderNode(const PresetList::NodePtr& node, UIFolderNodeProtocol& row, std::int64_t depth)
+{
+    if (node->nodeType == PresetList::PedalFolder || node->nodeType == PresetList::UserFolder)
+        if (const auto folder = node->castIntoFolderNode())
+            if (const auto type = makeUIFolderType(folder->getFolderType()))
+                row.folderType = *type;
+    row.isOpen = !node->isFolded;
+    row.count = node->getContentSize(node->nodeType == PresetList::Bin || node->isDeleted, static_cast<int>(depth));
+}
+
+} // namespace
+
+SaveAsPresenterWrapper::SaveAsPresenterWrapper(SaveAsPresenter* presenter)
+    : presenter_(presenter), adapter_(std::make_unique<SaveAsAdapter>())
+{
+    adapter_->link(this);
+    presenterWrapperSaveAs() = this;
+    SaveAsPresenter::setOutput(this);
+}
+
+SaveAsPresenterWrapper::~SaveAsPresenterWrapper()
+{
+    if (SaveAsPresenter::output() == this)
+        SaveAsPresenter::setOutput(nullptr);
+}
+
+SaveAsPresenterWrapper* SaveAsPresenterWrapper::live() { return presenterWrapperSaveAs().data(); }
 
 void SaveAsPresenterWrapper::linkController(SaveAsViewController* controller) { controller_ = controller; }
 
-SaveAsViewController* SaveAsPresenterWrapper::controller() const { return controller_; }
+SaveAsViewController* SaveAsPresenterWrapper::controller() const { return controller_.data(); }
+
+void SaveAsPresenterWrapper::initialRequest()
+{
+    if (presenter_)
+        presenter_->initialRequest();
+}
+
+void SaveAsPresenterWrapper::switchFolded(int row)
+{
+    if (presenter_)
+        presenter_->switchFolded(row);
+}
+
+void SaveAsPresenterWrapper::openNode(int row)
+{
+    if (presenter_)
+        presenter_->openNode(row);
+}
+
+void SaveAsPresenterWrapper::savePreset(const SaveInfo& info)
+{
+    if (!presenter_)
+        return;
+    PresetSaveInfo request(sourceOf(info.source), info.name.toStdString());
+    request.index = info.selectIndex;
+    presenter_->savePreset(request);
+}
+
+bool SaveAsPresenterWrapper::needFilter() const { return presenter_ && !presenter_->isDCPedal(); }
 
 void SaveAsPresenterWrapper::close()
 {
@@ -13,14 +137,160 @@ void SaveAsPresenterWrapper::close()
         ControllerFactory::getShared().close(controller_.data());
 }
 
-void SaveAsPresenterWrapper::removeReferences()
+void SaveAsPresenterWrapper::clearReferences()
 {
     if (controller_ && controller_->presenter == this)
         controller_->presenter = nullptr;
     controller_ = nullptr;
+    if (adapter_)
+        adapter_->link(nullptr);
+    adapter_.reset();
+    presenter_ = nullptr;
+    if (presenterWrapperSaveAs() == this)
+        presenterWrapperSaveAs() = nullptr;
+    if (SaveAsPresenter::output() == this)
+        SaveAsPresenter::setOutput(nullptr);
 }
 
-SaveAsRouter::SaveAsRouter() : presenter_(std::make_unique<SaveAsPresenterWrapper>()) {}
+void SaveAsPresenterWrapper::modelUpdated(const PresetSaveInfo& info, const PresetList::NodeList& libraryRows,
+                                          const std::vector<std::shared_ptr<PedalPreset>>& pedalRows,
+                                          std::int32_t selectedIndex)
+{
+    auto request = parseSaveInfo(info);
+    auto library = convertLibraryPresenterModel(libraryRows);
+    auto pedal = parseDeviceModel(pedalRows);
+    // Always one hop through the main queue; a sheet closed meanwhile gets nothing.
+    performOnMainThread([request, library = std::move(library), pedal = std::move(pedal), selectedIndex]() mutable {
+        auto* bridge = live();
+        if (!bridge || !bridge->adapter_)
+            return;
+        bridge->adapter_->modelUpdated(request, std::move(library), std::move(pedal), selectedIndex);
+    });
+}
+
+void SaveAsPresenterWrapper::libraryModelUpdated(const PresetList::NodeList& libraryRows)
+{
+    auto* bridge = live();
+    if (bridge && bridge->adapter_)
+        bridge->adapter_->libraryModelUpdated(convertLibraryPresenterModel(libraryRows));
+}
+
+std::vector<std::shared_ptr<UINode>> SaveAsPresenterWrapper::convertLibraryPresenterModel(
+    const PresetList::NodeList& nodes)
+{
+    std::vector<std::shared_ptr<UINode>> rows;
+    // Each row is numbered by its place in the list (the library's own
+    // nodes keep their sort indexes).
+    std::int64_t order = 0;
+    for (const auto& node : nodes) {
+        if (!node)
+            continue;
+        if (auto row = convertNodeFromCPPtoUI(node)) {
+            row->order = order;
+            rows.push_back(std::move(row));
+        }
+        ++order;
+    }
+    return rows;
+}
+
+std::shared_ptr<UINode> SaveAsPresenterWrapper::convertNodeFromCPPtoUI(const PresetList::NodePtr& node)
+{
+    if (!node)
+        return nullptr;
+    const auto pedalType = uiPedalTypeFromRawValue(static_cast<int>(node->getPedalType()));
+    std::shared_ptr<UINode> row;
+    switch (node->nodeType) {
+    case PresetList::Bin: {
+        auto bin = std::make_shared<UIBinModel>();
+        setupFolderNode(node, *bin, bin->levelNode);
+        row = bin;
+        break;
+    }
+    case PresetList::PedalFolder: {
+        auto pedal = std::make_shared<UIPedalModel>(pedalType);
+        setupFolderNode(node, *pedal, pedal->levelNode);
+        setupPedalLogoBackground(*pedal);
+        row = pedal;
+        break;
+    }
+    case PresetList::UserFolder: {
+        auto folder = std::make_shared<UIFolderModel>();
+        setupFolderNode(node, *folder, folder->levelNode);
+        row = folder;
+        break;
+    }
+    case PresetList::PresetLeaf: {
+        auto preset = std::make_shared<UIPresetModel>();
+        const auto presetNode = node->castIntoPresetNode();
+        const PresetEngine engine = Engine::getEngine(presetNode->getEngine(), node->getPedalType());
+        preset->engine = text(engine.name);
+        preset->color = ColorConversion::createColor(engine.color);
+        if (presetNode->preset)
+            preset->number = presetNode->preset->number;
+        row = preset;
+        break;
+    }
+    default:
+        Util::Logger::getInstance().addLog(Util::LoggerTag::Debug, "WARNING CASE DEFAULT");
+        return nullptr;
+    }
+    if (const auto name = node->getName(); !name.empty())
+        row->name = text(name);
+    // Rows directly below the shown root sit at the top, as do folders made
+    // for the sheet that no tree holds yet.
+    if (node->nodeType == PresetList::Bin)
+        row->levelNode = node->getNestingLevel();
+    else if (PresetList::Node::isNull(node->binFolder))
+        row->levelNode = std::max(0, node->getNestingLevel() - 1);
+    else
+        row->levelNode = 1;
+    row->pedalType = pedalType;
+    row->isDeleted = node->isDeleted;
+    return row;
+}
+
+std::vector<PedalPresetCellModelPtr> SaveAsPresenterWrapper::parseDeviceModel(
+    const std::vector<std::shared_ptr<PedalPreset>>& slots)
+{
+    std::vector<PedalPresetCellModelPtr> rows;
+    for (const auto& slot : slots)
+        if (slot)
+            rows.push_back(convertPedalPresetFromCPPtoUI(*slot));
+    return rows;
+}
+
+PedalPresetCellModelPtr SaveAsPresenterWrapper::convertPedalPresetFromCPPtoUI(const PedalPreset& preset)
+{
+    auto row = std::make_shared<PedalPresetCellModel>();
+    const auto engine = preset.getPresetEngine();
+    row->engine = text(engine.name);
+    row->color = ColorConversion::createColor(engine.color);
+    row->presetName = text(preset.getName());
+    row->presetNumber = PresetOps::number(preset);
+    row->isChanged = preset.getIsChanged();
+    row->isEmpty = PresetOps::isBlank(preset);
+    row->pedalType = PresetOps::deviceType(preset);
+    return row;
+}
+
+SaveInfoPtr SaveAsPresenterWrapper::parseSaveInfo(const PresetSaveInfo& info)
+{
+    return std::make_shared<SaveInfo>(uiSourceOf(info.source), text(info.name));
+}
+
+// ---- router
+
+SaveAsRouter::SaveAsRouter() : interactor_(std::make_unique<SaveAsInterractor>())
+{
+    auto presenter = std::make_shared<SaveAsPresenter>(interactor_.get());
+    core_ = presenter.get();
+    interactor_->setPresenter(presenter);
+    interactor_->start();
+    presenter_ = std::make_unique<SaveAsPresenterWrapper>(core_);
+}
+
+SaveAsRouter::~SaveAsRouter() { close(); }
 
 PresenterBridge* SaveAsRouter::getPresenter() { return presenter_.get(); }
 
@@ -28,6 +298,10 @@ void SaveAsRouter::close()
 {
     if (!presenter_)
         return;
-    presenter_->removeReferences();
+    if (interactor_)
+        interactor_->unsubscribeAll();
+    core_ = nullptr;
+    interactor_.reset();
+    presenter_->clearReferences();
     presenter_.reset();
 }

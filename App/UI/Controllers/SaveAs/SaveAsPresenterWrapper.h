@@ -1,26 +1,61 @@
 #pragma once
 
+#include "Controllers/PresetTopPanel/SaveAsView/SaveAsPresenter.h"
 #include "UI/Common/IRouter.h"
+#include "UI/Controllers/SaveAs/SaveAsAdapter.h"
 
+#include <QObject>
 #include <QPointer>
 
 #include <memory>
 
+class SaveAsInterractor;
 class SaveAsViewController;
 
-// The save-as sheet's bridge between its core half and its view controller.
-class SaveAsPresenterWrapper : public PresenterBridge {
+// The save-as sheet's bridge: turns the core's rows into the sheet's view
+// records for its adapter, and the adapter's requests back into core calls.
+// The presenter reaches the bridge of the open sheet. Main thread.
+class SaveAsPresenterWrapper : public QObject, public PresenterBridge, public SaveAsOutput {
+    Q_OBJECT
 public:
-    // Keeps the view controller as the receiver of the screen's updates.
+    explicit SaveAsPresenterWrapper(SaveAsPresenter* presenter = nullptr);
+    ~SaveAsPresenterWrapper() override;
+
+    // The bridge of the open sheet; empty once it has closed.
+    static SaveAsPresenterWrapper* live();
+
+    SaveAsAdapter* getAdapter() { return adapter_.get(); }
     void linkController(SaveAsViewController* controller);
     SaveAsViewController* controller() const;
+
+    void initialRequest();
+    void switchFolded(int row);
+    void openNode(int row);
+    void savePreset(const SaveInfo& info);
+    // The sheet filters names for the five large models.
+    bool needFilter() const;
     // Asks the screen factory to close this screen; its router goes on the
     // main thread after the current job.
     void close();
-    // The router is closing: forgets the controller and unhooks itself from it.
-    void removeReferences();
+    // The router is closing: forgets the adapter and the controller.
+    void clearReferences();
+
+    // SaveAsOutput
+    void modelUpdated(const PresetSaveInfo& info, const PresetList::NodeList& libraryRows,
+                      const std::vector<std::shared_ptr<PedalPreset>>& pedalRows, std::int32_t selectedIndex) override;
+    void libraryModelUpdated(const PresetList::NodeList& libraryRows) override;
+
+    // ---- conversions
+    static std::vector<std::shared_ptr<UINode>> convertLibraryPresenterModel(const PresetList::NodeList& nodes);
+    // None for a root, a backup or any other kind.
+    static std::shared_ptr<UINode> convertNodeFromCPPtoUI(const PresetList::NodePtr& node);
+    static std::vector<PedalPresetCellModelPtr> parseDeviceModel(const std::vector<std::shared_ptr<PedalPreset>>& slots);
+    static PedalPresetCellModelPtr convertPedalPresetFromCPPtoUI(const PedalPreset& preset);
+    static SaveInfoPtr parseSaveInfo(const PresetSaveInfo& info);
 
 private:
+    SaveAsPresenter* presenter_;
+    std::unique_ptr<SaveAsAdapter> adapter_;
     QPointer<SaveAsViewController> controller_;
 };
 
@@ -28,11 +63,15 @@ private:
 class SaveAsRouter : public ScreenRouter, public IRouter {
 public:
     SaveAsRouter();
+    ~SaveAsRouter() override;
     PresenterBridge* getPresenter() override;
-    // Ends the core half: the bridge forgets its controller and is released.
+    // Ends the screen: the subscriptions go, then the core half, then the bridge.
     void close() override;
     bool isClosed() const { return !presenter_; }
+    SaveAsInterractor* interactor() const { return interactor_.get(); }
 
 private:
+    std::unique_ptr<SaveAsInterractor> interactor_;
+    SaveAsPresenter* core_ = nullptr;
     std::unique_ptr<SaveAsPresenterWrapper> presenter_;
 };

@@ -521,6 +521,26 @@ TEST_F(MainWindowTest, UpdatePromptWaitsForTheAlertOnScreen)
     EXPECT_FALSE(AlertMenuViewController::anotherAlertIsExist());
 }
 
+TEST_F(MainWindowTest, ExportFailedComesAfterTheOpenAlertWithOnlyItsOkButton)
+{
+    build();
+    ReplaceAsker asker;
+    controller->showPresetReplaceConfirmation(&asker);
+    controller->showExportFailed();
+    ASSERT_EQ(controller->shownAlerts().size(), 1);
+    EXPECT_EQ(labelText(sheet(), "title"), "CONFIRM PRESET OVERWRITE");
+    click(sheet()->cancelButton());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return sheet() != nullptr; }, 5000));
+    EXPECT_EQ(labelText(sheet(), "title"), "EXPORT FAILED");
+    EXPECT_EQ(labelText(sheet(), "description"), "THE FILE COULD NOT BE WRITTEN.");
+    EXPECT_EQ(labelText(sheet(), "explanation"), "THE FILE WAS NOT CHANGED");
+    EXPECT_EQ(sheet()->confirmButton()->text(), "OK");
+    EXPECT_FALSE(sheet()->cancelButton()->isVisible());
+    click(sheet()->confirmButton());
+    EXPECT_FALSE(AlertMenuViewController::anotherAlertIsExist());
+    EXPECT_EQ(asker.answers, std::vector<bool>{false});
+}
+
 TEST_F(MainWindowTest, ImpulseResponseWindowsExcludeEachOtherAndFollowTheirChannel)
 {
     build();

@@ -104,6 +104,14 @@ struct PresetFlowRig {
         });
     }
 
+    // Waits until the condition holds, looked at again as each event comes.
+    bool waitUntil(const std::function<bool()>& holds, std::chrono::milliseconds limit = 30s)
+    {
+        auto& store = *events.store;
+        std::unique_lock lock(store.mutex);
+        return store.changed.wait_for(lock, limit, holds);
+    }
+
     // The WRITE count reported once a WRITE has ended.
     std::optional<int> waitForWriteReport(std::chrono::milliseconds limit = 30s)
     {

@@ -29,7 +29,10 @@ TEST(DCDevicePresetFlows, AReadASelectionAndAWriteOnOneDeviceRaceCleanly)
     // The emptied list, the list read back and the list after the WRITE.
     EXPECT_TRUE(pedal.waitForEvent(4, 3, 120s));
     EXPECT_TRUE(pedal.waitForEvent(3, 1, 120s));
-    EXPECT_EQ(pedal.device->mStorageState.load(), DC::DeviceStorageState::LOADED);
+    // The three flows may end in any order, so that the lists counted above
+    // can all come before the read ends: its end is the list loaded.
+    EXPECT_TRUE(pedal.waitUntil(
+        [&] { return pedal.device->mStorageState.load() == DC::DeviceStorageState::LOADED; }, 120s));
     EXPECT_EQ(pedal.device->mPresetList.size(), 300u);
 }
 

@@ -3,6 +3,7 @@
 #include "UI/Common/LayerStyle.h"
 #include "UI/Common/OrvelColors.h"
 #include "UI/Common/OrvelFont.h"
+#include "UI/Controllers/EditorPanel/EditorControls/ControlParts.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -103,13 +104,13 @@ void AssignBadge::mousePressEvent(QMouseEvent* event) { event->accept(); }
 void AssignBadge::mouseReleaseEvent(QMouseEvent* event)
 {
     event->accept();
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && clicked)
+    if (ControlParts::isClickRelease(this, event) && clicked)
         clicked();
 }
 
 void AssignBadge::keyPressEvent(QKeyEvent* event)
 {
-    if ((event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && clicked) {
+    if (ControlParts::isClickKey(event) && clicked) {
         clicked();
         return;
     }

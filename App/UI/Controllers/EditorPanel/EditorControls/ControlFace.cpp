@@ -1,6 +1,7 @@
 #include "UI/Controllers/EditorPanel/EditorControls/ControlFace.h"
 
 #include "UI/Common/OrvelColors.h"
+#include "UI/Controllers/EditorPanel/EditorControls/ControlParts.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -60,13 +61,13 @@ void ControlFace::mousePressEvent(QMouseEvent* event)
 void ControlFace::mouseReleaseEvent(QMouseEvent* event)
 {
     event->accept();
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && clicked)
+    if (ControlParts::isClickRelease(this, event) && clicked)
         clicked();
 }
 
 void ControlFace::keyPressEvent(QKeyEvent* event)
 {
-    if ((event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && clicked) {
+    if (ControlParts::isClickKey(event) && clicked) {
         clicked();
         return;
     }

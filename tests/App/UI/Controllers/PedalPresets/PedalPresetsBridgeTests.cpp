@@ -1,12 +1,14 @@
 // The preset list's bridge and adapter over the real core: slot records,
 // the rows under a filter, the shortcuts and the commands the adapter sends.
 
+#include "UI/Common/FileDialogService.h"
 #include "UI/Controllers/PedalPresets/PedalPresetsPresenterWrapper.h"
 
 #include "Controllers/RightPanel/PedalPresetsRig.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <numeric>
 
 namespace {
@@ -19,6 +21,7 @@ struct RecordingDelegate : PedalPresetsAdapterDelegate {
     void startRenameCell(int row) override { calls.push_back("rename:" + std::to_string(row)); }
     void showPresetReplaceConfirmation(PedalPresetsAdapter*) override { calls.push_back("confirm"); }
     void iconFilterUpdated(bool active) override { calls.push_back(active ? "icon:on" : "icon:off"); }
+    void exportFailed() override { calls.push_back("failed"); }
     std::vector<std::string> calls;
 };
 
@@ -157,11 +160,88 @@ TEST(PedalPresetsAdapter, ShortcutsFollowTheCellsAndTheConnection)
     EXPECT_EQ(b.adapter->getShortcutsEnabled({0}), (Flags{true, true, true}));
     EXPECT_EQ(b.adapter->getShortcutsEnabled({1}), (Flags{false, false, false}));
     EXPECT_EQ(b.adapter->getShortcutsEnabled({1, 2}), (Flags{true, true, true}));
+    // The menu of one slot, of an empty one and of two.
+    bool several = true;
+    EXPECT_EQ(b.adapter->menuFlags({0}, &several), (std::vector<bool>{true, true, true, true}));
+    EXPECT_FALSE(several);
+    EXPECT_EQ(b.adapter->menuFlags({1}), (std::vector<bool>{false, false, false, false}));
+    EXPECT_EQ(b.adapter->menuFlags({0, 2}, &several), (std::vector<bool>{false, true, false, false}));
+    EXPECT_TRUE(several);
     b.adapter->setCurrentDeviceConnected(false);
     EXPECT_EQ(b.adapter->getShortcutsEnabled({0}), (Flags{false, false, false}));
+    EXPECT_EQ(b.adapter->menuFlags({0}), (std::vector<bool>{false, false, false, false}));
     b.device->takeAsked();
     b.adapter->doubleClickRow(2);
     EXPECT_TRUE(b.device->takeAsked().empty()) << "a disconnected pedal loads nothing";
 }
 
 } // namespace
+
+namespace {
+
+struct RecordingSheet : QObject, PedalPresetsBackupAdapterDelegate {
+    void backupProgressUpdated(float progressValue, const QString& message) override
+    {
+        calls.push_back("progress:" + std::to_string(std::lround(progressValue * 100)) + ":" + message.toStdString());
+    }
+    void backupCreated(bool success) override { calls.push_back(success ? "created:true" : "created:false"); }
+    std::vector<std::string> calls;
+};
+
+// The open backup sheet hears the job's reports through the adapter on the
+// main thread; the interrupt answers false at once; a stop before any
+// backup never answers; a sheet that has gone hears nothing.
+TEST(PedalPresetsAdapter, TheOpenBackupSheetHearsTheJobAndNothingOnceItHasGone)
+{
+    BridgeRig b(3);
+    auto sheet = std::make_unique<RecordingSheet>();
+    b.adapter->setBackupDelegate(sheet.get());
+    b.device->backupScript = [](auto& progress, std::shared_ptr<CancelHandle>& cancel) -> std::shared_ptr<Backup> {
+        cancel = std::make_shared<CancelHandle>();
+        progress("Backup presets: 50%", 0.5f);
+        cancel->markAsFinished();
+        return nullptr;
+    };
+    // Before any backup a stop never answers.
+    bool answered = false;
+    b.adapter->stopProcess([&] { answered = true; });
+    EXPECT_FALSE(answered);
+    b.adapter->createButtonPressed(QStringLiteral("Name"), QString());
+    ASSERT_TRUE(b.rig.main.pumpUntil([&] { return sheet->calls.size() == 2; }, kWait));
+    EXPECT_FALSE(answered);
+    EXPECT_EQ(sheet->calls, (std::vector<std::string>{"progress:50:Backup presets: 50%", "created:false"}));
+
+    b.adapter->interruptButtonPressed();
+    ASSERT_TRUE(b.rig.main.pumpUntil([&] { return sheet->calls.size() == 3; }, kWait));
+    EXPECT_EQ(sheet->calls.back(), "created:false");
+
+    sheet.reset();
+    EXPECT_EQ(b.adapter->backupDelegate(), nullptr);
+    b.adapter->interruptButtonPressed();
+    b.adapter->backupProgressUpdated(0.1f, QStringLiteral("late"));
+}
+
+} // namespace
+
+TEST(PedalPresetsAdapter, TheSavePanelNamesTheFileAndAFailedWriteIsSaid)
+{
+    BridgeRig b(4);
+    std::vector<FileDialogService::SaveRequest> asked;
+    std::optional<QString> answer;
+    FileDialogService::setSaveAnswer([&](const FileDialogService::SaveRequest& request) {
+        asked.push_back(request);
+        return answer;
+    });
+    // Cancelled: nothing written, nothing said.
+    b.adapter->showSaveDialog(QStringLiteral("Osmuth presets"));
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].title, "Export preset(s)");
+    EXPECT_EQ(asked[0].extension, "syx");
+    EXPECT_EQ(asked[0].suggestedName, "Osmuth presets.syx");
+    EXPECT_TRUE(b.delegate.calls.empty());
+    // A folder that is not there: the write fails and the view hears of it.
+    answer = QStringLiteral("/nonexistent-folder-of-orvel/out.syx");
+    b.adapter->showSaveDialog(QStringLiteral("x"));
+    EXPECT_EQ(b.delegate.calls, std::vector<std::string>{"failed"});
+    FileDialogService::setSaveAnswer(nullptr);
+}

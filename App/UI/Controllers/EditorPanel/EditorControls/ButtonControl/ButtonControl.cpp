@@ -4,6 +4,7 @@
 #include "UI/Common/OrvelFont.h"
 #include "UI/Controllers/EditorPanel/EditorControls/AssignBadge.h"
 #include "UI/Controllers/EditorPanel/EditorControls/ControlFace.h"
+#include "UI/Controllers/EditorPanel/EditorControls/ControlParts.h"
 #include "UI/Controllers/EditorPanel/UIEditorControl.h"
 #include "UI/Window/MainWindowProtocols.h"
 
@@ -12,20 +13,9 @@
 
 namespace {
 
-QFont captionFont(OrvelFontType type)
-{
-    QFont font = OrvelFont::getFont(type, ButtonControl::captionFontSize);
-    font.setPixelSize(ButtonControl::captionFontSize);
-    return font;
-}
+QFont captionFont(OrvelFontType type) { return ControlParts::font(type, ButtonControl::captionFontSize); }
 
-void colourText(QLabel* label, const QColor& color)
-{
-    QPalette palette = label->palette();
-    for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-        palette.setColor(group, QPalette::WindowText, color);
-    label->setPalette(palette);
-}
+using ControlParts::setTextColor;
 
 } // namespace
 
@@ -37,21 +27,13 @@ ButtonControl::ButtonControl(QWidget* parent)
     buttonBackground->setObjectName(QStringLiteral("buttonBackground"));
     buttonBackground->clicked = [this] { onClick(); };
     buttonBackground->checkable = true;
-    stateLabel = new QLabel(buttonBackground);
-    stateLabel->setObjectName(QStringLiteral("stateLabel"));
-    stateLabel->setAlignment(Qt::AlignCenter);
-    stateLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
+    stateLabel = ControlParts::makeLabel(buttonBackground, "stateLabel", Qt::AlignCenter);
     stateLabel->setFont(captionFont(OrvelFontType::bold));
-    nameLabel = new QLabel(this);
-    nameLabel->setObjectName(QStringLiteral("nameLabel"));
-    nameLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    nameLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
-    colourText(nameLabel, OrvelColors::defaultTextColor());
-    assignTag = new QLabel(this);
-    assignTag->setObjectName(QStringLiteral("assignTag"));
-    assignTag->setAttribute(Qt::WA_TransparentForMouseEvents);
+    nameLabel = ControlParts::makeLabel(this, "nameLabel", Qt::AlignRight | Qt::AlignVCenter);
+    setTextColor(nameLabel, OrvelColors::defaultTextColor());
+    assignTag = ControlParts::makeLabel(this, "assignTag");
     assignTag->setFont(captionFont(OrvelFontType::regular));
-    colourText(assignTag, OrvelColors::yellowAccent1());
+    setTextColor(assignTag, OrvelColors::yellowAccent1());
     assignContainer = new AssignBadge(this);
     assignContainer->clicked = [this] { assignClick(); };
 }
@@ -110,19 +92,8 @@ void ButtonControl::setup(const std::shared_ptr<UIEditorButton>& model)
             Qt::QueuedConnection);
     });
     model->registerStateObserver([self](Editor::State state) {
-        const int mode = static_cast<int>(state);
-        if (EditorBridge::onMainThread()) {
-            if (self)
-                self->applyEditorState(mode);
-            return;
-        }
-        QMetaObject::invokeMethod(
-            qApp,
-            [self, mode] {
-                if (self)
-                    self->applyEditorState(mode);
-            },
-            Qt::QueuedConnection);
+        ControlParts::onMainThread(
+            self, [mode = static_cast<int>(state)](ButtonControl* view) { view->applyEditorState(mode); });
     });
     assignTag->setText(assignTagText(model->assignTag()));
     model->registerSettingsObserver([self] {
@@ -169,7 +140,7 @@ void ButtonControl::updateUIFromState()
 {
     const bool shown = isInverted ? !value : value;
     buttonBackground->fill = shown ? onColor : offColor;
-    colourText(stateLabel, shown ? onTextColor : offTextColor);
+    setTextColor(stateLabel, shown ? onTextColor : offTextColor);
     stateLabel->setText(shown ? onText : offText);
     buttonBackground->shadowOpacity = shown ? 0 : 0.24;
     buttonBackground->checked = shown;
@@ -206,10 +177,7 @@ void ButtonControl::setAssignType(AssignType type)
 
 void ButtonControl::assignClick()
 {
-    if (!assignContainer->isVisibleTo(this))
-        return;
-    if (model_)
-        model_->setAssignement(static_cast<std::int32_t>(assignInProcess));
+    ControlParts::assignFromBadge(this, assignContainer, model_.get(), assignInProcess);
 }
 
 void ButtonControl::resizeEvent(QResizeEvent* event)

@@ -3,6 +3,7 @@
 #include "UI/Common/OrvelColors.h"
 #include "UI/Common/OrvelFont.h"
 #include "UI/Controllers/EditorPanel/EditorControls/AssignBadge.h"
+#include "UI/Controllers/EditorPanel/EditorControls/ControlParts.h"
 #include "UI/Controllers/EditorPanel/UIEditorControl.h"
 #include "UI/Window/MainWindowProtocols.h"
 
@@ -16,24 +17,13 @@
 #include <QTimer>
 
 #include <cmath>
-#include <cstdio>
+#include <utility>
 
 namespace {
 
-QFont listFont(OrvelFontType type, int size)
-{
-    QFont font = OrvelFont::getFont(type, size);
-    font.setPixelSize(size);
-    return font;
-}
+using ControlParts::setTextColor;
 
-void colourText(QLabel* label, const QColor& color)
-{
-    QPalette palette = label->palette();
-    for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-        palette.setColor(group, QPalette::WindowText, color);
-    label->setPalette(palette);
-}
+QFont listFont(OrvelFontType type, int size) { return ControlParts::font(type, size); }
 
 } // namespace
 
@@ -116,7 +106,7 @@ void DropDownBody::mousePressEvent(QMouseEvent* event)
 
 void DropDownBody::keyPressEvent(QKeyEvent* event)
 {
-    if ((event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && clicked) {
+    if (ControlParts::isClickKey(event) && clicked) {
         clicked();
         return;
     }
@@ -129,16 +119,11 @@ DropDownControlView::DropDownControlView(QWidget* parent) : QWidget(parent)
 {
     mainContainer = new DropDownBody(this);
     mainContainer->clicked = [this] { click(); };
-    name = new QLabel(this);
-    name->setObjectName(QStringLiteral("name"));
-    name->setAttribute(Qt::WA_TransparentForMouseEvents);
-    name->setFont(listFont(OrvelFontType::regular, 12));
-    colourText(name, OrvelColors::defaultTextColor());
-    assignTag = new QLabel(this);
-    assignTag->setObjectName(QStringLiteral("assignTag"));
-    assignTag->setAttribute(Qt::WA_TransparentForMouseEvents);
-    assignTag->setFont(listFont(OrvelFontType::regular, 12));
-    colourText(assignTag, OrvelColors::defaultTextColor());
+    for (auto [label, objectName] : {std::pair{&name, "name"}, std::pair{&assignTag, "assignTag"}}) {
+        *label = ControlParts::makeLabel(this, objectName);
+        (*label)->setFont(listFont(OrvelFontType::regular, 12));
+        setTextColor(*label, OrvelColors::defaultTextColor());
+    }
     assignContainer = new AssignBadge(this);
     assignContainer->clicked = [this] { assignClick(); };
     setAssignType(AssignType::Disable);
@@ -170,19 +155,8 @@ void DropDownControlView::setup(const std::shared_ptr<UIEditorList>& model)
             self->updateUIFromModel();
     });
     model->registerStateObserver([self](Editor::State state) {
-        const int mode = static_cast<int>(state);
-        if (EditorBridge::onMainThread()) {
-            if (self)
-                self->applyEditorState(mode);
-            return;
-        }
-        QMetaObject::invokeMethod(
-            qApp,
-            [self, mode] {
-                if (self)
-                    self->applyEditorState(mode);
-            },
-            Qt::QueuedConnection);
+        ControlParts::onMainThread(
+            self, [mode = static_cast<int>(state)](DropDownControlView* view) { view->applyEditorState(mode); });
     });
     model->registerSettingsObserver([self] {
         if (!self)
@@ -358,10 +332,7 @@ void DropDownControlView::newValueSelected(int position, PopupWindowView*)
 
 void DropDownControlView::assignClick()
 {
-    if (!assignContainer->isVisibleTo(this))
-        return;
-    if (model_)
-        model_->setAssignement(static_cast<std::int32_t>(assignInProcess));
+    ControlParts::assignFromBadge(this, assignContainer, model_.get(), assignInProcess);
 }
 
 void DropDownControlView::resizeEvent(QResizeEvent* event)
@@ -388,21 +359,7 @@ void DropDownControlView::layoutParts()
 
 // ---- ContainerDrop
 
-ContainerDrop::ContainerDrop(QWidget* parent) : QWidget(parent)
+ContainerDrop::ContainerDrop(QWidget* parent)
+    : ControlHost(NibLoadable::createFromNib<DropDownControlView>(), "DropDownControlView", parent)
 {
-    control_ = NibLoadable::createFromNib<DropDownControlView>();
-    if (!control_) {
-        std::printf("Failed to load DropDownControlView\n");
-        std::fflush(stdout);
-        return;
-    }
-    control_->setParent(this);
-    control_->setGeometry(rect());
-}
-
-void ContainerDrop::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    if (control_)
-        control_->setGeometry(rect());
 }

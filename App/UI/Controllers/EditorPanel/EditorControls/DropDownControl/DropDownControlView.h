@@ -2,6 +2,7 @@
 
 #include "UI/Common/Accessibility.h"
 #include "UI/Common/Views/Popups/DropDownMenu.h"
+#include "UI/Controllers/EditorPanel/EditorControls/ControlParts.h"
 #include "UI/Controllers/EditorPanel/EditorControls/RadialSliderControl/AssignType.h"
 #include "UI/Controllers/EditorPanel/NibLoadable.h"
 
@@ -111,15 +112,9 @@ private:
 };
 
 // Holds a drop-down list made by the editor's registry, filling its rect.
-class ContainerDrop : public QWidget {
+class ContainerDrop : public ControlHost {
     Q_OBJECT
 public:
     explicit ContainerDrop(QWidget* parent = nullptr);
-    DropDownControlView* control() const { return control_; }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
-private:
-    DropDownControlView* control_ = nullptr;
+    DropDownControlView* control() const { return static_cast<DropDownControlView*>(hosted()); }
 };

@@ -4,6 +4,7 @@
 #include "UI/Common/AppNotifications.h"
 #include "UI/Common/OrvelColors.h"
 #include "UI/Common/OrvelFont.h"
+#include "UI/Controllers/EditorPanel/EditorControls/ControlParts.h"
 #include "UI/Controllers/EditorPanel/UIEditorControl.h"
 
 #include <QEasingCurve>
@@ -18,12 +19,7 @@
 
 namespace {
 
-QFont regular(double size)
-{
-    QFont font = OrvelFont::getFont(OrvelFontType::regular, size);
-    font.setPixelSize(static_cast<int>(size));
-    return font;
-}
+QFont regular(double size) { return ControlParts::font(OrvelFontType::regular, size); }
 
 // Ease in and out, the curve (0.42, 0) (0.58, 1).
 QEasingCurve easeInOut()
@@ -74,13 +70,13 @@ void SelectorButton::mousePressEvent(QMouseEvent* event) { event->accept(); }
 void SelectorButton::mouseReleaseEvent(QMouseEvent* event)
 {
     event->accept();
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && clicked)
+    if (ControlParts::isClickRelease(this, event) && clicked)
         clicked();
 }
 
 void SelectorButton::keyPressEvent(QKeyEvent* event)
 {
-    if ((event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && clicked) {
+    if (ControlParts::isClickKey(event) && clicked) {
         clicked();
         return;
     }
@@ -91,11 +87,8 @@ void SelectorButton::keyPressEvent(QKeyEvent* event)
 
 ImpulseSelectorControl::ImpulseSelectorControl(QWidget* parent) : QWidget(parent)
 {
-    name = new QLabel(this);
-    name->setObjectName(QStringLiteral("name"));
-    name->setAlignment(Qt::AlignCenter);
+    name = ControlParts::makeLabel(this, "name", Qt::AlignCenter);
     name->setFont(regular(12));
-    name->setAttribute(Qt::WA_TransparentForMouseEvents);
     QPalette palette = name->palette();
     palette.setColor(QPalette::WindowText, OrvelColors::defaultTextColor());
     name->setPalette(palette);
@@ -185,21 +178,7 @@ void ImpulseSelectorControl::resizeEvent(QResizeEvent* event)
 
 // ---- ContainerImpulseSelectorControl
 
-ContainerImpulseSelectorControl::ContainerImpulseSelectorControl(QWidget* parent) : QWidget(parent)
+ContainerImpulseSelectorControl::ContainerImpulseSelectorControl(QWidget* parent)
+    : ControlHost(NibLoadable::createFromNib<ImpulseSelectorControl>(), "ImpulseSelectorControl", parent)
 {
-    selector_ = NibLoadable::createFromNib<ImpulseSelectorControl>();
-    if (!selector_) {
-        std::printf("Failed to load ImpulseSelectorControl\n");
-        std::fflush(stdout);
-        return;
-    }
-    selector_->setParent(this);
-    selector_->setGeometry(rect());
-}
-
-void ContainerImpulseSelectorControl::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    if (selector_)
-        selector_->setGeometry(rect());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "UI/Common/Accessibility.h"
+#include "UI/Controllers/EditorPanel/EditorControls/ControlParts.h"
 #include "UI/Controllers/EditorPanel/NibLoadable.h"
 
 #include <QColor>
@@ -77,15 +78,9 @@ private:
 };
 
 // Holds a selector made by the editor's registry, filling its rect.
-class ContainerImpulseSelectorControl : public QWidget {
+class ContainerImpulseSelectorControl : public ControlHost {
     Q_OBJECT
 public:
     explicit ContainerImpulseSelectorControl(QWidget* parent = nullptr);
-    ImpulseSelectorControl* selector() const { return selector_; }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
-private:
-    ImpulseSelectorControl* selector_ = nullptr;
+    ImpulseSelectorControl* selector() const { return static_cast<ImpulseSelectorControl*>(hosted()); }
 };

@@ -5,6 +5,7 @@
 #include "UI/Common/LayerStyle.h"
 #include "UI/Common/OrvelColors.h"
 #include "UI/Common/OrvelFont.h"
+#include "UI/Controllers/EditorPanel/EditorControls/ControlParts.h"
 #include "UI/Controllers/EditorPanel/EditorControls/RadialSliderControl/KnobParts.h"
 #include "UI/Controllers/EditorPanel/EditorControls/RadialSliderControl/KnobTextFields.h"
 #include "UI/Controllers/EditorPanel/UIEditorControl.h"
@@ -21,29 +22,12 @@
 
 namespace {
 
-// A knob font at `size` logical pixels.
-QFont knobFont(OrvelFontType type, double size)
-{
-    QFont font = OrvelFont::getFont(type, size);
-    font.setPixelSize(std::max(1, static_cast<int>(std::lround(size))));
-    return font;
-}
-
-void setTextColor(QLabel* label, const QColor& color)
-{
-    QPalette palette = label->palette();
-    for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-        palette.setColor(group, QPalette::WindowText, color);
-    label->setPalette(palette);
-}
+QFont knobFont(OrvelFontType type, double size) { return ControlParts::font(type, size); }
 
 QLabel* makeLabel(QWidget* parent, const char* objectName, Qt::Alignment alignment, const QColor& color)
 {
-    auto* label = new QLabel(parent);
-    label->setObjectName(QString::fromLatin1(objectName));
-    label->setAlignment(alignment);
-    label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    setTextColor(label, color);
+    QLabel* label = ControlParts::makeLabel(parent, objectName, alignment);
+    ControlParts::setTextColor(label, color);
     return label;
 }
 
@@ -87,7 +71,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override
     {
         event->accept();
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        if (ControlParts::isClickRelease(this, event))
             clicked_();
     }
 
@@ -315,19 +299,8 @@ void RadialSliderControlView::setup(const std::shared_ptr<UIEditorKnob>& model)
     });
     // The model sets its state on any thread.
     model->registerStateObserver([self](Editor::State state) {
-        const int mode = static_cast<int>(state);
-        if (EditorBridge::onMainThread()) {
-            if (self)
-                self->applyEditorState(mode);
-            return;
-        }
-        QMetaObject::invokeMethod(
-            qApp,
-            [self, mode] {
-                if (self)
-                    self->applyEditorState(mode);
-            },
-            Qt::QueuedConnection);
+        ControlParts::onMainThread(
+            self, [mode = static_cast<int>(state)](RadialSliderControlView* view) { view->applyEditorState(mode); });
     });
     model->registerEnabledObserver([self](bool enabled) {
         if (self)
@@ -639,10 +612,7 @@ void RadialSliderControlView::closeExpression()
 
 void RadialSliderControlView::clickAssign()
 {
-    if (!assignContainer->isVisibleTo(this))
-        return;
-    if (model_)
-        model_->setAssignement(static_cast<std::int32_t>(assignInProcess));
+    ControlParts::assignFromBadge(this, assignContainer, model_.get(), assignInProcess);
 }
 
 // ---- geometry

@@ -4,6 +4,7 @@
 #include "UI/Common/OrvelColors.h"
 #include "UI/Common/OrvelFont.h"
 #include "UI/Controllers/EditorPanel/EditorControls/ControlFace.h"
+#include "UI/Controllers/EditorPanel/EditorControls/ControlParts.h"
 #include "UI/Controllers/EditorPanel/UIEditorControl.h"
 
 #include <QLabel>
@@ -11,13 +12,7 @@
 
 namespace {
 
-void colourText(QLabel* label, const QColor& color)
-{
-    QPalette palette = label->palette();
-    for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-        palette.setColor(group, QPalette::WindowText, color);
-    label->setPalette(palette);
-}
+using ControlParts::setTextColor;
 
 } // namespace
 
@@ -29,19 +24,13 @@ RadioButtonControl::RadioButtonControl(QWidget* parent)
     buttonBackground->setObjectName(QStringLiteral("buttonBackground"));
     buttonBackground->clicked = [this] { onClick(); };
     buttonBackground->checkable = true;
-    stateLabel = new QLabel(buttonBackground);
-    stateLabel->setObjectName(QStringLiteral("stateLabel"));
-    stateLabel->setAlignment(Qt::AlignCenter);
-    stateLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
+    stateLabel = ControlParts::makeLabel(buttonBackground, "stateLabel", Qt::AlignCenter);
     valueBackground = new QWidget(buttonBackground);
     valueBackground->setObjectName(QStringLiteral("valueBackground"));
     valueBackground->setAttribute(Qt::WA_TransparentForMouseEvents);
     setIbBackgroundColor(valueBackground, OrvelColors::radioValueBackdrop());
     setIbCornerRadius(valueBackground, 3);
-    valueLabel = new QLabel(valueBackground);
-    valueLabel->setObjectName(QStringLiteral("valueLabel"));
-    valueLabel->setAlignment(Qt::AlignCenter);
-    valueLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
+    valueLabel = ControlParts::makeLabel(valueBackground, "valueLabel", Qt::AlignCenter);
 }
 
 void RadioButtonControl::setup(const std::shared_ptr<UIEditorView>& model)
@@ -62,8 +51,7 @@ void RadioButtonControl::setup(const std::shared_ptr<UIEditorRadioButton>& model
     offTextColor = model->getTextOffColor();
     onColor = model->getOnColor();
     offColor = model->getOffColor();
-    QFont font = OrvelFont::getFont(model->getWeight() == 2 ? OrvelFontType::bold : OrvelFontType::regular, 12);
-    font.setPixelSize(12);
+    const QFont font = ControlParts::font(model->getWeight() == 2 ? OrvelFontType::bold : OrvelFontType::regular, 12);
     stateLabel->setFont(font);
     valueLabel->setFont(font);
     buttonBackground->cornerRadius = model->cornerRadius;
@@ -96,12 +84,12 @@ void RadioButtonControl::updateUIFromState()
 {
     if (isEnabled) {
         buttonBackground->fill = value ? onColor : offColor;
-        colourText(stateLabel, value ? onTextColor : offTextColor);
-        colourText(valueLabel, value ? onTextColor : offTextColor);
+        setTextColor(stateLabel, value ? onTextColor : offTextColor);
+        setTextColor(valueLabel, value ? onTextColor : offTextColor);
     } else {
         buttonBackground->fill = OrvelColors::radioDisabledFace();
-        colourText(stateLabel, OrvelColors::radioDisabledText());
-        colourText(valueLabel, OrvelColors::radioDisabledText());
+        setTextColor(stateLabel, OrvelColors::radioDisabledText());
+        setTextColor(valueLabel, OrvelColors::radioDisabledText());
     }
     stateLabel->setText(value ? onText : offText);
     valueLabel->setText(isEnabled ? valueText : QStringLiteral("OFF"));

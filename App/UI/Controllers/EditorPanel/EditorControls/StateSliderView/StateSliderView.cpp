@@ -2,6 +2,7 @@
 
 #include "UI/Common/OrvelColors.h"
 #include "UI/Common/OrvelFont.h"
+#include "UI/Controllers/EditorPanel/EditorControls/ControlParts.h"
 #include "UI/Controllers/EditorPanel/EditorControls/RadialSliderControl/KnobParts.h"
 #include "UI/Controllers/EditorPanel/EditorControls/RadialSliderControl/RadialSliderControlView.h"
 #include "UI/Controllers/EditorPanel/UIEditorControl.h"
@@ -20,12 +21,7 @@
 
 namespace {
 
-QFont stateFont(OrvelFontType type, double size)
-{
-    QFont font = OrvelFont::getFont(type, size);
-    font.setPixelSize(std::max(1, static_cast<int>(std::lround(size))));
-    return font;
-}
+QFont stateFont(OrvelFontType type, double size) { return ControlParts::font(type, size); }
 
 } // namespace
 

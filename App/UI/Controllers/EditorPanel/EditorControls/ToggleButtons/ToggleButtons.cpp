@@ -2,6 +2,7 @@
 
 #include "UI/Common/OrvelFont.h"
 #include "UI/Controllers/EditorPanel/EditorControls/ControlFace.h"
+#include "UI/Controllers/EditorPanel/EditorControls/ControlParts.h"
 #include "UI/Controllers/EditorPanel/EditorImage.h"
 #include "UI/Controllers/EditorPanel/UIEditorControl.h"
 
@@ -17,8 +18,7 @@ constexpr double restingOpacity = 0.2;
 
 ToggleButtons::ToggleButtons(QWidget* parent) : QWidget(parent)
 {
-    QFont font = OrvelFont::getFont(OrvelFontType::regular, 12);
-    font.setPixelSize(12);
+    const QFont font = ControlParts::font(OrvelFontType::regular, 12);
     auto makeSide = [&](ControlFace*& face, QLabel*& label, EditorImage*& icon, const char* faceName,
                         const char* labelName, const char* iconName, const char* image) {
         face = new ControlFace(this);
@@ -27,10 +27,7 @@ ToggleButtons::ToggleButtons(QWidget* parent) : QWidget(parent)
         face->cornerRadius = 10;
         face->opacity = restingOpacity;
         face->checkable = true;
-        label = new QLabel(face);
-        label->setObjectName(QString::fromLatin1(labelName));
-        label->setAlignment(Qt::AlignCenter);
-        label->setAttribute(Qt::WA_TransparentForMouseEvents);
+        label = ControlParts::makeLabel(face, labelName, Qt::AlignCenter);
         label->setFont(font);
         QPalette palette = label->palette();
         palette.setColor(QPalette::WindowText, Qt::black);
@@ -62,19 +59,8 @@ void ToggleButtons::setup(const std::shared_ptr<UIEditorToggleButton>& model)
     QPointer<ToggleButtons> self(this);
     // Called synchronously from within the editor's state change, on its thread.
     model->registerStateFromEditorObserver([self](Editor::State mode) {
-        const int value = static_cast<int>(mode);
-        if (EditorBridge::onMainThread()) {
-            if (self)
-                self->stateFromEditor(value);
-            return;
-        }
-        QMetaObject::invokeMethod(
-            qApp,
-            [self, value] {
-                if (self)
-                    self->stateFromEditor(value);
-            },
-            Qt::QueuedConnection);
+        ControlParts::onMainThread(
+            self, [value = static_cast<int>(mode)](ToggleButtons* view) { view->stateFromEditor(value); });
     });
 }
 

@@ -1,0 +1,74 @@
+#include "UI/Controllers/EditorPanel/EditorControls/ControlParts.h"
+
+#include "UI/Controllers/EditorPanel/UIEditorControl.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace ControlParts {
+
+QFont font(OrvelFontType type, double size)
+{
+    QFont made = OrvelFont::getFont(type, size);
+    made.setPixelSize(std::max(1, static_cast<int>(std::lround(size))));
+    return made;
+}
+
+void setTextColor(QLabel* label, const QColor& color)
+{
+    QPalette palette = label->palette();
+    for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        palette.setColor(group, QPalette::WindowText, color);
+    label->setPalette(palette);
+}
+
+QLabel* makeLabel(QWidget* parent, const char* objectName, Qt::Alignment alignment)
+{
+    auto* label = new QLabel(parent);
+    label->setObjectName(QString::fromLatin1(objectName));
+    if (alignment)
+        label->setAlignment(alignment);
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return label;
+}
+
+bool isClickKey(const QKeyEvent* event)
+{
+    return event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+}
+
+bool isClickRelease(const QWidget* widget, const QMouseEvent* event)
+{
+    return event->button() == Qt::LeftButton && widget->rect().contains(event->position().toPoint());
+}
+
+void assignFromBadge(const QWidget* owner, const QWidget* badge, UIEditorControl* model, int slot)
+{
+    if (badge->isVisibleTo(owner) && model)
+        model->setAssignement(static_cast<std::int32_t>(slot));
+}
+
+} // namespace ControlParts
+
+ControlHost::ControlHost(QWidget* hosted, const char* className, QWidget* parent) : QWidget(parent), hosted_(hosted)
+{
+    if (!hosted_) {
+        std::printf("Failed to load %s\n", className);
+        std::fflush(stdout);
+        return;
+    }
+    hosted_->setParent(this);
+    hosted_->setGeometry(rect());
+}
+
+void ControlHost::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (hosted_)
+        hosted_->setGeometry(rect());
+}

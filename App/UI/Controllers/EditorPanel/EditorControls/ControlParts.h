@@ -1,0 +1,77 @@
+#pragma once
+
+// Pieces the editor's controls share: their fonts, their pointer-transparent
+// labels, the keys and pointer releases that click them, the hop of a model
+// observer's work onto the main thread, and the host view that holds a
+// control made by the registry.
+
+#include "UI/Common/OrvelFont.h"
+#include "UI/Controllers/EditorPanel/EditorModelWrapper.h"
+
+#include <QApplication>
+#include <QColor>
+#include <QPointer>
+#include <QWidget>
+
+#include <utility>
+
+class QKeyEvent;
+class QLabel;
+class QMouseEvent;
+class UIEditorControl;
+
+namespace ControlParts {
+
+// An Orvel face at `size` logical pixels (at least one).
+QFont font(OrvelFontType type, double size);
+
+// The label's text in `color` in every palette group.
+void setTextColor(QLabel* label, const QColor& color);
+
+// A label of the control that lets the pointer through to what is under it.
+QLabel* makeLabel(QWidget* parent, const char* objectName, Qt::Alignment alignment = {});
+
+// Space, Return and the keypad's Enter click a focused control.
+bool isClickKey(const QKeyEvent* event);
+
+// A release of the left button inside `widget`.
+bool isClickRelease(const QWidget* widget, const QMouseEvent* event);
+
+// A click on the P1/P2 badge of `owner`: while the badge shows, the node is
+// assigned to the slot the editor collects (`slot`, 1 or 2).
+void assignFromBadge(const QWidget* owner, const QWidget* badge, UIEditorControl* model, int slot);
+
+// Runs `work(view)` on the main thread: at once when called there, else on
+// the next turn of the main queue; dropped once the view is gone.
+template <typename View, typename Work>
+void onMainThread(const QPointer<View>& view, Work work)
+{
+    if (EditorBridge::onMainThread()) {
+        if (view)
+            work(view.data());
+        return;
+    }
+    QMetaObject::invokeMethod(
+        qApp,
+        [view, work = std::move(work)] {
+            if (view)
+                work(view.data());
+        },
+        Qt::QueuedConnection);
+}
+
+} // namespace ControlParts
+
+// Holds one control made from its interface file by the registry, filling
+// its rect; says so on the standard output when the control cannot be made.
+class ControlHost : public QWidget {
+public:
+    ControlHost(QWidget* hosted, const char* className, QWidget* parent);
+    QWidget* hosted() const { return hosted_; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QWidget* hosted_ = nullptr;
+};

@@ -1,0 +1,43 @@
+#include "UI/Controllers/PresetLibrary/Models/UINode.h"
+
+#include "UI/Common/ViewID.h"
+#include "UI/Common/ViewUtilities.h"
+
+#include <QWidget>
+
+QWidget* UINode::initPedalCell(QAbstractItemView* table) const
+{
+    const QString id = cellIdentifier();
+    QWidget* cell = makeViewWithIdentifier(table, id);
+    if (cell && !cell->inherits(id.toLatin1().constData())) {
+        delete cell;
+        return nullptr;
+    }
+    return cell;
+}
+
+bool UINode::isNodeEqual(const UINode& other) const
+{
+    return isDeleted == other.isDeleted && name == other.name && nodeType() == other.nodeType() &&
+           order == other.order && pedalType == other.pedalType;
+}
+
+QString UIPresetModel::cellIdentifier() const
+{
+    return ViewID::rawValue(ViewID::LeftPanelTableCell::presetTableCellView);
+}
+
+QString UIFolderModel::cellIdentifier() const
+{
+    return ViewID::rawValue(ViewID::LeftPanelTableCell::folderTableCellView);
+}
+
+QString UIPedalModel::cellIdentifier() const
+{
+    return ViewID::rawValue(ViewID::LeftPanelTableCell::pedalTableCellView);
+}
+
+QString UIBackupModel::cellIdentifier() const
+{
+    return ViewID::rawValue(ViewID::LeftPanelTableCell::backupTableCellView);
+}

@@ -1,0 +1,488 @@
+#include "UI/Controllers/RightPedalPanel/CreateBackupViewController.h"
+
+#include "DispatchQueue/GlobalQueue.h"
+#include "UI/Common/LayerStyle.h"
+#include "UI/Common/OrvelColors.h"
+#include "UI/Common/OrvelFont.h"
+#include "UI/Common/OrvelTextField.h"
+#include "UI/Common/OrvelTextView.h"
+#include "UI/Common/SheetPresentation.h"
+#include "UI/Common/SheetWidgets.h"
+#include "Utils/ThreadPool.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+bool backupSheetOpen = false;
+
+constexpr double kLetterSpacing = 0.7;
+constexpr int kButtonHeight = 36;
+constexpr int kNameHeight = 36;
+constexpr int kDescriptionHeight = 56;
+const QColor kFieldColor(0x2A, 0x2B, 0x2D);
+
+QFont spaced(OrvelFontType type, double size)
+{
+    QFont font = OrvelFont::getFont(type, size);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, kLetterSpacing);
+    return font;
+}
+
+void setTextColor(QWidget* widget, QPalette::ColorRole role, const QColor& color)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(role, color);
+    widget->setPalette(palette);
+}
+
+OrvelTextField* makeCaption(QWidget* parent, const QString& text, const QFont& font, const char* name)
+{
+    auto* caption = new OrvelTextField(parent);
+    caption->setObjectName(QString::fromLatin1(name));
+    caption->setupAsStaticField();
+    caption->setFont(font);
+    caption->setStringValue(text);
+    setTextColor(caption, QPalette::Text, OrvelColors::defaultTextColor());
+    return caption;
+}
+
+QLabel* makeLine(QWidget* parent, const QFont& font, const QColor& color, const char* name)
+{
+    auto* line = new QLabel(parent);
+    line->setObjectName(QString::fromLatin1(name));
+    line->setFont(font);
+    line->setWordWrap(true);
+    setTextColor(line, QPalette::WindowText, color);
+    return line;
+}
+
+// An input in its rounded field: white text at 0.8, its placeholder at 0.5.
+OrvelTextView* makeInput(QWidget* field, const QString& placeholder, const char* name)
+{
+    auto* input = new OrvelTextView(field);
+    input->setObjectName(QString::fromLatin1(name));
+    input->setupClickOutside();
+    input->setFrameShape(QFrame::NoFrame);
+    input->setTabChangesFocus(true);
+    input->setFont(OrvelFont::getFont(OrvelFontType::regular, 14));
+    input->setPlaceholderText(placeholder);
+    input->viewport()->setAutoFillBackground(false);
+    input->setStyleSheet(QStringLiteral("background: transparent"));
+    QPalette palette = input->palette();
+    palette.setColor(QPalette::Text, QColor::fromRgbF(1, 1, 1, 0.8f));
+    palette.setColor(QPalette::PlaceholderText, QColor::fromRgbF(1, 1, 1, 0.5f));
+    input->setPalette(palette);
+    auto* layout = new QVBoxLayout(field);
+    layout->setContentsMargins(8, 2, 8, 2);
+    layout->addWidget(input);
+    setIbBackgroundColor(field, kFieldColor);
+    setIbCornerRadius(field, 4);
+    return input;
+}
+
+SheetButton* makeButton(QWidget* parent, const QString& title, const QColor& fill, const QColor& text,
+                        const char* name)
+{
+    auto* button = new SheetButton(fill, text, parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setFont(spaced(OrvelFontType::bold, 14));
+    button->setText(title);
+    button->setMinimumHeight(kButtonHeight);
+    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    return button;
+}
+
+// A caption over its input, 6 apart; empty for the layout when both are hidden.
+QVBoxLayout* block(QWidget* caption, QWidget* field)
+{
+    auto* pair = new QVBoxLayout;
+    pair->setSpacing(6);
+    pair->addWidget(caption);
+    pair->addWidget(field);
+    return pair;
+}
+
+} // namespace
+
+BackupProgressBar::BackupProgressBar(QWidget* parent) : QProgressBar(parent)
+{
+    setRange(0, 100);
+    setValue(0);
+    setTextVisible(false);
+    setFixedHeight(6);
+}
+
+void BackupProgressBar::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    const QRectF track = rect();
+    const double radius = track.height() / 2;
+    painter.setBrush(OrvelColors::cancelButtonGray());
+    painter.drawRoundedRect(track, radius, radius);
+    const double span = maximum() - minimum();
+    const double done = span > 0 ? (value() - minimum()) / span : 0;
+    if (done > 0) {
+        painter.setBrush(OrvelColors::yellowAccent1());
+        painter.drawRoundedRect(QRectF(track.left(), track.top(), track.width() * std::min(done, 1.0), track.height()),
+                                radius, radius);
+    }
+}
+
+CreateBackupViewController::CreateBackupViewController(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("CreateBackupViewController"));
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_NoSystemBackground);
+    presentation_ = new SheetPresentation(this, [this] {
+        placeContent();
+        update();
+    });
+    setupUI();
+    topOffset_ = enteringTopOffset;
+    backupSheetOpen = true;
+    flagHeld_ = true;
+}
+
+CreateBackupViewController::~CreateBackupViewController()
+{
+    // A sheet that goes without closing leaves no flag behind.
+    if (flagHeld_)
+        backupSheetOpen = false;
+}
+
+bool CreateBackupViewController::anotherBackupViewIsExist() { return backupSheetOpen; }
+
+void CreateBackupViewController::setupUI()
+{
+    content_ = new SheetPanel(this);
+    content_->setObjectName(QStringLiteral("contentContainer"));
+
+    header_ = makeCaption(content_, QStringLiteral("CREATE BACKUP"), spaced(OrvelFontType::bold, 14), "headerTextField");
+    header_->setAlignment(Qt::AlignCenter);
+    const QFont small = spaced(OrvelFontType::regular, 11);
+    nameCaption_ = makeCaption(content_, QStringLiteral("BACKUP NAME"), small, "nameTextField");
+    descriptionCaption_ = makeCaption(content_, QStringLiteral("DESCRIPTION"), small, "descriptionTextField");
+
+    nameView_ = new QWidget(content_);
+    nameView_->setObjectName(QStringLiteral("nameView"));
+    nameView_->setFixedHeight(kNameHeight);
+    nameText_ = makeInput(nameView_, QStringLiteral("Backup name (required)"), "nameTextView");
+    nameText_->isOneLine = true;
+    nameText_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    nameText_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    nameText_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    nameText_->doCommandBySelector = [this](OrvelTextView::TextCommand command) {
+        return nameCommand(static_cast<int>(command));
+    };
+    connect(nameText_, &QPlainTextEdit::textChanged, this,
+            [this] { create_->setEnabled(!nameText_->toPlainText().isEmpty()); });
+
+    descriptionView_ = new QWidget(content_);
+    descriptionView_->setObjectName(QStringLiteral("descriptionView"));
+    descriptionView_->setFixedHeight(kDescriptionHeight);
+    descriptionText_ = makeInput(descriptionView_, QStringLiteral("Backup description (optional)"),
+                                 "descriptionTextView");
+
+    info_ = makeLine(content_, small, OrvelColors::disabledTextColor(), "infoLabel");
+    info_->setText(QStringLiteral("Every preset slot and the settings of the connected pedal go into the backup."));
+    inProgress_ = makeLine(content_, small, OrvelColors::defaultTextColor(), "inProgressTextField");
+    progress_ = new BackupProgressBar(content_);
+    progress_->setObjectName(QStringLiteral("progressIndicator"));
+
+    cancel_ = makeButton(content_, QStringLiteral("CANCEL"), OrvelColors::cancelButtonGray(),
+                         OrvelColors::defaultTextColor(), "cancelButton");
+    create_ = makeButton(content_, QStringLiteral("CREATE"), OrvelColors::yellowAccent1(), OrvelColors::accent2(),
+                         "createButton");
+    cancelBackup_ = makeButton(content_, QStringLiteral("CANCEL BACKUP"), OrvelColors::cancelButtonGray(),
+                               OrvelColors::defaultTextColor(), "cancelBackupButton");
+    connect(cancel_, &QPushButton::clicked, this, [this] { cancel(); });
+    connect(create_, &QPushButton::clicked, this, [this] { create(); });
+    connect(cancelBackup_, &QPushButton::clicked, this, [this] { interruptBackup(); });
+
+    auto* column = new QVBoxLayout(content_);
+    column->setContentsMargins(24, 18, 24, 18);
+    column->setSpacing(10);
+    column->addWidget(header_);
+    column->addLayout(block(nameCaption_, nameView_));
+    column->addLayout(block(descriptionCaption_, descriptionView_));
+    column->addWidget(info_);
+    auto* progressBlock = new QVBoxLayout;
+    progressBlock->setSpacing(10);
+    progressBlock->addWidget(inProgress_);
+    progressBlock->addWidget(progress_);
+    column->addLayout(progressBlock);
+    column->addStretch();
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(12);
+    buttons->addWidget(cancel_);
+    buttons->addWidget(create_);
+    buttons->addWidget(cancelBackup_);
+    column->addLayout(buttons);
+
+    setTabOrder(nameText_, descriptionText_);
+    setTabOrder(descriptionText_, cancel_);
+    setTabOrder(cancel_, create_);
+
+    create_->setEnabled(false);
+    inProgress_->hide();
+    progress_->hide();
+    cancelBackup_->hide();
+    content_->setFixedSize(contentWidth, enteringHeight);
+}
+
+bool CreateBackupViewController::nameCommand(int command)
+{
+    switch (static_cast<OrvelTextView::TextCommand>(command)) {
+    case OrvelTextView::TextCommand::insertNewline:
+        if (!create_->isEnabled() || state_ != State::entering)
+            return false;
+        create();
+        return true;
+    case OrvelTextView::TextCommand::cancelOperation:
+        closeAndRemove();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CreateBackupViewController::showEnteringLayout()
+{
+    for (QWidget* shown : {static_cast<QWidget*>(nameCaption_), static_cast<QWidget*>(descriptionCaption_), nameView_,
+                           descriptionView_, static_cast<QWidget*>(cancel_), static_cast<QWidget*>(create_),
+                           static_cast<QWidget*>(info_)})
+        shown->show();
+    for (QWidget* hidden : {static_cast<QWidget*>(inProgress_), static_cast<QWidget*>(progress_),
+                            static_cast<QWidget*>(cancelBackup_)})
+        hidden->hide();
+    contentHeight_ = enteringHeight;
+    topOffset_ = enteringTopOffset;
+    content_->setFixedSize(contentWidth, contentHeight_);
+    placeContent();
+}
+
+void CreateBackupViewController::showProgressLayout()
+{
+    for (QWidget* hidden : {static_cast<QWidget*>(nameCaption_), static_cast<QWidget*>(descriptionCaption_), nameView_,
+                            descriptionView_, static_cast<QWidget*>(cancel_), static_cast<QWidget*>(create_),
+                            static_cast<QWidget*>(info_)})
+        hidden->hide();
+    for (QWidget* shown : {static_cast<QWidget*>(inProgress_), static_cast<QWidget*>(progress_),
+                           static_cast<QWidget*>(cancelBackup_)})
+        shown->show();
+    contentHeight_ = progressHeight;
+    topOffset_ = progressTopOffset;
+    content_->setFixedSize(contentWidth, contentHeight_);
+    placeContent();
+    cancelBackup_->setFocus(Qt::OtherFocusReason);
+}
+
+void CreateBackupViewController::showFailure()
+{
+    state_ = State::failed;
+    const QString failed = QString::fromLatin1(failedText);
+    inProgress_->setText(lastMessage_.startsWith(failed) ? lastMessage_ : failed);
+    cancelBackup_->hide();
+    cancel_->show();
+    cancel_->setFocus(Qt::OtherFocusReason);
+}
+
+void CreateBackupViewController::showSelf(QWidget* container)
+{
+    if (!container)
+        return;
+    presentation_->cover(container);
+    show();
+    raise();
+    presentation_->slideIn();
+    nameText_->setFocus(Qt::OtherFocusReason);
+}
+
+void CreateBackupViewController::close(std::function<void()> completion)
+{
+    if (completion)
+        closeCompletions_.push_back(std::move(completion));
+    if (state_ == State::closing)
+        return;
+    state_ = State::closing;
+    presentation_->slideOut([this] {
+        auto completions = std::move(closeCompletions_);
+        closeCompletions_.clear();
+        for (auto& done : completions)
+            done();
+    });
+    // Already false while the slide runs.
+    backupSheetOpen = false;
+    flagHeld_ = false;
+}
+
+void CreateBackupViewController::closeAndRemove()
+{
+    close([this] {
+        hide();
+        setParent(nullptr);
+    });
+}
+
+void CreateBackupViewController::cancel()
+{
+    if (auto* owner = mainWindowControllerDelegate_.get())
+        owner->cancelButtonPressed();
+}
+
+void CreateBackupViewController::create()
+{
+    if (state_ != State::entering)
+        return;
+    const QString name = nameText_->toPlainText();
+    const QString description = descriptionText_->toPlainText();
+    state_ = State::creating;
+    lastMessage_.clear();
+    progress_->setValue(0);
+    inProgress_->clear();
+    if (auto* adapter = pedalPresetsAdapterDelegate_.get())
+        adapter->createButtonPressed(name, description);
+    showProgressLayout();
+}
+
+void CreateBackupViewController::interruptBackup()
+{
+    if (state_ != State::creating)
+        return;
+    state_ = State::stopping;
+    stopRequested_ = true;
+    cancelBackup_->setEnabled(false);
+    CreateBackupViewControllerDelegate* adapter = pedalPresetsAdapterDelegate_.get();
+    if (!adapter)
+        return;
+    QPointer<CreateBackupViewController> self(this);
+    const auto stopped = [self] {
+        performOnMainThread([self] {
+            if (!self || self->state_ == State::closing)
+                return;
+            self->cancelBackup_->setEnabled(true);
+            if (auto* list = self->pedalPresetsAdapterDelegate_.get())
+                list->interruptButtonPressed();
+            if (self->state_ == State::closing)
+                return;
+            self->state_ = State::entering;
+            self->showEnteringLayout();
+        });
+    };
+    GlobalQueue::pedalInternal.async([adapter, stopped] { adapter->stopProcess(stopped); });
+}
+
+void CreateBackupViewController::backupProgressUpdated(float progressValue, const QString& message)
+{
+    QPointer<CreateBackupViewController> self(this);
+    performOnMainThread([self, progressValue, message] {
+        if (!self || self->state_ == State::closing || self->state_ == State::failed)
+            return;
+        self->progress_->setValue(static_cast<int>(std::lround(static_cast<double>(progressValue) * 100)));
+        self->inProgress_->setText(message);
+        self->lastMessage_ = message;
+    });
+}
+
+void CreateBackupViewController::backupCreated(bool success)
+{
+    QPointer<CreateBackupViewController> self(this);
+    performOnMainThread([self, success] {
+        if (self)
+            self->applyResult(success);
+    });
+}
+
+void CreateBackupViewController::applyResult(bool success)
+{
+    if (state_ == State::closing || state_ == State::finished || state_ == State::failed)
+        return;
+    if (stopRequested_ && !success) {
+        closeAndRemove();
+        return;
+    }
+    // A result before this sheet started a backup is not its own.
+    if (state_ == State::entering)
+        return;
+    if (!success) {
+        showFailure();
+        return;
+    }
+    state_ = State::finished;
+    cancelBackup_->setEnabled(false);
+    QTimer::singleShot(successCloseMs, this, [this] { closeAndRemove(); });
+}
+
+void CreateBackupViewController::placeContent()
+{
+    const int x = (width() - contentWidth) / 2;
+    const int y = topOffset_ + static_cast<int>(std::lround(presentation_ ? presentation_->formOffset() : 0));
+    content_->setGeometry(x, y, contentWidth, contentHeight_);
+}
+
+void CreateBackupViewController::keyPressEvent(QKeyEvent* event)
+{
+    // Keys stay with the sheet: nothing under it reacts while it is shown.
+    event->accept();
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        if (state_ == State::entering && !stopRequested_)
+            closeAndRemove();
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // Return presses the focused button.
+        if (auto* button = qobject_cast<SheetButton*>(focusWidget());
+            button && content_->isAncestorOf(button) && button->isEnabled() && button->isVisible())
+            button->click();
+        return;
+    default:
+        return;
+    }
+}
+
+void CreateBackupViewController::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), presentation_->veilColor());
+}
+
+void CreateBackupViewController::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    placeContent();
+}
+
+bool CreateBackupViewController::event(QEvent* event)
+{
+    // Presses and scrolls on the cover stay with the sheet.
+    return SheetPresentation::keepsPointerEvent(event) || QWidget::event(event);
+}
+
+bool CreateBackupViewController::focusNextPrevChild(bool next)
+{
+    // Tab goes round the sheet's own inputs and buttons, never under it.
+    QList<QWidget*> chain;
+    for (QWidget* candidate : {static_cast<QWidget*>(nameText_), static_cast<QWidget*>(descriptionText_),
+                               static_cast<QWidget*>(cancel_), static_cast<QWidget*>(create_),
+                               static_cast<QWidget*>(cancelBackup_)})
+        if (candidate->isVisibleTo(this) && candidate->isEnabled())
+            chain << candidate;
+    if (chain.isEmpty())
+        return true;
+    const int at = chain.indexOf(focusWidget());
+    const int count = static_cast<int>(chain.size());
+    const int to = at < 0 ? 0 : (at + (next ? 1 : count - 1)) % count;
+    chain.at(to)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}

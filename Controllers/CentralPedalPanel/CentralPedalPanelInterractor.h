@@ -1,0 +1,164 @@
+#pragma once
+
+#include "Controllers/CentralPedalPanel/CentralPedalPanelModel.h"
+#include "DataManager/DeviceType.h"
+#include "DeviceManager/Parameters/TimeDelay.h"
+#include "DispatchQueue/DispatchQueue.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+class CentralPedalPanelPresenter;
+class DeviceManager;
+namespace Editor {
+class EditorModel;
+}
+class LEDBlincker;
+
+// How the central panel's threads wait: the output thread's pause after each
+// pass and the debounce of parameter "19". Tests give one they step.
+class CentralPanelSleeper {
+public:
+    virtual ~CentralPanelSleeper() = default;
+    // The output thread's pause.
+    virtual void pause(std::chrono::milliseconds period) = 0;
+    // Waits on `condition` (with `lock` held on entry and on return) until
+    // `done` holds or the period has passed.
+    virtual void waitFor(std::unique_lock<std::mutex>& lock, std::condition_variable& condition,
+                         std::chrono::milliseconds period, const std::function<bool()>& done) = 0;
+    // Wakes a pause or wait in progress early: the panel is closing.
+    virtual void wake() {}
+
+    // The clock's own waits.
+    static std::shared_ptr<CentralPanelSleeper> standard();
+};
+
+// The central panel's event subscriptions, the user's actions on the core
+// and its control-change path: the per-model rules, the mapping through the
+// pedal's editor model, the pending changes per pedal and the output thread
+// that writes them every 20 ms, parameter "19" only after 500 ms of rest.
+//
+// Event handlers run on the main thread; sendParameterChange on the
+// parameter queue's worker; the output thread and the debounce queue on
+// their own threads.
+class CentralPedalPanelInterractor {
+public:
+    using DevicePtr = std::shared_ptr<DC::BaseDevice>;
+    using Values = std::map<std::string, std::int32_t>;
+
+    static constexpr std::chrono::milliseconds outputPeriod{20};
+    static constexpr std::chrono::milliseconds debounceWait{500};
+    static constexpr const char* debouncedParameter = "19";
+
+    // Starts the output thread.
+    explicit CentralPedalPanelInterractor(std::shared_ptr<CentralPanelSleeper> sleeper = CentralPanelSleeper::standard());
+    // Closes, if close was not called.
+    ~CentralPedalPanelInterractor();
+    CentralPedalPanelInterractor(const CentralPedalPanelInterractor&) = delete;
+    CentralPedalPanelInterractor& operator=(const CentralPedalPanelInterractor&) = delete;
+
+    void setPresenter(std::shared_ptr<CentralPedalPanelPresenter> presenter) { presenter_ = std::move(presenter); }
+    // Subscribes to the nine events on the engine's device manager's bus.
+    void start();
+    // Removes the subscriptions one event at a time, stops the output thread
+    // and the debounce queue and clears the LED state switchers it set.
+    void close();
+
+    // ---- the user's actions (main thread)
+    void pedalSelectedByUser(const DevicePtr& device);
+    void setPresentationStyle(CentralPanelPresentationStyle style);
+    void pauseLiistener();
+    void resumeListener();
+    void drop();
+
+    // ---- the control-change path
+    // Where the pedals' editor models come from: by default the editor
+    // panel's view model, through its accessor. Set before changes arrive.
+    using EditorModelSource = std::function<std::shared_ptr<Editor::EditorModel>(const std::string& serialNumber)>;
+    void setEditorModelSource(EditorModelSource source);
+    // From the parameter queue's worker: one change of the pedal with that
+    // serial number (the current pedal when empty).
+    void sendParameterChange(const std::string& name, std::int32_t value, const std::string& serialNumber);
+    bool getMappedValue(const std::string& serialNumber, const std::string& name, std::int32_t value,
+                        std::int32_t& result, bool toDevice) const;
+    std::int32_t getMappedValueWithRetry(std::string& name, std::int32_t value, bool toDevice,
+                                         const DevicePtr& device) const;
+    static std::string getCurrentEffectNameForChannel(int channel, const DevicePtr& device);
+    static std::string removeEffectNameFromCentralPanelParamName(const std::string& effectName,
+                                                                 const std::string& parameterName,
+                                                                 DC::DeviceType type);
+
+    // ---- the event handlers (main thread)
+    void deviceListUpdated(const std::vector<DevicePtr>& devices);
+    void currentDeviceUpdated(const DevicePtr& device);
+    void currentStateUpdated(const DevicePtr& device, const Values& state);
+    void displayUpdated(const DevicePtr& device, const std::string& text);
+    void deviceConnectionUpdated(const DevicePtr& device);
+    void singleParameterUpdated(const DevicePtr& device, const std::string& name, std::int32_t value);
+    void interfaceInformationUpdated(const DevicePtr& device, const Values& values);
+    void activeControlUpdated(const std::string& name, std::int32_t value, int deviceType,
+                              const std::string& serialNumber);
+    void param12Updated(const DevicePtr& device, const std::vector<std::string>& names);
+
+    int activeChannel() const { return activeChannel_.load(); }
+    bool followsCurrentDeviceOnly() const { return followCurrentDeviceOnly.load(); }
+    const CentralPedalPanelModel& getModel() const { return model; }
+    // The changes not yet written, by serial number, then name.
+    std::map<std::string, Values> pendingChanges() const;
+
+    static std::shared_ptr<DeviceManager> deviceManager();
+    static DevicePtr currentDevice();
+
+private:
+    void subscribe();
+    void unsubscribe();
+    void startOutputTimer();
+    void outputPass();
+    void debounce(const std::weak_ptr<DC::BaseDevice>& device);
+    // Dropped by the current-only filter.
+    bool filteredOut(const DevicePtr& device) const;
+    int indexOf(const DevicePtr& device) const;
+    void hookUpLeds(const std::vector<DevicePtr>& devices);
+    // The device's value of a control, mapped to the control's side when an
+    // editor control of that name exists.
+    std::int32_t toControlValue(const DevicePtr& device, const std::string& name, std::int32_t value) const;
+
+    std::shared_ptr<CentralPedalPanelPresenter> presenter_;
+    CentralPedalPanelModel model;
+    std::atomic<bool> followCurrentDeviceOnly{false};
+    std::atomic<int> activeChannel_{0};
+
+    std::weak_ptr<DeviceManager> subscribedManager_;
+    bool subscribed_ = false;
+    bool closed_ = false;
+    // The blinkers given a state switcher, to clear at close.
+    std::vector<std::weak_ptr<LEDBlincker>> hookedBlinkers_;
+    // What the state switchers reach; cleared at close.
+    std::shared_ptr<CentralPedalPanelInterractor*> self_ = std::make_shared<CentralPedalPanelInterractor*>(this);
+
+    mutable std::mutex editorSourceMutex;
+    EditorModelSource editorModelSource;
+    std::shared_ptr<CentralPanelSleeper> sleeper_;
+    TimeDelay tapTempo;
+    DispatchQueue debounceQueue;
+    std::mutex debounceMutex;
+    std::condition_variable debounceCondition;
+    std::int32_t debouncedValue = 0;
+    bool debounceInterrupted = false;
+
+    // By serial number, then parameter name; absent when nothing is pending.
+    std::optional<std::map<std::string, Values>> pendingParameters;
+    mutable std::mutex pendingMutex;
+    std::atomic<bool> outputRunning{true};
+    std::thread outputThread;
+};

@@ -1,0 +1,290 @@
+#include "Controllers/CentralPedalPanel/CentralPedalPanelInterractor.h"
+
+#include "Controllers/CentralPedalPanel/CentralPedalPanelPresenter.h"
+#include "DeviceManager/Device/BaseDevice.h"
+#include "DeviceManager/DeviceManager.h"
+#include "EventCenter/Events.h"
+#include "Utils/ThreadPool.h"
+
+#include <vector>
+
+namespace {
+
+using DC::Events::EventName;
+
+// The nine events, in the order they are subscribed.
+const std::vector<EventName>& panelEvents()
+{
+    static const auto& events = *new std::vector<EventName>{
+        EventName::DeviceListUpdate,        EventName::CurrentDeviceChanges, EventName::CurrentStateUpdate,
+        EventName::DisplayUpdate,           EventName::DeviceConnectionUpdated, EventName::SingleParamaterUpdated,
+        EventName::InterfaceInformationUpdate, EventName::ActiveControlUpdated, EventName::Param12Updated,
+    };
+    return events;
+}
+
+template <EventName E>
+const DC::Events::RecordOf<E>* recordOf(const DC::Events::Payload& payload)
+{
+    return static_cast<const DC::Events::RecordOf<E>*>(payload.get());
+}
+
+// The channel prefix "[1]" or "[2]" and nothing more.
+std::string withoutChannel(const std::string& name) { return name.size() > 3 ? name.substr(3) : std::string(); }
+
+} // namespace
+
+void CentralPedalPanelInterractor::subscribe()
+{
+    const auto manager = deviceManager();
+    if (!manager || subscribed_)
+        return;
+    subscribedManager_ = manager;
+    subscribed_ = true;
+    auto& bus = manager->eventBus;
+    const auto on = [&](EventName name, std::function<void(const DC::Events::Payload&)> handler) {
+        bus.registerObserver(
+            name, this, [handler = std::move(handler)](DC::Events::Payload payload) { handler(payload); }, true);
+    };
+    on(EventName::DeviceListUpdate, [this](const DC::Events::Payload& payload) {
+        if (const auto* record = recordOf<EventName::DeviceListUpdate>(payload))
+            deviceListUpdated(record->deviceList);
+    });
+    on(EventName::CurrentDeviceChanges, [this](const DC::Events::Payload& payload) {
+        if (const auto* record = recordOf<EventName::CurrentDeviceChanges>(payload))
+            currentDeviceUpdated(record->device);
+    });
+    on(EventName::CurrentStateUpdate, [this](const DC::Events::Payload& payload) {
+        if (const auto* record = recordOf<EventName::CurrentStateUpdate>(payload))
+            currentStateUpdated(record->device, record->state);
+    });
+    on(EventName::DisplayUpdate, [this](const DC::Events::Payload& payload) {
+        if (const auto* record = recordOf<EventName::DisplayUpdate>(payload))
+            displayUpdated(record->device, record->text);
+    });
+    on(EventName::DeviceConnectionUpdated, [this](const DC::Events::Payload& payload) {
+        if (const auto* record = recordOf<EventName::DeviceConnectionUpdated>(payload))
+            deviceConnectionUpdated(record->device);
+    });
+    on(EventName::SingleParamaterUpdated, [this](const DC::Events::Payload& payload) {
+        if (const auto* record = recordOf<EventName::SingleParamaterUpdated>(payload))
+            singleParameterUpdated(record->device, record->name, record->value);
+    });
+    on(EventName::InterfaceInformationUpdate, [this](const DC::Events::Payload& payload) {
+        if (const auto* record = recordOf<EventName::InterfaceInformationUpdate>(payload))
+            interfaceInformationUpdated(record->device, record->values);
+    });
+    on(EventName::ActiveControlUpdated, [this](const DC::Events::Payload& payload) {
+        if (const auto* record = recordOf<EventName::ActiveControlUpdated>(payload))
+            activeControlUpdated(record->controlName, record->value, record->deviceType, record->deviceSerial);
+    });
+    on(EventName::Param12Updated, [this](const DC::Events::Payload& payload) {
+        if (const auto* record = recordOf<EventName::Param12Updated>(payload))
+            param12Updated(record->device, record->names);
+    });
+}
+
+void CentralPedalPanelInterractor::unsubscribe()
+{
+    if (!subscribed_)
+        return;
+    subscribed_ = false;
+    const auto manager = subscribedManager_.lock();
+    if (!manager)
+        return;
+    // The bus's remove-everything call is not relied on: one event at a time.
+    for (EventName name : panelEvents())
+        manager->eventBus.removeObserver(name, this);
+}
+
+bool CentralPedalPanelInterractor::filteredOut(const DevicePtr& device) const
+{
+    return followCurrentDeviceOnly.load() && device != currentDevice();
+}
+
+int CentralPedalPanelInterractor::indexOf(const DevicePtr& device) const
+{
+    return presenter_ ? presenter_->indexOf(device) : -1;
+}
+
+std::int32_t CentralPedalPanelInterractor::toControlValue(const DevicePtr& device, const std::string& name,
+                                                         std::int32_t value) const
+{
+    std::int32_t mapped = value;
+    return getMappedValue(device->getSerialNumber(), name, value, mapped, false) ? mapped : value;
+}
+
+void CentralPedalPanelInterractor::deviceListUpdated(const std::vector<DevicePtr>& devices)
+{
+    model.devices = devices;
+    if (presenter_)
+        presenter_->deviceListUpdated(devices);
+    hookUpLeds(devices);
+}
+
+void CentralPedalPanelInterractor::hookUpLeds(const std::vector<DevicePtr>& devices)
+{
+    for (const auto& device : devices) {
+        if (!device)
+            continue;
+        const auto info = device->DeviceInfo();
+        if (!info || (info->ledParameters.empty() && info->blinkingLeds.empty()))
+            continue;
+        const auto blinker = device->getLEDBlincker();
+        if (!blinker || blinker->isStateSwitcherSet())
+            continue;
+        // Holds neither the pedal nor the panel: each switch is posted to
+        // the main thread, where both are looked up again.
+        blinker->setStateSwitcher([panel = std::weak_ptr<CentralPedalPanelInterractor*>(self_),
+                                   pedal = std::weak_ptr<DC::BaseDevice>(device)](const std::string& led,
+                                                                                  std::int32_t value) {
+            performOnMainThread([panel, pedal, led, value] {
+                const auto holder = panel.lock();
+                const auto target = pedal.lock();
+                if (!holder || !*holder || !target)
+                    return;
+                CentralPedalPanelInterractor& interactor = **holder;
+                const int index = interactor.indexOf(target);
+                if (index >= 0 && interactor.presenter_)
+                    interactor.presenter_->receiveParameterUpdate(led, value, index, false);
+            });
+        });
+        blinker->startBlinckerTread();
+        hookedBlinkers_.push_back(blinker);
+    }
+}
+
+void CentralPedalPanelInterractor::currentDeviceUpdated(const DevicePtr& device)
+{
+    if (!device || device != currentDevice())
+        return;
+    model.currentDevice = device;
+    if (presenter_)
+        presenter_->currentDeviceUpdatedByCore(model);
+}
+
+void CentralPedalPanelInterractor::currentStateUpdated(const DevicePtr& device, const Values& state)
+{
+    if (!device || filteredOut(device))
+        return;
+    if (const auto blinker = device->getLEDBlincker(); blinker && blinker->isStateSwitcherSet())
+        blinker->updateDelay(state);
+    const int index = indexOf(device);
+    if (index < 0 || !presenter_)
+        return;
+    const auto type = device->deviceType();
+    if (!DC::DeviceTypes::isJQDevice(type)) {
+        presenter_->receiveCurrentStateUpdated(state, index);
+        return;
+    }
+    if (const auto channel = state.find("active channel"); channel != state.end())
+        activeChannel_ = channel->second;
+    const int channel = activeChannel_.load();
+    const std::string prefix = "[" + std::to_string(channel) + "]";
+    const std::string effect = getCurrentEffectNameForChannel(channel, device);
+    Values shown;
+    for (const auto& [name, raw] : state) {
+        const std::int32_t value = toControlValue(device, name, raw);
+        const auto close = name.find(']');
+        if (close == std::string::npos) {
+            shown[name] = value;
+            continue;
+        }
+        if (name.compare(0, close + 1, prefix) == 0)
+            shown[removeEffectNameFromCentralPanelParamName(effect, name.substr(close + 1), type)] = value;
+        if (channel == 1 && name == "[2]type") {
+            const auto other = state.find("[2]state");
+            if (other == state.end() || other->second == 0)
+                shown["_type"] = value;
+        } else if (channel == 2 && name == "[1]type") {
+            shown["_type"] = value;
+        }
+    }
+    presenter_->receiveCurrentStateUpdated(shown, index);
+}
+
+void CentralPedalPanelInterractor::displayUpdated(const DevicePtr& device, const std::string& text)
+{
+    if (!device || filteredOut(device))
+        return;
+    const int index = indexOf(device);
+    if (index >= 0 && presenter_)
+        presenter_->receiveDisplayUpdated(text, index);
+}
+
+void CentralPedalPanelInterractor::deviceConnectionUpdated(const DevicePtr& device)
+{
+    if (device && presenter_)
+        presenter_->deviceConnectionChanged(device, device == currentDevice());
+}
+
+void CentralPedalPanelInterractor::singleParameterUpdated(const DevicePtr& device, const std::string& name,
+                                                          std::int32_t value)
+{
+    if (!device)
+        return;
+    std::int32_t shown = name == "Cab" ? value % 3 : value;
+    const int index = indexOf(device);
+    if (index < 0 || !presenter_)
+        return;
+    std::string id = name;
+    const auto type = device->deviceType();
+    if (DC::DeviceTypes::isJQDevice(type)) {
+        shown = toControlValue(device, id, shown);
+        const int channel = activeChannel_.load();
+        if (id.size() > 1 && (id[1] == '1' || id[1] == '2')) {
+            const int digit = id[1] - '0';
+            id = withoutChannel(id);
+            if ((id == "Param1" || id == "Param2") && digit != channel)
+                return;
+        }
+        id = removeEffectNameFromCentralPanelParamName(getCurrentEffectNameForChannel(channel, device), id, type);
+    }
+    presenter_->receiveParameterUpdate(id, shown, index, true);
+}
+
+void CentralPedalPanelInterractor::interfaceInformationUpdated(const DevicePtr& device, const Values& values)
+{
+    if (!device || device != currentDevice())
+        return;
+    const int index = indexOf(device);
+    if (index >= 0 && presenter_)
+        presenter_->recieveInterfaceInformationUpdated(values, index);
+}
+
+void CentralPedalPanelInterractor::activeControlUpdated(const std::string& name, std::int32_t value, int deviceType,
+                                                        const std::string& serialNumber)
+{
+    const auto current = currentDevice();
+    if (!current || !presenter_)
+        return;
+    const std::string currentSerial = current->getSerialNumber();
+    const bool counts = currentSerial.empty() ? deviceType == static_cast<int>(current->deviceType())
+                                              : serialNumber == currentSerial;
+    if (counts)
+        presenter_->activeControlUpdated(name, value);
+}
+
+void CentralPedalPanelInterractor::param12Updated(const DevicePtr& device, const std::vector<std::string>& names)
+{
+    if (!device || filteredOut(device))
+        return;
+    const int index = indexOf(device);
+    const int channel = activeChannel_.load();
+    if (index < 0 || channel <= 0 || !presenter_)
+        return;
+    std::vector<std::string> captions;
+    for (int place : {2 * channel - 2, 2 * channel - 1}) {
+        std::string caption = place < static_cast<int>(names.size()) ? names[static_cast<std::size_t>(place)] : "";
+        if (!caption.empty()) {
+            caption = withoutChannel(caption);
+            if (device->deviceType() == DC::ParrowJQ) {
+                const auto space = caption.find(' ');
+                if (space != std::string::npos)
+                    caption = caption.substr(space + 1);
+            }
+        }
+        captions.push_back(caption);
+    }
+    presenter_->receiveParam12Updated(captions, index);
+}

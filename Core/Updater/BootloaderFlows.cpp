@@ -1,0 +1,323 @@
+// The updates that go through the Kavrinth bootloader control: a
+// Kavrinth-platform pedal's single firmware file, and the JQ models' parts.
+// Every file is checked before anything is sent to the device.
+
+#include "FwUpdateViewController.h"
+
+#include "DeviceInfo.h"
+#include "DeviceScanner.h"
+#include "Timing.h"
+#include "import/MidiFile.h"
+#include "plugins/Kavrinth/DcBootControl.h"
+
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+
+namespace Updater {
+
+namespace {
+
+bool isBlank(const SyxMessage& m)
+{
+    return std::all_of(m.begin(), m.end(), [](std::uint8_t b) { return b == ' ' || b == '\r' || b == '\n' || b == '\t'; });
+}
+
+std::vector<SyxMessage> withoutBlanks(const std::vector<SyxMessage>& raw)
+{
+    std::vector<SyxMessage> messages;
+    for (const auto& m : raw)
+        if (!isBlank(m))
+            messages.push_back(m);
+    return messages;
+}
+
+std::string hexText(const SyxMessage& m)
+{
+    std::string text;
+    char byte[4];
+    for (std::size_t i = 0; i < m.size(); ++i) {
+        std::snprintf(byte, sizeof byte, i ? " %02X" : "%02X", m[i]);
+        text += byte;
+    }
+    return text;
+}
+
+std::string fileName(const std::string& path) { return std::filesystem::path(path).filename().string(); }
+
+std::string percent(double done, double total)
+{
+    return std::to_string(std::lround(done * 100.0 / total)) + "%";
+}
+
+const SyxMessage kEnterBoot{0xF0, 0x00, 0x01, 0x55, 0x42, 0x11, 0xF7};
+const SyxMessage kLeaveBoot{0xF0, 0x00, 0x01, 0x55, 0x42, 0x01, 0xF7};
+
+// The six lists of a JQ update, in the order they are sent.
+enum JQPart { JQBootloader, JQTables, JQUICode, JQUserCode, JQRootFileSystem, ImpulseResponses, Unclassified };
+
+JQPart classify(const std::vector<SyxMessage>& messages)
+{
+    if (messages.empty() || messages.front().size() < 8)
+        return Unclassified;
+    const auto& first = messages.front();
+    if (first[6] == 'P')
+        return ImpulseResponses;
+    if (first[6] != 'C')
+        return Unclassified;
+    switch (first[7]) {
+    case '#':
+    case ' ': return JQBootloader;
+    case '%': return JQTables;
+    case '$': return JQUICode;
+    case '"': return JQUserCode;
+    case '&': return JQRootFileSystem;
+    default: return Unclassified;
+    }
+}
+
+// An impulse-response data frame's length field names the bytes its packed payload unpacks to.
+bool framesAddUp(const std::vector<SyxMessage>& messages)
+{
+    for (const auto& m : messages) {
+        if (m.size() < 11 || m[6] != 'P' || m[7] != 0x01)
+            continue;
+        const std::size_t length = (static_cast<std::size_t>(m[8]) << 7) | m[9];
+        const auto payload = FileBufferConverter::Syx7to8(std::vector<std::uint8_t>(m.begin() + 10, m.end() - 1));
+        if (payload.size() != length)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::shared_ptr<DeviceInfo> FwUpdateViewController::findAfresh(int attempts)
+{
+    scanner().reset();
+    scanner().resume();
+    std::shared_ptr<DeviceInfo> device;
+    for (int i = 0; i < attempts && !device; ++i)
+        device = lookUp();
+    return device;
+}
+
+bool FwUpdateViewController::doKavrinthUpdate(const std::string& path, const std::vector<std::uint8_t>& esn,
+                                              const FlowProgress& progress)
+{
+    const auto timing = Timing::current().kavrinth;
+    const auto report = [&](float fraction, const std::string& text, bool busy) {
+        if (progress)
+            progress(fraction, text, busy);
+    };
+    const auto refuse = [&] {
+        report(0, "Firmware file check failed: " + fileName(path), false);
+        return false;
+    };
+    _esn = esn;
+    const auto raw = loadMidiFile(path);
+    if (raw.empty())
+        return false;
+    // Whole messages of the maker, nothing between them, and every message
+    // the flow writes long enough to carry its byte 8.
+    if (!checkFirmwareMessages(raw, {0x7F, 0}).empty())
+        return refuse();
+    std::vector<SyxMessage> data;
+    for (const auto& m : withoutBlanks(raw))
+        if (m != kEnterBoot && m != kLeaveBoot)
+            data.push_back(m);
+    if (data.empty() || std::any_of(data.begin() + 1, data.end(), [](const SyxMessage& m) { return m.size() < 9; }))
+        return refuse();
+
+    _deviceInfo = findAfresh(timing.lookups);
+    if (!_deviceInfo || !_deviceInfo->connection || _deviceInfo->connection->kind != 1)
+        return false;
+    _deviceInfo->connection->setExclusive(true);
+    scanner().pause();
+    const int family = _deviceInfo->family;
+    // A pedal that an interrupted update left in its bootloader reports its
+    // product with the bootloader bit.
+    const int product = _deviceInfo->product & ~0x40;
+    DcBootControl control(std::static_pointer_cast<MidiConnection>(_deviceInfo->connection), {family, product});
+
+    // The first message names the model the file is for; it is not sent.
+    char device[16];
+    std::snprintf(device, sizeof device, "00 01 55 %02X %02X", family, product);
+    if (hexText(data.front()).find(device) == std::string::npos)
+        return refuse();
+    data.erase(data.begin());
+
+    report(0, "Enabling update mode", true);
+    if (!control.enableBootcode())
+        return false;
+    if (!control.checkPid(((product & 0xF0) << 4) | (product & 0x0F))) {
+        control.exitBoot(nullptr);
+        return false;
+    }
+    report(0, "Programming", false);
+    const double total = static_cast<double>(data.size());
+    double done = 0;
+    for (const auto& message : data) {
+        bool written = false;
+        for (int attempt = 0; attempt < timing.attempts && !written; ++attempt) {
+            DcMidiData copy(message);
+            written = control.writeFirmwareUpdateMsg(copy, timing.write);
+            if (!written) {
+                control.setMidiOutSafeMode();
+                control.isBlindMode();
+            }
+        }
+        // The pedal keeps its bootloader, where the update can run again:
+        // restarting it now would start an image it did not receive whole.
+        if (!written)
+            return false;
+        ++done;
+        report(static_cast<float>(done / total), "Programming " + percent(done, total), false);
+    }
+    if (!control.exitBoot(nullptr)) {
+        report(0, "Failed to exit boot code", false);
+        return false;
+    }
+    return true;
+}
+
+bool FwUpdateViewController::doJQUpdate(const std::vector<std::string>& paths, const std::vector<std::uint8_t>& esn,
+                                        const FlowProgress& progress, std::function<void()>& canceller)
+{
+    const auto timing = Timing::current().kavrinth;
+    const auto report = [&](double fraction, const std::string& text) {
+        if (progress)
+            progress(static_cast<float>(fraction), text, false);
+    };
+    _esn = esn;
+    const bool rechunk = _jqFidpid == 0x1801 && _revisions[0].ordinal() >= 157;
+    // The flag outlives the call: a late cancel finds it and changes nothing.
+    const auto cancelled = std::make_shared<std::atomic<bool>>(false);
+    canceller = [cancelled] { *cancelled = true; };
+
+    std::vector<std::vector<std::string>> lists(6);
+    double total = 1;
+    for (const auto& path : paths) {
+        const auto raw = loadMidiFile(path);
+        const auto messages = withoutBlanks(raw);
+        const JQPart part = classify(messages);
+        if (raw.empty() || !checkFirmwareMessages(raw, {0x7F, 0}).empty() || part == Unclassified ||
+            !framesAddUp(messages)) {
+            report(0, "Firmware file check failed: " + fileName(path));
+            return false;
+        }
+        const auto count = static_cast<double>(messages.size());
+        total += part == ImpulseResponses && rechunk ? (count - 2) / 4 + 2 : count;
+        lists[part].push_back(path);
+    }
+    const bool hasCode = std::any_of(lists.begin(), lists.begin() + ImpulseResponses,
+                                     [](const auto& list) { return !list.empty(); });
+
+    _deviceInfo = findAfresh(timing.lookups);
+    if (!_deviceInfo || !_deviceInfo->connection || _deviceInfo->connection->kind != 1)
+        return false;
+    _deviceInfo->connection->setExclusive(true);
+    scanner().pause();
+    const int family = _deviceInfo->family;
+    const int product = _deviceInfo->product;
+    const DcIdentiyInfo identity{family, product};
+    DcBootControl control(std::static_pointer_cast<MidiConnection>(_deviceInfo->connection), identity);
+
+    char head[24];
+    std::snprintf(head, sizeof head, "F0 00 01 55 %02X %02X ", family, product);
+    const std::string codePrefix = std::string(head) + "43";
+    const std::string irPrefix = std::string(head) + "50";
+    DcMidiData reset;
+    reset.setData("F0 00 01 55 vv vv 1B 09 58 F7", family, product);
+    double done = 0;
+
+    struct Phase {
+        JQPart part;
+        const char* label;
+        int limit;
+        std::chrono::milliseconds after;
+    };
+    const Phase phases[] = {
+        {JQBootloader, "Load bootloader ", timing.jqCodeWrite, timing.jqAfterCodePhase},
+        {JQTables, "Load tables ", timing.jqCodeWrite, timing.jqAfterCodePhase},
+        {JQUICode, "Load UI code ", timing.jqCodeWrite, timing.jqAfterUiCode},
+        {JQUserCode, "Load user code ", timing.jqUserWrite, timing.jqAfterCodePhase},
+        {JQRootFileSystem, "Load root file system ", timing.jqUserWrite, std::chrono::milliseconds(0)},
+    };
+    for (const auto& phase : phases) {
+        for (const auto& path : lists[phase.part]) {
+            for (const auto& message : withoutBlanks(loadMidiFile(path))) {
+                bool written = false;
+                for (int attempt = 0; attempt < timing.attempts && !written; ++attempt) {
+                    DcMidiData copy(message);
+                    written = control.writeFirmwareUpdateMsgJQ(copy, codePrefix, phase.limit);
+                    if (written)
+                        break;
+                    Timing::sleep(timing.jqRetryPause);
+                    if (*cancelled) {
+                        control.writeMidi(reset);
+                        findAfresh(0);
+                        return false;
+                    }
+                }
+                // A message the device never took: a reset now would start
+                // a firmware with a hole, so the device keeps the one it runs.
+                if (!written) {
+                    findAfresh(0);
+                    return false;
+                }
+                ++done;
+                report(done / total, phase.label + percent(done, total));
+            }
+            Timing::sleep(timing.jqAfterFile);
+        }
+        if (!lists[phase.part].empty() && phase.after.count() > 0)
+            Timing::sleep(phase.after);
+    }
+
+    if (hasCode) {
+        control.writeMidi(reset);
+        Timing::sleep(timing.jqAfterReset);
+        _deviceInfo = findAfresh(timing.lookups);
+        if (!_deviceInfo || !_deviceInfo->connection || _deviceInfo->connection->kind != 1)
+            return false;
+        _deviceInfo->connection->setExclusive(true);
+        scanner().pause();
+        control = DcBootControl(std::static_pointer_cast<MidiConnection>(_deviceInfo->connection), identity);
+    }
+
+    for (const auto& path : lists[ImpulseResponses]) {
+        auto messages = withoutBlanks(loadMidiFile(path));
+        if (rechunk)
+            messages = FileBufferConverter::remapSyxVector(messages, 2048);
+        if (messages.empty())
+            continue;
+        const std::string name = extractFileName(messages.front());
+        const std::string label = name.empty() ? "Load IRs " : "Load IRs  (" + name + ") ";
+        for (const auto& message : messages) {
+            bool written = false;
+            for (int attempt = 0; attempt < timing.attempts && !written; ++attempt) {
+                DcMidiData copy(message);
+                written = control.writeFirmwareUpdateMsgJQIR(copy, irPrefix, timing.jqIrWrite);
+                if (written)
+                    break;
+                Timing::sleep(timing.jqRetryPause);
+                if (*cancelled) {
+                    findAfresh(0);
+                    return false;
+                }
+            }
+            if (!written) {
+                findAfresh(0);
+                return false;
+            }
+            ++done;
+            report(done / total, label + percent(done, total));
+        }
+        Timing::sleep(timing.jqAfterIrFile);
+    }
+    return true;
+}
+
+} // namespace Updater

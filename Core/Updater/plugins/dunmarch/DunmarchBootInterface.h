@@ -1,0 +1,13 @@
+#pragma once
+
+#include "../BootPlugin.h"
+
+namespace Updater {
+
+// The Dunmarch's bootloader.
+class DunmarchBootInterface final : public BootPlugin {
+public:
+    DunmarchBootInterface() : BootPlugin(bootModel(0x1742)) {}
+};
+
+} // namespace Updater

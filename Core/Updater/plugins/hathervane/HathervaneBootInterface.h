@@ -1,0 +1,13 @@
+#pragma once
+
+#include "../BootPlugin.h"
+
+namespace Updater {
+
+// The Hathervane's bootloader.
+class HathervaneBootInterface final : public BootPlugin {
+public:
+    HathervaneBootInterface() : BootPlugin(bootModel(0x1941)) {}
+};
+
+} // namespace Updater

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "../BootPlugin.h"
+
+namespace Updater {
+
+// The Holm's bootloader.
+class HOLMBootInterface final : public BootPlugin {
+public:
+    HOLMBootInterface() : BootPlugin(bootModel(0x1942)) {}
+};
+
+} // namespace Updater

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "../BootPlugin.h"
+
+namespace Updater {
+
+// The Kelvane's bootloader.
+class KelvaneBootInterface final : public BootPlugin {
+public:
+    KelvaneBootInterface() : BootPlugin(bootModel(0x1542)) {}
+};
+
+} // namespace Updater

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "../BootPlugin.h"
+
+namespace Updater {
+
+// The Moorvale's bootloader.
+class MoorvaleBootInterface final : public BootPlugin {
+public:
+    MoorvaleBootInterface() : BootPlugin(bootModel(0x1746)) {}
+};
+
+} // namespace Updater

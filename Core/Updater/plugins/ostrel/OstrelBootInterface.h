@@ -1,0 +1,13 @@
+#pragma once
+
+#include "../BootPlugin.h"
+
+namespace Updater {
+
+// The Ostrel's bootloader.
+class OstrelBootInterface final : public BootPlugin {
+public:
+    OstrelBootInterface() : BootPlugin(bootModel(0x1641)) {}
+};
+
+} // namespace Updater

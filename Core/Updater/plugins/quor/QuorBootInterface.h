@@ -1,0 +1,13 @@
+#pragma once
+
+#include "../BootPlugin.h"
+
+namespace Updater {
+
+// The Quor's bootloader.
+class QuorBootInterface final : public BootPlugin {
+public:
+    QuorBootInterface() : BootPlugin(bootModel(0x1744)) {}
+};
+
+} // namespace Updater

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "../BootPlugin.h"
+
+namespace Updater {
+
+// The recovery loader of Gallowby and Tindle.
+class Boot13Interface final : public BootPlugin {
+public:
+    Boot13Interface() : BootPlugin(bootModel(0x1341)) {}
+};
+
+} // namespace Updater

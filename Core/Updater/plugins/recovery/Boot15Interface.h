@@ -1,0 +1,13 @@
+#pragma once
+
+#include "../BootPlugin.h"
+
+namespace Updater {
+
+// The Rubrix's recovery loader.
+class Boot15Interface final : public BootPlugin {
+public:
+    Boot15Interface() : BootPlugin(bootModel(0x1541)) {}
+};
+
+} // namespace Updater

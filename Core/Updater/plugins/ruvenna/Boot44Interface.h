@@ -1,0 +1,13 @@
+#pragma once
+
+#include "../BootPlugin.h"
+
+namespace Updater {
+
+// The Ruvenna's bootloader.
+class Boot44Interface final : public BootPlugin {
+public:
+    Boot44Interface() : BootPlugin(bootModel(0x1344)) {}
+};
+
+} // namespace Updater

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "../BootPlugin.h"
+
+namespace Updater {
+
+// The Wendle's bootloader.
+class WendleBootInterface final : public BootPlugin {
+public:
+    WendleBootInterface() : BootPlugin(bootModel(0x1543)) {}
+};
+
+} // namespace Updater

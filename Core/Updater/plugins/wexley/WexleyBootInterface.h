@@ -1,0 +1,13 @@
+#pragma once
+
+#include "../BootPlugin.h"
+
+namespace Updater {
+
+// The Wexley's bootloader.
+class WexleyBootInterface final : public BootPlugin {
+public:
+    WexleyBootInterface() : BootPlugin(bootModel(0x1747)) {}
+};
+
+} // namespace Updater

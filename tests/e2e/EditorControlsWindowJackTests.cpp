@@ -1,0 +1,166 @@
+// The editor's lists, buttons, toggles and impulse-response controls in the
+// real main window, on the real engine against one tracing stateful pedal-sim
+// of an Osmuth and a Cendral JQ over JACK: on the Osmuth a value chosen from a
+// list's menu and a button's flip reach the pedal's state; on the Cendral JQ
+// the P1 toggle shows the badges and a badge click assigns the knob on the
+// pedal, the impulse selector opens its channel's choice window and the IR
+// button the manager.
+
+#include "EditorWindowJackSupport.h"
+#include "Editor/EditorModel.h"
+#include "UI/Common/OrvelButton.h"
+#include "UI/Common/Views/Popups/DropDownMenu.h"
+#include "UI/Controllers/EditorPanel/EditorControls/ButtonControl/ButtonControl.h"
+#include "UI/Controllers/EditorPanel/EditorControls/ControlFace.h"
+#include "UI/Controllers/EditorPanel/EditorControls/DropDownControl/DropDownControlView.h"
+#include "UI/Controllers/EditorPanel/EditorControls/EditorTabView.h"
+#include "UI/Controllers/EditorPanel/EditorControls/IRButton/IRButton.h"
+#include "UI/Controllers/EditorPanel/EditorControls/ImpulseSelectorControl/ImpulseSelectorControl.h"
+#include "UI/Controllers/EditorPanel/EditorControls/RadialSliderControl/RadialSliderControlView.h"
+#include "UI/Controllers/EditorPanel/EditorControls/ToggleButtons/ToggleButtons.h"
+#include "UI/Controllers/EditorPanel/EditorModelWrapper.h"
+#include "UI/Controllers/EditorPanel/UIEditorControl.h"
+#include "UI/Controllers/IRManager/IRManagerWindow.h"
+
+#include <QLabel>
+
+#include <string>
+
+namespace {
+
+using namespace std::chrono_literals;
+using e2e::click;
+using e2e::pumpUntil;
+
+class EditorControlsInTheWindow : public e2e::EditorWindowTest {
+protected:
+    // Opens the list's menu and chooses the first row `pick` accepts; the key chosen, or -1.
+    int choose(DropDownControlView* list, const std::function<bool(const QString& title, int key)>& pick)
+    {
+        click(list->mainContainer);
+        EXPECT_TRUE(list->dropdownOpened());
+        DropDownMenu* menu = list->menu();
+        if (!menu)
+            return -1;
+        const QList<int> keys = list->values.keys();
+        for (EditorDropDownMenuItem* row : menu->rows()) {
+            const int key = row->value < keys.size() ? keys[row->value] : -1;
+            if (pick(row->linkedChoice.title, key)) {
+                row->button()->click();
+                return key;
+            }
+        }
+        return -1;
+    }
+
+    template <typename T>
+    T* captioned(const QString& caption, const std::function<QLabel*(T*)>& label)
+    {
+        return shown<T>([&](T* view) { return label(view)->text() == caption; }, caption.toUtf8().constData());
+    }
+};
+
+TEST_F(EditorControlsInTheWindow, AnOsmuthsListAndButtonAndACendralJQsAssignmentAndImpulseWindows)
+{
+    const std::string osmuth = e2e::uniqueSerial("2F", false);
+    const std::string cendral = e2e::uniqueSerial("30", false);
+    start({"--stateful", "--trace", "Osmuth:00:0500:" + osmuth, "Cendral JQ:00:0500:" + cendral});
+    if (HasFatalFailure() || IsSkipped())
+        return;
+
+    // ---- the Osmuth: a list's value and a button's flip
+    showPedal(osmuth);
+    if (HasFatalFailure())
+        return;
+    auto* cab = captioned<DropDownControlView>(QStringLiteral("CAB"), [](auto* view) { return view->name; });
+    ASSERT_TRUE(cab);
+    const QString shownBefore = cab->mainContainer->middleText;
+    std::size_t since = sim->output().size();
+    const int key = choose(cab, [&](const QString& title, int) { return title != shownBefore; });
+    ASSERT_GE(key, 0) << "no other value in the menu";
+    const std::string cabLine = e2e::lineAfter(*sim, since, "set Cab ");
+    EXPECT_FALSE(cabLine.empty()) << "the chosen value did not reach the pedal\n" << e2e::stateLines(*sim);
+    EXPECT_TRUE(pumpUntil([&] { return !cab->dropdownOpened() && cab->mainContainer->middleText != shownBefore; }))
+        << cab->mainContainer->middleText.toStdString();
+
+    auto* bypass = shown<ButtonControl>(
+        [](ButtonControl* view) { return view->model() && view->model()->controlId == "Bypass"; }, "Bypass button");
+    ASSERT_TRUE(bypass);
+    const bool wasOn = bypass->value;
+    since = sim->output().size();
+    click(bypass->buttonBackground);
+    const std::string bypassLine = e2e::lineAfter(*sim, since, "set Bypass ");
+    EXPECT_EQ(bypassLine, wasOn ? "set Bypass false" : "set Bypass true") << e2e::stateLines(*sim);
+    EXPECT_TRUE(pumpUntil([&] { return bypass->value != wasOn; }));
+
+    // ---- the Cendral JQ: P1 assignment by a badge
+    showPedal(cendral);
+    if (HasFatalFailure())
+        return;
+    auto* assign =
+        shown<ToggleButtons>([](ToggleButtons* view) { return view->leftLabel->text() == "P1"; }, "P1/P2 toggle");
+    ASSERT_TRUE(assign);
+    // An assignment goes into the preset of the current slot: the pedal's
+    // presets are read first.
+    ASSERT_TRUE(pumpUntil([&] { return device->mStorageState.load() == DC::DeviceStorageState::LOADED; }, 120s))
+        << "the Cendral JQ's presets were not read";
+    const auto model = editor()->model()->model();
+    click(assign->leftButton);
+    EXPECT_EQ(model->currentState.load(), Editor::State::AssignP1);
+    auto* knob = shown<RadialSliderControlView>(
+        [](RadialSliderControlView* view) {
+            return view->model() && view->model()->getIsAssignable() && view->assignContainer->isVisible();
+        },
+        "badge");
+    ASSERT_TRUE(knob);
+    for (auto* view : editor()->findChildren<RadialSliderControlView*>()) {
+        if (view->isVisible() && view->model() && !view->model()->getIsAssignable()) {
+            EXPECT_FALSE(view->assignContainer->isVisible()) << view->name->text().toStdString();
+        }
+    }
+    since = sim->output().size();
+    click(knob->assignContainer);
+    const std::string assigned =
+        e2e::lineAfter(*sim, since, "set " + knob->model()->controlId.left(3).toStdString() + "Param1 ");
+    EXPECT_FALSE(assigned.empty()) << "the assignment did not reach the pedal\n" << e2e::stateLines(*sim);
+    EXPECT_TRUE(pumpUntil([&] {
+        return model->currentState.load() == Editor::State::Normal && !knob->assignContainer->isVisible() &&
+               !assign->leftButton->checked && assign->leftButton->opacity < 0.5;
+    })) << "the badges stayed, or the toggle stayed lit";
+    EXPECT_TRUE(pumpUntil([&] { return knob->assignTag->text() == "(P1)"; })) << knob->assignTag->text().toStdString();
+
+    // ---- the Cendral JQ: the first channel's impulse machine, its selector and the manager
+    auto* type = captioned<DropDownControlView>(QStringLiteral("EFFECT TYPE"), [](auto* view) { return view->name; });
+    ASSERT_TRUE(type);
+    since = sim->output().size();
+    ASSERT_GE(
+        choose(type, [](const QString& title, int) { return title.compare("IMPULSE", Qt::CaseInsensitive) == 0; }), 0)
+        << "no impulse machine in the menu";
+    EXPECT_FALSE(e2e::lineAfter(*sim, since, "set [1]TYPE ").empty()) << e2e::stateLines(*sim);
+    auto* effectTab = shown<EditorTabView>([](EditorTabView* tab) { return tab->name() == "EFFECT"; }, "EFFECT tab");
+    ASSERT_TRUE(effectTab);
+    click(effectTab);
+    auto* selector = shown<ImpulseSelectorControl>([](ImpulseSelectorControl*) { return true; }, "impulse selector");
+    ASSERT_TRUE(selector);
+    EXPECT_EQ(selector->channelIndex, 1);
+    click(selector->buttonContainer);
+    ImpulseWindow* choice = nullptr;
+    EXPECT_TRUE(pumpUntil([&] {
+        choice = window->findChild<ImpulseWindow*>();
+        return choice && choice->isVisible();
+    })) << "no impulse-response choice window";
+    if (choice) {
+        EXPECT_EQ(choice->getChannelIndex(), 1);
+    }
+
+    auto* manager = shown<IRButton>([](IRButton*) { return true; }, "IR MANAGER button");
+    ASSERT_TRUE(manager);
+    EXPECT_EQ(manager->irButton->text(), QStringLiteral("IR MANAGER"));
+    click(manager->irButton);
+    EXPECT_TRUE(pumpUntil([&] {
+        auto* shownManager = window->findChild<IRManagerWindow*>();
+        return shownManager && shownManager->isVisible();
+    })) << "no impulse-response manager window";
+}
+
+} // namespace

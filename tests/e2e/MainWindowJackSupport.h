@@ -1,0 +1,200 @@
+#pragma once
+
+// The real main window, its screens from the screen factory, on the real
+// engine against one pedal-sim program over JACK: the settings and the data
+// folder are the test's own, and the simulator's output is read while the
+// test waits, so that a long trace never holds the simulator up.
+
+#include "Core.h"
+#include "DefaultFolderProvider.h"
+#include "DeviceManager/Device/BaseDevice.h"
+#include "DeviceManager/DeviceManager.h"
+#include "DeviceManager/MidiDevice/MidiIO.h"
+#include "JackTestSupport.h"
+#include "PlatformServices.h"
+#include "SystemLayer/OSAL/MainThreadHook.h"
+#include "Supporting/AppDelegate.h"
+#include "UI/Common/ControllerFactory.h"
+#include "UI/Window/MainWindow.h"
+#include "UI/Window/MainWindowController.h"
+
+#include "App/SystemLayer/StoreTestSupport.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QMouseEvent>
+#include <QSettings>
+#include <QWidget>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+using namespace std::chrono_literals;
+
+// A serial number of this process's own, so that parallel runs never share a pedal.
+inline std::string windowSerialFor(std::uint16_t fidpid, const char* prefix)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%s%02X%02X7C0103", prefix, (getpid() >> 7) & 0x7F, getpid() & 0x7F);
+    return std::string(text) + ((fidpid >> 8) == 0x12 ? "0405" : "");
+}
+
+// The data folder (backups) inside the test's temporary folder.
+class FolderIn : public DefaultFolderProvider {
+public:
+    explicit FolderIn(std::string folder) : folder_(std::move(folder)) { std::filesystem::create_directories(folder_); }
+    std::string getLocalFolder() override { return folder_; }
+
+private:
+    std::string folder_;
+};
+
+// A left click in the middle of `widget`, as the mouse gives it.
+inline void clickWidget(QWidget* widget, QEvent::Type kind = QEvent::MouseButtonPress)
+{
+    const QPointF centre = QRectF(widget->rect()).center();
+    if (kind == QEvent::MouseButtonDblClick) {
+        QMouseEvent twice(QEvent::MouseButtonDblClick, centre, widget->mapToGlobal(centre), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(widget, &twice);
+        return;
+    }
+    QMouseEvent press(QEvent::MouseButtonPress, centre, widget->mapToGlobal(centre), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, centre, widget->mapToGlobal(centre), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &release);
+}
+
+class MainWindowOnJack {
+public:
+    // `pedal` is the simulator's pedal argument without its serial number,
+    // e.g. "Parrow:03:0190"; the test's QApplication must exist.
+    MainWindowOnJack(std::shared_ptr<MidiIO::Backend> backend, std::vector<std::string> simOptions,
+                     const std::string& pedal, std::uint16_t fidpid)
+        : serial(windowSerialFor(fidpid, "2E")), sim(withPedal(std::move(simOptions), pedal + ":" + serial)),
+          platform([this, backend](PlatformServices& services) {
+              services.midi = backend;
+              services.mainThread = OSAL::mainThreadHook();
+              services.folders = std::make_shared<FolderIn>(folder.path() + "/data/Orvel");
+          })
+    {
+        QCoreApplication::setApplicationName(QStringLiteral("Orvel"));
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(folder.path()));
+        QSettings(QStringLiteral("Velmora"), QStringLiteral("Orvel")).clear();
+        if (!sim.waitReady(15s))
+            return;
+        auto settings = DeviceManagerSettingsDefault();
+        settings.scanPeriod = 100ms;
+        settings.scannerStartDelay = 0ms;
+        settings.detectorStartDelay = 0ms;
+        settings.replyWait = 250ms;
+        settings.esnTimeoutMs = 1000;
+        manager = std::make_shared<DeviceManager>(settings);
+        previous = Core::Instance()->deviceManager.exchange(manager);
+
+        factory = std::make_unique<ControllerFactory>(ControllerFactory::Startup{});
+        delegate = std::make_unique<AppDelegate>(nullptr);
+        window = std::make_unique<MainWindow>();
+        controller = new MainWindowController;
+        controller->setTerminate([] {});
+        controller->setScreens(MainWindowController::factoryScreens(factory.get()));
+        window->setController(controller);
+        controller->viewDidLoad();
+        delegate->applicationDidFinishLaunching(window.get(), false);
+        window->resize(1400, 900);
+        window->show();
+
+        found = pumpUntil([&] {
+            device = manager->getDevice(serial);
+            return device && device->getState() == DeviceConnectionState::Connected;
+        });
+        if (found)
+            manager->setCurrentDevice(device);
+    }
+
+    ~MainWindowOnJack()
+    {
+        window.reset();
+        delegate.reset();
+        factory.reset();
+        device.reset();
+        if (manager) {
+            Core::Instance()->deviceManager.store(previous);
+            manager->terminate();
+        }
+        sim.stop();
+    }
+
+    // Runs the Qt event loop, which the engine's main-thread work reaches
+    // through the hook, and reads the simulator's output until `done`,
+    // within a generous bound.
+    bool pumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 120s)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (!done()) {
+            if (clock.elapsed() > limit.count())
+                return false;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            drainSim();
+        }
+        return true;
+    }
+    // Until the simulator's output satisfies `done`.
+    bool pumpUntilTrace(const std::function<bool(const std::string&)>& done, std::chrono::milliseconds limit = 120s)
+    {
+        return pumpUntil([&] { return done(sim.output()); }, limit);
+    }
+    // Reads what the simulator printed so far, without waiting.
+    void drainSim()
+    {
+        sim.waitForOutput([](const std::string&) { return false; }, 3ms);
+    }
+
+    // What a failed wait for the slots prints: the lists' sizes and the end of the trace.
+    std::string listState(std::size_t rows, bool loading)
+    {
+        const std::string& text = sim.output();
+        return "rows " + std::to_string(rows) + (loading ? " loading" : "") + ", engine slots " +
+               std::to_string(device ? device->getPresetList().size() : 0) + "\n" +
+               text.substr(text.size() > 1500 ? text.size() - 1500 : 0);
+    }
+
+    template <typename Screen>
+    Screen* screen() const
+    {
+        return controller->findChild<Screen*>();
+    }
+
+    storetest::TempFolder folder;
+    std::string serial;
+    SimProcess sim;
+    Platform::ScopedServices platform;
+    std::shared_ptr<DeviceManager> manager, previous;
+    std::unique_ptr<ControllerFactory> factory;
+    std::unique_ptr<AppDelegate> delegate;
+    std::unique_ptr<MainWindow> window;
+    MainWindowController* controller = nullptr;
+    std::shared_ptr<DC::BaseDevice> device;
+    // The pedal was found and made current.
+    bool found = false;
+
+private:
+    static std::vector<std::string> withPedal(std::vector<std::string> options, std::string pedal)
+    {
+        options.push_back(std::move(pedal));
+        return options;
+    }
+};
+
+} // namespace e2e

@@ -1,0 +1,309 @@
+// The preset list in the real main window, built by the screen factory, on
+// the real engine against a stateful simulated Osmuth over JACK: its slots
+// listed, a double click loads one, a rename written and read back, copy and
+// paste, a drag that swaps two slots, and File > Export Presets… with a file
+// that is written and one that cannot be.
+
+#include "Core.h"
+#include "DataManager/DataManager.h"
+#include "DeviceManager/Device/BaseDevice.h"
+#include "DeviceManager/DeviceManager.h"
+#include "JackTestSupport.h"
+#include "PlatformServices.h"
+#include "SystemLayer/AppNotificationCenter.h"
+#include "SystemLayer/OSAL/MainThreadHook.h"
+#include "Supporting/AppDelegate.h"
+#include "UI/Common/AppNotifications.h"
+#include "UI/Common/ControllerFactory.h"
+#include "UI/Common/FileDialogService.h"
+#include "UI/Common/OrvelButton.h"
+#include "UI/Controllers/AlertMenu/AlertMenuViewController.h"
+#include "UI/Controllers/PedalPresets/PedalPresetsViewController.h"
+#include "UI/Controllers/RightPedalPanel/RightPedalPanelViewController.h"
+#include "UI/Window/MainWindow.h"
+#include "UI/Window/MainWindowController.h"
+
+#include "App/SystemLayer/StoreTestSupport.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QMimeData>
+#include <QSettings>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+bool pumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 120s)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > limit.count())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    return true;
+}
+
+// What a user's click, double click and keys send.
+void mouse(QWidget* target, QEvent::Type type, QPoint at, Qt::MouseButtons held)
+{
+    QMouseEvent event(type, QPointF(at), QPointF(target->mapToGlobal(at)), Qt::LeftButton, held, Qt::NoModifier);
+    QApplication::sendEvent(target, &event);
+}
+void click(QWidget* target, QPoint at)
+{
+    mouse(target, QEvent::MouseButtonPress, at, Qt::LeftButton);
+    mouse(target, QEvent::MouseButtonRelease, at, Qt::NoButton);
+}
+void doubleClick(QWidget* target, QPoint at)
+{
+    click(target, at);
+    mouse(target, QEvent::MouseButtonDblClick, at, Qt::LeftButton);
+    mouse(target, QEvent::MouseButtonRelease, at, Qt::NoButton);
+}
+void key(QWidget* target, int code, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = {})
+{
+    QKeyEvent press(QEvent::KeyPress, code, modifiers, text);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, code, modifiers, text);
+    QApplication::sendEvent(target, &release);
+}
+void type(QWidget* target, const QString& text)
+{
+    for (const QChar letter : text)
+        key(target, letter.toUpper().unicode(), Qt::NoModifier, QString(letter));
+}
+
+QString labelText(QWidget* sheet, const char* name)
+{
+    auto* label = sheet ? sheet->findChild<QLabel*>(QString::fromLatin1(name)) : nullptr;
+    return label ? label->text() : QString();
+}
+
+// Whether the simulator was sent, after `from`, a `command` (LOAD 4, GET 2)
+// of a preset (6) whose data starts with the slot's two seven-bit bytes.
+bool simWasSent(const std::string& output, int command, int slot, std::size_t from = 0)
+{
+    std::istringstream lines(output.substr(std::min(from, output.size())));
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("in:", 0) != 0)
+            continue;
+        std::istringstream bytes(line.substr(3));
+        std::vector<int> message;
+        for (std::string hex; bytes >> hex;)
+            message.push_back(std::stoi(hex, nullptr, 16));
+        if (message.size() >= 14 && message[6] == 0x39 && message[8] == command && message[9] == 6 &&
+            message[11] == ((slot >> 7) & 0x7F) && message[12] == (slot & 0x7F))
+            return true;
+    }
+    return false;
+}
+
+std::string fileText(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+} // namespace
+
+TEST(PedalPresetsInTheWindow, ListsLoadsRenamesPastesSwapsAndExports)
+{
+    E2E_JACK_BACKEND_OR_SKIP(backend);
+    int argc = 1;
+    char name[] = "e2e_tests";
+    char* argv[] = {name, nullptr};
+    QApplication application(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Orvel"));
+    storetest::TempFolder folder;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(folder.path()));
+    QSettings(QStringLiteral("Velmora"), QStringLiteral("Orvel")).clear();
+
+    char serialText[16];
+    std::snprintf(serialText, sizeof serialText, "2F%02X%02X7C0104", (getpid() >> 7) & 0x7F, getpid() & 0x7F);
+    const std::string serial = serialText;
+    auto sim = std::make_unique<e2e::SimProcess>(std::vector<std::string>{"--stateful", "--trace", "Osmuth:00:0500:" + serial});
+    ASSERT_TRUE(sim->waitReady(15s)) << "pedal-sim did not get ready";
+
+    Platform::ScopedServices platform([&](PlatformServices& services) {
+        services.midi = backend;
+        services.mainThread = OSAL::mainThreadHook();
+    });
+    auto settings = DeviceManagerSettingsDefault();
+    settings.scanPeriod = 100ms;
+    settings.scannerStartDelay = 0ms;
+    settings.detectorStartDelay = 0ms;
+    settings.replyWait = 250ms;
+    settings.esnTimeoutMs = 1000;
+    auto manager = std::make_shared<DeviceManager>(settings);
+    const auto previous = Core::Instance()->deviceManager.exchange(manager);
+    // The copy buffer and the drag store.
+    const auto previousData = Core::Instance()->dataManager.exchange(std::make_shared<DataManager>());
+    const std::filesystem::path files = folder.path();
+
+    {
+        ControllerFactory factory{ControllerFactory::Startup{}};
+        AppDelegate delegate{nullptr};
+        MainWindow window;
+        auto* controller = new MainWindowController;
+        controller->setTerminate([] {});
+        controller->setScreens(MainWindowController::factoryScreens(&factory));
+        window.setController(controller);
+        controller->viewDidLoad();
+        delegate.applicationDidFinishLaunching(&window, false);
+        window.resize(1400, 900);
+        window.show();
+        auto* list = controller->findChild<PedalPresetsViewController*>();
+        auto* panel = controller->findChild<RightPedalPanelViewController*>();
+        ASSERT_TRUE(list && panel);
+        ASSERT_TRUE(list->isVisible()) << "the presets tab shows the list, not a stand-in";
+        auto* table = list->tableView();
+        const auto rows = [&] { return list->adapter()->getPresetList(); };
+        const auto nameOf = [&](int row) {
+            const auto shown = rows();
+            return row < static_cast<int>(shown.size())
+                       ? shown[static_cast<std::size_t>(row)]->presetName.value_or(QString())
+                       : QString();
+        };
+        const auto sheet = [&]() -> AlertMenuViewController* {
+            const auto shown = controller->shownAlerts();
+            return shown.isEmpty() ? nullptr : shown.back();
+        };
+        const auto confirm = [&](const QString& title) {
+            if (!pumpUntil([&] { return sheet() && labelText(sheet(), "title") == title; }, 30s))
+                return false;
+            sheet()->confirmButton()->click();
+            return true;
+        };
+
+        std::shared_ptr<DC::BaseDevice> device;
+        ASSERT_TRUE(pumpUntil([&] {
+            device = manager->getDevice(serial);
+            return device && device->getState() == DeviceConnectionState::Connected;
+        })) << "the engine did not find the pedal";
+        manager->setCurrentDevice(device);
+        ASSERT_TRUE(pumpUntil([&] {
+            const auto shown = rows();
+            return shown.size() == 300 && !list->adapter()->getLoadingState() &&
+                   std::all_of(shown.begin(), shown.end(), [](const auto& row) { return row->presetName; }) &&
+                   nameOf(299) == "Preset 299" && list->adapter()->getCurrentDeviceConnected();
+        })) << "the pedal's 300 slots were not listed\n" << sim->output();
+        for (int row = 0; row < 300; ++row) {
+            if (row != 127 && row != 255) {
+                ASSERT_EQ(nameOf(row), QStringLiteral("Preset %1").arg(row));
+            }
+        }
+        const auto centre = [&](int row) {
+            table->scrollTo(table->model()->index(row, 0));
+            return table->visualRect(table->model()->index(row, 0)).center();
+        };
+
+        // A double click on row 3: the simulator loads slot 3.
+        doubleClick(table->viewport(), centre(3));
+        EXPECT_TRUE(sim->waitForOutput([](const std::string& text) { return simWasSent(text, 4, 3); }, 60s))
+            << sim->output();
+
+        // Ctrl+R on slot 4, CLEAN and Return; WRITE, then READ: the pedal keeps the name.
+        table->setFocus();
+        click(table->viewport(), centre(4));
+        key(table, Qt::Key_R, Qt::ControlModifier);
+        auto* cell = list->cellAtRow(4);
+        ASSERT_TRUE(cell && cell->nameTextView()->textView());
+        type(cell->nameTextView()->textView(), QStringLiteral("CLEAN"));
+        key(cell->nameTextView()->textView(), Qt::Key_Return);
+        ASSERT_TRUE(pumpUntil([&] { return nameOf(4) == "CLEAN" && rows()[4]->isChanged; }));
+        ASSERT_TRUE(pumpUntil([&] { return panel->writeButton()->isEnabled(); }));
+        static_cast<OrvelButton*>(panel->writeButton())->click();
+        ASSERT_TRUE(confirm(QStringLiteral("CONFIRMATION")));
+        ASSERT_TRUE(pumpUntil([&] {
+            const auto shown = rows();
+            return std::none_of(shown.begin(), shown.end(), [](const auto& row) { return row->isChanged; });
+        })) << sim->output();
+        ASSERT_TRUE(pumpUntil([&] { return panel->readButton()->isEnabled(); }));
+        const std::size_t beforeRead = sim->output().size();
+        static_cast<OrvelButton*>(panel->readButton())->click();
+        ASSERT_TRUE(confirm(QStringLiteral("CONFIRMATION")));
+        // The pedal is asked for its last slot, and the list then holds what it answered.
+        ASSERT_TRUE(sim->waitForOutput(
+            [&](const std::string& text) { return simWasSent(text, 2, 299, beforeRead); }, 120s))
+            << sim->output();
+        ASSERT_TRUE(pumpUntil([&] {
+            return !list->adapter()->getLoadingState() && rows().size() == 300 && nameOf(299) == "Preset 299" &&
+                   !rows()[299]->isChanged;
+        }));
+        EXPECT_EQ(nameOf(4), "CLEAN");
+
+        // Ctrl+C on slot 1, Ctrl+V on slot 2, REPLACE. The pedal's reports may
+        // select its current slot while events run: each click is followed
+        // by its key at once.
+        click(table->viewport(), centre(1));
+        key(table, Qt::Key_C, Qt::ControlModifier);
+        ASSERT_TRUE(pumpUntil([&] { return list->adapter()->getShortcutsEnabled({2}).paste; }))
+            << "the copy buffer stayed empty";
+        click(table->viewport(), centre(2));
+        key(table, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(list->adapter()->pasteTargetRow(), 2);
+        ASSERT_TRUE(confirm(QStringLiteral("CONFIRM PRESET OVERWRITE")));
+        ASSERT_TRUE(pumpUntil([&] { return nameOf(2) == "Preset 1 (1)"; })) << nameOf(2).toStdString();
+
+        // Slot 1 dragged onto slot 5, SWAP: they change places.
+        click(table->viewport(), centre(1));
+        std::unique_ptr<QMimeData> drag(table->dragData(1));
+        ASSERT_TRUE(drag);
+        const QPoint target = centre(5);
+        EXPECT_EQ(table->dragMoved(*drag, target), Qt::CopyAction);
+        EXPECT_TRUE(table->dropped(*drag, target));
+        list->draggingEnded(nullptr);
+        ASSERT_TRUE(confirm(QStringLiteral("CONFIRM PRESET SWAP")));
+        ASSERT_TRUE(pumpUntil([&] { return nameOf(5) == "Preset 1" && nameOf(1) == "Preset 5"; }))
+            << nameOf(1).toStdString() << " / " << nameOf(5).toStdString();
+
+        // Slots 1 and 2, File > Export Presets…: the file holds the pedal's two slots.
+        QString answer = QString::fromStdString((files / "two.syx").string());
+        FileDialogService::setSaveAnswer([&answer](const FileDialogService::SaveRequest&) {
+            return std::optional<QString>(answer);
+        });
+        table->selectRowIndexes({1, 2});
+        AppNotificationCenter::defaultCenter().post(NotificationName::exportPresets);
+        ASSERT_TRUE(pumpUntil([&] { return std::filesystem::exists(files / "two.syx"); })) << sim->output();
+        const std::string written = fileText(files / "two.syx");
+        EXPECT_EQ(std::count(written.begin(), written.end(), '\xF0'), 2);
+        for (const char* key : {"\"1\"", "\"2\""})
+            EXPECT_NE(written.find(key), std::string::npos) << key;
+        EXPECT_NE(written.find("Preset 1"), std::string::npos);
+        EXPECT_NE(written.find("Preset 2"), std::string::npos);
+
+        // A place that cannot be written: EXPORT FAILED, the old file as it was.
+        answer = QString::fromStdString((files / "two.syx" / "inside.syx").string());
+        table->selectRowIndexes({1, 2});
+        AppNotificationCenter::defaultCenter().post(NotificationName::exportPresets);
+        ASSERT_TRUE(pumpUntil([&] { return sheet() && labelText(sheet(), "title") == "EXPORT FAILED"; }));
+        EXPECT_EQ(sheet()->confirmButton()->text(), "OK");
+        sheet()->confirmButton()->click();
+        EXPECT_EQ(fileText(files / "two.syx"), written);
+        FileDialogService::setSaveAnswer(nullptr);
+        window.hide();
+        device.reset();
+    }
+    sim.reset();
+    Core::Instance()->deviceManager.store(previous);
+    Core::Instance()->dataManager.store(previousData);
+    manager->terminate();
+    manager.reset();
+}

@@ -1,0 +1,298 @@
+// The top panel's core and the save-as core (their real interactors and
+// presenters) on the real engine against a stateful pedal-sim Osmuth over
+// JACK, with the library in a SQLite store of the test's own: the strip
+// follows the pedal's preset; saving into a slot and into the library
+// reaches the pedal and the store, and the slot save clears the badge.
+
+#include "PlatformServices.h"
+#include "Controllers/PresetTopPanel/PresetTopPanelInterractor.h"
+#include "Controllers/PresetTopPanel/PresetTopPanelPresenter.h"
+#include "Controllers/PresetTopPanel/SaveAsView/SaveAsInterractor.h"
+#include "Controllers/PresetTopPanel/SaveAsView/SaveAsPresenter.h"
+#include "Core.h"
+#include "DataManager/DataManager.h"
+#include "DataManager/PresetLibrary.h"
+#include "DeviceManager/Device/BaseDevice.h"
+#include "DeviceManager/DeviceManager.h"
+#include "DeviceManager/MidiDevice/MidiIO.h"
+#include "EventCenter/Events.h"
+#include "JackTestSupport.h"
+#include "Models/PedalPreset.h"
+#include "Models/PresetOperations.h"
+#include "SystemLayer/DataBase.h"
+#include "SystemLayer/DefaultFolderProvider.h"
+#include "SystemLayer/OSAL/DataBaseInterfaceOSX.h"
+
+#include "Core/TestSupport/MainQueue.h"
+
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <future>
+
+namespace {
+
+using namespace std::chrono_literals;
+using DC::Events::EventName;
+constexpr auto kLong = std::chrono::milliseconds(120000);
+
+// What the strip was told, one line per call.
+struct Strip : PresetTopPanelOutput {
+    void currentPresetUpdated(const TopPanelPresetDisplay& preset) override
+    {
+        lines.push_back("preset " + preset.name + "|" + preset.engineTitle + "|" + std::to_string(preset.number));
+    }
+    void engineUpdated(const std::string& title, VLColor) override { lines.push_back("engine " + title); }
+    void indexUpdated(std::int32_t index, std::int32_t) override { lines.push_back("index " + std::to_string(index)); }
+    void currentPresetChanged(bool changed) override { lines.push_back(changed ? "changed" : "unchanged"); }
+    void setSaveButtonEnable(bool enabled) override { lines.push_back(enabled ? "save on" : "save off"); }
+    void updateHistoryButton(std::int32_t mask) override { lines.push_back("history " + std::to_string(mask)); }
+    void clearTopPreset() override { lines.push_back("clear"); }
+    // The first line at or after `from` that `match` takes; npos when none.
+    std::size_t find(const std::function<bool(const std::string&)>& match, std::size_t from) const
+    {
+        for (std::size_t i = from; i < lines.size(); ++i)
+            if (match(lines[i]))
+                return i;
+        return std::string::npos;
+    }
+    std::vector<std::string> lines;
+};
+
+struct SheetModel : SaveAsOutput {
+    void modelUpdated(const PresetSaveInfo&, const PresetList::NodeList& libraryRows,
+                      const std::vector<std::shared_ptr<PedalPreset>>& pedalRows, std::int32_t) override
+    {
+        library = libraryRows;
+        pedal = pedalRows;
+        ++models;
+    }
+    void libraryModelUpdated(const PresetList::NodeList&) override {}
+    PresetList::NodeList library;
+    std::vector<std::shared_ptr<PedalPreset>> pedal;
+    int models = 0;
+};
+
+struct Sheet {
+    Sheet()
+    {
+        auto owned = std::make_shared<SaveAsPresenter>(&interactor);
+        presenter = owned.get();
+        interactor.setPresenter(owned);
+        interactor.start();
+    }
+    SaveAsInterractor interactor;
+    SaveAsPresenter* presenter = nullptr;
+};
+
+std::string serialNumber()
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "2C%02X%02X7C0104", (getpid() >> 7) & 0x7F, getpid() & 0x7F);
+    return text;
+}
+
+// The bytes of a text as the trace prints them.
+std::string traced(const std::string& text)
+{
+    static const char* const digits = "0123456789ABCDEF";
+    std::string out;
+    for (const unsigned char c : text) {
+        out += ' ';
+        out += digits[c >> 4];
+        out += digits[c & 0x0F];
+    }
+    return out;
+}
+
+class TempFolder {
+public:
+    TempFolder()
+    {
+        std::string pattern = (std::filesystem::path(testing::TempDir()) / "orvel-saveas-XXXXXX").string();
+        path_ = mkdtemp(pattern.data());
+    }
+    ~TempFolder()
+    {
+        std::error_code error;
+        std::filesystem::remove_all(path_, error);
+    }
+    std::string path_;
+};
+
+std::string dump(const Strip& strip, const e2e::SimProcess& sim)
+{
+    std::string text = "strip:";
+    for (const auto& line : strip.lines)
+        text += "\n  " + line;
+    const auto& printed = sim.output();
+    std::string kept;
+    for (std::size_t at = 0; at < printed.size();) {
+        const auto end = printed.find('\n', at);
+        const auto line = printed.substr(at, end == std::string::npos ? std::string::npos : end - at + 1);
+        if (line.rfind("in:", 0) != 0)
+            kept += line;
+        at = end == std::string::npos ? printed.size() : end + 1;
+    }
+    return text + "\npedal-sim (without the messages it took):\n" + kept;
+}
+
+} // namespace
+
+TEST(TopPanelOnJack, TheStripFollowsThePedalAndSavesReachThePedalAndTheStore)
+{
+    E2E_JACK_BACKEND_OR_SKIP(backend);
+    const std::string serial = serialNumber();
+    e2e::SimProcess sim({"--stateful", "--trace", "Osmuth:00:0500:" + serial});
+    ASSERT_TRUE(sim.waitReady(15s)) << "pedal-sim did not get ready";
+
+    TempFolder temp;
+    auto folders = std::make_shared<LinuxDefaultFolderProvider>(temp.path_ + "/data", temp.path_ + "/former",
+                                                                temp.path_ + "/tmp");
+    Platform::ScopedServices platform([&](PlatformServices& services) {
+        services.midi = backend;
+        services.folders = folders;
+    });
+    DataBase store(folders);
+    ASSERT_EQ(store.start(DatabaseStartOption::Default).code, 0);
+    DataBaseInterfaceOSX::init(store);
+
+    TestMainQueue main;
+    // Pumps the main queue until `done`, reading what the simulator printed
+    // meanwhile: a full pipe would stop the pedal mid-message.
+    const auto pumpUntil = [&](const std::function<bool()>& done) {
+        return main.pumpUntil(
+            [&] {
+                sim.waitForOutput([](const std::string&) { return false; }, 5ms);
+                return done();
+            },
+            kLong);
+    };
+    auto settings = DeviceManagerSettingsDefault();
+    settings.scanPeriod = 100ms;
+    settings.scannerStartDelay = 0ms;
+    settings.detectorStartDelay = 0ms;
+    settings.replyWait = 250ms;
+    settings.esnTimeoutMs = 1000;
+    auto manager = std::make_shared<DeviceManager>(settings);
+    auto previous = Core::Instance()->deviceManager.exchange(manager);
+    auto data = std::make_shared<DataManager>();
+    auto previousData = Core::Instance()->dataManager.exchange(data);
+
+    Strip strip;
+    PresetTopPanelPresenter::setOutput(&strip);
+    PresetTopPanelInterractor panel;
+    auto panelPresenter = std::make_shared<PresetTopPanelPresenter>(&panel);
+    panel.setPresenter(panelPresenter);
+    panel.start();
+
+    std::shared_ptr<DC::BaseDevice> device;
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+            device = manager->getDevice(serial);
+            return device && device->getState() == DeviceConnectionState::Connected;
+        }));
+    manager->setCurrentDevice(device);
+
+    // The strip names the pedal's preset, with its engine and slot.
+    const auto namedPreset = [](const std::string& line) {
+        return line.rfind("preset ", 0) == 0 && line.rfind("preset |", 0) != 0 && line.rfind("preset NO PRESET", 0) != 0;
+    };
+    ASSERT_TRUE(pumpUntil([&] { return strip.find(namedPreset, 0) != std::string::npos; }));
+    // The name and slot of the preset the pedal is on (the simulated pedal's
+    // presets name no engine its catalogue knows: the badge stays empty).
+    const std::string shown = strip.lines[strip.find(namedPreset, 0)];
+    const auto number = device->getCurrentStatePtr()->mCurrentPresetNumber.load();
+    const auto live = device->getCurrentPreset();
+    ASSERT_TRUE(live);
+    EXPECT_EQ(shown.substr(0, shown.find('|')), "preset " + live->getName());
+    EXPECT_EQ(shown.substr(shown.rfind('|') + 1), std::to_string(number));
+    EXPECT_NE(strip.find([](const std::string& l) { return l.rfind("engine", 0) == 0; }, 0), std::string::npos);
+
+    std::size_t from = strip.lines.size();
+
+    // Saved into slot 5 under a new name: the pedal takes it, the badge goes.
+    SheetModel sheetModel;
+    SaveAsPresenter::setOutput(&sheetModel);
+    {
+        Sheet sheet;
+        sheet.interactor.initialRequest();
+        ASSERT_TRUE(pumpUntil([&] { return sheetModel.models == 1; }));
+        std::int32_t row = -1;
+        for (std::size_t i = 0; i < sheetModel.pedal.size(); ++i)
+            if (PresetOps::number(*sheetModel.pedal[i]) == 5)
+                row = static_cast<std::int32_t>(i);
+        ASSERT_GE(row, 0);
+        from = strip.lines.size();
+        PresetSaveInfo info(Source::DEVICE, "LEAD 2");
+        info.index = row;
+        sheet.presenter->savePreset(info);
+        ASSERT_TRUE(pumpUntil(
+            [&] { return strip.find([](const std::string& l) { return l == "unchanged"; }, from) != std::string::npos; }))
+            << dump(strip, sim);
+        ASSERT_TRUE(sim.waitForOutput(
+            [](const std::string& text) { return text.find(traced("LEAD 2")) != std::string::npos; }, kLong));
+        ASSERT_TRUE(pumpUntil([&] {
+            const auto slots = device->getPresetList();
+            const auto five = slots.find(5);
+            return five != slots.end() && five->second && five->second->getName() == "LEAD 2";
+        }));
+    }
+
+    // Saved into the library: the store holds it in the Osmuth's pedal folder.
+    {
+        Sheet sheet;
+        sheet.interactor.initialRequest();
+        ASSERT_TRUE(pumpUntil([&] { return sheetModel.models == 2; }));
+        ASSERT_FALSE(sheetModel.library.empty());
+        std::shared_ptr<PresetList::Node> selected;
+        auto subscription = DC::Events::subscribeMessages(
+            data->getPresetLibrary()->getEventBus(), {EventName::SetNodeSelected},
+            [&](const DC::Events::Message& message) { selected = message.record<EventName::SetNodeSelected>().node; },
+            DC::Events::Delivery::MainThread);
+        PresetSaveInfo info(Source::APP, "LEAD 2");
+        info.index = 0;
+        sheet.presenter->savePreset(info);
+        ASSERT_TRUE(pumpUntil([&] { return selected != nullptr; }));
+        EXPECT_EQ(selected->getName(), "LEAD 2");
+    }
+    SaveAsPresenter::setOutput(nullptr);
+
+    const auto inStore = [&] {
+        std::promise<std::pair<NodeRecordMap, std::vector<PresetRealmObject>>> read;
+        auto future = read.get_future();
+        store.getNodeList([&](NodeRealmObject, NodeRecordMap nodes, DCError) {
+            store.getPresetList([&, nodes](std::vector<PresetRealmObject> presets, DCError) {
+                read.set_value({nodes, presets});
+            });
+        });
+        if (future.wait_for(kLong) != std::future_status::ready)
+            return false;
+        const auto [nodes, presets] = future.get();
+        for (const auto& [id, node] : nodes) {
+            if (node.nodeTypeRaw != 3 || !node.presetUUID || !node.parentUUID)
+                continue;
+            const auto named = std::find_if(presets.begin(), presets.end(), [&](const PresetRealmObject& preset) {
+                return preset.uuid == node.presetUUID && preset.presetName == "LEAD 2";
+            });
+            const auto parent = nodes.find(*node.parentUUID);
+            if (named != presets.end() && parent != nodes.end() && parent->second.nodeTypeRaw == 1 &&
+                parent->second.pedalTypeRaw == static_cast<std::int64_t>(DC::Osmuth))
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(pumpUntil(inStore));
+
+    PresetTopPanelPresenter::setOutput(nullptr);
+    device.reset();
+    Core::Instance()->deviceManager.store(previous);
+    Core::Instance()->dataManager.store(previousData);
+    manager->terminate();
+    DataBaseBinding::setShared(nullptr);
+    sim.stop();
+}
