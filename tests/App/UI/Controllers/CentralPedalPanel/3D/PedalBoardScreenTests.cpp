@@ -56,7 +56,6 @@ private:
     FramePass pass;
 };
 
-using virtualpedal::lowerCaseState;
 using virtualpedal::parametersOf;
 
 struct Report {
@@ -768,6 +767,30 @@ TEST_F(Board, PresentationViewSelectsAndKeepsItsStoredState)
 
 namespace {
 
+// A live value of the device's state, or none.
+std::optional<qint64> liveValue(const std::shared_ptr<DC::BaseDevice>& device, const std::string& name)
+{
+    const auto state = device->getCurrentStatePtr();
+    const auto cell = state ? state->getParameterValue(name) : nullptr;
+    return cell ? std::optional<qint64>(cell->load()) : std::nullopt;
+}
+
+// Every live value the device holds for its parameters, with lower-case keys.
+QMap<QString, qint64> liveState(const std::shared_ptr<DC::BaseDevice>& device)
+{
+    QMap<QString, qint64> state;
+    for (const auto& record : device->getParameterStruct()) {
+        const std::string name = record->name.empty() ? record->identifier : record->name;
+        if (const auto value = liveValue(device, name))
+            state.insert(QString::fromStdString(name).toLower(), *value);
+    }
+    return state;
+}
+
+} // namespace
+
+namespace {
+
 // A simulated pedal on a JACK server of the test's own, found by the engine,
 // shown by a presentation view in a window with its gesture view.
 class BoardOnJack : public Board {
@@ -826,7 +849,7 @@ protected:
         record.fidpid = fidpid;
         record.esn = QString::fromStdString(serial);
         record.controlParameters = parametersOf(device);
-        record.currentState = lowerCaseState(device);
+        record.currentState = liveState(device);
         view->setPresentationStyle(PedalPresentationStyle::single);
         view->setPedalList({record});
         view->setCurrentPedal(0);
