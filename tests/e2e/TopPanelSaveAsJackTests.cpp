@@ -218,6 +218,12 @@ TEST(TopPanelOnJack, TheStripFollowsThePedalAndSavesReachThePedalAndTheStore)
     // Saved into slot 5 under a new name: the pedal takes it, the badge goes.
     SheetModel sheetModel;
     SaveAsPresenter::setOutput(&sheetModel);
+    // The sheet offers the slots the pedal has read so far: it opens once slot 5 is in.
+    ASSERT_TRUE(pumpUntil([&] {
+        const auto slots = device->getPresetList();
+        const auto five = slots.find(5);
+        return five != slots.end() && five->second;
+    }));
     {
         Sheet sheet;
         sheet.interactor.initialRequest();
