@@ -485,7 +485,7 @@ TEST_F(Board, WithoutAnEngineNothingHappensAndTheNoteShows)
     show();
     EXPECT_FALSE(board->preareToWork3D());
     EXPECT_FALSE(board->is3DAvailable());
-    EXPECT_FALSE(board->metalView()->isVisible());
+    EXPECT_TRUE(!board->metalView() || !board->metalView()->isVisible());
     EXPECT_TRUE(board->unavailableLabel()->isVisible());
     EXPECT_EQ(board->unavailableLabel()->text(), QStringLiteral("3D view unavailable: this computer offers no OpenGL 3.3"));
     board->reloadData({halvorn(1)});

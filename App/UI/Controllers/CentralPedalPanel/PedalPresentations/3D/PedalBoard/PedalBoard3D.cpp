@@ -16,6 +16,7 @@
 #include "Graph3D/Scene.h"
 #include "Graph3D/Texture.h"
 
+#include <QOpenGLContext>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -50,6 +51,16 @@ void removeFirst(std::vector<std::string>& list, const std::string& name)
         list.erase(found);
 }
 
+// True when the platform can make an OpenGL context at all.
+bool openGLOffered()
+{
+    static const bool offered = [] {
+        QOpenGLContext context;
+        return context.create();
+    }();
+    return offered;
+}
+
 } // namespace
 
 PedalBoard3D::PedalBoard3D(QWidget* parent) : QWidget(parent)
@@ -67,11 +78,18 @@ PedalBoard3D::PedalBoard3D(QWidget* parent) : QWidget(parent)
     unavailableNote->setPalette(colours);
     unavailableNote->hide();
     layout->addWidget(unavailableNote);
-    metalView_ = new G3D::EngineOutputView(this);
+    // A platform without OpenGL (the offscreen one, say) gets no drawing
+    // view at all: the window's backing store cannot compose one there.
+    if (openGLOffered())
+        metalView_ = new G3D::EngineOutputView(this);
     for (QWidget* view : {contentView_, static_cast<QWidget*>(metalView_)}) {
+        if (!view)
+            continue;
         createDefaultConstraints(view, this);
         view->raise();
     }
+    if (!metalView_)
+        unavailableNote->show();
 }
 
 PedalBoard3D::~PedalBoard3D()
@@ -181,6 +199,8 @@ void PedalBoard3D::addPedal(G3D::Scene& scene, const Pedal3DPtr& pedal)
     scene.objects.push_back(pedal);
     pedalLayout.appendPedal(pedal);
     scene.load();
+    if (!metalView_)
+        return;
     const QSizeF drawable = QSizeF(metalView_->size()) * metalView_->devicePixelRatioF();
     if (const auto camera = currentCamera())
         camera->setScreenSize(drawable);
