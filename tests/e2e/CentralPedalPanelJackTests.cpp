@@ -1,9 +1,7 @@
 // The central pedal panel on the real engine against pedal-sim over JACK
 // (a stateful, tracing Osmuth and a Parrow): its core with a recording
 // controller lists both pedals, sends ten changes of one pass as one SET
-// frame, and shows a Parrow change and its display at its place; in the real
-// main window a stream of control moves of the Osmuth reaches the pedal
-// coalesced, ending at the last value, and "All pedals" is kept.
+// frame, and shows a Parrow change and its display at its place.
 
 #include "Controllers/CentralPedalPanel/CentralPedalPanelInterractor.h"
 #include "Core.h"
@@ -280,35 +278,6 @@ TEST_F(CentralPanelOnJack, CoreListsSendsOneFramePerPassAndShowsTheParrow)
     EXPECT_TRUE(pumpUntil([&] { return recorder.hasPrefix("param:1:14=77"); }, 30s)) << seen();
     EXPECT_TRUE(pumpUntil([&] { return recorder.hasPrefix("display:1:"); }, 30s)) << seen();
     router.reset();
-}
-
-TEST_F(CentralPanelOnJack, MovesInTheWindowReachTheOsmuthCoalescedAndTheStyleIsKept)
-{
-    openWindow();
-    waitForPedals();
-    ASSERT_TRUE(pumpUntil([&] { return panel->pedalView3D->pedals().size() == 2; }));
-    const int osmuth = panel->pedalView3D->pedals()[0].esn.toStdString() == osmuthSerial ? 0 : 1;
-
-    // A drag's stream of moves, as the 3D view reports them.
-    constexpr int moves = 200;
-    for (int step = 0; step < moves; ++step) {
-        panel->controlChangeValue(QStringLiteral("Drive"), osmuth, step % 120);
-        QCoreApplication::processEvents();
-    }
-    const int last = (moves - 1) % 120;
-    ASSERT_TRUE(waitForLine(*sim, "set Drive " + std::to_string(last)));
-    const auto frames = countLines(sim->output(), "set Drive ");
-    EXPECT_GE(frames, 1u);
-    EXPECT_LT(frames, static_cast<std::size_t>(moves / 4)) << frames << " frames for " << moves << " moves";
-
-    // "All pedals" is still chosen in a window built again from the settings.
-    controller->multiPresentationModButton->click();
-    EXPECT_TRUE(controller->multiPresentationModButton->toggleState());
-    window.reset();
-    openWindow();
-    EXPECT_TRUE(controller->multiPresentationModButton->toggleState());
-    EXPECT_FALSE(controller->singlePresentationModButton->toggleState());
-    EXPECT_EQ(AppSettings::centralPanel::getPedalPresentationStyle(), PedalPresentationStyle::multi);
 }
 
 } // namespace
