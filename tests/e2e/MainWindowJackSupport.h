@@ -94,7 +94,9 @@ public:
         if (!sim.waitReady(15s))
             return;
         auto settings = DeviceManagerSettingsDefault();
-        settings.scanPeriod = 100ms;
+        // The application scans every 5 s; a tenth of a second floods a loaded
+        // machine with identity requests while the slots are being read.
+        settings.scanPeriod = 1000ms;
         settings.scannerStartDelay = 0ms;
         settings.detectorStartDelay = 0ms;
         settings.replyWait = 250ms;
