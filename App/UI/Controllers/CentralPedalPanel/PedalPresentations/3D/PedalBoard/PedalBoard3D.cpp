@@ -16,6 +16,7 @@
 #include "Graph3D/Scene.h"
 #include "Graph3D/Texture.h"
 
+#include <QGuiApplication>
 #include <QOpenGLContext>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -51,10 +52,16 @@ void removeFirst(std::vector<std::string>& list, const std::string& name)
         list.erase(found);
 }
 
-// True when the platform can make an OpenGL context at all.
+// True when the platform can show an OpenGL view: it composes one into its
+// windows (the offscreen and other raster-only platforms cannot, even where
+// they make contexts) and makes a context at all.
 bool openGLOffered()
 {
     static const bool offered = [] {
+        const QString platform = QGuiApplication::platformName();
+        for (const char* rasterOnly : {"offscreen", "minimal", "minimalegl", "vnc", "linuxfb"})
+            if (platform == QLatin1String(rasterOnly))
+                return false;
         QOpenGLContext context;
         return context.create();
     }();
