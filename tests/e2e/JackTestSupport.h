@@ -14,6 +14,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/socket.h>
@@ -206,10 +207,20 @@ public:
             previous_ = previous;
         for (int k = 0; k < kNames && !started_; ++k) {
             name_ = "orvel-test-" + std::to_string(k) + suffix;
-            if (serving())
-                continue; // another test program's
+            // The name's lock, held while the server lives, keeps two test
+            // programs from taking one name at once; the system drops it
+            // with the program however it ends.
+            if (!lockName())
+                continue;
+            if (serving()) {
+                unlockName();
+                continue; // a server of a program that has just ended
+            }
             ::setenv("JACK_DEFAULT_SERVER", name_.c_str(), 1);
-            if (!start(clientTimeoutMs))
+            const bool goOn = start(clientTimeoutMs);
+            if (!started_)
+                unlockName();
+            if (!goOn)
                 break;
         }
         if (!started_) {
@@ -229,6 +240,7 @@ public:
         }
         if (output_ >= 0)
             close(output_);
+        unlockName();
         if (previous_.empty())
             ::unsetenv("JACK_DEFAULT_SERVER");
         else
@@ -245,6 +257,22 @@ public:
 
 private:
     static constexpr int kNames = 8;
+
+    bool lockName()
+    {
+        const std::string path = "/dev/shm/orvel-test-jack-" + name_ + ".lock";
+        lock_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (lock_ >= 0 && ::flock(lock_, LOCK_EX | LOCK_NB) == 0)
+            return true;
+        unlockName();
+        return false;
+    }
+    void unlockName()
+    {
+        if (lock_ >= 0)
+            ::close(lock_);
+        lock_ = -1;
+    }
 
     std::string socketPath() const
     {
@@ -347,6 +375,7 @@ private:
     std::string name_;
     std::string previous_;
     bool endedEarly_ = false;
+    int lock_ = -1;
     pid_t pid_ = -1;
     int output_ = -1;
     bool started_ = false;
