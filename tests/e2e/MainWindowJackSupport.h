@@ -94,8 +94,8 @@ public:
         if (!sim.waitReady(15s))
             return;
         auto settings = DeviceManagerSettingsDefault();
-        // The application scans every 5 s; a tenth of a second floods a loaded
-        // machine with identity requests while the slots are being read.
+        // The application scans every 5 s; once a second finds the pedal and
+        // sees it go without a long wait.
         settings.scanPeriod = 1000ms;
         settings.scannerStartDelay = 0ms;
         settings.detectorStartDelay = 0ms;

@@ -6,6 +6,7 @@
 
 #include "DeviceManager/DCDevice/Commands.h"
 #include "DeviceManager/MidiDevice/MidiDevice.h"
+#include "DeviceManager/MidiDevice/ScannerBlock.h"
 #include "DispatchQueue/GlobalQueue.h"
 #include "Json/Parsers/JSON_Parser.h"
 #include "Models/PedalPreset.h"
@@ -30,18 +31,6 @@ DCDevice::WriteReport& writeReport()
     static auto* const report = new DCDevice::WriteReport([](int count) { MixPanel::Instance().writePressed(count); });
     return *report;
 }
-
-// Holds the connection's scanner block for its lifetime.
-class ScannerBlock {
-public:
-    explicit ScannerBlock(std::shared_ptr<MidiDevice> midi) : midi_(std::move(midi)) { midi_->retainScanerBlock(); }
-    ~ScannerBlock() { midi_->releaseScanerBlock(); }
-    ScannerBlock(const ScannerBlock&) = delete;
-    ScannerBlock& operator=(const ScannerBlock&) = delete;
-
-private:
-    std::shared_ptr<MidiDevice> midi_;
-};
 
 } // namespace
 

@@ -6,6 +6,7 @@
 
 #include "DeviceManager/DCDevice/Commands.h"
 #include "DeviceManager/MidiDevice/MidiDevice.h"
+#include "DeviceManager/MidiDevice/ScannerBlock.h"
 #include "DeviceManager/Requests/PresetListRequest.h"
 #include "EventCenter/DTO.h"
 #include "Logger.h"
@@ -75,8 +76,15 @@ void DCDevice::loadPresets(std::uint16_t first, std::uint16_t end, std::function
         if (!isReservedSlot(slot))
             slots.push_back(static_cast<std::uint16_t>(slot));
     auto request = std::make_shared<PresetListRequest>(std::move(slots), mPresetLoadingHandler);
+    const auto midi = connection();
+    // The scanner leaves the pedal alone until its slots are read: its
+    // identity and serial-number requests would queue behind the slot
+    // answers, and a pedal that misses its passes is taken for gone, which
+    // ends the read with part of the list.
+    auto block = midi ? std::make_shared<ScannerBlock>(midi) : nullptr;
     std::weak_ptr<BaseDevice> weakSelf = weak_from_this();
-    request->onFinish([weakSelf, done](Request* finished) {
+    request->onFinish([weakSelf, done, block](Request* finished) mutable {
+        block.reset();
         auto held = std::static_pointer_cast<PresetListRequest>(finished->shared_from_this());
         if (auto self = std::dynamic_pointer_cast<DCDevice>(weakSelf.lock())) {
             self->storeReadSlots(*held);
@@ -93,7 +101,7 @@ void DCDevice::loadPresets(std::uint16_t first, std::uint16_t end, std::function
         request->addToQueue(mPendingRequests);
     }
     request->setQueue(mRequestQueue);
-    request->runOn(connection(), nullptr);
+    request->runOn(midi, nullptr);
 }
 
 void DCDevice::storeReadSlots(const PresetListRequest& request)

@@ -136,6 +136,34 @@ TEST(DCDevicePresetReads, ASlotThePedalDoesNotAnswerKeepsItsMarksAndTheStorageSt
                                               {{9, PresetState::READING}}, {{9, PresetState::IDLE}}}));
 }
 
+TEST(DCDevicePresetReads, TheScannerLeavesThePedalAloneWhileItsSlotsAreRead)
+{
+    // A pedal too busy reading out its slots to answer the scanner in time
+    // must not be taken for gone: that would end the read with part of the list.
+    PresetFlowRig pedal("Osmuth");
+    pedal.rig.responder->addFault(J::Get, kPreset, PedalSim::JsonPedalFault{PedalSim::JsonPedalFault::Kind::Drop, {}, 1});
+    pedal.events.clear();
+    EXPECT_FALSE(pedal.rig.device->isExcludedFromScan());
+
+    pedal.device->loadAllPresets();
+    // Slot 0 goes unanswered: the read waits for it, and the scanner skips the pedal's ports.
+    ASSERT_TRUE(pedal.waitForFrames(PresetFlowRig::is(J::Get, kPreset)));
+    EXPECT_TRUE(pedal.rig.device->isExcludedFromScan());
+    for (int pass = 10; pass < 20; ++pass)
+        EXPECT_FALSE(pedal.rig.device->silentAt(pass)) << "taken for gone at pass " << pass;
+
+    ASSERT_TRUE(pedal.waitForEvent(4, 1, 120s)) << "the read list was not published";
+    EXPECT_EQ(pedal.device->mStorageState.load(), DC::DeviceStorageState::LOADED);
+    EXPECT_EQ(pedal.device->getPresetList().size(), 300u);
+    // Once the list is read, a pedal that misses passes is gone again.
+    EXPECT_FALSE(pedal.rig.device->isExcludedFromScan());
+    EXPECT_FALSE(pedal.rig.device->getState() != 0);
+    bool silent = false;
+    for (int pass = 30; pass < 40 && !silent; ++pass)
+        silent = pedal.rig.device->silentAt(pass);
+    EXPECT_TRUE(silent);
+}
+
 TEST(DCDevicePresetReads, AModelThatReadsNoListKeepsItsStorageState)
 {
     // A device of this kind for a model outside the list (no such pedal speaks this protocol).
