@@ -292,7 +292,8 @@ TEST(OrvelWindow, DebugLogShowsTheMidiLinesOfAConnectedPedal)
     QString copied;
     QSignalSpy changed(QGuiApplication::clipboard(), &QClipboard::dataChanged);
     const QDeadlineTimer limit(120s);
-    while (!copied.contains(QStringLiteral("[MIDI] ")) && !limit.hasExpired()) {
+    // (the engine's own requests come first: the wait is for an answer.)
+    while (!copied.contains(QStringLiteral("[MIDI] Received:")) && !limit.hasExpired()) {
         run("xdotool windowfocus --sync " + log + " key --clearmodifiers ctrl+c");
         changed.wait(5000);
         copied = QGuiApplication::clipboard()->text();

@@ -77,6 +77,7 @@ TEST_F(FirmwareDownload, OnlyATwoHundredReplyIsText)
     EXPECT_EQ(Network::Infrastructure::get(server.url() + "/missing.ini"), std::nullopt);
     // Not UTF-8: an empty text.
     EXPECT_EQ(Network::Infrastructure::get(server.url() + "/latin.ini"), "");
+    ASSERT_TRUE(server.waitForRequests(5));
     EXPECT_EQ(server.requests().size(), 5u);
 }
 
@@ -118,8 +119,10 @@ TEST_F(FirmwareDownload, AfterStopNetworkingNothingIsFetched)
     EXPECT_FALSE(Network::Infrastructure::downloadFile(server.url() + "/a.syx", folder, "a.syx", path));
     EXPECT_EQ(path, "untouched");
     Network::Infrastructure::resumeNetworking();
-    // The one request the server sees is this one.
+    // The one request the server sees is this one (the server reports it
+    // through its own pipe, after its answer perhaps).
     EXPECT_EQ(Network::Infrastructure::get(server.url() + "/a.syx"), "x");
+    ASSERT_TRUE(server.waitForRequests(1));
     EXPECT_EQ(server.requests(), std::vector<std::string>{"/a.syx"});
 }
 
@@ -168,6 +171,7 @@ TEST_F(FirmwareDownload, AGetWaitsForTheDownloadInProgress)
     EXPECT_TRUE(download.get());
     EXPECT_EQ(get.get(), "index");
     EXPECT_LT(downloadEnded, getEnded);
+    ASSERT_TRUE(server.waitForRequests(2));
     EXPECT_EQ(server.requests(), (std::vector<std::string>{"/big.syx", "/idx.ini"}));
 }
 
@@ -188,6 +192,7 @@ TEST_F(FirmwareDownload, LookupFetchesTheModelsIndexAndFilesIntoTheCache)
     const std::string cached = folders->modelCache("1801") + "/jq_fwu.syx";
     EXPECT_EQ(version->firmwareFiles, (std::map<std::string, std::string>{{"jq_fwu.syx", cached}}));
     EXPECT_EQ(readFile(cached), image);
+    ASSERT_TRUE(server.waitForRequests(2));
     EXPECT_EQ(server.requests(),
               (std::vector<std::string>{"/CendralJQ." + key + "/idx2.2.ini", "/files/jq_fwu.syx"}));
     EXPECT_EQ(filesUnder(folders->root()), std::vector<std::string>{"cache/Velmora/Updater/V2/r_3/1801/jq_fwu.syx"});
@@ -202,6 +207,7 @@ TEST_F(FirmwareDownload, ABlankInTheModelsNameIsEscaped)
     const auto version = Network::getVersion(0x1802);
     ASSERT_TRUE(version);
     EXPECT_EQ(version->toString(), "1.30");
+    ASSERT_TRUE(server.waitForRequests(1));
     EXPECT_EQ(server.requests().at(0), "/Parrow%20JQ." + key + "/idx2.2.ini");
 }
 
