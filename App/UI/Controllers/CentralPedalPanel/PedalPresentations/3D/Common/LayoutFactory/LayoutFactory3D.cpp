@@ -12,6 +12,13 @@ Layout<ControlType3D> LayoutFactory3D::get(PedalType3D type)
     case PedalType3D::Halvorn: return Halvorn();
     case PedalType3D::Tessaly: return Tessaly();
     case PedalType3D::Cendral: return Cendral();
+    case PedalType3D::CendralJQ: return CendralJQ();
+    case PedalType3D::Parrow: return Parrow();
+    case PedalType3D::Ruvenna: return Ruvenna();
+    case PedalType3D::Wexley: return Wexley();
+    case PedalType3D::Moorvale: return Moorvale();
+    case PedalType3D::Osmuth: return Osmuth();
+    case PedalType3D::Lirra: return Lirra();
     default: return Halvorn();
     }
 }
