@@ -159,7 +159,7 @@ TEST_P(ModelLayout, EveryRowAsTheTableGivesIt)
         // The ring follows the effect type: key k names ring lamp (k + 5) mod 12, a full copy of it.
         if (model.ids) {
             const auto ring = layout.objects.value(K::ledRound);
-            const Transform& selector = layout.objects.value(K::encoder)[0];
+            const Transform selector = layout.objects.value(K::encoder)[0];
             EXPECT_EQ(selector.observables.size(), model.type == P::Parrow ? 16 : 12);
             for (int k = 0; k < 12; ++k) {
                 const auto list = selector.observables.value(QString::number(k));

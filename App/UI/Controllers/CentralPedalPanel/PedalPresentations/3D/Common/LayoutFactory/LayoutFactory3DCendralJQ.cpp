@@ -49,15 +49,8 @@ Layout<ControlType3D> LayoutFactory3D::CendralJQ()
     place(labels, QStringLiteral("AltLabel2"), {47.5f, 41, 16.754f}, tilt);
 
     // The footswitches stand both as plain parts and as the controls.
-    Layout<ControlType3D> layout;
-    layout.objects[ControlType3D::knob] = knobs;
-    layout.objects[ControlType3D::footswitch] = footswitches;
-    layout.objects[ControlType3D::encoder] = encoders;
-    layout.objects[ControlType3D::knobCap] = caps;
-    layout.objects[ControlType3D::led] = leds;
-    layout.objects[ControlType3D::footswitchNut] = nuts;
-    layout.objects[ControlType3D::footswitchActuator] = footswitches;
-    layout.objects[ControlType3D::ledRound] = ring;
-    layout.objects[ControlType3D::altLabel] = labels;
-    return layout;
+    return layoutOf({{ControlType3D::knob, knobs}, {ControlType3D::footswitch, footswitches},
+                     {ControlType3D::encoder, encoders}, {ControlType3D::knobCap, caps}, {ControlType3D::led, leds},
+                     {ControlType3D::footswitchNut, nuts}, {ControlType3D::footswitchActuator, footswitches},
+                     {ControlType3D::ledRound, ring}, {ControlType3D::altLabel, labels}});
 }

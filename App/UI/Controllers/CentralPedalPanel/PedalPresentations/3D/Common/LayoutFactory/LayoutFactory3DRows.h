@@ -29,6 +29,15 @@ inline Transform& place(QList<Transform>& list, QString id, glm::vec3 mm, glm::v
     return row;
 }
 
+// The table of the given lists, each under its kind.
+inline Layout<ControlType3D> layoutOf(std::initializer_list<std::pair<ControlType3D, QList<Transform>>> lists)
+{
+    Layout<ControlType3D> layout;
+    for (const auto& [kind, list] : lists)
+        layout.objects[kind] = list;
+    return layout;
+}
+
 // A row that is not turned.
 inline Transform& place(QList<Transform>& list, QString id, glm::vec3 mm)
 {

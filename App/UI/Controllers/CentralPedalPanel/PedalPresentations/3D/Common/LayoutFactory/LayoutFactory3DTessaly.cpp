@@ -29,14 +29,8 @@ Layout<ControlType3D> LayoutFactory3D::Tessaly()
     kavrinthRing(*this, ring);
     encoders[0].observables = kavrinthRingObservables(ring);
 
-    Layout<ControlType3D> layout;
-    layout.objects[ControlType3D::encoder] = encoders;
-    layout.objects[ControlType3D::knob] = knobs;
-    layout.objects[ControlType3D::knobCap] = caps;
-    layout.objects[ControlType3D::led] = leds;
-    layout.objects[ControlType3D::footswitchNut] = nuts;
-    layout.objects[ControlType3D::footswitchActuator] = actuators;
-    layout.objects[ControlType3D::segments] = segments;
-    layout.objects[ControlType3D::ledRound] = ring;
-    return layout;
+    return layoutOf({{ControlType3D::encoder, encoders}, {ControlType3D::knob, knobs},
+                     {ControlType3D::knobCap, caps}, {ControlType3D::led, leds},
+                     {ControlType3D::footswitchNut, nuts}, {ControlType3D::footswitchActuator, actuators},
+                     {ControlType3D::segments, segments}, {ControlType3D::ledRound, ring}});
 }
