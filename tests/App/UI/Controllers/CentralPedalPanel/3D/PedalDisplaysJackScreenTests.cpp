@@ -80,11 +80,18 @@ TEST_F(DisplaysOnJack, EachPedalsDisplayTextReachesItsModel)
     struct EngineEnd {
         std::shared_ptr<DeviceManager>& manager;
         std::shared_ptr<DeviceManager> previous;
-        ~EngineEnd()
+        ~EngineEnd() { end(); }
+        void end()
         {
+            if (!manager)
+                return;
             Core::Instance()->deviceManager.store(previous);
             manager->terminate();
             manager.reset();
+            // Display records still queued for the main thread hold their pedals:
+            // delivered (to no one now), they let the pedals and their queues go.
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
         }
     } engineEnd{manager, previous};
 
@@ -97,7 +104,7 @@ TEST_F(DisplaysOnJack, EachPedalsDisplayTextReachesItsModel)
     const auto mainThread = std::this_thread::get_id();
     bool onMain = true;
     std::map<std::string, std::vector<std::string>> texts;
-    const auto subscription = DC::Events::subscribe<DC::Events::EventName::DisplayUpdate>(
+    auto subscription = DC::Events::subscribe<DC::Events::EventName::DisplayUpdate>(
         manager->eventBus,
         [&](const DTO::EventDisplayDTO& record) {
             onMain = onMain && std::this_thread::get_id() == mainThread;
@@ -150,7 +157,12 @@ TEST_F(DisplaysOnJack, EachPedalsDisplayTextReachesItsModel)
                 EXPECT_FALSE(node->customMaterial->isEmit) << "the Parrow lit from the other pedal's text";
     }
 
+    // Every pedal object goes once the engine has ended and the queued records are delivered.
+    std::weak_ptr<DC::BaseDevice> jqGone = jqDevice, parrowGone = parrowDevice;
     jqDevice.reset();
     parrowDevice.reset();
+    subscription.reset();
+    engineEnd.end();
+    EXPECT_TRUE(pumpUntil([&] { return jqGone.expired() && parrowGone.expired(); }, 30s)) << "a pedal object outlived the engine";
     sim.stop();
 }
