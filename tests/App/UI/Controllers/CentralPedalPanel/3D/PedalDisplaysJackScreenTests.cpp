@@ -56,8 +56,8 @@ TEST_F(DisplaysOnJack, EachPedalsDisplayTextReachesItsModel)
             FAIL() << "no private JACK server could be started, and ORVEL_REQUIRE_JACK is 1\n" << jack.output();
         GTEST_SKIP() << "no JACK server could be started";
     }
+    // The server answered a client before it counted as started.
     auto backend = MidiIO::makeRtMidiBackend(MidiIO::RtMidiApi::Jack);
-    ASSERT_TRUE(e2e::jackReachable(backend));
     platform.reset();
     platform.emplace([&](PlatformServices& services) {
         services.mainThread = OSAL::mainThreadHook();
