@@ -1,6 +1,7 @@
 #include "UI/Common/StringExtensions.h"
 
 #include <QFontMetricsF>
+#include <QTextBoundaryFinder>
 #include <QWidget>
 
 #include <cmath>
@@ -76,6 +77,41 @@ double width(const QString& text, double withConstrainedHeight, const QFont& fon
     spaced.setLetterSpacing(QFont::AbsoluteSpacing, kern);
     const QRectF box = QFontMetricsF(spaced).boundingRect(QRectF(0, 0, unbounded, withConstrainedHeight), 0, text);
     return std::ceil(box.width());
+}
+
+QStringList characters(const QString& text)
+{
+    QStringList out;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype start = 0;
+    while (finder.toNextBoundary() != -1) {
+        const qsizetype end = finder.position();
+        out.append(text.mid(start, end - start));
+        start = end;
+    }
+    return out;
+}
+
+qsizetype characterCount(const QString& text)
+{
+    qsizetype count = 0;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    while (finder.toNextBoundary() != -1)
+        ++count;
+    return count;
+}
+
+QString characterAt(const QString& text, qsizetype i)
+{
+    Q_ASSERT(i >= 0);
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype start = 0;
+    for (qsizetype n = 0; finder.toNextBoundary() != -1; ++n) {
+        if (n == i)
+            return text.mid(start, finder.position() - start);
+        start = finder.position();
+    }
+    return {};
 }
 
 } // namespace StringExtensions

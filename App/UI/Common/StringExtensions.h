@@ -4,6 +4,7 @@
 #include <QFlags>
 #include <QFont>
 #include <QString>
+#include <QStringList>
 
 #include <compare>
 #include <cstdint>
@@ -27,6 +28,14 @@ double height(const QString& text, double withConstrainedWidth, const QFont& fon
 // The whole-number width of the text on unbounded lines, with `kern` points
 // of letter spacing.
 double width(const QString& text, double withConstrainedHeight, const QFont& font, float kern);
+
+// The user-perceived characters of the text (extended grapheme clusters):
+// a letter with its combining marks is one, and so is CR LF.
+QStringList characters(const QString& text);
+qsizetype characterCount(const QString& text);
+// The character reached by advancing `i` characters from the start; the
+// position must lie in 0 to characterCount(text) - 1 (empty outside).
+QString characterAt(const QString& text, qsizetype i);
 
 } // namespace StringExtensions
 

@@ -69,3 +69,28 @@ TEST(StringExtensions, SmallConveniences)
     EXPECT_EQ(currentTime(date), (TimeOfDay{7, 8, 9}));
     EXPECT_EQ(IndexPath::createIndexSet(4), (std::set<IndexPath>{{0, 4}}));
 }
+
+TEST(StringExtensions, CharactersAreGraphemeClusters)
+{
+    struct Case {
+        QString text;
+        QStringList characters;
+    };
+    const QString acute = QStringLiteral("E\u0301");
+    const Case cases[] = {
+        {QString(), {}},
+        {QStringLiteral("A-1"), {"A", "-", "1"}},
+        {QStringLiteral("\r\nx\n"), {"\r\n", "x", "\n"}},
+        {acute + QStringLiteral("!"), {acute, "!"}},
+        // A character outside the basic plane is one, not two halves.
+        {QString::fromUcs4(U"\U0001F3B8a"), {QString::fromUcs4(U"\U0001F3B8"), "a"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        EXPECT_EQ(StringExtensions::characters(c.text), c.characters);
+        EXPECT_EQ(StringExtensions::characterCount(c.text), c.characters.size());
+        for (qsizetype i = 0; i < c.characters.size(); ++i)
+            EXPECT_EQ(StringExtensions::characterAt(c.text, i), c.characters[i]);
+        EXPECT_EQ(StringExtensions::characterAt(c.text, c.characters.size()), QString());
+    }
+}

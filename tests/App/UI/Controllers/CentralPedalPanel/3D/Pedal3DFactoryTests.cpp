@@ -206,7 +206,9 @@ TEST(Pedal3DFactory, Displays)
         EXPECT_EQ(names[static_cast<std::size_t>(firstSegment + i)], "Segment01");
     EXPECT_EQ(names[static_cast<std::size_t>(firstSegment + 6)], "Segment02");
     cendral->display()->changeState(QStringLiteral("HALL 1"));
-    EXPECT_EQ(segments->text(), QStringLiteral("HALL 1"));
+    // The display is the pedal's: its first position now shows "H".
+    for (int s = 0; s < 17; ++s)
+        EXPECT_EQ(segments->segments()[0][s]->customMaterial->isEmit, QStringLiteral("01100110001000100")[s] == '1') << s;
 
     for (const auto type : {P::CendralJQ, P::ParrowJQ}) {
         const auto jq = Pedal3DFactory::createPedal(type, 5, {});

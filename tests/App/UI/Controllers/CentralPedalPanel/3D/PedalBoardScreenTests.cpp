@@ -20,6 +20,7 @@
 #include "PlatformServices.h"
 #include "SystemLayer/OSAL/MainThreadHook.h"
 
+#include "BoardWindow.h"
 #include "Scene3DSupport.h"
 #include "VirtualPedal.h"
 
@@ -37,24 +38,7 @@ using namespace G3D;
 
 namespace {
 
-class ManualFrameClock : public FrameClock {
-public:
-    bool start(FramePass framePass) override
-    {
-        pass = std::move(framePass);
-        return true;
-    }
-    void stop() override { pass = nullptr; }
-    void tick()
-    {
-        if (pass)
-            pass();
-        QCoreApplication::sendPostedEvents();
-    }
-
-private:
-    FramePass pass;
-};
+using boardwindow::ManualFrameClock;
 
 using virtualpedal::parametersOf;
 

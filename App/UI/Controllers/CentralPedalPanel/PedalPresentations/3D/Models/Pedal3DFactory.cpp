@@ -13,6 +13,7 @@
 #include "UI/Controllers/CentralPedalPanel/PedalPresentations/SegmentIndicator.h"
 #include "UI/Controllers/EditorPanel/UIControlParameter.h"
 
+#include "Graph3D/GpuDevice.h"
 #include "Graph3D/Texture.h"
 
 float Pedal3DFactory::shadowOffset = 0.0001f;
@@ -301,5 +302,6 @@ std::shared_ptr<CNJQIndicator> Pedal3DFactory::addCNJQDisplay(const G3D::ShapeOb
         parent->addChild(node);
         node->parent = parent;
     }
-    return std::make_shared<CNJQIndicator>(screen);
+    // The screen draws with the system's device, when there is one.
+    return std::make_shared<CNJQIndicator>(screen, G3D::GpuDevice::createSystemDefaultDevice());
 }

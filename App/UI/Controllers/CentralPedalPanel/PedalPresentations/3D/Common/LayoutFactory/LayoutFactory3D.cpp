@@ -18,6 +18,13 @@ Layout<ControlType3D> LayoutFactory3D::get(PedalType3D type)
     case PedalType3D::Tobb: return Tobb();
     case PedalType3D::Dunmarch: return Dunmarch();
     case PedalType3D::Hathervane: return Hathervane();
+    case PedalType3D::CendralJQ: return CendralJQ();
+    case PedalType3D::Parrow: return Parrow();
+    case PedalType3D::Ruvenna: return Ruvenna();
+    case PedalType3D::Wexley: return Wexley();
+    case PedalType3D::Moorvale: return Moorvale();
+    case PedalType3D::Osmuth: return Osmuth();
+    case PedalType3D::Lirra: return Lirra();
     default: return Halvorn();
     }
 }

@@ -91,6 +91,17 @@ public:
     Layout<ControlType3D> Tobb();
     Layout<ControlType3D> Dunmarch();
     Layout<ControlType3D> Hathervane();
+    Layout<ControlType3D> CendralJQ();
+    Layout<ControlType3D> Parrow();
+    Layout<ControlType3D> Ruvenna();
+    Layout<ControlType3D> Wexley();
+    Layout<ControlType3D> Moorvale();
+    Layout<ControlType3D> Osmuth();
+    Layout<ControlType3D> Lirra();
+
+    // Where Halvorn button `index` stands: x `shift` + `x`, y `height`, z
+    // `firstRowZ` for the first four and `secondRowZ` for every later one.
+    static glm::vec3 buttonPosition(qint64 index, float x, float firstRowZ, float secondRowZ, float shift, float height);
 
 private:
     void addKnobs(QList<Transform>& knobs);

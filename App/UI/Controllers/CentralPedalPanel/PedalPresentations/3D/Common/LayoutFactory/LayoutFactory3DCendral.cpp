@@ -23,14 +23,11 @@ Layout<ControlType3D> LayoutFactory3D::Cendral()
     place(labels, QStringLiteral("AltLabel2"), {34, 45.19f, -14.754f}, tilt);
     place(labels, QStringLiteral("AltLabel3"), {1.5f, 41.69f, 14.01f}, tilt);
     place(labels, QStringLiteral("AltLabel4"), {68.25f, 41.69f, 14.01f}, tilt);
-    // The effect type's captions follow it: copies of the labels as placed, before their captions.
-    for (const Transform& label : labels)
-        encoders[0].observables[label.id] = {label};
-
-    labels[0].altValues = {{"4", "DELAY TIME"}, {"5", "TIME"}, {"6", "ROOM SIZE"}, {"7", "TIME"}, {"10", "TIME"}};
-    labels[1].altValues = {{"4", "FEEDBACK"}, {"5", "FEEDBACK"}};
-    labels[2].altValues = {{"6", "DAMPING"}};
-    labels[3].altValues = {{"4", "WOW & FLUTTER"}, {"6", "PRE-DELAY MOD"}};
+    followingLabels(encoders[0], labels,
+                    {{{"4", "DELAY TIME"}, {"5", "TIME"}, {"6", "ROOM SIZE"}, {"7", "TIME"}, {"10", "TIME"}},
+                     {{"4", "FEEDBACK"}, {"5", "FEEDBACK"}},
+                     {{"6", "DAMPING"}},
+                     {{"4", "WOW & FLUTTER"}, {"6", "PRE-DELAY MOD"}}});
 
     Layout<ControlType3D> layout = kavrinthLayout(encoders, knobs, caps, leds, nuts, actuators, ring);
     layout.objects[ControlType3D::altLabel] = labels;

@@ -24,12 +24,18 @@ void LayoutFactory3D::addKnobs(QList<Transform>& knobs)
         knobs.append(row(QString::fromLatin1(id), position));
 }
 
+glm::vec3 LayoutFactory3D::buttonPosition(qint64 index, float x, float firstRowZ, float secondRowZ, float shift,
+                                          float height)
+{
+    return {shift + x, height, index < 4 ? firstRowZ : secondRowZ};
+}
+
 void LayoutFactory3D::addButtons(QList<Transform>& buttons)
 {
     const float xs[] = {-58, -23, 23, 53, -58, 8, 41, 56.6f};
     QList<glm::vec3> positions;
     for (int i = 0; i < 8; ++i)
-        positions.append({0 + xs[i], 2, i < 4 ? -26.0f : -2.0f});
+        positions.append(buttonPosition(i, xs[i], -26, -2, 0, 2));
     const char* ids[] = {"Target", "Shape", "Texture", "Quantize", "Filter", "Shimmer", "Glimmer", "Drive"};
     for (int i = 0; i < 8; ++i)
         buttons.append(row(QString::fromLatin1(ids[i]), positions[i]));

@@ -1,12 +1,16 @@
 #pragma once
 
-// How the model tables write a row and assemble a table, the parts the
-// Kavrinth-platform bodies (Cendral, Tessaly) share: the two encoders, the
-// knobs with their caps, the footswitch lamps, the footswitches and the ring of
-// twelve lamps around the effect-type encoder; and the rows of the small body
-// with two footswitches (Nimbrel, Quor, Tobb, Dunmarch).
+// How the model tables write a row and assemble a table; the parts the
+// Kavrinth-platform bodies (Cendral, Tessaly, Parrow) share: the two encoders,
+// the knobs with their caps, the footswitch lamps, the footswitches, the ring
+// of twelve lamps around the effect-type encoder and the labels that follow it;
+// the rows of the small body with two footswitches (Nimbrel, Quor, Tobb,
+// Dunmarch); and the parts of the flat tops with two footswitches (Wexley,
+// Moorvale, Osmuth, Lirra).
 
 #include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Common/LayoutFactory/LayoutFactory3D.h"
+
+#include <glm/vec2.hpp>
 
 #include <initializer_list>
 #include <utility>
@@ -120,8 +124,8 @@ inline void kavrinthKnobs(QList<Transform>& knobs, QList<Transform>& caps, std::
     cap(caps, "1", {-15, 48.51f, -37.553f});
 }
 
-// What the Cendral and the Tessaly share after their knobs: the lamps and
-// footswitches (`third` names the last), the ring and the ring under "19".
+// What the Cendral, the Tessaly and the Parrow share after their knobs: the
+// lamps and footswitches (`third` names the last), the ring and the ring under "19".
 inline void kavrinthLampsAndRing(LayoutFactory3D& factory, QList<Transform>& encoders, QList<Transform>& leds,
                                  QList<Transform>& nuts, QList<Transform>& actuators, QList<Transform>& ring,
                                  const QString& third)
@@ -190,6 +194,65 @@ inline Layout<ControlType3D> twoFootswitchLayout(const TwoFootswitchIds& ids, bo
                      {ControlType3D::switchActuator, switches},
                      {ControlType3D::led, leds},
                      {ControlType3D::glow, glows}});
+}
+
+// Captioned labels that follow the effect type: `selector` gets a copy of
+// each under its id, taken before the label receives its captions.
+inline void followingLabels(Transform& selector, QList<Transform>& labels,
+                            std::initializer_list<QMap<QString, QString>> captions)
+{
+    for (const Transform& label : labels)
+        selector.observables[label.id] = {label};
+    qsizetype i = 0;
+    for (const auto& caption : captions)
+        labels[i++].altValues = caption;
+}
+
+// The knobs' angle offset on the flat tops, π × 1.08333 (about 195°).
+inline constexpr float flatKnobTurn = LayoutPi * 1.08333f;
+
+// A knob of a flat top, turned by flatKnobTurn, and its unturned cap 0.01 above it.
+inline void flatKnob(QList<Transform>& knobs, QList<Transform>& caps, const char* id, float x, float z)
+{
+    place(knobs, QString::fromLatin1(id), {x, 46.852f, z}, {0, flatKnobTurn, 0});
+    place(caps, QString::fromLatin1(id) + QStringLiteral(" Cap"), {x, 46.862f, z});
+}
+
+// The ids of the two-footswitch tops' parts, left first.
+struct TwoSwitchIds {
+    const char* footswitches[2];
+    const char* toggles[2];
+    const char* leds[2];
+    const char* glows[2];
+};
+
+// The two footswitches on nuts "90" and "91", the two toggles over nuts "100"
+// and "101" (paired by place), and the lamps at height 0 under their glows.
+inline void twoSwitchParts(Layout<ControlType3D>& layout, const TwoSwitchIds& ids)
+{
+    auto& objects = layout.objects;
+    for (int i = 0; i < 2; ++i) {
+        const float side = i == 0 ? -1.0f : 1.0f;
+        place(objects[ControlType3D::footswitchActuator], QString::fromLatin1(ids.footswitches[i]), {side * 31.7f, 46, 33});
+        place(objects[ControlType3D::footswitchNut], QString::number(90 + i), {side * 31.7f, 46, 33});
+        place(objects[ControlType3D::switchActuator], QString::fromLatin1(ids.toggles[i]), {side * 7.7f, 49.05f, -37.3f});
+        place(objects[ControlType3D::switchNut], QString::number(100 + i), {side * 7.7f, 46.8f, -37.3f});
+        place(objects[ControlType3D::led], QString::fromLatin1(ids.leds[i]), {side * 31.5f, 0, 19});
+        place(objects[ControlType3D::glow], QString::fromLatin1(ids.glows[i]), {side * 31.5f, 46.6f, 19});
+    }
+}
+
+// The six knobs with caps of the Moorvale, Osmuth and Lirra, then their two-footswitch parts.
+inline Layout<ControlType3D> sixKnobTop(const char* const (&knobs)[6], const TwoSwitchIds& ids)
+{
+    Layout<ControlType3D> layout;
+    auto& knobList = layout.objects[ControlType3D::knob];
+    auto& caps = layout.objects[ControlType3D::knobCap];
+    const glm::vec2 places[6] = {{-35, -37.223f}, {35, -37.223f}, {-35, -9.9f}, {-13, -16.5f}, {13, -16.5f}, {35, -9.9f}};
+    for (int i = 0; i < 6; ++i)
+        flatKnob(knobList, caps, knobs[i], places[i].x, places[i].y);
+    twoSwitchParts(layout, ids);
+    return layout;
 }
 
 } // namespace LayoutRows
