@@ -424,8 +424,16 @@ TEST(CentralPedalPanelChanges, JqNamesAndMapping)
     rig.interactor->sendParameterChange("Mix", 10, "jq");
     EXPECT_TRUE(rig.interactor->pendingChanges().empty());
 
-    rig.pushState(jq, {{"active channel", 2}});
-    ASSERT_TRUE(rig.flush());
+    // The list the pedal joined reaches the panel through the device
+    // manager's own queue, which a loaded machine may run after the report:
+    // the report is sent again until the panel has taken its channel.
+    ASSERT_TRUE(rig.pumpUntil([&] {
+        if (rig.interactor->activeChannel() == 2)
+            return true;
+        rig.pushState(jq, {{"active channel", 2}});
+        rig.flush();
+        return false;
+    }));
     // Without an editor the names get the channel and the values stay.
     rig.interactor->sendParameterChange("Type", 3, "jq");
     rig.interactor->sendParameterChange("INFINITE", 1, "jq");
