@@ -130,7 +130,7 @@ public:
     bool updateRequired = false;
 };
 
-struct PedalSpec {
+struct PedalToAdd {
     DC::DeviceType type;
     std::string name;
     bool connected = true;
@@ -167,22 +167,22 @@ public:
 
     // Lists the pedals in this order (the first becomes current) and waits
     // until the panel has the list.
-    std::vector<std::shared_ptr<Pedal>> add(const std::vector<PedalSpec>& specs)
+    std::vector<std::shared_ptr<Pedal>> add(const std::vector<PedalToAdd>& pedals)
     {
         std::vector<std::shared_ptr<Pedal>> made;
         std::int64_t created = 1000;
-        for (const auto& spec : specs) {
-            auto device = std::make_shared<Pedal>(spec.type);
+        for (const auto& wanted : pedals) {
+            auto device = std::make_shared<Pedal>(wanted.type);
             device->setSharedPtr(device);
-            device->setName(spec.name);
-            device->setSerialNumber(spec.isVirtual && DC::DeviceTypes::isKavrinthDevice(spec.type) ? "" : spec.name);
-            device->mIsVirtual = spec.isVirtual;
-            device->connected = spec.connected;
-            device->updateRequired = spec.updateRequired;
+            device->setName(wanted.name);
+            device->setSerialNumber(wanted.isVirtual && DC::DeviceTypes::isKavrinthDevice(wanted.type) ? "" : wanted.name);
+            device->mIsVirtual = wanted.isVirtual;
+            device->connected = wanted.connected;
+            device->updateRequired = wanted.updateRequired;
             device->mCreationDate = ++created;
             devices.push_back(device);
             made.push_back(device);
-            manager().addDeviceToList(spec.name, device);
+            manager().addDeviceToList(wanted.name, device);
         }
         flush();
         return made;
