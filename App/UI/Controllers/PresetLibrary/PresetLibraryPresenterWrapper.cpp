@@ -1,5 +1,28 @@
 #include "UI/Controllers/PresetLibrary/PresetLibraryPresenterWrapper.h"
 
-PresetLibraryRouter::PresetLibraryRouter() : presenter_(std::make_unique<PresetLibraryPresenterWrapper>()) {}
+#include "Controllers/PresetLibrary/PresetLibraryInterractor.h"
+#include "Controllers/PresetLibrary/PresetLibraryPresenter.h"
 
-PresenterBridge* PresetLibraryRouter::getPresenter() { return presenter_.get(); }
+PresetLibraryPresenterWrapper::PresetLibraryPresenterWrapper(std::shared_ptr<PresetLibraryPresenter> presenter)
+    : presenter_(std::move(presenter))
+{
+}
+
+PresetLibraryRouter::PresetLibraryRouter() : interractor(std::make_shared<PresetLibraryInterractor>())
+{
+    interractor->linkToPresetLibrary();
+    presenter = std::make_shared<PresetLibraryPresenter>(interractor);
+    interractor->setPresenter(presenter);
+    interractor->start();
+    presenterWrapper = std::make_unique<PresetLibraryPresenterWrapper>(presenter);
+}
+
+PresetLibraryRouter::~PresetLibraryRouter()
+{
+    interractor->stop();
+    presenterWrapper.reset();
+    presenter.reset();
+    interractor.reset();
+}
+
+PresenterBridge* PresetLibraryRouter::getPresenter() { return presenterWrapper.get(); }
