@@ -14,6 +14,10 @@
 
 class Backup;
 class CancelHandle;
+struct RestoreOptions;
+namespace DC {
+class BaseDevice;
+}
 class DataManager;
 class DeviceManager;
 class Preset;
@@ -105,7 +109,12 @@ public:
     // ---- exchange file ----
     void readLibraryPresetsToVectorRequest(const NodeList& nodes);
     void readBackupToVectorRequest(const NodeList& nodes);
+    // Keeps the bytes and announces them (event 603) with the suggested name.
+    void notifyPatchOrBackupLoadedToVector(const std::string& name, std::vector<std::uint8_t> bytes);
+    // Replaces the file at the path with the export bytes, whole or not at all;
+    // false (and the bytes are kept) when it cannot be written.
     bool saveLibraryPresetVectorToFile(const std::string& path);
+    bool savePatchOrBackupVectorToFile(const std::string& path);
     void importPresetsFromFile(const std::string& path);
     void importPresetsFromFile(bool confirm, bool createFolder);
     void restorePresets() {}
@@ -144,6 +153,11 @@ private:
     void saveNodes(NodeList nodes);
     // Hands the backup store's list to the presenter, read on the queue.
     void reloadBackups();
+    // One upload, on the queue.
+    void runUpload(const std::shared_ptr<DC::BaseDevice>& device, const std::shared_ptr<Backup>& backup,
+                   const RestoreOptions& options);
+    // The running upload's own cancel handle as it has it now.
+    void takeUploadCancelHandle(const std::shared_ptr<CancelHandle>& handle);
 
     std::weak_ptr<PresetLibraryPresenter> presenter;
     PresetLibraryModel model;
@@ -154,8 +168,12 @@ private:
     NodePtr importFolder;
 
     std::vector<DC::Events::Subscription> subscriptions;
-    // Guards uploadCancelHandle, shared with the upload job.
+    // Guards uploadCancelHandle and the three below, shared with the upload job.
     std::mutex uploadMutex;
+    int uploadsWaiting = 0;
+    bool uploadRunning = false;
+    // A cancel asked while the upload had no handle yet: applied at its first report.
+    std::function<void()> pendingUploadCancel;
     Timer resetTimer;
     // Last: stopped first, before what its jobs use goes.
     DispatchQueue queue;

@@ -43,6 +43,8 @@ ORVEL_LIBRARY_REGISTER(registerPresetsLoadedFromFileCallback, presetsLoadedFromF
                        std::function<void(NodePtr)>)
 ORVEL_LIBRARY_REGISTER(registerImportPresetsFromFileCompletedCallback, importPresetsFromFileCompletedCallback,
                        std::function<void(bool)>)
+ORVEL_LIBRARY_REGISTER(registerImportPresetsFromFileFailedCallback, importPresetsFromFileFailedCallback,
+                       std::function<void(std::string)>)
 #undef ORVEL_LIBRARY_REGISTER
 
 void PresetLibraryPresenter::registerAutocompleteUpdatedCallback(
@@ -163,6 +165,7 @@ ORVEL_LIBRARY_PASS(currentDeviceConnectionUpdated, currentDeviceConnectionUpdate
 ORVEL_LIBRARY_PASS(presetLoadedToVector, presetLoadedToVectorCallback, const std::string&)
 ORVEL_LIBRARY_PASS(presetsLoadedFromFile, presetsLoadedFromFileCallback, const NodePtr&)
 ORVEL_LIBRARY_PASS(importPresetsFromFileCompleted, importPresetsFromFileCompletedCallback, bool)
+ORVEL_LIBRARY_PASS(importPresetsFromFileFailed, importPresetsFromFileFailedCallback, const std::string&)
 #undef ORVEL_LIBRARY_PASS
 
 void PresetLibraryPresenter::dropBackupOnPedal(const NodePtr& root)

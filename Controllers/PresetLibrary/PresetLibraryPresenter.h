@@ -65,6 +65,8 @@ public:
     void registerPresetLoadedToVectorCallback(std::function<void(std::string)> callback);
     void registerPresetsLoadedFromFileCallback(std::function<void(NodePtr)> callback);
     void registerImportPresetsFromFileCompletedCallback(std::function<void(bool)> callback);
+    // A file that could not be read, or that holds no preset that can be imported (its path).
+    void registerImportPresetsFromFileFailedCallback(std::function<void(std::string)> callback);
 
     // ---- notifications from the interactor ----
     void presetLibraryUpdated(const std::weak_ptr<PresetList::Node>& root, const std::weak_ptr<PresetList::Node>& bin);
@@ -82,6 +84,7 @@ public:
     void presetLoadedToVector(const std::string& fileName);
     void presetsLoadedFromFile(const NodePtr& root);
     void importPresetsFromFileCompleted(bool success);
+    void importPresetsFromFileFailed(const std::string& path);
 
     // ---- row commands from the bridge ----
     void copy(const std::vector<int>& indexes, int nodeType);
@@ -162,6 +165,7 @@ private:
     std::function<void(std::string)> presetLoadedToVectorCallback;
     std::function<void(NodePtr)> presetsLoadedFromFileCallback;
     std::function<void(bool)> importPresetsFromFileCompletedCallback;
+    std::function<void(std::string)> importPresetsFromFileFailedCallback;
 
     NodePtr openBackupPedalFolder;
     NodePtr openBackup;
