@@ -3,6 +3,8 @@
 
 #include "PedalPresetsRig.h"
 
+#include "Controllers/Common/FileSizeLimit.h"
+
 #include "BackupManager/Backup.h"
 #include "BackupManager/BackupManager.h"
 #include "DefaultFolderProvider.h"
@@ -17,29 +19,6 @@
 namespace {
 
 using namespace PresetsTest;
-
-// Files of this process cannot grow past `bytes` while it lives; a write past
-// the limit fails (EFBIG) instead of raising SIGXFSZ.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        ::getrlimit(RLIMIT_FSIZE, &previous_);
-        signal_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = previous_;
-        limit.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &previous_);
-        std::signal(SIGXFSZ, signal_);
-    }
-
-private:
-    rlimit previous_{};
-    void (*signal_)(int) = nullptr;
-};
 
 TEST(PedalPresetsRequests, ReadAndWritePassToTheCurrentPedal)
 {

@@ -1,0 +1,185 @@
+// The backups tab: pedal labels, uploads with progress and cancel, renames
+// and removals.
+
+#include "PresetLibraryRig.h"
+
+#include "BackupManager/Backup.h"
+#include "BackupManager/BackupManager.h"
+#include "DefaultFolderProvider.h"
+#include "DeviceManager/Device/CancelHandle.h"
+#include "PlatformServices.h"
+
+#include <filesystem>
+
+using namespace LibraryTest;
+
+namespace {
+
+// A pedal whose restore reports once, then waits for a cancel when asked to.
+class UploadPedal : public PresetsTest::Pedal {
+public:
+    explicit UploadPedal(DC::DeviceType type) : Pedal(type) {}
+
+    void applyBackup(std::shared_ptr<Backup> backup, const RestoreOptions& options,
+                     std::function<void(const std::string&, float, bool)> progress,
+                     std::shared_ptr<CancelHandle>& cancel) override
+    {
+        note("apply:" + backup->name + (options.loadPresets ? ":presets" : "") + (options.loadGlobals ? ":globals" : ""));
+        auto handle = std::make_shared<CancelHandle>();
+        auto cancelled = std::make_shared<std::promise<void>>();
+        handle->setUnlock([cancelled] { cancelled->set_value(); });
+        cancel = handle;
+        progress("RESTORING", 0.5f, false);
+        if (waitForCancel)
+            cancelled->get_future().wait_for(kWait);
+        progress(handle->isCanceled() ? "CANCELLED" : "DONE", 1.0f, true);
+        handle->markAsFinished();
+    }
+
+    bool waitForCancel = false;
+};
+
+std::shared_ptr<UploadPedal> uploadPedal(Rig& rig, DC::DeviceType type, const std::string& serial, bool isVirtual = false)
+{
+    auto device = std::make_shared<UploadPedal>(type);
+    device->setSharedPtr(device);
+    device->setSerialNumber(serial);
+    device->mIsVirtual = isVirtual;
+    device->mStorageState = DC::DeviceStorageState::LOADED;
+    rig.devices.push_back(device);
+    rig.recorder.manager->addDeviceToList(serial, device);
+    return device;
+}
+
+std::shared_ptr<Backup> osmuthBackup(const std::string& name)
+{
+    auto backup = std::make_shared<Backup>(name, "");
+    backup->deviceType = DC::Osmuth;
+    return backup;
+}
+
+// The backup store's data folder: one of the test's own (the store takes it
+// at its first use in the process).
+class FolderOf : public DefaultFolderProvider {
+public:
+    explicit FolderOf(std::string folder) : folder_(std::move(folder)) {}
+    std::string getLocalFolder() override { return folder_; }
+
+private:
+    std::string folder_;
+};
+
+bool hasLine(Output& output, const std::string& line)
+{
+    std::lock_guard lock(output.mutex);
+    return std::find(output.lines.begin(), output.lines.end(), line) != output.lines.end();
+}
+
+} // namespace
+
+TEST(LibraryBackups, LabelsCountTheConnectedPedalsOfTheModelAndTheChosenOneIsUploaded)
+{
+    Rig rig;
+    EXPECT_TRUE(rig.interactor->getActiveDevices(DC::Osmuth).empty());
+    uploadPedal(rig, DC::Osmuth, "VIRTUAL", true);
+    EXPECT_TRUE(rig.interactor->getActiveDevices(DC::Osmuth).empty());
+    const auto a = uploadPedal(rig, DC::Osmuth, "A-PEDAL");
+    const auto b = uploadPedal(rig, DC::Osmuth, "B-PEDAL");
+    uploadPedal(rig, DC::Parrow, "C-PARROW");
+    EXPECT_EQ(rig.interactor->getActiveDevices(DC::Osmuth), (std::vector<std::string>{"1 - Osmuth", "2 - Osmuth"}));
+
+    rig.interactor->uploadSelectedBackup(osmuthBackup("Gig"), 2, true, false);
+    EXPECT_EQ(rig.recorder.manager->getCurrentDevice(), b);
+    ASSERT_TRUE(rig.pumpUntil([&] { return hasLine(*rig.output, "progress:DONE:1.000000:finished"); }));
+    EXPECT_TRUE(hasLine(*rig.output, "progress:RESTORING:0.500000"));
+    EXPECT_EQ(b->takeAsked(), (std::vector<std::string>{"apply:Gig:presets"}));
+    EXPECT_TRUE(a->takeAsked().empty());
+}
+
+TEST(LibraryBackups, AGonePedalOrAKeyOutsideTheListIsNotConnected)
+{
+    Rig rig;
+    const auto a = uploadPedal(rig, DC::Osmuth, "A-PEDAL");
+    const auto b = uploadPedal(rig, DC::Osmuth, "B-PEDAL");
+    rig.recorder.manager->setCurrentDevice(a);
+    b->connected = false;
+    for (const int key : {2, 3, 0}) {
+        {
+            std::lock_guard lock(rig.output->mutex);
+            rig.output->lines.clear();
+        }
+        rig.interactor->uploadSelectedBackup(osmuthBackup("Gig"), key, true, true);
+        EXPECT_TRUE(hasLine(*rig.output, "progress:DEVICE NOT CONNECTED:0.000000:finished")) << key;
+        EXPECT_EQ(rig.recorder.manager->getCurrentDevice(), a);
+    }
+    EXPECT_TRUE(b->takeAsked().empty());
+}
+
+TEST(LibraryBackups, ACancelEndsTheRunningUploadAndAnswersOnlyThen)
+{
+    Rig rig;
+    bool early = false;
+    rig.interactor->cancelBackup([&] { early = true; });
+    const auto pedal = uploadPedal(rig, DC::Osmuth, "A-PEDAL");
+    pedal->waitForCancel = true;
+    rig.interactor->uploadSelectedBackup(osmuthBackup("Gig"), 1, true, true);
+    // Asked before the upload's first report: applied there.
+    std::atomic<bool> done{false};
+    rig.interactor->cancelBackup([&] { done = true; });
+    ASSERT_TRUE(rig.pumpUntil([&] { return done.load() && hasLine(*rig.output, "progress:CANCELLED:1.000000:finished"); }));
+    EXPECT_FALSE(early);
+}
+
+TEST(LibraryBackups, RenamedAndRemovedBackupsShowInTheRows)
+{
+    Rig rig;
+    const auto folder = std::filesystem::path(testing::TempDir()) / ("library-backups-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    Platform::ScopedServices platform(
+        [&](PlatformServices& services) { services.folders = std::make_shared<FolderOf>(folder.string()); });
+    auto& store = BackupManager::shared();
+    // Once the store has read its index: a backup added before would be dropped from its tree.
+    ASSERT_TRUE(store.getBackupList());
+    auto backup = osmuthBackup("Library rename " + std::to_string(getpid()));
+    backup->data = std::make_shared<BackupData>();
+    backup->data->presets[0] = R"({"0":{"info":{"name":"Preset 0"}}})";
+    backup->presetsList[0] = "Preset 0";
+    ASSERT_TRUE(store.addBackup(backup));
+    const auto shownNamed = [&](const std::string& name) {
+        std::lock_guard lock(rig.output->mutex);
+        return std::any_of(rig.output->backups.begin(), rig.output->backups.end(), [&](const NodePtr& node) {
+            return node->nodeType == BackupFolder && node->castIntoBackupNode()->getBackup()->id == backup->id &&
+                   node->getName() == name;
+        });
+    };
+    const auto open = [&] {
+        // The backup's pedal folder opened, so that its row shows.
+        const auto rows = rig.presenter->getBackupNodes();
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            if (rows[i]->nodeType == PedalFolder && rows[i]->getPedalType() == DC::Osmuth && rows[i]->isFolded)
+                rig.presenter->switchFoldedBackup(static_cast<int>(i));
+    };
+    rig.interactor->loadBackups();
+    ASSERT_TRUE(rig.pumpUntil([&] {
+        open();
+        return shownNamed(backup->name);
+    }));
+
+    rig.interactor->renameSelectedBackup(backup, "Renamed " + std::to_string(getpid()), "new");
+    ASSERT_TRUE(rig.pumpUntil([&] { return shownNamed("Renamed " + std::to_string(getpid())); }));
+    EXPECT_EQ(backup->description, "new");
+
+    const auto rows = rig.presenter->getBackupNodes();
+    const auto row = std::find_if(rows.begin(), rows.end(), [&](const NodePtr& node) {
+        return node->nodeType == BackupFolder && node->castIntoBackupNode()->getBackup()->id == backup->id;
+    });
+    ASSERT_NE(row, rows.end());
+    rig.presenter->removeBackup({static_cast<int>(row - rows.begin())});
+    ASSERT_TRUE(rig.pumpUntil([&] {
+        std::lock_guard lock(rig.output->mutex);
+        return std::none_of(rig.output->backups.begin(), rig.output->backups.end(), [&](const NodePtr& node) {
+            return node->nodeType == BackupFolder && node->castIntoBackupNode()->getBackup()->id == backup->id;
+        });
+    }));
+    std::filesystem::remove_all(folder);
+}
