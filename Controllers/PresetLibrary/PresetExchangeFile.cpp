@@ -63,24 +63,20 @@ float getFloat(const Bytes& data, std::size_t at)
     return value;
 }
 
+// F0, the maker and the model's family and product bytes: every message starts so.
+Bytes frameStart(std::uint16_t fidpid)
+{
+    return {MidiProtocol::SysExStart, MidiProtocol::MakerId0, MidiProtocol::MakerId1, MidiProtocol::MakerId2,
+            static_cast<std::uint8_t>(fidpid >> 8), static_cast<std::uint8_t>(fidpid & 0xFF)};
+}
+
 // The JSON-protocol frame's header with command SET and the given target.
 Bytes jsonHeader(std::uint16_t fidpid, TGT target)
 {
-    return {MidiProtocol::SysExStart,
-            MidiProtocol::MakerId0,
-            MidiProtocol::MakerId1,
-            MidiProtocol::MakerId2,
-            static_cast<std::uint8_t>(fidpid >> 8),
-            static_cast<std::uint8_t>(fidpid & 0xFF),
-            MidiProtocol::JsonFrame,
-            MidiProtocol::AllDevices,
-            static_cast<std::uint8_t>(CMD::SET),
-            static_cast<std::uint8_t>(target),
-            static_cast<std::uint8_t>(IDX::CURRENT),
-            0,
-            0,
-            0,
-            0};
+    auto bytes = frameStart(fidpid);
+    bytes.insert(bytes.end(), {MidiProtocol::JsonFrame, MidiProtocol::AllDevices, static_cast<std::uint8_t>(CMD::SET),
+                               static_cast<std::uint8_t>(target), static_cast<std::uint8_t>(IDX::CURRENT), 0, 0, 0, 0});
+    return bytes;
 }
 
 void append(Bytes& bytes, const Bytes& more) { bytes.insert(bytes.end(), more.begin(), more.end()); }
@@ -260,18 +256,10 @@ Bytes presetMessage(const std::shared_ptr<Preset>& preset)
 
 Bytes globalMessage(std::uint16_t fidpid, int position, std::uint8_t value)
 {
-    return {MidiProtocol::SysExStart,
-            MidiProtocol::MakerId0,
-            MidiProtocol::MakerId1,
-            MidiProtocol::MakerId2,
-            static_cast<std::uint8_t>(fidpid >> 8),
-            static_cast<std::uint8_t>(fidpid & 0xFF),
-            MidiProtocol::Opcode::SetGlobals,
-            0x01,
-            static_cast<std::uint8_t>(position & 0x7F),
-            value,
-            value,
-            MidiProtocol::SysExEnd};
+    auto bytes = frameStart(fidpid);
+    bytes.insert(bytes.end(), {MidiProtocol::Opcode::SetGlobals, 0x01, static_cast<std::uint8_t>(position & 0x7F), value,
+                               value, MidiProtocol::SysExEnd});
+    return bytes;
 }
 
 Bytes globalsEntryMessage(std::uint16_t fidpid, const std::string& entry)

@@ -101,19 +101,31 @@ void PresetLibraryInterractor::runUpload(const std::shared_ptr<DC::BaseDevice>& 
     // is copied into uploadCancelHandle, which the main thread reads, under the lock.
     std::shared_ptr<CancelHandle> handle;
     const std::weak_ptr<PresetLibraryPresenter> shown = presenter;
+    std::string lastMessage;
+    float lastFraction = 0.0f;
+    bool ended = false;
     device->applyBackup(
         backup, options,
-        [this, &handle, shown](const std::string& message, float fraction, bool finished) {
+        [&](const std::string& message, float fraction, bool finished) {
             takeUploadCancelHandle(handle);
+            lastMessage = message;
+            lastFraction = fraction;
+            ended = finished;
             if (const auto out = shown.lock())
                 out->updateBackupRogress(message, fraction, finished);
         },
         handle);
     takeUploadCancelHandle(handle);
+    // An upload that stopped without saying so (a cancel) still ends for the sheet.
+    if (!ended)
+        if (const auto out = shown.lock())
+            out->updateBackupRogress(lastMessage, lastFraction, true);
     std::function<void()> unanswered;
     {
         std::lock_guard lock(uploadMutex);
         uploadRunning = false;
+        // A later cancel is not this upload's.
+        uploadCancelHandle.reset();
         unanswered = std::exchange(pendingUploadCancel, nullptr);
     }
     // A cancel that never found a handle is answered now that the upload is over.

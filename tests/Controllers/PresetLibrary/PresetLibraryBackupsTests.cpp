@@ -5,7 +5,7 @@
 
 #include "BackupManager/Backup.h"
 #include "BackupManager/BackupManager.h"
-#include "DefaultFolderProvider.h"
+#include "Controllers/Common/FolderOf.h"
 #include "DeviceManager/Device/CancelHandle.h"
 #include "PlatformServices.h"
 
@@ -32,11 +32,14 @@ public:
         progress("RESTORING", 0.5f, false);
         if (waitForCancel)
             cancelled->get_future().wait_for(kWait);
-        progress(handle->isCanceled() ? "CANCELLED" : "DONE", 1.0f, true);
+        // As the JSON-protocol pedal does, a cancelled restore may end without a last report.
+        if (!(silentOnCancel && handle->isCanceled()))
+            progress(handle->isCanceled() ? "CANCELLED" : "DONE", 1.0f, true);
         handle->markAsFinished();
     }
 
     bool waitForCancel = false;
+    bool silentOnCancel = false;
 };
 
 std::shared_ptr<UploadPedal> uploadPedal(Rig& rig, DC::DeviceType type, const std::string& serial, bool isVirtual = false)
@@ -57,17 +60,6 @@ std::shared_ptr<Backup> osmuthBackup(const std::string& name)
     backup->deviceType = DC::Osmuth;
     return backup;
 }
-
-// The backup store's data folder: one of the test's own (the store takes it
-// at its first use in the process).
-class FolderOf : public DefaultFolderProvider {
-public:
-    explicit FolderOf(std::string folder) : folder_(std::move(folder)) {}
-    std::string getLocalFolder() override { return folder_; }
-
-private:
-    std::string folder_;
-};
 
 bool hasLine(Output& output, const std::string& line)
 {
@@ -128,6 +120,13 @@ TEST(LibraryBackups, ACancelEndsTheRunningUploadAndAnswersOnlyThen)
     rig.interactor->cancelBackup([&] { done = true; });
     ASSERT_TRUE(rig.pumpUntil([&] { return done.load() && hasLine(*rig.output, "progress:CANCELLED:1.000000:finished"); }));
     EXPECT_FALSE(early);
+
+    // One that stops without a last report still ends finished.
+    pedal->silentOnCancel = true;
+    done = false;
+    rig.interactor->uploadSelectedBackup(osmuthBackup("Gig"), 1, true, true);
+    rig.interactor->cancelBackup([&] { done = true; });
+    ASSERT_TRUE(rig.pumpUntil([&] { return done.load() && hasLine(*rig.output, "progress:RESTORING:0.500000:finished"); }));
 }
 
 TEST(LibraryBackups, RenamedAndRemovedBackupsShowInTheRows)

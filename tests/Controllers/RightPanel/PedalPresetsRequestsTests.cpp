@@ -4,6 +4,7 @@
 #include "PedalPresetsRig.h"
 
 #include "Controllers/Common/FileSizeLimit.h"
+#include "Controllers/Common/FolderOf.h"
 
 #include "BackupManager/Backup.h"
 #include "BackupManager/BackupManager.h"
@@ -96,16 +97,6 @@ TEST(PedalPresetsRequests, ADisconnectionMidBackupCancelsIt)
     rig.interactor.createBackupPedalPresetRequest("Name", "Text");
     EXPECT_TRUE(rig.waitLogged("backup:false"));
 }
-
-// The backup store's data folder: one of the test's own.
-class FolderOf : public DefaultFolderProvider {
-public:
-    explicit FolderOf(std::string folder) : folder_(std::move(folder)) {}
-    std::string getLocalFolder() override { return folder_; }
-
-private:
-    std::string folder_;
-};
 
 TEST(PedalPresetsRequests, ABackupTheStoreCannotWriteIsReportedAsFailed)
 {

@@ -1,0 +1,115 @@
+#include "Controllers/PresetLibrary/PresetExchangeFile.h"
+#include "DataManager/PresetList/PresetList.h"
+#include "Models/DCPreset.h"
+#include "Utils/SafeWrite.h"
+
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+using namespace PresetList;
+
+// A user folder of 1,000 presets of the model, as a pedal's export gives them.
+NodePtr folderOf(DC::DeviceType type)
+{
+    auto folder = std::make_shared<FolderNode>(std::string("Set"));
+    std::vector<std::uint8_t> image;
+    if (type == DC::Parrow) {
+        // One preset image message, read once, stands for every preset.
+        std::vector<std::uint8_t> data(643, 0);
+        data[0] = 0x62;
+        for (std::size_t i = 626; i < 642; ++i)
+            data[i] = ' ';
+        image = {0xF0, 0x00, 0x01, 0x55, 0x12, 0x01};
+        image.insert(image.end(), data.begin(), data.end());
+        image.push_back(0xF7);
+    }
+    for (int i = 0; i < 1000; ++i) {
+        std::shared_ptr<Preset> preset;
+        if (type == DC::Parrow) {
+            preset = PresetExchangeFile::readPresets(image).front();
+        } else {
+            preset = std::make_shared<Preset>();
+            preset->deviceType = type;
+            preset->setJsonParameters(OsmuthDefaultPresets()[static_cast<std::size_t>(i) % OsmuthDefaultPresets().size()]);
+        }
+        preset->setName("Preset " + std::to_string(i), true);
+        folder->addChild(std::make_shared<PresetNode>(preset));
+    }
+    return folder;
+}
+
+std::string scratchPath()
+{
+    return (std::filesystem::temp_directory_path() / ("orvel-exchange-bench-" + std::to_string(getpid()) + ".syx"))
+        .string();
+}
+
+// Export: the bytes built from the folder and written to a file.
+void BM_ExportOf1000Presets(benchmark::State& state)
+{
+    const auto type = static_cast<DC::DeviceType>(state.range(0));
+    const auto folder = folderOf(type);
+    const auto path = scratchPath();
+    for (auto _ : state) {
+        const auto built = PresetExchangeFile::exportNodes({folder});
+        benchmark::DoNotOptimize(FileUtils::writeFileSafely(path, built.bytes));
+    }
+    std::remove(path.c_str());
+}
+BENCHMARK(BM_ExportOf1000Presets)->Arg(DC::Osmuth)->Arg(DC::Parrow)->Unit(benchmark::kMillisecond);
+
+// The same bytes written as they are, beside the export.
+void BM_PlainWriteOfThe1000PresetsBytes(benchmark::State& state)
+{
+    const auto bytes = PresetExchangeFile::exportNodes({folderOf(static_cast<DC::DeviceType>(state.range(0)))}).bytes;
+    const auto path = scratchPath();
+    for (auto _ : state) {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    state.counters["bytes"] = static_cast<double>(bytes.size());
+    std::remove(path.c_str());
+}
+BENCHMARK(BM_PlainWriteOfThe1000PresetsBytes)->Arg(DC::Osmuth)->Arg(DC::Parrow)->Unit(benchmark::kMillisecond);
+
+// Import: the file read, its presets parsed and put into a preview folder.
+void BM_ImportOf1000Presets(benchmark::State& state)
+{
+    const auto path = scratchPath();
+    FileUtils::writeFileSafely(path,
+                               PresetExchangeFile::exportNodes({folderOf(static_cast<DC::DeviceType>(state.range(0)))}).bytes);
+    for (auto _ : state) {
+        const auto bytes = PresetExchangeFile::readFile(path);
+        auto preview = std::make_shared<FolderNode>(static_cast<DC::DeviceType>(state.range(0)));
+        for (const auto& preset : PresetExchangeFile::readPresets(*bytes))
+            preview->children.push_back(std::make_shared<PresetNode>(preset));
+        benchmark::DoNotOptimize(preview->children.size());
+    }
+    std::remove(path.c_str());
+}
+BENCHMARK(BM_ImportOf1000Presets)->Arg(DC::Osmuth)->Arg(DC::Parrow)->Unit(benchmark::kMillisecond);
+
+// The same file read as it is, beside the import.
+void BM_PlainReadOfThe1000PresetsFile(benchmark::State& state)
+{
+    const auto path = scratchPath();
+    FileUtils::writeFileSafely(path,
+                               PresetExchangeFile::exportNodes({folderOf(static_cast<DC::DeviceType>(state.range(0)))}).bytes);
+    for (auto _ : state) {
+        std::ifstream in(path, std::ios::binary);
+        std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        benchmark::DoNotOptimize(bytes.size());
+    }
+    std::remove(path.c_str());
+}
+BENCHMARK(BM_PlainReadOfThe1000PresetsFile)->Arg(DC::Osmuth)->Arg(DC::Parrow)->Unit(benchmark::kMillisecond);
+
+} // namespace
