@@ -176,8 +176,9 @@ void PresetLibraryInterractor::renameSelectedBackup(const std::shared_ptr<Backup
 {
     if (!backup)
         return;
-    queue.async([weak = weak_from_this(), backup, name, description] {
-        backup->rename(name, description);
+    // Renamed here, where the rows read it; only the store's write waits on the queue.
+    backup->rename(name, description);
+    queue.async([weak = weak_from_this(), backup] {
         BackupManager::shared().update(backup);
         if (const auto self = weak.lock())
             self->loadBackups();
