@@ -3,6 +3,7 @@
 #include "Controllers/Common/StringComparator.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace {
 
@@ -26,7 +27,7 @@ void addAncestors(const PresetList::Node& node, LibraryNodeSet& result, int stam
     while (up) {
         if (up->nodeType != NodeType::Root) {
             mark(*up, stamp);
-            result.insert(up);
+            result.insert(up.get());
         }
         NodePtr next = up->binFolder.lock();
         up = next ? std::move(next) : up->parent.lock();
@@ -35,20 +36,48 @@ void addAncestors(const PresetList::Node& node, LibraryNodeSet& result, int stam
 
 bool isPreset(const NodePtr& node) { return node && node->nodeType == NodeType::PresetLeaf; }
 
-bool isNamed(const NodePtr& node, const std::string& pattern)
-{
-    return node && StringComparator::isMatching(node->getName(), pattern);
-}
+// The name test of StringComparator::isMatching, the pattern lowered once.
+class NameTest {
+public:
+    explicit NameTest(const std::string& pattern) : lowered(pattern)
+    {
+        for (char& c : lowered)
+            c = StringComparator::asciitolower(c);
+    }
+    bool operator()(const PresetList::Node* node) const
+    {
+        return node && StringComparator::containsLowered(node->getName(), lowered);
+    }
+    bool operator()(const NodePtr& node) const { return (*this)(node.get()); }
 
-// Whether the preset's catalogue engine (by its engine number and the node's
-// model) equals one of `engines`.
-bool matchesEngine(const PresetList::Node& preset, const std::vector<PresetEngine>& engines)
-{
-    const auto* presetNode = static_cast<const PresetList::PresetNode*>(&preset);
-    const PresetEngine engine = Engine::getEngine(presetNode->getEngine(), preset.pedalType);
-    return std::any_of(engines.begin(), engines.end(),
-                       [&](const PresetEngine& wanted) { return Engine::isEqual(engine, wanted); });
-}
+private:
+    std::string lowered;
+};
+
+// Whether a preset's catalogue engine (by its engine number and the node's
+// model) equals one of the wanted engines; each model and number is looked up
+// once per stage.
+class EngineTest {
+public:
+    explicit EngineTest(const std::vector<PresetEngine>& wanted) : engines(wanted) {}
+    bool operator()(const PresetList::Node& preset)
+    {
+        const auto number = static_cast<const PresetList::PresetNode&>(preset).getEngine();
+        const auto key = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(preset.pedalType)) << 32) |
+                         static_cast<std::uint32_t>(number);
+        if (const auto known = answers.find(key); known != answers.end())
+            return known->second;
+        const PresetEngine engine = Engine::getEngine(number, preset.pedalType);
+        const bool matches = std::any_of(engines.begin(), engines.end(),
+                                         [&](const PresetEngine& e) { return Engine::isEqual(engine, e); });
+        answers.emplace(key, matches);
+        return matches;
+    }
+
+private:
+    const std::vector<PresetEngine>& engines;
+    std::unordered_map<std::uint64_t, bool> answers;
+};
 
 } // namespace
 
@@ -56,7 +85,7 @@ LibraryNodeSet pedalTypeFilter(const std::vector<DC::DeviceType>& types, const L
 {
     LibraryNodeSet result;
     result.reserve(nodes.size());
-    for (const auto& node : nodes) {
+    for (auto* node : nodes) {
         if (!node || std::find(types.begin(), types.end(), node->pedalType) == types.end())
             continue;
         result.insert(node);
@@ -78,9 +107,10 @@ LibraryNodeSet pedalTypeFilter(const std::vector<DC::DeviceType>& types, const L
 
 LibraryNodeSet presetEngineFilter(const std::vector<PresetEngine>& engines, const LibraryNodeSet& nodes, int stamp)
 {
+    EngineTest matchesEngine(engines);
     LibraryNodeSet result;
     result.reserve(nodes.size());
-    for (const auto& q : nodes) {
+    for (auto* q : nodes) {
         if (!q)
             continue;
         bool found = false;
@@ -94,7 +124,7 @@ LibraryNodeSet presetEngineFilter(const std::vector<PresetEngine>& engines, cons
             }
         };
         if (q->nodeType == NodeType::PresetLeaf) {
-            if (matchesEngine(*q, engines)) {
+            if (matchesEngine(*q)) {
                 mark(*q, stamp);
                 result.insert(q);
             }
@@ -105,7 +135,7 @@ LibraryNodeSet presetEngineFilter(const std::vector<PresetEngine>& engines, cons
                 if (c->nodeType == NodeType::UserFolder) {
                     for (const auto& g : c->children)
                         if (isPreset(g))
-                            if (matchesEngine(*g, engines)) {
+                            if (matchesEngine(*g)) {
                                 mark(*q, stamp);
                                 mark(*g, stamp);
                                 mark(*c, stamp);
@@ -115,7 +145,7 @@ LibraryNodeSet presetEngineFilter(const std::vector<PresetEngine>& engines, cons
                 if (found)
                     break;
                 if (c->nodeType == NodeType::PresetLeaf)
-                    if (matchesEngine(*c, engines)) {
+                    if (matchesEngine(*c)) {
                         mark(*q, stamp);
                         mark(*c, stamp);
                         keepFolder();
@@ -124,7 +154,7 @@ LibraryNodeSet presetEngineFilter(const std::vector<PresetEngine>& engines, cons
         } else if (q->nodeType == NodeType::UserFolder && (q->isFolded || q->children.empty())) {
             for (const auto& c : q->children)
                 if (isPreset(c))
-                    if (matchesEngine(*c, engines)) {
+                    if (matchesEngine(*c)) {
                         mark(*q, stamp);
                         mark(*c, stamp);
                         keepFolder();
@@ -141,25 +171,26 @@ LibraryNodeSet presetEngineFilter(const std::vector<PresetEngine>& engines, cons
 
 LibraryNodeSet searchFilter(const std::string& pattern, const LibraryNodeSet& nodes, int stamp)
 {
+    const NameTest isNamed(pattern);
     LibraryNodeSet result;
     result.reserve(nodes.size());
-    for (const auto& q : nodes) {
+    for (auto* q : nodes) {
         if (!q)
             continue;
-        if (isNamed(q, pattern)) {
+        if (isNamed(q)) {
             result.insert(q);
             addAncestors(*q, result, stamp);
             mark(*q, stamp);
         }
         if (q->nodeType == NodeType::PedalFolder && q->isFolded) {
             for (const auto& c : q->children) {
-                if (isPreset(c) && isNamed(c, pattern)) {
+                if (isPreset(c) && isNamed(c)) {
                     result.insert(q);
                     mark(*c, stamp);
                     mark(*q, stamp);
                 } else if (c && c->nodeType == NodeType::UserFolder) {
                     for (const auto& g : c->children)
-                        if (isNamed(g, pattern)) {
+                        if (isNamed(g)) {
                             result.insert(q);
                             mark(*g, stamp);
                             mark(*q, stamp);
@@ -170,7 +201,7 @@ LibraryNodeSet searchFilter(const std::string& pattern, const LibraryNodeSet& no
         }
         if (q->nodeType == NodeType::UserFolder && q->isFolded) {
             for (const auto& c : q->children)
-                if (isNamed(c, pattern)) {
+                if (isNamed(c)) {
                     result.insert(q);
                     addAncestors(*q, result, stamp);
                     mark(*c, stamp);
@@ -199,7 +230,10 @@ void OrvelFilter::updateFilterIndexes(const PresetList::NodeList& rows)
         setFilterIndexes(nullptr);
         return;
     }
-    LibraryNodeSet kept(rows.begin(), rows.end());
+    LibraryNodeSet kept;
+    kept.reserve(rows.size());
+    for (const auto& row : rows)
+        kept.insert(row.get());
     if (hasTypes)
         kept = pedalTypeFilter(getPedalTypes(), kept, hasEngines || hasPattern ? -1 : filterSessionId);
     if (hasEngines)
@@ -208,7 +242,7 @@ void OrvelFilter::updateFilterIndexes(const PresetList::NodeList& rows)
         kept = searchFilter(getStringPattern(), kept, filterSessionId);
     auto indexes = std::make_shared<Indexes>();
     for (std::size_t row = 0; row < rows.size(); ++row)
-        if (kept.count(rows[row]))
+        if (kept.count(rows[row].get()))
             indexes->push_back(static_cast<std::int32_t>(row));
     setFilterIndexes(std::move(indexes));
 }

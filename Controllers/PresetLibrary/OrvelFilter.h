@@ -8,8 +8,9 @@
 #include <unordered_set>
 #include <vector>
 
-// Nodes of the library tree, compared by identity.
-using LibraryNodeSet = std::unordered_set<PresetList::NodePtr>;
+// Nodes of the library tree, compared by identity. The tree owns them; a set
+// is only used while the tree stands still.
+using LibraryNodeSet = std::unordered_set<PresetList::Node*>;
 
 // The three stages of a library filter pass. Each keeps what passes of
 // `nodes` and adds the ancestors its rule names; a `stamp` that is not
