@@ -212,14 +212,6 @@ LibraryNodeSet searchFilter(const std::string& pattern, const LibraryNodeSet& no
     return result;
 }
 
-bool findInString(std::string text, std::string pattern)
-{
-    const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c; };
-    std::transform(text.begin(), text.end(), text.begin(), upper);
-    std::transform(pattern.begin(), pattern.end(), pattern.begin(), upper);
-    return text.find(pattern) != std::string::npos;
-}
-
 void OrvelFilter::updateFilterIndexes(const PresetList::NodeList& rows)
 {
     ++filterSessionId;

@@ -29,11 +29,6 @@ LibraryNodeSet presetEngineFilter(const std::vector<PresetEngine>& engines, cons
 // user folder: one).
 LibraryNodeSet searchFilter(const std::string& pattern, const LibraryNodeSet& nodes, int stamp);
 
-// Whether `pattern` occurs in `text` once the letters a to z of both are
-// upper-cased; every other byte must match as it is. An empty pattern occurs
-// in every text.
-bool findInString(std::string text, std::string pattern);
-
 // The library panel's filter: by pedal model, by engine and by name, in that
 // order, each stage narrowing what the one before kept. Every pass has a
 // number of its own; the last stage that runs stamps the nodes it keeps with

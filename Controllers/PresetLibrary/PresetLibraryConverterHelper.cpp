@@ -6,18 +6,9 @@ namespace PresetLibraryConverterHelper {
 
 namespace {
 
-void appendRows(PresetList::NodeList& rows, const PresetList::NodePtr& node, bool ignoreFolds, bool keepEmpty)
-{
-    if (!node || node->isDeleted)
-        return;
-    if (!keepEmpty && node->children.empty())
-        return;
-    rows.push_back(node);
-    if (!ignoreFolds && node->isFolded)
-        return;
-    for (const auto& child : node->children)
-        appendRows(rows, child, ignoreFolds, keepEmpty);
-}
+void weakPointerLost() { Util::Logger::getInstance().addLog(Util::LoggerTag::Debug, "presetList weak pointer lost"); }
+
+bool holdsNodes(const PresetList::NodePtr& node) { return node && !node->children.empty(); }
 
 } // namespace
 
@@ -25,26 +16,51 @@ PresetList::NodeList parseLibraryFlatModel(const std::weak_ptr<PresetList::Node>
                                            const std::weak_ptr<PresetList::Node>& bin, bool ignoreFolds,
                                            bool keepEmpty)
 {
-    PresetList::NodeList rows;
     const auto top = root.lock();
     if (!top) {
-        Util::Logger::getInstance().addLog(Util::LoggerTag::Debug, "presetList weak pointer lost");
-        return rows;
+        weakPointerLost();
+        return {};
     }
-    for (const auto& child : top->children)
-        appendRows(rows, child, ignoreFolds, keepEmpty);
-    if (const auto binNode = bin.lock(); binNode && !binNode->children.empty()) {
-        rows.push_back(binNode);
-        if (ignoreFolds || !binNode->isFolded)
-            for (const auto& child : binNode->children)
-                if (child) {
-                    rows.push_back(child);
-                    if (ignoreFolds || !child->isFolded)
-                        for (const auto& item : child->children)
-                            rows.push_back(item);
-                }
+    auto rows = top->getFlatPresentation(true, ignoreFolds, keepEmpty, false);
+    if (const auto binNode = bin.lock(); holdsNodes(binNode)) {
+        const auto binRows = binNode->getFlatPresentation(true, ignoreFolds, true, true);
+        rows.insert(rows.end(), binRows.begin(), binRows.end());
     }
     return rows;
+}
+
+PresetList::Columns parseLibraryTripleModel(const std::weak_ptr<PresetList::Node>& root,
+                                            const std::weak_ptr<PresetList::Node>& bin, bool ignoreFolds)
+{
+    const auto top = root.lock();
+    if (!top) {
+        weakPointerLost();
+        return {};
+    }
+    auto tables = top->getLeveledPresentation(false, ignoreFolds);
+    if (const auto binNode = bin.lock(); holdsNodes(binNode)) {
+        const auto binTables = binNode->getLeveledPresentation(true, ignoreFolds);
+        for (std::size_t t = 0; t < tables.size(); ++t)
+            tables[t].insert(tables[t].end(), binTables[t].begin(), binTables[t].end());
+    }
+    return tables;
+}
+
+int findBinIndex(const PresetList::NodeList& rows)
+{
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (rows[i] && rows[i]->nodeType == PresetList::NodeType::Bin)
+            return static_cast<int>(i);
+    return -1;
+}
+
+PresetList::NodeList parseBackupFlatModel(const PresetList::NodePtr& root)
+{
+    if (!root) {
+        weakPointerLost();
+        return {};
+    }
+    return root->getFlatPresentation(true, false, false, false);
 }
 
 } // namespace PresetLibraryConverterHelper

@@ -4,14 +4,27 @@
 
 #include <memory>
 
+// Flattens library and backup trees into the row lists the library panel
+// shows. Stateless; a root that no longer exists gives empty lists and the log
+// line "presetList weak pointer lost".
 namespace PresetLibraryConverterHelper {
 
-// The nodes below `root` in display order, depth first, without the root and
-// without deleted nodes. With `ignoreFolds` false the children of folded
-// nodes are left out; with `keepEmpty` false nodes without children are too.
-// The rows of a non-empty `bin` follow. Empty when the root is gone.
+// The root's subtree in depth-first order without the root itself: the
+// contents of folded nodes are left out unless `ignoreFolds`, top-level
+// children without children of their own unless `keepEmpty`, and items lying
+// in the recycle bin always. A non-empty `bin` follows with its whole
+// content as far as it is unfolded.
 PresetList::NodeList parseLibraryFlatModel(const std::weak_ptr<PresetList::Node>& root,
                                            const std::weak_ptr<PresetList::Node>& bin, bool ignoreFolds,
                                            bool keepEmpty);
+// The three-table layout: the root's children, then the children of the last
+// unfolded folder of each table (of the last folder at all with
+// `ignoreFolds`); a non-empty bin's tables are appended table by table.
+PresetList::Columns parseLibraryTripleModel(const std::weak_ptr<PresetList::Node>& root,
+                                            const std::weak_ptr<PresetList::Node>& bin, bool ignoreFolds);
+// The position of the first recycle-bin row; -1 when there is none.
+int findBinIndex(const PresetList::NodeList& rows);
+// The backups tab: every pedal folder and backup, as far as they are unfolded.
+PresetList::NodeList parseBackupFlatModel(const PresetList::NodePtr& root);
 
 } // namespace PresetLibraryConverterHelper

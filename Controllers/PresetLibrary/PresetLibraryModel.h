@@ -5,12 +5,11 @@
 #include <memory>
 #include <vector>
 
-// The library tree as a screen shows it: the root it lists, the library's own
-// root and bin, and what the library screen keeps beside them.
+// A working library tree: the root a screen lists, the recycle bin beside it,
+// and the library screen's node buffer (copied backups, the last pasted
+// preset nodes).
 struct PresetLibraryModel {
-    PresetList::NodePtr rootNode;
-    PresetList::NodePtr libraryRootNode;
-    PresetList::NodePtr binNode;
-    PresetList::NodePtr auxiliaryNode;
-    PresetList::NodeList copiedNodes;
+    PresetList::NodePtr root;
+    PresetList::NodePtr bin;
+    PresetList::NodeList nodeBuffer;
 };

@@ -42,6 +42,12 @@ PresetLibrary::NodePtr PresetLibrary::getOpenedFolder() const
     return openedFolder;
 }
 
+void PresetLibrary::setOpenedFolder(NodePtr folder)
+{
+    std::lock_guard lock(mutex);
+    openedFolder = std::move(folder);
+}
+
 void PresetLibrary::getLinkedLibraryNodesRequest()
 {
     bool loadPresets = false;
@@ -267,6 +273,13 @@ void PresetLibrary::removeObjects(std::vector<CoreTypes::UUID> uuids, ErrorCallb
 
 void PresetLibrary::clearDatabase(std::function<void()> callback)
 {
+    {
+        std::lock_guard lock(mutex);
+        presets.clear();
+        root.reset();
+        bin.reset();
+        openedFolder.reset();
+    }
     dataBase->clearDataBase([callback = std::move(callback)] {
         if (callback)
             callback();

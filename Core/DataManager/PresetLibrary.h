@@ -63,6 +63,8 @@ public:
     // Stores `node` with all its descendants.
     void addLibraryNodes(const NodePtr& node, ErrorCallback callback);
     void removeObjects(std::vector<CoreTypes::UUID> uuids, ErrorCallback callback);
+    // Empties the store and forgets the loaded presets, the tree and the open
+    // pedal folder, so that the next load reads what the store holds.
     void clearDatabase(std::function<void()> callback);
 
     static NodePtr findPedalFolderNode(DC::DeviceType type, const NodeList& nodes);
@@ -78,7 +80,9 @@ public:
     PresetPtr findPreset(const CoreTypes::UUID& uuid) const;
     NodePtr getRoot() const;
     std::shared_ptr<PresetList::BinNode> getBin() const;
+    // The one pedal folder of the tree that is open; none when all are folded.
     NodePtr getOpenedFolder() const;
+    void setOpenedFolder(NodePtr folder);
 
 private:
     std::shared_ptr<DataBaseInterface> dataBase;

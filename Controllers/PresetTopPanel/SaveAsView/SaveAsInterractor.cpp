@@ -95,9 +95,9 @@ void SaveAsInterractor::nodeListUpdated(const PresetList::NodePtr& root, const P
             shown->children.push_back(child);
     if (shown->children.empty())
         shown->children.push_back(std::make_shared<PresetList::FolderNode>(type));
-    model_.libraryModel.rootNode = shown;
-    model_.libraryModel.libraryRootNode = root;
-    model_.libraryModel.binNode = bin;
+    model_.libraryModel.root = shown;
+    model_.libraryRoot = root;
+    model_.libraryModel.bin = bin;
     getDeviceModelRequest();
 }
 
@@ -155,7 +155,7 @@ void SaveAsInterractor::savePresetToLibrary(PresetSaveInfo info, const PresetLis
     }
 
     PresetList::NodeList nodes;
-    const auto root = model_.libraryModel.libraryRootNode;
+    const auto root = model_.libraryRoot;
     if (folder->isParentNull() && root) {
         root->addChild(folder);
         nodes.push_back(root);

@@ -29,7 +29,10 @@ struct SaveAsModel {
     std::shared_ptr<DC::BaseDevice> device;
     // A copy of the device's current preset at that moment; may be empty.
     std::shared_ptr<Preset> currentPreset;
+    // The model's pedal folder under a root of the sheet's own, and the bin.
     PresetLibraryModel libraryModel;
+    // The library's own root, which a new pedal folder joins.
+    std::shared_ptr<PresetList::Node> libraryRoot;
     // The pedal's slots in slot order; a position may be empty.
     std::vector<std::shared_ptr<PedalPreset>> devicePresets;
     PresetSaveInfo saveInfo{Source::APP, "New preset"};

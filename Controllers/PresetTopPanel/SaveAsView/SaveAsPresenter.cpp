@@ -17,9 +17,9 @@ SaveAsOutput*& outputSlot()
 
 PresetList::NodeList flatRows(const PresetLibraryModel& model)
 {
-    if (!model.rootNode)
+    if (!model.root)
         return {};
-    return PresetLibraryConverterHelper::parseLibraryFlatModel(model.rootNode, {}, false, true);
+    return PresetLibraryConverterHelper::parseLibraryFlatModel(model.root, {}, false, true);
 }
 
 } // namespace

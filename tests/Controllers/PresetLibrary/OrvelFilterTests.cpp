@@ -207,20 +207,3 @@ TEST(OrvelFilter, EveryPassHasANumberOfItsOwnAndOnlyTheLastStageStamps)
     EXPECT_EQ(library.byName["Lone"]->filterSessionId, 2);
     EXPECT_EQ(library.counter(library.P, filter), 0);
 }
-
-TEST(OrvelFilter, FindInStringIgnoresTheCaseOfLettersAToZOnly)
-{
-    struct Case {
-        const char* text;
-        const char* pattern;
-        bool found;
-    };
-    const std::vector<Case> cases{
-        {"Osmuth", "MUT", true},   {"OSMUTH", "smu", true},       {"Osmuth", "", true},
-        {"", "", true},            {"", "o", false},              {"Parrow JQ", "w j", true},
-        {"Parrow", "cendral", false}, {"Caf\xC3\xA9", "CAF\xC3\x89", false},
-        {"[x]", "[X]", true},      {"a{", "A[", false},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(findInString(c.text, c.pattern), c.found) << c.text << " / " << c.pattern;
-}

@@ -216,11 +216,11 @@ TEST(SaveAsBridge, TheFirstModelTakesOneMainQueueHopAndIsDroppedOnceTheSheetClos
         bridge.getAdapter()->setDelegate(&sheet);
 
         SaveAsModel model;
-        model.libraryModel.rootNode = std::make_shared<PresetList::Node>();
+        model.libraryModel.root = std::make_shared<PresetList::Node>();
         auto folder = std::make_shared<PresetList::FolderNode>(DC::Osmuth);
         folder->addChild(presetNode("A", DC::Osmuth));
         folder->isFolded = false;
-        model.libraryModel.rootNode->children.push_back(folder);
+        model.libraryModel.root->children.push_back(folder);
         model.saveInfo = PresetSaveInfo(Source::APP, "A");
         presenter->modelUpdated(model);
         EXPECT_TRUE(sheet.calls.empty());

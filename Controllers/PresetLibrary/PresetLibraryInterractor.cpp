@@ -1,0 +1,303 @@
+#include "Controllers/PresetLibrary/PresetLibraryInterractor.h"
+
+#include "BackupManager/BackupManager.h"
+#include "Controllers/PresetLibrary/PresetLibraryPresenter.h"
+#include "Core.h"
+#include "DataManager/DataManager.h"
+#include "DataManager/PresetLibrary.h"
+#include "DeviceManager/Device/BaseDevice.h"
+#include "DeviceManager/DeviceManager.h"
+#include "Logger.h"
+#include "Models/DCPreset.h"
+#include "Utils/ThreadPool.h"
+
+#include <algorithm>
+
+using PresetList::NodeType;
+
+PresetLibraryInterractor::PresetLibraryInterractor() = default;
+
+PresetLibraryInterractor::~PresetLibraryInterractor()
+{
+    stop();
+    // A running job finishes first; queued ones are dropped.
+    queue.stop();
+}
+
+void PresetLibraryInterractor::setPresenter(std::weak_ptr<PresetLibraryPresenter> given)
+{
+    presenter = std::move(given);
+}
+
+std::shared_ptr<DeviceManager> PresetLibraryInterractor::deviceManager()
+{
+    const auto core = Core::Instance();
+    return core ? core->deviceManager.load() : nullptr;
+}
+
+std::shared_ptr<DataManager> PresetLibraryInterractor::dataManager()
+{
+    const auto core = Core::Instance();
+    return core ? core->dataManager.load() : nullptr;
+}
+
+std::shared_ptr<PresetLibrary> PresetLibraryInterractor::library()
+{
+    const auto data = dataManager();
+    return data ? data->getPresetLibrary() : nullptr;
+}
+
+std::shared_ptr<DC::Events::EventBus> PresetLibraryInterractor::bus()
+{
+    const auto devices = deviceManager();
+    return devices ? std::shared_ptr<DC::Events::EventBus>(devices, &devices->eventBus) : nullptr;
+}
+
+void PresetLibraryInterractor::onMainThread(std::function<void(PresetLibraryInterractor&)> work)
+{
+    performOnMainThread([weak = weak_from_this(), work = std::move(work)] {
+        if (const auto self = weak.lock())
+            work(*self);
+    });
+}
+
+void PresetLibraryInterractor::saveNodes(NodeList nodes)
+{
+    if (const auto presets = library())
+        presets->saveNodes(std::move(nodes));
+}
+
+// ---- the library's root ----
+
+void PresetLibraryInterractor::linkToPresetLibrary()
+{
+    const auto presets = library();
+    if (!presets)
+        return;
+    const auto observable = presets->getPresetList();
+    // The library pushes on whatever thread its store answers on.
+    observable->onNext([weak = weak_from_this()](NodePtr root) {
+        performOnMainThread([weak, root] {
+            if (const auto self = weak.lock())
+                self->rootArrived(root);
+        });
+    });
+    // A library that had its root already handed it over before the handler was there.
+    if (const auto root = observable->getValue())
+        onMainThread([root](PresetLibraryInterractor& self) { self.rootArrived(root); });
+}
+
+void PresetLibraryInterractor::rootArrived(const NodePtr& root)
+{
+    model.root = root;
+    isLibraryLoaded = true;
+    if (pendingRequest) {
+        auto job = std::exchange(pendingRequest, nullptr);
+        job();
+    }
+}
+
+void PresetLibraryInterractor::setModel(NodePtr root, NodePtr bin)
+{
+    model.root = std::move(root);
+    model.bin = std::move(bin);
+}
+
+// ---- loading and resetting ----
+
+void PresetLibraryInterractor::startDataUpdate()
+{
+    if (const auto presets = library())
+        presets->getLinkedLibraryNodesRequest();
+}
+
+void PresetLibraryInterractor::resetDataBase()
+{
+    const auto presets = library();
+    if (!presets)
+        return;
+    presets->clearDatabase([weak = weak_from_this()] {
+        performOnMainThread([weak] {
+            const auto self = weak.lock();
+            if (!self)
+                return;
+            // The store settles for a moment before the new tree goes in.
+            self->resetTimer.start(200, [weak] {
+                performOnMainThread([weak] {
+                    if (const auto again = weak.lock())
+                        again->fillDataBase();
+                });
+            });
+        });
+    });
+}
+
+void PresetLibraryInterractor::fillDataBase()
+{
+    const auto presets = library();
+    if (!presets)
+        return;
+    auto root = std::make_shared<PresetList::Node>();
+    root->nodeType = NodeType::Root;
+    root->sortIndex = 0;
+    auto bin = std::make_shared<PresetList::BinNode>();
+    model = PresetLibraryModel{root, bin, {}};
+    std::weak_ptr<PresetLibrary> weakLibrary = presets;
+    presets->addLibraryNodes(root, [weak = weak_from_this(), weakLibrary, bin,
+                                    asked = std::make_shared<std::atomic<bool>>(false)](DCError) {
+        // The store reports once per storing step: the bin goes in once.
+        if (asked->exchange(true))
+            return;
+        const auto owner = weakLibrary.lock();
+        if (!owner)
+            return;
+        owner->addLibraryNodes(bin, [weak, reported = std::make_shared<std::atomic<bool>>(false)](DCError error) {
+            if (reported->exchange(true))
+                return;
+            performOnMainThread([weak, error] {
+                const auto self = weak.lock();
+                if (!self)
+                    return;
+                if (error.code == DCErrorNone || error.code == 101)
+                    self->startDataUpdate();
+                else
+                    Util::Logger::getInstance().addLog(Util::LoggerTag::Debug, "fail to addLibraryNodes");
+            });
+        });
+    });
+}
+
+void PresetLibraryInterractor::updatePresenterModel()
+{
+    if (const auto shown = presenter.lock())
+        shown->presetLibraryUpdated(model.root, model.bin);
+}
+
+// ---- folding ----
+
+void PresetLibraryInterractor::setFolded(const NodePtr& node, bool folded)
+{
+    if (!node)
+        return;
+    NodeList changed;
+    if (node->nodeType == NodeType::PedalFolder) {
+        if (const auto presets = library()) {
+            if (const auto open = presets->getOpenedFolder()) {
+                open->isFolded = true;
+                changed.push_back(open);
+            }
+            presets->setOpenedFolder(folded ? nullptr : node);
+        }
+    }
+    node->isFolded = folded;
+    changed.push_back(node);
+    saveNodes(std::move(changed));
+}
+
+void PresetLibraryInterractor::foldAll()
+{
+    if (model.root)
+        model.root->deepFold();
+}
+
+void PresetLibraryInterractor::setFoldBin(bool folded) { setFolded(model.bin, folded); }
+
+void PresetLibraryInterractor::unfoldAllPathNode(const NodePtr& node)
+{
+    if (!node)
+        return;
+    for (auto up = node->parent.lock(); up; up = up->parent.lock())
+        if (up->parent.lock())
+            up->isFolded = false;
+}
+
+void PresetLibraryInterractor::switchBin_Library(const NodePtr& node)
+{
+    if (!node)
+        return;
+    const auto& other = node->binFolder.lock() ? model.root : model.bin;
+    if (other)
+        other->deepFold();
+}
+
+void PresetLibraryInterractor::openNode(const NodePtr& node, bool save)
+{
+    if (!node)
+        return;
+    switch (node->nodeType) {
+    case NodeType::Bin:
+        if (model.root)
+            model.root->deepFold();
+        node->isFolded = false;
+        saveNodes({node});
+        break;
+    case NodeType::PedalFolder:
+    case NodeType::UserFolder: {
+        switchBin_Library(node);
+        const auto parent = node->parent.lock();
+        if (!parent)
+            return;
+        for (const auto& sibling : parent->getChilds())
+            if (sibling && sibling != node)
+                sibling->deepFold();
+        node->isFolded = false;
+        if (save)
+            saveNodes({node});
+        break;
+    }
+    case NodeType::PresetLeaf: {
+        const auto devices = deviceManager();
+        const auto preset = node->castIntoPresetNode()->preset;
+        if (!devices || !preset)
+            return;
+        const auto device = devices->getDeviceForPreset(preset, Source::APP);
+        if (!device)
+            return;
+        const auto current = devices->getCurrentDevice();
+        if (device == current && !device->isVirtual() && !device->isHardwareConnected())
+            return;
+        const auto live = device->getCurrentPreset();
+        if (const auto info = device->DeviceInfo(); info && live) {
+            const auto& reserved = info->reservedSlots;
+            if (std::find(reserved.begin(), reserved.end(), live->number) != reserved.end())
+                return;
+        }
+        const auto copy = preset->copy();
+        if (live && live->number >= 0) {
+            copy->setNumber(live->number, true);
+            device->updatePresetInList(live->number, copy, true);
+            device->markChanged(true);
+        }
+        devices->setPresetToCurrentState(copy, Source::APP, nullptr);
+        device->markChanged(true);
+        // The load may have made another pedal of the model current.
+        if (const auto loaded = devices->getCurrentDevice()) {
+            const auto state = loaded->getCurrentStatePtr();
+            state->loadedPresetOrigin = 1;
+            state->setSourcePresetId(preset->uuid.getString());
+        }
+        DTO::LRGotFocusDTO focus;
+        focus.panel = "left";
+        focus.index = -1;
+        focus.nodeId = preset->uuid.getString();
+        publish<DC::Events::EventName::LRPanelGotFocus>(std::move(focus));
+        break;
+    }
+    case NodeType::BackupFolder:
+        node->isFolded = !node->isFolded;
+        if (const auto shown = presenter.lock())
+            shown->backupLibraryUpdated(BackupManager::shared().getBackupList());
+        break;
+    default:
+        break;
+    }
+}
+
+PresetLibraryInterractor::NodeList PresetLibraryInterractor::filterOnlyPresets(const NodeList& nodes)
+{
+    NodeList kept;
+    for (const auto& node : nodes)
+        if (node && (node->nodeType == NodeType::PresetLeaf || node->nodeType == NodeType::BackupFolder))
+            kept.push_back(node);
+    return kept;
+}

@@ -1,0 +1,162 @@
+#pragma once
+
+#include "Controllers/PresetLibrary/PresetLibraryModel.h"
+#include "DispatchQueue/DispatchQueue.h"
+#include "EventCenter/Events.h"
+#include "Timer/Timer.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+class Backup;
+class CancelHandle;
+class DataManager;
+class DeviceManager;
+class Preset;
+class PresetLibrary;
+class PresetLibraryPresenter;
+
+// The core of the library panel (library and backups tabs): keeps a working
+// view of the preset library's tree, follows the events that concern the
+// panel and carries out every operation its presenter asks for. The tree's
+// nodes are the library's own; they are changed here in place and then
+// stored, and the stored change comes back as the library's node-list report,
+// which rebuilds the presenter's rows.
+//
+// Everything runs on the main thread: the subscriptions deliver there, and
+// what arrives on another thread (the root observable, the store's
+// completions, the backup list) hops there first. Backup work runs on the
+// interactor's own queue. Always held by shared pointer.
+class PresetLibraryInterractor : public std::enable_shared_from_this<PresetLibraryInterractor> {
+public:
+    using NodePtr = PresetList::NodePtr;
+    using NodeList = PresetList::NodeList;
+
+    PresetLibraryInterractor();
+    ~PresetLibraryInterractor();
+    PresetLibraryInterractor(const PresetLibraryInterractor&) = delete;
+    PresetLibraryInterractor& operator=(const PresetLibraryInterractor&) = delete;
+
+    // Held weakly: the router owns the presenter.
+    void setPresenter(std::weak_ptr<PresetLibraryPresenter> presenter);
+    std::shared_ptr<PresetLibraryPresenter> getPresenter() const { return presenter.lock(); }
+    // Follows the library's root; call before anything asks the library to load.
+    void linkToPresetLibrary();
+    // Registers the ten subscriptions (event 13 on the library's bus, the rest
+    // on the application bus).
+    void start();
+    // Removes them; no event reaches the interactor afterwards.
+    void stop();
+
+    // ---- tree state and loading ----
+    void startDataUpdate();
+    void resetDataBase();
+    void fillDataBase();
+    void updatePresenterModel();
+    void setFolded(const NodePtr& node, bool folded);
+    void foldAll();
+    void setFoldBin(bool folded);
+    void unfoldAllPathNode(const NodePtr& node);
+    void openNode(const NodePtr& node, bool save);
+    void switchBin_Library(const NodePtr& node);
+    static NodeList filterOnlyPresets(const NodeList& nodes);
+
+    bool isLibraryLoaded = false;
+    // One job that waits for the library's first root.
+    std::function<void()> pendingRequest;
+    const PresetLibraryModel& getModel() const { return model; }
+    // Puts root and bin in place as a node-list report would.
+    void setModel(NodePtr root, NodePtr bin);
+
+    // ---- tree edits ----
+    void copy(const NodeList& nodes);
+    void paste(const NodePtr& target);
+    void dublicate(const NodeList& nodes);
+    void rename(const NodePtr& node, const std::string& name);
+    void newEmptyFolder(const NodePtr& target);
+    void moveToDeleted(const NodeList& nodes);
+    void removePermanently(const NodeList& nodes);
+    void deleteAll(const NodePtr& node);
+    void restore(const NodeList& nodes);
+    void reorder(const NodeList& rows, const NodePtr& target);
+    // The name `base` takes among `siblings`: the first of base, base with
+    // suffix 1, 2, ... that none bears; " (N)" on the JSON-protocol models, " N"
+    // on the others.
+    static std::string uniqueName(const std::string& base, const NodeList& siblings, DC::DeviceType type);
+
+    // ---- drags ----
+    void startDragSession(const NodeList& nodes);
+    void endDragSession();
+    void copyFromPedalPresets(const NodePtr& target, bool createFolder);
+
+    // ---- backups tab ----
+    void loadBackups();
+    std::vector<std::string> getActiveDevices(DC::DeviceType type);
+    void uploadSelectedBackup(const std::shared_ptr<Backup>& backup, int n, bool presets, bool globals);
+    void renameSelectedBackup(const std::shared_ptr<Backup>& backup, const std::string& name,
+                              const std::string& description);
+    void removeBackup(const NodeList& nodes);
+    void cancelBackup(std::function<void()> done);
+
+    // ---- exchange file ----
+    void readLibraryPresetsToVectorRequest(const NodeList& nodes);
+    void readBackupToVectorRequest(const NodeList& nodes);
+    bool saveLibraryPresetVectorToFile(const std::string& path);
+    void importPresetsFromFile(const std::string& path);
+    void importPresetsFromFile(bool confirm, bool createFolder);
+    void restorePresets() {}
+
+    // ---- event selectors ----
+    void nodeListUpdatedSelector(const DTO::NodeListUpdatedDTO& record);
+    void dragSessionStartedSelector(const DTO::DragSessionDTO& record);
+    void dragSessionEndedSelector(const DTO::DragSessionDTO& record);
+    void LRPanelGotFocusSelector(const DTO::LRGotFocusDTO& record);
+    void nodeBackupUpdatedSelector();
+    void dropBackupOnPedalEventSelector();
+    void deviceConnectionUpdatedSelector(const DTO::DeviceConnectionUpdatedDTO& record);
+    void copyBufferUpdatedSelector(const DTO::CopyBufferUpdatedDTO& record);
+    void presetLoadedToVectorSelector(const DTO::PatchOrBackupLoadedToVectorDTO& record);
+    void presetsLoadedFromFileSelector(const DTO::PatchOrBackupLoadedFromFileDTO& record);
+
+    // The name of the folder the next import into a new folder makes.
+    std::string importFolderName;
+
+private:
+    static std::shared_ptr<DeviceManager> deviceManager();
+    static std::shared_ptr<DataManager> dataManager();
+    static std::shared_ptr<PresetLibrary> library();
+    // The application bus, holding the device manager; none without one.
+    static std::shared_ptr<DC::Events::EventBus> bus();
+    template <DC::Events::EventName E>
+    static void publish(DC::Events::RecordOf<E> record)
+    {
+        if (const auto events = bus())
+            DC::Events::publish<E>(*events, std::move(record));
+    }
+    // Runs `work` with this interactor on the main thread, if it still lives then.
+    void onMainThread(std::function<void(PresetLibraryInterractor&)> work);
+    void subscribeEvents();
+    void rootArrived(const NodePtr& root);
+    void saveNodes(NodeList nodes);
+    // Hands the backup store's list to the presenter, read on the queue.
+    void reloadBackups();
+
+    std::weak_ptr<PresetLibraryPresenter> presenter;
+    PresetLibraryModel model;
+    std::vector<std::shared_ptr<Preset>> importedPresets;
+    NodePtr importRoot;
+    std::shared_ptr<CancelHandle> uploadCancelHandle;
+    std::vector<std::uint8_t> exportBytes;
+    NodePtr importFolder;
+
+    std::vector<DC::Events::Subscription> subscriptions;
+    // Guards uploadCancelHandle, shared with the upload job.
+    std::mutex uploadMutex;
+    Timer resetTimer;
+    // Last: stopped first, before what its jobs use goes.
+    DispatchQueue queue;
+};

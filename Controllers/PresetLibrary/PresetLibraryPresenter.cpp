@@ -1,0 +1,454 @@
+#include "Controllers/PresetLibrary/PresetLibraryPresenter.h"
+
+#include "BackupManager/Backup.h"
+#include "Controllers/PresetLibrary/PresetLibraryConverterHelper.h"
+#include "Controllers/PresetLibrary/PresetLibraryInterractor.h"
+#include "Core.h"
+#include "DataManager/DataManager.h"
+#include "DeviceManager/DeviceManager.h"
+#include "Models/DCPreset.h"
+
+#include <algorithm>
+
+using PresetList::NodeType;
+
+PresetLibraryPresenter::PresetLibraryPresenter(std::shared_ptr<PresetLibraryInterractor> interactor)
+    : interractor(std::move(interactor))
+{
+}
+
+// ---- callback registration ----
+
+#define ORVEL_LIBRARY_REGISTER(NAME, SLOT, TYPE)                                                                      \
+    void PresetLibraryPresenter::NAME(TYPE callback) { SLOT = std::move(callback); }
+ORVEL_LIBRARY_REGISTER(registerSelectedNodeUpdatedCallback, selectedNodeUpdatedCallback, std::function<void(NodePtr)>)
+ORVEL_LIBRARY_REGISTER(registerSelectedNodesUpdatedCallback, selectedNodesUpdatedCallback,
+                       std::function<void(NodeList)>)
+ORVEL_LIBRARY_REGISTER(registerRequestRenameAtIndexUpdatedCallback, requestRenameAtIndexUpdatedCallback,
+                       std::function<void(int, int)>)
+ORVEL_LIBRARY_REGISTER(registerFilterUpdatedCallback, filterUpdatedCallback,
+                       std::function<void(std::shared_ptr<const Indexes>, bool)>)
+ORVEL_LIBRARY_REGISTER(registerDragSessionUpdatedCallback, dragSessionUpdatedCallback, std::function<void(bool)>)
+ORVEL_LIBRARY_REGISTER(registerCopyBufferNotEmptyUpdatedCallback, copyBufferNotEmptyUpdatedCallback,
+                       std::function<void(bool)>)
+ORVEL_LIBRARY_REGISTER(registerCopyBufferBackupNotEmptyUpdatedCallback, copyBufferBackupNotEmptyUpdatedCallback,
+                       std::function<void(bool)>)
+ORVEL_LIBRARY_REGISTER(registerDropBackupOnPedalCallback, dropBackupOnPedalCallback, std::function<void(int)>)
+ORVEL_LIBRARY_REGISTER(registerSelectionUpdatedCallback, selectionUpdatedCallback, std::function<void(bool)>)
+ORVEL_LIBRARY_REGISTER(registerCurrentDeviceConnectionUpdatedCallback, currentDeviceConnectionUpdatedCallback,
+                       std::function<void(bool)>)
+ORVEL_LIBRARY_REGISTER(registerPresetLoadedToVectorCallback, presetLoadedToVectorCallback,
+                       std::function<void(std::string)>)
+ORVEL_LIBRARY_REGISTER(registerPresetsLoadedFromFileCallback, presetsLoadedFromFileCallback,
+                       std::function<void(NodePtr)>)
+ORVEL_LIBRARY_REGISTER(registerImportPresetsFromFileCompletedCallback, importPresetsFromFileCompletedCallback,
+                       std::function<void(bool)>)
+#undef ORVEL_LIBRARY_REGISTER
+
+void PresetLibraryPresenter::registerAutocompleteUpdatedCallback(
+    std::function<void(std::shared_ptr<std::vector<DC::DeviceType>>, std::shared_ptr<std::vector<PresetEngine>>, bool)>
+        callback)
+{
+    autocompleteUpdatedCallback = std::move(callback);
+}
+
+// ---- rebuilds ----
+
+void PresetLibraryPresenter::presetLibraryUpdated(const std::weak_ptr<PresetList::Node>& root,
+                                                  const std::weak_ptr<PresetList::Node>& bin)
+{
+    const bool filterOn = filter->isActive() || filter->isSearchActive();
+    // The recycle bin's rows follow the library's when it holds anything
+    // (content kept from earlier versions).
+    std::weak_ptr<PresetList::Node> shownBin;
+    if (const auto binNode = bin.lock(); binNode && !binNode->children.empty())
+        shownBin = binNode;
+    flatNodes = PresetLibraryConverterHelper::parseLibraryFlatModel(root, shownBin, false, false);
+    const auto triple = PresetLibraryConverterHelper::parseLibraryTripleModel(root, shownBin, filterOn);
+    std::copy(triple.begin(), triple.end(), tripleNodes.begin());
+    binIndex = PresetLibraryConverterHelper::findBinIndex(flatNodes);
+    for (std::size_t i = 0; i < flatNodes.size(); ++i)
+        if (flatNodes[i])
+            flatNodes[i]->sortIndex = static_cast<std::uint16_t>(i);
+
+    const auto out = output();
+    if (out)
+        out->updateTripleTree(triple);
+    filter->updateFilterIndexes(flatNodes);
+    const auto indexes = filter->getFilterIndexes();
+    if (out)
+        out->updateDataTree(flatNodes, indexes);
+    if (filterUpdatedCallback)
+        filterUpdatedCallback(indexes, filter->isSearchActive() || filter->isActive());
+    if (const auto top = root.lock(); top && out) {
+        out->showPresetsLoader(false);
+        out->showPresetsPlaceholder(top->children.empty());
+    }
+}
+
+void PresetLibraryPresenter::backupLibraryUpdated(const NodePtr& root)
+{
+    backupRoot = root;
+    backupNodes = PresetLibraryConverterHelper::parseBackupFlatModel(root);
+    NodeList shown;
+    for (const auto& node : backupNodes)
+        if (node && node->nodeType != NodeType::Root)
+            shown.push_back(node);
+    const auto out = output();
+    if (!out)
+        return;
+    out->updateBackupTree(shown);
+    if (root) {
+        out->showBackupsLoader(false);
+        out->showBackupsPlaceholder(root->children.empty());
+    }
+}
+
+void PresetLibraryPresenter::updateBackupRogress(const std::string& message, float progress, bool finished)
+{
+    if (const auto out = output())
+        out->updateProgress(message, progress, finished);
+}
+
+void PresetLibraryPresenter::requestNodeRename(const NodePtr& node)
+{
+    if (!node || !requestRenameAtIndexUpdatedCallback)
+        return;
+    if (isTripleTable) {
+        for (std::size_t t = 0; t < tripleNodes.size(); ++t)
+            for (std::size_t i = 0; i < tripleNodes[t].size(); ++i)
+                if (tripleNodes[t][i] == node && i < flatNodes.size())
+                    requestRenameAtIndexUpdatedCallback(static_cast<int>(i), static_cast<int>(t));
+        return;
+    }
+    for (std::size_t i = 0; i < flatNodes.size(); ++i)
+        if (flatNodes[i] == node)
+            requestRenameAtIndexUpdatedCallback(static_cast<int>(i), 0);
+}
+
+// ---- pass-through notifications ----
+
+void PresetLibraryPresenter::setSelectedNode(const std::string& presetId)
+{
+    if (!selectedNodeUpdatedCallback)
+        return;
+    for (const auto& node : flatNodes) {
+        if (!node || node->nodeType != NodeType::PresetLeaf)
+            continue;
+        const auto preset = node->castIntoPresetNode()->preset;
+        if (preset && preset->uuid.getString() == presetId) {
+            selectedNodeUpdatedCallback(node);
+            return;
+        }
+    }
+}
+
+void PresetLibraryPresenter::setSelectedNodes(const NodeList& nodes)
+{
+    if (selectedNodesUpdatedCallback)
+        selectedNodesUpdatedCallback(nodes);
+}
+
+#define ORVEL_LIBRARY_PASS(NAME, SLOT, TYPE)                                                                          \
+    void PresetLibraryPresenter::NAME(TYPE value)                                                                     \
+    {                                                                                                                  \
+        if (SLOT)                                                                                                      \
+            SLOT(value);                                                                                               \
+    }
+ORVEL_LIBRARY_PASS(selectionUpdated, selectionUpdatedCallback, bool)
+ORVEL_LIBRARY_PASS(copyBufferNotEmptyUpdated, copyBufferNotEmptyUpdatedCallback, bool)
+ORVEL_LIBRARY_PASS(copyBufferBackupNotEmptyUpdated, copyBufferBackupNotEmptyUpdatedCallback, bool)
+ORVEL_LIBRARY_PASS(dragSessionUpdated, dragSessionUpdatedCallback, bool)
+ORVEL_LIBRARY_PASS(currentDeviceConnectionUpdated, currentDeviceConnectionUpdatedCallback, bool)
+ORVEL_LIBRARY_PASS(presetLoadedToVector, presetLoadedToVectorCallback, const std::string&)
+ORVEL_LIBRARY_PASS(presetsLoadedFromFile, presetsLoadedFromFileCallback, const NodePtr&)
+ORVEL_LIBRARY_PASS(importPresetsFromFileCompleted, importPresetsFromFileCompletedCallback, bool)
+#undef ORVEL_LIBRARY_PASS
+
+void PresetLibraryPresenter::dropBackupOnPedal(const NodePtr& root)
+{
+    const auto rows = PresetLibraryConverterHelper::parseBackupFlatModel(root);
+    const auto core = Core::Instance();
+    const auto data = core ? core->dataManager.load() : nullptr;
+    const auto dragged = data ? data->getDraggedBackup() : nullptr;
+    const auto backup = dragged ? dragged->getBackup() : nullptr;
+    if (!backup)
+        return;
+    if (const auto devices = core->deviceManager.load())
+        if (const auto device = devices->getDeviceOfType(backup->deviceType))
+            devices->setCurrentDevice(device);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const auto& row = rows[i];
+        if (!row || row->nodeType != NodeType::BackupFolder)
+            continue;
+        const auto held = row->castIntoBackupNode()->getBackup();
+        if (held && held->id == backup->id) {
+            if (dropBackupOnPedalCallback)
+                dropBackupOnPedalCallback(static_cast<int>(i));
+            break;
+        }
+    }
+    data->setDraggedBackup(nullptr);
+}
+
+// ---- row commands ----
+
+PresetLibraryPresenter::NodePtr PresetLibraryPresenter::rowOf(const NodeList& list, int index)
+{
+    return index >= 0 && static_cast<std::size_t>(index) < list.size() ? list[static_cast<std::size_t>(index)]
+                                                                        : nullptr;
+}
+
+PresetLibraryPresenter::NodeList PresetLibraryPresenter::rowsOf(const NodeList& list, const std::vector<int>& indexes)
+{
+    NodeList nodes;
+    for (const int index : indexes)
+        if (const auto node = rowOf(list, index))
+            nodes.push_back(node);
+    return nodes;
+}
+
+const PresetLibraryPresenter::NodeList* PresetLibraryPresenter::listOf(int nodeType) const
+{
+    if (nodeType == NodeType::PresetLeaf)
+        return &flatNodes;
+    if (nodeType == NodeType::BackupFolder)
+        return &backupNodes;
+    return nullptr;
+}
+
+void PresetLibraryPresenter::copy(const std::vector<int>& indexes, int nodeType)
+{
+    const auto* list = listOf(nodeType);
+    interractor->copy(list ? rowsOf(*list, indexes) : NodeList{});
+}
+
+void PresetLibraryPresenter::duplicate(const std::vector<int>& indexes) { interractor->dublicate(rowsOf(flatNodes, indexes)); }
+
+void PresetLibraryPresenter::paste(int index, int nodeType)
+{
+    const auto* list = listOf(nodeType);
+    interractor->paste(list ? rowOf(*list, index) : nullptr);
+}
+
+void PresetLibraryPresenter::moveToDeleted(const std::vector<int>& indexes)
+{
+    NodeList nodes;
+    for (const auto& node : rowsOf(flatNodes, indexes))
+        if (node->nodeType == NodeType::UserFolder || node->nodeType == NodeType::PresetLeaf)
+            nodes.push_back(node);
+    interractor->moveToDeleted(nodes);
+}
+
+namespace {
+
+std::vector<int> fromIndex(const std::vector<int>& indexes, int first)
+{
+    std::vector<int> kept;
+    for (const int index : indexes)
+        if (index >= first)
+            kept.push_back(index);
+    return kept;
+}
+
+} // namespace
+
+void PresetLibraryPresenter::restore(const std::vector<int>& indexes)
+{
+    interractor->restore(rowsOf(flatNodes, fromIndex(indexes, binIndex)));
+}
+
+void PresetLibraryPresenter::removePermanently(const std::vector<int>& indexes)
+{
+    interractor->removePermanently(rowsOf(flatNodes, fromIndex(indexes, binIndex)));
+}
+
+void PresetLibraryPresenter::deleteAll(int index)
+{
+    if (const auto node = rowOf(flatNodes, index))
+        interractor->deleteAll(node);
+}
+
+void PresetLibraryPresenter::newEmptyFolder(int index)
+{
+    if (const auto node = rowOf(flatNodes, index))
+        interractor->newEmptyFolder(node);
+}
+
+void PresetLibraryPresenter::rename(int index, const std::string& name)
+{
+    if (const auto node = rowOf(flatNodes, index))
+        interractor->rename(node, name);
+}
+
+void PresetLibraryPresenter::openNode(int index)
+{
+    if (const auto node = rowOf(flatNodes, index))
+        interractor->openNode(node, true);
+}
+
+void PresetLibraryPresenter::openBackupNode(int index)
+{
+    if (const auto node = rowOf(backupNodes, index))
+        interractor->openNode(node, true);
+}
+
+void PresetLibraryPresenter::switchFolded(int index)
+{
+    if (const auto node = rowOf(flatNodes, index))
+        interractor->setFolded(node, !node->isFolded);
+}
+
+void PresetLibraryPresenter::switchFoldedBackup(int index)
+{
+    const auto node = rowOf(backupNodes, index);
+    if (!node)
+        return;
+    node->isFolded = !node->isFolded;
+    const auto accordion = [&](NodePtr& open) {
+        if (node->isFolded) {
+            open = nullptr;
+        } else {
+            if (open && open != node)
+                open->isFolded = true;
+            open = node;
+        }
+    };
+    if (node->nodeType == NodeType::BackupFolder)
+        accordion(openBackup);
+    else if (node->nodeType == NodeType::PedalFolder)
+        accordion(openBackupPedalFolder);
+    backupLibraryUpdated(backupRoot);
+}
+
+void PresetLibraryPresenter::setFoldedOnly(int index)
+{
+    const auto node = rowOf(flatNodes, index);
+    if (!node)
+        return;
+    interractor->foldAll();
+    if (node->isDeleted) {
+        interractor->setFoldBin(false);
+        if (const auto parent = node->parent.lock(); parent && parent->isDeleted)
+            interractor->setFolded(parent, false);
+    } else {
+        interractor->unfoldAllPathNode(node);
+        interractor->setFoldBin(true);
+    }
+    interractor->setFolded(node, false);
+}
+
+void PresetLibraryPresenter::foldAll() { interractor->foldAll(); }
+
+void PresetLibraryPresenter::reorder(int index)
+{
+    if (const auto node = rowOf(flatNodes, index))
+        interractor->reorder(flatNodes, node);
+}
+
+void PresetLibraryPresenter::copyFromPedalPresets(int index)
+{
+    if (index == -1) {
+        interractor->copyFromPedalPresets(nullptr, false);
+        return;
+    }
+    if (const auto node = rowOf(flatNodes, index))
+        interractor->copyFromPedalPresets(node, false);
+}
+
+void PresetLibraryPresenter::startDragSession(const std::vector<int>& indexes, bool fromBackups)
+{
+    NodeList nodes;
+    for (const auto& node : rowsOf(fromBackups ? backupNodes : flatNodes, indexes)) {
+        const bool taken = node->nodeType == NodeType::PresetLeaf ||
+                           node->nodeType == (fromBackups ? NodeType::BackupFolder : NodeType::UserFolder);
+        if (!taken)
+            continue;
+        if (node->nodeType == NodeType::PresetLeaf)
+            if (const auto preset = node->castIntoPresetNode()->preset)
+                preset->source = fromBackups ? PresetSource::BACKUP : PresetSource::LIBRARY;
+        nodes.push_back(node);
+    }
+    interractor->startDragSession(nodes);
+}
+
+void PresetLibraryPresenter::endDragSession() { interractor->endDragSession(); }
+
+void PresetLibraryPresenter::removeBackup(const std::vector<int>& indexes)
+{
+    interractor->removeBackup(rowsOf(backupNodes, indexes));
+}
+
+void PresetLibraryPresenter::uploadSelectedBackup(int index, int pedalIndex, bool loadPresets, bool loadGlobals)
+{
+    if (const auto backup = getBackupPtr(index))
+        interractor->uploadSelectedBackup(backup, pedalIndex, loadPresets, loadGlobals);
+}
+
+void PresetLibraryPresenter::renameSelectedBackup(const std::shared_ptr<Backup>& backup, const std::string& name,
+                                                  const std::string& description)
+{
+    interractor->renameSelectedBackup(backup, name, description);
+}
+
+void PresetLibraryPresenter::cancelBackup(std::function<void()> done) { interractor->cancelBackup(std::move(done)); }
+
+void PresetLibraryPresenter::readLibraryPresetsToVectorRequest(const std::vector<int>& indexes)
+{
+    interractor->readLibraryPresetsToVectorRequest(rowsOf(flatNodes, indexes));
+}
+
+void PresetLibraryPresenter::readBackupsToVectorRequest(const std::vector<int>& indexes)
+{
+    interractor->readBackupToVectorRequest(rowsOf(backupNodes, indexes));
+}
+
+bool PresetLibraryPresenter::saveLibraryPresetVectorToFile(const std::string& path)
+{
+    return interractor->saveLibraryPresetVectorToFile(path);
+}
+
+void PresetLibraryPresenter::importPresetsFromFile(const std::string& path) { interractor->importPresetsFromFile(path); }
+
+void PresetLibraryPresenter::importPresetsFromFile(bool confirm, bool createFolder)
+{
+    interractor->importPresetsFromFile(confirm, createFolder);
+}
+
+void PresetLibraryPresenter::restorePresets() { interractor->restorePresets(); }
+
+void PresetLibraryPresenter::initialDataLoad()
+{
+    interractor->startDataUpdate();
+    interractor->loadBackups();
+}
+
+void PresetLibraryPresenter::resetDataBase() { interractor->resetDataBase(); }
+
+// ---- queries ----
+
+int PresetLibraryPresenter::getCounter(int index) const
+{
+    const auto node = rowOf(flatNodes, index);
+    if (!node || (node->nodeType != NodeType::PedalFolder && node->nodeType != NodeType::UserFolder))
+        return -1;
+    if (!filter->isActive() && !filter->isSearchActive())
+        return static_cast<int>(node->children.size());
+    const auto session = filter->getFilterSessionId();
+    return static_cast<int>(std::count_if(node->children.begin(), node->children.end(),
+                                          [&](const NodePtr& child) { return child && child->filterSessionId == session; }));
+}
+
+std::shared_ptr<Backup> PresetLibraryPresenter::getBackupPtr(int index) const
+{
+    const auto node = rowOf(backupNodes, index);
+    if (!node || node->nodeType != NodeType::BackupFolder)
+        return nullptr;
+    return node->castIntoBackupNode()->getBackup();
+}
+
+std::vector<std::string> PresetLibraryPresenter::getPedalList(int index) const
+{
+    const auto backup = getBackupPtr(index);
+    return backup ? interractor->getActiveDevices(backup->deviceType) : std::vector<std::string>{};
+}

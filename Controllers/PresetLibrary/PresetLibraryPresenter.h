@@ -1,0 +1,193 @@
+#pragma once
+
+#include "Controllers/PresetLibrary/OrvelFilter.h"
+#include "Controllers/PresetLibrary/PresetLibraryViewOutput.h"
+#include "DataManager/PresetList/PresetList.h"
+#include "Models/PresetEngine.h"
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class Backup;
+class PresetLibraryInterractor;
+
+// The search and filter inputs of the library panel.
+class PresetLibraryFilterDelegate {
+public:
+    virtual ~PresetLibraryFilterDelegate() = default;
+    virtual void filterSearchUpdated(const std::string& /*text*/) {}
+    virtual void updateFilterNode(const std::vector<DC::DeviceType>& /*pedalTypes*/,
+                                  const std::vector<PresetEngine>& /*engines*/,
+                                  const std::vector<std::string>& /*tags*/)
+    {
+    }
+};
+
+// The library panel's presenter: flattens the library tree into the rows the
+// panel shows (one flat list, three level lists, the backups tab's list),
+// keeps them so that every row index the views send is turned into the node
+// it shows before the interactor is called, and passes the interactor's
+// notifications on through registered callbacks. It owns no tree; it writes
+// each row's position into the node's sortIndex, folds backup-tab nodes and
+// marks the origin of dragged presets.
+//
+// No lock and no thread of its own: everything runs on the main thread but
+// backupLibraryUpdated and updateBackupRogress, which may come from the
+// interactor's queue.
+class PresetLibraryPresenter : public PresetLibraryFilterDelegate {
+public:
+    using NodePtr = PresetList::NodePtr;
+    using NodeList = PresetList::NodeList;
+    using Indexes = PresetLibraryViewOutput::Indexes;
+
+    explicit PresetLibraryPresenter(std::shared_ptr<PresetLibraryInterractor> interactor);
+
+    void setOutput(std::weak_ptr<PresetLibraryViewOutput> output) { viewOutput = std::move(output); }
+
+    // ---- callback registration ----
+    void registerSelectedNodeUpdatedCallback(std::function<void(NodePtr)> callback);
+    void registerSelectedNodesUpdatedCallback(std::function<void(NodeList)> callback);
+    void registerRequestRenameAtIndexUpdatedCallback(std::function<void(int, int)> callback);
+    void registerFilterUpdatedCallback(std::function<void(std::shared_ptr<const Indexes>, bool)> callback);
+    void registerDragSessionUpdatedCallback(std::function<void(bool)> callback);
+    void registerCopyBufferNotEmptyUpdatedCallback(std::function<void(bool)> callback);
+    void registerCopyBufferBackupNotEmptyUpdatedCallback(std::function<void(bool)> callback);
+    void registerDropBackupOnPedalCallback(std::function<void(int)> callback);
+    void registerSelectionUpdatedCallback(std::function<void(bool)> callback);
+    void registerCurrentDeviceConnectionUpdatedCallback(std::function<void(bool)> callback);
+    void registerAutocompleteUpdatedCallback(
+        std::function<void(std::shared_ptr<std::vector<DC::DeviceType>>, std::shared_ptr<std::vector<PresetEngine>>,
+                           bool)>
+            callback);
+    void registerPresetLoadedToVectorCallback(std::function<void(std::string)> callback);
+    void registerPresetsLoadedFromFileCallback(std::function<void(NodePtr)> callback);
+    void registerImportPresetsFromFileCompletedCallback(std::function<void(bool)> callback);
+
+    // ---- notifications from the interactor ----
+    void presetLibraryUpdated(const std::weak_ptr<PresetList::Node>& root, const std::weak_ptr<PresetList::Node>& bin);
+    void backupLibraryUpdated(const NodePtr& root);
+    void updateBackupRogress(const std::string& message, float progress, bool finished);
+    void requestNodeRename(const NodePtr& node);
+    void setSelectedNode(const std::string& presetId);
+    void setSelectedNodes(const NodeList& nodes);
+    void selectionUpdated(bool selected);
+    void copyBufferNotEmptyUpdated(bool notEmpty);
+    void copyBufferBackupNotEmptyUpdated(bool notEmpty);
+    void dragSessionUpdated(bool accepting);
+    void dropBackupOnPedal(const NodePtr& backupRoot);
+    void currentDeviceConnectionUpdated(bool connected);
+    void presetLoadedToVector(const std::string& fileName);
+    void presetsLoadedFromFile(const NodePtr& root);
+    void importPresetsFromFileCompleted(bool success);
+
+    // ---- row commands from the bridge ----
+    void copy(const std::vector<int>& indexes, int nodeType);
+    void duplicate(const std::vector<int>& indexes);
+    void paste(int index, int nodeType);
+    void moveToDeleted(const std::vector<int>& indexes);
+    void restore(const std::vector<int>& indexes);
+    void removePermanently(const std::vector<int>& indexes);
+    void deleteAll(int index);
+    void newEmptyFolder(int index);
+    void rename(int index, const std::string& name);
+    void openNode(int index);
+    void openBackupNode(int index);
+    void switchFolded(int index);
+    void switchFoldedBackup(int index);
+    void setFoldedOnly(int index);
+    void foldAll();
+    void reorder(int index);
+    void copyFromPedalPresets(int index);
+    void startDragSession(const std::vector<int>& indexes, bool fromBackups);
+    void endDragSession();
+    void removeBackup(const std::vector<int>& indexes);
+    void uploadSelectedBackup(int index, int pedalIndex, bool loadPresets, bool loadGlobals);
+    void renameSelectedBackup(const std::shared_ptr<Backup>& backup, const std::string& name,
+                              const std::string& description);
+    void cancelBackup(std::function<void()> done);
+    void readLibraryPresetsToVectorRequest(const std::vector<int>& indexes);
+    void readBackupsToVectorRequest(const std::vector<int>& indexes);
+    bool saveLibraryPresetVectorToFile(const std::string& path);
+    void importPresetsFromFile(const std::string& path);
+    void importPresetsFromFile(bool confirm, bool createFolder);
+    void restorePresets();
+    void initialDataLoad();
+    void resetDataBase();
+
+    // ---- search and filter ----
+    // The name pattern; the pedal models and engines of the filter popup.
+    void filterSearchUpdated(const std::string& text) override;
+    void updateFilterNode(const std::vector<DC::DeviceType>& pedalTypes, const std::vector<PresetEngine>& engines,
+                          const std::vector<std::string>& tags) override;
+    // The models of the library's pedal folders whose name holds `text`.
+    void filterSearchPedalUpdated(const std::string& text);
+    // The engines of those models whose name holds `text`.
+    void filterSearchEffectUpdated(const std::string& text);
+    // Suggestions for `text`, at once, or when the library first arrives (only
+    // the last request waits).
+    void autocompleteUpdated(const std::string& text);
+    // A rebuild when the filter went on or off, else a new pass over the rows.
+    void filterUpdated(const std::shared_ptr<OrvelFilter>& changed, bool activityChanged);
+    // Whether `pattern` occurs in `text` once the letters a to z of both are
+    // upper-cased; every other byte must match as it is.
+    static bool findInString(std::string text, std::string pattern);
+
+    // ---- queries ----
+    int getCounter(int index) const;
+    std::vector<std::string> getPedalList(int index) const;
+    std::shared_ptr<Backup> getBackupPtr(int index) const;
+
+    const NodeList& getFlatNodes() const { return flatNodes; }
+    const NodeList& getBackupNodes() const { return backupNodes; }
+    const std::array<NodeList, 3>& getTripleNodes() const { return tripleNodes; }
+    int getBinIndex() const { return binIndex; }
+    const std::shared_ptr<OrvelFilter>& getFilter() const { return filter; }
+    const std::shared_ptr<PresetLibraryInterractor>& getInterractor() const { return interractor; }
+
+    bool isTripleTable = false;
+
+private:
+    std::shared_ptr<PresetLibraryViewOutput> output() const { return viewOutput.lock(); }
+    // The library root's children: its pedal folders.
+    NodeList libraryFolders() const;
+    void suggest(const std::string& text);
+    // The node of a row of `list`, none when the index is out of its range.
+    static NodePtr rowOf(const NodeList& list, int index);
+    // The nodes of the rows in range, in the order of the indexes.
+    static NodeList rowsOf(const NodeList& list, const std::vector<int>& indexes);
+    const NodeList* listOf(int nodeType) const;
+
+    std::shared_ptr<PresetLibraryInterractor> interractor;
+    NodeList flatNodes;
+    NodeList backupNodes;
+    NodePtr backupRoot;
+    std::array<NodeList, 3> tripleNodes;
+    int binIndex = -1;
+    std::shared_ptr<OrvelFilter> filter = std::make_shared<OrvelFilter>();
+
+    std::function<void(NodePtr)> selectedNodeUpdatedCallback;
+    std::function<void(NodeList)> selectedNodesUpdatedCallback;
+    std::function<void(int, int)> requestRenameAtIndexUpdatedCallback;
+    std::function<void(std::shared_ptr<const Indexes>, bool)> filterUpdatedCallback;
+    std::function<void(bool)> dragSessionUpdatedCallback;
+    std::function<void(bool)> copyBufferNotEmptyUpdatedCallback;
+    std::function<void(bool)> copyBufferBackupNotEmptyUpdatedCallback;
+    std::function<void(int)> dropBackupOnPedalCallback;
+    std::function<void(bool)> selectionUpdatedCallback;
+    std::function<void(bool)> currentDeviceConnectionUpdatedCallback;
+    std::function<void(std::shared_ptr<std::vector<DC::DeviceType>>, std::shared_ptr<std::vector<PresetEngine>>, bool)>
+        autocompleteUpdatedCallback;
+    std::function<void(std::string)> presetLoadedToVectorCallback;
+    std::function<void(NodePtr)> presetsLoadedFromFileCallback;
+    std::function<void(bool)> importPresetsFromFileCompletedCallback;
+
+    NodePtr openBackupPedalFolder;
+    NodePtr openBackup;
+    std::shared_ptr<std::vector<DC::DeviceType>> suggestedPedalTypes = std::make_shared<std::vector<DC::DeviceType>>();
+    std::shared_ptr<std::vector<PresetEngine>> suggestedEngines = std::make_shared<std::vector<PresetEngine>>();
+
+    std::weak_ptr<PresetLibraryViewOutput> viewOutput;
+};

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "DataManager/PresetList/PresetList.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+// What the library presenter publishes to the panel's view side (the library
+// bridge), as core nodes in display order; the view side turns them into its
+// row records. The presenter holds it weakly.
+class PresetLibraryViewOutput {
+public:
+    using Indexes = std::vector<std::int32_t>;
+
+    virtual ~PresetLibraryViewOutput() = default;
+
+    // The three tables of the three-table layout.
+    virtual void updateTripleTree(const PresetList::Columns& tables) = 0;
+    // The single table's rows and the positions that pass the filter (none:
+    // every row passes). Every row's sortIndex equals its position by then.
+    virtual void updateDataTree(const PresetList::NodeList& rows, std::shared_ptr<const Indexes> indexes) = 0;
+    // The backups tab's rows; a row's order is its position in the list.
+    // May come from the interactor's own queue.
+    virtual void updateBackupTree(const PresetList::NodeList& rows) = 0;
+    // Progress of a backup upload; may come from the interactor's own queue.
+    virtual void updateProgress(const std::string& message, float progress, bool finished) = 0;
+
+    virtual void showPresetsLoader(bool shown) = 0;
+    virtual void showPresetsPlaceholder(bool shown) = 0;
+    virtual void showBackupsLoader(bool shown) = 0;
+    virtual void showBackupsPlaceholder(bool shown) = 0;
+};

@@ -1,0 +1,123 @@
+// Drags out of the library through the shared drag store, and drops of
+// pedal slots into it.
+
+#include "PresetLibraryRig.h"
+
+#include "BackupManager/Backup.h"
+
+using namespace LibraryTest;
+
+TEST(LibraryDrags, PresetsAndFoldersFillTheStoreAndStartTheSession)
+{
+    Rig rig;
+    const auto folder = pedalFolder(rig.root, DC::Osmuth);
+    const auto live = userFolder(folder, "Live");
+    const auto lead = presetIn(folder, "Lead");
+    const auto clean = presetIn(folder, "Clean");
+    const auto empty = presetIn(folder, "Empty");
+    empty->preset->isBlank = true;
+    rig.load();
+    bool accepting = false;
+    rig.presenter->registerDragSessionUpdatedCallback([&](bool value) { accepting = value; });
+
+    rig.interactor->startDragSession({lead, live, empty, clean});
+    EXPECT_EQ(rig.data->getDraggedPresets(), (DataManager::Presets{lead->preset, clean->preset}));
+    ASSERT_EQ(rig.data->getDraggedFolders().size(), 1u);
+    EXPECT_EQ(rig.data->getDraggedFolders()[0], live);
+    const auto started = rig.publishedOf<EventName::DragSessionStarted>(1);
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_TRUE(started[0].hasFolders);
+    EXPECT_FALSE(started[0].hasBackup);
+    EXPECT_TRUE(rig.pumpUntil([&] { return accepting; }));
+
+    rig.interactor->endDragSession();
+    EXPECT_TRUE(rig.pumpUntil([&] { return !accepting; }));
+    EXPECT_EQ(rig.data->getDraggedPresets().size(), 2u);
+}
+
+TEST(LibraryDrags, ABackupWithoutItsPedalStartsNoSession)
+{
+    Rig rig;
+    rig.load();
+    auto backup = std::make_shared<Backup>("Gig", "");
+    backup->deviceType = DC::Tessaly;
+    auto node = std::make_shared<BackupNode>(backup);
+    rig.pedal(DC::Osmuth, 4, "OSMUTH1");
+    rig.interactor->startDragSession({node});
+    EXPECT_EQ(rig.data->getDraggedBackup(), nullptr);
+    rig.flushBus();
+    EXPECT_TRUE(rig.publishedOf<EventName::DragSessionStarted>(0).empty());
+
+    // With a Tessaly listed it starts, and the library takes no drop of it.
+    rig.pedal(DC::Tessaly, 4, "TESSALY1");
+    rig.interactor->startDragSession({node});
+    EXPECT_EQ(rig.data->getDraggedBackup(), node);
+    const auto started = rig.publishedOf<EventName::DragSessionStarted>(1);
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_TRUE(started[0].hasBackup);
+}
+
+TEST(LibraryDrops, SlotsDroppedOutsideAnyRowOpenTheirModelsFolder)
+{
+    Rig rig;
+    const auto parrow = pedalFolder(rig.root, DC::Parrow);
+    presetIn(parrow, "Other");
+    rig.load();
+    auto lead = makePreset(DC::Osmuth, "Lead");
+    lead->number = 3;
+    auto clean = makePreset(DC::Osmuth, "Clean");
+    clean->number = 4;
+    rig.data->setDraggedPresets({lead, clean});
+    NodeList selected;
+    rig.presenter->registerSelectedNodesUpdatedCallback([&](NodeList nodes) { selected = nodes; });
+
+    rig.presenter->copyFromPedalPresets(-1);
+    ASSERT_EQ(rig.root->children.size(), 2u);
+    const auto made = rig.root->children.back();
+    EXPECT_EQ(made->nodeType, PedalFolder);
+    EXPECT_EQ(made->getPedalType(), DC::Osmuth);
+    EXPECT_FALSE(made->isFolded);
+    EXPECT_EQ(childNames(made), (std::vector<std::string>{"Lead", "Clean"}));
+    for (const auto& child : made->children) {
+        const auto preset = child->castIntoPresetNode()->preset;
+        EXPECT_EQ(preset->number, -1);
+        EXPECT_NE(preset, lead);
+        EXPECT_NE(preset, clean);
+    }
+    EXPECT_TRUE(rig.data->getDraggedPresets().empty());
+    EXPECT_FALSE(selected.empty());
+    // Presets are stored before the nodes that hold them.
+    ASSERT_TRUE(rig.store->waitFor("saveNodes"));
+    {
+        std::lock_guard lock(rig.store->mutex);
+        const auto& calls = rig.store->calls;
+        const auto presets = std::find(calls.begin(), calls.end(), "savePresets");
+        const auto nodes = std::find(calls.begin(), calls.end(), "saveNodes");
+        EXPECT_LT(presets - calls.begin(), nodes - calls.begin());
+    }
+}
+
+TEST(LibraryDrops, DropsTakeUniqueNamesOnlyTheirFoldersModelAndSurviveAStaleRow)
+{
+    Rig rig;
+    const auto osmuth = pedalFolder(rig.root, DC::Osmuth);
+    const auto live = userFolder(osmuth, "Live");
+    const auto sub = userFolder(live, "Sub");
+    presetIn(sub, "Deep");
+    presetIn(live, "Lead");
+    const auto row = presetIn(osmuth, "Row");
+    rig.load();
+
+    // Onto a folder that holds Lead: Lead (1), at the top of its presets.
+    rig.data->setDraggedPresets({makePreset(DC::Osmuth, "Lead"), makePreset(DC::Parrow, "Parrow")});
+    rig.interactor->copyFromPedalPresets(live, false);
+    EXPECT_EQ(childNames(live), (std::vector<std::string>{"Sub", "Lead (1)", "Lead"}));
+    EXPECT_FALSE(live->isFolded);
+
+    // A row that left its folder since: the copy still lands, at the top.
+    row->parent.lock()->remove(row);
+    row->parent = osmuth;
+    rig.data->setDraggedPresets({makePreset(DC::Osmuth, "Late")});
+    rig.interactor->copyFromPedalPresets(row, false);
+    EXPECT_EQ(childNames(osmuth), (std::vector<std::string>{"Live", "Late"}));
+}
