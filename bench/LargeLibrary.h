@@ -13,8 +13,8 @@ namespace BenchLibrary {
 // every folder open; names and engines vary from preset to preset.
 inline PresetList::NodePtr fiftyThousandPresets()
 {
-    static const std::array<const char*, 8> words{"Lead", "Delay", "Ambient", "Dual Delay", "Clean",
-                                                  "Hall",  "Slapback", "Shimmer"};
+    static const std::array<const char*, 8> words{"Lead",  "Delay", "Ambient",  "Dual Delay",
+                                                  "Clean", "Hall",  "Slapback", "Shimmer"};
     static const std::array<DC::DeviceType, 4> models{DC::Osmuth, DC::Parrow, DC::Cendral, DC::Nimbrel};
     auto root = std::make_shared<PresetList::Node>();
     int number = 0;

@@ -37,19 +37,19 @@ void BM_LibraryFilterPass(benchmark::State& state, const std::function<void(Orve
     state.counters["passed"] = static_cast<double>(filter.getFilterIndexes()->size());
 }
 
-BENCHMARK_CAPTURE(BM_LibraryFilterPass, OneLetter, [](OrvelFilter& f) { f.setNamePattern("d"); })
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_LibraryFilterPass, ThreeLetters, [](OrvelFilter& f) { f.setNamePattern("del"); })
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_LibraryFilterPass, OneEngine,
-                  [](OrvelFilter& f) { f.setEngines({Engine::getEngine(1, DC::Parrow)}); })
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_LibraryFilterPass, ModelEngineAndName,
-                  [](OrvelFilter& f) {
-                      f.setPedalTypes({DC::Parrow, DC::Osmuth});
-                      f.setEngines({Engine::getEngine(1, DC::Parrow), Engine::getEngine(0, DC::Osmuth)});
-                      f.setNamePattern("del");
-                  })
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LibraryFilterPass, OneLetter, [](OrvelFilter& f) {
+    f.setNamePattern("d");
+})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LibraryFilterPass, ThreeLetters, [](OrvelFilter& f) {
+    f.setNamePattern("del");
+})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LibraryFilterPass, OneEngine, [](OrvelFilter& f) {
+    f.setEngines({Engine::getEngine(1, DC::Parrow)});
+})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LibraryFilterPass, ModelEngineAndName, [](OrvelFilter& f) {
+    f.setPedalTypes({DC::Parrow, DC::Osmuth});
+    f.setEngines({Engine::getEngine(1, DC::Parrow), Engine::getEngine(0, DC::Osmuth)});
+    f.setNamePattern("del");
+})->Unit(benchmark::kMillisecond);
 
 } // namespace

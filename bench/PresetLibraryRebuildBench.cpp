@@ -13,7 +13,10 @@ using namespace PresetList;
 
 // What the bridge would take from a rebuild: the lists' sizes only.
 struct Recording : PresetLibraryViewOutput {
-    void updateTripleTree(const Columns& tables) override { shown += tables[0].size() + tables[1].size() + tables[2].size(); }
+    void updateTripleTree(const Columns& tables) override
+    {
+        shown += tables[0].size() + tables[1].size() + tables[2].size();
+    }
     void updateDataTree(const NodeList& rows, std::shared_ptr<const Indexes>) override { shown += rows.size(); }
     void updateBackupTree(const NodeList&) override {}
     void updateProgress(const std::string&, float, bool) override {}

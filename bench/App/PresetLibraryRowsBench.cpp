@@ -31,7 +31,8 @@ void BM_LibraryRebuildWithRowsOnTheFirstLetter(benchmark::State& state)
         benchmark::DoNotOptimize(bridge.getAdapter()->dataTree().size());
     }
     state.counters["rows"] = static_cast<double>(bridge.getAdapter()->dataTree().size());
-    state.counters["shown"] = static_cast<double>(bridge.getAdapter()->filterIndexes().value_or(std::vector<int>{}).size());
+    state.counters["shown"] =
+        static_cast<double>(bridge.getAdapter()->filterIndexes().value_or(std::vector<int>{}).size());
 }
 BENCHMARK(BM_LibraryRebuildWithRowsOnTheFirstLetter)->Unit(benchmark::kMillisecond);
 

@@ -115,11 +115,8 @@ TEST(OrvelFilter, StagesNarrowTheRowsByModelEngineAndName)
     };
     const std::vector<Case> cases{
         {"nothing set", [](Library&, OrvelFilter&) {}, std::nullopt},
-        {"a name, every folder open",
-         [](Library&, OrvelFilter& f) { f.setNamePattern("ab"); },
-         Names{"P", "U", "xAbY", "Q", "Ice ab"},
-         [](Library& l) { return l.U; },
-         1},
+        {"a name, every folder open", [](Library&, OrvelFilter& f) { f.setNamePattern("ab"); },
+         Names{"P", "U", "xAbY", "Q", "Ice ab"}, [](Library& l) { return l.U; }, 1},
         {"a name inside a folded user folder",
          [](Library& l, OrvelFilter& f) {
              l.U->isFolded = true;
@@ -131,36 +128,25 @@ TEST(OrvelFilter, StagesNarrowTheRowsByModelEngineAndName)
              l.P->isFolded = true;
              f.setNamePattern("xab");
          },
-         Names{"P"},
-         [](Library& l) { return l.P; },
-         1},
-        {"a non-ASCII name matches only the same bytes",
-         [](Library&, OrvelFilter& f) { f.setNamePattern("\xC3\xA9"); },
+         Names{"P"}, [](Library& l) { return l.P; }, 1},
+        {"a non-ASCII name matches only the same bytes", [](Library&, OrvelFilter& f) { f.setNamePattern("\xC3\xA9"); },
          Names{"P", "U", "Caf\xC3\xA9"}},
-        {"a model",
-         [](Library&, OrvelFilter& f) { f.setPedalTypes({DC::Parrow}); },
-         Names{"Q", "Ice ab", "CAF\xC3\x89"},
-         [](Library& l) { return l.Q; },
-         2},
+        {"a model", [](Library&, OrvelFilter& f) { f.setPedalTypes({DC::Parrow}); },
+         Names{"Q", "Ice ab", "CAF\xC3\x89"}, [](Library& l) { return l.Q; }, 2},
         {"an engine no preset of the open user folder has",
-         [](Library&, OrvelFilter& f) { f.setEngines({catalogueEngine(DC::Osmuth, 2)}); },
-         Names{"P", "U", "Q"}},
+         [](Library&, OrvelFilter& f) { f.setEngines({catalogueEngine(DC::Osmuth, 2)}); }, Names{"P", "U", "Q"}},
         {"an engine found one user folder down in a folded pedal folder",
          [](Library& l, OrvelFilter& f) {
              l.P->isFolded = true;
              f.setEngines({catalogueEngine(DC::Osmuth, 0)});
          },
-         Names{"P", "Q"},
-         [](Library& l) { return l.P; },
-         1},
+         Names{"P", "Q"}, [](Library& l) { return l.P; }, 1},
         {"an engine and a name: the name stage counts",
          [](Library&, OrvelFilter& f) {
              f.setEngines({catalogueEngine(DC::Osmuth, 1)});
              f.setNamePattern("c");
          },
-         Names{"P", "U", "cd"},
-         [](Library& l) { return l.U; },
-         1},
+         Names{"P", "U", "cd"}, [](Library& l) { return l.U; }, 1},
         {"a model and an engine of another model",
          [](Library&, OrvelFilter& f) {
              f.setPedalTypes({DC::Osmuth});

@@ -30,15 +30,15 @@ struct SearchRig {
             [this](std::shared_ptr<const std::vector<std::int32_t>> indexes, bool active) {
                 reports.filters.emplace_back(indexes != nullptr, active);
             });
-        rig.presenter->registerAutocompleteUpdatedCallback(
-            [this](std::shared_ptr<std::vector<DC::DeviceType>> pedals, std::shared_ptr<std::vector<PresetEngine>> engines,
-                   bool) {
-                reports.pedals.push_back(*pedals);
-                std::vector<std::string> names;
-                for (const auto& engine : *engines)
-                    names.push_back(engine.name);
-                reports.effects.push_back(names);
-            });
+        rig.presenter->registerAutocompleteUpdatedCallback([this](std::shared_ptr<std::vector<DC::DeviceType>> pedals,
+                                                                  std::shared_ptr<std::vector<PresetEngine>> engines,
+                                                                  bool) {
+            reports.pedals.push_back(*pedals);
+            std::vector<std::string> names;
+            for (const auto& engine : *engines)
+                names.push_back(engine.name);
+            reports.effects.push_back(names);
+        });
     }
     void load()
     {
@@ -160,9 +160,15 @@ TEST(PresetLibrarySearch, FindInStringIgnoresTheCaseOfLettersAToZOnly)
         bool found;
     };
     const std::vector<Case> cases{
-        {"Osmuth", "MUT", true},      {"OSMUTH", "smu", true},          {"Osmuth", "", true},
-        {"", "", true},               {"", "o", false},                 {"Parrow JQ", "w j", true},
-        {"Parrow", "cendral", false}, {"Caf\xC3\xA9", "CAF\xC3\x89", false}, {"a{", "A[", false},
+        {"Osmuth", "MUT", true},
+        {"OSMUTH", "smu", true},
+        {"Osmuth", "", true},
+        {"", "", true},
+        {"", "o", false},
+        {"Parrow JQ", "w j", true},
+        {"Parrow", "cendral", false},
+        {"Caf\xC3\xA9", "CAF\xC3\x89", false},
+        {"a{", "A[", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(PresetLibraryPresenter::findInString(c.text, c.pattern), c.found) << c.text << " / " << c.pattern;

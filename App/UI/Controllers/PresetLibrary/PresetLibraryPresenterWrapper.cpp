@@ -192,13 +192,12 @@ void PresetLibraryPresenterWrapper::initCallbacks()
         if (auto* bridge = live())
             bridge->currentDeviceConnectionUpdated(connected);
     });
-    presenter_->registerAutocompleteUpdatedCallback(
-        [](std::shared_ptr<std::vector<DC::DeviceType>> pedals, std::shared_ptr<std::vector<PresetEngine>> effects,
-           bool) {
-            if (auto* bridge = live())
-                bridge->updateSuggestionsList(pedals ? *pedals : std::vector<DC::DeviceType>{},
-                                              effects ? *effects : std::vector<PresetEngine>{});
-        });
+    presenter_->registerAutocompleteUpdatedCallback([](std::shared_ptr<std::vector<DC::DeviceType>> pedals,
+                                                       std::shared_ptr<std::vector<PresetEngine>> effects, bool) {
+        if (auto* bridge = live())
+            bridge->updateSuggestionsList(pedals ? *pedals : std::vector<DC::DeviceType>{},
+                                          effects ? *effects : std::vector<PresetEngine>{});
+    });
     presenter_->registerPresetLoadedToVectorCallback([](std::string fileName) {
         if (auto* bridge = live())
             bridge->showSaveDialog(fileName);
@@ -223,7 +222,7 @@ void PresetLibraryPresenterWrapper::initialDataLoad()
     run(showBackupsLoader_, true);
 }
 
-void PresetLibraryPresenterWrapper::resetDataBase() 
+void PresetLibraryPresenterWrapper::resetDataBase()
 {
     if (presenter_)
         presenter_->resetDataBase();
@@ -268,12 +267,12 @@ void PresetLibraryPresenterWrapper::removePermanently(const QList<int>& indexes)
     if (presenter_)
         presenter_->removePermanently(numbers(indexes));
 }
-void PresetLibraryPresenterWrapper::deleteAll(int index) 
+void PresetLibraryPresenterWrapper::deleteAll(int index)
 {
     if (presenter_)
         presenter_->deleteAll(index);
 }
-void PresetLibraryPresenterWrapper::newEmptyFolder(int index) 
+void PresetLibraryPresenterWrapper::newEmptyFolder(int index)
 {
     if (presenter_)
         presenter_->newEmptyFolder(index);
@@ -283,17 +282,17 @@ void PresetLibraryPresenterWrapper::rename(int index, const QString& name)
     if (presenter_)
         presenter_->rename(index, utf8(name));
 }
-void PresetLibraryPresenterWrapper::openNode(int index) 
+void PresetLibraryPresenterWrapper::openNode(int index)
 {
     if (presenter_)
         presenter_->openNode(index);
 }
-void PresetLibraryPresenterWrapper::openBackupNode(int index) 
+void PresetLibraryPresenterWrapper::openBackupNode(int index)
 {
     if (presenter_)
         presenter_->openBackupNode(index);
 }
-void PresetLibraryPresenterWrapper::switchFolded(int index) 
+void PresetLibraryPresenterWrapper::switchFolded(int index)
 {
     if (presenter_)
         presenter_->switchFolded(index);
@@ -303,17 +302,17 @@ void PresetLibraryPresenterWrapper::switchFoldedBackup(int index)
     if (presenter_)
         presenter_->switchFoldedBackup(index);
 }
-void PresetLibraryPresenterWrapper::setFoldedOnly(int index) 
+void PresetLibraryPresenterWrapper::setFoldedOnly(int index)
 {
     if (presenter_)
         presenter_->setFoldedOnly(index);
 }
-void PresetLibraryPresenterWrapper::foldAll() 
+void PresetLibraryPresenterWrapper::foldAll()
 {
     if (presenter_)
         presenter_->foldAll();
 }
-void PresetLibraryPresenterWrapper::reorderNodesList(int index) 
+void PresetLibraryPresenterWrapper::reorderNodesList(int index)
 {
     if (presenter_)
         presenter_->reorder(index);
@@ -333,7 +332,7 @@ void PresetLibraryPresenterWrapper::startDragSessionSingle(int index, bool fromB
     if (presenter_)
         presenter_->startDragSession({index}, fromBackups);
 }
-void PresetLibraryPresenterWrapper::endDragSession() 
+void PresetLibraryPresenterWrapper::endDragSession()
 {
     if (presenter_)
         presenter_->endDragSession();
@@ -391,7 +390,7 @@ void PresetLibraryPresenterWrapper::importPresetsFromFileWithConfirm(bool confir
     if (presenter_)
         presenter_->importPresetsFromFile(confirm, createFolder);
 }
-void PresetLibraryPresenterWrapper::restorePresets() 
+void PresetLibraryPresenterWrapper::restorePresets()
 {
     if (presenter_)
         presenter_->restorePresets();
@@ -435,7 +434,10 @@ void PresetLibraryPresenterWrapper::rebuildThreeTableView()
 
 // ---- queries and the view side's own ----
 
-int PresetLibraryPresenterWrapper::getCounter(int index) const { return presenter_ ? presenter_->getCounter(index) : -1; }
+int PresetLibraryPresenterWrapper::getCounter(int index) const
+{
+    return presenter_ ? presenter_->getCounter(index) : -1;
+}
 
 QStringList PresetLibraryPresenterWrapper::getPedalListOfType(int index) const
 {

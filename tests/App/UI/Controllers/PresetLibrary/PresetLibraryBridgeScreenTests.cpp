@@ -7,6 +7,7 @@
 #include "DataBaseInterface.h"
 #include "DataManager/DataManager.h"
 #include "DataManager/PresetLibrary.h"
+#include "DeviceManager/DeviceManager.h"
 #include "Models/DCPreset.h"
 #include "PlatformServices.h"
 #include "Supporting/AppDelegate.h"
@@ -53,9 +54,9 @@ std::shared_ptr<PresetList::PresetNode> presetNode(DC::DeviceType type, const st
     return std::make_shared<PresetList::PresetNode>(preset);
 }
 
-// Stores an open Osmuth folder of 300 presets ("Preset 1" to "Preset 150",
-// "Lead 151" to "Lead 300") and an open Parrow folder with "Pad" and
-// "Express", as an earlier run of the program would have.
+// Stores an Osmuth folder of 300 presets ("Preset 1" to "Preset 150", "Lead
+// 151" to "Lead 300") and a Parrow folder with "Pad" and "Express", as an
+// earlier run of the program would have.
 void seedLibrary()
 {
     auto interface = std::make_shared<DataBaseInterface>();
@@ -120,6 +121,8 @@ TEST(PresetLibraryBridgeInTheWindow, StoredFoldersReachTheAdapterAndASearchNarro
     DataBaseInterfaceOSX::init(store);
     seedLibrary();
 
+    auto devices = std::make_shared<DeviceManager>(DeviceManagerSettingsDefault());
+    auto previousDevices = Core::Instance()->deviceManager.exchange(devices);
     auto data = std::make_shared<DataManager>();
     auto previousData = Core::Instance()->dataManager.exchange(data);
     {
@@ -134,7 +137,11 @@ TEST(PresetLibraryBridgeInTheWindow, StoredFoldersReachTheAdapterAndASearchNarro
         delegate.applicationDidFinishLaunching(window.get(), false);
         ASSERT_TRUE(screentest::showAndExpose(*window, QRect(0, 0, 1400, 900)));
 
-        auto* library = controller->findChild<PresetLibraryViewController*>();
+        // The panel is not a class of its own to Qt's meta-objects: found by its C++ class.
+        PresetLibraryViewController* library = nullptr;
+        for (auto* widget : controller->findChildren<QWidget*>())
+            if (auto* found = dynamic_cast<PresetLibraryViewController*>(widget))
+                library = found;
         ASSERT_TRUE(library && library->presenter);
         auto* bridge = library->presenter;
         auto* adapter = bridge->getAdapter();
@@ -142,32 +149,41 @@ TEST(PresetLibraryBridgeInTheWindow, StoredFoldersReachTheAdapterAndASearchNarro
         bridge->bindShowPresetsLoaderAction([&](bool on) { loaders.push_back(on ? "presets:on" : "presets:off"); });
         bridge->bindShowBackupsLoaderAction([&](bool on) { loaders.push_back(on ? "backups:on" : "backups:off"); });
         bridge->initialDataLoad();
-        // Both folders and all their presets; then both loaders hide.
-        ASSERT_TRUE(pumpUntil([&] { return adapter->dataTree().size() == 304; })) << adapter->dataTree().size();
+        // Both folders, the Osmuth's presets (one pedal folder is open at a
+        // time: the Parrow's is folded); then both loaders hide.
+        ASSERT_TRUE(pumpUntil([&] { return adapter->dataTree().size() == 302; })) << adapter->dataTree().size();
         ASSERT_TRUE(pumpUntil([&] {
             return std::count(loaders.begin(), loaders.end(), "presets:off") > 0 &&
                    std::count(loaders.begin(), loaders.end(), "backups:off") > 0;
         }));
         EXPECT_EQ(loaders.front(), "presets:on");
         EXPECT_EQ(adapter->dataTree()[0]->pedalType, UIPedalType::osmuth);
-        EXPECT_EQ(adapter->dataTree()[301]->pedalType, UIPedalType::parrow);
+        const auto parrow = std::dynamic_pointer_cast<UIPedalModel>(adapter->dataTree()[301]);
+        ASSERT_TRUE(parrow);
+        EXPECT_EQ(parrow->pedalType, UIPedalType::parrow);
+        EXPECT_FALSE(parrow->isOpen);
+        EXPECT_EQ(parrow->count, 2);
         EXPECT_FALSE(adapter->filterIndexes());
 
         bridge->searchTextUpdated(QStringLiteral("pres"));
         ASSERT_TRUE(pumpUntil([&] { return adapter->filterIndexes().has_value(); }));
+        // The Osmuth folder and its 150 "Preset" rows; the folded Parrow folder
+        // stands for its "Express".
         const auto names = shownNames(*adapter);
-        ASSERT_EQ(names.size(), 1u + 150u + 2u);
+        ASSERT_EQ(names.size(), 1u + 150u + 1u);
         EXPECT_EQ(names[1], "Preset 1");
         EXPECT_EQ(names[150], "Preset 150");
-        EXPECT_EQ(names[152], "Express");
+        EXPECT_EQ(names[151], "-");
+        EXPECT_EQ(bridge->getCounter(301), 1);
 
         bridge->searchTextUpdated(QString());
         ASSERT_TRUE(pumpUntil([&] { return !adapter->filterIndexes().has_value(); }));
-        EXPECT_EQ(adapter->dataTree().size(), 304u);
+        EXPECT_EQ(adapter->dataTree().size(), 302u);
         EXPECT_TRUE(screentest::saveScreen(*window, "library-bridge-window"));
         window.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     Core::Instance()->dataManager.store(previousData);
+    Core::Instance()->deviceManager.store(previousDevices);
     DataBaseBinding::setShared(nullptr);
 }

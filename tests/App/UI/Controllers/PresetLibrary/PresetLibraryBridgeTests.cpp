@@ -37,8 +37,7 @@ struct BridgeRig {
         adapter = bridge->getAdapter();
         bridge->bindShowPresetsLoaderAction([this](bool on) { actions.push_back(on ? "presets:on" : "presets:off"); });
         bridge->bindShowBackupsLoaderAction([this](bool on) { actions.push_back(on ? "backups:on" : "backups:off"); });
-        bridge->bindShowPresetsPlaceholderAction(
-            [this](bool on) { actions.push_back(on ? "empty:on" : "empty:off"); });
+        bridge->bindShowPresetsPlaceholderAction([this](bool on) { actions.push_back(on ? "empty:on" : "empty:off"); });
         bridge->bindShowBackupsPlaceholderAction(
             [this](bool on) { actions.push_back(on ? "noBackups:on" : "noBackups:off"); });
     }
