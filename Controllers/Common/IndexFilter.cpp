@@ -30,14 +30,12 @@ void IndexFilter::updateFilterIndexes(const std::vector<std::string>& names)
         filterIndexes.reset();
         return;
     }
-    // The name test of StringComparator::isMatching, without a copy of each name.
     std::string pattern = namePattern;
     for (char& c : pattern)
         c = StringComparator::asciitolower(c);
-    const auto same = [](char fromName, char fromPattern) { return StringComparator::asciitolower(fromName) == fromPattern; };
     auto passing = std::make_shared<Indexes>();
     for (std::size_t i = 0; i < names.size(); ++i)
-        if (std::search(names[i].begin(), names[i].end(), pattern.begin(), pattern.end(), same) != names[i].end())
+        if (StringComparator::containsLowered(names[i], pattern))
             passing->push_back(static_cast<std::int32_t>(i));
     filterIndexes = std::move(passing);
 }

@@ -12,4 +12,7 @@ public:
     // Whether `pattern` occurs anywhere in `text` once both are lowered as
     // above; an empty pattern matches every text.
     static bool isMatching(std::string text, std::string pattern);
+    // isMatching for a pattern already lowered, without copying either text:
+    // for filters that test one pattern against many names.
+    static bool containsLowered(const std::string& text, const std::string& loweredPattern);
 };

@@ -4,14 +4,39 @@
 #include "DataManager/PresetList/PresetList.h"
 
 #include <cstdint>
+#include <string>
+#include <unordered_set>
+#include <vector>
 
-// The library's filter over the presenter's flat rows. Each computation is a
-// pass of its own, numbered from 1; a node that passes is stamped with that
-// number, so that a folder row can count its children that pass.
+// Nodes of the library tree, compared by identity. The tree owns them; a set
+// is only used while the tree stands still.
+using LibraryNodeSet = std::unordered_set<PresetList::Node*>;
+
+// The three stages of a library filter pass. Each keeps what passes of
+// `nodes` and adds the ancestors its rule names; a `stamp` that is not
+// negative is written into the `filterSessionId` of the nodes the rule marks,
+// so that a folder's counter can tell which of its children passed.
+//
+// Rows of those models, with their ancestors; a stamp marks each such row,
+// its children and their children.
+LibraryNodeSet pedalTypeFilter(const std::vector<DC::DeviceType>& types, const LibraryNodeSet& nodes, int stamp);
+// Presets of those engines. Unfolded folders always stay; a folded one stays
+// when a preset it hides matches (in a pedal folder: directly or one user
+// folder down), and then with its ancestors.
+LibraryNodeSet presetEngineFilter(const std::vector<PresetEngine>& engines, const LibraryNodeSet& nodes, int stamp);
+// Rows whose name holds `pattern` (ASCII case ignored) with their ancestors,
+// and folded folders that hide such a row (a pedal folder: two levels down; a
+// user folder: one).
+LibraryNodeSet searchFilter(const std::string& pattern, const LibraryNodeSet& nodes, int stamp);
+
+// The library panel's filter: by pedal model, by engine and by name, in that
+// order, each stage narrowing what the one before kept. Every pass has a
+// number of its own; the last stage that runs stamps the nodes it keeps with
+// it.
 class OrvelFilter : public IndexFilter {
 public:
-    // Starts the next pass over `rows`. With no criterion set there is no index
-    // list: every row is shown.
+    // Counts a new pass, then sets the positions in `rows` (the library's
+    // flat rows) whose node passes; none when no criterion is set.
     void updateFilterIndexes(const PresetList::NodeList& rows);
     std::int32_t getFilterSessionId() const { return filterSessionId; }
 

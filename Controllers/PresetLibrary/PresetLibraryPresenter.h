@@ -120,6 +120,24 @@ public:
     void initialDataLoad();
     void resetDataBase();
 
+    // ---- search and filter ----
+    // The name pattern; the pedal models and engines of the filter popup.
+    void filterSearchUpdated(const std::string& text) override;
+    void updateFilterNode(const std::vector<DC::DeviceType>& pedalTypes, const std::vector<PresetEngine>& engines,
+                          const std::vector<std::string>& tags) override;
+    // The models of the library's pedal folders whose name holds `text`.
+    void filterSearchPedalUpdated(const std::string& text);
+    // The engines of those models whose name holds `text`.
+    void filterSearchEffectUpdated(const std::string& text);
+    // Suggestions for `text`, at once, or when the library first arrives (only
+    // the last request waits).
+    void autocompleteUpdated(const std::string& text);
+    // A rebuild when the filter went on or off, else a new pass over the rows.
+    void filterUpdated(const std::shared_ptr<OrvelFilter>& changed, bool activityChanged);
+    // Whether `pattern` occurs in `text` once the letters a to z of both are
+    // upper-cased; every other byte must match as it is.
+    static bool findInString(std::string text, std::string pattern);
+
     // ---- queries ----
     int getCounter(int index) const;
     std::vector<std::string> getPedalList(int index) const;
@@ -136,6 +154,9 @@ public:
 
 private:
     std::shared_ptr<PresetLibraryViewOutput> output() const { return viewOutput.lock(); }
+    // The library root's children: its pedal folders.
+    NodeList libraryFolders() const;
+    void suggest(const std::string& text);
     // The node of a row of `list`, none when the index is out of its range.
     static NodePtr rowOf(const NodeList& list, int index);
     // The nodes of the rows in range, in the order of the indexes.

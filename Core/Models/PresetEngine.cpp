@@ -220,8 +220,9 @@ namespace Engine {
 PresetEngine getEngine(std::int32_t engine, DC::DeviceType type)
 {
     PrivateEngine::checkForInit();
+    static const EngineMap none;
     auto it = engines.find(type);
-    const EngineMap map = it == engines.end() ? EngineMap{} : it->second;
+    const EngineMap& map = it == engines.end() ? none : it->second;
     if (DC::DeviceTypes::isJQDevice(type)) {
         PresetEngine first = lookup(map, (engine >> 8) & 0xFF);
         first.linked = std::make_shared<PresetEngine>(lookup(map, engine & 0xFF));

@@ -42,7 +42,7 @@ class PresetLibraryBackupBridge {
 public:
     virtual ~PresetLibraryBackupBridge() = default;
     virtual void removeBackup(const QList<int>& indexes) = 0;
-    // The selected library rows go to the recycle bin.
+    // The selected library rows are removed for good.
     virtual void moveToDeleted(const QList<int>& indexes) = 0;
 };
 // The library screen's adapter.

@@ -75,3 +75,18 @@ UIFilterModelWrapper::UIFilterModelWrapper(const UIFilterModel& model)
     for (const UIPedalType type : model.pedalTypes())
         pedalTypes.push_back(static_cast<int>(type));
 }
+
+std::vector<PresetEngine> UIFilterModelWrapper::coreEngines() const
+{
+    std::vector<PresetEngine> engines;
+    for (const auto& engine : enginesType) {
+        if (!engine)
+            continue;
+        PresetEngine record;
+        record.id = engine->value;
+        record.name = engine->fullName.toStdString();
+        record.letter = engine->titleWord.toStdString();
+        engines.push_back(std::move(record));
+    }
+    return engines;
+}

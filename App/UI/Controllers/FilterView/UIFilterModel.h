@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Models/PresetEngine.h"
 #include "UI/Common/EngineView.h"
 #include "UI/Common/UIPedalType.h"
 
@@ -61,6 +62,10 @@ private:
 class UIFilterModelWrapper {
 public:
     explicit UIFilterModelWrapper(const UIFilterModel& model);
+
+    // The chosen engines as the engine's records, by number, full name and
+    // title word (what the filters compare); no colour.
+    std::vector<PresetEngine> coreEngines() const;
 
     std::vector<int> pedalTypes;
     std::vector<UIEnginePtr> enginesType;

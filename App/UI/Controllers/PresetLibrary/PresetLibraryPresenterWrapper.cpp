@@ -2,11 +2,534 @@
 
 #include "Controllers/PresetLibrary/PresetLibraryInterractor.h"
 #include "Controllers/PresetLibrary/PresetLibraryPresenter.h"
+#include "Controllers/PresetLibrary/PresetLibraryViewOutput.h"
+#include "UI/Common/StringConverter.h"
+#include "UI/Controllers/FilterView/UIFilterModel.h"
+#include "UI/Controllers/PresetLibrary/PresetLibraryAdapter.h"
+#include "Utils/ThreadPool.h"
+
+#include <QPointer>
+
+namespace {
+
+PresetLibraryPresenterWrapper*& presetLibraryPresenterWrapper()
+{
+    static PresetLibraryPresenterWrapper* live = nullptr;
+    return live;
+}
+
+PresetLibraryAdapter* liveAdapter()
+{
+    const auto* bridge = presetLibraryPresenterWrapper();
+    return bridge ? bridge->getAdapter() : nullptr;
+}
+
+std::string utf8(const QString& text) { return StringConverterCPP::fromNSString(text); }
+
+std::vector<int> numbers(const QList<int>& indexes) { return std::vector<int>(indexes.begin(), indexes.end()); }
+
+// The rows of `nodes`; a node that makes no row is left out.
+PresetLibraryPresenterWrapper::Rows rowsOf(const PresetList::NodeList& nodes)
+{
+    PresetLibraryPresenterWrapper::Rows rows;
+    rows.reserve(nodes.size());
+    for (const auto& node : nodes)
+        if (auto row = PresetLibraryPresenterWrapper::convertCPPNode(node))
+            rows.push_back(std::move(row));
+    return rows;
+}
+
+// Runs `work` with the live bridge's adapter on the main thread, if both are
+// still there then.
+void onMainThread(std::function<void(PresetLibraryAdapter&)> work)
+{
+    QPointer<PresetLibraryAdapter> target = liveAdapter();
+    if (!target)
+        return;
+    performOnMainThread([target, work = std::move(work)] {
+        if (target)
+            work(*target);
+    });
+}
+
+} // namespace
+
+// What the presenter publishes, through the live bridge.
+class PresetLibraryPresenterWrapper::Output : public PresetLibraryViewOutput {
+public:
+    void updateTripleTree(const PresetList::Columns& tables) override
+    {
+        if (auto* adapter = liveAdapter())
+            adapter->updateTripleTree(rowsOf(tables[0]), rowsOf(tables[1]), rowsOf(tables[2]));
+    }
+    void updateDataTree(const PresetList::NodeList& rows, std::shared_ptr<const Indexes> indexes) override
+    {
+        auto* adapter = liveAdapter();
+        if (!adapter)
+            return;
+        std::optional<std::vector<int>> shown;
+        if (indexes)
+            shown = std::vector<int>(indexes->begin(), indexes->end());
+        adapter->updateDataTree(rowsOf(rows), std::move(shown));
+    }
+    // These may come from the interactor's queue: the rows are made there,
+    // from the tree as it stands, and handed over on the main thread.
+    void updateBackupTree(const PresetList::NodeList& nodes) override
+    {
+        Rows rows;
+        for (const auto& node : nodes)
+            if (auto row = convertCPPNode(node)) {
+                row->order = static_cast<std::int64_t>(rows.size());
+                rows.push_back(std::move(row));
+            }
+        onMainThread([rows = std::move(rows)](PresetLibraryAdapter& adapter) mutable {
+            adapter.updateBackupTree(std::move(rows));
+        });
+    }
+    void updateProgress(const std::string& message, float progress, bool finished) override
+    {
+        onMainThread([text = QString::fromStdString(message), progress, finished](PresetLibraryAdapter& adapter) {
+            adapter.updateProgress(text, progress, finished);
+        });
+    }
+    void showPresetsLoader(bool shown) override
+    {
+        if (auto* bridge = live())
+            run(bridge->showPresetsLoader_, shown);
+    }
+    void showPresetsPlaceholder(bool shown) override
+    {
+        if (auto* bridge = live())
+            run(bridge->showPresetsPlaceholder_, shown);
+    }
+    // After the backup rows, on the main thread like them.
+    void showBackupsLoader(bool shown) override
+    {
+        onMainThread([shown](PresetLibraryAdapter&) {
+            if (auto* bridge = live())
+                run(bridge->showBackupsLoader_, shown);
+        });
+    }
+    void showBackupsPlaceholder(bool shown) override
+    {
+        onMainThread([shown](PresetLibraryAdapter&) {
+            if (auto* bridge = live())
+                run(bridge->showBackupsPlaceholder_, shown);
+        });
+    }
+};
 
 PresetLibraryPresenterWrapper::PresetLibraryPresenterWrapper(std::shared_ptr<PresetLibraryPresenter> presenter)
-    : presenter_(std::move(presenter))
+    : presenter_(std::move(presenter)), adapter_(std::make_shared<PresetLibraryAdapter>()),
+      output_(std::make_shared<Output>())
 {
+    adapter_->link(this);
+    presetLibraryPresenterWrapper() = this;
+    uiPedalsList_.clear();
+    uiEffectsList_.clear();
+    initCallbacks();
 }
+
+PresetLibraryPresenterWrapper::~PresetLibraryPresenterWrapper()
+{
+    if (presetLibraryPresenterWrapper() == this)
+        presetLibraryPresenterWrapper() = nullptr;
+    adapter_->link(nullptr);
+}
+
+PresetLibraryPresenterWrapper* PresetLibraryPresenterWrapper::live() { return presetLibraryPresenterWrapper(); }
+
+void PresetLibraryPresenterWrapper::run(const ViewAction& action, bool value)
+{
+    if (action)
+        action(value);
+}
+
+void PresetLibraryPresenterWrapper::initCallbacks()
+{
+    if (!presenter_)
+        return;
+    presenter_->setOutput(output_);
+    using NodePtr = PresetList::NodePtr;
+    using NodeList = PresetList::NodeList;
+    presenter_->registerSelectedNodeUpdatedCallback([](NodePtr node) {
+        if (auto* bridge = live())
+            bridge->setSelectedNode(node);
+    });
+    presenter_->registerSelectedNodesUpdatedCallback([](NodeList nodes) {
+        if (auto* bridge = live())
+            bridge->setSelectedNodes(nodes);
+    });
+    presenter_->registerRequestRenameAtIndexUpdatedCallback([](int row, int table) {
+        if (auto* bridge = live())
+            bridge->requestRenameAtIndex(row, table);
+    });
+    presenter_->registerFilterUpdatedCallback([](std::shared_ptr<const std::vector<std::int32_t>> rows, bool active) {
+        if (auto* bridge = live())
+            bridge->filterUpdated(rows, active);
+    });
+    presenter_->registerDragSessionUpdatedCallback([](bool active) {
+        if (auto* bridge = live())
+            bridge->dragSessionUpdated(active);
+    });
+    presenter_->registerCopyBufferNotEmptyUpdatedCallback([](bool notEmpty) {
+        if (auto* bridge = live())
+            bridge->copyBufferNotEmptyUpdated(notEmpty);
+    });
+    presenter_->registerCopyBufferBackupNotEmptyUpdatedCallback([](bool notEmpty) {
+        if (auto* bridge = live())
+            bridge->copyBufferBackupNotEmptyUpdated(notEmpty);
+    });
+    presenter_->registerDropBackupOnPedalCallback([](int row) {
+        if (auto* bridge = live())
+            bridge->dropBackupOnPedal(row);
+    });
+    presenter_->registerSelectionUpdatedCallback([](bool active) {
+        if (auto* bridge = live())
+            bridge->selectionUpdated(active);
+    });
+    presenter_->registerCurrentDeviceConnectionUpdatedCallback([](bool connected) {
+        if (auto* bridge = live())
+            bridge->currentDeviceConnectionUpdated(connected);
+    });
+    presenter_->registerAutocompleteUpdatedCallback([](std::shared_ptr<std::vector<DC::DeviceType>> pedals,
+                                                       std::shared_ptr<std::vector<PresetEngine>> effects, bool) {
+        if (auto* bridge = live())
+            bridge->updateSuggestionsList(pedals ? *pedals : std::vector<DC::DeviceType>{},
+                                          effects ? *effects : std::vector<PresetEngine>{});
+    });
+    presenter_->registerPresetLoadedToVectorCallback([](std::string fileName) {
+        if (auto* bridge = live())
+            bridge->showSaveDialog(fileName);
+    });
+    presenter_->registerPresetsLoadedFromFileCallback([](NodePtr root) {
+        if (auto* bridge = live())
+            bridge->showImportDialog(root);
+    });
+    presenter_->registerImportPresetsFromFileCompletedCallback([](bool) {
+        if (auto* bridge = live())
+            bridge->activateLibraryTab();
+    });
+}
+
+// ---- commands ----
+
+void PresetLibraryPresenterWrapper::initialDataLoad()
+{
+    if (presenter_)
+        presenter_->initialDataLoad();
+    run(showPresetsLoader_, true);
+    run(showBackupsLoader_, true);
+}
+
+void PresetLibraryPresenterWrapper::resetDataBase()
+{
+    if (presenter_)
+        presenter_->resetDataBase();
+}
+void PresetLibraryPresenterWrapper::copy(const QList<int>& indexes)
+{
+    if (presenter_)
+        presenter_->copy(numbers(indexes), PresetList::NodeType::PresetLeaf);
+}
+void PresetLibraryPresenterWrapper::copyBackup(const QList<int>& indexes)
+{
+    if (presenter_)
+        presenter_->copy(numbers(indexes), PresetList::NodeType::BackupFolder);
+}
+void PresetLibraryPresenterWrapper::paste(int index)
+{
+    if (presenter_)
+        presenter_->paste(index, PresetList::NodeType::PresetLeaf);
+}
+void PresetLibraryPresenterWrapper::pasteBackup(int index)
+{
+    if (presenter_)
+        presenter_->paste(index, PresetList::NodeType::BackupFolder);
+}
+void PresetLibraryPresenterWrapper::duplicate(const QList<int>& indexes)
+{
+    if (presenter_)
+        presenter_->duplicate(numbers(indexes));
+}
+void PresetLibraryPresenterWrapper::moveToDeleted(const QList<int>& indexes)
+{
+    if (presenter_)
+        presenter_->moveToDeleted(numbers(indexes));
+}
+void PresetLibraryPresenterWrapper::restore(const QList<int>& indexes)
+{
+    if (presenter_)
+        presenter_->restore(numbers(indexes));
+}
+void PresetLibraryPresenterWrapper::removePermanently(const QList<int>& indexes)
+{
+    if (presenter_)
+        presenter_->removePermanently(numbers(indexes));
+}
+void PresetLibraryPresenterWrapper::deleteAll(int index)
+{
+    if (presenter_)
+        presenter_->deleteAll(index);
+}
+void PresetLibraryPresenterWrapper::newEmptyFolder(int index)
+{
+    if (presenter_)
+        presenter_->newEmptyFolder(index);
+}
+void PresetLibraryPresenterWrapper::rename(int index, const QString& name)
+{
+    if (presenter_)
+        presenter_->rename(index, utf8(name));
+}
+void PresetLibraryPresenterWrapper::openNode(int index)
+{
+    if (presenter_)
+        presenter_->openNode(index);
+}
+void PresetLibraryPresenterWrapper::openBackupNode(int index)
+{
+    if (presenter_)
+        presenter_->openBackupNode(index);
+}
+void PresetLibraryPresenterWrapper::switchFolded(int index)
+{
+    if (presenter_)
+        presenter_->switchFolded(index);
+}
+void PresetLibraryPresenterWrapper::switchFoldedBackup(int index)
+{
+    if (presenter_)
+        presenter_->switchFoldedBackup(index);
+}
+void PresetLibraryPresenterWrapper::setFoldedOnly(int index)
+{
+    if (presenter_)
+        presenter_->setFoldedOnly(index);
+}
+void PresetLibraryPresenterWrapper::foldAll()
+{
+    if (presenter_)
+        presenter_->foldAll();
+}
+void PresetLibraryPresenterWrapper::reorderNodesList(int index)
+{
+    if (presenter_)
+        presenter_->reorder(index);
+}
+void PresetLibraryPresenterWrapper::copyFromPedalPresets(int index)
+{
+    if (presenter_)
+        presenter_->copyFromPedalPresets(index);
+}
+void PresetLibraryPresenterWrapper::startDragSession(const QList<int>& indexes, bool fromBackups)
+{
+    if (presenter_)
+        presenter_->startDragSession(numbers(indexes), fromBackups);
+}
+void PresetLibraryPresenterWrapper::startDragSessionSingle(int index, bool fromBackups)
+{
+    if (presenter_)
+        presenter_->startDragSession({index}, fromBackups);
+}
+void PresetLibraryPresenterWrapper::endDragSession()
+{
+    if (presenter_)
+        presenter_->endDragSession();
+}
+void PresetLibraryPresenterWrapper::searchTextUpdated(const QString& text)
+{
+    if (presenter_)
+        presenter_->filterSearchUpdated(utf8(text));
+}
+void PresetLibraryPresenterWrapper::searchTextPedalUpdated(const QString& text)
+{
+    if (presenter_)
+        presenter_->filterSearchPedalUpdated(utf8(text));
+}
+void PresetLibraryPresenterWrapper::searchTextEffectUpdated(const QString& text)
+{
+    if (presenter_)
+        presenter_->filterSearchEffectUpdated(utf8(text));
+}
+void PresetLibraryPresenterWrapper::autocompleteUpdated(const QString& text)
+{
+    if (presenter_)
+        presenter_->autocompleteUpdated(utf8(text));
+}
+void PresetLibraryPresenterWrapper::updateNodeFilter(const UIFilterModelWrapper& filter)
+{
+    std::vector<DC::DeviceType> types;
+    types.reserve(filter.pedalTypes.size());
+    for (const int type : filter.pedalTypes)
+        types.push_back(static_cast<DC::DeviceType>(type));
+    if (presenter_)
+        presenter_->updateFilterNode(types, filter.coreEngines(), {});
+}
+void PresetLibraryPresenterWrapper::readLibraryPresetsToVectorRequest(const QList<int>& indexes)
+{
+    if (presenter_)
+        presenter_->readLibraryPresetsToVectorRequest(numbers(indexes));
+}
+void PresetLibraryPresenterWrapper::readBackupsToVectorRequest(const QList<int>& indexes)
+{
+    if (presenter_)
+        presenter_->readBackupsToVectorRequest(numbers(indexes));
+}
+bool PresetLibraryPresenterWrapper::saveLibraryPresetVectorToFile(const QString& path)
+{
+    return presenter_ && presenter_->saveLibraryPresetVectorToFile(utf8(path));
+}
+void PresetLibraryPresenterWrapper::importPresetsFromFile(const QString& path)
+{
+    if (presenter_)
+        presenter_->importPresetsFromFile(utf8(path));
+}
+void PresetLibraryPresenterWrapper::importPresetsFromFileWithConfirm(bool confirm, bool createFolder)
+{
+    if (presenter_)
+        presenter_->importPresetsFromFile(confirm, createFolder);
+}
+void PresetLibraryPresenterWrapper::restorePresets()
+{
+    if (presenter_)
+        presenter_->restorePresets();
+}
+void PresetLibraryPresenterWrapper::uploadSelectedBackup(int index, int pedalIndex, bool loadPresets, bool loadGlobals)
+{
+    if (presenter_)
+        presenter_->uploadSelectedBackup(index, pedalIndex, loadPresets, loadGlobals);
+}
+void PresetLibraryPresenterWrapper::renameSelectedBackup(int index, const QString& backupName,
+                                                         const QString& backupDescription)
+{
+    if (!presenter_)
+        return;
+    if (const auto backup = presenter_->getBackupPtr(index))
+        presenter_->renameSelectedBackup(backup, utf8(backupName), utf8(backupDescription));
+}
+void PresetLibraryPresenterWrapper::removeBackup(const QList<int>& indexes)
+{
+    if (presenter_)
+        presenter_->removeBackup(numbers(indexes));
+}
+void PresetLibraryPresenterWrapper::cancelBackup(std::function<void()> completion)
+{
+    if (presenter_)
+        presenter_->cancelBackup([completion = std::move(completion)] {
+            if (completion)
+                completion();
+        });
+}
+void PresetLibraryPresenterWrapper::rebuildSingleTableView()
+{
+    if (presenter_)
+        presenter_->isTripleTable = false;
+}
+void PresetLibraryPresenterWrapper::rebuildThreeTableView()
+{
+    if (presenter_)
+        presenter_->isTripleTable = true;
+}
+
+// ---- queries and the view side's own ----
+
+int PresetLibraryPresenterWrapper::getCounter(int index) const
+{
+    return presenter_ ? presenter_->getCounter(index) : -1;
+}
+
+QStringList PresetLibraryPresenterWrapper::getPedalListOfType(int index) const
+{
+    QStringList names{QStringLiteral("Not selected")};
+    if (presenter_)
+        for (const auto& name : presenter_->getPedalList(index))
+            names.push_back(StringConverter::fromCPPString(&name));
+    return names;
+}
+
+void PresetLibraryPresenterWrapper::controllerPressedShowBackups() { adapter_->updateModelsForBackups(); }
+void PresetLibraryPresenterWrapper::controllerPressedShowLibrary() { adapter_->updateModelsForLibrary(); }
+void PresetLibraryPresenterWrapper::activateLibraryTab() { adapter_->activateLibraryTab(); }
+void PresetLibraryPresenterWrapper::requestRenameAtIndex(int index, int tableIndex)
+{
+    adapter_->requestRename(index, tableIndex);
+}
+
+// ---- the presenter's reports ----
+
+void PresetLibraryPresenterWrapper::setSelectedNode(const PresetList::NodePtr& node)
+{
+    if (auto row = convertCPPNode(node))
+        adapter_->setSelectedNode(std::move(row));
+}
+void PresetLibraryPresenterWrapper::setSelectedNodes(const PresetList::NodeList& nodes)
+{
+    adapter_->setSelectedNodes(convertCPPNodes(nodes));
+}
+void PresetLibraryPresenterWrapper::filterUpdated(const std::shared_ptr<const std::vector<std::int32_t>>& indexes,
+                                                  bool active)
+{
+    std::optional<std::vector<int>> shown;
+    if (indexes)
+        shown = std::vector<int>(indexes->begin(), indexes->end());
+    adapter_->filterUpdated(std::move(shown), active);
+}
+void PresetLibraryPresenterWrapper::dragSessionUpdated(bool active) { adapter_->dragSessionUpdated(active); }
+void PresetLibraryPresenterWrapper::copyBufferNotEmptyUpdated(bool notEmpty)
+{
+    adapter_->copyBufferNotEmptyUpdated(notEmpty);
+}
+void PresetLibraryPresenterWrapper::copyBufferBackupNotEmptyUpdated(bool notEmpty)
+{
+    adapter_->copyBufferBackupNotEmptyUpdated(notEmpty);
+}
+void PresetLibraryPresenterWrapper::currentDeviceConnectionUpdated(bool connected)
+{
+    adapter_->currentDeviceConnectionUpdated(connected);
+}
+void PresetLibraryPresenterWrapper::dropBackupOnPedal(int backupIndex) { adapter_->dropBackupOnPedal(backupIndex); }
+void PresetLibraryPresenterWrapper::selectionUpdated(bool active) { adapter_->selectionUpdated(active); }
+
+void PresetLibraryPresenterWrapper::updateSuggestionsList(const std::vector<DC::DeviceType>& pedals,
+                                                          const std::vector<PresetEngine>& effects)
+{
+    uiPedalsList_.clear();
+    for (const auto type : pedals)
+        uiPedalsList_.push_back(pedalSuggestion(type));
+    uiEffectsList_.clear();
+    for (const auto& engine : effects)
+        uiEffectsList_.push_back(effectSuggestion(engine));
+    adapter_->updateSuggestionsList(uiPedalsList_, uiEffectsList_);
+}
+
+void PresetLibraryPresenterWrapper::showSaveDialog(const std::string& fileName)
+{
+    adapter_->showSaveDialog(StringConverter::fromCPPString(&fileName));
+}
+
+void PresetLibraryPresenterWrapper::showImportDialog(const PresetList::NodePtr& root)
+{
+    Rows rows;
+    if (auto head = convertCPPNode(root)) {
+        head->levelNode = 0;
+        rows.push_back(std::move(head));
+    }
+    if (root)
+        for (const auto& child : root->children)
+            if (auto row = convertCPPNode(child)) {
+                row->levelNode = 1;
+                rows.push_back(std::move(row));
+            }
+    adapter_->showImportDialog(std::move(rows));
+}
+
+void PresetLibraryPresenterWrapper::importPresetsFromFileFailed(const std::string& path)
+{
+    adapter_->importPresetsFromFileFailed(StringConverter::fromCPPString(&path));
+}
+
+// ---- router ----
 
 PresetLibraryRouter::PresetLibraryRouter() : interractor(std::make_shared<PresetLibraryInterractor>())
 {

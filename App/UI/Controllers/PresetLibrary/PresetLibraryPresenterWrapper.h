@@ -1,22 +1,161 @@
 #pragma once
 
+#include "DataManager/PresetList/PresetList.h"
+#include "Models/PresetEngine.h"
 #include "UI/Common/IRouter.h"
+#include "UI/Controllers/PresetLibrary/Models/UINode.h"
+#include "UI/Window/MainWindowProtocols.h"
 
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <vector>
 
+class PresetLibraryAdapter;
 class PresetLibraryInterractor;
 class PresetLibraryPresenter;
+class PresetLibraryViewOutput;
+class UIFilterModelWrapper;
 
-// The preset library's bridge between its core half and its view controller.
-// It holds its own reference to the presenter.
-class PresetLibraryPresenterWrapper : public PresenterBridge {
+// The preset library's bridge between its core half and its view side. It
+// makes the panel's adapter, turns the presenter's nodes into the panel's
+// rows and hands them to the adapter, and forwards the views' commands to
+// the presenter. It holds its own reference to the presenter.
+//
+// Main thread only, but for the backup rows and the upload progress, which
+// the presenter may publish from the interactor's queue: those reach the
+// adapter on the main thread.
+class PresetLibraryPresenterWrapper : public PresenterBridge, public PresetLibraryBackupBridge {
 public:
+    using Rows = std::vector<std::shared_ptr<UINode>>;
+    using ViewAction = std::function<void(bool)>;
+
     explicit PresetLibraryPresenterWrapper(std::shared_ptr<PresetLibraryPresenter> presenter);
+    ~PresetLibraryPresenterWrapper() override;
+    PresetLibraryPresenterWrapper(const PresetLibraryPresenterWrapper&) = delete;
+    PresetLibraryPresenterWrapper& operator=(const PresetLibraryPresenterWrapper&) = delete;
 
     const std::shared_ptr<PresetLibraryPresenter>& getLibraryPresenter() const { return presenter_; }
+    PresetLibraryAdapter* getAdapter() const { return adapter_.get(); }
+    // The live bridge; none when there is none.
+    static PresetLibraryPresenterWrapper* live();
+    // The search bar's suggestions, as last handed to the adapter.
+    const Rows& uiPedalsList() const { return uiPedalsList_; }
+    const Rows& uiEffectsList() const { return uiEffectsList_; }
+
+    // ---- rows of library nodes ----
+    // The row of a pedal folder, user folder, preset, backup or the bin; none
+    // for any other node (the root among them).
+    static std::shared_ptr<UINode> convertCPPNode(const PresetList::NodePtr& node);
+    // The rows of the user folders and presets among `nodes`, in their order.
+    static Rows convertCPPNodes(const PresetList::NodeList& nodes);
+    // Folder kind, open state and count of a folder-like row; the count starts
+    // at the row's current level.
+    static void setupFolderNodeProtocolNode(const PresetList::NodePtr& node, UINode& nodeToSetup);
+    // Logo, light content and colour of a pedal row, from its model.
+    static void setupPedalLogoBackground(UIPedalModel& record);
+    // The search bar's suggestion of a model and of an engine.
+    static std::shared_ptr<UIPedalModel> pedalSuggestion(DC::DeviceType type);
+    static std::shared_ptr<UIPresetModel> effectSuggestion(const PresetEngine& engine);
+
+    // ---- the panel's loaders and empty-list texts ----
+    void bindShowPresetsLoaderAction(ViewAction action) { showPresetsLoader_ = std::move(action); }
+    void bindShowBackupsLoaderAction(ViewAction action) { showBackupsLoader_ = std::move(action); }
+    void bindShowPresetsPlaceholderAction(ViewAction action) { showPresetsPlaceholder_ = std::move(action); }
+    void bindShowBackupsPlaceholderAction(ViewAction action) { showBackupsPlaceholder_ = std::move(action); }
+
+    // ---- commands from the views; rows are positions in the lists last handed over ----
+    void initialDataLoad();
+    void resetDataBase();
+    void copy(const QList<int>& indexes);
+    void copyBackup(const QList<int>& indexes);
+    void paste(int index);
+    void pasteBackup(int index);
+    void duplicate(const QList<int>& indexes);
+    // The rows are removed for good.
+    void moveToDeleted(const QList<int>& indexes) override;
+    void restore(const QList<int>& indexes);
+    void removePermanently(const QList<int>& indexes);
+    void deleteAll(int index);
+    void newEmptyFolder(int index);
+    void rename(int index, const QString& name);
+    void openNode(int index);
+    void openBackupNode(int index);
+    void switchFolded(int index);
+    void switchFoldedBackup(int index);
+    void setFoldedOnly(int index);
+    void foldAll();
+    void reorderNodesList(int index);
+    void copyFromPedalPresets(int index);
+    // `fromBackups`: rows of the backups list.
+    void startDragSession(const QList<int>& indexes, bool fromBackups);
+    void startDragSessionSingle(int index, bool fromBackups);
+    void endDragSession();
+    void searchTextUpdated(const QString& text);
+    void searchTextPedalUpdated(const QString& text);
+    void searchTextEffectUpdated(const QString& text);
+    void autocompleteUpdated(const QString& text);
+    void updateNodeFilter(const UIFilterModelWrapper& filter);
+    void readLibraryPresetsToVectorRequest(const QList<int>& indexes);
+    void readBackupsToVectorRequest(const QList<int>& indexes);
+    // Whether the bytes of the last export request were written there.
+    bool saveLibraryPresetVectorToFile(const QString& path);
+    void importPresetsFromFile(const QString& path);
+    void importPresetsFromFileWithConfirm(bool confirm, bool createFolder);
+    void restorePresets();
+    // `pedalIndex` is a position in getPedalListOfType's list (0: none chosen).
+    void uploadSelectedBackup(int index, int pedalIndex, bool loadPresets, bool loadGlobals);
+    void renameSelectedBackup(int index, const QString& backupName, const QString& backupDescription);
+    void removeBackup(const QList<int>& indexes) override;
+    void cancelBackup(std::function<void()> completion);
+    void rebuildSingleTableView();
+    void rebuildThreeTableView();
+
+    // ---- queries and the view side's own ----
+    int getCounter(int index) const;
+    // "Not selected", then the pedals the backup of that row can go to.
+    QStringList getPedalListOfType(int index) const;
+    void controllerPressedShowBackups();
+    void controllerPressedShowLibrary();
+    void activateLibraryTab();
+    void requestRenameAtIndex(int index, int tableIndex);
+
+    // ---- the presenter's reports, as rows for the adapter ----
+    void setSelectedNode(const PresetList::NodePtr& node);
+    void setSelectedNodes(const PresetList::NodeList& nodes);
+    void filterUpdated(const std::shared_ptr<const std::vector<std::int32_t>>& indexes, bool active);
+    void dragSessionUpdated(bool active);
+    void copyBufferNotEmptyUpdated(bool notEmpty);
+    void copyBufferBackupNotEmptyUpdated(bool notEmpty);
+    void currentDeviceConnectionUpdated(bool connected);
+    void dropBackupOnPedal(int backupIndex);
+    void selectionUpdated(bool active);
+    void updateSuggestionsList(const std::vector<DC::DeviceType>& pedals, const std::vector<PresetEngine>& effects);
+    void showSaveDialog(const std::string& fileName);
+    // The node read from a file at level 0, its children at level 1.
+    void showImportDialog(const PresetList::NodePtr& root);
+    void importPresetsFromFileFailed(const std::string& path);
 
 private:
+    class Output;
+    friend class Output;
+
+    void initCallbacks();
+    static void run(const ViewAction& action, bool value);
+
     std::shared_ptr<PresetLibraryPresenter> presenter_;
+    ViewAction showPresetsLoader_;
+    ViewAction showBackupsLoader_;
+    ViewAction showPresetsPlaceholder_;
+    ViewAction showBackupsPlaceholder_;
+    std::shared_ptr<PresetLibraryAdapter> adapter_;
+    std::shared_ptr<PresetLibraryViewOutput> output_;
+    Rows uiPedalsList_;
+    Rows uiEffectsList_;
 };
 
 // Makes the preset library's core half and its bridge, and owns them: the

@@ -28,21 +28,6 @@ QList<std::shared_ptr<UINode>>& effectsStatic()
 
 QString text(const std::string& value) { return QString::fromStdString(value); }
 
-std::vector<PresetEngine> enginesOf(const UIFilterModelWrapper& filter)
-{
-    std::vector<PresetEngine> engines;
-    for (const auto& engine : filter.enginesType) {
-        if (!engine)
-            continue;
-        PresetEngine record;
-        record.id = engine->value;
-        record.name = engine->fullName.toStdString();
-        record.letter = engine->titleWord.toStdString();
-        engines.push_back(std::move(record));
-    }
-    return engines;
-}
-
 // The presenter's reports, moved to the main thread and handed to the
 // panel's bridge if there still is one then.
 class MainThreadReporter : public RightPedalPanelPresenterOutput {
@@ -167,13 +152,13 @@ void RightPedalPanelPresenterWrapper::autocompleteUpdated(const QString& value)
 void RightPedalPanelPresenterWrapper::updatePresetFilter(const UIFilterModelWrapper& filter)
 {
     if (presenter_)
-        presenter_->updateFilterPresets({}, enginesOf(filter));
+        presenter_->updateFilterPresets({}, filter.coreEngines());
 }
 
 void RightPedalPanelPresenterWrapper::updateNodeFilter(const UIFilterModelWrapper& filter)
 {
     if (presenter_)
-        presenter_->updateFilterNode(enginesOf(filter), {});
+        presenter_->updateFilterNode(filter.coreEngines(), {});
 }
 
 void RightPedalPanelPresenterWrapper::showUpdater()

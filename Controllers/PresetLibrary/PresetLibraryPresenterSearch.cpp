@@ -1,0 +1,130 @@
+// The library presenter's search and filter inputs and the search bar's
+// suggestions.
+#include "Controllers/PresetLibrary/PresetLibraryInterractor.h"
+#include "Controllers/PresetLibrary/PresetLibraryPresenter.h"
+
+#include <algorithm>
+
+namespace {
+
+// A copy of the catalogue's engine without the second channel's.
+PresetEngine single(const PresetEngine& engine)
+{
+    PresetEngine copy = engine;
+    copy.linked.reset();
+    return copy;
+}
+
+} // namespace
+
+bool PresetLibraryPresenter::findInString(std::string text, std::string pattern)
+{
+    const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c; };
+    std::transform(text.begin(), text.end(), text.begin(), upper);
+    std::transform(pattern.begin(), pattern.end(), pattern.begin(), upper);
+    return text.find(pattern) != std::string::npos;
+}
+
+PresetList::NodeList PresetLibraryPresenter::libraryFolders() const
+{
+    const auto root = interractor ? interractor->getModel().root : nullptr;
+    return root ? root->children : PresetList::NodeList{};
+}
+
+void PresetLibraryPresenter::filterSearchUpdated(const std::string& text)
+{
+    const bool before = filter->isSearchActive();
+    filter->setNamePattern(text);
+    filterUpdated(filter, before != filter->isSearchActive());
+}
+
+void PresetLibraryPresenter::updateFilterNode(const std::vector<DC::DeviceType>& pedalTypes,
+                                              const std::vector<PresetEngine>& engines,
+                                              const std::vector<std::string>& /*tags*/)
+{
+    const bool before = filter->isActive();
+    filter->setPedalTypes(pedalTypes);
+    filter->setEngines(engines);
+    filterUpdated(filter, before != filter->isActive());
+}
+
+void PresetLibraryPresenter::filterSearchPedalUpdated(const std::string& text)
+{
+    const bool before = filter->isActive();
+    std::vector<DC::DeviceType> types;
+    if (!text.empty())
+        for (const auto& folder : libraryFolders())
+            if (folder && findInString(DC::DeviceTypes::getName(folder->pedalType, false), text))
+                types.push_back(folder->pedalType);
+    filter->setPedalTypes(types);
+    filterUpdated(filter, before != filter->isActive());
+}
+
+void PresetLibraryPresenter::filterSearchEffectUpdated(const std::string& text)
+{
+    const bool before = filter->isActive();
+    std::vector<PresetEngine> engines;
+    if (!text.empty()) {
+        const EngineCatalogue catalogue = Engine::getEngineList();
+        for (const auto& folder : libraryFolders()) {
+            const auto entry = folder ? catalogue.find(folder->pedalType) : catalogue.end();
+            if (entry == catalogue.end())
+                continue;
+            for (const auto& [id, engine] : entry->second)
+                if (findInString(engine.name, text))
+                    engines.push_back(single(engine));
+        }
+    }
+    filter->setEngines(engines);
+    filterUpdated(filter, before != filter->isActive());
+}
+
+void PresetLibraryPresenter::filterUpdated(const std::shared_ptr<OrvelFilter>& changed, bool activityChanged)
+{
+    if (activityChanged) {
+        // The three tables are built anew too, folding ignored while a filter is on.
+        if (interractor)
+            interractor->updatePresenterModel();
+        return;
+    }
+    changed->updateFilterIndexes(flatNodes);
+    if (filterUpdatedCallback)
+        filterUpdatedCallback(changed->getFilterIndexes(), changed->isSearchActive() || changed->isActive());
+}
+
+void PresetLibraryPresenter::autocompleteUpdated(const std::string& text)
+{
+    if (!interractor)
+        return;
+    if (interractor->isLibraryLoaded) {
+        suggest(text);
+        return;
+    }
+    // Held weakly: the job waits in the interactor, which may outlive this presenter.
+    std::weak_ptr<PresetLibraryPresenter> self = interractor->getPresenter();
+    interractor->pendingRequest = [self, text] {
+        if (const auto presenter = self.lock())
+            presenter->suggest(text);
+    };
+}
+
+void PresetLibraryPresenter::suggest(const std::string& text)
+{
+    suggestedPedalTypes->clear();
+    suggestedEngines->clear();
+    if (!text.empty()) {
+        const EngineCatalogue catalogue = Engine::getEngineList();
+        for (const auto& folder : libraryFolders()) {
+            if (!folder)
+                continue;
+            if (findInString(DC::DeviceTypes::getName(folder->pedalType, false), text) && !folder->children.empty())
+                suggestedPedalTypes->push_back(folder->pedalType);
+            if (const auto entry = catalogue.find(folder->pedalType); entry != catalogue.end())
+                for (const auto& [id, engine] : entry->second)
+                    if (findInString(engine.name, text))
+                        suggestedEngines->push_back(single(engine));
+        }
+    }
+    if (autocompleteUpdatedCallback)
+        autocompleteUpdatedCallback(suggestedPedalTypes, suggestedEngines, true);
+}

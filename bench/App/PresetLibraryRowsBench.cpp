@@ -1,0 +1,39 @@
+#include "BenchApplication.h"
+#include "Controllers/PresetLibrary/PresetLibraryInterractor.h"
+#include "Controllers/PresetLibrary/PresetLibraryPresenter.h"
+#include "UI/Controllers/PresetLibrary/PresetLibraryAdapter.h"
+#include "UI/Controllers/PresetLibrary/PresetLibraryPresenterWrapper.h"
+
+#include "../LargeLibrary.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// The rebuild the first letter typed into an empty search field causes, over
+// a library of 50,000 presets in 2,000 open folders, with the bridge turning
+// every row of the flat list and the three lists into the panel's rows for
+// the adapter (ms, against a frame of 16.7 ms at 60 Hz).
+void BM_LibraryRebuildWithRowsOnTheFirstLetter(benchmark::State& state)
+{
+    ensureApplication();
+    const auto root = BenchLibrary::fiftyThousandPresets();
+    auto interactor = std::make_shared<PresetLibraryInterractor>();
+    auto presenter = std::make_shared<PresetLibraryPresenter>(interactor);
+    interactor->setPresenter(presenter);
+    interactor->setModel(root, nullptr);
+    PresetLibraryPresenterWrapper bridge(presenter);
+    for (auto _ : state) {
+        state.PauseTiming();
+        bridge.searchTextUpdated(QString());
+        state.ResumeTiming();
+        bridge.searchTextUpdated(QStringLiteral("d"));
+        benchmark::DoNotOptimize(bridge.getAdapter()->dataTree().size());
+    }
+    state.counters["rows"] = static_cast<double>(bridge.getAdapter()->dataTree().size());
+    state.counters["shown"] =
+        static_cast<double>(bridge.getAdapter()->filterIndexes().value_or(std::vector<int>{}).size());
+}
+BENCHMARK(BM_LibraryRebuildWithRowsOnTheFirstLetter)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,189 @@
+// The main window as the program builds it, over the real engine and a real
+// store holding a library: the library's bridge hands the stored folders to
+// the panel's adapter and narrows them by a search.
+
+#include "App/UI/ScreenTestSupport.h"
+#include "Core.h"
+#include "DataBaseInterface.h"
+#include "DataManager/DataManager.h"
+#include "DataManager/PresetLibrary.h"
+#include "DeviceManager/DeviceManager.h"
+#include "Models/DCPreset.h"
+#include "PlatformServices.h"
+#include "Supporting/AppDelegate.h"
+#include "SystemLayer/OSAL/DataBaseInterfaceOSX.h"
+#include "SystemLayer/OSAL/MainThreadHook.h"
+#include "UI/Common/ControllerFactory.h"
+#include "UI/Controllers/PresetLibrary/PresetLibraryAdapter.h"
+#include "UI/Controllers/PresetLibrary/PresetLibraryPresenterWrapper.h"
+#include "UI/Controllers/PresetLibrary/PresetLibraryViewController.h"
+#include "UI/Window/MainWindow.h"
+#include "UI/Window/MainWindowController.h"
+
+#include <QElapsedTimer>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <future>
+
+namespace {
+
+using namespace std::chrono_literals;
+using PresetList::FolderNode;
+using PresetList::Node;
+
+bool pumpUntil(const std::function<bool()>& done)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > 60000)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+std::shared_ptr<PresetList::PresetNode> presetNode(DC::DeviceType type, const std::string& name)
+{
+    auto preset = std::make_shared<Preset>();
+    preset->deviceType = type;
+    preset->setJsonParameters("{\"info\":{\"name\":\"" + name + "\"}}");
+    preset->setName(name, false);
+    return std::make_shared<PresetList::PresetNode>(preset);
+}
+
+// Stores an Osmuth folder of 300 presets ("Preset 1" to "Preset 150", "Lead
+// 151" to "Lead 300") and a Parrow folder with "Pad" and "Express", as an
+// earlier run of the program would have.
+void seedLibrary()
+{
+    auto interface = std::make_shared<DataBaseInterface>();
+    auto library = std::make_shared<PresetLibrary>(interface);
+    interface->setPresetLibrary(library);
+    auto loaded = std::make_shared<std::promise<std::shared_ptr<Node>>>();
+    auto once = std::make_shared<std::atomic<bool>>(false);
+    library->getPresetList()->onNext([loaded, once](std::shared_ptr<Node> root) {
+        if (!once->exchange(true))
+            loaded->set_value(root);
+    });
+    library->getLinkedLibraryNodesRequest();
+    auto future = loaded->get_future();
+    ASSERT_EQ(future.wait_for(20s), std::future_status::ready);
+    const auto root = future.get();
+    auto osmuth = std::make_shared<FolderNode>(DC::Osmuth);
+    osmuth->isFolded = false;
+    root->addChild(osmuth);
+    for (int i = 1; i <= 300; ++i)
+        osmuth->addChild(presetNode(DC::Osmuth, (i <= 150 ? "Preset " : "Lead ") + std::to_string(i)));
+    auto parrow = std::make_shared<FolderNode>(DC::Parrow);
+    parrow->isFolded = false;
+    root->addChild(parrow);
+    parrow->addChild(presetNode(DC::Parrow, "Pad"));
+    parrow->addChild(presetNode(DC::Parrow, "Express"));
+    auto steps = std::make_shared<std::atomic<int>>(0);
+    auto saved = std::make_shared<std::promise<void>>();
+    library->addLibraryNodes(root, [steps, saved](DCError error) {
+        EXPECT_EQ(error.code, 0);
+        if (++*steps == 2)
+            saved->set_value();
+    });
+    ASSERT_EQ(saved->get_future().wait_for(20s), std::future_status::ready);
+}
+
+std::vector<std::string> shownNames(const PresetLibraryAdapter& adapter)
+{
+    std::vector<std::string> names;
+    const auto& rows = adapter.dataTree();
+    for (const int row : adapter.filterIndexes().value_or(std::vector<int>{}))
+        names.push_back(rows.at(static_cast<std::size_t>(row))->name.value_or(QStringLiteral("-")).toStdString());
+    return names;
+}
+
+} // namespace
+
+TEST(PresetLibraryBridgeInTheWindow, StoredFoldersReachTheAdapterAndASearchNarrowsThem)
+{
+    screentest::Application app;
+    ASSERT_TRUE(app.hasGui());
+    screentest::TemporarySettings settings;
+    QCoreApplication::setApplicationName(QStringLiteral("Orvel"));
+    storetest::TempFolder temp;
+    auto folders = std::make_shared<LinuxDefaultFolderProvider>(temp.path() + "/data", temp.path() + "/former",
+                                                                temp.path() + "/tmp");
+    Platform::ScopedServices platform([&](PlatformServices& services) {
+        services.folders = folders;
+        services.mainThread = OSAL::mainThreadHook();
+    });
+    DataBase store(folders);
+    ASSERT_EQ(store.start(DatabaseStartOption::Default).code, 0);
+    DataBaseInterfaceOSX::init(store);
+    seedLibrary();
+
+    auto devices = std::make_shared<DeviceManager>(DeviceManagerSettingsDefault());
+    auto previousDevices = Core::Instance()->deviceManager.exchange(devices);
+    auto data = std::make_shared<DataManager>();
+    auto previousData = Core::Instance()->dataManager.exchange(data);
+    {
+        ControllerFactory factory{ControllerFactory::Startup{}};
+        AppDelegate delegate{nullptr};
+        auto window = std::make_unique<MainWindow>();
+        auto* controller = new MainWindowController;
+        controller->setTerminate([] {});
+        controller->setScreens(MainWindowController::factoryScreens(&factory));
+        window->setController(controller);
+        controller->viewDidLoad();
+        delegate.applicationDidFinishLaunching(window.get(), false);
+        ASSERT_TRUE(screentest::showAndExpose(*window, QRect(0, 0, 1400, 900)));
+
+        // The panel is not a class of its own to Qt's meta-objects: found by its C++ class.
+        PresetLibraryViewController* library = nullptr;
+        for (auto* widget : controller->findChildren<QWidget*>())
+            if (auto* found = dynamic_cast<PresetLibraryViewController*>(widget))
+                library = found;
+        ASSERT_TRUE(library && library->presenter);
+        auto* bridge = library->presenter;
+        auto* adapter = bridge->getAdapter();
+        std::vector<std::string> loaders;
+        bridge->bindShowPresetsLoaderAction([&](bool on) { loaders.push_back(on ? "presets:on" : "presets:off"); });
+        bridge->bindShowBackupsLoaderAction([&](bool on) { loaders.push_back(on ? "backups:on" : "backups:off"); });
+        bridge->initialDataLoad();
+        // Both folders, the Osmuth's presets (one pedal folder is open at a
+        // time: the Parrow's is folded); then both loaders hide.
+        ASSERT_TRUE(pumpUntil([&] { return adapter->dataTree().size() == 302; })) << adapter->dataTree().size();
+        ASSERT_TRUE(pumpUntil([&] {
+            return std::count(loaders.begin(), loaders.end(), "presets:off") > 0 &&
+                   std::count(loaders.begin(), loaders.end(), "backups:off") > 0;
+        }));
+        EXPECT_EQ(loaders.front(), "presets:on");
+        EXPECT_EQ(adapter->dataTree()[0]->pedalType, UIPedalType::osmuth);
+        const auto parrow = std::dynamic_pointer_cast<UIPedalModel>(adapter->dataTree()[301]);
+        ASSERT_TRUE(parrow);
+        EXPECT_EQ(parrow->pedalType, UIPedalType::parrow);
+        EXPECT_FALSE(parrow->isOpen);
+        EXPECT_EQ(parrow->count, 2);
+        EXPECT_FALSE(adapter->filterIndexes());
+
+        bridge->searchTextUpdated(QStringLiteral("pres"));
+        ASSERT_TRUE(pumpUntil([&] { return adapter->filterIndexes().has_value(); }));
+        // The Osmuth folder and its 150 "Preset" rows; the folded Parrow folder
+        // stands for its "Express".
+        const auto names = shownNames(*adapter);
+        ASSERT_EQ(names.size(), 1u + 150u + 1u);
+        EXPECT_EQ(names[1], "Preset 1");
+        EXPECT_EQ(names[150], "Preset 150");
+        EXPECT_EQ(names[151], "-");
+        EXPECT_EQ(bridge->getCounter(301), 1);
+
+        bridge->searchTextUpdated(QString());
+        ASSERT_TRUE(pumpUntil([&] { return !adapter->filterIndexes().has_value(); }));
+        EXPECT_EQ(adapter->dataTree().size(), 302u);
+        EXPECT_TRUE(screentest::saveScreen(*window, "library-bridge-window"));
+        window.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    Core::Instance()->dataManager.store(previousData);
+    Core::Instance()->deviceManager.store(previousDevices);
+    DataBaseBinding::setShared(nullptr);
+}

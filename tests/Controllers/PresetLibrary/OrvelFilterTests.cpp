@@ -1,0 +1,195 @@
+#include "Controllers/PresetLibrary/OrvelFilter.h"
+#include "Models/DCPreset.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using PresetList::FolderNode;
+using PresetList::NodePtr;
+using PresetList::PresetNode;
+
+PresetEngine catalogueEngine(DC::DeviceType type, std::int32_t id) { return Engine::getEngine(id, type); }
+
+// root
+//  ├ Osmuth folder "P"
+//  │   ├ user folder "U": "xAbY" (Round), "cd" (Chime), "Caf\xC3\xA9" (Round)
+//  │   └ "Lone" (Chime)
+//  └ Parrow folder "Q": "Ice ab" (Ice), "CAF\xC3\x89" (Reverse)
+// Every folder open at first.
+struct Library {
+    Library()
+    {
+        root->addChild(P);
+        P->addChild(U);
+        U->addChild(preset("xAbY", DC::Osmuth, 0));
+        U->addChild(preset("cd", DC::Osmuth, 1));
+        U->addChild(preset("Caf\xC3\xA9", DC::Osmuth, 0));
+        P->addChild(preset("Lone", DC::Osmuth, 1));
+        root->addChild(Q);
+        Q->addChild(preset("Ice ab", DC::Parrow, 1));
+        Q->addChild(preset("CAF\xC3\x89", DC::Parrow, 0));
+        labels[P.get()] = "P";
+        labels[U.get()] = "U";
+        labels[Q.get()] = "Q";
+        for (auto* folder : {P.get(), U.get(), Q.get()})
+            folder->isFolded = false;
+    }
+
+    NodePtr preset(const std::string& name, DC::DeviceType type, std::int32_t engine)
+    {
+        auto record = std::make_shared<Preset>();
+        record->setName(name, false);
+        record->deviceType = type;
+        record->engine = engine;
+        auto node = std::make_shared<PresetNode>(record);
+        labels[node.get()] = name;
+        byName[name] = node;
+        return node;
+    }
+
+    // The rows a flat list shows: depth first, folded folders' content left out.
+    PresetList::NodeList rows() const
+    {
+        PresetList::NodeList list;
+        std::function<void(const NodePtr&)> walk = [&](const NodePtr& node) {
+            list.push_back(node);
+            if (!node->isFolded)
+                for (const auto& child : node->children)
+                    walk(child);
+        };
+        for (const auto& top : root->children)
+            walk(top);
+        return list;
+    }
+
+    int counter(const NodePtr& folder, const OrvelFilter& filter) const
+    {
+        int passed = 0;
+        for (const auto& child : folder->children)
+            passed += child->filterSessionId == filter.getFilterSessionId();
+        return passed;
+    }
+
+    NodePtr root = std::make_shared<PresetList::Node>();
+    NodePtr P = std::make_shared<FolderNode>(DC::Osmuth);
+    NodePtr U = std::make_shared<FolderNode>("U");
+    NodePtr Q = std::make_shared<FolderNode>(DC::Parrow);
+    std::map<const PresetList::Node*, std::string> labels;
+    std::map<std::string, NodePtr> byName;
+};
+
+// The labels of the rows that pass, in row order; none when nothing is filtered.
+std::optional<std::vector<std::string>> passing(const Library& library, OrvelFilter& filter)
+{
+    const auto rows = library.rows();
+    filter.updateFilterIndexes(rows);
+    const auto indexes = filter.getFilterIndexes();
+    if (!indexes)
+        return std::nullopt;
+    std::vector<std::string> names;
+    for (const auto row : *indexes)
+        names.push_back(library.labels.at(rows.at(static_cast<std::size_t>(row)).get()));
+    return names;
+}
+
+using Names = std::vector<std::string>;
+
+} // namespace
+
+TEST(OrvelFilter, StagesNarrowTheRowsByModelEngineAndName)
+{
+    struct Case {
+        const char* what;
+        std::function<void(Library&, OrvelFilter&)> set;
+        std::optional<Names> expected;
+        // A folder and how many of its children the pass counted.
+        std::function<NodePtr(Library&)> folder = nullptr;
+        int count = 0;
+    };
+    const std::vector<Case> cases{
+        {"nothing set", [](Library&, OrvelFilter&) {}, std::nullopt},
+        {"a name, every folder open", [](Library&, OrvelFilter& f) { f.setNamePattern("ab"); },
+         Names{"P", "U", "xAbY", "Q", "Ice ab"}, [](Library& l) { return l.U; }, 1},
+        {"a name inside a folded user folder",
+         [](Library& l, OrvelFilter& f) {
+             l.U->isFolded = true;
+             f.setNamePattern("ab");
+         },
+         Names{"P", "U", "Q", "Ice ab"}},
+        {"a name found in a folded pedal folder, two levels down",
+         [](Library& l, OrvelFilter& f) {
+             l.P->isFolded = true;
+             f.setNamePattern("xab");
+         },
+         Names{"P"}, [](Library& l) { return l.P; }, 1},
+        {"a non-ASCII name matches only the same bytes", [](Library&, OrvelFilter& f) { f.setNamePattern("\xC3\xA9"); },
+         Names{"P", "U", "Caf\xC3\xA9"}},
+        {"a model", [](Library&, OrvelFilter& f) { f.setPedalTypes({DC::Parrow}); },
+         Names{"Q", "Ice ab", "CAF\xC3\x89"}, [](Library& l) { return l.Q; }, 2},
+        {"an engine no preset of the open user folder has",
+         [](Library&, OrvelFilter& f) { f.setEngines({catalogueEngine(DC::Osmuth, 2)}); }, Names{"P", "U", "Q"}},
+        {"an engine found one user folder down in a folded pedal folder",
+         [](Library& l, OrvelFilter& f) {
+             l.P->isFolded = true;
+             f.setEngines({catalogueEngine(DC::Osmuth, 0)});
+         },
+         Names{"P", "Q"}, [](Library& l) { return l.P; }, 1},
+        {"an engine and a name: the name stage counts",
+         [](Library&, OrvelFilter& f) {
+             f.setEngines({catalogueEngine(DC::Osmuth, 1)});
+             f.setNamePattern("c");
+         },
+         Names{"P", "U", "cd"}, [](Library& l) { return l.U; }, 1},
+        {"a model and an engine of another model",
+         [](Library&, OrvelFilter& f) {
+             f.setPedalTypes({DC::Osmuth});
+             f.setEngines({catalogueEngine(DC::Parrow, 1)});
+         },
+         Names{"P", "U"}},
+    };
+    for (const Case& c : cases) {
+        Library library;
+        OrvelFilter filter;
+        c.set(library, filter);
+        EXPECT_EQ(passing(library, filter), c.expected) << c.what;
+        if (c.folder) {
+            EXPECT_EQ(library.counter(c.folder(library), filter), c.count) << c.what;
+        }
+    }
+}
+
+TEST(OrvelFilter, EveryPassHasANumberOfItsOwnAndOnlyTheLastStageStamps)
+{
+    Library library;
+    OrvelFilter filter;
+    EXPECT_EQ(filter.getFilterSessionId(), 0);
+    filter.updateFilterIndexes(library.rows());
+    EXPECT_EQ(filter.getFilterSessionId(), 1);
+    EXPECT_FALSE(filter.getFilterIndexes());
+
+    // The model stage runs first but leaves the stamps to the name stage.
+    filter.setPedalTypes({DC::Osmuth});
+    filter.setNamePattern("lone");
+    filter.updateFilterIndexes(library.rows());
+    EXPECT_EQ(filter.getFilterSessionId(), 2);
+    EXPECT_EQ(library.byName["Lone"]->filterSessionId, 2);
+    EXPECT_EQ(library.P->filterSessionId, 2);
+    EXPECT_NE(library.U->filterSessionId, 2);
+    EXPECT_NE(library.byName["cd"]->filterSessionId, 2);
+    EXPECT_EQ(library.counter(library.P, filter), 1);
+
+    // Earlier stamps stay on the nodes but no longer count.
+    filter.setNamePattern("zz");
+    filter.updateFilterIndexes(library.rows());
+    ASSERT_TRUE(filter.getFilterIndexes());
+    EXPECT_TRUE(filter.getFilterIndexes()->empty());
+    EXPECT_EQ(library.byName["Lone"]->filterSessionId, 2);
+    EXPECT_EQ(library.counter(library.P, filter), 0);
+}

@@ -1,0 +1,175 @@
+// The library presenter's search and filter inputs: a re-filter or a rebuild,
+// the model and engine searches and the search bar's suggestions.
+
+#include "Controllers/PresetLibrary/PresetLibraryRig.h"
+
+namespace {
+
+using namespace LibraryTest;
+
+struct Reports {
+    std::vector<std::pair<bool, bool>> filters; // (indexes given, active)
+    std::vector<std::vector<DC::DeviceType>> pedals;
+    std::vector<std::vector<std::string>> effects;
+};
+
+// A loaded library: an Osmuth folder with "Preset one" and "Lead", a Parrow
+// folder with "Pad", an empty Cendral folder.
+struct SearchRig {
+    SearchRig()
+    {
+        osmuth = pedalFolder(rig.root, DC::Osmuth);
+        presetIn(osmuth, "Preset one");
+        presetIn(osmuth, "Lead");
+        auto parrow = pedalFolder(rig.root, DC::Parrow);
+        presetIn(parrow, "Pad");
+        pedalFolder(rig.root, DC::Cendral);
+        for (const auto& folder : rig.root->children)
+            folder->isFolded = false;
+        rig.presenter->registerFilterUpdatedCallback(
+            [this](std::shared_ptr<const std::vector<std::int32_t>> indexes, bool active) {
+                reports.filters.emplace_back(indexes != nullptr, active);
+            });
+        rig.presenter->registerAutocompleteUpdatedCallback([this](std::shared_ptr<std::vector<DC::DeviceType>> pedals,
+                                                                  std::shared_ptr<std::vector<PresetEngine>> engines,
+                                                                  bool) {
+            reports.pedals.push_back(*pedals);
+            std::vector<std::string> names;
+            for (const auto& engine : *engines)
+                names.push_back(engine.name);
+            reports.effects.push_back(names);
+        });
+    }
+    void load()
+    {
+        rig.load();
+        reports.filters.clear();
+    }
+    // Rebuilds the presenter ran for `act`: a rebuild runs at once, on the
+    // caller's thread.
+    int rebuildsFor(const std::function<void()>& act)
+    {
+        const int before = rig.output->treeCount();
+        act();
+        return rig.output->treeCount() - before;
+    }
+    std::vector<std::string> shownNames()
+    {
+        std::vector<std::string> names;
+        const auto rows = rig.output->shownRows();
+        const auto indexes = rig.presenter->getFilter()->getFilterIndexes();
+        if (!indexes)
+            return {"all"};
+        for (const auto row : *indexes)
+            names.push_back(rows[static_cast<std::size_t>(row)]->getName());
+        return names;
+    }
+
+    Rig rig;
+    NodePtr osmuth;
+    Reports reports;
+};
+
+} // namespace
+
+TEST(PresetLibrarySearch, TheFirstLetterRebuildsTheNextOnlyFiltersAgain)
+{
+    SearchRig s;
+    s.load();
+    // Nothing set: no indexes, filter off.
+    s.rig.presenter->filterSearchUpdated("");
+    EXPECT_EQ(s.reports.filters.back(), std::make_pair(false, false));
+
+    EXPECT_EQ(s.rebuildsFor([&] { s.rig.presenter->filterSearchUpdated("p"); }), 1);
+    EXPECT_EQ(s.reports.filters.back(), std::make_pair(true, true));
+    s.reports.filters.clear();
+    EXPECT_EQ(s.rebuildsFor([&] { s.rig.presenter->filterSearchUpdated("pr"); }), 0);
+    ASSERT_EQ(s.reports.filters.size(), 1u);
+    EXPECT_EQ(s.reports.filters.back(), std::make_pair(true, true));
+    EXPECT_EQ(s.shownNames(), (std::vector<std::string>{"", "Preset one"}));
+
+    // Cleared: the filter goes off and the rows are rebuilt whole.
+    EXPECT_EQ(s.rebuildsFor([&] { s.rig.presenter->filterSearchUpdated(""); }), 1);
+    EXPECT_EQ(s.shownNames(), (std::vector<std::string>{"all"}));
+}
+
+TEST(PresetLibrarySearch, ModelAndEngineSearchesFollowTheLibrarysFolders)
+{
+    SearchRig s;
+    s.load();
+    // By model: the Cendral's empty folder counts for the search.
+    s.rebuildsFor([&] { s.rig.presenter->filterSearchPedalUpdated("cEnD"); });
+    EXPECT_EQ(s.rig.presenter->getFilter()->getPedalTypes(), (std::vector<DC::DeviceType>{DC::Cendral}));
+    s.rig.presenter->filterSearchPedalUpdated("rrow");
+    EXPECT_EQ(s.rig.presenter->getFilter()->getPedalTypes(), (std::vector<DC::DeviceType>{DC::Parrow}));
+    // A text no model matches, no engines set: the filter turns off and the rows are rebuilt.
+    EXPECT_EQ(s.rebuildsFor([&] { s.rig.presenter->filterSearchPedalUpdated("zz"); }), 1);
+    EXPECT_TRUE(s.rig.presenter->getFilter()->getPedalTypes().empty());
+    EXPECT_FALSE(s.rig.presenter->getFilter()->isActive());
+    EXPECT_EQ(s.reports.filters.back(), std::make_pair(false, false));
+
+    // By engine: the engines of the library's models whose name holds the text,
+    // folder by folder, without a second channel's engine.
+    s.rebuildsFor([&] { s.rig.presenter->filterSearchEffectUpdated("i"); });
+    std::vector<std::string> names;
+    for (const auto& engine : s.rig.presenter->getFilter()->getEngines()) {
+        names.push_back(engine.name);
+        EXPECT_FALSE(engine.linked);
+    }
+    std::vector<std::string> expected;
+    const EngineCatalogue catalogue = Engine::getEngineList();
+    for (const DC::DeviceType type : {DC::Osmuth, DC::Parrow, DC::Cendral})
+        for (const auto& [id, engine] : catalogue.at(type))
+            if (PresetLibraryPresenter::findInString(engine.name, "i"))
+                expected.push_back(engine.name);
+    EXPECT_EQ(names, expected);
+    EXPECT_FALSE(names.empty());
+}
+
+TEST(PresetLibrarySearch, SuggestionsWaitForTheLibraryAndLeaveOutEmptyFolders)
+{
+    SearchRig s;
+    // Two requests before the library has loaded: only the second runs, once.
+    s.rig.presenter->autocompleteUpdated("ar");
+    s.rig.presenter->autocompleteUpdated("r");
+    EXPECT_TRUE(s.reports.pedals.empty());
+    s.load();
+    ASSERT_EQ(s.reports.pedals.size(), 1u);
+    // "r" names Parrow and Cendral, but the Cendral's folder is empty.
+    EXPECT_EQ(s.reports.pedals[0], (std::vector<DC::DeviceType>{DC::Parrow}));
+    std::vector<std::string> expected;
+    const EngineCatalogue catalogue = Engine::getEngineList();
+    for (const DC::DeviceType type : {DC::Osmuth, DC::Parrow, DC::Cendral})
+        for (const auto& [id, engine] : catalogue.at(type))
+            if (PresetLibraryPresenter::findInString(engine.name, "r"))
+                expected.push_back(engine.name);
+    EXPECT_EQ(s.reports.effects[0], expected);
+
+    // Once loaded, a request answers at once; an empty text suggests nothing.
+    s.rig.presenter->autocompleteUpdated("");
+    ASSERT_EQ(s.reports.pedals.size(), 2u);
+    EXPECT_TRUE(s.reports.pedals[1].empty());
+    EXPECT_TRUE(s.reports.effects[1].empty());
+}
+
+TEST(PresetLibrarySearch, FindInStringIgnoresTheCaseOfLettersAToZOnly)
+{
+    struct Case {
+        const char* text;
+        const char* pattern;
+        bool found;
+    };
+    const std::vector<Case> cases{
+        {"Osmuth", "MUT", true},
+        {"OSMUTH", "smu", true},
+        {"Osmuth", "", true},
+        {"", "", true},
+        {"", "o", false},
+        {"Parrow JQ", "w j", true},
+        {"Parrow", "cendral", false},
+        {"Caf\xC3\xA9", "CAF\xC3\x89", false},
+        {"a{", "A[", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PresetLibraryPresenter::findInString(c.text, c.pattern), c.found) << c.text << " / " << c.pattern;
+}
