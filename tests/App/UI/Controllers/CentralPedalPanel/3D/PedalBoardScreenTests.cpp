@@ -898,3 +898,31 @@ TEST_F(BoardOnJack, ADragOnTheHalvornsSpeedReachesThePedal)
     })) << sim->output();
     view->setDelegate(nullptr);
 }
+
+// The Quor's "Speed" turned on the pedal reaches the engine's device, and its
+// live state, handed to the view as the panel hands it on, turns the knob to
+// the angle of the new value.
+TEST_F(BoardOnJack, TheQuorsSpeedFollowsAKnobTurnedOnThePedal)
+{
+    constexpr qint64 turned = 233;
+    start("Quor", 0x1704, {"--knob=Speed=" + std::to_string(turned)});
+    if (!ready)
+        return;
+    show(UIPedalType::quor, 0x1704);
+    const auto speed = std::dynamic_pointer_cast<Knob3D>(board->pedalList()[0]->controls().value(QStringLiteral("Speed")));
+    ASSERT_TRUE(speed);
+    ASSERT_NE(speed->getCurrentValue(), turned);
+    ASSERT_GE(speed->maxValue(), turned);
+    frame();
+
+    ASSERT_TRUE(sim->signal(SIGUSR1));
+    ASSERT_TRUE(sim->waitForOutput([](const std::string& text) { return text.find("knob Speed\n") != std::string::npos; },
+                                   std::chrono::seconds(15)))
+        << sim->output();
+    EXPECT_TRUE(pumpUntil([&] { return liveValue(device, "Speed") == turned; })) << sim->output();
+    view->setCurrentStateForPedal(liveState(device), 0);
+    EXPECT_EQ(speed->getCurrentValue(), turned);
+    EXPECT_FLOAT_EQ(speed->rotation().y, speed->scaleRotate(turned));
+    EXPECT_NE(speed->scaleRotate(turned), speed->scaleRotate(speed->minValue()));
+    frame();
+}
