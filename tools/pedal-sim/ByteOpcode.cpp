@@ -17,7 +17,6 @@ constexpr std::size_t kNameOffset = 626;
 constexpr std::size_t kNameSize = 16;
 constexpr std::uint8_t kNameButton = 0x53;
 constexpr std::uint8_t kEngineSelector = 19;
-constexpr std::uint8_t kExpression = 100;
 constexpr int kParameterPage = 3;
 constexpr int kValuePage = 4;
 constexpr std::size_t kKnobOffset = 4;
@@ -443,8 +442,9 @@ void ByteOpcodeResponder::setMenuHold(Milliseconds hold)
 
 std::optional<Message> ByteOpcodeResponder::openMenu(std::uint8_t parameter)
 {
-    const std::uint8_t timeKnob = fidpid_ == 0x1201 ? 3 : 17;
-    if (parameter == kNameButton || parameter == kEngineSelector || parameter == kExpression || parameter == timeKnob)
+    const auto& row = knobRow(fidpid_);
+    if (parameter == kNameButton || parameter == kEngineSelector ||
+        std::find(row.begin(), row.end(), parameter) != row.end())
         return std::nullopt;
     std::lock_guard lock(mutex_);
     const std::uint64_t edit = ++edits_;

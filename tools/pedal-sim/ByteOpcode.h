@@ -58,11 +58,12 @@ public:
     void setGlobal(std::size_t position, std::uint8_t value);
     // The display mode reported after each press of the name button (53).
     int displayMode() const;
-    // An edit of a parameter (a parameter frame, a knob turned on the pedal)
-    // opens the display's menu: the first reports the parameter page (3), the
-    // next its value page (4). The engine selector (19), the expression pedal
-    // (100), the time knob and the name button open none. After `hold` without
-    // an edit the display goes back to the time or name and reports that mode.
+    // An edit of a menu parameter (a parameter frame, a knob turned on the
+    // pedal) opens the display's menu: the first reports the parameter page
+    // (3), the next its value page (4). The knob row (the time knob and the
+    // expression pedal among them), the engine selector (19) and the name
+    // button open none. After `hold` without an edit the display goes back to
+    // the time or name and reports that mode.
     // The page open now, 0 when none is.
     int menuPage() const;
     void setMenuHold(Milliseconds hold);

@@ -141,10 +141,7 @@ TEST_F(ByteOpcodePedal, ParameterFramesAndKnobTurnsStayInTheEditState)
         if (parameter == 14 && value == 90)
             responder->turnKnob(14, 100);
     });
-    const Message parameterPage{0xF0, 0x00, 0x01, 0x55, 0x12, 0x01, '|', 0x03, 0xF7};
-    const Message valuePage{0xF0, 0x00, 0x01, 0x55, 0x12, 0x01, '|', 0x04, 0xF7};
-    EXPECT_EQ(exchange({'0', 14, 90}, 4),
-              (std::vector<Message>{parameterPage, {0xB2, 14, 90}, valuePage, {0xB2, 14, 100}}));
+    EXPECT_EQ(exchange({'0', 14, 90}, 2), (std::vector<Message>{{0xB2, 14, 90}, {0xB2, 14, 100}}));
     {
         std::lock_guard lock(toldMutex);
         EXPECT_EQ(told, (std::vector<std::pair<int, int>>{{14, 90}}));
@@ -163,16 +160,16 @@ TEST_F(ByteOpcodePedal, ParameterFramesAndKnobTurnsStayInTheEditState)
     EXPECT_EQ(responder->presetImage(0)[5], 0);
 }
 
-// An edit turns the display to the parameter's page, the next to its value's,
-// where it stays while the edits go on; a while after the last one it shows
-// the time or name again. The time knob, the engine selector and the name
-// button open no menu.
+// An edit of a menu parameter turns the display to the parameter's page, the
+// next to its value's, where it stays while the edits go on; a while after
+// the last one it shows the time or name again. The knob row, the engine
+// selector and the name button open no menu.
 TEST_F(ByteOpcodePedal, EditsOpenTheDisplaysMenuUntilTheyStop)
 {
     start("Parrow");
     const auto mode = [&](std::uint8_t page) { return ByteOpcode::frame(fidpid, {'|', page}); };
-    EXPECT_EQ(exchange({'0', 3, 40}, 1), (std::vector<Message>{{0xB2, 3, 40}}));
-    EXPECT_EQ(exchange({'0', 19, 2}, 1), (std::vector<Message>{{0xB2, 19, 2}}));
+    for (const std::uint8_t parameter : {3, 14, 100, 18, 19})
+        EXPECT_EQ(exchange({'0', parameter, 40}, 1), (std::vector<Message>{{0xB2, parameter, 40}})) << int(parameter);
     EXPECT_EQ(responder->menuPage(), 0);
 
     EXPECT_EQ(exchange({'0', 38, 3}, 2), (std::vector<Message>{mode(3), {0xB2, 38, 3}}));
@@ -187,8 +184,8 @@ TEST_F(ByteOpcodePedal, EditsOpenTheDisplaysMenuUntilTheyStop)
     // A knob turned on the pedal opens it too; once the edits stop the name is back.
     responder->setMenuHold(50ms);
     clearInbox();
-    ASSERT_TRUE(responder->turnKnob(14, 9));
-    EXPECT_EQ(waitForInbox(3, 10000ms), (std::vector<Message>{mode(3), {0xB2, 14, 9}, mode(1)}));
+    ASSERT_TRUE(responder->turnKnob(38, 9));
+    EXPECT_EQ(waitForInbox(3, 10000ms), (std::vector<Message>{mode(3), {0xB2, 38, 9}, mode(1)}));
     EXPECT_EQ(responder->menuPage(), 0);
     EXPECT_EQ(responder->displayMode(), 1);
 }
