@@ -29,7 +29,9 @@
 #include "Graph3D/Mesh.h"
 #include "Graph3D/Scene.h"
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QTest>
 #include <QMimeData>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -805,7 +807,13 @@ protected:
         });
         // The engine's device of the pedal on its own connection, as the
         // discovery makes it for a pedal it lists.
-        link = e2e::connectToSim(*backend, interfaceName + " MIDI 1", fidpid, DC::Version(99, 0));
+        // A loaded server may refuse the lookup's client for a moment, or not
+        // list the new ports yet: asked again until the ports are found.
+        for (QDeadlineTimer deadline(30000); !link && !deadline.hasExpired();) {
+            link = e2e::connectToSim(*backend, interfaceName + " MIDI 1", fidpid, DC::Version(99, 0));
+            if (!link)
+                QTest::qWait(200);
+        }
         ASSERT_TRUE(link) << "the simulator's ports are missing, or the JACK server refused a client";
         device = DeviceFactory::create(link->device, nullptr);
         ASSERT_TRUE(device);
