@@ -1,5 +1,8 @@
 #include "MeshBuilder.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace assets3d {
 
 namespace {
@@ -74,7 +77,7 @@ void MeshBuilder::lathe(const std::vector<ProfilePoint>& profile, int segments, 
 
 void MeshBuilder::slab(const std::vector<Vec3>& outline, double bottom,
                        const std::function<double(double, double)>& top, double bevel, const TopProjection& uv,
-                       bool closedBottom)
+                       bool closedBottom, const Well* well)
 {
     const std::size_t count = outline.size();
     auto texture = [&](Vec3 p, double& u, double& v) {
@@ -135,14 +138,78 @@ void MeshBuilder::slab(const std::vector<Vec3>& outline, double bottom,
     const Vec3 up = normalised(cross(slopeZ, slopeX));
     double u, v;
     texture(c, u, v);
-    const int hub = vertex(c, up, u, v);
     std::vector<int> rim;
     for (const auto& p : edge) {
         texture(p, u, v);
         rim.push_back(vertex(p, up, u, v));
     }
-    for (std::size_t i = 0; i < count; ++i)
-        triangle(hub, rim[i], rim[(i + 1) % count], up);
+    if (!well) {
+        const int hub = vertex(c, up, u, v);
+        for (std::size_t i = 0; i < count; ++i)
+            triangle(hub, rim[i], rim[(i + 1) % count], up);
+    } else {
+        // The top between the edge and the well's mouth, both walked by their
+        // angle about the well's centre (the outline is convex round it).
+        constexpr int sides = 48;
+        const auto angle = [&](const Vec3& p) { return std::atan2(p.z - well->cz, p.x - well->cx); };
+        std::vector<Vec3> mouth(sides), floor(sides);
+        for (int k = 0; k < sides; ++k) {
+            const double a = -Pi + 2 * Pi * k / sides;
+            const double x = well->cx + well->radius * std::cos(a), z = well->cz + well->radius * std::sin(a);
+            mouth[k] = {x, top(x, z), z};
+            floor[k] = {x, top(x, z) - well->depth, z};
+        }
+        std::vector<std::size_t> order(count);
+        for (std::size_t i = 0; i < count; ++i)
+            order[i] = i;
+        std::sort(order.begin(), order.end(),
+                  [&](std::size_t a, std::size_t b) { return angle(edge[a]) < angle(edge[b]); });
+        std::vector<int> inner;
+        for (const auto& p : mouth) {
+            texture(p, u, v);
+            inner.push_back(vertex(p, up, u, v));
+        }
+        // Angles unwrapped past the first, so each list closes on its start.
+        const auto outerAngle = [&](std::size_t i) {
+            return i < count ? angle(edge[order[i]]) : angle(edge[order[0]]) + 2 * Pi;
+        };
+        const auto innerAngle = [&](std::size_t k) { return -Pi + 2 * Pi * static_cast<double>(k) / sides; };
+        std::size_t i = 0, k = 0;
+        while (i < count || k < static_cast<std::size_t>(sides)) {
+            const int o = rim[order[i % count]], w = inner[k % sides];
+            if (k == static_cast<std::size_t>(sides) || (i < count && outerAngle(i + 1) <= innerAngle(k + 1))) {
+                triangle(o, rim[order[(i + 1) % count]], w, up);
+                ++i;
+            } else {
+                triangle(o, inner[(k + 1) % sides], w, up);
+                ++k;
+            }
+        }
+        // The wall faces the well's axis; the floor lies under the surface.
+        for (int n = 0; n < sides; ++n) {
+            const int m = (n + 1) % sides;
+            const Vec3 inward = normalised(Vec3{well->cx - (mouth[n].x + mouth[m].x) / 2, 0,
+                                                well->cz - (mouth[n].z + mouth[m].z) / 2});
+            int q[4];
+            const Vec3 ring[4] = {floor[n], floor[m], mouth[m], mouth[n]};
+            for (int j = 0; j < 4; ++j) {
+                texture(ring[j], u, v);
+                q[j] = vertex(ring[j], inward, u, v);
+            }
+            triangle(q[0], q[1], q[2], inward);
+            triangle(q[0], q[2], q[3], inward);
+        }
+        const Vec3 floorCentre{well->cx, top(well->cx, well->cz) - well->depth, well->cz};
+        texture(floorCentre, u, v);
+        const int hub = vertex(floorCentre, up, u, v);
+        std::vector<int> base;
+        for (const auto& p : floor) {
+            texture(p, u, v);
+            base.push_back(vertex(p, up, u, v));
+        }
+        for (int n = 0; n < sides; ++n)
+            triangle(hub, base[n], base[(n + 1) % sides], up);
+    }
     if (closedBottom) {
         const Vec3 down{0, -1, 0};
         texture({centre.x, bottom, centre.z}, u, v);

@@ -39,6 +39,12 @@ struct TopProjection {
     static TopProjection square(double radius) { return {0, 0, radius, radius}; }
 };
 
+// A round well sunk into a slab's top: its centre, its radius and how deep
+// its floor lies under the surface.
+struct Well {
+    double cx, cz, radius, depth;
+};
+
 // A point of a profile turned about the y axis: distance from the axis and height.
 struct ProfilePoint {
     double r, y;
@@ -57,9 +63,10 @@ public:
                const std::function<double(double)>& radial = {}, Vec3 offset = {});
     // A polygon outline (counter-clockwise seen from above) pulled up from
     // `bottom` to the surface `top(x, z)` with a chamfer of `bevel`; the top
-    // is a fan, so the outline must be convex.
+    // is a fan, so the outline must be convex. With a well, the top runs
+    // round the well's mouth instead, and the well has a wall and a floor.
     void slab(const std::vector<Vec3>& outline, double bottom, const std::function<double(double, double)>& top,
-              double bevel, const TopProjection& uv, bool closedBottom = true);
+              double bevel, const TopProjection& uv, bool closedBottom = true, const Well* well = nullptr);
     // A flat quad lying on the surface `height(x, z)`, facing +y, with the
     // texture coordinates given at its four corners (back-left, back-right,
     // front-right, front-left).

@@ -197,10 +197,11 @@ const Footprint HathervaneFootprint{0, -1.5, 39, 51.5};
 // Where the bottom plate ends and the top's sides begin.
 constexpr double BottomHeight = 6.0;
 
-MeshBuilder topBody(const Footprint& f, double from, const std::function<double(double, double)>& surface)
+MeshBuilder topBody(const Footprint& f, double from, const std::function<double(double, double)>& surface,
+                    const Well* well = nullptr)
 {
     MeshBuilder m;
-    m.slab(roundedRectangle(f.cx, f.cz, f.halfWidth, f.halfDepth, 9), from, surface, 1.6, f.projection());
+    m.slab(roundedRectangle(f.cx, f.cz, f.halfWidth, f.halfDepth, 9), from, surface, 1.6, f.projection(), true, well);
     return m;
 }
 
@@ -227,8 +228,10 @@ std::vector<Mesh> bodyMeshes()
     meshes.push_back({"Hathervane_body", topBody(HathervaneFootprint, 0.0, flat(HathervaneTop))});
     {
         // The JQ top reaches the floor too (the Parrow JQ has no bottom), with a
-        // raised deck under its row of knobs.
-        MeshBuilder m = topBody(JqFootprint, 0.0, jqTop);
+        // raised deck under its row of knobs. The left encoder ("Type") stands
+        // in a round well inside its ring of lamps, its floor 2.45 mm down.
+        const Well typeWell{-59.9, -33.9, 10.0, 2.45};
+        MeshBuilder m = topBody(JqFootprint, 0.0, jqTop, &typeWell);
         m.slab(roundedRectangle(0, -5.0, 87.0, 12.5, 4), 30.0, jqKnobDeck, 1.0, JqFootprint.projection(), false);
         // The right encoder ("Value") stands on a round boss 1.3 mm proud of the top.
         std::vector<Vec3> boss = regularPolygon(Round, 11.0);

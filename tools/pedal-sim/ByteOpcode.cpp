@@ -16,6 +16,9 @@ constexpr std::size_t kGlobalsSize = 32;
 constexpr std::size_t kNameOffset = 626;
 constexpr std::size_t kNameSize = 16;
 constexpr std::uint8_t kNameButton = 0x53;
+constexpr std::uint8_t kEngineSelector = 19;
+constexpr int kParameterPage = 3;
+constexpr int kValuePage = 4;
 constexpr std::size_t kKnobOffset = 4;
 constexpr int kNoKnob = -1;
 
@@ -347,9 +350,14 @@ std::optional<std::vector<Message>> ByteOpcodeResponder::handle(const Message& m
         }
         // The control change that answers the frame is on its way before the
         // observer hears of it: whatever is sent once it has (a knob turned
-        // on the pedal) comes after it, as on the pedal itself.
-        if (const Behaviour behaviour = pedal_.behaviour(); !behaviour.silent)
+        // on the pedal) comes after it, as on the pedal itself. The display
+        // turns to its menu first.
+        const std::optional<Message> page = openMenu(m[7]);
+        if (const Behaviour behaviour = pedal_.behaviour(); !behaviour.silent) {
+            if (page)
+                pedal_.send(*page, behaviour.delay);
             pedal_.send({static_cast<unsigned char>(0xB0 | channel()), m[7], m[8]}, behaviour.delay);
+        }
         if (observer)
             observer(m[7], m[8]);
         std::vector<Message> answers;
@@ -359,6 +367,8 @@ std::optional<std::vector<Message>> ByteOpcodeResponder::handle(const Message& m
                 std::lock_guard lock(mutex_);
                 displayMode_ = displayMode_ == 1 ? 0 : 1;
                 mode = displayMode_;
+                menuPage_ = 0;
+                ++edits_;
             }
             answers.push_back(ByteOpcode::frame(fidpid_, {'|', static_cast<unsigned char>(mode)}));
         }
@@ -382,6 +392,8 @@ bool ByteOpcodeResponder::sendDisplayMode(int mode)
     {
         std::lock_guard lock(mutex_);
         displayMode_ = mode;
+        menuPage_ = 0;
+        ++edits_;
     }
     return pedal_.send(ByteOpcode::frame(fidpid_, {'|', static_cast<unsigned char>(mode & 0x7F)}));
 }
@@ -411,7 +423,58 @@ bool ByteOpcodeResponder::turnKnob(std::uint8_t controller, std::uint8_t value)
         std::lock_guard lock(mutex_);
         editValues_[controller & 0x7F] = value & 0x7F;
     }
+    if (const auto page = openMenu(controller & 0x7F); page && !pedal_.send(*page))
+        return false;
     return sendControlChange(controller, value);
+}
+
+int ByteOpcodeResponder::menuPage() const
+{
+    std::lock_guard lock(mutex_);
+    return menuPage_;
+}
+
+void ByteOpcodeResponder::setMenuHold(Milliseconds hold)
+{
+    std::lock_guard lock(mutex_);
+    menuHold_ = hold;
+}
+
+std::optional<Message> ByteOpcodeResponder::openMenu(std::uint8_t parameter)
+{
+    const auto& row = knobRow(fidpid_);
+    if (parameter == kNameButton || parameter == kEngineSelector ||
+        std::find(row.begin(), row.end(), parameter) != row.end())
+        return std::nullopt;
+    std::lock_guard lock(mutex_);
+    const std::uint64_t edit = ++edits_;
+    std::weak_ptr<ByteOpcodeResponder> weak = weak_from_this();
+    scheduler_.post(
+        [weak, edit] {
+            if (const auto self = weak.lock())
+                self->closeMenu(edit);
+        },
+        menuHold_);
+    // The parameter's page, then its value's; the value page stays while the edits go on.
+    if (menuPage_ == kValuePage)
+        return std::nullopt;
+    menuPage_ = menuPage_ == kParameterPage ? kValuePage : kParameterPage;
+    return ByteOpcode::frame(fidpid_, {'|', static_cast<unsigned char>(menuPage_)});
+}
+
+void ByteOpcodeResponder::closeMenu(std::uint64_t edit)
+{
+    int mode = 0;
+    {
+        std::lock_guard lock(mutex_);
+        // A later edit holds the menu open; the name button or a reported mode closed it already.
+        if (edit != edits_ || menuPage_ == 0)
+            return;
+        menuPage_ = 0;
+        mode = displayMode_;
+    }
+    if (!pedal_.behaviour().silent)
+        pedal_.send(ByteOpcode::frame(fidpid_, {'|', static_cast<unsigned char>(mode)}));
 }
 
 std::optional<std::uint8_t> ByteOpcodeResponder::editValue(std::uint8_t parameter) const

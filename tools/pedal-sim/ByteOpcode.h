@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Scheduler.h"
 #include "SimPedal.h"
 
 #include <cstdint>
@@ -57,6 +58,15 @@ public:
     void setGlobal(std::size_t position, std::uint8_t value);
     // The display mode reported after each press of the name button (53).
     int displayMode() const;
+    // An edit of a menu parameter (a parameter frame, a knob turned on the
+    // pedal) opens the display's menu: the first reports the parameter page
+    // (3), the next its value page (4). The knob row (the time knob and the
+    // expression pedal among them), the engine selector (19) and the name
+    // button open none. After `hold` without an edit the display goes back to
+    // the time or name and reports that mode.
+    // The page open now, 0 when none is.
+    int menuPage() const;
+    void setMenuHold(Milliseconds hold);
 
     // The value of the 20-slot run starting at `start` ('4' start count): it
     // changes with any slot of the run. An override fixes it (0: a value the
@@ -105,6 +115,10 @@ private:
     ByteOpcodeResponder(SimPedal& pedal, std::uint16_t fidpid);
     std::optional<std::vector<Message>> handle(const Message& message);
     std::uint8_t channel() const;
+    // The mode report an edit of the parameter opens the menu with, if any;
+    // arms the return to the time or name.
+    std::optional<Message> openMenu(std::uint8_t parameter);
+    void closeMenu(std::uint64_t edit);
 
     SimPedal& pedal_;
     const std::uint16_t fidpid_;
@@ -120,8 +134,13 @@ private:
     std::map<std::uint16_t, WriteAnswer> slotWriteAnswers_;
     Message globals_;
     int displayMode_ = 0;
+    int menuPage_ = 0;
+    std::uint64_t edits_ = 0;
+    Milliseconds menuHold_{2000};
     int editorModeRequests_ = 0;
     int programChangeEnables_ = 0;
+    // Last: it stops first, so no return to the time or name runs once the rest is gone.
+    Scheduler scheduler_;
 };
 
 } // namespace PedalSim

@@ -20,6 +20,8 @@ protected:
         fidpid = model.fidpid;
         pedal = std::make_shared<SimPedal>(PedalConfig{model, 2, "0105", defaultSerial(model)});
         responder = ByteOpcodeResponder::install(*pedal);
+        // The display's menu stays open unless a test closes it.
+        responder->setMenuHold(std::chrono::hours(1));
         plugAndOpen();
     }
     std::vector<Message> exchange(const Message& payload, std::size_t expected)
@@ -82,8 +84,10 @@ TEST_F(ByteOpcodePedal, SettingsGlobalsButtonsAndEditorMode)
               (std::vector<Message>{{0xF0, 0x00, 0x01, 0x55, 0x12, 0x02, 'j', 0x01, 'E', 0xF7}}));
     EXPECT_EQ(responder->programChangeEnables(), 1);
 
-    // A '0' frame comes back as a control change on the pedal's channel.
-    EXPECT_EQ(exchange({'0', 0x0C, 0x22}, 1), (std::vector<Message>{{0xB2, 0x0C, 0x22}}));
+    // A '0' frame comes back as a control change on the pedal's channel,
+    // the display turned to its menu's parameter page first.
+    EXPECT_EQ(exchange({'0', 0x0C, 0x22}, 2),
+              (std::vector<Message>{{0xF0, 0x00, 0x01, 0x55, 0x12, 0x02, '|', 0x03, 0xF7}, {0xB2, 0x0C, 0x22}}));
     // The name button's release toggles the display and reports the mode.
     EXPECT_EQ(exchange({'0', 0x53, 0x7F}, 2),
               (std::vector<Message>{{0xB2, 0x53, 0x7F}, {0xF0, 0x00, 0x01, 0x55, 0x12, 0x02, '|', 0x01, 0xF7}}));
@@ -154,4 +158,34 @@ TEST_F(ByteOpcodePedal, ParameterFramesAndKnobTurnsStayInTheEditState)
     EXPECT_EQ(edited[6], 0);
     EXPECT_EQ(edited[642], ByteOpcode::checksum(edited, 3, 642));
     EXPECT_EQ(responder->presetImage(0)[5], 0);
+}
+
+// An edit of a menu parameter turns the display to the parameter's page, the
+// next to its value's, where it stays while the edits go on; a while after
+// the last one it shows the time or name again. The knob row, the engine
+// selector and the name button open no menu.
+TEST_F(ByteOpcodePedal, EditsOpenTheDisplaysMenuUntilTheyStop)
+{
+    start("Parrow");
+    const auto mode = [&](std::uint8_t page) { return ByteOpcode::frame(fidpid, {'|', page}); };
+    for (const std::uint8_t parameter : {3, 14, 100, 18, 19})
+        EXPECT_EQ(exchange({'0', parameter, 40}, 1), (std::vector<Message>{{0xB2, parameter, 40}})) << int(parameter);
+    EXPECT_EQ(responder->menuPage(), 0);
+
+    EXPECT_EQ(exchange({'0', 38, 3}, 2), (std::vector<Message>{mode(3), {0xB2, 38, 3}}));
+    EXPECT_EQ(exchange({'0', 38, 4}, 2), (std::vector<Message>{mode(4), {0xB2, 38, 4}}));
+    EXPECT_EQ(exchange({'0', 47, 5}, 1), (std::vector<Message>{{0xB2, 47, 5}}));
+    EXPECT_EQ(responder->menuPage(), 4);
+
+    // The name button leaves the menu for the name.
+    EXPECT_EQ(exchange({'0', 0x53, 0x7F}, 2), (std::vector<Message>{{0xB2, 0x53, 0x7F}, mode(1)}));
+    EXPECT_EQ(responder->menuPage(), 0);
+
+    // A knob turned on the pedal opens it too; once the edits stop the name is back.
+    responder->setMenuHold(50ms);
+    clearInbox();
+    ASSERT_TRUE(responder->turnKnob(38, 9));
+    EXPECT_EQ(waitForInbox(3, 10000ms), (std::vector<Message>{mode(3), {0xB2, 38, 9}, mode(1)}));
+    EXPECT_EQ(responder->menuPage(), 0);
+    EXPECT_EQ(responder->displayMode(), 1);
 }

@@ -171,7 +171,17 @@ CentralPedalModelData CentralPedalPanelPresenterWrapper::makeRecord(const Device
             if (const auto observer = legacy->getDisplayObserver())
                 record.displayText = text(observer->getDisplayText());
     }
-    const bool jq = DC::DeviceTypes::isJQDevice(type);
+    record.controlParameters = controlParametersOf(device);
+    record.currentState = convertIntMapToNSNumberDict(device->getCurrentStateIDs());
+    return record;
+}
+
+decltype(CentralPedalModelData::controlParameters) CentralPedalPanelPresenterWrapper::controlParametersOf(const DevicePtr& device)
+{
+    decltype(CentralPedalModelData::controlParameters) parameters;
+    if (!device)
+        return parameters;
+    const bool jq = DC::DeviceTypes::isJQDevice(device->deviceType());
     for (const auto& parameter : device->getParameterStruct()) {
         if (!parameter)
             continue;
@@ -182,10 +192,9 @@ CentralPedalModelData CentralPedalPanelPresenterWrapper::makeRecord(const Device
                 key = key.substr(close + 1);
         }
         if (auto model = DCTypeConverter::toControlParameter(parameter))
-            record.controlParameters.insert(text(key), model);
+            parameters.insert(text(key), model);
     }
-    record.currentState = convertIntMapToNSNumberDict(device->getCurrentStateIDs());
-    return record;
+    return parameters;
 }
 
 void CentralPedalPanelPresenterWrapper::deviceListUpdated(const std::vector<DevicePtr>& devices)

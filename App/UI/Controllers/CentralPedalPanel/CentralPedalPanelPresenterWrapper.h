@@ -78,6 +78,8 @@ public:
 
     // The record the view gets for a device.
     static CentralPedalModelData makeRecord(const DevicePtr& device);
+    // Its parameter models by name, a JQ model's without their channel ("[1]TIME" as "TIME").
+    static decltype(CentralPedalModelData::controlParameters) controlParametersOf(const DevicePtr& device);
     static QMap<QString, qint64> convertIntMapToNSNumberDict(const Values& values);
     // The flat presentations' picture of the model; none for a picture the
     // resources lack, and none, with a log line, for a model without one.

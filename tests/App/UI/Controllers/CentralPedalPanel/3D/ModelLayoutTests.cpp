@@ -144,9 +144,10 @@ struct Model {
     std::vector<Row> rows;
     // Generated ids a build takes.
     int ids;
-    // Parameter ids the virtual pedal has no parameter model for: the Parrow
-    // JQ's models carry their channel ("[1]TIME"), its "FILTER" and "GRIT"
-    // belong to the engine types, and the footswitches, their lamps and
+    // Parameter ids the virtual pedal has no parameter model for, among the
+    // models the central panel names as it does, a JQ model's without their
+    // channel ("[1]TIME" as "TIME"): the Parrow JQ's "FILTER" and "GRIT"
+    // belong to the engine types, and its footswitches, their lamps and
     // "VALUE" have none.
     std::set<std::string> unbound;
 };
@@ -159,8 +160,7 @@ std::vector<Model> models()
     tobb[0].curve = 3;
     return {
         {PedalType3D::ParrowJQ, DC::ParrowJQ, parrowJQRows(), 15,
-         {"TYPE", "VALUE", "TIME", "REPEATS", "FILTER", "GRIT", "Param1", "Param2", "MIX", "A", "B", "TAP", "A_LED",
-          "B_LED", "TAP_LED"}},
+         {"VALUE", "FILTER", "GRIT", "A", "B", "TAP", "A_LED", "B_LED", "TAP_LED"}},
         {PedalType3D::Nimbrel, DC::Nimbrel,
          twoFootswitchRows({"Speed 4-Stage", "Speed 6-Stage", "Depth 4-Stage", "Mix 4-Stage", "Voice 6-Stage",
                             "Depth 6-Stage", "Bypass 4-Stage", "Bypass 6-Stage", "Sweep", "Resonance 6-Stage",
@@ -297,12 +297,6 @@ TEST(ModelLayout, ParameterIdsAgainstTheVirtualPedals)
             if (row.names == Names::parameter && !parameters.contains(QString::fromStdString(row.name)))
                 missing.insert(row.name);
         EXPECT_EQ(missing, model.unbound);
-        for (const auto& id : model.unbound) {
-            if (id != "A" && id != "B" && id != "TAP" && id.find("LED") == std::string::npos && id != "VALUE" &&
-                id != "FILTER" && id != "GRIT") {
-                EXPECT_TRUE(parameters.contains(QStringLiteral("[1]") + QString::fromStdString(id))) << id;
-            }
-        }
         for (const Row& row : model.rows) {
             if (row.names == Names::part) {
                 EXPECT_FALSE(parameters.contains(QString::fromStdString(row.name))) << row.name;

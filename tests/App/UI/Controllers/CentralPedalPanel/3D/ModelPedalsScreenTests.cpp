@@ -27,8 +27,6 @@ struct Case {
     DC::DeviceType device;
     const char* picture;
     QMap<QString, qint64> state;
-    // A part the body's top cannot hold at its table's height: it stands sunk into the top.
-    const char* sunk = nullptr;
 };
 
 void PrintTo(const Case& c, std::ostream* out)
@@ -173,12 +171,7 @@ TEST_P(ModelPedal, FramedWithAStateAndResting)
             if (!flat(mesh))
                 foot = lowest + Skirt;
         }
-        if (c.sunk && id == QLatin1String(c.sunk)) {
-            EXPECT_GT(ground - foot, 1.0f) << "at " << at.x << ", " << at.z;
-            EXPECT_LT(ground - foot, 3.0f) << "at " << at.x << ", " << at.z;
-        } else {
-            EXPECT_NEAR(foot, ground, 1.0f) << "at " << at.x << ", " << at.z;
-        }
+        EXPECT_NEAR(foot, ground, 1.0f) << "at " << at.x << ", " << at.z;
         ++checked;
     }
     EXPECT_GT(checked, 8);
@@ -188,8 +181,7 @@ INSTANTIATE_TEST_SUITE_P(
     EightModels, ModelPedal,
     ::testing::Values(Case{PedalType3D::Cendral, DC::Cendral, "pedal3d-cendral", {{"19", 4}, {"17", 90}, {"a_led", 1}}},
                       Case{PedalType3D::ParrowJQ, DC::ParrowJQ, "pedal3d-parrowjq",
-                           {{"type", 3}, {"_type", 5}, {"dual", 1}, {"time", 200}},
-                           "TYPE"},
+                           {{"type", 3}, {"_type", 5}, {"dual", 1}, {"time", 200}}},
                       Case{PedalType3D::Tessaly, DC::Tessaly, "pedal3d-tessaly", {{"19", 6}, {"18", 100}}},
                       Case{PedalType3D::Nimbrel, DC::Nimbrel, "pedal3d-nimbrel", {{"4-stage on led", 3}, {"sweep", 2}}},
                       Case{PedalType3D::Quor, DC::Quor, "pedal3d-quor", {{"speed", 200}, {"on led", 1}, {"mic", 1}}},

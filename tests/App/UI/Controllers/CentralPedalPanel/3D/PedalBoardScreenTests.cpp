@@ -29,7 +29,9 @@
 #include "Graph3D/Mesh.h"
 #include "Graph3D/Scene.h"
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QTest>
 #include <QMimeData>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -805,7 +807,13 @@ protected:
         });
         // The engine's device of the pedal on its own connection, as the
         // discovery makes it for a pedal it lists.
-        link = e2e::connectToSim(*backend, interfaceName + " MIDI 1", fidpid, DC::Version(99, 0));
+        // A loaded server may refuse the lookup's client for a moment, or not
+        // list the new ports yet: asked again until the ports are found.
+        for (QDeadlineTimer deadline(30000); !link && !deadline.hasExpired();) {
+            link = e2e::connectToSim(*backend, interfaceName + " MIDI 1", fidpid, DC::Version(99, 0));
+            if (!link)
+                QTest::qWait(200);
+        }
         ASSERT_TRUE(link) << "the simulator's ports are missing, or the JACK server refused a client";
         device = DeviceFactory::create(link->device, nullptr);
         ASSERT_TRUE(device);
@@ -897,4 +905,32 @@ TEST_F(BoardOnJack, ADragOnTheHalvornsSpeedReachesThePedal)
                                   std::chrono::milliseconds(20));
     })) << sim->output();
     view->setDelegate(nullptr);
+}
+
+// The Quor's "Speed" turned on the pedal reaches the engine's device, and its
+// live state, handed to the view as the panel hands it on, turns the knob to
+// the angle of the new value.
+TEST_F(BoardOnJack, TheQuorsSpeedFollowsAKnobTurnedOnThePedal)
+{
+    constexpr qint64 turned = 233;
+    start("Quor", 0x1704, {"--knob=Speed=" + std::to_string(turned)});
+    if (!ready)
+        return;
+    show(UIPedalType::quor, 0x1704);
+    const auto speed = std::dynamic_pointer_cast<Knob3D>(board->pedalList()[0]->controls().value(QStringLiteral("Speed")));
+    ASSERT_TRUE(speed);
+    ASSERT_NE(speed->getCurrentValue(), turned);
+    ASSERT_GE(speed->maxValue(), turned);
+    frame();
+
+    ASSERT_TRUE(sim->signal(SIGUSR1));
+    ASSERT_TRUE(sim->waitForOutput([](const std::string& text) { return text.find("knob Speed\n") != std::string::npos; },
+                                   std::chrono::seconds(15)))
+        << sim->output();
+    EXPECT_TRUE(pumpUntil([&] { return liveValue(device, "Speed") == turned; })) << sim->output();
+    view->setCurrentStateForPedal(liveState(device), 0);
+    EXPECT_EQ(speed->getCurrentValue(), turned);
+    EXPECT_FLOAT_EQ(speed->rotation().y, speed->scaleRotate(turned));
+    EXPECT_NE(speed->scaleRotate(turned), speed->scaleRotate(speed->minValue()));
+    frame();
 }

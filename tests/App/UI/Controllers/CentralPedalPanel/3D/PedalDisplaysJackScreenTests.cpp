@@ -11,6 +11,7 @@
 
 #include "Core.h"
 #include "DeviceManager/Device/BaseDevice.h"
+#include "DeviceManager/KavrinthDisplayObserver/DisplayTables.h"
 #include "DeviceManager/DeviceManager.h"
 #include "EventCenter/Events.h"
 #include "e2e/JackTestSupport.h"
@@ -20,6 +21,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <set>
 #include <thread>
 
 using namespace std::chrono_literals;
@@ -42,6 +44,35 @@ std::string serialFor(int pedal, bool kavrinth)
     char text[24];
     std::snprintf(text, sizeof text, "2D%02X%02X7C%02X03", (getpid() >> 7) & 0x7F, getpid() & 0x7F, pedal);
     return std::string(text) + (kavrinth ? "0405" : "");
+}
+
+// Which of the segment nodes emit: position, then segment.
+using Lit = std::vector<std::vector<bool>>;
+
+Lit litSegments(const SegmentIndicator& display)
+{
+    Lit lit;
+    for (const auto& position : display.segments()) {
+        lit.emplace_back();
+        for (const auto& node : position)
+            lit.back().push_back(node->customMaterial->isEmit);
+    }
+    return lit;
+}
+
+// The segments a text without points lights, by the segment map: a character
+// the map lacks leaves its position blank, and no point is lit.
+Lit segmentsOf(const std::string& text)
+{
+    Lit lit(SegmentIndicator::positions, std::vector<bool>(SegmentIndicator::segmentCount, false));
+    for (std::size_t i = 0; i < text.size() && i < lit.size(); ++i) {
+        const auto symbol = SegmentIndicator::symbols().find(QString(QChar::fromLatin1(text[i])));
+        if (symbol == SegmentIndicator::symbols().end())
+            continue;
+        for (int segment = 0; segment < symbol->second.size() && segment < SegmentIndicator::segmentCount - 1; ++segment)
+            lit[i][static_cast<std::size_t>(segment)] = symbol->second[segment] == QLatin1Char('1');
+    }
+    return lit;
 }
 
 class DisplaysOnJack : public boardwindow::BoardTest {};
@@ -100,6 +131,19 @@ TEST_F(DisplaysOnJack, EachPedalsDisplayTextReachesItsModel)
     const auto parrow = Pedal3DFactory::createPedal(PedalType3D::Parrow, 3, {});
     show({jq, parrow});
 
+    // What the Parrow's display shows of its parameter 38 ("SMEAR") in the
+    // menu, whichever of its engines has it: the caption, or a value's text.
+    std::set<std::string> smear;
+    for (const auto& [number, engine] : displayParamMap().at(0x1201))
+        if (const auto entry = engine.params.find(38); entry != engine.params.end()) {
+            smear.insert(entry->second.caption);
+            smear.insert(entry->second.valueTexts.begin(), entry->second.valueTexts.end());
+        }
+    ASSERT_FALSE(smear.empty());
+    const auto segments = std::dynamic_pointer_cast<SegmentIndicator>(parrow->display());
+    ASSERT_TRUE(segments);
+    std::optional<std::pair<std::string, Lit>> menuShown;
+
     // The observer the central panel is: each pedal's text, on the main thread, to its place on the board.
     const auto mainThread = std::this_thread::get_id();
     bool onMain = true;
@@ -113,6 +157,9 @@ TEST_F(DisplaysOnJack, EachPedalsDisplayTextReachesItsModel)
             const std::string serial = record.device->getSerialNumber();
             texts[serial].push_back(record.text);
             b.setPedalDisplay(serial == jqSerial ? 0 : 1, QString::fromStdString(record.text));
+            // The segments as this text left them, before a later text changes them.
+            if (serial == parrowSerial && !menuShown && smear.count(record.text) != 0)
+                menuShown.emplace(record.text, litSegments(*segments));
         },
         DC::Events::Delivery::MainThread);
 
@@ -149,13 +196,38 @@ TEST_F(DisplaysOnJack, EachPedalsDisplayTextReachesItsModel)
 
     EXPECT_TRUE(onMain);
     EXPECT_TRUE(texts[parrowSerial].empty() || !texts[parrowSerial].back().empty());
-    const auto segments = std::dynamic_pointer_cast<SegmentIndicator>(parrow->display());
-    ASSERT_TRUE(segments);
     if (texts[parrowSerial].empty()) {
-        for (const auto& position : segments->segments())
-            for (const auto& node : position)
-                EXPECT_FALSE(node->customMaterial->isEmit) << "the Parrow lit from the other pedal's text";
+        EXPECT_EQ(litSegments(*segments), segmentsOf("")) << "the Parrow lit from the other pedal's text";
     }
+
+    // A parameter frame sent to the Parrow comes back as its control change,
+    // the pedal's display turned to its menu: the parameter's caption or
+    // value is the Parrow's display text, lit on its segments. The frame goes
+    // again until the Parrow, made current, names itself in its texts.
+    manager->setCurrentDevice(parrowDevice);
+    int value = 3;
+    QDeadlineTimer again(0);
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+            if (menuShown)
+                return true;
+            if (again.hasExpired()) {
+                parrowDevice->setParameterHardware("38", value);
+                value = value == 3 ? 4 : 3;
+                again.setRemainingTime(500);
+            }
+            return false;
+        },
+        60s))
+        << sim.output();
+    const auto& [menuText, lit] = *menuShown;
+    ASSERT_EQ(menuText.find_first_of(".,"), std::string::npos);
+    EXPECT_EQ(lit, segmentsOf(menuText)) << menuText;
+    EXPECT_NE(lit, segmentsOf("")) << menuText;
+    b.setPedalDisplay(1, QString::fromStdString(menuText));
+    b.selectPedal(1);
+    EXPECT_TRUE(scene3d::saveScreen(this->frame(), QStringLiteral("display-on-jack-parrow")));
+    EXPECT_TRUE(onMain);
 
     // Every pedal object goes once the engine has ended and the queued records are delivered.
     std::weak_ptr<DC::BaseDevice> jqGone = jqDevice, parrowGone = parrowDevice;

@@ -4,7 +4,7 @@
 // models by parameter name, the state with lower-case keys.
 
 #include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Models/Pedal3DFactory.h"
-#include "UI/Common/DCTypeConverter.h"
+#include "UI/Controllers/CentralPedalPanel/CentralPedalPanelPresenterWrapper.h"
 
 #include "DeviceManager/Device/BaseDevice.h"
 #include "DeviceManager/Discovery/DeviceFactory.h"
@@ -16,13 +16,10 @@
 
 namespace virtualpedal {
 
+// As the central panel's pedal records hold them: a JQ model's without their channel.
 inline ControlParameters parametersOf(const std::shared_ptr<DC::BaseDevice>& device)
 {
-    ControlParameters parameters;
-    for (const auto& record : device->getParameterStruct())
-        if (const auto model = DCTypeConverter::toControlParameter(record))
-            parameters.insert(QString::fromStdString(record->name.empty() ? record->identifier : record->name), model);
-    return parameters;
+    return CentralPedalPanelPresenterWrapper::controlParametersOf(device);
 }
 
 inline QMap<QString, qint64> lowerCaseState(const std::shared_ptr<DC::BaseDevice>& device)
