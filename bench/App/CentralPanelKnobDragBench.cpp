@@ -49,7 +49,6 @@ struct DragRig {
         : sim("Osmuth", true), manager(std::make_shared<DeviceManager>(quietSettings())),
           previous(Core::Instance()->deviceManager.exchange(manager))
     {
-        manager->stopDiscovery();
         sim.connection->version(DC::Version(99, 0));
         sim.out->connect(sim.connection);
         sim.start(nullptr);
@@ -76,6 +75,7 @@ struct DragRig {
         manager->terminate();
     }
 
+    // Discovery would start long after the run.
     static DeviceManagerSettings quietSettings()
     {
         auto settings = DeviceManagerSettingsDefault();
