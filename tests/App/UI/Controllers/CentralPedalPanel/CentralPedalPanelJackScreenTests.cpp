@@ -3,18 +3,28 @@
 // simulated Osmuth: the pedal shows in the centre, and a drag of the real
 // pointer (the X server's, moved by xdotool) on its first knob reaches the
 // pedal as far fewer SET frames than moves, the last of them the knob's
-// final value.
+// final value; a library preset dropped on it becomes its live state; "All
+// pedals" is chosen again when the window is built anew from the settings.
 
+#include "App/UI/Controllers/CentralPedalPanel/3D/BoardWindow.h"
 #include "App/UI/Controllers/CentralPedalPanel/3D/Scene3DSupport.h"
+#include "App/UI/EngineTestScope.h"
 #include "e2e/MainWindowJackSupport.h"
 
+#include "DataManager/DataManager.h"
+#include "Models/DCPreset.h"
+#include "SystemLayer/AppSettings.h"
+#include "UI/Common/OrvelButton.h"
+#include "UI/Common/PasteboardTypes.h"
 #include "UI/Controllers/CentralPedalPanel/CentralPedalPanelViewController.h"
 #include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Models/UI/Control3DObject/Knob3D.h"
 #include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Models/UI/Pedal3DObject.h"
 
 #include "Graph3D/EngineOutputView.h"
 
+#include <QDropEvent>
 #include <QElapsedTimer>
+#include <QMimeData>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -121,18 +131,9 @@ protected:
     // A node's projected centre on the screen, in global points.
     QPoint globalCentreOf(const G3D::ShapeObject& node) const
     {
-        const auto corners = node.getWorldPoint(*board->currentCamera());
-        const double ratio = board->metalView()->devicePixelRatioF();
-        QPointF sum;
-        double left = 1e9, right = -1e9, bottom = 1e9, top = -1e9;
-        for (const auto& c : corners) {
-            left = std::min(left, c.x() / ratio);
-            right = std::max(right, c.x() / ratio);
-            bottom = std::min(bottom, c.y() / ratio);
-            top = std::max(top, c.y() / ratio);
-        }
+        const QPointF centre = boardwindow::projectedBox(*board, node).center();
         // The engine's points grow upward.
-        const QPointF inView((left + right) / 2, board->metalView()->height() - (bottom + top) / 2);
+        const QPointF inView(centre.x(), board->metalView()->height() - centre.y());
         return board->metalView()->mapToGlobal(inView).toPoint();
     }
 
@@ -236,4 +237,58 @@ TEST_F(CentralPanelInTheWindow, AMouseDragOnTheOsmuthsFirstKnobReachesThePedalIn
         << joined(setLines(app->sim.output(), since, "Drive"));
     ASSERT_TRUE(nextFrame());
     EXPECT_TRUE(scene3d::saveScreen(app->window->grab().toImage(), QStringLiteral("central-jack-osmuth")));
+}
+
+TEST_F(CentralPanelInTheWindow, ALibraryPresetDroppedOnTheOsmuthIsSentAndAllPedalsStaysChosen)
+{
+    ASSERT_TRUE(app->pumpUntil([&] { return board->pedalList().size() == 1 && panel->adapter->getCurrentDeviceConnected(); }))
+        << "the Osmuth did not show connected in the centre";
+    // The engine's data manager, with its drag store, as the started engine has it.
+    enginetest::DataManagerScope store;
+    const auto& data = store.manager;
+
+    // A library preset (a factory one of the Osmuth's, on no slot), dragged
+    // onto the pedals. The library panel starts no drag of its own yet: the
+    // panel is told the drag is this program's.
+    auto preset = DC::DeviceTypes::getDefaultPresetList(DC::Osmuth).at(5);
+    preset->setNumber(-1, true);
+    preset->source = PresetSource::LIBRARY;
+    data->setDraggedPresets({preset});
+    panel->setLocalDragCheck([](const QDropEvent&) { return true; });
+    std::unique_ptr<QMimeData> dragged(PasteboardWriter::mimeData(
+        {PasteboardWriter(static_cast<int>(DC::Osmuth), QString::fromStdString(preset->getName()), 0, false, false, 1, true)}));
+    GestureView* overlay = app->controller->viewPortCentralPanel;
+    const QPoint middle = overlay->rect().center();
+    const std::size_t since = app->sim.output().size();
+    QDragEnterEvent enter(middle, Qt::MoveAction | Qt::CopyAction, dragged.get(), Qt::LeftButton, {});
+    QCoreApplication::sendEvent(overlay, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    EXPECT_EQ(enter.dropAction(), Qt::MoveAction);
+    QDropEvent drop(QPointF(middle), Qt::MoveAction, dragged.get(), Qt::LeftButton, {});
+    QCoreApplication::sendEvent(overlay, &drop);
+    EXPECT_TRUE(drop.isAccepted());
+
+    // The pedal takes its values ("American Push": Drive 188, Middle 255) as its live state.
+    EXPECT_TRUE(app->pumpUntilTrace([&](const std::string& printed) {
+        const auto drive = setLines(printed, since, "Drive"), middleKnob = setLines(printed, since, "Middle");
+        return !drive.empty() && drive.back() == 188 && !middleKnob.empty() && middleKnob.back() == 255;
+    })) << "the dropped preset did not reach the pedal\n"
+        << app->sim.output().substr(since, 3000);
+    const auto drive = board->pedalList()[0]->controls().value(QStringLiteral("Drive"));
+    ASSERT_TRUE(drive);
+    EXPECT_TRUE(app->pumpUntil([&] { return drive->getCurrentValue() == 188; })) << drive->getCurrentValue();
+
+    // "All pedals", then the window built again from the same settings: still "All pedals".
+    QTest::mouseClick(app->controller->multiPresentationModButton, Qt::LeftButton);
+    EXPECT_EQ(QSettings(QStringLiteral("Velmora"), QStringLiteral("Orvel"))
+                  .value(AppSettings::centralPanel::pedalPresentationStyle)
+                  .toInt(),
+              1);
+    app->openWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(app->window.get()));
+    panel = app->screen<CentralPedalPanelViewController>();
+    ASSERT_TRUE(panel);
+    EXPECT_TRUE(panel->multiPedalButton->toggleState());
+    EXPECT_FALSE(panel->singlePedalButton->toggleState());
+    EXPECT_EQ(panel->pedalView3D->pedalBoard3DView()->pedalLayout.style(), PedalPresentationStyle::multi);
 }
