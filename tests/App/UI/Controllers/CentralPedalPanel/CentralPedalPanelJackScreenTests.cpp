@@ -242,7 +242,11 @@ TEST_F(CentralPanelInTheWindow, AMouseDragOnTheOsmuthsFirstKnobReachesThePedalIn
 TEST_F(CentralPanelInTheWindow, ALibraryPresetDroppedOnTheOsmuthIsSentAndAllPedalsStaysChosen)
 {
     ASSERT_TRUE(app->pumpUntil([&] { return board->pedalList().size() == 1 && panel->adapter->getCurrentDeviceConnected(); }))
-        << "the Osmuth did not show connected in the centre";
+        << "the Osmuth did not show connected in the centre: " << board->pedalList().size() << " on the board, "
+        << panel->pedalView3D->pedals().size() << " listed, adapter "
+        << panel->adapter->getCurrentDeviceConnected() << ", engine current "
+        << (app->manager->getCurrentDevice() == app->device) << ", connected " << app->device->isHardwareConnected()
+        << ", update required " << app->device->isUpdateRequired();
     // The engine's data manager, with its drag store, as the started engine has it.
     enginetest::DataManagerScope store;
     const auto& data = store.manager;
