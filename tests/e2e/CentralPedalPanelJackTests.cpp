@@ -9,15 +9,8 @@
 #include "DeviceManager/DeviceManager.h"
 #include "JackTestSupport.h"
 #include "PlatformServices.h"
-#include "SystemLayer/AppSettings.h"
 #include "SystemLayer/OSAL/MainThreadHook.h"
-#include "Supporting/AppDelegate.h"
-#include "UI/Common/ControllerFactory.h"
-#include "UI/Common/OrvelButton.h"
 #include "UI/Controllers/CentralPedalPanel/CentralPedalPanelPresenterWrapper.h"
-#include "UI/Controllers/CentralPedalPanel/CentralPedalPanelViewController.h"
-#include "UI/Window/MainWindow.h"
-#include "UI/Window/MainWindowController.h"
 
 #include "App/SystemLayer/StoreTestSupport.h"
 
@@ -183,9 +176,6 @@ protected:
 
     void TearDown() override
     {
-        window.reset();
-        delegate.reset();
-        factory.reset();
         sim.reset();
         if (manager) {
             Core::Instance()->deviceManager.store(previous);
@@ -209,23 +199,6 @@ protected:
             << "the engine did not find both pedals";
     }
 
-    void openWindow()
-    {
-        factory.emplace(ControllerFactory::Startup{});
-        delegate.emplace(nullptr);
-        window = std::make_unique<MainWindow>();
-        controller = new MainWindowController;
-        controller->setTerminate([] {});
-        controller->setScreens(MainWindowController::factoryScreens(&*factory));
-        window->setController(controller);
-        controller->viewDidLoad();
-        delegate->applicationDidFinishLaunching(window.get(), false);
-        window->resize(1400, 900);
-        window->show();
-        panel = controller->findChild<CentralPedalPanelViewController*>();
-        ASSERT_TRUE(panel);
-    }
-
     int argc = 1;
     char name[10] = "e2e_tests";
     char* argv[2] = {name, nullptr};
@@ -238,11 +211,6 @@ protected:
     std::optional<Platform::ScopedServices> platform;
     std::shared_ptr<DeviceManager> manager;
     std::shared_ptr<DeviceManager> previous;
-    std::optional<ControllerFactory> factory;
-    std::optional<AppDelegate> delegate;
-    std::unique_ptr<MainWindow> window;
-    MainWindowController* controller = nullptr;
-    CentralPedalPanelViewController* panel = nullptr;
 };
 
 TEST_F(CentralPanelOnJack, CoreListsSendsOneFramePerPassAndShowsTheParrow)

@@ -106,15 +106,7 @@ public:
 
         factory = std::make_unique<ControllerFactory>(ControllerFactory::Startup{});
         delegate = std::make_unique<AppDelegate>(nullptr);
-        window = std::make_unique<MainWindow>();
-        controller = new MainWindowController;
-        controller->setTerminate([] {});
-        controller->setScreens(MainWindowController::factoryScreens(factory.get()));
-        window->setController(controller);
-        controller->viewDidLoad();
-        delegate->applicationDidFinishLaunching(window.get(), false);
-        window->resize(1400, 900);
-        window->show();
+        openWindow();
 
         found = pumpUntil([&] {
             device = manager->getDevice(serial);
@@ -135,6 +127,22 @@ public:
             manager->terminate();
         }
         sim.stop();
+    }
+
+    // The window and its screens from the factory, as the application builds
+    // them; a window shown before goes first.
+    void openWindow()
+    {
+        window.reset();
+        window = std::make_unique<MainWindow>();
+        controller = new MainWindowController;
+        controller->setTerminate([] {});
+        controller->setScreens(MainWindowController::factoryScreens(factory.get()));
+        window->setController(controller);
+        controller->viewDidLoad();
+        delegate->applicationDidFinishLaunching(window.get(), false);
+        window->resize(1400, 900);
+        window->show();
     }
 
     // Runs the Qt event loop, which the engine's main-thread work reaches

@@ -18,10 +18,29 @@
 #include "Graph3D/EngineOutputView.h"
 
 #include <QMouseEvent>
+#include <QRectF>
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 namespace boardwindow {
+
+// A node's projected box in the board's output view, in points with y up.
+inline QRectF projectedBox(const PedalBoard3D& board, const G3D::ShapeObject& node)
+{
+    const auto corners = node.getWorldPoint(*board.currentCamera());
+    EXPECT_EQ(corners.size(), 8u);
+    const double ratio = board.metalView()->devicePixelRatioF();
+    double left = 1e9, right = -1e9, bottom = 1e9, top = -1e9;
+    for (const auto& c : corners) {
+        left = std::min(left, c.x() / ratio);
+        right = std::max(right, c.x() / ratio);
+        bottom = std::min(bottom, c.y() / ratio);
+        top = std::max(top, c.y() / ratio);
+    }
+    return QRectF(QPointF(left, bottom), QPointF(right, top));
+}
 
 class ManualFrameClock : public FrameClock {
 public:

@@ -185,20 +185,7 @@ protected:
     }
 
     // A node's projected box in the output view's points, y up.
-    QRectF boxOf(const ShapeObject& node) const
-    {
-        const auto corners = node.getWorldPoint(*board->currentCamera());
-        EXPECT_EQ(corners.size(), 8u);
-        const double ratio = board->metalView()->devicePixelRatioF();
-        double left = 1e9, right = -1e9, bottom = 1e9, top = -1e9;
-        for (const auto& c : corners) {
-            left = std::min(left, c.x() / ratio);
-            right = std::max(right, c.x() / ratio);
-            bottom = std::min(bottom, c.y() / ratio);
-            top = std::max(top, c.y() / ratio);
-        }
-        return QRectF(QPointF(left, bottom), QPointF(right, top));
-    }
+    QRectF boxOf(const ShapeObject& node) const { return boardwindow::projectedBox(*board, node); }
 
     // A point of the output view (points, y up) in the window's points.
     QPointF windowPoint(QPointF inView) const
