@@ -47,10 +47,7 @@ bool contains(const std::vector<std::string>& lines, const std::string& message)
     return std::find(lines.begin(), lines.end(), message) != lines.end();
 }
 
-// Off until the updater's scanner lists every pedal on a loaded two-core
-// machine: under load it at times leaves a pedal unlisted for minutes (the
-// flows themselves pass; the in-process tests cover them).
-TEST(BootPluginsOnJack, DISABLED_BootloadersAreProgrammedAndLeftOnlyWithAWholeImage)
+TEST(BootPluginsOnJack, BootloadersAreProgrammedAndLeftOnlyWithAWholeImage)
 {
     E2E_JACK_BACKEND_OR_SKIP(backend);
     const int a = (getpid() >> 7) & 0x7F;

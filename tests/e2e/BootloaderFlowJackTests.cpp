@@ -36,10 +36,7 @@ PedalSim::PedalConfig configOf(const char* model, const std::string& serial)
     return config;
 }
 
-// Off until the updater's scanner lists every pedal on a loaded two-core
-// machine: under load it at times leaves a pedal unlisted for minutes (the
-// flows themselves pass; the in-process tests cover them).
-TEST(BootloaderFlowsOnJack, DISABLED_AParrowThroughItsBootloaderAndACendralJQWithEveryPart)
+TEST(BootloaderFlowsOnJack, AParrowThroughItsBootloaderAndACendralJQWithEveryPart)
 {
     E2E_JACK_BACKEND_OR_SKIP(backend);
     const int a = (getpid() >> 7) & 0x7F;
