@@ -73,6 +73,11 @@ TEST(BootPluginsOnJack, BootloadersAreProgrammedAndLeftOnlyWithAWholeImage)
 
     auto timing = Updater::Timing::current();
     timing.waitScale = 0.25;
+    // A flow looks its pedal up after each restart. After a reset the scanner
+    // makes a JACK client per port again, and a loaded machine can take longer
+    // than the 65 look-ups to list the pedal: the limit only ends a wait for a
+    // pedal that never comes.
+    timing.findAttempts = 1000;
     const Updater::ScopedTiming waits(timing);
     Platform::ScopedServices platform([&](PlatformServices& services) { services.midi = backend; });
     Updater::DeviceScanner scanner;

@@ -58,6 +58,9 @@ TEST(BootloaderFlowsOnJack, AParrowThroughItsBootloaderAndACendralJQWithEveryPar
     std::atomic<int> longWaits{0};
     auto timing = Updater::Timing::current();
     timing.waitScale = 0.25;
+    // Each flow lists the ports afresh and looks its pedal up: a loaded
+    // machine can take longer than the 65 look-ups to list it again.
+    timing.findAttempts = 1000;
     timing.waitObserver = [&](std::chrono::milliseconds asked) {
         if (asked == 5000ms && ++longWaits == 2)
             sim.waitForOutput(
