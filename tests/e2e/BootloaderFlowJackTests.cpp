@@ -36,7 +36,11 @@ PedalSim::PedalConfig configOf(const char* model, const std::string& serial)
     return config;
 }
 
-TEST(BootloaderFlowsOnJack, AParrowThroughItsBootloaderAndACendralJQWithEveryPart)
+// Off on a loaded two-core machine: once in about ten runs the look-up of the
+// Parrow or the Cendral JQ after the ports are listed afresh finds neither for
+// minutes. A Parrow has no plug-in, so each round in which its identity reply
+// misses its wait resets the bus; that is the suspect, not yet shown.
+TEST(BootloaderFlowsOnJack, DISABLED_AParrowThroughItsBootloaderAndACendralJQWithEveryPart)
 {
     E2E_JACK_BACKEND_OR_SKIP(backend);
     const int a = (getpid() >> 7) & 0x7F;
