@@ -97,10 +97,17 @@ std::shared_ptr<DeviceInfo> FwUpdateViewController::findAfresh(int attempts)
 {
     scanner().reset();
     scanner().resume();
-    std::shared_ptr<DeviceInfo> device;
-    for (int i = 0; i < attempts && !device; ++i)
-        device = lookUp();
-    return device;
+    for (int i = 0; i < attempts; ++i) {
+        auto device = lookUp();
+        if (!device)
+            continue;
+        // Held before it is used: the round under way may still drop it.
+        scanner().pause();
+        if (scanner().isListed(device))
+            return device;
+        scanner().resume();
+    }
+    return nullptr;
 }
 
 bool FwUpdateViewController::doKavrinthUpdate(const std::string& path, const std::vector<std::uint8_t>& esn,

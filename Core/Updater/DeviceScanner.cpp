@@ -214,8 +214,12 @@ void DeviceScanner::killDemon()
 
 void DeviceScanner::pause()
 {
-    std::lock_guard lock(pauseMutex_);
+    std::unique_lock lock(pauseMutex_);
     paused_ = true;
+    // A round under way may still drop the records the caller goes on to use.
+    if (!thread_.joinable() || thread_.get_id() == std::this_thread::get_id())
+        return;
+    pauseCondition_.wait(lock, [this] { return held_ || !paused_ || !running_; });
 }
 
 void DeviceScanner::resume()
@@ -496,13 +500,18 @@ void DeviceScanner::queryRecords(const std::shared_ptr<MidiPortOut>& port, const
         std::uint8_t family = 0;
         std::uint8_t product = 0;
         bool old = false;
+        bool paired = false;
     };
+    // Only the records paired through this port: one paired through another
+    // port by a late identity reply is neither asked nor counted as seen.
     const auto recordAt = [&](std::size_t i) -> std::optional<Snapshot> {
         std::lock_guard lock(list->mutex);
         if (i >= list->records.size())
             return std::nullopt;
         const auto& r = *list->records[i];
-        return Snapshot{r.device, r.connection, r.outPort, r.family, r.product, r.isOldESN()};
+        if (r.outPort != port)
+            return Snapshot{};
+        return Snapshot{r.device, r.connection, r.outPort, r.family, r.product, r.isOldESN(), true};
     };
 
     bool identity = true;
@@ -511,6 +520,8 @@ void DeviceScanner::queryRecords(const std::shared_ptr<MidiPortOut>& port, const
         const auto record = recordAt(i);
         if (!record)
             break;
+        if (!record->paired)
+            continue;
         bool unsupported = false;
         if (record->device) {
             std::lock_guard devices(devicesMutex_);
@@ -541,7 +552,7 @@ void DeviceScanner::queryRecords(const std::shared_ptr<MidiPortOut>& port, const
         if (!record)
             break;
         const auto& device = record->device;
-        if (!device)
+        if (!record->paired || !device)
             continue;
         int fidpid = 0;
         bool boot = false;
@@ -673,6 +684,15 @@ std::vector<std::shared_ptr<DeviceInfo>> DeviceScanner::doScan(int passes)
     return result;
 }
 
+bool DeviceScanner::isListed(const std::shared_ptr<DeviceInfo>& device) const
+{
+    if (!device)
+        return false;
+    std::lock_guard devices(devicesMutex_);
+    const auto found = devices_.find(std::string(device->esn.begin(), device->esn.end()));
+    return found != devices_.end() && found->second == device && device->online && device->connection;
+}
+
 std::shared_ptr<DeviceInfo> DeviceScanner::findDeviceByESN(const std::vector<std::uint8_t>& esn)
 {
     const auto timing = Timing::current();
@@ -793,10 +813,15 @@ void DeviceScanner::esnReply(const std::vector<std::uint8_t>& m, const std::shar
     {
         std::lock_guard records(list->mutex);
         // The record of the model that answered: on a shared port a serial
-        // number never goes to another model's record.
+        // number never goes to another model's record. It is the record
+        // paired through the output being asked: an identity reply that came
+        // after its wait, while another port was asked, paired the input with
+        // that port's output, and that record is left to go.
+        const auto out = currentOut();
         std::shared_ptr<MidiPortData> target;
         for (const auto& record : list->records)
-            if (record->esn.empty() && record->family == m[4] && record->product == m[5]) {
+            if (record->esn.empty() && record->family == m[4] && record->product == m[5] && out &&
+                record->outPort == out) {
                 target = record;
                 break;
             }
@@ -836,11 +861,11 @@ void DeviceScanner::identityReply(const std::vector<std::uint8_t>& m, const std:
         target->round = round_;
         const int fidpid = target->fidpid();
         const auto model = modelOf(fidpid);
+        const auto out = currentOut();
+        target->outPort = out;
         if (model == DC::None)
             return;
-        const auto out = currentOut();
         target->type = model;
-        target->outPort = out;
         target->connection = std::make_shared<MidiConnection>(target->inPort, out);
         if ((target->product & 0xF0) != 0x40) {
             target->isBeta = m[12] == betaByteValue;

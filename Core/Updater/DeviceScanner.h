@@ -86,7 +86,9 @@ public:
     void startDemon();
     // Ends the thread after its current round; a paused scanner is resumed first.
     void killDemon();
-    // From any thread: the thread stops at the start of its next round.
+    // From any thread: the thread stops at the start of its next round, and
+    // the call returns once it has, so that no round runs beside the caller.
+    // It returns at once when the thread is not running or calls it itself.
     void pause();
     void resume();
     // Drops every port, connection and device and starts afresh; returns with
@@ -96,6 +98,9 @@ public:
     // The online devices with a serial number, by serial number. Waits while a
     // bus reset has not been followed by a round without changes.
     std::vector<std::shared_ptr<DeviceInfo>> doScan(int passes);
+    // True while the record is the one listed under its serial number, online
+    // and with its connection: a bus reset drops every record.
+    bool isListed(const std::shared_ptr<DeviceInfo>& device) const;
     // Empty when the serial number has not shown up after the attempts.
     std::shared_ptr<DeviceInfo> findDeviceByESN(const std::vector<std::uint8_t>& esn);
     // Reads the version of a device running its bootloader.

@@ -34,6 +34,22 @@ std::shared_ptr<DeviceInfo> FwUpdateViewController::lookUp()
     return found;
 }
 
+std::shared_ptr<DeviceInfo> FwUpdateViewController::lookUpAndHold()
+{
+    // A bus reset in the round under way while the record was read drops it
+    // with its connection; the scanner lists the device afresh after it.
+    constexpr int attempts = 3;
+    std::shared_ptr<DeviceInfo> device;
+    for (int i = 0; i < attempts; ++i) {
+        scanner().resume();
+        device = lookUp();
+        scanner().pause();
+        if (!device || scanner().isListed(device))
+            break;
+    }
+    return device;
+}
+
 bool FwUpdateViewController::doLocalUpdate(const std::vector<std::uint8_t>& esn,
                                            const std::vector<std::string>& files, DFUData&)
 {
@@ -64,8 +80,7 @@ bool FwUpdateViewController::doLocalUpdate(const std::vector<std::uint8_t>& esn,
             scanner().reset();
             USBBusManager::Shared().resetUSBBus();
             Timing::sleep(ms(300));
-            _deviceInfo = lookUp();
-            scanner().pause();
+            _deviceInfo = lookUpAndHold();
         }
     }
     return true;
@@ -83,9 +98,7 @@ bool FwUpdateViewController::doServerUpdate(const std::vector<std::uint8_t>& esn
     _cancelled = false;
     lastError_.clear();
     USBBusManager::Shared().resetUSBBus();
-    scanner().resume();
-    _deviceInfo = lookUp();
-    scanner().pause();
+    _deviceInfo = lookUpAndHold();
     if (!_deviceInfo)
         return false;
     while (_state != 13) {
@@ -98,9 +111,7 @@ bool FwUpdateViewController::doServerUpdate(const std::vector<std::uint8_t>& esn
         if (before == 8 || before == 9 || before == 10 || before == 12) {
             scanner().reset();
             USBBusManager::Shared().resetUSBBus();
-            scanner().resume();
-            _deviceInfo = lookUp();
-            scanner().pause();
+            _deviceInfo = lookUpAndHold();
         }
     }
     return true;

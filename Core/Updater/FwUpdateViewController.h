@@ -110,7 +110,11 @@ public:
 private:
     DeviceScanner& scanner();
     std::shared_ptr<DeviceInfo> lookUp();
-    // Resets and resumes the scanner and looks the device up to `attempts` times.
+    // Looks the device up with the scanner running and returns with the
+    // scanner held; a record the last round dropped is looked up again.
+    std::shared_ptr<DeviceInfo> lookUpAndHold();
+    // Resets and resumes the scanner and looks the device up to `attempts`
+    // times; a device found is returned with the scanner held.
     std::shared_ptr<DeviceInfo> findAfresh(int attempts);
     // Fails the step with the text; a device that got nothing of the files is
     // first sent back to its application.

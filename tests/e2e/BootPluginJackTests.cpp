@@ -47,9 +47,10 @@ bool contains(const std::vector<std::string>& lines, const std::string& message)
     return std::find(lines.begin(), lines.end(), message) != lines.end();
 }
 
-// Off until the updater's scanner lists every pedal on a loaded two-core
-// machine: under load it at times leaves a pedal unlisted for minutes (the
-// flows themselves pass; the in-process tests cover them).
+// Off on a loaded two-core machine: about one run in five finds a pedal only
+// after minutes once the ports are listed afresh. In one such run the JACK
+// server refused new clients for a while; the scanner keeps a port whose
+// client could not be made and never makes it again, which is the suspect.
 TEST(BootPluginsOnJack, DISABLED_BootloadersAreProgrammedAndLeftOnlyWithAWholeImage)
 {
     E2E_JACK_BACKEND_OR_SKIP(backend);
@@ -76,6 +77,11 @@ TEST(BootPluginsOnJack, DISABLED_BootloadersAreProgrammedAndLeftOnlyWithAWholeIm
 
     auto timing = Updater::Timing::current();
     timing.waitScale = 0.25;
+    // A flow looks its pedal up after each restart. After a reset the scanner
+    // makes a JACK client per port again, and a loaded machine can take longer
+    // than the 65 look-ups to list the pedal: the limit only ends a wait for a
+    // pedal that never comes.
+    timing.findAttempts = 1000;
     const Updater::ScopedTiming waits(timing);
     Platform::ScopedServices platform([&](PlatformServices& services) { services.midi = backend; });
     Updater::DeviceScanner scanner;

@@ -36,9 +36,10 @@ PedalSim::PedalConfig configOf(const char* model, const std::string& serial)
     return config;
 }
 
-// Off until the updater's scanner lists every pedal on a loaded two-core
-// machine: under load it at times leaves a pedal unlisted for minutes (the
-// flows themselves pass; the in-process tests cover them).
+// Off on a loaded two-core machine: once in about ten runs the look-up of the
+// Parrow or the Cendral JQ after the ports are listed afresh finds neither for
+// minutes. A Parrow has no plug-in, so each round in which its identity reply
+// misses its wait resets the bus; that is the suspect, not yet shown.
 TEST(BootloaderFlowsOnJack, DISABLED_AParrowThroughItsBootloaderAndACendralJQWithEveryPart)
 {
     E2E_JACK_BACKEND_OR_SKIP(backend);
@@ -61,6 +62,9 @@ TEST(BootloaderFlowsOnJack, DISABLED_AParrowThroughItsBootloaderAndACendralJQWit
     std::atomic<int> longWaits{0};
     auto timing = Updater::Timing::current();
     timing.waitScale = 0.25;
+    // Each flow lists the ports afresh and looks its pedal up: a loaded
+    // machine can take longer than the 65 look-ups to list it again.
+    timing.findAttempts = 1000;
     timing.waitObserver = [&](std::chrono::milliseconds asked) {
         if (asked == 5000ms && ++longWaits == 2)
             sim.waitForOutput(

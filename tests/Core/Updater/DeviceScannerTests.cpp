@@ -364,6 +364,82 @@ TEST(UpdaterScannerMends, KelvanesDspVersionIsReadNimbrelsNotAsked)
     EXPECT_GT(countOf(*kelvane, isDspQuery), 0u);
 }
 
+// An identity reply that comes after its wait, while the next port is being
+// asked, pairs the pedal's input with that other port's output. The pedal's
+// record is then paired again through its own output: only that pairing may
+// carry its serial number, its connection and its queries.
+TEST(UpdaterScannerMends, ALateIdentityReplyLeavesThePedalOnItsOwnPorts)
+{
+    ScanRig rig;
+    auto osmuth = pedal("Osmuth");
+    auto tobb = pedal("TOBB");
+    std::atomic<bool> held{true};
+    // The Osmuth's first identity reply is held back and goes out once the
+    // Tobb, on the port asked next, is asked; the Tobb never answers.
+    osmuth->addHandler([&](const PedalSim::Message& m, PedalSim::SimPedal&) -> std::optional<std::vector<PedalSim::Message>> {
+        if (m == PedalSim::identityRequest(0x7F) && held)
+            return std::vector<PedalSim::Message>{};
+        return std::nullopt;
+    });
+    tobb->addHandler([&](const PedalSim::Message& m, PedalSim::SimPedal&) -> std::optional<std::vector<PedalSim::Message>> {
+        if (m == PedalSim::identityRequest(0x7F) && held.exchange(false))
+            osmuth->send(osmuth->identityReply());
+        return std::vector<PedalSim::Message>{};
+    });
+    rig.hub->plug(osmuth, "Osmuth MIDI 1");
+    rig.hub->plug(tobb, "TOBB MIDI 1");
+    rig.scanner->startDemon();
+    ASSERT_TRUE(rig.waitFor([&] { return !held && rig.isListed(*osmuth); }));
+    ASSERT_TRUE(rig.scanner->waitForRounds(2, 60s));
+
+    const auto device = rig.device(*osmuth).value();
+    ASSERT_TRUE(device.connection);
+    const auto connection = std::static_pointer_cast<MidiConnection>(device.connection);
+    ASSERT_TRUE(connection->outPort() && connection->inPort());
+    EXPECT_EQ(connection->outPort()->name, "Osmuth MIDI 1");
+    EXPECT_EQ(connection->inPort()->name, "Osmuth MIDI 1");
+    // The record paired through the Tobb's output went: the port keeps the
+    // pedal's record and at most this round's fresh one.
+    EXPECT_LE(rig.scanner->recordCount("Osmuth MIDI 1"), 2u);
+    // Its DSP version was read through its own output.
+    EXPECT_EQ(device.dspVersion, (std::array<std::uint8_t, 4>{'0', '1', '0', '5'}));
+}
+
+// A flow pauses the scanner and goes on with the device it looked up: the
+// round under way must be over first, or it goes on asking the pedal (and a
+// bus reset in it drops the flow's record and connection).
+TEST(UpdaterScannerMends, PauseReturnsOnceTheRoundUnderWayHasEnded)
+{
+    ScanRig rig;
+    auto osmuth = pedal("Osmuth");
+    std::atomic<bool> armed{false};
+    std::promise<std::size_t> pausedAt;
+    // Paused from the pedal's side while the scanner waits for its identity reply.
+    osmuth->addHandler([&](const PedalSim::Message& m, PedalSim::SimPedal& p) -> std::optional<std::vector<PedalSim::Message>> {
+        if (m == PedalSim::identityRequest(0x7F) && armed.exchange(false)) {
+            rig.scanner->pause();
+            pausedAt.set_value(p.receivedCount());
+        }
+        return std::nullopt;
+    });
+    rig.hub->plug(osmuth);
+    rig.scanner->startDemon();
+    ASSERT_TRUE(rig.waitFor([&] { return rig.isListed(*osmuth); }));
+    armed = true;
+    auto paused = pausedAt.get_future();
+    ASSERT_EQ(paused.wait_for(60s), std::future_status::ready);
+    const auto count = paused.get();
+    ASSERT_TRUE(rig.scanner->waitUntilHeld(60s));
+    rig.hub->drain();
+    EXPECT_EQ(osmuth->receivedCount(), count);
+    // A record the scanner still lists; after a reset it lists none.
+    const auto listed = rig.scanner->doScan(1);
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_TRUE(rig.scanner->isListed(listed.front()));
+    rig.scanner->reset();
+    EXPECT_FALSE(rig.scanner->isListed(listed.front()));
+}
+
 TEST(UpdaterScannerIdentity, PortNamesAndProxySerials)
 {
     DeviceScanner scanner;
