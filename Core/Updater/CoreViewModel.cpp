@@ -219,41 +219,17 @@ CoreViewModel::~CoreViewModel()
 
 DeviceScanner& CoreViewModel::scanner() const { return scanner_ ? *scanner_ : DeviceScanner::Instance(); }
 
-void CoreViewModel::registerStateCallback(StateCallback callback)
-{
-    std::lock_guard lock(callbacksMutex_);
-    stateCallback_ = std::move(callback);
-}
+void CoreViewModel::registerStateCallback(StateCallback callback) { replaceSlot(stateCallback_, std::move(callback)); }
 
-void CoreViewModel::registerModelCallback(ModelCallback callback)
-{
-    std::lock_guard lock(callbacksMutex_);
-    modelCallback_ = std::move(callback);
-}
+void CoreViewModel::registerModelCallback(ModelCallback callback) { replaceSlot(modelCallback_, std::move(callback)); }
 
-void CoreViewModel::registerListCallback(ListCallback callback)
-{
-    std::lock_guard lock(callbacksMutex_);
-    listCallback_ = std::move(callback);
-}
+void CoreViewModel::registerListCallback(ListCallback callback) { replaceSlot(listCallback_, std::move(callback)); }
 
-void CoreViewModel::registerUpdateAwailabilityCallback(AvailabilityCallback callback)
-{
-    std::lock_guard lock(callbacksMutex_);
-    availabilityCallback_ = std::move(callback);
-}
+void CoreViewModel::registerUpdateAwailabilityCallback(AvailabilityCallback callback) { replaceSlot(availabilityCallback_, std::move(callback)); }
 
-void CoreViewModel::registerUpdateCallback(UpdateCallback callback)
-{
-    std::lock_guard lock(callbacksMutex_);
-    updateCallback_ = std::move(callback);
-}
+void CoreViewModel::registerUpdateCallback(UpdateCallback callback) { replaceSlot(updateCallback_, std::move(callback)); }
 
-void CoreViewModel::registerDfuUpdateCallback(DfuCallback callback)
-{
-    std::lock_guard lock(callbacksMutex_);
-    dfuUpdateCallback_ = std::move(callback);
-}
+void CoreViewModel::registerDfuUpdateCallback(DfuCallback callback) { replaceSlot(dfuUpdateCallback_, std::move(callback)); }
 
 void CoreViewModel::close()
 {
@@ -276,12 +252,7 @@ void CoreViewModel::setState(ViewState state)
         std::lock_guard lock(mutex_);
         state_ = state;
     }
-    StateCallback callback;
-    {
-        std::lock_guard lock(callbacksMutex_);
-        callback = stateCallback_;
-    }
-    if (callback)
+    if (const auto callback = slot(stateCallback_))
         callback(state);
 }
 
@@ -420,17 +391,10 @@ void CoreViewModel::connectToDevice(int index)
             selectedEsn_ = entry->esn;
             device = entry;
         }
-        ModelCallback model;
-        StateCallback state;
-        {
-            std::lock_guard lock(callbacksMutex_);
-            model = modelCallback_;
-            state = stateCallback_;
-        }
-        if (model)
+        if (const auto model = slot(modelCallback_))
             model(device);
         setState(ViewState::DeviceInfo);
-        if (state)
+        if (const auto state = slot(stateCallback_))
             state(ViewState::DeviceInfo);
         updateLatestVerison(false);
     } catch (...) {
@@ -478,12 +442,7 @@ void CoreViewModel::updateLatestVerison(bool keep)
         const auto repository = FirmwareRepository::Instance();
         repository->clearCahce();
         repository->setServerChoice(release);
-        ModelCallback model;
-        {
-            std::lock_guard lock(callbacksMutex_);
-            model = modelCallback_;
-        }
-        if (model)
+        if (const auto model = slot(modelCallback_))
             model(device);
         return;
     }
@@ -503,21 +462,29 @@ void CoreViewModel::updateLatestVerison(bool keep)
         }
         if (previous)
             previous();
-        const std::weak_ptr<Life> life = life_;
-        auto canceller = getRemoteVersion(code, [this, life, held](std::shared_ptr<Version> version) {
-            const auto alive = life.lock();
-            if (!alive)
-                return;
-            std::lock_guard living(alive->mutex);
-            if (alive->alive)
-                latestVersionFound(held, std::move(version));
-        });
+        auto canceller = getRemoteVersion(code, whileAlive([this, held](std::shared_ptr<Version> version) {
+            latestVersionFound(held, std::move(version), true);
+        }));
         std::lock_guard lock(mutex_);
         cancelVersionLookup_ = std::move(canceller);
     });
 }
 
-void CoreViewModel::latestVersionFound(const std::shared_ptr<DeviceInfo>& held, std::shared_ptr<Version> version)
+std::function<void(std::shared_ptr<Version>)>
+CoreViewModel::whileAlive(std::function<void(std::shared_ptr<Version>)> handler) const
+{
+    return [life = std::weak_ptr<Life>(life_), handler = std::move(handler)](std::shared_ptr<Version> version) {
+        const auto alive = life.lock();
+        if (!alive)
+            return;
+        std::lock_guard living(alive->mutex);
+        if (alive->alive)
+            handler(std::move(version));
+    };
+}
+
+void CoreViewModel::latestVersionFound(const std::shared_ptr<DeviceInfo>& held, std::shared_ptr<Version> version,
+                                       bool errorState)
 {
     const bool found = static_cast<bool>(version);
     {
@@ -526,14 +493,9 @@ void CoreViewModel::latestVersionFound(const std::shared_ptr<DeviceInfo>& held, 
         updateAvailability_ = checkUpdateAvailabilityLocked();
         latestVersionState_ = found ? 1 : 2;
     }
-    if (!found)
+    if (!found && errorState)
         setState(ViewState::Error);
-    ModelCallback model;
-    {
-        std::lock_guard lock(callbacksMutex_);
-        model = modelCallback_;
-    }
-    if (model)
+    if (const auto model = slot(modelCallback_))
         model(held);
 }
 
@@ -667,13 +629,8 @@ void CoreViewModel::scanLoop()
             }
         }
 
-        ListCallback list;
-        ModelCallback model;
-        {
-            std::lock_guard lock(callbacksMutex_);
-            list = listCallback_;
-            model = modelCallback_;
-        }
+        const auto list = slot(listCallback_);
+        const auto model = slot(modelCallback_);
         if (changed) {
             if (list)
                 list(rows, devices);
@@ -777,35 +734,20 @@ void CoreViewModel::installJobCallbacks()
             forwardUpdate(text, progressFraction_);
     });
     DFUProgressController::shared() = [this](float fraction) {
-        DfuCallback callback;
-        {
-            std::lock_guard lock(callbacksMutex_);
-            callback = dfuUpdateCallback_;
-        }
-        if (callback)
+        if (const auto callback = slot(dfuUpdateCallback_))
             callback(fraction);
     };
 }
 
 void CoreViewModel::forwardUpdate(const std::string& text, float fraction)
 {
-    UpdateCallback callback;
-    {
-        std::lock_guard lock(callbacksMutex_);
-        callback = updateCallback_;
-    }
-    if (callback)
+    if (const auto callback = slot(updateCallback_))
         callback(text, fraction);
 }
 
 void CoreViewModel::cancelUpdate()
 {
-    bool tell = false;
-    {
-        std::lock_guard lock(callbacksMutex_);
-        tell = static_cast<bool>(updateCallback_);
-    }
-    if (tell) {
+    if (slot(updateCallback_)) {
         std::string text;
         {
             std::lock_guard lock(mutex_);
@@ -1030,40 +972,15 @@ void CoreViewModel::resultPhase(bool ok, bool server)
         updateAvailability_ = server ? AvailabilityCurrent : checkUpdateAvailabilityLocked();
         selected = selectedDevice_;
     }
-    ModelCallback model;
-    {
-        std::lock_guard lock(callbacksMutex_);
-        model = modelCallback_;
-    }
-    if (model)
+    if (const auto model = slot(modelCallback_))
         model(selected);
     setState(ViewState::DeviceInfo);
     if (!selected)
         return;
-    const std::weak_ptr<Life> life = life_;
     getRemoteVersion(static_cast<std::uint16_t>(selected->getFidPid2Bytes() & 0xFF0F),
-                     [this, life, selected](std::shared_ptr<Version> version) {
-                         const auto alive = life.lock();
-                         if (!alive)
-                             return;
-                         std::lock_guard living(alive->mutex);
-                         if (!alive->alive)
-                             return;
-                         const bool found = static_cast<bool>(version);
-                         {
-                             std::lock_guard lock(mutex_);
-                             latestVersion_ = std::move(version);
-                             updateAvailability_ = checkUpdateAvailabilityLocked();
-                             latestVersionState_ = found ? 1 : 2;
-                         }
-                         ModelCallback model;
-                         {
-                             std::lock_guard lock(callbacksMutex_);
-                             model = modelCallback_;
-                         }
-                         if (model)
-                             model(selected);
-                     });
+                     whileAlive([this, selected](std::shared_ptr<Version> version) {
+                         latestVersionFound(selected, std::move(version), false);
+                     }));
 }
 
 void CoreViewModel::endJob()

@@ -175,7 +175,25 @@ private:
     // With the mutex held.
     int checkUpdateAvailabilityLocked() const;
     void updateLatestVerison(bool keep);
-    void latestVersionFound(const std::shared_ptr<DeviceInfo>& held, std::shared_ptr<Version> version);
+    // A look-up's answer; without one, `errorState` shows the error screen.
+    void latestVersionFound(const std::shared_ptr<DeviceInfo>& held, std::shared_ptr<Version> version,
+                            bool errorState);
+    // The handler, run only while the view model lives.
+    std::function<void(std::shared_ptr<Version>)> whileAlive(std::function<void(std::shared_ptr<Version>)> handler) const;
+
+    template <class Callback>
+    void replaceSlot(Callback& slot, Callback callback)
+    {
+        std::lock_guard lock(callbacksMutex_);
+        slot = std::move(callback);
+    }
+    // A copy of the callback slot, taken under its mutex.
+    template <class Callback>
+    Callback slot(const Callback& slot) const
+    {
+        std::lock_guard lock(callbacksMutex_);
+        return slot;
+    }
 
     void startScanner();
     void killScanner();

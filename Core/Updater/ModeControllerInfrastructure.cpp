@@ -33,50 +33,41 @@ void readOnce(Flags& f)
     f.read = true;
 }
 
-void write(const char* key, bool value)
+bool value(bool Flags::*flag)
 {
+    auto& f = flags();
+    std::lock_guard lock(f.mutex);
+    readOnce(f);
+    return f.*flag;
+}
+
+// Keeps the new value and writes it to the settings.
+void change(bool Flags::*flag, const char* key, bool value)
+{
+    auto& f = flags();
+    {
+        std::lock_guard lock(f.mutex);
+        readOnce(f);
+        f.*flag = value;
+    }
     if (const auto store = Platform::settings())
         store->setBoolean(key, value);
 }
 
 } // namespace
 
-bool ModeControllerInfrastructure::isDebugModeEnabled()
-{
-    auto& f = flags();
-    std::lock_guard lock(f.mutex);
-    readOnce(f);
-    return f.debugMode;
-}
+bool ModeControllerInfrastructure::isDebugModeEnabled() { return value(&Flags::debugMode); }
 
-bool ModeControllerInfrastructure::isDebugServerEnabled()
-{
-    auto& f = flags();
-    std::lock_guard lock(f.mutex);
-    readOnce(f);
-    return f.debugServer;
-}
+bool ModeControllerInfrastructure::isDebugServerEnabled() { return value(&Flags::debugServer); }
 
 void ModeControllerInfrastructure::setDebugModeEnabled(bool enabled)
 {
-    auto& f = flags();
-    {
-        std::lock_guard lock(f.mutex);
-        readOnce(f);
-        f.debugMode = enabled;
-    }
-    write(UpdaterSettings::debugModeKey, enabled);
+    change(&Flags::debugMode, UpdaterSettings::debugModeKey, enabled);
 }
 
 void ModeControllerInfrastructure::setDebugServerEnabled(bool enabled)
 {
-    auto& f = flags();
-    {
-        std::lock_guard lock(f.mutex);
-        readOnce(f);
-        f.debugServer = enabled;
-    }
-    write(UpdaterSettings::debugServerEnabledKey, enabled);
+    change(&Flags::debugServer, UpdaterSettings::debugServerEnabledKey, enabled);
 }
 
 } // namespace Updater

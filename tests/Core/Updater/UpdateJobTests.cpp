@@ -67,6 +67,15 @@ struct QueueLatch {
     std::promise<void> released;
 };
 
+// A Ruvenna at 1.18 whose boot code reports the version.
+void plugRuvenna(VmRig& rig, const std::string& bootcode)
+{
+    auto pedal = rig.plug("Ruvenna", "0118");
+    auto config = pedal->config();
+    config.bootcode = bootcode;
+    pedal->setConfig(config);
+}
+
 bool endsWithStates(const Recorder& r, std::size_t from, const std::vector<int>& wanted)
 {
     if (r.states.size() < from + wanted.size())
@@ -124,10 +133,7 @@ TEST(UpdateJob, ARuvennaReleaseKeepsTheBootCodeOfItsVersion)
 TEST(UpdateJob, ARuvennaServerUpdateWritesTheBootCodeFirst)
 {
     VmRig rig;
-    auto pedal = rig.plug("Ruvenna", "0118");
-    auto config = pedal->config();
-    config.bootcode = "0108";
-    pedal->setConfig(config);
+    plugRuvenna(rig, "0108");
     const auto image = rig.image("Ruvenna", "0119", 4);
     const auto boot = rig.dir.write("1304_0120_fwb.dfu", goodDfu());
     auto latest = release(1, 19, false, {{"1304_0119_fwu.syx", image}, {"1304_0120_fwb.dfu", boot}});
@@ -165,10 +171,7 @@ TEST(UpdateJob, ARuvennaServerUpdateWritesTheBootCodeFirst)
 TEST(UpdateJob, ARuvennaWithTheReleasesBootCodeSkipsTheBootStep)
 {
     VmRig rig;
-    auto pedal = rig.plug("Ruvenna", "0118");
-    auto config = pedal->config();
-    config.bootcode = "0120";
-    pedal->setConfig(config);
+    plugRuvenna(rig, "0120");
     const auto image = rig.image("Ruvenna", "0119", 2);
     auto latest = release(1, 19, false,
                           {{"1304_0119_fwu.syx", image}, {"1304_0120_fwb.dfu", rig.dir.write("b.dfu", goodDfu())}});
