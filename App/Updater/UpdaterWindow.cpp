@@ -70,6 +70,9 @@ void UpdaterWindow::showUpdater(std::unique_ptr<UpdaterViewModelWrapper> viewMod
 
 void UpdaterWindow::close()
 {
+    // The view model stops its scanning (after a running update has ended).
+    if (viewModel_ && viewModel_->viewModel())
+        viewModel_->viewModel()->close();
     hide();
     setParent(nullptr);
     // A copy: the handler may let this window go.

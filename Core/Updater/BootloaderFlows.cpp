@@ -200,6 +200,7 @@ bool FwUpdateViewController::doJQUpdate(const std::vector<std::string>& paths, c
     _esn = esn;
     const bool rechunk = _jqFidpid == 0x1801 && _revisions[0].ordinal() >= 157;
     // The flag outlives the call: a late cancel finds it and changes nothing.
+    // The state machine's cancel reaches the flow as well.
     const auto cancelled = std::make_shared<std::atomic<bool>>(false);
     canceller = [cancelled] { *cancelled = true; };
 
@@ -262,7 +263,7 @@ bool FwUpdateViewController::doJQUpdate(const std::vector<std::string>& paths, c
                     if (written)
                         break;
                     Timing::sleep(timing.jqRetryPause);
-                    if (*cancelled) {
+                    if (*cancelled || _cancelled) {
                         control.writeMidi(reset);
                         findAfresh(0);
                         return false;
@@ -310,7 +311,7 @@ bool FwUpdateViewController::doJQUpdate(const std::vector<std::string>& paths, c
                 if (written)
                     break;
                 Timing::sleep(timing.jqRetryPause);
-                if (*cancelled) {
+                if (*cancelled || _cancelled) {
                     findAfresh(0);
                     return false;
                 }

@@ -3,8 +3,10 @@
 #include "DeviceInfo.h"
 #include "DeviceScanner.h"
 #include "Timing.h"
+#include "import/DfuFile.h"
 #include "import/MidiFile.h"
 #include "plugins/DeviceInterface.h"
+#include "plugins/Kavrinth/DcMidiTrigger.h"
 
 namespace Updater {
 
@@ -399,6 +401,52 @@ int FwUpdateViewController::downloadDFU(const std::string& path)
         return ResultFailed;
     }
     return _updater.downloadDFU(path);
+}
+
+bool FwUpdateViewController::checkIsBootUpdateNeed(const std::shared_ptr<DeviceInfo>& device,
+                                                   Version::Revision revision)
+{
+    if (!device)
+        return false;
+    const std::vector<std::uint8_t> query{0xF0, 0x00, 0x01, 0x55, device->family, device->product, 0x32, 0xF7};
+    const auto trigger = std::make_shared<DcMidiTrigger>("F0 00 01 55 .. .. 32 .. .. .. .. F7");
+    DcMidiData reply;
+    if (device->connection && device->connection->sendAndWait(query, trigger, 1000, true) && trigger->dequeue(reply) &&
+        reply.length() >= 12) {
+        const bool beta = reply[7] == 0x39;
+        const int major = reply[8];
+        const int minor = reply[9] * 10 + reply[10];
+        return beta != revision.beta || major != revision.major || minor != revision.minor;
+    }
+    return (device->product & 0xF0) == 0x40;
+}
+
+bool FwUpdateViewController::doDFUUpdate(const std::vector<std::uint8_t>& esn, DFUData& dfu)
+{
+    const std::string path = dfu.path;
+    // The file is read and checked before the device leaves its firmware: a
+    // device switched to DFU mode with nothing to write stays there.
+    if (path.empty() || !checkDfuFile(path).empty()) {
+        _errorText = "doDFUUpdate: DFU downloading was failed ";
+        return false;
+    }
+    scanner().resume();
+    auto device = scanner().findDeviceByESN(esn);
+    if (lookupObserver)
+        lookupObserver(device);
+    scanner().pause();
+    if (!device) {
+        _errorText = "doDFUUpdate: deviceInfo == nullptr ";
+        return false;
+    }
+    _updater.commandToDFU(device, true);
+    Timing::sleep(ms(3000));
+    USBBusManager::Shared().resetUSBBus();
+    if (downloadDFU(path) == ResultFailed) {
+        _errorText = "doDFUUpdate: DFU downloading was failed ";
+        return false;
+    }
+    return true;
 }
 
 void FwUpdateViewController::cancel()

@@ -62,6 +62,15 @@ public:
     // 3 when the boot-code download succeeded, else 0.
     int downloadDFU(const std::string& path);
 
+    // Whether the device's boot code differs from the file's revision: asked
+    // of the device; one that does not answer needs it only when it runs its
+    // bootloader.
+    bool checkIsBootUpdateNeed(const std::shared_ptr<DeviceInfo>& device, Version::Revision revision);
+    // Checks the ".dfu" file, then switches the device with that serial
+    // number to USB DFU mode and downloads the file. A file that fails its
+    // check leaves the device as it was.
+    bool doDFUUpdate(const std::vector<std::uint8_t>& esn, DFUData& dfu);
+
     // The progress of the Kavrinth and JQ flows: the fraction done, a text,
     // and whether the step shows no fraction yet.
     using FlowProgress = std::function<void(float fraction, const std::string& text, bool busy)>;

@@ -60,6 +60,11 @@ struct Timing {
         ms jqAfterReset{5000};
     } kavrinth;
 
+    // The view model's look-ups of a device coming back after its boot-code
+    // step, and the pause after each that did not find it.
+    int deviceReturnAttempts = 20;
+    ms deviceReturnPause{1000};
+
     // The update flows' fixed waits (between messages, around loader
     // switches, after restarts) run for their length times this factor.
     double waitScale = 1.0;

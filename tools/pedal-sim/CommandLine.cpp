@@ -115,6 +115,7 @@ std::variant<Options, std::string> parseCommandLine(const std::vector<std::strin
     Behaviour behaviour; // applies to the pedals named after the flag
     bool boot = false;   // so do these
     std::string dsp;
+    std::string bootcode;
     FirmwareFaults faults;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -181,6 +182,10 @@ std::variant<Options, std::string> parseCommandLine(const std::vector<std::strin
             if (digits->size() != 4 || digits->find_first_not_of("0123456789") != std::string::npos)
                 return "bad value in \"" + arg + "\": four digits";
             dsp = *digits;
+        } else if (auto digits = valueOf("--bootcode")) {
+            if (digits->size() != 4 || digits->find_first_not_of("0123456789") != std::string::npos)
+                return "bad value in \"" + arg + "\": four digits";
+            bootcode = *digits;
         } else if (arg == "--kav-refuse") {
             faults.refuseBoot = true;
         } else if (arg.rfind("--fw-", 0) == 0 && arg.find('=') != std::string::npos) {
@@ -213,6 +218,7 @@ std::variant<Options, std::string> parseCommandLine(const std::vector<std::strin
             auto pedal = parsePedal(arg, static_cast<unsigned>(options.pedals.size() + 1), boot, dsp);
             if (auto* fault = std::get_if<std::string>(&pedal))
                 return *fault;
+            std::get<PedalConfig>(pedal).bootcode = bootcode;
             options.pedals.push_back(PedalSpec{std::get<PedalConfig>(pedal), behaviour, faults});
         }
     }
@@ -250,6 +256,10 @@ std::string usageText()
            "                      Gallowby as 0x1341, Rubrix as 0x1541 on \"Velmora_Recover MIDI 1\";\n"
            "                      Parrow, Tessaly and Cendral keep their ports and code)\n"
            "  --dsp=DDDD          ... report DSP version DDDD (default: their firmware digits)\n"
+           "  --bootcode=DDDD     ... answer the boot-version query with DDDD (a leading 9: beta);\n"
+           "                      a Ruvenna family pedal told \"loader.set.dfu\" and \"reset\" leaves\n"
+           "                      the bus until \"dfu-done DDDD\" on standard input brings it back\n"
+           "                      with that boot version\n"
            "  --fw-silent-after=N ... answer no firmware message after the Nth they receive\n"
            "  --fw-nack=N         ... refuse the Nth firmware message once (status 01)\n"
            "  --fw-fail=N         ... fail the Nth firmware message and every later one (status 02)\n"

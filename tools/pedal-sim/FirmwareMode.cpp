@@ -51,6 +51,7 @@ namespace {
 constexpr std::uint8_t kLoaderCommand = 0x1C;
 constexpr std::uint8_t kRestartCommand = 0x1B;
 constexpr std::uint8_t kBootLoader = 0x02;
+constexpr std::uint8_t kDfuLoader = 0x01;
 constexpr std::size_t kHeaderSize = 25;
 
 bool isMakers(const Message& m, std::uint8_t family, std::uint8_t product)
@@ -92,6 +93,8 @@ struct FirmwareResponder::State {
     // The application image is whole: false once the bootloader has begun to
     // overwrite it, and for a pedal found in its bootloader.
     bool applicationIntact = true;
+    // Off the bus in USB DFU mode.
+    bool inDfu = false;
 
     // Takes one firmware message into the image; true once it is complete.
     void take(const Message& m)
@@ -449,6 +452,11 @@ struct FirmwareResponder::State {
         const auto selected = std::exchange(loader, std::nullopt);
         if (!selected)
             return std::vector<Message>{};
+        if (!config.boot && config.model.family() == 0x13 && *selected == kDfuLoader) {
+            inDfu = true;
+            pedal.replug(std::nullopt, Milliseconds(0));
+            return std::vector<Message>{};
+        }
         if (!config.boot && model.form == UpdateForm::Short && *selected == kBootLoader) {
             config.boot = true;
             pedal.setConfig(config);
@@ -506,6 +514,22 @@ int FirmwareResponder::completedImages() const
 {
     std::lock_guard lock(state_->mutex);
     return state_->completed;
+}
+
+bool FirmwareResponder::inDfuMode() const
+{
+    std::lock_guard lock(state_->mutex);
+    return state_->inDfu;
+}
+
+void FirmwareResponder::leaveDfuMode(SimPedal& pedal, const std::string& bootcode)
+{
+    std::lock_guard lock(state_->mutex);
+    state_->inDfu = false;
+    PedalConfig config = pedal.config();
+    config.bootcode = bootcode;
+    config.boot = false;
+    pedal.setConfig(config);
 }
 
 int FirmwareResponder::firmwareMessages() const

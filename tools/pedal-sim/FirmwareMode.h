@@ -85,6 +85,13 @@ public:
     // Firmware messages received so far.
     int firmwareMessages() const;
 
+    // A Ruvenna-family pedal (family 0x13) told "loader.set.dfu" (1C 01) and
+    // "reset" leaves the bus for USB DFU mode; the caller brings it back on
+    // its application ports once its boot code is written.
+    bool inDfuMode() const;
+    // The boot code written: the pedal reports `bootcode` (four digits) from now on.
+    void leaveDfuMode(SimPedal& pedal, const std::string& bootcode);
+
     struct State;
 
 private:

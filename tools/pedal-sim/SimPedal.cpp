@@ -259,6 +259,16 @@ std::optional<Message> SimPedal::updaterReply(const Message& m) const
                                    kEnd});
         return reply;
     }
+    // The boot code's version: 39 for a beta or 00, then major, tens, units.
+    if (m.size() == 8 && m[6] == 0x32 && c.bootcode.size() == 4) {
+        Message reply = head;
+        reply.push_back(0x32);
+        reply.push_back(c.bootcode[0] == '9' ? 0x39 : 0x00);
+        for (std::size_t i = 1; i < 4; ++i)
+            reply.push_back(static_cast<unsigned char>(c.bootcode[i] - '0'));
+        reply.push_back(kEnd);
+        return reply;
+    }
     // The bootloader's version: beta flag, major, tens, units.
     if (m.size() == 8 && m[6] == 0x2E && c.boot) {
         Message reply = head;

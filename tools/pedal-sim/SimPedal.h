@@ -67,6 +67,10 @@ struct PedalConfig {
     // Four digits of the DSP version (ASCII, bytes 8 to 11 of the DSP reply);
     // empty: the firmware digits.
     std::string dsp{};
+    // Four digits of the boot code's version (a leading '9' marks a beta),
+    // answered to the boot-version query F0 00 01 55 FAM PRD 32 F7; empty:
+    // the query goes unanswered.
+    std::string bootcode{};
 };
 
 // The product byte the pedal reports: the model's own, or in the bootloader

@@ -19,6 +19,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace PedalSim;
@@ -95,6 +96,9 @@ public:
             pedal->attach(shared_from_this());
         return {};
     }
+
+    // Opens the ports again under the client names of the last open.
+    std::string reopen(const std::string& portName) { return open(clientBase_, portName); }
 
     void close()
     {
@@ -310,6 +314,29 @@ int main(int argc, char** argv)
     }
 
     std::cout << "ready" << std::endl;
+
+    // "dfu-done DDDD" on standard input: the pedals in USB DFU mode come back
+    // on their application ports with that boot version.
+    if (!options.interfaceName) {
+        std::thread([&pedals, &firmwareResponders, &pairs] {
+            std::string line;
+            while (std::getline(std::cin, line)) {
+                if (line.rfind("dfu-done ", 0) != 0 || line.size() != 13)
+                    continue;
+                const std::string digits = line.substr(9);
+                for (std::size_t i = 0; i < pedals.size(); ++i) {
+                    if (!firmwareResponders[i] || !firmwareResponders[i]->inDfuMode())
+                        continue;
+                    firmwareResponders[i]->leaveDfuMode(*pedals[i], digits);
+                    const auto port = usbPortName(pedals[i]->config().model);
+                    if (auto fault = pairs[i]->reopen(port); !fault.empty())
+                        std::cerr << "pedal-sim: leaving DFU mode: " << fault << "\n";
+                    else
+                        printLine("plugged " + port);
+                }
+            }
+        }).detach();
+    }
 
     for (;;) {
         int signal = 0;

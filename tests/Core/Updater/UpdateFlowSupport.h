@@ -287,6 +287,12 @@ struct FlowRig {
     std::vector<unsigned char> recorded() const { return recordedImage(dir, pedal->config().model.name.c_str(), serialText(*pedal)); }
     // The pedal's state as the scanner last read it.
     std::optional<Updater::DeviceInfo> listed() { return scan.device(*pedal); }
+    // A test image of the model, stored as MODEL_VERSION_fwu.syx.
+    std::string image(const char* model, const std::string& version, int data = 3, std::uint8_t product = 0)
+    {
+        const auto m = PedalSim::findModel(model).value();
+        return dir.write(std::string(model) + "_" + version + "_fwu.syx", PedalSim::testImage(m, version, data, 32, 0x0C, product));
+    }
 
     WaitLog waits;
     UpdaterScan::ScanRig scan;
@@ -318,11 +324,6 @@ struct MachineRig : FlowRig {
     {
         Updater::DFUData dfu;
         return machine.doServerUpdate(esn(), files, dfu);
-    }
-    std::string image(const char* model, const std::string& version, int data = 3, std::uint8_t product = 0)
-    {
-        const auto m = PedalSim::findModel(model).value();
-        return dir.write(std::string(model) + "_" + version + "_fwu.syx", PedalSim::testImage(m, version, data, 32, 0x0C, product));
     }
     // The pedal online again in the wanted mode and version.
     bool listedAs(int fidpid, const std::string& version)

@@ -1,0 +1,14 @@
+#pragma once
+
+// The check of a boot-code (".dfu") file before any of it reaches a device:
+// its DFU suffix (signature, length, CRC-32 over all but the CRC itself) and,
+// for a DfuSe file (DFU version 0x011A), its structure of images and elements.
+
+#include <string>
+
+namespace Updater {
+
+// Empty when the file may be downloaded, else what is wrong with it.
+std::string checkDfuFile(const std::string& path);
+
+} // namespace Updater
