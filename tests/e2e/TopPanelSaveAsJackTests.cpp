@@ -99,19 +99,6 @@ std::string serialNumber()
     return text;
 }
 
-// The bytes of a text as the trace prints them.
-std::string traced(const std::string& text)
-{
-    static const char* const digits = "0123456789ABCDEF";
-    std::string out;
-    for (const unsigned char c : text) {
-        out += ' ';
-        out += digits[c >> 4];
-        out += digits[c & 0x0F];
-    }
-    return out;
-}
-
 class TempFolder {
 public:
     TempFolder()
@@ -274,7 +261,7 @@ TEST(TopPanelOnJack, TheStripFollowsThePedalAndSavesReachThePedalAndTheStore)
             [&] { return strip.find([](const std::string& l) { return l == "unchanged"; }, from) != std::string::npos; }))
             << dump(strip, sim);
         ASSERT_TRUE(sim.waitForOutput(
-            [](const std::string& text) { return text.find(traced("LEAD 2")) != std::string::npos; }, kLong));
+            [](const std::string& text) { return text.find(e2e::traced("LEAD 2")) != std::string::npos; }, kLong));
         ASSERT_TRUE(pumpUntil([&] {
             const auto slots = device->getPresetList();
             const auto five = slots.find(5);
