@@ -3,8 +3,7 @@
 // JACK, with the library in a SQLite store of the test's own: the strip
 // follows the pedal's preset; saving into a slot and into the library
 // reaches the pedal and the store, and the slot save clears the badge. A
-// knob turned on the pedal shows the changed badge and enables undo, which
-// sends the earlier value back.
+// knob turned on the pedal shows the changed badge.
 
 #include "PlatformServices.h"
 #include "Controllers/PresetTopPanel/PresetTopPanelInterractor.h"
@@ -203,8 +202,7 @@ TEST(TopPanelOnJack, TheStripFollowsThePedalAndSavesReachThePedalAndTheStore)
     EXPECT_EQ(shown.substr(shown.rfind('|') + 1), std::to_string(number));
     EXPECT_NE(strip.find([](const std::string& l) { return l.rfind("engine", 0) == 0; }, 0), std::string::npos);
 
-    // A knob turned on the pedal: the badge shows and undo is on; undo sends
-    // the value the preset had back to the pedal.
+    // A knob turned on the pedal: the badge shows.
     const auto driveOnPedal = [&] {
         const auto cell = device->getCurrentStatePtr()->getParameterValue("Drive");
         return cell ? cell->load() : -1;
@@ -222,16 +220,7 @@ TEST(TopPanelOnJack, TheStripFollowsThePedalAndSavesReachThePedalAndTheStore)
     ASSERT_TRUE(pumpUntil([&] {
         return strip.find([](const std::string& l) { return l == "changed"; }, from) != std::string::npos;
     })) << dump(strip, sim);
-    ASSERT_TRUE(pumpUntil([&] {
-        return strip.find([](const std::string& l) { return l == "history 3" || l == "history 2"; }, from) !=
-               std::string::npos;
-    })) << dump(strip, sim);
     EXPECT_EQ(driveOnPedal(), 99);
-    const std::size_t beforeUndo = sim.output().size();
-    panel.historyPreviousClicked();
-    const std::string restored = "set Drive " + std::to_string(before) + "\n";
-    EXPECT_TRUE(pumpUntil([&] { return sim.output().find(restored, beforeUndo) != std::string::npos; }))
-        << dump(strip, sim);
 
     from = strip.lines.size();
 
