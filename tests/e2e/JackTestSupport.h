@@ -161,6 +161,19 @@ struct Reply {
     std::vector<std::shared_ptr<MidiCommand>> replies;
 };
 
+// The bytes of a text as the simulator's trace prints them (" 4C 45 ...").
+inline std::string traced(const std::string& text)
+{
+    static const char* const digits = "0123456789ABCDEF";
+    std::string out;
+    for (const unsigned char c : text) {
+        out += ' ';
+        out += digits[c >> 4];
+        out += digits[c & 0x0F];
+    }
+    return out;
+}
+
 // Waits up to `limit` for the end of a child's output (it ended, or closed it).
 inline bool waitForEnd(int fd, std::chrono::milliseconds limit)
 {

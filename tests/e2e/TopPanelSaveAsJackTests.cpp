@@ -2,7 +2,8 @@
 // presenters) on the real engine against a stateful pedal-sim Osmuth over
 // JACK, with the library in a SQLite store of the test's own: the strip
 // follows the pedal's preset; saving into a slot and into the library
-// reaches the pedal and the store, and the slot save clears the badge.
+// reaches the pedal and the store, and the slot save clears the badge. A
+// knob turned on the pedal shows the changed badge.
 
 #include "PlatformServices.h"
 #include "Controllers/PresetTopPanel/PresetTopPanelInterractor.h"
@@ -27,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -96,19 +98,6 @@ std::string serialNumber()
     return text;
 }
 
-// The bytes of a text as the trace prints them.
-std::string traced(const std::string& text)
-{
-    static const char* const digits = "0123456789ABCDEF";
-    std::string out;
-    for (const unsigned char c : text) {
-        out += ' ';
-        out += digits[c >> 4];
-        out += digits[c & 0x0F];
-    }
-    return out;
-}
-
 class TempFolder {
 public:
     TempFolder()
@@ -147,7 +136,7 @@ TEST(TopPanelOnJack, TheStripFollowsThePedalAndSavesReachThePedalAndTheStore)
 {
     E2E_JACK_BACKEND_OR_SKIP(backend);
     const std::string serial = serialNumber();
-    e2e::SimProcess sim({"--stateful", "--trace", "Osmuth:00:0500:" + serial});
+    e2e::SimProcess sim({"--stateful", "--trace", "--knob=Drive=99", "Osmuth:00:0500:" + serial});
     ASSERT_TRUE(sim.waitReady(15s)) << "pedal-sim did not get ready";
 
     TempFolder temp;
@@ -213,7 +202,27 @@ TEST(TopPanelOnJack, TheStripFollowsThePedalAndSavesReachThePedalAndTheStore)
     EXPECT_EQ(shown.substr(shown.rfind('|') + 1), std::to_string(number));
     EXPECT_NE(strip.find([](const std::string& l) { return l.rfind("engine", 0) == 0; }, 0), std::string::npos);
 
+    // A knob turned on the pedal: the badge shows.
+    const auto driveOnPedal = [&] {
+        const auto cell = device->getCurrentStatePtr()->getParameterValue("Drive");
+        return cell ? cell->load() : -1;
+    };
+    // The knob is turned once the pedal's slot of the preset it plays is read.
+    ASSERT_TRUE(pumpUntil([&] {
+        const auto slots = device->getPresetList();
+        const auto held = slots.find(static_cast<std::uint16_t>(number));
+        return held != slots.end() && held->second && driveOnPedal() >= 0;
+    }));
+    const auto before = driveOnPedal();
+    ASSERT_NE(before, 99);
     std::size_t from = strip.lines.size();
+    ASSERT_TRUE(sim.signal(SIGUSR1));
+    ASSERT_TRUE(pumpUntil([&] {
+        return strip.find([](const std::string& l) { return l == "changed"; }, from) != std::string::npos;
+    })) << dump(strip, sim);
+    EXPECT_EQ(driveOnPedal(), 99);
+
+    from = strip.lines.size();
 
     // Saved into slot 5 under a new name: the pedal takes it, the badge goes.
     SheetModel sheetModel;
@@ -241,7 +250,7 @@ TEST(TopPanelOnJack, TheStripFollowsThePedalAndSavesReachThePedalAndTheStore)
             [&] { return strip.find([](const std::string& l) { return l == "unchanged"; }, from) != std::string::npos; }))
             << dump(strip, sim);
         ASSERT_TRUE(sim.waitForOutput(
-            [](const std::string& text) { return text.find(traced("LEAD 2")) != std::string::npos; }, kLong));
+            [](const std::string& text) { return text.find(e2e::traced("LEAD 2")) != std::string::npos; }, kLong));
         ASSERT_TRUE(pumpUntil([&] {
             const auto slots = device->getPresetList();
             const auto five = slots.find(5);

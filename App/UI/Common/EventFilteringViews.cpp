@@ -64,6 +64,7 @@ Qt::DropAction OrvelTableViewDataSource::validateDrop(OrvelTableView*, const QMi
     return Qt::IgnoreAction;
 }
 bool OrvelTableViewDataSource::acceptDrop(OrvelTableView*, const QMimeData&, int, OrvelDropPosition) { return false; }
+int OrvelTableViewDataSource::heightOfRow(OrvelTableView*, int) { return -1; }
 void OrvelTableViewDataSource::selectionDidChange(OrvelTableView*) {}
 void OrvelTableViewDataSource::selectionIsChanging(OrvelTableView*) {}
 void OrvelTableViewDataSource::doubleAction(OrvelTableView*, int) {}
@@ -183,6 +184,12 @@ void OrvelTableView::reloadData()
     shown_.clear();
     if (rows_)
         rows_->reset();
+    if (OrvelTableViewDataSource* source = dataSource_.get(); source && rows_) {
+        const int count = numberOfRows();
+        for (int row = 0; row < count; ++row)
+            if (const int height = source->heightOfRow(this, row); height >= 0)
+                verticalHeader()->resizeSection(row, height);
+    }
     layoutCells();
 }
 
@@ -318,6 +325,8 @@ void OrvelTableView::mouseReleaseEvent(QMouseEvent* event)
     buttonHeld_ = false;
     if (OrvelTableViewDataSource* source = dataSource_.get(); source && held && pressSelection_ != selectedRowIndexes())
         source->selectionDidChange(this);
+    if (held && event->button() == Qt::LeftButton)
+        Q_EMIT rowClicked(clickedRow_, event->position().toPoint());
 }
 
 void OrvelTableView::mouseDoubleClickEvent(QMouseEvent* event)

@@ -89,6 +89,8 @@ public:
     virtual int numberOfRows(OrvelTableView* table) = 0;
     // The cell of `row`, made with the table's makeView; none leaves the row blank.
     virtual QWidget* viewForRow(OrvelTableView* table, int row) = 0;
+    // The height of `row`; below 0: the table's row height.
+    virtual int heightOfRow(OrvelTableView* table, int row);
     // The dragged row's item; none: the row is not dragged.
     virtual std::optional<PasteboardWriter> pasteboardWriterForRow(OrvelTableView* table, int row);
     virtual Qt::DropAction validateDrop(OrvelTableView* table, const QMimeData& data, int row,
@@ -143,6 +145,13 @@ public:
     void deselectAll();
     // The row a mouse press, double click or Control-press last hit; -1 none.
     int clickedRow() const { return clickedRow_; }
+
+Q_SIGNALS:
+    // A left click ended on the table: the row it pressed (-1 below the
+    // rows) and where, in the viewport.
+    void rowClicked(int row, QPoint viewportPoint);
+
+public:
     // The row under `viewportPoint` and whether the point is on the row's
     // top or bottom edge (within 4 px): the position of a drop there.
     std::pair<int, OrvelDropPosition> dropTarget(QPoint viewportPoint) const;

@@ -1,9 +1,11 @@
 #include "UI/Common/SheetWidgets.h"
 
 #include "UI/Common/OrvelColors.h"
+#include "UI/Common/OrvelTextField.h"
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -51,3 +53,54 @@ void SheetPanel::paintEvent(QPaintEvent*)
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), SheetButton::cornerRadius,
                             SheetButton::cornerRadius);
 }
+
+namespace SheetParts {
+
+QFont spaced(OrvelFontType type, double size)
+{
+    QFont font = OrvelFont::getFont(type, size);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, letterSpacing);
+    return font;
+}
+
+void setTextColor(QWidget* widget, QPalette::ColorRole role, const QColor& color)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(role, color);
+    widget->setPalette(palette);
+}
+
+OrvelTextField* makeCaption(QWidget* parent, const QString& text, const QFont& font, const char* name)
+{
+    auto* caption = new OrvelTextField(parent);
+    caption->setObjectName(QString::fromLatin1(name));
+    caption->setupAsStaticField();
+    caption->setFont(font);
+    caption->setStringValue(text);
+    setTextColor(caption, QPalette::Base, Qt::transparent);
+    setTextColor(caption, QPalette::Text, OrvelColors::defaultTextColor());
+    return caption;
+}
+
+SheetButton* makeButton(QWidget* parent, const QString& title, const QColor& fill, const QColor& text,
+                        const char* name)
+{
+    auto* button = new SheetButton(fill, text, parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setFont(spaced(OrvelFontType::bold, 14));
+    button->setText(title);
+    button->setMinimumHeight(buttonHeight);
+    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    return button;
+}
+
+QVBoxLayout* block(QWidget* caption, QWidget* field)
+{
+    auto* pair = new QVBoxLayout;
+    pair->setSpacing(6);
+    pair->addWidget(caption);
+    pair->addWidget(field);
+    return pair;
+}
+
+} // namespace SheetParts

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "UI/Common/OrvelButton.h"
+#include "UI/Common/OrvelFont.h"
 
 #include <QColor>
 #include <QWidget>
@@ -41,3 +42,25 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
 };
+
+class OrvelTextField;
+class QVBoxLayout;
+
+// The parts the sheets build their forms from.
+namespace SheetParts {
+
+inline constexpr double letterSpacing = 0.7;
+inline constexpr int buttonHeight = 36;
+
+// The font of `type` and `size`, spaced 0.7.
+QFont spaced(OrvelFontType type, double size);
+void setTextColor(QWidget* widget, QPalette::ColorRole role, const QColor& color);
+// A static caption on a clear background in white at 0.8.
+OrvelTextField* makeCaption(QWidget* parent, const QString& text, const QFont& font, const char* name);
+// A sheet button of `title`, bold 14 spaced, 36 high, growing sideways.
+SheetButton* makeButton(QWidget* parent, const QString& title, const QColor& fill, const QColor& text,
+                        const char* name);
+// A caption over its field, 6 apart.
+QVBoxLayout* block(QWidget* caption, QWidget* field);
+
+} // namespace SheetParts

@@ -346,7 +346,8 @@ void MainWindowController::saveButtonPressed(QObject*)
     if (!sheet)
         return;
     saveAsController = sheet;
-    presentDialogSheet(sheet);
+    sheet->setDelegate(this);
+    sheet->showSelf(this);
 }
 
 void MainWindowController::closeSaveAs()
@@ -354,13 +355,14 @@ void MainWindowController::closeSaveAs()
     SaveAsViewController* sheet = saveAsController;
     if (!sheet)
         return;
-    // The sheet has no closing animation of its own yet: it goes at once,
-    // and its screen with it.
+    // Once it has slid out the sheet has closed its screen; it then goes, and
+    // the top panel hears that SAVE may open a sheet again.
     saveAsController = nullptr;
-    if (sheet->presenter)
-        sheet->presenter->close();
-    removeDialogSheet(sheet);
-    AppNotificationCenter::defaultCenter().post(NotificationName::saveAsClosed);
+    QPointer<SaveAsViewController> held(sheet);
+    sheet->close([this, held] {
+        removeDialogSheet(held);
+        AppNotificationCenter::defaultCenter().post(NotificationName::saveAsClosed);
+    });
 }
 
 void MainWindowController::showUpdaterWindow(QWidget* updaterViewController)

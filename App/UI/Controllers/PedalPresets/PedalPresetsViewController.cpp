@@ -88,6 +88,8 @@ bool keyIs(int scanCode, int key, int wantedScan, int wantedKey)
 
 } // namespace
 
+void PedalPresetsViewController::registerCellMakers() { registerCells(); }
+
 // ---- the table
 
 void PedalPresetsTableView::copy()
@@ -233,7 +235,7 @@ void PedalPresetsViewController::loadViewIfNeeded()
 
 void PedalPresetsViewController::setupTableView()
 {
-    registerCells();
+    registerCellMakers();
     registerCell(tableView_, idPresetCell);
     registerCell(tableView_, idLoaderCell);
     tableView_->setOrvelDelegate(this);

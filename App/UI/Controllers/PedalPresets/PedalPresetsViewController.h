@@ -69,6 +69,8 @@ public:
     static const QString idPresetCell;
     static const QString idLoaderCell;
     static constexpr int defaultHeightCell = 34;
+    // Lists the list's cells under their identifiers; once per program.
+    static void registerCellMakers();
     static constexpr int favoriteTitleHeight = 23;
     // Key positions (X11 key codes) of C, V and R.
     static constexpr int scanCodeC = 54, scanCodeV = 55, scanCodeR = 27;

@@ -11,4 +11,10 @@ public:
     explicit PresetLibraryViewController(QWidget* parent = nullptr) : PlaceholderView(QStringLiteral("PresetLibraryViewController"), parent) {}
 
     PresetLibraryPresenterWrapper* presenter = nullptr;
+
+    // Row heights of the library's tables: presets, folders and pedal
+    // folders, backups.
+    static constexpr int defaultHeightCell = 34;
+    static constexpr int folderHeightCell = 42;
+    static constexpr int backupHeightCell = 58;
 };

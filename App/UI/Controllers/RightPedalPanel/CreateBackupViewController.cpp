@@ -21,38 +21,18 @@
 
 namespace {
 
+using SheetParts::block;
+using SheetParts::makeButton;
+using SheetParts::makeCaption;
+using SheetParts::setTextColor;
+using SheetParts::spaced;
+
+
 bool backupSheetOpen = false;
 
-constexpr double kLetterSpacing = 0.7;
-constexpr int kButtonHeight = 36;
 constexpr int kNameHeight = 36;
 constexpr int kDescriptionHeight = 56;
 const QColor kFieldColor(0x2A, 0x2B, 0x2D);
-
-QFont spaced(OrvelFontType type, double size)
-{
-    QFont font = OrvelFont::getFont(type, size);
-    font.setLetterSpacing(QFont::AbsoluteSpacing, kLetterSpacing);
-    return font;
-}
-
-void setTextColor(QWidget* widget, QPalette::ColorRole role, const QColor& color)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(role, color);
-    widget->setPalette(palette);
-}
-
-OrvelTextField* makeCaption(QWidget* parent, const QString& text, const QFont& font, const char* name)
-{
-    auto* caption = new OrvelTextField(parent);
-    caption->setObjectName(QString::fromLatin1(name));
-    caption->setupAsStaticField();
-    caption->setFont(font);
-    caption->setStringValue(text);
-    setTextColor(caption, QPalette::Text, OrvelColors::defaultTextColor());
-    return caption;
-}
 
 QLabel* makeLine(QWidget* parent, const QFont& font, const QColor& color, const char* name)
 {
@@ -86,28 +66,6 @@ OrvelTextView* makeInput(QWidget* field, const QString& placeholder, const char*
     setIbBackgroundColor(field, kFieldColor);
     setIbCornerRadius(field, 4);
     return input;
-}
-
-SheetButton* makeButton(QWidget* parent, const QString& title, const QColor& fill, const QColor& text,
-                        const char* name)
-{
-    auto* button = new SheetButton(fill, text, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setFont(spaced(OrvelFontType::bold, 14));
-    button->setText(title);
-    button->setMinimumHeight(kButtonHeight);
-    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    return button;
-}
-
-// A caption over its input, 6 apart; empty for the layout when both are hidden.
-QVBoxLayout* block(QWidget* caption, QWidget* field)
-{
-    auto* pair = new QVBoxLayout;
-    pair->setSpacing(6);
-    pair->addWidget(caption);
-    pair->addWidget(field);
-    return pair;
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "Utils/ThreadPool.h"
 
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QPropertyAnimation>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -26,6 +27,41 @@ namespace {
 constexpr int kStripHeight = 48;
 constexpr int kButtonHeight = 32;
 constexpr int kInset = 8;
+// The room a command button keeps on each side of its title: at least the
+// first, the second while the panel has it.
+constexpr int kTitleMinimumInset = 1;
+constexpr int kTitleInset = 12;
+
+// A command button of the panel's foot: its title centred over the whole
+// button, so that the three titles stay whole in the narrowest panel; the
+// focus shows as a thin ring.
+class CommandButton : public OrvelButton {
+public:
+    using OrvelButton::OrvelButton;
+
+    QSize minimumSizeHint() const override
+    {
+        return {fontMetrics().horizontalAdvance(text()) + 2 * kTitleMinimumInset, kButtonHeight};
+    }
+    QSize sizeHint() const override
+    {
+        return {fontMetrics().horizontalAdvance(text()) + 2 * kTitleInset, kButtonHeight};
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        if (hasFocus()) {
+            painter.setPen(QPen(OrvelColors::defaultTextColor(), 1));
+            painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+        }
+        painter.setPen(palette().color(QPalette::ButtonText));
+        painter.setFont(font());
+        painter.drawText(rect(), Qt::AlignCenter, text());
+    }
+};
 
 } // namespace
 
@@ -43,14 +79,15 @@ RightPedalPanelViewController::~RightPedalPanelViewController()
 
 OrvelButton* RightPedalPanelViewController::makeCommandButton(const QString& title, const char* name)
 {
-    auto* button = OrvelButton::createDefaultButton(this);
+    auto* button = new CommandButton(this);
+    button->setFlat(true);
+    button->setAutoDefault(false);
     button->setObjectName(QString::fromLatin1(name));
     button->setFont(OrvelFont::getFont(OrvelFontType::bold, 14));
     button->setStringValue(title);
     button->setAccessibleName(title);
     button->setContentTintColor(Qt::white);
     button->setFixedHeight(kButtonHeight);
-    button->setMinimumWidth(0);
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     button->setFocusPolicy(Qt::StrongFocus);
     setIbBackgroundColor(button, OrvelColors::cancelButtonGray());

@@ -41,33 +41,14 @@ Source sourceOf(UISource source)
     }
 }
 
-// The pedal rows' logos; the models not listed have none.
-struct PedalLogo {
-    UIPedalType type;
-    const char* asset;
-    bool lightContent;
-};
-constexpr PedalLogo kPedalLogos[] = {
-    {UIPedalType::ruvenna, "logo-ruvenna", false},   {UIPedalType::halvorn, "logo-halvorn", true},
-    {UIPedalType::tessaly, "logo-tessaly", true},    {UIPedalType::parrow, "logo-parrow", true},
-    {UIPedalType::osmuth, "logo-osmuth", false},     {UIPedalType::cendral, "logo-cendral", true},
-    {UIPedalType::nimbrel, "logo-nimbrel", false},   {UIPedalType::wexley, "logo_wexley", false},
-    {UIPedalType::quor, "logo_quor", false},         {UIPedalType::dunmarch, "logo_dunmarch", false},
-    {UIPedalType::tobb, "logo_tobb", false},         {UIPedalType::lirra, "logo_lirra", false},
-    {UIPedalType::moorvale, "logo_moorvale", false}, {UIPedalType::hathervane, "hathervane", false},
-    {UIPedalType::cendralJQ, "logo-cendral_jq", true}, {UIPedalType::parrowJQ, "logo-1802", true},
-};
-
+// A pedal row's logo, content shade and colour, from its model.
 void setupPedalLogoBackground(UIPedalModel& row)
 {
-    const auto found = std::find_if(std::begin(kPedalLogos), std::end(kPedalLogos),
-                                    [&](const PedalLogo& logo) { return logo.type == row.pedalType; });
-    if (found != std::end(kPedalLogos)) {
-        row.logo = imageNamed(QString::fromLatin1(found->asset));
-        row.lightContent = found->lightContent;
-    }
     row.color = ColorConversion::createColor(
         DC::DeviceTypes::getPedalLogoColor(static_cast<DC::DeviceType>(static_cast<int>(row.pedalType))));
+    row.lightContent = UIPedalTypeHelper::isLightContent(row.pedalType);
+    if (const QIcon logo = UIPedalTypeHelper::getLogoImage(row.pedalType); !logo.isNull())
+        row.logo = logo;
 }
 
 void setupFolderNode(const PresetList::NodePtr& node, UIFolderNodeProtocol& row, std::int64_t depth)

@@ -1,14 +1,190 @@
 #pragma once
 
-#include "UI/Common/PlaceholderView.h"
+#include "UI/Common/EventFilteringViews.h"
+#include "UI/Common/Views/Popups/ChoiceListExpandMenu.h"
+#include "UI/Common/WeakDelegate.h"
+#include "UI/Controllers/PresetLibrary/PresetLibraryTableCells/NodeTableCellView.h"
+#include "UI/Controllers/SaveAs/SaveAsAdapter.h"
+#include "UI/Window/MainWindowProtocols.h"
 
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class DestinationFieldConfigurator;
+class OrvelButton;
+class OrvelTextField;
+class OrvelTextView;
+class QLabel;
+class QVariantAnimation;
 class SaveAsPresenterWrapper;
+class SheetButton;
+class SheetPresentation;
 
-// The save-as sheet. Its own views come with the screen itself; until then it is
-// an empty panel that shows where it sits.
-class SaveAsViewController : public PlaceholderView {
+// The save-as sheet: over the main window it takes a name, Library or Pedal,
+// and a destination from a list that opens under the destination field, and
+// saves or cancels. The request, the rows, the chosen row and its kind live
+// in the adapter; the sheet shows them, hands every action to the adapter
+// and tells its delegate (the main window) of SAVE and CANCEL. It drops in
+// over a darkening veil and goes the same way back. Main thread.
+class SaveAsViewController : public QWidget,
+                             public SaveAsAdapterDelegate,
+                             public ChoiceListExpandMenuDelegate,
+                             public OrvelTableViewDataSource,
+                             public NodeTableCellViewDelegate {
+    Q_OBJECT
 public:
-    explicit SaveAsViewController(QWidget* parent = nullptr) : PlaceholderView(QStringLiteral("SaveAsViewController"), parent) {}
+    explicit SaveAsViewController(QWidget* parent = nullptr);
+    ~SaveAsViewController() override;
 
-    SaveAsPresenterWrapper* presenter = nullptr;
+    // The bridge, set by the screen factory; empty once the screen closed.
+    QPointer<SaveAsPresenterWrapper> presenter;
+
+    void setDelegate(SaveAsViewDelegate* delegate) { delegate_.set(delegate); }
+    SaveAsViewDelegate* delegate() const { return delegate_.get(); }
+    // The bridge's adapter while the screen is open.
+    SaveAsAdapter* adapter() const;
+
+    // Links the adapter and asks it for the first model; once (showSelf runs
+    // it when no one has).
+    void viewDidLoad();
+    // Covers `container`, following its size, slides in and puts the typing
+    // into the name.
+    void showSelf(QWidget* container);
+    // Slides out, closes the screen through the bridge while the sheet still
+    // exists, then runs `completion` in every case.
+    void close(std::function<void()> completion);
+
+    // ---- actions
+    void save();
+    void cancel();
+    void cancelOperation();
+    void openStorage();
+    // The storage menu's rows: Library and Pedal, Pedal inactive without slots.
+    ChoiceListExpandMenu::Choices storageChoices() const;
+    // A click on the destination area: opens or closes the list.
+    void updateExpandStateView();
+    void updateState(bool collapsed);
+    // The choice of the storage menu: the key's position in it.
+    void newValueSelected(int position, PopupWindowView* popup) override;
+
+    // ---- SaveAsAdapterDelegate
+    void modelUpdateComplete() override;
+    void libraryModelUpdated() override;
+    void saveNameUpdate(const QString& name) override;
+    void destinationTypeChanged(UISource source, DestinationFieldType type) override;
+    void storageChanged() override;
+    void updateSaveButtonState(bool enabled) override;
+
+    // ---- the destination list
+    void updateTypeDestinationField(DestinationFieldType type);
+    void updateValueDestinationField(UISource source, DestinationFieldType type);
+    void reloadData();
+    void singleClickCell(int row);
+    void doubleClickMainTableView(int row);
+    int heightOfRow(int row) const;
+
+    // ---- OrvelTableViewDataSource
+    int numberOfRows(OrvelTableView* table) override;
+    QWidget* viewForRow(OrvelTableView* table, int row) override;
+    int heightOfRow(OrvelTableView*, int row) override { return heightOfRow(row); }
+    void selectionIsChanging(OrvelTableView* table) override;
+    void doubleAction(OrvelTableView*, int row) override { doubleClickMainTableView(row); }
+
+    // ---- NodeTableCellViewDelegate
+    void shevronDidClicked(NodeTableCellView* cell) override;
+    void nodeDidRename(NodeTableCellView*, const QString&) override {}
+
+    // ---- sizes
+    static constexpr double expandedHeightView = 363;
+    static constexpr double defaultHeightView = 32;
+    static constexpr int defaultAnimationMs = 200;
+    static constexpr double contentViewVerticalOffsets = 16;
+    static constexpr int topOffset = 118;
+    static constexpr int contentWidth = 420;
+
+    // ---- parts, read by the main window and tests
+    bool isCollapsed() const { return isCollapsed_; }
+    SheetPresentation* presentation() const { return presentation_; }
+    QWidget* contentContainer() const { return content_; }
+    OrvelTextView* presetNameTextView() const { return nameText_; }
+    QWidget* nameErrorLabel() const { return nameError_; }
+    OrvelTextField* storageLabel() const { return storageLabel_; }
+    QWidget* storageFieldContainer() const { return storageField_; }
+    SheetButton* saveButton() const { return saveButton_; }
+    SheetButton* cancelButton() const { return cancelButton_; }
+    QWidget* destinationArea() const { return destinationArea_; }
+    QWidget* destinationContentView() const { return destinationContentView_; }
+    QWidget* destinationContainerFieldView() const { return destinationContainerFieldView_; }
+    OrvelTableView* tableView() const { return tableView_; }
+    OrvelButton* collapseButton() const { return collapseButton_; }
+    QString collapseImageName() const { return collapseImageName_; }
+    DestinationFieldConfigurator* destinationFieldConfigurator() const { return configurator_.get(); }
+    // The destination area's height now, and the animation of its last change.
+    double destinationHeight() const { return destinationHeight_; }
+    QVariantAnimation* destinationAnimation() const { return destinationAnimation_; }
+    // The panel's height without its destination area.
+    int panelHeightWithoutDestination() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+
+private:
+    void setupUI();
+    void setupTableView();
+    void updateUI(const SaveInfo& info);
+    void updateStorageLabel(UISource source);
+    void updatePresetNameLabel(const QString& name);
+    void showEmptyNameError();
+    void hideEmptyNameError();
+    // Return in the name; true when handled.
+    bool nameCommand(int command);
+    void performExpandView();
+    void performCollapseView();
+    // Animates the destination area to `height`, then runs `done`; a change
+    // still running ends first, its completion with it.
+    void animateDestination(double height, std::function<void()> done);
+    void setDestinationHeight(double height);
+    void layoutDestinationArea();
+    void setCollapseImage(const QString& name);
+    void placeContent();
+    QString presetName() const;
+    DestinationFieldConfigurator& configurator();
+
+    WeakDelegate<SaveAsViewDelegate> delegate_;
+    bool loaded_ = false;
+    bool isCollapsed_ = true;
+    bool closing_ = false;
+    double destinationHeight_ = defaultHeightView;
+    std::function<void()> destinationDone_;
+    std::unique_ptr<DestinationFieldConfigurator> configurator_;
+    QString collapseImageName_;
+
+    SheetPresentation* presentation_ = nullptr;
+    QVariantAnimation* destinationAnimation_ = nullptr;
+    QWidget* content_ = nullptr;
+    OrvelTextField* header_ = nullptr;
+    OrvelTextField* nameCaption_ = nullptr;
+    OrvelTextField* storageCaption_ = nullptr;
+    OrvelTextField* tagsCaption_ = nullptr;
+    QWidget* nameField_ = nullptr;
+    OrvelTextView* nameText_ = nullptr;
+    QLabel* nameError_ = nullptr;
+    QWidget* storageField_ = nullptr;
+    OrvelTextField* storageLabel_ = nullptr;
+    QWidget* destinationArea_ = nullptr;
+    QWidget* destinationContainerFieldView_ = nullptr;
+    QWidget* destinationContentView_ = nullptr;
+    OrvelButton* collapseButton_ = nullptr;
+    OrvelTableView* tableView_ = nullptr;
+    QWidget* tagsView_ = nullptr;
+    SheetButton* saveButton_ = nullptr;
+    SheetButton* cancelButton_ = nullptr;
 };

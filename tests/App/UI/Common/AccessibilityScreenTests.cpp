@@ -233,8 +233,10 @@ TEST_F(AccessibleWindow, EveryControlHasANameWithTheSheetsAndTheValueEditorOpen)
     EXPECT_GT(elements.size(), 40u);
     const QString offenders = unnamed(elements);
     EXPECT_TRUE(offenders.isEmpty()) << "without a name:" << offenders.toStdString();
-    // The save-as sheet, an empty panel yet, would hide the rest of the picture.
+    // The save-as sheet would hide the rest of the picture: it slides out first.
+    QPointer<SaveAsViewController> saveAs = controller->saveAsController;
     controller->closeSaveAs();
+    ASSERT_TRUE(QTest::qWaitFor([&saveAs] { return !saveAs || !saveAs->isVisible(); }, 10000));
     EXPECT_TRUE(screentest::saveScreen(*window, "main-window-accessible"));
 
     // The names and roles a screen reader reads out.

@@ -186,12 +186,15 @@ TEST(SaveAsBridge, NodesBecomeRowsByKind)
     EXPECT_EQ(rows[4]->nodeType(), UINodeType::bin);
     EXPECT_EQ(rows[4]->name, "RECENTLY DELETED");
 
-    // A model without a listed logo has none.
-    auto tivik = std::make_shared<PresetList::FolderNode>(DC::Tivik);
-    const auto tivikRow = std::dynamic_pointer_cast<UIPedalModel>(SaveAsPresenterWrapper::convertNodeFromCPPtoUI(tivik));
-    ASSERT_TRUE(tivikRow);
-    EXPECT_FALSE(tivikRow->logo);
-    EXPECT_FALSE(tivikRow->lightContent);
+    // The shade over the pedal's colour is its model's: light on the black
+    // Osmuth, dark on the pale Ruvenna.
+    for (const auto& [type, light] : {std::pair{DC::Osmuth, true}, std::pair{DC::Ruvenna, false}}) {
+        auto folder = std::make_shared<PresetList::FolderNode>(type);
+        const auto row = std::dynamic_pointer_cast<UIPedalModel>(SaveAsPresenterWrapper::convertNodeFromCPPtoUI(folder));
+        ASSERT_TRUE(row);
+        EXPECT_TRUE(row->logo);
+        EXPECT_EQ(row->lightContent, light) << type;
+    }
 
     // Empty slot positions make no rows.
     auto slot = std::make_shared<PedalPreset>();

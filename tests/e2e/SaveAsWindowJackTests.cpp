@@ -1,0 +1,115 @@
+// The save-as sheet in the real main window on the real engine against a
+// stateful pedal-sim Osmuth over JACK, with the library in a SQLite store of
+// the test's own: SAVE drops the sheet in; a save into slot 5 reaches the
+// pedal; CANCEL saves nothing; each close lets SAVE open a sheet again.
+
+#include "MainWindowJackSupport.h"
+
+#include "DataManager/DataManager.h"
+#include "Models/PedalPreset.h"
+#include "SystemLayer/AppNotificationCenter.h"
+#include "SystemLayer/DataBase.h"
+#include "SystemLayer/DefaultFolderProvider.h"
+#include "SystemLayer/OSAL/DataBaseInterfaceOSX.h"
+#include "UI/Common/AppNotifications.h"
+#include "UI/Common/OrvelButton.h"
+#include "UI/Common/OrvelTextView.h"
+#include "UI/Common/SheetPresentation.h"
+#include "UI/Common/SheetWidgets.h"
+#include "UI/Controllers/PresetTopPanel/PresetTopPanelViewController.h"
+#include "UI/Controllers/SaveAs/SaveAsViewController.h"
+
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+
+TEST(SaveAsInTheWindow, SavesIntoASlotAndCancelSavesNothing)
+{
+    E2E_JACK_BACKEND_OR_SKIP(backend);
+    int argc = 1;
+    char name[] = "e2e_tests";
+    char* argv[] = {name, nullptr};
+    QApplication application(argc, argv);
+    // The library first, as the application has it before any pedal.
+    storetest::TempFolder library;
+    auto folders = std::make_shared<LinuxDefaultFolderProvider>(library.path() + "/data", library.path() + "/former",
+                                                                library.path() + "/tmp");
+    DataBase store(folders);
+    ASSERT_EQ(store.start(DatabaseStartOption::Default).code, 0);
+    DataBaseInterfaceOSX::init(store);
+    auto data = std::make_shared<DataManager>();
+    const auto previousData = Core::Instance()->dataManager.exchange(data);
+    e2e::MainWindowOnJack app(backend, {"--stateful", "--trace"}, "Osmuth:00:0500", 0x1303);
+    ASSERT_TRUE(app.found) << "the engine did not find the pedal\n" << app.sim.output();
+
+    int closed = 0;
+    QObject listener;
+    AppNotificationCenter::defaultCenter().addObserver(&listener, NotificationName::saveAsClosed,
+                                                       [&closed](const AppNotification&) { ++closed; });
+    auto* top = app.screen<PresetTopPanelViewController>();
+    ASSERT_TRUE(top);
+    // The sheet offers the slots read so far: it opens once slot 5 is in.
+    ASSERT_TRUE(app.pumpUntil([&] {
+        const auto slots = app.device->getPresetList();
+        const auto five = slots.find(5);
+        return five != slots.end() && five->second && top->buttonSave()->isEnabled();
+    }));
+
+    // SAVE: the sheet drops in over the veil and gets its model.
+    const auto openSheet = [&]() -> SaveAsViewController* {
+        if (!app.pumpUntil([&] { return top->buttonSave()->isEnabled(); }))
+            return nullptr;
+        e2e::clickWidget(top->buttonSave());
+        SaveAsViewController* sheet = app.controller->saveAsController;
+        if (!sheet)
+            return nullptr;
+        // In place, with the core's first model.
+        const bool in = app.pumpUntil([&] {
+            return sheet->presentation()->progress() == 1 && sheet->adapter() &&
+                   sheet->adapter()->getSaveInfo()->source != UISource::undefined;
+        });
+        return in ? sheet : nullptr;
+    };
+    SaveAsViewController* sheet = openSheet();
+    ASSERT_TRUE(sheet) << "no sheet slid in";
+    ASSERT_FALSE(sheet->adapter()->getPedalModel().empty());
+    EXPECT_EQ(sheet->presentation()->veilColor(), QColor::fromRgbF(0, 0, 0, 0.7f));
+
+    // Pedal, slot 5, "LEAD 2", SAVE: the pedal stores it; the sheet slides out.
+    sheet->presetNameTextView()->setPlainText(QStringLiteral("LEAD 2"));
+    if (sheet->adapter()->getSaveInfo()->source != UISource::pedal)
+        sheet->newValueSelected(1, nullptr);
+    const auto& slots = sheet->adapter()->getPedalModel();
+    int row = -1;
+    for (std::size_t i = 0; i < slots.size(); ++i)
+        if (slots[i]->presetNumber == 5)
+            row = static_cast<int>(i);
+    ASSERT_GE(row, 0);
+    sheet->singleClickCell(row);
+    std::size_t mark = app.sim.output().size();
+    e2e::clickWidget(sheet->saveButton());
+    EXPECT_TRUE(app.pumpUntilTrace([&](const std::string& text) {
+        return text.find("in: F0", mark) != std::string::npos && text.find(e2e::traced("LEAD 2"), mark) != std::string::npos;
+    })) << app.sim.output().substr(mark);
+    EXPECT_TRUE(app.pumpUntil([&] { return closed == 1 && !app.controller->saveAsController; }));
+    EXPECT_TRUE(app.pumpUntil([&] {
+        const auto held = app.device->getPresetList();
+        const auto five = held.find(5);
+        return five != held.end() && five->second && five->second->getName() == "LEAD 2";
+    }));
+
+    // CANCEL: nothing reaches the pedal, the sheet goes.
+    sheet = openSheet();
+    ASSERT_TRUE(sheet) << "SAVE did not open a second sheet";
+    sheet->presetNameTextView()->setPlainText(QStringLiteral("NOT SAVED"));
+    mark = app.sim.output().size();
+    e2e::clickWidget(sheet->cancelButton());
+    EXPECT_TRUE(app.pumpUntil([&] { return closed == 2 && !app.controller->saveAsController; }));
+    EXPECT_EQ(app.sim.output().find(e2e::traced("NOT SAVED"), mark), std::string::npos);
+
+    AppNotificationCenter::defaultCenter().removeObserver(&listener);
+    Core::Instance()->dataManager.store(previousData);
+    DataBaseBinding::setShared(nullptr);
+}
