@@ -219,6 +219,13 @@ CoreViewModel::~CoreViewModel()
 
 DeviceScanner& CoreViewModel::scanner() const { return scanner_ ? *scanner_ : DeviceScanner::Instance(); }
 
+DeviceInfo CoreViewModel::snapshot(const DeviceInfo& device) const
+{
+    if (auto copy = scanner().deviceCopy(std::string(device.esn.begin(), device.esn.end())))
+        return *copy;
+    return device;
+}
+
 void CoreViewModel::registerStateCallback(StateCallback callback) { replaceSlot(stateCallback_, std::move(callback)); }
 
 void CoreViewModel::registerModelCallback(ModelCallback callback) { replaceSlot(modelCallback_, std::move(callback)); }
@@ -277,7 +284,7 @@ std::string CoreViewModel::getDeviceVersion() const
     std::lock_guard lock(mutex_);
     if (!selectedDevice_)
         return "...";
-    const DeviceInfo& d = *selectedDevice_;
+    const DeviceInfo d = snapshot(*selectedDevice_);
     char minor[8];
     std::snprintf(minor, sizeof minor, "%02d", deviceMinor(d) % 100);
     const auto& dsp = d.dspVersion;
@@ -324,7 +331,10 @@ int CoreViewModel::isUpdateAvailable() const
 bool CoreViewModel::isLocalUpdateAvailable() const
 {
     std::lock_guard lock(mutex_);
-    return selectedDevice_ && !jobRunning() && (selectedDevice_->plugin || selectedDevice_->family == 0x12);
+    if (!selectedDevice_ || jobRunning())
+        return false;
+    const DeviceInfo d = snapshot(*selectedDevice_);
+    return d.plugin || d.family == 0x12;
 }
 
 bool CoreViewModel::isRightPanelAvailable() const { return setup_.allDevices; }
@@ -332,7 +342,7 @@ bool CoreViewModel::isRightPanelAvailable() const { return setup_.allDevices; }
 bool CoreViewModel::isInapropriateConnection() const
 {
     std::lock_guard lock(mutex_);
-    return selectedDevice_ && selectedDevice_->isChained;
+    return selectedDevice_ && snapshot(*selectedDevice_).isChained;
 }
 
 bool CoreViewModel::isDeviceChained(int index) const
@@ -340,7 +350,7 @@ bool CoreViewModel::isDeviceChained(int index) const
     std::lock_guard lock(mutex_);
     if (index < 0 || index >= static_cast<int>(deviceList_.size()))
         return false;
-    return deviceList_[index]->isChained;
+    return snapshot(*deviceList_[index]).isChained;
 }
 
 bool CoreViewModel::isConnectionUnsuported(int index) const
@@ -348,7 +358,7 @@ bool CoreViewModel::isConnectionUnsuported(int index) const
     std::lock_guard lock(mutex_);
     if (index < 0 || index >= static_cast<int>(deviceList_.size()))
         return false;
-    return deviceList_[index]->isConnectionUnsupported;
+    return snapshot(*deviceList_[index]).isConnectionUnsupported;
 }
 
 std::vector<std::shared_ptr<DeviceInfo>> CoreViewModel::getDevices() const
@@ -383,7 +393,8 @@ void CoreViewModel::connectToDevice(int index)
             if (index < 0 || index >= static_cast<int>(deviceList_.size()))
                 return;
             const auto& entry = deviceList_[index];
-            if (entry->isChained || entry->isConnectionUnsupported)
+            const DeviceInfo flags = snapshot(*entry);
+            if (flags.isChained || flags.isConnectionUnsupported)
                 return;
             selectedDevice_ = entry;
             const int a = checkUpdateAvailabilityLocked();
@@ -411,7 +422,7 @@ int CoreViewModel::checkUpdateAvailabilityLocked() const
 {
     if (!latestVersion_ || !selectedDevice_)
         return AvailabilityUnknown;
-    const DeviceInfo& d = *selectedDevice_;
+    const DeviceInfo d = snapshot(*selectedDevice_);
     const auto device = static_cast<unsigned>(deviceMajor(d) * 65536 + deviceMinor(d));
     const auto& newest = latestVersion_->appRevision;
     const auto latest = static_cast<unsigned>(newest.major * 65536 + newest.minor);
@@ -608,8 +619,9 @@ void CoreViewModel::scanLoop()
                         continue;
                     if (entry->esn == selectedEsn_) {
                         k = index;
-                        const int major = deviceMajor(*entry);
-                        const int minor = deviceMinor(*entry);
+                        const DeviceInfo now = snapshot(*entry);
+                        const int major = deviceMajor(now);
+                        const int minor = deviceMinor(now);
                         const bool moved = !seenVersionKnown_ || seenMajor_ != major || seenMinor_ != minor;
                         if (moved) {
                             seenVersionKnown_ = true;
@@ -919,7 +931,8 @@ bool CoreViewModel::runFlow(Job& job, bool local)
         return controller_->doKavrinthUpdate(job.staged.front(), job.esn, progress);
     case 0x18: {
         controller_->_jqFidpid = 0x1801;
-        controller_->_revisions[0] = Version::Revision{deviceMajor(*device), deviceMinor(*device), 0, false};
+        const DeviceInfo now = snapshot(*device);
+        controller_->_revisions[0] = Version::Revision{deviceMajor(now), deviceMinor(now), 0, false};
         std::function<void()> jqCancelCallback;
         return controller_->doJQUpdate(job.staged, job.esn, progress, jqCancelCallback);
     }

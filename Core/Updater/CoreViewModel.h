@@ -171,6 +171,9 @@ private:
     struct Life;
 
     DeviceScanner& scanner() const;
+    // The device's fields as the scanner holds them, read under its lock;
+    // the record itself once the scanner has let go of it.
+    DeviceInfo snapshot(const DeviceInfo& device) const;
     void setState(ViewState state);
     // With the mutex held.
     int checkUpdateAvailabilityLocked() const;

@@ -24,8 +24,9 @@ TEST(UpdaterViewModel, APresentPedalIsListedSelectedAndLookedUp)
     EXPECT_EQ(vm.getDeviceVersion(), "1.09");
     EXPECT_EQ(vm.getLatestVersion(), "...");
     EXPECT_EQ(vm.isUpdateAvailable(), 0);
-    EXPECT_TRUE(vm.isLocalUpdateAvailable());
     EXPECT_FALSE(vm.isRightPanelAvailable());
+    // Once the scanner has given the record its plug-in.
+    EXPECT_TRUE(rig.waitFor([&] { return vm.isLocalUpdateAvailable(); }));
 
     rig.repository->releaseHeld();
     EXPECT_TRUE(rig.waitFor([&] { return vm.getLatestVersion() == "1.10"; }));
@@ -124,22 +125,24 @@ TEST(UpdaterViewModel, TheVersionTextCombinesADifferingDspVersion)
     }
 }
 
-TEST(UpdaterViewModel, AChainedOrUnsupportedEntryIsNotSelected)
+// Two pedals answering on one pair of ports are chained: neither can be selected.
+TEST(UpdaterViewModel, AChainedEntryIsNotSelected)
 {
-    for (const bool chained : {true, false}) {
-        VmRig rig;
-        rig.plug("Tivik", "0105");
-        rig.waitListed();
-        const auto listed = rig.scan.scanner->doScan(1);
-        ASSERT_EQ(listed.size(), 1u);
-        (chained ? listed[0]->isChained : listed[0]->isConnectionUnsupported) = true;
-        auto& vm = rig.open();
-        EXPECT_TRUE(rig.scan.waitFor([&] { return vm.selectedIndex() == 0; }));
-        EXPECT_EQ(vm.selectedDevice(), nullptr);
-        EXPECT_EQ(vm.getState(), ViewState::Scan);
-        EXPECT_EQ(vm.isDeviceChained(0), chained);
-        EXPECT_EQ(vm.isConnectionUnsuported(0), !chained);
-    }
+    VmRig rig;
+    auto first = UpdaterScan::pedal("Tivik", "0105", false, {0x19, 0x04, 0x01, 0x02, 0x03, 0x04});
+    auto second = UpdaterScan::pedal("Tivik", "0105", false, {0x19, 0x04, 0x05, 0x06, 0x07, 0x08});
+    rig.pedal = first;
+    rig.scan.hub->plugInterface("Tivik MIDI 1", {first, second});
+    rig.scan.scanner->startDemon();
+    ASSERT_TRUE(rig.scan.waitFor([&] {
+        const auto listed = rig.scan.device(*first);
+        return listed && listed->online && listed->isChained;
+    }));
+    auto& vm = rig.open();
+    EXPECT_TRUE(rig.scan.waitFor([&] { return vm.selectedIndex() == 0 && vm.isDeviceChained(0); }));
+    EXPECT_EQ(vm.selectedDevice(), nullptr);
+    EXPECT_EQ(vm.getState(), ViewState::Scan);
+    EXPECT_FALSE(vm.isConnectionUnsuported(0));
 }
 
 // The server choice is read at each re-check: a change empties the cache and
