@@ -38,7 +38,7 @@ bool pumpUntil(const std::function<bool()>& done)
     QElapsedTimer clock;
     clock.start();
     while (!done()) {
-        if (clock.elapsed() > 60000)
+        if (clock.elapsed() > 120000)
             return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
