@@ -378,10 +378,12 @@ TEST_F(PresetLibraryTest, FailuresLeaveTheCacheAsItWas)
     EXPECT_EQ(listed.get_future().get(), DCErrorNoDatabase);
     EXPECT_EQ(library->findPreset(preset->uuid), preset);
 
+    // A reset is no failure: the emptied store's presets are forgotten too, so
+    // that the next load reads what the store holds.
     std::promise<void> cleared;
     library->clearDatabase([&cleared] { cleared.set_value(); });
     EXPECT_EQ(cleared.get_future().wait_for(5s), std::future_status::ready);
-    EXPECT_EQ(library->findPreset(preset->uuid), preset);
+    EXPECT_EQ(library->findPreset(preset->uuid), nullptr);
 }
 
 TEST_F(PresetLibraryTest, PrepareNodeToSaveAndSelection)
