@@ -249,6 +249,9 @@ void CoreViewModel::close()
     }
     killScanner();
     scanner().killDemon();
+    // A closed view model runs nothing more: its queue's thread ends here, not
+    // whenever the window that holds it goes.
+    queue_->stop();
 }
 
 void CoreViewModel::afterQueued(std::function<void()> task) { queue_->async(std::move(task)); }
