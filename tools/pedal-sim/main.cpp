@@ -317,13 +317,24 @@ int main(int argc, char** argv)
 
     // "dfu-done DDDD" on standard input: the pedals in USB DFU mode come back
     // on their application ports with that boot version.
+    // The reader blocks on standard input and cannot be woken, so it is left
+    // to end with the process; the pedals and ports it reaches are let go
+    // only under its lock, after which it touches none of them.
+    struct StdinReader {
+        std::mutex mutex;
+        bool stopped = false; // guarded by mutex
+    };
+    const auto reader = std::make_shared<StdinReader>();
     if (!options.interfaceName) {
-        std::thread([&pedals, &firmwareResponders, &pairs] {
+        std::thread([reader, &pedals, &firmwareResponders, &pairs] {
             std::string line;
             while (std::getline(std::cin, line)) {
                 if (line.rfind("dfu-done ", 0) != 0 || line.size() != 13)
                     continue;
                 const std::string digits = line.substr(9);
+                std::lock_guard lock(reader->mutex);
+                if (reader->stopped)
+                    return;
                 for (std::size_t i = 0; i < pedals.size(); ++i) {
                     if (!firmwareResponders[i] || !firmwareResponders[i]->inDfuMode())
                         continue;
@@ -369,6 +380,10 @@ int main(int argc, char** argv)
         }
     }
 
+    {
+        std::lock_guard lock(reader->mutex);
+        reader->stopped = true;
+    }
     scheduler->stop();
     for (const auto& pair : pairs)
         pair->close();
