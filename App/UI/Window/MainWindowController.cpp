@@ -128,6 +128,7 @@ MainWindowController::~MainWindowController()
     // A sheet that closed itself has left the window and goes with it.
     if (createBackupController && !createBackupController->parentWidget())
         delete createBackupController.data();
+    deleteClosedLibrarySheets();
 }
 
 void MainWindowController::buildFrame()
@@ -337,6 +338,7 @@ void MainWindowController::addContentAllPanels()
     if (screens_.presetLibrary) {
         QWidget* library = screens_.presetLibrary();
         presetLibraryController = library;
+        linkLibraryPanel(library);
         addSidePanelContent(leftPanel, library);
     }
     if (screens_.editorPanel) {

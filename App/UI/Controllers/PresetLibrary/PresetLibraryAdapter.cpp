@@ -61,3 +61,18 @@ void PresetLibraryAdapter::updateSuggestionsList(Rows pedals, Rows effects)
 void PresetLibraryAdapter::showSaveDialog(const QString& fileName) { saveDialogFileName_ = fileName; }
 
 void PresetLibraryAdapter::activateLibraryTab() { updateModelsForLibrary(); }
+
+void PresetLibraryAdapter::dropBackupOnPedal(int backupIndex)
+{
+    droppedBackupIndex_ = backupIndex;
+    if (auto* panel = delegate_.get())
+        panel->dropBackupOnPedal(backupIndex);
+}
+
+void PresetLibraryAdapter::showImportDialog(Rows uiNodes)
+{
+    importDataModel_ = std::move(uiNodes);
+    if (auto* window = importDelegate_.get())
+        window->showImportDialog(importAsFolderName);
+    importAsFolderName.clear();
+}

@@ -1,0 +1,109 @@
+// The adapter's side of the backup upload, rename and import sheets.
+#include "UI/Controllers/PresetLibrary/PresetLibraryAdapter.h"
+
+#include "UI/Controllers/PresetLibrary/PresetLibraryPresenterWrapper.h"
+
+#include <QFileInfo>
+
+std::shared_ptr<UINode> PresetLibraryAdapter::selectedBackupRow() const
+{
+    if (!currentSelectedNodes || currentSelectedNodes->indexes.empty())
+        return nullptr;
+    const int first = *currentSelectedNodes->indexes.begin();
+    if (first < 0 || static_cast<std::size_t>(first) >= backupTree_.size())
+        return nullptr;
+    return backupTree_[static_cast<std::size_t>(first)];
+}
+
+QString PresetLibraryAdapter::getSelectedBackupName() const
+{
+    const auto row = selectedBackupRow();
+    return row ? row->name.value_or(QString()) : QString();
+}
+
+QString PresetLibraryAdapter::getSelectedBackupDescription() const
+{
+    const auto backup = std::dynamic_pointer_cast<UIBackupModel>(selectedBackupRow());
+    return backup ? backup->descriptionBackup.value_or(QString()) : QString();
+}
+
+UIPedalType PresetLibraryAdapter::getActiveBackupPedalType() const
+{
+    const auto row = selectedBackupRow();
+    return row ? row->pedalType : UIPedalType::undefined;
+}
+
+int PresetLibraryAdapter::getBackupIndex() const
+{
+    if (selectedNodesForMenu && !selectedNodesForMenu->indexes.empty())
+        return *selectedNodesForMenu->indexes.begin();
+    return draggedBackupIndex_;
+}
+
+QStringList PresetLibraryAdapter::getPedalList() const
+{
+    if (!wrapper_)
+        return {};
+    return wrapper_->getPedalListOfType(getBackupIndex());
+}
+
+void PresetLibraryAdapter::uploadTo()
+{
+    if (!currentSelectedNodes)
+        return;
+    // The selection, as one of the main table.
+    currentSelectedNodes = LibraryStructs::SelectedNodesSet(LibraryStructs::TableViewType::main,
+                                                            currentSelectedNodes->indexes);
+    if (currentSelectedNodes->indexes.empty())
+        return;
+    const int first = *currentSelectedNodes->indexes.begin();
+    if (first < 0 || static_cast<std::size_t>(first) >= backupTree_.size())
+        return;
+    const auto& row = backupTree_[static_cast<std::size_t>(first)];
+    if (auto* panel = delegate_.get())
+        panel->applyBackup(row->name.value_or(QString()), row->pedalType);
+}
+
+void PresetLibraryAdapter::uploadTo(int backupIndex)
+{
+    if (backupIndex < 0 || static_cast<std::size_t>(backupIndex) >= backupTree_.size())
+        return;
+    const auto& row = backupTree_[static_cast<std::size_t>(backupIndex)];
+    draggedBackupName_ = row->name.value_or(QString());
+    draggedBackupPedalType_ = row->pedalType;
+    draggedBackupIndex_ = backupIndex;
+    // The main window builds the sheet within this call, reading the values.
+    if (auto* panel = delegate_.get())
+        panel->applyBackup(draggedBackupName_, draggedBackupPedalType_);
+    draggedBackupName_.clear();
+    draggedBackupPedalType_ = UIPedalType::undefined;
+    draggedBackupIndex_ = -1;
+}
+
+void PresetLibraryAdapter::uploadSelectedBackup(int selectedPedal, int backupIndex, bool loadPresets, bool loadGlobals)
+{
+    if (wrapper_)
+        wrapper_->uploadSelectedBackup(backupIndex, selectedPedal, loadPresets, loadGlobals);
+}
+
+void PresetLibraryAdapter::importPresetsFromFile(const QString& fileName)
+{
+    // Kept before the read: the preview may come within it.
+    importAsFolderName = QFileInfo(fileName).completeBaseName().toUpper();
+    if (wrapper_)
+        wrapper_->importPresetsFromFile(fileName);
+}
+
+void PresetLibraryAdapter::renameButtonPressed(const QString& name, const QString& description)
+{
+    if (!currentSelectedNodes || currentSelectedNodes->indexes.empty())
+        return;
+    if (wrapper_)
+        wrapper_->renameSelectedBackup(*currentSelectedNodes->indexes.begin(), name, description);
+}
+
+void PresetLibraryAdapter::importButtonPressed(const QString&, const QString&)
+{
+    importPresetsFromFile(importPath);
+    importPath.clear();
+}
