@@ -229,7 +229,12 @@ TEST(PresetLibraryBridge, BackupRowsAndProgressFromTheQueueReachTheAdapterOnTheM
     });
     queue.join();
     EXPECT_TRUE(b.adapter->backupTree().empty());
-    ASSERT_TRUE(b.rig.pumpUntil([&] { return progress.size() == 2; }));
+    // The bridge hands the rows to the main thread, where the adapter applies
+    // them on a later turn of Qt's loop.
+    ASSERT_TRUE(b.rig.pumpUntil([&] {
+        QCoreApplication::processEvents();
+        return progress.size() == 2 && updates == 1;
+    }));
     EXPECT_EQ(progress, (std::vector<std::string>{"Restoring presets", "DONE:finished"}));
     EXPECT_EQ(updates, 1);
     EXPECT_EQ(b.names(b.adapter->backupTree()), (std::vector<std::string>{"-", "first", "second"}));
