@@ -43,6 +43,7 @@ class WindowViewModel;
 class MainWindowController : public QWidget,
                              public ResizablePanelDelegate,
                              public LeftPanelDelegate,
+                             public ImportPresetsViewDelegate,
                              public RightPedalPanelDelegate,
                              public PresetTopPanelViewControllerDelegate,
                              public PedalPickerViewControllerDelegate,
@@ -51,7 +52,6 @@ class MainWindowController : public QWidget,
                              public ImpulseWindowDelegate,
                              public CreateBackupViewControllerDelegate,
                              public RenameBackupViewControllerDelegate,
-                             public ImportPresetsViewDelegate,
                              public MenuDelegate {
     Q_OBJECT
 public:
@@ -269,8 +269,6 @@ private:
     void removeAlert(AlertMenuViewController* sheet);
     void showNextUpdatePrompt();
     void presentDialogSheet(QWidget* sheet);
-    // Makes this window the library panel's delegate and its adapter's import delegate.
-    void linkLibraryPanel(QWidget* library);
     // The library sheets that closed themselves have left the window: they go now.
     void deleteClosedLibrarySheets();
     void removeDialogSheet(QWidget* sheet);

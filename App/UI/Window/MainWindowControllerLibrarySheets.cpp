@@ -39,16 +39,6 @@ void closeAndForget(QPointer<Sheet>& held)
 
 } // namespace
 
-void MainWindowController::linkLibraryPanel(QWidget* library)
-{
-    auto* panel = libraryPanel(library);
-    if (!panel)
-        return;
-    panel->delegate = this;
-    if (PresetLibraryAdapter* adapter = panel->adapter())
-        adapter->setImportDelegate(this);
-}
-
 void MainWindowController::deleteClosedLibrarySheets()
 {
     if (uploadBackupController && !uploadBackupController->parentWidget())

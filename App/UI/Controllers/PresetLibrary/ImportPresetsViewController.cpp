@@ -166,14 +166,14 @@ void ImportPresetsViewController::cancelOperation()
 
 int ImportPresetsViewController::numberOfRows(OrvelTableView*)
 {
-    return rowsShown_ && adapter_ ? static_cast<int>(adapter_->importDataModel().size()) : 0;
+    return rowsShown_ && adapter_ ? static_cast<int>(adapter_->importDataModel.size()) : 0;
 }
 
 QWidget* ImportPresetsViewController::viewForRow(OrvelTableView* table, int row)
 {
     if (!adapter_ || row < 0)
         return nullptr;
-    const auto& rows = adapter_->importDataModel();
+    const auto& rows = adapter_->importDataModel;
     if (static_cast<std::size_t>(row) >= rows.size() || !rows[row])
         return nullptr;
     auto* cell = qobject_cast<NodeTableCellView*>(rows[row]->initPedalCell(table));
@@ -185,7 +185,7 @@ QWidget* ImportPresetsViewController::viewForRow(OrvelTableView* table, int row)
 int ImportPresetsViewController::heightOfRow(OrvelTableView*, int row)
 {
     if (adapter_ && row >= 0) {
-        const auto& rows = adapter_->importDataModel();
+        const auto& rows = adapter_->importDataModel;
         if (static_cast<std::size_t>(row) < rows.size() && rows[row]) {
             const UINodeType kind = rows[row]->nodeType();
             if (kind == UINodeType::pedal || kind == UINodeType::folder)

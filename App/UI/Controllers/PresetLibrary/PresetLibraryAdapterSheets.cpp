@@ -7,12 +7,12 @@
 
 std::shared_ptr<UINode> PresetLibraryAdapter::selectedBackupRow() const
 {
-    if (!currentSelectedNodes || currentSelectedNodes->indexes.empty())
+    if (!currentSelectedNodes_ || currentSelectedNodes_->indexes.empty())
         return nullptr;
-    const int first = *currentSelectedNodes->indexes.begin();
-    if (first < 0 || static_cast<std::size_t>(first) >= backupTree_.size())
+    const int first = *currentSelectedNodes_->indexes.begin();
+    if (first < 0 || static_cast<std::size_t>(first) >= backupTree().size())
         return nullptr;
-    return backupTree_[static_cast<std::size_t>(first)];
+    return backupTree()[static_cast<std::size_t>(first)];
 }
 
 QString PresetLibraryAdapter::getSelectedBackupName() const
@@ -37,7 +37,7 @@ int PresetLibraryAdapter::getBackupIndex() const
 {
     if (selectedNodesForMenu && !selectedNodesForMenu->indexes.empty())
         return *selectedNodesForMenu->indexes.begin();
-    return draggedBackupIndex_;
+    return draggedBackupIndex;
 }
 
 QStringList PresetLibraryAdapter::getPedalList() const
@@ -49,35 +49,19 @@ QStringList PresetLibraryAdapter::getPedalList() const
 
 void PresetLibraryAdapter::uploadTo()
 {
-    if (!currentSelectedNodes)
+    if (!currentSelectedNodes_)
         return;
     // The selection, as one of the main table.
-    currentSelectedNodes = LibraryStructs::SelectedNodesSet(LibraryStructs::TableViewType::main,
-                                                            currentSelectedNodes->indexes);
-    if (currentSelectedNodes->indexes.empty())
+    currentSelectedNodes_ = LibraryStructs::SelectedNodesSet(LibraryStructs::TableViewType::main,
+                                                             currentSelectedNodes_->indexes);
+    if (currentSelectedNodes_->indexes.empty())
         return;
-    const int first = *currentSelectedNodes->indexes.begin();
-    if (first < 0 || static_cast<std::size_t>(first) >= backupTree_.size())
+    const int first = *currentSelectedNodes_->indexes.begin();
+    if (first < 0 || static_cast<std::size_t>(first) >= backupTree().size())
         return;
-    const auto& row = backupTree_[static_cast<std::size_t>(first)];
+    const auto& row = backupTree()[static_cast<std::size_t>(first)];
     if (auto* panel = delegate_.get())
         panel->applyBackup(row->name.value_or(QString()), row->pedalType);
-}
-
-void PresetLibraryAdapter::uploadTo(int backupIndex)
-{
-    if (backupIndex < 0 || static_cast<std::size_t>(backupIndex) >= backupTree_.size())
-        return;
-    const auto& row = backupTree_[static_cast<std::size_t>(backupIndex)];
-    draggedBackupName_ = row->name.value_or(QString());
-    draggedBackupPedalType_ = row->pedalType;
-    draggedBackupIndex_ = backupIndex;
-    // The main window builds the sheet within this call, reading the values.
-    if (auto* panel = delegate_.get())
-        panel->applyBackup(draggedBackupName_, draggedBackupPedalType_);
-    draggedBackupName_.clear();
-    draggedBackupPedalType_ = UIPedalType::undefined;
-    draggedBackupIndex_ = -1;
 }
 
 void PresetLibraryAdapter::uploadSelectedBackup(int selectedPedal, int backupIndex, bool loadPresets, bool loadGlobals)
@@ -96,10 +80,10 @@ void PresetLibraryAdapter::importPresetsFromFile(const QString& fileName)
 
 void PresetLibraryAdapter::renameButtonPressed(const QString& name, const QString& description)
 {
-    if (!currentSelectedNodes || currentSelectedNodes->indexes.empty())
+    if (!currentSelectedNodes_ || currentSelectedNodes_->indexes.empty())
         return;
     if (wrapper_)
-        wrapper_->renameSelectedBackup(*currentSelectedNodes->indexes.begin(), name, description);
+        wrapper_->renameSelectedBackup(*currentSelectedNodes_->indexes.begin(), name, description);
 }
 
 void PresetLibraryAdapter::importButtonPressed(const QString&, const QString&)

@@ -77,7 +77,8 @@ protected:
             rows.push_back(row);
         }
         adapter()->updateBackupTree(rows);
-        adapter()->currentSelectedNodes = LibraryStructs::SelectedNodesSet(LibraryStructs::TableViewType::main, {2});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return adapter()->backupTree().size() == 3; }, 10000));
+        adapter()->storeSelectedRows({2}, LibraryStructs::TableViewType::main);
     }
     void TearDown() override
     {

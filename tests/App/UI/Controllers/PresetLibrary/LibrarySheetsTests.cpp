@@ -449,8 +449,19 @@ TEST_F(LibrarySheetTest, AClosedPedalsKeyEndsTheUploadThroughTheLibrary)
     // Osmuth backup in row 1 and no pedal of its model.
     LibraryTest::Rig rig;
     PresetLibraryPresenterWrapper bridge(rig.presenter);
-    PresetLibraryViewController panel;
-    panel.presenter = &bridge;
+    // The panel's side of the sheet, as the panel forwards it.
+    struct Panel : UploadBackupViewControllerDelegate {
+        void cancelButtonPressed() override {}
+        void loadButtonPressed(int pedal, int backup, bool presets, bool globals) override
+        {
+            bridge->getAdapter()->uploadSelectedBackup(pedal, backup, presets, globals);
+        }
+        void interruptButtonPressed(std::function<void()> onCancel) override { bridge->cancelBackup(std::move(onCancel)); }
+        void backupLoaded(bool) override {}
+        QStringList pedalList(UIPedalType) override { return bridge->getAdapter()->getPedalList(); }
+        PresetLibraryPresenterWrapper* bridge = nullptr;
+    } panel;
+    panel.bridge = &bridge;
     auto root = std::make_shared<PresetList::FolderNode>(DC::Osmuth);
     root->nodeType = PresetList::NodeType::Root;
     auto pedal = LibraryTest::pedalFolder(root, DC::Osmuth);
@@ -459,7 +470,11 @@ TEST_F(LibrarySheetTest, AClosedPedalsKeyEndsTheUploadThroughTheLibrary)
     backup->deviceType = DC::Osmuth;
     pedal->addChild(std::make_shared<PresetList::BackupNode>(backup));
     rig.presenter->backupLibraryUpdated(root);
-    ASSERT_TRUE(rig.pumpUntil([&] { return bridge.getAdapter()->backupTree().size() == 2; }));
+    ASSERT_TRUE(until([&] {
+        rig.main.pumpOnce();
+        return bridge.getAdapter()->backupTree().size() == 2;
+    }));
+    bridge.getAdapter()->selectedNodesForMenu = LibraryStructs::SelectedNodesSet(LibraryStructs::TableViewType::main, {1});
     EXPECT_EQ(panel.pedalList(UIPedalType::osmuth), QStringList{QStringLiteral("Not selected")});
 
     auto sheet = std::make_unique<UploadBackupViewController>();
@@ -667,14 +682,17 @@ TEST_F(LibrarySheetTest, ThePanelsSideFillsTheSheetsAndRelaysProgress)
         backups.push_back(backup);
     }
     rig.presenter->backupLibraryUpdated(root);
-    ASSERT_TRUE(rig.pumpUntil([&] { return adapter->backupTree().size() == 3; }));
-    adapter->currentSelectedNodes = LibraryStructs::SelectedNodesSet(LibraryStructs::TableViewType::main, {1, 2});
+    ASSERT_TRUE(until([&] {
+        rig.main.pumpOnce();
+        return adapter->backupTree().size() == 3;
+    }));
+    adapter->storeSelectedRows({1, 2}, LibraryStructs::TableViewType::main);
     EXPECT_EQ(adapter->getSelectedBackupName(), QStringLiteral("Gig"));
     EXPECT_EQ(adapter->getSelectedBackupDescription(), QStringLiteral("Before the tour"));
     EXPECT_EQ(adapter->getActiveBackupPedalType(), UIPedalType::osmuth);
-    adapter->currentSelectedNodes->indexes = {2};
+    adapter->storeSelectedRows({2}, LibraryStructs::TableViewType::main);
     EXPECT_EQ(adapter->getSelectedBackupDescription(), QString());
-    adapter->currentSelectedNodes->indexes = {7};
+    adapter->storeSelectedRows({7}, LibraryStructs::TableViewType::main);
     EXPECT_EQ(adapter->getSelectedBackupName(), QString());
 
     // A drop of row 2 opens the sheet for it although row 1 is selected, and
@@ -688,12 +706,26 @@ TEST_F(LibrarySheetTest, ThePanelsSideFillsTheSheetsAndRelaysProgress)
         }
         void renameBackup(const QString&, const QString&) override {}
         void dropBackupOnPedal(int row) override { adapter->uploadTo(row); }
+        void modelUpdated() override {}
+        void iconFilterUpdated(bool) override {}
+        void unselectTableView(const LibraryStructs::SelectedNodesSet&) override {}
+        void startRenameNode(const LibraryStructs::SelectedNode&) override {}
+        void setSelectedNodes(const LibraryStructs::SelectedNodesSet&) override {}
+        void dragSessionUpdated(bool) override {}
+        void selectionUpdated(bool) override {}
+        void backupDeteted(const QList<int>&) override {}
+        void presetDeteted(const QList<int>&) override {}
+        void showPresetsPlaceholderText(bool) override {}
+        void showBackupsPlaceholderText(bool) override {}
+        void currentDeviceConnectionUpdated(bool) override {}
+        void autocompleteUpdated(const Rows&, const Rows&) override {}
+        void activateLibraryTab() override {}
         PresetLibraryAdapter* adapter = nullptr;
         std::vector<std::string> seen;
     } panel;
     panel.adapter = adapter;
     adapter->setDelegate(&panel);
-    adapter->currentSelectedNodes->indexes = {1};
+    adapter->storeSelectedRows({1}, LibraryStructs::TableViewType::main);
     bridge.dropBackupOnPedal(2);
     adapter->uploadTo();
     EXPECT_EQ(panel.seen, (std::vector<std::string>{"Rehearsal:4:2:2", "Gig:4:-1:-1"}));
@@ -713,11 +745,11 @@ TEST_F(LibrarySheetTest, ThePanelsSideFillsTheSheetsAndRelaysProgress)
     EXPECT_EQ(got, (std::vector<std::string>{"second:Done:"}));
 
     // A rename sends the first selected row's index, the texts as typed; none without a selection.
-    adapter->currentSelectedNodes->indexes = {2, 1};
+    adapter->storeSelectedRows({2, 1}, LibraryStructs::TableViewType::main);
     adapter->renameButtonPressed(QStringLiteral("Gig backup "), QStringLiteral("new"));
     EXPECT_EQ(backups[0]->name, "Gig backup ");
     EXPECT_EQ(backups[1]->name, "Rehearsal");
-    adapter->currentSelectedNodes.reset();
+    adapter->storeSelectedRows({}, LibraryStructs::TableViewType::main);
     adapter->renameButtonPressed(QStringLiteral("Other"), QString());
     EXPECT_EQ(backups[0]->name, "Gig backup ");
 }

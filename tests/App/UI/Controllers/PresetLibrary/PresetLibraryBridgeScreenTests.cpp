@@ -209,7 +209,7 @@ TEST(PresetLibraryBridgeInTheWindow, StoredFoldersReachTheAdapterAndASearchNarro
         }
         bridge->controllerPressedShowBackups();
         bridge->importPresetsFromFile(QString::fromStdString(file));
-        ASSERT_TRUE(pumpUntil([&] { return adapter->importDataModel().size() == 3; }));
+        ASSERT_TRUE(pumpUntil([&] { return adapter->importDataModel.size() == 3; }));
         bridge->importPresetsFromFileWithConfirm(true, true);
         EXPECT_FALSE(adapter->showsBackups());
         const auto folderRows = [&] {
