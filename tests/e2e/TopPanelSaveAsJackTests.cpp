@@ -3,7 +3,7 @@
 // JACK, with the library in a SQLite store of the test's own: the strip
 // follows the pedal's preset; saving into a slot and into the library
 // reaches the pedal and the store, and the slot save clears the badge. A
-// knob turned on the pedal shows the changed badge.
+// knob turned on the pedal shows the changed badge and is undone.
 
 #include "PlatformServices.h"
 #include "Controllers/PresetTopPanel/PresetTopPanelInterractor.h"
@@ -221,6 +221,17 @@ TEST(TopPanelOnJack, TheStripFollowsThePedalAndSavesReachThePedalAndTheStore)
         return strip.find([](const std::string& l) { return l == "changed"; }, from) != std::string::npos;
     })) << dump(strip, sim);
     EXPECT_EQ(driveOnPedal(), 99);
+
+    // The turn is a step of the pedal's history: undo (Ctrl+Z's call) gives
+    // the pedal the value it had before.
+    const auto undoable = [](const std::string& l) { return l == "history 2" || l == "history 3"; };
+    ASSERT_TRUE(pumpUntil([&] { return strip.find(undoable, from) != std::string::npos; })) << dump(strip, sim);
+    const std::size_t undoMark = sim.output().size();
+    panelPresenter->historyPreviousClicked();
+    EXPECT_TRUE(pumpUntil([&] {
+        return sim.output().find("set Drive " + std::to_string(before) + "\n", undoMark) != std::string::npos;
+    })) << sim.output().substr(undoMark);
+    EXPECT_TRUE(pumpUntil([&] { return driveOnPedal() == before; }));
 
     from = strip.lines.size();
 

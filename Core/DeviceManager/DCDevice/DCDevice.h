@@ -206,6 +206,9 @@ private:
     std::shared_ptr<DispatchQueue> mFileSystemQueue;
     std::shared_ptr<DispatchQueue> mCurrentPresetQueue;
     std::atomic<std::int32_t> mSelectedPresetNumber{-1};
+    // The preset number of the last user report, whatever the storage state:
+    // only a report that names another preset starts a hold-off.
+    std::atomic<std::int32_t> mReportedPresetNumber{-1};
     std::atomic<std::int32_t> mBank{-1};
     std::atomic<bool> mWriteAvailable{false};
     std::atomic<bool> mCurrentPresetReceived{false};

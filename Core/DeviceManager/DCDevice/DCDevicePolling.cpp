@@ -358,9 +358,11 @@ void DCDevice::runPollingComparison(std::int32_t awaited)
     if (!hasChanges || !manager || !manager->getCurrentDevice())
         return;
     if (quiet) {
-        const bool tracking = mHistoryTracking.exchange(false);
-        notifyCurrentState("DC::DCDevice::setupPolingSystem:3", true, false);
-        mHistoryTracking = tracking;
+        // What moved in the hold-off came with a selection, not from a hand
+        // on the pedal: this announcement records none of it. Clearing the
+        // tracking flag around the request instead would act on whichever
+        // announcement ran meanwhile, and drop a real change from the history.
+        notifyCurrentState("DC::DCDevice::setupPolingSystem:3", true, false, false);
     } else {
         notifyCurrentState("DC::DCDevice::setupPolingSystem:4", !mHistoryTracking.load(), false);
     }
