@@ -13,6 +13,7 @@
 #include "Core.h"
 #include "DataManager/DataManager.h"
 #include "DataManager/PresetLibrary.h"
+#include "DeviceManager/DCDevice/DCDevice.h"
 #include "DeviceManager/Device/BaseDevice.h"
 #include "DeviceManager/DeviceManager.h"
 #include "DeviceManager/MidiDevice/MidiIO.h"
@@ -207,11 +208,16 @@ TEST(TopPanelOnJack, TheStripFollowsThePedalAndSavesReachThePedalAndTheStore)
         const auto cell = device->getCurrentStatePtr()->getParameterValue("Drive");
         return cell ? cell->load() : -1;
     };
-    // The knob is turned once the pedal's slot of the preset it plays is read.
+    // The knob is turned once the pedal's slot of the preset it plays is read
+    // and the device no longer holds changes made on the pedal off, as it
+    // does for a moment after the pedal first names its preset.
+    const auto json = std::dynamic_pointer_cast<DC::DCDevice>(device);
+    ASSERT_TRUE(json);
     ASSERT_TRUE(pumpUntil([&] {
         const auto slots = device->getPresetList();
         const auto held = slots.find(static_cast<std::uint16_t>(number));
-        return held != slots.end() && held->second && driveOnPedal() >= 0;
+        return held != slots.end() && held->second && driveOnPedal() >= 0 && json->reportedPresetNumber() == number &&
+               !json->isSelectionSettling();
     }));
     const auto before = driveOnPedal();
     ASSERT_NE(before, 99);

@@ -198,7 +198,10 @@ void DCDevice::updatePresetSelectionFromPedal(const Values& values)
     }
     if (mStorageState.load() != DeviceStorageState::LOADED)
         return;
-    mLastPresetChangeTime = Clock::now();
+    // Taking over at last the preset the pedal has named all along switches
+    // nothing (no slot is refreshed): it starts no hold-off either.
+    if (!(reportedAgain && selected == -1))
+        mLastPresetChangeTime = Clock::now();
     if (n != mAwaitedPresetNumber.load()) {
         // Selected on the pedal, not by the application.
         if (selected != -1) {

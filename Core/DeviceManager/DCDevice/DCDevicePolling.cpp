@@ -325,7 +325,7 @@ void DCDevice::runPollingComparison(std::int32_t awaited)
         if (current && held && *held) {
             const std::shared_ptr<PedalPreset> slot = *held;
             const auto now = Clock::now();
-            const bool settled = now - mLastPresetChangeTime.load() > kHoldOff;
+            const bool settled = !inHoldOff(now);
             const Values slotValues = slot->getParameters();
             const Values live = liveValuesFor(*state, slotValues);
             bool changed = false;
@@ -352,7 +352,7 @@ void DCDevice::runPollingComparison(std::int32_t awaited)
     bool hasChanges = isPolingResultHasChanges();
     if (mFidpid.load() == kCendralJQ)
         hasChanges = hasChanges || isChannelImpulsePathHasChanges() || impulseChanged;
-    const bool quiet = awaited != 0 || Clock::now() - mLastPresetChangeTime.load() <= kHoldOff;
+    const bool quiet = awaited != 0 || inHoldOff(Clock::now());
     const auto core = Core::Instance();
     const auto manager = core ? core->deviceManager.load() : nullptr;
     if (!hasChanges || !manager || !manager->getCurrentDevice())
@@ -367,6 +367,10 @@ void DCDevice::runPollingComparison(std::int32_t awaited)
         notifyCurrentState("DC::DCDevice::setupPolingSystem:4", !mHistoryTracking.load(), false);
     }
 }
+
+bool DCDevice::inHoldOff(Clock::time_point now) const { return now - mLastPresetChangeTime.load() <= kHoldOff; }
+
+bool DCDevice::isSelectionSettling() const { return mAwaitedSelectionCount.load() != 0 || inHoldOff(Clock::now()); }
 
 void DCDevice::pollingSystemDC(const Values& state, const std::shared_ptr<PedalPreset>& slot,
                                const Values& slotValues, bool& changed)

@@ -306,6 +306,14 @@ TEST(DCDevicePolling, AKnobTurnedWhileTheSlotsAreReadIsMarkedAndRecorded)
     EXPECT_TRUE(rig.waitForBadge(true));
     EXPECT_TRUE(slot->getIsChanged());
     EXPECT_EQ(historyEntries(rig), (std::vector<std::string>{"Level 91"}));
+
+    // Read at last: the device takes over the preset the pedal has named all
+    // along, which switches nothing and holds nothing off.
+    rig.device->mStorageState = DC::DeviceStorageState::LOADED;
+    const auto asked = rig.gets(kState);
+    ASSERT_TRUE(rig.waitForGets(kState, asked + 2));
+    EXPECT_EQ(rig.device->reportedPresetNumber(), 5);
+    EXPECT_FALSE(rig.device->isSelectionSettling());
 }
 
 TEST(DCDevicePolling, AfterASelectionOnAHalvornAKnobIsStillMarked)

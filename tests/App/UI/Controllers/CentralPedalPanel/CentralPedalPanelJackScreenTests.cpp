@@ -106,7 +106,7 @@ protected:
         app = std::make_unique<e2e::MainWindowOnJack>(MidiIO::makeRtMidiBackend(MidiIO::RtMidiApi::Jack),
                                                       std::vector<std::string>{"--stateful", "--trace"},
                                                       "Osmuth:00:0500", 0x1303);
-        ASSERT_TRUE(app->found) << "the engine did not find the pedal\n" << app->sim.output();
+        ASSERT_TRUE(app->found) << "the engine did not find the pedal\n" << app->discoveryReport();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(app->window.get()));
         panel = app->screen<CentralPedalPanelViewController>();
         ASSERT_TRUE(panel);
