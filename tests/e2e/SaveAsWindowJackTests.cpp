@@ -1,8 +1,9 @@
 // The save-as sheet in the real main window on the real engine against a
 // stateful pedal-sim Osmuth over JACK, with the library in a SQLite store of
 // the test's own: SAVE drops the sheet in; a save into slot 5 reaches the
-// pedal, one into the Osmuth's library folder the store; CANCEL saves
-// nothing; each close lets SAVE open a sheet again.
+// pedal, one into the Osmuth's library folder the store, and that folder
+// folds at its chevron; CANCEL saves nothing; each close lets SAVE open a
+// sheet again.
 
 #include "MainWindowJackSupport.h"
 
@@ -20,10 +21,13 @@
 #include "UI/Common/OrvelTextView.h"
 #include "UI/Common/SheetPresentation.h"
 #include "UI/Common/SheetWidgets.h"
+#include "UI/Controllers/PresetLibrary/PresetLibraryTableCells/NestableCells/PedalTableCellView.h"
 #include "UI/Controllers/PresetTopPanel/PresetTopPanelViewController.h"
 #include "UI/Controllers/SaveAs/SaveAsViewController.h"
 
+#include <QAbstractAnimation>
 #include <QApplication>
+#include <QVariantAnimation>
 
 #include <algorithm>
 #include <future>
@@ -166,9 +170,37 @@ TEST(SaveAsInTheWindow, SavesIntoASlotAndIntoTheLibraryAndCancelSavesNothing)
     EXPECT_TRUE(app.pumpUntil([&] { return storedInOsmuthFolder(store, "LEAD 2"); }));
     selection.reset();
 
-    // CANCEL: nothing reaches the pedal, the sheet goes.
+    // The Osmuth's folder, with "LEAD 2" in it, folds and unfolds at its chevron.
     sheet = openSheet();
-    ASSERT_TRUE(sheet) << "SAVE did not open a second sheet";
+    ASSERT_TRUE(sheet) << "SAVE did not open a sheet after the library save";
+    sheet->newValueSelected(0, nullptr);
+    const auto leadShown = [&] {
+        const auto& rows = sheet->adapter()->getLibraryModel();
+        return std::any_of(rows.begin(), rows.end(), [](const std::shared_ptr<UINode>& row) {
+            return row->nodeType() == UINodeType::preset && row->name == QStringLiteral("LEAD 2");
+        });
+    };
+    sheet->updateExpandStateView();
+    ASSERT_TRUE(app.pumpUntil([&] {
+        const auto* animation = sheet->destinationAnimation();
+        return !animation || animation->state() == QAbstractAnimation::Stopped;
+    }));
+    const auto chevronOfTheOsmuth = [&]() -> OrvelButton* {
+        const auto& rows = sheet->adapter()->getLibraryModel();
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            if (rows[i]->nodeType() == UINodeType::pedal && rows[i]->pedalType == UIPedalType::osmuth)
+                if (auto* cell = qobject_cast<PedalTableCellView*>(sheet->tableView()->viewAtRow(static_cast<int>(i))))
+                    return cell->shevronButton();
+        return nullptr;
+    };
+    for (const bool shownBefore : {leadShown(), !leadShown()}) {
+        OrvelButton* chevron = chevronOfTheOsmuth();
+        ASSERT_TRUE(chevron) << "no chevron on the Osmuth's folder";
+        e2e::clickWidget(chevron);
+        EXPECT_TRUE(app.pumpUntil([&] { return leadShown() != shownBefore; })) << "the chevron did not fold or unfold";
+    }
+
+    // CANCEL: nothing reaches the pedal, the sheet goes.
     sheet->presetNameTextView()->setPlainText(QStringLiteral("NOT SAVED"));
     mark = app.sim.output().size();
     e2e::clickWidget(sheet->cancelButton());
