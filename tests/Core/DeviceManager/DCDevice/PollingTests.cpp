@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <future>
 #include <mutex>
 
@@ -245,21 +246,27 @@ TEST(DCDevicePolling, OnlyAPedalChangeOutsideTheHoldOffIsRecordedAndItIsRecorded
     rig.events.clear();
 
     // On one pass the pedal reports a selection and a moved knob at once; the
-    // announcement it asks for runs only once the pass is over.
+    // announcement it asks for runs only once the pass is over, behind a task
+    // that holds the announcement queue until the next pass.
     std::atomic<int> step{0};
     Clock::time_point selectedAt;
-    std::unique_lock<std::mutex> announcements(rig.device->mNotifyMutex, std::defer_lock);
+    std::promise<void> holdRelease;
+    std::atomic<bool> released{false};
+    const auto release = [&] {
+        if (!released.exchange(true))
+            holdRelease.set_value();
+    };
     std::mutex passes;
     std::condition_variable passed;
     rig.device->setPollingPassProbe([&] {
         if (step == 1) {
-            announcements.lock();
+            rig.device->mWorkQueue.async([held = holdRelease.get_future().share()] { held.wait(); });
             rig.rig.responder->withStore([](PedalSim::JsonPedalStore& store) { store.setLive("Drive", "77"); });
             rig.device->setPresetParamsToCurrentState({{"Drive", 77}}, Source::DEVICE);
             rig.device->updatePresetSelectionFromPedal({{"Current Preset", 300}});
             selectedAt = Clock::now();
         } else if (step == 2) {
-            announcements.unlock();
+            release();
         }
         std::lock_guard lock(passes);
         // The third step: the first pass begun after the hold-off.
@@ -267,6 +274,14 @@ TEST(DCDevicePolling, OnlyAPedalChangeOutsideTheHoldOffIsRecordedAndItIsRecorded
             ++step;
         passed.notify_all();
     });
+    // On every path the probe goes and the queue is let go, or the device could never end.
+    struct Releaser {
+        std::function<void()> atEnd;
+        ~Releaser() { atEnd(); }
+    } releaser{[&] {
+        rig.device->setPollingPassProbe({});
+        release();
+    }};
     {
         std::unique_lock lock(passes);
         step = 1;
@@ -287,7 +302,6 @@ TEST(DCDevicePolling, OnlyAPedalChangeOutsideTheHoldOffIsRecordedAndItIsRecorded
     ASSERT_TRUE(rig.waitForGets(kState, asked + 2));
     drainAnnouncements(*rig.device);
     EXPECT_EQ(historyEntries(rig), (std::vector<std::string>{"Level 91"}));
-    rig.device->setPollingPassProbe({});
 }
 
 TEST(DCDevicePolling, AKnobTurnedWhileTheSlotsAreReadIsMarkedAndRecorded)
