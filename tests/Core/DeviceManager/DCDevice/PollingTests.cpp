@@ -274,13 +274,15 @@ TEST(DCDevicePolling, OnlyAPedalChangeOutsideTheHoldOffIsRecordedAndItIsRecorded
             ++step;
         passed.notify_all();
     });
-    // On every path the probe goes and the queue is let go, or the device could never end.
+    // On every path the queue is let go, or the device could never end, and
+    // polling ends before what the probe reaches goes.
     struct Releaser {
         std::function<void()> atEnd;
         ~Releaser() { atEnd(); }
     } releaser{[&] {
-        rig.device->setPollingPassProbe({});
         release();
+        rig.device->deconstructPolingSystem();
+        rig.device->setPollingPassProbe({});
     }};
     {
         std::unique_lock lock(passes);
