@@ -33,7 +33,7 @@ AlertViewController::AlertViewController(QWidget* parent) : QWidget(parent)
     setObjectName(QStringLiteral("AlertViewController"));
     setFocusPolicy(Qt::StrongFocus);
     panel_ = new SheetPanel(this);
-    panel_->setFixedWidth(440);
+    panel_->setFixedWidth(520);
     alertTitle = line(panel_, "alertTitle", 1.0);
     alertDescription = line(panel_, "alertDescription", 0.8);
     explanation = line(panel_, "explanation", 0.6);
@@ -87,6 +87,8 @@ void AlertViewController::setup(UpdaterUI::UpdaterAlertTypes kind, const QString
     explanation->setFont(OrvelFont::getFont(OrvelFontType::regular, 11));
     closeButton->setFont(OrvelFont::getFont(OrvelFontType::bold, 14));
     cancelButton->setFont(OrvelFont::getFont(OrvelFontType::bold, 14));
+    // Tall enough for the wrapped lines of the message.
+    panel_->setFixedHeight(panel_->layout()->heightForWidth(panel_->width()));
 }
 
 void AlertViewController::close()

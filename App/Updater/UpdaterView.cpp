@@ -630,4 +630,6 @@ void UpdaterView::setRightPanelConstraint(double width)
 {
     rightPanelConstraint_ = width;
     rightPanel->setFixedWidth(static_cast<int>(std::lround(width)));
+    // Each step of the slide is laid out at once.
+    layout()->activate();
 }

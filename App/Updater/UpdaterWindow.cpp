@@ -1,5 +1,6 @@
 #include "Updater/UpdaterWindow.h"
 
+#include "UI/Common/Constants.h"
 #include "UI/Common/LayerStyle.h"
 #include "UI/Common/ViewUtilities.h"
 #include "Updater/ColorSet.h"
@@ -7,9 +8,15 @@
 #include "Updater/UpdaterViewModelWrapper.h"
 #include "Updater/UpdaterWidgets.h"
 
-#include <QGraphicsDropShadowEffect>
 #include <QKeyEvent>
 #include <QPainter>
+
+namespace {
+
+constexpr double shadowAlpha = 0.7;
+constexpr double shadowBlur = 16;
+
+} // namespace
 
 UpdaterWindow::UpdaterWindow(QWidget* parent) : QWidget(parent)
 {
@@ -20,11 +27,9 @@ UpdaterWindow::UpdaterWindow(QWidget* parent) : QWidget(parent)
 
     windowContainer_ = new QWidget(this);
     windowContainer_->setObjectName(QStringLiteral("windowContainer"));
-    auto* shadow = new QGraphicsDropShadowEffect(windowContainer_);
-    shadow->setColor(QColor::fromRgbF(0, 0, 0, 0.7f));
-    shadow->setOffset(-8, 10);
-    shadow->setBlurRadius(16);
-    windowContainer_->setGraphicsEffect(shadow);
+    // The container's drop shadow is painted under it by the backdrop: a
+    // graphics effect there would keep the dimmed buttons inside (each an
+    // opacity effect of its own) from being drawn.
 
     window_ = new QWidget(windowContainer_);
     window_->setObjectName(QStringLiteral("window"));
@@ -71,6 +76,7 @@ void UpdaterWindow::showUpdater(std::shared_ptr<UpdaterViewModelWrapper> viewMod
     updaterView_->show();
     window_->show();
     progress_->stopAnimation();
+    update();
     setFocus(Qt::OtherFocusReason);
 }
 
@@ -119,5 +125,22 @@ void UpdaterWindow::keyPressEvent(QKeyEvent* event)
 void UpdaterWindow::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), QColor::fromRgbF(0, 0, 0, 0.7f));
+    QColor veil = Qt::black;
+    veil.setAlphaF(static_cast<float>(Constants::AnimationTime::sheetVeilAlpha));
+    painter.fillRect(rect(), veil);
+    if (!window_->isVisible())
+        return;
+    // The shadow: black at 0.7 in all, offset 8 left and 10 down, blurred
+    // over 16 points by rings of falling strength.
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    const QRectF body = QRectF(windowContainer_->geometry()).translated(-8, 10);
+    constexpr int rings = 16;
+    for (int ring = rings; ring > 0; --ring) {
+        QColor shade = Qt::black;
+        shade.setAlphaF(static_cast<float>(shadowAlpha / rings));
+        painter.setBrush(shade);
+        const double spread = ring * shadowBlur / (2.0 * rings);
+        painter.drawRoundedRect(body.adjusted(-spread, -spread, spread, spread), 10 + spread, 10 + spread);
+    }
 }

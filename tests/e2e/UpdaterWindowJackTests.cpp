@@ -75,7 +75,7 @@ TEST(UpdaterWindowOnJack, ThePickersPromptOpensTheUpdaterWhichInstallsTheServers
     FirmwareTest::FirmwareServer server;
     ASSERT_TRUE(server.listening());
     char serial[32];
-    std::snprintf(serial, sizeof serial, "1904%02X%02X0404", (getpid() >> 7) & 0x7F, getpid() & 0x7F);
+    std::snprintf(serial, sizeof serial, "2E%02X%02X7C0104", (getpid() >> 7) & 0x7F, getpid() & 0x7F);
     UpdateFlow::TempDir dir;
     const auto image = PedalSim::testImage(PedalSim::findModel("Tivik").value(), "0113", 6);
     const auto bytes = PedalSim::fileBytes(image);

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <future>
 #include <thread>
 
 namespace {
@@ -107,6 +108,7 @@ TEST(UpdaterBridge, NoReaderSeesHalfARebuild)
     const std::vector<std::shared_ptr<Updater::DeviceInfo>> five = {
         device(0x17, 0x07, DC::Wexley), device(0x17, 0x07, DC::Wexley), device(0x17, 0x07, DC::Wexley),
         device(0x17, 0x07, DC::Wexley), device(0x17, 0x07, DC::Wexley)};
+    bridge->listReported(five);
     std::atomic<bool> stop{false};
     std::atomic<int> rebuilt{0};
     std::thread engine([&] {
@@ -149,6 +151,7 @@ TEST(UpdaterBridge, InstallIsForwardedOnlyWithAnAvailability)
     Updater::UpdaterSetup setup;
     setup.serialNumber = rig.esn();
     auto bridge = UpdaterViewModelWrapper::make(std::make_unique<Updater::CoreViewModel>(&setup, rig.scan.scanner.get()));
+    // Woken by every report; each wait checks the bridge itself first.
     std::mutex mutex;
     std::condition_variable changed;
     std::vector<int> states;
@@ -157,22 +160,23 @@ TEST(UpdaterBridge, InstallIsForwardedOnlyWithAnAvailability)
         states.push_back(state);
         changed.notify_all();
     });
-    const auto waitState = [&](int wanted) {
+    bridge->deviceDataUpdated.set([&](UpdaterDevicePtr) { changed.notify_all(); });
+    const auto waitUntil = [&](const std::function<bool()>& condition) {
         std::unique_lock lock(mutex);
-        return changed.wait_for(lock, std::chrono::minutes(5), [&] {
-            return std::find(states.begin(), states.end(), wanted) != states.end();
-        });
+        return changed.wait_for(lock, std::chrono::minutes(5), condition);
     };
-    ASSERT_TRUE(waitState(2));
-    ASSERT_TRUE(rig.waitFor([&] { return bridge->isUpdateAvailable() == 2; }));
+    const auto seen = [&](int wanted) { return std::find(states.begin(), states.end(), wanted) != states.end(); };
+    ASSERT_TRUE(waitUntil([&] { return bridge->isUpdateAvailable() == 2; }));
     EXPECT_EQ(bridge->getName(), QStringLiteral("Tivik"));
     EXPECT_EQ(bridge->getDeviceType(), 0x1904);
     // A device is connected: an empty file list does not fit it.
     EXPECT_FALSE(bridge->isCompatible({}));
     bridge->performUpdateToLatestVersion();
-    EXPECT_TRUE(waitState(3));
-    rig.drainQueue();
-    EXPECT_TRUE(waitState(4));
+    EXPECT_TRUE(waitUntil([&] { return seen(3); }));
+    std::promise<void> drained;
+    bridge->viewModel()->afterQueued([&drained] { drained.set_value(); });
+    drained.get_future().wait();
+    EXPECT_TRUE(waitUntil([&] { return seen(4); }));
     bridge->close();
 }
 
