@@ -36,6 +36,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QPointer>
 #include <QSettings>
 
 #include <gtest/gtest.h>
@@ -77,14 +78,14 @@ TEST(UpdaterWindowOnJack, ThePickersPromptOpensTheUpdaterWhichInstallsTheServers
     char serial[32];
     std::snprintf(serial, sizeof serial, "2E%02X%02X7C0104", (getpid() >> 7) & 0x7F, getpid() & 0x7F);
     UpdateFlow::TempDir dir;
-    const auto image = PedalSim::testImage(PedalSim::findModel("Tivik").value(), "0113", 6);
+    const auto image = PedalSim::testImage(PedalSim::findModel("TOBB").value(), "0113", 6, 32, 0x20);
     const auto bytes = PedalSim::fileBytes(image);
-    const std::string key = FirmwareTest::derivedKeys({{"Tivik", 0x190004}}).at(0);
-    server.put("Tivik." + key + "/idx2.2.ini",
-               UpdaterFixtures::indexSection(0x1904, "1.13", server.url() + "/files", {"Tivik_0113_fwu.syx"}));
-    server.put("files/Tivik_0113_fwu.syx", std::string(bytes.begin(), bytes.end()));
+    const std::string key = FirmwareTest::derivedKeys({{"TOBB", 0x170003}}).at(0);
+    server.put("TOBB." + key + "/idx2.2.ini",
+               UpdaterFixtures::indexSection(0x1703, "1.13", server.url() + "/files", {"TOBB_0113_fwu.syx"}));
+    server.put("files/TOBB_0113_fwu.syx", std::string(bytes.begin(), bytes.end()));
     // Firmware 0.01, below the model's minimum: its tile prompts for the update.
-    e2e::SimProcess sim({"--record=" + dir.path.string(), std::string("Tivik:00:0001:") + serial});
+    e2e::SimProcess sim({"--record=" + dir.path.string(), std::string("TOBB:00:0001:") + serial});
     ASSERT_TRUE(sim.waitReady(15s)) << "pedal-sim did not get ready";
 
     auto timing = Updater::Timing::current();
@@ -116,9 +117,11 @@ TEST(UpdaterWindowOnJack, ThePickersPromptOpensTheUpdaterWhichInstallsTheServers
         std::function<void()> run;
         ~Teardown() { run(); }
     } teardown{[&] {
+        Updater::FirmwareRepository::terminate();
         Core::Instance()->deviceManager.store(previous);
         manager->terminate();
         manager.reset();
+        // What the pedals' going looked up last.
         Updater::FirmwareRepository::terminate();
         Updater::Network::Infrastructure::resumeNetworking();
     }};
@@ -158,7 +161,7 @@ TEST(UpdaterWindowOnJack, ThePickersPromptOpensTheUpdaterWhichInstallsTheServers
         ASSERT_TRUE(pumpUntil([&] {
             return view->infoView->isVisible() && view->availableVerisonValueLabel->text() == QStringLiteral("1.13");
         })) << sim.output();
-        EXPECT_EQ(view->deviceNameLabel->text(), QStringLiteral("Tivik"));
+        EXPECT_EQ(view->deviceNameLabel->text(), QStringLiteral("TOBB"));
         EXPECT_EQ(view->deviceVersionValueLabel->text(), QStringLiteral("0.01"));
         EXPECT_FALSE(view->deviceImage->pixmap().isNull());
         EXPECT_EQ(view->updateButtonLabel->text(), QStringLiteral("INSTALL UPDATE"));
@@ -174,7 +177,10 @@ TEST(UpdaterWindowOnJack, ThePickersPromptOpensTheUpdaterWhichInstallsTheServers
         }, 300s)) << messages.join(QStringLiteral(" | ")).toStdString() << sim.output();
         EXPECT_EQ(view->resultLabel->text(), QStringLiteral("Firmware is updated"));
         EXPECT_TRUE(messages.contains(QStringLiteral("Preparing"))) << messages.join(QStringLiteral(" | ")).toStdString();
-        EXPECT_EQ(UpdateFlow::recordedImage(dir, "Tivik", serial), bytes);
+        EXPECT_EQ(UpdateFlow::recordedImage(dir, "TOBB", serial), bytes);
+
+        // The job ends with the pedal found again.
+        EXPECT_TRUE(pumpUntil([&] { return !bridge->viewModel()->jobRunning(); }, 60s));
 
         // The close control: the view goes and its engine scans no more.
         int lists = 0;
@@ -184,7 +190,15 @@ TEST(UpdaterWindowOnJack, ThePickersPromptOpensTheUpdaterWhichInstallsTheServers
         EXPECT_FALSE(bridge->viewModel()->scanning());
         ASSERT_TRUE(pumpUntil([&] { return !PedalPickerInterractor::isUpdaterPresented(); }));
         EXPECT_EQ(lists, 0);
+        // The closed window goes, and with it the view model.
+        QPointer<UpdaterWindow> closed(updater);
+        bridge.reset();
+        EXPECT_TRUE(pumpUntil([&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return closed.isNull();
+        }));
     }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     sim.stop();
 }
 
