@@ -662,7 +662,7 @@ TEST_F(MainWindowTest, DebugLabelFollowsTheModeAndTheReadiness)
         store.setValue("updater_debug_server_enabled", c.debugServer);
         store.sync();
         controller->debugString->setText("<before>");
-        ModeController::sharedInstance().onModeChanged(c.ready);
+        ModeController::sharedInstance().onModeChanged.get()(c.ready);
         ASSERT_TRUE(QTest::qWaitFor([this] { return controller->debugString->text() != "<before>"; }, 5000));
         EXPECT_EQ(controller->debugString->text(), c.text);
         EXPECT_EQ(controller->debugString->isVisible(), c.visible) << c.text;
