@@ -56,15 +56,6 @@ inline std::string serialOf(const char* prefix, const char* suffix)
 
 inline std::string textOf(const std::vector<unsigned char>& bytes) { return {bytes.begin(), bytes.end()}; }
 
-// How often `text` occurs in `in` from `from` on.
-inline std::size_t occurrences(const std::string& in, const std::string& text, std::size_t from = 0)
-{
-    std::size_t n = 0;
-    for (auto at = in.find(text, from); at != std::string::npos; at = in.find(text, at + text.size()))
-        ++n;
-    return n;
-}
-
 // The update flows' messages among those a tracing simulator printed after `from`.
 inline std::size_t updateTrafficSince(const std::string& output, std::size_t from)
 {
