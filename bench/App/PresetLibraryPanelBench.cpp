@@ -20,7 +20,6 @@ namespace {
 struct LargePanel {
     LargePanel()
     {
-        ensureApplication();
         QSettings(QStringLiteral("Velmora"), QStringLiteral("Orvel"))
             .setValue(PresetLibraryViewController::mockDataVersionKey, PresetLibraryViewController::mockBaseVersion);
         interactor->setPresenter(presenter);
@@ -43,6 +42,7 @@ struct LargePanel {
 
 LargePanel& panel()
 {
+    ensureApplication();
     static LargePanel* shared = new LargePanel;
     return *shared;
 }
