@@ -185,10 +185,16 @@ void OrvelTableView::reloadData()
     if (rows_)
         rows_->reset();
     if (OrvelTableViewDataSource* source = dataSource_.get(); source && rows_) {
+        // With its updates off the header only records each height: a shown
+        // header would place every section again at each one.
+        QHeaderView* header = verticalHeader();
+        const bool updating = header->updatesEnabled();
+        header->setUpdatesEnabled(false);
         const int count = numberOfRows();
         for (int row = 0; row < count; ++row)
             if (const int height = source->heightOfRow(this, row); height >= 0)
-                verticalHeader()->resizeSection(row, height);
+                header->resizeSection(row, height);
+        header->setUpdatesEnabled(updating);
     }
     layoutCells();
 }

@@ -3,6 +3,7 @@
 // the panel's adapter and narrows them by a search.
 
 #include "App/UI/ScreenTestSupport.h"
+#include "App/UI/Controllers/PresetLibrary/LibrarySeed.h"
 #include "Core.h"
 #include "DataBaseInterface.h"
 #include "DataManager/DataManager.h"
@@ -45,51 +46,23 @@ bool pumpUntil(const std::function<bool()>& done)
     return true;
 }
 
-std::shared_ptr<PresetList::PresetNode> presetNode(DC::DeviceType type, const std::string& name)
-{
-    auto preset = std::make_shared<Preset>();
-    preset->deviceType = type;
-    preset->setJsonParameters("{\"info\":{\"name\":\"" + name + "\"}}");
-    preset->setName(name, false);
-    return std::make_shared<PresetList::PresetNode>(preset);
-}
-
 // Stores an Osmuth folder of 300 presets ("Preset 1" to "Preset 150", "Lead
 // 151" to "Lead 300") and a Parrow folder with "Pad" and "Express", as an
 // earlier run of the program would have.
 void seedLibrary()
 {
-    auto interface = std::make_shared<DataBaseInterface>();
-    auto library = std::make_shared<PresetLibrary>(interface);
-    interface->setPresetLibrary(library);
-    auto loaded = std::make_shared<std::promise<std::shared_ptr<Node>>>();
-    auto once = std::make_shared<std::atomic<bool>>(false);
-    library->getPresetList()->onNext([loaded, once](std::shared_ptr<Node> root) {
-        if (!once->exchange(true))
-            loaded->set_value(root);
+    librarytest::seedLibrary([](const std::shared_ptr<Node>& root) {
+        auto osmuth = std::make_shared<FolderNode>(DC::Osmuth);
+        osmuth->isFolded = false;
+        root->addChild(osmuth);
+        for (int i = 1; i <= 300; ++i)
+            osmuth->addChild(librarytest::presetNode(DC::Osmuth, (i <= 150 ? "Preset " : "Lead ") + std::to_string(i)));
+        auto parrow = std::make_shared<FolderNode>(DC::Parrow);
+        parrow->isFolded = false;
+        root->addChild(parrow);
+        parrow->addChild(librarytest::presetNode(DC::Parrow, "Pad"));
+        parrow->addChild(librarytest::presetNode(DC::Parrow, "Express"));
     });
-    library->getLinkedLibraryNodesRequest();
-    auto future = loaded->get_future();
-    ASSERT_EQ(future.wait_for(20s), std::future_status::ready);
-    const auto root = future.get();
-    auto osmuth = std::make_shared<FolderNode>(DC::Osmuth);
-    osmuth->isFolded = false;
-    root->addChild(osmuth);
-    for (int i = 1; i <= 300; ++i)
-        osmuth->addChild(presetNode(DC::Osmuth, (i <= 150 ? "Preset " : "Lead ") + std::to_string(i)));
-    auto parrow = std::make_shared<FolderNode>(DC::Parrow);
-    parrow->isFolded = false;
-    root->addChild(parrow);
-    parrow->addChild(presetNode(DC::Parrow, "Pad"));
-    parrow->addChild(presetNode(DC::Parrow, "Express"));
-    auto steps = std::make_shared<std::atomic<int>>(0);
-    auto saved = std::make_shared<std::promise<void>>();
-    library->addLibraryNodes(root, [steps, saved](DCError error) {
-        EXPECT_EQ(error.code, 0);
-        if (++*steps == 2)
-            saved->set_value();
-    });
-    ASSERT_EQ(saved->get_future().wait_for(20s), std::future_status::ready);
 }
 
 std::vector<std::string> shownNames(const PresetLibraryAdapter& adapter)
