@@ -24,4 +24,17 @@ public:
     static std::optional<QString> getSavePath(QWidget* parent, const SaveRequest& request);
     // While set, getSavePath asks this instead of showing a panel.
     static void setSaveAnswer(SaveAnswer answer);
+
+    struct OpenRequest {
+        QString title;
+        // The one file-name extension offered, without its dot ("syx").
+        QString extension;
+    };
+    using OpenAnswer = std::function<std::optional<QString>(const OpenRequest&)>;
+
+    // Runs the open panel modally for one existing file of the extension
+    // (no folders, hidden files not shown); none when it was cancelled.
+    static std::optional<QString> getOpenPath(QWidget* parent, const OpenRequest& request);
+    // While set, getOpenPath asks this instead of showing a panel.
+    static void setOpenAnswer(OpenAnswer answer);
 };

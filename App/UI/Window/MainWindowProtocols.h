@@ -85,6 +85,10 @@ public:
     virtual ~LeftPanelDelegate() = default;
     virtual void deleteBackupEvent(PresetLibraryAsker* library, const QList<int>& selectedIndexes) = 0;
     virtual void presetBackupEvent(PresetLibraryAsker* library, const QList<int>& selectedIndexes) = 0;
+    // The exported file could not be written; the chosen file held no preset
+    // that could be imported, or could not be read.
+    virtual void showExportFailed() {}
+    virtual void showImportFailed() {}
 };
 
 // The right pedal panel's and the pedal preset list's requests.
