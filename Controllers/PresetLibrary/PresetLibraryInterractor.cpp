@@ -132,6 +132,23 @@ void PresetLibraryInterractor::resetDataBase()
     });
 }
 
+void PresetLibraryInterractor::storeHoldsPresets(std::function<void(bool)> answer)
+{
+    if (!answer)
+        return;
+    const auto presets = library();
+    if (!presets) {
+        performOnMainThread([answer = std::move(answer)] { answer(false); });
+        return;
+    }
+    presets->getPresetList([answer = std::move(answer)](std::vector<PresetLibrary::PresetPtr> stored, DCError error) {
+        // A store that cannot be read is taken as holding the user's presets:
+        // nothing of theirs is ever cleared on a guess.
+        const bool holds = error.code != DCErrorNone || !stored.empty();
+        performOnMainThread([answer, holds] { answer(holds); });
+    });
+}
+
 void PresetLibraryInterractor::fillDataBase()
 {
     const auto presets = library();

@@ -59,6 +59,9 @@ public:
     // ---- tree state and loading ----
     void startDataUpdate();
     void resetDataBase();
+    // Tells `answer`, on the main thread, whether the store holds any preset;
+    // false when no library can be reached.
+    void storeHoldsPresets(std::function<void(bool)> answer);
     void fillDataBase();
     void updatePresenterModel();
     void setFolded(const NodePtr& node, bool folded);

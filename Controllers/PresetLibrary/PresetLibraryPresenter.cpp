@@ -428,6 +428,11 @@ void PresetLibraryPresenter::initialDataLoad()
 
 void PresetLibraryPresenter::resetDataBase() { interractor->resetDataBase(); }
 
+void PresetLibraryPresenter::storeHoldsPresets(std::function<void(bool)> answer)
+{
+    interractor->storeHoldsPresets(std::move(answer));
+}
+
 // ---- queries ----
 
 int PresetLibraryPresenter::getCounter(int index) const

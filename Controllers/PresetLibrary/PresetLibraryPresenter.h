@@ -119,6 +119,8 @@ public:
     void restorePresets();
     void initialDataLoad();
     void resetDataBase();
+    // On the main thread: whether the library store holds any preset.
+    void storeHoldsPresets(std::function<void(bool)> answer);
 
     // ---- search and filter ----
     // The name pattern; the pedal models and engines of the filter popup.

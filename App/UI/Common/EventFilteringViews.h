@@ -132,6 +132,8 @@ public:
     QWidget* makeView(const QString& identifier);
     // The cell the table shows at `row`; none when it shows none there.
     QWidget* viewAtRow(int row) const;
+    // The rows that show a cell now, in no particular order.
+    QList<int> shownRows() const { return shown_.keys(); }
     // The row `cell` shows; -1 for none.
     int rowForView(const QWidget* cell) const;
     // Asks the data source again for every row, or for one.

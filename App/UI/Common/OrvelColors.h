@@ -65,6 +65,8 @@ const QColor& assignHoverTint();
 // the band along its bottom.
 const QColor& buttonDefaultOn();
 const QColor& whiteDimmed();
+// Empty-list texts: white at 0.5.
+const QColor& placeholderTextColor();
 const QColor& blackDimmed();
 const QColor& radioDisabledFace();
 const QColor& radioDisabledText();

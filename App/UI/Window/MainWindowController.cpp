@@ -2,6 +2,8 @@
 
 #include "UI/Controllers/CentralPedalPanel/CentralPedalPanelViewController.h"
 #include "UI/Controllers/PedalPicker/PedalPickerViewController.h"
+#include "UI/Controllers/PresetLibrary/PresetLibraryPresenterWrapper.h"
+#include "UI/Controllers/PresetLibrary/PresetLibraryViewController.h"
 #include "UI/Controllers/PresetTopPanel/PresetTopPanelViewController.h"
 #include "UI/Controllers/RightPedalPanel/CreateBackupViewController.h"
 #include "UI/Controllers/RightPedalPanel/RightPedalPanelViewController.h"
@@ -337,7 +339,15 @@ void MainWindowController::addContentAllPanels()
     if (screens_.presetLibrary) {
         QWidget* library = screens_.presetLibrary();
         presetLibraryController = library;
+        auto* panel = dynamic_cast<PresetLibraryViewController*>(library);
+        if (panel) {
+            panel->setDelegate(this);
+            if (PresetLibraryAdapter* adapter = panel->presenter ? panel->presenter->getAdapter() : nullptr)
+                adapter->setImportDelegate(this);
+        }
         addSidePanelContent(leftPanel, library);
+        if (panel)
+            panel->loadView();
     }
     if (screens_.editorPanel) {
         if (QWidget* editor = screens_.editorPanel())

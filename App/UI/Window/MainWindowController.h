@@ -39,6 +39,7 @@ class WindowViewModel;
 class MainWindowController : public QWidget,
                              public ResizablePanelDelegate,
                              public LeftPanelDelegate,
+                             public ImportPresetsViewDelegate,
                              public RightPedalPanelDelegate,
                              public PresetTopPanelViewControllerDelegate,
                              public PedalPickerViewControllerDelegate,
@@ -131,6 +132,13 @@ public:
     // LeftPanelDelegate
     void deleteBackupEvent(PresetLibraryAsker* library, const QList<int>& selectedIndexes) override;
     void presetBackupEvent(PresetLibraryAsker* library, const QList<int>& selectedIndexes) override;
+    // The backup upload and rename sheets are not built yet: these do nothing.
+    void uploadBackupButtonPressed(PresetLibraryAsker*) override {}
+    void renameBackupButtonPressed(PresetLibraryAsker*) override {}
+    // ImportPresetsViewDelegate: no import preview sheet is built yet.
+    void importPressed() override {}
+    void closeImportPressed() override {}
+    void showImportDialog(const QString&) override {}
     // RightPedalPanelDelegate
     void showUpdaterWindow(QWidget* updaterViewController) override;
     void showPresetReplaceConfirmation(QObject* asking) override;

@@ -83,12 +83,26 @@ public:
 class LeftPanelDelegate {
 public:
     virtual ~LeftPanelDelegate() = default;
+    // The user asked to upload a backup to a pedal, or to rename one; the
+    // panel's adapter holds which.
+    virtual void uploadBackupButtonPressed(PresetLibraryAsker* library) = 0;
+    virtual void renameBackupButtonPressed(PresetLibraryAsker* library) = 0;
     virtual void deleteBackupEvent(PresetLibraryAsker* library, const QList<int>& selectedIndexes) = 0;
     virtual void presetBackupEvent(PresetLibraryAsker* library, const QList<int>& selectedIndexes) = 0;
     // The exported file could not be written; the chosen file held no preset
     // that could be imported, or could not be read.
     virtual void showExportFailed() {}
     virtual void showImportFailed() {}
+};
+
+// The main window's side of the import preview sheet.
+class ImportPresetsViewDelegate {
+public:
+    virtual ~ImportPresetsViewDelegate() = default;
+    virtual void importPressed() = 0;
+    virtual void closeImportPressed() = 0;
+    // Shows the preview, proposing `folderName` for the folder to import into.
+    virtual void showImportDialog(const QString& folderName) = 0;
 };
 
 // The right pedal panel's and the pedal preset list's requests.

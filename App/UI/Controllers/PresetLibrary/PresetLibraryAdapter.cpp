@@ -2,29 +2,182 @@
 
 #include "UI/Controllers/PresetLibrary/PresetLibraryPresenterWrapper.h"
 
+#include <QMetaObject>
+#include <QPointer>
+#include <QTimer>
+
+namespace {
+
+// The wait before a rename the library asked for opens its editor, so that
+// the rows it has just delivered are in their tables.
+constexpr int kRenameDelayMs = 100;
+
+LibraryStructs::TableViewType tableOfNumber(int table)
+{
+    switch (table) {
+    case 1: return LibraryStructs::TableViewType::second;
+    case 2: return LibraryStructs::TableViewType::third;
+    default: return LibraryStructs::TableViewType::main;
+    }
+}
+
+} // namespace
+
+PresetLibraryAdapter::PresetLibraryAdapter()
+{
+    updateModelsForLibrary();
+    dataTreeBackups_.set({}, LibraryModelType::main);
+    notifyModelUpdated();
+}
+
+PresetLibraryAdapter::~PresetLibraryAdapter() = default;
+
 void PresetLibraryAdapter::link(PresetLibraryPresenterWrapper* wrapper) { wrapper_ = wrapper; }
 
 PresetLibraryBackupBridge* PresetLibraryAdapter::wrapper() { return wrapper_; }
 
-void PresetLibraryAdapter::unselectAllSelectedNodes() { selectedNodes_.clear(); }
+void PresetLibraryAdapter::resetDataBase()
+{
+    if (wrapper_)
+        wrapper_->resetDataBase();
+}
+
+void PresetLibraryAdapter::notifyModelUpdated()
+{
+    Q_EMIT modelUpdated();
+    if (auto* listener = delegate_.get())
+        listener->modelUpdated();
+}
+
+void PresetLibraryAdapter::setCurrentTab(SelectedTab tab)
+{
+    currentTab_ = tab;
+    notifyModelUpdated();
+}
+
+void PresetLibraryAdapter::setLibraryState(LibraryState state)
+{
+    libraryState_ = state;
+    notifyModelUpdated();
+    if (!wrapper_)
+        return;
+    if (state == LibraryState::defaultState)
+        wrapper_->rebuildSingleTableView();
+    else
+        wrapper_->rebuildThreeTableView();
+}
+
+// ---- from the bridge ----
 
 void PresetLibraryAdapter::updateDataTree(Rows rows, std::optional<std::vector<int>> indexes)
 {
-    dataTree_ = std::move(rows);
-    filterIndexes_ = std::move(indexes);
-    Q_EMIT modelUpdated();
+    const bool empty = rows.empty();
+    dataModelLibrary_.set(std::move(rows), LibraryModelType::main);
+    dataModelLibrary_.setFilter(std::move(indexes), LibraryModelType::main);
+    notifyModelUpdated();
+    if (auto* listener = delegate_.get())
+        listener->showPresetsPlaceholderText(currentTab_ == SelectedTab::library && empty);
 }
 
 void PresetLibraryAdapter::updateTripleTree(Rows first, Rows second, Rows third)
 {
-    tripleTree_ = {std::move(first), std::move(second), std::move(third)};
-    Q_EMIT modelUpdated();
+    dataModelLibrary_.set(std::move(first), LibraryModelType::first);
+    dataModelLibrary_.set(std::move(second), LibraryModelType::second);
+    dataModelLibrary_.set(std::move(third), LibraryModelType::third);
+    notifyModelUpdated();
 }
 
 void PresetLibraryAdapter::updateBackupTree(Rows rows)
 {
-    backupTree_ = std::move(rows);
-    Q_EMIT modelUpdated();
+    // Queued to this object's thread, the main one, in the order of the calls.
+    QMetaObject::invokeMethod(
+        this,
+        [this, rows = std::move(rows)]() mutable {
+            const bool empty = rows.empty();
+            dataTreeBackups_.set(std::move(rows), LibraryModelType::main);
+            notifyModelUpdated();
+            if (auto* listener = delegate_.get())
+                listener->showBackupsPlaceholderText(currentTab_ == SelectedTab::backups && empty);
+        },
+        Qt::QueuedConnection);
+}
+
+void PresetLibraryAdapter::filterUpdated(std::optional<std::vector<int>> indexes, bool active)
+{
+    dataModelLibrary_.setFilter(std::move(indexes), LibraryModelType::main);
+    notifyModelUpdated();
+    if (auto* listener = delegate_.get())
+        listener->iconFilterUpdated(active);
+    filterIsActive = active;
+    if (filterIsActive)
+        unselectAllSelectedNodes();
+}
+
+void PresetLibraryAdapter::updateSuggestionsList(Rows pedals, Rows effects)
+{
+    suggestedPedals_ = std::move(pedals);
+    suggestedEffects_ = std::move(effects);
+    if (auto* listener = delegate_.get())
+        listener->autocompleteUpdated(suggestedPedals_, suggestedEffects_);
+}
+
+void PresetLibraryAdapter::requestRename(int atIndex, int table)
+{
+    renameRequest_ = std::make_pair(atIndex, table);
+    const SelectedNode node(tableOfNumber(table), atIndex, false);
+    QTimer::singleShot(kRenameDelayMs, this, [this, node] {
+        if (auto* listener = delegate_.get())
+            listener->startRenameNode(node);
+    });
+}
+
+void PresetLibraryAdapter::dragSessionUpdated(bool active)
+{
+    dragSessionActive_ = active;
+    if (auto* listener = delegate_.get())
+        listener->dragSessionUpdated(active);
+}
+
+void PresetLibraryAdapter::currentDeviceConnectionUpdated(bool connected)
+{
+    if (auto* listener = delegate_.get())
+        listener->currentDeviceConnectionUpdated(connected);
+}
+
+void PresetLibraryAdapter::dropBackupOnPedal(int backupIndex)
+{
+    droppedBackupIndex_ = backupIndex;
+    if (auto* listener = delegate_.get())
+        listener->dropBackupOnPedal(backupIndex);
+}
+
+void PresetLibraryAdapter::selectionUpdated(bool active)
+{
+    selectionActive_ = active;
+    if (auto* listener = delegate_.get())
+        listener->selectionUpdated(active);
+}
+
+void PresetLibraryAdapter::updateModelsForLibrary()
+{
+    setCurrentTab(SelectedTab::library);
+    currentSelectedNodes_.reset();
+    if (auto* listener = delegate_.get()) {
+        listener->showPresetsPlaceholderText(dataModelLibrary_.get(LibraryModelType::main, false).empty() &&
+                                             !presetsLoading_);
+        listener->showBackupsPlaceholderText(false);
+    }
+}
+
+void PresetLibraryAdapter::updateModelsForBackups()
+{
+    setCurrentTab(SelectedTab::backups);
+    currentSelectedNodes_.reset();
+    if (auto* listener = delegate_.get()) {
+        listener->showPresetsPlaceholderText(false);
+        listener->showBackupsPlaceholderText(dataTreeBackups_.get(LibraryModelType::main, false).empty() &&
+                                             !backupsLoading_);
+    }
 }
 
 void PresetLibraryAdapter::updateProgress(const QString& message, float progress, bool isFinished)
@@ -33,31 +186,110 @@ void PresetLibraryAdapter::updateProgress(const QString& message, float progress
         progressCallback_(message, progress, isFinished);
 }
 
-void PresetLibraryAdapter::updateModelsForBackups()
-{
-    showsBackups_ = true;
-    Q_EMIT modelUpdated();
-}
-
-void PresetLibraryAdapter::updateModelsForLibrary()
-{
-    showsBackups_ = false;
-    Q_EMIT modelUpdated();
-}
-
-void PresetLibraryAdapter::filterUpdated(std::optional<std::vector<int>> indexes, bool active)
-{
-    filterIndexes_ = std::move(indexes);
-    filterIsActive_ = active;
-    Q_EMIT modelUpdated();
-}
-
-void PresetLibraryAdapter::updateSuggestionsList(Rows pedals, Rows effects)
-{
-    suggestedPedals_ = std::move(pedals);
-    suggestedEffects_ = std::move(effects);
-}
-
 void PresetLibraryAdapter::showSaveDialog(const QString& fileName) { saveDialogFileName_ = fileName; }
 
-void PresetLibraryAdapter::activateLibraryTab() { updateModelsForLibrary(); }
+void PresetLibraryAdapter::activateLibraryTab()
+{
+    if (auto* listener = delegate_.get())
+        listener->activateLibraryTab();
+}
+
+// ---- from the view controller ----
+
+void PresetLibraryAdapter::updateLibraryTableState(LibraryState state)
+{
+    restoreSelectedNodeInTripleTableState.reset();
+    setLibraryState(state);
+}
+
+void PresetLibraryAdapter::openNode(const SelectedNode& selectedNode)
+{
+    const auto node = getNodeData(selectedNode);
+    if (!node)
+        return;
+    const auto position = dataModelLibrary_.flatPosition(*node);
+    if (!position)
+        return;
+    if (libraryState_ == LibraryState::tripleTable)
+        restoreSelectedNodeInTripleTableState = selectedNode;
+    else
+        restoreSelectedNodeInTripleTableState.reset();
+    if (wrapper_)
+        wrapper_->openNode(*position);
+}
+
+void PresetLibraryAdapter::chevronClicked(int index, TableViewType tableViewType)
+{
+    const bool backups = currentTab_ == SelectedTab::backups;
+    if (const auto node = getNodeData(SelectedNode(tableViewType, index))) {
+        const std::int64_t position = node->order;
+        std::int64_t content = 0;
+        std::int64_t end = 0;
+        bool open = false;
+        const auto type = node->nodeType();
+        if (type == UINodeType::pedal || type == UINodeType::folder || type == UINodeType::backup) {
+            if (const auto* folder = dynamic_cast<const UIFolderNodeProtocol*>(node.get())) {
+                content = folder->count;
+                end = position + content;
+                open = folder->isOpen;
+            }
+        }
+        if (const auto flat = getFlatIndex(currentSelectedNodes_, backups)) {
+            SelectedNodesSet remapped(currentSelectedNodes_->tableViewType);
+            for (const int i : *flat) {
+                if (open) {
+                    if (i <= position)
+                        remapped.indexes.insert(i);
+                    else if (i > end)
+                        remapped.indexes.insert(static_cast<int>(i - content));
+                } else if (i < position || i == index) {
+                    remapped.indexes.insert(i);
+                } else {
+                    remapped.indexes.insert(static_cast<int>(i + content));
+                }
+            }
+            currentSelectedNodes_ = remapped;
+            if (auto* listener = delegate_.get())
+                listener->setSelectedNodes(remapped);
+        }
+    }
+    if (!wrapper_)
+        return;
+    if (backups)
+        wrapper_->switchFoldedBackup(index);
+    else
+        wrapper_->switchFolded(index);
+}
+
+void PresetLibraryAdapter::renameNode(int row, const QString& name, TableViewType tableViewType)
+{
+    const auto node = getNodeData(SelectedNode(tableViewType, row));
+    if (!node)
+        return;
+    const auto position = dataModelLibrary_.flatPosition(*node);
+    if (position && wrapper_)
+        wrapper_->rename(*position, name);
+}
+
+void PresetLibraryAdapter::uploadTo(int backupIndex)
+{
+    const auto& rows = dataTreeBackups_.get(LibraryModelType::main, false);
+    if (backupIndex < 0 || static_cast<std::size_t>(backupIndex) >= rows.size() ||
+        !rows[static_cast<std::size_t>(backupIndex)])
+        return;
+    const auto& row = rows[static_cast<std::size_t>(backupIndex)];
+    draggedBackupName = row->name.value_or(QString());
+    draggedBackupPedalType = row->pedalType;
+    draggedBackupIndex = backupIndex;
+    if (auto* listener = delegate_.get())
+        listener->applyBackup(draggedBackupName, draggedBackupPedalType);
+    draggedBackupName.clear();
+    draggedBackupPedalType = UIPedalType::undefined;
+    draggedBackupIndex = -1;
+}
+
+std::array<PresetLibraryAdapter::Rows, 3> PresetLibraryAdapter::tripleTree() const
+{
+    return {dataModelLibrary_.get(LibraryModelType::first, false), dataModelLibrary_.get(LibraryModelType::second, false),
+            dataModelLibrary_.get(LibraryModelType::third, false)};
+}

@@ -1,8 +1,13 @@
 #pragma once
 
+#include "UI/Common/UIPedalType.h"
+#include "UI/Common/WeakDelegate.h"
+#include "UI/Controllers/PresetLibrary/LibraryStructs.h"
+#include "UI/Controllers/PresetLibrary/Models/LibraryDataModel.h"
 #include "UI/Controllers/PresetLibrary/Models/UINode.h"
 #include "UI/Window/MainWindowProtocols.h"
 
+#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -14,94 +19,215 @@
 
 class PresetLibraryPresenterWrapper;
 
-// The library panel's view-side state: the rows and the reports the library
-// bridge hands over, kept as they come, and the way back to the bridge.
-// Main thread only: the bridge moves what comes from the library's worker
-// queue to the main thread before it calls here.
+// What the library panel's adapter tells its view controller.
+class PresetLibraryAdapterDelegate {
+public:
+    using Rows = std::vector<std::shared_ptr<UINode>>;
+
+    virtual ~PresetLibraryAdapterDelegate() = default;
+    // Lists, tab or layout changed: reload the tables.
+    virtual void modelUpdated() = 0;
+    // Whether a filter is in force, for the search bar's filter icon.
+    virtual void iconFilterUpdated(bool active) = 0;
+    // Deselect these rows of the set's table.
+    virtual void unselectTableView(const LibraryStructs::SelectedNodesSet& set) = 0;
+    // Start renaming that row in place.
+    virtual void startRenameNode(const LibraryStructs::SelectedNode& selectedNode) = 0;
+    // Select exactly these rows of the set's table, the first scrolled into view.
+    virtual void setSelectedNodes(const LibraryStructs::SelectedNodesSet& set) = 0;
+    virtual void dragSessionUpdated(bool dragSessionIsActive) = 0;
+    // The user asked to upload the named backup to a pedal of that model.
+    virtual void applyBackup(const QString& name, UIPedalType pedalType) = 0;
+    virtual void renameBackup(const QString& name, const QString& description) = 0;
+    virtual void dropBackupOnPedal(int backupIndex) = 0;
+    // False: nothing is selected any more.
+    virtual void selectionUpdated(bool selectionIsActive) = 0;
+    // Rows of the backups list.
+    virtual void backupDeteted(const QList<int>& selectedIndexes) = 0;
+    // Positions in the library's flat list.
+    virtual void presetDeteted(const QList<int>& selectedIndexes) = 0;
+    virtual void showPresetsPlaceholderText(bool show) = 0;
+    virtual void showBackupsPlaceholderText(bool show) = 0;
+    virtual void currentDeviceConnectionUpdated(bool connected) = 0;
+    virtual void autocompleteUpdated(const Rows& pedals, const Rows& effects) = 0;
+    virtual void activateLibraryTab() = 0;
+};
+
+// The library panel's state and its one way to the library logic's bridge:
+// the rows of both tabs, the tab and layout shown, the selection records and
+// the copy, drag and loading flags. It tells the view controller what to
+// redraw through its delegate and maps table rows to the positions the
+// library logic counts in. Main thread; only updateBackupTree may be called
+// from another thread, and it applies its rows on the main thread.
 class PresetLibraryAdapter : public QObject, public PresetLibraryAdapterAsker {
     Q_OBJECT
 public:
     using Rows = std::vector<std::shared_ptr<UINode>>;
     using ProgressCallback = std::function<void(const QString& message, float progress, bool isFinished)>;
+    using SelectedNode = LibraryStructs::SelectedNode;
+    using SelectedNodesSet = LibraryStructs::SelectedNodesSet;
+    using TableViewType = LibraryStructs::TableViewType;
+    using LibraryState = LibraryStructs::LibraryState;
+    using SelectedTab = LibraryStructs::SelectedTab;
+
+    PresetLibraryAdapter();
+    ~PresetLibraryAdapter() override;
 
     // The bridge the panel's commands go to; none once it has gone.
     void link(PresetLibraryPresenterWrapper* wrapper);
     PresetLibraryPresenterWrapper* getWrapper() const { return wrapper_; }
     PresetLibraryBackupBridge* wrapper() override;
-    void unselectAllSelectedNodes() override;
+
+    void setDelegate(PresetLibraryAdapterDelegate* delegate) { delegate_.set(delegate); }
+    PresetLibraryAdapterDelegate* delegate() const { return delegate_.get(); }
+    void setImportDelegate(ImportPresetsViewDelegate* delegate) { importDelegate_.set(delegate); }
+    ImportPresetsViewDelegate* importDelegate() const { return importDelegate_.get(); }
+
+    // ---- state ----
+    // Asks the bridge to empty the library store and fill it with the initial content.
+    void resetDataBase();
+    LibraryState getLibraryState() const { return libraryState_; }
+    // 0 library, 1 backups.
+    int getSelectedTab() const { return static_cast<int>(currentTab_); }
+    SelectedTab currentTab() const { return currentTab_; }
+    void setPresetsLoading(bool loading) { presetsLoading_ = loading; }
+    void setBackupsLoading(bool loading) { backupsLoading_ = loading; }
+    bool getPresetsLoading() const { return presetsLoading_; }
+    bool getBackupsLoading() const { return backupsLoading_; }
+    const LibraryDataModel& dataModelLibrary() const { return dataModelLibrary_; }
+    const LibraryDataModel& dataTreeBackups() const { return dataTreeBackups_; }
+    // In the three-table layout, the row selected again after every model update.
+    std::optional<SelectedNode> restoreSelectedNodeInTripleTableState;
+    // The tables read their lists narrowed by the filter.
+    bool useFilter() const { return useFilter_; }
 
     // ---- from the bridge ----
-    // The single table's rows and the positions that pass the filter (none: all).
+    // The flat list and the positions that pass the filter (none: all).
     void updateDataTree(Rows rows, std::optional<std::vector<int>> indexes);
     void updateTripleTree(Rows first, Rows second, Rows third);
+    // From any thread: stored, and the delegate told, on a later turn of the main loop.
     void updateBackupTree(Rows rows);
-    void updateProgress(const QString& message, float progress, bool isFinished);
-    void setProgrssCallback(ProgressCallback callback) { progressCallback_ = std::move(callback); }
-    void updateModelsForBackups();
-    void updateModelsForLibrary();
     void filterUpdated(std::optional<std::vector<int>> indexes, bool active);
+    void updateSuggestionsList(Rows pedals, Rows effects);
+    // After 0.1 s: the in-place rename of that row; table 1 second, 2 third, any other main.
+    void requestRename(int atIndex, int table);
     void copyBufferNotEmptyUpdated(bool notEmpty) { copyBufferNotEmpty_ = notEmpty; }
     void copyBufferBackupNotEmptyUpdated(bool notEmpty) { copyBufferBackupNotEmpty_ = notEmpty; }
-    void dragSessionUpdated(bool active) { dragSessionActive_ = active; }
-    void selectionUpdated(bool active) { selectionActive_ = active; }
-    void currentDeviceConnectionUpdated(bool connected) { currentDeviceConnected_ = connected; }
-    void dropBackupOnPedal(int backupIndex) { droppedBackupIndex_ = backupIndex; }
-    void setSelectedNode(std::shared_ptr<UINode> node) { selectedNodes_ = {std::move(node)}; }
-    void setSelectedNodes(Rows nodes) { selectedNodes_ = std::move(nodes); }
-    void requestRename(int atIndex, int table) { renameRequest_ = {atIndex, table}; }
-    void updateSuggestionsList(Rows pedals, Rows effects);
+    void dragSessionUpdated(bool active);
+    void currentDeviceConnectionUpdated(bool connected);
+    void dropBackupOnPedal(int backupIndex);
+    void selectionUpdated(bool active);
+    void updateModelsForLibrary();
+    void updateModelsForBackups();
+    void updateProgress(const QString& message, float progress, bool isFinished);
+    void setProgrssCallback(ProgressCallback callback) { progressCallback_ = std::move(callback); }
     void showSaveDialog(const QString& fileName);
-    void showImportDialog(Rows uiNodes) { importDataModel_ = std::move(uiNodes); }
+    void showImportDialog(Rows uiNodes) { importDataModel = std::move(uiNodes); }
     void activateLibraryTab();
     // The file could not be imported: nothing was added to the library.
     void importPresetsFromFileFailed(const QString& path) { importFailedPath_ = path; }
+    // Nodes the library logic chose to select: looked up in the tables shown.
+    void setSelectedNode(std::shared_ptr<UINode> node);
+    void setSelectedNodes(Rows nodes);
+    void setCurrentDeviceConnected(bool connected) { currentDeviceConnected_ = connected; }
 
-    // ---- what it was given ----
-    const Rows& dataTree() const { return dataTree_; }
-    const std::optional<std::vector<int>>& filterIndexes() const { return filterIndexes_; }
-    bool filterIsActive() const { return filterIsActive_; }
-    const std::array<Rows, 3>& tripleTree() const { return tripleTree_; }
-    const Rows& backupTree() const { return backupTree_; }
+    // ---- from the view controller ----
+    // Called each time the view builds the one-table or the three-table layout.
+    void updateLibraryTableState(LibraryState state);
+    // In the three-table layout, one row became selected: the library opens it.
+    void openNode(const SelectedNode& selectedNode);
+    // A chevron was clicked on the row whose flat position is `index`.
+    void chevronClicked(int index, TableViewType tableViewType);
+    // An in-place rename of that row was committed.
+    void renameNode(int row, const QString& name, TableViewType tableViewType);
+    // The backup at that row of the backups list was dropped on a pedal: the
+    // upload sheet is asked for while the dragged backup's fields are set.
+    void uploadTo(int backupIndex);
+
+    // ---- rows and selection ----
+    // The rows a table shows in the current tab and layout.
+    const Rows& getModelForTableViewType(TableViewType type) const;
+    // The flat positions in `backups`' or the library's store of the set's rows, in row order.
+    std::optional<std::vector<int>> getFlatIndex(const std::optional<SelectedNodesSet>& set, bool backups) const;
+    std::optional<int> findAbsoluteNodeIndex(const std::optional<SelectedNode>& node, bool backups) const;
+    void storeSelectedRows(const std::set<int>& currentSelectedIndexes, TableViewType tableViewType);
+    const std::optional<SelectedNodesSet>& getCurrentSelectedNodes() const { return currentSelectedNodes_; }
+    void unselectAllSelectedNodes() override;
+    // The library logic's count for the row of the filtered one-table list.
+    std::int64_t getConter(int index) const;
+    // The count a folder or pedal row shows: the library logic's for the node
+    // at its own flat position, else the row's own.
+    std::int64_t getCounterForNode(const UINode& node) const;
+
+    // ---- flags ----
     bool copyBufferNotEmpty() const { return copyBufferNotEmpty_; }
     bool copyBufferBackupNotEmpty() const { return copyBufferBackupNotEmpty_; }
+    bool currentDeviceConnected() const { return currentDeviceConnected_; }
+    bool filterIsActive = false;
+    QString draggedBackupName;
+    UIPedalType draggedBackupPedalType = UIPedalType::undefined;
+    int draggedBackupIndex = -1;
+    QString importAsFolderName;
+    // The rows read from a preset file, for the import preview.
+    Rows importDataModel;
+    std::optional<SelectedNodesSet> selectedNodesForMenu;
+    std::optional<SelectedNode> rightClickIndex;
+
+    // ---- what it was given, as the bridge's tests read it ----
+    const Rows& dataTree() const { return dataModelLibrary_.get(LibraryModelType::main, false); }
+    const std::optional<std::vector<int>>& filterIndexes() const { return dataModelLibrary_.getFilter(LibraryModelType::main); }
+    std::array<Rows, 3> tripleTree() const;
+    const Rows& backupTree() const { return dataTreeBackups_.get(LibraryModelType::main, false); }
     bool dragSessionActive() const { return dragSessionActive_; }
     bool selectionActive() const { return selectionActive_; }
-    bool currentDeviceConnected() const { return currentDeviceConnected_; }
     int droppedBackupIndex() const { return droppedBackupIndex_; }
+    // The nodes the library logic last asked to select.
     const Rows& selectedNodes() const { return selectedNodes_; }
+    // The last rename request, as given.
     std::optional<std::pair<int, int>> renameRequest() const { return renameRequest_; }
     const Rows& suggestedPedals() const { return suggestedPedals_; }
     const Rows& suggestedEffects() const { return suggestedEffects_; }
     const std::optional<QString>& saveDialogFileName() const { return saveDialogFileName_; }
-    const Rows& importDataModel() const { return importDataModel_; }
     const std::optional<QString>& importFailedPath() const { return importFailedPath_; }
-    // True while the backups tab is shown.
-    bool showsBackups() const { return showsBackups_; }
+    bool showsBackups() const { return currentTab_ == SelectedTab::backups; }
 
 Q_SIGNALS:
-    // Rows or reports arrived from the bridge.
+    // Rows, tab or layout changed (as the delegate's modelUpdated).
     void modelUpdated();
 
 private:
+    void setCurrentTab(SelectedTab tab);
+    void setLibraryState(LibraryState state);
+    void notifyModelUpdated();
+    const LibraryDataModel& store(bool backups) const { return backups ? dataTreeBackups_ : dataModelLibrary_; }
+    std::shared_ptr<UINode> getNodeData(const SelectedNode& node) const;
+    std::optional<SelectedNodesSet> findNode(const UINode& node, TableViewType table) const;
+    std::optional<SelectedNodesSet> findNodes(const Rows& nodes, TableViewType table) const;
+    std::vector<TableViewType> tablesToSearch() const;
+
     PresetLibraryPresenterWrapper* wrapper_ = nullptr;
-    Rows dataTree_;
-    std::optional<std::vector<int>> filterIndexes_;
-    bool filterIsActive_ = false;
-    std::array<Rows, 3> tripleTree_;
-    Rows backupTree_;
-    ProgressCallback progressCallback_;
+    WeakDelegate<PresetLibraryAdapterDelegate> delegate_;
+    WeakDelegate<ImportPresetsViewDelegate> importDelegate_;
+    bool useFilter_ = true;
+    std::optional<SelectedNodesSet> currentSelectedNodes_;
+    SelectedTab currentTab_ = SelectedTab::library;
+    LibraryDataModel dataTreeBackups_;
+    LibraryDataModel dataModelLibrary_;
+    LibraryState libraryState_ = LibraryState::defaultState;
     bool copyBufferNotEmpty_ = false;
     bool copyBufferBackupNotEmpty_ = false;
+    bool currentDeviceConnected_ = false;
+    ProgressCallback progressCallback_;
+    bool presetsLoading_ = false;
+    bool backupsLoading_ = false;
+
     bool dragSessionActive_ = false;
     bool selectionActive_ = false;
-    bool currentDeviceConnected_ = false;
     int droppedBackupIndex_ = -1;
     Rows selectedNodes_;
     std::optional<std::pair<int, int>> renameRequest_;
     Rows suggestedPedals_;
     Rows suggestedEffects_;
     std::optional<QString> saveDialogFileName_;
-    Rows importDataModel_;
     std::optional<QString> importFailedPath_;
-    bool showsBackups_ = false;
 };

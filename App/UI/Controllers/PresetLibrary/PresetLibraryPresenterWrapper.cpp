@@ -227,6 +227,15 @@ void PresetLibraryPresenterWrapper::resetDataBase()
     if (presenter_)
         presenter_->resetDataBase();
 }
+void PresetLibraryPresenterWrapper::storeHoldsPresets(std::function<void(bool)> answer)
+{
+    if (!answer)
+        return;
+    if (presenter_)
+        presenter_->storeHoldsPresets(std::move(answer));
+    else
+        answer(false);
+}
 void PresetLibraryPresenterWrapper::copy(const QList<int>& indexes)
 {
     if (presenter_)

@@ -42,6 +42,8 @@ public:
 
     const std::shared_ptr<PresetLibraryPresenter>& getLibraryPresenter() const { return presenter_; }
     PresetLibraryAdapter* getAdapter() const { return adapter_.get(); }
+    // The adapter, for the panel that holds it as long as it lives.
+    std::shared_ptr<PresetLibraryAdapter> getSharedAdapter() const { return adapter_; }
     // The live bridge; none when there is none.
     static PresetLibraryPresenterWrapper* live();
     // The search bar's suggestions, as last handed to the adapter.
@@ -72,6 +74,9 @@ public:
     // ---- commands from the views; rows are positions in the lists last handed over ----
     void initialDataLoad();
     void resetDataBase();
+    // Answers on the main thread whether the library store holds any preset
+    // (true when it cannot tell); false without a presenter.
+    void storeHoldsPresets(std::function<void(bool)> answer);
     void copy(const QList<int>& indexes) override;
     void copyBackup(const QList<int>& indexes) override;
     void paste(int index) override;

@@ -1,5 +1,7 @@
 #include "UI/Controllers/PresetLibrary/Models/LibraryDataModel.h"
 
+#include <QHash>
+
 #include <vector>
 
 std::optional<LibraryModelType> makeLibraryModelType(int rawValue)
@@ -9,10 +11,45 @@ std::optional<LibraryModelType> makeLibraryModelType(int rawValue)
     return std::nullopt;
 }
 
+NodeIdentity::NodeIdentity(const UINode& node)
+    : isDeleted(node.isDeleted), name(node.name), nodeType(node.nodeType()), order(node.order),
+      pedalType(node.pedalType)
+{
+}
+
+std::size_t NodeIdentity::Hash::operator()(const NodeIdentity& key) const
+{
+    std::size_t seed = std::hash<std::int64_t>{}(key.order);
+    const auto mix = [&seed](std::size_t value) { seed ^= value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2); };
+    mix(static_cast<std::size_t>(key.nodeType));
+    mix(static_cast<std::size_t>(key.pedalType));
+    mix(key.isDeleted ? 1 : 0);
+    mix(key.name ? qHash(*key.name) : 0x51);
+    return seed;
+}
+
 void LibraryDataModel::set(Rows rows, LibraryModelType type)
 {
     lists_[index(type)] = std::move(rows);
     filtered_[index(type)].reset();
+    if (type == LibraryModelType::main)
+        mainPositions_.reset();
+}
+
+std::optional<int> LibraryDataModel::flatPosition(const UINode& node) const
+{
+    if (!mainPositions_) {
+        const auto& rows = lists_[0];
+        auto& positions = mainPositions_.emplace();
+        positions.reserve(rows.size());
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            if (rows[i])
+                positions.try_emplace(NodeIdentity(*rows[i]), static_cast<int>(i));
+    }
+    const auto found = mainPositions_->find(NodeIdentity(node));
+    if (found == mainPositions_->end())
+        return std::nullopt;
+    return found->second;
 }
 
 void LibraryDataModel::setFilter(std::optional<Positions> positions, LibraryModelType type)

@@ -5,6 +5,7 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 // Which list of a library data model is meant: the one table's flat list
@@ -12,6 +13,20 @@
 enum class LibraryModelType : int { main = 0, first = 1, second = 2, third = 3 };
 // The list of that number; none for any other.
 std::optional<LibraryModelType> makeLibraryModelType(int rawValue);
+
+// The fields by which isNodeEqual tells two rows of one node.
+struct NodeIdentity {
+    explicit NodeIdentity(const UINode& node);
+    bool isDeleted;
+    std::optional<QString> name;
+    UINodeType nodeType;
+    std::int64_t order;
+    UIPedalType pedalType;
+    bool operator==(const NodeIdentity&) const = default;
+    struct Hash {
+        std::size_t operator()(const NodeIdentity& key) const;
+    };
+};
 
 // The rows of one tab as the library bridge handed them over: four lists,
 // each with an optional filter (the positions of its rows that stay visible).
@@ -30,6 +45,10 @@ public:
     // The position in the whole main list of row `index` of the filtered
     // main list; -1 past its end. Without a filter, `index` itself.
     int getRealIndex(int index) const;
+    // The first position of the unfiltered main list holding the same node as
+    // `node` (by isNodeEqual); none when it holds none. Looked up in a table
+    // built once per main list.
+    std::optional<int> flatPosition(const UINode& node) const;
 
 private:
     static std::size_t index(LibraryModelType type) { return static_cast<std::size_t>(type); }
@@ -39,4 +58,6 @@ private:
     std::array<Rows, 4> lists_;
     // The last filtered list, for that list and filter; rebuilt after either changes.
     mutable std::array<std::optional<Rows>, 4> filtered_;
+    // First positions of the main list by the identity fields of isNodeEqual.
+    mutable std::optional<std::unordered_map<NodeIdentity, int, NodeIdentity::Hash>> mainPositions_;
 };

@@ -1,5 +1,6 @@
 #include "UI/Controllers/PresetLibrary/Models/UINode.h"
 
+#include "UI/Common/EventFilteringViews.h"
 #include "UI/Common/ViewID.h"
 #include "UI/Common/ViewUtilities.h"
 
@@ -8,7 +9,9 @@
 QWidget* UINode::initPedalCell(QAbstractItemView* table) const
 {
     const QString id = cellIdentifier();
-    QWidget* cell = makeViewWithIdentifier(table, id);
+    // The application's tables hand out the cells they keep for reuse.
+    auto* reusing = qobject_cast<OrvelTableView*>(table);
+    QWidget* cell = reusing ? reusing->makeView(id) : makeViewWithIdentifier(table, id);
     if (cell && !cell->inherits(id.toLatin1().constData())) {
         delete cell;
         return nullptr;

@@ -86,7 +86,7 @@ TEST(PresetLibraryBridge, MadeLinkedAndPublishesTheLibraryAsRows)
     b.bridge->searchTextUpdated(QStringLiteral("c"));
     ASSERT_TRUE(b.rig.pumpUntil([&] { return b.adapter->filterIndexes().has_value(); }));
     EXPECT_EQ(*b.adapter->filterIndexes(), (std::vector<int>{0, 3, 4}));
-    EXPECT_TRUE(b.adapter->filterIsActive());
+    EXPECT_TRUE(b.adapter->filterIsActive);
 
     // The loaders show after the first load is asked.
     b.actions.clear();
@@ -187,10 +187,10 @@ TEST(PresetLibraryBridge, ReportsBecomeRowsSuggestionsAndAPreview)
     presetIn(inner, "deep");
     b.rig.presenter->presetsLoadedFromFile(read);
     std::vector<std::int64_t> levels;
-    for (const auto& row : b.adapter->importDataModel())
+    for (const auto& row : b.adapter->importDataModel)
         levels.push_back(row->levelNode);
     EXPECT_EQ(levels, (std::vector<std::int64_t>{0, 1, 1, 1}));
-    EXPECT_EQ(b.names(b.adapter->importDataModel()), (std::vector<std::string>{"-", "one", "two", "inner"}));
+    EXPECT_EQ(b.names(b.adapter->importDataModel), (std::vector<std::string>{"-", "one", "two", "inner"}));
 
     b.rig.presenter->importPresetsFromFileCompleted(true);
     EXPECT_FALSE(b.adapter->showsBackups());
@@ -229,7 +229,12 @@ TEST(PresetLibraryBridge, BackupRowsAndProgressFromTheQueueReachTheAdapterOnTheM
     });
     queue.join();
     EXPECT_TRUE(b.adapter->backupTree().empty());
-    ASSERT_TRUE(b.rig.pumpUntil([&] { return progress.size() == 2; }));
+    // The bridge hands the rows to the main thread, where the adapter applies
+    // them on a later turn of Qt's loop.
+    ASSERT_TRUE(b.rig.pumpUntil([&] {
+        QCoreApplication::processEvents();
+        return progress.size() == 2 && updates == 1;
+    }));
     EXPECT_EQ(progress, (std::vector<std::string>{"Restoring presets", "DONE:finished"}));
     EXPECT_EQ(updates, 1);
     EXPECT_EQ(b.names(b.adapter->backupTree()), (std::vector<std::string>{"-", "first", "second"}));
