@@ -238,7 +238,7 @@ bool PresetLibraryPanelCommands::rightClickWithSelected(const SelectedNodesSet& 
     OrvelContextMenu* menu = MenuConstructor::createMenu(*choice, this, menuTarget());
     if (!menu)
         return false;
-    selectedNodesForMenu_ = selectedNodes;
+    selectedNodesForMenu = selectedNodes;
     setCurrentSelectedNodes(selectedNodes);
     // Any menu that closes ends this one's rows.
     if (menuObserver_)
@@ -343,9 +343,9 @@ void PresetLibraryPanelCommands::deleteAll()
 
 void PresetLibraryPanelCommands::createNewFolder()
 {
-    if (!rightClickIndex_)
+    if (!rightClickIndex)
         return;
-    if (const auto index = findAbsoluteNodeIndex(rightClickIndex_, libraryModel()); index && bridge())
+    if (const auto index = findAbsoluteNodeIndex(rightClickIndex, libraryModel()); index && bridge())
         bridge()->newEmptyFolder(*index);
 }
 
@@ -431,19 +431,19 @@ void PresetLibraryPanelCommands::importPresetsFromFile(const QString& fileName)
     if (PresetLibraryBridge* logic = bridge())
         logic->importPresetsFromFile(fileName);
     // The file's name without its last extension: "live set.syx" is LIVE SET.
-    importAsFolderName_ = QFileInfo(fileName).completeBaseName().toUpper();
+    importAsFolderName = QFileInfo(fileName).completeBaseName().toUpper();
 }
 
 void PresetLibraryPanelCommands::showImportDialog(Rows uiNodes)
 {
-    importDataModel_ = std::move(uiNodes);
-    showImportSheet(importAsFolderName_);
-    importAsFolderName_.clear();
+    importDataModel = std::move(uiNodes);
+    showImportSheet(importAsFolderName);
+    importAsFolderName.clear();
 }
 
 void PresetLibraryPanelCommands::importPresetsFromFileFailed(const QString&)
 {
-    importAsFolderName_.clear();
+    importAsFolderName.clear();
     reportImportFailed();
 }
 

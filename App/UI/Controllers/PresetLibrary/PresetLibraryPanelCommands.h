@@ -63,15 +63,13 @@ public:
     // the menu is for the selection when it holds the row, else for the row
     // alone, which then becomes the current selection.
     void rightMouseUp(const SelectedNode& clicked, const std::set<int>& tableSelection, QPoint globalPosition);
-    void setRightClickIndex(const SelectedNode& selectedIndex) { rightClickIndex_ = selectedIndex; }
-    const std::optional<SelectedNode>& getRightClickIndex() const { return rightClickIndex_; }
+    void setRightClickIndex(const SelectedNode& selectedIndex) { rightClickIndex = selectedIndex; }
     // Opens the menu of these rows at the pointer; false when none opens (the
     // bin's row among them, a sheet open, rows no menu is made for).
     bool rightClickWithSelected(const SelectedNodesSet& selectedNodes, QPoint globalPosition);
     // The menu of these rows and its enabled items; none when none opens.
     std::optional<ContextMenuChoice> defineContextMenu(const Rows& rows) const;
-    void contextMenuDidClose() { selectedNodesForMenu_.reset(); }
-    const std::optional<SelectedNodesSet>& getSelectedNodesForMenu() const { return selectedNodesForMenu_; }
+    void contextMenuDidClose() { selectedNodesForMenu.reset(); }
 
     // ---- commands of the keys and the menus, on the current selection
     void rename();
@@ -121,11 +119,19 @@ public:
     void showImportDialog(Rows uiNodes);
     // The chosen file held no preset that could be imported.
     void importPresetsFromFileFailed(const QString& path);
-    const QString& getImportAsFolderName() const { return importAsFolderName_; }
-    const Rows& getImportDataModel() const { return importDataModel_; }
     // Whether an "exportPresetsChangeState" post with this user info tells
     // that the other side panel took the export command.
     static bool exportFocusMovedAway(const QVariantMap& userInfo);
+
+    // The row under the pointer at the last right click.
+    std::optional<SelectedNode> rightClickIndex;
+    // The rows of the open context menu; none while none is open.
+    std::optional<SelectedNodesSet> selectedNodesForMenu;
+    // The folder name the import sheet proposes: the file's, between the
+    // request and the sheet.
+    QString importAsFolderName;
+    // The rows read from the last imported file, for the import sheet.
+    Rows importDataModel;
 
     // ---- given by the adapter: the panel's state and row mapping
     virtual LibraryStructs::SelectedTab shownTab() const = 0;
@@ -179,10 +185,6 @@ private:
     // when there is none or it names no row.
     std::optional<std::vector<int>> librarySelection() const;
 
-    std::optional<SelectedNode> rightClickIndex_;
-    std::optional<SelectedNodesSet> selectedNodesForMenu_;
-    QString importAsFolderName_;
-    Rows importDataModel_;
     // Hears the open menu close.
     std::unique_ptr<QObject> menuObserver_;
 };

@@ -21,8 +21,8 @@ using Drop = OrvelDropPosition;
 
 namespace {
 
-struct DragTest : ::testing::Test {
-    DragTest()
+struct LibraryDragTest : ::testing::Test {
+    LibraryDragTest()
     {
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
         AppSettings::LeftPanel::saveSelectedTab(AppSettings::LeftPanel::SelectedTab::library);
@@ -88,7 +88,7 @@ struct DragTest : ::testing::Test {
 
 } // namespace
 
-TEST_F(DragTest, OnlyPresetsAndBackupsAreDraggedAndTheLogicHearsWhich)
+TEST_F(LibraryDragTest, OnlyPresetsAndBackupsAreDraggedAndTheLogicHearsWhich)
 {
     panel.library.set(rows, LibraryModelType::main);
     for (const int row : {0, 2, 5})
@@ -126,7 +126,7 @@ TEST_F(DragTest, OnlyPresetsAndBackupsAreDraggedAndTheLogicHearsWhich)
     EXPECT_EQ(take(), (Strings{"startDragSessionSingle 0 library", "endDragSession"}));
 }
 
-TEST_F(DragTest, DropsAreTakenOnFoldersAndGapsOfTheDraggedModel)
+TEST_F(LibraryDragTest, DropsAreTakenOnFoldersAndGapsOfTheDraggedModel)
 {
     const auto osmuth = pedalDrag(UIPedalType::osmuth);
     const auto any = pedalDrag(UIPedalType::undefined);
@@ -168,7 +168,7 @@ TEST_F(DragTest, DropsAreTakenOnFoldersAndGapsOfTheDraggedModel)
     }
 }
 
-TEST_F(DragTest, TheGapAfterAUserFolderAtTheEndAndEmptyOrRefusingTablesAreDecidedAtOnce)
+TEST_F(LibraryDragTest, TheGapAfterAUserFolderAtTheEndAndEmptyOrRefusingTablesAreDecidedAtOnce)
 {
     const auto osmuth = pedalDrag(UIPedalType::osmuth);
     rows.resize(4); // ... 3 G, the last row
@@ -196,7 +196,7 @@ TEST_F(DragTest, TheGapAfterAUserFolderAtTheEndAndEmptyOrRefusingTablesAreDecide
     EXPECT_FALSE(PresetLibraryDragAndDrop::dragSessionBorderShown(false));
 }
 
-TEST_F(DragTest, APanelDragMovesByItsOwnModelAndTheDropSendsWhereTheAnchorIs)
+TEST_F(LibraryDragTest, APanelDragMovesByItsOwnModelAndTheDropSendsWhereTheAnchorIs)
 {
     panel.library.set(rows, LibraryModelType::main);
     // An Osmuth preset dragged from here: its model decides, whatever the drag says.
@@ -230,7 +230,7 @@ TEST_F(DragTest, APanelDragMovesByItsOwnModelAndTheDropSendsWhereTheAnchorIs)
     EXPECT_EQ(take(), (Strings{"copyFromPedalPresets 2", "endDragSession", "copyFromPedalPresets -1", "endDragSession"}));
 }
 
-TEST_F(DragTest, TheMarkerMovesOnlyWhenItsRowChanges)
+TEST_F(LibraryDragTest, TheMarkerMovesOnlyWhenItsRowChanges)
 {
     const auto osmuth = pedalDrag(UIPedalType::osmuth);
     validate(*osmuth, 2, Drop::on);

@@ -21,7 +21,7 @@ using State = LibraryStructs::LibraryState;
 
 namespace {
 
-struct PanelTest : ::testing::Test {
+struct LibraryPanelTest : ::testing::Test {
     GuiApplicationScope app;
     RecordingBridge logic;
     Panel panel{&logic};
@@ -50,7 +50,7 @@ struct PanelTest : ::testing::Test {
 
 } // namespace
 
-TEST_F(PanelTest, DoubleClicksOpenPresetsAndFoldFoldersByTheirFlatPlace)
+TEST_F(LibraryPanelTest, DoubleClicksOpenPresetsAndFoldFoldersByTheirFlatPlace)
 {
     flatLibrary();
     // A search shows rows 3, 4 and 8: the second shown row is C, position 4.
@@ -81,7 +81,7 @@ TEST_F(PanelTest, DoubleClicksOpenPresetsAndFoldFoldersByTheirFlatPlace)
     EXPECT_EQ(take(), (Strings{"openBackupNode 1", "switchFoldedBackup 0"}));
 }
 
-TEST_F(PanelTest, OpeningInThreeTablesKeepsTheRowToSelectAgain)
+TEST_F(LibraryPanelTest, OpeningInThreeTablesKeepsTheRowToSelectAgain)
 {
     flatLibrary();
     panel.library.set({pedalFolder(UIPedalType::osmuth, 0, 6, true)}, LibraryModelType::first);
@@ -98,7 +98,7 @@ TEST_F(PanelTest, OpeningInThreeTablesKeepsTheRowToSelectAgain)
     EXPECT_EQ(take(), (Strings{"openNode 8"}));
 }
 
-TEST_F(PanelTest, AChevronFoldCarriesTheSelectionAcrossTheFoldedRows)
+TEST_F(LibraryPanelTest, AChevronFoldCarriesTheSelectionAcrossTheFoldedRows)
 {
     // Eleven rows; the folder at 3 holds four.
     Rows rows;
@@ -128,7 +128,7 @@ TEST_F(PanelTest, AChevronFoldCarriesTheSelectionAcrossTheFoldedRows)
     EXPECT_EQ(take(), (Strings{"switchFolded 3"}));
 }
 
-TEST_F(PanelTest, AChevronFoldUnderAFilterOrInThreeTablesLetsTheSelectionGo)
+TEST_F(LibraryPanelTest, AChevronFoldUnderAFilterOrInThreeTablesLetsTheSelectionGo)
 {
     flatLibrary();
     // Shown: F (3), C (4), D (5), P (8); C and D selected. The folder's flat
@@ -158,7 +158,7 @@ TEST_F(PanelTest, AChevronFoldUnderAFilterOrInThreeTablesLetsTheSelectionGo)
     EXPECT_EQ(panel.selection->indexes, (std::set<int>{0}));
 }
 
-TEST_F(PanelTest, ACommittedRenameGoesToTheNodesFlatPlace)
+TEST_F(LibraryPanelTest, ACommittedRenameGoesToTheNodesFlatPlace)
 {
     flatLibrary();
     panel.library.setFilter(std::vector<int>{5, 8}, LibraryModelType::main);
@@ -198,7 +198,7 @@ TEST(LibraryKeys, CtrlAloneWithCVROrDeleteAloneAreTheOnlyCommands)
     }
 }
 
-TEST_F(PanelTest, CommandsActOnTheSelectionOfTheShownTab)
+TEST_F(LibraryPanelTest, CommandsActOnTheSelectionOfTheShownTab)
 {
     flatLibrary();
     panel.backups.set({pedalFolder(UIPedalType::osmuth, 0, 2, true), backup("Gig", 1), preset("In", 2),
@@ -254,7 +254,7 @@ TEST_F(PanelTest, CommandsActOnTheSelectionOfTheShownTab)
         }
 }
 
-TEST_F(PanelTest, ANewFolderGoesToTheRightClickedRowWhateverIsSelected)
+TEST_F(LibraryPanelTest, ANewFolderGoesToTheRightClickedRowWhateverIsSelected)
 {
     flatLibrary();
     select({1, 2});
@@ -264,7 +264,7 @@ TEST_F(PanelTest, ANewFolderGoesToTheRightClickedRowWhateverIsSelected)
     EXPECT_EQ(take(), (Strings{"newEmptyFolder 7"}));
 }
 
-TEST_F(PanelTest, MenusFollowTheRowsTheTabAndTheFlags)
+TEST_F(LibraryPanelTest, MenusFollowTheRowsTheTabAndTheFlags)
 {
     const auto menu = [&](Rows rows) { return panel.defineContextMenu(rows); };
     const auto kind = [&](Rows rows) { return menu(std::move(rows)).value().menu; };
@@ -294,8 +294,8 @@ TEST_F(PanelTest, MenusFollowTheRowsTheTabAndTheFlags)
 namespace {
 
 // A main window whose content holds the menus.
-struct MenuPanelTest : PanelTest {
-    MenuPanelTest()
+struct LibraryMenuTest : LibraryPanelTest {
+    LibraryMenuTest()
     {
         window.setCentralWidget(new QWidget);
         window.resize(800, 600);
@@ -314,25 +314,25 @@ struct MenuPanelTest : PanelTest {
 
 } // namespace
 
-TEST_F(MenuPanelTest, ARightClickOpensTheMenuForTheSelectionOrTheClickedRowAlone)
+TEST_F(LibraryMenuTest, ARightClickOpensTheMenuForTheSelectionOrTheClickedRowAlone)
 {
     flatLibrary();
     const QPoint at = window.centralWidget()->mapToGlobal(QPoint(40, 40));
 
     // Inside a selection of three: the menu is for all three.
     panel.rightMouseUp({TableViewType::main, 2}, {1, 2, 4}, at);
-    ASSERT_TRUE(panel.getSelectedNodesForMenu());
-    EXPECT_EQ(panel.getSelectedNodesForMenu()->indexes, (std::set<int>{1, 2, 4}));
-    EXPECT_EQ(panel.getRightClickIndex(), SelectedNode(TableViewType::main, 2));
+    ASSERT_TRUE(panel.selectedNodesForMenu);
+    EXPECT_EQ(panel.selectedNodesForMenu->indexes, (std::set<int>{1, 2, 4}));
+    EXPECT_EQ(panel.rightClickIndex, SelectedNode(TableViewType::main, 2));
     ASSERT_NE(openMenu(), nullptr);
     openMenu()->closePopupWindow();
-    ASSERT_TRUE(waitUntil([&] { return !panel.getSelectedNodesForMenu(); }));
+    ASSERT_TRUE(waitUntil([&] { return !panel.selectedNodesForMenu; }));
 
     // Outside it: the clicked row alone, which becomes the selection.
     panel.rightMouseUp({TableViewType::main, 5}, {1, 2, 4}, at);
     ASSERT_TRUE(panel.selection);
     EXPECT_EQ(panel.selection->indexes, (std::set<int>{5}));
-    EXPECT_EQ(panel.getSelectedNodesForMenu()->indexes, (std::set<int>{5}));
+    EXPECT_EQ(panel.selectedNodesForMenu->indexes, (std::set<int>{5}));
 
     // Its Delete asks for the confirmation of the clicked row, and the
     // menu's rows are let go once it has closed.
@@ -345,11 +345,11 @@ TEST_F(MenuPanelTest, ARightClickOpensTheMenuForTheSelectionOrTheClickedRowAlone
     ASSERT_NE(remove, items.end());
     take();
     (*remove)->button()->click();
-    ASSERT_TRUE(waitUntil([&] { return !panel.getSelectedNodesForMenu(); }));
+    ASSERT_TRUE(waitUntil([&] { return !panel.selectedNodesForMenu; }));
     EXPECT_EQ(take(), (Strings{"presetDeteted 5"}));
 }
 
-TEST_F(MenuPanelTest, NoMenuOpensOnTheBinsRowOrRowsNoMenuIsMadeFor)
+TEST_F(LibraryMenuTest, NoMenuOpensOnTheBinsRowOrRowsNoMenuIsMadeFor)
 {
     panel.library.set({preset("A", 0), bin(1), deleted(preset("Old", 2))}, LibraryModelType::main);
     const QPoint at = window.centralWidget()->mapToGlobal(QPoint(40, 40));
@@ -361,10 +361,10 @@ TEST_F(MenuPanelTest, NoMenuOpensOnTheBinsRowOrRowsNoMenuIsMadeFor)
     EXPECT_FALSE(panel.rightClickWithSelected({TableViewType::main, {}}, at));
     EXPECT_EQ(openMenu(), nullptr);
     EXPECT_EQ(panel.selection->indexes, before.indexes);
-    EXPECT_FALSE(panel.getSelectedNodesForMenu());
+    EXPECT_FALSE(panel.selectedNodesForMenu);
 }
 
-TEST_F(PanelTest, DragSessionsNameTheDraggedRowsOfTheShownTab)
+TEST_F(LibraryPanelTest, DragSessionsNameTheDraggedRowsOfTheShownTab)
 {
     flatLibrary();
     panel.backups.set({backup("Gig", 0), backup("Live", 1)}, LibraryModelType::main);
@@ -385,8 +385,8 @@ TEST_F(PanelTest, DragSessionsNameTheDraggedRowsOfTheShownTab)
 
 namespace {
 
-struct FileTest : PanelTest {
-    ~FileTest() override
+struct LibraryFileTest : LibraryPanelTest {
+    ~LibraryFileTest() override
     {
         FileDialogService::setSaveAnswer(nullptr);
         FileDialogService::setOpenAnswer(nullptr);
@@ -395,7 +395,7 @@ struct FileTest : PanelTest {
 
 } // namespace
 
-TEST_F(FileTest, ExportAsksForTheRowsBytesThenWritesWhereTheUserSaid)
+TEST_F(LibraryFileTest, ExportAsksForTheRowsBytesThenWritesWhereTheUserSaid)
 {
     flatLibrary();
     panel.backups.set({backup("Gig", 0)}, LibraryModelType::main);
@@ -427,7 +427,7 @@ TEST_F(FileTest, ExportAsksForTheRowsBytesThenWritesWhereTheUserSaid)
                                "saveLibraryPresetVectorToFile /tmp/out/LEAD.syx", "exportFailed"}));
 }
 
-TEST_F(FileTest, ImportProposesTheFilesNameAndHandsThePresetsToTheSheet)
+TEST_F(LibraryFileTest, ImportProposesTheFilesNameAndHandsThePresetsToTheSheet)
 {
     std::vector<FileDialogService::OpenRequest> asked;
     std::optional<QString> answer;
@@ -441,7 +441,7 @@ TEST_F(FileTest, ImportProposesTheFilesNameAndHandsThePresetsToTheSheet)
     EXPECT_EQ(asked[0].title, QStringLiteral("Import Presets to Library"));
     EXPECT_EQ(asked[0].extension, QStringLiteral("syx"));
     EXPECT_TRUE(take().empty());
-    EXPECT_TRUE(panel.getImportAsFolderName().isEmpty());
+    EXPECT_TRUE(panel.importAsFolderName.isEmpty());
 
     const struct {
         const char* path;
@@ -450,21 +450,21 @@ TEST_F(FileTest, ImportProposesTheFilesNameAndHandsThePresetsToTheSheet)
     for (const auto& name : names) {
         answer = QString::fromUtf8(name.path);
         panel.importPresets();
-        EXPECT_EQ(panel.getImportAsFolderName().toStdString(), name.folder);
+        EXPECT_EQ(panel.importAsFolderName.toStdString(), name.folder);
     }
     take();
 
     // The file's presets: the sheet opens with the name, which is then forgotten.
     panel.showImportDialog({folder("ABC", 0), preset("One", 1)});
-    EXPECT_EQ(panel.getImportAsFolderName(), QString());
+    EXPECT_EQ(panel.importAsFolderName, QString());
     panel.importPresetsFromFile(QStringLiteral("/home/me/two.syx"));
     panel.showImportDialog({preset("Two", 0)});
-    ASSERT_EQ(panel.getImportDataModel().size(), 1u);
-    EXPECT_EQ(panel.getImportDataModel()[0]->name, QStringLiteral("Two"));
+    ASSERT_EQ(panel.importDataModel.size(), 1u);
+    EXPECT_EQ(panel.importDataModel[0]->name, QStringLiteral("Two"));
     // A file that held nothing to import is said so.
     panel.importPresetsFromFile(QStringLiteral("/home/me/text.syx"));
     panel.importPresetsFromFileFailed(QStringLiteral("/home/me/text.syx"));
-    EXPECT_TRUE(panel.getImportAsFolderName().isEmpty());
+    EXPECT_TRUE(panel.importAsFolderName.isEmpty());
     EXPECT_EQ(take(), (Strings{"showImportSheet LIVE SET", "importPresetsFromFile /home/me/two.syx",
                                "showImportSheet TWO", "importPresetsFromFile /home/me/text.syx", "importFailed"}));
 }

@@ -14,8 +14,8 @@ using Strings = std::vector<std::string>;
 
 namespace {
 
-struct SearchTest : ::testing::Test {
-    SearchTest()
+struct LibrarySearchTest : ::testing::Test {
+    LibrarySearchTest()
     {
         panel.resize(400, 600);
         searchBar->setGeometry(0, 0, 400, 48);
@@ -45,7 +45,7 @@ struct SearchTest : ::testing::Test {
 
 } // namespace
 
-TEST_F(SearchTest, TypedTextNarrowsTheLibraryOnlyAfterByName)
+TEST_F(LibrarySearchTest, TypedTextNarrowsTheLibraryOnlyAfterByName)
 {
     for (const SearchCategory category : {SearchCategory::NONE, SearchCategory::BY_PEDAL, SearchCategory::BY_EFFECT}) {
         search.setCurrentSearchCategory(category);
@@ -69,7 +69,7 @@ TEST_F(SearchTest, TypedTextNarrowsTheLibraryOnlyAfterByName)
     EXPECT_TRUE(take().empty());
 }
 
-TEST_F(SearchTest, ChosenPedalsAndEffectsJoinOneFilterEachOnce)
+TEST_F(LibrarySearchTest, ChosenPedalsAndEffectsJoinOneFilterEachOnce)
 {
     search.searchPatternPedalUpdated(pedal(UIPedalType::osmuth));
     search.searchPatternPedalUpdated(pedal(UIPedalType::osmuth));
@@ -88,7 +88,7 @@ TEST_F(SearchTest, ChosenPedalsAndEffectsJoinOneFilterEachOnce)
     EXPECT_FALSE(search.filter()->isActive);
 }
 
-TEST_F(SearchTest, ThePopupOpensOnceUnderTheSearchBarWithTheFilterAndAnOutsideClickSendsNothing)
+TEST_F(LibrarySearchTest, ThePopupOpensOnceUnderTheSearchBarWithTheFilterAndAnOutsideClickSendsNothing)
 {
     search.searchPatternPedalUpdated(pedal(UIPedalType::parrow));
     take();
