@@ -89,7 +89,9 @@ void PresetLibrarySearch::searchBarWantShowFilter(FilterViewController* controll
     }
     // The models of connected pedals and of the library's pedal folders.
     controller->setup(true, true);
-    auto* container = new QWidget(panel_);
+    // Over the panel's tables, held by its window so that a popup wider than
+    // a narrow panel is shown whole.
+    auto* container = new QWidget(panel_->window());
     container->setObjectName(QStringLiteral("filterContainer"));
     auto* layout = new QVBoxLayout(container);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -109,12 +111,14 @@ void PresetLibrarySearch::placeFilterContainer()
     if (!filterContainer_ || !panel_)
         return;
     const int top = searchBarContainer_ ? searchBarContainer_->geometry().bottom() + 1 - kSearchBarOverlap : 0;
-    filterContainer_->setGeometry(kSideInset, top, panel_->width() - 2 * kSideInset, panel_->height() - top);
+    const int width = std::max(panel_->width() - 2 * kSideInset, FilterViewController::popupWidth);
+    const QPoint origin = panel_->mapTo(panel_->window(), QPoint(kSideInset, top));
+    filterContainer_->setGeometry(origin.x(), origin.y(), width, panel_->height() - top);
 }
 
 bool PresetLibrarySearch::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == panel_ && event->type() == QEvent::Resize)
+    if (watched == panel_ && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
         placeFilterContainer();
     return QObject::eventFilter(watched, event);
 }

@@ -15,8 +15,8 @@ class PresetLibraryBridge;
 // The library tab's search bar and filter popup: names typed after "BY NAME"
 // narrow the library by pattern; pedals and effects chosen from the
 // suggestions join one filter, which the filter popup shows and replaces when
-// applied. The popup opens inside the panel, over the tables under the search
-// bar, one at a time. The library logic answers through the adapter. Main
+// applied. The popup opens over the panel's tables under the search bar, one
+// at a time, and never narrower than its own width. The library logic answers through the adapter. Main
 // thread.
 class PresetLibrarySearch : public QObject, public SearchBarViewDelegate, public FilterViewControllerDelegate {
     Q_OBJECT

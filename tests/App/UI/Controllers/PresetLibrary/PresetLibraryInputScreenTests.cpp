@@ -37,6 +37,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMimeData>
+#include <QPointer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -68,8 +69,10 @@ std::shared_ptr<PresetList::PresetNode> presetNode(DC::DeviceType type, const st
 {
     auto preset = std::make_shared<Preset>();
     preset->deviceType = type;
-    preset->setJsonParameters("{\"info\":{\"name\":\"" + name + "\"}}");
-    preset->setName(name, false);
+    // A whole preset, as a pedal sends it, so that an exported file imports again.
+    preset->setJsonParameters(type == DC::Osmuth ? OsmuthDefaultPresets().front()
+                                                 : "{\"info\":{\"name\":\"" + name + "\"}}");
+    preset->setName(name, type == DC::Osmuth);
     return std::make_shared<PresetList::PresetNode>(preset);
 }
 
@@ -98,7 +101,7 @@ std::vector<std::string> storedPresets()
     std::vector<std::string> presets;
     const std::function<void(const std::shared_ptr<Node>&)> walk = [&](const std::shared_ptr<Node>& node) {
         for (const auto& child : node->getChilds()) {
-            if (child->nodeType == PresetList::NodeType::Preset)
+            if (child->nodeType == PresetList::NodeType::PresetLeaf)
                 presets.push_back(node->getName() + "/" + child->getName());
             else
                 walk(child);
@@ -188,6 +191,10 @@ protected:
         ASSERT_TRUE(library && library->adapter());
         adapter = library->adapter();
         ASSERT_TRUE(pumpUntil([this] { return rowOf("Express") < 0 && rowOf("Pad") >= 0; }));
+        ASSERT_TRUE(pumpUntil([this] {
+            return !adapter->getPresetsLoading() && !adapter->getBackupsLoading() &&
+                   library->loaderOverlayPresets()->isHidden() && library->loaderOverlayBackups()->isHidden();
+        }));
     }
     void TearDown() override
     {
@@ -268,8 +275,10 @@ TEST_F(LibraryWindowTest, KeysRenameAndDeleteAndADragMovesInTheStore)
     ASSERT_TRUE(cell && cell->titleNameLabel()->textView());
     cell->titleNameLabel()->textView()->setPlainText(QStringLiteral("Clean"));
     QTest::keyClick(cell->titleNameLabel()->textView(), Qt::Key_Return);
-    ASSERT_TRUE(pumpUntil([&] { return stored("OSMUTH/Clean") || stored("Osmuth/Clean"); })) << storedPresets().size();
-    EXPECT_FALSE(stored("Osmuth/Crunch") || stored("OSMUTH/Crunch"));
+    // The pedal folder's own name is empty.
+    ASSERT_TRUE(pumpUntil([&] { return stored("/Clean"); }))
+        << ::testing::PrintToString(storedPresets());
+    EXPECT_FALSE(stored("/Crunch"));
 
     // Delete asks first; CANCEL keeps the preset, DELETE removes it.
     select("Lead 1");
@@ -307,11 +316,14 @@ TEST_F(LibraryWindowTest, MenusOpenAtThePointerAndTheSearchNarrowsAndTintsTheFil
     select("Pad");
     const int lead = rowOf("Lead 1");
     QTest::mouseClick(table()->viewport(), Qt::RightButton, {}, centre(lead));
-    ASSERT_TRUE(ContextMenuObserver::shared().openMenu());
+    QPointer<PopupWindowView> open = ContextMenuObserver::shared().openMenu();
+    ASSERT_TRUE(open);
     EXPECT_EQ(adapter->selectedNodesForMenu->indexes, std::set<int>{lead});
     EXPECT_EQ(table()->selectedRowIndexes(), QList<int>{rowOf("Pad")}) << "the table keeps its selection";
     EXPECT_TRUE(screentest::saveScreen(*window, QStringLiteral("library-menu-preset")));
     ContextMenuObserver::shared().willOpenContextMenu(nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return open.isNull(); }));
+    EXPECT_FALSE(adapter->selectedNodesForMenu);
 
     // By name, "lead": the rows narrow and the filter button is tinted.
     library->setCurrentSearchCategory(SearchCategory::BY_NAME);
@@ -337,7 +349,7 @@ TEST_F(LibraryWindowTest, MenusOpenAtThePointerAndTheSearchNarrowsAndTintsTheFil
     backup->date = QStringLiteral("12/19/2026");
     backup->pedalType = UIPedalType::osmuth;
     adapter->updateBackupTree({backup});
-    ASSERT_TRUE(pumpUntil([&] { return table()->numberOfRows() == 1; }));
+    ASSERT_TRUE(pumpUntil([&] { return table()->numberOfRows() == 1 && library->backupsPlaceholderText()->isHidden(); }));
     QTest::mouseClick(table()->viewport(), Qt::RightButton, {}, centre(0));
     auto* menu = dynamic_cast<OrvelContextMenu*>(ContextMenuObserver::shared().openMenu());
     ASSERT_TRUE(menu);
@@ -385,7 +397,9 @@ TEST_F(LibraryWindowTest, ExportWritesAFileThatImportsBackAndFileErrorsAreSaid)
         return std::optional<QString>(openFrom);
     });
     AppNotificationCenter::defaultCenter().post(NotificationName::importPresets);
-    ASSERT_TRUE(pumpUntil([&] { return !sheet.names.empty(); }));
+    ASSERT_TRUE(pumpUntil([&] { return !sheet.names.empty(); }))
+        << adapter->importDataModel.size() << " " << titleOf(alert()).toStdString() << " "
+        << std::filesystem::file_size(files / "pad set.syx");
     EXPECT_EQ(sheet.names, std::vector<QString>{QStringLiteral("PAD SET")});
     ASSERT_FALSE(adapter->importDataModel.empty());
 

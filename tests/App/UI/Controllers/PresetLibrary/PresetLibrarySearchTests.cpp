@@ -103,6 +103,9 @@ TEST_F(LibrarySearchTest, ThePopupOpensOnceUnderTheSearchBarWithTheFilterAndAnOu
     EXPECT_EQ(container->geometry(), QRect(8, 42, 384, 558));
     panel.resize(500, 700);
     EXPECT_EQ(container->geometry(), QRect(8, 42, 484, 658));
+    // A narrow panel: the popup keeps its own width.
+    panel.resize(264, 700);
+    EXPECT_EQ(container->geometry(), QRect(8, 42, FilterViewController::popupWidth, 658));
 
     // A second one is not shown while the first is open.
     QPointer<FilterViewController> second = new FilterViewController;
