@@ -98,7 +98,9 @@ TEST(CreateBackupInTheWindow, BacksUpTheWholePedalStopsOnRequestAndFailsWhenTheP
     ASSERT_TRUE(app.pumpUntil([&] {
         return panel->createBackupButton()->isEnabled() && !panel->pedalPresetsAdapter()->getLoadingState() &&
                panel->pedalPresetsAdapter()->getPresetList().size() == 300;
-    })) << "the slots were not listed: "
+    })) << "the slots were not listed (CREATE BACKUP "
+         << (panel->createBackupButton()->isEnabled() ? "enabled" : panel->createBackupButton()->testAttribute(Qt::WA_Disabled) ? "disabled" : "disabled by a parent")
+         << ", loading " << panel->pedalPresetsAdapter()->getLoadingState() << "): "
          << app.listState(panel->pedalPresetsAdapter()->getPresetList().size(),
                           panel->pedalPresetsAdapter()->getLoadingState());
     BackupInTheWindow backups(app);

@@ -1,6 +1,6 @@
 #pragma once
 
-// What the impulse-response tests over JACK share: the 10 s "Big Room"
+// What the impulse-response tests over JACK share: the 2 s "Big Room"
 // fixture, the temporary folder the conversions use, and the command-line
 // checks of stored FLAC files.
 
@@ -25,11 +25,13 @@ private:
     std::string folder_;
 };
 
-// A 10 s stereo 44.1 kHz 16-bit impulse response: a decaying noise burst.
+// A 2 s stereo 44.1 kHz 16-bit impulse response: a noise burst that has
+// decayed into silence within about a second, so that its FLAC stays small
+// and an upload takes seconds over JACK.
 inline void writeBigRoom(const std::string& path)
 {
     using namespace AudioFixtures;
-    const int frames = 441000;
+    const int frames = 88200;
     std::vector<double> values;
     values.reserve(2 * frames);
     std::uint32_t seed = 99;
@@ -37,7 +39,7 @@ inline void writeBigRoom(const std::string& path)
         for (int c = 0; c < 2; ++c) {
             seed = seed * 1664525u + 1013904223u;
             const double noise = static_cast<double>(seed >> 8) / 8388608.0 - 1.0;
-            values.push_back(std::round(20000.0 * noise * std::exp(-i / 8000.0)));
+            values.push_back(std::round(20000.0 * noise * std::exp(-i / 2000.0)));
         }
     writeWav(path, {44100, 2, SampleType::Int16}, values);
 }

@@ -326,7 +326,7 @@ TEST(IRManagerWindowOnJack, BadFilesAFullMemoryAndACancelLeaveNothing)
     EXPECT_FALSE(std::filesystem::exists(dir.file("ir/HALLS/EMPTY")));
     {
         // Too little room on the pedal.
-        ManagerOnJack rig(backend, dir.path(), computer.path(), work.path(), {"--ir-capacity=100000"});
+        ManagerOnJack rig(backend, dir.path(), computer.path(), work.path(), {"--ir-capacity=20000"});
         ASSERT_TRUE(rig.ready);
         IRManagerWindow* window = rig.open("/ir/HALLS", wav);
         ASSERT_NE(window, nullptr);

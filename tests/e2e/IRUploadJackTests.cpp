@@ -158,7 +158,7 @@ TEST(IRUploadOnJack, ADroppedWavLandsInThePedalsFolderAsItsFlac)
         const auto duration =
             run("ffprobe -v error -show_entries format=duration -of default=noprint_wrappers=1:nokey=1 '" + stored +
                 "'");
-        EXPECT_NEAR(std::stod(duration.second), 10.0, 0.01) << duration.second;
+        EXPECT_NEAR(std::stod(duration.second), 2.0, 0.01) << duration.second;
     } else {
         ADD_FAILURE() << "flac or ffprobe is not installed";
     }
@@ -205,7 +205,7 @@ TEST(IRUploadOnJack, AnUploadCutOffOrTooBigLeavesNothing)
     }
     {
         // Started again on the same folder: no such file, and none now with too little room.
-        IRJackPedal pedal(backend, folders.dir.path(), folders.work.path(), {"--ir-capacity=100000"});
+        IRJackPedal pedal(backend, folders.dir.path(), folders.work.path(), {"--ir-capacity=20000"});
         ASSERT_PEDAL_READY(pedal);
         EXPECT_FALSE(find(pedal.root, "/ir/HALLS/BIG ROOM"));
         EXPECT_FALSE(std::filesystem::exists(folders.dir.file("ir/HALLS/BIG ROOM")));

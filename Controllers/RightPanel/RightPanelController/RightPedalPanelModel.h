@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -21,4 +22,8 @@ struct RightPedalPanelModel {
     // The display modes of a Kavrinth-platform pedal; empty for every other model.
     std::vector<std::string> displayModes;
     int displayModeSelected = 0;
+    // Rises with each model built, in the order their pedal fields were read:
+    // reports of two events can reach the main thread in the other order, and
+    // one built before the other must not replace it.
+    std::uint64_t sequence = 0;
 };

@@ -61,7 +61,13 @@ void RightPedalPanelPresenter::registerDeviceChannelCallback(std::function<void(
 
 std::shared_ptr<RightPedalPanelModel> RightPedalPanelPresenter::createModel(DC::BaseDevice& device)
 {
+    // The pedal is read and the model numbered in one step, so that the model
+    // with the higher number holds the later reading.
+    static std::mutex& numbering = *new std::mutex;
+    static std::uint64_t lastSequence = 0;
+    std::lock_guard lock(numbering);
     auto model = std::make_shared<RightPedalPanelModel>();
+    model->sequence = ++lastSequence;
     model->deviceName = device.getName();
     model->isHardwareConnected = device.isHardwareConnected();
     if (isKavrinthFamily(device.fidpid())) {

@@ -495,10 +495,15 @@ void PresetLibraryViewController::setupPanelSingleTableView()
 {
     secondScrollViewTableView()->hide();
     thirdScrollViewTableView()->hide();
+    const QList<int> second = secondTableView_->selectedRowIndexes();
+    const QList<int> third = thirdTableView_->selectedRowIndexes();
     adapter_->updateLibraryTableState(LibraryState::defaultState);
-    for (OrvelTableView* table : {secondTableView_, thirdTableView_}) {
-        const QList<int> rows = table->selectedRowIndexes();
+    // The reload has emptied both tables; each of their rows that was selected
+    // is reported deselected, one at a time.
+    for (const auto& [table, rows] : {std::pair{secondTableView_, second}, std::pair{thirdTableView_, third}}) {
         deselectRows(table, QSet<int>(rows.begin(), rows.end()));
+        for (int i = 0; i < rows.size(); ++i)
+            selectionDidChange(table);
     }
 }
 

@@ -206,6 +206,10 @@ std::shared_ptr<RightPanelDeviceInfoModel> RightPedalPanelPresenterWrapper::make
 
 void RightPedalPanelPresenterWrapper::deviceUpdated(const RightPedalPanelModel& model)
 {
+    // A model read before the one shown (its report came later) is stale.
+    if (model.sequence != 0 && model.sequence < shownSequence_)
+        return;
+    shownSequence_ = model.sequence;
     if (auto* target = controller())
         target->deviceInfoModelUpdated(makeDeviceInfoModel(model));
 }

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <cstdint>
 #include <memory>
 
 class RightPanelDeviceInfoModel;
@@ -85,6 +86,8 @@ private:
     RightPedalPanelPresenter* presenter_;
     QPointer<QObject> controllerOwner_;
     RightPedalPanelControllerInput* controller_ = nullptr;
+    // The number of the pedal model last shown (see RightPedalPanelModel::sequence).
+    std::uint64_t shownSequence_ = 0;
 };
 
 // Makes the right panel's core half and its bridge, and owns them. `searchObserver`

@@ -179,3 +179,22 @@ TEST(RightPanelBridge, ReportsAfterTheBridgeWentAreDropped)
     EXPECT_EQ(rig.main.pumpOnce(), 1);
     EXPECT_TRUE(rig.controller.models.empty());
 }
+
+// The pedal read while it was still connecting, reported after the reading of
+// its connection: the panel keeps showing it connected.
+TEST(RightPanelBridge, AModelReadBeforeTheShownOneIsDropped)
+{
+    WrapperRig rig;
+    const auto connecting = makePedal(DC::Osmuth, "Osmuth", false);
+    const auto connected = makePedal(DC::Osmuth, "Osmuth", true);
+    const auto earlier = RightPedalPanelPresenter::createModel(*connecting);
+    const auto later = RightPedalPanelPresenter::createModel(*connected);
+    rig.wrapper()->deviceUpdated(*later);
+    rig.wrapper()->deviceUpdated(*earlier);
+    ASSERT_EQ(rig.controller.models.size(), 1u);
+    EXPECT_TRUE(rig.controller.models.back()->isConnected);
+    // A later reading still replaces it.
+    rig.wrapper()->deviceUpdated(*RightPedalPanelPresenter::createModel(*connecting));
+    ASSERT_EQ(rig.controller.models.size(), 2u);
+    EXPECT_FALSE(rig.controller.models.back()->isConnected);
+}

@@ -39,6 +39,9 @@ void PedalTableCellView::setupCell(const std::shared_ptr<UINode>& data, bool isT
     CellParts::setTextColor(labelCount_,
                             pedal->lightContent ? OrvelColors::defaultTextColor() : OrvelColors::accent2());
     titleNameLabel()->setColor(pedal->lightContent ? OrvelColors::defaultTextColor() : OrvelColors::accent2());
+    // The logo names the pedal: a pedal folder without a name of its own
+    // shows no "EMPTY" beside it.
+    titleNameLabel()->setVisible(pedal->name.has_value());
     layoutParts();
 }
 

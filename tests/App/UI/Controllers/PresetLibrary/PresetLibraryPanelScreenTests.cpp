@@ -1,0 +1,225 @@
+// The library panel as it draws: the library as one table and as three, the
+// recycle bin's row and content after the library's rows, the backups tab
+// and an empty library. The rows are handed to the adapter in code.
+
+#include "App/UI/ScreenTestSupport.h"
+#include "SystemLayer/AppSettings.h"
+#include "UI/Common/OrvelTextField.h"
+#include "UI/Common/TabButton.h"
+#include "UI/Controllers/PresetLibrary/PresetLibraryPresenterWrapper.h"
+#include "UI/Controllers/PresetLibrary/PresetLibraryTableCells/NestableCells/FolderTableCellView.h"
+#include "UI/Controllers/PresetLibrary/PresetLibraryViewController.h"
+
+#include <QAccessible>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Rows = PresetLibraryAdapter::Rows;
+using LibraryStructs::LibraryState;
+
+std::shared_ptr<UIPedalModel> pedal(UIPedalType type, std::int64_t order, std::int64_t count, bool open)
+{
+    auto row = std::make_shared<UIPedalModel>(type);
+    PresetLibraryPresenterWrapper::setupPedalLogoBackground(*row);
+    row->order = order;
+    row->count = count;
+    row->isOpen = open;
+    return row;
+}
+
+std::shared_ptr<UIFolderModel> folder(const char* name, std::int64_t order, std::int64_t level, std::int64_t count,
+                                      bool open)
+{
+    auto row = std::make_shared<UIFolderModel>();
+    row->name = QString::fromLatin1(name);
+    row->order = order;
+    row->levelNode = level;
+    row->count = count;
+    row->isOpen = open;
+    return row;
+}
+
+std::shared_ptr<UIPresetModel> preset(const char* name, std::int64_t order, std::int64_t level, UIPedalType type,
+                                      std::int64_t number, const char* engine, QColor color)
+{
+    auto row = std::make_shared<UIPresetModel>();
+    row->name = QString::fromLatin1(name);
+    row->order = order;
+    row->levelNode = level;
+    row->pedalType = type;
+    row->number = number;
+    row->engine = QString::fromLatin1(engine);
+    row->color = color;
+    return row;
+}
+
+struct Library {
+    Rows flat, first, second, third;
+};
+
+// An Osmuth folder (open) with two presets and a user folder (open) with a
+// preset; a folded Parrow folder; the bin holding one preset.
+Library library()
+{
+    Library l;
+    auto osmuth = pedal(UIPedalType::osmuth, 0, 3, true);
+    auto a = preset("Warm Hall", 1, 1, UIPedalType::osmuth, 0, "H", QColor(0x4f, 0x9d, 0xde));
+    auto b = preset("Shimmer Pad", 2, 1, UIPedalType::osmuth, 1, "S", QColor(0xc0, 0x6c, 0xe0));
+    auto live = folder("Live Set", 3, 1, 1, true);
+    auto c = preset("Spring Slap", 4, 2, UIPedalType::osmuth, 2, "R", QColor(0xe0, 0x9a, 0x3c));
+    auto parrow = pedal(UIPedalType::parrow, 5, 2, false);
+    auto bin = std::make_shared<UIBinModel>();
+    bin->name = QStringLiteral("Recycle Bin");
+    bin->order = 6;
+    bin->count = 1;
+    bin->isOpen = true;
+    auto gone = preset("Old Lead", 7, 1, UIPedalType::osmuth, 5, "D", QColor(0x6c, 0xc0, 0x7a));
+    gone->isDeleted = true;
+    l.flat = {osmuth, a, b, live, c, parrow, bin, gone};
+    l.first = {osmuth, parrow, bin};
+    l.second = {a, b, live, gone};
+    l.third = {c};
+    return l;
+}
+
+struct Panel {
+    explicit Panel(int width)
+    {
+        QSettings(QStringLiteral("Velmora"), QStringLiteral("Orvel"))
+            .setValue(PresetLibraryViewController::mockDataVersionKey, 23);
+        view.presenter = &bridge;
+        EXPECT_TRUE(screentest::showAndExpose(view, QRect(0, 0, width, 520)));
+        view.loadView();
+        view.updateTableViewLayout(width);
+        // This bridge has no library logic: its loads never end.
+        bridge.getAdapter()->setPresetsLoading(false);
+        bridge.getAdapter()->setBackupsLoading(false);
+        view.loaderOverlayPresets()->setShown(false);
+        view.loaderOverlayBackups()->setShown(false);
+    }
+    void deliver(const Library& l)
+    {
+        bridge.getAdapter()->updateTripleTree(l.first, l.second, l.third);
+        bridge.getAdapter()->updateDataTree(l.flat, std::nullopt);
+    }
+    // Lets the queued overlay and placeholder changes land.
+    void settle() { QTest::qWaitFor([&] { return view.loaderOverlayPresets()->isHidden(); }, 10000); }
+    QStringList names(OrvelTableView* table)
+    {
+        QStringList shown;
+        for (int row = 0; row < table->numberOfRows(); ++row)
+            if (auto* cell = qobject_cast<NodeTableCellView*>(table->viewAtRow(row)))
+                shown << (cell->titleNameLabel()->isVisible() ? cell->shownName() : QStringLiteral("(logo)"));
+        return shown;
+    }
+
+    screentest::Application app;
+    screentest::TemporarySettings settings;
+    PresetLibraryPresenterWrapper bridge{nullptr};
+    PresetLibraryViewController view;
+};
+
+} // namespace
+
+TEST(PresetLibraryPanelScreen, OneTableShowsTheOutlineWithTheBinAfterTheLibrary)
+{
+    Panel p(360);
+    ASSERT_TRUE(p.app.hasGui());
+    p.deliver(library());
+    p.settle();
+    OrvelTableView* table = p.view.mainTableView();
+    EXPECT_EQ(p.names(table), (QStringList{"(logo)", "Warm Hall", "Shimmer Pad", "Live Set", "Spring Slap", "(logo)",
+                                           "Recycle Bin", "Old Lead"}));
+    // Indented by level; the bin and its preset follow the library's rows.
+    auto* inner = qobject_cast<NodeTableCellView*>(table->viewAtRow(4));
+    ASSERT_TRUE(inner);
+    EXPECT_EQ(inner->leftConstraint(), 4 + 2 * 16);
+    EXPECT_EQ(table->rowHeight(0), 42);
+    EXPECT_EQ(table->rowHeight(6), 34);
+    EXPECT_TRUE(p.view.secondScrollViewTableView()->isHidden());
+    EXPECT_TRUE(p.view.presetsPlaceholderText()->isHidden());
+    EXPECT_TRUE(screentest::saveScreen(p.view, "library-one-table"));
+}
+
+TEST(PresetLibraryPanelScreen, ThreeTablesShowSuccessiveLevelsSideBySide)
+{
+    Panel p(900);
+    ASSERT_TRUE(p.app.hasGui());
+    p.deliver(library());
+    p.settle();
+    EXPECT_EQ(p.view.state(), LibraryState::tripleTable);
+    EXPECT_EQ(p.names(p.view.mainTableView()), (QStringList{"(logo)", "(logo)", "Recycle Bin"}));
+    EXPECT_EQ(p.names(p.view.secondTableView()), (QStringList{"Warm Hall", "Shimmer Pad", "Live Set", "Old Lead"}));
+    EXPECT_EQ(p.names(p.view.thirdTableView()), QStringList{"Spring Slap"});
+    // A third of the width each; no indentation in three tables.
+    const int first = p.view.mainTableView()->width();
+    EXPECT_NEAR(p.view.secondTableView()->width(), first, 2);
+    EXPECT_NEAR(p.view.thirdTableView()->width(), first, 2);
+    auto* spring = qobject_cast<NodeTableCellView*>(p.view.thirdTableView()->viewAtRow(0));
+    ASSERT_TRUE(spring);
+    EXPECT_EQ(spring->leftConstraint(), 4);
+    // Selected rows in the first table.
+    p.bridge.getAdapter()->storeSelectedRows({0}, LibraryStructs::TableViewType::main);
+    p.view.modelUpdated();
+    EXPECT_EQ(p.view.mainTableView()->selectedRowIndexes(), QList<int>{0});
+    EXPECT_TRUE(screentest::saveScreen(p.view, "library-three-tables"));
+}
+
+TEST(PresetLibraryPanelScreen, TheBackupsTabListsBackupsWithoutTheSearchBar)
+{
+    Panel p(360);
+    ASSERT_TRUE(p.app.hasGui());
+    Rows backups;
+    const char* names[] = {"Before the tour", "Studio"};
+    const char* notes[] = {"All 300 slots and the globals", "Dry presets only"};
+    for (int i = 0; i < 2; ++i) {
+        auto row = std::make_shared<UIBackupModel>();
+        row->name = QString::fromLatin1(names[i]);
+        row->descriptionBackup = QString::fromLatin1(notes[i]);
+        row->date = i == 0 ? QStringLiteral("03/14/2026") : QStringLiteral("11/02/2026");
+        row->pedalType = UIPedalType::osmuth;
+        row->levelNode = 1;
+        row->order = i;
+        backups.push_back(row);
+    }
+    p.bridge.getAdapter()->updateBackupTree(backups);
+    p.view.backupsTabButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return p.view.mainTableView()->numberOfRows() == 2; }, 10000));
+    p.settle();
+    EXPECT_EQ(p.view.searchBarHeightConstraint(), 0);
+    EXPECT_TRUE(p.view.backupsTabButton()->selected());
+    EXPECT_EQ(p.view.mainTableView()->rowHeight(0), 58);
+    EXPECT_EQ(p.names(p.view.mainTableView()), (QStringList{"Before the tour", "Studio"}));
+    EXPECT_TRUE(screentest::saveScreen(p.view, "library-backups"));
+}
+
+TEST(PresetLibraryPanelScreen, AnEmptyLibrarySaysSoAndDisablesTheSearch)
+{
+    Panel p(360);
+    ASSERT_TRUE(p.app.hasGui());
+    p.bridge.getAdapter()->updateDataTree({}, std::nullopt);
+    p.settle();
+    EXPECT_FALSE(p.view.presetsPlaceholderText()->isHidden());
+    EXPECT_EQ(p.view.presetsPlaceholderText()->text(), QStringLiteral("NO PRESETS"));
+    EXPECT_FALSE(p.view.searchBarView()->isEnabled());
+    // The backups tab's own text comes on a later turn of the loop.
+    p.view.backupsTabButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !p.view.backupsPlaceholderText()->isHidden(); }, 10000));
+    EXPECT_EQ(p.view.backupsPlaceholderText()->text(), QStringLiteral("NO BACKUPS"));
+    EXPECT_TRUE(p.view.presetsPlaceholderText()->isHidden());
+    p.view.libraryTabButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return p.view.backupsPlaceholderText()->isHidden(); }, 10000));
+    EXPECT_TRUE(screentest::saveScreen(p.view, "library-empty"));
+
+    // Every control a user acts on carries a name.
+    for (QWidget* widget : p.view.findChildren<QWidget*>()) {
+        if (!widget->isVisible() || widget->focusPolicy() == Qt::NoFocus)
+            continue;
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
+        ASSERT_TRUE(face);
+        EXPECT_FALSE(face->text(QAccessible::Name).isEmpty()) << widget->metaObject()->className() << " "
+                                                              << widget->objectName().toStdString();
+    }
+}
