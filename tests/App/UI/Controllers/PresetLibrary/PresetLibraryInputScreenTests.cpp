@@ -3,6 +3,7 @@
 // search and the preset files act on the stored library.
 
 #include "App/UI/ScreenTestSupport.h"
+#include "LibraryStoreTestSupport.h"
 #include "Core.h"
 #include "DataBaseInterface.h"
 #include "DataManager/DataManager.h"
@@ -34,7 +35,6 @@
 #include "UI/Window/MainWindow.h"
 #include "UI/Window/MainWindowController.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QMimeData>
 #include <QPointer>
@@ -42,58 +42,18 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <filesystem>
 #include <fstream>
-#include <future>
 
 namespace {
 
-using namespace std::chrono_literals;
 using PresetList::FolderNode;
 using PresetList::Node;
 
-bool pumpUntil(const std::function<bool()>& done)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > 120000)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
+using librarystoretest::presetNode;
+using librarystoretest::pumpUntil;
 
-std::shared_ptr<PresetList::PresetNode> presetNode(DC::DeviceType type, const std::string& name)
-{
-    auto preset = std::make_shared<Preset>();
-    preset->deviceType = type;
-    // A whole preset, as a pedal sends it, so that an exported file imports again.
-    preset->setJsonParameters(type == DC::Osmuth ? OsmuthDefaultPresets().front()
-                                                 : "{\"info\":{\"name\":\"" + name + "\"}}");
-    preset->setName(name, type == DC::Osmuth);
-    return std::make_shared<PresetList::PresetNode>(preset);
-}
-
-// The library tree as the store holds it now.
-std::shared_ptr<Node> storedTree()
-{
-    auto interface = std::make_shared<DataBaseInterface>();
-    auto library = std::make_shared<PresetLibrary>(interface);
-    interface->setPresetLibrary(library);
-    auto loaded = std::make_shared<std::promise<std::shared_ptr<Node>>>();
-    auto once = std::make_shared<std::atomic<bool>>(false);
-    library->getPresetList()->onNext([loaded, once](std::shared_ptr<Node> root) {
-        if (!once->exchange(true))
-            loaded->set_value(root);
-    });
-    library->getLinkedLibraryNodesRequest();
-    auto future = loaded->get_future();
-    if (future.wait_for(20s) != std::future_status::ready)
-        return nullptr;
-    return future.get();
-}
+using librarystoretest::storedLibrary;
 
 // Every stored preset as "folder/name", in tree order.
 std::vector<std::string> storedPresets()
@@ -107,7 +67,7 @@ std::vector<std::string> storedPresets()
                 walk(child);
         }
     };
-    if (const auto root = storedTree())
+    if (const auto root = storedLibrary())
         walk(root);
     return presets;
 }
@@ -122,34 +82,26 @@ bool stored(const std::string& entry)
 // "Pad", and "Lead 2"; a Parrow folder with "Express".
 void seedLibrary()
 {
-    auto root = storedTree();
+    auto root = storedLibrary();
     ASSERT_TRUE(root);
     auto osmuth = std::make_shared<FolderNode>(DC::Osmuth);
     osmuth->isFolded = false;
     root->addChild(osmuth);
-    osmuth->addChild(presetNode(DC::Osmuth, "Crunch"));
-    osmuth->addChild(presetNode(DC::Osmuth, "Lead 1"));
+    // Whole presets, as a pedal sends them, so that an exported file imports again.
+    const std::string& whole = OsmuthDefaultPresets().front();
+    osmuth->addChild(presetNode(DC::Osmuth, "Crunch", whole));
+    osmuth->addChild(presetNode(DC::Osmuth, "Lead 1", whole));
     auto live = std::make_shared<FolderNode>(std::string("Live"));
     live->setPedalType(DC::Osmuth);
     live->isFolded = false;
     osmuth->addChild(live);
-    live->addChild(presetNode(DC::Osmuth, "Pad"));
-    osmuth->addChild(presetNode(DC::Osmuth, "Lead 2"));
+    live->addChild(presetNode(DC::Osmuth, "Pad", whole));
+    osmuth->addChild(presetNode(DC::Osmuth, "Lead 2", whole));
     auto parrow = std::make_shared<FolderNode>(DC::Parrow);
     root->addChild(parrow);
     parrow->addChild(presetNode(DC::Parrow, "Express"));
 
-    auto interface = std::make_shared<DataBaseInterface>();
-    auto library = std::make_shared<PresetLibrary>(interface);
-    interface->setPresetLibrary(library);
-    auto steps = std::make_shared<std::atomic<int>>(0);
-    auto saved = std::make_shared<std::promise<void>>();
-    library->addLibraryNodes(root, [steps, saved](DCError error) {
-        EXPECT_EQ(error.code, 0);
-        if (++*steps == 2)
-            saved->set_value();
-    });
-    ASSERT_EQ(saved->get_future().wait_for(20s), std::future_status::ready);
+    ASSERT_TRUE(librarystoretest::saveLibrary(root));
 }
 
 // The main window over the engine and a seeded store, the library loaded.

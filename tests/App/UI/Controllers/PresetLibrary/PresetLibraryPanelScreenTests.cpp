@@ -105,7 +105,7 @@ struct Panel {
         bridge.getAdapter()->updateDataTree(l.flat, std::nullopt);
     }
     // Lets the queued overlay and placeholder changes land.
-    void settle() { QTest::qWaitFor([&] { return view.loaderOverlayPresets()->isHidden(); }, 10000); }
+    void settle() { (void)QTest::qWaitFor([&] { return view.loaderOverlayPresets()->isHidden(); }, 10000); }
     QStringList names(OrvelTableView* table)
     {
         QStringList shown;
