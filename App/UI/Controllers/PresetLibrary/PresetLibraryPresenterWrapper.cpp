@@ -210,6 +210,10 @@ void PresetLibraryPresenterWrapper::initCallbacks()
         if (auto* bridge = live())
             bridge->activateLibraryTab();
     });
+    presenter_->registerImportPresetsFromFileFailedCallback([](const std::string& path) {
+        if (auto* bridge = live())
+            bridge->importPresetsFromFileFailed(path);
+    });
 }
 
 // ---- commands ----

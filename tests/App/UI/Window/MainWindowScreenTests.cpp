@@ -527,6 +527,9 @@ TEST_F(MainWindowTest, ExportFailedComesAfterTheOpenAlertWithOnlyItsOkButton)
     ReplaceAsker asker;
     controller->showPresetReplaceConfirmation(&asker);
     controller->showExportFailed();
+    // The library's notices wait in turn, each once.
+    controller->showImportFailed();
+    controller->showExportFailed();
     ASSERT_EQ(controller->shownAlerts().size(), 1);
     EXPECT_EQ(labelText(sheet(), "title"), "CONFIRM PRESET OVERWRITE");
     click(sheet()->cancelButton());
@@ -535,6 +538,12 @@ TEST_F(MainWindowTest, ExportFailedComesAfterTheOpenAlertWithOnlyItsOkButton)
     EXPECT_EQ(labelText(sheet(), "description"), "THE FILE COULD NOT BE WRITTEN.");
     EXPECT_EQ(labelText(sheet(), "explanation"), "THE FILE WAS NOT CHANGED");
     EXPECT_EQ(sheet()->confirmButton()->text(), "OK");
+    EXPECT_FALSE(sheet()->cancelButton()->isVisible());
+    click(sheet()->confirmButton());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return sheet() != nullptr; }, 5000));
+    EXPECT_EQ(labelText(sheet(), "title"), "IMPORT FAILED");
+    EXPECT_EQ(labelText(sheet(), "description"), "THE FILE HOLDS NO PRESET THAT CAN BE IMPORTED.");
+    EXPECT_EQ(labelText(sheet(), "explanation"), "NOTHING WAS ADDED TO THE LIBRARY");
     EXPECT_FALSE(sheet()->cancelButton()->isVisible());
     click(sheet()->confirmButton());
     EXPECT_FALSE(AlertMenuViewController::anotherAlertIsExist());
