@@ -23,6 +23,7 @@
 #include "UI/Window/MainWindow.h"
 #include "UI/Window/MainWindowController.h"
 #include "Updater/ModeController.h"
+#include "Updater/ModeControllerInfrastructure.h"
 
 #include "App/UI/ScreenTestSupport.h"
 
@@ -666,10 +667,9 @@ TEST_F(MainWindowTest, DebugLabelFollowsTheModeAndTheReadiness)
         {true, true, true, true, "Debug Mode: Debug Server"},
     };
     for (const auto& c : cases) {
-        QSettings store(QStringLiteral("Velmora"), QStringLiteral("Orvel"));
-        store.setValue("updater_debug_mode_enabled", c.debugMode);
-        store.setValue("updater_debug_server_enabled", c.debugServer);
-        store.sync();
+        // The flags' one reader and writer (it keeps them past their first read).
+        ModeControllerInfrastructure::setDebugModeEnabled(c.debugMode);
+        ModeControllerInfrastructure::setDebugServerEnabled(c.debugServer);
         controller->debugString->setText("<before>");
         ModeController::sharedInstance().onModeChanged.get()(c.ready);
         ASSERT_TRUE(QTest::qWaitFor([this] { return controller->debugString->text() != "<before>"; }, 5000));
