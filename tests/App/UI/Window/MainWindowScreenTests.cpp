@@ -668,8 +668,8 @@ TEST_F(MainWindowTest, DebugLabelFollowsTheModeAndTheReadiness)
     };
     for (const auto& c : cases) {
         // The flags' one reader and writer (it keeps them past their first read).
-        ModeControllerInfrastructure::setDebugModeEnabled(c.debugMode);
-        ModeControllerInfrastructure::setDebugServerEnabled(c.debugServer);
+        Updater::ModeControllerInfrastructure::setDebugModeEnabled(c.debugMode);
+        Updater::ModeControllerInfrastructure::setDebugServerEnabled(c.debugServer);
         controller->debugString->setText("<before>");
         ModeController::sharedInstance().onModeChanged.get()(c.ready);
         ASSERT_TRUE(QTest::qWaitFor([this] { return controller->debugString->text() != "<before>"; }, 5000));
