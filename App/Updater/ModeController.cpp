@@ -1,15 +1,6 @@
 #include "Updater/ModeController.h"
 
-#include <QSettings>
-
-namespace {
-
-bool flag(const char* key)
-{
-    return QSettings(QStringLiteral("Velmora"), QStringLiteral("Orvel")).value(QLatin1String(key), false).toBool();
-}
-
-} // namespace
+#include "Updater/ModeControllerInfrastructure.h"
 
 ModeController& ModeController::sharedInstance()
 {
@@ -17,6 +8,6 @@ ModeController& ModeController::sharedInstance()
     return instance;
 }
 
-bool ModeController::isDebugModeEnabled() const { return flag("updater_debug_mode_enabled"); }
+bool ModeController::isDebugModeEnabled() const { return Updater::ModeControllerInfrastructure::isDebugModeEnabled(); }
 
-bool ModeController::isDebugServer() const { return flag("updater_debug_server_enabled"); }
+bool ModeController::isDebugServer() const { return Updater::ModeControllerInfrastructure::isDebugServerEnabled(); }

@@ -1,22 +1,27 @@
 #pragma once
 
-#include <functional>
+#include "Updater/SharedCallback.h"
 
-// The firmware updater's modes: whether its debug mode is on and whether it
-// talks to the debug server, both read from the settings
-// "updater_debug_mode_enabled" and "updater_debug_server_enabled" (false when
-// absent). Main thread.
+// The firmware updater's two persistent switches as the window layer sees
+// them: the debug mode and the debug server, read through the engine's flags
+// (kept from their first read in the process).
 class ModeController {
 public:
+    // The one controller, made on the first call.
     static ModeController& sharedInstance();
+    ModeController(const ModeController&) = delete;
+    ModeController& operator=(const ModeController&) = delete;
 
     bool isDebugModeEnabled() const;
     bool isDebugServer() const;
 
-    // Told whether the updater is ready whenever the mode changes.
-    std::function<void(bool isReady)> onModeChanged;
+    // Stored; nothing calls it.
+    SharedCallback<void(bool isReady)> onModeChanged;
 
-    // Nothing switches the modes in this program.
+    // The menu's switches change nothing.
     void switchDebugMode() {}
     void switchServer() {}
+
+private:
+    ModeController() = default;
 };

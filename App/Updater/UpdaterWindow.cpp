@@ -1,78 +1,92 @@
 #include "Updater/UpdaterWindow.h"
 
+#include "UI/Common/Constants.h"
 #include "UI/Common/LayerStyle.h"
-#include "UI/Common/OrvelButton.h"
-#include "UI/Common/OrvelColors.h"
-#include "UI/Common/OrvelFont.h"
+#include "UI/Common/ViewUtilities.h"
+#include "Updater/ColorSet.h"
+#include "Updater/UpdaterView.h"
 #include "Updater/UpdaterViewModelWrapper.h"
+#include "Updater/UpdaterWidgets.h"
 
-#include <QLabel>
+#include <QKeyEvent>
 #include <QPainter>
-#include <QVBoxLayout>
 
 namespace {
 
-constexpr int kButtonWidth = 140;
-constexpr int kButtonHeight = 36;
+constexpr double shadowAlpha = 0.7;
+constexpr double shadowBlur = 16;
 
 } // namespace
 
 UpdaterWindow::UpdaterWindow(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("UpdaterWindow"));
-    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::StrongFocus);
+    // The backdrop takes every click, so nothing under it reacts.
+    setAttribute(Qt::WA_NoMousePropagation);
 
-    title_ = new QLabel(tr("FIRMWARE UPDATE"), this);
-    title_->setObjectName(QStringLiteral("updaterTitle"));
-    title_->setFont(OrvelFont::getFont(OrvelFontType::bold, 14));
-    title_->setAlignment(Qt::AlignCenter);
-    device_ = new QLabel(this);
-    device_->setObjectName(QStringLiteral("updaterDevice"));
-    device_->setFont(OrvelFont::getFont(OrvelFontType::regular, 14));
-    device_->setAlignment(Qt::AlignCenter);
-    for (QLabel* label : {title_, device_}) {
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, OrvelColors::defaultTextColor());
-        label->setPalette(palette);
-    }
+    windowContainer_ = new QWidget(this);
+    windowContainer_->setObjectName(QStringLiteral("windowContainer"));
+    // The container's drop shadow is painted under it by the backdrop: a
+    // graphics effect there would keep the dimmed buttons inside (each an
+    // opacity effect of its own) from being drawn.
 
-    closeButton_ = OrvelButton::createDefaultButton(this);
-    closeButton_->setObjectName(QStringLiteral("updaterCloseButton"));
-    closeButton_->setFont(OrvelFont::getFont(OrvelFontType::bold, 12));
-    closeButton_->setKernValue(0.7f);
-    closeButton_->setStringValue(QStringLiteral("CLOSE"));
-    closeButton_->setAccessibleName(QStringLiteral("CLOSE"));
-    closeButton_->setContentTintColor(OrvelColors::accent2());
-    closeButton_->setFixedSize(kButtonWidth, kButtonHeight);
-    closeButton_->setCursor(Qt::PointingHandCursor);
-    setIbBackgroundColor(closeButton_, OrvelColors::yellowAccent1());
-    setIbCornerRadius(closeButton_, 4);
-    connect(closeButton_, &QPushButton::clicked, this, [this] { close(); });
+    window_ = new QWidget(windowContainer_);
+    window_->setObjectName(QStringLiteral("window"));
+    topPanel_ = new QWidget(window_);
+    topPanel_->setObjectName(QStringLiteral("topPanel"));
+    closeButton_ = new CloseButton(topPanel_);
+    closeButton_->move(10, (topPanelHeight - closeButton_->height()) / 2);
+    closeButton_->onClick = [this] { close(); };
+    content_ = new QWidget(window_);
+    content_->setObjectName(QStringLiteral("content"));
+    window_->hide();
 
-    auto* column = new QVBoxLayout(this);
-    column->addStretch();
-    column->addWidget(title_);
-    column->addSpacing(8);
-    column->addWidget(device_);
-    column->addSpacing(24);
-    column->addWidget(closeButton_, 0, Qt::AlignHCenter);
-    column->addStretch();
+    progress_ = new SpinnerView(this);
+    progress_->startAnimation();
+    place();
 }
 
 UpdaterWindow::~UpdaterWindow() = default;
 
-void UpdaterWindow::showUpdater(std::unique_ptr<UpdaterViewModelWrapper> viewModel)
+UpdaterViewModelWrapper* UpdaterWindow::viewModel() const
 {
-    viewModel_ = std::move(viewModel);
-    const auto* model = viewModel_ ? viewModel_->viewModel() : nullptr;
-    device_->setText(model ? QString::fromStdString(model->setup().deviceName) : QString());
+    return updaterView_ ? updaterView_->viewModel.get() : nullptr;
+}
+
+void UpdaterWindow::showUpdater(std::shared_ptr<UpdaterViewModelWrapper> viewModel)
+{
+    if (updaterView_ || closed_)
+        return;
+    updaterView_ = new UpdaterView(content_);
+    updaterView_->viewModel = std::move(viewModel);
+    createDefaultConstraints(updaterView_, content_);
+    updaterView_->cancelAction = [this] { close(); };
+
+    setIbCornerRadius(window_, 10);
+    QColor border = ColorSet::TopPanel();
+    border.setAlphaF(0.4f);
+    setIbBorderColor(window_, border);
+    setIbBorderWidth(window_, 1);
+    setIbBackgroundColor(window_, ColorSet::DefaultBackground());
+    setIbBackgroundColor(topPanel_, ColorSet::TopPanel());
+    roundCustomCorners(topPanel_, {CornerSide::topLeft, CornerSide::topRight}, 10);
+
+    updaterView_->viewDidLoad();
+    updaterView_->show();
+    window_->show();
+    progress_->stopAnimation();
+    update();
+    setFocus(Qt::OtherFocusReason);
 }
 
 void UpdaterWindow::close()
 {
-    // The view model stops its scanning (after a running update has ended).
-    if (viewModel_ && viewModel_->viewModel())
-        viewModel_->viewModel()->close();
+    if (closed_)
+        return;
+    closed_ = true;
+    if (updaterView_)
+        updaterView_->viewWillDisappear();
     hide();
     setParent(nullptr);
     // A copy: the handler may let this window go.
@@ -80,8 +94,53 @@ void UpdaterWindow::close()
         handler();
 }
 
+void UpdaterWindow::place()
+{
+    const int x = (width() - panelWidth) / 2;
+    const int y = (height() - panelHeight) / 2;
+    windowContainer_->setGeometry(x, y, panelWidth, panelHeight);
+    window_->setGeometry(0, 0, panelWidth, panelHeight);
+    topPanel_->setGeometry(0, 0, panelWidth, topPanelHeight);
+    // Inside the panel's one-point border.
+    content_->setGeometry(1, topPanelHeight, panelWidth - 2, panelHeight - topPanelHeight - 1);
+    progress_->move((width() - progress_->width()) / 2, (height() - progress_->height()) / 2);
+}
+
+void UpdaterWindow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    place();
+}
+
+void UpdaterWindow::keyPressEvent(QKeyEvent* event)
+{
+    // Escape is the close control's key while no alert is up.
+    if (event->key() == Qt::Key_Escape && !(updaterView_ && updaterView_->isAlertShown)) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
 void UpdaterWindow::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), OrvelColors::activePanelControl());
+    QColor veil = Qt::black;
+    veil.setAlphaF(static_cast<float>(Constants::AnimationTime::sheetVeilAlpha));
+    painter.fillRect(rect(), veil);
+    if (!window_->isVisible())
+        return;
+    // The shadow: black at 0.7 in all, offset 8 left and 10 down, blurred
+    // over 16 points by rings of falling strength.
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    const QRectF body = QRectF(windowContainer_->geometry()).translated(-8, 10);
+    constexpr int rings = 16;
+    for (int ring = rings; ring > 0; --ring) {
+        QColor shade = Qt::black;
+        shade.setAlphaF(static_cast<float>(shadowAlpha / rings));
+        painter.setBrush(shade);
+        const double spread = ring * shadowBlur / (2.0 * rings);
+        painter.drawRoundedRect(body.adjusted(-spread, -spread, spread, spread), 10 + spread, 10 + spread);
+    }
 }

@@ -5,35 +5,57 @@
 #include <functional>
 #include <memory>
 
-class OrvelButton;
-class QLabel;
+class CloseButton;
+class SpinnerView;
+class UpdaterView;
 class UpdaterViewModelWrapper;
 
-// The firmware updater, laid over the whole main window. Until its own views
-// come it names the pedal it is for and offers one way out, CLOSE.
+// The firmware updater, laid over the whole main window: a dimmed backdrop
+// with a rounded panel in it, whose top strip holds the close control and
+// whose content is the updater's main view. A spinner turns until the main
+// view is in place.
 class UpdaterWindow : public QWidget {
     Q_OBJECT
 public:
+    static constexpr int panelWidth = 720;
+    static constexpr int panelHeight = 480;
+    static constexpr int topPanelHeight = 32;
+
     explicit UpdaterWindow(QWidget* parent = nullptr);
     ~UpdaterWindow() override;
 
-    // Run once the window has left the main window.
+    // Run once the window has taken itself off screen.
     std::function<void()> onClose;
 
-    // Builds the updater's content around the view model, which it keeps.
-    void showUpdater(std::unique_ptr<UpdaterViewModelWrapper> viewModel);
-    // The user's close: the window leaves its parent, then `onClose` runs.
+    // Builds the content around the bridge, which the main view keeps.
+    void showUpdater(std::shared_ptr<UpdaterViewModelWrapper> viewModel);
+    // Takes the window off screen (the main view closes its bridge first), then runs `onClose`.
     void close();
 
-    UpdaterViewModelWrapper* viewModel() const { return viewModel_.get(); }
-    OrvelButton* closeButton() const { return closeButton_; }
+    // The panel and its parts.
+    QWidget* windowPanel() const { return window_; }
+    QWidget* windowContainer() const { return windowContainer_; }
+    QWidget* topPanel() const { return topPanel_; }
+    CloseButton* closeButton() const { return closeButton_; }
+    QWidget* content() const { return content_; }
+    SpinnerView* progress() const { return progress_; }
+    UpdaterView* updaterView() const { return updaterView_; }
+    UpdaterViewModelWrapper* viewModel() const;
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
-    std::unique_ptr<UpdaterViewModelWrapper> viewModel_;
-    QLabel* title_ = nullptr;
-    QLabel* device_ = nullptr;
-    OrvelButton* closeButton_ = nullptr;
+    void place();
+
+    QWidget* windowContainer_ = nullptr;
+    QWidget* window_ = nullptr;
+    QWidget* topPanel_ = nullptr;
+    CloseButton* closeButton_ = nullptr;
+    QWidget* content_ = nullptr;
+    SpinnerView* progress_ = nullptr;
+    UpdaterView* updaterView_ = nullptr;
+    bool closed_ = false;
 };

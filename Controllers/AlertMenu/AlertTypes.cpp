@@ -70,6 +70,9 @@ std::optional<AlertDescription> AlertTypes::description() const
     case Kind::exportFailed:
         return AlertDescription("EXPORT FAILED", "THE FILE COULD NOT BE WRITTEN.", "THE FILE WAS NOT CHANGED", true,
                                 true, false, "OK");
+    case Kind::importFailed:
+        return AlertDescription("IMPORT FAILED", "THE FILE HOLDS NO PRESET THAT CAN BE IMPORTED.",
+                                "NOTHING WAS ADDED TO THE LIBRARY", true, true, false, "OK");
     }
     return std::nullopt;
 }

@@ -44,7 +44,7 @@ struct AlertDescription {
 };
 
 // The kinds of alert sheet, each with one text; kinds that use none carry an
-// empty one. The kinds' order is their tag, 0 to 12.
+// empty one. The kinds' order is their tag, 0 to 13.
 struct AlertTypes {
     enum class Kind {
         updateRequired,           // text: the minimum supported firmware version, shown as it is
@@ -60,6 +60,7 @@ struct AlertTypes {
         irManagerItemDeleted,
         quitOrvel,
         exportFailed,
+        importFailed,
     };
 
     Kind kind = Kind::quitOrvel;

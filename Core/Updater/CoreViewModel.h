@@ -154,6 +154,9 @@ public:
     void cancelUpdate();
 
     // ---- for the window's helpers and diagnostics ----
+    // The device's fields as the scanner holds them, read under its lock;
+    // the record itself once the scanner has let go of it.
+    DeviceInfo snapshot(const DeviceInfo& device) const;
     const UpdaterSetup& setup() const { return setup_; }
     std::int32_t viewState() const { return static_cast<std::int32_t>(getState()); }
     int selectedIndex() const;
@@ -171,9 +174,6 @@ private:
     struct Life;
 
     DeviceScanner& scanner() const;
-    // The device's fields as the scanner holds them, read under its lock;
-    // the record itself once the scanner has let go of it.
-    DeviceInfo snapshot(const DeviceInfo& device) const;
     void setState(ViewState state);
     // With the mutex held.
     int checkUpdateAvailabilityLocked() const;

@@ -256,19 +256,32 @@ bool DeviceScanner::waitUntilHeld(std::chrono::milliseconds limit)
     return pauseCondition_.wait_for(lock, limit, [this] { return held_; });
 }
 
-void DeviceScanner::run()
+void DeviceScanner::makeListClients()
 {
-    if (auto backend = MidiIO::backend()) {
+    std::lock_guard lock(scanMutex_);
+    if (inputList_ && outputList_)
+        return;
+    const auto backend = MidiIO::backend();
+    if (!backend)
+        return;
+    if (!inputList_) {
         inputList_ = backend->createInput(std::string(updaterClientName), 100);
-        outputList_ = backend->createOutput(std::string(updaterClientName));
         if (inputList_)
             inputList_->setErrorCallback([](MidiIO::ErrorType, const std::string&) {});
+    }
+    if (!outputList_) {
+        outputList_ = backend->createOutput(std::string(updaterClientName));
         if (outputList_)
             outputList_->setErrorCallback([](MidiIO::ErrorType, const std::string&) {});
     }
+}
+
+void DeviceScanner::run()
+{
     while (running_) {
         if (!waitWhilePaused())
             break;
+        makeListClients();
         outputStep();
         inputStep();
         queryStep();

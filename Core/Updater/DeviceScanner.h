@@ -77,7 +77,7 @@ public:
     // The application's scanner, stopped with the engine's process-wide threads.
     static DeviceScanner& Instance();
 
-    // Ports are made on the MIDI back end installed when the thread starts.
+    // Ports are made on the MIDI back end installed while the thread runs.
     DeviceScanner();
     ~DeviceScanner();
     DeviceScanner(const DeviceScanner&) = delete;
@@ -139,6 +139,10 @@ public:
 private:
     void run();
     bool waitWhilePaused();
+    // Makes the two clients that list the ports, each one the service has not
+    // given yet: a loaded JACK server refuses clients for a while, and the
+    // next round asks again.
+    void makeListClients();
     void outputStep();
     void inputStep();
     void queryStep();

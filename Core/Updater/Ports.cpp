@@ -29,17 +29,29 @@ void Port::unlock()
 MidiPortIn::MidiPortIn(std::string name, int index, PortDirection direction)
     : Port(std::move(name), index, direction)
 {
-    if (auto backend = MidiIO::backend())
-        client_ = backend->createInput(std::string(updaterClientName), inputQueueLimit);
-    if (client_)
-        client_->setErrorCallback([](MidiIO::ErrorType, const std::string&) {});
+    std::lock_guard lock(mutex_);
+    makeClient();
 }
 
 MidiPortIn::~MidiPortIn() { close(); }
 
+void MidiPortIn::makeClient()
+{
+    if (client_ || closed_)
+        return;
+    if (auto backend = MidiIO::backend())
+        client_ = backend->createInput(std::string(updaterClientName), inputQueueLimit);
+    if (!client_)
+        return;
+    client_->setErrorCallback([](MidiIO::ErrorType, const std::string&) {});
+    if (callback_)
+        client_->setCallback(callback_);
+}
+
 bool MidiPortIn::open()
 {
     std::lock_guard lock(mutex_);
+    makeClient();
     if (!client_)
         return false;
     if (client_->isPortOpen())
@@ -56,6 +68,8 @@ bool MidiPortIn::close()
     std::unique_ptr<MidiIO::Input> client;
     {
         std::lock_guard lock(mutex_);
+        closed_ = true;
+        callback_ = nullptr;
         client = std::move(client_);
     }
     if (!client)
@@ -74,24 +88,36 @@ bool MidiPortIn::isOpened()
 void MidiPortIn::setCallback(MidiIO::InputCallback callback)
 {
     std::lock_guard lock(mutex_);
+    if (closed_)
+        return;
+    callback_ = std::move(callback);
     if (client_)
-        client_->setCallback(std::move(callback));
+        client_->setCallback(callback_);
 }
 
 MidiPortOut::MidiPortOut(std::string name, int index, PortDirection direction)
     : Port(std::move(name), index, direction)
 {
+    std::lock_guard lock(mutex_);
+    makeClient();
+}
+
+MidiPortOut::~MidiPortOut() { close(); }
+
+void MidiPortOut::makeClient()
+{
+    if (client_ || closed_)
+        return;
     if (auto backend = MidiIO::backend())
         client_ = backend->createOutput(std::string(updaterClientName));
     if (client_)
         client_->setErrorCallback([](MidiIO::ErrorType, const std::string&) {});
 }
 
-MidiPortOut::~MidiPortOut() { close(); }
-
 bool MidiPortOut::open()
 {
     std::lock_guard lock(mutex_);
+    makeClient();
     if (!client_)
         return false;
     if (client_->isPortOpen())
@@ -107,6 +133,7 @@ bool MidiPortOut::close()
     std::unique_ptr<MidiIO::Output> client;
     {
         std::lock_guard lock(mutex_);
+        closed_ = true;
         client = std::move(client_);
         matchedList_.reset();
     }

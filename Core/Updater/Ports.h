@@ -70,24 +70,35 @@ private:
     std::atomic<bool> locked_{false};
 };
 
+// Each port makes its client of the MIDI service when it is created. A
+// service can refuse a client for a while (a loaded JACK server does): such a
+// port makes its client again at every `open` until one is made, so that the
+// scanner's next round, which opens every port not yet open, takes it up.
 class MidiPortIn final : public Port {
 public:
     MidiPortIn(std::string name, int index, PortDirection direction = PortDirection::Input);
     ~MidiPortIn();
 
-    // Opens the port and asks for every message kind; false on any problem,
-    // and always once `close` has released the client.
+    // Opens the port and asks for every message kind, making the client first
+    // when the service refused it so far; false on any problem, and always
+    // once `close` has released the client.
     bool open() override;
     // Cancels the callback, closes the port and releases the client.
     bool close() override;
     bool isOpened() override;
 
-    // Called on the back end's thread for every message of the port.
+    // Called on the back end's thread for every message of the port; kept
+    // for a client made later.
     void setCallback(MidiIO::InputCallback callback);
 
 private:
+    // With the lock held: makes the client unless there is one or the port was closed.
+    void makeClient();
+
     std::mutex mutex_;
     std::unique_ptr<MidiIO::Input> client_;
+    MidiIO::InputCallback callback_;
+    bool closed_ = false;
 };
 
 class MidiPortOut final : public Port {
@@ -95,6 +106,8 @@ public:
     MidiPortOut(std::string name, int index, PortDirection direction = PortDirection::Output);
     ~MidiPortOut();
 
+    // Opens the port, making the client first when the service refused it so
+    // far; false on any problem, and always once `close` has released the client.
     bool open() override;
     bool close() override;
     bool isOpened() override;
@@ -109,8 +122,12 @@ public:
     void setMatchedList(std::shared_ptr<PortRecords> list);
 
 private:
+    // With the lock held: makes the client unless there is one or the port was closed.
+    void makeClient();
+
     std::mutex mutex_;
     std::unique_ptr<MidiIO::Output> client_;
+    bool closed_ = false;
     std::shared_ptr<PortRecords> matchedList_;
 };
 

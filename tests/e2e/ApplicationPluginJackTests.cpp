@@ -42,8 +42,7 @@ TEST(ApplicationPluginsOnJack, TheModelsOwnPluginsUpdateATivikATobbAndARuvenna)
     ASSERT_TRUE(sim.waitReady(15s)) << "pedal-sim did not get ready";
 
     WaitLog log;
-    auto timing = Updater::Timing::current();
-    timing.waitScale = 0.25;
+    auto timing = jackTiming();
     timing.waitObserver = [&](std::chrono::milliseconds w) { log.add(w); };
     const Updater::ScopedTiming waits(timing);
     Platform::ScopedServices platform([&](PlatformServices& services) { services.midi = backend; });

@@ -47,11 +47,7 @@ bool contains(const std::vector<std::string>& lines, const std::string& message)
     return std::find(lines.begin(), lines.end(), message) != lines.end();
 }
 
-// Off on a loaded two-core machine: about one run in five finds a pedal only
-// after minutes once the ports are listed afresh. In one such run the JACK
-// server refused new clients for a while; the scanner keeps a port whose
-// client could not be made and never makes it again, which is the suspect.
-TEST(BootPluginsOnJack, DISABLED_BootloadersAreProgrammedAndLeftOnlyWithAWholeImage)
+TEST(BootPluginsOnJack, BootloadersAreProgrammedAndLeftOnlyWithAWholeImage)
 {
     E2E_JACK_BACKEND_OR_SKIP(backend);
     const int a = (getpid() >> 7) & 0x7F;
@@ -75,14 +71,7 @@ TEST(BootPluginsOnJack, DISABLED_BootloadersAreProgrammedAndLeftOnlyWithAWholeIm
                          std::string("Gallowby:00:0105:") + gallowby, std::string("Holm:00:0105:") + holm});
     ASSERT_TRUE(sim.waitReady(15s)) << "pedal-sim did not get ready";
 
-    auto timing = Updater::Timing::current();
-    timing.waitScale = 0.25;
-    // A flow looks its pedal up after each restart. After a reset the scanner
-    // makes a JACK client per port again, and a loaded machine can take longer
-    // than the 65 look-ups to list the pedal: the limit only ends a wait for a
-    // pedal that never comes.
-    timing.findAttempts = 1000;
-    const Updater::ScopedTiming waits(timing);
+    const Updater::ScopedTiming waits(jackTiming());
     Platform::ScopedServices platform([&](PlatformServices& services) { services.midi = backend; });
     Updater::DeviceScanner scanner;
     scanner.startDemon();

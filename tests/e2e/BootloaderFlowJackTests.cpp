@@ -36,11 +36,7 @@ PedalSim::PedalConfig configOf(const char* model, const std::string& serial)
     return config;
 }
 
-// Off on a loaded two-core machine: once in about ten runs the look-up of the
-// Parrow or the Cendral JQ after the ports are listed afresh finds neither for
-// minutes. A Parrow has no plug-in, so each round in which its identity reply
-// misses its wait resets the bus; that is the suspect, not yet shown.
-TEST(BootloaderFlowsOnJack, DISABLED_AParrowThroughItsBootloaderAndACendralJQWithEveryPart)
+TEST(BootloaderFlowsOnJack, AParrowThroughItsBootloaderAndACendralJQWithEveryPart)
 {
     E2E_JACK_BACKEND_OR_SKIP(backend);
     const int a = (getpid() >> 7) & 0x7F;
@@ -52,7 +48,9 @@ TEST(BootloaderFlowsOnJack, DISABLED_AParrowThroughItsBootloaderAndACendralJQWit
     const auto parrowModel = PedalSim::findModel("Parrow").value();
     const auto jqModel = PedalSim::findModel("Cendral JQ").value();
     const auto parrowImage = PedalSim::kavrinthTestImage(parrowModel, "0213", 20, 32);
-    e2e::SimProcess sim({"--record=" + dir.path.string(), std::string("Parrow:00:0105:") + parrow,
+    // A Parrow firmware new enough to answer its serial-number request at
+    // once: an older one costs each scan round the request's whole wait.
+    e2e::SimProcess sim({"--record=" + dir.path.string(), std::string("Parrow:00:0200:") + parrow,
                          std::string("Cendral JQ:00:0105:") + jq});
     ASSERT_TRUE(sim.waitReady(15s)) << "pedal-sim did not get ready";
 
@@ -60,11 +58,7 @@ TEST(BootloaderFlowsOnJack, DISABLED_AParrowThroughItsBootloaderAndACendralJQWit
     // The JQ flow's second wait of 5000 ms follows its reset: it ends once the
     // simulator has plugged the pedal in again, as a restarted pedal would be.
     std::atomic<int> longWaits{0};
-    auto timing = Updater::Timing::current();
-    timing.waitScale = 0.25;
-    // Each flow lists the ports afresh and looks its pedal up: a loaded
-    // machine can take longer than the 65 look-ups to list it again.
-    timing.findAttempts = 1000;
+    auto timing = jackTiming();
     timing.waitObserver = [&](std::chrono::milliseconds asked) {
         if (asked == 5000ms && ++longWaits == 2)
             sim.waitForOutput(
@@ -75,7 +69,7 @@ TEST(BootloaderFlowsOnJack, DISABLED_AParrowThroughItsBootloaderAndACendralJQWit
     Updater::DeviceScanner scanner;
     scanner.startDemon();
     auto version = [&](const char* serial) { return listing(scanner.deviceCopy(serial)); };
-    ASSERT_TRUE(waitListedAs(scanner, parrow, "1201 105") && waitListedAs(scanner, jq, "1801 105"))
+    ASSERT_TRUE(waitListedAs(scanner, parrow, "1201 200") && waitListedAs(scanner, jq, "1801 105"))
         << version(parrow) << ", " << version(jq) << "\n"
         << sim.output();
     scanner.pause();

@@ -92,7 +92,7 @@ TEST(CreateBackupInTheWindow, BacksUpTheWholePedalStopsOnRequestAndFailsWhenTheP
     char* argv[] = {name, nullptr};
     QApplication application(argc, argv);
     e2e::MainWindowOnJack app(backend, {"--stateful", "--trace"}, "Osmuth:00:0500", 0x1303);
-    ASSERT_TRUE(app.found) << "the engine did not find the pedal\n" << app.sim.output();
+    ASSERT_TRUE(app.found) << "the engine did not find the pedal\n" << app.discoveryReport();
     auto* panel = app.screen<RightPedalPanelViewController>();
     ASSERT_TRUE(panel && panel->pedalPresetsAdapter());
     ASSERT_TRUE(app.pumpUntil([&] {

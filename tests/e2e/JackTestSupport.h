@@ -404,13 +404,18 @@ public:
     explicit SimProcess(const std::vector<std::string>& args)
     {
         int fds[2];
+        int input[2];
         if (pipe2(fds, O_CLOEXEC) != 0)
             return;
+        if (pipe2(input, O_CLOEXEC) != 0) {
+            close(fds[0]);
+            close(fds[1]);
+            return;
+        }
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, fds[0]);
-        posix_spawn_file_actions_addclose(&actions, fds[1]);
+        posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
         std::vector<std::string> all{PEDAL_SIM_PATH};
         all.insert(all.end(), args.begin(), args.end());
         std::vector<char*> argv;
@@ -421,6 +426,8 @@ public:
             pid_ = -1;
         posix_spawn_file_actions_destroy(&actions);
         close(fds[1]);
+        close(input[0]);
+        input_ = input[1];
         if (pid_ <= 0) {
             close(fds[0]);
             return;
@@ -451,6 +458,25 @@ public:
         std::lock_guard lock(mutex_);
         return printed_;
     }
+    // Writes a line to the program's standard input; false when it is not running.
+    bool writeLine(const std::string& line)
+    {
+        // A program that ended closed its end: the write fails instead of ending the test.
+        static const bool pipeSignalIgnored = (::signal(SIGPIPE, SIG_IGN), true);
+        (void)pipeSignalIgnored;
+        std::lock_guard lock(inputMutex_);
+        const std::string text = line + "\n";
+        std::size_t done = 0;
+        while (pid_ > 0 && input_ >= 0 && done < text.size()) {
+            const auto n = ::write(input_, text.data() + done, text.size() - done);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return false;
+            done += static_cast<std::size_t>(n);
+        }
+        return pid_ > 0 && done == text.size();
+    }
     // Sends the signal to the program; false when it is not running.
     bool signal(int number) const { return pid_ > 0 && kill(pid_, number) == 0; }
 
@@ -476,6 +502,12 @@ public:
         // A killed program's pipe closes with it.
         if (reader_.joinable())
             reader_.join();
+        {
+            std::lock_guard lock(inputMutex_);
+            if (input_ >= 0)
+                close(input_);
+            input_ = -1;
+        }
         return status_;
     }
 
@@ -500,6 +532,8 @@ private:
     }
 
     pid_t pid_ = -1;
+    std::mutex inputMutex_;
+    int input_ = -1; // the program's standard input
     std::optional<int> status_;
     mutable std::mutex mutex_;
     std::condition_variable printedChanged_;

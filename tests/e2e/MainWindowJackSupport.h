@@ -11,6 +11,9 @@
 #include "DeviceManager/DeviceManager.h"
 #include "DeviceManager/MidiDevice/MidiIO.h"
 #include "JackTestSupport.h"
+#include "Logger.h"
+#include "MidiLogger/ConsoleOutput.h"
+#include "MidiLogger/MidiLogger.h"
 #include "PlatformServices.h"
 #include "SystemLayer/OSAL/MainThreadHook.h"
 #include "Supporting/AppDelegate.h"
@@ -29,6 +32,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -88,6 +92,19 @@ public:
               services.folders = std::make_shared<FolderIn>(folder.path() + "/data/Orvel");
           })
     {
+        // Screens reach the process's shared factory too (a sheet closes
+        // through it): made with the standard steps, it would start an engine
+        // of its own in place of the test's, with other device and data
+        // managers, at the first such call.
+        ControllerFactory::setStartup({});
+        engineLog->setOutput([lines = engineLines](const MidiLog::MidiLogEntry& entry) {
+            static const MidiLog::ConsoleOutput::ConsoleOptions options;
+            std::lock_guard lock(lines->mutex);
+            lines->kept.push_back(MidiLog::ConsoleOutput::stringifyForConsole(entry, options));
+            if (lines->kept.size() > 200)
+                lines->kept.pop_front();
+        });
+        engineLog->setEnabled(true);
         QCoreApplication::setApplicationName(QStringLiteral("Orvel"));
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(folder.path()));
         QSettings(QStringLiteral("Velmora"), QStringLiteral("Orvel")).clear();
@@ -118,6 +135,7 @@ public:
 
     ~MainWindowOnJack()
     {
+        engineLog->setOutput({});
         window.reset();
         delegate.reset();
         factory.reset();
@@ -180,12 +198,37 @@ public:
                text.substr(text.size() > 1500 ? text.size() - 1500 : 0);
     }
 
+    // What a failed wait for the pedal prints: how far discovery came, the
+    // engine's last log entries and the simulator's output.
+    std::string discoveryReport()
+    {
+        std::string text = "scanner passes: " + std::to_string(manager ? manager->scanPassesFinished() : -1) +
+                           ", paused " + std::to_string(manager ? manager->pauseCount() : -1) + ", devices " +
+                           std::to_string(manager ? manager->getDeviceList().size() : 0) + "\nengine log:\n";
+        {
+            std::lock_guard lock(engineLines->mutex);
+            for (const auto& line : engineLines->kept)
+                text += "  " + line + "\n";
+        }
+        const std::string debug = Util::Logger::getInstance().getAll();
+        text += "debug log:\n" + debug.substr(debug.size() > 3000 ? debug.size() - 3000 : 0);
+        const std::string& printed = sim.output();
+        return text + "\npedal-sim:\n" + printed.substr(printed.size() > 3000 ? printed.size() - 3000 : 0);
+    }
+
     template <typename Screen>
     Screen* screen() const
     {
         return controller->findChild<Screen*>();
     }
 
+    struct Lines {
+        std::mutex mutex;
+        std::deque<std::string> kept;
+    };
+    // First, so that it logs from the start and stops last.
+    std::shared_ptr<Lines> engineLines = std::make_shared<Lines>();
+    std::shared_ptr<MidiLog::MidiLogger> engineLog = MidiLog::MidiLogger::make();
     storetest::TempFolder folder;
     std::string serial;
     SimProcess sim;

@@ -39,7 +39,7 @@ TEST(PedalHistoryInTheWindow, AKnobTurnIsListedRestoredFromTheCleanRowAndDimmedO
     char* argv[] = {name, nullptr};
     QApplication application(argc, argv);
     e2e::MainWindowOnJack app(backend, {"--stateful", "--trace", "--knob=Drive=77"}, "Osmuth:00:0500", 0x1303);
-    ASSERT_TRUE(app.found) << "the engine did not find the pedal\n" << app.sim.output();
+    ASSERT_TRUE(app.found) << "the engine did not find the pedal\n" << app.discoveryReport();
     auto* panel = app.screen<RightPedalPanelViewController>();
     auto* history = app.screen<PedalHistoryControllerViewController>();
     ASSERT_TRUE(panel && history);

@@ -21,6 +21,8 @@
 #include "UI/Controllers/PedalPicker/PedalPickerViewController.h"
 #include "UI/Window/MainWindow.h"
 #include "UI/Window/MainWindowController.h"
+#include "Updater/CoreViewModel.h"
+#include "Updater/UpdaterWidgets.h"
 #include "Updater/UpdaterWindow.h"
 
 #include "App/SystemLayer/StoreTestSupport.h"

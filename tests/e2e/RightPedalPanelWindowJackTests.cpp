@@ -58,7 +58,7 @@ TEST(RightPedalPanelInTheWindow, ShowsAParrowReadsAndWritesItAndDimsWhenItGoes)
     char* argv[] = {name, nullptr};
     QApplication application(argc, argv);
     e2e::MainWindowOnJack app(backend, {"--trace"}, "Parrow:03:0190", 0x1201);
-    ASSERT_TRUE(app.found) << "the engine did not find the pedal\n" << app.sim.output();
+    ASSERT_TRUE(app.found) << "the engine did not find the pedal\n" << app.discoveryReport();
     auto* panel = app.screen<RightPedalPanelViewController>();
     ASSERT_TRUE(panel);
     PedalPresetsAdapter* adapter = panel->pedalPresetsAdapter();

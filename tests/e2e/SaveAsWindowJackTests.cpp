@@ -1,11 +1,16 @@
 // The save-as sheet in the real main window on the real engine against a
 // stateful pedal-sim Osmuth over JACK, with the library in a SQLite store of
 // the test's own: SAVE drops the sheet in; a save into slot 5 reaches the
-// pedal; CANCEL saves nothing; each close lets SAVE open a sheet again.
+// pedal, one into the Osmuth's library folder the store, and that folder
+// folds at its chevron; CANCEL saves nothing; each close lets SAVE open a
+// sheet again.
 
 #include "MainWindowJackSupport.h"
 
 #include "DataManager/DataManager.h"
+#include "DataManager/PresetLibrary.h"
+#include "DataManager/PresetList/PresetList.h"
+#include "EventCenter/Events.h"
 #include "Models/PedalPreset.h"
 #include "SystemLayer/AppNotificationCenter.h"
 #include "SystemLayer/DataBase.h"
@@ -16,16 +21,53 @@
 #include "UI/Common/OrvelTextView.h"
 #include "UI/Common/SheetPresentation.h"
 #include "UI/Common/SheetWidgets.h"
+#include "UI/Controllers/PresetLibrary/PresetLibraryTableCells/NestableCells/PedalTableCellView.h"
 #include "UI/Controllers/PresetTopPanel/PresetTopPanelViewController.h"
 #include "UI/Controllers/SaveAs/SaveAsViewController.h"
 
+#include <QAbstractAnimation>
 #include <QApplication>
+#include <QVariantAnimation>
+
+#include <algorithm>
+#include <future>
 
 #include <gtest/gtest.h>
 
 using namespace std::chrono_literals;
 
-TEST(SaveAsInTheWindow, SavesIntoASlotAndCancelSavesNothing)
+namespace {
+
+// Whether the store holds a preset of that name in the Osmuth's pedal folder.
+bool storedInOsmuthFolder(DataBase& store, const std::string& name)
+{
+    std::promise<std::pair<NodeRecordMap, std::vector<PresetRealmObject>>> read;
+    auto future = read.get_future();
+    store.getNodeList([&](NodeRealmObject, NodeRecordMap nodes, DCError) {
+        store.getPresetList([&, nodes](std::vector<PresetRealmObject> presets, DCError) {
+            read.set_value({nodes, presets});
+        });
+    });
+    if (future.wait_for(120s) != std::future_status::ready)
+        return false;
+    const auto [nodes, presets] = future.get();
+    for (const auto& [id, node] : nodes) {
+        if (node.nodeTypeRaw != 3 || !node.presetUUID || !node.parentUUID)
+            continue;
+        const auto named = std::find_if(presets.begin(), presets.end(), [&](const PresetRealmObject& preset) {
+            return preset.uuid == node.presetUUID && preset.presetName == name;
+        });
+        const auto parent = nodes.find(*node.parentUUID);
+        if (named != presets.end() && parent != nodes.end() && parent->second.nodeTypeRaw == 1 &&
+            parent->second.pedalTypeRaw == static_cast<std::int64_t>(DC::Osmuth))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+TEST(SaveAsInTheWindow, SavesIntoASlotAndIntoTheLibraryAndCancelSavesNothing)
 {
     E2E_JACK_BACKEND_OR_SKIP(backend);
     int argc = 1;
@@ -42,7 +84,7 @@ TEST(SaveAsInTheWindow, SavesIntoASlotAndCancelSavesNothing)
     auto data = std::make_shared<DataManager>();
     const auto previousData = Core::Instance()->dataManager.exchange(data);
     e2e::MainWindowOnJack app(backend, {"--stateful", "--trace"}, "Osmuth:00:0500", 0x1303);
-    ASSERT_TRUE(app.found) << "the engine did not find the pedal\n" << app.sim.output();
+    ASSERT_TRUE(app.found) << "the engine did not find the pedal\n" << app.discoveryReport();
 
     int closed = 0;
     QObject listener;
@@ -100,14 +142,71 @@ TEST(SaveAsInTheWindow, SavesIntoASlotAndCancelSavesNothing)
         return five != held.end() && five->second && five->second->getName() == "LEAD 2";
     }));
 
-    // CANCEL: nothing reaches the pedal, the sheet goes.
+    // Library, the Osmuth's pedal folder, "LEAD 2", SAVE: the store holds it
+    // in that folder, and the library selects it.
+    std::shared_ptr<PresetList::Node> selectedNode;
+    auto selection = DC::Events::subscribeMessages(
+        data->getPresetLibrary()->getEventBus(), {DC::Events::EventName::SetNodeSelected},
+        [&](const DC::Events::Message& message) {
+            selectedNode = message.record<DC::Events::EventName::SetNodeSelected>().node;
+        },
+        DC::Events::Delivery::MainThread);
     sheet = openSheet();
-    ASSERT_TRUE(sheet) << "SAVE did not open a second sheet";
+    ASSERT_TRUE(sheet) << "SAVE did not open a sheet after the slot save";
+    sheet->presetNameTextView()->setPlainText(QStringLiteral("LEAD 2"));
+    sheet->newValueSelected(0, nullptr);
+    ASSERT_EQ(sheet->adapter()->getSaveInfo()->source, UISource::library);
+    const auto& libraryRows = sheet->adapter()->getLibraryModel();
+    int folderRow = -1;
+    for (std::size_t i = 0; i < libraryRows.size(); ++i)
+        if (libraryRows[i]->nodeType() == UINodeType::pedal && libraryRows[i]->pedalType == UIPedalType::osmuth)
+            folderRow = static_cast<int>(i);
+    ASSERT_GE(folderRow, 0) << libraryRows.size() << " library rows";
+    sheet->singleClickCell(folderRow);
+    e2e::clickWidget(sheet->saveButton());
+    ASSERT_TRUE(app.pumpUntil([&] { return selectedNode != nullptr; })) << "the library selected nothing";
+    EXPECT_EQ(selectedNode->getName(), "LEAD 2");
+    EXPECT_TRUE(app.pumpUntil([&] { return closed == 2 && !app.controller->saveAsController; }));
+    EXPECT_TRUE(app.pumpUntil([&] { return storedInOsmuthFolder(store, "LEAD 2"); }));
+    selection.reset();
+
+    // The Osmuth's folder, with "LEAD 2" in it, folds and unfolds at its chevron.
+    sheet = openSheet();
+    ASSERT_TRUE(sheet) << "SAVE did not open a sheet after the library save";
+    sheet->newValueSelected(0, nullptr);
+    const auto leadShown = [&] {
+        const auto& rows = sheet->adapter()->getLibraryModel();
+        return std::any_of(rows.begin(), rows.end(), [](const std::shared_ptr<UINode>& row) {
+            return row->nodeType() == UINodeType::preset && row->name == QStringLiteral("LEAD 2");
+        });
+    };
+    sheet->updateExpandStateView();
+    ASSERT_TRUE(app.pumpUntil([&] {
+        const auto* animation = sheet->destinationAnimation();
+        return !animation || animation->state() == QAbstractAnimation::Stopped;
+    }));
+    const auto chevronOfTheOsmuth = [&]() -> OrvelButton* {
+        const auto& rows = sheet->adapter()->getLibraryModel();
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            if (rows[i]->nodeType() == UINodeType::pedal && rows[i]->pedalType == UIPedalType::osmuth)
+                if (auto* cell = qobject_cast<PedalTableCellView*>(sheet->tableView()->viewAtRow(static_cast<int>(i))))
+                    return cell->shevronButton();
+        return nullptr;
+    };
+    for (const bool shownBefore : {leadShown(), !leadShown()}) {
+        OrvelButton* chevron = chevronOfTheOsmuth();
+        ASSERT_TRUE(chevron) << "no chevron on the Osmuth's folder";
+        e2e::clickWidget(chevron);
+        EXPECT_TRUE(app.pumpUntil([&] { return leadShown() != shownBefore; })) << "the chevron did not fold or unfold";
+    }
+
+    // CANCEL: nothing reaches the pedal, the sheet goes.
     sheet->presetNameTextView()->setPlainText(QStringLiteral("NOT SAVED"));
     mark = app.sim.output().size();
     e2e::clickWidget(sheet->cancelButton());
-    EXPECT_TRUE(app.pumpUntil([&] { return closed == 2 && !app.controller->saveAsController; }));
+    EXPECT_TRUE(app.pumpUntil([&] { return closed == 3 && !app.controller->saveAsController; }));
     EXPECT_EQ(app.sim.output().find(e2e::traced("NOT SAVED"), mark), std::string::npos);
+    EXPECT_FALSE(storedInOsmuthFolder(store, "NOT SAVED"));
 
     AppNotificationCenter::defaultCenter().removeObserver(&listener);
     Core::Instance()->dataManager.store(previousData);

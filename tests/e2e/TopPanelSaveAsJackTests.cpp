@@ -3,7 +3,7 @@
 // JACK, with the library in a SQLite store of the test's own: the strip
 // follows the pedal's preset; saving into a slot and into the library
 // reaches the pedal and the store, and the slot save clears the badge. A
-// knob turned on the pedal shows the changed badge.
+// knob turned on the pedal shows the changed badge and is undone.
 
 #include "PlatformServices.h"
 #include "Controllers/PresetTopPanel/PresetTopPanelInterractor.h"
@@ -13,6 +13,7 @@
 #include "Core.h"
 #include "DataManager/DataManager.h"
 #include "DataManager/PresetLibrary.h"
+#include "DeviceManager/DCDevice/DCDevice.h"
 #include "DeviceManager/Device/BaseDevice.h"
 #include "DeviceManager/DeviceManager.h"
 #include "DeviceManager/MidiDevice/MidiIO.h"
@@ -207,11 +208,16 @@ TEST(TopPanelOnJack, TheStripFollowsThePedalAndSavesReachThePedalAndTheStore)
         const auto cell = device->getCurrentStatePtr()->getParameterValue("Drive");
         return cell ? cell->load() : -1;
     };
-    // The knob is turned once the pedal's slot of the preset it plays is read.
+    // The knob is turned once the pedal's slot of the preset it plays is read
+    // and the device no longer holds changes made on the pedal off, as it
+    // does for a moment after the pedal first names its preset.
+    const auto json = std::dynamic_pointer_cast<DC::DCDevice>(device);
+    ASSERT_TRUE(json);
     ASSERT_TRUE(pumpUntil([&] {
         const auto slots = device->getPresetList();
         const auto held = slots.find(static_cast<std::uint16_t>(number));
-        return held != slots.end() && held->second && driveOnPedal() >= 0;
+        return held != slots.end() && held->second && driveOnPedal() >= 0 && json->reportedPresetNumber() == number &&
+               !json->isSelectionSettling();
     }));
     const auto before = driveOnPedal();
     ASSERT_NE(before, 99);
@@ -221,6 +227,17 @@ TEST(TopPanelOnJack, TheStripFollowsThePedalAndSavesReachThePedalAndTheStore)
         return strip.find([](const std::string& l) { return l == "changed"; }, from) != std::string::npos;
     })) << dump(strip, sim);
     EXPECT_EQ(driveOnPedal(), 99);
+
+    // The turn is a step of the pedal's history: undo (Ctrl+Z's call) gives
+    // the pedal the value it had before.
+    const auto undoable = [](const std::string& l) { return l == "history 2" || l == "history 3"; };
+    ASSERT_TRUE(pumpUntil([&] { return strip.find(undoable, from) != std::string::npos; })) << dump(strip, sim);
+    const std::size_t undoMark = sim.output().size();
+    panelPresenter->historyPreviousClicked();
+    EXPECT_TRUE(pumpUntil([&] {
+        return sim.output().find("set Drive " + std::to_string(before) + "\n", undoMark) != std::string::npos;
+    })) << sim.output().substr(undoMark);
+    EXPECT_TRUE(pumpUntil([&] { return driveOnPedal() == before; }));
 
     from = strip.lines.size();
 

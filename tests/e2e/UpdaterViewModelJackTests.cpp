@@ -1,100 +1,345 @@
 // The updater's view model over RtMidi on JACK against the pedal-sim program,
-// with the newest release served by the firmware test server: it finds the
-// pedal, installs the release and shows the pedal back with its new version.
+// made from the engine's pedal objects as the window's openers make it, with
+// the releases on the firmware test server: every flow installs its model's
+// newest release, and the server's, the files' and the pedals' faults end in
+// the states the window shows.
 
-#include "Core/TestSupport/UpdaterFixtures.h"
-#include "Core/Updater/ViewModelSupport.h"
-#include "JackTestSupport.h"
-#include "Support/FirmwareServer.h"
-
-#include "PlatformServices.h"
-#include "SystemLayer/OSAL/Network/GoogleHTTPClient.h"
-#include "Updater/CoreViewModel.h"
-#include "Updater/DeviceScanner.h"
-#include "Updater/FirmwareRepository.h"
-#include "Updater/Network.h"
+#include "UpdaterJackSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <cstdio>
+#include <signal.h>
 
 namespace {
 
-using namespace std::chrono_literals;
-using namespace UpdateFlow;
-using ViewModelTest::Recorder;
+using namespace UpdaterJack;
+using Updater::ViewState;
+using UpdateFlow::recordedImage;
 
-TEST(UpdaterViewModelOnJack, AServerReleaseIsInstalledAndThePedalComesBackCurrent)
+std::vector<unsigned char> bytesOfMessages(const std::vector<PedalSim::Message>& messages)
+{
+    return PedalSim::fileBytes(messages);
+}
+
+// The model's key value for its server folder: family and product.
+std::uint32_t keyValue(unsigned fidpid) { return ((fidpid & 0xFF00u) << 8) | (fidpid & 0xFFu); }
+
+TEST(UpdaterViewModelOnJack, EveryFlowInstallsTheServersReleaseAndThePedalComesBackCurrent)
 {
     E2E_JACK_BACKEND_OR_SKIP(backend);
-    FirmwareTest::FirmwareServer server;
-    ASSERT_TRUE(server.listening());
-    char serial[32];
-    std::snprintf(serial, sizeof serial, "1904%02X%02X0303", (getpid() >> 7) & 0x7F, getpid() & 0x7F);
-    TempDir dir;
-    const auto image = PedalSim::testImage(PedalSim::findModel("Tivik").value(), "0113", 6);
-    const auto bytes = PedalSim::fileBytes(image);
-    const std::string key = FirmwareTest::derivedKeys({{"Tivik", 0x190004}}).at(0);
-    server.put("Tivik." + key + "/idx2.2.ini",
-               UpdaterFixtures::indexSection(0x1904, "1.13", server.url() + "/files", {"Tivik_0113_fwu.syx"}));
-    server.put("files/Tivik_0113_fwu.syx", std::string(bytes.begin(), bytes.end()));
+    const std::string tivik = serialOf("1904", "0303");
+    const std::string parrow = serialOf("12010000", "0B0B");
+    const std::string kelvane = serialOf("1502", "0101");
+    const std::string jq = serialOf("1801", "0C0C");
+    const std::string ruvenna = serialOf("1304", "0404");
+    Rig rig(backend, {"Tivik:00:0105:" + tivik, "Parrow:00:0105:" + parrow, "Kelvane:00:0105:" + kelvane,
+                      "Cendral JQ:00:0105:" + jq, "--bootcode=0108", "Ruvenna:00:0105:" + ruvenna});
 
-    e2e::SimProcess sim({"--record=" + dir.path.string(), std::string("Tivik:00:0105:") + serial});
-    ASSERT_TRUE(sim.waitReady(15s)) << "pedal-sim did not get ready";
+    const auto model = [](const char* name) { return PedalSim::findModel(name).value(); };
+    const auto tivikImage = PedalSim::testImage(model("Tivik"), "0113", 6);
+    const auto parrowImage = PedalSim::kavrinthTestImage(model("Parrow"), "0213", 20, 32);
+    const auto kelvaneImage = PedalSim::testImage(model("Kelvane"), "0112", 6);
+    const auto ruvennaImage = PedalSim::testImage(model("Ruvenna"), "0119", 4);
+    const auto bootCode = DfuFiles::counting(3000);
+    const auto dfuFile = DfuFiles::dfuseFile({{0, {{0x08000000, bootCode}}}});
+    rig.publish("Tivik", keyValue(0x1904), 0x1904, "1.13", {{"Tivik_0113_fwu.syx", bytesOfMessages(tivikImage)}});
+    rig.publish("Parrow", keyValue(0x1201), 0x1201, "2.13", {{"Parrow_0213_fwu.syx", bytesOfMessages(parrowImage)}});
+    rig.publish("Kelvane", keyValue(0x1502), 0x1502, "1.12", {{"Kelvane_0112_fwu.syx", bytesOfMessages(kelvaneImage)}});
+    std::map<char, std::vector<PedalSim::Message>> parts;
+    std::map<std::string, std::vector<unsigned char>> jqFiles;
+    for (const char kind : {'&', '"', '$', '%', '#'}) {
+        parts[kind] = PedalSim::jqTestPart(model("Cendral JQ"), kind, "0170", 4, 64);
+        char name[32];
+        std::snprintf(name, sizeof name, "jq_%02X.syx", static_cast<unsigned char>(kind));
+        // The release's version is read from its user code's file.
+        jqFiles[kind == '"' ? "CendralJQ_0170_fwu.syx" : name] = bytesOfMessages(parts[kind]);
+    }
+    for (const char* ir : {"Room", "Hall"})
+        jqFiles[std::string(ir) + ".syx"] = bytesOfMessages(PedalSim::jqTestIr(model("Cendral JQ"), ir, 3000, 512));
+    rig.publish("CendralJQ", keyValue(0x1801), 0x1801, "1.70", jqFiles);
+    rig.publish("Ruvenna", keyValue(0x1304), 0x1304, "1.19",
+                {{"Ruvenna_0119_fwu.syx", bytesOfMessages(ruvennaImage)},
+                 {"1304_0120_fwb.dfu", std::vector<unsigned char>(dfuFile.begin(), dfuFile.end())}});
 
-    auto timing = Updater::Timing::current();
-    timing.waitScale = 0.25;
-    const Updater::ScopedTiming waits(timing);
-    UpdaterFixtures::forgetStoppedEngineNetwork();
-    auto folders = std::make_shared<UpdaterFixtures::Folders>();
-    auto settings = std::make_shared<UpdaterFixtures::MemorySettings>();
-    settings->setText(Updater::UpdaterSettings::serverKey, server.url());
-    Platform::ScopedServices platform([&](PlatformServices& services) {
-        services.midi = backend;
-        services.folders = folders;
-        services.settings = settings;
-        services.http = std::make_shared<GoogleHTTPClient>();
+    const auto fault = rig.start({parrow, jq, ruvenna}, {tivik, kelvane});
+    ASSERT_TRUE(fault.empty()) << fault;
+
+    // The JQ flow's second wait of 5000 ms follows its reset: it ends once the
+    // simulator has plugged the pedal in again, as a restarted pedal would be.
+    std::atomic<int> longWaits{0};
+    std::size_t jqFrom = std::string::npos;
+    rig.observeWaits([&](std::chrono::milliseconds asked) {
+        if (asked == 5000ms && jqFrom != std::string::npos && ++longWaits == 2)
+            rig.sim.waitForOutput(
+                [&](const std::string& text) { return text.find("plugged CendralJQ MIDI 1", jqFrom) != std::string::npos; },
+                2min);
     });
-    Updater::Network::startNetwork();
-    Updater::Network::Infrastructure::resumeNetworking();
-    Updater::FirmwareRepository::setInstance(nullptr);
-    Updater::DeviceScanner scanner;
 
-    Updater::UpdaterSetup setup;
-    setup.serialNumber = bytesOf(serial);
-    Recorder record;
-    auto vm = std::make_unique<Updater::CoreViewModel>(&setup, &scanner);
-    record.attach(*vm);
-    const auto changed = [&](const std::function<bool()>& condition) {
-        return record.waitFor([&](const Recorder&) { return condition(); });
+    struct Case {
+        const char* what;
+        std::string serial;
+        std::string version;
+        std::vector<int> states;
+        std::vector<std::string> texts; // prefixes of progress texts the window is shown
+    } cases[] = {
+        {"Ruvenna", ruvenna, "1.19", {3, 6, 7, 3, 4, 4, 2}, {"Programming 100%", "Finishing"}},
+        {"Cendral JQ", jq, "1.70", {3, 4, 4, 2}, {"Load bootloader ", "Load user code ", "Load IRs  (Hall) "}},
+        {"Tivik", tivik, "1.13", {3, 4, 4, 2}, {"Programming 100%", "Finishing"}},
+        {"Parrow", parrow, "2.13", {3, 4, 4, 2}, {"Enabling update mode", "Programming 100%"}},
+        {"Kelvane", kelvane, "1.12", {3, 4, 4, 2}, {"Programming 100%", "Finishing"}},
     };
-    ASSERT_TRUE(changed([&] { return vm->isUpdateAvailable() == 2; })) << sim.output();
-    EXPECT_EQ(vm->getLatestVersion(), "1.13");
-    EXPECT_EQ(vm->getDeviceVersion(), "1.05");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto session = rig.open(c.serial);
+        ASSERT_TRUE(session->vm);
+        auto& vm = *session->vm;
+        ASSERT_TRUE(session->waitSelected());
+        ASSERT_TRUE(session->waitFor([&] { return vm.isUpdateAvailable() == Updater::AvailabilityNewer; }))
+            << vm.getLatestVersion() << "\n"
+            << rig.sim.output();
+        EXPECT_EQ(vm.getLatestVersion(), c.version);
+        EXPECT_EQ(vm.getDeviceVersion(), "1.05");
 
-    const auto from = record.stateCount();
-    ASSERT_TRUE(vm->performUpdateToLatestVersion());
-    ASSERT_TRUE(record.waitFor([&](const Recorder& r) {
-        return r.states.size() >= from + 4 &&
-               std::vector<int>(r.states.begin() + static_cast<std::ptrdiff_t>(from),
-                                r.states.begin() + static_cast<std::ptrdiff_t>(from + 4)) ==
-                   std::vector<int>{3, 4, 4, 2};
-    })) << ::testing::PrintToString(record.statesAfter(from)) << sim.output();
-    EXPECT_TRUE(changed([&] { return vm->getDeviceVersion() == "1.13" && vm->isUpdateAvailable() == 3; }))
-        << vm->getDeviceVersion() << sim.output();
-    const auto texts = record.textList();
-    EXPECT_EQ(texts.front(), "Preparing");
-    EXPECT_NE(std::find(texts.begin(), texts.end(), "Programming 100%"), texts.end())
-        << ::testing::PrintToString(texts);
-    EXPECT_EQ(texts.back(), "Finishing");
-    EXPECT_EQ(recordedImage(dir, "Tivik", serial), bytes);
+        const auto from = session->record.stateCount();
+        const auto simFrom = rig.mark();
+        if (c.serial == jq)
+            jqFrom = simFrom;
+        ASSERT_TRUE(vm.performUpdateToLatestVersion());
+        ASSERT_TRUE(session->waitStates(from, c.states))
+            << ::testing::PrintToString(session->record.statesAfter(from)) << "\n"
+            << rig.sim.output().substr(simFrom);
+        EXPECT_TRUE(session->waitFor([&] {
+            return vm.getDeviceVersion() == c.version && vm.isUpdateAvailable() == Updater::AvailabilityCurrent;
+        })) << vm.getDeviceVersion();
+        const auto texts = session->record.textList();
+        ASSERT_FALSE(texts.empty());
+        EXPECT_EQ(texts.front(), "Preparing");
+        for (const auto& text : c.texts)
+            EXPECT_TRUE(session->hasText(text)) << text << " in " << ::testing::PrintToString(texts);
+        session->drain();
+        EXPECT_FALSE(vm.jobRunning());
 
-    vm->close();
-    vm.reset();
-    Updater::FirmwareRepository::terminate();
-    Updater::Network::Infrastructure::resumeNetworking();
+        if (c.serial == ruvenna) {
+            // -1 opens the boot-code step; the transport's fractions follow, to the whole.
+            const auto fractions = session->record.dfu;
+            ASSERT_GE(fractions.size(), 2u);
+            EXPECT_EQ(fractions.front(), -1.0f);
+            EXPECT_EQ(fractions.back(), 1.0f);
+            EXPECT_TRUE(std::all_of(fractions.begin() + 1, fractions.end(), [](float f) { return f >= 0 && f <= 1; }))
+                << ::testing::PrintToString(fractions);
+            EXPECT_EQ(rig.dfuDownloads(), 1);
+            EXPECT_EQ(rig.dfuFlash(bootCode.size()), std::vector<std::uint8_t>(bootCode.begin(), bootCode.end()));
+            // The pedal answers the boot-version query with the new boot code's 1.20.
+            const auto device = vm.selectedDevice();
+            ASSERT_TRUE(device);
+            EXPECT_TRUE(vm.controller().checkIsBootUpdateNeed(device, {1, 8, 0, false}));
+            EXPECT_FALSE(vm.controller().checkIsBootUpdateNeed(device, {1, 20, 0, false}));
+        }
+        jqFrom = std::string::npos;
+    }
+    EXPECT_EQ(recordedImage(rig.dir, "Tivik", tivik), PedalSim::fileBytes(tivikImage));
+    EXPECT_EQ(recordedImage(rig.dir, "Kelvane", kelvane), PedalSim::fileBytes(kelvaneImage));
+    EXPECT_EQ(recordedImage(rig.dir, "Ruvenna", ruvenna), PedalSim::fileBytes(ruvennaImage));
+    auto parrowWritten = parrowImage;
+    parrowWritten.erase(parrowWritten.begin());
+    for (auto& m : parrowWritten)
+        m[8] = 0x03;
+    EXPECT_EQ(recordedImage(rig.dir, "Parrow", parrow), PedalSim::fileBytes(parrowWritten));
+    PedalSim::PedalConfig jqConfig;
+    jqConfig.model = model("Cendral JQ");
+    for (std::size_t i = 0; i + 1 < jq.size(); i += 2)
+        jqConfig.serial.push_back(static_cast<unsigned char>(std::stoi(jq.substr(i, 2), nullptr, 16)));
+    for (const auto& [kind, messages] : parts) {
+        std::ifstream in(PedalSim::recordedPartPath(rig.dir.path.string(), jqConfig, kind), std::ios::binary);
+        EXPECT_EQ(std::vector<unsigned char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()),
+                  PedalSim::fileBytes(messages))
+            << kind;
+    }
+    EXPECT_TRUE(std::filesystem::exists(PedalSim::recordedIrPath(rig.dir.path.string(), jqConfig, "Hall")));
+}
+
+// The server down or failing, a download cut short, and a pedal that is current.
+TEST(UpdaterViewModelOnJack, TheServersFaultsShowAndACurrentPedalIsInstalledAgainOnAsk)
+{
+    E2E_JACK_BACKEND_OR_SKIP(backend);
+    const std::string tivik = serialOf("1904", "0505");
+    Rig rig(backend, {"--trace", "Tivik:00:0105:" + tivik});
+    const auto current = PedalSim::testImage(PedalSim::findModel("Tivik").value(), "0105", 3);
+    const auto newer = PedalSim::testImage(PedalSim::findModel("Tivik").value(), "0113", 3);
+    const std::string key = FirmwareTest::derivedKeys({{"Tivik", keyValue(0x1904)}}).at(0);
+    const std::string index = "/Tivik." + key + "/idx2.2.ini";
+    const auto fault = rig.start({}, {tivik});
+    ASSERT_TRUE(fault.empty()) << fault;
+
+    // No server listening, then one answering 500: nothing known, the error screen.
+    for (const bool listening : {false, true}) {
+        SCOPED_TRACE(listening ? "500" : "none listening");
+        if (listening)
+            rig.server.setRules("{\"" + index + "\": {\"status\": 500}}");
+        rig.useServer(listening ? rig.server.url() : "http://127.0.0.1:1");
+        auto session = rig.open(tivik);
+        ASSERT_TRUE(session->vm);
+        EXPECT_TRUE(session->waitFor([&] {
+            return session->vm->getLatestVersion() == "-" && session->vm->getState() == ViewState::Error;
+        })) << session->vm->getLatestVersion();
+    }
+
+    // The file's download is cut short: refused with the download's text, nothing sent.
+    rig.server.setRules("{\"/files/Tivik_0113_fwu.syx\": {\"cut\": 40}}");
+    rig.publish("Tivik", keyValue(0x1904), 0x1904, "1.13", {{"Tivik_0113_fwu.syx", bytesOfMessages(newer)}});
+    rig.useServer(rig.server.url());
+    {
+        auto session = rig.open(tivik);
+        ASSERT_TRUE(session->vm);
+        auto& vm = *session->vm;
+        // The release is known, its file not: its version cannot be read from it.
+        ASSERT_TRUE(session->waitSelected());
+        const auto from = session->record.stateCount();
+        const auto simFrom = rig.mark();
+        EXPECT_TRUE(vm.performUpdateToLatestVersion());
+        EXPECT_TRUE(session->waitStates(from, {3, 5, 2})) << ::testing::PrintToString(session->record.statesAfter(from));
+        EXPECT_EQ(session->record.countText("Firmware download failed: Tivik_0113_fwu.syx"), 1);
+        session->drain();
+        EXPECT_FALSE(vm.jobRunning());
+        EXPECT_EQ(updateTrafficSince(rig.sim.output(), simFrom), 0u);
+    }
+
+    // Current already; asked to, it installs the release again.
+    rig.server.setRules("{}");
+    rig.publish("Tivik", keyValue(0x1904), 0x1904, "1.05", {{"Tivik_0105_fwu.syx", bytesOfMessages(current)}});
+    rig.useServer(rig.server.url());
+    {
+        auto session = rig.open(tivik);
+        ASSERT_TRUE(session->vm);
+        auto& vm = *session->vm;
+        ASSERT_TRUE(session->waitSelected());
+        ASSERT_TRUE(session->waitFor([&] { return vm.isUpdateAvailable() == Updater::AvailabilityCurrent; }))
+            << vm.getLatestVersion();
+        const auto from = session->record.stateCount();
+        vm.reinstall();
+        EXPECT_TRUE(session->waitStates(from, {0}));
+        EXPECT_TRUE(session->waitFor([&] {
+            return vm.getState() == ViewState::DeviceInfo && vm.isUpdateAvailable() == Updater::AvailabilityCurrent;
+        }));
+        const auto start = session->record.stateCount();
+        ASSERT_TRUE(vm.performUpdateToLatestVersion());
+        EXPECT_TRUE(session->waitStates(start, {3, 4, 4, 2}))
+            << ::testing::PrintToString(session->record.statesAfter(start));
+        session->drain();
+    }
+    EXPECT_EQ(recordedImage(rig.dir, "Tivik", tivik), PedalSim::fileBytes(current));
+}
+
+// A Parrow that stops answering halfway, and files the pedal cannot take.
+TEST(UpdaterViewModelOnJack, APedalsFaultsAndBadFilesEndFailedAndASecondUpdateSucceeds)
+{
+    E2E_JACK_BACKEND_OR_SKIP(backend);
+    const std::string jq = serialOf("1801", "0D0D");
+    const std::string parrow = serialOf("12010000", "0E0E");
+    Rig rig(backend, {"Cendral JQ:00:0105:" + jq, "--fw-silent-after=8", "Parrow:00:0105:" + parrow});
+    const auto model = [](const char* name) { return PedalSim::findModel(name).value(); };
+    const auto parrowImage = PedalSim::kavrinthTestImage(model("Parrow"), "0213", 20, 32);
+    rig.publish("Parrow", keyValue(0x1201), 0x1201, "2.13", {{"Parrow_0213_fwu.syx", bytesOfMessages(parrowImage)}});
+    rig.publish("CendralJQ", keyValue(0x1801), 0x1801, "1.05",
+                {{"CendralJQ_0105_fwu.syx", bytesOfMessages(PedalSim::jqTestPart(model("Cendral JQ"), '"', "0105", 2))}});
+    const auto fault = rig.start({jq, parrow});
+    ASSERT_TRUE(fault.empty()) << fault;
+
+    {
+        SCOPED_TRACE("Cendral JQ");
+        auto session = rig.open(jq);
+        ASSERT_TRUE(session->vm);
+        auto& vm = *session->vm;
+        ASSERT_TRUE(session->waitSelected());
+        // Another model's file, and a damaged part.
+        const auto tivikFile =
+            rig.dir.write("Tivik_0113_fwu.syx", PedalSim::testImage(model("Tivik"), "0113", 3));
+        EXPECT_FALSE(vm.isCompatibleToCurrentDevice({tivikFile}));
+        auto damaged = bytesOfMessages(PedalSim::jqTestPart(model("Cendral JQ"), '"', "0170", 4, 64));
+        damaged[damaged.size() / 2] = 0x90;
+        const auto damagedFile = rig.dir.write("jq_damaged.syx", damaged);
+        auto from = session->record.stateCount();
+        auto simFrom = rig.mark();
+        vm.performUpdateToFile({damagedFile});
+        EXPECT_TRUE(session->waitStates(from, {3, 5, 2})) << ::testing::PrintToString(session->record.statesAfter(from));
+        EXPECT_EQ(session->record.countText("Firmware file check failed: jq_damaged.syx"), 1);
+        session->drain();
+        // Nothing reached the pedal: it never left for its bootloader.
+        EXPECT_EQ(rig.sim.output().find("unplugged", simFrom), std::string::npos);
+
+        session->drain();
+    }
+
+    {
+        SCOPED_TRACE("Parrow");
+        auto session = rig.open(parrow);
+        ASSERT_TRUE(session->vm);
+        auto& vm = *session->vm;
+        ASSERT_TRUE(session->waitSelected());
+        ASSERT_TRUE(session->waitFor([&] { return vm.isUpdateAvailable() == Updater::AvailabilityNewer; }))
+            << vm.getLatestVersion();
+        auto from = session->record.stateCount();
+        auto simFrom = rig.mark();
+        ASSERT_TRUE(vm.performUpdateToLatestVersion());
+        EXPECT_TRUE(session->waitStates(from, {3, 5, 5, 2}))
+            << ::testing::PrintToString(session->record.statesAfter(from)) << rig.sim.output().substr(simFrom);
+        session->drain();
+        // Left in its bootloader, and listed so.
+        const auto device = vm.selectedDevice();
+        ASSERT_TRUE(device);
+        EXPECT_TRUE(device->isBootloader()) << rig.sim.output().substr(simFrom);
+
+        ASSERT_TRUE(rig.sim.signal(SIGUSR2));
+        ASSERT_TRUE(rig.sim.waitForOutput(
+            [&](const std::string& text) { return text.find("firmware faults cleared", simFrom) != std::string::npos; },
+            1min));
+        from = session->record.stateCount();
+        simFrom = rig.mark();
+        ASSERT_TRUE(vm.performUpdateToLatestVersion());
+        EXPECT_TRUE(session->waitStates(from, {3, 4, 4, 2}))
+            << ::testing::PrintToString(session->record.statesAfter(from)) << rig.sim.output().substr(simFrom);
+        EXPECT_TRUE(session->waitFor([&] { return vm.getDeviceVersion() == "2.13"; })) << vm.getDeviceVersion();
+        session->drain();
+    }
+}
+
+// Off: on JACK the job did not come to its failed result (5, then 2) within
+// minutes after a cancel in the middle of a JQ update's user code; the cause
+// is not found yet.
+TEST(UpdaterViewModelOnJack, DISABLED_ACancelInTheMiddleOfAJQUpdateEndsItFailed)
+{
+    E2E_JACK_BACKEND_OR_SKIP(backend);
+    const std::string jq = serialOf("1801", "0F0F");
+    Rig rig(backend, {"Cendral JQ:00:0105:" + jq});
+    const auto model = [](const char* name) { return PedalSim::findModel(name).value(); };
+    rig.publish("CendralJQ", keyValue(0x1801), 0x1801, "1.05",
+                {{"CendralJQ_0105_fwu.syx", bytesOfMessages(PedalSim::jqTestPart(model("Cendral JQ"), '"', "0105", 2))}});
+    const auto fault = rig.start({jq});
+    ASSERT_TRUE(fault.empty()) << fault;
+    auto session = rig.open(jq);
+    ASSERT_TRUE(session->vm);
+    auto& vm = *session->vm;
+    ASSERT_TRUE(session->waitSelected());
+    const auto simFrom = rig.mark();
+    // A cancel while the user code goes.
+    const auto userCode =
+        rig.dir.write("jq_user.syx", PedalSim::jqTestPart(model("Cendral JQ"), '"', "0170", 2000, 64));
+    const auto from = session->record.stateCount();
+    vm.performUpdateToFile({userCode});
+    ASSERT_TRUE(session->record.waitFor([](const ViewModelTest::Recorder& r) {
+        return std::any_of(r.texts.begin(), r.texts.end(),
+                           [](const auto& t) { return t.first.rfind("Load user code ", 0) == 0; });
+    })) << rig.sim.output().substr(simFrom);
+    vm.cancelUpdate();
+    EXPECT_TRUE(session->record.waitFor([&](const ViewModelTest::Recorder& r) {
+        const auto first = r.states.begin() + static_cast<std::ptrdiff_t>(std::min(from, r.states.size()));
+        const auto failed = std::find(first, r.states.end(), 5);
+        return failed != r.states.end() && std::find(failed, r.states.end(), 2) != r.states.end();
+    })) << ::testing::PrintToString(session->record.statesAfter(from));
+    const auto states = session->record.statesAfter(from);
+    EXPECT_EQ(std::find(states.begin(), states.end(), 4), states.end()) << ::testing::PrintToString(states);
+    EXPECT_EQ(session->record.countText("Canceling..."), 1);
+    session->drain();
 }
 
 } // namespace

@@ -185,10 +185,16 @@ void OrvelTableView::reloadData()
     if (rows_)
         rows_->reset();
     if (OrvelTableViewDataSource* source = dataSource_.get(); source && rows_) {
+        // With its updates off the header only records each height: a shown
+        // header would place every section again at each one.
+        QHeaderView* header = verticalHeader();
+        const bool updating = header->updatesEnabled();
+        header->setUpdatesEnabled(false);
         const int count = numberOfRows();
         for (int row = 0; row < count; ++row)
             if (const int height = source->heightOfRow(this, row); height >= 0)
-                verticalHeader()->resizeSection(row, height);
+                header->resizeSection(row, height);
+        header->setUpdatesEnabled(updating);
     }
     layoutCells();
 }
@@ -364,8 +370,10 @@ std::pair<int, OrvelDropPosition> OrvelTableView::dropTarget(QPoint point) const
         return {numberOfRows(), OrvelDropPosition::above};
     const int top = rowViewportPosition(row);
     const int bottom = top + rowHeight(row);
-    const bool edge = point.y() - top < kDropEdge || bottom - point.y() <= kDropEdge;
-    return {row, edge ? OrvelDropPosition::above : OrvelDropPosition::on};
+    // Near a row's bottom edge is the gap above the next row.
+    if (bottom - point.y() <= kDropEdge)
+        return {row + 1, OrvelDropPosition::above};
+    return {row, point.y() - top < kDropEdge ? OrvelDropPosition::above : OrvelDropPosition::on};
 }
 
 QMimeData* OrvelTableView::dragData(int row)
@@ -412,7 +420,7 @@ void OrvelTableView::startDrag(Qt::DropActions)
         drag->setPixmap(picture);
         drag->setHotSpot(cell->mapFromGlobal(QCursor::pos()));
     }
-    drag->exec(Qt::CopyAction, Qt::CopyAction);
+    drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::CopyAction);
     // Dropped anywhere or cancelled, the drag has ended.
     if (OrvelTableViewDelegate* delegate = delegate_.get())
         delegate->draggingEnded(nullptr);
@@ -438,7 +446,8 @@ Qt::DropAction OrvelTableView::dragMoved(const QMimeData& data, QPoint viewportP
     if (!source)
         return Qt::IgnoreAction;
     const auto [row, position] = dropTarget(viewportPoint);
-    return source->validateDrop(this, data, row, position) == Qt::CopyAction ? Qt::CopyAction : Qt::IgnoreAction;
+    const Qt::DropAction action = source->validateDrop(this, data, row, position);
+    return action == Qt::CopyAction || action == Qt::MoveAction ? action : Qt::IgnoreAction;
 }
 
 bool OrvelTableView::dropped(const QMimeData& data, QPoint viewportPoint, QDropEvent* event)
@@ -457,8 +466,9 @@ bool OrvelTableView::dropped(const QMimeData& data, QPoint viewportPoint, QDropE
 void OrvelTableView::dragMoveEvent(QDragMoveEvent* event)
 {
     const QMimeData* data = event->mimeData();
-    if (data && dragMoved(*data, event->position().toPoint()) == Qt::CopyAction) {
-        event->setDropAction(Qt::CopyAction);
+    const Qt::DropAction action = data ? dragMoved(*data, event->position().toPoint()) : Qt::IgnoreAction;
+    if (action != Qt::IgnoreAction) {
+        event->setDropAction(action);
         event->accept();
     } else {
         event->setDropAction(Qt::IgnoreAction);

@@ -154,14 +154,15 @@ Q_SIGNALS:
     void rowClicked(int row, QPoint viewportPoint);
 
 public:
-    // The row under `viewportPoint` and whether the point is on the row's
-    // top or bottom edge (within 4 px): the position of a drop there.
+    // The position of a drop at `viewportPoint`: within 4 px of a row's top
+    // edge (or of the row above's bottom edge) above that row, elsewhere on
+    // the row under the point; below the last row, above the row count.
     std::pair<int, OrvelDropPosition> dropTarget(QPoint viewportPoint) const;
     // The drag of `row`: its item, or the items of the whole selection when
     // the selection holds it; none when the row is not dragged.
     QMimeData* dragData(int row);
     // A drag of `data` over the viewport point: what validateDrop allows
-    // there; and its drop there, asked of acceptDrop, after which the
+    // there (copy or move); and its drop there, asked of acceptDrop, after which the
     // delegate hears that the drag ended. The drag events come through these.
     Qt::DropAction dragMoved(const QMimeData& data, QPoint viewportPoint);
     bool dropped(const QMimeData& data, QPoint viewportPoint, QDropEvent* event = nullptr);

@@ -8,6 +8,11 @@ FileDialogService::SaveAnswer& saveAnswer()
     static FileDialogService::SaveAnswer answer;
     return answer;
 }
+FileDialogService::OpenAnswer& openAnswer()
+{
+    static FileDialogService::OpenAnswer answer;
+    return answer;
+}
 } // namespace
 
 std::optional<QString> FileDialogService::getSavePath(QWidget* parent, const SaveRequest& request)
@@ -26,3 +31,21 @@ std::optional<QString> FileDialogService::getSavePath(QWidget* parent, const Sav
 }
 
 void FileDialogService::setSaveAnswer(SaveAnswer answer) { saveAnswer() = std::move(answer); }
+
+std::optional<QStringList> FileDialogService::getOpenPaths(QWidget* parent, const OpenRequest& request)
+{
+    if (const auto& answer = openAnswer())
+        return answer(request);
+    QFileDialog dialog(parent, request.title);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(request.multipleSelection ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+    dialog.setFilter(QDir::AllDirs | QDir::Files | QDir::NoDotAndDotDot);
+    if (!request.extension.isEmpty())
+        dialog.setNameFilter(QStringLiteral("*.") + request.extension);
+    dialog.setSizeGripEnabled(true);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles();
+}
+
+void FileDialogService::setOpenAnswer(OpenAnswer answer) { openAnswer() = std::move(answer); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -24,4 +25,20 @@ public:
     static std::optional<QString> getSavePath(QWidget* parent, const SaveRequest& request);
     // While set, getSavePath asks this instead of showing a panel.
     static void setSaveAnswer(SaveAnswer answer);
+
+    struct OpenRequest {
+        QString title;
+        bool multipleSelection = false;
+        // The one file-name extension offered, without its dot ("syx");
+        // empty offers files of any type.
+        QString extension;
+    };
+    // The chosen paths, none when the panel was cancelled.
+    using OpenAnswer = std::function<std::optional<QStringList>(const OpenRequest&)>;
+
+    // Runs the open panel modally: files only (no folders), hidden files not
+    // shown, one or several as the request says.
+    static std::optional<QStringList> getOpenPaths(QWidget* parent, const OpenRequest& request);
+    // While set, getOpenPaths asks this instead of showing a panel.
+    static void setOpenAnswer(OpenAnswer answer);
 };

@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QEvent>
+#include <QGraphicsOpacityEffect>
 #include <QHash>
 #include <QItemSelectionModel>
 #include <QScrollArea>
@@ -226,4 +227,22 @@ QWidget* makeViewWithIdentifier(QAbstractItemView* table, const QString& id, QWi
     if (cell)
         cell->setObjectName(id);
     return cell;
+}
+
+void setAlpha(QWidget* view, double alpha)
+{
+    if (!view)
+        return;
+    auto* effect = qobject_cast<QGraphicsOpacityEffect*>(view->graphicsEffect());
+    if (!effect) {
+        effect = new QGraphicsOpacityEffect(view);
+        view->setGraphicsEffect(effect);
+    }
+    effect->setOpacity(alpha);
+}
+
+double alpha(const QWidget* view)
+{
+    const auto* effect = view ? qobject_cast<const QGraphicsOpacityEffect*>(view->graphicsEffect()) : nullptr;
+    return effect ? effect->opacity() : 1.0;
 }

@@ -75,3 +75,8 @@ void registerCell(QAbstractItemView* table, const QString& id);
 // A new cell of the kind `table` registered under `id`, its objectName the
 // identifier; none when the table has no cell registered under it.
 QWidget* makeViewWithIdentifier(QAbstractItemView* table, const QString& id, QWidget* parent = nullptr);
+
+// A view's alpha value: setting it draws the view and its subviews at that
+// opacity; a view never given one reads 1.
+void setAlpha(QWidget* view, double alpha);
+double alpha(const QWidget* view);

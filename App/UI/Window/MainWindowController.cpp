@@ -126,7 +126,7 @@ MainWindowController::MainWindowController(QWidget* parent)
 MainWindowController::~MainWindowController()
 {
     AppNotificationCenter::defaultCenter().removeObserver(this);
-    ModeController::sharedInstance().onModeChanged = nullptr;
+    ModeController::sharedInstance().onModeChanged.set(nullptr);
     // A sheet that closed itself has left the window and goes with it.
     if (createBackupController && !createBackupController->parentWidget())
         delete createBackupController.data();
@@ -276,7 +276,7 @@ bool MainWindowController::eventFilter(QObject* watched, QEvent* event)
 void MainWindowController::viewDidLoad()
 {
     auto& mode = ModeController::sharedInstance();
-    mode.onModeChanged = [this](bool isReady) { updateDebugString(isReady); };
+    mode.onModeChanged.set([this](bool isReady) { updateDebugString(isReady); });
 
     addLayers();
     const int own = runningCopies.countOwnCopies ? runningCopies.countOwnCopies() : 1;

@@ -156,8 +156,10 @@ public:
     void showUpdaterWindow(QWidget* updaterViewController) override;
     void showPresetReplaceConfirmation(QObject* asking) override;
     void showPresetSwapConfirmation(QObject* asking) override;
-    // EXPORT FAILED waits for an open alert to close.
+    // EXPORT FAILED and IMPORT FAILED (the library panel's) each wait for
+    // an open alert to close.
     void showExportFailed() override;
+    void showImportFailed() override;
     void writeButtonPressed(PedalPresetsWriteAsker* panel) override;
     void readButtonPressed(PedalPresetsReadAsker* panel) override;
     // Lays a new create backup sheet over the window, wired to the panel's
@@ -286,6 +288,8 @@ private:
         std::function<void()> callback;
     };
     std::deque<UpdatePrompt> pendingUpdatePrompts;
-    bool exportFailedWaits = false;
+    // Information alerts that wait for the open alert to go, in order.
+    std::deque<AlertTypes::Kind> waitingNotices;
+    void showNotice(AlertTypes::Kind kind);
     QList<QPointer<AlertMenuViewController>> alerts;
 };

@@ -22,6 +22,8 @@
 #include <QTimer>
 #include <QtDebug>
 
+#include <algorithm>
+
 namespace {
 
 // The integer under `key`, when there is one.
@@ -142,9 +144,10 @@ void MainWindowController::removeAlert(AlertMenuViewController* sheet)
 
 void MainWindowController::showNextUpdatePrompt()
 {
-    if (exportFailedWaits && !AlertMenuViewController::anotherAlertIsExist()) {
-        exportFailedWaits = false;
-        presentAlert({AlertTypes::Kind::exportFailed, {}}, {}, {});
+    if (!waitingNotices.empty() && !AlertMenuViewController::anotherAlertIsExist()) {
+        const AlertTypes::Kind kind = waitingNotices.front();
+        waitingNotices.pop_front();
+        presentAlert({kind, {}}, {}, {});
         return;
     }
     if (pendingUpdatePrompts.empty() || AlertMenuViewController::anotherAlertIsExist())
@@ -184,15 +187,20 @@ void MainWindowController::showPresetSwapConfirmation(QObject* asking)
     presentAlert({AlertTypes::Kind::pedalPresetSwap, {}}, [answer] { answer(true); }, [answer] { answer(false); });
 }
 
-void MainWindowController::showExportFailed()
+void MainWindowController::showNotice(AlertTypes::Kind kind)
 {
-    // The notice comes after whatever alert is open now.
+    // The notice comes after whatever alert is open now, once.
     if (AlertMenuViewController::anotherAlertIsExist()) {
-        exportFailedWaits = true;
+        if (std::find(waitingNotices.begin(), waitingNotices.end(), kind) == waitingNotices.end())
+            waitingNotices.push_back(kind);
         return;
     }
-    presentAlert({AlertTypes::Kind::exportFailed, {}}, {}, {});
+    presentAlert({kind, {}}, {}, {});
 }
+
+void MainWindowController::showExportFailed() { showNotice(AlertTypes::Kind::exportFailed); }
+
+void MainWindowController::showImportFailed() { showNotice(AlertTypes::Kind::importFailed); }
 
 void MainWindowController::writeButtonPressed(PedalPresetsWriteAsker* panel)
 {

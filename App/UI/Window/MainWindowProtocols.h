@@ -89,6 +89,10 @@ public:
     virtual void renameBackupButtonPressed(PresetLibraryAsker* library) = 0;
     virtual void deleteBackupEvent(PresetLibraryAsker* library, const QList<int>& selectedIndexes) = 0;
     virtual void presetBackupEvent(PresetLibraryAsker* library, const QList<int>& selectedIndexes) = 0;
+    // The exported file could not be written; the chosen file held no preset
+    // that could be imported, or could not be read.
+    virtual void showExportFailed() {}
+    virtual void showImportFailed() {}
 };
 
 // The main window's side of the import preview sheet.

@@ -167,6 +167,11 @@ public:
     // Takes over at most one reported impulse path that differs from the applied one.
     bool isChannelImpulsePathHasChanges();
     std::int32_t awaitedSelectionCount() const { return mAwaitedSelectionCount.load(); }
+    // True while a selection holds the detection of changes made on the pedal
+    // off: one awaited, or one made less than the hold-off ago.
+    bool isSelectionSettling() const;
+    // The preset number the pedal's last user report named; -1 before any.
+    std::int32_t reportedPresetNumber() const { return mReportedPresetNumber.load(); }
     bool isConfigReceived() const { return mConfigReceived.load(); }
     // One pass (requests and comparison, without the pause after it) on the
     // calling thread; for measurements of a device whose thread was not started.
@@ -206,6 +211,9 @@ private:
     std::shared_ptr<DispatchQueue> mFileSystemQueue;
     std::shared_ptr<DispatchQueue> mCurrentPresetQueue;
     std::atomic<std::int32_t> mSelectedPresetNumber{-1};
+    // The preset number of the last user report, whatever the storage state:
+    // only a report that names another preset starts a hold-off.
+    std::atomic<std::int32_t> mReportedPresetNumber{-1};
     std::atomic<std::int32_t> mBank{-1};
     std::atomic<bool> mWriteAvailable{false};
     std::atomic<bool> mCurrentPresetReceived{false};
@@ -254,6 +262,8 @@ private:
     MidiCommand::Callback pollingCompletion(const std::shared_ptr<PollingWait>& wait);
     void runPollingRequests(const std::vector<PollingRequestMaker>& makers);
     void runPollingComparison(std::int32_t awaited);
+    // Within the hold-off after the last selection, at `now`.
+    bool inHoldOff(std::chrono::steady_clock::time_point now) const;
     void pollingPass(const std::vector<PollingRequestMaker>& makers);
     // Ends the thread's pause and its request wait early once it is to end.
     void wakePolingThread();

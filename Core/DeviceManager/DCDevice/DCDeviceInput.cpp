@@ -176,7 +176,12 @@ void DCDevice::updatePresetSelectionFromPedal(const Values& values)
         return;
     const std::int32_t n = reported->second;
     const std::int32_t selected = mSelectedPresetNumber.load();
-    if (n != selected) {
+    // Until the slots are read the selection is not taken over, and the pedal
+    // reports it at every pass: the same number again is no new selection,
+    // else every pass of a long read would be held off and a knob turned
+    // meanwhile never marked or recorded.
+    const bool reportedAgain = mReportedPresetNumber.exchange(n) == n;
+    if (n != selected && !reportedAgain) {
         std::lock_guard lock(state->mSelectionMutex);
         mLastPresetChangeTime = Clock::now();
         if (n == mAwaitedPresetNumber.load() && mAwaitedSelectionCount.load() > 0)
@@ -193,7 +198,10 @@ void DCDevice::updatePresetSelectionFromPedal(const Values& values)
     }
     if (mStorageState.load() != DeviceStorageState::LOADED)
         return;
-    mLastPresetChangeTime = Clock::now();
+    // Taking over at last the preset the pedal has named all along switches
+    // nothing (no slot is refreshed): it starts no hold-off either.
+    if (!(reportedAgain && selected == -1))
+        mLastPresetChangeTime = Clock::now();
     if (n != mAwaitedPresetNumber.load()) {
         // Selected on the pedal, not by the application.
         if (selected != -1) {

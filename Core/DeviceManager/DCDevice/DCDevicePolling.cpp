@@ -325,7 +325,7 @@ void DCDevice::runPollingComparison(std::int32_t awaited)
         if (current && held && *held) {
             const std::shared_ptr<PedalPreset> slot = *held;
             const auto now = Clock::now();
-            const bool settled = now - mLastPresetChangeTime.load() > kHoldOff;
+            const bool settled = !inHoldOff(now);
             const Values slotValues = slot->getParameters();
             const Values live = liveValuesFor(*state, slotValues);
             bool changed = false;
@@ -352,19 +352,25 @@ void DCDevice::runPollingComparison(std::int32_t awaited)
     bool hasChanges = isPolingResultHasChanges();
     if (mFidpid.load() == kCendralJQ)
         hasChanges = hasChanges || isChannelImpulsePathHasChanges() || impulseChanged;
-    const bool quiet = awaited != 0 || Clock::now() - mLastPresetChangeTime.load() <= kHoldOff;
+    const bool quiet = awaited != 0 || inHoldOff(Clock::now());
     const auto core = Core::Instance();
     const auto manager = core ? core->deviceManager.load() : nullptr;
     if (!hasChanges || !manager || !manager->getCurrentDevice())
         return;
     if (quiet) {
-        const bool tracking = mHistoryTracking.exchange(false);
-        notifyCurrentState("DC::DCDevice::setupPolingSystem:3", true, false);
-        mHistoryTracking = tracking;
+        // What moved in the hold-off came with a selection, not from a hand
+        // on the pedal: this announcement records none of it. Clearing the
+        // tracking flag around the request instead would act on whichever
+        // announcement ran meanwhile, and drop a real change from the history.
+        notifyCurrentState("DC::DCDevice::setupPolingSystem:3", true, false, false);
     } else {
         notifyCurrentState("DC::DCDevice::setupPolingSystem:4", !mHistoryTracking.load(), false);
     }
 }
+
+bool DCDevice::inHoldOff(Clock::time_point now) const { return now - mLastPresetChangeTime.load() <= kHoldOff; }
+
+bool DCDevice::isSelectionSettling() const { return mAwaitedSelectionCount.load() != 0 || inHoldOff(Clock::now()); }
 
 void DCDevice::pollingSystemDC(const Values& state, const std::shared_ptr<PedalPreset>& slot,
                                const Values& slotValues, bool& changed)

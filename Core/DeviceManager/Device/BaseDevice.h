@@ -231,7 +231,11 @@ public:
     std::string getActiveControl() const;
 
     // ---- events ----
-    void notifyCurrentState(const std::string& tag, bool needReload, bool ignoreEditor);
+    // `recordsHistory` false: changes this announcement detects on the pedal
+    // move the detection's base but are not history entries. The choice goes
+    // with the request, so an announcement already queued or running keeps
+    // its own.
+    void notifyCurrentState(const std::string& tag, bool needReload, bool ignoreEditor, bool recordsHistory = true);
     void notifyCurrentPreset(const std::string& tag);
     void notifyCurrentPreset(const std::string& tag, bool isChanged);
     void notifyCurrentPreset(const std::string& tag, std::int32_t engineRawValue);
@@ -350,8 +354,8 @@ protected:
 private:
     void pushToManager(Events::EventName name, Events::Payload payload);
     void constructFromModel(DeviceType type, bool attachMappers, bool keepStruct);
-    void runCurrentStateAnnouncement(bool needReload, bool ignoreEditor);
-    void detectPedalChanges(const std::shared_ptr<Preset>& preset);
+    void runCurrentStateAnnouncement(bool needReload, bool ignoreEditor, bool recordsHistory);
+    void detectPedalChanges(const std::shared_ptr<Preset>& preset, bool recordsHistory);
     void restoreHistory(int index);
     bool currentSlot(std::shared_ptr<PedalPreset>& slot) const;
     void refreshCurrentSlotValues();

@@ -37,26 +37,26 @@ std::string BaseDevice::displayText(std::int32_t presetNumber, const std::string
     return std::to_string(presetNumber / 2) + (presetNumber % 2 > 0 ? "B" : "A") + " " + name;
 }
 
-void BaseDevice::notifyCurrentState(const std::string& tag, bool needReload, bool ignoreEditor)
+void BaseDevice::notifyCurrentState(const std::string& tag, bool needReload, bool ignoreEditor, bool recordsHistory)
 {
     if (mCurrentState) {
         log.op(MidiLog::Operation::NotifyCurrentState, *mCurrentState)
             << tag << " needReload=" << (needReload ? 1 : 0) << " ignoreEditor=" << (ignoreEditor ? 1 : 0);
     }
-    mWorkQueue.async([this, weak = weak_from_this(), needReload, ignoreEditor] {
+    mWorkQueue.async([this, weak = weak_from_this(), needReload, ignoreEditor, recordsHistory] {
         auto strong = weak.lock();
         if (!strong)
             return;
         try {
             std::lock_guard lock(mNotifyMutex);
-            runCurrentStateAnnouncement(needReload, ignoreEditor);
+            runCurrentStateAnnouncement(needReload, ignoreEditor, recordsHistory);
         } catch (...) {
             log.opError_NotifyCurrentState(droppedExceptionText("BaseDevice::notifyCurrentState"));
         }
     });
 }
 
-void BaseDevice::runCurrentStateAnnouncement(bool needReload, bool ignoreEditor)
+void BaseDevice::runCurrentStateAnnouncement(bool needReload, bool ignoreEditor, bool recordsHistory)
 {
     if (!mCurrentState)
         return;
@@ -111,12 +111,12 @@ void BaseDevice::runCurrentStateAnnouncement(bool needReload, bool ignoreEditor)
     publish<Events::EventName::CurrentStateUpdate>(record);
 
     if (record->preset && mAllPresetsLoaded.load()) {
-        detectPedalChanges(record->preset);
+        detectPedalChanges(record->preset, recordsHistory);
         mHistoryTracking = true;
     }
 }
 
-void BaseDevice::detectPedalChanges(const std::shared_ptr<Preset>&)
+void BaseDevice::detectPedalChanges(const std::shared_ptr<Preset>&, bool recordsHistory)
 {
     PresetOps::Values presetValues;
     if (const auto current = mCurrentState->currentPresetCopy())
@@ -135,8 +135,8 @@ void BaseDevice::detectPedalChanges(const std::shared_ptr<Preset>&)
                 mPendingChanges.set(id, value);
         }
         changes = mPendingChanges.take();
-        const bool record =
-            mHistoryTracking.load() && !MidiProtocol::isFamily(mFidpid.load(), MidiProtocol::Family::Kavrinth);
+        const bool record = recordsHistory && mHistoryTracking.load() &&
+                            !MidiProtocol::isFamily(mFidpid.load(), MidiProtocol::Family::Kavrinth);
         for (const auto& [id, value] : changes) {
             if (mHistoryFilter.count(id))
                 continue;

@@ -35,11 +35,18 @@ PortScanner::~PortScanner() { stop(); }
 void PortScanner::openService()
 {
     std::lock_guard lock(serviceMutex_);
+    openMissingLists();
+}
+
+void PortScanner::openMissingLists()
+{
     auto backend = MidiIO::backend();
-    if (backend) {
+    if (!backend)
+        return;
+    if (!inputList_)
         inputList_ = backend->createInput(std::string(MidiIO::clientName), 100);
+    if (!outputList_)
         outputList_ = backend->createOutput(std::string(MidiIO::clientName));
-    }
 }
 
 void PortScanner::closeService()
@@ -294,6 +301,10 @@ void PortScanner::runPass(int pass)
     unsigned inputCount = 0, outputCount = 0;
     {
         std::lock_guard lock(serviceMutex_);
+        // A service that refused the lists' clients (a loaded JACK server
+        // may) is asked again at every pass, or no port would ever be found.
+        if (!inputList_ || !outputList_)
+            openMissingLists();
         if (inputList_)
             inputCount = inputList_->getPortCount();
         if (outputList_)

@@ -113,6 +113,8 @@ public:
 private:
     void loop();
     void runPass(int pass);
+    // Makes the port lists that are missing; under serviceMutex_.
+    void openMissingLists();
     // Waits on the pace condition; false once the scanner is to stop.
     bool pause(std::chrono::milliseconds period);
 

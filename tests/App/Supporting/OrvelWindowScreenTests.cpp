@@ -5,13 +5,22 @@
 #include <QClipboard>
 #include <QDeadlineTimer>
 #include <QGuiApplication>
+#include <QImage>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QSettings>
 #include <QString>
 #include <QVariant>
 
+#include "App/UI/Controllers/PresetLibrary/LibrarySeed.h"
 #include "App/UI/ScreenTestSupport.h"
+#include "BackupManager/Backup.h"
+#include "BackupManager/BackupManager.h"
+#include "PlatformServices.h"
+#include "SystemLayer/DataBase.h"
+#include "SystemLayer/DefaultFolderProvider.h"
+#include "SystemLayer/OSAL/DataBaseInterfaceOSX.h"
+#include "UI/Common/OrvelColors.h"
 #include "SpawnSupport.h"
 #include "e2e/JackTestSupport.h"
 
@@ -311,4 +320,180 @@ TEST(OrvelWindow, DebugLogShowsTheMidiLinesOfAConnectedPedal)
     ASSERT_TRUE(orvel.waitForExit()) << orvel.output;
     EXPECT_EQ(orvel.exitStatus(), 0) << orvel.output;
     sim.stop();
+}
+
+namespace {
+
+// The store of `folders` as an earlier run left it: an Osmuth folder with a
+// user folder of two presets and three presets of its own, a Parrow folder of
+// two presets, both folded; and two Osmuth backups.
+void seedUserLibrary(const UserFolders& folders)
+{
+    const std::string data = (folders.base / "data" / "Orvel").string();
+    fs::create_directories(data);
+    auto provider = std::make_shared<LinuxDefaultFolderProvider>(data, (folders.base / "former").string(),
+                                                                 (folders.base / "tmp").string());
+    Platform::ScopedServices platform([&](PlatformServices& services) { services.folders = provider; });
+    {
+        DataBase store(provider);
+        ASSERT_EQ(store.start(DatabaseStartOption::Default).code, 0);
+        DataBaseInterfaceOSX::init(store);
+        librarytest::seedLibrary([](const std::shared_ptr<PresetList::Node>& root) {
+            auto osmuth = std::make_shared<PresetList::FolderNode>(DC::Osmuth);
+            root->addChild(osmuth);
+            auto live = std::make_shared<PresetList::FolderNode>(std::string("Live"));
+            osmuth->addChild(live);
+            for (const char* name : {"Opener", "Encore"})
+                live->addChild(librarytest::presetNode(DC::Osmuth, name));
+            for (const char* name : {"Warm Hall", "Shimmer", "Spring"})
+                osmuth->addChild(librarytest::presetNode(DC::Osmuth, name));
+            auto parrow = std::make_shared<PresetList::FolderNode>(DC::Parrow);
+            root->addChild(parrow);
+            for (const char* name : {"Pad", "Express"})
+                parrow->addChild(librarytest::presetNode(DC::Parrow, name));
+        });
+        DataBaseBinding::setShared(nullptr);
+    }
+    BackupManager backups(data);
+    for (const char* name : {"Before the tour", "Studio"}) {
+        auto backup = std::make_shared<Backup>(name, "Every slot");
+        backup->deviceType = DC::Osmuth;
+        backup->data = std::make_shared<BackupData>();
+        ASSERT_TRUE(backups.addBackup(backup));
+    }
+}
+
+QImage screenShot() { return QGuiApplication::primaryScreen()->grabWindow(0).toImage(); }
+
+// The top of the first run of rows, at x, painted in `colour`; -1 for none.
+int firstRowOf(const QImage& shot, int x, const QColor& colour)
+{
+    for (int y = 0; y < shot.height(); ++y)
+        if (shot.pixelColor(x, y).rgb() == colour.rgb())
+            return y;
+    return -1;
+}
+
+// Takes pictures until `done` holds for one, with a generous bound.
+bool shownOnScreen(const std::function<bool(const QImage&)>& done, QImage* last = nullptr)
+{
+    QDeadlineTimer deadline(120000);
+    for (;;) {
+        const QImage shot = screenShot();
+        if (last)
+            *last = shot;
+        if (done(shot))
+            return true;
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents();
+    }
+}
+
+bool saveShot(const QImage& shot, const QRect& area, const char* name)
+{
+    const QDir folder(QStringLiteral(ORVEL_SCREEN_ARTIFACTS_DIR));
+    QDir().mkpath(folder.path());
+    return shot.copy(area).save(folder.filePath(QString::fromLatin1(name) + QStringLiteral(".png")));
+}
+
+} // namespace
+
+TEST(OrvelWindow, TheLibraryPanelShowsTheStoredLibraryInOneTableOrThreeAndKeepsItsFoldAndTab)
+{
+    screentest::Application app;
+    UserFolders folders;
+    seedUserLibrary(folders);
+    if (HasFatalFailure())
+        return;
+    {
+        QSettings settings = storedSettings(folders);
+        settings.setValue("appFrameKey", QVariantList{0, 0, 1500, 900});
+    }
+    const QColor osmuth = OrvelColors::PedalColors::osmuthColor();
+    const QColor parrow = OrvelColors::PedalColors::parrowColor();
+    const QColor folderRow = OrvelColors::folderCellColor();
+    constexpr int probeX = 150;
+    int top = -1;
+    int backupsTop = -1;
+    QColor selectedTab;
+    {
+        Orvel orvel(folders);
+        ASSERT_TRUE(orvel.waitFor("Main window on screen")) << orvel.output;
+        // The stored library, though no content version was stored: the
+        // Osmuth folder's row, the Parrow folder's row 42 below it.
+        QImage shot;
+        ASSERT_TRUE(shownOnScreen(
+            [&](const QImage& image) {
+                top = firstRowOf(image, probeX, osmuth);
+                return top >= 0 && image.pixelColor(probeX, top + 42 + 21).rgb() == parrow.rgb();
+            },
+            &shot));
+        const QRect panel(0, 0, 420, 600);
+        EXPECT_TRUE(saveShot(shot, panel, "library-one-table"));
+
+        // The chevron unfolds the Osmuth folder: its user folder comes next.
+        run("xdotool mousemove 12 " + std::to_string(top + 21) + " click 1");
+        ASSERT_TRUE(shownOnScreen(
+            [&](const QImage& image) { return image.pixelColor(probeX, top + 42 + 21).rgb() == folderRow.rgb(); }));
+
+        // The backups tab: the Osmuth group, whose chevron lists both backups, 58 points each.
+        run("xdotool mousemove 194 " + std::to_string(top - 61) + " click 1");
+        // Without the search bar the rows start 40 higher; the selected tab takes its fill.
+        backupsTop = top - 40;
+        ASSERT_TRUE(shownOnScreen([&](const QImage& image) {
+            selectedTab = image.pixelColor(140, top - 61 - 8);
+            return selectedTab.rgb() != image.pixelColor(20, top - 61 - 8).rgb();
+        }));
+        run("xdotool mousemove 12 " + std::to_string(backupsTop + 21) + " click 1");
+        ASSERT_TRUE(shownOnScreen(
+            [&](const QImage& image) {
+                return image.pixelColor(probeX, backupsTop + 42 + 5).rgb() == folderRow.rgb() &&
+                       image.pixelColor(probeX, backupsTop + 42 + 58 + 5).rgb() == folderRow.rgb();
+            },
+            &shot));
+        EXPECT_TRUE(saveShot(shot, panel, "library-backups"));
+        orvel.signal(SIGTERM);
+        ASSERT_TRUE(orvel.waitForExit()) << orvel.output;
+    }
+    EXPECT_EQ(storedSettings(folders).value("MockDataVersion").toInt(), 23);
+    EXPECT_EQ(storedSettings(folders).value("leftPanelSelectedTabKey").toInt(), 1);
+
+    // Wider than 794: three tables. The backups tab comes back first.
+    storedSettings(folders).setValue("leftPanelConstraint", 900.0f);
+    Orvel again(folders);
+    ASSERT_TRUE(again.waitFor("Main window on screen")) << again.output;
+    QImage restarted;
+    const bool backupsAgain = shownOnScreen(
+        [&](const QImage& image) {
+            // BACKUPS filled, LIBRARY not.
+            return image.pixelColor(300, top - 61 - 8).rgb() != image.pixelColor(20, top - 61 - 8).rgb() &&
+                   image.pixelColor(20, top - 61 - 8).rgb() == image.pixelColor(20, top - 61 + 30).rgb();
+        },
+        &restarted);
+    if (!backupsAgain)
+        saveShot(restarted, QRect(0, 0, 1000, 600), "library-restarted-unexpected");
+    ASSERT_TRUE(backupsAgain);
+    run("xdotool mousemove 100 " + std::to_string(top - 61) + " click 1");
+    // The panel takes what the window leaves it (450 here) in three tables of
+    // a third each. The fold was kept: the Osmuth folder's content fills the second.
+    const int firstX = 100;
+    const int secondX = 150 + firstX;
+    int osmuthTop = -1;
+    ASSERT_TRUE(shownOnScreen([&](const QImage& image) {
+        osmuthTop = firstRowOf(image, firstX, osmuth);
+        return osmuthTop >= 0 && image.pixelColor(secondX, osmuthTop + 21).rgb() == folderRow.rgb();
+    }));
+    // Selecting the Parrow folder in the first table lists its presets in the second.
+    run("xdotool mousemove " + std::to_string(firstX) + " " + std::to_string(osmuthTop + 42 + 21) + " click 1");
+    QImage shot;
+    ASSERT_TRUE(shownOnScreen(
+        [&](const QImage& image) {
+            return image.pixelColor(secondX, osmuthTop + 17).rgb() == OrvelColors::activePanelControl().rgb() &&
+                   image.pixelColor(secondX, osmuthTop + 34 + 17).rgb() == OrvelColors::activePanelControl().rgb();
+        },
+        &shot));
+    EXPECT_TRUE(saveShot(shot, QRect(0, 0, 920, 600), "library-three-tables"));
+    again.signal(SIGTERM);
+    ASSERT_TRUE(again.waitForExit()) << again.output;
 }

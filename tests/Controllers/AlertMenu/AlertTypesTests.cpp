@@ -49,6 +49,10 @@ TEST(AlertTypes, EveryKindHasItsTextsButtonsAndColours)
          "ARE YOU SURE YOU WANT TO DELETE SELECTED ITEM(S)?", kNoUndo, "DELETE", true, kRed},
         {{Kind::quitOrvel, "z"}, 11, "CONFIRMATION QUIT ORVEL", "ARE YOU SURE YOU WANT TO QUIT ORVEL?",
          "ALL UNSAVED CHANGES WILL BE LOST", "QUIT", true, kYellow},
+        {{Kind::exportFailed, ""}, 12, "EXPORT FAILED", "THE FILE COULD NOT BE WRITTEN.", "THE FILE WAS NOT CHANGED",
+         "OK", false, kYellow},
+        {{Kind::importFailed, ""}, 13, "IMPORT FAILED", "THE FILE HOLDS NO PRESET THAT CAN BE IMPORTED.",
+         "NOTHING WAS ADDED TO THE LIBRARY", "OK", false, kYellow},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.tag);

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <future>
 #include <mutex>
+#include <set>
 #include <thread>
 
 namespace {
@@ -438,6 +439,72 @@ TEST(UpdaterScannerMends, PauseReturnsOnceTheRoundUnderWayHasEnded)
     EXPECT_TRUE(rig.scanner->isListed(listed.front()));
     rig.scanner->reset();
     EXPECT_FALSE(rig.scanner->isListed(listed.front()));
+}
+
+// A MIDI service that refuses some of the clients asked of it, by their
+// order, as a loaded JACK server refuses new clients for a while.
+class RefusingService final : public MidiIO::Backend {
+public:
+    RefusingService(std::shared_ptr<PedalSim::VirtualMidi> hub, std::set<int> refused)
+        : hub_(std::move(hub)), refused_(std::move(refused))
+    {
+    }
+    std::string name() const override { return hub_->name(); }
+    std::unique_ptr<MidiIO::Input> createInput(const std::string& client, unsigned limit) override
+    {
+        return refuse() ? nullptr : hub_->createInput(client, limit);
+    }
+    std::unique_ptr<MidiIO::Output> createOutput(const std::string& client) override
+    {
+        return refuse() ? nullptr : hub_->createOutput(client);
+    }
+    int refusals() const { return refusals_; }
+
+private:
+    bool refuse()
+    {
+        const bool refused = refused_.count(++asked_) > 0;
+        refusals_ += refused ? 1 : 0;
+        return refused;
+    }
+    std::shared_ptr<PedalSim::VirtualMidi> hub_;
+    const std::set<int> refused_;
+    std::atomic<int> asked_{0};
+    std::atomic<int> refusals_{0};
+};
+
+// Clients the service refused are asked for again in a later round, without
+// a bus reset: the scanner's two listing clients (asked first), or the
+// clients of the pedal's output and input ports (asked next), whose replies
+// then reach the scanner through the input's late client.
+TEST(UpdaterScannerMends, ClientsTheServiceRefusedAreMadeInALaterRound)
+{
+    for (const std::set<int>& refused : {std::set<int>{1, 2}, std::set<int>{3, 4}}) {
+        const ScopedTiming timing(fastTiming());
+        auto hub = std::make_shared<PedalSim::VirtualMidi>();
+        auto service = std::make_shared<RefusingService>(hub, refused);
+        const Platform::ScopedServices services([&](PlatformServices& s) { s.midi = service; });
+        auto osmuth = pedal("Osmuth");
+        hub->plug(osmuth);
+        DeviceScanner scanner;
+        scanner.startDemon();
+        EXPECT_TRUE(scanner.waitForDevice(
+            serialText(*osmuth), [](const DeviceInfo& d) { return d.online && d.connection; }, 120s))
+            << "refused " << *refused.begin();
+        EXPECT_EQ(service->refusals(), 2);
+        EXPECT_EQ(scanner.busResets(), 0);
+        scanner.killDemon();
+    }
+
+    // A port closed makes no client again.
+    auto hub = std::make_shared<PedalSim::VirtualMidi>();
+    const Platform::ScopedServices services([&](PlatformServices& s) { s.midi = hub; });
+    hub->plug(pedal("Osmuth"));
+    auto in = std::make_shared<MidiPortIn>("Osmuth MIDI 1", 0);
+    ASSERT_TRUE(in->open());
+    in->close();
+    EXPECT_FALSE(in->open());
+    EXPECT_FALSE(in->isOpened());
 }
 
 TEST(UpdaterScannerIdentity, PortNamesAndProxySerials)

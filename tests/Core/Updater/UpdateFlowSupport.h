@@ -166,6 +166,21 @@ inline Updater::Timing flowTiming(WaitLog* log, double scale = 0.005,
     return t;
 }
 
+// The waits of a run against the simulator over JACK: the replies keep their
+// full wait, which a loaded machine needs; the flows' fixed waits run at a
+// quarter, and the scanner polls between rounds and look-ups more often. A
+// look-up's attempts only end a wait for a pedal that never comes: after a
+// reset a loaded machine can take long to list a pedal again.
+inline Updater::Timing jackTiming()
+{
+    auto t = Updater::Timing::current();
+    t.waitScale = 0.25;
+    t.roundPause = 100ms;
+    t.scanPoll = 50ms;
+    t.findAttempts = 2000;
+    return t;
+}
+
 // The device's code and version as the scanner lists it ("1904 105"), empty
 // while the record is missing or offline.
 inline std::string listing(const std::optional<Updater::DeviceInfo>& d)

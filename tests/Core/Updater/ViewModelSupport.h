@@ -126,10 +126,10 @@ public:
 
     // True once the condition holds over the record; the limit only ends a
     // wait for something that never comes.
-    bool waitFor(const std::function<bool(const Recorder&)>& condition)
+    bool waitFor(const std::function<bool(const Recorder&)>& condition, std::chrono::milliseconds limit = 5min)
     {
         std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, 5min, [&] { return condition(*this); });
+        return changed_.wait_for(lock, limit, [&] { return condition(*this); });
     }
     bool waitForState(ViewState s)
     {

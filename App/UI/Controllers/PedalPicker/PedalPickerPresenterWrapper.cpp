@@ -95,10 +95,10 @@ void PedalPickerPresenterWrapper::addVirtualPedalRequest(const PedalPickerUIMode
         presenter_->addPedalRequest(device);
 }
 
-std::unique_ptr<UpdaterViewModelWrapper> PedalPickerPresenterWrapper::getUpdaterViewModel() const
+std::shared_ptr<UpdaterViewModelWrapper> PedalPickerPresenterWrapper::getUpdaterViewModel() const
 {
     const auto setup = presenter_ ? presenter_->getUpdaterSetup() : nullptr;
-    return std::make_unique<UpdaterViewModelWrapper>(std::make_unique<Updater::CoreViewModel>(setup.get()));
+    return UpdaterViewModelWrapper::make(std::make_unique<Updater::CoreViewModel>(setup.get()));
 }
 
 void PedalPickerPresenterWrapper::closeUpdater()

@@ -44,7 +44,7 @@ public:
     // A new virtual pedal of the model the record's fidpid names.
     void addVirtualPedalRequest(const PedalPickerUIModel& record);
     // A new view model from the last preparation's setup, for a new window.
-    std::unique_ptr<UpdaterViewModelWrapper> getUpdaterViewModel() const;
+    std::shared_ptr<UpdaterViewModelWrapper> getUpdaterViewModel() const;
     void closeUpdater();
     // The current pedal's position once more (for a strip that has just
     // taken the list).

@@ -390,6 +390,8 @@ void PedalPickerViewController::showUpdater()
                     if (guard)
                         guard->deleteLater();
                 };
+                if (!viewModel)
+                    viewModel = UpdaterViewModelWrapper::make();
                 window->showUpdater(std::move(viewModel));
             }
         },

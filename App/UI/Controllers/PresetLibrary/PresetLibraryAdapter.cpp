@@ -186,8 +186,6 @@ void PresetLibraryAdapter::updateProgress(const QString& message, float progress
         progressCallback_(message, progress, isFinished);
 }
 
-void PresetLibraryAdapter::showSaveDialog(const QString& fileName) { saveDialogFileName_ = fileName; }
-
 void PresetLibraryAdapter::activateLibraryTab()
 {
     if (auto* listener = delegate_.get())
@@ -200,75 +198,6 @@ void PresetLibraryAdapter::updateLibraryTableState(LibraryState state)
 {
     restoreSelectedNodeInTripleTableState.reset();
     setLibraryState(state);
-}
-
-void PresetLibraryAdapter::openNode(const SelectedNode& selectedNode)
-{
-    const auto node = getNodeData(selectedNode);
-    if (!node)
-        return;
-    const auto position = dataModelLibrary_.flatPosition(*node);
-    if (!position)
-        return;
-    if (libraryState_ == LibraryState::tripleTable)
-        restoreSelectedNodeInTripleTableState = selectedNode;
-    else
-        restoreSelectedNodeInTripleTableState.reset();
-    if (wrapper_)
-        wrapper_->openNode(*position);
-}
-
-void PresetLibraryAdapter::chevronClicked(int index, TableViewType tableViewType)
-{
-    const bool backups = currentTab_ == SelectedTab::backups;
-    if (const auto node = getNodeData(SelectedNode(tableViewType, index))) {
-        const std::int64_t position = node->order;
-        std::int64_t content = 0;
-        std::int64_t end = 0;
-        bool open = false;
-        const auto type = node->nodeType();
-        if (type == UINodeType::pedal || type == UINodeType::folder || type == UINodeType::backup) {
-            if (const auto* folder = dynamic_cast<const UIFolderNodeProtocol*>(node.get())) {
-                content = folder->count;
-                end = position + content;
-                open = folder->isOpen;
-            }
-        }
-        if (const auto flat = getFlatIndex(currentSelectedNodes_, backups)) {
-            SelectedNodesSet remapped(currentSelectedNodes_->tableViewType);
-            for (const int i : *flat) {
-                if (open) {
-                    if (i <= position)
-                        remapped.indexes.insert(i);
-                    else if (i > end)
-                        remapped.indexes.insert(static_cast<int>(i - content));
-                } else if (i < position || i == index) {
-                    remapped.indexes.insert(i);
-                } else {
-                    remapped.indexes.insert(static_cast<int>(i + content));
-                }
-            }
-            currentSelectedNodes_ = remapped;
-            if (auto* listener = delegate_.get())
-                listener->setSelectedNodes(remapped);
-        }
-    }
-    if (!wrapper_)
-        return;
-    if (backups)
-        wrapper_->switchFoldedBackup(index);
-    else
-        wrapper_->switchFolded(index);
-}
-
-void PresetLibraryAdapter::renameNode(int row, const QString& name, TableViewType tableViewType)
-{
-    const auto node = getNodeData(SelectedNode(tableViewType, row));
-    if (!node)
-        return;
-    const auto position = dataModelLibrary_.flatPosition(*node);
-    if (position && wrapper_)
-        wrapper_->rename(*position, name);
 }
 
 void PresetLibraryAdapter::uploadTo(int backupIndex)
@@ -288,16 +217,98 @@ void PresetLibraryAdapter::uploadTo(int backupIndex)
     draggedBackupIndex = -1;
 }
 
+void PresetLibraryAdapter::uploadTo()
+{
+    // The menu's Upload to: the selected backup, as a selection of the main table.
+    if (!currentSelectedNodes_)
+        return;
+    currentSelectedNodes_ = SelectedNodesSet(TableViewType::main, currentSelectedNodes_->indexes);
+    if (currentSelectedNodes_->indexes.empty())
+        return;
+    const auto& rows = dataTreeBackups_.get(LibraryModelType::main, false);
+    const int first = *currentSelectedNodes_->indexes.begin();
+    if (first < 0 || static_cast<std::size_t>(first) >= rows.size() || !rows[static_cast<std::size_t>(first)])
+        return;
+    const auto& row = rows[static_cast<std::size_t>(first)];
+    if (auto* listener = delegate_.get())
+        listener->applyBackup(row->name.value_or(QString()), row->pedalType);
+}
+
+// ---- the panel's commands: its state and ways out
+
+std::optional<std::vector<int>> PresetLibraryAdapter::getFlatIndex(const std::optional<SelectedNodesSet>& set,
+                                                                   const LibraryDataModel& store) const
+{
+    return getFlatIndex(set, &store == &dataTreeBackups_);
+}
+
+std::optional<int> PresetLibraryAdapter::findAbsoluteNodeIndex(const std::optional<SelectedNode>& node,
+                                                               const LibraryDataModel& store) const
+{
+    return findAbsoluteNodeIndex(node, &store == &dataTreeBackups_);
+}
+
+PresetLibraryAdapter::Rows PresetLibraryAdapter::getNodeData(const SelectedNodesSet& nodes) const
+{
+    Rows rows;
+    for (const int row : nodes.indexes)
+        if (auto node = getNodeData(SelectedNode(nodes.tableViewType, row)))
+            rows.push_back(std::move(node));
+    return rows;
+}
+
+PresetLibraryBridge* PresetLibraryAdapter::bridge() const { return wrapper_; }
+
+void PresetLibraryAdapter::startRenameNode(const SelectedNode& node)
+{
+    if (auto* listener = delegate_.get())
+        listener->startRenameNode(node);
+}
+
+void PresetLibraryAdapter::renameBackup(const QString& name, const QString& description)
+{
+    if (auto* listener = delegate_.get())
+        listener->renameBackup(name, description);
+}
+
+void PresetLibraryAdapter::presetDeteted(const std::vector<int>& selectedIndexes)
+{
+    if (auto* listener = delegate_.get())
+        listener->presetDeteted(QList<int>(selectedIndexes.begin(), selectedIndexes.end()));
+}
+
+void PresetLibraryAdapter::backupDeteted(const std::vector<int>& selectedIndexes)
+{
+    if (auto* listener = delegate_.get())
+        listener->backupDeteted(QList<int>(selectedIndexes.begin(), selectedIndexes.end()));
+}
+
+void PresetLibraryAdapter::showSelectedNodes(const SelectedNodesSet& nodes)
+{
+    if (auto* listener = delegate_.get())
+        listener->setSelectedNodes(nodes);
+}
+
+void PresetLibraryAdapter::showImportSheet(const QString& folderName)
+{
+    if (auto* window = importDelegate_.get())
+        window->showImportDialog(folderName);
+}
+
+void PresetLibraryAdapter::reportExportFailed()
+{
+    if (auto* listener = delegate_.get())
+        listener->exportFailed();
+}
+
+void PresetLibraryAdapter::reportImportFailed()
+{
+    if (auto* listener = delegate_.get())
+        listener->importFailed();
+}
+
 std::array<PresetLibraryAdapter::Rows, 3> PresetLibraryAdapter::tripleTree() const
 {
     return {dataModelLibrary_.get(LibraryModelType::first, false), dataModelLibrary_.get(LibraryModelType::second, false),
             dataModelLibrary_.get(LibraryModelType::third, false)};
-}
-
-void PresetLibraryAdapter::showImportDialog(Rows uiNodes)
-{
-    importDataModel = std::move(uiNodes);
-    if (auto* window = importDelegate_.get())
-        window->showImportDialog(importAsFolderName);
-    importAsFolderName.clear();
 }

@@ -5,6 +5,7 @@
 #include "UI/Controllers/PresetLibrary/LibraryStructs.h"
 #include "UI/Controllers/PresetLibrary/Models/LibraryDataModel.h"
 #include "UI/Controllers/PresetLibrary/Models/UINode.h"
+#include "UI/Controllers/PresetLibrary/PresetLibraryPanelCommands.h"
 #include "UI/Controllers/PresetLibrary/PresetLibrarySheetDelegates.h"
 #include "UI/Window/MainWindowProtocols.h"
 
@@ -53,6 +54,10 @@ public:
     virtual void currentDeviceConnectionUpdated(bool connected) = 0;
     virtual void autocompleteUpdated(const Rows& pedals, const Rows& effects) = 0;
     virtual void activateLibraryTab() = 0;
+    // The exported file could not be written; the imported file held
+    // nothing that could be imported.
+    virtual void exportFailed() {}
+    virtual void importFailed() {}
 };
 
 // The library panel's state and its one way to the library logic's bridge:
@@ -63,6 +68,7 @@ public:
 // from another thread, and it applies its rows on the main thread.
 class PresetLibraryAdapter : public QObject,
                              public PresetLibraryAdapterAsker,
+                             public PresetLibraryPanelCommands,
                              public RenameBackupViewControllerDelegate {
     Q_OBJECT
 public:
@@ -73,6 +79,9 @@ public:
     using TableViewType = LibraryStructs::TableViewType;
     using LibraryState = LibraryStructs::LibraryState;
     using SelectedTab = LibraryStructs::SelectedTab;
+    using PresetLibraryPanelCommands::getFlatIndex;
+    using PresetLibraryPanelCommands::findAbsoluteNodeIndex;
+    using PresetLibraryPanelCommands::uploadTo;
 
     PresetLibraryAdapter();
     ~PresetLibraryAdapter() override;
@@ -90,7 +99,7 @@ public:
     // ---- state ----
     // Asks the bridge to empty the library store and fill it with the initial content.
     void resetDataBase();
-    LibraryState getLibraryState() const { return libraryState_; }
+    LibraryState getLibraryState() const override { return libraryState_; }
     // 0 library, 1 backups.
     int getSelectedTab() const { return static_cast<int>(currentTab_); }
     SelectedTab currentTab() const { return currentTab_; }
@@ -125,13 +134,7 @@ public:
     void updateModelsForBackups();
     void updateProgress(const QString& message, float progress, bool isFinished);
     void setProgrssCallback(ProgressCallback callback) { progressCallback_ = std::move(callback); }
-    void showSaveDialog(const QString& fileName);
-    // Keeps the rows read and asks the import delegate for the preview
-    // sheet with the proposed folder name, which is then forgotten.
-    void showImportDialog(Rows uiNodes);
     void activateLibraryTab();
-    // The file could not be imported: nothing was added to the library.
-    void importPresetsFromFileFailed(const QString& path) { importFailedPath_ = path; }
     // Nodes the library logic chose to select: looked up in the tables shown.
     void setSelectedNode(std::shared_ptr<UINode> node);
     void setSelectedNodes(Rows nodes);
@@ -140,19 +143,46 @@ public:
     // ---- from the view controller ----
     // Called each time the view builds the one-table or the three-table layout.
     void updateLibraryTableState(LibraryState state);
-    // In the three-table layout, one row became selected: the library opens it.
-    void openNode(const SelectedNode& selectedNode);
-    // A chevron was clicked on the row whose flat position is `index`.
-    void chevronClicked(int index, TableViewType tableViewType);
-    // An in-place rename of that row was committed.
-    void renameNode(int row, const QString& name, TableViewType tableViewType);
     // The backup at that row of the backups list was dropped on a pedal: the
     // upload sheet is asked for while the dragged backup's fields are set.
     void uploadTo(int backupIndex);
+    // The context menu's Upload to: the selected backup.
+    void uploadTo() override;
 
-    // ---- the backup and import sheets (PresetLibraryAdapterSheets.cpp) ----
-    // Uploads the selected backup (the menu's Upload to).
-    void uploadTo();
+    // ---- the panel's commands (PresetLibraryPanelCommands): state and ways out
+    SelectedTab shownTab() const override { return currentTab_; }
+    void setCurrentSelectedNodes(std::optional<SelectedNodesSet> nodes) override
+    {
+        currentSelectedNodes_ = std::move(nodes);
+    }
+    void setRestoreSelectedNode(std::optional<SelectedNode> node) override
+    {
+        restoreSelectedNodeInTripleTableState = node;
+    }
+    const LibraryDataModel& libraryModel() const override { return dataModelLibrary_; }
+    const LibraryDataModel& backupsModel() const override { return dataTreeBackups_; }
+    std::shared_ptr<UINode> getNodeData(const SelectedNode& node) const override;
+    Rows getNodeData(const SelectedNodesSet& nodes) const override;
+    std::optional<std::vector<int>> getFlatIndex(const std::optional<SelectedNodesSet>& set,
+                                                 const LibraryDataModel& store) const override;
+    std::optional<int> findAbsoluteNodeIndex(const std::optional<SelectedNode>& node,
+                                             const LibraryDataModel& store) const override;
+    MenuFlags menuFlags() const override
+    {
+        return {copyBufferNotEmpty_, copyBufferBackupNotEmpty_, currentDeviceConnected_};
+    }
+    PresetLibraryBridge* bridge() const override;
+    QObject* menuTarget() override { return this; }
+    void startRenameNode(const SelectedNode& node) override;
+    void renameBackup(const QString& name, const QString& description) override;
+    void presetDeteted(const std::vector<int>& selectedIndexes) override;
+    void backupDeteted(const std::vector<int>& selectedIndexes) override;
+    void showSelectedNodes(const SelectedNodesSet& nodes) override;
+    void showImportSheet(const QString& folderName) override;
+    void reportExportFailed() override;
+    void reportImportFailed() override;
+
+    // ---- the backup sheets (PresetLibraryAdapterSheets.cpp) ----
     // What the main window reads for the sheets; empty or -1 without a backup.
     QString getSelectedBackupName() const;
     QString getSelectedBackupDescription() const;
@@ -165,8 +195,6 @@ public:
     // empty without a bridge.
     QStringList getPedalList() const;
     void uploadSelectedBackup(int selectedPedal, int backupIndex, bool loadPresets, bool loadGlobals);
-    // Asks the bridge to read the file for the preview.
-    void importPresetsFromFile(const QString& fileName);
     // The file the rename sheet's import mode would read; nothing sets it.
     QString importPath;
     // ---- RenameBackupViewControllerDelegate
@@ -181,8 +209,8 @@ public:
     // The flat positions in `backups`' or the library's store of the set's rows, in row order.
     std::optional<std::vector<int>> getFlatIndex(const std::optional<SelectedNodesSet>& set, bool backups) const;
     std::optional<int> findAbsoluteNodeIndex(const std::optional<SelectedNode>& node, bool backups) const;
-    void storeSelectedRows(const std::set<int>& currentSelectedIndexes, TableViewType tableViewType);
-    const std::optional<SelectedNodesSet>& getCurrentSelectedNodes() const { return currentSelectedNodes_; }
+    void storeSelectedRows(const std::set<int>& currentSelectedIndexes, TableViewType tableViewType) override;
+    const std::optional<SelectedNodesSet>& getCurrentSelectedNodes() const override { return currentSelectedNodes_; }
     void unselectAllSelectedNodes() override;
     // The library logic's count for the row of the filtered one-table list.
     std::int64_t getConter(int index) const;
@@ -198,11 +226,6 @@ public:
     QString draggedBackupName;
     UIPedalType draggedBackupPedalType = UIPedalType::undefined;
     int draggedBackupIndex = -1;
-    QString importAsFolderName;
-    // The rows read from a preset file, for the import preview.
-    Rows importDataModel;
-    std::optional<SelectedNodesSet> selectedNodesForMenu;
-    std::optional<SelectedNode> rightClickIndex;
 
     // ---- what it was given, as the bridge's tests read it ----
     const Rows& dataTree() const { return dataModelLibrary_.get(LibraryModelType::main, false); }
@@ -218,8 +241,6 @@ public:
     std::optional<std::pair<int, int>> renameRequest() const { return renameRequest_; }
     const Rows& suggestedPedals() const { return suggestedPedals_; }
     const Rows& suggestedEffects() const { return suggestedEffects_; }
-    const std::optional<QString>& saveDialogFileName() const { return saveDialogFileName_; }
-    const std::optional<QString>& importFailedPath() const { return importFailedPath_; }
     bool showsBackups() const { return currentTab_ == SelectedTab::backups; }
 
 Q_SIGNALS:
@@ -231,7 +252,6 @@ private:
     void setLibraryState(LibraryState state);
     void notifyModelUpdated();
     const LibraryDataModel& store(bool backups) const { return backups ? dataTreeBackups_ : dataModelLibrary_; }
-    std::shared_ptr<UINode> getNodeData(const SelectedNode& node) const;
     std::optional<SelectedNodesSet> findNode(const UINode& node, TableViewType table) const;
     std::optional<SelectedNodesSet> findNodes(const Rows& nodes, TableViewType table) const;
     std::vector<TableViewType> tablesToSearch() const;
@@ -261,6 +281,4 @@ private:
     std::optional<std::pair<int, int>> renameRequest_;
     Rows suggestedPedals_;
     Rows suggestedEffects_;
-    std::optional<QString> saveDialogFileName_;
-    std::optional<QString> importFailedPath_;
 };

@@ -1,9 +1,7 @@
-// The adapter's side of the backup upload, rename and import sheets.
+// The adapter's side of the backup upload and rename sheets.
 #include "UI/Controllers/PresetLibrary/PresetLibraryAdapter.h"
 
 #include "UI/Controllers/PresetLibrary/PresetLibraryPresenterWrapper.h"
-
-#include <QFileInfo>
 
 std::shared_ptr<UINode> PresetLibraryAdapter::selectedBackupRow() const
 {
@@ -47,35 +45,10 @@ QStringList PresetLibraryAdapter::getPedalList() const
     return wrapper_->getPedalListOfType(getBackupIndex());
 }
 
-void PresetLibraryAdapter::uploadTo()
-{
-    if (!currentSelectedNodes_)
-        return;
-    // The selection, as one of the main table.
-    currentSelectedNodes_ = LibraryStructs::SelectedNodesSet(LibraryStructs::TableViewType::main,
-                                                             currentSelectedNodes_->indexes);
-    if (currentSelectedNodes_->indexes.empty())
-        return;
-    const int first = *currentSelectedNodes_->indexes.begin();
-    if (first < 0 || static_cast<std::size_t>(first) >= backupTree().size())
-        return;
-    const auto& row = backupTree()[static_cast<std::size_t>(first)];
-    if (auto* panel = delegate_.get())
-        panel->applyBackup(row->name.value_or(QString()), row->pedalType);
-}
-
 void PresetLibraryAdapter::uploadSelectedBackup(int selectedPedal, int backupIndex, bool loadPresets, bool loadGlobals)
 {
     if (wrapper_)
         wrapper_->uploadSelectedBackup(backupIndex, selectedPedal, loadPresets, loadGlobals);
-}
-
-void PresetLibraryAdapter::importPresetsFromFile(const QString& fileName)
-{
-    // Kept before the read: the preview may come within it.
-    importAsFolderName = QFileInfo(fileName).completeBaseName().toUpper();
-    if (wrapper_)
-        wrapper_->importPresetsFromFile(fileName);
 }
 
 void PresetLibraryAdapter::renameButtonPressed(const QString& name, const QString& description)

@@ -210,7 +210,7 @@ void PresetLibraryPresenterWrapper::initCallbacks()
         if (auto* bridge = live())
             bridge->activateLibraryTab();
     });
-    presenter_->registerImportPresetsFromFileFailedCallback([](std::string path) {
+    presenter_->registerImportPresetsFromFileFailedCallback([](const std::string& path) {
         if (auto* bridge = live())
             bridge->importPresetsFromFileFailed(path);
     });

@@ -3,6 +3,7 @@
 #include "DataManager/PresetList/PresetList.h"
 #include "Models/PresetEngine.h"
 #include "UI/Common/IRouter.h"
+#include "UI/Controllers/PresetLibrary/PresetLibraryBridge.h"
 #include "UI/Controllers/PresetLibrary/Models/UINode.h"
 #include "UI/Window/MainWindowProtocols.h"
 
@@ -29,7 +30,7 @@ class UIFilterModelWrapper;
 // Main thread only, but for the backup rows and the upload progress, which
 // the presenter may publish from the interactor's queue: those reach the
 // adapter on the main thread.
-class PresetLibraryPresenterWrapper : public PresenterBridge, public PresetLibraryBackupBridge {
+class PresetLibraryPresenterWrapper : public PresenterBridge, public PresetLibraryBridge {
 public:
     using Rows = std::vector<std::shared_ptr<UINode>>;
     using ViewAction = std::function<void(bool)>;
@@ -76,40 +77,40 @@ public:
     // Answers on the main thread whether the library store holds any preset
     // (true when it cannot tell); false without a presenter.
     void storeHoldsPresets(std::function<void(bool)> answer);
-    void copy(const QList<int>& indexes);
-    void copyBackup(const QList<int>& indexes);
-    void paste(int index);
-    void pasteBackup(int index);
-    void duplicate(const QList<int>& indexes);
+    void copy(const QList<int>& indexes) override;
+    void copyBackup(const QList<int>& indexes) override;
+    void paste(int index) override;
+    void pasteBackup(int index) override;
+    void duplicate(const QList<int>& indexes) override;
     // The rows are removed for good.
     void moveToDeleted(const QList<int>& indexes) override;
-    void restore(const QList<int>& indexes);
-    void removePermanently(const QList<int>& indexes);
-    void deleteAll(int index);
-    void newEmptyFolder(int index);
-    void rename(int index, const QString& name);
-    void openNode(int index);
-    void openBackupNode(int index);
-    void switchFolded(int index);
-    void switchFoldedBackup(int index);
+    void restore(const QList<int>& indexes) override;
+    void removePermanently(const QList<int>& indexes) override;
+    void deleteAll(int index) override;
+    void newEmptyFolder(int index) override;
+    void rename(int index, const QString& name) override;
+    void openNode(int index) override;
+    void openBackupNode(int index) override;
+    void switchFolded(int index) override;
+    void switchFoldedBackup(int index) override;
     void setFoldedOnly(int index);
     void foldAll();
-    void reorderNodesList(int index);
-    void copyFromPedalPresets(int index);
+    void reorderNodesList(int index) override;
+    void copyFromPedalPresets(int index) override;
     // `fromBackups`: rows of the backups list.
-    void startDragSession(const QList<int>& indexes, bool fromBackups);
-    void startDragSessionSingle(int index, bool fromBackups);
-    void endDragSession();
-    void searchTextUpdated(const QString& text);
+    void startDragSession(const QList<int>& indexes, bool fromBackups) override;
+    void startDragSessionSingle(int index, bool fromBackups) override;
+    void endDragSession() override;
+    void searchTextUpdated(const QString& text) override;
     void searchTextPedalUpdated(const QString& text);
     void searchTextEffectUpdated(const QString& text);
-    void autocompleteUpdated(const QString& text);
-    void updateNodeFilter(const UIFilterModelWrapper& filter);
-    void readLibraryPresetsToVectorRequest(const QList<int>& indexes);
-    void readBackupsToVectorRequest(const QList<int>& indexes);
+    void autocompleteUpdated(const QString& text) override;
+    void updateNodeFilter(const UIFilterModelWrapper& filter) override;
+    void readLibraryPresetsToVectorRequest(const QList<int>& indexes) override;
+    void readBackupsToVectorRequest(const QList<int>& indexes) override;
     // Whether the bytes of the last export request were written there.
-    bool saveLibraryPresetVectorToFile(const QString& path);
-    void importPresetsFromFile(const QString& path);
+    bool saveLibraryPresetVectorToFile(const QString& path) override;
+    void importPresetsFromFile(const QString& path) override;
     void importPresetsFromFileWithConfirm(bool confirm, bool createFolder);
     void restorePresets();
     // `pedalIndex` is a position in getPedalListOfType's list (0: none chosen).

@@ -14,7 +14,9 @@
 #include "UI/Common/TabButton.h"
 #include "UI/Common/ViewID.h"
 #include "UI/Common/ViewUtilities.h"
+#include "UI/Controllers/PresetLibrary/PresetLibraryDragAndDrop.h"
 #include "UI/Controllers/PresetLibrary/PresetLibraryPresenterWrapper.h"
+#include "UI/Controllers/PresetLibrary/PresetLibrarySearch.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -150,7 +152,7 @@ void PresetLibraryViewController::buildViews()
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(1);
     auto makeTable = [this, stack](const char* name, const QString& accessible) {
-        auto* table = new OrvelTableView(stackViewTables_);
+        auto* table = new PresetLibraryTableView(stackViewTables_);
         table->setObjectName(QString::fromLatin1(name));
         table->setAccessibleName(accessible);
         table->setFrameShape(QFrame::NoFrame);
@@ -549,14 +551,8 @@ const PresetLibraryAdapter::Rows& PresetLibraryViewController::defineDataForCurr
 
 void PresetLibraryViewController::hideSelector(OrvelTableView* table)
 {
-    if (prevDragOverIndex == -1 || !table)
-        return;
-    auto* cell = qobject_cast<NodeTableCellView*>(table->viewAtRow(prevDragOverIndex));
-    if (!cell)
-        return;
-    cell->setDragOver(false);
-    cell->setDragOverFrame(false);
-    prevDragOverIndex = -1;
+    if (table && dragAndDrop_)
+        dragAndDrop_->hideSelector(cellLookup(table));
 }
 
 int PresetLibraryViewController::heightForNode(const UINode* node)

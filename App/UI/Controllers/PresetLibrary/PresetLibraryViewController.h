@@ -17,11 +17,26 @@
 #include <optional>
 
 class OrvelTextField;
+class PresetLibraryDragAndDrop;
 class PresetLibraryPresenterWrapper;
+class PresetLibrarySearch;
 class QLabel;
 class TabButton;
 class TabButtonOutletCollection;
 struct AppNotification;
+
+// A table of the library panel: Edit > Copy and Paste reach it as slots
+// while it has the focus.
+class PresetLibraryTableView : public OrvelTableView {
+    Q_OBJECT
+public:
+    using OrvelTableView::OrvelTableView;
+    std::function<void()> onCopy, onPaste;
+
+public Q_SLOTS:
+    void copy();
+    void paste();
+};
 
 // The main window's left panel: the preset library and the backups, in two
 // tabs. The library shows as one indented table or, from 794 points wide, as
@@ -73,10 +88,9 @@ public:
     PresetLibraryAdapterAsker* getAdapter() override { return adapter_.get(); }
     std::optional<LibraryState> state() const { return state_; }
     bool isActivePanel = false;
-    SearchCategory currentSearchCategory = SearchCategory::NONE;
-    int anchorNodeIndex = -1;
-    int prevDragOverIndex = -1;
-    std::shared_ptr<UINode> draggedNode;
+    // The panel's drags and drops, and its search bar and filter popup.
+    PresetLibraryDragAndDrop* dragAndDrop() const { return dragAndDrop_.get(); }
+    PresetLibrarySearch* search() const { return search_; }
 
     // ---- tabs
     void showLibrary(TabButton* sender);
@@ -186,8 +200,13 @@ public:
     void exportPresets();
     void updateExportPresetsMenuItem(const AppNotification& notification);
 
+    // ---- keys and the right button on the tables
+    // A key press on a table; true when it ran a command.
+    bool keyDown(QKeyEvent* event);
+
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void viewDidLoad();
@@ -210,7 +229,14 @@ private:
     // The rows a right click on a table chooses and the menu for them.
     void rightMouseUp(const LibraryStructs::SelectedNode& node, QMouseEvent* event);
 
+    void exportFailed() override;
+    void importFailed() override;
+    // The cell a table shows at a row, as the drop marker finds it.
+    std::function<NodeTableCellView*(int)> cellLookup(OrvelTableView* table) const;
+
     WeakDelegate<LeftPanelDelegate> delegate_;
+    std::unique_ptr<PresetLibraryDragAndDrop> dragAndDrop_;
+    PresetLibrarySearch* search_ = nullptr;
     std::shared_ptr<PresetLibraryAdapter> adapter_;
     bool viewLoaded_ = false;
     bool reloading_ = false;

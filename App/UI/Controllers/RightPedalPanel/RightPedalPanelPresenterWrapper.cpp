@@ -238,10 +238,10 @@ void RightPedalPanelPresenterWrapper::writeButtonUpdated(bool enabled)
         target->writeButtonState(enabled);
 }
 
-std::unique_ptr<UpdaterViewModelWrapper> RightPedalPanelPresenterWrapper::getUpdaterViewModel()
+std::shared_ptr<UpdaterViewModelWrapper> RightPedalPanelPresenterWrapper::getUpdaterViewModel()
 {
     const auto setup = presenter_ ? presenter_->updaterSetup() : nullptr;
-    return std::make_unique<UpdaterViewModelWrapper>(std::make_unique<Updater::CoreViewModel>(setup.get()));
+    return UpdaterViewModelWrapper::make(std::make_unique<Updater::CoreViewModel>(setup.get()));
 }
 
 RightPedalPanelRouter::RightPedalPanelRouter(RightPedalPanelFilterDelegate* searchObserver)

@@ -67,7 +67,7 @@ public:
     void showUpdater();
     void closeUpdater();
     // A new view model of the open updater's setup.
-    std::unique_ptr<UpdaterViewModelWrapper> getUpdaterViewModel();
+    std::shared_ptr<UpdaterViewModelWrapper> getUpdaterViewModel();
     void displayModeUpdated(std::int32_t index);
     bool isWriteButtonEnabled();
     void requestCurrentDeviceFirmwareVersion();

@@ -39,6 +39,9 @@ void RightPedalPanelViewController::showUpdater()
             self->presenter->closeUpdater();
             return;
         }
+        // Without a bridge from the presenter, one of sample rows.
+        if (!viewModel)
+            viewModel = UpdaterViewModelWrapper::make();
         self->updaterWindow_->showUpdater(std::move(viewModel));
     });
 }

@@ -23,6 +23,7 @@
 #include "UI/Window/MainWindow.h"
 #include "UI/Window/MainWindowController.h"
 #include "Updater/ModeController.h"
+#include "Updater/ModeControllerInfrastructure.h"
 
 #include "App/UI/ScreenTestSupport.h"
 
@@ -527,6 +528,9 @@ TEST_F(MainWindowTest, ExportFailedComesAfterTheOpenAlertWithOnlyItsOkButton)
     ReplaceAsker asker;
     controller->showPresetReplaceConfirmation(&asker);
     controller->showExportFailed();
+    // The library's notices wait in turn, each once.
+    controller->showImportFailed();
+    controller->showExportFailed();
     ASSERT_EQ(controller->shownAlerts().size(), 1);
     EXPECT_EQ(labelText(sheet(), "title"), "CONFIRM PRESET OVERWRITE");
     click(sheet()->cancelButton());
@@ -535,6 +539,12 @@ TEST_F(MainWindowTest, ExportFailedComesAfterTheOpenAlertWithOnlyItsOkButton)
     EXPECT_EQ(labelText(sheet(), "description"), "THE FILE COULD NOT BE WRITTEN.");
     EXPECT_EQ(labelText(sheet(), "explanation"), "THE FILE WAS NOT CHANGED");
     EXPECT_EQ(sheet()->confirmButton()->text(), "OK");
+    EXPECT_FALSE(sheet()->cancelButton()->isVisible());
+    click(sheet()->confirmButton());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return sheet() != nullptr; }, 5000));
+    EXPECT_EQ(labelText(sheet(), "title"), "IMPORT FAILED");
+    EXPECT_EQ(labelText(sheet(), "description"), "THE FILE HOLDS NO PRESET THAT CAN BE IMPORTED.");
+    EXPECT_EQ(labelText(sheet(), "explanation"), "NOTHING WAS ADDED TO THE LIBRARY");
     EXPECT_FALSE(sheet()->cancelButton()->isVisible());
     click(sheet()->confirmButton());
     EXPECT_FALSE(AlertMenuViewController::anotherAlertIsExist());
@@ -657,12 +667,11 @@ TEST_F(MainWindowTest, DebugLabelFollowsTheModeAndTheReadiness)
         {true, true, true, true, "Debug Mode: Debug Server"},
     };
     for (const auto& c : cases) {
-        QSettings store(QStringLiteral("Velmora"), QStringLiteral("Orvel"));
-        store.setValue("updater_debug_mode_enabled", c.debugMode);
-        store.setValue("updater_debug_server_enabled", c.debugServer);
-        store.sync();
+        // The flags' one reader and writer (it keeps them past their first read).
+        Updater::ModeControllerInfrastructure::setDebugModeEnabled(c.debugMode);
+        Updater::ModeControllerInfrastructure::setDebugServerEnabled(c.debugServer);
         controller->debugString->setText("<before>");
-        ModeController::sharedInstance().onModeChanged(c.ready);
+        ModeController::sharedInstance().onModeChanged.get()(c.ready);
         ASSERT_TRUE(QTest::qWaitFor([this] { return controller->debugString->text() != "<before>"; }, 5000));
         EXPECT_EQ(controller->debugString->text(), c.text);
         EXPECT_EQ(controller->debugString->isVisible(), c.visible) << c.text;

@@ -9,6 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <future>
+#include <mutex>
 
 using namespace PresetFlow;
 using Fault = PedalSim::JsonPedalFault;
@@ -210,6 +214,122 @@ TEST(DCDevicePolling, AKnobTurnedOnThePedalMarksThePresetAfterTheHoldOff)
     EXPECT_FALSE(slot5->getIsChanged());
     EXPECT_TRUE(rig.device->getCurrentStatePtr()->isChanged());
     EXPECT_FALSE(rig.events.of(2).empty()) << "the live state is announced";
+}
+
+// Runs everything the device's announcement queue holds so far.
+void drainAnnouncements(DC::DCDevice& device)
+{
+    std::promise<void> ran;
+    auto done = ran.get_future();
+    ASSERT_TRUE(device.mWorkQueue.async([&ran] { ran.set_value(); }));
+    ASSERT_EQ(done.wait_for(30s), std::future_status::ready);
+}
+
+// The history entries recorded since the last clear, as "name value".
+std::vector<std::string> historyEntries(PollingRig& rig)
+{
+    std::vector<std::string> out;
+    for (const auto& e : rig.events.of(6)) {
+        const auto& entry = DeviceTest::EventRecorder::as<DC::Events::EventName::SingleHistoryAdded>(e).entry;
+        out.push_back(entry.name + " " + std::to_string(entry.finalValue));
+    }
+    return out;
+}
+
+TEST(DCDevicePolling, OnlyAPedalChangeOutsideTheHoldOffIsRecordedAndItIsRecordedOnce)
+{
+    PollingRig rig("Osmuth");
+    rig.pollWithSlot(5);
+    // The first announcement with a preset sets the detection's base and starts the tracking.
+    drainAnnouncements(*rig.device);
+    ASSERT_TRUE(rig.device->mHistoryTracking.load());
+    rig.events.clear();
+
+    // On one pass the pedal reports a selection and a moved knob at once; the
+    // announcement it asks for runs only once the pass is over, behind a task
+    // that holds the announcement queue until the next pass.
+    std::atomic<int> step{0};
+    Clock::time_point selectedAt;
+    std::promise<void> holdRelease;
+    std::atomic<bool> released{false};
+    const auto release = [&] {
+        if (!released.exchange(true))
+            holdRelease.set_value();
+    };
+    std::mutex passes;
+    std::condition_variable passed;
+    rig.device->setPollingPassProbe([&] {
+        if (step == 1) {
+            rig.device->mWorkQueue.async([held = holdRelease.get_future().share()] { held.wait(); });
+            rig.rig.responder->withStore([](PedalSim::JsonPedalStore& store) { store.setLive("Drive", "77"); });
+            rig.device->setPresetParamsToCurrentState({{"Drive", 77}}, Source::DEVICE);
+            rig.device->updatePresetSelectionFromPedal({{"Current Preset", 300}});
+            selectedAt = Clock::now();
+        } else if (step == 2) {
+            release();
+        }
+        std::lock_guard lock(passes);
+        // The third step: the first pass begun after the hold-off.
+        if (step == 1 || step == 2 || (step == 3 && Clock::now() - selectedAt > 450ms))
+            ++step;
+        passed.notify_all();
+    });
+    // On every path the queue is let go, or the device could never end, and
+    // polling ends before what the probe reaches goes.
+    struct Releaser {
+        std::function<void()> atEnd;
+        ~Releaser() { atEnd(); }
+    } releaser{[&] {
+        release();
+        rig.device->deconstructPolingSystem();
+        rig.device->setPollingPassProbe({});
+    }};
+    {
+        std::unique_lock lock(passes);
+        step = 1;
+        ASSERT_TRUE(passed.wait_for(lock, 30s, [&] { return step == 3; }));
+    }
+    drainAnnouncements(*rig.device);
+    EXPECT_TRUE(historyEntries(rig).empty()) << "a change in the hold-off is no history entry";
+    EXPECT_TRUE(rig.device->mHistoryTracking.load());
+
+    // A knob turned on the pedal after the hold-off is one entry, and stays one.
+    {
+        std::unique_lock lock(passes);
+        ASSERT_TRUE(passed.wait_for(lock, 30s, [&] { return step == 4; }));
+    }
+    ASSERT_TRUE(rig.rig.responder->turnKnob(*rig.rig.pedal, "Level", "91"));
+    ASSERT_TRUE(rig.waitForEvent(6));
+    const auto asked = rig.gets(kState);
+    ASSERT_TRUE(rig.waitForGets(kState, asked + 2));
+    drainAnnouncements(*rig.device);
+    EXPECT_EQ(historyEntries(rig), (std::vector<std::string>{"Level 91"}));
+}
+
+TEST(DCDevicePolling, AKnobTurnedWhileTheSlotsAreReadIsMarkedAndRecorded)
+{
+    // The pedal names its preset at every pass; the device takes the
+    // selection over only once the slots are read.
+    PollingRig rig("Osmuth");
+    rig.device->mStorageState = DC::DeviceStorageState::LOADING;
+    const auto slot = rig.pollWithSlot(5);
+    drainAnnouncements(*rig.device);
+    ASSERT_TRUE(rig.device->mHistoryTracking.load());
+    rig.events.clear();
+
+    ASSERT_TRUE(rig.rig.responder->turnKnob(*rig.rig.pedal, "Level", "91"));
+    ASSERT_TRUE(rig.waitForEvent(6)) << "the turn was never recorded";
+    EXPECT_TRUE(rig.waitForBadge(true));
+    EXPECT_TRUE(slot->getIsChanged());
+    EXPECT_EQ(historyEntries(rig), (std::vector<std::string>{"Level 91"}));
+
+    // Read at last: the device takes over the preset the pedal has named all
+    // along, which switches nothing and holds nothing off.
+    rig.device->mStorageState = DC::DeviceStorageState::LOADED;
+    const auto asked = rig.gets(kState);
+    ASSERT_TRUE(rig.waitForGets(kState, asked + 2));
+    EXPECT_EQ(rig.device->reportedPresetNumber(), 5);
+    EXPECT_FALSE(rig.device->isSelectionSettling());
 }
 
 TEST(DCDevicePolling, AfterASelectionOnAHalvornAKnobIsStillMarked)

@@ -458,6 +458,34 @@ TEST(Discovery, NoMidiServiceScansNoPorts)
     }
 }
 
+TEST(Discovery, AServiceThatRefusedTheScannersClientsIsAskedAgain)
+{
+    // As a loaded JACK server may: the first two clients are refused.
+    class RefusingAtFirst : public MidiIO::Backend {
+    public:
+        explicit RefusingAtFirst(std::shared_ptr<PedalSim::VirtualMidi> midi) : midi_(std::move(midi)) {}
+        std::string name() const override { return midi_->name(); }
+        std::unique_ptr<MidiIO::Input> createInput(const std::string& client, unsigned limit) override
+        {
+            return refused_++ < 2 ? nullptr : midi_->createInput(client, limit);
+        }
+        std::unique_ptr<MidiIO::Output> createOutput(const std::string& client) override
+        {
+            return refused_++ < 2 ? nullptr : midi_->createOutput(client);
+        }
+
+    private:
+        std::shared_ptr<PedalSim::VirtualMidi> midi_;
+        std::atomic<int> refused_{0};
+    };
+    auto midi = std::make_shared<PedalSim::VirtualMidi>();
+    auto refusing = std::make_shared<RefusingAtFirst>(midi);
+    Platform::ScopedServices platform([refusing](PlatformServices& services) { services.midi = refusing; });
+    midi->plug(pedal("osmuth", {0x0C, 0x0C, 0x0C, 0x0C, 0x0C, 0x0C}));
+    DeviceManager manager(fastSettings());
+    EXPECT_TRUE(waitForDevice(manager, "0C0C0C0C0C0C"));
+}
+
 TEST(Discovery, KnownKavrinthPedalAnsweringOnAnotherChannelIsReconnected)
 {
     Service service;

@@ -38,18 +38,27 @@ void LibraryDataModel::set(Rows rows, LibraryModelType type)
 
 std::optional<int> LibraryDataModel::flatPosition(const UINode& node) const
 {
+    const auto& rows = lists_[0];
     if (!mainPositions_) {
-        const auto& rows = lists_[0];
-        auto& positions = mainPositions_.emplace();
-        positions.reserve(rows.size());
-        for (std::size_t i = 0; i < rows.size(); ++i)
-            if (rows[i])
-                positions.try_emplace(NodeIdentity(*rows[i]), static_cast<int>(i));
+        auto& index = mainPositions_.emplace();
+        index.next.assign(rows.size(), -1);
+        index.first.reserve(rows.size());
+        for (std::size_t i = rows.size(); i-- > 0;) {
+            if (!rows[i])
+                continue;
+            auto [slot, added] = index.first.try_emplace(rows[i]->order, static_cast<int>(i));
+            if (!added) {
+                index.next[i] = slot->second;
+                slot->second = static_cast<int>(i);
+            }
+        }
     }
-    const auto found = mainPositions_->find(NodeIdentity(node));
-    if (found == mainPositions_->end())
-        return std::nullopt;
-    return found->second;
+    const auto found = mainPositions_->first.find(node.order);
+    for (int i = found == mainPositions_->first.end() ? -1 : found->second; i != -1;
+         i = mainPositions_->next[static_cast<std::size_t>(i)])
+        if (rows[static_cast<std::size_t>(i)]->isNodeEqual(node))
+            return i;
+    return std::nullopt;
 }
 
 void LibraryDataModel::setFilter(std::optional<Positions> positions, LibraryModelType type)

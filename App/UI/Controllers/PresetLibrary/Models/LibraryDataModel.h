@@ -47,7 +47,7 @@ public:
     int getRealIndex(int index) const;
     // The first position of the unfiltered main list holding the same node as
     // `node` (by isNodeEqual); none when it holds none. Looked up in a table
-    // built once per main list.
+    // built once per main list, with the result of a search from the front.
     std::optional<int> flatPosition(const UINode& node) const;
 
 private:
@@ -58,6 +58,12 @@ private:
     std::array<Rows, 4> lists_;
     // The last filtered list, for that list and filter; rebuilt after either changes.
     mutable std::array<std::optional<Rows>, 4> filtered_;
-    // First positions of the main list by the identity fields of isNodeEqual.
-    mutable std::optional<std::unordered_map<NodeIdentity, int, NodeIdentity::Hash>> mainPositions_;
+    // The main list's positions by their rows' order, a row's identity field
+    // that nearly always tells it apart: the first position with each order,
+    // and for each position the next one with the same order (-1 for none).
+    struct OrderIndex {
+        std::unordered_map<std::int64_t, int> first;
+        std::vector<int> next;
+    };
+    mutable std::optional<OrderIndex> mainPositions_;
 };

@@ -106,7 +106,7 @@ protected:
         app = std::make_unique<e2e::MainWindowOnJack>(MidiIO::makeRtMidiBackend(MidiIO::RtMidiApi::Jack),
                                                       std::vector<std::string>{"--stateful", "--trace"},
                                                       "Osmuth:00:0500", 0x1303);
-        ASSERT_TRUE(app->found) << "the engine did not find the pedal\n" << app->sim.output();
+        ASSERT_TRUE(app->found) << "the engine did not find the pedal\n" << app->discoveryReport();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(app->window.get()));
         panel = app->screen<CentralPedalPanelViewController>();
         ASSERT_TRUE(panel);
@@ -239,9 +239,11 @@ TEST_F(CentralPanelInTheWindow, AMouseDragOnTheOsmuthsFirstKnobReachesThePedalIn
     EXPECT_TRUE(scene3d::saveScreen(app->window->grab().toImage(), QStringLiteral("central-jack-osmuth")));
 }
 
-// Off for now: its checks passed in every run under load, but once in nine
-// runs the program did not end after the test had passed (a wait at exit,
-// not found yet; the window is built twice here).
+// Off for now: once in nine runs under load the program did not end after
+// the test had passed (a wait at exit, not found; it did not come back in
+// twenty-six later runs), and once in twenty the central panel never listed
+// the Osmuth although the engine had it current and connected (the panel's
+// core missed the device list; the right panel's window test meets the same).
 TEST_F(CentralPanelInTheWindow, DISABLED_ALibraryPresetDroppedOnTheOsmuthIsSentAndAllPedalsStaysChosen)
 {
     ASSERT_TRUE(app->pumpUntil([&] { return board->pedalList().size() == 1 && panel->adapter->getCurrentDeviceConnected(); }))

@@ -13,6 +13,8 @@
 #include "UI/Controllers/PedalPicker/PedalPickerViewController.h"
 #include "UI/Window/MainWindowProtocols.h"
 #include "Updater/UpdaterViewModelWrapper.h"
+#include "Updater/CoreViewModel.h"
+#include "Updater/UpdaterWidgets.h"
 #include "Updater/UpdaterWindow.h"
 
 #include "App/UI/Controllers/OrvelContextMenu/ContextMenuTestSupport.h"

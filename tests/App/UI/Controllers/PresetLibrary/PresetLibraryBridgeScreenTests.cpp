@@ -4,6 +4,7 @@
 // folder that the next start still finds.
 
 #include "App/UI/ScreenTestSupport.h"
+#include "App/UI/Controllers/PresetLibrary/LibrarySeed.h"
 #include "Core.h"
 #include "DataBaseInterface.h"
 #include "DataManager/DataManager.h"
@@ -23,8 +24,6 @@
 
 #include "Controllers/PresetLibrary/ExchangeMessages.h"
 
-#include <QElapsedTimer>
-
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -37,74 +36,25 @@ using namespace std::chrono_literals;
 using PresetList::FolderNode;
 using PresetList::Node;
 
-bool pumpUntil(const std::function<bool()>& done)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > 120000)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
-
-std::shared_ptr<PresetList::PresetNode> presetNode(DC::DeviceType type, const std::string& name)
-{
-    auto preset = std::make_shared<Preset>();
-    preset->deviceType = type;
-    preset->setJsonParameters("{\"info\":{\"name\":\"" + name + "\"}}");
-    preset->setName(name, false);
-    return std::make_shared<PresetList::PresetNode>(preset);
-}
-
-// The library's tree as the store holds it, read by a library of its own.
-std::shared_ptr<Node> storedRoot(std::shared_ptr<PresetLibrary>* keep = nullptr)
-{
-    auto interface = std::make_shared<DataBaseInterface>();
-    auto library = std::make_shared<PresetLibrary>(interface);
-    interface->setPresetLibrary(library);
-    auto loaded = std::make_shared<std::promise<std::shared_ptr<Node>>>();
-    auto once = std::make_shared<std::atomic<bool>>(false);
-    library->getPresetList()->onNext([loaded, once](std::shared_ptr<Node> root) {
-        if (!once->exchange(true))
-            loaded->set_value(root);
-    });
-    library->getLinkedLibraryNodesRequest();
-    auto future = loaded->get_future();
-    if (future.wait_for(20s) != std::future_status::ready)
-        return nullptr;
-    if (keep)
-        *keep = library;
-    return future.get();
-}
+using librarystoretest::pumpUntil;
 
 // Stores an Osmuth folder of 300 presets ("Preset 1" to "Preset 150", "Lead
 // 151" to "Lead 300") and a Parrow folder with "Pad" and "Express", as an
 // earlier run of the program would have.
 void seedLibrary()
 {
-    std::shared_ptr<PresetLibrary> library;
-    const auto root = storedRoot(&library);
-    ASSERT_TRUE(root);
-    auto osmuth = std::make_shared<FolderNode>(DC::Osmuth);
-    osmuth->isFolded = false;
-    root->addChild(osmuth);
-    for (int i = 1; i <= 300; ++i)
-        osmuth->addChild(presetNode(DC::Osmuth, (i <= 150 ? "Preset " : "Lead ") + std::to_string(i)));
-    auto parrow = std::make_shared<FolderNode>(DC::Parrow);
-    parrow->isFolded = false;
-    root->addChild(parrow);
-    parrow->addChild(presetNode(DC::Parrow, "Pad"));
-    parrow->addChild(presetNode(DC::Parrow, "Express"));
-    auto steps = std::make_shared<std::atomic<int>>(0);
-    auto saved = std::make_shared<std::promise<void>>();
-    library->addLibraryNodes(root, [steps, saved](DCError error) {
-        EXPECT_EQ(error.code, 0);
-        if (++*steps == 2)
-            saved->set_value();
+    librarytest::seedLibrary([](const std::shared_ptr<Node>& root) {
+        auto osmuth = std::make_shared<FolderNode>(DC::Osmuth);
+        osmuth->isFolded = false;
+        root->addChild(osmuth);
+        for (int i = 1; i <= 300; ++i)
+            osmuth->addChild(librarytest::presetNode(DC::Osmuth, (i <= 150 ? "Preset " : "Lead ") + std::to_string(i)));
+        auto parrow = std::make_shared<FolderNode>(DC::Parrow);
+        parrow->isFolded = false;
+        root->addChild(parrow);
+        parrow->addChild(librarytest::presetNode(DC::Parrow, "Pad"));
+        parrow->addChild(librarytest::presetNode(DC::Parrow, "Express"));
     });
-    ASSERT_EQ(saved->get_future().wait_for(20s), std::future_status::ready);
 }
 
 std::vector<std::string> shownNames(const PresetLibraryAdapter& adapter)
@@ -240,7 +190,7 @@ TEST(PresetLibraryBridgeInTheWindow, StoredFoldersReachTheAdapterAndASearchNarro
     DataBase reopened(folders);
     ASSERT_EQ(reopened.start(DatabaseStartOption::Default).code, 0);
     DataBaseInterfaceOSX::init(reopened);
-    const auto root = storedRoot();
+    const auto root = librarystoretest::storedLibrary();
     ASSERT_TRUE(root);
     std::shared_ptr<Node> imported;
     for (const auto& pedal : root->children)

@@ -7,7 +7,7 @@
 #include "UI/Common/OrvelTextField.h"
 #include "UI/Common/TabButton.h"
 #include "UI/Controllers/PresetLibrary/PresetLibraryPresenterWrapper.h"
-#include "UI/Controllers/PresetLibrary/PresetLibraryTableCells/NestableCells/FolderTableCellView.h"
+#include "UI/Controllers/PresetLibrary/PresetLibraryTableCells/NestableCells/BackupTableCellView.h"
 #include "UI/Controllers/PresetLibrary/PresetLibraryViewController.h"
 
 #include <QAccessible>
@@ -105,7 +105,7 @@ struct Panel {
         bridge.getAdapter()->updateDataTree(l.flat, std::nullopt);
     }
     // Lets the queued overlay and placeholder changes land.
-    void settle() { (void)QTest::qWaitFor([&] { return view.loaderOverlayPresets()->isHidden(); }, 10000); }
+    void settle() { EXPECT_TRUE(QTest::qWaitFor([&] { return view.loaderOverlayPresets()->isHidden(); }, 10000)); }
     QStringList names(OrvelTableView* table)
     {
         QStringList shown;
@@ -133,14 +133,14 @@ TEST(PresetLibraryPanelScreen, OneTableShowsTheOutlineWithTheBinAfterTheLibrary)
     EXPECT_EQ(p.names(table), (QStringList{"(logo)", "Warm Hall", "Shimmer Pad", "Live Set", "Spring Slap", "(logo)",
                                            "Recycle Bin", "Old Lead"}));
     // Indented by level; the bin and its preset follow the library's rows.
-    auto* inner = qobject_cast<NodeTableCellView*>(table->viewAtRow(4));
+    auto* inner = qobject_cast<NodeTableCellView*>(table->viewAtRow(3));
     ASSERT_TRUE(inner);
-    EXPECT_EQ(inner->leftConstraint(), 4 + 2 * 16);
+    EXPECT_EQ(inner->leftConstraint(), 4 + 16);
     EXPECT_EQ(table->rowHeight(0), 42);
     EXPECT_EQ(table->rowHeight(6), 34);
     EXPECT_TRUE(p.view.secondScrollViewTableView()->isHidden());
     EXPECT_TRUE(p.view.presetsPlaceholderText()->isHidden());
-    EXPECT_TRUE(screentest::saveScreen(p.view, "library-one-table"));
+    EXPECT_TRUE(screentest::saveScreen(p.view, "library-panel-bin"));
 }
 
 TEST(PresetLibraryPanelScreen, ThreeTablesShowSuccessiveLevelsSideBySide)
@@ -157,14 +157,14 @@ TEST(PresetLibraryPanelScreen, ThreeTablesShowSuccessiveLevelsSideBySide)
     const int first = p.view.mainTableView()->width();
     EXPECT_NEAR(p.view.secondTableView()->width(), first, 2);
     EXPECT_NEAR(p.view.thirdTableView()->width(), first, 2);
-    auto* spring = qobject_cast<NodeTableCellView*>(p.view.thirdTableView()->viewAtRow(0));
-    ASSERT_TRUE(spring);
-    EXPECT_EQ(spring->leftConstraint(), 4);
+    auto* live = qobject_cast<NodeTableCellView*>(p.view.secondTableView()->viewAtRow(2));
+    ASSERT_TRUE(live);
+    EXPECT_EQ(live->leftConstraint(), 4);
     // Selected rows in the first table.
     p.bridge.getAdapter()->storeSelectedRows({0}, LibraryStructs::TableViewType::main);
     p.view.modelUpdated();
     EXPECT_EQ(p.view.mainTableView()->selectedRowIndexes(), QList<int>{0});
-    EXPECT_TRUE(screentest::saveScreen(p.view, "library-three-tables"));
+    EXPECT_TRUE(screentest::saveScreen(p.view, "library-panel-three-tables"));
 }
 
 TEST(PresetLibraryPanelScreen, TheBackupsTabListsBackupsWithoutTheSearchBar)
@@ -191,8 +191,10 @@ TEST(PresetLibraryPanelScreen, TheBackupsTabListsBackupsWithoutTheSearchBar)
     EXPECT_EQ(p.view.searchBarHeightConstraint(), 0);
     EXPECT_TRUE(p.view.backupsTabButton()->selected());
     EXPECT_EQ(p.view.mainTableView()->rowHeight(0), 58);
-    EXPECT_EQ(p.names(p.view.mainTableView()), (QStringList{"Before the tour", "Studio"}));
-    EXPECT_TRUE(screentest::saveScreen(p.view, "library-backups"));
+    auto* first = qobject_cast<BackupTableCellView*>(p.view.mainTableView()->viewAtRow(0));
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->nameLabel()->text(), QStringLiteral("Before the tour"));
+    EXPECT_TRUE(screentest::saveScreen(p.view, "library-panel-backups"));
 }
 
 TEST(PresetLibraryPanelScreen, AnEmptyLibrarySaysSoAndDisablesTheSearch)

@@ -16,6 +16,8 @@
 #include "UI/Controllers/RightPedalPanel/Common/RightPanelDeviceInfoModel.h"
 #include "UI/Window/MainWindowProtocols.h"
 #include "Updater/ColorSet.h"
+#include "Updater/CoreViewModel.h"
+#include "Updater/UpdaterWidgets.h"
 #include "Updater/UpdaterWindow.h"
 
 #include "App/UI/Controllers/RightPedalPanel/RecordingSearchFilter.h"

@@ -1,0 +1,86 @@
+#pragma once
+
+// The main window tests' library store: presets made as the library stores
+// them, and the event loop run until something has happened.
+
+#include "DataBaseInterface.h"
+#include "DataManager/PresetLibrary.h"
+#include "DataManager/PresetList/PresetList.h"
+#include "Models/DCPreset.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <future>
+#include <memory>
+#include <string>
+
+namespace librarystoretest {
+
+// Runs the event loop until `done` holds; false when two minutes went by.
+inline bool pumpUntil(const std::function<bool()>& done)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > 120000)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+// A preset of that model and name; `json` is its document (a bare one with
+// the name when empty).
+inline std::shared_ptr<PresetList::PresetNode> presetNode(DC::DeviceType type, const std::string& name,
+                                                          const std::string& json = {})
+{
+    auto preset = std::make_shared<Preset>();
+    preset->deviceType = type;
+    preset->setJsonParameters(json.empty() ? "{\"info\":{\"name\":\"" + name + "\"}}" : json);
+    preset->setName(name, !json.empty());
+    return std::make_shared<PresetList::PresetNode>(preset);
+}
+
+// The library tree as the store holds it now; none when it did not come.
+inline std::shared_ptr<PresetList::Node> storedLibrary()
+{
+    auto interface = std::make_shared<DataBaseInterface>();
+    auto library = std::make_shared<PresetLibrary>(interface);
+    interface->setPresetLibrary(library);
+    auto loaded = std::make_shared<std::promise<std::shared_ptr<PresetList::Node>>>();
+    auto once = std::make_shared<std::atomic<bool>>(false);
+    library->getPresetList()->onNext([loaded, once](std::shared_ptr<PresetList::Node> root) {
+        if (!once->exchange(true))
+            loaded->set_value(root);
+    });
+    library->getLinkedLibraryNodesRequest();
+    auto future = loaded->get_future();
+    if (future.wait_for(std::chrono::seconds(20)) != std::future_status::ready)
+        return nullptr;
+    return future.get();
+}
+
+// Stores the tree under `root` as an earlier run of the program would have;
+// true once both of the store's steps ended without an error.
+inline bool saveLibrary(const std::shared_ptr<PresetList::Node>& root)
+{
+    auto interface = std::make_shared<DataBaseInterface>();
+    auto library = std::make_shared<PresetLibrary>(interface);
+    interface->setPresetLibrary(library);
+    auto steps = std::make_shared<std::atomic<int>>(0);
+    auto failed = std::make_shared<std::atomic<bool>>(false);
+    auto saved = std::make_shared<std::promise<void>>();
+    library->addLibraryNodes(root, [steps, failed, saved](DCError error) {
+        if (error.code != 0)
+            *failed = true;
+        if (++*steps == 2)
+            saved->set_value();
+    });
+    return saved->get_future().wait_for(std::chrono::seconds(20)) == std::future_status::ready && !*failed;
+}
+
+} // namespace librarystoretest

@@ -1,0 +1,380 @@
+// The library panel in the main window as the program builds it, over the
+// real engine and a store seeded with a library: keys, drags, menus, the
+// search and the preset files act on the stored library.
+
+#include "App/UI/ScreenTestSupport.h"
+#include "LibraryStoreTestSupport.h"
+#include "Core.h"
+#include "DataBaseInterface.h"
+#include "DataManager/DataManager.h"
+#include "DataManager/PresetLibrary.h"
+#include "DeviceManager/DeviceManager.h"
+#include "Models/DCPreset.h"
+#include "PlatformServices.h"
+#include "SystemLayer/DefaultFolderProvider.h"
+#include "Supporting/AppDelegate.h"
+#include "SystemLayer/AppNotificationCenter.h"
+#include "SystemLayer/OSAL/DataBaseInterfaceOSX.h"
+#include "SystemLayer/OSAL/MainThreadHook.h"
+#include "UI/Common/AppNotifications.h"
+#include "UI/Common/ControllerFactory.h"
+#include "UI/Common/FileDialogService.h"
+#include "UI/Common/OrvelButton.h"
+#include "UI/Common/OrvelTextField.h"
+#include "UI/Common/OrvelTextView.h"
+#include "UI/Controllers/AlertMenu/AlertMenuViewController.h"
+#include "UI/Controllers/ContextMenu/ContextMenuObserver.h"
+#include "UI/Controllers/FilterView/FilterViewController.h"
+#include "UI/Controllers/OrvelContextMenu/OrvelContextMenu.h"
+#include "UI/Controllers/OrvelContextMenu/OrvelMenuItem.h"
+#include "UI/Controllers/PresetLibrary/PresetLibraryAdapter.h"
+#include "UI/Controllers/PresetLibrary/PresetLibraryDragAndDrop.h"
+#include "UI/Controllers/PresetLibrary/PresetLibraryPresenterWrapper.h"
+#include "UI/Controllers/PresetLibrary/PresetLibrarySearch.h"
+#include "UI/Controllers/PresetLibrary/PresetLibraryViewController.h"
+#include "UI/Window/MainWindow.h"
+#include "UI/Window/MainWindowController.h"
+
+#include <QFile>
+#include <QMimeData>
+#include <QPointer>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+using PresetList::FolderNode;
+using PresetList::Node;
+
+using librarystoretest::presetNode;
+using librarystoretest::pumpUntil;
+
+using librarystoretest::storedLibrary;
+
+// Every stored preset as "folder/name", in tree order.
+std::vector<std::string> storedPresets()
+{
+    std::vector<std::string> presets;
+    const std::function<void(const std::shared_ptr<Node>&)> walk = [&](const std::shared_ptr<Node>& node) {
+        for (const auto& child : node->getChilds()) {
+            if (child->nodeType == PresetList::NodeType::PresetLeaf)
+                presets.push_back(node->getName() + "/" + child->getName());
+            else
+                walk(child);
+        }
+    };
+    if (const auto root = storedLibrary())
+        walk(root);
+    return presets;
+}
+
+bool stored(const std::string& entry)
+{
+    const auto presets = storedPresets();
+    return std::find(presets.begin(), presets.end(), entry) != presets.end();
+}
+
+// An Osmuth folder with "Crunch", "Lead 1", a user folder "Live" holding
+// "Pad", and "Lead 2"; a Parrow folder with "Express".
+void seedLibrary()
+{
+    auto root = storedLibrary();
+    ASSERT_TRUE(root);
+    auto osmuth = std::make_shared<FolderNode>(DC::Osmuth);
+    osmuth->isFolded = false;
+    root->addChild(osmuth);
+    // Whole presets, as a pedal sends them, so that an exported file imports again.
+    const std::string& whole = OsmuthDefaultPresets().front();
+    osmuth->addChild(presetNode(DC::Osmuth, "Crunch", whole));
+    osmuth->addChild(presetNode(DC::Osmuth, "Lead 1", whole));
+    auto live = std::make_shared<FolderNode>(std::string("Live"));
+    live->setPedalType(DC::Osmuth);
+    live->isFolded = false;
+    osmuth->addChild(live);
+    live->addChild(presetNode(DC::Osmuth, "Pad", whole));
+    osmuth->addChild(presetNode(DC::Osmuth, "Lead 2", whole));
+    auto parrow = std::make_shared<FolderNode>(DC::Parrow);
+    root->addChild(parrow);
+    parrow->addChild(presetNode(DC::Parrow, "Express"));
+
+    ASSERT_TRUE(librarystoretest::saveLibrary(root));
+}
+
+// The main window over the engine and a seeded store, the library loaded.
+class LibraryWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(app.hasGui());
+        QCoreApplication::setApplicationName(QStringLiteral("Orvel"));
+        folders = std::make_shared<LinuxDefaultFolderProvider>(temp.path() + "/data", temp.path() + "/former",
+                                                               temp.path() + "/tmp");
+        platform = std::make_unique<Platform::ScopedServices>([this](PlatformServices& services) {
+            services.folders = folders;
+            services.mainThread = OSAL::mainThreadHook();
+        });
+        store = std::make_unique<DataBase>(folders);
+        ASSERT_EQ(store->start(DatabaseStartOption::Default).code, 0);
+        DataBaseInterfaceOSX::init(*store);
+        seedLibrary();
+        // A stored content version: the seeded library is the user's.
+        QSettings(QStringLiteral("Velmora"), QStringLiteral("Orvel"))
+            .setValue(PresetLibraryViewController::mockDataVersionKey, PresetLibraryViewController::mockBaseVersion);
+
+        previousDevices = Core::Instance()->deviceManager.exchange(std::make_shared<DeviceManager>(DeviceManagerSettingsDefault()));
+        previousData = Core::Instance()->dataManager.exchange(std::make_shared<DataManager>());
+        factory = std::make_unique<ControllerFactory>(ControllerFactory::Startup{});
+        delegate = std::make_unique<AppDelegate>(nullptr);
+        window = std::make_unique<MainWindow>();
+        controller = new MainWindowController;
+        controller->setTerminate([] {});
+        controller->setScreens(MainWindowController::factoryScreens(factory.get()));
+        window->setController(controller);
+        controller->viewDidLoad();
+        delegate->applicationDidFinishLaunching(window.get(), false);
+        ASSERT_TRUE(screentest::showAndExpose(*window, QRect(0, 0, 1400, 900)));
+        for (auto* widget : controller->findChildren<QWidget*>())
+            if (auto* found = dynamic_cast<PresetLibraryViewController*>(widget))
+                library = found;
+        ASSERT_TRUE(library && library->adapter());
+        adapter = library->adapter();
+        ASSERT_TRUE(pumpUntil([this] { return rowOf("Express") < 0 && rowOf("Pad") >= 0; }));
+        ASSERT_TRUE(pumpUntil([this] {
+            return !adapter->getPresetsLoading() && !adapter->getBackupsLoading() &&
+                   library->loaderOverlayPresets()->isHidden() && library->loaderOverlayBackups()->isHidden();
+        }));
+    }
+    void TearDown() override
+    {
+        FileDialogService::setSaveAnswer(nullptr);
+        FileDialogService::setOpenAnswer(nullptr);
+        window.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        factory.reset();
+        delegate.reset();
+        if (previousData || previousDevices) {
+            Core::Instance()->dataManager.store(previousData);
+            Core::Instance()->deviceManager.store(previousDevices);
+        }
+        DataBaseBinding::setShared(nullptr);
+    }
+
+    OrvelTableView* table() const { return library->mainTableView(); }
+    // The main table's row showing that name; -1 when none does.
+    int rowOf(const char* name) const
+    {
+        const auto& rows = adapter->getModelForTableViewType(LibraryStructs::TableViewType::main);
+        for (std::size_t row = 0; row < rows.size(); ++row)
+            if (rows[row]->name && rows[row]->name->compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+                return static_cast<int>(row);
+        return -1;
+    }
+    QPoint centre(int row) const { return table()->visualRect(table()->model()->index(row, 0)).center(); }
+    void select(const char* name)
+    {
+        const int row = rowOf(name);
+        ASSERT_GE(row, 0) << name;
+        table()->setFocus();
+        table()->selectRowIndexes({row});
+        ASSERT_TRUE(pumpUntil([&] { return adapter->getCurrentSelectedNodes() &&
+                                           adapter->getCurrentSelectedNodes()->indexes == std::set<int>{row}; }));
+    }
+    AlertMenuViewController* alert() const
+    {
+        const auto shown = controller->shownAlerts();
+        return shown.isEmpty() ? nullptr : shown.front();
+    }
+    static QString titleOf(AlertMenuViewController* sheet)
+    {
+        return sheet && sheet->titleLabel() ? sheet->titleLabel()->text() : QString();
+    }
+    void answerAlert(bool confirm)
+    {
+        AlertMenuViewController* sheet = alert();
+        ASSERT_TRUE(sheet);
+        (confirm ? sheet->confirmButton() : sheet->cancelButton())->click();
+        ASSERT_TRUE(pumpUntil([&] { return !AlertMenuViewController::anotherAlertIsExist(); }));
+    }
+
+    screentest::Application app;
+    screentest::TemporarySettings settings;
+    storetest::TempFolder temp;
+    std::shared_ptr<LinuxDefaultFolderProvider> folders;
+    std::unique_ptr<Platform::ScopedServices> platform;
+    std::unique_ptr<DataBase> store;
+    std::shared_ptr<DeviceManager> previousDevices;
+    std::shared_ptr<DataManager> previousData;
+    std::unique_ptr<ControllerFactory> factory;
+    std::unique_ptr<AppDelegate> delegate;
+    std::unique_ptr<MainWindow> window;
+    MainWindowController* controller = nullptr;
+    PresetLibraryViewController* library = nullptr;
+    PresetLibraryAdapter* adapter = nullptr;
+};
+
+} // namespace
+
+TEST_F(LibraryWindowTest, KeysRenameAndDeleteAndADragMovesInTheStore)
+{
+    // Ctrl+R, a new name and Return.
+    select("Crunch");
+    QTest::keyClick(table(), Qt::Key_R, Qt::ControlModifier);
+    auto* cell = qobject_cast<NodeTableCellView*>(table()->viewAtRow(rowOf("Crunch")));
+    ASSERT_TRUE(cell && cell->titleNameLabel()->textView());
+    cell->titleNameLabel()->textView()->setPlainText(QStringLiteral("Clean"));
+    QTest::keyClick(cell->titleNameLabel()->textView(), Qt::Key_Return);
+    // The pedal folder's own name is empty.
+    ASSERT_TRUE(pumpUntil([&] { return stored("/Clean"); }))
+        << ::testing::PrintToString(storedPresets());
+    EXPECT_FALSE(stored("/Crunch"));
+
+    // Delete asks first; CANCEL keeps the preset, DELETE removes it.
+    select("Lead 1");
+    QTest::keyClick(table(), Qt::Key_Delete);
+    ASSERT_TRUE(pumpUntil([&] { return alert() != nullptr; }));
+    EXPECT_EQ(titleOf(alert()), QStringLiteral("CONFIRMATION PRESET DELETE"));
+    answerAlert(false);
+    const std::size_t before = storedPresets().size();
+    select("Lead 1");
+    QTest::keyClick(table(), Qt::Key_Backspace);
+    ASSERT_TRUE(pumpUntil([&] { return alert() != nullptr; }));
+    answerAlert(true);
+    ASSERT_TRUE(pumpUntil([&] { return storedPresets().size() == before - 1; }));
+    EXPECT_TRUE(pumpUntil([&] { return rowOf("Lead 1") < 0; }));
+
+    // "Lead 2" dragged onto the user folder "Live" moves into it.
+    const int dragged = rowOf("Lead 2");
+    ASSERT_GE(dragged, 0);
+    std::unique_ptr<QMimeData> drag(table()->dragData(dragged));
+    ASSERT_TRUE(drag);
+    const QPoint onFolder = centre(rowOf("Live"));
+    EXPECT_EQ(table()->dragMoved(*drag, onFolder), Qt::MoveAction);
+    auto* folderCell = qobject_cast<NodeTableCellView*>(table()->viewAtRow(rowOf("Live")));
+    ASSERT_TRUE(folderCell);
+    EXPECT_TRUE(folderCell->selectorFrameView()->isVisible());
+    EXPECT_TRUE(screentest::saveScreen(*library, QStringLiteral("library-drag")));
+    EXPECT_TRUE(table()->dropped(*drag, onFolder));
+    ASSERT_TRUE(pumpUntil([&] { return stored("Live/Lead 2"); })) << storedPresets().size();
+    EXPECT_FALSE(folderCell->selectorFrameView()->isVisible());
+}
+
+TEST_F(LibraryWindowTest, MenusOpenAtThePointerAndTheSearchNarrowsAndTintsTheFilter)
+{
+    // A right click on a preset outside the selection: the preset menu for it alone.
+    select("Pad");
+    const int lead = rowOf("Lead 1");
+    QTest::mouseClick(table()->viewport(), Qt::RightButton, {}, centre(lead));
+    QPointer<PopupWindowView> open = ContextMenuObserver::shared().openMenu();
+    ASSERT_TRUE(open);
+    EXPECT_EQ(adapter->selectedNodesForMenu->indexes, std::set<int>{lead});
+    EXPECT_EQ(table()->selectedRowIndexes(), QList<int>{rowOf("Pad")}) << "the table keeps its selection";
+    EXPECT_TRUE(screentest::saveScreen(*window, QStringLiteral("library-menu-preset")));
+    ContextMenuObserver::shared().willOpenContextMenu(nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return open.isNull(); }));
+    EXPECT_FALSE(adapter->selectedNodesForMenu);
+
+    // By name, "lead": the rows narrow and the filter button is tinted.
+    library->setCurrentSearchCategory(SearchCategory::BY_NAME);
+    library->searchPatternUpdated(QStringLiteral("lead"));
+    ASSERT_TRUE(pumpUntil([&] { return adapter->filterIsActive && rowOf("Pad") < 0; }));
+    EXPECT_GE(rowOf("Lead 2"), 0);
+    EXPECT_TRUE(library->searchBarView()->filterButton()->contentTintColor().has_value());
+    // The filter popup opens inside the panel, over the tables.
+    library->searchBarView()->filterButton()->click();
+    ASSERT_TRUE(library->search()->filterVC());
+    ASSERT_TRUE(pumpUntil([&] { return library->search()->filterVC()->isVisible(); }));
+    EXPECT_TRUE(screentest::saveScreen(*window, QStringLiteral("library-filter")));
+    library->search()->detectClickOutside(library->search()->filterVC());
+    library->searchPatternUpdated(QString());
+    ASSERT_TRUE(pumpUntil([&] { return !adapter->filterIsActive && rowOf("Pad") >= 0; }));
+
+    // A backup row's menu: Upload to is off without a pedal.
+    library->tabButtonPressed(1);
+    ASSERT_TRUE(pumpUntil([&] { return adapter->showsBackups() && !adapter->getBackupsLoading(); }));
+    auto backup = std::make_shared<UIBackupModel>();
+    backup->name = QStringLiteral("Gig backup");
+    backup->descriptionBackup = QStringLiteral("Saturday");
+    backup->date = QStringLiteral("12/19/2026");
+    backup->pedalType = UIPedalType::osmuth;
+    adapter->updateBackupTree({backup});
+    ASSERT_TRUE(pumpUntil([&] { return table()->numberOfRows() == 1 && library->backupsPlaceholderText()->isHidden(); }));
+    QTest::mouseClick(table()->viewport(), Qt::RightButton, {}, centre(0));
+    auto* menu = dynamic_cast<OrvelContextMenu*>(ContextMenuObserver::shared().openMenu());
+    ASSERT_TRUE(menu);
+    const auto items = menu->items();
+    ASSERT_FALSE(items.empty());
+    EXPECT_EQ(items.front()->titleLabel()->text(), QStringLiteral("Upload to"));
+    EXPECT_FALSE(items.front()->isActive);
+    EXPECT_TRUE(screentest::saveScreen(*window, QStringLiteral("library-menu-backup")));
+    ContextMenuObserver::shared().willOpenContextMenu(nullptr);
+    library->tabButtonPressed(0);
+}
+
+namespace {
+
+struct ImportSheetRecorder : ImportPresetsViewDelegate {
+    void importPressed() override {}
+    void closeImportPressed() override {}
+    void showImportDialog(const QString& folderName) override { names.push_back(folderName); }
+    std::vector<QString> names;
+};
+
+} // namespace
+
+TEST_F(LibraryWindowTest, ExportWritesAFileThatImportsBackAndFileErrorsAreSaid)
+{
+    const std::filesystem::path files = temp.path() + "/files";
+    std::filesystem::create_directories(files);
+    QString saveTo = QString::fromStdString((files / "pad set.syx").string());
+    FileDialogService::setSaveAnswer([&saveTo](const FileDialogService::SaveRequest& request) {
+        EXPECT_EQ(request.title, QStringLiteral("Export preset(s)"));
+        EXPECT_TRUE(request.suggestedName.endsWith(QStringLiteral(".syx")));
+        return std::optional<QString>(saveTo);
+    });
+    select("Pad");
+    AppNotificationCenter::defaultCenter().post(NotificationName::exportPresets);
+    ASSERT_TRUE(pumpUntil([&] { return std::filesystem::exists(files / "pad set.syx"); }));
+    ASSERT_TRUE(pumpUntil([&] { return std::filesystem::file_size(files / "pad set.syx") > 0; }));
+
+    // Imported back: the preview is asked for with the file's name.
+    ImportSheetRecorder sheet;
+    adapter->setImportDelegate(&sheet);
+    QString openFrom = saveTo;
+    FileDialogService::setOpenAnswer([&openFrom](const FileDialogService::OpenRequest& request) {
+        EXPECT_EQ(request.title, QStringLiteral("Import Presets to Library"));
+        return std::optional<QStringList>(QStringList{openFrom});
+    });
+    AppNotificationCenter::defaultCenter().post(NotificationName::importPresets);
+    ASSERT_TRUE(pumpUntil([&] { return !sheet.names.empty(); }))
+        << adapter->importDataModel.size() << " " << titleOf(alert()).toStdString() << " "
+        << std::filesystem::file_size(files / "pad set.syx");
+    EXPECT_EQ(sheet.names, std::vector<QString>{QStringLiteral("PAD SET")});
+    ASSERT_FALSE(adapter->importDataModel.empty());
+
+    // A text file named .syx: IMPORT FAILED, and the store is as it was.
+    const auto presets = storedPresets();
+    {
+        std::ofstream text(files / "notes.syx");
+        text << "just some words\n";
+    }
+    openFrom = QString::fromStdString((files / "notes.syx").string());
+    AppNotificationCenter::defaultCenter().post(NotificationName::importPresets);
+    ASSERT_TRUE(pumpUntil([&] { return alert() != nullptr; }));
+    EXPECT_EQ(titleOf(alert()), QStringLiteral("IMPORT FAILED"));
+    answerAlert(true);
+    EXPECT_EQ(storedPresets(), presets);
+    EXPECT_EQ(sheet.names.size(), 1u);
+
+    // A file that cannot be written there: EXPORT FAILED.
+    saveTo = QString::fromStdString((files / "pad set.syx" / "inside.syx").string());
+    select("Pad");
+    AppNotificationCenter::defaultCenter().post(NotificationName::exportPresets);
+    ASSERT_TRUE(pumpUntil([&] { return alert() != nullptr; }));
+    EXPECT_EQ(titleOf(alert()), QStringLiteral("EXPORT FAILED"));
+    answerAlert(true);
+    adapter->setImportDelegate(nullptr);
+}
