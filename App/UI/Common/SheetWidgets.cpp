@@ -1,7 +1,9 @@
 #include "UI/Common/SheetWidgets.h"
 
 #include "UI/Common/OrvelColors.h"
+#include "UI/Common/LayerStyle.h"
 #include "UI/Common/OrvelTextField.h"
+#include "UI/Common/OrvelTextView.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -92,6 +94,30 @@ SheetButton* makeButton(QWidget* parent, const QString& title, const QColor& fil
     button->setMinimumHeight(buttonHeight);
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     return button;
+}
+
+OrvelTextView* makeInput(QWidget* field, const QString& placeholder, const char* name)
+{
+    static const QColor fieldColor(0x2A, 0x2B, 0x2D);
+    auto* input = new OrvelTextView(field);
+    input->setObjectName(QString::fromLatin1(name));
+    input->setupClickOutside();
+    input->setFrameShape(QFrame::NoFrame);
+    input->setTabChangesFocus(true);
+    input->setFont(OrvelFont::getFont(OrvelFontType::regular, 14));
+    input->setPlaceholderText(placeholder);
+    input->viewport()->setAutoFillBackground(false);
+    input->setStyleSheet(QStringLiteral("background: transparent"));
+    QPalette palette = input->palette();
+    palette.setColor(QPalette::Text, QColor::fromRgbF(1, 1, 1, 0.8f));
+    palette.setColor(QPalette::PlaceholderText, QColor::fromRgbF(1, 1, 1, 0.5f));
+    input->setPalette(palette);
+    auto* layout = new QVBoxLayout(field);
+    layout->setContentsMargins(8, 2, 8, 2);
+    layout->addWidget(input);
+    setIbBackgroundColor(field, fieldColor);
+    setIbCornerRadius(field, 4);
+    return input;
 }
 
 QVBoxLayout* block(QWidget* caption, QWidget* field)

@@ -44,6 +44,7 @@ protected:
 };
 
 class OrvelTextField;
+class OrvelTextView;
 class QVBoxLayout;
 
 // The parts the sheets build their forms from.
@@ -60,6 +61,9 @@ OrvelTextField* makeCaption(QWidget* parent, const QString& text, const QFont& f
 // A sheet button of `title`, bold 14 spaced, 36 high, growing sideways.
 SheetButton* makeButton(QWidget* parent, const QString& title, const QColor& fill, const QColor& text,
                         const char* name);
+// An input in its rounded `field`: regular 14, white text at 0.8, its
+// placeholder at 0.5; Tab moves the focus on.
+OrvelTextView* makeInput(QWidget* field, const QString& placeholder, const char* name);
 // A caption over its field, 6 apart.
 QVBoxLayout* block(QWidget* caption, QWidget* field);
 

@@ -130,6 +130,7 @@ MainWindowController::~MainWindowController()
     // A sheet that closed itself has left the window and goes with it.
     if (createBackupController && !createBackupController->parentWidget())
         delete createBackupController.data();
+    deleteClosedLibrarySheets();
 }
 
 void MainWindowController::buildFrame()

@@ -2,6 +2,7 @@
 
 #include "UI/Common/ResizableCustomView.h"
 #include "Controllers/AlertMenu/AlertTypes.h"
+#include "UI/Controllers/PresetLibrary/PresetLibrarySheetDelegates.h"
 #include "UI/Controllers/RightPedalPanel/CreateBackupViewControllerDelegate.h"
 #include "UI/Window/MainWindowProtocols.h"
 
@@ -21,12 +22,15 @@ class ControllerFactory;
 class CreateBackupViewController;
 class DraggableView;
 class GestureView;
+class ImportPresetsViewController;
 class ImpulseWindow;
 class IRManagerWindow;
 class LoggerWindow;
 class OrvelButton;
 class QLabel;
+class RenameBackupViewController;
 class SaveAsViewController;
+class UploadBackupViewController;
 class WindowViewModel;
 
 // The content of the main window. Everything the user sees in the window
@@ -47,6 +51,7 @@ class MainWindowController : public QWidget,
                              public IRManagerWindowDelegate,
                              public ImpulseWindowDelegate,
                              public CreateBackupViewControllerDelegate,
+                             public RenameBackupViewControllerDelegate,
                              public MenuDelegate {
     Q_OBJECT
 public:
@@ -132,13 +137,21 @@ public:
     // LeftPanelDelegate
     void deleteBackupEvent(PresetLibraryAsker* library, const QList<int>& selectedIndexes) override;
     void presetBackupEvent(PresetLibraryAsker* library, const QList<int>& selectedIndexes) override;
-    // The backup upload and rename sheets are not built yet: these do nothing.
-    void uploadBackupButtonPressed(PresetLibraryAsker*) override {}
-    void renameBackupButtonPressed(PresetLibraryAsker*) override {}
-    // ImportPresetsViewDelegate: no import preview sheet is built yet.
-    void importPressed() override {}
-    void closeImportPressed() override {}
-    void showImportDialog(const QString&) override {}
+    // Lay a new upload or rename sheet over the window for the library
+    // panel's backup, filled from its adapter (see MainWindowControllerLibrarySheets.cpp).
+    void uploadBackupButtonPressed(PresetLibraryAsker* library) override;
+    void renameBackupButtonPressed(PresetLibraryAsker* library) override;
+    // RenameBackupViewControllerDelegate: the rename sheet's CANCEL and RENAME
+    // close it; the texts are the adapter's.
+    void cancelRenameButtonPressed() override;
+    void cancelImportButtonPressed() override;
+    void renameButtonPressed(const QString&, const QString&) override {}
+    void importButtonPressed(const QString&, const QString&) override {}
+    // ImportPresetsViewDelegate: the import preview over the window.
+    void showImportDialog(const QString& name) override;
+    void importPressed() override { closeImportSheet(); }
+    void closeImportPressed() override { closeImportSheet(); }
+    void closeImportSheet();
     // RightPedalPanelDelegate
     void showUpdaterWindow(QWidget* updaterViewController) override;
     void showPresetReplaceConfirmation(QObject* asking) override;
@@ -203,6 +216,10 @@ public:
     // The newest create backup sheet, kept until the next request replaces it
     // or CANCEL closes it (it may have closed itself meanwhile).
     QPointer<CreateBackupViewController> createBackupController;
+    // The newest library sheets, each kept until the next replaces it.
+    QPointer<UploadBackupViewController> uploadBackupController;
+    QPointer<RenameBackupViewController> renameBackupController;
+    QPointer<ImportPresetsViewController> importPresetsController;
     QPointer<LoggerWindow> loggerWindow;
     QPointer<IRManagerWindow> irManagerWindow;
     QPointer<ImpulseWindow> impulseWindow;
@@ -254,6 +271,8 @@ private:
     void removeAlert(AlertMenuViewController* sheet);
     void showNextUpdatePrompt();
     void presentDialogSheet(QWidget* sheet);
+    // The library sheets that closed themselves have left the window: they go now.
+    void deleteClosedLibrarySheets();
     void removeDialogSheet(QWidget* sheet);
 
     RunningCopies runningCopies;

@@ -1,5 +1,6 @@
 // The library's export to and import from ".syx" files.
 
+#include "ExchangeMessages.h"
 #include "PresetLibraryRig.h"
 
 #include "Controllers/Common/FileSizeLimit.h"
@@ -48,11 +49,8 @@ std::vector<std::uint8_t> osmuthFile(const std::vector<std::string>& names)
         auto preset = makePreset(DC::Osmuth, name);
         preset->setJsonParameters(OsmuthDefaultPresets().front());
         preset->setName(name, true);
-        const std::string json = preset->getJsonParameters();
-        for (std::uint8_t b : {0xF0, 0x00, 0x01, 0x55, 0x13, 0x03, 0x39, 0x7F, 0x01, 0x06, 0x01, 0x00, 0x00, 0x00, 0x00})
-            bytes.push_back(b);
-        bytes.insert(bytes.end(), json.begin(), json.end());
-        bytes.push_back(0xF7);
+        const auto message = ExchangeMessages::jsonMessage(0x1303, preset->getJsonParameters());
+        bytes.insert(bytes.end(), message.begin(), message.end());
     }
     return bytes;
 }

@@ -6,11 +6,13 @@
 #include "UI/Controllers/PresetLibrary/Models/LibraryDataModel.h"
 #include "UI/Controllers/PresetLibrary/Models/UINode.h"
 #include "UI/Controllers/PresetLibrary/PresetLibraryPanelCommands.h"
+#include "UI/Controllers/PresetLibrary/PresetLibrarySheetDelegates.h"
 #include "UI/Window/MainWindowProtocols.h"
 
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <functional>
@@ -64,7 +66,10 @@ public:
 // redraw through its delegate and maps table rows to the positions the
 // library logic counts in. Main thread; only updateBackupTree may be called
 // from another thread, and it applies its rows on the main thread.
-class PresetLibraryAdapter : public QObject, public PresetLibraryAdapterAsker, public PresetLibraryPanelCommands {
+class PresetLibraryAdapter : public QObject,
+                             public PresetLibraryAdapterAsker,
+                             public PresetLibraryPanelCommands,
+                             public RenameBackupViewControllerDelegate {
     Q_OBJECT
 public:
     using Rows = std::vector<std::shared_ptr<UINode>>;
@@ -177,6 +182,27 @@ public:
     void reportExportFailed() override;
     void reportImportFailed() override;
 
+    // ---- the backup sheets (PresetLibraryAdapterSheets.cpp) ----
+    // What the main window reads for the sheets; empty or -1 without a backup.
+    QString getSelectedBackupName() const;
+    QString getSelectedBackupDescription() const;
+    UIPedalType getActiveBackupPedalType() const;
+    QString getDraggedBackupName() const { return draggedBackupName; }
+    UIPedalType getDraggedBackupPedalType() const { return draggedBackupPedalType; }
+    int getDraggedBackupIndex() const { return draggedBackupIndex; }
+    int getBackupIndex() const;
+    // "Not selected" and the pedals the menu's or dragged backup can go to;
+    // empty without a bridge.
+    QStringList getPedalList() const;
+    void uploadSelectedBackup(int selectedPedal, int backupIndex, bool loadPresets, bool loadGlobals);
+    // The file the rename sheet's import mode would read; nothing sets it.
+    QString importPath;
+    // ---- RenameBackupViewControllerDelegate
+    void cancelRenameButtonPressed() override {}
+    void cancelImportButtonPressed() override { importPath.clear(); }
+    void renameButtonPressed(const QString& name, const QString& description) override;
+    void importButtonPressed(const QString& name, const QString& description) override;
+
     // ---- rows and selection ----
     // The rows a table shows in the current tab and layout.
     const Rows& getModelForTableViewType(TableViewType type) const;
@@ -229,6 +255,8 @@ private:
     std::optional<SelectedNodesSet> findNode(const UINode& node, TableViewType table) const;
     std::optional<SelectedNodesSet> findNodes(const Rows& nodes, TableViewType table) const;
     std::vector<TableViewType> tablesToSearch() const;
+    // The backup row at the first selected position; none outside the list.
+    std::shared_ptr<UINode> selectedBackupRow() const;
 
     PresetLibraryPresenterWrapper* wrapper_ = nullptr;
     WeakDelegate<PresetLibraryAdapterDelegate> delegate_;

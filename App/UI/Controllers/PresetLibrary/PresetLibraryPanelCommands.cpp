@@ -430,10 +430,11 @@ void PresetLibraryPanelCommands::importPresets()
 
 void PresetLibraryPanelCommands::importPresetsFromFile(const QString& fileName)
 {
+    // The file's name without its last extension: "live set.syx" is LIVE SET.
+    // Kept before the read, whose preview or failure may come within it.
+    importAsFolderName = QFileInfo(fileName).completeBaseName().toUpper();
     if (PresetLibraryBridge* logic = bridge())
         logic->importPresetsFromFile(fileName);
-    // The file's name without its last extension: "live set.syx" is LIVE SET.
-    importAsFolderName = QFileInfo(fileName).completeBaseName().toUpper();
 }
 
 void PresetLibraryPanelCommands::showImportDialog(Rows uiNodes)

@@ -6,6 +6,7 @@
 #include "UI/Common/Views/SearchBarView.h"
 #include "UI/Controllers/PresetLibrary/LibraryStructs.h"
 #include "UI/Controllers/PresetLibrary/PresetLibraryAdapter.h"
+#include "UI/Controllers/PresetLibrary/PresetLibrarySheetDelegates.h"
 #include "UI/Controllers/PresetLibrary/PresetLibraryTableCells/NodeTableCellView.h"
 #include "UI/Window/MainWindowProtocols.h"
 
@@ -49,6 +50,7 @@ class PresetLibraryViewController : public QWidget,
                                     public NodeTableCellViewDelegate,
                                     public PresetLibraryAdapterDelegate,
                                     public SearchBarViewDelegate,
+                                    public UploadBackupViewControllerDelegate,
                                     public PresetLibraryAsker {
     Q_OBJECT
 public:
@@ -176,6 +178,14 @@ public:
     void currentDeviceConnectionUpdated(bool connected) override;
     void autocompleteUpdated(const Rows& pedals, const Rows& effects) override;
     void activateLibraryTab() override;
+
+    // ---- UploadBackupViewControllerDelegate (PresetLibraryViewControllerSheets.cpp)
+    void cancelButtonPressed() override {}
+    void loadButtonPressed(int selectedPedal, int backupIndex, bool loadPresets, bool loadGlobals) override;
+    // Any thread.
+    void interruptButtonPressed(std::function<void()> onCancel) override;
+    void backupLoaded(bool) override {}
+    QStringList pedalList(UIPedalType type) override;
 
     // ---- SearchBarViewDelegate
     void searchPatternUpdated(const QString& text) override;

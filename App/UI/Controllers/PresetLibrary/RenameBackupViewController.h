@@ -1,8 +1,97 @@
 #pragma once
 
-// The library's rename-backup sheet; until it comes no such sheet opens.
-class RenameBackupViewController {
+#include "UI/Common/WeakDelegate.h"
+#include "UI/Controllers/PresetLibrary/PresetLibrarySheetDelegates.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class OrvelTextField;
+class OrvelTextView;
+class SheetButton;
+class SheetPresentation;
+
+// The sheet that gives a backup a new name and description. It covers its
+// container, dims it and drops its box in; the name field has the focus.
+// RENAME (on while the name is not empty; Return in a field while it is on)
+// sends the texts as typed to the library panel's adapter and asks the main
+// window to close the sheet; CANCEL only asks the main window; Escape in a
+// field closes the sheet telling no one. In import mode RENAME and CANCEL
+// report through the import operations instead. Main thread.
+class RenameBackupViewController : public QWidget {
+    Q_OBJECT
 public:
-    // True while a rename sheet is open.
-    static bool anotherBackupViewIsExist() { return false; }
+    explicit RenameBackupViewController(QWidget* parent = nullptr);
+    ~RenameBackupViewController() override;
+
+    // True while a rename sheet is on screen, until its closing starts.
+    static bool anotherBackupViewIsExist();
+
+    // Inputs, set before viewDidLoad.
+    void setMainWindowControllerDelegate(RenameBackupViewControllerDelegate* delegate)
+    {
+        mainWindowControllerDelegate_.set(delegate);
+    }
+    void setPresetLibraryAdapterDelegate(RenameBackupViewControllerDelegate* delegate)
+    {
+        presetLibraryAdapterDelegate_.set(delegate);
+    }
+    QString backupName;
+    QString backupDescription;
+    bool importMode = false;
+
+    // Fills the fields. Once.
+    void viewDidLoad();
+    // Covers `container`, slides in, focuses the name and raises the flag.
+    void showSelf(QWidget* container);
+    // Slides out, then runs `completion` (also when the sheet has gone); the
+    // flag is cleared as it starts.
+    void close(std::function<void()> completion);
+
+    void rename();
+    void cancel();
+
+    SheetPresentation* presentation() const { return presentation_; }
+    QWidget* contentContainer() const { return content_; }
+    OrvelTextField* headerTextField() const { return header_; }
+    OrvelTextView* nameTextView() const { return nameText_; }
+    OrvelTextView* descriptionTextView() const { return descriptionText_; }
+    SheetButton* cancelButton() const { return cancel_; }
+    SheetButton* renameButton() const { return rename_; }
+
+    static constexpr int contentWidth = 360;
+    static constexpr int contentHeight = 290;
+    static constexpr int topOffset = 170;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+
+private:
+    void setupUI();
+    // Return and Escape in a field; true when handled.
+    bool textCommand(int command);
+    void placeContent();
+
+    WeakDelegate<RenameBackupViewControllerDelegate> mainWindowControllerDelegate_;
+    WeakDelegate<RenameBackupViewControllerDelegate> presetLibraryAdapterDelegate_;
+    bool loaded_ = false;
+    bool flagHeld_ = false;
+    bool closing_ = false;
+
+    SheetPresentation* presentation_ = nullptr;
+    QWidget* content_ = nullptr;
+    OrvelTextField* header_ = nullptr;
+    OrvelTextField* nameCaption_ = nullptr;
+    OrvelTextField* descriptionCaption_ = nullptr;
+    QWidget* nameView_ = nullptr;
+    QWidget* descriptionView_ = nullptr;
+    OrvelTextView* nameText_ = nullptr;
+    OrvelTextView* descriptionText_ = nullptr;
+    SheetButton* cancel_ = nullptr;
+    SheetButton* rename_ = nullptr;
 };

@@ -24,6 +24,7 @@ namespace {
 using SheetParts::block;
 using SheetParts::makeButton;
 using SheetParts::makeCaption;
+using SheetParts::makeInput;
 using SheetParts::setTextColor;
 using SheetParts::spaced;
 
@@ -32,7 +33,6 @@ bool backupSheetOpen = false;
 
 constexpr int kNameHeight = 36;
 constexpr int kDescriptionHeight = 56;
-const QColor kFieldColor(0x2A, 0x2B, 0x2D);
 
 QLabel* makeLine(QWidget* parent, const QFont& font, const QColor& color, const char* name)
 {
@@ -42,30 +42,6 @@ QLabel* makeLine(QWidget* parent, const QFont& font, const QColor& color, const 
     line->setWordWrap(true);
     setTextColor(line, QPalette::WindowText, color);
     return line;
-}
-
-// An input in its rounded field: white text at 0.8, its placeholder at 0.5.
-OrvelTextView* makeInput(QWidget* field, const QString& placeholder, const char* name)
-{
-    auto* input = new OrvelTextView(field);
-    input->setObjectName(QString::fromLatin1(name));
-    input->setupClickOutside();
-    input->setFrameShape(QFrame::NoFrame);
-    input->setTabChangesFocus(true);
-    input->setFont(OrvelFont::getFont(OrvelFontType::regular, 14));
-    input->setPlaceholderText(placeholder);
-    input->viewport()->setAutoFillBackground(false);
-    input->setStyleSheet(QStringLiteral("background: transparent"));
-    QPalette palette = input->palette();
-    palette.setColor(QPalette::Text, QColor::fromRgbF(1, 1, 1, 0.8f));
-    palette.setColor(QPalette::PlaceholderText, QColor::fromRgbF(1, 1, 1, 0.5f));
-    input->setPalette(palette);
-    auto* layout = new QVBoxLayout(field);
-    layout->setContentsMargins(8, 2, 8, 2);
-    layout->addWidget(input);
-    setIbBackgroundColor(field, kFieldColor);
-    setIbCornerRadius(field, 4);
-    return input;
 }
 
 } // namespace

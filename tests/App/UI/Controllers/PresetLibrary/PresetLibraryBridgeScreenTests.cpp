@@ -1,6 +1,7 @@
 // The main window as the program builds it, over the real engine and a real
 // store holding a library: the library's bridge hands the stored folders to
-// the panel's adapter and narrows them by a search.
+// the panel's adapter, narrows them by a search and imports a file into a
+// folder that the next start still finds.
 
 #include "App/UI/ScreenTestSupport.h"
 #include "App/UI/Controllers/PresetLibrary/LibrarySeed.h"
@@ -21,11 +22,12 @@
 #include "UI/Window/MainWindow.h"
 #include "UI/Window/MainWindowController.h"
 
-#include <QElapsedTimer>
+#include "Controllers/PresetLibrary/ExchangeMessages.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <fstream>
 #include <future>
 
 namespace {
@@ -34,17 +36,7 @@ using namespace std::chrono_literals;
 using PresetList::FolderNode;
 using PresetList::Node;
 
-bool pumpUntil(const std::function<bool()>& done)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > 120000)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
+using librarystoretest::pumpUntil;
 
 // Stores an Osmuth folder of 300 presets ("Preset 1" to "Preset 150", "Lead
 // 151" to "Lead 300") and a Parrow folder with "Pad" and "Express", as an
@@ -153,10 +145,61 @@ TEST(PresetLibraryBridgeInTheWindow, StoredFoldersReachTheAdapterAndASearchNarro
         ASSERT_TRUE(pumpUntil([&] { return !adapter->filterIndexes().has_value(); }));
         EXPECT_EQ(adapter->dataTree().size(), 302u);
         EXPECT_TRUE(screentest::saveScreen(*window, "library-bridge-window"));
+
+        // A Parrow file imported, confirmed, into a folder of its own: the
+        // library tab comes back and shows the folder with its presets.
+        const std::string file = temp.path() + "/Night set.syx";
+        {
+            const auto fidpid = static_cast<std::uint16_t>(DC::DeviceTypes::FidPidFromType(DC::Parrow));
+            std::ofstream out(file, std::ios::binary);
+            for (const char* name : {"Hall", "Room"}) {
+                const auto message = ExchangeMessages::legacyMessage(fidpid, name);
+                out.write(reinterpret_cast<const char*>(message.data()), static_cast<std::streamsize>(message.size()));
+            }
+        }
+        bridge->controllerPressedShowBackups();
+        bridge->importPresetsFromFile(QString::fromStdString(file));
+        ASSERT_TRUE(pumpUntil([&] { return adapter->importDataModel.size() == 3; }));
+        bridge->importPresetsFromFileWithConfirm(true, true);
+        EXPECT_FALSE(adapter->showsBackups());
+        const auto folderRows = [&] {
+            std::vector<std::string> names;
+            const auto& rows = adapter->dataTree();
+            for (std::size_t i = 0; i < rows.size(); ++i)
+                if (rows[i]->name == QStringLiteral("NIGHT SET"))
+                    for (std::size_t j = i; j < std::min(rows.size(), i + 3); ++j)
+                        names.push_back(rows[j]->name.value_or(QString()).trimmed().toStdString());
+            return names;
+        };
+        ASSERT_TRUE(pumpUntil([&] { return folderRows().size() == 3; }));
+        EXPECT_EQ(folderRows(), (std::vector<std::string>{"NIGHT SET", "Hall", "Room"}));
+        // Every write asked so far is in before the program goes.
+        std::promise<void> written;
+        data->getPresetLibrary()->saveNodesToDatabase({}, [&](DCError) { written.set_value(); });
+        ASSERT_EQ(written.get_future().wait_for(20s), std::future_status::ready);
         window.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     Core::Instance()->dataManager.store(previousData);
     Core::Instance()->deviceManager.store(previousDevices);
+    devices->terminate();
+    store.close();
+    DataBaseBinding::setShared(nullptr);
+
+    // The next start finds the imported folder in the Parrow folder.
+    DataBase reopened(folders);
+    ASSERT_EQ(reopened.start(DatabaseStartOption::Default).code, 0);
+    DataBaseInterfaceOSX::init(reopened);
+    const auto root = librarystoretest::storedLibrary();
+    ASSERT_TRUE(root);
+    std::shared_ptr<Node> imported;
+    for (const auto& pedal : root->children)
+        if (pedal->getPedalType() == DC::Parrow)
+            for (const auto& child : pedal->children)
+                if (child->getName() == "NIGHT SET")
+                    imported = child;
+    ASSERT_TRUE(imported);
+    EXPECT_EQ(imported->children.size(), 2u);
+    reopened.close();
     DataBaseBinding::setShared(nullptr);
 }

@@ -194,6 +194,11 @@ TEST(PresetLibraryBridge, ReportsBecomeRowsSuggestionsAndAPreview)
 
     b.rig.presenter->importPresetsFromFileCompleted(true);
     EXPECT_FALSE(b.adapter->showsBackups());
+    // A file that gives no preset reaches the adapter, which lets the
+    // proposed folder name go.
+    b.adapter->importAsFolderName = QStringLiteral("LÄUFE LIVE");
+    b.bridge->importPresetsFromFile(QStringLiteral("/nonexistent/Läufe live.syx"));
+    EXPECT_TRUE(b.adapter->importAsFolderName.isEmpty());
     b.rig.presenter->requestNodeRename(b.flat(3));
     EXPECT_EQ(b.adapter->renameRequest(), std::make_optional(std::make_pair(3, 0)));
 }

@@ -1,0 +1,227 @@
+#include "UI/Controllers/PresetLibrary/ImportPresetsViewController.h"
+
+#include "UI/Common/OrvelColors.h"
+#include "UI/Common/OrvelFont.h"
+#include "UI/Common/OrvelTextField.h"
+#include "UI/Common/SheetPresentation.h"
+#include "UI/Common/SheetWidgets.h"
+#include "UI/Common/ViewID.h"
+#include "UI/Common/ViewUtilities.h"
+#include "UI/Controllers/PresetLibrary/LibrarySheetParts.h"
+#include "UI/Controllers/PresetLibrary/Models/UINode.h"
+#include "UI/Controllers/PresetLibrary/PresetLibraryAdapter.h"
+#include "UI/Controllers/PresetLibrary/PresetLibraryPresenterWrapper.h"
+#include "UI/Controllers/PresetLibrary/PresetLibraryTableCells/NodeTableCellView.h"
+#include "UI/Controllers/PresetLibrary/PresetLibraryViewController.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+using SheetParts::makeButton;
+using SheetParts::makeCaption;
+using SheetParts::spaced;
+
+} // namespace
+
+ImportPresetsViewController::ImportPresetsViewController(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("ImportPresetsViewController"));
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_NoSystemBackground);
+    presentation_ = new SheetPresentation(this, [this] {
+        placeContent();
+        update();
+    });
+    setupUI();
+}
+
+ImportPresetsViewController::~ImportPresetsViewController() = default;
+
+void ImportPresetsViewController::setupUI()
+{
+    content_ = new SheetPanel(this);
+    content_->setObjectName(QStringLiteral("contentContainer"));
+    header_ = makeCaption(content_, QStringLiteral("IMPORT PRESETS"), spaced(OrvelFontType::bold, 14), "headerTextField");
+    header_->setAlignment(Qt::AlignCenter);
+
+    table_ = new OrvelTableView(content_);
+    table_->setObjectName(QStringLiteral("tableView"));
+    table_->setAccessibleName(QStringLiteral("IMPORT PRESETS"));
+    table_->setFrameShape(QFrame::NoFrame);
+    table_->setSelectionMode(QAbstractItemView::NoSelection);
+    registerLibraryCells();
+    registerCell(table_, ViewID::rawValue(ViewID::LeftPanelTableCell::pedalTableCellView));
+    registerCell(table_, ViewID::rawValue(ViewID::LeftPanelTableCell::presetTableCellView));
+    table_->setRowHeight(PresetLibraryViewController::defaultHeightCell);
+    table_->setDragEnabled(false);
+    table_->setDragDropMode(QAbstractItemView::NoDragDrop);
+    table_->setFocusPolicy(Qt::NoFocus);
+    QPalette tablePalette = table_->palette();
+    tablePalette.setColor(QPalette::Base, OrvelColors::activePanelControl());
+    tablePalette.setColor(QPalette::Highlight, Qt::transparent);
+    table_->setPalette(tablePalette);
+    table_->setDataSource(this);
+
+    importAsFolder_ = new SheetCheckBox(QStringLiteral("Import as folder"), content_);
+    importAsFolder_->setObjectName(QStringLiteral("importAsFolderButton"));
+    folderName_ = makeCaption(content_, QString(), spaced(OrvelFontType::bold, 14), "importAsFolderNameTextField");
+    folderName_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+    cancel_ = makeButton(content_, QStringLiteral("CANCEL"), OrvelColors::cancelButtonGray(),
+                         OrvelColors::defaultTextColor(), "cancelButton");
+    import_ = makeButton(content_, QStringLiteral("IMPORT"), OrvelColors::yellowAccent1(), OrvelColors::accent2(),
+                         "importButton");
+    connect(cancel_, &QPushButton::clicked, this, [this] { cancel(); });
+    connect(import_, &QPushButton::clicked, this, [this] { import(); });
+
+    auto* column = new QVBoxLayout(content_);
+    column->setContentsMargins(24, 18, 24, 18);
+    column->setSpacing(12);
+    column->addWidget(header_);
+    column->addWidget(table_, 1);
+    auto* folder = new QHBoxLayout;
+    folder->setSpacing(12);
+    folder->addWidget(importAsFolder_);
+    folder->addWidget(folderName_, 1);
+    column->addLayout(folder);
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(12);
+    buttons->addWidget(cancel_);
+    buttons->addWidget(import_);
+    column->addLayout(buttons);
+    setTabOrder(importAsFolder_, cancel_);
+    setTabOrder(cancel_, import_);
+    content_->setFixedSize(contentWidth, contentHeight);
+}
+
+void ImportPresetsViewController::viewDidLoad()
+{
+    if (loaded_)
+        return;
+    loaded_ = true;
+    adapter_ = presenter ? presenter->getAdapter() : nullptr;
+    importAsFolder_->setChecked(false);
+    folderName_->setText(importAsFolderName);
+    folderName_->setAccessibleName(importAsFolderName);
+}
+
+void ImportPresetsViewController::showSelf(QWidget* container)
+{
+    if (!container)
+        return;
+    viewDidLoad();
+    presentation_->cover(container);
+    show();
+    raise();
+    presentation_->slideIn();
+    rowsShown_ = true;
+    table_->reloadData();
+    setFocus(Qt::OtherFocusReason);
+}
+
+void ImportPresetsViewController::close(std::function<void()> completion)
+{
+    presentation_->slideOut([completion = std::move(completion)] {
+        if (completion)
+            completion();
+    });
+}
+
+void ImportPresetsViewController::import()
+{
+    const bool createFolder = importAsFolder_->isChecked();
+    if (presenter)
+        presenter->importPresetsFromFileWithConfirm(true, createFolder);
+    if (auto* owner = delegate_.get())
+        owner->importPressed();
+}
+
+void ImportPresetsViewController::cancel()
+{
+    if (presenter)
+        presenter->importPresetsFromFileWithConfirm(false, false);
+    if (auto* owner = delegate_.get())
+        owner->closeImportPressed();
+}
+
+void ImportPresetsViewController::cancelOperation()
+{
+    if (presenter)
+        presenter->importPresetsFromFileWithConfirm(false, false);
+    QPointer<ImportPresetsViewController> self(this);
+    QMetaObject::invokeMethod(
+        this,
+        [self] {
+            if (auto* owner = self ? self->delegate_.get() : nullptr)
+                owner->closeImportPressed();
+        },
+        Qt::QueuedConnection);
+}
+
+int ImportPresetsViewController::numberOfRows(OrvelTableView*)
+{
+    return rowsShown_ && adapter_ ? static_cast<int>(adapter_->importDataModel.size()) : 0;
+}
+
+QWidget* ImportPresetsViewController::viewForRow(OrvelTableView* table, int row)
+{
+    if (!adapter_ || row < 0)
+        return nullptr;
+    const auto& rows = adapter_->importDataModel;
+    if (static_cast<std::size_t>(row) >= rows.size() || !rows[row])
+        return nullptr;
+    auto* cell = qobject_cast<NodeTableCellView*>(rows[row]->initPedalCell(table));
+    if (cell)
+        cell->setupCell(rows[row], false);
+    return cell;
+}
+
+int ImportPresetsViewController::heightOfRow(OrvelTableView*, int row)
+{
+    if (adapter_ && row >= 0) {
+        const auto& rows = adapter_->importDataModel;
+        if (static_cast<std::size_t>(row) < rows.size() && rows[row]) {
+            const UINodeType kind = rows[row]->nodeType();
+            if (kind == UINodeType::pedal || kind == UINodeType::folder)
+                return PresetLibraryViewController::folderHeightCell;
+        }
+    }
+    return PresetLibraryViewController::defaultHeightCell;
+}
+
+void ImportPresetsViewController::keyPressEvent(QKeyEvent* event)
+{
+    event->accept();
+    if (event->key() == Qt::Key_Escape)
+        cancelOperation();
+}
+
+void ImportPresetsViewController::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), presentation_->veilColor());
+}
+
+void ImportPresetsViewController::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    placeContent();
+}
+
+bool ImportPresetsViewController::event(QEvent* event)
+{
+    return SheetPresentation::keepsPointerEvent(event) || QWidget::event(event);
+}
+
+void ImportPresetsViewController::placeContent()
+{
+    const int x = (width() - contentWidth) / 2;
+    const int y = topOffset + static_cast<int>(std::lround(presentation_ ? presentation_->formOffset() : 0));
+    content_->setGeometry(x, y, contentWidth, contentHeight);
+}

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "UI/Common/EventFilteringViews.h"
+#include "UI/Common/WeakDelegate.h"
+#include "UI/Controllers/PresetLibrary/PresetLibrarySheetDelegates.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+class OrvelTextField;
+class PresetLibraryAdapter;
+class PresetLibraryPresenterWrapper;
+class SheetButton;
+class SheetCheckBox;
+class SheetPresentation;
+
+// The sheet that previews the presets the library read from a ".syx" file:
+// the pedal row and a row per preset, as the library draws them, and the
+// choice of a new folder named after the file. IMPORT confirms, CANCEL and
+// Escape discard what was read; each tells the library's bridge once, then
+// asks the main window to close the sheet. It covers its container, dims it
+// and drops its box in; the rows come as it slides in. Main thread.
+class ImportPresetsViewController : public QWidget, public OrvelTableViewDataSource {
+    Q_OBJECT
+public:
+    explicit ImportPresetsViewController(QWidget* parent = nullptr);
+    ~ImportPresetsViewController() override;
+
+    // Inputs, set before viewDidLoad.
+    PresetLibraryPresenterWrapper* presenter = nullptr;
+    void setDelegate(ImportPresetsViewDelegate* delegate) { delegate_.set(delegate); }
+    QString importAsFolderName;
+
+    // Takes the adapter from the presenter and fills the folder name. Once.
+    void viewDidLoad();
+    // Covers `container`, slides in and shows the rows as it starts.
+    void showSelf(QWidget* container);
+    // Slides out, then runs `completion` (also when the sheet has gone).
+    void close(std::function<void()> completion);
+
+    void import();
+    void cancel();
+    // Escape: the bridge is told at once, the main window on the next turn.
+    void cancelOperation();
+
+    // ---- OrvelTableViewDataSource
+    int numberOfRows(OrvelTableView* table) override;
+    QWidget* viewForRow(OrvelTableView* table, int row) override;
+    int heightOfRow(OrvelTableView* table, int row) override;
+
+    SheetPresentation* presentation() const { return presentation_; }
+    QWidget* contentContainer() const { return content_; }
+    OrvelTextField* headerTextField() const { return header_; }
+    OrvelTableView* tableView() const { return table_; }
+    SheetCheckBox* importAsFolderButton() const { return importAsFolder_; }
+    OrvelTextField* importAsFolderNameTextField() const { return folderName_; }
+    SheetButton* cancelButton() const { return cancel_; }
+    SheetButton* importButton() const { return import_; }
+
+    static constexpr int contentWidth = 420;
+    static constexpr int contentHeight = 420;
+    static constexpr int topOffset = 118;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    void setupUI();
+    void placeContent();
+
+    WeakDelegate<ImportPresetsViewDelegate> delegate_;
+    QPointer<PresetLibraryAdapter> adapter_;
+    bool loaded_ = false;
+    // The rows are shown from the slide-in on.
+    bool rowsShown_ = false;
+
+    SheetPresentation* presentation_ = nullptr;
+    QWidget* content_ = nullptr;
+    OrvelTextField* header_ = nullptr;
+    OrvelTableView* table_ = nullptr;
+    SheetCheckBox* importAsFolder_ = nullptr;
+    OrvelTextField* folderName_ = nullptr;
+    SheetButton* cancel_ = nullptr;
+    SheetButton* import_ = nullptr;
+};

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "UI/Common/UIPedalType.h"
+#include "UI/Window/MainWindowProtocols.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// What the library's three sheets tell the screens behind them.
+
+// The upload backup sheet's requests, answered by the library panel.
+class UploadBackupViewControllerDelegate {
+public:
+    virtual ~UploadBackupViewControllerDelegate() = default;
+    virtual void cancelButtonPressed() = 0;
+    // Uploads the backup of row `backupIndex` to the pedal of key
+    // `selectedPedal` in the pedal list.
+    virtual void loadButtonPressed(int selectedPedal, int backupIndex, bool loadPresets, bool loadGlobals) = 0;
+    // Stops the running upload; `onCancel` runs, on any thread, once it has stopped.
+    virtual void interruptButtonPressed(std::function<void()> onCancel) = 0;
+    virtual void backupLoaded(bool success) = 0;
+    // The pedal choices, "Not selected" first.
+    virtual QStringList pedalList(UIPedalType type) = 0;
+};
+
+// The rename backup sheet's requests: the main window closes the sheet, the
+// library panel's adapter takes the texts.
+class RenameBackupViewControllerDelegate {
+public:
+    virtual ~RenameBackupViewControllerDelegate() = default;
+    virtual void cancelRenameButtonPressed() = 0;
+    virtual void cancelImportButtonPressed() = 0;
+    virtual void renameButtonPressed(const QString& name, const QString& description) = 0;
+    virtual void importButtonPressed(const QString& name, const QString& description) = 0;
+};

@@ -1,0 +1,481 @@
+#include "UI/Controllers/PresetLibrary/UploadBackupViewController.h"
+
+#include "UI/Common/OrvelColors.h"
+#include "UI/Common/OrvelFont.h"
+#include "UI/Common/OrvelTextField.h"
+#include "UI/Common/SheetPresentation.h"
+#include "UI/Common/SheetWidgets.h"
+#include "UI/Common/Views/Popups/ChoiceListExpandMenu.h"
+#include "UI/Controllers/PresetLibrary/LibrarySheetParts.h"
+#include "UI/Controllers/RightPedalPanel/CreateBackupViewController.h"
+#include "Utils/ThreadPool.h"
+
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QThreadPool>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+using SheetParts::makeButton;
+using SheetParts::makeCaption;
+using SheetParts::setTextColor;
+using SheetParts::spaced;
+
+bool uploadSheetOpen = false;
+
+} // namespace
+
+UploadBackupViewController::UploadBackupViewController(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("UploadBackupViewController"));
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_NoSystemBackground);
+    presentation_ = new SheetPresentation(this, [this] {
+        placeContent();
+        update();
+    });
+    closeDelay_ = [](QObject* context, std::function<void()> work) {
+        QTimer::singleShot(closeDelayMs, context, std::move(work));
+    };
+    setupUI();
+}
+
+UploadBackupViewController::~UploadBackupViewController()
+{
+    // A sheet that goes without closing leaves no flag behind.
+    if (flagHeld_)
+        uploadSheetOpen = false;
+}
+
+bool UploadBackupViewController::anotherBackupViewIsExist() { return uploadSheetOpen; }
+
+bool UploadBackupViewController::hidesGlobals(UIPedalType type)
+{
+    return type == UIPedalType::cendral || type == UIPedalType::tessaly || type == UIPedalType::parrow;
+}
+
+QString UploadBackupViewController::questionText(const QString& name,
+                                                 const std::function<double(const QString&)>& width)
+{
+    return QStringLiteral("ARE YOU SURE YOU WANT TO UPLOAD\n\u201C") +
+           LibrarySheets::truncateString(name.toUpper(), width, nameWidthLimit) + QStringLiteral("\u201D TO THE PEDAL?");
+}
+
+QString UploadBackupViewController::progressText(const QString& message, float progress)
+{
+    const float percent = progress * 100.0f;
+    const long whole = std::isfinite(percent) ? static_cast<long>(std::trunc(percent)) : 0;
+    return message + QLatin1Char(' ') + QString::number(whole) + QLatin1Char('%');
+}
+
+void UploadBackupViewController::setupUI()
+{
+    content_ = new SheetPanel(this);
+    content_->setObjectName(QStringLiteral("contentContainer"));
+
+    header_ = makeCaption(content_, QStringLiteral("UPLOAD BACKUP"), spaced(OrvelFontType::bold, 14), "headerTextField");
+    header_->setAlignment(Qt::AlignCenter);
+    message_ = new QLabel(content_);
+    message_->setObjectName(QStringLiteral("messageTitle"));
+    message_->setFont(OrvelFont::getFont(OrvelFontType::regular, 14));
+    message_->setAlignment(Qt::AlignCenter);
+    // Its two lines, never squeezed.
+    message_->setMinimumHeight(2 * QFontMetrics(message_->font()).lineSpacing());
+    setTextColor(message_, QPalette::WindowText, OrvelColors::defaultTextColor());
+    const QFont small = spaced(OrvelFontType::regular, 11);
+    pedalLabel_ = makeCaption(content_, QStringLiteral("PEDAL"), small, "pedalLabel");
+    pedalDropdown_ = new ChoiceField(content_);
+    pedalDropdown_->setObjectName(QStringLiteral("pedalDropdown"));
+    pedalDropdown_->setFixedHeight(32);
+    pedalDropdown_->setAccessibleName(QStringLiteral("PEDAL"));
+    presets_ = new SheetCheckBox(QStringLiteral("Presets"), content_);
+    presets_->setObjectName(QStringLiteral("presetsCheckbox"));
+    presets_->setChecked(true);
+    globals_ = new SheetCheckBox(QStringLiteral("Globals"), content_);
+    globals_->setObjectName(QStringLiteral("globalsCheckbox"));
+    description_ = makeCaption(content_, QString(), small, "descriptionTextField");
+    description_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    description_->setMinimumWidth(160);
+    setTextColor(description_, QPalette::Text, OrvelColors::redCrl9());
+    description_->hide();
+    connect(presets_, &QCheckBox::clicked, this, [this] { presetsClicked(); });
+    connect(globals_, &QCheckBox::clicked, this, [this] { globalsClicked(); });
+
+    inProgress_ = new QLabel(content_);
+    inProgress_->setObjectName(QStringLiteral("inProgressTextField"));
+    inProgress_->setFont(small);
+    setTextColor(inProgress_, QPalette::WindowText, OrvelColors::defaultTextColor());
+    progress_ = new BackupProgressBar(content_);
+    progress_->setObjectName(QStringLiteral("progressIndicator"));
+
+    cancel_ = makeButton(content_, QStringLiteral("CANCEL"), OrvelColors::cancelButtonGray(),
+                         OrvelColors::defaultTextColor(), "cancelButton");
+    create_ = makeButton(content_, QStringLiteral("UPLOAD"), OrvelColors::yellowAccent1(), OrvelColors::accent2(),
+                         "createButton");
+    cancelBackup_ = makeButton(content_, QStringLiteral("CANCEL"), OrvelColors::cancelButtonGray(),
+                               OrvelColors::defaultTextColor(), "cancelBackupButton");
+    connect(cancel_, &QPushButton::clicked, this, [this] { cancel(); });
+    connect(create_, &QPushButton::clicked, this, [this] { upload(); });
+    connect(cancelBackup_, &QPushButton::clicked, this, [this] { interruptBackup(); });
+
+    auto* column = new QVBoxLayout(content_);
+    column->setContentsMargins(24, 16, 24, 16);
+    column->setSpacing(8);
+    column->addWidget(header_);
+    column->addWidget(message_);
+    // The interrupt's notice stands at the end of the pedal's caption.
+    auto* caption = new QHBoxLayout;
+    caption->setContentsMargins(0, 0, 0, 0);
+    caption->addWidget(pedalLabel_);
+    caption->addStretch();
+    caption->addWidget(description_);
+    auto* pedalBlock = new QVBoxLayout;
+    pedalBlock->setSpacing(6);
+    pedalBlock->addLayout(caption);
+    pedalBlock->addWidget(pedalDropdown_);
+    column->addLayout(pedalBlock);
+    auto* boxes = new QHBoxLayout;
+    boxes->setSpacing(24);
+    boxes->addWidget(presets_);
+    boxes->addWidget(globals_);
+    boxes->addStretch();
+    column->addLayout(boxes);
+    column->addWidget(inProgress_);
+    column->addWidget(progress_);
+    column->addStretch();
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(12);
+    buttons->addWidget(cancel_);
+    buttons->addWidget(create_);
+    buttons->addWidget(cancelBackup_);
+    column->addLayout(buttons);
+
+    inProgress_->hide();
+    progress_->hide();
+    cancelBackup_->hide();
+    content_->setFixedSize(contentWidth, formHeight);
+}
+
+void UploadBackupViewController::viewDidLoad()
+{
+    if (loaded_)
+        return;
+    loaded_ = true;
+    std::map<int, QString> choices;
+    int chosen = 0;
+    if (auto* receiver = delegate_.get()) {
+        const QStringList texts = receiver->pedalList(deviceType);
+        for (int key = 0; key < texts.size(); ++key)
+            choices.emplace(key, texts.at(key));
+        chosen = choices.size() > 1 ? 1 : 0;
+        // No pedal or exactly one: nothing to choose.
+        if (choices.size() <= 2)
+            pedalDropdown_->setIsEnabled(false);
+    }
+    pedalDropdown_->setupChoiceControl(choices, chosen);
+    pedalDropdown_->setDelegate(this);
+    message_->setText(questionText(backupName, LibrarySheets::widthIn(message_->font())));
+    message_->setAccessibleName(message_->text());
+    pedalConnected_ = chosen > 0;
+    const bool withGlobals = !hidesGlobals(deviceType);
+    globals_->setChecked(withGlobals);
+    globals_->setVisible(withGlobals);
+    updateUploadEnabled();
+    listening_ = true;
+    uploadSheetOpen = true;
+    flagHeld_ = true;
+}
+
+void UploadBackupViewController::showSelf(QWidget* container)
+{
+    if (!container)
+        return;
+    viewDidLoad();
+    presentation_->cover(container);
+    show();
+    raise();
+    presentation_->slideIn();
+    setFocus(Qt::OtherFocusReason);
+}
+
+void UploadBackupViewController::updateUploadEnabled()
+{
+    create_->setEnabled(pedalConnected_ && (presets_->isChecked() || globals_->isChecked()));
+}
+
+void UploadBackupViewController::presetsClicked() { updateUploadEnabled(); }
+void UploadBackupViewController::globalsClicked() { updateUploadEnabled(); }
+
+void UploadBackupViewController::choiceFieldSelectValue(int value)
+{
+    pedalConnected_ = value > 0;
+    updateUploadEnabled();
+}
+
+void UploadBackupViewController::choceFieldClicked(QWidget* anchor, const std::map<int, QString>& choices,
+                                                   int currentValue, ChoiceField* field)
+{
+    if (!anchor || !field)
+        return;
+    ChoiceListExpandMenu::Choices rows;
+    for (const auto& [key, text] : choices)
+        rows.emplace(key, ChoiceListExpandMenu::Choice{text, true, nullptr});
+    std::set<int> selected;
+    if (const auto at = ChoiceListExpandMenu::positionOfKey(rows, currentValue))
+        selected.insert(*at);
+    // With no pedal or only one there is nothing to open.
+    if (choices.size() <= 2)
+        return;
+    auto* menu = new ChoiceListExpandMenu(anchor->width(), std::move(rows), selected, false, this);
+    menu->setObjectName(QStringLiteral("pedalMenu"));
+    menu->setDelegate(field);
+    const QPoint at = anchor->mapTo(this, QPoint(0, anchor->height()));
+    menu->showMenu(QPointF(at), this);
+    menu->move(at);
+}
+
+void UploadBackupViewController::showForm()
+{
+    stage_ = Stage::form;
+    for (QWidget* shown : {static_cast<QWidget*>(cancel_), static_cast<QWidget*>(create_),
+                           static_cast<QWidget*>(presets_), static_cast<QWidget*>(message_),
+                           static_cast<QWidget*>(pedalLabel_), static_cast<QWidget*>(pedalDropdown_)})
+        shown->show();
+    globals_->setVisible(!hidesGlobals(deviceType));
+    for (QWidget* hidden : {static_cast<QWidget*>(inProgress_), static_cast<QWidget*>(progress_),
+                            static_cast<QWidget*>(cancelBackup_)})
+        hidden->hide();
+    cancelBackup_->setEnabled(true);
+    progressValue_ = 0;
+    progress_->setValue(0);
+    contentHeight_ = formHeight;
+    topOffset_ = formTopOffset;
+    content_->setFixedSize(contentWidth, contentHeight_);
+    placeContent();
+}
+
+void UploadBackupViewController::showProgress()
+{
+    stage_ = Stage::progress;
+    for (QWidget* hidden : {static_cast<QWidget*>(message_), static_cast<QWidget*>(pedalLabel_),
+                            static_cast<QWidget*>(pedalDropdown_), static_cast<QWidget*>(presets_),
+                            static_cast<QWidget*>(globals_), static_cast<QWidget*>(cancel_),
+                            static_cast<QWidget*>(create_), static_cast<QWidget*>(description_)})
+        hidden->hide();
+    for (QWidget* shown : {static_cast<QWidget*>(inProgress_), static_cast<QWidget*>(progress_),
+                           static_cast<QWidget*>(cancelBackup_)})
+        shown->show();
+    contentHeight_ = progressHeight;
+    topOffset_ = progressTopOffset;
+    content_->setFixedSize(contentWidth, contentHeight_);
+    placeContent();
+    setFocus(Qt::OtherFocusReason);
+}
+
+void UploadBackupViewController::upload()
+{
+    if (stage_ != Stage::form || closing_)
+        return;
+    // A close or an answer still on its way belongs to the upload before.
+    ++closeTicket_;
+    interruptPending_ = false;
+    description_->clear();
+    inProgress_->clear();
+    progressValue_ = 0;
+    progress_->setValue(0);
+    showProgress();
+    const int pedal = pedalDropdown_->value();
+    if (auto* receiver = delegate_.get())
+        receiver->loadButtonPressed(pedal, backupIndex, presets_->isChecked(), globals_->isChecked());
+}
+
+UploadBackupViewController::ProgressCallback UploadBackupViewController::getUpdateCallback()
+{
+    QPointer<UploadBackupViewController> self(this);
+    return [self](const QString& message, float progress, bool isFinished) {
+        performOnMainThread([self, message, progress, isFinished] {
+            if (self)
+                self->applyReport(message, progress, isFinished);
+        });
+    };
+}
+
+void UploadBackupViewController::applyReport(const QString& message, float progress, bool finished)
+{
+    // In the form no upload runs: a report now is the interrupted one's.
+    if (closing_ || stage_ != Stage::progress)
+        return;
+    if (interruptPending_) {
+        // Its end is not shown; should the interrupt never be answered, the
+        // sheet still goes.
+        if (finished)
+            scheduleClose();
+        return;
+    }
+    const double percent = static_cast<double>(progress) * 100.0;
+    progressValue_ = std::isfinite(percent) ? percent : 0.0;
+    progress_->setValue(static_cast<int>(std::clamp(std::floor(progressValue_), 0.0, 100.0)));
+    inProgress_->setText(progressText(message, progress));
+    inProgress_->setAccessibleName(inProgress_->text());
+    if (finished)
+        scheduleClose();
+}
+
+void UploadBackupViewController::scheduleClose()
+{
+    QPointer<UploadBackupViewController> self(this);
+    const int ticket = closeTicket_;
+    closeDelay_(this, [self, ticket] {
+        if (!self || self->closing_ || self->closeTicket_ != ticket)
+            return;
+        self->closing_ = true;
+        self->listening_ = false;
+        self->presentation_->slideOut([self] {
+            if (self)
+                self->removeSelf();
+        });
+    });
+}
+
+void UploadBackupViewController::interruptBackup()
+{
+    if (stage_ != Stage::progress || interruptPending_ || closing_)
+        return;
+    interruptPending_ = true;
+    cancelBackup_->setEnabled(false);
+    UploadBackupViewControllerDelegate* receiver = delegate_.get();
+    if (!receiver)
+        return;
+    QPointer<UploadBackupViewController> self(this);
+    const int ticket = closeTicket_;
+    auto onCancel = [self, ticket] {
+        performOnMainThread([self, ticket] {
+            if (!self || self->closing_ || self->closeTicket_ != ticket || !self->interruptPending_)
+                return;
+            // Stopped: the form comes back as it was, and a close the end of
+            // the stopped upload asked for is called off.
+            self->interruptPending_ = false;
+            ++self->closeTicket_;
+            self->showForm();
+            self->description_->setText(QString::fromLatin1(interruptedText));
+            self->description_->setAccessibleName(self->description_->text());
+            self->description_->show();
+        });
+    };
+    // Never on the main thread: the core may take its time to answer.
+    QThreadPool::globalInstance()->start(
+        [receiver, onCancel = std::move(onCancel)]() mutable { receiver->interruptButtonPressed(std::move(onCancel)); });
+}
+
+void UploadBackupViewController::cancel()
+{
+    if (closing_)
+        return;
+    listening_ = false;
+    if (auto* owner = mainWindowControllerDelegate_.get())
+        owner->cancelButtonPressed();
+    removeSelf();
+}
+
+void UploadBackupViewController::close(std::function<void()> completion)
+{
+    listening_ = false;
+    closing_ = true;
+    QPointer<UploadBackupViewController> self(this);
+    presentation_->slideOut([completion = std::move(completion)] {
+        if (completion)
+            completion();
+    });
+    // Already false while the slide runs.
+    uploadSheetOpen = false;
+    flagHeld_ = false;
+}
+
+void UploadBackupViewController::removeSelf()
+{
+    closing_ = true;
+    listening_ = false;
+    hide();
+    setParent(nullptr);
+    if (flagHeld_)
+        uploadSheetOpen = false;
+    flagHeld_ = false;
+}
+
+bool UploadBackupViewController::keyDown(int key)
+{
+    if (!listening_)
+        return false;
+    switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (stage_ != Stage::form || !create_->isEnabled())
+            return false;
+        upload();
+        listening_ = false;
+        return true;
+    case Qt::Key_Escape:
+        listening_ = false;
+        if (stage_ == Stage::form)
+            cancel();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void UploadBackupViewController::keyPressEvent(QKeyEvent* event)
+{
+    // Keys stay with the sheet: nothing under it reacts while it is shown.
+    event->accept();
+    keyDown(event->key());
+}
+
+void UploadBackupViewController::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), presentation_->veilColor());
+}
+
+void UploadBackupViewController::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    placeContent();
+}
+
+bool UploadBackupViewController::event(QEvent* event)
+{
+    return SheetPresentation::keepsPointerEvent(event) || QWidget::event(event);
+}
+
+bool UploadBackupViewController::focusNextPrevChild(bool next)
+{
+    // Tab goes round the sheet's own controls, never under it.
+    QList<QWidget*> chain;
+    for (QWidget* candidate : {static_cast<QWidget*>(presets_), static_cast<QWidget*>(globals_),
+                               static_cast<QWidget*>(cancel_), static_cast<QWidget*>(create_),
+                               static_cast<QWidget*>(cancelBackup_)})
+        if (candidate->isVisibleTo(this) && candidate->isEnabled())
+            chain << candidate;
+    if (chain.isEmpty())
+        return true;
+    const int at = chain.indexOf(focusWidget());
+    const int count = static_cast<int>(chain.size());
+    const int to = at < 0 ? 0 : (at + (next ? 1 : count - 1)) % count;
+    chain.at(to)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}
+
+void UploadBackupViewController::placeContent()
+{
+    const int x = (width() - contentWidth) / 2;
+    const int y = topOffset_ + static_cast<int>(std::lround(presentation_ ? presentation_->formOffset() : 0));
+    content_->setGeometry(x, y, contentWidth, contentHeight_);
+}

@@ -1,0 +1,301 @@
+// The library's backup and import sheets in the real main window, on the real
+// engine and store against a stateful pedal-sim Osmuth over JACK: a stored
+// backup is uploaded to the pedal from the backups tab's menu and renamed,
+// and a preset file is previewed and imported into a folder of its own.
+
+#include "MainWindowJackSupport.h"
+
+#include "BackupManager/Backup.h"
+#include "BackupManager/BackupManager.h"
+#include "DataManager/DataManager.h"
+#include "DataManager/PresetLibrary.h"
+#include "Json/RapidJson.h"
+#include "Models/DCPreset.h"
+#include "Models/PedalPreset.h"
+#include "SystemLayer/AppNotificationCenter.h"
+#include "SystemLayer/DataBase.h"
+#include "SystemLayer/DefaultFolderProvider.h"
+#include "SystemLayer/OSAL/DataBaseInterfaceOSX.h"
+#include "UI/Common/AppNotifications.h"
+#include "UI/Common/FileDialogService.h"
+#include "UI/Common/OrvelTextField.h"
+#include "UI/Common/OrvelTextView.h"
+#include "UI/Common/SheetPresentation.h"
+#include "UI/Common/SheetWidgets.h"
+#include "UI/Controllers/ContextMenu/ContextMenuObserver.h"
+#include "UI/Controllers/PresetLibrary/ImportPresetsViewController.h"
+#include "UI/Controllers/PresetLibrary/LibrarySheetParts.h"
+#include "UI/Controllers/PresetLibrary/PresetLibraryAdapter.h"
+#include "UI/Controllers/PresetLibrary/PresetLibraryViewController.h"
+#include "UI/Controllers/PresetLibrary/RenameBackupViewController.h"
+#include "UI/Controllers/PresetLibrary/UploadBackupViewController.h"
+#include "UI/Controllers/PedalPresets/PedalPresetsAdapter.h"
+#include "UI/Controllers/RightPedalPanel/RightPedalPanelViewController.h"
+#include "Utils/ThreadPool.h"
+
+#include "App/UI/Controllers/OrvelContextMenu/ContextMenuTestSupport.h"
+#include "App/UI/Controllers/PresetLibrary/LibraryStoreTestSupport.h"
+#include "Controllers/PresetLibrary/ExchangeMessages.h"
+
+#include "JsonPedal.h"
+#include "Models.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <future>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// The backup the test stores: slots 3 to 5 of the simulated Osmuth under names of their own.
+const std::map<int, std::string> kBackupSlots{{3, "GIG A"}, {4, "GIG B"}, {5, "GIG C"}};
+
+std::shared_ptr<Backup> osmuthBackup(const std::string& serial)
+{
+    const auto model = PedalSim::findModel("Osmuth");
+    if (!model)
+        return nullptr;
+    const PedalSim::JsonPedalStore pedal(*model);
+    auto backup = std::make_shared<Backup>("Stage rig", "");
+    backup->deviceType = DC::Osmuth;
+    backup->esn = serial;
+    backup->data = std::make_shared<BackupData>();
+    for (const auto& [slot, name] : kBackupSlots) {
+        std::string text = pedal.presetText(slot);
+        const std::string factory = "\"name\":\"Preset " + std::to_string(slot) + "\"";
+        const auto at = text.find(factory);
+        if (at == std::string::npos)
+            return nullptr;
+        text.replace(at, factory.size(), "\"name\":\"" + name + "\"");
+        backup->data->presets[slot] = text;
+        backup->presetsList[slot] = name;
+        backup->presetKeys[slot] = std::to_string(slot);
+    }
+    return backup;
+}
+
+// The names the backup store's index file holds, as the next start reads them.
+std::vector<std::string> indexedNames()
+{
+    const auto& store = BackupManager::shared();
+    rapidjson::Document index;
+    index.Parse(BackupManager::loadIndex(store.getIndexPath()).c_str());
+    std::vector<std::string> names;
+    if (index.IsObject())
+        for (const auto& record : index.GetObject())
+            if (record.value.IsObject() && record.value.HasMember("name") && record.value["name"].IsString())
+                names.emplace_back(record.value["name"].GetString());
+    return names;
+}
+
+void rightClickAt(QWidget* widget, QPoint at)
+{
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), widget->mapToGlobal(QPointF(at)), Qt::RightButton,
+                      Qt::RightButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), widget->mapToGlobal(QPointF(at)), Qt::RightButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &release);
+}
+
+// The Osmuth pedal folders of the stored library hold a folder of that name.
+int storedOsmuthFolders(const std::string& name)
+{
+    const auto root = librarystoretest::storedLibrary();
+    int found = 0;
+    if (root)
+        for (const auto& pedal : root->children)
+            if (pedal->getPedalType() == DC::Osmuth)
+                for (const auto& child : pedal->children)
+                    if (child->getName() == name && child->children.size() == 3)
+                        ++found;
+    return found;
+}
+
+} // namespace
+
+TEST(LibrarySheetsInTheWindow, UploadsAndRenamesABackupAndImportsAFileIntoAFolder)
+{
+    E2E_JACK_BACKEND_OR_SKIP(backend);
+    int argc = 1;
+    char name[] = "e2e_tests";
+    char* argv[] = {name, nullptr};
+    QApplication application(argc, argv);
+    storetest::TempFolder library;
+    auto folders = std::make_shared<LinuxDefaultFolderProvider>(library.path() + "/data", library.path() + "/former",
+                                                                library.path() + "/tmp");
+    DataBase store(folders);
+    ASSERT_EQ(store.start(DatabaseStartOption::Default).code, 0);
+    DataBaseInterfaceOSX::init(store);
+    auto data = std::make_shared<DataManager>();
+    const auto previousData = Core::Instance()->dataManager.exchange(data);
+    {
+        e2e::MainWindowOnJack app(backend, {"--stateful"}, "Osmuth:00:0500", 0x1303);
+        ASSERT_TRUE(app.found) << "the engine did not find the pedal\n" << app.discoveryReport();
+        auto* panel = app.screen<PresetLibraryViewController>();
+        auto* pedalList = app.screen<RightPedalPanelViewController>();
+        ASSERT_TRUE(panel && panel->adapter() && pedalList && pedalList->pedalPresetsAdapter());
+        PresetLibraryAdapter* adapter = panel->adapter();
+        OrvelTableView* table = panel->mainTableView();
+        // The pedal's slots are listed and one of them selected, which takes
+        // the export focus from the library once: a selection made in the
+        // library afterwards stays.
+        ASSERT_TRUE(app.pumpUntil([&] {
+            const PedalPresetsAdapter* slots = pedalList->pedalPresetsAdapter();
+            return app.device->getPresetList().size() == 300 && !slots->getLoadingState() &&
+                   slots->getPresetList().size() == 300 && slots->selectedRows() && !slots->selectedRows()->empty();
+        })) << app.listState(pedalList->pedalPresetsAdapter()->getPresetList().size(),
+                             pedalList->pedalPresetsAdapter()->getLoadingState());
+
+        const auto backup = osmuthBackup(app.serial);
+        ASSERT_TRUE(backup);
+        // Stored once the store has read its index, as at any later start.
+        ASSERT_TRUE(BackupManager::shared().getBackupList());
+        ASSERT_TRUE(BackupManager::shared().addBackup(backup));
+        panel->tabButtonPressed(1);
+        const auto rowNamed = [&](const QString& wanted) {
+            const auto& rows = adapter->backupTree();
+            for (std::size_t i = 0; i < rows.size(); ++i)
+                if (rows[i]->nodeType() == UINodeType::backup && rows[i]->name == wanted)
+                    return static_cast<int>(i);
+            return -1;
+        };
+        // The Osmuth group comes folded; its chevron lists the backup.
+        ASSERT_TRUE(app.pumpUntil([&] { return adapter->showsBackups() && adapter->backupTree().size() == 1; }));
+        adapter->chevronClicked(static_cast<int>(adapter->backupTree().front()->order), LibraryStructs::TableViewType::main);
+        ASSERT_TRUE(app.pumpUntil([&] {
+            return rowNamed(QStringLiteral("Stage rig")) >= 0 &&
+                   table->numberOfRows() == static_cast<int>(adapter->backupTree().size());
+        }));
+        // The backup's row, selected and right-clicked: its menu, then one of its items.
+        const auto chooseFromMenu = [&](const QString& backupName, const QString& item) {
+            const int row = rowNamed(backupName);
+            if (row < 0)
+                return false;
+            table->selectRowIndexes({row});
+            rightClickAt(table->viewport(), table->visualRect(table->model()->index(row, 0)).center());
+            auto* menu = qobject_cast<OrvelContextMenu*>(ContextMenuObserver::shared().openMenu());
+            OrvelMenuItem* chosen = menu ? contextmenutest::rowTitled(*menu, item) : nullptr;
+            if (!chosen || !chosen->isActive)
+                return false;
+            chosen->button()->click();
+            return true;
+        };
+
+        // Rename: the sheet has the backup's texts; RENAME keeps the new ones, also on disk.
+        ASSERT_TRUE(chooseFromMenu(QStringLiteral("Stage rig"), QStringLiteral("Rename")));
+        ASSERT_TRUE(app.pumpUntil([&] {
+            return app.controller->renameBackupController &&
+                   app.controller->renameBackupController->presentation()->progress() == 1.0;
+        })) << "no rename sheet slid in";
+        QPointer<RenameBackupViewController> rename = app.controller->renameBackupController;
+        EXPECT_EQ(rename->nameTextView()->toPlainText(), QStringLiteral("Stage rig"));
+        rename->nameTextView()->setPlainText(QStringLiteral("Gig backup"));
+        rename->descriptionTextView()->setPlainText(QStringLiteral("Saturday"));
+        rename->renameButton()->click();
+        ASSERT_TRUE(app.pumpUntil([&] {
+            return !app.controller->renameBackupController && rowNamed(QStringLiteral("Gig backup")) >= 0 &&
+                   rowNamed(QStringLiteral("Stage rig")) < 0;
+        })) << "the renamed backup is not shown";
+        EXPECT_EQ(indexedNames(), std::vector<std::string>{"Gig backup"});
+
+        // Upload to: the one pedal is chosen; UPLOAD shows the core's reports, then the sheet goes.
+        ASSERT_TRUE(app.pumpUntil([&] { return adapter->currentDeviceConnected(); }));
+        ASSERT_TRUE(chooseFromMenu(QStringLiteral("Gig backup"), QStringLiteral("Upload to")));
+        ASSERT_TRUE(app.pumpUntil([&] {
+            return app.controller->uploadBackupController &&
+                   app.controller->uploadBackupController->presentation()->progress() == 1.0;
+        })) << "no upload sheet slid in";
+        QPointer<UploadBackupViewController> upload = app.controller->uploadBackupController;
+        EXPECT_EQ(upload->backupName, QStringLiteral("Gig backup"));
+        EXPECT_EQ(upload->pedalDropdown()->value(), 1);
+        EXPECT_EQ(upload->pedalDropdown()->choiceTexts().at(1), QStringLiteral("1 - Osmuth"));
+        EXPECT_FALSE(upload->pedalDropdown()->isEnabled());
+        upload->globalsCheckbox()->click();
+        // What the sheet shows after each report the adapter relays.
+        std::vector<std::string> shown;
+        adapter->setProgrssCallback([sheet = upload->getUpdateCallback(), upload, &shown](const QString& message,
+                                                                                      float progress, bool finished) {
+            sheet(message, progress, finished);
+            performOnMainThread([upload, &shown] {
+                if (upload)
+                    shown.push_back(upload->inProgressTextField()->text().toStdString());
+            });
+        });
+        upload->createButton()->click();
+        EXPECT_EQ(upload->stage(), UploadBackupViewController::Stage::progress);
+        ASSERT_TRUE(app.pumpUntil([&] { return !upload || !upload->parentWidget(); })) << "the upload sheet stayed";
+        EXPECT_EQ(shown, (std::vector<std::string>{"Uploading presets: 33%", "Uploading presets: 66%",
+                                                   "Uploading presets: 100%", "Done: 100%"}));
+        // The pedal's slots, read again after the upload, are the backup's.
+        ASSERT_TRUE(app.pumpUntil([&] {
+            const auto slots = app.device->getPresetList();
+            return slots.size() == 300 && std::all_of(kBackupSlots.begin(), kBackupSlots.end(), [&](const auto& slot) {
+                       const auto it = slots.find(slot.first);
+                       return it != slots.end() && it->second && it->second->getName() == slot.second;
+                   });
+        })) << "the pedal's slots are not the backup's";
+
+        // File > Import of three presets, as a folder: the preview, then the
+        // folder in the Osmuth folder and the library tab.
+        const std::string file = library.path() + "/Live set.syx";
+        {
+            std::ofstream out(file, std::ios::binary);
+            for (const char* preset : {"Verse", "Chorus", "Bridge"}) {
+                auto document = std::make_shared<Preset>();
+                document->deviceType = DC::Osmuth;
+                document->setJsonParameters(OsmuthDefaultPresets().front());
+                document->setName(preset, true);
+                const auto message = ExchangeMessages::jsonMessage(0x1303, document->getJsonParameters());
+                out.write(reinterpret_cast<const char*>(message.data()), static_cast<std::streamsize>(message.size()));
+            }
+        }
+        FileDialogService::setOpenAnswer(
+            [&](const FileDialogService::OpenRequest&) { return QStringList{QString::fromStdString(file)}; });
+        const auto openPreview = [&]() -> ImportPresetsViewController* {
+            AppNotificationCenter::defaultCenter().post(NotificationName::importPresets);
+            const bool in = app.pumpUntil([&] {
+                return app.controller->importPresetsController &&
+                       app.controller->importPresetsController->presentation()->progress() == 1.0;
+            });
+            return in ? app.controller->importPresetsController.data() : nullptr;
+        };
+        QPointer<ImportPresetsViewController> preview = openPreview();
+        ASSERT_TRUE(preview) << "no import preview slid in";
+        EXPECT_EQ(preview->importAsFolderNameTextField()->text(), QStringLiteral("LIVE SET"));
+        EXPECT_EQ(preview->tableView()->numberOfRows(), 4);
+        preview->importAsFolderButton()->click();
+        preview->importButton()->click();
+        ASSERT_TRUE(app.pumpUntil([&] {
+            const auto& rows = adapter->dataTree();
+            return !app.controller->importPresetsController && !adapter->showsBackups() &&
+                   std::any_of(rows.begin(), rows.end(),
+                               [](const auto& row) { return row->name == QStringLiteral("LIVE SET"); });
+        })) << "the imported folder is not shown";
+        // Every write asked so far is in before the store is read.
+        const auto flushed = [&] {
+            std::promise<void> written;
+            data->getPresetLibrary()->saveNodesToDatabase({}, [&](DCError) { written.set_value(); });
+            return written.get_future().wait_for(60s) == std::future_status::ready;
+        };
+        ASSERT_TRUE(flushed());
+        EXPECT_EQ(storedOsmuthFolders("LIVE SET"), 1);
+
+        // The same file once more, CANCEL: nothing is added.
+        preview = openPreview();
+        ASSERT_TRUE(preview);
+        preview->cancelButton()->click();
+        ASSERT_TRUE(app.pumpUntil([&] { return !app.controller->importPresetsController; }));
+        ASSERT_TRUE(flushed());
+        EXPECT_EQ(storedOsmuthFolders("LIVE SET"), 1);
+        FileDialogService::setOpenAnswer({});
+    }
+    Core::Instance()->dataManager.store(previousData);
+    DataBaseBinding::setShared(nullptr);
+}
