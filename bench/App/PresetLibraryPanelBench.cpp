@@ -1,19 +1,41 @@
 #include "BenchApplication.h"
 #include "Controllers/PresetLibrary/PresetLibraryInterractor.h"
 #include "Controllers/PresetLibrary/PresetLibraryPresenter.h"
+#include "Core.h"
+#include "DataBaseInterface.h"
+#include "DataManager/DataManager.h"
+#include "DataManager/PresetLibrary.h"
+#include "DeviceManager/DeviceManager.h"
+#include "PlatformServices.h"
+#include "SystemLayer/DataBase.h"
+#include "SystemLayer/DefaultFolderProvider.h"
+#include "SystemLayer/OSAL/DataBaseInterfaceOSX.h"
+#include "SystemLayer/OSAL/MainThreadHook.h"
 #include "UI/Controllers/PresetLibrary/PresetLibraryAdapter.h"
 #include "UI/Controllers/PresetLibrary/PresetLibraryPresenterWrapper.h"
 #include "UI/Controllers/PresetLibrary/PresetLibraryViewController.h"
 
 #include "../LargeLibrary.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEvent>
 #include <QScrollBar>
 #include <QSettings>
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <future>
+#include <memory>
+#include <vector>
+
 // The library panel over a library of 50,000 presets in 2,000 open user
 // folders (52,000+ rows), each figure against one frame at 60 Hz (16.7 ms).
+
+constexpr double frameMs = 1000.0 / 60.0;
 
 namespace {
 
@@ -101,5 +123,168 @@ void BM_LibraryPanelMapsASelectAll(benchmark::State& state)
     state.counters["mapped"] = static_cast<double>(mapped);
 }
 BENCHMARK(BM_LibraryPanelMapsASelectAll)->Unit(benchmark::kMillisecond);
+
+// ---- opening the panel on the store
+
+// A store in a folder of its own holding one open Osmuth folder of 2,000 open
+// user folders of 25 presets (52,001 rows), the shared binding on it, the
+// engine's managers over it and the main-thread hop into this application.
+struct LargeStore {
+    LargeStore()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "orvel-panel-bench-XXXXXX").string();
+        std::vector<char> name(pattern.begin(), pattern.end());
+        name.push_back('\0');
+        if (!mkdtemp(name.data()))
+            return;
+        path = name.data();
+        // Settings of its own: the content version, and the library's tab as on a first start.
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(path + "/config"));
+        folders = std::make_shared<LinuxDefaultFolderProvider>(path + "/data", path + "/former", path + "/tmp");
+        services = std::make_unique<Platform::ScopedServices>([this](PlatformServices& s) {
+            s.folders = folders;
+            s.mainThread = OSAL::mainThreadHook();
+        });
+        store = std::make_unique<DataBase>(folders);
+        if (store->start(DatabaseStartOption::Default).code != 0)
+            return;
+        DataBaseInterfaceOSX::init(*store);
+        previousData = Core::Instance()->dataManager.load();
+        previousDevices = Core::Instance()->deviceManager.exchange(devices);
+        QSettings(QStringLiteral("Velmora"), QStringLiteral("Orvel"))
+            .setValue(PresetLibraryViewController::mockDataVersionKey, PresetLibraryViewController::mockBaseVersion);
+        seeded = seed();
+    }
+    ~LargeStore()
+    {
+        Core::Instance()->dataManager.store(previousData);
+        Core::Instance()->deviceManager.store(previousDevices);
+        devices->terminate();
+        if (store)
+            store->close();
+        DataBaseBinding::setShared(nullptr);
+        services.reset();
+        std::error_code error;
+        if (!path.empty())
+            std::filesystem::remove_all(path, error);
+    }
+
+    bool seed()
+    {
+        auto interface = std::make_shared<DataBaseInterface>();
+        auto library = std::make_shared<PresetLibrary>(interface);
+        interface->setPresetLibrary(library);
+        auto root = std::make_shared<std::promise<PresetList::NodePtr>>();
+        auto once = std::make_shared<std::atomic<bool>>(false);
+        library->getPresetList()->onNext([root, once](PresetList::NodePtr tree) {
+            if (!once->exchange(true))
+                root->set_value(tree);
+        });
+        library->getLinkedLibraryNodesRequest();
+        const PresetList::NodePtr tree = root->get_future().get();
+        if (!tree)
+            return false;
+        auto pedal = std::make_shared<PresetList::FolderNode>(DC::Osmuth);
+        pedal->isFolded = false;
+        tree->addChild(pedal);
+        int number = 0;
+        for (int f = 0; f < 2000; ++f) {
+            auto folder = std::make_shared<PresetList::FolderNode>("Set " + std::to_string(f));
+            folder->isFolded = false;
+            pedal->addChild(folder);
+            for (int p = 0; p < 25; ++p, ++number) {
+                const std::string presetName = "Preset " + std::to_string(number);
+                auto preset = std::make_shared<Preset>();
+                preset->deviceType = DC::Osmuth;
+                preset->setJsonParameters("{\"info\":{\"name\":\"" + presetName + "\"}}");
+                preset->setName(presetName, false);
+                folder->addChild(std::make_shared<PresetList::PresetNode>(preset));
+            }
+        }
+        std::promise<bool> saved;
+        std::atomic<int> steps{0};
+        std::atomic<bool> failed{false};
+        library->addLibraryNodes(tree, [&](DCError error) {
+            if (error.code != 0)
+                failed = true;
+            if (++steps == 2)
+                saved.set_value(!failed);
+        });
+        return saved.get_future().get();
+    }
+
+    std::string path;
+    std::shared_ptr<LinuxDefaultFolderProvider> folders;
+    std::unique_ptr<Platform::ScopedServices> services;
+    std::unique_ptr<DataBase> store;
+    std::shared_ptr<DataManager> previousData;
+    std::shared_ptr<DeviceManager> devices = std::make_shared<DeviceManager>(DeviceManagerSettingsDefault());
+    std::shared_ptr<DeviceManager> previousDevices;
+    bool seeded = false;
+};
+
+// Notes the main table's first paint with rows in it.
+class FirstRowsDrawn : public QObject {
+public:
+    explicit FirstRowsDrawn(OrvelTableView* table) : table_(table) { table->viewport()->installEventFilter(this); }
+    bool drawn = false;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        // The paint runs as this returns, before the event loop looks again.
+        if (event->type() == QEvent::Paint && table_->numberOfRows() > 0)
+            drawn = true;
+        return false;
+    }
+
+private:
+    OrvelTableView* table_;
+};
+
+// The panel opened as the program opens it, over a library the store has not
+// read yet: from the load that sends `initialDataLoad` to the first rows of
+// the main table painted (ms, and the frames at 60 Hz that is).
+void BM_LibraryPanelOpensOnTheStore(benchmark::State& state)
+{
+    ensureApplication();
+    LargeStore store;
+    if (!store.seeded) {
+        state.SkipWithError("the store was not filled");
+        return;
+    }
+    double rows = 0;
+    double frames = 0;
+    for (auto _ : state) {
+        // A library of its own each round: its presets are read from the store again.
+        Core::Instance()->dataManager.store(std::make_shared<DataManager>());
+        auto router = std::make_unique<PresetLibraryRouter>();
+        auto* bridge = dynamic_cast<PresetLibraryPresenterWrapper*>(router->getPresenter());
+        auto view = std::make_unique<PresetLibraryViewController>();
+        view->presenter = bridge;
+        view->resize(360, 900);
+        FirstRowsDrawn watch(view->mainTableView());
+        QElapsedTimer clock;
+        clock.start();
+        // Showing the panel loads it, which sends the first load.
+        view->show();
+        while (!watch.drawn && clock.elapsed() < 120000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+        const double ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+        if (!watch.drawn) {
+            state.SkipWithError("no rows were drawn");
+            break;
+        }
+        state.SetIterationTime(ms / 1000.0);
+        rows = view->mainTableView()->numberOfRows();
+        frames += ms / frameMs;
+        view.reset();
+        router.reset();
+        Core::Instance()->dataManager.store(nullptr);
+    }
+    state.counters["rows"] = rows;
+    state.counters["frames"] = benchmark::Counter(frames, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_LibraryPanelOpensOnTheStore)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 } // namespace

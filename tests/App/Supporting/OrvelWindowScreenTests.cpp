@@ -459,15 +459,23 @@ TEST(OrvelWindow, TheLibraryPanelShowsTheStoredLibraryInOneTableOrThreeAndKeepsI
     EXPECT_EQ(storedSettings(folders).value("MockDataVersion").toInt(), 23);
     EXPECT_EQ(storedSettings(folders).value("leftPanelSelectedTabKey").toInt(), 1);
 
-    // Wider than 794: three tables. The backups tab comes back first.
-    storedSettings(folders).setValue("leftPanelConstraint", 900.0f);
+    // Wider than 794: three tables. The window of the screen's width, the
+    // right panel collapsed, leaves the left panel 814 of its 900. The
+    // backups tab comes back first.
+    {
+        QSettings settings = storedSettings(folders);
+        settings.setValue("leftPanelConstraint", 900.0f);
+        settings.setValue("appFrameKey", QVariantList{0, 0, 1600, 900});
+        settings.setValue("rightPanel", 0);
+        settings.setValue("rightPanelConstraint", 0.0f);
+    }
     Orvel again(folders);
     ASSERT_TRUE(again.waitFor("Main window on screen")) << again.output;
     QImage restarted;
     const bool backupsAgain = shownOnScreen(
         [&](const QImage& image) {
-            // BACKUPS filled, LIBRARY not.
-            return image.pixelColor(300, top - 61 - 8).rgb() != image.pixelColor(20, top - 61 - 8).rgb() &&
+            // BACKUPS (the right half) filled, LIBRARY not.
+            return image.pixelColor(600, top - 61 - 8).rgb() != image.pixelColor(20, top - 61 - 8).rgb() &&
                    image.pixelColor(20, top - 61 - 8).rgb() == image.pixelColor(20, top - 61 + 30).rgb();
         },
         &restarted);
@@ -475,10 +483,10 @@ TEST(OrvelWindow, TheLibraryPanelShowsTheStoredLibraryInOneTableOrThreeAndKeepsI
         saveShot(restarted, QRect(0, 0, 1000, 600), "library-restarted-unexpected");
     ASSERT_TRUE(backupsAgain);
     run("xdotool mousemove 100 " + std::to_string(top - 61) + " click 1");
-    // The panel takes what the window leaves it (450 here) in three tables of
-    // a third each. The fold was kept: the Osmuth folder's content fills the second.
+    // Three tables of a third each. The fold was kept: the Osmuth folder's
+    // content fills the second.
     const int firstX = 100;
-    const int secondX = 150 + firstX;
+    const int secondX = 300 + firstX;
     int osmuthTop = -1;
     ASSERT_TRUE(shownOnScreen([&](const QImage& image) {
         osmuthTop = firstRowOf(image, firstX, osmuth);
@@ -493,7 +501,7 @@ TEST(OrvelWindow, TheLibraryPanelShowsTheStoredLibraryInOneTableOrThreeAndKeepsI
                    image.pixelColor(secondX, osmuthTop + 34 + 17).rgb() == OrvelColors::activePanelControl().rgb();
         },
         &shot));
-    EXPECT_TRUE(saveShot(shot, QRect(0, 0, 920, 600), "library-three-tables"));
+    EXPECT_TRUE(saveShot(shot, QRect(0, 0, 840, 600), "library-three-tables"));
     again.signal(SIGTERM);
     ASSERT_TRUE(again.waitForExit()) << again.output;
 }

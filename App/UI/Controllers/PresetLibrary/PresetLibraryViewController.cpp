@@ -22,6 +22,7 @@
 #include <QHeaderView>
 #include <QMetaObject>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QSettings>
 #include <QVBoxLayout>
@@ -466,7 +467,29 @@ void PresetLibraryViewController::containerResizing(const AppNotification& notif
 void PresetLibraryViewController::containerDidResize(const AppNotification& notification)
 {
     if (const auto size = numberIn(notification.userInfo, NotificationUserInfoKeys::panelSize))
-        updateTableViewLayout(*size);
+        updateTableViewLayout(widthAtMost(*size));
+}
+
+double PresetLibraryViewController::widthAtMost(double reportedSize) const
+{
+    // The panels report their size setting, which a window without room for
+    // it squeezes: the tables go by the frame the panel has.
+    const auto* panel = qobject_cast<const ResizableCustomView*>(parentWidget());
+    if (!panel || !panel->isVisible())
+        return reportedSize;
+    return std::min(reportedSize, panel->resizableSideSize());
+}
+
+void PresetLibraryViewController::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // The window's layout sets the panel's width as it first shows, and
+    // narrows it for the other panels, without a size report: the tables
+    // follow the width itself. A running size animation reports its end.
+    const auto* panel = qobject_cast<const ResizableCustomView*>(parentWidget());
+    if (!viewLoaded_ || !panel || panel->isAnimating() || event->size().width() == event->oldSize().width())
+        return;
+    updateTableViewLayout(event->size().width());
 }
 
 void PresetLibraryViewController::updateTableViewLayout(double currentSize)

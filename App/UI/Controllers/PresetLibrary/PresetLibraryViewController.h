@@ -206,6 +206,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -221,6 +222,9 @@ private:
     void setupDoubleClicks();
     void containerResizing(const AppNotification& notification);
     void containerDidResize(const AppNotification& notification);
+    // The reported size of the side panel holding this view, but no more than
+    // the width the window's layout really gave it.
+    double widthAtMost(double reportedSize) const;
     void applySearchBarConstants();
     void refreshCellSelection(OrvelTableView* table);
     void postExportState(bool enabled);

@@ -11,6 +11,33 @@ std::optional<LibraryModelType> makeLibraryModelType(int rawValue)
     return std::nullopt;
 }
 
+namespace {
+
+template <class Holder>
+auto& field(Holder& holder, LibraryModelType type)
+{
+    switch (type) {
+    case LibraryModelType::first: return holder.first;
+    case LibraryModelType::second: return holder.second;
+    case LibraryModelType::third: return holder.third;
+    case LibraryModelType::main: break;
+    }
+    return holder.main;
+}
+
+} // namespace
+
+NodeListModel::Rows& NodeListModel::get(LibraryModelType type) { return field(*this, type); }
+const NodeListModel::Rows& NodeListModel::get(LibraryModelType type) const { return field(*this, type); }
+std::optional<NodeIndexesListModel::Positions>& NodeIndexesListModel::get(LibraryModelType type)
+{
+    return field(*this, type);
+}
+const std::optional<NodeIndexesListModel::Positions>& NodeIndexesListModel::get(LibraryModelType type) const
+{
+    return field(*this, type);
+}
+
 NodeIdentity::NodeIdentity(const UINode& node)
     : isDeleted(node.isDeleted), name(node.name), nodeType(node.nodeType()), order(node.order),
       pedalType(node.pedalType)
@@ -30,7 +57,7 @@ std::size_t NodeIdentity::Hash::operator()(const NodeIdentity& key) const
 
 void LibraryDataModel::set(Rows rows, LibraryModelType type)
 {
-    lists_[index(type)] = std::move(rows);
+    model_.get(type) = std::move(rows);
     filtered_[index(type)].reset();
     if (type == LibraryModelType::main)
         mainPositions_.reset();
@@ -38,7 +65,7 @@ void LibraryDataModel::set(Rows rows, LibraryModelType type)
 
 std::optional<int> LibraryDataModel::flatPosition(const UINode& node) const
 {
-    const auto& rows = lists_[0];
+    const auto& rows = model_.main;
     if (!mainPositions_) {
         auto& index = mainPositions_.emplace();
         index.next.assign(rows.size(), -1);
@@ -63,19 +90,19 @@ std::optional<int> LibraryDataModel::flatPosition(const UINode& node) const
 
 void LibraryDataModel::setFilter(std::optional<Positions> positions, LibraryModelType type)
 {
-    filters_[index(type)] = std::move(positions);
+    nodeFilter_.get(type) = std::move(positions);
     filtered_[index(type)].reset();
 }
 
 const LibraryDataModel::Rows& LibraryDataModel::get(LibraryModelType type, bool filtered) const
 {
-    return filtered ? filter(type) : lists_[index(type)];
+    return filtered ? filter(type) : model_.get(type);
 }
 
 const LibraryDataModel::Rows& LibraryDataModel::filter(LibraryModelType type) const
 {
-    const auto& rows = lists_[index(type)];
-    const auto& positions = filters_[index(type)];
+    const auto& rows = model_.get(type);
+    const auto& positions = nodeFilter_.get(type);
     if (!positions)
         return rows;
     auto& cached = filtered_[index(type)];
@@ -95,7 +122,7 @@ const LibraryDataModel::Rows& LibraryDataModel::filter(LibraryModelType type) co
 
 int LibraryDataModel::getRealIndex(int index) const
 {
-    const auto& positions = filters_[0];
+    const auto& positions = nodeFilter_.main;
     if (!positions)
         return index;
     if (index >= 0 && static_cast<std::size_t>(index) < positions->size())

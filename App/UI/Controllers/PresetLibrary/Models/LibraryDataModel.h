@@ -28,20 +28,37 @@ struct NodeIdentity {
     };
 };
 
+// The four lists of a data model, by their names.
+struct NodeListModel {
+    using Rows = std::vector<std::shared_ptr<UINode>>;
+    Rows main, first, second, third;
+    Rows& get(LibraryModelType type);
+    const Rows& get(LibraryModelType type) const;
+};
+
+// The filters of the four lists: the positions of a list's rows that stay
+// visible; none for a list shown whole.
+struct NodeIndexesListModel {
+    using Positions = std::vector<int>;
+    std::optional<Positions> main, first, second, third;
+    std::optional<Positions>& get(LibraryModelType type);
+    const std::optional<Positions>& get(LibraryModelType type) const;
+};
+
 // The rows of one tab as the library bridge handed them over: four lists,
 // each with an optional filter (the positions of its rows that stay visible).
 // Lists and filters are only replaced whole; rows are never changed here.
 class LibraryDataModel {
 public:
-    using Rows = std::vector<std::shared_ptr<UINode>>;
-    using Positions = std::vector<int>;
+    using Rows = NodeListModel::Rows;
+    using Positions = NodeIndexesListModel::Positions;
 
     void set(Rows rows, LibraryModelType type);
     // None removes the filter.
     void setFilter(std::optional<Positions> positions, LibraryModelType type);
     // The list, narrowed by its filter when `filtered`.
     const Rows& get(LibraryModelType type, bool filtered) const;
-    const std::optional<Positions>& getFilter(LibraryModelType type) const { return filters_[index(type)]; }
+    const std::optional<Positions>& getFilter(LibraryModelType type) const { return nodeFilter_.get(type); }
     // The position in the whole main list of row `index` of the filtered
     // main list; -1 past its end. Without a filter, `index` itself.
     int getRealIndex(int index) const;
@@ -54,8 +71,8 @@ private:
     static std::size_t index(LibraryModelType type) { return static_cast<std::size_t>(type); }
     const Rows& filter(LibraryModelType type) const;
 
-    std::array<std::optional<Positions>, 4> filters_;
-    std::array<Rows, 4> lists_;
+    NodeIndexesListModel nodeFilter_;
+    NodeListModel model_;
     // The last filtered list, for that list and filter; rebuilt after either changes.
     mutable std::array<std::optional<Rows>, 4> filtered_;
     // The main list's positions by their rows' order, a row's identity field

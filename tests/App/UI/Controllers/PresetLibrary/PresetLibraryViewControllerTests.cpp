@@ -8,8 +8,11 @@
 #include "SystemLayer/AppNotificationCenter.h"
 #include "SystemLayer/AppSettings.h"
 #include "UI/Common/AppNotifications.h"
+#include "UI/Common/Constants.h"
 #include "UI/Common/OrvelTextField.h"
+#include "UI/Common/ResizableCustomView.h"
 #include "UI/Common/TabButton.h"
+#include "UI/Common/ViewUtilities.h"
 #include "UI/Controllers/PresetLibrary/PresetLibraryPresenterWrapper.h"
 #include "UI/Controllers/PresetLibrary/PresetLibraryTableCells/NestableCells/FolderTableCellView.h"
 #include "UI/Controllers/PresetLibrary/PresetLibraryViewController.h"
@@ -18,6 +21,8 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QHBoxLayout>
+#include <QPropertyAnimation>
 #include <QScrollBar>
 #include <QSettings>
 
@@ -225,6 +230,60 @@ TEST(PresetLibraryViewController, TheLayoutFollowsThePanelWidth)
     ASSERT_TRUE(p.adapter().getCurrentSelectedNodes());
     EXPECT_EQ(p.adapter().getCurrentSelectedNodes()->tableViewType, TableViewType::second);
     EXPECT_TRUE(p.adapter().getCurrentSelectedNodes()->indexes.empty());
+}
+
+// The panel in a left side panel beside a centre of the main window's least
+// width: a window of 1236 leaves it 451 of a stored 900.
+TEST(PresetLibraryViewController, TheLayoutGoesByTheWidthTheWindowGivesThePanel)
+{
+    GuiApplicationScope app;
+    Settings settings;
+    defaults().setValue(PresetLibraryViewController::mockDataVersionKey, 23);
+    PresetLibraryPresenterWrapper bridge{nullptr};
+    QWidget window;
+    auto* side = new ResizableCustomView(&window);
+    auto* centre = new QWidget(&window);
+    centre->setMinimumWidth(static_cast<int>(Constants::LayoutMainWindow::minWidthCentralPanel));
+    auto* row = new QHBoxLayout(&window);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(1);
+    row->addWidget(side);
+    row->addWidget(centre, 1);
+    auto* view = new PresetLibraryViewController;
+    view->presenter = &bridge;
+    createDefaultConstraints(view, side);
+    view->loadView();
+    window.resize(1236, 700);
+    // As at the program's start: the stored width is reported before the window shows.
+    side->setupResizableView(AppSettings::Layout::LayoutKey::leftPanelConstraint, 900.0, AppSettings::PanelType::left,
+                             ResizableCustomViewState::defaultState, true);
+    window.show();
+    ASSERT_EQ(side->width(), 451);
+    EXPECT_EQ(view->state(), LibraryState::defaultState);
+    EXPECT_TRUE(view->secondScrollViewTableView()->isHidden());
+
+    // The size setting again, as the right panel's resize reports it.
+    postResize(NotificationName::leftPanelFrameWasAffectedByRightPanel, 900);
+    EXPECT_EQ(view->state(), LibraryState::defaultState);
+
+    // Room for the whole setting: three tables; less again: one.
+    window.resize(1800, 700);
+    ASSERT_TRUE(pumpUntil([&] { return side->width() == 900; }));
+    EXPECT_EQ(view->state(), LibraryState::tripleTable);
+    window.resize(1236, 700);
+    ASSERT_TRUE(pumpUntil([&] { return side->width() == 451; }));
+    EXPECT_EQ(view->state(), LibraryState::defaultState);
+
+    // An animation to 1000 shows three tables as it starts; squeezed to 451,
+    // it ends in one. It is run to its end here, without its timer.
+    side->updatedResizableConstraint(1000);
+    EXPECT_EQ(view->state(), LibraryState::tripleTable);
+    QPropertyAnimation* animation = side->sizeAnimation();
+    ASSERT_TRUE(animation);
+    animation->setCurrentTime(animation->totalDuration());
+    ASSERT_FALSE(side->isAnimating());
+    EXPECT_EQ(side->width(), 451);
+    EXPECT_EQ(view->state(), LibraryState::defaultState);
 }
 
 TEST(PresetLibraryViewController, ReloadsSelectTheAdaptersRowsAndRowsTakeTheHeightOfTheirKind)
