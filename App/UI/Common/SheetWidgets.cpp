@@ -129,4 +129,19 @@ QVBoxLayout* block(QWidget* caption, QWidget* field)
     return pair;
 }
 
+bool moveFocus(QWidget* sheet, std::initializer_list<QWidget*> ring, bool next)
+{
+    QList<QWidget*> chain;
+    for (QWidget* candidate : ring)
+        if (candidate && candidate->isVisibleTo(sheet) && candidate->isEnabled())
+            chain << candidate;
+    if (chain.isEmpty())
+        return true;
+    const int at = chain.indexOf(sheet->focusWidget());
+    const int count = static_cast<int>(chain.size());
+    const int to = at < 0 ? 0 : (at + (next ? 1 : count - 1)) % count;
+    chain.at(to)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}
+
 } // namespace SheetParts

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <initializer_list>
+
 #include "UI/Common/OrvelButton.h"
 #include "UI/Common/OrvelFont.h"
 
@@ -66,5 +68,8 @@ SheetButton* makeButton(QWidget* parent, const QString& title, const QColor& fil
 OrvelTextView* makeInput(QWidget* field, const QString& placeholder, const char* name);
 // A caption over its field, 6 apart.
 QVBoxLayout* block(QWidget* caption, QWidget* field);
+// Tab and Backtab on `sheet`: the focus goes round those of `ring` the sheet
+// shows enabled, in their order, never under the sheet. Always true.
+bool moveFocus(QWidget* sheet, std::initializer_list<QWidget*> ring, bool next);
 
 } // namespace SheetParts

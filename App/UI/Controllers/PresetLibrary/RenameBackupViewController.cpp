@@ -215,16 +215,7 @@ bool RenameBackupViewController::event(QEvent* event)
 
 bool RenameBackupViewController::focusNextPrevChild(bool next)
 {
-    QList<QWidget*> chain;
-    for (QWidget* candidate : {static_cast<QWidget*>(nameText_), static_cast<QWidget*>(descriptionText_),
-                               static_cast<QWidget*>(cancel_), static_cast<QWidget*>(rename_)})
-        if (candidate->isEnabled())
-            chain << candidate;
-    const int at = chain.indexOf(focusWidget());
-    const int count = static_cast<int>(chain.size());
-    const int to = at < 0 ? 0 : (at + (next ? 1 : count - 1)) % count;
-    chain.at(to)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-    return true;
+    return SheetParts::moveFocus(this, {nameText_, descriptionText_, cancel_, rename_}, next);
 }
 
 void RenameBackupViewController::placeContent()

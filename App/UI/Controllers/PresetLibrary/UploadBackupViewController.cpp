@@ -457,20 +457,7 @@ bool UploadBackupViewController::event(QEvent* event)
 
 bool UploadBackupViewController::focusNextPrevChild(bool next)
 {
-    // Tab goes round the sheet's own controls, never under it.
-    QList<QWidget*> chain;
-    for (QWidget* candidate : {static_cast<QWidget*>(presets_), static_cast<QWidget*>(globals_),
-                               static_cast<QWidget*>(cancel_), static_cast<QWidget*>(create_),
-                               static_cast<QWidget*>(cancelBackup_)})
-        if (candidate->isVisibleTo(this) && candidate->isEnabled())
-            chain << candidate;
-    if (chain.isEmpty())
-        return true;
-    const int at = chain.indexOf(focusWidget());
-    const int count = static_cast<int>(chain.size());
-    const int to = at < 0 ? 0 : (at + (next ? 1 : count - 1)) % count;
-    chain.at(to)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-    return true;
+    return SheetParts::moveFocus(this, {presets_, globals_, cancel_, create_, cancelBackup_}, next);
 }
 
 void UploadBackupViewController::placeContent()

@@ -405,18 +405,5 @@ bool CreateBackupViewController::event(QEvent* event)
 
 bool CreateBackupViewController::focusNextPrevChild(bool next)
 {
-    // Tab goes round the sheet's own inputs and buttons, never under it.
-    QList<QWidget*> chain;
-    for (QWidget* candidate : {static_cast<QWidget*>(nameText_), static_cast<QWidget*>(descriptionText_),
-                               static_cast<QWidget*>(cancel_), static_cast<QWidget*>(create_),
-                               static_cast<QWidget*>(cancelBackup_)})
-        if (candidate->isVisibleTo(this) && candidate->isEnabled())
-            chain << candidate;
-    if (chain.isEmpty())
-        return true;
-    const int at = chain.indexOf(focusWidget());
-    const int count = static_cast<int>(chain.size());
-    const int to = at < 0 ? 0 : (at + (next ? 1 : count - 1)) % count;
-    chain.at(to)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-    return true;
+    return SheetParts::moveFocus(this, {nameText_, descriptionText_, cancel_, create_, cancelBackup_}, next);
 }
