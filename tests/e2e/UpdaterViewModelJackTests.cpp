@@ -284,10 +284,14 @@ TEST(UpdaterViewModelOnJack, APedalsFaultsAndBadFilesEndFailedAndASecondUpdateSu
         EXPECT_TRUE(session->waitStates(from, {3, 5, 5, 2}))
             << ::testing::PrintToString(session->record.statesAfter(from)) << rig.sim.output().substr(simFrom);
         session->drain();
-        // Left in its bootloader, and listed so.
-        const auto device = vm.selectedDevice();
-        ASSERT_TRUE(device);
-        EXPECT_TRUE(device->isBootloader()) << rig.sim.output().substr(simFrom);
+        // Left in its bootloader, and listed so once the scanner, reset by
+        // the result phase, has read the pedal's identity again.
+        EXPECT_TRUE(session->waitFor([&] {
+            const auto device = vm.selectedDevice();
+            const auto listed =
+                device ? rig.scanner.deviceCopy(std::string(device->esn.begin(), device->esn.end())) : std::nullopt;
+            return listed && listed->isBootloader();
+        })) << rig.sim.output().substr(simFrom);
 
         ASSERT_TRUE(rig.sim.signal(SIGUSR2));
         ASSERT_TRUE(rig.sim.waitForOutput(
