@@ -203,6 +203,7 @@ bool FwUpdateViewController::doJQUpdate(const std::vector<std::string>& paths, c
     // The state machine's cancel reaches the flow as well.
     const auto cancelled = std::make_shared<std::atomic<bool>>(false);
     canceller = [cancelled] { *cancelled = true; };
+    const auto stopped = [&] { return *cancelled || _cancelled; };
 
     std::vector<std::vector<std::string>> lists(6);
     double total = 1;
@@ -256,6 +257,15 @@ bool FwUpdateViewController::doJQUpdate(const std::vector<std::string>& paths, c
     for (const auto& phase : phases) {
         for (const auto& path : lists[phase.part]) {
             for (const auto& message : withoutBlanks(loadMidiFile(path))) {
+                // A cancel between two acknowledged messages stops the run
+                // too; a device that took part of the files is restarted
+                // into the firmware it runs.
+                if (stopped()) {
+                    if (done > 0)
+                        control.writeMidi(reset);
+                    findAfresh(0);
+                    return false;
+                }
                 bool written = false;
                 for (int attempt = 0; attempt < timing.attempts && !written; ++attempt) {
                     DcMidiData copy(message);
@@ -263,7 +273,7 @@ bool FwUpdateViewController::doJQUpdate(const std::vector<std::string>& paths, c
                     if (written)
                         break;
                     Timing::sleep(timing.jqRetryPause);
-                    if (*cancelled || _cancelled) {
+                    if (stopped()) {
                         control.writeMidi(reset);
                         findAfresh(0);
                         return false;
@@ -304,6 +314,10 @@ bool FwUpdateViewController::doJQUpdate(const std::vector<std::string>& paths, c
         const std::string name = extractFileName(messages.front());
         const std::string label = name.empty() ? "Load IRs " : "Load IRs  (" + name + ") ";
         for (const auto& message : messages) {
+            if (stopped()) {
+                findAfresh(0);
+                return false;
+            }
             bool written = false;
             for (int attempt = 0; attempt < timing.attempts && !written; ++attempt) {
                 DcMidiData copy(message);
@@ -311,7 +325,7 @@ bool FwUpdateViewController::doJQUpdate(const std::vector<std::string>& paths, c
                 if (written)
                     break;
                 Timing::sleep(timing.jqRetryPause);
-                if (*cancelled || _cancelled) {
+                if (stopped()) {
                     findAfresh(0);
                     return false;
                 }

@@ -80,8 +80,9 @@ public:
     bool doKavrinthUpdate(const std::string& path, const std::vector<std::uint8_t>& esn, const FlowProgress& progress);
     // A JQ model's parts (bootloader, tables, UI code, user code, root file
     // system, impulse responses) in that order, every message acknowledged.
-    // `canceller` receives the call that cancels this run; called after the
-    // run ended, it does nothing.
+    // `canceller` receives the call that cancels this run (as `cancel` does):
+    // the run ends false before its next message, and a device that took part
+    // of the code is restarted. Called after the run ended, it does nothing.
     bool doJQUpdate(const std::vector<std::string>& paths, const std::vector<std::uint8_t>& esn,
                     const FlowProgress& progress, std::function<void()>& canceller);
 

@@ -359,6 +359,49 @@ TEST(JQFlow, ACancelInACodePhaseResetsThePedalAndALateCancelDoesNothing)
     EXPECT_EQ(rig.count(isJQReset), 1u);
 }
 
+// The pedal acknowledges every message; the user cancels once the named step
+// has begun, and the run stops before its next message.
+TEST(JQFlow, ACancelWhileThePedalAcknowledgesStopsBeforeTheNextMessage)
+{
+    struct Case {
+        const char* step;
+        std::vector<char> parts;
+        bool ir;
+        char whole; // the part sent whole before the cancel
+        std::size_t resets;
+    } cases[] = {
+        {"Load user code ", {'%', '"'}, false, '%', 1u},
+        {"Load IRs ", {}, true, 0, 0u},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.step);
+        BootRig rig;
+        rig.plugWith("Cendral JQ");
+        JQFiles files(rig);
+        std::vector<std::string> paths;
+        for (const char kind : c.parts)
+            paths.push_back(files.part(kind));
+        if (c.ir)
+            paths.push_back(files.ir("Room"));
+        bool asked = false;
+        const auto progress = [&](float, const std::string& text, bool) {
+            if (!asked && text.rfind(c.step, 0) == 0) {
+                asked = true;
+                rig.canceller();
+            }
+        };
+        EXPECT_FALSE(rig.machine.doJQUpdate(paths, rig.esn(), progress, rig.canceller));
+        EXPECT_TRUE(asked);
+        if (c.resets > 0) {
+            EXPECT_TRUE(rig.pedal->waitForMessage(
+                Message{0xF0, 0x00, 0x01, 0x55, 0x18, 0x01, 0x1B, 0x09, 0x58, 0xF7}, 30s));
+        }
+        EXPECT_EQ(rig.count(isJQReset), c.resets);
+        // The message whose report came with the cancel, and no other.
+        EXPECT_EQ(rig.count(isJQPart), (c.whole ? files.parts[c.whole].size() : 0u) + 1u);
+    }
+}
+
 TEST(JQFlow, AMessageNeverAcknowledgedStopsTheRunWithoutAReset)
 {
     BootRig rig;

@@ -10,10 +10,14 @@ using namespace ViewModelTest;
 TEST(UpdaterViewModel, APresentPedalIsListedSelectedAndLookedUp)
 {
     VmRig rig;
-    rig.plug("Tivik", "0109");
     rig.repository->answerWith(release(1, 10));
     rig.repository->hold();
+    // The pedal joins the hub once the callbacks are registered: the view
+    // model's scan thread runs from its constructor on and could list and
+    // select a pedal already there before the record hears of it.
+    rig.pedal = UpdaterScan::pedal("Tivik", "0109");
     auto& vm = rig.open();
+    rig.scan.hub->plug(rig.pedal);
     ASSERT_TRUE(rig.repository->waitLookups(1));
     EXPECT_TRUE(rig.record.waitFor([](const Recorder& r) {
         return r.models >= 1 && std::count(r.states.begin(), r.states.end(), 2) >= 2 && !r.lists.empty();
