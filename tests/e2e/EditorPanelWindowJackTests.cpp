@@ -9,6 +9,7 @@
 #include "DeviceManager/DeviceManager.h"
 #include "DeviceManager/MidiDevice/MidiIO.h"
 #include "Editor/EditorModel.h"
+#include "EventLoopSupport.h"
 #include "JackTestSupport.h"
 #include "PlatformServices.h"
 #include "SystemLayer/OSAL/MainThreadHook.h"
@@ -62,7 +63,7 @@ bool pumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limi
     while (!done()) {
         if (clock.elapsed() > limit.count())
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        e2e::processEventsOrWait();
     }
     return true;
 }
