@@ -63,7 +63,7 @@ bool pumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limi
     while (!done()) {
         if (clock.elapsed() > limit.count())
             return false;
-        e2e::processEventsOrWait();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     }
     return true;
 }
