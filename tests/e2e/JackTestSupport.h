@@ -21,6 +21,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -173,6 +174,80 @@ inline std::string traced(const std::string& text)
     return out;
 }
 
+// What a child process prints, read as it prints it by a thread of its own:
+// a child that filled its output pipe while the test was busy elsewhere would
+// stop. Keeps the first `limit` bytes.
+class ChildOutput {
+public:
+    ChildOutput() = default;
+    ~ChildOutput() { join(); }
+    ChildOutput(const ChildOutput&) = delete;
+    ChildOutput& operator=(const ChildOutput&) = delete;
+
+    // Reads the pipe's end `fd` until the child closed it, then closes it.
+    void start(int fd, std::size_t limit = std::string::npos)
+    {
+        join();
+        {
+            std::lock_guard lock(mutex_);
+            printed_.clear();
+            ended_ = false;
+        }
+        reader_ = std::thread([this, fd, limit] { readUntilEnd(fd, limit); });
+    }
+    // True once what was printed so far satisfies `done`, within the limit;
+    // false as well once the output ended without.
+    bool waitFor(const std::function<bool(const std::string&)>& done, std::chrono::milliseconds limit)
+    {
+        std::unique_lock lock(mutex_);
+        const bool met = changed_.wait_for(lock, limit, [&] { return ended_ || done(printed_); });
+        return met && done(printed_);
+    }
+    // True once the output ended (the child ended, or closed it), within the limit.
+    bool waitForEnd(std::chrono::milliseconds limit)
+    {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, limit, [this] { return ended_; });
+    }
+    std::string text() const
+    {
+        std::lock_guard lock(mutex_);
+        return printed_;
+    }
+    // Waits for the end of the output; a killed child's pipe closes with it.
+    void join()
+    {
+        if (reader_.joinable())
+            reader_.join();
+    }
+
+private:
+    void readUntilEnd(int fd, std::size_t limit)
+    {
+        char buffer[4096];
+        for (;;) {
+            const auto n = read(fd, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR)
+                continue;
+            std::lock_guard lock(mutex_);
+            if (n <= 0) {
+                ended_ = true;
+                changed_.notify_all();
+                break;
+            }
+            printed_.append(buffer, std::min(static_cast<std::size_t>(n), limit - std::min(limit, printed_.size())));
+            changed_.notify_all();
+        }
+        close(fd);
+    }
+
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    std::string printed_;
+    bool ended_ = true;
+    std::thread reader_;
+};
+
 // A silent JACK server (dummy driver, no real-time) under a name no other
 // running server has, made the process's default server through
 // JACK_DEFAULT_SERVER, so that every client of the test, and the simulator it
@@ -199,9 +274,9 @@ inline std::string traced(const std::string& text)
 // delivered in it, so each exchange with the simulator costs a cycle or two:
 // the period is short, a USB link's latency rather than the driver's default
 // 21 ms. Every MIDI port's buffer holds 32 KiB whatever the period, so the
-// longest messages still fit one. A thread of its own reads what the server
-// prints for as long as it runs: on a loaded machine it reports late cycles,
-// and a server whose output pipe filled would stop serving.
+// longest messages still fit one. What the server prints is read for as long
+// as it runs: on a loaded machine it reports late cycles, and a server whose
+// output pipe filled would stop serving.
 class PrivateJackServer {
 public:
     // Frames per cycle of the dummy driver (at its 48 kHz).
@@ -239,7 +314,7 @@ public:
         if (pid_ > 0) {
             kill(pid_, SIGTERM);
             // Killed outright it would keep its registry place (above).
-            if (!waitForEnd(30s))
+            if (!output_.waitForEnd(30s))
                 kill(pid_, SIGKILL);
             reap();
         }
@@ -257,11 +332,7 @@ public:
     bool started() const { return started_; }
     // What jackd printed so far (its start-up lines, or why it failed), up
     // to the first kKeptOutput bytes.
-    std::string output() const
-    {
-        std::lock_guard lock(outputMutex_);
-        return printed_;
-    }
+    std::string output() const { return output_.text(); }
 
 private:
     static constexpr int kNames = 8;
@@ -332,19 +403,15 @@ private:
             close(fds[0]);
             return false;
         }
-        {
-            std::lock_guard lock(outputMutex_);
-            ended_ = false;
-        }
-        reader_ = std::thread([this, fd = fds[0]] { readUntilEnd(fd); });
+        output_.start(fds[0], kKeptOutput);
         // A loaded machine may take many seconds to start it; a missing or
         // failing jackd ends at once, and so does the wait.
         started_ = waitUntilServing(60s);
-        if (started_ && !waitForEnd(0ms))
+        if (started_ && !output_.waitForEnd(0ms))
             return true;
         // Never served: a jackd that ended lost the name to another server
         // (the next name is tried); one still running after the wait is let go.
-        const bool ended = waitForEnd(0ms);
+        const bool ended = output_.waitForEnd(0ms);
         started_ = false;
         if (!ended)
             kill(pid_, SIGKILL);
@@ -367,45 +434,19 @@ private:
             if (left <= 0ms)
                 return false;
             // Wakes on jackd's end, else looks again soon.
-            if (waitForEnd(std::min<std::chrono::milliseconds>(left, 20ms)))
+            if (output_.waitForEnd(std::min<std::chrono::milliseconds>(left, 20ms)))
                 return false;
         }
     }
 
-    // True once jackd's output ended (it ended), within the limit.
-    bool waitForEnd(std::chrono::milliseconds limit)
-    {
-        std::unique_lock lock(outputMutex_);
-        return outputEnded_.wait_for(lock, limit, [this] { return ended_; });
-    }
-    // Waits for the ended jackd and its reader; its exit status.
+    // Waits for the ended jackd and the end of its output; its exit status.
     int reap()
     {
         int status = 0;
         waitpid(pid_, &status, 0);
         pid_ = -1;
-        // Its output closed with it.
-        if (reader_.joinable())
-            reader_.join();
+        output_.join();
         return status;
-    }
-    void readUntilEnd(int fd)
-    {
-        char buffer[4096];
-        for (;;) {
-            const auto n = read(fd, buffer, sizeof buffer);
-            if (n < 0 && errno == EINTR)
-                continue;
-            std::lock_guard lock(outputMutex_);
-            if (n <= 0) {
-                ended_ = true;
-                outputEnded_.notify_all();
-                break;
-            }
-            const auto kept = std::min(static_cast<std::size_t>(n), kKeptOutput - std::min(kKeptOutput, printed_.size()));
-            printed_.append(buffer, kept);
-        }
-        close(fd);
     }
 
     std::string name_;
@@ -413,11 +454,7 @@ private:
     int lock_ = -1;
     pid_t pid_ = -1;
     bool started_ = false;
-    mutable std::mutex outputMutex_;
-    std::condition_variable outputEnded_;
-    std::string printed_;
-    bool ended_ = true;
-    std::thread reader_;
+    ChildOutput output_;
 };
 
 // The simulator as a child process; ended with SIGTERM (SIGKILL if it hangs) on
@@ -457,7 +494,7 @@ public:
             close(fds[0]);
             return;
         }
-        reader_ = std::thread([this, fd = fds[0]] { readUntilEnd(fd); });
+        output_.start(fds[0]);
     }
     ~SimProcess() { stop(); }
     SimProcess(const SimProcess&) = delete;
@@ -473,16 +510,10 @@ public:
     // limit; false as well once it ended without.
     bool waitForOutput(const std::function<bool(const std::string&)>& done, std::chrono::milliseconds limit)
     {
-        std::unique_lock lock(mutex_);
-        const bool met = printedChanged_.wait_for(lock, limit, [&] { return ended_ || done(printed_); });
-        return met && pid_ > 0 && done(printed_);
+        return output_.waitFor(done, limit) && pid_ > 0;
     }
     // What the program printed so far.
-    std::string output() const
-    {
-        std::lock_guard lock(mutex_);
-        return printed_;
-    }
+    std::string output() const { return output_.text(); }
     // Writes a line to the program's standard input; false when it is not running.
     bool writeLine(const std::string& line)
     {
@@ -511,11 +542,7 @@ public:
         if (pid_ > 0) {
             kill(pid_, SIGTERM);
             // Its output ends when it does.
-            bool ended = false;
-            {
-                std::unique_lock lock(mutex_);
-                ended = printedChanged_.wait_for(lock, 5s, [this] { return ended_; });
-            }
+            const bool ended = output_.waitForEnd(5s);
             if (!ended)
                 kill(pid_, SIGKILL);
             int status = 0;
@@ -524,9 +551,7 @@ public:
             if (ended && WIFEXITED(status))
                 status_ = WEXITSTATUS(status);
         }
-        // A killed program's pipe closes with it.
-        if (reader_.joinable())
-            reader_.join();
+        output_.join();
         {
             std::lock_guard lock(inputMutex_);
             if (input_ >= 0)
@@ -537,34 +562,11 @@ public:
     }
 
 private:
-    void readUntilEnd(int fd)
-    {
-        char buffer[4096];
-        for (;;) {
-            const auto n = read(fd, buffer, sizeof buffer);
-            if (n < 0 && errno == EINTR)
-                continue;
-            std::lock_guard lock(mutex_);
-            if (n <= 0) {
-                ended_ = true;
-                printedChanged_.notify_all();
-                break;
-            }
-            printed_.append(buffer, static_cast<std::size_t>(n));
-            printedChanged_.notify_all();
-        }
-        close(fd);
-    }
-
     pid_t pid_ = -1;
     std::mutex inputMutex_;
     int input_ = -1; // the program's standard input
     std::optional<int> status_;
-    mutable std::mutex mutex_;
-    std::condition_variable printedChanged_;
-    std::string printed_;
-    bool ended_ = false;
-    std::thread reader_;
+    ChildOutput output_;
 };
 
 } // namespace e2e
