@@ -106,8 +106,11 @@ test)
   build_test_tree
   test_environment
   # The end-to-end tests start JACK servers of their own (jackd from jackd2),
-  # under private names: a server already running is never used.
-  exec ctest --test-dir build/test --output-on-failure -j "$jobs" "$@"
+  # under private names: a server already running is never used. They run one
+  # at a time, first (tests/CMakeLists.txt), and mostly wait on their server's
+  # cycles, using half a core or less: one job more than there are cores keeps
+  # the cores busy beside them.
+  exec ctest --test-dir build/test --output-on-failure -j "$((jobs + 1))" "$@"
   ;;
 tsan)
   install_missing "${PACKAGES[@]}" "${TEST_PACKAGES[@]}"

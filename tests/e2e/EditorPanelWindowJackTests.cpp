@@ -9,6 +9,7 @@
 #include "DeviceManager/DeviceManager.h"
 #include "DeviceManager/MidiDevice/MidiIO.h"
 #include "Editor/EditorModel.h"
+#include "EventLoopSupport.h"
 #include "JackTestSupport.h"
 #include "PlatformServices.h"
 #include "SystemLayer/OSAL/MainThreadHook.h"

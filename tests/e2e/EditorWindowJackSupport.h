@@ -9,6 +9,7 @@
 #include "Core.h"
 #include "DeviceManager/Device/BaseDevice.h"
 #include "DeviceManager/DeviceManager.h"
+#include "EventLoopSupport.h"
 #include "JackTestSupport.h"
 #include "PlatformServices.h"
 #include "SystemLayer/OSAL/MainThreadHook.h"
@@ -49,7 +50,7 @@ inline bool pumpUntil(const std::function<bool()>& done, std::chrono::millisecon
     while (!done()) {
         if (clock.elapsed() > limit.count())
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        e2e::processEventsOrWait();
     }
     return true;
 }

@@ -11,7 +11,6 @@
 
 #include <functional>
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/file.h>
@@ -22,6 +21,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -174,22 +174,79 @@ inline std::string traced(const std::string& text)
     return out;
 }
 
-// Waits up to `limit` for the end of a child's output (it ended, or closed it).
-inline bool waitForEnd(int fd, std::chrono::milliseconds limit)
-{
-    const auto end = std::chrono::steady_clock::now() + limit;
-    char buffer[512];
-    for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
-        if (left <= 0ms)
-            return false;
-        pollfd p{fd, POLLIN, 0};
-        if (poll(&p, 1, static_cast<int>(left.count())) <= 0)
-            return false;
-        if (read(fd, buffer, sizeof buffer) <= 0)
-            return true;
+// What a child process prints, read as it prints it by a thread of its own:
+// a child that filled its output pipe while the test was busy elsewhere would
+// stop. Keeps the first `limit` bytes.
+class ChildOutput {
+public:
+    ChildOutput() = default;
+    ~ChildOutput() { join(); }
+    ChildOutput(const ChildOutput&) = delete;
+    ChildOutput& operator=(const ChildOutput&) = delete;
+
+    // Reads the pipe's end `fd` until the child closed it, then closes it.
+    void start(int fd, std::size_t limit = std::string::npos)
+    {
+        join();
+        {
+            std::lock_guard lock(mutex_);
+            printed_.clear();
+            ended_ = false;
+        }
+        reader_ = std::thread([this, fd, limit] { readUntilEnd(fd, limit); });
     }
-}
+    // True once what was printed so far satisfies `done`, within the limit;
+    // false as well once the output ended without.
+    bool waitFor(const std::function<bool(const std::string&)>& done, std::chrono::milliseconds limit)
+    {
+        std::unique_lock lock(mutex_);
+        const bool met = changed_.wait_for(lock, limit, [&] { return ended_ || done(printed_); });
+        return met && done(printed_);
+    }
+    // True once the output ended (the child ended, or closed it), within the limit.
+    bool waitForEnd(std::chrono::milliseconds limit)
+    {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, limit, [this] { return ended_; });
+    }
+    std::string text() const
+    {
+        std::lock_guard lock(mutex_);
+        return printed_;
+    }
+    // Waits for the end of the output; a killed child's pipe closes with it.
+    void join()
+    {
+        if (reader_.joinable())
+            reader_.join();
+    }
+
+private:
+    void readUntilEnd(int fd, std::size_t limit)
+    {
+        char buffer[4096];
+        for (;;) {
+            const auto n = read(fd, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR)
+                continue;
+            std::lock_guard lock(mutex_);
+            if (n <= 0) {
+                ended_ = true;
+                changed_.notify_all();
+                break;
+            }
+            printed_.append(buffer, std::min(static_cast<std::size_t>(n), limit - std::min(limit, printed_.size())));
+            changed_.notify_all();
+        }
+        close(fd);
+    }
+
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    std::string printed_;
+    bool ended_ = true;
+    std::thread reader_;
+};
 
 // A silent JACK server (dummy driver, no real-time) under a name no other
 // running server has, made the process's default server through
@@ -212,8 +269,19 @@ inline bool waitForEnd(int fd, std::chrono::milliseconds limit)
 // client time-out is generous by default, as a loaded machine may take seconds
 // to serve a new client; a cycle waits up to ten times it for a client that
 // was killed, so a test that kills one takes a shorter one.
+//
+// A message waits for the next cycle on its way out of a client and is
+// delivered in it, so each exchange with the simulator costs a cycle or two:
+// the period is short, a USB link's latency rather than the driver's default
+// 21 ms. Every MIDI port's buffer holds 32 KiB whatever the period, so the
+// longest messages still fit one. What the server prints is read for as long
+// as it runs: on a loaded machine it reports late cycles, and a server whose
+// output pipe filled would stop serving.
 class PrivateJackServer {
 public:
+    // Frames per cycle of the dummy driver (at its 48 kHz).
+    static constexpr int kPeriodFrames = 256;
+
     explicit PrivateJackServer(const std::string& suffix = "", int clientTimeoutMs = 20000)
     {
         if (const char* previous = std::getenv("JACK_DEFAULT_SERVER"))
@@ -246,13 +314,10 @@ public:
         if (pid_ > 0) {
             kill(pid_, SIGTERM);
             // Killed outright it would keep its registry place (above).
-            if (!waitForEnd(output_, 30s))
+            if (!output_.waitForEnd(30s))
                 kill(pid_, SIGKILL);
-            int status = 0;
-            waitpid(pid_, &status, 0);
+            reap();
         }
-        if (output_ >= 0)
-            close(output_);
         unlockName();
         if (previous_.empty())
             ::unsetenv("JACK_DEFAULT_SERVER");
@@ -265,11 +330,13 @@ public:
     const std::string& name() const { return name_; }
     // False when jackd is missing or did not come up.
     bool started() const { return started_; }
-    // What jackd printed so far (its start-up lines, or why it failed).
-    const std::string& output() const { return printed_; }
+    // What jackd printed so far (its start-up lines, or why it failed), up
+    // to the first kKeptOutput bytes.
+    std::string output() const { return output_.text(); }
 
 private:
     static constexpr int kNames = 8;
+    static constexpr std::size_t kKeptOutput = 64 * 1024;
 
     bool lockName()
     {
@@ -313,6 +380,7 @@ private:
     bool start(int clientTimeoutMs)
     {
         const std::string timeout = std::to_string(clientTimeoutMs);
+        const std::string period = std::to_string(kPeriodFrames);
         int fds[2];
         if (pipe2(fds, O_CLOEXEC) != 0)
             return false;
@@ -326,33 +394,28 @@ private:
             dup2(fds[1], STDOUT_FILENO);
             dup2(fds[1], STDERR_FILENO);
             execlp("jackd", "jackd", "-S", "-n", name_.c_str(), "-t", timeout.c_str(), "--no-realtime", "-d", "dummy",
-                   static_cast<char*>(nullptr));
+                   "-p", period.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
         close(fds[1]);
-        output_ = fds[0];
         if (pid_ < 0) {
             pid_ = -1;
+            close(fds[0]);
             return false;
         }
-        fcntl(output_, F_SETFL, O_NONBLOCK);
+        output_.start(fds[0], kKeptOutput);
         // A loaded machine may take many seconds to start it; a missing or
         // failing jackd ends at once, and so does the wait.
         started_ = waitUntilServing(60s);
-        int status = 0;
-        if (started_ && waitpid(pid_, &status, WNOHANG) == 0)
+        if (started_ && !output_.waitForEnd(0ms))
             return true;
         // Never served: a jackd that ended lost the name to another server
         // (the next name is tried); one still running after the wait is let go.
-        const bool ended = started_ || endedEarly_;
+        const bool ended = output_.waitForEnd(0ms);
         started_ = false;
-        endedEarly_ = false;
         if (!ended)
             kill(pid_, SIGKILL);
-        waitpid(pid_, &status, 0);
-        pid_ = -1;
-        close(output_);
-        output_ = -1;
+        const int status = reap();
         // 127: there is no jackd program at all.
         return ended && !(WIFEXITED(status) && WEXITSTATUS(status) == 127);
     }
@@ -370,29 +433,28 @@ private:
                 std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
             if (left <= 0ms)
                 return false;
-            // Wakes on jackd's output or its end, else looks again soon.
-            pollfd p{output_, POLLIN, 0};
-            if (poll(&p, 1, static_cast<int>(std::min<long long>(left.count(), 20))) > 0) {
-                char buffer[512];
-                const auto n = read(output_, buffer, sizeof buffer);
-                if (n == 0) {
-                    endedEarly_ = true;
-                    return false; // it ended
-                }
-                if (n > 0)
-                    printed_.append(buffer, static_cast<std::size_t>(n));
-            }
+            // Wakes on jackd's end, else looks again soon.
+            if (output_.waitForEnd(std::min<std::chrono::milliseconds>(left, 20ms)))
+                return false;
         }
+    }
+
+    // Waits for the ended jackd and the end of its output; its exit status.
+    int reap()
+    {
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        pid_ = -1;
+        output_.join();
+        return status;
     }
 
     std::string name_;
     std::string previous_;
-    bool endedEarly_ = false;
     int lock_ = -1;
     pid_t pid_ = -1;
-    int output_ = -1;
     bool started_ = false;
-    std::string printed_;
+    ChildOutput output_;
 };
 
 // The simulator as a child process; ended with SIGTERM (SIGKILL if it hangs) on
@@ -432,7 +494,7 @@ public:
             close(fds[0]);
             return;
         }
-        reader_ = std::thread([this, fd = fds[0]] { readUntilEnd(fd); });
+        output_.start(fds[0]);
     }
     ~SimProcess() { stop(); }
     SimProcess(const SimProcess&) = delete;
@@ -448,16 +510,10 @@ public:
     // limit; false as well once it ended without.
     bool waitForOutput(const std::function<bool(const std::string&)>& done, std::chrono::milliseconds limit)
     {
-        std::unique_lock lock(mutex_);
-        const bool met = printedChanged_.wait_for(lock, limit, [&] { return ended_ || done(printed_); });
-        return met && pid_ > 0 && done(printed_);
+        return output_.waitFor(done, limit) && pid_ > 0;
     }
     // What the program printed so far.
-    std::string output() const
-    {
-        std::lock_guard lock(mutex_);
-        return printed_;
-    }
+    std::string output() const { return output_.text(); }
     // Writes a line to the program's standard input; false when it is not running.
     bool writeLine(const std::string& line)
     {
@@ -486,11 +542,7 @@ public:
         if (pid_ > 0) {
             kill(pid_, SIGTERM);
             // Its output ends when it does.
-            bool ended = false;
-            {
-                std::unique_lock lock(mutex_);
-                ended = printedChanged_.wait_for(lock, 5s, [this] { return ended_; });
-            }
+            const bool ended = output_.waitForEnd(5s);
             if (!ended)
                 kill(pid_, SIGKILL);
             int status = 0;
@@ -499,9 +551,7 @@ public:
             if (ended && WIFEXITED(status))
                 status_ = WEXITSTATUS(status);
         }
-        // A killed program's pipe closes with it.
-        if (reader_.joinable())
-            reader_.join();
+        output_.join();
         {
             std::lock_guard lock(inputMutex_);
             if (input_ >= 0)
@@ -512,34 +562,11 @@ public:
     }
 
 private:
-    void readUntilEnd(int fd)
-    {
-        char buffer[4096];
-        for (;;) {
-            const auto n = read(fd, buffer, sizeof buffer);
-            if (n < 0 && errno == EINTR)
-                continue;
-            std::lock_guard lock(mutex_);
-            if (n <= 0) {
-                ended_ = true;
-                printedChanged_.notify_all();
-                break;
-            }
-            printed_.append(buffer, static_cast<std::size_t>(n));
-            printedChanged_.notify_all();
-        }
-        close(fd);
-    }
-
     pid_t pid_ = -1;
     std::mutex inputMutex_;
     int input_ = -1; // the program's standard input
     std::optional<int> status_;
-    mutable std::mutex mutex_;
-    std::condition_variable printedChanged_;
-    std::string printed_;
-    bool ended_ = false;
-    std::thread reader_;
+    ChildOutput output_;
 };
 
 } // namespace e2e

@@ -8,6 +8,7 @@
 #include "DataManager/DataManager.h"
 #include "DeviceManager/Device/BaseDevice.h"
 #include "DeviceManager/DeviceManager.h"
+#include "EventLoopSupport.h"
 #include "JackTestSupport.h"
 #include "PlatformServices.h"
 #include "SystemLayer/AppNotificationCenter.h"
@@ -55,7 +56,7 @@ bool pumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limi
     while (!done()) {
         if (clock.elapsed() > limit.count())
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        e2e::processEventsOrWait();
     }
     return true;
 }

@@ -7,6 +7,7 @@
 
 #include "Core/TestSupport/UpdaterFixtures.h"
 #include "Core/Updater/UpdateFlowSupport.h"
+#include "EventLoopSupport.h"
 #include "JackTestSupport.h"
 #include "Support/FirmwareServer.h"
 
@@ -56,7 +57,7 @@ bool pumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limi
     while (!done()) {
         if (clock.elapsed() > limit.count())
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        e2e::processEventsOrWait();
     }
     return true;
 }

@@ -14,6 +14,7 @@
 #include "DeviceManager/KavrinthDisplayObserver/DisplayTables.h"
 #include "DeviceManager/DeviceManager.h"
 #include "EventCenter/Events.h"
+#include "e2e/EventLoopSupport.h"
 #include "e2e/JackTestSupport.h"
 
 #include <QDeadlineTimer>
@@ -34,7 +35,7 @@ bool pumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limi
     while (!done()) {
         if (deadline.hasExpired())
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        e2e::processEventsOrWait();
     }
     return true;
 }
