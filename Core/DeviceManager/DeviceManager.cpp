@@ -134,6 +134,7 @@ DeviceManager::DeviceManager(DeviceManagerSettings settings, bool watchUsb) : se
 
 void DeviceManager::start()
 {
+    setCatchUps();
     startScanerWorker();
     startDeviceDetector();
     startScan();
@@ -145,6 +146,8 @@ DeviceManager::~DeviceManager()
     if (usbMonitor_)
         usbMonitor_->stop();
     terminate();
+    // The catch-ups read the device list, which goes before the bus.
+    eventBus.clearCatchUps();
 }
 
 void DeviceManager::stopDiscovery()
@@ -245,21 +248,64 @@ std::shared_ptr<MidiDevice> DeviceManager::getMidiDevice(const std::string& seri
 
 DeviceManager::DevicePtr DeviceManager::getDeviceOfType(DC::DeviceType type) const { return list_.findOfType(type); }
 
-void DeviceManager::publishDeviceList(DeviceMap devices)
+namespace {
+
+std::shared_ptr<DTO::DeviceListUpdatedDTO> deviceListRecord(DeviceManager::DeviceMap devices)
 {
     auto record = std::make_shared<DTO::DeviceListUpdatedDTO>();
-    record->deviceList = sortDevices(devices, DCSortOptions::CreationDate);
+    record->deviceList = DeviceManager::sortDevices(devices, DCSortOptions::CreationDate);
     record->devices = std::move(devices);
-    DC::Events::publish<EventName::DeviceListUpdate>(eventBus, record);
+    return record;
+}
+
+std::shared_ptr<DTO::CurrentDeviceChangedDTO> currentDeviceRecord(DeviceManager::DevicePtr device)
+{
+    auto record = std::make_shared<DTO::CurrentDeviceChangedDTO>();
+    record->device = std::move(device);
+    return record;
+}
+
+std::shared_ptr<DTO::DeviceConnectionUpdatedDTO> connectionRecord(DeviceManager::DevicePtr device)
+{
+    auto record = std::make_shared<DTO::DeviceConnectionUpdatedDTO>();
+    record->device = std::move(device);
+    return record;
+}
+
+} // namespace
+
+void DeviceManager::publishDeviceList(DeviceMap devices)
+{
+    DC::Events::publish<EventName::DeviceListUpdate>(eventBus, deviceListRecord(std::move(devices)));
 }
 
 void DeviceManager::notifyDeviceListUpdated() { publishDeviceList(list_.devices()); }
 
 void DeviceManager::notifyCurrentDevice()
 {
-    auto record = std::make_shared<DTO::CurrentDeviceChangedDTO>();
-    record->device = getCurrentDevice();
-    DC::Events::publish<EventName::CurrentDeviceChanges>(eventBus, record);
+    DC::Events::publish<EventName::CurrentDeviceChanges>(eventBus, currentDeviceRecord(getCurrentDevice()));
+}
+
+void DeviceManager::setCatchUps()
+{
+    // A screen that subscribes once pedals were found and made current hears
+    // of them as one that subscribed from the start did: the list, the
+    // current pedal, and each pedal's connection (virtual pedals report none).
+    using DC::Events::payloadOf;
+    eventBus.setCatchUp(EventName::DeviceListUpdate, [this] {
+        return std::vector<DC::Events::Payload>{payloadOf<EventName::DeviceListUpdate>(deviceListRecord(list_.devices()))};
+    });
+    eventBus.setCatchUp(EventName::CurrentDeviceChanges, [this] {
+        return std::vector<DC::Events::Payload>{
+            payloadOf<EventName::CurrentDeviceChanges>(currentDeviceRecord(list_.current()))};
+    });
+    eventBus.setCatchUp(EventName::DeviceConnectionUpdated, [this] {
+        std::vector<DC::Events::Payload> payloads;
+        for (auto& device : sortDevices(list_.devices(), DCSortOptions::CreationDate))
+            if (!device->isVirtual())
+                payloads.push_back(payloadOf<EventName::DeviceConnectionUpdated>(connectionRecord(device)));
+        return payloads;
+    });
 }
 
 void DeviceManager::addDeviceToList(const std::string& key, const DevicePtr& device)
@@ -295,11 +341,8 @@ void DeviceManager::devicesConnectionUpdated()
 {
     setFirstConnectedCurrentDevice();
     for (auto& [key, device] : list_.devices()) {
-        if (device && device->mConnectionChanged.exchange(false)) {
-            auto record = std::make_shared<DTO::DeviceConnectionUpdatedDTO>();
-            record->device = device;
-            DC::Events::publish<EventName::DeviceConnectionUpdated>(eventBus, record);
-        }
+        if (device && device->mConnectionChanged.exchange(false))
+            DC::Events::publish<EventName::DeviceConnectionUpdated>(eventBus, connectionRecord(device));
     }
 }
 

@@ -85,7 +85,8 @@ std::string vectorToHexString(const std::vector<unsigned char>& bytes);
 // only, comes first; then at most one room lock at a time; then the locks of a
 // single port, connection, request or device object; the event bus and the
 // loggers last. A room lock is never held while another room's lock, or the
-// pause lock, is taken.
+// pause lock, is taken. The bus's catch-ups read the device list on the bus's
+// queue under the bus's catch-up lock, which is taken after no other lock.
 //
 // Ownership: the facade owns the rooms, the event bus and the USB watcher. A
 // device object owns its connection; the device list holds both; a connection
@@ -201,6 +202,9 @@ private:
     // connection itself stays with its device object.
     void retire(const std::shared_ptr<MidiDevice>& connection);
     void publishDeviceList(DeviceMap devices);
+    // What the bus tells an observer that registers after pushes of the
+    // device events went out.
+    void setCatchUps();
 
     struct KnownPedals {
         std::mutex mutex;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 namespace DC::Events {
 
@@ -60,6 +61,14 @@ void cancelAll(const std::vector<RegistrationPtr>& registrations)
         registration->cancel();
 }
 
+void hand(const RegistrationPtr& registration, const Payload& payload)
+{
+    if (registration->delivery == Delivery::MainThread)
+        performOnMainThread([registration, payload] { registration->invoke(payload); });
+    else
+        registration->invoke(payload);
+}
+
 } // namespace
 
 } // namespace detail
@@ -111,14 +120,9 @@ EventBus::~EventBus()
 
 void EventBus::registerObserver(EventName name, void* observer, Callback callback, bool onMainThread)
 {
-    std::lock_guard lock(registry_->mutex);
-    auto& list = registry_->observers[name];
-    for (const auto& registration : list)
-        if (registration->observer == observer)
-            return;
-    list.push_back(std::make_shared<detail::Registration>(
+    add({std::make_shared<detail::Registration>(
         name, observer, onMainThread ? Delivery::MainThread : Delivery::BusQueue,
-        [callback = std::move(callback)](EventName, const Payload& payload) { callback(payload); }));
+        [callback = std::move(callback)](EventName, const Payload& payload) { callback(payload); })});
 }
 
 void EventBus::removeObserver(EventName name, void* observer)
@@ -139,12 +143,68 @@ Subscription EventBus::subscribe(const std::vector<EventName>& names, Handler ha
     std::vector<detail::RegistrationPtr> registrations;
     for (const auto name : names)
         registrations.push_back(std::make_shared<detail::Registration>(name, nullptr, delivery, handler));
-    {
-        std::lock_guard lock(registry_->mutex);
-        for (const auto& registration : registrations)
-            registry_->observers[registration->name].push_back(registration);
-    }
+    add(registrations);
     return Subscription(registry_, std::move(registrations));
+}
+
+void EventBus::add(const std::vector<detail::RegistrationPtr>& registrations)
+{
+    std::vector<detail::RegistrationPtr> late;
+    {
+        // Under the registry's lock a push is either delivered to the new
+        // registration or counted before it: none falls between the two.
+        std::lock_guard lock(registry_->mutex);
+        for (const auto& registration : registrations) {
+            auto& list = registry_->observers[registration->name];
+            // An observer's second registration for a name is ignored.
+            if (registration->observer && std::any_of(list.begin(), list.end(), [&](const auto& other) {
+                    return other->observer == registration->observer;
+                }))
+                continue;
+            list.push_back(registration);
+            if (registry_->delivered[registration->name] > 0)
+                late.push_back(registration);
+        }
+    }
+    if (!late.empty())
+        queue.async([this, late = std::move(late)] { catchUp(late); });
+}
+
+void EventBus::setCatchUp(EventName name, CatchUp catchUp)
+{
+    std::lock_guard lock(catchUpMutex_);
+    if (catchUp)
+        catchUps_[name] = std::move(catchUp);
+    else
+        catchUps_.erase(name);
+}
+
+void EventBus::clearCatchUps()
+{
+    std::lock_guard lock(catchUpMutex_);
+    catchUps_.clear();
+}
+
+void EventBus::catchUp(const std::vector<detail::RegistrationPtr>& late)
+{
+    std::vector<std::pair<detail::RegistrationPtr, Payload>> handed;
+    {
+        std::lock_guard lock(catchUpMutex_);
+        for (const auto& registration : late) {
+            const auto found = catchUps_.find(registration->name);
+            if (found == catchUps_.end())
+                continue;
+            try {
+                for (auto& payload : found->second())
+                    handed.emplace_back(registration, std::move(payload));
+            } catch (...) {
+                logDroppedException("event " + std::to_string(static_cast<int>(registration->name)) + " catch-up");
+            }
+        }
+    }
+    // As in deliver: a callback may end the bus.
+    for (const auto& [registration, payload] : handed)
+        detail::hand(registration, payload);
 }
 
 void EventBus::pushEvent(EventName name, Payload payload)
@@ -157,16 +217,13 @@ void EventBus::deliver(EventName name, const Payload& payload)
     std::vector<detail::RegistrationPtr> list;
     {
         std::lock_guard lock(registry_->mutex);
+        ++registry_->delivered[name];
         if (const auto found = registry_->observers.find(name); found != registry_->observers.end())
             list = found->second;
     }
     // From here on only the copies are used: a callback may end the bus.
-    for (const auto& registration : list) {
-        if (registration->delivery == Delivery::MainThread)
-            performOnMainThread([registration, payload] { registration->invoke(payload); });
-        else
-            registration->invoke(payload);
-    }
+    for (const auto& registration : list)
+        detail::hand(registration, payload);
 }
 
 } // namespace DC::Events

@@ -3,6 +3,7 @@
 #include "DispatchQueue/DispatchQueue.h"
 #include "EventCenter/EventName.h"
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -56,6 +57,8 @@ using RegistrationPtr = std::shared_ptr<Registration>;
 struct Registry {
     std::mutex mutex;
     std::map<EventName, std::vector<RegistrationPtr>> observers;
+    // The pushes of each name that have been handed to their observers.
+    std::map<EventName, std::uint64_t> delivered;
 
     // Takes the registrations `match` selects out of the lists and returns them.
     template <class Match>
@@ -89,6 +92,13 @@ private:
 
 // Publish/subscribe hub. Every push is delivered asynchronously, on the bus's
 // own queue or on the main thread, as each observer chose when it registered.
+//
+// Events that report a state (the device list, the current pedal, a pedal's
+// connection) may have a catch-up: an observer that registers for such a name
+// after pushes of it went out is first handed what the catch-up returns, read
+// when the bus comes to it, in the order of the bus's queue. So an observer
+// that comes late starts from the state the pushes it missed reported, and
+// every later push reaches it after that.
 // Code publishes and subscribes through the typed layer of EventCenter/Events.h;
 // the untyped calls below are what it is built on.
 class EventBus {
@@ -109,10 +119,24 @@ public:
     // subscription.
     Subscription subscribe(const std::vector<EventName>& names, Handler handler, Delivery delivery);
 
+    // The pushes that tell an observer registering late for `name` the state
+    // the earlier pushes of it reported; called on the bus's queue.
+    using CatchUp = std::function<std::vector<Payload>()>;
+    void setCatchUp(EventName name, CatchUp catchUp);
+    // Drops every catch-up, waiting for one that is running: what they read
+    // may go once this returns.
+    void clearCatchUps();
+
 private:
     void deliver(EventName name, const Payload& payload);
+    // Adds the registrations (but an observer's second one for a name), and
+    // queues the catch-up of those that come after pushes of their name.
+    void add(const std::vector<detail::RegistrationPtr>& registrations);
+    void catchUp(const std::vector<detail::RegistrationPtr>& late);
 
     std::shared_ptr<detail::Registry> registry_;
+    std::mutex catchUpMutex_; // held while a catch-up runs
+    std::map<EventName, CatchUp> catchUps_;
     DispatchQueue queue;
 };
 

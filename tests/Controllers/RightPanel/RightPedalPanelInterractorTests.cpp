@@ -1,6 +1,7 @@
 #include "Controllers/RightPanel/RightPanelController/RightPedalPanelInterractor.h"
 #include "Controllers/RightPanel/RightPanelController/RightPedalPanelPresenter.h"
 
+#include "Core/DeviceManager/Discovery/DiscoveryTestSupport.h"
 #include "Core/DeviceManager/Legacy/LegacyRig.h"
 #include "Controllers/RightPanel/RightPedalPanelRig.h"
 
@@ -167,6 +168,41 @@ TEST(RightPanelEvents, OnlyTheCurrentPedalsReportsReachThePresenter)
     ASSERT_TRUE(rig.waitLine("channel:3"));
     EXPECT_EQ(rig.output->count("mode:2"), 1u);
     EXPECT_EQ(rig.output->count("write:off"), 1u);
+}
+
+TEST(RightPanelEvents, APanelStartedOnceItsPedalWasFoundAndMadeCurrentShowsItConnected)
+{
+    // A pedal found over MIDI and made current before the panel subscribes,
+    // as when the window is built after discovery.
+    DiscoveryTest::Service service;
+    service.midi->plug(DiscoveryTest::pedal("osmuth", {0x1C, 0x1C, 0x1C, 0x1C, 0x1C, 0x1C}));
+    auto manager = std::make_shared<DeviceManager>(DiscoveryTest::fastSettings());
+    const auto previous = Core::Instance()->deviceManager.exchange(manager);
+    ASSERT_TRUE(DiscoveryTest::waitUntilCurrentAndReported(*manager, "1C1C1C1C1C1C"));
+    const auto device = manager->getCurrentDevice();
+
+    TestMainQueue main;
+    auto repository = std::make_shared<AnsweringRepository>();
+    Updater::FirmwareRepository::setInstance(repository);
+    auto output = std::make_shared<RecordingOutput>();
+    RightPedalPanelInterractor interactor;
+    auto presenter = std::make_shared<RightPedalPanelPresenter>(&interactor);
+    presenter->setOutput(output);
+    interactor.setPresenter(presenter);
+    interactor.start();
+    const bool shown = main.pumpUntil(
+        [&] {
+            std::lock_guard lock(output->mutex);
+            return std::any_of(output->models.begin(), output->models.end(), [&](const auto& model) {
+                return model->deviceName == device->getName() && model->isHardwareConnected;
+            });
+        },
+        generous);
+    interactor.close();
+    Updater::FirmwareRepository::setInstance(nullptr);
+    Core::Instance()->deviceManager.store(previous);
+    manager->terminate();
+    EXPECT_TRUE(shown) << "the panel never showed the current pedal";
 }
 
 TEST(RightPanelEvents, CloseRemovesEverySubscription)

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <future>
 #include <memory>
@@ -256,6 +257,63 @@ TEST(EventBus, PushWithoutObserversOrWhileTheBusEndsIsHarmless)
     const auto calls = recorder.get().size();
     EXPECT_GE(calls, 1u);
     EXPECT_LE(calls, 2u);
+}
+
+TEST(EventBus, AnObserverThatComesAfterPushesOfAStateIsToldItFirstAndNothingElseChanges)
+{
+    TestMainQueue mainQueue;
+    EventBus bus;
+    Recorder recorder;
+    std::mutex stateMutex;
+    std::vector<std::string> state{"one"};
+    bus.setCatchUp(EventName::DisplayUpdate, [&] {
+        std::lock_guard lock(stateMutex);
+        std::vector<Payload> payloads;
+        for (const auto& value : state)
+            payloads.push_back(display(value));
+        return payloads;
+    });
+    // Before any push of the name: no catch-up.
+    int early, lateOnQueue, other;
+    bus.registerObserver(
+        EventName::DisplayUpdate, &early, [&](Payload p) { recorder.add("early:" + text(p)); }, false);
+    bus.pushEvent(EventName::DisplayUpdate, display("one"));
+    flush(bus);
+
+    // After: the catch-up's pushes, read when the bus comes to them, in their
+    // order and before every later push, on the observer's own thread. A name
+    // without a catch-up, or without earlier pushes, gives nothing.
+    {
+        std::lock_guard lock(stateMutex);
+        state = {"two", "three"};
+    }
+    bus.registerObserver(
+        EventName::DisplayUpdate, &lateOnQueue, [&](Payload p) { recorder.add("late:" + text(p)); }, false);
+    auto onMain = DC::Events::subscribe<EventName::DisplayUpdate>(
+        bus, [&](const DTO::EventDisplayDTO& record) { recorder.add("main:" + record.text); },
+        DC::Events::Delivery::MainThread);
+    bus.registerObserver(
+        EventName::TimeFormatUpdated, &other, [&](Payload) { recorder.add("other"); }, false);
+    bus.pushEvent(EventName::DisplayUpdate, display("four"));
+    flush(bus);
+    ASSERT_TRUE(mainQueue.pumpUntil([&] { return recorder.get().size() == 8; }));
+    EXPECT_EQ(recorder.get(), (std::vector<std::string>{"early:one", "late:two", "late:three", "early:four",
+                                                        "late:four", "main:two", "main:three", "main:four"}));
+
+    // Once the catch-ups are dropped, a late observer gets the pushes only.
+    bus.clearCatchUps();
+    int cleared;
+    bus.registerObserver(
+        EventName::DisplayUpdate, &cleared, [&](Payload p) { recorder.add("cleared:" + text(p)); }, false);
+    bus.pushEvent(EventName::DisplayUpdate, display("five"));
+    flush(bus);
+    const auto calls = recorder.get();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "cleared:five"), 1);
+    EXPECT_EQ(calls.size(), 11u);
+    bus.removeObserver(&early);
+    bus.removeObserver(&lateOnQueue);
+    bus.removeObserver(&other);
+    bus.removeObserver(&cleared);
 }
 
 // ---- The typed layer ----

@@ -243,6 +243,21 @@ inline bool waitForDevice(DeviceManager& manager, const std::string& key, std::c
     return events.waitForState([&] { return manager.getDevice(key) != nullptr; }, limit);
 }
 
+// Waits until the pedal is current and connected and every report of that
+// has gone out: an observer made afterwards has missed them all.
+inline bool waitUntilCurrentAndReported(DeviceManager& manager, const std::string& key,
+                                        std::chrono::milliseconds limit = 30000ms)
+{
+    EventLog events(manager);
+    const auto connectedAndCurrent = [&] {
+        const auto device = manager.getCurrentDevice();
+        return device && device->getSerialNumber() == key && device->getState() == DeviceConnectionState::Connected;
+    };
+    return events.waitForReport(DC::Events::EventName::CurrentDeviceChanges, key, connectedAndCurrent, limit) &&
+           events.waitForReport(DC::Events::EventName::DeviceConnectionUpdated, key, connectedAndCurrent, limit) &&
+           events.flush(limit);
+}
+
 // An empty preset of the model.
 inline std::shared_ptr<Preset> presetOf(DC::DeviceType type)
 {

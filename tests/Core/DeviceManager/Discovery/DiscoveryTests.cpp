@@ -78,6 +78,26 @@ TEST(Discovery, UsbPedalIsIdentifiedAskedForItsSerialAndListedUnderIt)
     EXPECT_GE(entry.deviceManager->inputs, 1u);
 }
 
+TEST(Discovery, AnObserverMadeOnceThePedalIsCurrentHearsOfItAsOneMadeBefore)
+{
+    Service service;
+    service.midi->plug(pedal("osmuth", {0x1D, 0x1D, 0x1D, 0x1D, 0x1D, 0x1D}));
+    DeviceManager manager(fastSettings());
+    const std::string key = "1D1D1D1D1D1D";
+    ASSERT_TRUE(waitUntilCurrentAndReported(manager, key));
+
+    // The list, the pedal's connection and the current pedal, in the order it subscribed to them.
+    EventLog late(manager);
+    ASSERT_TRUE(late.flush());
+    std::vector<std::pair<EventName, std::vector<std::string>>> heard;
+    for (const auto& entry : late.entries())
+        heard.emplace_back(entry.name, entry.keys);
+    EXPECT_EQ(heard, (std::vector<std::pair<EventName, std::vector<std::string>>>{
+                         {EventName::DeviceListUpdate, {key}},
+                         {EventName::DeviceConnectionUpdated, {key}},
+                         {EventName::CurrentDeviceChanges, {key}}}));
+}
+
 TEST(Discovery, DiscoveryAndConnectionThreadsShowDistinctSystemNames)
 {
     Service service;

@@ -239,12 +239,7 @@ TEST_F(CentralPanelInTheWindow, AMouseDragOnTheOsmuthsFirstKnobReachesThePedalIn
     EXPECT_TRUE(scene3d::saveScreen(app->window->grab().toImage(), QStringLiteral("central-jack-osmuth")));
 }
 
-// Off for now: once in nine runs under load the program did not end after
-// the test had passed (a wait at exit, not found; it did not come back in
-// twenty-six later runs), and once in twenty the central panel never listed
-// the Osmuth although the engine had it current and connected (the panel's
-// core missed the device list; the right panel's window test meets the same).
-TEST_F(CentralPanelInTheWindow, DISABLED_ALibraryPresetDroppedOnTheOsmuthIsSentAndAllPedalsStaysChosen)
+TEST_F(CentralPanelInTheWindow, ALibraryPresetDroppedOnTheOsmuthIsSentAndAllPedalsStaysChosen)
 {
     ASSERT_TRUE(app->pumpUntil([&] { return board->pedalList().size() == 1 && panel->adapter->getCurrentDeviceConnected(); }))
         << "the Osmuth did not show connected in the centre: " << board->pedalList().size() << " on the board, "
