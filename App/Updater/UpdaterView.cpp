@@ -564,14 +564,8 @@ void UpdaterView::updateDeviceInfo()
     availableVerisonValueLabel->setText(viewModel->getLatestVersion());
     const unsigned code = viewModel->getDeviceType();
     setEuroRack(UpdaterUI::isEuroRack(code));
-    const QIcon picture = UpdaterStyle::deviceImage(code);
-    if (picture.isNull()) {
+    if (!devicePicture_.show(deviceImage, code, deviceImage->height()))
         deviceImage->clear();
-    } else {
-        const int height = deviceImage->height();
-        const QSize size(static_cast<int>(std::lround(height * UpdaterStyle::aspectRatio(picture))), height);
-        deviceImage->setPixmap(picture.pixmap(size, devicePixelRatioF()));
-    }
     const int availability = viewModel->isUpdateAvailable();
     const auto look = UpdaterUI::installButtonLook(availability);
     setIbBackgroundColor(updateButton, look.secondaryBackground ? ColorSet::Secondary() : ColorSet::Accent());

@@ -23,6 +23,7 @@
 #include "Updater/UpdaterViewModelWrapper.h"
 #include "Updater/UpdaterWidgets.h"
 #include "Updater/UpdaterWindow.h"
+#include "Utils/ThreadPool.h"
 
 #include <QDesktopServices>
 #include <QFile>
@@ -35,6 +36,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <future>
 
@@ -260,6 +262,22 @@ TEST(UpdaterWindowView, TheFoundPedalIsShownWithItsVersionsAndTheListSlidesOpenA
     EXPECT_EQ(view->deviceNameLabel->text(), QStringLiteral("Osmuth"));
     EXPECT_EQ(view->deviceVersionValueLabel->text(), QStringLiteral("1.05"));
     EXPECT_FALSE(view->deviceImage->pixmap().isNull());
+    // The engine reports the pedal many times a second: its picture is drawn
+    // once, not at every report.
+    const qint64 drawn = view->deviceImage->pixmap().cacheKey();
+    ASSERT_TRUE(view->rightPanelController->rowView(0));
+    QLabel* rowPicture = view->rightPanelController->rowView(0)->image;
+    const qint64 rowDrawn = rowPicture->pixmap().cacheKey();
+    const auto applied = std::make_shared<std::atomic<int>>(0);
+    const auto show = bridge->deviceDataUpdated.get();
+    bridge->deviceDataUpdated.set([show, applied](UpdaterDevicePtr device) {
+        show(std::move(device));
+        // Runs after the view's own work for the report.
+        performOnMainThread([applied] { ++*applied; });
+    });
+    ASSERT_TRUE(screen.pump([&] { return *applied >= 3; }));
+    EXPECT_EQ(view->deviceImage->pixmap().cacheKey(), drawn);
+    EXPECT_EQ(rowPicture->pixmap().cacheKey(), rowDrawn);
     EXPECT_FALSE(view->isEuroRackActive());
     EXPECT_EQ(view->updateButtonLabel->text(), QStringLiteral("INSTALL UPDATE"));
     EXPECT_DOUBLE_EQ(alpha(view->updateButton), 1.0);
@@ -303,6 +321,34 @@ TEST(UpdaterWindowView, TheFoundPedalIsShownWithItsVersionsAndTheListSlidesOpenA
     screen.window->close();
     EXPECT_EQ(screen.closes, 1);
     EXPECT_FALSE(bridge->viewModel()->scanning());
+}
+
+// A Eurorack module's picture stands lower than a pedal's, whole and in its
+// own proportions.
+TEST(UpdaterWindowView, AEurorackModuleIsShownWithTheLowerPicture)
+{
+    VmRig rig;
+    UpdaterScreen screen;
+    rig.repository->answerWith(release(1, 13));
+    rig.plug("Rubrix");
+    rig.waitListed();
+    auto bridge = bridgeFor(rig, false);
+    UpdaterView* view = screen.open(bridge)->updaterView();
+    ASSERT_TRUE(screen.pump([&] {
+        return view->infoView->isVisible() && view->availableVerisonValueLabel->text() == QStringLiteral("1.13");
+    }));
+    EXPECT_EQ(view->deviceNameLabel->text(), QStringLiteral("Rubrix"));
+    EXPECT_TRUE(view->isEuroRackActive());
+    EXPECT_EQ(view->deviceImage->height(), 96);
+    const QPixmap picture = view->deviceImage->pixmap();
+    ASSERT_FALSE(picture.isNull());
+    const QSizeF shown = picture.deviceIndependentSize();
+    EXPECT_NEAR(shown.height(), 96, 1);
+    EXPECT_NEAR(shown.width(), 40, 1);
+    // The texts under the picture keep their room.
+    EXPECT_GE(view->deviceTypeLabel->y(), view->deviceImage->geometry().bottom());
+    EXPECT_LE(view->updateButton->geometry().bottom(), view->infoView->height());
+    screen.save("updater-device-eurorack");
 }
 
 // Install acts from availability 2 on; while the newest version is still
@@ -531,8 +577,11 @@ TEST(UpdaterViews, CloseButtonHoverCellPicturesAlertsAndSplash)
     UpdaterDeviceCell cell(&host);
     cell.resize(74, 58);
     cell.configure(UpdaterDeviceWrapper::makeWithName(QStringLiteral("CendralJQ"), 0x1801), 2);
-    const double jq = UpdaterStyle::aspectRatio(UpdaterStyle::deviceImage(0x1801));
+    // The JQ's drawing is 140 by 72.
+    const double jq = 140.0 / 72.0;
     EXPECT_NEAR(cell.widthConstraint, 38 * jq, 1e-9);
+    EXPECT_NEAR(cell.image->pixmap().deviceIndependentSize().width(), 38 * jq, 1);
+    EXPECT_EQ(UpdaterStyle::aspectRatio(0x1341), 0);
     EXPECT_EQ(cell.index, 2);
     auto bare = UpdaterDeviceWrapper::makeWithName(QStringLiteral(""), 0x1344);
     bare->isConnectionUnsupported = true;
