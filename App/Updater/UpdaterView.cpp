@@ -319,8 +319,7 @@ void UpdaterView::viewDidLoad()
     setupConnectionPanelStyle();
     rightPanelButton->setVisible(viewModel->isRightPanelAvailable());
     rightPanelBadge->hide();
-    ModeController& mode = ModeController::sharedInstance();
-    mode.onModeChanged.set([](bool) {});
+    const ModeController& mode = ModeController::sharedInstance();
     const std::string indicator = UpdaterUI::debugIndicator(mode.isDebugModeEnabled(), mode.isDebugServer());
     debugIndicatorString->setText(QString::fromStdString(indicator));
     debugIndicatorString->setVisible(!indicator.empty());

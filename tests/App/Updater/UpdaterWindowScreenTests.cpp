@@ -139,6 +139,17 @@ std::shared_ptr<UpdaterViewModelWrapper> bridgeFor(VmRig& rig, bool allDevices)
     return UpdaterViewModelWrapper::make(std::make_unique<Updater::CoreViewModel>(&setup, rig.scan.scanner.get()));
 }
 
+// Plugs a pedal of the model, waits until it is listed and opens the updater
+// for it as the openers do.
+std::shared_ptr<UpdaterViewModelWrapper> openFor(VmRig& rig, UpdaterScreen& screen, const char* model, bool allDevices)
+{
+    rig.plug(model);
+    rig.waitListed();
+    auto bridge = bridgeFor(rig, allDevices);
+    screen.open(bridge);
+    return bridge;
+}
+
 TEST(UpdaterWindowView, TheBackdropSpinsUntilTheMainViewIsInPlaceThenTheGearsTurnWhileSearching)
 {
     UpdaterScreen screen;
@@ -251,10 +262,8 @@ TEST(UpdaterWindowView, TheFoundPedalIsShownWithItsVersionsAndTheListSlidesOpenA
     VmRig rig;
     UpdaterScreen screen;
     rig.repository->answerWith(release(1, 13));
-    rig.plug("Osmuth");
-    rig.waitListed();
-    auto bridge = bridgeFor(rig, true);
-    UpdaterView* view = screen.open(bridge)->updaterView();
+    auto bridge = openFor(rig, screen, "Osmuth", true);
+    UpdaterView* view = screen.view();
     ASSERT_TRUE(screen.pump([&] { return view->infoView->isVisible() && bridge->isUpdateAvailable() == 2; }))
         << bridge->getState() << " " << bridge->getName().toStdString() << " " << bridge->isUpdateAvailable()
         << view->infoView->isVisible();
@@ -330,10 +339,8 @@ TEST(UpdaterWindowView, AEurorackModuleIsShownWithTheLowerPicture)
     VmRig rig;
     UpdaterScreen screen;
     rig.repository->answerWith(release(1, 13));
-    rig.plug("Rubrix");
-    rig.waitListed();
-    auto bridge = bridgeFor(rig, false);
-    UpdaterView* view = screen.open(bridge)->updaterView();
+    auto bridge = openFor(rig, screen, "Rubrix", false);
+    UpdaterView* view = screen.view();
     ASSERT_TRUE(screen.pump([&] {
         return view->infoView->isVisible() && view->availableVerisonValueLabel->text() == QStringLiteral("1.13");
     }));
@@ -358,10 +365,8 @@ TEST(UpdaterWindowView, InstallWaitsForTheLookupAndCancelAndRetryAlwaysReachTheE
     VmRig rig;
     UpdaterScreen screen;
     rig.repository->answerWith(release(1, 5, false, {{"1904_0105_fwu.syx", rig.image("Tivik", "0105", 2)}}));
-    rig.plug("Tivik");
-    rig.waitListed();
-    auto bridge = bridgeFor(rig, false);
-    UpdaterView* view = screen.open(bridge)->updaterView();
+    auto bridge = openFor(rig, screen, "Tivik", false);
+    UpdaterView* view = screen.view();
     StateLog log(*bridge);
     ASSERT_TRUE(screen.pump([&] { return view->infoView->isVisible() && bridge->isUpdateAvailable() == 3; }));
     // Selected anew while the newest version is looked up again: 1 until it comes.
@@ -414,10 +419,8 @@ TEST(UpdaterWindowView, ALocalFileIsCheckedAndAnUnsuitableOneAlerts)
     VmRig rig;
     UpdaterScreen screen;
     rig.repository->answerWith(release(1, 5));
-    rig.plug("Tivik");
-    rig.waitListed();
-    auto bridge = bridgeFor(rig, false);
-    UpdaterView* view = screen.open(bridge)->updaterView();
+    auto bridge = openFor(rig, screen, "Tivik", false);
+    UpdaterView* view = screen.view();
     StateLog log(*bridge);
     ASSERT_TRUE(screen.pump([&] { return view->infoView->isVisible() && bridge->isLocalUpdateAvailable(); }));
 
@@ -530,16 +533,24 @@ TEST(UpdaterWindowView, TheSupportLinkOpensAMailToTheAddressOfTheSettings)
     EXPECT_EQ(handler.urls.front().toString(), QStringLiteral("mailto:help@example.org"));
 }
 
-// The debug mode on in the settings before the first read: the updater says so.
+// The debug mode on in the settings before the first read: the updater says
+// so, and leaves the mode controller's handler, the main window's, in place.
 TEST(UpdaterWindowView, TheDebugModeOfTheSettingsIsShownInTheTitleRow)
 {
     UpdaterScreen screen;
     auto settings = std::make_shared<UpdaterFixtures::MemorySettings>();
     settings->setBoolean("updater_debug_mode_enabled", true);
     Platform::ScopedServices services([&](PlatformServices& s) { s.settings = settings; });
+    auto& mode = ModeController::sharedInstance();
+    bool heard = false;
+    mode.onModeChanged.set([&heard](bool) { heard = true; });
     screen.open(UpdaterViewModelWrapper::make());
     EXPECT_TRUE(screen.view()->debugIndicatorString->isVisible());
     EXPECT_EQ(screen.view()->debugIndicatorString->text(), QStringLiteral("Debug Mode: Prod Server"));
+    ASSERT_TRUE(mode.onModeChanged);
+    mode.onModeChanged.get()(true);
+    EXPECT_TRUE(heard);
+    mode.onModeChanged.set(nullptr);
     Updater::ModeControllerInfrastructure::setDebugModeEnabled(false);
 }
 
