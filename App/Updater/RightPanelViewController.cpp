@@ -51,10 +51,9 @@ void UpdaterDeviceCell::configure(const UpdaterDevicePtr& device, int row)
         return;
     index = row;
     name->setText(device->name);
-    const QIcon picture = UpdaterStyle::deviceImage(device->fidpid);
-    if (!picture.isNull()) {
-        picture_ = picture;
-        widthConstraint = kPictureHeight * UpdaterStyle::aspectRatio(picture);
+    if (const double ratio = UpdaterStyle::aspectRatio(device->fidpid); ratio > 0) {
+        pictureCode_ = device->fidpid;
+        widthConstraint = kPictureHeight * ratio;
     }
     isChainedRibbonView->setVisible(device->isChained || device->isConnectionUnsupported);
     placeImage();
@@ -67,8 +66,8 @@ void UpdaterDeviceCell::placeImage()
 {
     const int width = static_cast<int>(std::lround(widthConstraint));
     image->setGeometry((this->width() - width) / 2, 4, width, kPictureHeight);
-    if (!picture_.isNull())
-        image->setPixmap(picture_.pixmap(QSize(width, kPictureHeight), devicePixelRatioF()));
+    if (pictureCode_)
+        picture_.show(image, *pictureCode_, kPictureHeight);
     name->setGeometry(0, 4 + kPictureHeight, this->width(), RightPanelViewController::rowHeight - 4 - kPictureHeight);
     isChainedRibbonView->setGeometry(0, 0, 4, height());
 }

@@ -2,6 +2,7 @@
 
 #include "Controllers/Updater/UpdaterTexts.h"
 #include "UI/Common/Accessibility.h"
+#include "Updater/UpdaterStyle.h"
 #include "Updater/UpdaterViewModelWrapper.h"
 
 #include <QList>
@@ -9,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QLabel;
 class QScrollArea;
@@ -51,7 +53,9 @@ protected:
 
 private:
     void placeImage();
-    QIcon picture_;
+    // The model whose picture the row shows, kept for a device without one.
+    std::optional<unsigned> pictureCode_;
+    DevicePicture picture_;
 };
 
 // The updater's side list of the devices the engine found. It keeps no list

@@ -3,17 +3,44 @@
 #include "Controllers/Updater/UpdaterTexts.h"
 #include "UI/Common/Images.h"
 
+#include <QHash>
+#include <QLabel>
+
+#include <cmath>
+
 QIcon UpdaterStyle::deviceImage(unsigned fidpid)
 {
     const std::string name = UpdaterUI::deviceImageName(fidpid);
     return name.empty() ? QIcon() : imageNamed(QString::fromStdString(name));
 }
 
-double UpdaterStyle::aspectRatio(const QIcon& image)
+double UpdaterStyle::aspectRatio(unsigned fidpid)
 {
-    if (image.isNull())
-        return 0;
-    // An SVG icon answers its drawing's own size scaled to fit the one asked.
-    const QSize size = image.actualSize(QSize(1000, 1000));
-    return size.height() > 0 ? static_cast<double>(size.width()) / size.height() : 0;
+    // The views ask at every report of the device; a picture's file is read once.
+    static QHash<unsigned, double> known;
+    if (const auto found = known.constFind(fidpid); found != known.constEnd())
+        return *found;
+    const std::string name = UpdaterUI::deviceImageName(fidpid);
+    const QSizeF size = name.empty() ? QSizeF() : imageNaturalSize(QString::fromStdString(name));
+    const double ratio = size.height() > 0 ? size.width() / size.height() : 0;
+    known.insert(fidpid, ratio);
+    return ratio;
+}
+
+bool DevicePicture::show(QLabel* label, unsigned fidpid, int height)
+{
+    const qreal scale = label->devicePixelRatioF();
+    if (fidpid == fidpid_ && height == height_ && scale == scale_)
+        return true;
+    const QIcon picture = UpdaterStyle::deviceImage(fidpid);
+    if (picture.isNull()) {
+        *this = DevicePicture();
+        return false;
+    }
+    fidpid_ = fidpid;
+    height_ = height;
+    scale_ = scale;
+    const QSize size(static_cast<int>(std::lround(height * UpdaterStyle::aspectRatio(fidpid))), height);
+    label->setPixmap(picture.pixmap(size, scale));
+    return true;
 }

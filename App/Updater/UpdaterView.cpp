@@ -319,8 +319,7 @@ void UpdaterView::viewDidLoad()
     setupConnectionPanelStyle();
     rightPanelButton->setVisible(viewModel->isRightPanelAvailable());
     rightPanelBadge->hide();
-    ModeController& mode = ModeController::sharedInstance();
-    mode.onModeChanged.set([](bool) {});
+    const ModeController& mode = ModeController::sharedInstance();
     const std::string indicator = UpdaterUI::debugIndicator(mode.isDebugModeEnabled(), mode.isDebugServer());
     debugIndicatorString->setText(QString::fromStdString(indicator));
     debugIndicatorString->setVisible(!indicator.empty());
@@ -564,14 +563,8 @@ void UpdaterView::updateDeviceInfo()
     availableVerisonValueLabel->setText(viewModel->getLatestVersion());
     const unsigned code = viewModel->getDeviceType();
     setEuroRack(UpdaterUI::isEuroRack(code));
-    const QIcon picture = UpdaterStyle::deviceImage(code);
-    if (picture.isNull()) {
+    if (!devicePicture_.show(deviceImage, code, deviceImage->height()))
         deviceImage->clear();
-    } else {
-        const int height = deviceImage->height();
-        const QSize size(static_cast<int>(std::lround(height * UpdaterStyle::aspectRatio(picture))), height);
-        deviceImage->setPixmap(picture.pixmap(size, devicePixelRatioF()));
-    }
     const int availability = viewModel->isUpdateAvailable();
     const auto look = UpdaterUI::installButtonLook(availability);
     setIbBackgroundColor(updateButton, look.secondaryBackground ? ColorSet::Secondary() : ColorSet::Accent());

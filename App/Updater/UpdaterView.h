@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Controllers/Updater/UpdaterTexts.h"
+#include "Updater/UpdaterStyle.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -147,6 +148,7 @@ private:
     double progrssConstraint_ = 0;
     QVariantAnimation* gearR1Turn_ = nullptr;
     QVariantAnimation* gearR2Turn_ = nullptr;
+    DevicePicture devicePicture_;
     QPointer<AlertViewController> alert_;
     bool closed_ = false;
     bool loaded_ = false;

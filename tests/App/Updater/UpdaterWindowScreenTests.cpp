@@ -23,6 +23,7 @@
 #include "Updater/UpdaterViewModelWrapper.h"
 #include "Updater/UpdaterWidgets.h"
 #include "Updater/UpdaterWindow.h"
+#include "Utils/ThreadPool.h"
 
 #include <QDesktopServices>
 #include <QFile>
@@ -35,6 +36,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <future>
 
@@ -135,6 +137,17 @@ std::shared_ptr<UpdaterViewModelWrapper> bridgeFor(VmRig& rig, bool allDevices)
     setup.allDevices = allDevices;
     setup.serialNumber = rig.pedal ? rig.esn() : std::vector<std::uint8_t>{};
     return UpdaterViewModelWrapper::make(std::make_unique<Updater::CoreViewModel>(&setup, rig.scan.scanner.get()));
+}
+
+// Plugs a pedal of the model, waits until it is listed and opens the updater
+// for it as the openers do.
+std::shared_ptr<UpdaterViewModelWrapper> openFor(VmRig& rig, UpdaterScreen& screen, const char* model, bool allDevices)
+{
+    rig.plug(model);
+    rig.waitListed();
+    auto bridge = bridgeFor(rig, allDevices);
+    screen.open(bridge);
+    return bridge;
 }
 
 TEST(UpdaterWindowView, TheBackdropSpinsUntilTheMainViewIsInPlaceThenTheGearsTurnWhileSearching)
@@ -249,10 +262,8 @@ TEST(UpdaterWindowView, TheFoundPedalIsShownWithItsVersionsAndTheListSlidesOpenA
     VmRig rig;
     UpdaterScreen screen;
     rig.repository->answerWith(release(1, 13));
-    rig.plug("Osmuth");
-    rig.waitListed();
-    auto bridge = bridgeFor(rig, true);
-    UpdaterView* view = screen.open(bridge)->updaterView();
+    auto bridge = openFor(rig, screen, "Osmuth", true);
+    UpdaterView* view = screen.view();
     ASSERT_TRUE(screen.pump([&] { return view->infoView->isVisible() && bridge->isUpdateAvailable() == 2; }))
         << bridge->getState() << " " << bridge->getName().toStdString() << " " << bridge->isUpdateAvailable()
         << view->infoView->isVisible();
@@ -260,6 +271,22 @@ TEST(UpdaterWindowView, TheFoundPedalIsShownWithItsVersionsAndTheListSlidesOpenA
     EXPECT_EQ(view->deviceNameLabel->text(), QStringLiteral("Osmuth"));
     EXPECT_EQ(view->deviceVersionValueLabel->text(), QStringLiteral("1.05"));
     EXPECT_FALSE(view->deviceImage->pixmap().isNull());
+    // The engine reports the pedal many times a second: its picture is drawn
+    // once, not at every report.
+    const qint64 drawn = view->deviceImage->pixmap().cacheKey();
+    ASSERT_TRUE(view->rightPanelController->rowView(0));
+    QLabel* rowPicture = view->rightPanelController->rowView(0)->image;
+    const qint64 rowDrawn = rowPicture->pixmap().cacheKey();
+    const auto applied = std::make_shared<std::atomic<int>>(0);
+    const auto show = bridge->deviceDataUpdated.get();
+    bridge->deviceDataUpdated.set([show, applied](UpdaterDevicePtr device) {
+        show(std::move(device));
+        // Runs after the view's own work for the report.
+        performOnMainThread([applied] { ++*applied; });
+    });
+    ASSERT_TRUE(screen.pump([&] { return *applied >= 3; }));
+    EXPECT_EQ(view->deviceImage->pixmap().cacheKey(), drawn);
+    EXPECT_EQ(rowPicture->pixmap().cacheKey(), rowDrawn);
     EXPECT_FALSE(view->isEuroRackActive());
     EXPECT_EQ(view->updateButtonLabel->text(), QStringLiteral("INSTALL UPDATE"));
     EXPECT_DOUBLE_EQ(alpha(view->updateButton), 1.0);
@@ -305,6 +332,32 @@ TEST(UpdaterWindowView, TheFoundPedalIsShownWithItsVersionsAndTheListSlidesOpenA
     EXPECT_FALSE(bridge->viewModel()->scanning());
 }
 
+// A Eurorack module's picture stands lower than a pedal's, whole and in its
+// own proportions.
+TEST(UpdaterWindowView, AEurorackModuleIsShownWithTheLowerPicture)
+{
+    VmRig rig;
+    UpdaterScreen screen;
+    rig.repository->answerWith(release(1, 13));
+    auto bridge = openFor(rig, screen, "Rubrix", false);
+    UpdaterView* view = screen.view();
+    ASSERT_TRUE(screen.pump([&] {
+        return view->infoView->isVisible() && view->availableVerisonValueLabel->text() == QStringLiteral("1.13");
+    }));
+    EXPECT_EQ(view->deviceNameLabel->text(), QStringLiteral("Rubrix"));
+    EXPECT_TRUE(view->isEuroRackActive());
+    EXPECT_EQ(view->deviceImage->height(), 96);
+    const QPixmap picture = view->deviceImage->pixmap();
+    ASSERT_FALSE(picture.isNull());
+    const QSizeF shown = picture.deviceIndependentSize();
+    EXPECT_NEAR(shown.height(), 96, 1);
+    EXPECT_NEAR(shown.width(), 40, 1);
+    // The texts under the picture keep their room.
+    EXPECT_GE(view->deviceTypeLabel->y(), view->deviceImage->geometry().bottom());
+    EXPECT_LE(view->updateButton->geometry().bottom(), view->infoView->height());
+    screen.save("updater-device-eurorack");
+}
+
 // Install acts from availability 2 on; while the newest version is still
 // being looked up (1) a press does nothing, and a cancel reaches the engine.
 TEST(UpdaterWindowView, InstallWaitsForTheLookupAndCancelAndRetryAlwaysReachTheEngine)
@@ -312,10 +365,8 @@ TEST(UpdaterWindowView, InstallWaitsForTheLookupAndCancelAndRetryAlwaysReachTheE
     VmRig rig;
     UpdaterScreen screen;
     rig.repository->answerWith(release(1, 5, false, {{"1904_0105_fwu.syx", rig.image("Tivik", "0105", 2)}}));
-    rig.plug("Tivik");
-    rig.waitListed();
-    auto bridge = bridgeFor(rig, false);
-    UpdaterView* view = screen.open(bridge)->updaterView();
+    auto bridge = openFor(rig, screen, "Tivik", false);
+    UpdaterView* view = screen.view();
     StateLog log(*bridge);
     ASSERT_TRUE(screen.pump([&] { return view->infoView->isVisible() && bridge->isUpdateAvailable() == 3; }));
     // Selected anew while the newest version is looked up again: 1 until it comes.
@@ -368,10 +419,8 @@ TEST(UpdaterWindowView, ALocalFileIsCheckedAndAnUnsuitableOneAlerts)
     VmRig rig;
     UpdaterScreen screen;
     rig.repository->answerWith(release(1, 5));
-    rig.plug("Tivik");
-    rig.waitListed();
-    auto bridge = bridgeFor(rig, false);
-    UpdaterView* view = screen.open(bridge)->updaterView();
+    auto bridge = openFor(rig, screen, "Tivik", false);
+    UpdaterView* view = screen.view();
     StateLog log(*bridge);
     ASSERT_TRUE(screen.pump([&] { return view->infoView->isVisible() && bridge->isLocalUpdateAvailable(); }));
 
@@ -484,16 +533,24 @@ TEST(UpdaterWindowView, TheSupportLinkOpensAMailToTheAddressOfTheSettings)
     EXPECT_EQ(handler.urls.front().toString(), QStringLiteral("mailto:help@example.org"));
 }
 
-// The debug mode on in the settings before the first read: the updater says so.
+// The debug mode on in the settings before the first read: the updater says
+// so, and leaves the mode controller's handler, the main window's, in place.
 TEST(UpdaterWindowView, TheDebugModeOfTheSettingsIsShownInTheTitleRow)
 {
     UpdaterScreen screen;
     auto settings = std::make_shared<UpdaterFixtures::MemorySettings>();
     settings->setBoolean("updater_debug_mode_enabled", true);
     Platform::ScopedServices services([&](PlatformServices& s) { s.settings = settings; });
+    auto& mode = ModeController::sharedInstance();
+    bool heard = false;
+    mode.onModeChanged.set([&heard](bool) { heard = true; });
     screen.open(UpdaterViewModelWrapper::make());
     EXPECT_TRUE(screen.view()->debugIndicatorString->isVisible());
     EXPECT_EQ(screen.view()->debugIndicatorString->text(), QStringLiteral("Debug Mode: Prod Server"));
+    ASSERT_TRUE(mode.onModeChanged);
+    mode.onModeChanged.get()(true);
+    EXPECT_TRUE(heard);
+    mode.onModeChanged.set(nullptr);
     Updater::ModeControllerInfrastructure::setDebugModeEnabled(false);
 }
 
@@ -531,8 +588,11 @@ TEST(UpdaterViews, CloseButtonHoverCellPicturesAlertsAndSplash)
     UpdaterDeviceCell cell(&host);
     cell.resize(74, 58);
     cell.configure(UpdaterDeviceWrapper::makeWithName(QStringLiteral("CendralJQ"), 0x1801), 2);
-    const double jq = UpdaterStyle::aspectRatio(UpdaterStyle::deviceImage(0x1801));
+    // The JQ's drawing is 140 by 72.
+    const double jq = 140.0 / 72.0;
     EXPECT_NEAR(cell.widthConstraint, 38 * jq, 1e-9);
+    EXPECT_NEAR(cell.image->pixmap().deviceIndependentSize().width(), 38 * jq, 1);
+    EXPECT_EQ(UpdaterStyle::aspectRatio(0x1341), 0);
     EXPECT_EQ(cell.index, 2);
     auto bare = UpdaterDeviceWrapper::makeWithName(QStringLiteral(""), 0x1344);
     bare->isConnectionUnsupported = true;
