@@ -9,9 +9,6 @@
 
 #include "DataManager/DataManager.h"
 #include "DataManager/PresetList/PresetList.h"
-#include "SystemLayer/DataBase.h"
-#include "SystemLayer/DefaultFolderProvider.h"
-#include "SystemLayer/OSAL/DataBaseInterfaceOSX.h"
 #include "UI/Controllers/PedalPresets/PedalPresetsViewController.h"
 #include "UI/Controllers/PresetLibrary/PresetLibraryAdapter.h"
 #include "UI/Controllers/PresetLibrary/PresetLibraryViewController.h"
@@ -56,12 +53,8 @@ TEST(PresetLibraryInTheWindow, APedalSlotDraggedOntoALibraryFolderIsCopiedIntoIt
     QApplication application(argc, argv);
     // The library as an earlier run stored it: the Osmuth's folder, open,
     // holding the user folder "Live" with "Pad".
-    storetest::TempFolder library;
-    auto folders = std::make_shared<LinuxDefaultFolderProvider>(library.path() + "/data", library.path() + "/former",
-                                                                library.path() + "/tmp");
-    DataBase store(folders);
-    ASSERT_EQ(store.start(DatabaseStartOption::Default).code, 0);
-    DataBaseInterfaceOSX::init(store);
+    e2e::LibraryStoreOfTheTest library;
+    ASSERT_TRUE(library.opened);
     librarytest::seedLibrary([](const std::shared_ptr<PresetList::Node>& root) {
         auto osmuth = std::make_shared<PresetList::FolderNode>(DC::Osmuth);
         osmuth->isFolded = false;
@@ -118,5 +111,4 @@ TEST(PresetLibraryInTheWindow, APedalSlotDraggedOntoALibraryFolderIsCopiedIntoIt
         EXPECT_EQ(slotName(), dragged);
     }
     Core::Instance()->dataManager.store(previousData);
-    DataBaseBinding::setShared(nullptr);
 }
