@@ -67,7 +67,7 @@ TEST(PresetLibraryInTheWindow, APedalSlotDraggedOntoALibraryFolderIsCopiedIntoIt
     ASSERT_EQ(storedIn("Live"), std::vector<std::string>{"Pad"});
     const auto previousData = Core::Instance()->dataManager.exchange(std::make_shared<DataManager>());
     {
-        e2e::MainWindowOnJack app(backend, {"--stateful"}, "Osmuth:00:0500", 0x1303);
+        e2e::MainWindowOnJack app(backend, {"--stateful", "--trace"}, "Osmuth:00:0500", 0x1303);
         ASSERT_TRUE(app.found) << "the engine did not find the pedal\n" << app.discoveryReport();
         auto* list = app.screen<PedalPresetsViewController>();
         auto* panel = app.screen<PresetLibraryViewController>();
@@ -80,7 +80,7 @@ TEST(PresetLibraryInTheWindow, APedalSlotDraggedOntoALibraryFolderIsCopiedIntoIt
             return shown.size() > 3 && !shown[3]->isEmpty ? shown[3]->presetName.value_or(QString()) : QString();
         };
         ASSERT_TRUE(app.pumpUntil([&] { return list->adapter()->getCurrentDeviceConnected() && !slotName().isEmpty(); }))
-            << app.listState(slots().size(), list->adapter()->getLoadingState());
+            << app.listState(slots().size(), list->adapter()->getLoadingState()) << "\n" << app.discoveryReport();
         const QString dragged = slotName();
         const auto rowOf = [&](const QString& shown) {
             const auto& rows = panel->adapter()->getModelForTableViewType(LibraryStructs::TableViewType::main);
