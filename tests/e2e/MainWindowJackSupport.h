@@ -6,6 +6,7 @@
 // test waits, so that a long trace never holds the simulator up.
 
 #include "Core.h"
+#include "DataBaseInterface.h"
 #include "DefaultFolderProvider.h"
 #include "DeviceManager/Device/BaseDevice.h"
 #include "DeviceManager/DeviceManager.h"
@@ -15,6 +16,9 @@
 #include "MidiLogger/ConsoleOutput.h"
 #include "MidiLogger/MidiLogger.h"
 #include "PlatformServices.h"
+#include "SystemLayer/DataBase.h"
+#include "SystemLayer/DefaultFolderProvider.h"
+#include "SystemLayer/OSAL/DataBaseInterfaceOSX.h"
 #include "SystemLayer/OSAL/MainThreadHook.h"
 #include "Supporting/AppDelegate.h"
 #include "UI/Common/ControllerFactory.h"
@@ -59,6 +63,28 @@ public:
 
 private:
     std::string folder_;
+};
+
+// The library's SQLite store in a temporary folder of the test's own, opened
+// as the application opens it and reached through the shared database
+// binding until it goes.
+class LibraryStoreOfTheTest {
+public:
+    LibraryStoreOfTheTest()
+        : folders(std::make_shared<LinuxDefaultFolderProvider>(folder.path() + "/data", folder.path() + "/former",
+                                                               folder.path() + "/tmp")),
+          store(folders)
+    {
+        opened = store.start(DatabaseStartOption::Default).code == 0;
+        if (opened)
+            DataBaseInterfaceOSX::init(store);
+    }
+    ~LibraryStoreOfTheTest() { DataBaseBinding::setShared(nullptr); }
+
+    storetest::TempFolder folder;
+    std::shared_ptr<LinuxDefaultFolderProvider> folders;
+    DataBase store;
+    bool opened = false;
 };
 
 // A left click in the middle of `widget`, as the mouse gives it.

@@ -75,12 +75,9 @@ TEST(SaveAsInTheWindow, SavesIntoASlotAndIntoTheLibraryAndCancelSavesNothing)
     char* argv[] = {name, nullptr};
     QApplication application(argc, argv);
     // The library first, as the application has it before any pedal.
-    storetest::TempFolder library;
-    auto folders = std::make_shared<LinuxDefaultFolderProvider>(library.path() + "/data", library.path() + "/former",
-                                                                library.path() + "/tmp");
-    DataBase store(folders);
-    ASSERT_EQ(store.start(DatabaseStartOption::Default).code, 0);
-    DataBaseInterfaceOSX::init(store);
+    e2e::LibraryStoreOfTheTest library;
+    ASSERT_TRUE(library.opened);
+    DataBase& store = library.store;
     auto data = std::make_shared<DataManager>();
     const auto previousData = Core::Instance()->dataManager.exchange(data);
     e2e::MainWindowOnJack app(backend, {"--stateful", "--trace"}, "Osmuth:00:0500", 0x1303);
@@ -210,5 +207,4 @@ TEST(SaveAsInTheWindow, SavesIntoASlotAndIntoTheLibraryAndCancelSavesNothing)
 
     AppNotificationCenter::defaultCenter().removeObserver(&listener);
     Core::Instance()->dataManager.store(previousData);
-    DataBaseBinding::setShared(nullptr);
 }

@@ -1,9 +1,12 @@
 // The library panel in the main window as the program builds it, over the
 // real engine and a store seeded with a library: keys, drags, menus, the
-// search and the preset files act on the stored library.
+// search, the preset files and the bin's commands act on the stored library,
+// and a restart over the same store shows what they left.
 
 #include "App/UI/ScreenTestSupport.h"
 #include "LibraryStoreTestSupport.h"
+#include "Controllers/PresetLibrary/PresetLibraryInterractor.h"
+#include "Controllers/PresetLibrary/PresetLibraryPresenter.h"
 #include "Core.h"
 #include "DataBaseInterface.h"
 #include "DataManager/DataManager.h"
@@ -44,6 +47,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <future>
 
 namespace {
 
@@ -127,6 +131,24 @@ protected:
 
         previousDevices = Core::Instance()->deviceManager.exchange(std::make_shared<DeviceManager>(DeviceManagerSettingsDefault()));
         previousData = Core::Instance()->dataManager.exchange(std::make_shared<DataManager>());
+        openWindow();
+    }
+    void TearDown() override
+    {
+        FileDialogService::setSaveAnswer(nullptr);
+        FileDialogService::setOpenAnswer(nullptr);
+        closeWindow();
+        if (previousData || previousDevices) {
+            Core::Instance()->dataManager.store(previousData);
+            Core::Instance()->deviceManager.store(previousDevices);
+        }
+        DataBaseBinding::setShared(nullptr);
+    }
+
+    // The main window and its screens as the program builds them, until the
+    // stored library is shown.
+    void openWindow()
+    {
         factory = std::make_unique<ControllerFactory>(ControllerFactory::Startup{});
         delegate = std::make_unique<AppDelegate>(nullptr);
         window = std::make_unique<MainWindow>();
@@ -137,30 +159,44 @@ protected:
         controller->viewDidLoad();
         delegate->applicationDidFinishLaunching(window.get(), false);
         ASSERT_TRUE(screentest::showAndExpose(*window, QRect(0, 0, 1400, 900)));
+        library = nullptr;
         for (auto* widget : controller->findChildren<QWidget*>())
             if (auto* found = dynamic_cast<PresetLibraryViewController*>(widget))
                 library = found;
         ASSERT_TRUE(library && library->adapter());
         adapter = library->adapter();
-        ASSERT_TRUE(pumpUntil([this] { return rowOf("Express") < 0 && rowOf("Pad") >= 0; }));
+        // The open Osmuth folder's presets are listed, the Parrow's folded.
+        ASSERT_TRUE(pumpUntil([this] { return rowOf("Express") < 0 && rowsOf(UINodeType::preset) > 0; }));
         ASSERT_TRUE(pumpUntil([this] {
             return !adapter->getPresetsLoading() && !adapter->getBackupsLoading() &&
                    library->loaderOverlayPresets()->isHidden() && library->loaderOverlayBackups()->isHidden();
         }));
     }
-    void TearDown() override
+    void closeWindow()
     {
-        FileDialogService::setSaveAnswer(nullptr);
-        FileDialogService::setOpenAnswer(nullptr);
         window.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         factory.reset();
         delegate.reset();
-        if (previousData || previousDevices) {
-            Core::Instance()->dataManager.store(previousData);
-            Core::Instance()->deviceManager.store(previousDevices);
-        }
+        library = nullptr;
+        adapter = nullptr;
+    }
+    // The program ends once the library's writes are in, and starts again
+    // over the same store: a new engine data manager reads the library anew.
+    void restart()
+    {
+        std::promise<void> written;
+        Core::Instance()->dataManager.load()->getPresetLibrary()->saveNodesToDatabase(
+            {}, [&written](DCError) { written.set_value(); });
+        ASSERT_EQ(written.get_future().wait_for(std::chrono::minutes(2)), std::future_status::ready);
+        closeWindow();
+        store->close();
         DataBaseBinding::setShared(nullptr);
+        store = std::make_unique<DataBase>(folders);
+        ASSERT_EQ(store->start(DatabaseStartOption::Default).code, 0);
+        DataBaseInterfaceOSX::init(*store);
+        Core::Instance()->dataManager.store(std::make_shared<DataManager>());
+        openWindow();
     }
 
     OrvelTableView* table() const { return library->mainTableView(); }
@@ -172,6 +208,13 @@ protected:
             if (rows[row]->name && rows[row]->name->compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
                 return static_cast<int>(row);
         return -1;
+    }
+    int rowsOf(UINodeType kind) const
+    {
+        const auto& rows = adapter->getModelForTableViewType(LibraryStructs::TableViewType::main);
+        return static_cast<int>(std::count_if(rows.begin(), rows.end(), [kind](const auto& row) {
+            return row && row->nodeType() == kind;
+        }));
     }
     QPoint centre(int row) const { return table()->visualRect(table()->model()->index(row, 0)).center(); }
     void select(const char* name)
@@ -260,6 +303,101 @@ TEST_F(LibraryWindowTest, KeysRenameAndDeleteAndADragMovesInTheStore)
     EXPECT_TRUE(table()->dropped(*drag, onFolder));
     ASSERT_TRUE(pumpUntil([&] { return stored("Live/Lead 2"); })) << storedPresets().size();
     EXPECT_FALSE(folderCell->selectorFrameView()->isVisible());
+
+    // After a restart the library shows what was stored: the deleted preset stays gone.
+    ASSERT_NO_FATAL_FAILURE(restart());
+    EXPECT_LT(rowOf("Lead 1"), 0);
+    EXPECT_LT(rowOf("Crunch"), 0);
+    EXPECT_GE(rowOf("Clean"), 0);
+    EXPECT_GT(rowOf("Lead 2"), rowOf("Live"));
+}
+
+namespace {
+
+// The row's menu item of that title; none when the menu has none.
+OrvelMenuItem* menuItem(const char* title)
+{
+    auto* menu = dynamic_cast<OrvelContextMenu*>(ContextMenuObserver::shared().openMenu());
+    if (!menu)
+        return nullptr;
+    for (OrvelMenuItem* item : menu->items())
+        if (!item->isSeparator && item->titleLabel()->text() == QLatin1String(title))
+            return item;
+    return nullptr;
+}
+
+} // namespace
+
+TEST_F(LibraryWindowTest, TheBinsRestoreAndDeleteAllAreStoredAndHoldAfterARestart)
+{
+    // "Lead 1" and the folder "Live" with "Pad" put in the bin, and stored so.
+    const auto interactor = adapter->getWrapper()->getLibraryPresenter()->getInterractor();
+    const auto& model = interactor->getModel();
+    ASSERT_TRUE(model.root && model.bin);
+    std::shared_ptr<Node> osmuth;
+    for (const auto& child : model.root->getChilds())
+        if (child->getPedalType() == DC::Osmuth)
+            osmuth = child;
+    ASSERT_TRUE(osmuth);
+    std::shared_ptr<Node> lead, live;
+    for (const auto& child : osmuth->getChilds()) {
+        if (child->getName() == "Lead 1")
+            lead = child;
+        if (child->getName() == "Live")
+            live = child;
+    }
+    ASSERT_TRUE(lead && live);
+    for (const auto& node : {lead, live}) {
+        node->setDeleted(true);
+        model.bin->addChild(node);
+    }
+    model.bin->isFolded = false;
+    model.bin->getChilds().front()->isFolded = false;
+    Core::Instance()->dataManager.load()->getPresetLibrary()->saveNodes({lead, live});
+    ASSERT_TRUE(pumpUntil([&] { return !stored("/Lead 1"); })) << "the bin's preset was not stored there";
+    ASSERT_TRUE(stored("Live/Pad"));
+    interactor->updatePresenterModel();
+    ASSERT_TRUE(pumpUntil([&] { return rowsOf(UINodeType::bin) == 1 && rowOf("Pad") > rowOf("Live"); }));
+    const auto binRow = [&] {
+        const auto& rows = adapter->getModelForTableViewType(LibraryStructs::TableViewType::main);
+        for (std::size_t row = 0; row < rows.size(); ++row)
+            if (rows[row]->nodeType() == UINodeType::bin)
+                return static_cast<int>(row);
+        return -1;
+    };
+    ASSERT_GT(rowOf("Lead 1"), binRow());
+    ASSERT_GT(rowOf("Live"), binRow());
+
+    // Restore on the preset: back in its pedal folder, in the rows and in the store.
+    QTest::mouseClick(table()->viewport(), Qt::RightButton, {}, centre(rowOf("Lead 1")));
+    OrvelMenuItem* restore = menuItem("Restore");
+    ASSERT_TRUE(restore);
+    EXPECT_TRUE(menuItem("Delete All"));
+    EXPECT_TRUE(screentest::saveScreen(*window, QStringLiteral("library-menu-bin")));
+    restore->button()->click();
+    ASSERT_TRUE(pumpUntil([&] { return stored("/Lead 1"); })) << ::testing::PrintToString(storedPresets());
+    ASSERT_TRUE(pumpUntil([&] { return rowOf("Lead 1") >= 0 && rowOf("Lead 1") < binRow(); }));
+    EXPECT_EQ(lead->parent.lock(), osmuth);
+
+    // Delete All on the folder's row: the bin is empty and its row goes; the
+    // folder and its preset leave the store.
+    ASSERT_TRUE(pumpUntil([&] { return !ContextMenuObserver::shared().openMenu(); }));
+    QTest::mouseClick(table()->viewport(), Qt::RightButton, {}, centre(rowOf("Live")));
+    OrvelMenuItem* all = menuItem("Delete All");
+    ASSERT_TRUE(all);
+    all->button()->click();
+    ASSERT_TRUE(pumpUntil([&] { return !stored("Live/Pad"); })) << ::testing::PrintToString(storedPresets());
+    ASSERT_TRUE(pumpUntil([&] { return rowsOf(UINodeType::bin) == 0 && rowOf("Live") < 0 && rowOf("Pad") < 0; }));
+    EXPECT_TRUE(model.bin->getChilds().empty());
+    EXPECT_TRUE(stored("/Lead 1"));
+
+    // A restart shows the same.
+    ASSERT_NO_FATAL_FAILURE(restart());
+    EXPECT_GE(rowOf("Lead 1"), 0);
+    EXPECT_LT(rowOf("Live"), 0);
+    EXPECT_LT(rowOf("Pad"), 0);
+    EXPECT_EQ(rowsOf(UINodeType::bin), 0);
+    EXPECT_EQ(storedPresets(), (std::vector<std::string>{"/Crunch", "/Lead 1", "/Lead 2", "/Express"}));
 }
 
 TEST_F(LibraryWindowTest, MenusOpenAtThePointerAndTheSearchNarrowsAndTintsTheFilter)
