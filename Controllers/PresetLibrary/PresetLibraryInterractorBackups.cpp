@@ -3,6 +3,7 @@
 #include "Controllers/PresetLibrary/PresetLibraryInterractor.h"
 
 #include "BackupManager/BackupManager.h"
+#include "Controllers/PresetLibrary/PresetLibraryConverterHelper.h"
 #include "Controllers/PresetLibrary/PresetLibraryPresenter.h"
 #include "DeviceManager/Device/BaseDevice.h"
 #include "DeviceManager/Device/CancelHandle.h"
@@ -41,13 +42,18 @@ void PresetLibraryInterractor::reloadBackups()
     // The store may still be reading its index: the list is waited for on the
     // queue and handed to the presenter on the main thread.
     queue.async([weak = weak_from_this()] {
-        auto list = BackupManager::shared().getBackupList();
-        performOnMainThread([weak, list = std::move(list)] {
+        auto& manager = BackupManager::shared();
+        auto list = manager.getBackupList();
+        // The rows are taken here, with the tree held still: the store's
+        // queue changes it while the main thread would walk it.
+        PresetList::NodeList rows;
+        manager.readHeld([&] { rows = PresetLibraryConverterHelper::parseBackupFlatModel(list); });
+        performOnMainThread([weak, list = std::move(list), rows = std::move(rows)]() mutable {
             const auto self = weak.lock();
             if (!self)
                 return;
             if (const auto shown = self->presenter.lock())
-                shown->backupLibraryUpdated(list);
+                shown->backupLibraryUpdated(list, std::move(rows));
         });
     });
 }

@@ -90,8 +90,13 @@ void PresetLibraryPresenter::presetLibraryUpdated(const std::weak_ptr<PresetList
 
 void PresetLibraryPresenter::backupLibraryUpdated(const NodePtr& root)
 {
+    backupLibraryUpdated(root, PresetLibraryConverterHelper::parseBackupFlatModel(root));
+}
+
+void PresetLibraryPresenter::backupLibraryUpdated(const NodePtr& root, NodeList rows)
+{
     backupRoot = root;
-    backupNodes = PresetLibraryConverterHelper::parseBackupFlatModel(root);
+    backupNodes = std::move(rows);
     NodeList shown;
     for (const auto& node : backupNodes)
         if (node && node->nodeType != NodeType::Root)

@@ -71,6 +71,8 @@ public:
     // ---- notifications from the interactor ----
     void presetLibraryUpdated(const std::weak_ptr<PresetList::Node>& root, const std::weak_ptr<PresetList::Node>& bin);
     void backupLibraryUpdated(const NodePtr& root);
+    // The same with the tree's rows already taken (in order, as the tree's flat presentation).
+    void backupLibraryUpdated(const NodePtr& root, NodeList rows);
     void updateBackupRogress(const std::string& message, float progress, bool finished);
     void requestNodeRename(const NodePtr& node);
     void setSelectedNode(const std::string& presetId);

@@ -375,6 +375,12 @@ std::shared_ptr<PresetList::Node> BackupManager::getBackupList()
     return nullptr;
 }
 
+void BackupManager::readHeld(const std::function<void()>& read)
+{
+    std::lock_guard lock(dataAccessMutex);
+    read();
+}
+
 std::string BackupManager::addToIndex(const std::shared_ptr<Backup>& backup)
 {
     std::lock_guard lock(dataAccessMutex);

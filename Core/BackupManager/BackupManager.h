@@ -51,6 +51,9 @@ public:
 
     // Waits for the start-up read; the live tree, or null when it never came.
     std::shared_ptr<PresetList::Node> getBackupList();
+    // Runs `read` while no backup is added, renamed or removed: the tree it
+    // walks is not changed under it. `read` must not call back into the manager.
+    void readHeld(const std::function<void()>& read);
     // Stores a new backup: its data file, its index record and its node in the
     // tree. False when either file could not be written; nothing of it stays then.
     bool addBackup(const std::shared_ptr<Backup>& backup);
