@@ -431,7 +431,14 @@ void PresetLibraryPresenter::initialDataLoad()
     interractor->loadBackups();
 }
 
-void PresetLibraryPresenter::resetDataBase() { interractor->resetDataBase(); }
+void PresetLibraryPresenter::resetDataBase()
+{
+    // On a first start the reset stands in for the panel's first load: it
+    // renews the library, and the backups, which it leaves alone, are loaded
+    // into their tab as that load would.
+    interractor->resetDataBase();
+    interractor->loadBackups();
+}
 
 void PresetLibraryPresenter::storeHoldsPresets(std::function<void(bool)> answer)
 {

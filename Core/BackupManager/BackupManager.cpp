@@ -284,7 +284,12 @@ void BackupManager::restoreFromDB()
 {
     std::lock_guard lock(dataAccessMutex);
     try {
+        // A fresh tree gets fresh model folders: one kept from before (a backup
+        // added ahead of this read) would hang off the old tree, and every
+        // backup of its model would go there instead of into the one shown.
         backupRoot = std::make_shared<PresetList::Node>();
+        pedalFolders.clear();
+        backupNodes.clear();
         if (!folderGiven)
             return;
         const std::string indexText = loadIndex(getIndexPath());

@@ -61,6 +61,35 @@ std::shared_ptr<Backup> osmuthBackup(const std::string& name)
     return backup;
 }
 
+// The shared backup store over a folder of the tests' own (the store keeps
+// the folder it was first made over), and one Osmuth backup with one preset.
+struct StoredBackup {
+    explicit StoredBackup(const std::string& name)
+        : folder(std::filesystem::path(testing::TempDir()) / ("library-backups-" + std::to_string(getpid()))),
+          platform([this](PlatformServices& services) {
+              std::filesystem::create_directories(folder);
+              services.folders = std::make_shared<FolderOf>(folder.string());
+          })
+    {
+        backup = osmuthBackup(name + " " + std::to_string(getpid()));
+        backup->data = std::make_shared<BackupData>();
+        backup->data->presets[0] = R"({"0":{"info":{"name":"Preset 0"}}})";
+        backup->presetsList[0] = "Preset 0";
+    }
+    ~StoredBackup()
+    {
+        store.removeBackup({backup->id});
+        std::filesystem::remove_all(folder);
+    }
+    // Once the store has read its index.
+    bool add() { return store.getBackupList() && store.addBackup(backup); }
+
+    std::filesystem::path folder;
+    Platform::ScopedServices platform;
+    BackupManager& store = BackupManager::shared();
+    std::shared_ptr<Backup> backup;
+};
+
 bool hasLine(Output& output, const std::string& line)
 {
     std::lock_guard lock(output.mutex);
@@ -131,19 +160,10 @@ TEST(LibraryBackups, ACancelEndsTheRunningUploadAndAnswersOnlyThen)
 
 TEST(LibraryBackups, RenamedAndRemovedBackupsShowInTheRows)
 {
+    StoredBackup stored("Library rename");
+    ASSERT_TRUE(stored.add());
     Rig rig;
-    const auto folder = std::filesystem::path(testing::TempDir()) / ("library-backups-" + std::to_string(getpid()));
-    std::filesystem::create_directories(folder);
-    Platform::ScopedServices platform(
-        [&](PlatformServices& services) { services.folders = std::make_shared<FolderOf>(folder.string()); });
-    auto& store = BackupManager::shared();
-    // Once the store has read its index: a backup added before would be dropped from its tree.
-    ASSERT_TRUE(store.getBackupList());
-    auto backup = osmuthBackup("Library rename " + std::to_string(getpid()));
-    backup->data = std::make_shared<BackupData>();
-    backup->data->presets[0] = R"({"0":{"info":{"name":"Preset 0"}}})";
-    backup->presetsList[0] = "Preset 0";
-    ASSERT_TRUE(store.addBackup(backup));
+    const auto& backup = stored.backup;
     const auto shownNamed = [&](const std::string& name) {
         std::lock_guard lock(rig.output->mutex);
         return std::any_of(rig.output->backups.begin(), rig.output->backups.end(), [&](const NodePtr& node) {
@@ -180,5 +200,21 @@ TEST(LibraryBackups, RenamedAndRemovedBackupsShowInTheRows)
             return node->nodeType == BackupFolder && node->castIntoBackupNode()->getBackup()->id == backup->id;
         });
     }));
-    std::filesystem::remove_all(folder);
+}
+
+TEST(LibraryBackups, TheContentResetOfAFirstStartLoadsTheBackupsTab)
+{
+    // Stored before the panel's logic listens: its list event reaches nobody.
+    StoredBackup stored("First start");
+    ASSERT_TRUE(stored.add());
+    Rig rig;
+    // The reset runs in place of the first load: no backup-list event follows it.
+    rig.presenter->resetDataBase();
+    ASSERT_TRUE(rig.pumpUntil([&] {
+        std::lock_guard lock(rig.output->mutex);
+        return std::any_of(rig.output->backups.begin(), rig.output->backups.end(), [](const NodePtr& node) {
+            return node->nodeType == PedalFolder && node->getPedalType() == DC::Osmuth;
+        });
+    }));
+    EXPECT_TRUE(hasLine(*rig.output, "backupsLoader:off"));
 }

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 namespace fs = std::filesystem;
 
@@ -216,6 +217,31 @@ TEST_F(BackupStore, MissingDataFileSkipsOnlyThatRecord)
     EXPECT_EQ(std::dynamic_pointer_cast<PresetList::BackupNode>(node)->getBackup()->id, kept->id);
     EXPECT_EQ(counted, 2);
     EXPECT_NE(read(folder + "/backup.vbki").find(lost->id), std::string::npos);
+}
+
+TEST_F(BackupStore, ReadAfterAnAddKeepsEveryBackupOfThatModelInTheTree)
+{
+    // The store's read of its index can come after a backup was added (the
+    // start-up read loses the race for the lock): the tree it builds must
+    // still hold that model's backups, the earlier ones and the added one.
+    auto earlier = jsonBackup(1);
+    open()->addBackup(earlier);
+    auto store = open();
+    ASSERT_TRUE(store->getBackupList());
+    auto added = jsonBackup(2);
+    ASSERT_TRUE(store->addBackup(added));
+    store->restoreFromDB();
+
+    auto root = store->getBackupList();
+    ASSERT_TRUE(root);
+    ASSERT_EQ(root->children.size(), 1u);
+    std::set<std::string> shown;
+    for (const auto& node : root->children[0]->children)
+        shown.insert(std::dynamic_pointer_cast<PresetList::BackupNode>(node)->getBackup()->id);
+    EXPECT_EQ(shown, (std::set<std::string>{earlier->id, added->id}));
+    EXPECT_EQ(root->children[0]->children.size(), 2u);
+    store->removeBackup({added->id});
+    EXPECT_EQ(root->children[0]->children.size(), 1u);
 }
 
 TEST_F(BackupStore, DamagedRecordsAreSkippedNotTheRest)
