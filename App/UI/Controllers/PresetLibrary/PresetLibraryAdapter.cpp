@@ -267,6 +267,10 @@ void PresetLibraryAdapter::startRenameNode(const SelectedNode& node)
 
 void PresetLibraryAdapter::renameBackup(const QString& name, const QString& description)
 {
+    // The sheet renames this backup, whatever is selected when it is confirmed.
+    renamedBackupIndex_ = currentSelectedNodes_ && !currentSelectedNodes_->indexes.empty()
+                              ? *currentSelectedNodes_->indexes.begin()
+                              : -1;
     if (auto* listener = delegate_.get())
         listener->renameBackup(name, description);
 }

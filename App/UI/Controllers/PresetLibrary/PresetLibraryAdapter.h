@@ -198,7 +198,7 @@ public:
     // The file the rename sheet's import mode would read; nothing sets it.
     QString importPath;
     // ---- RenameBackupViewControllerDelegate
-    void cancelRenameButtonPressed() override {}
+    void cancelRenameButtonPressed() override { renamedBackupIndex_ = -1; }
     void cancelImportButtonPressed() override { importPath.clear(); }
     void renameButtonPressed(const QString& name, const QString& description) override;
     void importButtonPressed(const QString& name, const QString& description) override;
@@ -226,6 +226,8 @@ public:
     QString draggedBackupName;
     UIPedalType draggedBackupPedalType = UIPedalType::undefined;
     int draggedBackupIndex = -1;
+    // The backups list's row the open rename sheet renames; -1 without one.
+    int renamedBackupIndex_ = -1;
 
     // ---- what it was given, as the bridge's tests read it ----
     const Rows& dataTree() const { return dataModelLibrary_.get(LibraryModelType::main, false); }

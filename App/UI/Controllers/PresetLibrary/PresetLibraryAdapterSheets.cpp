@@ -3,6 +3,8 @@
 
 #include "UI/Controllers/PresetLibrary/PresetLibraryPresenterWrapper.h"
 
+#include <utility>
+
 std::shared_ptr<UINode> PresetLibraryAdapter::selectedBackupRow() const
 {
     if (!currentSelectedNodes_ || currentSelectedNodes_->indexes.empty())
@@ -53,10 +55,9 @@ void PresetLibraryAdapter::uploadSelectedBackup(int selectedPedal, int backupInd
 
 void PresetLibraryAdapter::renameButtonPressed(const QString& name, const QString& description)
 {
-    if (!currentSelectedNodes_ || currentSelectedNodes_->indexes.empty())
-        return;
-    if (wrapper_)
-        wrapper_->renameSelectedBackup(*currentSelectedNodes_->indexes.begin(), name, description);
+    const int backup = std::exchange(renamedBackupIndex_, -1);
+    if (backup >= 0 && wrapper_)
+        wrapper_->renameSelectedBackup(backup, name, description);
 }
 
 void PresetLibraryAdapter::importButtonPressed(const QString&, const QString&)

@@ -254,6 +254,20 @@ bool PresetLibraryPanelCommands::rightClickWithSelected(const SelectedNodesSet& 
     return true;
 }
 
+void PresetLibraryPanelCommands::onMenuRows(void (PresetLibraryPanelCommands::*command)())
+{
+    if (selectedNodesForMenu) {
+        const auto& current = getCurrentSelectedNodes();
+        if (!current || current->tableViewType != selectedNodesForMenu->tableViewType ||
+            current->indexes != selectedNodesForMenu->indexes) {
+            const SelectedNodesSet rows = *selectedNodesForMenu;
+            showSelectedNodes(rows);
+            setCurrentSelectedNodes(rows);
+        }
+    }
+    (this->*command)();
+}
+
 // ---- commands
 
 void PresetLibraryPanelCommands::rename()

@@ -85,16 +85,16 @@ public:
     void createNewFolder();
     void runKeyCommand(LibraryKeyCommand command);
 
-    // ---- OrvelContextMenuDelegate: the library menus' items
-    void uploadTo(OrvelMenuItem*) override { uploadTo(); }
-    void rename(OrvelMenuItem*) override { rename(); }
-    void copy(OrvelMenuItem*) override { copy_(); }
-    void paste(OrvelMenuItem*) override { paste(); }
-    void duplicate(OrvelMenuItem*) override { duplicate(); }
-    void deleteItem(OrvelMenuItem*) override { delete_(); }
-    void deleteAll(OrvelMenuItem*) override { deleteAll(); }
-    void deletePermanently(OrvelMenuItem*) override { deletePermanently(); }
-    void restore(OrvelMenuItem*) override { restore(); }
+    // ---- OrvelContextMenuDelegate: the library menus' items, on the menu's rows
+    void uploadTo(OrvelMenuItem*) override { onMenuRows(&PresetLibraryPanelCommands::uploadTo); }
+    void rename(OrvelMenuItem*) override { onMenuRows(&PresetLibraryPanelCommands::rename); }
+    void copy(OrvelMenuItem*) override { onMenuRows(&PresetLibraryPanelCommands::copy_); }
+    void paste(OrvelMenuItem*) override { onMenuRows(&PresetLibraryPanelCommands::paste); }
+    void duplicate(OrvelMenuItem*) override { onMenuRows(&PresetLibraryPanelCommands::duplicate); }
+    void deleteItem(OrvelMenuItem*) override { onMenuRows(&PresetLibraryPanelCommands::delete_); }
+    void deleteAll(OrvelMenuItem*) override { onMenuRows(&PresetLibraryPanelCommands::deleteAll); }
+    void deletePermanently(OrvelMenuItem*) override { onMenuRows(&PresetLibraryPanelCommands::deletePermanently); }
+    void restore(OrvelMenuItem*) override { onMenuRows(&PresetLibraryPanelCommands::restore); }
     void createNewFolder(OrvelMenuItem*) override { createNewFolder(); }
     void closePedal(OrvelMenuItem*) override {}
     void readFromPedal(OrvelMenuItem*) override {}
@@ -122,6 +122,12 @@ public:
     // Whether an "exportPresetsChangeState" post with this user info tells
     // that the other side panel took the export command.
     static bool exportFocusMovedAway(const QVariantMap& userInfo);
+
+    // Runs a command of the open menu on the rows it was opened for. The
+    // selection may have gone while the menu showed (the pedal list takes the
+    // export focus when the pedal changes preset, which deselects the
+    // library); the rows are selected again first.
+    void onMenuRows(void (PresetLibraryPanelCommands::*command)());
 
     // The row under the pointer at the last right click.
     std::optional<SelectedNode> rightClickIndex;

@@ -744,12 +744,24 @@ TEST_F(LibrarySheetTest, ThePanelsSideFillsTheSheetsAndRelaysProgress)
     adapter->updateProgress(QStringLiteral("Done:"), 1.0f, true);
     EXPECT_EQ(got, (std::vector<std::string>{"second:Done:"}));
 
-    // A rename sends the first selected row's index, the texts as typed; none without a selection.
+    // A rename sends the index of the first row selected when the sheet was
+    // asked for, the texts as typed, though the selection went meanwhile;
+    // nothing once that sheet was confirmed or cancelled, or for none.
     adapter->storeSelectedRows({2, 1}, LibraryStructs::TableViewType::main);
+    adapter->renameBackup(adapter->getSelectedBackupName(), QString());
+    adapter->storeSelectedRows({}, LibraryStructs::TableViewType::main);
     adapter->renameButtonPressed(QStringLiteral("Gig backup "), QStringLiteral("new"));
     EXPECT_EQ(backups[0]->name, "Gig backup ");
     EXPECT_EQ(backups[1]->name, "Rehearsal");
+    adapter->renameButtonPressed(QStringLiteral("Other"), QString());
+    adapter->storeSelectedRows({2}, LibraryStructs::TableViewType::main);
+    adapter->renameBackup(adapter->getSelectedBackupName(), QString());
+    adapter->cancelRenameButtonPressed();
+    adapter->renameButtonPressed(QStringLiteral("Other"), QString());
+    adapter->renameBackup(QString(), QString());
     adapter->storeSelectedRows({}, LibraryStructs::TableViewType::main);
+    adapter->renameBackup(QString(), QString());
     adapter->renameButtonPressed(QStringLiteral("Other"), QString());
     EXPECT_EQ(backups[0]->name, "Gig backup ");
+    EXPECT_EQ(backups[1]->name, "Rehearsal");
 }

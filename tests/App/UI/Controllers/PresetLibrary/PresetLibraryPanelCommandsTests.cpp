@@ -349,6 +349,29 @@ TEST_F(LibraryMenuTest, ARightClickOpensTheMenuForTheSelectionOrTheClickedRowAlo
     EXPECT_EQ(take(), (Strings{"presetDeteted 5"}));
 }
 
+TEST_F(LibraryMenuTest, AChosenItemActsOnTheMenusRowsThoughTheSelectionWentWhileItShowed)
+{
+    flatLibrary();
+    const QPoint at = window.centralWidget()->mapToGlobal(QPoint(40, 40));
+    panel.rightMouseUp({TableViewType::main, 5}, {}, at);
+    OrvelContextMenu* menu = openMenu();
+    ASSERT_NE(menu, nullptr);
+    const auto items = menu->items();
+    const auto remove = std::find_if(items.begin(), items.end(), [](OrvelMenuItem* item) {
+        return !item->isSeparator && item->titleLabel()->text() == QStringLiteral("Delete");
+    });
+    ASSERT_NE(remove, items.end());
+    // The pedal list took the export focus during the item's blink: the
+    // library's selection is gone when the command runs.
+    (*remove)->button()->click();
+    panel.selection = SelectedNodesSet(TableViewType::main);
+    take();
+    ASSERT_TRUE(waitUntil([&] { return !panel.selectedNodesForMenu; }));
+    EXPECT_EQ(take(), (Strings{"showSelectedNodes main 5", "presetDeteted 5"}));
+    ASSERT_TRUE(panel.selection);
+    EXPECT_EQ(panel.selection->indexes, (std::set<int>{5}));
+}
+
 TEST_F(LibraryMenuTest, NoMenuOpensOnTheBinsRowOrRowsNoMenuIsMadeFor)
 {
     panel.library.set({preset("A", 0), bin(1), deleted(preset("Old", 2))}, LibraryModelType::main);
