@@ -330,6 +330,7 @@ void DCDevice::connectionStateChanged(DeviceConnectionState state)
         textLog("\t\tConnected");
         log.opConnected(*this);
         loadInfo();
+        mCurrentStateFailures = 0;
         loadCurrentState();
         subscribeToUpdates();
     }

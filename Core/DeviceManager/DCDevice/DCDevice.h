@@ -495,6 +495,13 @@ private:
     // The replies of the load: the working copy of the current preset, and a JQ pedal's live state.
     void currentPresetLoaded(const GetPresetCommand& reply);
     void liveStateLoaded(const GetStateCommand& reply);
+    // The current preset or live state was asked for and no reply came, every
+    // try of it: it is asked again, up to `kCurrentStateReads` reads in all,
+    // then the slots are read without it, so that the list is not left empty.
+    void currentStateNotLoaded();
+    static constexpr int kCurrentStateReads = 3;
+    // The reads of the current state since the connection came up that got no reply.
+    std::atomic<int> mCurrentStateFailures{0};
     // Stores the channel; announces it (event 700, counted from 1) when it changed.
     void storeChannel(std::int32_t channel);
 

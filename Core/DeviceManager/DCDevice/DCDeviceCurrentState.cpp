@@ -101,14 +101,22 @@ void DCDevice::loadCurrentStateTask()
     auto preset = std::make_shared<GetPresetCommand>(mInfo->curentStateIndex);
     preset->callback = [weakSelf](std::shared_ptr<MidiCommand> reply) {
         auto self = std::dynamic_pointer_cast<DCDevice>(weakSelf.lock());
-        if (auto received = std::dynamic_pointer_cast<GetPresetCommand>(reply); self && received)
+        if (!self)
+            return;
+        if (auto received = std::dynamic_pointer_cast<GetPresetCommand>(reply))
             self->currentPresetLoaded(*received);
+        else if (!reply)
+            self->currentStateNotLoaded();
     };
     auto state = std::make_shared<GetStateCommand>();
     state->callback = [weakSelf](std::shared_ptr<MidiCommand> reply) {
         auto self = std::dynamic_pointer_cast<DCDevice>(weakSelf.lock());
-        if (auto received = std::dynamic_pointer_cast<GetStateCommand>(reply); self && received)
+        if (!self)
+            return;
+        if (auto received = std::dynamic_pointer_cast<GetStateCommand>(reply))
             self->liveStateLoaded(*received);
+        else if (!reply)
+            self->currentStateNotLoaded();
     };
     textLog("Start load current state");
 
@@ -142,6 +150,26 @@ void DCDevice::currentPresetLoaded(const GetPresetCommand& reply)
         mAllPresetsLoaded = true;
         loadAllPresets();
     }
+    const PolingState polling = mPolingState.load();
+    if ((polling == PolingState::PAUSED || polling == PolingState::WAIT_PAUSE) && mIsCurrent.load())
+        startPolling();
+}
+
+void DCDevice::currentStateNotLoaded()
+{
+    if (!mCurrentState || mAllPresetsLoaded.load() || !isHardwareConnected())
+        return;
+    if (mCurrentStateFailures.fetch_add(1) + 1 < kCurrentStateReads) {
+        textLog("The current state was not read; asking again");
+        loadCurrentState();
+        return;
+    }
+    std::lock_guard lock(mStateLoadMutex);
+    if (mAllPresetsLoaded.load())
+        return;
+    textLog("The current state was not read; reading the slots without it");
+    mAllPresetsLoaded = true;
+    loadAllPresets();
     const PolingState polling = mPolingState.load();
     if ((polling == PolingState::PAUSED || polling == PolingState::WAIT_PAUSE) && mIsCurrent.load())
         startPolling();

@@ -153,6 +153,38 @@ TEST(DCDeviceCurrentState, ConnectingReadsWhatEachModelKeepsAsItsCurrentState)
     }
 }
 
+TEST(DCDeviceCurrentState, ACurrentStateReadThatGetsNoReplyIsAskedAgainThenTheSlotsAreReadWithoutIt)
+{
+    struct Case {
+        const char* model;
+        std::uint8_t tgt;
+        // How many of its requests go unanswered: every try of one read, or all.
+        int dropped;
+    };
+    const std::vector<Case> cases{
+        // One lost read of the working copy: the next one gets it, and the slots follow.
+        {"Ruvenna", kPreset, 2},
+        // A JQ pedal that never tells its live state: its slots are read all
+        // the same, the current one taken to be the first.
+        {"Cendral JQ", kState, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.model);
+        PresetFlowRig pedal(c.model);
+        pedal.rig.responder->addFault(J::Get, c.tgt, Fault{Fault::Kind::Drop, {}, c.dropped});
+        pedal.events.clear();
+        connect(pedal);
+        // Each read publishes the list empty at its start; the read of the
+        // slots publishes it once more at its end.
+        ASSERT_TRUE(pedal.waitUntil([&] {
+            return pedal.device->mStorageState.load() == DC::DeviceStorageState::LOADED;
+        }, 60s)) << "the slots were not read";
+        EXPECT_TRUE(pedal.device->mAllPresetsLoaded.load());
+        EXPECT_EQ(currentName(pedal), "Preset 0");
+        EXPECT_GE(pedal.frames([&](const Frame& f) { return f.cmd == J::Get && f.tgt == c.tgt; }).size(), 2u);
+    }
+}
+
 TEST(DCDeviceCurrentState, TheSynchronousLoadReturnsBeforeItsWorkRuns)
 {
     PresetFlowRig pedal("Ruvenna");
