@@ -189,7 +189,7 @@ TEST(DispatchQueue, MayBeEndedByTheTaskItIsHandedWhileThePostIsUnderWay)
     }
     // Every worker ended on its own thread; the joiner has them all.
     DC::ThreadJoiner::joinAll();
-    EXPECT_EQ(threadCount(), before);
+    EXPECT_TRUE(TestSupport::threadsComeDownTo(before)) << threadCount() << " threads, " << before << " before";
 }
 
 TEST(Semaphore, AcquireForZeroLimit)

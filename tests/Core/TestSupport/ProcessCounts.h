@@ -5,7 +5,9 @@
 #include <dirent.h>
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,21 @@ inline int entriesOf(const char* directory)
 
 inline int threadCount() { return entriesOf("/proc/self/task"); }
 inline int openFileCount() { return entriesOf("/proc/self/fd"); }
+
+// Whether the process comes down to at most `count` threads within `limit`.
+// A thread that was just joined may still be listed for a moment while the
+// system takes it down, so a count taken right after a join can be one too
+// high, before or after; this looks again until the count is low enough.
+inline bool threadsComeDownTo(int count, std::chrono::milliseconds limit = std::chrono::seconds(30))
+{
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (threadCount() > count) {
+        if (std::chrono::steady_clock::now() > until)
+            return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
 
 // The names the system shows for the process's threads (/proc/self/task/*/comm).
 inline std::vector<std::string> systemThreadNames()

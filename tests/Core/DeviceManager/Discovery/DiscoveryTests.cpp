@@ -168,7 +168,7 @@ TEST(Discovery, PlugAndUnplugCyclesEndWithTheThreadsAndFilesOfTheFirst)
     const int files = openFileCount();
     for (int n = 2; n <= cycles; ++n)
         ASSERT_TRUE(cycle(n));
-    EXPECT_EQ(threadCount(), threads) << "after the first: " << first << "\nnow: " << names();
+    EXPECT_TRUE(TestSupport::threadsComeDownTo(threads)) << "after the first: " << first << "\nnow: " << names();
     EXPECT_EQ(openFileCount(), files);
     EXPECT_EQ(manager.getDeviceList().size(), 1u) << "the known pedal's record stays";
     auto connection = manager.getMidiDevice(key);
@@ -417,13 +417,14 @@ TEST(Discovery, PausesAreCountedAndACycleLeaksNothing)
         EXPECT_TRUE(manager.waitForDetectorIdle(5000ms));
         EXPECT_TRUE(events.flush());
         DC::ThreadJoiner::joinAll();
-        return threadCount();
     };
-    const int threadsConnected = settled();
+    settled();
+    const int threadsConnected = threadCount();
     manager.pauseScaner();
     manager.resumeScaner();
     ASSERT_TRUE(waitForDevice(manager, "0A0A0A0A0A0A"));
-    EXPECT_EQ(settled(), threadsConnected) << [] {
+    settled();
+    EXPECT_TRUE(TestSupport::threadsComeDownTo(threadsConnected)) << [] {
         std::string t;
         for (auto& n : systemThreadNames())
             t += n + " ";
