@@ -64,9 +64,13 @@ build_tsan_tree() {
 TSAN_TESTS=(-L '^(core|controllers)$')
 
 # What the tests run with in both trees. Any race report fails a test;
-# suppressions name third-party code only.
+# suppressions name third-party code only. The leak check does not follow
+# the thread-local blocks of libraries loaded later (the GL driver's LLVM):
+# this compiler's runtime misreads some of those blocks' bounds and its leak
+# check then crashes at exit now and then; the program's own thread-local
+# data is still looked through.
 test_environment() {
-  export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:${ASAN_OPTIONS:-}"
+  export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0:${ASAN_OPTIONS:-}"
   export LSAN_OPTIONS="suppressions=$PWD/.ci/lsan.supp:print_suppressions=0"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
   export TSAN_OPTIONS="suppressions=$PWD/.ci/tsan.supp second_deadlock_stack=1 halt_on_error=0 ${TSAN_OPTIONS:-}"
