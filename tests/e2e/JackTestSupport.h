@@ -272,15 +272,16 @@ private:
 //
 // A message waits for the next cycle on its way out of a client and is
 // delivered in it, so each exchange with the simulator costs a cycle or two:
-// the period is short, a USB link's latency rather than the driver's default
-// 21 ms. Every MIDI port's buffer holds 32 KiB whatever the period, so the
-// longest messages still fit one. What the server prints is read for as long
+// the period is shorter than the driver's default 21 ms. A shorter one still
+// (256 frames) lost the simulator's replies on a loaded machine: a cycle's
+// MIDI buffer holds what a port sends in that cycle, and a late cycle has
+// several replies to carry. What the server prints is read for as long
 // as it runs: on a loaded machine it reports late cycles, and a server whose
 // output pipe filled would stop serving.
 class PrivateJackServer {
 public:
     // Frames per cycle of the dummy driver (at its 48 kHz).
-    static constexpr int kPeriodFrames = 256;
+    static constexpr int kPeriodFrames = 512;
 
     explicit PrivateJackServer(const std::string& suffix = "", int clientTimeoutMs = 20000)
     {

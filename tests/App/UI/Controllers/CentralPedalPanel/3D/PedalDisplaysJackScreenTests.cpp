@@ -184,6 +184,14 @@ TEST_F(DisplaysOnJack, EachPedalsDisplayTextReachesItsModel)
             return !shown.empty() && shown.back().rfind("0A ", 0) == 0;
         },
         60s))
+        << [&] {
+               std::string seen;
+               for (const auto& text : texts[jqSerial])
+                   seen += "[" + text + "] ";
+               return "the JQ's texts: " + seen + "\nits slots listed: " +
+                      std::to_string(jqDevice->getPresetList().size()) + ", its current: " +
+                      std::to_string(jqDevice->getCurrentStatePtr()->mCurrentPresetNumber.load()) + "\n";
+           }()
         << sim.output();
     const auto screen = std::dynamic_pointer_cast<CNJQIndicator>(jq->display());
     ASSERT_TRUE(screen);
