@@ -500,6 +500,8 @@ private:
     // then the slots are read without it, so that the list is not left empty.
     void currentStateNotLoaded();
     static constexpr int kCurrentStateReads = 3;
+    // Polling paused for the load goes on once the load ends, if the pedal is the current one.
+    void resumePollingOfTheCurrentPedal();
     // The reads of the current state since the connection came up that got no reply.
     std::atomic<int> mCurrentStateFailures{0};
     // Stores the channel; announces it (event 700, counted from 1) when it changed.

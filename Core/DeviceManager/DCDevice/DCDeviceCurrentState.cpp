@@ -150,6 +150,11 @@ void DCDevice::currentPresetLoaded(const GetPresetCommand& reply)
         mAllPresetsLoaded = true;
         loadAllPresets();
     }
+    resumePollingOfTheCurrentPedal();
+}
+
+void DCDevice::resumePollingOfTheCurrentPedal()
+{
     const PolingState polling = mPolingState.load();
     if ((polling == PolingState::PAUSED || polling == PolingState::WAIT_PAUSE) && mIsCurrent.load())
         startPolling();
@@ -170,9 +175,7 @@ void DCDevice::currentStateNotLoaded()
     textLog("The current state was not read; reading the slots without it");
     mAllPresetsLoaded = true;
     loadAllPresets();
-    const PolingState polling = mPolingState.load();
-    if ((polling == PolingState::PAUSED || polling == PolingState::WAIT_PAUSE) && mIsCurrent.load())
-        startPolling();
+    resumePollingOfTheCurrentPedal();
 }
 
 void DCDevice::liveStateLoaded(const GetStateCommand& reply)

@@ -82,6 +82,8 @@ struct SelectedNodesSet {
 
     TableViewType tableViewType;
     std::set<int> indexes;
+
+    bool operator==(const SelectedNodesSet&) const = default;
 };
 
 // Predicates over the distinct kinds of a list of rows' kinds.

@@ -256,14 +256,10 @@ bool PresetLibraryPanelCommands::rightClickWithSelected(const SelectedNodesSet& 
 
 void PresetLibraryPanelCommands::onMenuRows(void (PresetLibraryPanelCommands::*command)())
 {
-    if (selectedNodesForMenu) {
-        const auto& current = getCurrentSelectedNodes();
-        if (!current || current->tableViewType != selectedNodesForMenu->tableViewType ||
-            current->indexes != selectedNodesForMenu->indexes) {
-            const SelectedNodesSet rows = *selectedNodesForMenu;
-            showSelectedNodes(rows);
-            setCurrentSelectedNodes(rows);
-        }
+    if (selectedNodesForMenu && getCurrentSelectedNodes() != selectedNodesForMenu) {
+        const SelectedNodesSet rows = *selectedNodesForMenu;
+        showSelectedNodes(rows);
+        setCurrentSelectedNodes(rows);
     }
     (this->*command)();
 }

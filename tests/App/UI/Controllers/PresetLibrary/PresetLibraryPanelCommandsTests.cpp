@@ -2,6 +2,7 @@
 // files, on a recording bridge: which command reaches the library logic, with
 // which flat positions, and what the view controller and main window are asked.
 
+#include "App/UI/Controllers/OrvelContextMenu/ContextMenuTestSupport.h"
 #include "App/UI/GuiApplicationScope.h"
 #include "LibraryPanelTestSupport.h"
 #include "UI/Common/FileDialogService.h"
@@ -338,13 +339,10 @@ TEST_F(LibraryMenuTest, ARightClickOpensTheMenuForTheSelectionOrTheClickedRowAlo
     // menu's rows are let go once it has closed.
     OrvelContextMenu* menu = openMenu();
     ASSERT_NE(menu, nullptr);
-    const auto items = menu->items();
-    const auto remove = std::find_if(items.begin(), items.end(), [](OrvelMenuItem* item) {
-        return !item->isSeparator && item->titleLabel()->text() == QStringLiteral("Delete");
-    });
-    ASSERT_NE(remove, items.end());
+    OrvelMenuItem* remove = contextmenutest::rowTitled(*menu, QStringLiteral("Delete"));
+    ASSERT_NE(remove, nullptr);
     take();
-    (*remove)->button()->click();
+    remove->button()->click();
     ASSERT_TRUE(waitUntil([&] { return !panel.selectedNodesForMenu; }));
     EXPECT_EQ(take(), (Strings{"presetDeteted 5"}));
 }
@@ -356,14 +354,11 @@ TEST_F(LibraryMenuTest, AChosenItemActsOnTheMenusRowsThoughTheSelectionWentWhile
     panel.rightMouseUp({TableViewType::main, 5}, {}, at);
     OrvelContextMenu* menu = openMenu();
     ASSERT_NE(menu, nullptr);
-    const auto items = menu->items();
-    const auto remove = std::find_if(items.begin(), items.end(), [](OrvelMenuItem* item) {
-        return !item->isSeparator && item->titleLabel()->text() == QStringLiteral("Delete");
-    });
-    ASSERT_NE(remove, items.end());
+    OrvelMenuItem* remove = contextmenutest::rowTitled(*menu, QStringLiteral("Delete"));
+    ASSERT_NE(remove, nullptr);
     // The pedal list took the export focus during the item's blink: the
     // library's selection is gone when the command runs.
-    (*remove)->button()->click();
+    remove->button()->click();
     panel.selection = SelectedNodesSet(TableViewType::main);
     take();
     ASSERT_TRUE(waitUntil([&] { return !panel.selectedNodesForMenu; }));
