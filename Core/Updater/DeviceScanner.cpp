@@ -480,6 +480,10 @@ void DeviceScanner::setCurrentOut(std::shared_ptr<MidiPortOut> port)
 void DeviceScanner::queryStep()
 {
     std::lock_guard lock(scanMutex_);
+    // An open port that takes no message any more leads to a device that
+    // went: one that came back under the same name between two rounds has
+    // new ports, which only a fresh start of every port reaches.
+    bool portGone = false;
     for (const auto& [name, port] : outPorts_) {
         if (!port || !port->lock())
             continue;
@@ -493,6 +497,8 @@ void DeviceScanner::queryStep()
         bool sent = false;
         const bool identity = query(port, identityRequest_, ResponseType::Identity, sent);
         if (!sent) {
+            if (port->isOpened())
+                portGone = true;
             setCurrentOut(nullptr);
             port->unlock();
             continue;
@@ -502,6 +508,8 @@ void DeviceScanner::queryStep()
         port->unlock();
     }
     setCurrentOut(nullptr);
+    if (portGone)
+        dropEverything(true);
 }
 
 void DeviceScanner::queryRecords(const std::shared_ptr<MidiPortOut>& port, const std::shared_ptr<PortRecords>& list)

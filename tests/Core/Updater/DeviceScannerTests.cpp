@@ -113,6 +113,32 @@ TEST(UpdaterScanner, UnpluggingAPedalResetsTheBusAndTheOtherIsFoundAgain)
     EXPECT_TRUE(rig.device(*tobb)->connection->isConnectionOpened());
 }
 
+// A pedal that restarts goes and comes back under the same port name; while
+// a flow holds the scanner it can do both between two rounds. The ports the
+// scanner had open lead nowhere then: it must open them anew, not go on
+// asking through them.
+TEST(UpdaterScanner, APedalBackUnderItsNameWhileTheScannerWasHeldIsFoundAgain)
+{
+    ScanRig rig;
+    auto osmuth = pedal("Osmuth", "0212");
+    const auto first = rig.hub->plug(osmuth, "Osmuth MIDI 1");
+    rig.scanner->startDemon();
+    ASSERT_TRUE(rig.waitFor([&] { return rig.isListed(*osmuth); }));
+
+    rig.scanner->pause();
+    ASSERT_TRUE(rig.scanner->waitUntilHeld(60s));
+    auto config = osmuth->config();
+    config.firmware = "0213";
+    osmuth->setConfig(config);
+    ASSERT_TRUE(rig.hub->unplug(first));
+    rig.hub->plug(osmuth, "Osmuth MIDI 1");
+    rig.scanner->resume();
+    EXPECT_TRUE(rig.waitFor([&] {
+        const auto d = rig.device(*osmuth);
+        return d && d->online && d->versionMinorUnits == '3';
+    }));
+}
+
 TEST(UpdaterScanner, ASilentKavrinthPedalResetsTheBus)
 {
     ScanRig rig;
