@@ -134,6 +134,9 @@ TEST(PresetLibrarySearch, SuggestionsWaitForTheLibraryAndLeaveOutEmptyFolders)
     s.rig.presenter->autocompleteUpdated("r");
     EXPECT_TRUE(s.reports.pedals.empty());
     s.load();
+    // The waiting request runs once the library's root has come, which may be
+    // after the rows were built.
+    ASSERT_TRUE(s.rig.pumpUntil([&] { return !s.reports.pedals.empty(); }));
     ASSERT_EQ(s.reports.pedals.size(), 1u);
     // "r" names Parrow and Cendral, but the Cendral's folder is empty.
     EXPECT_EQ(s.reports.pedals[0], (std::vector<DC::DeviceType>{DC::Parrow}));
