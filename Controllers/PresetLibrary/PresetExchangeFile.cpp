@@ -230,7 +230,7 @@ Bytes presetMessage(const std::shared_ptr<Preset>& preset)
         return {};
     const auto type = static_cast<DC::DeviceType>(preset->deviceType);
     const auto fidpid = fidpidOf(type);
-    const int number = std::max(preset->number, 0);
+    const int number = std::max(preset->number.load(), 0);
     if (type != DC::Tessaly && type != DC::Parrow && type != DC::Cendral)
         return PresetExport::slotMessage(fidpid, number, preset->getJsonParameters());
     Bytes image;

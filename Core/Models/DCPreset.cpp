@@ -375,7 +375,7 @@ std::shared_ptr<Preset> Preset::copy() const
     out->jsonParameters = jsonParameters;
     out->name = name;
     out->engine = engine;
-    out->number = number;
+    out->number = number.load();
     out->deviceType = deviceType;
     out->hasName = !name.empty();
     out->isBlank = isBlank;
@@ -392,7 +392,7 @@ std::shared_ptr<Preset> Preset::copyWithUUID() const
     out->jsonParameters = jsonParameters;
     out->name = name;
     out->engine = engine;
-    out->number = number;
+    out->number = number.load();
     out->deviceType = deviceType;
     out->uuid = uuid;
     out->hasName = !name.empty();
@@ -409,7 +409,7 @@ void Preset::fill(const std::shared_ptr<Preset>& other)
     name = other->name;
     hasName = !name.empty();
     engine = other->engine;
-    number = other->number;
+    number = other->number.load();
     deviceType = other->deviceType;
     uuid = other->uuid;
     isBlank = other->isBlank;

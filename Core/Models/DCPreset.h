@@ -6,6 +6,7 @@
 #include "Json/Parsers/ExpressionParam.h"
 #include "Models/PresetEngine.h"
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -86,7 +87,8 @@ public:
     std::int32_t deviceType = -1;
     PresetSource source = PresetSource::UNDEFINED;
     std::int32_t engine = 0;
-    std::int32_t number = -1;
+    // Read by the lists' copies while a flow renumbers the slot it writes.
+    std::atomic<std::int32_t> number{-1};
     bool isBlank = false;
     bool isReserved = false;
     bool hasName = false;

@@ -13,7 +13,7 @@ PedalPreset::PedalPreset(const std::shared_ptr<Preset>& source)
     setName(source->getName(), false);
     engine = source->engine;
     setJsonParameters(source->getJsonParameters());
-    number = source->number;
+    number = source->number.load();
     deviceType = source->deviceType;
     uuid = source->uuid;
     isBlank = source->isBlank;

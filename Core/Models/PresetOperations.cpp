@@ -25,7 +25,7 @@ void copyFields(Preset& target, const Preset& source)
     target.setName(source.getName(), false); // also sets the has-name flag
     target.engine = source.engine;
     target.setJsonParametersUnsafe(source.getJsonParameters());
-    target.number = source.number;
+    target.number = source.number.load();
     target.deviceType = source.deviceType;
 }
 

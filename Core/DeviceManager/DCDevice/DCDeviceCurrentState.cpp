@@ -197,7 +197,7 @@ void DCDevice::liveStateLoaded(const GetStateCommand& reply)
                 if (!self || !self->mCurrentState || !received || received->tgt != TGT::PRESET ||
                     !received->preset)
                     return;
-                self->mCurrentState->mCurrentPresetNumber = received->preset->number;
+                self->mCurrentState->mCurrentPresetNumber = received->preset->number.load();
                 self->mCurrentState->setCurrentPreset(received->preset, Source::DEVICE);
             };
             midi->send(request);

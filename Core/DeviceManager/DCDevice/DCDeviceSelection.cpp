@@ -298,7 +298,7 @@ void DCDevice::patchTask(int slot, const std::shared_ptr<PedalPreset>& slotPrese
 void DCDevice::setCurrentPreset(std::shared_ptr<Preset> preset, bool byUser, Source source, bool silent)
 {
     if (preset)
-        mAwaitedPresetNumber = preset->number;
+        mAwaitedPresetNumber = preset->number.load();
     // A JQ model hears the preset as an audition (setCurrentPresetMidiDevice);
     // should the pedal not take it, what is current now stands again.
     const bool auditioned = preset && mCurrentState && (source == Source::APP || source == Source::DEVICE_STORAGE) &&
