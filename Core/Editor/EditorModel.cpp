@@ -6,6 +6,7 @@
 #include "DataManager/ValueMapper.h"
 #include "DeviceManager/Device/BaseDevice.h"
 #include "Editor/EditorModelLoops.h"
+#include "Utils/StringFormatter.h"
 
 #include <string_view>
 
@@ -170,8 +171,16 @@ void EditorModel::fillWithValues(const std::map<std::string, std::int32_t>& valu
         pending_.values = std::move(copy);
         return;
     }
-    for (const auto& [name, value] : copy)
-        (*pending_.values)[name] = value;
+    auto& queued = *pending_.values;
+    for (const auto& [name, value] : copy) {
+        // The pass looks a control's lower-case name up first: a report queued
+        // under it would hide this later one of the control's own name.
+        std::string lowered = name;
+        lowercase(&lowered);
+        if (lowered != name && copy.count(lowered) == 0)
+            queued.erase(lowered);
+        queued[name] = value;
+    }
 }
 
 void EditorModel::fillWithExpression(const std::map<std::string, ExpressionParam>& expressions)

@@ -291,7 +291,8 @@ TEST_F(EditorLoops, ReportsOfOnePeriodCoalesce)
     level->onDeviceChange = [&gate] { gate.holdOnce(); };
     model->fillWithValues({{"Level", 1}});
     gate.entered.wait();
-    model->fillWithValues({{"Mix", 1}, {"Tone", 2}});
+    // The later report holds, whatever letter case each names the parameter in.
+    model->fillWithValues({{"Mix", 1}, {"tone", 2}});
     model->fillWithValues({{"Tone", 3}});
     model->fillWithExpression({{"Mix", ExpressionParam{"", true, 5, 6}}});
     model->fillWithExpression({{"Tone", ExpressionParam{"", true, 7, 8}}});
