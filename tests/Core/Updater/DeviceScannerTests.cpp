@@ -42,7 +42,8 @@ TEST(UpdaterScanner, APedalOnItsOwnPortIsOnlineWithPluginConnectionAndVersions)
     auto osmuth = pedal("Osmuth", "0212");
     rig.hub->plug(osmuth);
     rig.scanner->startDemon();
-    ASSERT_TRUE(rig.waitFor([&] { return rig.isListed(*osmuth); }));
+    // Listed with its serial number; the plug-in and the DSP version come later in the round.
+    ASSERT_TRUE(rig.waitFor([&] { return rig.isListed(*osmuth) && rig.device(*osmuth)->dspVersion[0] != 0; }));
 
     const auto listed = rig.scanner->doScan(1);
     ASSERT_EQ(listed.size(), 1u);
