@@ -50,6 +50,30 @@ std::optional<unsigned> findPort(MidiIO::Port& port, const std::string& name)
     return std::nullopt;
 }
 
+// The back end's input and output for the simulator's ports named after
+// `interfaceName`, not yet opened; the input hands what comes to `inbox`.
+struct SimPorts {
+    std::unique_ptr<MidiIO::Input> in;
+    std::unique_ptr<MidiIO::Output> out;
+    unsigned inIndex = 0, outIndex = 0;
+};
+std::optional<SimPorts> simPorts(MidiIO::Backend& backend, const std::string& interfaceName, Inbox& inbox)
+{
+    SimPorts ports{backend.createInput("Orvel e2e", 100), backend.createOutput("Orvel e2e")};
+    if (!ports.in || !ports.out)
+        return std::nullopt;
+    const std::string portName = interfaceName + " MIDI 1";
+    const auto inIndex = findPort(*ports.in, portName);
+    const auto outIndex = findPort(*ports.out, portName);
+    if (!inIndex || !outIndex)
+        return std::nullopt;
+    ports.inIndex = *inIndex;
+    ports.outIndex = *outIndex;
+    ports.in->ignoreTypes(false, true, true);
+    ports.in->setCallback([&inbox](MidiIO::Bytes m, double) { inbox.add(Message(m.begin(), m.end())); });
+    return ports;
+}
+
 TEST(PedalSimOnJack, AnswersIdentityAndSerialNumberRequests)
 {
     E2E_JACK_BACKEND_OR_SKIP(backend);
@@ -59,19 +83,13 @@ TEST(PedalSimOnJack, AnswersIdentityAndSerialNumberRequests)
     SimProcess sim({"--interface=" + interfaceName, "Osmuth:00:0105:12345A6B7C01", "Parrow:03:9107:0102030405060708"});
     ASSERT_TRUE(sim.waitReady(15s)) << "pedal-sim did not get ready";
 
-    auto in = backend->createInput("Orvel e2e", 100);
-    auto out = backend->createOutput("Orvel e2e");
-    ASSERT_TRUE(in && out);
-    const std::string portName = interfaceName + " MIDI 1";
-    const auto inIndex = findPort(*in, portName);
-    const auto outIndex = findPort(*out, portName);
-    ASSERT_TRUE(inIndex && outIndex) << "no port named " << portName;
-
     Inbox inbox;
-    in->ignoreTypes(false, true, true);
-    in->setCallback([&inbox](MidiIO::Bytes m, double) { inbox.add(Message(m.begin(), m.end())); });
-    ASSERT_TRUE(in->openPort(*inIndex, "RtMidi Input"));
-    ASSERT_TRUE(out->openPort(*outIndex, "RtMidi Output"));
+    auto ports = simPorts(*backend, interfaceName, inbox);
+    ASSERT_TRUE(ports) << "no ports named after " << interfaceName;
+    auto& in = ports->in;
+    auto& out = ports->out;
+    ASSERT_TRUE(in->openPort(ports->inIndex, "RtMidi Input"));
+    ASSERT_TRUE(out->openPort(ports->outIndex, "RtMidi Output"));
 
     ASSERT_TRUE(out->sendMessage(Message{0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7}));
     EXPECT_EQ(
@@ -92,6 +110,39 @@ TEST(PedalSimOnJack, AnswersIdentityAndSerialNumberRequests)
     in->cancelCallback();
     in->closePort();
     out->closePort();
+    EXPECT_EQ(sim.stop(), std::optional<int>(0));
+}
+
+// Closing a port takes its client out of the graph for a moment (the guard
+// around libjack's unregister): the client is back in it after, so the same
+// input and output carry messages again once opened again.
+TEST(PedalSimOnJack, PortsClosedAndOpenedAgainCarryMessagesAgain)
+{
+    E2E_JACK_BACKEND_OR_SKIP(backend);
+
+    const std::string interfaceName = "orvel-e2e-reopen-" + std::to_string(getpid());
+    SimProcess sim({"--interface=" + interfaceName, "Osmuth:00:0105:12345A6B7C01"});
+    ASSERT_TRUE(sim.waitReady(15s)) << "pedal-sim did not get ready";
+
+    Inbox inbox;
+    auto ports = simPorts(*backend, interfaceName, inbox);
+    ASSERT_TRUE(ports) << "no ports named after " << interfaceName;
+    auto& in = ports->in;
+    auto& out = ports->out;
+    const Message serialRequest{0xF0, 0x00, 0x01, 0x55, 0x13, 0x03, 0x21, 0xF7};
+    const std::vector<Message> serialReply{
+        {0xF0, 0x00, 0x01, 0x55, 0x13, 0x03, 0x21, 0x00, 0x12, 0x34, 0x5A, 0x6B, 0x7C, 0x01, 0xF7}};
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        ASSERT_TRUE(in->openPort(ports->inIndex, "RtMidi Input"));
+        ASSERT_TRUE(out->openPort(ports->outIndex, "RtMidi Output"));
+        ASSERT_TRUE(out->sendMessage(serialRequest));
+        EXPECT_EQ(inbox.waitFor(1, 10s), serialReply);
+        in->closePort();
+        out->closePort();
+        EXPECT_FALSE(in->isPortOpen());
+    }
+    in->cancelCallback();
     EXPECT_EQ(sim.stop(), std::optional<int>(0));
 }
 

@@ -3,6 +3,7 @@
 #include "ByteOpcode.h"
 #include "CommandLine.h"
 #include "FirmwareMode.h"
+#include "JackPortGuard.h"
 #include "JsonSysex.h"
 #include "Scheduler.h"
 #include "SimPedal.h"
@@ -214,6 +215,8 @@ int main(int argc, char** argv)
         return 2;
     }
     const Options& options = std::get<Options>(parsed);
+    if (!JackPortGuard::inEffect())
+        std::cerr << "pedal-sim: the JACK port guard is not linked in: closing a port is unsafe\n";
     if (options.help) {
         std::cout << usageText();
         return 0;

@@ -1,5 +1,6 @@
 #include "DeviceManager/MidiDevice/MidiIO.h"
 
+#include "JackPortGuard.h"
 #include "Logger.h"
 #include "MidiLogger/MidiLogger.h"
 
@@ -327,6 +328,15 @@ private:
 
 std::shared_ptr<Backend> makeRtMidiBackend(RtMidiApi api, std::string hint)
 {
+    // Without the guard a port closed while other clients change the graph
+    // can crash the program (JackPortGuard.h tells why).
+    static std::once_flag checked;
+    if (api == RtMidiApi::Jack)
+        std::call_once(checked, [] {
+            if (!JackPortGuard::inEffect())
+                Util::Logger::getInstance().addLog(Util::LoggerTag::Debug,
+                                                   "JACK: the port guard is not linked in: closing a port is unsafe");
+        });
     return std::make_shared<RtBackend>(api, std::move(hint));
 }
 

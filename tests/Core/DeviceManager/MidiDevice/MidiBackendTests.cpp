@@ -1,4 +1,5 @@
 #include "DeviceManager/MidiDevice/MidiIO.h"
+#include "JackPortGuard.h"
 #include "DeviceManager/MidiDevice/MidiPort.h"
 #include "PlatformServices.h"
 
@@ -114,6 +115,13 @@ TEST(MidiBackend, JackWithoutAServerIsAClearErrorAndNoOtherService)
             EXPECT_TRUE(record.isError);
         }
     }
+}
+
+// RtMidi's calls to jack_port_unregister must reach the guard, not libjack:
+// a change in how the programs link would otherwise drop it unseen.
+TEST(MidiBackend, JackPortsCloseThroughThePortGuard)
+{
+    EXPECT_TRUE(JackPortGuard::inEffect());
 }
 
 TEST(MidiBackend, InputCallbackSeesTheBackEndsOwnBytes)

@@ -1,0 +1,24 @@
+#pragma once
+
+// libjack walks a client's list of its own ports on the client's notification
+// thread each time the server sends it a latency round, which the server does
+// after every change of the graph, whoever made it. jack_port_unregister
+// erases from that list on the caller's thread, with no lock: a port closed
+// during a round leaves the walk on a freed node, and the program crashes.
+// RtMidi keeps each client active from its creation and unregisters the port
+// on every close, so any program that opens and closes ports while others
+// come and go meets this sooner or later.
+//
+// The server sends latency rounds under its engine lock, to active clients
+// only, and deactivating a client takes that lock. The guard defines
+// jack_port_unregister itself (a program's own definition comes first in the
+// symbol lookup, before libjack's): it takes the client out of the graph, lets
+// libjack unregister the port, and puts the client back. A program gets the
+// guard by linking this library and calling inEffect() once.
+namespace JackPortGuard {
+
+// True when this program's calls to jack_port_unregister, RtMidi's among
+// them, reach the guard rather than libjack.
+bool inEffect();
+
+} // namespace JackPortGuard
