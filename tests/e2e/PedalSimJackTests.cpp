@@ -86,12 +86,10 @@ TEST(PedalSimOnJack, AnswersIdentityAndSerialNumberRequests)
     Inbox inbox;
     auto ports = simPorts(*backend, interfaceName, inbox);
     ASSERT_TRUE(ports) << "no ports named after " << interfaceName;
-    auto& in = ports->in;
-    auto& out = ports->out;
-    ASSERT_TRUE(in->openPort(ports->inIndex, "RtMidi Input"));
-    ASSERT_TRUE(out->openPort(ports->outIndex, "RtMidi Output"));
+    ASSERT_TRUE(ports->in->openPort(ports->inIndex, "RtMidi Input"));
+    ASSERT_TRUE(ports->out->openPort(ports->outIndex, "RtMidi Output"));
 
-    ASSERT_TRUE(out->sendMessage(Message{0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7}));
+    ASSERT_TRUE(ports->out->sendMessage(Message{0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7}));
     EXPECT_EQ(
         inbox.waitFor(2, 5s),
         (std::vector<Message>{
@@ -99,17 +97,17 @@ TEST(PedalSimOnJack, AnswersIdentityAndSerialNumberRequests)
             {0xF0, 0x7E, 0x03, 0x06, 0x02, 0x00, 0x01, 0x55, 0x12, 0x00, 0x01, 0x00, 0x39, 0x31, 0x30, 0x37, 0xF7},
         }));
 
-    ASSERT_TRUE(out->sendMessage(Message{0xF0, 0x00, 0x01, 0x55, 0x13, 0x03, 0x21, 0xF7}));
+    ASSERT_TRUE(ports->out->sendMessage(Message{0xF0, 0x00, 0x01, 0x55, 0x13, 0x03, 0x21, 0xF7}));
     EXPECT_EQ(inbox.waitFor(1, 5s), (std::vector<Message>{{0xF0, 0x00, 0x01, 0x55, 0x13, 0x03, 0x21, 0x00, 0x12, 0x34,
                                                            0x5A, 0x6B, 0x7C, 0x01, 0xF7}}));
 
-    ASSERT_TRUE(out->sendMessage(Message{0xF0, 0x00, 0x01, 0x55, 0x12, 0x01, 0x21, 0xF7}));
+    ASSERT_TRUE(ports->out->sendMessage(Message{0xF0, 0x00, 0x01, 0x55, 0x12, 0x01, 0x21, 0xF7}));
     EXPECT_EQ(inbox.waitFor(1, 5s), (std::vector<Message>{{0xF0, 0x00, 0x01, 0x55, 0x12, 0x01, 0x01, 0x02, 0x03, 0x04,
                                                            0x05, 0x06, 0x07, 0x08, 0xF7}}));
 
-    in->cancelCallback();
-    in->closePort();
-    out->closePort();
+    ports->in->cancelCallback();
+    ports->in->closePort();
+    ports->out->closePort();
     EXPECT_EQ(sim.stop(), std::optional<int>(0));
 }
 
@@ -127,22 +125,20 @@ TEST(PedalSimOnJack, PortsClosedAndOpenedAgainCarryMessagesAgain)
     Inbox inbox;
     auto ports = simPorts(*backend, interfaceName, inbox);
     ASSERT_TRUE(ports) << "no ports named after " << interfaceName;
-    auto& in = ports->in;
-    auto& out = ports->out;
     const Message serialRequest{0xF0, 0x00, 0x01, 0x55, 0x13, 0x03, 0x21, 0xF7};
     const std::vector<Message> serialReply{
         {0xF0, 0x00, 0x01, 0x55, 0x13, 0x03, 0x21, 0x00, 0x12, 0x34, 0x5A, 0x6B, 0x7C, 0x01, 0xF7}};
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
-        ASSERT_TRUE(in->openPort(ports->inIndex, "RtMidi Input"));
-        ASSERT_TRUE(out->openPort(ports->outIndex, "RtMidi Output"));
-        ASSERT_TRUE(out->sendMessage(serialRequest));
+        ASSERT_TRUE(ports->in->openPort(ports->inIndex, "RtMidi Input"));
+        ASSERT_TRUE(ports->out->openPort(ports->outIndex, "RtMidi Output"));
+        ASSERT_TRUE(ports->out->sendMessage(serialRequest));
         EXPECT_EQ(inbox.waitFor(1, 10s), serialReply);
-        in->closePort();
-        out->closePort();
-        EXPECT_FALSE(in->isPortOpen());
+        ports->in->closePort();
+        ports->out->closePort();
+        EXPECT_FALSE(ports->in->isPortOpen());
     }
-    in->cancelCallback();
+    ports->in->cancelCallback();
     EXPECT_EQ(sim.stop(), std::optional<int>(0));
 }
 

@@ -119,10 +119,7 @@ TEST(MidiBackend, JackWithoutAServerIsAClearErrorAndNoOtherService)
 
 // RtMidi's calls to jack_port_unregister must reach the guard, not libjack:
 // a change in how the programs link would otherwise drop it unseen.
-TEST(MidiBackend, JackPortsCloseThroughThePortGuard)
-{
-    EXPECT_TRUE(JackPortGuard::inEffect());
-}
+TEST(MidiBackend, JackPortsCloseThroughThePortGuard) { EXPECT_TRUE(JackPortGuard::inEffect()); }
 
 TEST(MidiBackend, InputCallbackSeesTheBackEndsOwnBytes)
 {
