@@ -1,6 +1,7 @@
 // The engine's RtMidi back end on JACK against the pedal-sim program.
 
 #include "DeviceManager/MidiDevice/MidiIO.h"
+#include "JackGraphSupport.h"
 #include "JackTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -56,10 +57,21 @@ struct SimPorts {
     std::unique_ptr<MidiIO::Input> in;
     std::unique_ptr<MidiIO::Output> out;
     unsigned inIndex = 0, outIndex = 0;
+    // The simulator's ports, as JACK names them.
+    std::string inName, outName;
+
+    // Opens both, then waits until the server's graph carries them.
+    bool open()
+    {
+        return in->openPort(inIndex, "RtMidi Input") && out->openPort(outIndex, "RtMidi Output") &&
+               e2e::waitForConnections({inName, outName}, 10s);
+    }
 };
 std::optional<SimPorts> simPorts(MidiIO::Backend& backend, const std::string& interfaceName, Inbox& inbox)
 {
-    SimPorts ports{backend.createInput("Orvel e2e", 100), backend.createOutput("Orvel e2e")};
+    SimPorts ports;
+    ports.in = backend.createInput("Orvel e2e", 100);
+    ports.out = backend.createOutput("Orvel e2e");
     if (!ports.in || !ports.out)
         return std::nullopt;
     const std::string portName = interfaceName + " MIDI 1";
@@ -69,6 +81,8 @@ std::optional<SimPorts> simPorts(MidiIO::Backend& backend, const std::string& in
         return std::nullopt;
     ports.inIndex = *inIndex;
     ports.outIndex = *outIndex;
+    ports.inName = ports.in->getPortName(*inIndex);
+    ports.outName = ports.out->getPortName(*outIndex);
     ports.in->ignoreTypes(false, true, true);
     ports.in->setCallback([&inbox](MidiIO::Bytes m, double) { inbox.add(Message(m.begin(), m.end())); });
     return ports;
@@ -86,8 +100,7 @@ TEST(PedalSimOnJack, AnswersIdentityAndSerialNumberRequests)
     Inbox inbox;
     auto ports = simPorts(*backend, interfaceName, inbox);
     ASSERT_TRUE(ports) << "no ports named after " << interfaceName;
-    ASSERT_TRUE(ports->in->openPort(ports->inIndex, "RtMidi Input"));
-    ASSERT_TRUE(ports->out->openPort(ports->outIndex, "RtMidi Output"));
+    ASSERT_TRUE(ports->open());
 
     ASSERT_TRUE(ports->out->sendMessage(Message{0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7}));
     EXPECT_EQ(
@@ -130,8 +143,7 @@ TEST(PedalSimOnJack, PortsClosedAndOpenedAgainCarryMessagesAgain)
         {0xF0, 0x00, 0x01, 0x55, 0x13, 0x03, 0x21, 0x00, 0x12, 0x34, 0x5A, 0x6B, 0x7C, 0x01, 0xF7}};
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
-        ASSERT_TRUE(ports->in->openPort(ports->inIndex, "RtMidi Input"));
-        ASSERT_TRUE(ports->out->openPort(ports->outIndex, "RtMidi Output"));
+        ASSERT_TRUE(ports->open());
         ASSERT_TRUE(ports->out->sendMessage(serialRequest));
         EXPECT_EQ(inbox.waitFor(1, 10s), serialReply);
         ports->in->closePort();
