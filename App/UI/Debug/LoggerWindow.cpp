@@ -7,7 +7,7 @@
 
 #include <QAction>
 #include <QClipboard>
-#include <QFontDatabase>
+#include <QFont>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -44,8 +44,12 @@ LoggerWindow::LoggerWindow(QWidget* parent, LogTickSource* ticks) : QWidget(pare
     text_->setFrameShape(QFrame::NoFrame);
     text_->setMaximumBlockCount(maximumLines);
     text_->setLineWrapMode(QPlainTextEdit::NoWrap);
-    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    mono.setPointSize(12);
+    // DejaVu Sans Mono by its family (fonts-dejavu-core comes with the installation),
+    // not the system's fixed font: that one is whatever the machine's font
+    // configuration picks first, which need not be fixed-pitch at all.
+    QFont mono(QStringLiteral("DejaVu Sans Mono"), 12);
+    mono.setStyleHint(QFont::Monospace);
+    mono.setFixedPitch(true);
     text_->setFont(mono);
     QPalette colours = text_->palette();
     colours.setColor(QPalette::Base, OrvelColors::accent2());

@@ -39,7 +39,9 @@ TEST_F(LogWindowTest, ShowsTheLogOnceThenAppendsWhatIsAddedEachTick)
     EXPECT_EQ(window.size(), QSize(800, 500));
     EXPECT_TRUE(window.textView()->isReadOnly());
     EXPECT_EQ(window.textView()->toPlainText(), "[MIDI] Received: F0 7E F7\n\n[DBG] scan started\n\n");
-    EXPECT_TRUE(QFontInfo(window.textView()->font()).fixedPitch());
+    const QFontInfo shown(window.textView()->font());
+    EXPECT_EQ(shown.family(), "DejaVu Sans Mono");
+    EXPECT_TRUE(shown.fixedPitch());
 
     // Nothing new: a tick changes nothing, and what was shown is not repeated.
     Q_EMIT ticks->tick();
