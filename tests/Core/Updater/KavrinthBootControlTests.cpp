@@ -94,13 +94,28 @@ struct BootControlFixture : ::testing::Test {
             return replies;
         };
     }
+    // What the pedal took counts only once the hub has delivered everything
+    // sent: delivery runs on the hub's own thread, so a message the control
+    // sent last (a restart) may still be on its way when the control returns.
     std::size_t received(const std::string& text) const
     {
         const auto wanted = bytes(text);
         std::size_t n = 0;
+        hub->drain();
         for (const auto& r : sim->received())
             n += r.bytes == wanted ? 1 : 0;
         return n;
+    }
+    std::size_t receivedCount() const
+    {
+        hub->drain();
+        return sim->receivedCount();
+    }
+    // Between steps: what an earlier step sent is not counted in the next.
+    void clearReceived()
+    {
+        hub->drain();
+        sim->clearReceived();
     }
     DcBootControl control(DcIdentiyInfo own = {0x12, 0x01}, bool blind = false)
     {
@@ -129,31 +144,31 @@ TEST_F(BootControlFixture, EnablingTheBootCode)
     // A bootloader that already runs answers the bank request: nothing more is sent.
     answer({{kBank0, {"F0 00 01 55 42 08 02 F7"}}});
     EXPECT_TRUE(control().enableBootcode());
-    EXPECT_EQ(sim->receivedCount(), 1u);
+    EXPECT_EQ(receivedCount(), 1u);
 
     // No identity reply: no private reset.
-    sim->clearReceived();
+    clearReceived();
     answer({{kIdentity, {}}});
     EXPECT_FALSE(control().enableBootcode());
     EXPECT_EQ(received("F0 00 01 55 12 01 1B F7"), 0u);
     EXPECT_EQ(received(kEnable), 0u);
 
     // The private reset names the own identity; a refusal sends no restart.
-    sim->clearReceived();
+    clearReceived();
     answer({{kEnable, {"F0 00 01 55 42 11 01 F7"}}});
     EXPECT_FALSE(control({0x12, 0x03}).enableBootcode());
     EXPECT_EQ(received("F0 00 01 55 12 03 1B F7"), 1u);
     EXPECT_EQ(received(kRestart), 0u);
 
     // No enable reply in all the polls: one restart, false.
-    sim->clearReceived();
+    clearReceived();
     answer({{kEnable, {}}});
     EXPECT_FALSE(control().enableBootcode());
     EXPECT_EQ(received(kEnable), static_cast<std::size_t>(Timing::current().kavrinth.enablePolls));
     EXPECT_EQ(received(kRestart), 1u);
 
     // Accepted, and the bank request then answered: true without a restart.
-    sim->clearReceived();
+    clearReceived();
     bool entered = false;
     {
         std::lock_guard lock(scriptMutex);
@@ -187,10 +202,10 @@ TEST_F(BootControlFixture, FirmwareMessagesAndTheirAcknowledgements)
         EXPECT_EQ(message[8], 0x03);
     }
     // Too short to carry byte 8: not sent.
-    sim->clearReceived();
+    clearReceived();
     DcMidiData shortMessage(bytes("F0 00 01 55 42 0E 00 F7"));
     EXPECT_FALSE(control().writeFirmwareUpdateMsg(shortMessage, kLimit));
-    EXPECT_EQ(sim->receivedCount(), 0u);
+    EXPECT_EQ(receivedCount(), 0u);
 
     // The JQ writes compare the whole reply with the prefix and the status.
     const std::string prefix = "F0 00 01 55 18 01 43";
