@@ -178,7 +178,7 @@ private:
     void pushTrigger(const std::shared_ptr<Trigger>& trigger, std::int32_t value);
 
     // The queue functions the subscriptions install in the controls.
-    void queueValue(const std::shared_ptr<Control>& control);
+    void queueValue(const std::shared_ptr<Control>& control, std::int32_t value);
     State queueExpression(const std::string& name, const ExpressionParam& expression);
     void queueAssignement(const std::string& name, std::int32_t slot);
 

@@ -148,12 +148,14 @@ void Control::setValueToDevice(std::int32_t position, bool updateValue)
 {
     lastSentToDevice = Editor::now();
     const std::int32_t t = effectType;
+    const std::int32_t sent = updateValue ? (mappingStrategy ? mappingStrategy->mapToDeviceValue(t, position) : position)
+                                          : value.load();
     if (updateValue)
-        value = mappingStrategy ? mappingStrategy->mapToDeviceValue(t, position) : position;
-    showValueText(value, t);
+        value = sent;
+    showValueText(sent, t);
     const auto self = sharedControl();
     if (onSendToDevice)
-        onSendToDevice(self);
+        onSendToDevice(self, sent);
     if (onValueUpdated)
         onValueUpdated(self);
     if (isPageButton(controlId) && onPressed)

@@ -280,9 +280,9 @@ void EditorModel::subscribeToUpdates(UpdatesCallback callback)
     }
     const std::weak_ptr<EditorModel> weak = weak_from_this();
     forEachControl([&weak](const std::string&, const std::shared_ptr<Control>& control) {
-        control->onSendToDevice = [weak](std::shared_ptr<Control> sender) {
+        control->onSendToDevice = [weak](std::shared_ptr<Control> sender, std::int32_t value) {
             if (const auto model = weak.lock(); model && sender)
-                model->queueValue(sender);
+                model->queueValue(sender, value);
         };
     });
 }
@@ -326,10 +326,9 @@ void EditorModel::unsubscribe()
     forEachControl([](const std::string&, const std::shared_ptr<Control>& control) { control->onSendToDevice = nullptr; });
 }
 
-void EditorModel::queueValue(const std::shared_ptr<Control>& control)
+void EditorModel::queueValue(const std::shared_ptr<Control>& control, std::int32_t value)
 {
     std::string name = control->controlId;
-    std::int32_t value = control->value;
     if (isPageSelector(name))
         return;
     if (const auto virtualParameter = virtualParameterMapOut.find(name); virtualParameter != virtualParameterMapOut.end()) {

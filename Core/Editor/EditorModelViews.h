@@ -222,7 +222,9 @@ public:
     std::function<void(std::string)> onStringValueChanged;
     std::function<void(State)> onStateChanged;
     std::function<void()> onExpressionChanged;
-    ControlCallback onSendToDevice;
+    // The value being sent travels with it: a pedal's report may replace
+    // `value` before the queue takes it.
+    std::function<void(std::shared_ptr<Control>, std::int32_t value)> onSendToDevice;
     ControlCallback onPressed;
     std::function<void()> onDeviceChange;
     std::function<State(std::string parameterName, ExpressionParam expression)> onExpressionToDevice;

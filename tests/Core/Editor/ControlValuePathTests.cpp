@@ -41,8 +41,8 @@ protected:
         knob->onValueUpdated = [this](std::shared_ptr<Control> control) {
             log.push_back(control == knob ? "updated" : "updated by a stranger");
         };
-        knob->onSendToDevice = [this](std::shared_ptr<Control> control) {
-            log.push_back("send " + std::to_string(control->value));
+        knob->onSendToDevice = [this](std::shared_ptr<Control>, std::int32_t value) {
+            log.push_back("send " + std::to_string(value));
         };
         knob->onDeviceChange = [this] { log.push_back("device change with value " + std::to_string(knob->value)); };
     }
@@ -176,7 +176,7 @@ TEST_F(ControlValuePath, PageButtonsArePressedByExactName)
         auto button = std::make_shared<RadioButton>(randomString(16));
         button->controlId = c.controlId;
         Log seen;
-        button->onSendToDevice = [&](std::shared_ptr<Control>) { seen.push_back("send"); };
+        button->onSendToDevice = [&](std::shared_ptr<Control>, std::int32_t) { seen.push_back("send"); };
         button->onValueUpdated = [&](std::shared_ptr<Control>) { seen.push_back("updated"); };
         button->onPressed = [&](std::shared_ptr<Control> control) {
             seen.push_back(control == button ? "pressed" : "pressed a stranger");

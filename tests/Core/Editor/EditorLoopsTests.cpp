@@ -258,6 +258,21 @@ TEST_F(EditorLoops, UserChangesLeaveThroughTheOutputLoop)
     EXPECT_EQ(sent(), Log{"assign Tone 1"});
 }
 
+// A pedal's report applied while the user's value is on its way to the
+// queue (here from the value text shown on the way) leaves the user's value
+// to be sent, not the report's.
+TEST_F(EditorLoops, AReportLandingDuringASendLeavesTheSentValue)
+{
+    bool reported = false;
+    mix->onStringValueChanged = [&](std::string) {
+        if (!std::exchange(reported, true))
+            mix->setValue(3, false);
+    };
+    mix->setValueToDevice(9, true);
+    ASSERT_TRUE(reported) << "the report did not land during the send";
+    EXPECT_EQ(sent(), Log{"value Mix 9"});
+}
+
 TEST_F(EditorLoops, ValuesOfOnePeriodLeaveOnceAndNothingAfterUnsubscribe)
 {
     Gate valueGate;

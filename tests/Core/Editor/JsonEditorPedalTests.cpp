@@ -70,7 +70,16 @@ TEST(JsonEditorOnThePedal, TheTobbConfigSwitchArrivesAsAControlChangeAlone)
     const auto config = tobb.control("Config");
     ASSERT_TRUE(config);
     config->setValueToDevice(130, true);
-    ASSERT_TRUE(tobb.rig.rig.pedal->waitForMessage(PedalSim::Message{0xB0, 22, 2}, EditorTest::generous));
+    ASSERT_TRUE(tobb.rig.rig.pedal->waitForMessage(PedalSim::Message{0xB0, 22, 2}, EditorTest::generous))
+        << "the pedal received:" << [&] {
+               std::string text;
+               for (const auto& r : tobb.rig.rig.pedal->received()) {
+                   text += "\n ";
+                   for (const auto b : r.bytes)
+                       text += " " + std::to_string(b);
+               }
+               return text;
+           }();
     for (const auto& frame : tobb.rig.frames())
         EXPECT_NE(frame.cmd, J::Set) << "no JSON write";
 }
