@@ -16,7 +16,7 @@ shift || true
 
 # Debian packages the build, the tests and the tools need.
 PACKAGES=(
-  build-essential cmake pkg-config ccache
+  build-essential cmake pkg-config ccache ninja-build mold
   qt6-base-dev qt6-svg-dev libgl-dev libqt6opengl6-dev libglm-dev libassimp-dev
   librtmidi-dev libjack-jackd2-dev rapidjson-dev
   libsqlite3-dev libusb-1.0-0-dev libcurl4-openssl-dev libssl-dev
@@ -48,17 +48,26 @@ install_missing() {
 
 jobs=$(nproc 2>/dev/null || echo 2)
 
+# New build trees use Ninja; a tree configured before keeps its generator.
+generator() {
+  [ -f "$1/CMakeCache.txt" ] || echo "-G Ninja"
+}
+
 # The sanitizer tree: a debug build under AddressSanitizer and
 # UndefinedBehaviorSanitizer, with every test.
 build_test_tree() {
-  cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DORVEL_SANITIZE=ON
+  local start=$SECONDS
+  cmake $(generator build/test) -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DORVEL_SANITIZE=ON
   cmake --build build/test -j "$jobs"
+  echo "== build/test built in $((SECONDS - start)) s"
 }
 
 # The ThreadSanitizer tree: the engine, the screens' core halves and their tests, in a tree of their own.
 build_tsan_tree() {
-  cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVEL_TSAN=ON
+  local start=$SECONDS
+  cmake $(generator build/tsan) -S . -B build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVEL_TSAN=ON
   cmake --build build/tsan --target core_tests controllers_tests -j "$jobs"
+  echo "== build/tsan built in $((SECONDS - start)) s"
 }
 # The tests the ThreadSanitizer tree runs (ctest arguments).
 TSAN_TESTS=(-L '^(core|controllers)$')
@@ -100,7 +109,7 @@ stress_tree() {
 case "$mode" in
 run)
   install_missing "${PACKAGES[@]}" "${RUN_PACKAGES[@]}"
-  cmake -S . -B build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVEL_BUILD_TESTS=OFF
+  cmake $(generator build/release) -S . -B build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVEL_BUILD_TESTS=OFF
   cmake --build build/release --target orvel pedal-sim -j "$jobs"
   # Without a display Orvel says so itself and ends with status 1.
   exec build/release/App/orvel "$@"

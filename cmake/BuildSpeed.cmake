@@ -37,12 +37,15 @@ if(ORVEL_PCH AND CCACHE_PROGRAM)
   set(CMAKE_CXX_COMPILER_LAUNCHER ${launcher})
 endif()
 
-# NO_PIE (test programs without Qt): the program is linked position-dependent.
-# Under AddressSanitizer and UndefinedBehaviorSanitizer a test program carries
-# millions of relocations that a position-independent one applies at each
-# start, and CTest starts it once for each test. Qt's libraries need programs
-# that use them to stay position-independent, and ThreadSanitizer's are small:
-# both stay as they are.
+# NO_PIE (test programs): the program is linked position-dependent. Under
+# AddressSanitizer and UndefinedBehaviorSanitizer a test program carries
+# millions of relative relocations (nine million in the application's tests)
+# that a position-independent one applies at each start, writing every page
+# they fall on, and CTest starts it once for each test: that was two fifths
+# of a test's start. Qt asks that code using it be compiled -fPIC, which its
+# targets add, and -fPIC code reaches Qt's functions and data through the GOT
+# in a position-dependent program too. ThreadSanitizer's programs are small
+# and stay as they are.
 function(orvel_build_speed target set)
   cmake_parse_arguments(S "NO_PIE" "" "" ${ARGN})
   if(S_NO_PIE AND NOT ORVEL_TSAN)
