@@ -8,6 +8,7 @@
 #include "DataManager/DataManager.h"
 #include "DeviceManager/Device/BaseDevice.h"
 #include "DeviceManager/DeviceManager.h"
+#include "EventCenter/Events.h"
 #include "EventLoopSupport.h"
 #include "JackTestSupport.h"
 #include "PlatformServices.h"
@@ -237,6 +238,28 @@ TEST(PedalPresetsInTheWindow, ListsLoadsRenamesPastesSwapsAndExports)
             return std::none_of(shown.begin(), shown.end(), [](const auto& row) { return row->isChanged; });
         })) << sim->output();
         ASSERT_TRUE(pumpUntil([&] { return panel->readButton()->isEnabled(); }));
+        // The list the window shows follows the pedal's list updates on the
+        // main thread, seconds behind the pedal on a loaded machine: the
+        // READ's own updates are watched, in the order the list gets them.
+        // A list shown as loaded may still be the one from before the READ.
+        std::vector<std::pair<std::size_t, DC::DeviceStorageState>> listUpdates;
+        const auto watchedUpdates = DC::Events::subscribe<DC::Events::EventName::PresetListUpdate>(
+            manager->eventBus,
+            [&](const DTO::DevicePresetListUpdatedDTO& record) {
+                if (record.device == device)
+                    listUpdates.emplace_back(record.presets.size(), record.storageState);
+            },
+            DC::Events::Delivery::MainThread);
+        const auto readShown = [&] {
+            // The READ empties the list first, then fills it.
+            const auto begun = std::find_if(listUpdates.begin(), listUpdates.end(), [](const auto& u) {
+                return u.first == 0 && u.second != DC::DeviceStorageState::LOADED;
+            });
+            return begun != listUpdates.end() &&
+                   std::any_of(begun, listUpdates.end(), [](const auto& u) {
+                       return u.first == 300 && u.second == DC::DeviceStorageState::LOADED;
+                   });
+        };
         const std::size_t beforeRead = sim->output().size();
         static_cast<OrvelButton*>(panel->readButton())->click();
         ASSERT_TRUE(confirm(QStringLiteral("CONFIRMATION")));
@@ -245,9 +268,9 @@ TEST(PedalPresetsInTheWindow, ListsLoadsRenamesPastesSwapsAndExports)
             [&](const std::string& text) { return simWasSent(text, 2, 299, beforeRead); }, 120s))
             << sim->output();
         ASSERT_TRUE(pumpUntil([&] {
-            return !list->adapter()->getLoadingState() && rows().size() == 300 && nameOf(299) == "Preset 299" &&
-                   !rows()[299]->isChanged;
-        }));
+            return readShown() && !list->adapter()->getLoadingState() && rows().size() == 300 &&
+                   nameOf(299) == "Preset 299" && !rows()[299]->isChanged;
+        })) << listUpdates.size() << " list updates seen";
         EXPECT_EQ(nameOf(4), "CLEAN");
 
         // Ctrl+C on slot 1, Ctrl+V on slot 2, REPLACE. The pedal's reports may
