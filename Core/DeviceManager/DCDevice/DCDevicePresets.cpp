@@ -188,6 +188,15 @@ void DCDevice::readAndUpdatePresetList()
             endUserRead();
             return;
         }
+        // A whole-list read already under way answers this one: its list is
+        // announced when it ends. A second read queued behind it would read
+        // every slot again after the list was shown, and put back the pedal's
+        // copy of a slot the user had changed meanwhile.
+        if (self->mStorageState.load() == DeviceStorageState::LOADING) {
+            Util::Logger::getInstance().addLog(Util::LoggerTag::Midi, "Read request: the list is being read already");
+            endUserRead();
+            return;
+        }
         self->publishWriteAvailable(false);
         self->mStorageState = DeviceStorageState::NOT_LOADED;
         const std::int32_t current = self->mCurrentState ? self->mCurrentState->mCurrentPresetNumber.load() : -1;

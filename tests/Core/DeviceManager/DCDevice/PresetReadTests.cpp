@@ -1,6 +1,12 @@
 #include "Core/DeviceManager/DCDevice/PresetFlowRig.h"
 
+#include "Logger.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <future>
+#include <set>
 
 using namespace PresetFlow;
 using Poling = DC::DCDevice::PolingState;
@@ -188,6 +194,60 @@ TEST(DCDevicePresetReads, PresetNamesCompareWithoutOuterBlanksAndCase)
         b.setName(c.b, false);
         EXPECT_EQ(DC::DCDevice::comparePresetNames(a, b), c.equal);
     }
+}
+
+} // namespace
+
+namespace {
+
+// A READ asked while the whole list is being read (as the presets view asks
+// when it first shows, while the pedal's first read runs) is answered by that
+// read: no second pass reads every slot again after the list was shown, and
+// puts back the pedal's copy of a slot the user changed meanwhile.
+TEST(DCDevicePresetReads, AReadAskedWhileTheListIsReadLeavesItToThatRead)
+{
+    PresetFlowRig pedal("Ruvenna");
+    // The pedal holds its answer to slot 10 until the READ has been asked.
+    std::promise<void> asked;
+    auto release = asked.get_future().share();
+    pedal.rig.pedal->addHandler([release](const PedalSim::Message& m,
+                                          PedalSim::SimPedal&) -> std::optional<std::vector<PedalSim::Message>> {
+        if (const auto frame = J::parse(m);
+            frame && frame->cmd == J::Get && frame->tgt == kPreset && PresetFlowRig::slotOf(*frame) == 10)
+            release.wait();
+        return std::nullopt;
+    });
+    Util::Logger::getInstance().getAll();
+    pedal.device->loadAllPresets();
+    ASSERT_TRUE(pedal.waitForFrames([](const Frame& f) { return f.cmd == J::Get && f.tgt == kPreset && PresetFlowRig::slotOf(f) == 10; }));
+    pedal.events.clear();
+    pedal.device->readAndUpdatePresetList();
+    // The READ's task has run once it has said so, or once it has emptied the list.
+    std::string log;
+    const auto answered = [&] {
+        log += Util::Logger::getInstance().getAll();
+        if (log.find("Read request: the list is being read already") != std::string::npos)
+            return true;
+        const auto& events = pedal.events.store->events;
+        return std::any_of(events.begin(), events.end(), [](const auto& e) {
+            return e.id() == 4 &&
+                   DeviceTest::EventRecorder::as<DC::Events::EventName::PresetListUpdate>(e).presets.empty();
+        });
+    };
+    const auto until = std::chrono::steady_clock::now() + 60s;
+    while (!pedal.waitUntil(answered, 20ms) && std::chrono::steady_clock::now() < until) {
+    }
+    asked.set_value();
+
+    ASSERT_TRUE(pedal.waitUntil(
+        [&] { return pedal.device->mStorageState.load() == DC::DeviceStorageState::LOADED; }, 120s));
+    pedal.rig.hub->drain();
+    EXPECT_TRUE(pedal.frames(PresetFlowRig::is(J::Load, kPreset)).empty()) << "nothing reloaded";
+    // One pass: the slots asked for never start again from a lower one (a
+    // slot may be asked twice in a row when the held answer came late).
+    const auto read = slotsOf(pedal.frames(PresetFlowRig::is(J::Get, kPreset)));
+    EXPECT_TRUE(std::is_sorted(read.begin(), read.end())) << "the list was read a second time";
+    EXPECT_EQ(std::set<int>(read.begin(), read.end()).size(), 298u);
 }
 
 } // namespace
