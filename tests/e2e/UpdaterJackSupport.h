@@ -109,14 +109,16 @@ struct Session {
         return !diverged && record.statesAfter(from).size() >= wanted.size();
     }
     // Waits until the pedal is selected (state 2 told twice, the model told)
-    // and the look-up of its newest version answered.
-    bool waitSelected()
+    // and the look-up of its newest version answered; with `from`, a
+    // selection told after the first `from` states.
+    bool waitSelected(std::size_t from = 0)
     {
         const auto end = std::chrono::steady_clock::now() + 5min;
         while (std::chrono::steady_clock::now() < end)
             if (record.waitFor(
                     [&](const Recorder& r) {
-                        return std::count(r.states.begin(), r.states.end(), 2) >= 2 &&
+                        const auto first = r.states.begin() + static_cast<std::ptrdiff_t>(std::min(from, r.states.size()));
+                        return std::count(first, r.states.end(), 2) >= 2 &&
                                vm->getLatestVersion() != "..." && vm->getState() == Updater::ViewState::DeviceInfo;
                     },
                     200ms))

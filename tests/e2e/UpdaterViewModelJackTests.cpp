@@ -218,6 +218,9 @@ TEST(UpdaterViewModelOnJack, TheServersFaultsShowAndACurrentPedalIsInstalledAgai
         const auto from = session->record.stateCount();
         vm.reinstall();
         EXPECT_TRUE(session->waitStates(from, {0}));
+        // The selection tells its state twice: an update started between the
+        // two would find the second among its own states.
+        EXPECT_TRUE(session->waitSelected(from));
         EXPECT_TRUE(session->waitFor([&] {
             return vm.getState() == ViewState::DeviceInfo && vm.isUpdateAvailable() == Updater::AvailabilityCurrent;
         }));
