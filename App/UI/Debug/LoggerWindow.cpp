@@ -125,9 +125,10 @@ void LoggerWindow::tick()
 
 void LoggerWindow::copy()
 {
-    QClipboard* clipboard = QGuiApplication::clipboard();
-    clipboard->clear();
-    clipboard->setText(text_->toPlainText());
+    // One change, to the whole text. Clearing the clipboard first told other
+    // programs it was empty while the text was being built, and one that read
+    // it then (as soon as it was told) got nothing.
+    QGuiApplication::clipboard()->setText(text_->toPlainText());
 }
 
 bool LoggerWindow::eventFilter(QObject* watched, QEvent* event)

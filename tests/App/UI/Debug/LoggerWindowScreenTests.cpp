@@ -59,9 +59,16 @@ TEST_F(LogWindowTest, ShowsTheLogOnceThenAppendsWhatIsAddedEachTick)
     EXPECT_EQ(window.textView()->toPlainText(),
               "[MIDI] Received: F0 7E F7\n\n[DBG] scan started\n\n[MIDI] Sent: F0 00 01 F7\n\n");
 
-    // COPY and Ctrl+C copy the whole text, not only a selection.
+    // COPY and Ctrl+C copy the whole text, not only a selection. Other
+    // programs are told of each change of the clipboard and may read it at
+    // once: none of those changes leaves it empty.
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    QStringList toldOf;
+    const auto told = QObject::connect(QGuiApplication::clipboard(), &QClipboard::dataChanged,
+                                       [&] { toldOf << QGuiApplication::clipboard()->text(); });
     QTest::mouseClick(window.copyButton(), Qt::LeftButton);
+    QObject::disconnect(told);
+    EXPECT_EQ(toldOf, QStringList{window.textView()->toPlainText()});
     EXPECT_EQ(QGuiApplication::clipboard()->text(), window.textView()->toPlainText());
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
     QTest::keyClick(window.textView(), Qt::Key_C, Qt::ControlModifier);
