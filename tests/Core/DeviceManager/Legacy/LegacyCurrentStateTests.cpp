@@ -141,7 +141,11 @@ TEST(LegacyCurrentState, DisplayFollowsThePedalOnceTheStateHasLoaded)
         // The display goes with its pedal.
         std::weak_ptr<DC::KavrinthDisplayObserver> display = rig.pedal->getDisplayObserver();
         rig.pedal->stopInteractions();
-        // Published records hold the pedal too.
+        // Published records hold the pedal too. The bus may still deliver
+        // what the pedal published before it stopped: the recording stops
+        // first, so that a record that comes after the clear is not kept.
+        rig.events.stop();
+        rig.recorder.subscription.reset();
         rig.events.clear();
         rig.recorder.clear();
         // A task of the pedal's own threads that was under way may hold it a

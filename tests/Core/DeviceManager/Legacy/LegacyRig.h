@@ -85,6 +85,8 @@ public:
         std::lock_guard lock(store_->mutex);
         store_->events.clear();
     }
+    // Records nothing more: an event the bus still delivers is not kept.
+    void stop() { subscription_.reset(); }
 
     // Event 12 for the parameter, with the value when one is given.
     static std::function<bool(const Event&)> parameter(const std::string& name, std::optional<int> value = {})
