@@ -196,10 +196,6 @@ TEST(DCDevicePresetReads, PresetNamesCompareWithoutOuterBlanksAndCase)
     }
 }
 
-} // namespace
-
-namespace {
-
 // A READ asked while the whole list is being read (as the presets view asks
 // when it first shows, while the pedal's first read runs) is answered by that
 // read: no second pass reads every slot again after the list was shown, and
@@ -219,7 +215,8 @@ TEST(DCDevicePresetReads, AReadAskedWhileTheListIsReadLeavesItToThatRead)
     });
     Util::Logger::getInstance().getAll();
     pedal.device->loadAllPresets();
-    ASSERT_TRUE(pedal.waitForFrames([](const Frame& f) { return f.cmd == J::Get && f.tgt == kPreset && PresetFlowRig::slotOf(f) == 10; }));
+    ASSERT_TRUE(pedal.waitForFrames(
+        [](const Frame& f) { return f.cmd == J::Get && f.tgt == kPreset && PresetFlowRig::slotOf(f) == 10; }));
     pedal.events.clear();
     pedal.device->readAndUpdatePresetList();
     // The READ's task has run once it has said so, or once it has emptied the list.
