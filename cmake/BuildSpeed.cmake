@@ -25,10 +25,74 @@ set(ORVEL_PCH_SET_tests ${ORVEL_PCH_STD} "${CMAKE_SOURCE_DIR}/Core/Json/RapidJso
 set(ORVEL_PCH_SET_qt_tests ${ORVEL_PCH_STD} ${ORVEL_PCH_QT} <gtest/gtest.h>)
 set(ORVEL_PCH_SET_bench ${ORVEL_PCH_STD} <benchmark/benchmark.h>)
 
-# No unity builds: in samples of eight sources, Core's and the tests' files
-# define helpers of one name in their anonymous namespaces (and tests bring in
-# namespaces with using-directives), so a batch fails to compile, and which
-# files share a batch changes with every file added.
+# Test sources in batches: orvel_test_batches(<target> <list variable>).
+# A test program's sources are compiled eight to a batch (cmake/TestBatch.cmake
+# writes each batch at build time), which parses and instantiates what they
+# share once for the eight; that was most of a test source's compile. Each
+# source keeps a namespace of its own there, so the helpers of one name that
+# many files define stay apart. A source that must be compiled at file scope
+# is compiled alone: one that opens a named namespace, specialises a
+# template or declares an extern name (each would land in the batch's
+# namespace), includes headers under a condition, has a meta-object, or
+# defines main(). Core's and the application's libraries are compiled file
+# by file: their sources define their namespaces' functions, which no batch
+# namespace may enclose.
+option(ORVEL_TEST_BATCHES "Compile the test programs' sources in batches" ON)
+set(ORVEL_TEST_BATCH_SIZE 8 CACHE STRING "Test sources in one batch")
+set(ORVEL_TEST_ALONE_REGEX
+  "(^|\n)[ \t]*(namespace[ \t]+[A-Za-z_][A-Za-z_0-9:]*[ \t\n]*[{]|template[ \t]*<[ \t]*>|int[ \t]+main[ \t]*[(]|#[ \t]*if|#[ \t]*include[ \t]*\"[^\"]+[.]moc\")|Q_OBJECT|(^|\n)[ \t]*extern[ \t]")
+# Sources named in ORVEL_TESTS_COMPILED_ALONE (tests/CMakeLists.txt, paths
+# below tests/) are compiled alone too: those that a header befriends by name,
+# and those whose unqualified names a batch's other headers make ambiguous.
+function(orvel_test_batches target var)
+  if(NOT ORVEL_TEST_BATCHES)
+    return()
+  endif()
+  set(alone "")
+  set(batchable "")
+  foreach(source IN LISTS ${var})
+    file(READ "${source}" text)
+    # Which sources go alone is read from their text: an edit reconfigures.
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${source}")
+    file(RELATIVE_PATH name "${CMAKE_SOURCE_DIR}/tests" "${source}")
+    if(text MATCHES "${ORVEL_TEST_ALONE_REGEX}" OR name IN_LIST ORVEL_TESTS_COMPILED_ALONE)
+      list(APPEND alone "${source}")
+    else()
+      list(APPEND batchable "${source}")
+    endif()
+  endforeach()
+  list(SORT batchable)
+  list(LENGTH batchable count)
+  set(outputs "")
+  set(index 0)
+  while(count GREATER 0)
+    set(batch "")
+    foreach(i RANGE 1 ${ORVEL_TEST_BATCH_SIZE})
+      if(batchable)
+        list(POP_FRONT batchable source)
+        list(APPEND batch "${source}")
+      endif()
+    endforeach()
+    set(output "${CMAKE_CURRENT_BINARY_DIR}/batches/${target}_${index}.cpp")
+    add_custom_command(OUTPUT "${output}"
+      COMMAND ${CMAKE_COMMAND} "-DOUTPUT=${output}" "-DSOURCES=${batch}" -P "${CMAKE_SOURCE_DIR}/cmake/TestBatch.cmake"
+      DEPENDS ${batch} "${CMAKE_SOURCE_DIR}/cmake/TestBatch.cmake"
+      COMMENT "Batching ${target} sources (${index})" VERBATIM)
+    list(APPEND outputs "${output}")
+    list(LENGTH batchable count)
+    math(EXPR index "${index} + 1")
+  endwhile()
+  # The batches are written by a target of their own, which depends on
+  # nothing: the program's compiles need not wait for its libraries.
+  if(outputs)
+    add_custom_target(${target}_batches DEPENDS ${outputs})
+    # Every source of a batch lies in an unnamed namespace there, so a test
+    # class based on a fixture of its file's unnamed namespace is no subobject
+    # of another file's: GCC's warning about those does not apply.
+    set_source_files_properties(${outputs} PROPERTIES COMPILE_OPTIONS -Wno-subobject-linkage)
+  endif()
+  set(${var} ${alone} ${outputs} PARENT_SCOPE)
+endfunction()
 
 # ccache caches compiles with precompiled headers only when told to.
 if(ORVEL_PCH AND CCACHE_PROGRAM)
@@ -48,6 +112,9 @@ endif()
 # and stay as they are.
 function(orvel_build_speed target set)
   cmake_parse_arguments(S "NO_PIE" "" "" ${ARGN})
+  if(TARGET ${target}_batches)
+    add_dependencies(${target} ${target}_batches)
+  endif()
   if(S_NO_PIE AND NOT ORVEL_TSAN)
     target_link_options(${target} PRIVATE -no-pie)
   endif()

@@ -31,7 +31,7 @@ inline std::string python()
 
 inline std::string serverScript()
 {
-    return (std::filesystem::path(__FILE__).parent_path().parent_path() / "tools" / "firmware-server.py").string();
+    return ORVEL_FIRMWARE_SERVER_SCRIPT;
 }
 
 // A process started with pipes to its standard input and output.
