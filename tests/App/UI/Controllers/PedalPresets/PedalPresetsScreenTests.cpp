@@ -308,6 +308,25 @@ TEST(PedalPresetsList, LoadingPlaceholderAndSearchBar)
     EXPECT_TRUE(qobject_cast<PedalLoaderCellView*>(s.table()->viewAtRow(3)));
 }
 
+// A slot the pedal reports anew is labelled by the current pedal's model,
+// as its display labels it, even when the preset's product name gave no
+// model (a pedal that spells it in capitals).
+TEST(PedalPresetsList, AReportedSlotKeepsThePedalsLabel)
+{
+    ListScreen s(DC::CendralJQ, 4);
+    ASSERT_TRUE(s.shown);
+    const auto slot = s.rig.interactor.getModel().presets.at(0);
+    ASSERT_TRUE(slot);
+    PresetOps::setDeviceType(*slot, -1);
+    slot->setName("HALL", false);
+    s.rig.presenter->presetUpdated(slot);
+    auto* cell = s.vc->cellAtRow(0);
+    ASSERT_TRUE(cell);
+    ASSERT_EQ(cell->nameTextView()->textField()->text(), "HALL") << "the row shows the reported slot";
+    EXPECT_EQ(cell->presetNumberLabel()->text(), "0A");
+    EXPECT_EQ(s.vc->cellAtRow(1)->presetNumberLabel()->text(), "0B");
+}
+
 // A READ shows how far it has come: the row after the slots read so far
 // counts them against the pedal's slots, through the bridge as the core
 // reports them, and has no count while nothing tells the total.
