@@ -6,13 +6,13 @@
 #include "UI/Common/AppNotifications.h"
 #include "UI/Common/DisplayLinkAnimator.h"
 #include "UI/Common/OrvelColors.h"
+#include "UI/Common/OrvelStyle.h"
 #include "UI/Controllers/ContextMenu/ContextMenuObserver.h"
 #include "UI/Window/MainWindowLayout.h"
 
 #include <QApplication>
 #include <QScreen>
 #include <QSettings>
-#include <QStyleFactory>
 #include <QtDebug>
 
 AppDelegate::AppDelegate(_Core* engine, QObject* parent)
@@ -136,7 +136,6 @@ void AppDelegate::enableDarkMode()
 {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         return;
-    if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
-        QApplication::setStyle(fusion);
+    OrvelStyle::install();
     QApplication::setPalette(darkPalette());
 }

@@ -174,7 +174,8 @@ void PresetTopPanelInterractor::currentStateUpdated(const std::shared_ptr<DC::Ba
         return;
     if (!isKavrinth(type))
         nameManualMode(*preset);
-    presenter_->currentPresetUpdated(preset, Source(1), slotCountOf(*device), changed);
+    presenter_->currentPresetUpdated(preset, Source(1), slotCountOf(*device), changed,
+                                     static_cast<std::int32_t>(device->deviceType()));
 }
 
 void PresetTopPanelInterractor::currentPresetUpdated(const std::shared_ptr<DC::BaseDevice>& device,
@@ -190,7 +191,8 @@ void PresetTopPanelInterractor::currentPresetUpdated(const std::shared_ptr<DC::B
     if (!preset && device->deviceType() == DC::CendralJQ)
         preset = emptyJQPreset();
     model_.currentPreset = preset;
-    presenter_->currentPresetUpdated(preset, source, slotCountOf(*device), isChanged);
+    presenter_->currentPresetUpdated(preset, source, slotCountOf(*device), isChanged,
+                                     static_cast<std::int32_t>(device->deviceType()));
     presenter_->setSaveButtonEnable(device->isHardwareConnected());
 }
 

@@ -49,10 +49,14 @@ TopPanelPresetDisplay PresetTopPanelPresenter::displayOf(const std::shared_ptr<P
 }
 
 void PresetTopPanelPresenter::currentPresetUpdated(const std::shared_ptr<Preset>& preset, Source,
-                                                   std::uint16_t presetStorageSize, bool isChanged)
+                                                   std::uint16_t presetStorageSize, bool isChanged,
+                                                   std::int32_t pedalType)
 {
+    auto display = displayOf(preset, presetStorageSize, isChanged);
+    if (pedalType >= 0 && display.number >= 0)
+        display.pedalType = pedalType;
     if (auto* out = output())
-        out->currentPresetUpdated(displayOf(preset, presetStorageSize, isChanged));
+        out->currentPresetUpdated(display);
 }
 
 void PresetTopPanelPresenter::engineUpdated(const PresetEngine& engine)

@@ -59,8 +59,11 @@ public:
     static TopPanelPresetDisplay displayOf(const std::shared_ptr<Preset>& preset, std::uint16_t presetStorageSize,
                                            bool isChanged);
 
+    // `pedalType`, when known, is the current pedal's type, which the slot
+    // label follows: a preset read from a pedal may name its model in a
+    // spelling that gives no type.
     void currentPresetUpdated(const std::shared_ptr<Preset>& preset, Source source, std::uint16_t presetStorageSize,
-                              bool isChanged);
+                              bool isChanged, std::int32_t pedalType = -1);
     void engineUpdated(const PresetEngine& engine);
     void indexUpdated(std::int32_t index, DC::DeviceType type);
     void currentPresetChanged(bool changed);

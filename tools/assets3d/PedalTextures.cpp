@@ -22,6 +22,10 @@ namespace {
 
 constexpr double Pi = 3.14159265358979323846;
 constexpr int Part = 256;
+// The turn about y, in degrees, of a knob placed turned 195° when its value
+// is at mid travel: 195° plus 180° × (1.253333 / 2 + 1.3633332), less a
+// whole turn.
+constexpr double flatKnobMidTurn = 195.0 + 180.0 * (1.253333 / 2 + 1.3633332) - 360.0;
 
 // A small generator of its own, so the grain is the same on every system.
 class Noise {
@@ -136,9 +140,11 @@ QImage knurlNormal(int ridges, double from)
 
 // A knob seen from above: body colour, a darker skirt ring outside
 // `faceRadius`, fine turning rings, and a pointer line from `pointerFrom` to
-// `pointerTo` (fractions of the half side) towards the image's top (−z).
+// `pointerTo` (fractions of the half side) towards the image's top (−z),
+// turned clockwise in the image by `restTurn` degrees: seen from above, that
+// is a turn by −`restTurn` about +y.
 QImage knobFace(QColor body, QColor pointer, double faceRadius, double pointerFrom, double pointerTo,
-                const QString& name)
+                const QString& name, double restTurn = 0)
 {
     QImage image = shaded(Part, Part, [&](double u, double v) {
         const double r = std::hypot(u, v);
@@ -154,6 +160,9 @@ QImage knobFace(QColor body, QColor pointer, double faceRadius, double pointerFr
     const double width = Part * 0.045;
     painter.setPen(Qt::NoPen);
     painter.setBrush(pointer);
+    painter.translate(half, half);
+    painter.rotate(restTurn);
+    painter.translate(-half, -half);
     painter.drawRoundedRect(QRectF(half - width / 2, half - pointerTo * half, width, (pointerTo - pointerFrom) * half),
                             width / 2, width / 2);
     return image;
@@ -447,7 +456,12 @@ bool writePedalTextures(const QString& folder, QStringList& failures)
     add("HalvornKnobDiffuse", knobFace(QColor(34, 36, 40), QColor(240, 240, 240), 0.8, 0.05, 0.78, "HalvornKnob"));
     add("HalvornKnobNormal", roundNormal({{0.69, 0.8}, {0.93, 1.0}}));
     add("HalvornKnobShadow", occlusion({{0.8, 0.3}, {1.0, 0.3}}));
-    add("RuvennaKnobDiffuse", knobFace(QColor(28, 28, 30), QColor(240, 240, 236), 0.76, 0.78, 0.98, "RuvennaKnob"));
+    // The Ruvenna's, Osmuth's, Lirra's and Moorvale's knobs stand turned 195°
+    // about y on their tops, and at mid travel the value turns them 1.8° back:
+    // their pointer is drawn turned back by the 193.2° of both, so that mid
+    // travel points away from the user and the travel is symmetric about it.
+    add("RuvennaKnobDiffuse",
+        knobFace(QColor(28, 28, 30), QColor(240, 240, 236), 0.76, 0.78, 0.98, "RuvennaKnob", flatKnobMidTurn));
     add("RuvennaKnob_MRE", metRoEm(0, 0.45, "RuvennaKnob_MRE"));
     add("RuvennaKnob", machined(QColor(196, 198, 202), 0.06, "RuvennaKnob"));
     add("RuvennaKnobMR", metRoEm(1.0, 0.28, "RuvennaKnobMR"));

@@ -71,6 +71,7 @@ std::variant<PedalConfig, std::string> parsePedal(const std::string& text, unsig
     if (!model)
         return "unknown model \"" + fields[0] + "\" (see --list-models)";
     config.model = *model;
+    config.firmware = model->firmware;
     if (fields.size() > 1 && !fields[1].empty()) {
         auto id = parseHexByte(fields[1]);
         if (!id || *id > 0x7F)
@@ -241,7 +242,9 @@ std::string usageText()
            "PEDAL is MODEL[:DEVICE_ID[:FIRMWARE[:SERIAL]]]\n"
            "  MODEL      a model name (\"Cendral JQ\" or CendralJQ) or model code (0x1303)\n"
            "  DEVICE_ID  the device id it answers with, hexadecimal 00 to 7F (default 00)\n"
-           "  FIRMWARE   four digits r1..r4 (default 0105: version 1.05; a leading 9 marks a beta)\n"
+           "  FIRMWARE   four digits r1..r4 (default: a version Orvel supports for the model,\n"
+           "             0133 (1.33) for the Osmuth, 0105 for a model with no minimum;\n"
+           "             a leading 9 marks a beta)\n"
            "  SERIAL     serial number, hexadecimal bytes 00 to 7F (8 bytes for the family-12\n"
            "             models, at least 6 for the others; default made from the model)\n"
            "\n"

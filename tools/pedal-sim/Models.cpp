@@ -7,12 +7,15 @@ namespace PedalSim {
 const std::vector<Model>& models()
 {
     static const std::vector<Model> table{
-        {"Ruvenna", 0x1304},      {"Halvorn", 0x1305}, {"Tessaly", 0x1202},  {"Parrow", 0x1201}, {"Osmuth", 0x1303},
-        {"Cendral", 0x1203},      {"Nimbrel", 0x1701}, {"Wexley", 0x1707},   {"Quor", 0x1704},   {"Dunmarch", 0x1702},
-        {"TOBB", 0x1703},         {"Lirra", 0x1705},   {"Moorvale", 0x1706}, {"Tindle", 0x1302}, {"Gallowby", 0x1301},
-        {"Ostrel", 0x1601},       {"Kelvane", 0x1502}, {"Rubrix", 0x1501},   {"Fennix", 0x3001}, {"Hathervane", 0x1901},
-        {"Cendral JQ", 0x1801},   {"Holm", 0x1902},    {"Essendra", 0x1903}, {"Tivik", 0x1904},  {"Parrow JQ", 0x1802},
-        {"SuperWendle+", 0x1503}, {"Caspen", 0x1905},
+        {"Ruvenna", 0x1304, "0171"},    {"Halvorn", 0x1305, "0122"},  {"Tessaly", 0x1202, "0139"},
+        {"Parrow", 0x1201, "0188"},     {"Osmuth", 0x1303, "0133"},   {"Cendral", 0x1203, "0149"},
+        {"Nimbrel", 0x1701, "0105"},    {"Wexley", 0x1707, "0121"},   {"Quor", 0x1704, "0119"},
+        {"Dunmarch", 0x1702, "0123"},   {"TOBB", 0x1703, "0126"},     {"Lirra", 0x1705, "0134"},
+        {"Moorvale", 0x1706, "0120"},   {"Tindle", 0x1302},           {"Gallowby", 0x1301},
+        {"Ostrel", 0x1601},             {"Kelvane", 0x1502},          {"Rubrix", 0x1501},
+        {"Fennix", 0x3001},             {"Hathervane", 0x1901, "0124"}, {"Cendral JQ", 0x1801, "0212"},
+        {"Holm", 0x1902},               {"Essendra", 0x1903},         {"Tivik", 0x1904},
+        {"Parrow JQ", 0x1802, "0122"},  {"SuperWendle+", 0x1503},     {"Caspen", 0x1905},
     };
     return table;
 }

@@ -13,6 +13,9 @@ namespace PedalSim {
 struct Model {
     std::string name;
     std::uint16_t fidpid = 0;
+    // The firmware a pedal of this model reports unless it is told another:
+    // four digits, a version Orvel supports for the model.
+    std::string firmware = "0105";
 
     std::uint8_t family() const { return static_cast<std::uint8_t>(fidpid >> 8); }
     std::uint8_t product() const { return static_cast<std::uint8_t>(fidpid & 0xFF); }

@@ -214,6 +214,18 @@ TEST_F(TopPanelCore, PresetUpdatesGiveNamesEnginesAndNumbers)
     EXPECT_EQ(interactor.model().currentPreset->number, 7);
 }
 
+// The slot label follows the current pedal's model: a preset whose product
+// name gave no type (a pedal that spells its model in capitals) still shows
+// the pedal's own type, as its display does.
+TEST_F(TopPanelCore, TheSlotLabelFollowsThePedalsModelWhateverThePresetNames)
+{
+    makeCurrent(pedal(DC::CendralJQ, "JQ"));
+    const std::size_t at = push<EventName::CurrentPresetUpdate>(
+        {current, preset("Hall", static_cast<DC::DeviceType>(-1), 0), false, {}}, "preset Hall||0");
+    ASSERT_TRUE(heard.presets.count(at));
+    EXPECT_EQ(heard.presets.at(at).pedalType, static_cast<int>(DC::CendralJQ));
+}
+
 // A preset read from the pedal's manual mode is named so on every preset
 // update, but on a live-state report only on models other than the
 // Tessaly, the Parrow and the Cendral.

@@ -23,7 +23,7 @@ TEST(CommandLine, ReadsPedalsWithTheirFields)
 
     EXPECT_EQ(o.pedals[0].config.model.fidpid, 0x1303);
     EXPECT_EQ(o.pedals[0].config.deviceId, 0);
-    EXPECT_EQ(o.pedals[0].config.firmware, "0105");
+    EXPECT_EQ(o.pedals[0].config.firmware, "0133") << "the Osmuth's default is one Orvel supports";
     EXPECT_EQ(o.pedals[0].config.serial, defaultSerial(o.pedals[0].config.model, 1));
 
     EXPECT_EQ(o.pedals[1].config.model.name, "Parrow");
@@ -33,7 +33,7 @@ TEST(CommandLine, ReadsPedalsWithTheirFields)
 
     EXPECT_EQ(o.pedals[2].config.model.name, "Cendral JQ");
     EXPECT_EQ(o.pedals[2].config.deviceId, 0x7F);
-    EXPECT_EQ(o.pedals[2].config.firmware, "0105");
+    EXPECT_EQ(o.pedals[2].config.firmware, "0212");
     EXPECT_EQ(o.pedals[2].config.serial, (Message{1, 2, 3, 4, 5, 6}));
 }
 

@@ -12,10 +12,12 @@
 #include "UI/Window/MainWindowProtocols.h"
 
 #include <QCoreApplication>
-#include <algorithm>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
+
+#include <algorithm>
+#include <cmath>
 
 using Editor::ViewType;
 
@@ -161,11 +163,47 @@ void EditorView::applyBottomConstant(double constant)
 {
     bottomConstant_ = constant;
     EditorPins area;
-    area.left = controlPanelWidth;
+    area.left = controlColumnWidth_;
     area.right = 0;
     area.top = tabRowHeight + 8;
     area.bottom = bottomTabHeight + constant;
     EditorNodeLayout::of(this)->addPinned(tabsContainer, area);
+}
+
+void EditorView::setControlColumnWidth(int width)
+{
+    controlColumnWidth_ = width;
+    auto* layout = EditorNodeLayout::of(this);
+    for (QWidget* view : {controlPanel, tabButtonContainer, bottomTab, customCentralPanel}) {
+        auto pins = layout->pinsOf(view);
+        if (!pins)
+            continue;
+        if (view == controlPanel)
+            pins->width = width;
+        else
+            pins->left = width;
+        layout->setPins(view, *pins);
+    }
+    applyBottomConstant(bottomConstant_);
+}
+
+double EditorView::widthAskedBy(const UIEditorView& node)
+{
+    // A view of fixed width pinned by its left edge asks for its left margin
+    // on both sides; a view of open width passes on what its children ask,
+    // from its own left edge.
+    double asked = 0;
+    for (const auto& child : node.childs) {
+        if (!child)
+            continue;
+        const EditorPins pins = setupConstraints(*child);
+        const double left = pins.left.value_or(0);
+        if (pins.width && pins.left)
+            asked = std::max(asked, 2 * left + *pins.width);
+        else if (!pins.width)
+            asked = std::max(asked, left + widthAskedBy(*child));
+    }
+    return asked;
 }
 
 // ---- building
@@ -192,6 +230,10 @@ void EditorView::setupWithModel(std::shared_ptr<EditorModelWrapper> model)
             }
         }
     }
+
+    if (model_->controlPanel)
+        setControlColumnWidth(
+            std::max(controlPanelWidth, static_cast<int>(std::ceil(widthAskedBy(*model_->controlPanel)))));
 
     if (model_->getIsCustomCentralPanel()) {
         setViewAlpha(tabsContainer, 0);

@@ -58,6 +58,11 @@ public:
     const QList<EditorTabView*>& tabs() const { return tabs_; }
     qint64 selectedPageIndex() const { return selectedPageIndex_; }
     ResizableCustomViewState state() const { return state_; }
+    // The control panel's column: `controlPanelWidth`, or wider where the
+    // model's control panel holds a view that needs more, with its left
+    // margin on its right too.
+    int controlColumnWidth() const { return controlColumnWidth_; }
+    static double widthAskedBy(const UIEditorView& node);
     double bottomConstraint() const { return bottomConstant_; }
 
     // The outlets.
@@ -74,6 +79,9 @@ private:
     void updateUIDependsOnStateSwitch(ResizableCustomViewState state);
     void showPage(qint64 index, bool force);
     void applyBottomConstant(double constant);
+    // Gives the control panel's column `width` and starts the views right of
+    // it at its edge.
+    void setControlColumnWidth(int width);
     // Takes every page out of `container`.
     void emptyOfPages(QWidget* container);
 
@@ -99,6 +107,7 @@ private:
     qint64 selectedPageIndex_ = -1;
     ResizableCustomViewState state_ = ResizableCustomViewState::defaultState;
     double bottomConstant_ = 0;
+    int controlColumnWidth_ = controlPanelWidth;
     // Where the pages wait while neither the tab area nor the stack shows them.
     QWidget* shelf_ = nullptr;
 };

@@ -128,6 +128,27 @@ FilterViewController::~FilterViewController()
         openList->viewClosed = nullptr;
 }
 
+QWidget* FilterViewController::popupHost(QWidget* inWindow)
+{
+    QWidget* top = inWindow ? inWindow->window() : nullptr;
+    auto* mainWindow = qobject_cast<QMainWindow*>(top);
+    return mainWindow && mainWindow->centralWidget() ? mainWindow->centralWidget() : top;
+}
+
+void FilterViewController::placePopup(QWidget* container, QWidget* searchBar, QWidget* button, int overlap)
+{
+    QWidget* host = container ? container->parentWidget() : nullptr;
+    if (!host || !searchBar)
+        return;
+    const QSize size = container->sizeHint().expandedTo(container->minimumSizeHint());
+    QWidget* anchor = button ? button : searchBar;
+    const QPoint barBottom = searchBar->mapTo(host, QPoint(0, searchBar->height()));
+    const QPoint anchorRight = anchor->mapTo(host, QPoint(anchor->width(), 0));
+    const int left = std::clamp(anchorRight.x() - size.width(), 0, std::max(0, host->width() - size.width()));
+    const int top = std::clamp(barBottom.y() - overlap, 0, std::max(0, host->height() - size.height()));
+    container->setGeometry(left, top, size.width(), size.height());
+}
+
 void FilterViewController::buildView()
 {
     setFixedWidth(popupWidth);
@@ -447,9 +468,7 @@ void FilterViewController::textFieldBecomeFirstResponder(OrvelTextField* field)
     if (choices.empty())
         return;
 
-    QWidget* top = window();
-    auto* mainWindow = qobject_cast<QMainWindow*>(top);
-    QWidget* container = mainWindow && mainWindow->centralWidget() ? mainWindow->centralWidget() : top;
+    QWidget* container = popupHost(this);
     auto* list = new ChoiceListExpandMenuWithTextField(row.rowContent->width(), std::move(choices), {}, true,
                                                       row.textField);
     list->id = textOf(row.type);
@@ -462,10 +481,10 @@ void FilterViewController::textFieldBecomeFirstResponder(OrvelTextField* field)
     if (contentContainer)
         contentContainer->ignoreClickViews.append(QPointer<QWidget>(list));
     openList = list;
-    // The list opens over the row, its search row where the field was.
-    const QPoint at = originIn(row.rowContent, container);
+    // The list rises from its row's lower left corner (the menu adds its row
+    // height), in front of the popup, which shares its host.
+    const QPoint at = originIn(row.rowContent, container) + QPoint(0, row.rowContent->height());
     list->showMenu(QPointF(at.x(), at.y()), container, true);
-    list->move(at);
     if (row.textField) {
         row.textField->setFocus(Qt::OtherFocusReason);
         row.textField->setCursorPosition(row.textField->text().size());

@@ -86,6 +86,15 @@ public:
     static constexpr QSizeF pedalTypeTagSize{68, 24};
     static constexpr QSizeF pedalTypeChoiceImageSize{48, 17};
     static constexpr double presetTypeTagHeight = 28;
+    // The widget a filter popup and its choice lists are shown in: the content
+    // of the window that holds `inWindow`, over every panel, so that no panel
+    // clips them.
+    static QWidget* popupHost(QWidget* inWindow);
+    // Places `container`, the popup's holder in its host, under the search bar
+    // (overlapping it by `overlap`), its right edge under the filter button's,
+    // and keeps it within the host.
+    static void placePopup(QWidget* container, QWidget* searchBar, QWidget* button, int overlap);
+
     static constexpr int popupWidth = 320;
     static constexpr int rowHeight = 40;
 

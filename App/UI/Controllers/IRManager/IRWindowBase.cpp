@@ -8,6 +8,7 @@
 #include "UI/Controllers/AlertMenu/AlertMenuViewController.h"
 #include "Utils/ThreadPool.h"
 
+#include <algorithm>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -135,7 +136,9 @@ public:
         textView->setObjectName(QStringLiteral("alertText"));
         textView->setReadOnly(true);
         textView->setPlainText(text);
-        textView->setFixedSize(400, 200);
+        // As wide as the window leaves room for, up to 400 (see place).
+        textView->setFixedHeight(200);
+        textView->setMinimumWidth(0);
         textView->setLineWrapMode(QPlainTextEdit::WidgetWidth);
         textView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         textView->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -195,6 +198,12 @@ private:
         if (!parentWidget() || !panel_)
             return;
         setGeometry(parentWidget()->rect());
+        // The panel fits inside the window that shows it: 440 wide where
+        // there is room, else the window's width less a margin each side.
+        constexpr int widest = 440;
+        constexpr int margin = 16;
+        panel_->setFixedWidth(std::max(panel_->minimumSizeHint().width(), std::min(widest, width() - 2 * margin)));
+        panel_->adjustSize();
         panel_->move((width() - panel_->width()) / 2, (height() - panel_->height()) / 2);
     }
     QWidget* panel_ = nullptr;

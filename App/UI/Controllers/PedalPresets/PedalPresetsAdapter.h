@@ -96,6 +96,8 @@ public:
     void selectionUpdated(int number);
     void selectionUpdatedBool(bool selected);
     void loadingStateUpdate(bool loading) { isLoading = loading; }
+    // The number of slots the pedal has: what a read of its list reaches.
+    void slotCountUpdate(int count) { slotCount = count; }
     void showSaveDialog(const QString& fileName);
     void clearPresetsList();
     void presetStateUpdated(const std::map<int, int>& states);
@@ -103,6 +105,7 @@ public:
     // ---- for the view controller ----
     const Rows& getPresetList() const { return model.getModel(); }
     bool getLoadingState() const { return isLoading; }
+    int getSlotCount() const { return slotCount; }
     int getActivePreset() const { return activePresetIndex; }
     bool getCurrentDeviceConnected() const { return currentDeviceConnected; }
     void setCurrentDeviceConnected(bool connected) { currentDeviceConnected = connected; }
@@ -172,6 +175,7 @@ private:
 
     PedalPresetAdapterModel model;
     bool isLoading = false;
+    int slotCount = 0;
     std::optional<std::vector<int>> currentSelectedCells;
     bool copyBufferNotEmpty = false;
     int selectedRow = -1;

@@ -73,7 +73,7 @@ void PedalPresetsPresenterWrapper::initCallbacks()
         const auto* bridge = presenterWrapperPedalPresets();
         return bridge ? bridge->adapter_.get() : nullptr;
     };
-    presenter_->registerModelUpdatedCallback([adapter](PedalPresetsModel model, std::uint16_t) {
+    presenter_->registerModelUpdatedCallback([adapter](PedalPresetsModel model, std::uint16_t slotCount) {
         auto* bridge = presenterWrapperPedalPresets();
         if (!bridge)
             return;
@@ -98,6 +98,7 @@ void PedalPresetsPresenterWrapper::initCallbacks()
             rows.push_back(std::move(row));
         }
         adapter()->loadingStateUpdate(model.isLoading);
+        adapter()->slotCountUpdate(slotCount);
         adapter()->modelUpdated(std::move(rows));
         if (bridge->showLoaderAction_)
             bridge->showLoaderAction_(model.isLoading);
@@ -105,10 +106,13 @@ void PedalPresetsPresenterWrapper::initCallbacks()
     presenter_->registerPresetUpdatedCallback([adapter](std::shared_ptr<PedalPreset> slot) {
         if (!slot || !adapter())
             return;
-        auto row = convertCPPPreset(*slot, PresetOps::deviceType(*slot));
         const auto core = Core::Instance();
         const auto devices = core ? core->deviceManager.load() : nullptr;
-        if (const auto device = devices ? devices->getCurrentDevice() : nullptr) {
+        const auto device = devices ? devices->getCurrentDevice() : nullptr;
+        // The list is the current pedal's: its slots are labelled by its
+        // model, whatever model name the preset itself carries.
+        auto row = convertCPPPreset(*slot, device ? static_cast<int>(device->deviceType()) : PresetOps::deviceType(*slot));
+        if (device) {
             const auto favorites = device->getFavoritePresetSlots();
             const auto number = static_cast<std::uint32_t>(row->presetNumber);
             if (number < favorites.size())

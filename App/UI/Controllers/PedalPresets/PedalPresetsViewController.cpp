@@ -555,8 +555,10 @@ QWidget* PedalPresetsViewController::viewForRow(OrvelTableView* table, int row)
         return nullptr;
     if (loadingRow(row)) {
         auto* loader = qobject_cast<PedalLoaderCellView*>(table->makeView(idLoaderCell));
-        if (loader)
+        if (loader) {
             loader->setLoading(adapter_->getLoadingState());
+            loader->setProgress(static_cast<int>(adapter_->getPresetList().size()), adapter_->getSlotCount());
+        }
         return loader;
     }
     const auto* record = entry(row);

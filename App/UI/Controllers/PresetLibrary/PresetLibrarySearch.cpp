@@ -11,7 +11,6 @@
 namespace {
 
 // The popup's inset from the panel's sides and its overlap of the search bar.
-constexpr int kSideInset = 8;
 constexpr int kSearchBarOverlap = 6;
 
 } // namespace
@@ -21,6 +20,12 @@ PresetLibrarySearch::PresetLibrarySearch(QWidget* panel, QWidget* searchBarConta
 {
     if (panel)
         panel->installEventFilter(this);
+}
+
+PresetLibrarySearch::~PresetLibrarySearch()
+{
+    // An open popup lives in the window's content, not in the panel.
+    delete filterContainer_.data();
 }
 
 void PresetLibrarySearch::searchPatternUpdated(const QString& text)
@@ -89,12 +94,13 @@ void PresetLibrarySearch::searchBarWantShowFilter(FilterViewController* controll
     }
     // The models of connected pedals and of the library's pedal folders.
     controller->setup(true, true);
-    // Over the panel's tables, held by its window so that a popup wider than
-    // a narrow panel is shown whole.
-    auto* container = new QWidget(panel_->window());
+    // Over the panel's tables, held by the window's content so that a popup
+    // wider than a narrow panel is shown whole, and its lists in front of it.
+    auto* container = new QWidget(FilterViewController::popupHost(panel_));
     container->setObjectName(QStringLiteral("filterContainer"));
     auto* layout = new QVBoxLayout(container);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     controller->setParent(container);
     layout->addWidget(controller);
     controller->setDelegate(this);
@@ -110,10 +116,8 @@ void PresetLibrarySearch::placeFilterContainer()
 {
     if (!filterContainer_ || !panel_)
         return;
-    const int top = searchBarContainer_ ? searchBarContainer_->geometry().bottom() + 1 - kSearchBarOverlap : 0;
-    const int width = std::max(panel_->width() - 2 * kSideInset, FilterViewController::popupWidth);
-    const QPoint origin = panel_->mapTo(panel_->window(), QPoint(kSideInset, top));
-    filterContainer_->setGeometry(origin.x(), origin.y(), width, panel_->height() - top);
+    FilterViewController::placePopup(filterContainer_, searchBarContainer_ ? searchBarContainer_.data() : panel_.data(),
+                                     filterVC_ ? filterVC_->ignoreClickView.data() : nullptr, kSearchBarOverlap);
 }
 
 bool PresetLibrarySearch::eventFilter(QObject* watched, QEvent* event)

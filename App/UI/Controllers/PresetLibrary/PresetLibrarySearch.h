@@ -21,9 +21,10 @@ class PresetLibraryBridge;
 class PresetLibrarySearch : public QObject, public SearchBarViewDelegate, public FilterViewControllerDelegate {
     Q_OBJECT
 public:
-    // `panel` holds the popup; `searchBarContainer` is the view the popup
+    // The popup opens over `panel`'s window; `searchBarContainer` is the view the popup
     // overlaps by 6 points at its top.
     PresetLibrarySearch(QWidget* panel, QWidget* searchBarContainer);
+    ~PresetLibrarySearch() override;
 
     // The bridge the search goes to; none: nothing is sent.
     std::function<PresetLibraryBridge*()> bridge;

@@ -75,6 +75,8 @@ RightPedalPanelViewController::RightPedalPanelViewController(QWidget* parent) : 
 RightPedalPanelViewController::~RightPedalPanelViewController()
 {
     AppNotificationCenter::defaultCenter().removeObserver(this);
+    // An open filter popup lives in the window's content, not in this panel.
+    delete filterContainer_.data();
 }
 
 OrvelButton* RightPedalPanelViewController::makeCommandButton(const QString& title, const char* name)
@@ -253,6 +255,12 @@ void RightPedalPanelViewController::showEvent(QShowEvent* event)
 void RightPedalPanelViewController::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    placeFilterContainer();
+}
+
+void RightPedalPanelViewController::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
     placeFilterContainer();
 }
 
@@ -542,10 +550,13 @@ void RightPedalPanelViewController::searchBarWantShowFilter(FilterViewController
     if (filterVC_)
         return;
     controller->setup(true, false);
-    filterContainer_ = new QWidget(this);
+    // Over the window's content rather than inside the panel: the popup is
+    // wider than the panel, and its lists open in front of it.
+    filterContainer_ = new QWidget(FilterViewController::popupHost(this));
     filterContainer_->setObjectName(QStringLiteral("filterContainer"));
     auto* layout = new QVBoxLayout(filterContainer_);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     controller->setParent(filterContainer_);
     layout->addWidget(controller);
     controller->setDelegate(this);
@@ -560,9 +571,8 @@ void RightPedalPanelViewController::placeFilterContainer()
 {
     if (!filterContainer_)
         return;
-    const QRect search = searchBarContainer_->geometry();
-    const int top = search.bottom() + 1 - 6;
-    filterContainer_->setGeometry(kInset, top, width() - 2 * kInset, height() - top);
+    FilterViewController::placePopup(filterContainer_, searchBarContainer_,
+                                     filterVC_ ? filterVC_->ignoreClickView.data() : nullptr, 6);
 }
 
 void RightPedalPanelViewController::filterUpdate(const UIFilterModel& model)

@@ -96,7 +96,10 @@ std::vector<EditorDropDownMenuItem*> DropDownMenu::createRows(const Choices& ent
         auto* title = OrvelHoverMenuView::createTitleMenu(shown, OrvelColors::defaultTextColor(), true);
         title->setParent(content);
         title->setAccessibleName(shown);
-        if (selectedValue.count(position)) {
+        // The current row stands on the hover colour with the hovered row's
+        // dark title, under the pointer or not.
+        const bool current = selectedValue.count(position) > 0;
+        if (current) {
             setIbBackgroundColor(content, hoverColor());
             setTitleColor(title, hoverenTitleColor());
         }
@@ -123,7 +126,8 @@ std::vector<EditorDropDownMenuItem*> DropDownMenu::createRows(const Choices& ent
 
         auto* row = new EditorDropDownMenuItem(position, choice, title,
                                                left ? std::make_shared<IconViewContainer>(left) : nullptr, button,
-                                               defaultTitleColor(), hoverenTitleColor(), hoverColor(),
+                                               current ? hoverenTitleColor() : defaultTitleColor(),
+                                               hoverenTitleColor(), hoverColor(),
                                                choice.isActive);
         row->setObjectName(QStringLiteral("EditorDropDownMenuItem"));
         QObject::connect(button, &OrvelButton::clicked, row, &OrvelHoverMenuView::buttonPressed);

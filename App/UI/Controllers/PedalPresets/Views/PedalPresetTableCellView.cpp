@@ -8,8 +8,11 @@
 #include "UI/Common/StringExtensions.h"
 #include "UI/Common/UIPedalType.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
+
+#include <algorithm>
 
 namespace {
 
@@ -287,10 +290,29 @@ void PedalPresetTableCellView::layoutParts()
         state->setGeometry(w - 26, (h - 24) / 2, 24, 24);
 }
 
-PedalLoaderCellView::PedalLoaderCellView(QWidget* parent) : QWidget(parent), spinner_(new SpinningIndicator(this))
+PedalLoaderCellView::PedalLoaderCellView(QWidget* parent)
+    : QWidget(parent), spinner_(new SpinningIndicator(this)),
+      progress_(staticLabel(this, OrvelFont::getFont(OrvelFontType::regular, 12), white(0.5)))
 {
     spinner_->setDisplayedWhenStopped(false);
+    progress_->setObjectName(QStringLiteral("progressLabel"));
+    progress_->hide();
     resize(264, PedalPresetTableCellView::heightCell);
+}
+
+QString PedalLoaderCellView::progressText(int read, int total)
+{
+    if (total <= 0)
+        return {};
+    return QStringLiteral("READING %1 / %2").arg(std::clamp(read, 0, total)).arg(total);
+}
+
+void PedalLoaderCellView::setProgress(int read, int total)
+{
+    const QString text = progressText(read, total);
+    progress_->setStringValue(text);
+    progress_->setVisible(!text.isEmpty());
+    layoutParts();
 }
 
 void PedalLoaderCellView::setLoading(bool isLoading)
@@ -304,5 +326,17 @@ void PedalLoaderCellView::setLoading(bool isLoading)
 void PedalLoaderCellView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    spinner_->move((width() - spinner_->width()) / 2, (height() - spinner_->height()) / 2);
+    layoutParts();
+}
+
+void PedalLoaderCellView::layoutParts()
+{
+    // The spinner and the count side by side, centred in the row.
+    const int gap = 8;
+    const int textWidth =
+        progress_->isHidden() ? 0 : QFontMetrics(progress_->font()).horizontalAdvance(progress_->text()) + 8;
+    const int whole = spinner_->width() + (textWidth > 0 ? gap + textWidth : 0);
+    const int left = std::max(0, (width() - whole) / 2);
+    spinner_->move(left, (height() - spinner_->height()) / 2);
+    progress_->setGeometry(left + spinner_->width() + gap, 0, textWidth, height());
 }

@@ -99,17 +99,24 @@ private:
     SpinningIndicator* writingProgress_ = nullptr;
 };
 
-// The row after the last slot while the list is still loading: a spinner.
+// The row after the last slot while the list is still loading: a spinner,
+// and how far the read has come ("READING 120 / 300").
 class PedalLoaderCellView : public QWidget {
     Q_OBJECT
 public:
     explicit PedalLoaderCellView(QWidget* parent = nullptr);
     void setLoading(bool isLoading);
+    // `read` slots of `total` are in; no count while the total is unknown.
+    void setProgress(int read, int total);
+    static QString progressText(int read, int total);
     SpinningIndicator* spinner() const { return spinner_; }
+    OrvelTextField* progressLabel() const { return progress_; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void layoutParts();
     SpinningIndicator* spinner_;
+    OrvelTextField* progress_;
 };

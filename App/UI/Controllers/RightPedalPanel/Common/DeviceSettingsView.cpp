@@ -7,6 +7,8 @@
 #include "UI/Window/MainWindowProtocols.h"
 #include "Updater/ColorSet.h"
 
+#include <algorithm>
+
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -51,6 +53,15 @@ void styleLabel(OrvelTextField* label, const QString& title)
 void MiddleElidedField::setFullText(const QString& text)
 {
     full_ = text;
+    if (keptWhole_)
+        setMinimumWidth(QFontMetrics(font()).horizontalAdvance(full_) + 4);
+    elide();
+}
+
+void MiddleElidedField::setKeptWhole(bool whole)
+{
+    keptWhole_ = whole;
+    setMinimumWidth(whole ? QFontMetrics(font()).horizontalAdvance(full_) + 4 : 0);
     elide();
 }
 
@@ -64,7 +75,7 @@ void MiddleElidedField::elide()
 {
     const int room = width() - 4;
     QString shown = full_;
-    if (room > 0 && QFontMetrics(font()).horizontalAdvance(full_) > room)
+    if (!keptWhole_ && room > 0 && QFontMetrics(font()).horizontalAdvance(full_) > room)
         shown = QFontMetrics(font()).elidedText(full_, Qt::ElideMiddle, room);
     if (text() != shown)
         setStringValue(shown);
@@ -140,6 +151,10 @@ void DeviceSettingsView::makeColumns()
     leftStack_->setObjectName(QStringLiteral("leftStackView"));
     rightStack_ = createStackView();
     rightStack_->setObjectName(QStringLiteral("rightStackView"));
+    // Two columns of equal width whatever their texts ask for: the panel
+    // gives the width, the values fit into it.
+    for (QWidget* column : {leftStack_, rightStack_})
+        column->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     contentLayout_->addWidget(leftStack_, 1, 0, Qt::AlignTop);
     contentLayout_->addWidget(rightStack_, 1, 1, Qt::AlignTop);
 }
@@ -152,6 +167,13 @@ void DeviceSettingsView::makeRows()
     firmware_ = addField(QStringLiteral("FIRMWARE:"), rightStack_);
     update_ = addField(QStringLiteral("UPDATE"), rightStack_, true);
     blank_ = addField(QStringLiteral(" "), rightStack_);
+    // The versions are never cut: the FIRMWARE label gives way first.
+    firmware_.valueField->setKeptWhole(true);
+    update_.valueField->setKeptWhole(true);
+    firmware_.keyField->setMinimumWidth(0);
+    firmware_.keyField->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    // Narrowed, it shows its start.
+    firmware_.keyField->setCursorPosition(0);
     setViewAlpha(update_.contentView, isUpdateActive_ ? 1 : 0);
 }
 
@@ -235,7 +257,11 @@ ButtonArrayInfoObject DeviceSettingsView::addButtonArrayField(const QString& tit
         button->setFont(OrvelFont::getFont(OrvelFontType::bold, 12));
         button->setStringValue(names[index]);
         button->setAccessibleName(names[index]);
-        button->setFixedSize(48, 14);
+        // 48 wide where the row has room, down to its title's width.
+        button->setFixedHeight(14);
+        button->setMaximumWidth(48);
+        button->setMinimumWidth(std::min(48, QFontMetrics(button->font()).horizontalAdvance(names[index]) + 6));
+        button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         setIbCornerRadius(button, 2);
         styleModeButton(button, index == selected);
         connect(button, &QPushButton::clicked, this, [this, button] { displayModePressed(button); });

@@ -32,6 +32,9 @@ public:
     using OrvelTextField::OrvelTextField;
     void setFullText(const QString& text);
     QString fullText() const { return full_; }
+    // A value kept whole is never shortened and asks its row for its whole
+    // text's width: the row's label gives way first.
+    void setKeptWhole(bool whole);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -39,6 +42,7 @@ protected:
 private:
     void elide();
     QString full_;
+    bool keptWhole_ = false;
 };
 
 // The UPDATE row: a click on it asks for the firmware update.

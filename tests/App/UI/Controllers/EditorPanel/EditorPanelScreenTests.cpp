@@ -8,6 +8,8 @@
 #include "UI/Common/AppNotifications.h"
 #include "UI/Common/LayerStyle.h"
 #include "UI/Common/OrvelColors.h"
+#include "UI/Controllers/EditorPanel/EditorControls/IRButton/IRButton.h"
+#include "UI/Controllers/EditorPanel/EditorControls/RadioButtonControl/RadioButtonControl.h"
 #include "UI/Controllers/EditorPanel/EditorPage.h"
 #include "UI/Controllers/EditorPanel/NewEditorPanelViewController.h"
 #include "UI/Window/MainWindowProtocols.h"
@@ -155,6 +157,69 @@ TEST_F(EditorPanelScreen, TheCendralJQShowsItsCentralViewWithTheTabsFaded)
     EXPECT_TRUE(editor->tabs().isEmpty());
     EXPECT_FALSE(editor->customCentralPanel->findChildren<QWidget*>().isEmpty());
     EXPECT_TRUE(screentest::saveScreen(window, "editor-cendral-jq"));
+}
+
+// The Cendral JQ's control panel fits its column: the page box of 164 at 10
+// from the left, its buttons' two captions side by side without overlap,
+// and IR MANAGER beside GLOBALS rather than under it. The other editors
+// keep their column of 150.
+TEST_F(EditorPanelScreen, TheCendralJQsControlPanelFitsItsColumnWithoutOverlap)
+{
+    for (const DC::DeviceType type : {DC::Ruvenna, DC::Parrow, DC::Osmuth, DC::Cendral}) {
+        RealEditor other(type);
+        ASSERT_TRUE(other.model && other.model->controlPanel);
+        EXPECT_LE(EditorView::widthAskedBy(*EditorModelWrapper::initFromCore(other.model)->controlPanel),
+                  EditorView::controlPanelWidth)
+            << DC::DeviceTypes::getName(type, false);
+    }
+
+    showEditor(DC::CendralJQ, {1000, 256});
+    EditorView* editor = panel->currentEditor();
+    const int column = editor->controlColumnWidth();
+    EXPECT_GE(column, 10 + 164 + 10);
+    EXPECT_EQ(editor->controlPanel->width(), column);
+    EXPECT_EQ(editor->customCentralPanel->x(), column);
+    EXPECT_LE(editor->customCentralPanel->geometry().right(), editor->width() - 1);
+
+    // Every view of the column inside it.
+    for (QWidget* view : editor->controlPanel->findChildren<QWidget*>()) {
+        if (!view->isVisible() || view->parentWidget() == nullptr)
+            continue;
+        const QRect shown(view->mapTo(editor->controlPanel, QPoint(0, 0)), view->size());
+        EXPECT_LE(shown.right(), column - 1) << view->metaObject()->className() << " " << view->objectName().toStdString();
+    }
+
+    const auto radios = editor->controlPanel->findChildren<RadioButtonControl*>();
+    ASSERT_EQ(radios.size(), 4);
+    for (RadioButtonControl* radio : radios) {
+        SCOPED_TRACE(radio->stateLabel->text().toStdString());
+        // Each caption has its whole text's width, and the two stay apart.
+        const QFontMetrics stateMetrics(radio->stateLabel->font());
+        EXPECT_GE(radio->stateLabel->width(), stateMetrics.horizontalAdvance(radio->stateLabel->text()));
+        EXPECT_GE(radio->stateLabel->height(), stateMetrics.capHeight() + 2);
+        if (radio->valueBackground->isHidden())
+            continue;
+        const QRect state = radio->stateLabel->geometry();
+        const QRect value = radio->valueBackground->geometry();
+        EXPECT_FALSE(state.intersects(value)) << "state " << state.x() << "," << state.width() << " value " << value.x();
+        EXPECT_LE(value.right(), radio->width() - 1);
+        EXPECT_GE(radio->valueLabel->width(),
+                  QFontMetrics(radio->valueLabel->font()).horizontalAdvance(radio->valueLabel->text()));
+        EXPECT_FALSE(radio->valueLabel->text().contains(QChar(0x2026))) << radio->valueLabel->text().toStdString();
+    }
+
+    // IR MANAGER and GLOBALS side by side.
+    auto* irManager = editor->controlPanel->findChild<IRButton*>();
+    ASSERT_TRUE(irManager);
+    RadioButtonControl* globals = nullptr;
+    for (RadioButtonControl* radio : radios)
+        if (radio->stateLabel->text() == QStringLiteral("GLOBALS"))
+            globals = radio;
+    ASSERT_TRUE(globals);
+    const QRect ir(irManager->mapTo(editor->controlPanel, QPoint(0, 0)), irManager->size());
+    const QRect global(globals->mapTo(editor->controlPanel, QPoint(0, 0)), globals->size());
+    EXPECT_FALSE(ir.intersects(global)) << ir.right() << " against " << global.left();
+    EXPECT_TRUE(screentest::saveScreen(window, "editor-cendral-jq-control-panel"));
 }
 
 } // namespace

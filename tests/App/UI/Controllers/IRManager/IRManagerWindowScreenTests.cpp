@@ -702,7 +702,7 @@ TEST_F(ManagerTest, ALongErrorScrollsAndWrapsInItsAlert)
     window->showPedalDataError(text);
     auto* area = window->findChild<QPlainTextEdit*>(QStringLiteral("alertText"));
     ASSERT_NE(area, nullptr);
-    EXPECT_EQ(area->size(), QSize(400, 200));
+    EXPECT_EQ(area->size(), QSize(400, 200)) << "in a window wide enough";
     EXPECT_TRUE(area->isReadOnly());
     EXPECT_GT(area->verticalScrollBar()->maximum(), 0);
     EXPECT_EQ(area->horizontalScrollBar()->maximum(), 0);
@@ -782,6 +782,17 @@ TEST_F(ImpulseTest, SharesThePedalTreesRememberedExpansionWithTheManager)
     auto* title = window->findChild<QLabel*>(QStringLiteral("alertTitle"));
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->text(), QStringLiteral("Information"));
+    // The alert fits inside the 360 wide window: its text and OK whole.
+    auto* panel = window->findChild<QWidget*>(QStringLiteral("alertPanel"));
+    ASSERT_NE(panel, nullptr);
+    const QRect inWindow(panel->mapTo(window.data(), QPoint(0, 0)), panel->size());
+    EXPECT_TRUE(window->rect().contains(inWindow)) << inWindow.x() << "," << inWindow.width();
+    for (const char* part : {"alertText", "alertOkButton", "alertTitle"}) {
+        auto* shown = panel->findChild<QWidget*>(QString::fromLatin1(part));
+        ASSERT_NE(shown, nullptr);
+        EXPECT_TRUE(panel->rect().contains(shown->geometry())) << part;
+    }
+    EXPECT_TRUE(screentest::saveScreen(*window, QStringLiteral("impulse-window-alert")));
 }
 
 } // namespace

@@ -5,12 +5,14 @@
 
 #include "SystemLayer/AppNotificationCenter.h"
 #include "UI/Common/AppNotifications.h"
+#include "UI/Common/OrvelFont.h"
 #include "UI/Controllers/PedalHistory/PedalHistoryControllerPresenterWrapper.h"
 #include "UI/Controllers/PedalHistory/TableViewFiles/Cells/HistoryTableRowView.h"
 
 #include "App/UI/ScreenTestSupport.h"
 #include "Controllers/RightPanel/RightPedalPanelRig.h"
 
+#include <QFontMetrics>
 #include <QItemSelectionModel>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -160,6 +162,21 @@ TEST(HistoryRows, WhatEachKindShows)
     EXPECT_EQ(HistoryTableRowView::stringFromTimeInterval(now.addSecs(90), now), "1m ago");
 }
 
+// A row's texts are drawn whole where their advance fits, "#0A" of an
+// applied preset among them, and cut at their end only where it does not.
+TEST(HistoryRows, TextsThatFitAreDrawnWhole)
+{
+    screentest::Application app;
+    const QFontMetrics metrics(OrvelFont::getFont(OrvelFontType::regular, 14));
+    for (const QString text : {"#0A", "#1B", "#12", "#99C", "#07", "Lead tone", "APPLY PRESET", "SWAP PRESETS"}) {
+        const int advance = metrics.horizontalAdvance(text);
+        EXPECT_EQ(HistoryTableRowView::fittedText(metrics, text, advance), text);
+    }
+    const QString cut = HistoryTableRowView::fittedText(metrics, QStringLiteral("A LONG PRESET NAME"), 40);
+    EXPECT_TRUE(cut.endsWith(QChar(0x2026))) << cut.toStdString();
+    EXPECT_LE(metrics.horizontalAdvance(cut), 40);
+}
+
 TEST(HistoryList, SelectionMarkOpacityAndDoubleClicks)
 {
     HistoryScreen screen;
@@ -238,9 +255,13 @@ TEST(HistoryList, TheScrollerFollowsThePanelState)
 TEST(HistoryList, Pictures)
 {
     HistoryScreen screen;
-    ASSERT_TRUE(screentest::showAndExpose(screen.view, QRect(40, 40, 300, 220)));
+    // At the right panel's default width.
+    ASSERT_TRUE(screentest::showAndExpose(screen.view, QRect(40, 40, 264, 250)));
     screen.adapter().currentDeviceConnectionUpdated(true);
     auto list = screen.five();
+    auto applied = row("APPLY PRESET", 3);
+    applied->stringValue = "#0A";
+    list << applied;
     auto text = row("Type", 0);
     text->isStringParameter = true;
     text->stringValue = "hall";

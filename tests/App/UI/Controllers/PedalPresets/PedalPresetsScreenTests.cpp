@@ -308,6 +308,59 @@ TEST(PedalPresetsList, LoadingPlaceholderAndSearchBar)
     EXPECT_TRUE(qobject_cast<PedalLoaderCellView*>(s.table()->viewAtRow(3)));
 }
 
+// A slot the pedal reports anew is labelled by the current pedal's model,
+// as its display labels it, even when the preset's product name gave no
+// model (a pedal that spells it in capitals).
+TEST(PedalPresetsList, AReportedSlotKeepsThePedalsLabel)
+{
+    ListScreen s(DC::CendralJQ, 4);
+    ASSERT_TRUE(s.shown);
+    const auto slot = s.rig.interactor.getModel().presets.at(0);
+    ASSERT_TRUE(slot);
+    PresetOps::setDeviceType(*slot, -1);
+    slot->setName("HALL", false);
+    s.rig.presenter->presetUpdated(slot);
+    auto* cell = s.vc->cellAtRow(0);
+    ASSERT_TRUE(cell);
+    ASSERT_EQ(cell->nameTextView()->textField()->text(), "HALL") << "the row shows the reported slot";
+    EXPECT_EQ(cell->presetNumberLabel()->text(), "0A");
+    EXPECT_EQ(s.vc->cellAtRow(1)->presetNumberLabel()->text(), "0B");
+}
+
+// A READ shows how far it has come: the row after the slots read so far
+// counts them against the pedal's slots, through the bridge as the core
+// reports them, and has no count while nothing tells the total.
+TEST(PedalPresetsList, AReadCountsTheSlotsReadAgainstThePedalsSlots)
+{
+    EXPECT_EQ(PedalLoaderCellView::progressText(120, 300), "READING 120 / 300");
+    EXPECT_EQ(PedalLoaderCellView::progressText(0, 300), "READING 0 / 300");
+    EXPECT_EQ(PedalLoaderCellView::progressText(301, 300), "READING 300 / 300");
+    EXPECT_EQ(PedalLoaderCellView::progressText(4, 0), "");
+
+    ListScreen s(DC::CendralJQ, 12);
+    ASSERT_TRUE(s.shown);
+    const auto info = s.device->DeviceInfo();
+    ASSERT_TRUE(info);
+    info->slotCount = 300;
+    const auto all = s.rig.interactor.getModel().presets;
+    ASSERT_GE(all.size(), 6u);
+    for (const std::size_t read : {std::size_t(2), std::size_t(6)}) {
+        s.rig.interactor.updateModel({all.begin(), all.begin() + static_cast<std::ptrdiff_t>(read)}, true);
+        ASSERT_EQ(s.table()->numberOfRows(), static_cast<int>(read) + 1);
+        auto* loader = qobject_cast<PedalLoaderCellView*>(s.table()->viewAtRow(static_cast<int>(read)));
+        ASSERT_TRUE(loader);
+        EXPECT_TRUE(loader->progressLabel()->isVisible());
+        EXPECT_EQ(loader->progressLabel()->text(), QStringLiteral("READING %1 / 300").arg(read));
+        // The count is whole beside the spinner, inside the row.
+        const QRect label = loader->progressLabel()->geometry();
+        EXPECT_GE(label.width(),
+                  QFontMetrics(loader->progressLabel()->font()).horizontalAdvance(loader->progressLabel()->text()));
+        EXPECT_LE(label.right(), loader->width() - 1);
+        EXPECT_GE(label.left(), loader->spinner()->geometry().right());
+    }
+    EXPECT_TRUE(screentest::saveScreen(s.window, QStringLiteral("pedal-presets-read-progress")));
+}
+
 TEST(PedalPresetsList, KeysClicksRefreshAndTheExportCommand)
 {
     ListScreen s(DC::Osmuth, 64);

@@ -92,20 +92,30 @@ TEST_F(LibrarySearchTest, ThePopupOpensOnceUnderTheSearchBarWithTheFilterAndAnOu
 {
     search.searchPatternPedalUpdated(pedal(UIPedalType::parrow));
     take();
+    auto* funnel = new QWidget(searchBar);
+    funnel->setGeometry(360, 10, 28, 28);
     auto* first = new FilterViewController;
+    first->ignoreClickView = funnel;
     search.searchBarWantShowFilter(first);
     EXPECT_EQ(first->currentFilter().pedalTypes(), (std::vector<UIPedalType>{UIPedalType::parrow}));
     ASSERT_EQ(search.filterVC(), first);
     QPointer<QWidget> container = search.filterContainer();
     ASSERT_TRUE(container);
     EXPECT_EQ(first->parentWidget(), container.data());
+    // Held by the window, at the popup's own size: its top 6 into the search
+    // bar, its right edge under the funnel's.
     EXPECT_EQ(container->parentWidget(), &panel);
-    EXPECT_EQ(container->geometry(), QRect(8, 42, 384, 558));
+    EXPECT_EQ(container->size(), first->sizeHint());
+    EXPECT_EQ(container->width(), FilterViewController::popupWidth);
+    EXPECT_EQ(container->geometry().topRight(), QPoint(387, 42));
+    // The funnel moves with its bar; the popup follows at the next layout.
+    searchBar->setGeometry(0, 0, 480, 48);
+    funnel->move(440, 10);
     panel.resize(500, 700);
-    EXPECT_EQ(container->geometry(), QRect(8, 42, 484, 658));
-    // A narrow panel: the popup keeps its own width.
-    panel.resize(264, 700);
-    EXPECT_EQ(container->geometry(), QRect(8, 42, FilterViewController::popupWidth, 658));
+    EXPECT_EQ(container->geometry().topRight(), QPoint(467, 42));
+    // A window narrower than the popup: it stays whole, from the left edge.
+    panel.resize(300, 700);
+    EXPECT_EQ(container->geometry().topLeft(), QPoint(0, 42));
 
     // A second one is not shown while the first is open.
     QPointer<FilterViewController> second = new FilterViewController;

@@ -1,4 +1,5 @@
 #include "DeviceManager/Device/BaseDevice.h"
+#include "Supporting/AppDelegate.h"
 #include "UI/Common/AppNotifications.h"
 #include "UI/Common/EngineView.h"
 #include "UI/Common/OrvelButton.h"
@@ -9,13 +10,35 @@
 #include "App/UI/EngineTestScope.h"
 #include "App/UI/ScreenTestSupport.h"
 
+#include <QImage>
 #include <QLabel>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
+
+// The mean lightness of what `button` draws, and the lightness of its
+// brightest pixel.
+struct Lightness {
+    double mean = 0;
+    int brightest = 0;
+};
+Lightness lightnessOf(QWidget& button)
+{
+    const QImage image = button.grab().toImage();
+    Lightness result;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const int value = image.pixelColor(x, y).lightness();
+            result.mean += value;
+            result.brightest = std::max(result.brightest, value);
+        }
+    result.mean /= std::max(1, image.width() * image.height());
+    return result;
+}
 
 struct Host : PresetTopPanelViewControllerDelegate {
     void saveButtonPressed(QObject*) override { ++sheets; }
@@ -117,4 +140,42 @@ TEST_F(TopPanelStrip, HistoryButtonsFollowTheMaskAndTheDotsStayDisabled)
     EXPECT_FALSE(strip->buttonDots()->isEnabled());
     strip->currentPresetUpdated(QStringLiteral("LEAD 2"), QStringLiteral("T"), QColor(40, 160, 200), 5, 300, false, 4);
     EXPECT_TRUE(screentest::saveScreen(*strip, QStringLiteral("top-panel")));
+}
+
+// With the application's style, a button lights under the pointer, and the
+// disabled "..." button's image is drawn dimmed rather than as an active one.
+TEST_F(TopPanelStrip, ButtonsLightUnderThePointerAndTheDisabledDotsAreDimmed)
+{
+    AppDelegate::enableDarkMode();
+    strip->currentPresetUpdated(QStringLiteral("LEAD 2"), QStringLiteral("T"), QColor(40, 160, 200), 5, 300, false, 4);
+    strip->setSaveButtonEnable(true);
+    strip->updateHistoryButtons(2);
+    QCoreApplication::processEvents();
+
+    OrvelButton* dots = strip->buttonDots();
+    ASSERT_FALSE(dots->isEnabled());
+    const Lightness disabled = lightnessOf(*dots);
+    dots->setEnabled(true);
+    const Lightness enabled = lightnessOf(*dots);
+    dots->setEnabled(false);
+    EXPECT_LE(disabled.brightest, enabled.brightest * 0.6) << disabled.brightest << " against " << enabled.brightest;
+
+    for (OrvelButton* button : {strip->buttonNextPreset(), strip->buttonSave()}) {
+        SCOPED_TRACE(button->objectName().toStdString());
+        ASSERT_TRUE(button->isEnabled());
+        EXPECT_TRUE(button->testAttribute(Qt::WA_Hover));
+        const Lightness away = lightnessOf(*button);
+        button->setAttribute(Qt::WA_UnderMouse, true);
+        const Lightness over = lightnessOf(*button);
+        button->setAttribute(Qt::WA_UnderMouse, false);
+        EXPECT_GE(over.mean, away.mean + 4) << over.mean << " against " << away.mean;
+    }
+    // A disabled button does not light.
+    dots->setAttribute(Qt::WA_UnderMouse, true);
+    EXPECT_NEAR(lightnessOf(*dots).mean, disabled.mean, 0.5);
+    dots->setAttribute(Qt::WA_UnderMouse, false);
+
+    strip->buttonNextPreset()->setAttribute(Qt::WA_UnderMouse, true);
+    EXPECT_TRUE(screentest::saveScreen(*strip, QStringLiteral("top-panel-hover-and-disabled-dots")));
+    strip->buttonNextPreset()->setAttribute(Qt::WA_UnderMouse, false);
 }

@@ -32,6 +32,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <QVBoxLayout>
+
 #include <gtest/gtest.h>
 
 using namespace RightPanelTest;
@@ -151,6 +153,40 @@ TEST(DeviceSettingsView, LongValuesAreCutInTheMiddleAndUpdatesLeaveOneSetOfRows)
     EXPECT_TRUE(text.startsWith("A ")) << text.toStdString();
     EXPECT_TRUE(text.endsWith("-12")) << "cut in the middle, not at the end: " << text.toStdString();
     EXPECT_EQ(in.keyField->width(), QFontMetrics(in.keyField->font()).horizontalAdvance("IN:") + 6);
+}
+
+// At the panel's default width and wider the settings fit the panel: the
+// installed firmware and the display modes are whole; the port names may
+// shorten in their middle. The panel, not the view, gives the width.
+TEST(DeviceSettingsView, TheFirmwareVersionAndTheDisplayModesAreShownWhole)
+{
+    screentest::Application app;
+    for (const int width : {264, 400}) {
+        QWidget panel;
+        auto* settings = new DeviceSettingsView(&panel);
+        DeviceSettingsView& view = *settings;
+        ASSERT_TRUE(screentest::showAndExpose(panel, QRect(40, 40, width, 136)));
+        view.update("4", "Parrow MIDI port-1", "Parrow MIDI port-1", "1201000000000002", "1.88", "1.90", true,
+                    modes({"BPM", "MS", "NAME"}), 1);
+        settings->setGeometry(0, 0, width, 136);
+        QCoreApplication::processEvents();
+        EXPECT_LE(view.minimumSizeHint().width(), 264) << "the view asks for no more than the panel's default";
+        for (const FieldInfoObject* field : {&view.firmwareField(), &view.updateField()}) {
+            EXPECT_EQ(field->valueField->text(), field->valueField->fullText()) << "at " << width << " w "
+                << field->valueField->width() << " min " << field->valueField->minimumWidth() << " row "
+                << field->contentView->width() << " label " << field->keyField->width();
+            const QRect shown(field->valueField->mapTo(&panel, QPoint(0, 0)), field->valueField->size());
+            EXPECT_LE(shown.right(), width - 1) << field->keyField->text().toStdString() << " at " << width;
+        }
+        ASSERT_TRUE(view.displayModeField());
+        for (OrvelButton* button : view.displayModeField()->buttons) {
+            const QRect shown(button->mapTo(&panel, QPoint(0, 0)), button->size());
+            EXPECT_LE(shown.right(), width - 1) << button->text().toStdString() << " at " << width;
+        }
+        if (width == 264) {
+            EXPECT_TRUE(screentest::saveScreen(panel, "device-settings-firmware"));
+        }
+    }
 }
 
 TEST(DeviceInfoTopPanel, ShowsNameDotAndBadgeAndTogglesTheSettings)

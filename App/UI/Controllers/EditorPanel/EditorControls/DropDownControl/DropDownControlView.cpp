@@ -301,14 +301,17 @@ void DropDownControlView::click()
     menuSelection = selected;
     auto* made = new DropDownMenu(mainContainer->width(), all, false, selected, false);
     made->setDelegate(this);
-    // Popups open over the main window's content, the menu just under the body.
+    // Popups open over the main window's content. The menu stands on the
+    // body's top edge: its lower left corner is three rows above the body's
+    // lower left corner. Only where the window's top leaves it no room does it
+    // hang from the body's lower edge instead, when there is room there.
     QMainWindow* mainWindow = PopupWindowView::firstMainWindow();
     QWidget* content = mainWindow ? mainWindow->centralWidget() : nullptr;
     if (!content) {
         delete made;
         return;
     }
-    const QPointF at = content->mapFromGlobal(mainContainer->mapToGlobal(QPointF(0, mainContainer->height() + 2)));
+    const QPointF at = menuAnchor(made->height(), content, mainWindow);
     QPointer<DropDownControlView> self(this);
     made->viewClosed = [self] {
         QTimer::singleShot(100, self, [self] {
@@ -319,6 +322,20 @@ void DropDownControlView::click()
     menu_ = made;
     made->showMenu(at, content);
     setDropdownOpened(true);
+}
+
+QPointF DropDownControlView::menuAnchor(double menuHeight, QWidget* content, QWidget* window) const
+{
+    const double rowHeight = mainContainer->height() / 3.0;
+    const QPointF bodyBottom = content->mapFromGlobal(mainContainer->mapToGlobal(QPointF(0, mainContainer->height())));
+    const QPointF above(bodyBottom.x(), bodyBottom.y() - 3 * rowHeight);
+    // The popup keeps 30 from the window's top; the content may start lower.
+    const double contentTop = content->mapTo(window, QPoint(0, 0)).y();
+    const double roomAbove = above.y() + contentTop - 30;
+    const double roomBelow = content->height() - bodyBottom.y();
+    if (menuHeight > roomAbove && menuHeight <= roomBelow)
+        return QPointF(bodyBottom.x(), bodyBottom.y() + menuHeight);
+    return above;
 }
 
 void DropDownControlView::newValueSelected(int position, PopupWindowView*)

@@ -70,6 +70,8 @@ public:
     // Queued: the badge and the body's dimming.
     void setAssignType(AssignType type);
     void click();
+    // Where the menu of `menuHeight` opens in `content`: its lower left corner.
+    QPointF menuAnchor(double menuHeight, QWidget* content, QWidget* window) const;
     void assignClick();
     void newValueSelected(int position, PopupWindowView* popup) override;
 

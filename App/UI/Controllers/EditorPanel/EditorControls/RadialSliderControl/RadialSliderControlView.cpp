@@ -651,10 +651,14 @@ void RadialSliderControlView::layoutParts()
     for (RotatingView* carrier : {needleContainerView, heelNeedleContainerView, toeNeedleContainerView})
         carrier->setGeometry(ring.toRect());
 
-    // The value on the upper disc, its unit under it.
+    // The value on the upper disc, its unit under it. Each label is as tall as
+    // its font's line, from the text sizes this ring gives, so that no digit
+    // loses its top.
+    updateTextSizes(side);
     const double topSide = side * 0.56;
-    const double valueHeight = defaultTextSize + 2;
-    const double unitHeight = std::max(1.0, side * 0.7 / 8) + 2;
+    const double valueHeight = std::ceil(QFontMetricsF(knobFont(OrvelFontType::bold, defaultTextSize)).height());
+    const double unitHeight =
+        std::ceil(QFontMetricsF(knobFont(OrvelFontType::bold, std::max(1.0, side * 0.7 / 8))).height());
     const QRectF valueRect = centred(topSide, valueHeight, -unitHeight / 2);
     valueText->setGeometry(valueRect.toRect());
     editableValueText->setGeometry(valueRect.adjusted(-4, -1, 4, 1).toRect());
@@ -679,10 +683,8 @@ void RadialSliderControlView::layoutParts()
                                                                     devicePixelRatioF()));
 }
 
-void RadialSliderControlView::prepareForDraw()
+void RadialSliderControlView::updateTextSizes(double ringHeight)
 {
-    const double ringHeight = radialProgress->height();
-    const double ringWidth = radialProgress->width();
     if (ringHeight <= 0) {
         defaultTextSize = 12;
         reducedTextSize = 9;
@@ -690,6 +692,12 @@ void RadialSliderControlView::prepareForDraw()
         defaultTextSize = std::log(1 + (ringHeight - 40) / 40) * 10 + 10;
         reducedTextSize = 0.75 * defaultTextSize;
     }
+}
+
+void RadialSliderControlView::prepareForDraw()
+{
+    const double ringWidth = radialProgress->width();
+    updateTextSizes(radialProgress->height());
     const double unit = std::max(1.0, knobButtom->height() / 8.0);
     const bool reduced = model_ && model_->getIsZeroValueTextReduced() && model_->getValue() == 0;
     valueText->setFont(knobFont(OrvelFontType::bold, reduced ? reducedTextSize : defaultTextSize));

@@ -138,6 +138,7 @@ private:
     void setupUI();
     void layoutParts();
     // Sizes, fonts and offsets that follow the view's size.
+    void updateTextSizes(double ringHeight);
     void prepareForDraw();
     void assignValue(std::int32_t value);
     void showStringValue(const QString& text);

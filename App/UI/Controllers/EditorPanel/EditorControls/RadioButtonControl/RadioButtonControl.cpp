@@ -7,8 +7,11 @@
 #include "UI/Controllers/EditorPanel/EditorControls/ControlParts.h"
 #include "UI/Controllers/EditorPanel/UIEditorControl.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPointer>
+
+#include <algorithm>
 
 namespace {
 
@@ -97,6 +100,7 @@ void RadioButtonControl::updateUIFromState()
     buttonBackground->shadowOpacity = value ? 0 : 0.24;
     buttonBackground->checked = value;
     buttonBackground->accessibleName = stateLabel->text();
+    layoutParts();
     buttonBackground->refresh();
 }
 
@@ -113,11 +117,43 @@ void RadioButtonControl::onClick()
 void RadioButtonControl::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    layoutParts();
+}
+
+void RadioButtonControl::layoutParts()
+{
     buttonBackground->setGeometry(rect());
     const QRect face = buttonBackground->rect().adjusted(0, 0, 0, -3);
-    // The value caption only when there is one: else the state caption takes the face.
-    const int half = face.height() / 2;
-    stateLabel->setGeometry(valueText.isEmpty() ? face : QRect(face.left(), face.top(), face.width(), half));
-    valueBackground->setGeometry(QRect(face.left(), face.top() + half, face.width(), face.height() - half).adjusted(3, 3, -3, -3));
+    if (valueText.isEmpty()) {
+        stateLabel->setGeometry(face);
+        return;
+    }
+    const QString shownValue = isEnabled ? valueText : QStringLiteral("OFF");
+    const QFontMetrics stateMetrics(stateLabel->font());
+    const QFontMetrics valueMetrics(valueLabel->font());
+    const int inset = 3;
+    // Both captions a whole line each, one over the other, where they fit.
+    const int stacked = stateMetrics.height() + valueMetrics.height() + 4 * inset;
+    if (face.height() >= stacked) {
+        const int stateHeight = face.height() - valueMetrics.height() - 2 * inset;
+        stateLabel->setGeometry(QRect(face.left(), face.top(), face.width(), stateHeight));
+        valueBackground->setGeometry(QRect(face.left() + inset, face.top() + stateHeight, face.width() - 2 * inset,
+                                           valueMetrics.height() + inset));
+        valueLabel->setGeometry(valueBackground->rect());
+        valueLabel->setText(valueMetrics.elidedText(shownValue, Qt::ElideRight, valueLabel->width() - 2));
+        return;
+    }
+    // Side by side: the state on the left, the value's backdrop on the right,
+    // as wide as the value where the face has room, and cut at its end where not.
+    const int stateWidth = stateMetrics.horizontalAdvance(stateLabel->text()) + 2 * inset;
+    const int room = std::max(0, face.width() - stateWidth - 3 * inset);
+    const int backdropWidth = std::min(room, valueMetrics.horizontalAdvance(shownValue) + 4 * inset);
+    const int backdropHeight = std::min(face.height() - 2 * inset, valueMetrics.height() + 2);
+    const int backdropLeft = face.right() - inset - backdropWidth + 1;
+    valueBackground->setGeometry(
+        QRect(backdropLeft, face.top() + (face.height() - backdropHeight) / 2, backdropWidth, backdropHeight));
     valueLabel->setGeometry(valueBackground->rect());
+    valueLabel->setText(valueMetrics.elidedText(shownValue, Qt::ElideRight, std::max(0, valueLabel->width() - 2)));
+    const int stateLeft = face.left() + inset;
+    stateLabel->setGeometry(QRect(stateLeft, face.top(), std::max(0, backdropLeft - inset - stateLeft), face.height()));
 }

@@ -13,8 +13,10 @@ class QLabel;
 class UIEditorRadioButton;
 
 // The editor's radio button (the layouts' page buttons): a face with the
-// state caption in its upper half and the value caption on a backdrop in its
-// lower half. A click turns it on and writes 1; only the model turns it off.
+// state caption and the value caption on a backdrop of its own, the value
+// under the state where the face is tall enough for both lines, else on
+// the state's right. A click turns it on and writes 1; only the model turns
+// it off.
 class RadioButtonControl : public QWidget, public EditorNodeView {
     Q_OBJECT
 public:
@@ -47,5 +49,6 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void layoutParts();
     std::shared_ptr<UIEditorRadioButton> model_;
 };

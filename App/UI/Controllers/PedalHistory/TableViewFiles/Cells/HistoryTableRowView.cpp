@@ -90,6 +90,13 @@ QPainterPath HistoryTableRowView::markerPath()
     return path;
 }
 
+QString HistoryTableRowView::fittedText(const QFontMetrics& metrics, const QString& text, int room)
+{
+    if (metrics.horizontalAdvance(text) <= room)
+        return text;
+    return metrics.elidedText(text, Qt::ElideRight, std::max(0, room));
+}
+
 QSize HistoryTableRowView::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const
 {
     return {option.rect.width(), kRowHeight};
@@ -135,7 +142,7 @@ void HistoryTableRowView::paint(QPainter* painter, const QStyleOptionViewItem& o
         const int width = std::min(metrics.horizontalAdvance(row.stringText), (right - x) / 2);
         valueLeft = right - width;
         painter->drawText(QRect(valueLeft, rect.top(), width, rect.height()), Qt::AlignVCenter | Qt::AlignRight,
-                          metrics.elidedText(row.stringText, Qt::ElideRight, width));
+                          fittedText(metrics, row.stringText, width));
     } else if (row.showDelta) {
         const int finalWidth = metrics.horizontalAdvance(row.finalText);
         const int startWidth = metrics.horizontalAdvance(row.startText);
@@ -161,6 +168,6 @@ void HistoryTableRowView::paint(QPainter* painter, const QStyleOptionViewItem& o
         nameRight = left - 6;
     }
     painter->drawText(QRect(x, rect.top(), std::max(0, nameRight - x), rect.height()), Qt::AlignVCenter | Qt::AlignLeft,
-                      metrics.elidedText(row.title, Qt::ElideRight, std::max(0, nameRight - x)));
+                      fittedText(metrics, row.title, std::max(0, nameRight - x)));
     painter->restore();
 }

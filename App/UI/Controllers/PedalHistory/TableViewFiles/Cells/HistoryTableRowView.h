@@ -2,6 +2,7 @@
 
 #include "UI/Controllers/PedalHistory/TableViewFiles/Models/UIHistoryPedalModel.h"
 
+#include <QFontMetrics>
 #include <QStyledItemDelegate>
 
 #include <functional>
@@ -36,6 +37,10 @@ public:
     static QString stringFromTimeInterval(const QDateTime& date, const QDateTime& now);
     // The marker: a tab 6 wide and 34 high pointed at mid-height.
     static QPainterPath markerPath();
+    // `text` as drawn into `room` pixels: whole where its advance fits, else
+    // cut at its end. Qt's eliding alone cuts some texts even in a room of
+    // their own advance ("#0A" read "#...").
+    static QString fittedText(const QFontMetrics& metrics, const QString& text, int room);
 
     static const QString cleanText;
     static constexpr double alphaSelectCoefficient = 0.1;

@@ -508,6 +508,71 @@ TEST_F(Board, Pictures)
     }
 }
 
+namespace {
+
+// Where a knob of the face texture `face` points, seen from above (x to the
+// right, z towards the user), once the knob is turned `turn` about +y: the
+// texture's top is the back (−z), its pointer the bright stroke on the dark face.
+glm::vec2 pointing(const QImage& face, float turn)
+{
+    double x = 0, z = 0;
+    const double half = face.width() / 2.0;
+    for (int row = 0; row < face.height(); ++row)
+        for (int column = 0; column < face.width(); ++column)
+            if (qGray(face.pixel(column, row)) > 200) {
+                x += column + 0.5 - half;
+                z += row + 0.5 - half;
+            }
+    const glm::vec2 d = glm::normalize(glm::vec2(static_cast<float>(x), static_cast<float>(z)));
+    return {d.x * std::cos(turn) + d.y * std::sin(turn), -d.x * std::sin(turn) + d.y * std::cos(turn)};
+}
+
+// The clock hour a direction seen from above points at, 12 away from the user.
+double clockHour(glm::vec2 d)
+{
+    const double degrees = std::atan2(d.x, -d.y) * 180 / 3.14159265358979323846;
+    return std::fmod(degrees / 30 + 12, 12);
+}
+
+} // namespace
+
+// The Osmuth's knobs point at 12 o'clock at mid travel, and their travel is
+// symmetric about it: from about 8 o'clock at the minimum, clockwise, to about
+// 4 at the maximum. The picture shows them at minimum, mid travel and maximum.
+TEST_F(Board, TheOsmuthsKnobsPointAtTwelveAtMidTravel)
+{
+    const QImage face(QStringLiteral(ORVEL_3D_RESOURCES_DIR "/textures/RuvennaKnobDiffuse.png"));
+    ASSERT_FALSE(face.isNull());
+    auto& b = open();
+    b.reloadData({Pedal3DFactory::createPedal(PedalType3D::Osmuth, 3, parametersOf(DC::Osmuth))});
+    const auto pedal = b.pedalList()[0];
+    const char* names[] = {"Drive", "Level", "Bass", "Middle", "Treble", "Room"};
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(names[i]);
+        const auto knob = std::dynamic_pointer_cast<Knob3D>(pedal->controls().value(QString::fromLatin1(names[i])));
+        ASSERT_TRUE(knob);
+        const qint64 low = knob->minValue(), high = knob->maxValue();
+        knob->setCurrentValue(low, false, false);
+        const double atLow = clockHour(pointing(face, knob->rotation().y));
+        knob->setCurrentValue(high, false, false);
+        const double atHigh = clockHour(pointing(face, knob->rotation().y));
+        // Mid travel: half way along the knob's curve, not its values.
+        qint64 middle = low;
+        for (qint64 v = low; v <= high; ++v)
+            if (std::abs(knob->travel(v) - 0.5f) < std::abs(knob->travel(middle) - 0.5f))
+                middle = v;
+        knob->setCurrentValue(middle, false, false);
+        const double atMid = clockHour(pointing(face, knob->rotation().y));
+        EXPECT_NEAR(std::fmod(atMid + 6, 12), 6, 0.15) << "mid travel at 12 o'clock: " << atMid;
+        EXPECT_NEAR(atLow, 12 - atHigh, 0.15) << "symmetric: " << atLow << " and " << atHigh;
+        EXPECT_NEAR(std::max(atLow, atHigh), 8.24, 0.5) << "the ends at about 8 and 4 o'clock";
+        // The picture: minimum, mid travel and maximum in turn.
+        knob->setCurrentValue(i % 3 == 0 ? low : i % 3 == 1 ? middle : high, false, false);
+    }
+    tickAt(clock + 1);
+    EXPECT_TRUE(scene3d::saveScreen(frame(), QStringLiteral("board-osmuth-knobs")));
+}
+
 TEST_F(Board, PresentationViewMapsPanelIndices)
 {
     window = std::make_unique<QWidget>();

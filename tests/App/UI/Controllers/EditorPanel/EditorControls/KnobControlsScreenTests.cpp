@@ -120,6 +120,15 @@ TEST_F(KnobScreen, StylesAndBadges)
     EXPECT_EQ(knobs[7]->assignType(), AssignType::First_and_second_dim);
     EXPECT_DOUBLE_EQ(viewAlpha(knobs[8]), 0.4);
     EXPECT_EQ(big->assignTag->text(), "(P1)");
+    // The value and its unit are as tall as their fonts' lines: no digit
+    // loses its top, at either size.
+    knobs.push_back(big);
+    for (auto* knob : knobs) {
+        for (QLabel* label : {knob->valueText, knob->postFix})
+            EXPECT_GE(label->height(), std::ceil(QFontMetricsF(label->font()).height()))
+                << label->objectName().toStdString() << " of a knob " << knob->height() << " high";
+    }
+    knobs.pop_back();
     // Labels and markers paint inside each knob.
     for (auto* knob : knobs) {
         for (QWidget* part : knob->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {

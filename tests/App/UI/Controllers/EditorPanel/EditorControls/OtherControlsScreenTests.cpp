@@ -5,6 +5,8 @@
 
 #include "UI/Common/LayerStyle.h"
 #include "UI/Common/OrvelColors.h"
+#include "UI/Common/OrvelTextField.h"
+#include "UI/Common/Views/Popups/DropDownMenu.h"
 #include "UI/Controllers/EditorPanel/EditorControls/AssignBadge.h"
 #include "UI/Controllers/EditorPanel/EditorControls/ButtonControl/ButtonControl.h"
 #include "UI/Controllers/EditorPanel/EditorControls/ControlFace.h"
@@ -20,6 +22,7 @@
 #include "App/UI/ScreenTestSupport.h"
 
 #include <QAccessible>
+#include <QCursor>
 #include <QMainWindow>
 
 #include <gtest/gtest.h>
@@ -145,6 +148,67 @@ TEST(OtherControlsScreen, OneOfEachKindAndTheirAssignmentLook)
     EXPECT_DOUBLE_EQ(boost->buttonBackground->opacity, 0.2);
     EXPECT_TRUE(screentest::saveScreen(window, "editor-assign"));
     window.hide();
+}
+
+// The list's menu stands on the control's top edge in a window of the default
+// size; near the window's top, where there is no room above, it hangs under
+// the control. The current row's title is dark on its cyan, hovered or not.
+TEST(OtherControlsScreen, TheListsMenuOpensAboveItsControlUnlessTheWindowsTopLeavesNoRoom)
+{
+    screentest::Application app;
+    TestMainQueue main;
+    QMainWindow window;
+    auto* content = new QWidget;
+    setIbBackgroundColor(content, OrvelColors::accent2());
+    window.setCentralWidget(content);
+    RecordedControl<Editor::List, UIEditorList> list("Mode", 0, 3, 1);
+    list.node->name = "Mode";
+    list.node->choices = {{0, "Tape"}, {1, "Digital"}, {2, "Analog"}, {3, "Lo-Fi"}};
+    list.wrapper = std::static_pointer_cast<UIEditorList>(EditorBridge::wrap(list.node));
+    auto* dropDown = static_cast<DropDownControlView*>(NibLoadable::make("DropDownControlView"));
+    dropDown->setParent(content);
+    dropDown->setup(list.wrapper);
+    dropDown->setGeometry(600, 420, 90, 72);
+    ASSERT_TRUE(screentest::showAndExpose(window, QRect(0, 0, 1314, 700)));
+    settle(main);
+    // The pointer away from every row.
+    QCursor::setPos(window.mapToGlobal(QPoint(1300, 690)));
+
+    struct Case {
+        QPoint at;
+        bool above;
+    };
+    for (const Case& place : {Case{{600, 420}, true}, Case{{600, 10}, false}}) {
+        dropDown->move(place.at);
+        dropDown->click();
+        DropDownMenu* menu = dropDown->menu();
+        ASSERT_TRUE(menu);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, 60000));
+        const QRect body(dropDown->mainContainer->mapTo(content, QPoint(0, 0)), dropDown->mainContainer->size());
+        const QRect shown = menu->geometry();
+        EXPECT_EQ(shown.left(), body.left());
+        if (place.above) {
+            EXPECT_EQ(shown.bottom() + 1, body.top()) << "on the body's top edge";
+        } else {
+            EXPECT_GE(shown.top(), body.bottom()) << "under the body";
+        }
+        EXPECT_TRUE(content->rect().contains(shown));
+        ASSERT_EQ(menu->rows().size(), 4u);
+        for (EditorDropDownMenuItem* row : menu->rows()) {
+            const QColor title = row->titleLabel()->palette().color(QPalette::Text);
+            if (row->value == 1) {
+                EXPECT_EQ(title, DropDownMenu::hoverenTitleColor()) << "the current row";
+            } else {
+                EXPECT_EQ(title, DropDownMenu::defaultTitleColor());
+            }
+        }
+        if (place.above) {
+            EXPECT_TRUE(screentest::saveScreen(window, "editor-dropdown-above"));
+        }
+        menu->close();
+        delete menu;
+        dropDown->click(); // the open flag falls
+    }
 }
 
 } // namespace

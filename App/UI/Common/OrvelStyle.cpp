@@ -1,0 +1,73 @@
+#include "UI/Common/OrvelStyle.h"
+
+#include "UI/Common/LayerStyle.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QPainter>
+#include <QPixmapCache>
+#include <QPushButton>
+#include <QStyleFactory>
+#include <QStyleOptionButton>
+#include <QToolButton>
+
+OrvelStyle::OrvelStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+
+void OrvelStyle::install()
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return;
+    if (qobject_cast<OrvelStyle*>(QApplication::style()))
+        return;
+    QApplication::setStyle(new OrvelStyle);
+    // Images made for the state of a widget under the style before, the
+    // disabled ones among them, are made again by this one.
+    QPixmapCache::clear();
+}
+
+void OrvelStyle::polish(QWidget* widget)
+{
+    QProxyStyle::polish(widget);
+    // Hover events reach the buttons, so that they repaint as the pointer
+    // comes and goes.
+    if (qobject_cast<QAbstractButton*>(widget))
+        widget->setAttribute(Qt::WA_Hover, true);
+}
+
+void OrvelStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                             const QWidget* widget) const
+{
+    QProxyStyle::drawControl(element, option, painter, widget);
+    if (element != CE_PushButtonBevel)
+        return;
+    const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option);
+    if (!button || !(button->features & QStyleOptionButton::Flat))
+        return;
+    const QStyle::State state = option->state;
+    if (!(state & State_Enabled) || !(state & State_MouseOver) || (state & State_Sunken))
+        return;
+    // The face's own rounding where it has one.
+    const LayerStyle* layer = widget ? LayerStyle::of(const_cast<QWidget*>(widget)) : nullptr;
+    const double radius = layer && layer->cornerRadius > 0 ? layer->cornerRadius : 3;
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(Qt::NoPen);
+    QColor light(Qt::white);
+    light.setAlphaF(static_cast<float>(hoverAlpha));
+    painter->setBrush(light);
+    painter->drawRoundedRect(QRectF(option->rect), radius, radius);
+    painter->restore();
+}
+
+QPixmap OrvelStyle::generatedIconPixmap(QIcon::Mode mode, const QPixmap& pixmap, const QStyleOption* option) const
+{
+    if (mode != QIcon::Disabled || pixmap.isNull())
+        return QProxyStyle::generatedIconPixmap(mode, pixmap, option);
+    QPixmap dimmed(pixmap.size());
+    dimmed.setDevicePixelRatio(pixmap.devicePixelRatio());
+    dimmed.fill(Qt::transparent);
+    QPainter painter(&dimmed);
+    painter.setOpacity(disabledImageOpacity);
+    painter.drawPixmap(0, 0, pixmap);
+    return dimmed;
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QProxyStyle>
+
+// The application's style: Fusion, with the flat buttons of the design
+// lit while the pointer is over them and their images dimmed while they
+// are disabled (Fusion gives a flat button no hover look, and its disabled
+// image of a white icon is white again).
+class OrvelStyle : public QProxyStyle {
+    Q_OBJECT
+public:
+    OrvelStyle();
+
+    // Makes this the application's style; nothing without a widget application.
+    static void install();
+
+    // How much white a hovered flat button gets over its face, and how
+    // opaque a disabled button's image is drawn.
+    static constexpr double hoverAlpha = 0.12;
+    static constexpr double disabledImageOpacity = 0.3;
+
+    void polish(QWidget* widget) override;
+    using QProxyStyle::polish;
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget = nullptr) const override;
+    QPixmap generatedIconPixmap(QIcon::Mode mode, const QPixmap& pixmap, const QStyleOption* option) const override;
+};
