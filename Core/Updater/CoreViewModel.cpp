@@ -10,6 +10,7 @@
 #include "Network.h"
 #include "PlatformServices.h"
 #include "Timing.h"
+#include "Utils/DroppedException.h"
 #include "Utils/ThreadPool.h"
 #include "import/DfuFile.h"
 #include "import/MidiFile.h"
@@ -704,7 +705,7 @@ bool CoreViewModel::performUpdateToLatestVersion()
     setState(ViewState::UpdateProcess);
     installJobCallbacks();
     forwardUpdate("Preparing", 0);
-    queue_->async([this, job = std::move(job)]() mutable { serverJob(std::move(job)); });
+    queue_->async([this, job = std::move(job)]() mutable { guardedJob(true, [&] { serverJob(std::move(job)); }); });
     return true;
 }
 
@@ -734,7 +735,7 @@ void CoreViewModel::performUpdateToFile(const std::vector<std::string>& paths)
     setState(ViewState::UpdateProcess);
     installJobCallbacks();
     forwardUpdate("Preparing", 0);
-    queue_->async([this, job = std::move(job)]() mutable { localJob(std::move(job)); });
+    queue_->async([this, job = std::move(job)]() mutable { guardedJob(false, [&] { localJob(std::move(job)); }); });
 }
 
 void CoreViewModel::installJobCallbacks()
@@ -781,7 +782,10 @@ std::string CoreViewModel::stage(Job& job, const std::string& folder, bool useDf
     std::shared_ptr<DeviceInfo> device = selectedDevice();
     const std::uint8_t family = device ? device->family : 0x7F;
     const std::uint8_t product = device ? device->product : 0;
-    const bool anyModel = family == 0x12 || family == 0x18;
+    // The Kavrinth and JQ parts are not told apart by the general rules (a
+    // Kavrinth file may open with the bootloader's own messages): their
+    // device bytes are compared on their own.
+    const bool ownModelCheck = family == 0x12 || family == 0x18;
 
     const auto copy = [&](const std::string& name, const std::string& path, std::string& staged) -> std::string {
         if (path.empty())
@@ -801,8 +805,10 @@ std::string CoreViewModel::stage(Job& job, const std::string& folder, bool useDf
         if (auto fault = copy(file.name, file.path, staged); !fault.empty())
             return fault;
         const auto raw = loadMidiFile(staged);
-        const FirmwareFileRules rules = anyModel ? FirmwareFileRules{0x7F, 0} : FirmwareFileRules{family, product};
-        if (raw.empty() || !checkFirmwareMessages(raw, rules).empty())
+        const FirmwareFileRules rules{family, product};
+        const FirmwareFileRules general = ownModelCheck ? FirmwareFileRules{0x7F, 0} : rules;
+        if (raw.empty() || !checkFirmwareMessages(raw, general).empty() ||
+            (ownModelCheck && !checkModelBytes(raw, rules).empty()))
             return "Firmware file check failed: " + file.name;
         job.staged.push_back(staged);
     }
@@ -828,6 +834,27 @@ void CoreViewModel::refuse(const std::string& text)
         updateStarted_ = false;
     }
     setState(ViewState::DeviceInfo);
+}
+
+void CoreViewModel::guardedJob(bool server, const std::function<void()>& job)
+{
+    try {
+        job();
+        return;
+    } catch (...) {
+        logDroppedException(server ? "firmware update job" : "firmware file update job");
+    }
+    // Whatever was left half done, the update has failed: the window is told
+    // so, the pedal is looked for again and a new start is taken.
+    try {
+        forwardUpdate("Firmware update failed", 0);
+        if (!server || ready_)
+            resultPhase(false, server);
+    } catch (...) {
+        logDroppedException("firmware update job's end");
+        setState(ViewState::UpdateResultFailed);
+    }
+    endJob();
 }
 
 void CoreViewModel::serverJob(Job job)

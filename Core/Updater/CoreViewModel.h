@@ -214,6 +214,9 @@ private:
     // Copies and checks the job's files; the fault's text, or empty.
     std::string stage(Job& job, const std::string& folder, bool useDfu) const;
     void refuse(const std::string& text);
+    // Runs a job; one that throws ends as a failed update, and its result
+    // phase and end run all the same.
+    void guardedJob(bool server, const std::function<void()>& job);
     void serverJob(Job job);
     void localJob(Job job);
     bool bootStep(Job& job, bool local);

@@ -4,6 +4,7 @@
 #include "DataManager/DeviceType.h"
 #include "DataManager/UUID.h"
 #include "DefaultFolderProvider.h"
+#include "MidiLogger/MidiLogger.h"
 #include "NetworkManager.h"
 #include "PlatformServices.h"
 #include "Updater/DcHostKeyTools.h"
@@ -15,6 +16,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
@@ -32,7 +34,17 @@ bool isHttpAddress(const std::string& address)
 std::string UpdaterSettings::serverFor(bool release) const
 {
     const std::string& address = release ? server : debugServer;
-    return isHttpAddress(address) ? address : std::string();
+    if (!isHttpAddress(address))
+        return {};
+    // Firmware is code the pedal runs: it comes only from a verified peer.
+    if (const auto reason = insecureAddressReason(address); !reason.empty()) {
+        MidiLog::coreLog.opError(MidiLog::Operation::Info,
+                                 std::string("Updater: the firmware server of the setting ") +
+                                     (release ? serverKey : debugServerKey) + " (" + address +
+                                     ") is refused: " + reason);
+        return {};
+    }
+    return address;
 }
 
 UpdaterSettings updaterSettings()
@@ -230,7 +242,7 @@ std::optional<std::string> Network::Infrastructure::get(const std::string& addre
     if (!prepareTransfer())
         return std::nullopt;
     const auto backend = Platform::http();
-    if (!backend)
+    if (!backend || !insecureAddressReason(address).empty())
         return std::nullopt;
 
     struct Wait {
@@ -276,7 +288,7 @@ bool Network::Infrastructure::downloadFile(const std::string& address, const std
         return false;
     localPath.clear();
     const auto backend = Platform::http();
-    if (!backend || folder.empty() || !isSafeFirmwareFileName(name) || !isHttpAddress(address))
+    if (!backend || folder.empty() || !isSafeFirmwareFileName(name) || !insecureAddressReason(address).empty())
         return false;
 
     const std::string destination = joinPath(folder, name);
@@ -508,17 +520,43 @@ std::string Network::indexAddress(const std::string& server, unsigned int fidpid
     return address;
 }
 
-bool Network::loadVersionFiles(const std::string& folder, Version& version)
+bool Network::loadVersionFiles(const std::string& folder, Version& version, bool* tooLarge)
 {
+    if (tooLarge)
+        *tooLarge = false;
+    const std::string refusal = isHttpAddress(version.baseUrl) ? insecureAddressReason(version.baseUrl) : "";
+    if (!refusal.empty())
+        MidiLog::coreLog.opError(MidiLog::Operation::Info, "Updater: the release's files are not fetched from " +
+                                                               version.baseUrl + ": " + refusal);
+    const bool fetch = isHttpAddress(version.baseUrl) && refusal.empty();
+    std::uintmax_t fetchedBytes = 0;
+    std::vector<std::string> fetched;
     for (auto& [name, path] : version.firmwareFiles) {
         if (isStoppingEngine())
             return false;
         std::string localPath;
-        const bool stored = isHttpAddress(version.baseUrl) &&
-                            Infrastructure::downloadFile(version.baseUrl + "/" + name, folder, name, localPath);
+        const bool stored = fetch && Infrastructure::downloadFile(version.baseUrl + "/" + name, folder, name, localPath);
         if (stored) {
-            if (!localPath.empty())
+            if (!localPath.empty()) {
                 path = localPath;
+                fetched.push_back(localPath);
+                std::error_code error;
+                const auto size = std::filesystem::file_size(localPath, error);
+                fetchedBytes += error ? 0 : size;
+            }
+            if (fetchedBytes > maxReleaseBytes) {
+                MidiLog::coreLog.opError(MidiLog::Operation::Info,
+                                         "Updater: the release at " + version.baseUrl +
+                                             " is refused: its files come to more than " +
+                                             std::to_string(maxReleaseBytes >> 20) + " MiB");
+                for (const auto& file : fetched)
+                    ::unlink(file.c_str());
+                for (auto& entry : version.firmwareFiles)
+                    entry.second.clear();
+                if (tooLarge)
+                    *tooLarge = true;
+                return true;
+            }
             continue;
         }
         if (isStoppingEngine())
@@ -584,10 +622,21 @@ std::shared_ptr<Version> Network::getVersion(unsigned int fidpid)
     }
 
     auto version = Version::readFromFile(fidpid, *text);
+    if (version && version->firmwareFiles.size() > maxReleaseFiles) {
+        MidiLog::coreLog.opError(MidiLog::Operation::Info, "Updater: the release of the server's index is refused: it "
+                                                           "lists " + std::to_string(version->firmwareFiles.size()) +
+                                                               " files, more than " + std::to_string(maxReleaseFiles));
+        version.reset();
+    }
     bool tooOld = false;
     if (version) {
         const auto folder = Infrastructure::getFolder(cacheGeneration, fidpid, cacheRoot);
-        loadVersionFiles(folder.value_or(std::string()), *version);
+        bool tooLarge = false;
+        loadVersionFiles(folder.value_or(std::string()), *version, &tooLarge);
+        if (tooLarge) {
+            auto builtIn = builtInVersion(fidpid, readable);
+            return readable ? builtIn : std::shared_ptr<Version>();
+        }
         version->fillVersion();
         if (const auto minimum = getMinimumFWVersion(fidpid)) {
             tooOld = version->appRevision.ordinal() < minimum->appRevision.ordinal() ||

@@ -1,7 +1,10 @@
 #pragma once
 
 #include "Updater/Version.h"
+#include "Utils/Analytic/HttpClient.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -26,12 +29,14 @@ struct UpdaterSettings {
     // The debug server counts as chosen only when both flags are on.
     bool debugServerChosen() const { return debugMode && debugServerEnabled; }
     // The release or the debug server's address; empty when it is not an
-    // http:// or https:// address.
+    // https:// address, or an http:// one of a loopback address (a refused
+    // one is logged with its setting).
     std::string serverFor(bool release) const;
 };
 UpdaterSettings updaterSettings();
 
-// True for an address that starts with http:// or https://.
+// True for an address that starts with http:// or https:// (whether requests
+// may go there is insecureAddressReason's to say).
 bool isHttpAddress(const std::string& address);
 
 // The firmware server lookup: finds the newest firmware of a model on the
@@ -62,9 +67,16 @@ public:
     // The newest firmware of the model, empty when none was found; blocks
     // until all its transfers have ended.
     static std::shared_ptr<Version> getVersion(unsigned int fidpid);
+    // What one release may bring: more files, or more bytes in all, and it
+    // is refused.
+    static constexpr std::size_t maxReleaseFiles = 64;
+    static constexpr std::uintmax_t maxReleaseBytes = 512ull << 20;
+
     // Fetches the record's files into the folder; false when it stopped
-    // because the engine is shutting down.
-    static bool loadVersionFiles(const std::string& folder, Version& version);
+    // because the engine is shutting down. Files come only from an https
+    // address (plain http from a loopback address). Past maxReleaseBytes the
+    // fetched files are removed, no file keeps a path and `tooLarge` is set.
+    static bool loadVersionFiles(const std::string& folder, Version& version, bool* tooLarge = nullptr);
     // Points the record's files at the built-in files; false when a name has no ".".
     static bool initLocalFiles(Version& version);
     // The oldest firmware the server may offer for the model.

@@ -90,7 +90,7 @@ public:
             services.folders = std::make_shared<DataFolder>((base / "data" / "Orvel").string());
             services.http = recordingHttp;
             services.analyticsSettings = [] {
-                return MixPanel::Settings{"test://analytics.invalid", "0123456789abcdef0123456789abcdef"};
+                return MixPanel::Settings{"https://analytics.invalid", "0123456789abcdef0123456789abcdef"};
             };
         });
     }

@@ -40,9 +40,10 @@ inline void putLe32(Bytes& out, std::uint32_t value)
         out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
 }
 
+// By default the identity of the fake pedal in DFU mode (FakeDfuBus.h).
 struct Suffix {
-    std::uint16_t vendor = 0xFFFF;
-    std::uint16_t product = 0xFFFF;
+    std::uint16_t vendor = 0x1FB9;
+    std::uint16_t product = 0xDF13;
     std::uint16_t release = 0xFFFF;
     std::uint16_t dfuVersion = 0x0100;
     std::uint8_t length = 16;

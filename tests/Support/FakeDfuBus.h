@@ -131,6 +131,8 @@ struct DeviceSpec {
     bool abortIgnored = false;
     // The device leaves the bus at a reset in DFU mode.
     bool vanishOnReset = false;
+    // Run-time mode stalls DFU_DETACH and stays on the bus as it was.
+    bool refuseDetach = false;
     // open() fails.
     bool refuseOpen = false;
 };
@@ -375,6 +377,8 @@ private:
         if (!dfuMode_) {
             switch (request) {
             case DETACH:
+                if (spec_.refuseDetach)
+                    return LIBUSB_ERROR_PIPE;
                 state_ = appDETACH;
                 if (spec_.attributes & willDetach)
                     reenumerate(true);

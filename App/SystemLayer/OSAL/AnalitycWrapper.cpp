@@ -1,6 +1,9 @@
 #include "SystemLayer/OSAL/AnalitycWrapper.h"
 
+#include "Utils/Analytic/HttpClient.h"
+
 #include <QSettings>
+#include <QtDebug>
 
 MixPanel::Settings AnalitycWrapper::settings()
 {
@@ -13,6 +16,13 @@ MixPanel::Settings AnalitycWrapper::settingsFrom(QSettings& store)
     MixPanel::Settings result;
     result.endpoint = store.value(kEndpointKey, QString()).toString().trimmed().toStdString();
     result.token = store.value(kTokenKey, QString()).toString().trimmed().toStdString();
+    if (result.endpoint.empty())
+        return result;
+    if (const auto reason = insecureAddressReason(result.endpoint); !reason.empty()) {
+        qWarning("Usage reports are not sent: the setting %s (%s) is refused: %s", kEndpointKey,
+                 result.endpoint.c_str(), reason.c_str());
+        result.endpoint.clear();
+    }
     return result;
 }
 

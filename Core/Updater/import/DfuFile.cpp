@@ -77,6 +77,12 @@ std::string checkDfuFile(const std::string& path)
     const std::size_t suffixLength = suffix[11];
     if (suffixLength < kSuffixSize || suffixLength > image.size())
         return "the DFU suffix's length is wrong";
+    // The download goes only to the device the suffix names: an image that
+    // names none (0xFFFF, "any") would go to whatever DFU device is found.
+    const auto product = static_cast<std::uint16_t>(suffix[2] | (suffix[3] << 8));
+    const auto vendor = static_cast<std::uint16_t>(suffix[4] | (suffix[5] << 8));
+    if (vendor == 0xFFFF || product == 0xFFFF)
+        return "the DFU suffix names no vendor and product";
     const std::uint16_t version = static_cast<std::uint16_t>(suffix[6] | (suffix[7] << 8));
     if (version == kDfuseVersion)
         return checkDfuse(image.data(), image.size() - suffixLength);

@@ -42,12 +42,24 @@ std::vector<SyxMessage> splitOnStatus(const std::vector<std::uint8_t>& bytes)
 
 namespace {
 
+constexpr std::size_t kJQFrameHeader = 10;
+
 bool isBlankFragment(const SyxMessage& message)
 {
     return !message.empty() && std::all_of(message.begin(), message.end(), [](std::uint8_t b) {
         return b == '\n' || b == '\r' || b == ' ' || b == '\t';
     });
 }
+
+// A JQ data frame (byte 6 'P', byte 7 01) holds its 10-byte header, then the
+// packed payload and F7: one that ends inside the header has no payload to read.
+bool isShortJQDataFrame(const SyxMessage& m)
+{
+    return m.size() >= 8 && m[4] == 0x18 && m[6] == 0x50 && m[7] == 0x01 && m.size() < kJQFrameHeader + 1;
+}
+
+// The Kavrinth bootloader's own messages carry no device bytes.
+bool isBootGroupMessage(const SyxMessage& m) { return m.size() > 4 && m[4] == 0x42; }
 
 } // namespace
 
@@ -78,6 +90,8 @@ std::string checkFirmwareMessages(const std::vector<SyxMessage>& raw, const Firm
             return where + ": incomplete, no F7";
         if (std::any_of(m.begin() + 1, m.end() - 1, [](std::uint8_t b) { return b >= 0x80; }))
             return where + ": a data byte of 0x80 or more";
+        if (isShortJQDataFrame(m))
+            return where + ": a data frame shorter than its header";
         longEnough = longEnough || m.size() >= 7;
     }
     const SyxMessage& first = *messages.front();
@@ -92,6 +106,30 @@ std::string checkFirmwareMessages(const std::vector<SyxMessage>& raw, const Firm
     if (!longEnough)
         return "no message of 7 bytes or more";
     return {};
+}
+
+std::string checkModelBytes(const std::vector<SyxMessage>& raw, const FirmwareFileRules& rules)
+{
+    // A pedal in its bootloader reports its product with the bootloader's bit.
+    const auto product = [](std::uint8_t p) { return static_cast<std::uint8_t>(p & ~0x40); };
+    const bool everyMessage = rules.family == 0x18;
+    bool sawHeader = false;
+    std::size_t index = 0;
+    for (const auto& m : raw) {
+        if (isBlankFragment(m))
+            continue;
+        ++index;
+        if (rules.family == 0x12 && isBootGroupMessage(m))
+            continue;
+        if (m.size() < 7)
+            return "message " + std::to_string(index) + ": no device bytes";
+        if (m[4] != rules.family || product(m[5]) != product(rules.product))
+            return "message " + std::to_string(index) + ": for another model";
+        sawHeader = true;
+        if (!everyMessage)
+            break;
+    }
+    return sawHeader ? std::string() : std::string("no message names the model");
 }
 
 std::string extractFileName(const SyxMessage& message)
@@ -166,7 +204,7 @@ std::vector<SyxMessage> remapSyxVector(const std::vector<SyxMessage>& messages, 
     bool haveHead = false;
     std::vector<std::uint8_t> stream;
     for (const auto& m : messages) {
-        if (m.size() <= 9 || m[6] != 0x50)
+        if (m.size() <= 9 || m[6] != 0x50 || (m[7] == 0x01 && m.size() < kJQFrameHeader + 1))
             continue;
         if (m[7] == 0x00 && m[8] == '{') {
             if (!haveHead) {

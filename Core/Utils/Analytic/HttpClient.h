@@ -6,6 +6,11 @@
 #include <memory>
 #include <string>
 
+// Empty when requests may go to the address: https (the peer verified by the
+// backend), or plain http to a loopback address only (127.0.0.0/8 or [::1]),
+// which no other host can read or answer. Otherwise why they may not.
+std::string insecureAddressReason(const std::string& address);
+
 // What the platform's HTTP client offers the core: the installed platform
 // services carry the process's one instance.
 class HttpBackend {

@@ -119,6 +119,9 @@ MixPanel::MixPanel(Settings settings, std::string distinctId, std::shared_ptr<Ht
 {
     while (!endpoint_.empty() && endpoint_.back() == '/')
         endpoint_.pop_back();
+    // The token goes with every report: never in the clear.
+    if (!endpoint_.empty() && !insecureAddressReason(endpoint_).empty())
+        endpoint_.clear();
     http_.setHeader("accept", "text/plain");
     http_.setHeader("content-type", "application/json");
 }

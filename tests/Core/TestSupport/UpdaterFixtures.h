@@ -146,6 +146,8 @@ public:
     struct Answer {
         long status = 200;
         std::string body;
+        // A download's file is then made this long (sparse, past the body).
+        std::uintmax_t fileSize = 0;
     };
 
     ~MemoryHttp() override
@@ -237,6 +239,11 @@ private:
                         reply.body = answer.body;
                     else
                         writeFile(path, answer.body);
+                    if (!path.empty() && answer.fileSize > answer.body.size()) {
+                        std::filesystem::resize_file(path, answer.fileSize);
+                        reply.received = answer.fileSize;
+                        reply.contentLength = static_cast<std::int64_t>(answer.fileSize);
+                    }
                 }
             }
             completion(reply);

@@ -87,6 +87,12 @@ TEST(BootCodeStep, DfuFilesAreCheckedBySuffixCrcAndDfuseStructure)
     body[11 + 274 + 4] = 0xFF;
     Suffix dfuse;
     dfuse.dfuVersion = 0x011A;
+    const auto identity = [](std::uint16_t vendor, std::uint16_t product) {
+        Suffix suffix;
+        suffix.vendor = vendor;
+        suffix.product = product;
+        return suffix;
+    };
     struct Case {
         const char* what;
         Bytes bytes;
@@ -99,6 +105,9 @@ TEST(BootCodeStep, DfuFilesAreCheckedBySuffixCrcAndDfuseStructure)
         {"too short", Bytes(15, 0), false},
         {"an element past the end", withSuffix(body, dfuse), false},
         {"DfuSe without its prefix", withSuffix(counting(400), dfuse), false},
+        {"a suffix for any device (ids 0xFFFF)", withSuffix(counting(100), identity(0xFFFF, 0xFFFF)), false},
+        {"a suffix for any product", withSuffix(counting(100), identity(0x1FB9, 0xFFFF)), false},
+        {"a suffix for any vendor", withSuffix(counting(100), identity(0xFFFF, 0x1304)), false},
     };
     for (const auto& c : cases) {
         TempFile file(c.bytes);

@@ -154,14 +154,14 @@ TEST(UpdaterViewModel, AChainedEntryIsNotSelected)
 TEST(UpdaterViewModel, ASwitchOfTheServerLooksTheVersionUpAgainThere)
 {
     VmRig rig;
-    rig.settings->setText(UpdaterSettings::serverKey, "http://release.test");
-    rig.settings->setText(UpdaterSettings::debugServerKey, "http://debug.test");
+    rig.settings->setText(UpdaterSettings::serverKey, "https://release.test");
+    rig.settings->setText(UpdaterSettings::debugServerKey, "https://debug.test");
     Network::startNetwork();
-    Network::setServerPath("http://release.test");
+    Network::setServerPath("https://release.test");
     rig.plug("Tivik", "0109");
     rig.repository->answerWith(release(1, 10));
     auto& vm = rig.openSelected();
-    EXPECT_EQ(rig.repository->serverOfLookup(0), "http://release.test");
+    EXPECT_EQ(rig.repository->serverOfLookup(0), "https://release.test");
 
     ModeControllerInfrastructure::setDebugModeEnabled(true);
     ModeControllerInfrastructure::setDebugServerEnabled(true);
@@ -169,7 +169,7 @@ TEST(UpdaterViewModel, ASwitchOfTheServerLooksTheVersionUpAgainThere)
     EXPECT_TRUE(rig.waitFor([&] { return vm.getLatestVersion() == "..." && vm.isUpdateAvailable() == 0; }));
     const auto before = rig.repository->lookups();
     ASSERT_TRUE(rig.repository->waitLookups(before + 1));
-    EXPECT_EQ(rig.repository->serverOfLookup(before), "http://debug.test");
+    EXPECT_EQ(rig.repository->serverOfLookup(before), "https://debug.test");
     EXPECT_TRUE(rig.waitFor([&] { return vm.getLatestVersion() == "1.10"; }));
 }
 

@@ -1,5 +1,10 @@
 #include "Core/TestSupport/UpdaterFixtures.h"
+#include "MidiLogger/MidiLogger.h"
 #include "Updater/Network.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <mutex>
 
 #include <gtest/gtest.h>
 
@@ -9,8 +14,8 @@ using namespace UpdaterFixtures;
 
 namespace {
 
-const std::string kServer = "http://fw.test";
-const std::string kFiles = "http://fw.test/files";
+const std::string kServer = "https://fw.test";
+const std::string kFiles = "https://fw.test/files";
 
 class FirmwareLookup : public ::testing::Test {
 public:
@@ -215,6 +220,27 @@ TEST_F(FirmwareLookup, CacheFolderIsMadePrivate)
 
 TEST_F(FirmwareLookup, ServerChoiceFollowsTheSettings)
 {
+    struct Log {
+        Log()
+        {
+            logger->setOutput([this](const MidiLog::MidiLogEntry& entry) {
+                std::lock_guard lock(mutex);
+                texts.push_back(entry.message);
+            });
+            logger->setEnabled(true);
+        }
+        ~Log() { logger->setOutput({}); }
+        std::size_t count(const std::string& part)
+        {
+            std::lock_guard lock(mutex);
+            return static_cast<std::size_t>(std::count_if(texts.begin(), texts.end(), [&](const std::string& t) {
+                return t.find(part) != std::string::npos;
+            }));
+        }
+        std::shared_ptr<MidiLog::MidiLogger> logger = MidiLog::MidiLogger::make();
+        std::mutex mutex;
+        std::vector<std::string> texts;
+    } log;
     struct Case {
         const char* what;
         std::string server, debugServer;
@@ -223,10 +249,17 @@ TEST_F(FirmwareLookup, ServerChoiceFollowsTheSettings)
         std::string expected;
     };
     const std::vector<Case> cases = {
-        {"release server", "http://a", "http://b", false, false, true, "http://a"},
-        {"the debug server needs both flags", "http://a", "http://b", true, false, true, "http://a"},
-        {"both flags: the debug server", "http://a", "https://b", true, true, false, "https://b"},
+        {"release server", "https://a", "https://b", false, false, true, "https://a"},
+        {"the debug server needs both flags", "https://a", "https://b", true, false, true, "https://a"},
+        {"both flags: the debug server", "https://a", "https://b", true, true, false, "https://b"},
         {"not an http address counts as none", "ftp://a", "", false, false, true, ""},
+        {"plain http of another host is refused", "http://fw.example.test", "", false, false, true, ""},
+        {"plain http that only names a loopback user", "http://127.0.0.1@fw.example.test", "", false, false, true,
+         ""},
+        {"plain http of a name is refused", "http://localhost:8000", "", false, false, true, ""},
+        {"plain http of the debug server is refused", "", "http://10.0.0.2", true, true, false, ""},
+        {"plain http of 127.0.0.0/8", "http://127.3.0.1:8000/fw", "", false, false, true, "http://127.3.0.1:8000/fw"},
+        {"plain http of [::1]", "", "http://[::1]:8000", true, true, false, "http://[::1]:8000"},
         {"empty", "", "", false, false, true, ""},
     };
     for (const auto& c : cases) {
@@ -237,7 +270,62 @@ TEST_F(FirmwareLookup, ServerChoiceFollowsTheSettings)
         settings->setBoolean("updater_debug_server_enabled", c.debugEnabled);
         const auto read = Updater::updaterSettings();
         EXPECT_EQ(!read.debugServerChosen(), c.release);
+        const auto before = log.count(c.release ? "updater/server" : "updater/debug_server");
         EXPECT_EQ(read.serverFor(c.release), c.expected);
+        // A refused address is told, naming its setting.
+        const bool refused = c.expected.empty() && Updater::isHttpAddress(c.release ? c.server : c.debugServer);
+        EXPECT_EQ(log.count(c.release ? "updater/server" : "updater/debug_server") - before, refused ? 1u : 0u);
+    }
+}
+
+// Firmware is code the pedal runs: its files come over https only, plain http
+// only from this computer, and a release that would bring too much is refused.
+TEST_F(FirmwareLookup, TheReleasesFilesComeOnlyFromASafeAddressAndWithinTheLimits)
+{
+    const std::string image = firmwareImage(2, 30);
+    struct Case {
+        const char* what;
+        std::string baseUrl;
+        std::size_t files;
+        std::uintmax_t fileSize;
+        bool fromServer;
+    };
+    const std::vector<Case> cases = {
+        {"https files", "https://files.test/f", 2, 0, true},
+        {"loopback http files", "http://127.0.0.1:8000/f", 2, 0, true},
+        {"http files of another host", "http://files.test/f", 2, 0, false},
+        {"64 files", "https://files.test/f", 64, 0, true},
+        {"65 files", "https://files.test/f", 65, 0, false},
+        {"two files of 300 MiB", "https://files.test/f", 2, 300ull << 20, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(folders->modelCache("1801"));
+        std::vector<std::string> names;
+        for (std::size_t i = 0; i < c.files; ++i) {
+            names.push_back("p" + std::to_string(i) + (i == 0 ? "_fwu.syx" : "_fwd.syx"));
+            http->serve(c.baseUrl + "/" + names.back(), {200, image, c.fileSize});
+        }
+        http->serve(Network::indexAddress(kServer, 0x1801), {200, indexSection(0x1801, "2.30", c.baseUrl, names)});
+        builtInRelease(0x1801, "1801_idx.ini", {{"b_fwu.syx", firmwareImage(2, 20)}});
+        const auto requestsBefore = http->requests().size();
+
+        const auto version = Network::getVersion(0x1801);
+        ASSERT_TRUE(version);
+        EXPECT_EQ(version->toString(), c.fromServer ? "2.30" : "2.20");
+        const auto requests = http->requests();
+        const std::vector<std::string> made(requests.begin() + static_cast<std::ptrdiff_t>(requestsBefore), requests.end());
+        const auto fileRequests = std::count_if(made.begin(), made.end(), [&](const std::string& r) {
+            return r.rfind(c.baseUrl + "/", 0) == 0;
+        });
+        if (c.baseUrl.rfind("http://files", 0) == 0 || c.files > Network::maxReleaseFiles) {
+            EXPECT_EQ(fileRequests, 0);
+        }
+        // What a refused release fetched is not kept.
+        if (!c.fromServer && std::filesystem::exists(folders->modelCache("1801"))) {
+            for (const auto& entry : std::filesystem::directory_iterator(folders->modelCache("1801")))
+                ADD_FAILURE() << entry.path();
+        }
     }
 }
 

@@ -13,8 +13,8 @@ using namespace UpdaterFixtures;
 
 namespace {
 
-const std::string kServer = "http://fw.test";
-const std::string kDebugServer = "http://debug.test";
+const std::string kServer = "https://fw.test";
+const std::string kDebugServer = "https://debug.test";
 
 // The answers of one getVersion call.
 struct Answer {
@@ -45,11 +45,11 @@ protected:
         settings->setText("updater/server", kServer);
         settings->setText("updater/debug_server", kDebugServer);
         http->serve(Network::indexAddress(kServer, 0x1801),
-                    {200, indexSection(0x1801, "2.30", "http://fw.test/f", {"a_fwu.syx"})});
-        http->serve("http://fw.test/f/a_fwu.syx", {200, firmwareImage(2, 30)});
+                    {200, indexSection(0x1801, "2.30", "https://fw.test/f", {"a_fwu.syx"})});
+        http->serve("https://fw.test/f/a_fwu.syx", {200, firmwareImage(2, 30)});
         http->serve(Network::indexAddress(kDebugServer, 0x1801),
-                    {200, indexSection(0x1801, "2.40", "http://debug.test/f", {"a_fwu.syx"})});
-        http->serve("http://debug.test/f/a_fwu.syx", {200, firmwareImage(2, 40)});
+                    {200, indexSection(0x1801, "2.40", "https://debug.test/f", {"a_fwu.syx"})});
+        http->serve("https://debug.test/f/a_fwu.syx", {200, firmwareImage(2, 40)});
     }
     void TearDown() override
     {

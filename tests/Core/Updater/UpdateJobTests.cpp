@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <future>
+#include <mutex>
+#include <stdexcept>
 
 using namespace Updater;
 using namespace ViewModelTest;
@@ -373,4 +376,81 @@ TEST(UpdateJob, ACancelIsToldOnceAndEndsTheUpdateFailed)
     const auto states = rig.record.statesAfter(from);
     EXPECT_NE(std::find(states.begin(), states.end(), 5), states.end()) << ::testing::PrintToString(states);
     EXPECT_EQ(std::find(states.begin(), states.end(), 4), states.end());
+}
+
+// The parts of the JQ and Kavrinth pedals are checked for the device before
+// anything is sent: a data frame that ends inside its header, and a part of
+// another model of the family.
+TEST(UpdateJob, AKavrinthOrJQPartThatIsNotForTheDeviceIsNeverSent)
+{
+    const auto model = [](const char* name) { return PedalSim::findModel(name).value(); };
+    auto withShortFrame = PedalSim::jqTestIr(model("Cendral JQ"), "ROOMS/hall", 64, 32);
+    withShortFrame.insert(withShortFrame.begin() + 1, {0xF0, 0x00, 0x01, 0x55, 0x18, 0x01, 0x50, 0x01, 0x00, 0xF7});
+    struct Case {
+        const char* device;
+        const char* name;
+        std::vector<PedalSim::Message> part;
+    } cases[] = {
+        {"Cendral JQ", "ir_short_frame.syx", withShortFrame},
+        {"Cendral JQ", "parrow_jq_user.syx", PedalSim::jqTestPart(model("Parrow JQ"), '"', "0157", 2)},
+        {"Cendral JQ", "parrow_jq_ir.syx", PedalSim::jqTestIr(model("Parrow JQ"), "ROOMS/hall", 64, 32)},
+        {"Parrow", "tessaly.syx", PedalSim::kavrinthTestImage(model("Tessaly"), "0107", 2)},
+    };
+    for (const auto& c : cases) {
+        VmRig rig;
+        rig.plug(c.device, "0156");
+        rig.repository->answerWith(release(1, 56));
+        auto& vm = rig.openSelected();
+        rig.pedal->clearReceived();
+        const auto from = rig.record.stateCount();
+        vm.performUpdateToFile({rig.dir.write(c.name, PedalSim::fileBytes(c.part))});
+        EXPECT_TRUE(rig.record.waitFor([&](const Recorder& r) { return endsWithStates(r, from, {3, 5, 2}); }))
+            << c.name << ::testing::PrintToString(rig.record.statesAfter(from));
+        EXPECT_EQ(rig.record.countText(std::string("Firmware file check failed: ") + c.name), 1) << c.name;
+        rig.drainQueue();
+        EXPECT_FALSE(vm.jobRunning());
+        const auto sent = UpdateFlow::count(*rig.pedal, [](const PedalSim::Message& m) {
+            return UpdateFlow::isUpdateTraffic(m) || (m.size() >= 8 && m[3] == 0x55 && (m[6] == 0x50 || m[6] == 0x43));
+        });
+        EXPECT_EQ(sent, 0u) << c.name;
+    }
+}
+
+// A job that throws, wherever it does, ends as a failed update like any
+// other, and the next start runs.
+TEST(UpdateJob, AJobThatThrowsEndsFailedAndTheNextStartRuns)
+{
+    VmRig rig;
+    rig.plug("Tivik", "0105");
+    rig.repository->answerWith(release(1, 5));
+    auto& vm = rig.openSelected();
+    std::atomic<bool> thrown{false};
+    std::mutex mutex;
+    std::vector<std::string> texts;
+    vm.registerUpdateCallback([&](const std::string& text, float) {
+        {
+            std::lock_guard lock(mutex);
+            texts.push_back(text);
+        }
+        if (text.rfind("Programming", 0) == 0 && !thrown.exchange(true))
+            throw std::length_error("vector");
+    });
+    auto from = rig.record.stateCount();
+    vm.performUpdateToFile({rig.image("Tivik", "0106", 3)});
+    ASSERT_TRUE(rig.record.waitFor([&](const Recorder& r) { return endsWithStates(r, from, {3, 5, 5, 2}); }))
+        << ::testing::PrintToString(rig.record.statesAfter(from));
+    rig.drainQueue();
+    EXPECT_TRUE(thrown);
+    EXPECT_FALSE(vm.jobRunning());
+    {
+        std::lock_guard lock(mutex);
+        EXPECT_EQ(std::count(texts.begin(), texts.end(), "Firmware update failed"), 1);
+    }
+
+    from = rig.record.stateCount();
+    vm.performUpdateToFile({rig.image("Tivik", "0107", 3)});
+    ASSERT_TRUE(rig.record.waitFor([&](const Recorder& r) { return endsWithStates(r, from, {3, 4, 4, 2}); }))
+        << ::testing::PrintToString(rig.record.statesAfter(from));
+    rig.drainQueue();
+    EXPECT_EQ(rig.pedal->config().firmware, "0107");
 }

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <exception>
 #include <mutex>
+#include <string>
 
 namespace dfu {
 
@@ -31,9 +32,12 @@ std::mutex runMutex;
 struct Session {
     dfu_file file{};
     libusb_context* context = nullptr;
+    // The port path of the run-time device that was told to switch.
+    std::string switchedPath;
 
     ~Session()
     {
+        match_path = nullptr;
         if (dfu_root != nullptr && dfu_root->device_handle != nullptr) {
             usb().close(dfu_root->device_handle);
             dfu_root->device_handle = nullptr;
@@ -62,10 +66,20 @@ void setFixedSettings()
     match_serial_dfu = nullptr;
 }
 
+// The file's suffix names the device it is for; one that names none (0xFFFF)
+// is refused before it is loaded onto anything.
 bool fits(const dfu_file& file, std::uint16_t vendor, std::uint16_t product)
 {
-    return (file.idVendor == 0xFFFF || file.idVendor == vendor) &&
-           (file.idProduct == 0xFFFF || file.idProduct == product);
+    return file.idVendor == vendor && file.idProduct == product;
+}
+
+// The device's bus and port path ("1-2.1"), empty when the bus cannot tell.
+std::string portPath(libusb_device* device)
+{
+    std::uint8_t ports[8];
+    if (usb().get_port_numbers(device, ports, static_cast<int>(sizeof ports)) <= 0)
+        return {};
+    return get_path(device);
 }
 
 int openFirst(dfu_if* dif)
@@ -97,10 +111,10 @@ int dfu_main(const char* path)
     dfu_file& file = session.file;
     file.path = path;
     dfu_load_file(&file, MAYBE_SUFFIX, MAYBE_PREFIX);
-    if (match_vendor < 0 && file.idVendor != 0xFFFF)
-        match_vendor = file.idVendor;
-    if (match_product < 0 && file.idProduct != 0xFFFF)
-        match_product = file.idProduct;
+    if (file.idVendor == 0xFFFF || file.idProduct == 0xFFFF)
+        throw std::exception();
+    match_vendor = file.idVendor;
+    match_product = file.idProduct;
 
     if (usb().init(&session.context) != 0) {
         session.context = nullptr;
@@ -127,9 +141,14 @@ int dfu_main(const char* path)
     if (openFirst(dif) != 0)
         return 74;
 
+    // The identity the device showed on the bus in run-time mode, before it
+    // switched; none for a device found in DFU mode, which must then carry
+    // the file's identity itself.
+    bool runtime_seen = false;
     std::uint16_t runtime_vendor = 0;
     std::uint16_t runtime_product = 0;
     if (!(dif->interface_flags & DFU_IFF_DFU)) {
+        runtime_seen = true;
         runtime_vendor = dif->vendor_id;
         runtime_product = dif->product_id;
 
@@ -172,6 +191,11 @@ int dfu_main(const char* path)
         }
 
         if (detached) {
+            // The device comes back in DFU mode on the port it left: only
+            // what appears there is the pedal that switched.
+            session.switchedPath = portPath(dif->usb_device);
+            if (session.switchedPath.empty())
+                return 74;
             usb().release_interface(dif->device_handle, dif->interface_number);
             usb().close(dif->device_handle);
             dif->device_handle = nullptr;
@@ -181,6 +205,7 @@ int dfu_main(const char* path)
 
             match_vendor = noIdentity;
             match_product = noIdentity;
+            match_path = session.switchedPath.c_str();
             probe_devices(session.context);
             if (dfu_root == nullptr || dfu_root->next != nullptr)
                 return 74;
@@ -188,9 +213,6 @@ int dfu_main(const char* path)
             if (openFirst(dif) != 0)
                 return 74;
         }
-    } else {
-        runtime_vendor = static_cast<std::uint16_t>(match_vendor >= 0 ? match_vendor : dif->vendor_id);
-        runtime_product = static_cast<std::uint16_t>(match_product >= 0 ? match_product : dif->product_id);
     }
 
     if (usb().claim_interface(dif->device_handle, dif->interface_number) < 0)
@@ -239,7 +261,7 @@ int dfu_main(const char* path)
     if (transfer_size < dif->ep0_max_packet)
         transfer_size = dif->ep0_max_packet;
 
-    if (!fits(file, runtime_vendor, runtime_product) && !fits(file, dif->vendor_id, dif->product_id))
+    if (!(runtime_seen && fits(file, runtime_vendor, runtime_product)) && !fits(file, dif->vendor_id, dif->product_id))
         throw std::exception();
 
     int result;

@@ -9,6 +9,8 @@
 #include <optional>
 
 #include <QSettings>
+#include <QStringList>
+#include <QtGlobal>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -156,4 +158,20 @@ TEST(Analytics, SettingsAreEmptyByDefaultAndReadFromTheirKeys)
     auto set = AnalitycWrapper::settingsFrom(store);
     EXPECT_EQ(set.endpoint, "https://analytics.example.test");
     EXPECT_EQ(set.token, "0123456789abcdef0123456789abcdef");
+
+    // Not over https (nor from this computer): refused, naming the setting.
+    store.setValue("analytics/endpoint", "http://analytics.example.test");
+    QStringList warnings;
+    static QStringList* sink = nullptr;
+    sink = &warnings;
+    const auto previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
+        sink->append(text);
+    });
+    auto clear = AnalitycWrapper::settingsFrom(store);
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(clear.endpoint, "");
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_TRUE(warnings.front().contains("analytics/endpoint")) << warnings.front().toStdString();
+    store.setValue("analytics/endpoint", "http://127.0.0.1:8125");
+    EXPECT_EQ(AnalitycWrapper::settingsFrom(store).endpoint, "http://127.0.0.1:8125");
 }

@@ -51,7 +51,10 @@ TEST(DfuFile, ReadsTheSuffixFieldsAndKeepsTheWholeImage)
 
 TEST(DfuFile, ASuffixAloneLoadsWithAnEmptyPayloadAndFifteenBytesAreRefused)
 {
-    TempFile file(withSuffix({}));
+    Suffix any;
+    any.vendor = 0xFFFF;
+    any.product = 0xFFFF;
+    TempFile file(withSuffix({}, any));
     const dfu_file record = load(file);
     EXPECT_EQ(record.total_size - record.suffix_size, 0);
     EXPECT_EQ(record.idVendor, 0xFFFF);

@@ -23,7 +23,9 @@ int download(const Bytes& bytes)
     return dfu::dfu_main(file.path().c_str());
 }
 
+// The pedal as it shows in run-time mode, and in DFU mode (FakeDfuBus.h).
 const Suffix pedal{0x1FB9, 0x1304, 0x0105, 0x0110};
+const Suffix inDfuMode{0x1FB9, 0xDF13, 0x0105, 0x0110};
 
 // Where each kind of request first appears in the log, or -1.
 int firstIndex(const std::vector<FakeDfu::Entry>& log, const std::string& what, int request = -1)
@@ -41,7 +43,7 @@ TEST(DfuMain, ADeviceAlreadyInDfuModeIsDownloadedWithoutADetach)
     BusScope scope;
     FakeDfu::Device& device = scope.bus->attach(dfuModeDevice());
     const Bytes payload = counting(3000);
-    EXPECT_EQ(download(withSuffix(payload, pedal)), 0);
+    EXPECT_EQ(download(withSuffix(payload, inDfuMode)), 0);
     EXPECT_TRUE(scope.bus->requests(FakeDfu::DETACH).empty());
     EXPECT_EQ(scope.bus->count("reset"), 0);
     EXPECT_EQ(device.received(), payload);
@@ -53,7 +55,7 @@ TEST(DfuMain, ASecondDfuDeviceStopsTheCallBeforeAnyRequest)
     BusScope scope;
     scope.bus->attach(dfuModeDevice());
     scope.bus->attach(dfuModeDevice());
-    EXPECT_EQ(download(withSuffix(counting(100), pedal)), 74);
+    EXPECT_EQ(download(withSuffix(counting(100), inDfuMode)), 74);
     EXPECT_TRUE(scope.bus->requests().empty());
     EXPECT_EQ(scope.bus->count("open"), 2); // the probe's string reads only
     EXPECT_TRUE(scope.bus->allReleased());
@@ -63,7 +65,7 @@ TEST(DfuMain, WithoutADeviceItSearchesElevenTimes)
 {
     BusScope scope;
     const int resetsBefore = Updater::USBBusManager::Shared().resetCount();
-    EXPECT_EQ(download(withSuffix(counting(100), pedal)), 74);
+    EXPECT_EQ(download(withSuffix(counting(100), inDfuMode)), 74);
     EXPECT_EQ(scope.bus->count("list"), 11);
     EXPECT_EQ(Updater::USBBusManager::Shared().resetCount() - resetsBefore, 11);
     EXPECT_EQ(scope.waits.count(Updater::Timing::current().dfuSearchWait), 11);
@@ -130,7 +132,7 @@ TEST(DfuMain, PendingStatesAreClearedOrAbortedFirst)
         spec.initialDfuState = c.state;
         spec.initialStatus = c.status;
         FakeDfu::Device& device = scope.bus->attach(spec);
-        EXPECT_EQ(download(withSuffix(counting(100), pedal)), 0) << c.request;
+        EXPECT_EQ(download(withSuffix(counting(100), inDfuMode)), 0) << c.request;
         const auto log = scope.bus->log();
         const int fix = firstIndex(log, "control", c.request);
         ASSERT_GE(fix, 0);
@@ -147,7 +149,7 @@ TEST(DfuMain, TheTransferSizeComesFromTheDescriptorAndTheControlEndpoint)
         FakeDfu::DeviceSpec spec = dfuModeDevice();
         spec.transferSize = 0;
         scope.bus->attach(spec);
-        EXPECT_EQ(download(withSuffix(counting(100), pedal)), 64);
+        EXPECT_EQ(download(withSuffix(counting(100), inDfuMode)), 64);
         EXPECT_TRUE(scope.bus->requests(FakeDfu::DNLOAD).empty());
     }
     {
@@ -156,7 +158,7 @@ TEST(DfuMain, TheTransferSizeComesFromTheDescriptorAndTheControlEndpoint)
         spec.transferSize = 16;
         spec.maxPacket0 = 64;
         scope.bus->attach(spec);
-        EXPECT_EQ(download(withSuffix(counting(150), pedal)), 0);
+        EXPECT_EQ(download(withSuffix(counting(150), inDfuMode)), 0);
         EXPECT_EQ(downloads(*scope.bus), (std::vector<std::pair<int, int>>{{0, 64}, {1, 64}, {2, 22}, {3, 0}}));
     }
 }
@@ -168,18 +170,85 @@ TEST(DfuMain, ADeviceStillInRunTimeModeGivesSeventySix)
     // Listed as a DFU-mode interface, yet answering as an application does.
     spec.initialDfuState = FakeDfu::appIDLE;
     scope.bus->attach(spec);
-    EXPECT_EQ(download(withSuffix(counting(100), pedal)), 76);
+    EXPECT_EQ(download(withSuffix(counting(100), inDfuMode)), 76);
     EXPECT_TRUE(scope.bus->allReleased());
 }
 
-TEST(DfuMain, AnyIdentityFileFitsAnyDevice)
+// A file goes only to the device it names: one that names none is refused
+// before any USB traffic, and a device found in DFU mode must carry the file's
+// identity itself (a run-time one was found by it).
+TEST(DfuMain, AFileGoesOnlyToTheDeviceItNames)
 {
-    BusScope scope;
-    FakeDfu::DeviceSpec spec;
-    spec.runtime = {0x0483, 0x5740, 0x0100};
-    FakeDfu::Device& device = scope.bus->attach(spec);
-    EXPECT_EQ(download(withSuffix(counting(100))), 0);
-    EXPECT_TRUE(device.manifested());
+    const auto suffix = [](std::uint16_t vendor, std::uint16_t product) {
+        Suffix s = pedal;
+        s.vendor = vendor;
+        s.product = product;
+        return s;
+    };
+    FakeDfu::DeviceSpec other = dfuModeDevice();
+    other.dfu = {0x0483, 0xDF11, 0x0200};
+    FakeDfu::DeviceSpec otherRunTime;
+    otherRunTime.runtime = {0x0483, 0x5740, 0x0100};
+    struct Case {
+        const char* what;
+        FakeDfu::DeviceSpec device;
+        Suffix file;
+        bool downloaded;
+    } cases[] = {
+        {"any identity, a pedal in DFU mode", dfuModeDevice(), suffix(0xFFFF, 0xFFFF), false},
+        {"any product, a pedal in DFU mode", dfuModeDevice(), suffix(0x1FB9, 0xFFFF), false},
+        {"any identity, a run-time device", otherRunTime, suffix(0xFFFF, 0xFFFF), false},
+        {"the pedal's DFU identity, another DFU device", other, suffix(0x1FB9, 0xDF13), false},
+        {"the pedal's run-time identity, the pedal already in DFU mode", dfuModeDevice(), pedal, false},
+        {"the pedal's DFU identity, the pedal in DFU mode", dfuModeDevice(), suffix(0x1FB9, 0xDF13), true},
+        {"the pedal's run-time identity, the pedal in run-time mode", FakeDfu::DeviceSpec{}, pedal, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        BusScope scope;
+        FakeDfu::Device& device = scope.bus->attach(c.device);
+        TempFile file(withSuffix(counting(100), c.file));
+        EXPECT_EQ(dfu::downloadService(file.path()), c.downloaded ? 0 : 74);
+        EXPECT_EQ(device.manifested(), c.downloaded);
+        if (!c.downloaded) {
+            EXPECT_TRUE(scope.bus->requests(FakeDfu::DNLOAD).empty());
+        }
+        EXPECT_TRUE(scope.bus->allReleased());
+    }
+}
+
+// Once the pedal was told to switch, only a DFU device on the port it left is
+// taken for it: another one that shows up meanwhile gets nothing, whether
+// the pedal came back or not.
+TEST(DfuMain, AfterTheSwitchOnlyTheDeviceOnThePedalsPortIsDownloaded)
+{
+    for (const bool pedalSwitches : {true, false}) {
+        SCOPED_TRACE(pedalSwitches ? "the pedal comes back in DFU mode" : "the pedal stays in run-time mode");
+        BusScope scope;
+        FakeDfu::DeviceSpec pedalSpec;
+        pedalSpec.refuseDetach = !pedalSwitches;
+        FakeDfu::Device& pedalDevice = scope.bus->attach(pedalSpec);
+        FakeDfu::DeviceSpec otherSpec = dfuModeDevice();
+        otherSpec.dfu = {0x0483, 0xDF11, 0x0200};
+        FakeDfu::Device* other = nullptr;
+        // The other device is plugged in while the transport waits for the pedal.
+        Updater::Timing timing = Updater::Timing::current();
+        timing.waitObserver = [&, recorded = timing.waitObserver](ms wait) {
+            if (recorded)
+                recorded(wait);
+            if (wait == Updater::Timing::current().dfuDetachDelay && !other)
+                other = &scope.bus->attach(otherSpec);
+        };
+        Updater::ScopedTiming plugging(timing);
+
+        const Bytes payload = counting(100);
+        TempFile file(withSuffix(payload, pedal));
+        EXPECT_EQ(dfu::downloadService(file.path()), pedalSwitches ? 0 : 74);
+        ASSERT_NE(other, nullptr);
+        EXPECT_TRUE(other->received().empty());
+        EXPECT_EQ(pedalDevice.received(), pedalSwitches ? payload : Bytes{});
+        EXPECT_TRUE(scope.bus->allReleased());
+    }
 }
 
 TEST(DfuMain, ProgressGoesToTheHandlerOnlyWhenOneIsSet)
@@ -219,7 +288,7 @@ TEST(DfuMain, MemoryCountsAsErasedOnceTheDeviceTookABlockOrAnErase)
         FakeDfu::DeviceSpec spec = dfuModeDevice();
         spec.stallBlock = 0;
         scope.bus->attach(spec);
-        EXPECT_EQ(download(withSuffix(counting(100), pedal)), 74);
+        EXPECT_EQ(download(withSuffix(counting(100), inDfuMode)), 74);
         EXPECT_FALSE(dfu_global::memoryWasErased);
     }
     {
@@ -234,7 +303,7 @@ TEST(DfuMain, MemoryCountsAsErasedOnceTheDeviceTookABlockOrAnErase)
     {
         BusScope scope;
         scope.bus->attach(dfuModeDevice());
-        EXPECT_EQ(download(withSuffix(counting(100), pedal)), 0);
+        EXPECT_EQ(download(withSuffix(counting(100), inDfuMode)), 0);
         EXPECT_TRUE(dfu_global::memoryWasErased);
     }
     dfu_global::memoryWasErased = false;
@@ -283,7 +352,7 @@ TEST(DfuMain, ADeviceStuckInOneStateEndsTheCall)
     for (const Case& c : cases) {
         BusScope scope;
         scope.bus->attach(c.spec);
-        const Bytes file = c.dfuse ? dfuseFile({{0, {{0x08000000, counting(100)}}}}) : withSuffix(counting(100), pedal);
+        const Bytes file = c.dfuse ? dfuseFile({{0, {{0x08000000, counting(100)}}}}) : withSuffix(counting(100), inDfuMode);
         EXPECT_EQ(download(file), 74) << c.what;
         EXPECT_EQ(scope.warnings.count(c.warning), 1) << c.what;
         EXPECT_LE(scope.bus->requests(FakeDfu::GETSTATUS).size(), 1001u + 10u) << c.what;
@@ -296,7 +365,7 @@ TEST(DfuService, WhatTheTransportThrowsBecomesSeventyFour)
     BusScope scope;
     scope.bus->attach(dfuseDevice());
     // A DfuSe device given a plain image: the procedure refuses it by throwing.
-    TempFile file(withSuffix(counting(400), pedal));
+    TempFile file(withSuffix(counting(400), inDfuMode));
     EXPECT_EQ(dfu::downloadService(file.path()), 74);
     EXPECT_EQ(dfu::downloadService("/nonexistent/boot.dfu"), 74);
     EXPECT_EQ(scope.warnings.count("The USB DFU download of /nonexistent/boot.dfu stopped: the file or the device "
@@ -323,7 +392,7 @@ TEST(DfuService, ALibusbContextThatCannotStartGivesSeventyFour)
     BusScope scope;
     scope.bus->attach(dfuModeDevice());
     scope.bus->refuseContext(true);
-    TempFile file(withSuffix(counting(100), pedal));
+    TempFile file(withSuffix(counting(100), inDfuMode));
     EXPECT_EQ(dfu::downloadService(file.path()), 74);
     EXPECT_TRUE(scope.bus->allReleased());
 }
@@ -348,7 +417,7 @@ TEST(DfuService, TheApplicationsServicesRunTheTransportAndLogItsWarnings)
     qtWarnings.clear();
     const QtMessageHandler previous = qInstallMessageHandler(keepWarning);
 
-    TempFile file(withSuffix(counting(100), pedal));
+    TempFile file(withSuffix(counting(100), inDfuMode));
     EXPECT_EQ(services.dfu(file.path()), 0);
     EXPECT_TRUE(device.manifested());
     EXPECT_EQ(services.dfu("/nonexistent/boot.dfu"), 74);
@@ -366,7 +435,7 @@ TEST(DfuService, TheUpdaterDownloadsThroughItsSlotAndTriesThreeTimes)
         BusScope scope;
         FakeDfu::Device& device = scope.bus->attach(dfuModeDevice());
         const Bytes payload = counting(5000);
-        TempFile file(withSuffix(payload, pedal));
+        TempFile file(withSuffix(payload, inDfuMode));
         EXPECT_EQ(updater.downloadDFU(file.path()), 3);
         EXPECT_EQ(device.received(), payload);
         EXPECT_TRUE(dfu_global::memoryWasErased);
@@ -376,7 +445,7 @@ TEST(DfuService, TheUpdaterDownloadsThroughItsSlotAndTriesThreeTimes)
         FakeDfu::DeviceSpec spec = dfuModeDevice();
         spec.stallBlock = 0;
         scope.bus->attach(spec);
-        TempFile file(withSuffix(counting(5000), pedal));
+        TempFile file(withSuffix(counting(5000), inDfuMode));
         dfu_global::memoryWasErased = true;
         EXPECT_EQ(updater.downloadDFU(file.path()), 0);
         EXPECT_EQ(scope.bus->requests(FakeDfu::DNLOAD).size(), 3u);
@@ -394,7 +463,7 @@ TEST(DfuMain, OneDownloadRunsAtATime)
     spec.transferSize = 64;
     FakeDfu::Device& device = scope.bus->attach(spec);
     const Bytes payload = counting(4000);
-    TempFile file(withSuffix(payload, pedal));
+    TempFile file(withSuffix(payload, inDfuMode));
     int results[2] = {-1, -1};
     std::thread other([&] { results[1] = dfu::dfu_main(file.path().c_str()); });
     results[0] = dfu::dfu_main(file.path().c_str());

@@ -243,16 +243,25 @@ TEST(MixPanel, DefaultClientTakesSettingsHostIdAndSharedBackend)
     EXPECT_EQ(backend->posts().at(0).url, "https://analytics.invalid/track");
 }
 
-TEST(MixPanel, NoEndpointMeansNothingIsPosted)
+// The token goes with every report: an endpoint it could be read on in
+// transit counts as none.
+TEST(MixPanel, NoEndpointOrOneInTheClearMeansNothingIsPosted)
 {
-    auto backend = std::make_shared<FakeHttpBackend>();
-    {
-        MixPanel client(MixPanel::Settings{"", "token"}, "user", backend);
-        client.AppStarted();
-        client.clickButton("top_panel_save");
-        client.setPresetNumbers(4);
+    for (const char* endpoint : {"", "http://analytics.example.test", "ftp://analytics.example.test", "https://"}) {
+        SCOPED_TRACE(endpoint);
+        auto backend = std::make_shared<FakeHttpBackend>();
+        {
+            MixPanel client(MixPanel::Settings{endpoint, "token"}, "user", backend);
+            client.AppStarted();
+            client.clickButton("top_panel_save");
+            client.setPresetNumbers(4);
+        }
+        EXPECT_TRUE(backend->posts().empty());
     }
-    EXPECT_TRUE(backend->posts().empty());
+    auto backend = std::make_shared<FakeHttpBackend>();
+    MixPanel client(MixPanel::Settings{"http://127.0.0.1:9", "token"}, "user", backend);
+    client.clickButton("top_panel_save");
+    EXPECT_TRUE(backend->waitForPosts(1));
 }
 
 TEST(MixPanel, RequestsGoOneAtATimeInCallOrderAndFailuresDoNotStopLaterOnes)
