@@ -63,7 +63,9 @@ void DebugMidiControllerInterractor::sendCommand(const std::string& text, int in
     const std::vector<std::uint8_t> bytes = ByteHelper::hexToBytes(ByteHelper::filterWhiteSpace(text));
     if (index < 0 || static_cast<std::size_t>(index) >= model_.devices.size())
         return;
-    model_.devices[static_cast<std::size_t>(index)]->logs.push_back(MidiDeviceLog{text, clock_(), 0});
+    // The console hands no byte to a port or a pedal: its log says so, not "->SEND:".
+    model_.devices[static_cast<std::size_t>(index)]->logs.push_back(
+        MidiDeviceLog{text, clock_(), static_cast<std::int32_t>(MidiLogType::notSent)});
     lastBytes_ = bytes;
     modelUpdated();
     midiCommandDidSended(bytes);

@@ -18,7 +18,7 @@ class BaseDevice;
 struct MidiDeviceLog {
     std::string log;
     std::int64_t time = 0; // milliseconds since 1970-01-01 UTC
-    std::int32_t type = -1; // 0 send, 1 receive, -1 none
+    std::int32_t type = -1; // 0 send, 1 receive, 2 not sent, -1 none
 };
 
 // One entry of the console's device list.

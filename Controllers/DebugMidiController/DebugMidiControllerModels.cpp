@@ -30,6 +30,8 @@ std::string getLogTypeValue(MidiLogType type)
         return "->SEND:";
     case MidiLogType::receive:
         return "->RECEIVE:";
+    case MidiLogType::notSent:
+        return "->NOT SENT:";
     case MidiLogType::none:
         break;
     }
@@ -38,7 +40,7 @@ std::string getLogTypeValue(MidiLogType type)
 
 void UIMidiDeviceLog::setType(int type)
 {
-    type_ = (type == 0 || type == 1) ? static_cast<MidiLogType>(type) : MidiLogType::none;
+    type_ = (type >= 0 && type <= 2) ? static_cast<MidiLogType>(type) : MidiLogType::none;
 }
 
 std::string UIMidiDeviceLog::getTimeCreationFormatted() const

@@ -46,8 +46,9 @@ private:
 
 } // namespace DebugConsole
 
-enum class MidiLogType : int { none = -1, send = 0, receive = 1 };
-// "", "->SEND:" or "->RECEIVE:".
+// A command the console logs without sending it is `notSent`.
+enum class MidiLogType : int { none = -1, send = 0, receive = 1, notSent = 2 };
+// "", "->SEND:", "->RECEIVE:" or "->NOT SENT:".
 std::string getLogTypeValue(MidiLogType type);
 
 // One line of a device's traffic log.
@@ -55,7 +56,7 @@ class UIMidiDeviceLog {
 public:
     using Clock = std::chrono::system_clock;
 
-    // -1, 0 or 1; any other value is -1.
+    // -1, 0, 1 or 2; any other value is -1.
     void setType(int type);
     MidiLogType type() const { return type_; }
     void setLog(const std::string& log) { log_ = log; }

@@ -1,6 +1,7 @@
 #include "Controllers/PresetLibrary/PresetLibraryInterractor.h"
 
 #include "BackupManager/BackupManager.h"
+#include "Controllers/PresetLibrary/PresetLibraryConverterHelper.h"
 #include "Controllers/PresetLibrary/PresetLibraryPresenter.h"
 #include "Core.h"
 #include "DataManager/DataManager.h"
@@ -300,11 +301,20 @@ void PresetLibraryInterractor::openNode(const NodePtr& node, bool save)
         publish<DC::Events::EventName::LRPanelGotFocus>(std::move(focus));
         break;
     }
-    case NodeType::BackupFolder:
-        node->isFolded = !node->isFolded;
+    case NodeType::BackupFolder: {
+        // The store's queue changes the tree's lists: the fold and the rows
+        // are taken with the tree held still.
+        auto& store = BackupManager::shared();
+        const auto root = store.getBackupList();
+        PresetList::NodeList rows;
+        store.readHeld([&] {
+            node->isFolded = !node->isFolded;
+            rows = PresetLibraryConverterHelper::parseBackupFlatModel(root);
+        });
         if (const auto shown = presenter.lock())
-            shown->backupLibraryUpdated(BackupManager::shared().getBackupList());
+            shown->backupLibraryUpdated(root, std::move(rows));
         break;
+    }
     default:
         break;
     }

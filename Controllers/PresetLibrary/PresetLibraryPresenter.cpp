@@ -1,6 +1,7 @@
 #include "Controllers/PresetLibrary/PresetLibraryPresenter.h"
 
 #include "BackupManager/Backup.h"
+#include "BackupManager/BackupManager.h"
 #include "Controllers/PresetLibrary/PresetLibraryConverterHelper.h"
 #include "Controllers/PresetLibrary/PresetLibraryInterractor.h"
 #include "Core.h"
@@ -88,9 +89,27 @@ void PresetLibraryPresenter::presetLibraryUpdated(const std::weak_ptr<PresetList
     }
 }
 
+namespace {
+
+// The rows of the backup tree as they are now. The store's queue adds and
+// removes backups in the tree's lists, so they are read, and the folds
+// changed by `change`, with the tree held still.
+PresetList::NodeList heldBackupRows(const PresetList::NodePtr& root, const std::function<void()>& change = {})
+{
+    PresetList::NodeList rows;
+    BackupManager::shared().readHeld([&] {
+        if (change)
+            change();
+        rows = PresetLibraryConverterHelper::parseBackupFlatModel(root);
+    });
+    return rows;
+}
+
+} // namespace
+
 void PresetLibraryPresenter::backupLibraryUpdated(const NodePtr& root)
 {
-    backupLibraryUpdated(root, PresetLibraryConverterHelper::parseBackupFlatModel(root));
+    backupLibraryUpdated(root, heldBackupRows(root));
 }
 
 void PresetLibraryPresenter::backupLibraryUpdated(const NodePtr& root, NodeList rows)
@@ -175,7 +194,6 @@ ORVEL_LIBRARY_PASS(importPresetsFromFileFailed, importPresetsFromFileFailedCallb
 
 void PresetLibraryPresenter::dropBackupOnPedal(const NodePtr& root)
 {
-    const auto rows = PresetLibraryConverterHelper::parseBackupFlatModel(root);
     const auto core = Core::Instance();
     const auto data = core ? core->dataManager.load() : nullptr;
     const auto dragged = data ? data->getDraggedBackup() : nullptr;
@@ -185,6 +203,11 @@ void PresetLibraryPresenter::dropBackupOnPedal(const NodePtr& root)
     if (const auto devices = core->deviceManager.load())
         if (const auto device = devices->getDeviceOfType(backup->deviceType))
             devices->setCurrentDevice(device);
+    // The rows as the store has them now, which the shown rows take first:
+    // the row told is the dragged backup's in the list the upload reads.
+    if (root)
+        backupLibraryUpdated(root, heldBackupRows(root));
+    const auto& rows = backupNodes;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const auto& row = rows[i];
         if (!row || row->nodeType != NodeType::BackupFolder)
@@ -241,9 +264,35 @@ void PresetLibraryPresenter::paste(int index, int nodeType)
 
 void PresetLibraryPresenter::moveToDeleted(const std::vector<int>& indexes)
 {
+    moveNodesToDeleted(rowsOf(flatNodes, indexes));
+}
+
+namespace {
+
+// Whether `node` still hangs in the library's tree: each parent up to the
+// root or the bin still holds it.
+bool inLibrary(const PresetList::NodePtr& node, const PresetLibraryModel& model)
+{
+    for (auto at = node; at;) {
+        if (at == model.root || at == model.bin)
+            return true;
+        const auto parent = at->parent.lock();
+        if (!parent || std::find(parent->children.begin(), parent->children.end(), at) == parent->children.end())
+            return false;
+        at = parent;
+    }
+    return false;
+}
+
+} // namespace
+
+void PresetLibraryPresenter::moveNodesToDeleted(const NodeList& given)
+{
+    const auto& model = interractor->getModel();
     NodeList nodes;
-    for (const auto& node : rowsOf(flatNodes, indexes))
-        if (node->nodeType == NodeType::UserFolder || node->nodeType == NodeType::PresetLeaf)
+    for (const auto& node : given)
+        if (node && (node->nodeType == NodeType::UserFolder || node->nodeType == NodeType::PresetLeaf) &&
+            inLibrary(node, model))
             nodes.push_back(node);
     interractor->moveToDeleted(nodes);
 }
@@ -312,7 +361,6 @@ void PresetLibraryPresenter::switchFoldedBackup(int index)
     const auto node = rowOf(backupNodes, index);
     if (!node)
         return;
-    node->isFolded = !node->isFolded;
     const auto accordion = [&](NodePtr& open) {
         if (node->isFolded) {
             open = nullptr;
@@ -322,11 +370,14 @@ void PresetLibraryPresenter::switchFoldedBackup(int index)
             open = node;
         }
     };
-    if (node->nodeType == NodeType::BackupFolder)
-        accordion(openBackup);
-    else if (node->nodeType == NodeType::PedalFolder)
-        accordion(openBackupPedalFolder);
-    backupLibraryUpdated(backupRoot);
+    auto rows = heldBackupRows(backupRoot, [&] {
+        node->isFolded = !node->isFolded;
+        if (node->nodeType == NodeType::BackupFolder)
+            accordion(openBackup);
+        else if (node->nodeType == NodeType::PedalFolder)
+            accordion(openBackupPedalFolder);
+    });
+    backupLibraryUpdated(backupRoot, std::move(rows));
 }
 
 void PresetLibraryPresenter::setFoldedOnly(int index)
@@ -386,6 +437,8 @@ void PresetLibraryPresenter::removeBackup(const std::vector<int>& indexes)
 {
     interractor->removeBackup(rowsOf(backupNodes, indexes));
 }
+
+void PresetLibraryPresenter::removeBackups(const NodeList& nodes) { interractor->removeBackup(nodes); }
 
 void PresetLibraryPresenter::uploadSelectedBackup(int index, int pedalIndex, bool loadPresets, bool loadGlobals)
 {

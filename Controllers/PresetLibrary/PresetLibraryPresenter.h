@@ -46,6 +46,7 @@ public:
     explicit PresetLibraryPresenter(std::shared_ptr<PresetLibraryInterractor> interactor);
 
     void setOutput(std::weak_ptr<PresetLibraryViewOutput> output) { viewOutput = std::move(output); }
+    std::shared_ptr<PresetLibraryViewOutput> getOutput() const { return viewOutput.lock(); }
 
     // ---- callback registration ----
     void registerSelectedNodeUpdatedCallback(std::function<void(NodePtr)> callback);
@@ -93,6 +94,10 @@ public:
     void duplicate(const std::vector<int>& indexes);
     void paste(int index, int nodeType);
     void moveToDeleted(const std::vector<int>& indexes);
+    // The user folders and presets among `nodes` that are still in the
+    // library, found by identity, are removed for good; the others are gone
+    // already and skipped.
+    void moveNodesToDeleted(const NodeList& nodes);
     void restore(const std::vector<int>& indexes);
     void removePermanently(const std::vector<int>& indexes);
     void deleteAll(int index);
@@ -109,6 +114,9 @@ public:
     void startDragSession(const std::vector<int>& indexes, bool fromBackups);
     void endDragSession();
     void removeBackup(const std::vector<int>& indexes);
+    // The backups among `nodes` are removed by their identifiers; those the
+    // store no longer has are skipped.
+    void removeBackups(const NodeList& nodes);
     void uploadSelectedBackup(int index, int pedalIndex, bool loadPresets, bool loadGlobals);
     void renameSelectedBackup(const std::shared_ptr<Backup>& backup, const std::string& name,
                               const std::string& description);
@@ -146,6 +154,10 @@ public:
     int getCounter(int index) const;
     std::vector<std::string> getPedalList(int index) const;
     std::shared_ptr<Backup> getBackupPtr(int index) const;
+    // The nodes of these rows of the library list, or of the backups list, as
+    // the rows are now.
+    NodeList libraryRowsAt(const std::vector<int>& indexes) const { return rowsOf(flatNodes, indexes); }
+    NodeList backupRowsAt(const std::vector<int>& indexes) const { return rowsOf(backupNodes, indexes); }
 
     const NodeList& getFlatNodes() const { return flatNodes; }
     const NodeList& getBackupNodes() const { return backupNodes; }

@@ -74,7 +74,8 @@ TEST(ConsoleOnJack, ListsThePedalByNameLogsACommandAndEndsItsOwnDeviceManagerAlo
             << "the console lists the Osmuth";
         presenter.sendCommand("F0 7E 7F 06 01 F7", 0);
         ASSERT_EQ(reports.sent.size(), 1u);
-        EXPECT_EQ(reports.devices.at(0).getFlatLog().rfind("->SEND:[", 0), 0u);
+        // The console sends nothing, and its log says so.
+        EXPECT_EQ(reports.devices.at(0).getFlatLog().rfind("->NOT SENT:[", 0), 0u);
         EXPECT_NE(reports.devices.at(0).getFlatLog().find("] F0 7E 7F 06 01 F7"), std::string::npos);
         interactor->setPresenter(nullptr);
     }

@@ -1,7 +1,8 @@
 // The library's backup and import sheets in the real main window, on the real
 // engine and store against a stateful pedal-sim Osmuth over JACK: a stored
-// backup is uploaded to the pedal from the backups tab's menu and renamed,
-// and a preset file is previewed and imported into a folder of its own.
+// backup is uploaded to the pedal from the backups tab's menu and renamed (an
+// interrupt that comes as the upload ends leaves it done, and the sheet says
+// so), and a preset file is previewed and imported into a folder of its own.
 
 #include "MainWindowJackSupport.h"
 
@@ -26,6 +27,7 @@
 #include "UI/Controllers/PresetLibrary/ImportPresetsViewController.h"
 #include "UI/Controllers/PresetLibrary/LibrarySheetParts.h"
 #include "UI/Controllers/PresetLibrary/PresetLibraryAdapter.h"
+#include "UI/Controllers/PresetLibrary/PresetLibraryPresenterWrapper.h"
 #include "UI/Controllers/PresetLibrary/PresetLibraryViewController.h"
 #include "UI/Controllers/PresetLibrary/RenameBackupViewController.h"
 #include "UI/Controllers/PresetLibrary/UploadBackupViewController.h"
@@ -36,6 +38,7 @@
 #include "App/UI/Controllers/OrvelContextMenu/ContextMenuTestSupport.h"
 #include "App/UI/Controllers/PresetLibrary/LibraryStoreTestSupport.h"
 #include "Controllers/PresetLibrary/ExchangeMessages.h"
+#include "Controllers/PresetLibrary/PresetLibraryPresenter.h"
 
 #include "JsonPedal.h"
 #include "Models.h"
@@ -43,9 +46,11 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
 #include <future>
 
@@ -118,6 +123,35 @@ int storedOsmuthFolders(const std::string& name)
     return found;
 }
 
+// The library presenter's output, passed through, but for a look at each
+// upload report on the core's thread before it goes on.
+class ProgressHold : public PresetLibraryViewOutput {
+public:
+    ProgressHold(std::shared_ptr<PresetLibraryViewOutput> shown, std::function<void(float, bool)> look)
+        : shown_(std::move(shown)), look_(std::move(look))
+    {
+    }
+    void updateTripleTree(const PresetList::Columns& tables) override { shown_->updateTripleTree(tables); }
+    void updateDataTree(const PresetList::NodeList& rows, std::shared_ptr<const Indexes> indexes) override
+    {
+        shown_->updateDataTree(rows, std::move(indexes));
+    }
+    void updateBackupTree(const PresetList::NodeList& rows) override { shown_->updateBackupTree(rows); }
+    void updateProgress(const std::string& message, float progress, bool finished) override
+    {
+        look_(progress, finished);
+        shown_->updateProgress(message, progress, finished);
+    }
+    void showPresetsLoader(bool shown) override { shown_->showPresetsLoader(shown); }
+    void showPresetsPlaceholder(bool shown) override { shown_->showPresetsPlaceholder(shown); }
+    void showBackupsLoader(bool shown) override { shown_->showBackupsLoader(shown); }
+    void showBackupsPlaceholder(bool shown) override { shown_->showBackupsPlaceholder(shown); }
+
+private:
+    std::shared_ptr<PresetLibraryViewOutput> shown_;
+    std::function<void(float, bool)> look_;
+};
+
 } // namespace
 
 TEST(LibrarySheetsInTheWindow, UploadsAndRenamesABackupAndImportsAFileIntoAFolder)
@@ -136,7 +170,7 @@ TEST(LibrarySheetsInTheWindow, UploadsAndRenamesABackupAndImportsAFileIntoAFolde
     auto data = std::make_shared<DataManager>();
     const auto previousData = Core::Instance()->dataManager.exchange(data);
     {
-        e2e::MainWindowOnJack app(backend, {"--stateful"}, "Osmuth:00:0500", 0x1303);
+        e2e::MainWindowOnJack app(backend, {"--stateful", "--trace"}, "Osmuth:00:0500", 0x1303);
         ASSERT_TRUE(app.found) << "the engine did not find the pedal\n" << app.discoveryReport();
         auto* panel = app.screen<PresetLibraryViewController>();
         auto* pedalList = app.screen<RightPedalPanelViewController>();
@@ -241,6 +275,66 @@ TEST(LibrarySheetsInTheWindow, UploadsAndRenamesABackupAndImportsAFileIntoAFolde
                        return it != slots.end() && it->second && it->second->getName() == slot.second;
                    });
         })) << "the pedal's slots are not the backup's";
+
+        // Once more, interrupted as the last preset's report comes in: the
+        // restore ends anyway, and the sheet shows that end, not an interrupt.
+        ASSERT_TRUE(chooseFromMenu(QStringLiteral("Gig backup"), QStringLiteral("Upload to")));
+        ASSERT_TRUE(app.pumpUntil([&] {
+            return app.controller->uploadBackupController && app.controller->uploadBackupController != upload &&
+                   app.controller->uploadBackupController->presentation()->progress() == 1.0;
+        })) << "no second upload sheet slid in";
+        QPointer<UploadBackupViewController> again = app.controller->uploadBackupController;
+        if (again->globalsCheckbox()->isChecked())
+            again->globalsCheckbox()->click();
+        // The core's thread stops at the last preset's report until the interrupt has reached the core.
+        const auto presenter = PresetLibraryPresenterWrapper::live()->getLibraryPresenter();
+        const auto shownOutput = presenter->getOutput();
+        std::atomic<bool> atLastPreset{false};
+        std::promise<void> interrupted;
+        // Let go in any case, so that a failed step leaves no thread waiting.
+        struct LetGo {
+            std::promise<void>& promise;
+            bool done = false;
+            void operator()()
+            {
+                if (!std::exchange(done, true))
+                    promise.set_value();
+            }
+            ~LetGo() { (*this)(); }
+        } letGo{interrupted};
+        auto holding = std::make_shared<ProgressHold>(
+            shownOutput, [&atLastPreset, go = interrupted.get_future().share()](float progress, bool finished) {
+                if (!finished && progress >= 1.0f && !atLastPreset.exchange(true))
+                    go.wait();
+            });
+        presenter->setOutput(holding);
+        shown.clear();
+        adapter->setProgrssCallback([sheet = again->getUpdateCallback(), again, &shown](const QString& message,
+                                                                                     float progress, bool finished) {
+            sheet(message, progress, finished);
+            performOnMainThread([again, &shown] {
+                if (again)
+                    shown.push_back(again->inProgressTextField()->text().toStdString());
+            });
+        });
+        const std::size_t traced = app.sim.output().size();
+        again->createButton()->click();
+        ASSERT_TRUE(app.pumpUntil([&] { return atLastPreset.load(); }));
+        again->cancelBackupButton()->click();
+        QThreadPool::globalInstance()->waitForDone();
+        letGo();
+        bool formShown = false;
+        ASSERT_TRUE(app.pumpUntil([&] {
+            formShown = formShown || (again && again->stage() == UploadBackupViewController::Stage::form);
+            return !again || !again->parentWidget();
+        })) << "the upload sheet stayed";
+        presenter->setOutput(shownOutput);
+        EXPECT_FALSE(formShown) << "the sheet said the upload was interrupted";
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(shown.back(), "Done: 100%");
+        // Every slot of the backup reached the pedal.
+        for (const auto& [slot, slotName] : kBackupSlots)
+            EXPECT_NE(app.sim.output().find(e2e::traced(slotName), traced), std::string::npos) << slotName;
 
         // File > Import of three presets, as a folder: the preview, then the
         // folder in the Osmuth folder and the library tab.

@@ -1,15 +1,17 @@
 // The save-as sheet in the real main window on the real engine against a
 // stateful pedal-sim Osmuth over JACK, with the library in a SQLite store of
-// the test's own: SAVE drops the sheet in; a save into slot 5 reaches the
-// pedal, one into the Osmuth's library folder the store, and that folder
-// folds at its chevron; CANCEL saves nothing; each close lets SAVE open a
-// sheet again.
+// the test's own: SAVE drops the sheet in; a save of an edited preset into
+// slot 5 reaches the pedal, which goes to that slot, shown in the top panel,
+// while the slot left keeps what the pedal holds for it; one into the
+// Osmuth's library folder reaches the store, and that folder folds at its
+// chevron; CANCEL saves nothing; each close lets SAVE open a sheet again.
 
 #include "MainWindowJackSupport.h"
 
 #include "DataManager/DataManager.h"
 #include "DataManager/PresetLibrary.h"
 #include "DataManager/PresetList/PresetList.h"
+#include "DeviceManager/DCDevice/DCDevice.h"
 #include "EventCenter/Events.h"
 #include "Models/PedalPreset.h"
 #include "SystemLayer/AppNotificationCenter.h"
@@ -21,6 +23,8 @@
 #include "UI/Common/OrvelTextView.h"
 #include "UI/Common/SheetPresentation.h"
 #include "UI/Common/SheetWidgets.h"
+#include "UI/Controllers/PedalPresets/PedalPresetsAdapter.h"
+#include "UI/Controllers/PedalPresets/PedalPresetsViewController.h"
 #include "UI/Controllers/PresetLibrary/PresetLibraryTableCells/NestableCells/PedalTableCellView.h"
 #include "UI/Controllers/PresetTopPanel/PresetTopPanelViewController.h"
 #include "UI/Controllers/SaveAs/SaveAsViewController.h"
@@ -31,6 +35,8 @@
 
 #include <algorithm>
 #include <future>
+
+#include <signal.h>
 
 #include <gtest/gtest.h>
 
@@ -80,7 +86,7 @@ TEST(SaveAsInTheWindow, SavesIntoASlotAndIntoTheLibraryAndCancelSavesNothing)
     DataBase& store = library.store;
     auto data = std::make_shared<DataManager>();
     const auto previousData = Core::Instance()->dataManager.exchange(data);
-    e2e::MainWindowOnJack app(backend, {"--stateful", "--trace"}, "Osmuth:00:0500", 0x1303);
+    e2e::MainWindowOnJack app(backend, {"--stateful", "--trace", "--knob=Drive=99"}, "Osmuth:00:0500", 0x1303);
     ASSERT_TRUE(app.found) << "the engine did not find the pedal\n" << app.discoveryReport();
 
     int closed = 0;
@@ -111,6 +117,35 @@ TEST(SaveAsInTheWindow, SavesIntoASlotAndIntoTheLibraryAndCancelSavesNothing)
         });
         return in ? sheet : nullptr;
     };
+    // The preset the pedal plays is edited on the pedal: its slot shows the
+    // change, and so does the top panel.
+    auto* list = app.screen<PedalPresetsViewController>();
+    ASSERT_TRUE(list);
+    const int left = app.device->getCurrentStatePtr()->mCurrentPresetNumber.load();
+    ASSERT_GE(left, 0);
+    ASSERT_NE(left, 5);
+    const QString leftName = top->presetNameLabel()->text();
+    const auto rowShown = [&](int number) -> PedalPresetCellModelPtr {
+        for (const auto& row : list->adapter()->getPresetList())
+            if (row && row->presetNumber == number)
+                return row;
+        return nullptr;
+    };
+    // Turned once the pedal's slot is read and the device takes changes made
+    // on the pedal, which it holds off for a moment after the pedal first
+    // names its preset.
+    const auto json = std::dynamic_pointer_cast<DC::DCDevice>(app.device);
+    ASSERT_TRUE(json);
+    ASSERT_TRUE(app.pumpUntil([&] {
+        return top->changedBadge()->isHidden() && rowShown(left) && json->reportedPresetNumber() == left &&
+               !json->isSelectionSettling();
+    }));
+    ASSERT_TRUE(app.sim.signal(SIGUSR1));
+    ASSERT_TRUE(app.pumpUntil([&] {
+        const auto row = rowShown(left);
+        return top->changedBadge()->isVisible() && row && row->isChanged;
+    })) << "the edit on the pedal is not shown";
+
     SaveAsViewController* sheet = openSheet();
     ASSERT_TRUE(sheet) << "no sheet slid in";
     ASSERT_FALSE(sheet->adapter()->getPedalModel().empty());
@@ -138,6 +173,19 @@ TEST(SaveAsInTheWindow, SavesIntoASlotAndIntoTheLibraryAndCancelSavesNothing)
         const auto five = held.find(5);
         return five != held.end() && five->second && five->second->getName() == "LEAD 2";
     }));
+    // The pedal is on slot 5 now, which the top panel shows; the slot left
+    // shows what the pedal holds for it, without the edit saved into slot 5.
+    EXPECT_TRUE(app.pumpUntil([&] {
+        return top->presetNameLabel()->text() == QStringLiteral("LEAD 2") &&
+               top->labelNumberPreset()->text() == QStringLiteral("05") && top->changedBadge()->isHidden();
+    })) << top->presetNameLabel()->text().toStdString() << " " << top->labelNumberPreset()->text().toStdString();
+    EXPECT_EQ(app.device->getCurrentStatePtr()->mCurrentPresetNumber.load(), 5);
+    EXPECT_TRUE(app.pumpUntil([&] {
+        const auto row = rowShown(left);
+        return row && !row->isChanged && row->presetName == leftName;
+    })) << "the slot left keeps the saved edit";
+    // The pedal itself reports slot 5 as the one it plays.
+    EXPECT_TRUE(app.pumpUntil([&] { return json->reportedPresetNumber() == 5; })) << json->reportedPresetNumber();
 
     // Library, the Osmuth's pedal folder, "LEAD 2", SAVE: the store holds it
     // in that folder, and the library selects it.

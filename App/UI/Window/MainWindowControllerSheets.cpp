@@ -263,30 +263,42 @@ void MainWindowController::closeCreateBackupWindow()
     });
 }
 
+namespace {
+
+// What DELETE removes is taken when the sheet opens: rows that move while it
+// is open (the store's updates rebuild them) do not change it.
+std::function<void()> removalFor(PresetLibraryAsker* library, const QList<int>& selectedIndexes, bool backups)
+{
+    PresetLibraryAdapterAsker* adapter = library->getAdapter();
+    PresetLibraryBackupBridge* bridge = adapter ? adapter->wrapper() : nullptr;
+    return bridge ? bridge->removalOf(selectedIndexes, backups) : std::function<void()>{};
+}
+
+} // namespace
+
 void MainWindowController::deleteBackupEvent(PresetLibraryAsker* library, const QList<int>& selectedIndexes)
 {
-    if (!library)
+    if (!library || AlertMenuViewController::anotherAlertIsExist())
         return;
     presentAlert({AlertTypes::Kind::backupDeleated, {}},
-                 [library, selectedIndexes] {
-                     PresetLibraryAdapterAsker* adapter = library->getAdapter();
-                     if (PresetLibraryBackupBridge* bridge = adapter ? adapter->wrapper() : nullptr)
-                         bridge->removeBackup(selectedIndexes);
+                 [removal = removalFor(library, selectedIndexes, true)] {
+                     if (removal)
+                         removal();
                  },
                  {});
 }
 
 void MainWindowController::presetBackupEvent(PresetLibraryAsker* library, const QList<int>& selectedIndexes)
 {
-    if (!library)
+    if (!library || AlertMenuViewController::anotherAlertIsExist())
         return;
     presentAlert({AlertTypes::Kind::presetDeleated, {}},
-                 [library, selectedIndexes] {
+                 [library, removal = removalFor(library, selectedIndexes, false)] {
                      PresetLibraryAdapterAsker* adapter = library->getAdapter();
                      if (!adapter)
                          return;
-                     if (PresetLibraryBackupBridge* bridge = adapter->wrapper())
-                         bridge->moveToDeleted(selectedIndexes);
+                     if (removal)
+                         removal();
                      adapter->unselectAllSelectedNodes();
                  },
                  {});

@@ -44,6 +44,11 @@ public:
     virtual void removeBackup(const QList<int>& indexes) = 0;
     // The selected library rows are removed for good.
     virtual void moveToDeleted(const QList<int>& indexes) = 0;
+    // The removal of what the rows at `indexes` of the backups list
+    // (`backups`) or of the library list hold now, taken by identity: the
+    // call removes those items that are still there when it runs, wherever
+    // they stand then, and skips the others. Empty without a presenter.
+    virtual std::function<void()> removalOf(const QList<int>& indexes, bool backups) = 0;
 };
 // The library screen's adapter.
 class PresetLibraryAdapterAsker {

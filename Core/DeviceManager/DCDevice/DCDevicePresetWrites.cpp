@@ -5,6 +5,7 @@
 #include "DeviceManager/DCDevice/DCDevice.h"
 
 #include "DeviceManager/DCDevice/Commands.h"
+#include "DeviceManager/Device/SavedSlot.h"
 #include "DeviceManager/MidiDevice/MidiDevice.h"
 #include "DeviceManager/MidiDevice/ScannerBlock.h"
 #include "DispatchQueue/GlobalQueue.h"
@@ -223,6 +224,7 @@ void DCDevice::writeChangedPresets()
             // failed stays changed, so that WRITE can send it again.
             if (self->setPreset(slot, number)) {
                 slot->setIsChanged(false, "DC::DCDevice::writeChangedPresets");
+                rememberStoredSlot(*self, static_cast<std::uint16_t>(number));
                 if (PresetOps::uuid(*slot) == self->mCurrentState->getSourcePresetId())
                     self->markChanged(false);
             } else {
@@ -247,8 +249,9 @@ void DCDevice::savePreset(int slot, std::shared_ptr<Preset> preset)
     if (!connection() || !mCurrentState)
         return;
     mCurrentState->updatePresetFromCurrentState();
+    const std::int32_t left = mCurrentState->mCurrentPresetNumber.load();
     std::shared_ptr<Preset> stored;
-    if (slot == mCurrentState->mCurrentPresetNumber.load()) {
+    if (slot == left) {
         stored = mCurrentState->currentPresetCopyWithUUID();
         if (stored)
             mCurrentState->setSourcePresetId(PresetOps::uuid(*stored));
@@ -286,6 +289,14 @@ void DCDevice::savePreset(int slot, std::shared_ptr<Preset> preset)
     if (setPreset(stored, slot)) {
         markChanged(false);
         updatePresetInList(slot, stored, false);
+        if (slot == left || slot > 0xFFFF) {
+            rememberStoredSlot(*this, static_cast<std::uint16_t>(slot));
+            return;
+        }
+        // The pedal goes to the slot that holds what it plays now, as a
+        // click on that slot in the list takes it there.
+        if (const auto saved = leaveForSavedSlot(*this, left, static_cast<std::uint16_t>(slot)))
+            selectPresetOnDevice(static_cast<std::uint16_t>(slot), saved);
         return;
     }
     // Not stored: the live state and the marks stay, so nothing is lost.

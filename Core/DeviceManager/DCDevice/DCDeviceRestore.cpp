@@ -103,7 +103,9 @@ void DCDevice::applyBackup(std::shared_ptr<Backup> backup, const RestoreOptions&
                 const auto command = make(entry);
                 written = midi && exchange(midi, command, "applyBackup", kEntryWait, handle).acknowledged();
                 command->abandoned = true;
-                if (cancelled())
+                // A cancel stops what is still to be written: an entry the
+                // pedal took counts, the last one too.
+                if (!written && cancelled())
                     return false;
                 report(label, fraction(), false);
             }
@@ -139,7 +141,7 @@ void DCDevice::applyBackup(std::shared_ptr<Backup> backup, const RestoreOptions&
                 if (cancelled())
                     return;
                 written = setRawJSONPreset(text, number);
-                if (cancelled())
+                if (!written && cancelled())
                     return;
                 if (written) {
                     done += 1.0f;

@@ -298,13 +298,15 @@ void LegacyPedal::applyBackup(std::shared_ptr<Backup> backup, const RestoreOptio
                 device->send(frame);
             }
             wait->wait(limit, handle);
-            if (handle->isCanceled())
-                return false;
+            // What the pedal acknowledged is written, even when a cancel came
+            // meanwhile: it stops only what is still to be written.
             {
                 std::lock_guard lock(wait->mutex);
                 if (wait->ok)
                     return true;
             }
+            if (handle->isCanceled())
+                return false;
             std::this_thread::sleep_for(RetryPause);
         }
         return false;

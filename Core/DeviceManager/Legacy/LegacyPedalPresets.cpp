@@ -4,6 +4,7 @@
 
 #include "DataBaseInterface.h"
 #include "DeviceManager/Device/DeviceInfo.h"
+#include "DeviceManager/Device/SavedSlot.h"
 #include "DeviceManager/DeviceManager.h"
 #include "DeviceManager/KavrinthDisplayObserver/KavrinthDisplayObserver.h"
 #include "DeviceManager/Legacy/LegacyMidiCommand.h"
@@ -584,6 +585,7 @@ void LegacyPedal::writeChangedPresets()
             ++written;
             if (writeSlotAcknowledged(*device, slot, std::static_pointer_cast<Preset>(preset))) {
                 preset->setIsChanged(false, "DC::LegacyPedal::writeChangedPresets");
+                rememberStoredSlot(self, slot);
                 if (self.mCurrentState && PresetOps::uuid(*preset) == self.mCurrentState->getSourcePresetId())
                     self.markChanged(false);
             } else {
@@ -605,8 +607,9 @@ void LegacyPedal::savePreset(int slot, std::shared_ptr<Preset> preset)
     if (!device || !mCurrentState || slot < 0)
         return;
     mCurrentState->updatePresetFromCurrentState();
+    const std::int32_t left = mCurrentState->mCurrentPresetNumber.load();
     std::shared_ptr<Preset> copy;
-    if (slot == mCurrentState->mCurrentPresetNumber.load()) {
+    if (slot == left) {
         copy = mCurrentState->currentPresetCopyWithUUID();
         if (copy)
             mCurrentState->setSourcePresetId(PresetOps::uuid(*copy));
@@ -625,6 +628,21 @@ void LegacyPedal::savePreset(int slot, std::shared_ptr<Preset> preset)
         markChanged(false);
     else
         log.opError_PresetWrite("The pedal did not acknowledge the save into slot " + std::to_string(slot));
+    if (ok && slot <= 0xFFFF) {
+        if (slot == left) {
+            rememberStoredSlot(*this, static_cast<std::uint16_t>(slot));
+        } else if (const auto saved = leaveForSavedSlot(*this, left, static_cast<std::uint16_t>(slot))) {
+            // The pedal goes to the slot that holds what it plays now, as a
+            // click on that slot in the list takes it there.
+            static const char* const leds[] = {"A_LED", "B_LED", "C_LED"};
+            const int shown = deviceType() == DC::Cendral ? 3 : 2;
+            for (const char* led : leds)
+                mCurrentState->setParameterValue(led, 0, false);
+            mCurrentState->setParameterValue(leds[slot % shown], 8, false);
+            mCurrentState->mCurrentPresetNumber = slot;
+            setCurrentPreset(saved, true, Source::DEVICE_STORAGE, false);
+        }
+    }
     checkReadWriteAwailability();
 }
 

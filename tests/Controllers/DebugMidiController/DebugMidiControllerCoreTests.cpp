@@ -74,7 +74,7 @@ TEST(DebugMidiConsoleCore, ATypedCommandIsLoggedForItsDeviceAndReportedButNeverS
     // One signed 8-bit number per byte, in order.
     EXPECT_EQ(console.reports.sent[0], (std::vector<int>{-16, 126, 127}));
     ASSERT_EQ(console.reports.lists.size(), 2u);
-    EXPECT_EQ(console.reports.lists[1][0].getFlatLog(), "->SEND:[5m:7s] f0 7e 7f");
+    EXPECT_EQ(console.reports.lists[1][0].getFlatLog(), "->NOT SENT:[5m:7s] f0 7e 7f");
     ASSERT_EQ(console.interactor->model().devices[0]->logs.size(), 1u);
     EXPECT_EQ(console.interactor->model().devices[0]->logs[0].time, fixedMoment());
 
@@ -83,7 +83,7 @@ TEST(DebugMidiConsoleCore, ATypedCommandIsLoggedForItsDeviceAndReportedButNeverS
     console.interactor->devicesChanged({second, pedal});
     ASSERT_EQ(console.reports.lists.back().size(), 2u);
     EXPECT_EQ(console.reports.lists.back()[0].getFlatLog(), "");
-    EXPECT_EQ(console.reports.lists.back()[1].getFlatLog(), "->SEND:[5m:7s] f0 7e 7f");
+    EXPECT_EQ(console.reports.lists.back()[1].getFlatLog(), "->NOT SENT:[5m:7s] f0 7e 7f");
 }
 
 TEST(DebugMidiConsoleCore, TextsBecomeBytesPairByPair)
@@ -133,6 +133,8 @@ TEST(DebugMidiConsoleRecords, LogLinesDevicesAndCommands)
     line.setType(1);
     EXPECT_EQ(line.getFlatLog().rfind("->RECEIVE:[", 0), 0u);
     EXPECT_EQ(getLogTypeValue(MidiLogType::send), "->SEND:");
+    line.setType(2);
+    EXPECT_EQ(line.getFlatLog().rfind("->NOT SENT:[", 0), 0u);
 
     UIDebugMidiDevice device;
     EXPECT_EQ(device.name, "unknown");

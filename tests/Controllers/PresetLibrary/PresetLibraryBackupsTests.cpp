@@ -9,7 +9,9 @@
 #include "DeviceManager/Device/CancelHandle.h"
 #include "PlatformServices.h"
 
+#include <atomic>
 #include <filesystem>
+#include <thread>
 
 using namespace LibraryTest;
 
@@ -217,4 +219,114 @@ TEST(LibraryBackups, TheContentResetOfAFirstStartLoadsTheBackupsTab)
         });
     }));
     EXPECT_TRUE(hasLine(*rig.output, "backupsLoader:off"));
+}
+
+namespace {
+
+// Two Osmuth backups in the shared store, its pedal folder opened in the
+// presenter's rows.
+struct TwoBackups {
+    explicit TwoBackups(Rig& rig) : first("Held A"), second("Held B")
+    {
+        if (!first.add() || !second.store.addBackup(second.backup))
+            return;
+        rig.interactor->loadBackups();
+        shown = rig.pumpUntil([&] {
+            const auto rows = rig.presenter->getBackupNodes();
+            for (std::size_t i = 0; i < rows.size(); ++i)
+                if (rows[i]->nodeType == PedalFolder && rows[i]->getPedalType() == DC::Osmuth && rows[i]->isFolded)
+                    rig.presenter->switchFoldedBackup(static_cast<int>(i));
+            return rowOf(rig, second.backup) >= 0 && rowOf(rig, first.backup) >= 0;
+        });
+    }
+    static int rowOf(Rig& rig, const std::shared_ptr<Backup>& backup)
+    {
+        const auto rows = rig.presenter->getBackupNodes();
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            if (rows[i]->nodeType == BackupFolder && rows[i]->castIntoBackupNode()->getBackup()->id == backup->id)
+                return static_cast<int>(i);
+        return -1;
+    }
+    StoredBackup first;
+    StoredBackup second;
+    bool shown = false;
+};
+
+} // namespace
+
+TEST(LibraryBackups, ABackupDroppedOnAPedalIsTheOneUploadedWhenTheStoreChangedItsRowsMeanwhile)
+{
+    Rig rig;
+    TwoBackups backups(rig);
+    ASSERT_TRUE(backups.shown);
+    int told = -1;
+    rig.presenter->registerDropBackupOnPedalCallback([&](int row) { told = row; });
+    const auto rows = rig.presenter->getBackupNodes();
+    const auto dragged = rows[static_cast<std::size_t>(TwoBackups::rowOf(rig, backups.second.backup))];
+    rig.data->setDraggedBackup(dragged->castIntoBackupNode());
+
+    // The store removes the first backup; the rows' update is still on its way
+    // when the second one is dropped on the pedal.
+    backups.first.store.removeBackup({backups.first.backup->id});
+    rig.interactor->dropBackupOnPedalEventSelector();
+    ASSERT_GE(told, 0);
+    const auto uploaded = rig.presenter->getBackupPtr(told);
+    ASSERT_TRUE(uploaded);
+    EXPECT_EQ(uploaded->id, backups.second.backup->id) << "the row told is another backup's";
+    EXPECT_EQ(TwoBackups::rowOf(rig, backups.first.backup), -1) << "the rows are the store's as they are now";
+}
+
+TEST(LibraryBackups, ChevronsAndOpeningReadTheTreeWhileTheStoreAddsAndRemovesBackups)
+{
+    Rig rig;
+    TwoBackups backups(rig);
+    ASSERT_TRUE(backups.shown);
+    // The store's work: backups of the model come and go in the lists the rows are read from.
+    std::atomic<bool> done{false};
+    std::thread store([&] {
+        for (int round = 0; round < 60; ++round) {
+            std::vector<std::shared_ptr<Backup>> added;
+            for (int n = 0; n < 4; ++n) {
+                auto backup = osmuthBackup("Churn " + std::to_string(round) + "." + std::to_string(n));
+                backup->data = std::make_shared<BackupData>();
+                backup->data->presets[0] = R"({"0":{"info":{"name":"Preset 0"}}})";
+                backup->presetsList[0] = "Preset 0";
+                if (backups.first.store.addBackup(backup))
+                    added.push_back(backup);
+            }
+            std::vector<std::string> ids;
+            for (const auto& backup : added)
+                ids.push_back(backup->id);
+            backups.first.store.removeBackup(ids);
+        }
+        done = true;
+    });
+    // Meanwhile the user opens and closes the pedal folder and a backup.
+    int turns = 0;
+    while (!done) {
+        const auto rows = rig.presenter->getBackupNodes();
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            if (rows[i]->nodeType == PedalFolder) {
+                rig.presenter->switchFoldedBackup(static_cast<int>(i));
+                break;
+            }
+        for (const auto& row : rig.presenter->getBackupNodes())
+            if (row->nodeType == BackupFolder) {
+                rig.interactor->openNode(row, false);
+                break;
+            }
+        ++turns;
+    }
+    store.join();
+    EXPECT_GT(turns, 0);
+    // The rows end as the store's tree is: the two backups, nothing of the churn.
+    ASSERT_TRUE(rig.pumpUntil([&] {
+        const auto rows = rig.presenter->getBackupNodes();
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            if (rows[i]->nodeType == PedalFolder && rows[i]->isFolded)
+                rig.presenter->switchFoldedBackup(static_cast<int>(i));
+        const auto shown = rig.presenter->getBackupNodes();
+        return std::count_if(shown.begin(), shown.end(),
+                             [](const NodePtr& node) { return node->nodeType == BackupFolder; }) == 2;
+    }));
 }

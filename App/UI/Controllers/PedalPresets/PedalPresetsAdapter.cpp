@@ -185,10 +185,11 @@ void PedalPresetsAdapter::confirmPresetReplace(bool confirmed)
 
 void PedalPresetsAdapter::rename(bool)
 {
-    if (!currentSelectedCells || !delegate)
+    // With no row selected there is nothing to rename.
+    if (!currentSelectedCells || currentSelectedCells->empty() || !delegate)
         return;
     const auto& rows = *currentSelectedCells;
-    delegate->startRenameCell(rows.empty() ? 0 : *std::min_element(rows.begin(), rows.end()));
+    delegate->startRenameCell(*std::min_element(rows.begin(), rows.end()));
 }
 
 void PedalPresetsAdapter::renameCell(int row, const QString& name)

@@ -70,17 +70,20 @@ Qt::DropAction PresetLibraryDragAndDrop::validateDrop(const Rows& rows, const QM
         return rows[static_cast<std::size_t>(index)];
     };
 
+    int ofModel = 0;
+    for (const auto& node : rows)
+        if (node && static_cast<std::int64_t>(node->pedalType) == model && ++ofModel == 2)
+            break;
+    if (ofModel < 2) {
+        // The model shows as its closed folder alone, or has no folder yet:
+        // wherever it is dropped, into its pedal folder, which the drop makes
+        // when there is none.
+        hideSelector(cellAt);
+        anchorNodeIndex_ = -1;
+        return Qt::CopyAction;
+    }
+
     if (position == OrvelDropPosition::on) {
-        int ofModel = 0;
-        for (const auto& node : rows)
-            if (node && static_cast<std::int64_t>(node->pedalType) == model && ++ofModel == 2)
-                break;
-        if (ofModel < 2) {
-            // The model shows as its closed folder alone: into that folder.
-            hideSelector(cellAt);
-            anchorNodeIndex_ = -1;
-            return Qt::CopyAction;
-        }
         const auto target = at(row);
         if (!target || differs(*target)) {
             hideSelector(cellAt);
@@ -93,11 +96,6 @@ Qt::DropAction PresetLibraryDragAndDrop::validateDrop(const Rows& rows, const QM
         return accepted();
     }
 
-    if (rows.empty()) {
-        hideSelector(cellAt);
-        anchorNodeIndex_ = -1;
-        return Qt::CopyAction;
-    }
     // The gap above `row`: the row above it takes the items. Above the first
     // row there is none, and the drop is refused.
     const auto above = at(row - 1);

@@ -426,6 +426,27 @@ void PresetLibraryPresenterWrapper::removeBackup(const QList<int>& indexes)
     if (presenter_)
         presenter_->removeBackup(numbers(indexes));
 }
+std::function<void()> PresetLibraryPresenterWrapper::removalOf(const QList<int>& indexes, bool backups)
+{
+    if (!presenter_)
+        return {};
+    const auto nodes = backups ? presenter_->backupRowsAt(numbers(indexes)) : presenter_->libraryRowsAt(numbers(indexes));
+    // Held weakly: a node that has gone from its tree by then is skipped.
+    std::vector<std::weak_ptr<PresetList::Node>> held(nodes.begin(), nodes.end());
+    return [presenter = std::weak_ptr<PresetLibraryPresenter>(presenter_), held = std::move(held), backups] {
+        const auto shown = presenter.lock();
+        if (!shown)
+            return;
+        PresetList::NodeList nodes;
+        for (const auto& node : held)
+            if (auto kept = node.lock())
+                nodes.push_back(std::move(kept));
+        if (backups)
+            shown->removeBackups(nodes);
+        else
+            shown->moveNodesToDeleted(nodes);
+    };
+}
 void PresetLibraryPresenterWrapper::cancelBackup(std::function<void()> completion)
 {
     if (presenter_)

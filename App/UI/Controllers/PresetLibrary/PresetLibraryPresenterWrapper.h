@@ -117,6 +117,7 @@ public:
     void uploadSelectedBackup(int index, int pedalIndex, bool loadPresets, bool loadGlobals);
     void renameSelectedBackup(int index, const QString& backupName, const QString& backupDescription);
     void removeBackup(const QList<int>& indexes) override;
+    std::function<void()> removalOf(const QList<int>& indexes, bool backups) override;
     void cancelBackup(std::function<void()> completion);
     void rebuildSingleTableView();
     void rebuildThreeTableView();

@@ -286,6 +286,7 @@ void UploadBackupViewController::upload()
     // A close or an answer still on its way belongs to the upload before.
     ++closeTicket_;
     interruptPending_ = false;
+    ended_ = false;
     description_->clear();
     inProgress_->clear();
     progressValue_ = 0;
@@ -309,23 +310,22 @@ UploadBackupViewController::ProgressCallback UploadBackupViewController::getUpda
 
 void UploadBackupViewController::applyReport(const QString& message, float progress, bool finished)
 {
-    // In the form no upload runs: a report now is the interrupted one's.
-    if (closing_ || stage_ != Stage::progress)
+    // In the form no upload runs: a report now is the interrupted one's. One
+    // after the end is not this upload's either.
+    if (closing_ || stage_ != Stage::progress || ended_)
         return;
-    if (interruptPending_) {
-        // Its end is not shown; should the interrupt never be answered, the
-        // sheet still goes.
-        if (finished)
-            scheduleClose();
-        return;
-    }
+    // While an interrupt waits for its answer the upload goes on, and what it
+    // reports is shown: an upload that ends before it is stopped, done or
+    // failed, shows its end and closes as any other.
     const double percent = static_cast<double>(progress) * 100.0;
     progressValue_ = std::isfinite(percent) ? percent : 0.0;
     progress_->setValue(static_cast<int>(std::clamp(std::floor(progressValue_), 0.0, 100.0)));
     inProgress_->setText(progressText(message, progress));
     inProgress_->setAccessibleName(inProgress_->text());
-    if (finished)
+    if (finished) {
+        ended_ = true;
         scheduleClose();
+    }
 }
 
 void UploadBackupViewController::scheduleClose()
@@ -357,7 +357,8 @@ void UploadBackupViewController::interruptBackup()
     const int ticket = closeTicket_;
     auto onCancel = [self, ticket] {
         performOnMainThread([self, ticket] {
-            if (!self || self->closing_ || self->closeTicket_ != ticket || !self->interruptPending_)
+            // An upload that reported its end was not stopped: its end stays shown.
+            if (!self || self->closing_ || self->closeTicket_ != ticket || !self->interruptPending_ || self->ended_)
                 return;
             // Stopped: the form comes back as it was, and a close the end of
             // the stopped upload asked for is called off.

@@ -151,6 +151,9 @@ private:
     bool closing_ = false;
     // The interrupt was asked and not answered yet.
     bool interruptPending_ = false;
+    // The core reported the upload's end: it is what the sheet shows, and an
+    // answer to an interrupt that comes after it changes nothing.
+    bool ended_ = false;
     // Counts the uploads and interrupts, so that a late close or answer of an
     // earlier one is known.
     int closeTicket_ = 0;

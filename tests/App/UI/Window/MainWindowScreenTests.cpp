@@ -104,7 +104,14 @@ public:
     void unselectAllSelectedNodes() override { ++unselected; }
     void removeBackup(const QList<int>& indexes) override { removed.push_back(indexes); }
     void moveToDeleted(const QList<int>& indexes) override { binned.push_back(indexes); }
+    // The rows are taken when the sheet opens; the removal comes at DELETE.
+    std::function<void()> removalOf(const QList<int>& indexes, bool backups) override
+    {
+        ++taken;
+        return [this, indexes, backups] { (backups ? removed : binned).push_back(indexes); };
+    }
     bool hasBridge = true;
+    int taken = 0;
     int unselected = 0;
     std::vector<QList<int>> removed;
     std::vector<QList<int>> binned;
@@ -465,6 +472,8 @@ TEST_F(MainWindowTest, DeletingPassesTheSelectedRowsToTheLibraryBridge)
     Library library;
     controller->deleteBackupEvent(&library, {2, 5});
     ASSERT_TRUE(sheet());
+    EXPECT_EQ(library.taken, 1) << "the rows are taken as the sheet opens";
+    EXPECT_TRUE(library.removed.empty());
     EXPECT_EQ(labelText(sheet(), "title"), "CONFIRMATION BACKUP DELETE");
     EXPECT_EQ(sheet()->confirmButton()->text(), "DELETE");
     click(sheet()->confirmButton());

@@ -164,6 +164,49 @@ TEST(DCDeviceRestore, APresetThatCannotBeWrittenEndsTheRestoreAndThePedalIsReadA
         std::chrono::seconds(30)));
 }
 
+TEST(DCDeviceRestore, ACancelWhileTheLastPresetIsWrittenLeavesTheRestoreDone)
+{
+    // Replies are waited for longer than the pedal takes to answer the last preset.
+    auto timing = WireTest::ConnectionRig::fastTiming();
+    timing.replyTimeoutMs = 1800;
+    SimulatedPedal pedal("Ruvenna", timing);
+    std::vector<Report> reports;
+    std::shared_ptr<CancelHandle> cancel;
+    std::promise<std::shared_ptr<CancelHandle>> handle;
+    auto run = std::async(std::launch::async, [&] {
+        pedal.device->applyBackup(
+            ruvennaBackup(), RestoreOptions{true, false},
+            [&](const std::string& text, float fraction, bool finished) {
+                // Slot 3 is in: the pedal answers the write of slot 5 late.
+                if (reports.empty()) {
+                    pedal.rig.responder->addFault(kSet, kPreset, Fault{Fault::Kind::Late, std::chrono::milliseconds(1200), 1});
+                    handle.set_value(cancel);
+                }
+                reports.push_back({text, fraction, finished});
+            },
+            cancel);
+    });
+    const auto held = handle.get_future().get();
+    ASSERT_TRUE(held);
+    // The interrupt comes while the pedal takes the last preset.
+    const auto lastPreset = [](const PedalSim::Message& m) {
+        const auto f = J::parse(m);
+        return f && f->cmd == kSet && f->tgt == kPreset &&
+               std::string(f->data.begin(), f->data.end()).find("Saved 5") != std::string::npos;
+    };
+    ASSERT_TRUE(pedal.rig.pedal->waitForMessage(lastPreset, std::chrono::seconds(60)));
+    held->cancel([](bool) {});
+    ASSERT_EQ(run.wait_for(std::chrono::seconds(120)), std::future_status::ready);
+    run.get();
+
+    // Both presets reached the pedal: the restore ends as done, not stopped.
+    EXPECT_EQ(distinct(setsOf(pedal, kPreset)).size(), 2u);
+    ASSERT_FALSE(reports.empty());
+    EXPECT_EQ(reports.back().text, "Done:");
+    EXPECT_FLOAT_EQ(reports.back().fraction, 1.0f);
+    EXPECT_TRUE(reports.back().finished);
+}
+
 TEST(DCDeviceRestore, ABackupWhoseDataCannotBeReadWritesNothing)
 {
     SimulatedPedal pedal("Ruvenna");

@@ -16,7 +16,8 @@ namespace JobTest {
 // connection is up before the device object is attached, so nothing is read
 // on connection: the tests see only the traffic of what they run.
 struct SimulatedPedal {
-    explicit SimulatedPedal(const char* model) : rig(model, WireTest::ConnectionRig::fastTiming(), true)
+    explicit SimulatedPedal(const char* model, MidiDevice::Timing timing = WireTest::ConnectionRig::fastTiming())
+        : rig(model, timing, true)
     {
         // Current firmware: a pedal that needs an update is sent nothing.
         rig.device->version(DC::Version(99, 0));

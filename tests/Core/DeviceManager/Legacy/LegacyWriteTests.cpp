@@ -147,8 +147,13 @@ TEST(LegacyWriting, SaveMarksCleanOnlyOnceAcknowledged)
     const auto saved = pedal.getPresetList().at(6);
     EXPECT_FALSE(saved->getIsChanged());
     EXPECT_EQ(saved->getName(), "KEEP");
-    // Into another slot than the current one: a copy with an identity of its own.
-    EXPECT_NE(PresetOps::uuid(*saved), PresetOps::uuid(*pedal.mCurrentState->currentPresetCopyWithUUID()));
+    // Into another slot than the current one: a copy with an identity of its
+    // own, which the pedal plays now; the slot left keeps its own.
+    const auto left = pedal.getPresetList().at(2);
+    ASSERT_TRUE(left);
+    EXPECT_NE(PresetOps::uuid(*saved), PresetOps::uuid(*left));
+    EXPECT_FALSE(left->getIsChanged());
+    EXPECT_EQ(pedal.mCurrentState->mCurrentPresetNumber.load(), 6);
     EXPECT_EQ(rig.sim->slot(6).name, "KEEP");
 }
 

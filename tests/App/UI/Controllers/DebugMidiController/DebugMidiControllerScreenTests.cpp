@@ -90,7 +90,7 @@ TEST_F(ConsoleScreen, TypedCommandsAreLoggedForTheChosenDeviceAndKeptAsRecentCom
 
     selectDevice(0);
     QTest::mouseClick(screen->sendButton, Qt::LeftButton);
-    EXPECT_EQ(screen->textFieldInfo->toPlainText(), "->SEND:[5m:7s] F0 7E 7F");
+    EXPECT_EQ(screen->textFieldInfo->toPlainText(), "->NOT SENT:[5m:7s] F0 7E 7F");
     ASSERT_EQ(screen->tableViewRecentCommands->model()->rowCount(), 1);
     EXPECT_EQ(rowText(screen->tableViewRecentCommands, 0), "F07E7F");
     EXPECT_EQ(screen->tableViewRecentCommands->rowHeight(0), 22);
@@ -101,7 +101,7 @@ TEST_F(ConsoleScreen, TypedCommandsAreLoggedForTheChosenDeviceAndKeptAsRecentCom
     screen->textFieldCommand->setPlainText(QStringLiteral("F07E7F"));
     QTest::mouseClick(screen->sendButton, Qt::LeftButton);
     EXPECT_EQ(screen->tableViewRecentCommands->model()->rowCount(), 1);
-    EXPECT_EQ(screen->textFieldInfo->toPlainText(), "->SEND:[5m:7s] F0 7E 7F\n->SEND:[5m:7s] F07E7F");
+    EXPECT_EQ(screen->textFieldInfo->toPlainText(), "->NOT SENT:[5m:7s] F0 7E 7F\n->NOT SENT:[5m:7s] F07E7F");
 
     screen->textFieldCommand->clear();
     QTest::keyClicks(screen->textFieldCommand, QStringLiteral("f07e0001f7"));

@@ -380,6 +380,13 @@ TEST(PedalPresetsList, KeysClicksRefreshAndTheExportCommand)
     QTest::keyClick(s.table(), Qt::Key_R, Qt::ControlModifier);
     ASSERT_TRUE(s.vc->cellAtRow(4)->nameTextView()->textView());
     s.vc->cellAtRow(4)->nameTextView()->cancelRename();
+    // With no row selected it renames none, not the first.
+    s.table()->deselectAll();
+    ASSERT_TRUE(s.adapter()->selectedRows() && s.adapter()->selectedRows()->empty());
+    QTest::keyClick(s.table(), Qt::Key_R, Qt::ControlModifier);
+    for (const int row : s.table()->shownRows())
+        EXPECT_FALSE(s.vc->cellAtRow(row)->nameTextView()->textView()) << "row " << row << " opened its rename";
+    EXPECT_TRUE(screentest::saveScreen(s.window, QStringLiteral("pedal-presets-rename-no-selection")));
 
     // Right click on row 5 with rows 1 and 2 selected: the menu's rows are {5};
     // on row 2 they are the selection.

@@ -60,6 +60,11 @@ public:
 
     void removeBackup(const QList<int>& indexes) override { note("removeBackup " + join(indexes)); }
     void moveToDeleted(const QList<int>& indexes) override { note("moveToDeleted " + join(indexes)); }
+    std::function<void()> removalOf(const QList<int>& indexes, bool backups) override
+    {
+        note(std::string(backups ? "removalOfBackups " : "removalOf ") + join(indexes));
+        return [this, indexes, backups] { note(std::string(backups ? "removeBackups " : "remove ") + join(indexes)); };
+    }
     void copy(const QList<int>& indexes) override { note("copy " + join(indexes)); }
     void copyBackup(const QList<int>& indexes) override { note("copyBackup " + join(indexes)); }
     void paste(int index) override { note("paste " + std::to_string(index)); }

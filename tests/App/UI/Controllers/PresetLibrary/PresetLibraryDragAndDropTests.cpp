@@ -131,6 +131,7 @@ TEST_F(LibraryDragTest, DropsAreTakenOnFoldersAndGapsOfTheDraggedModel)
     const auto osmuth = pedalDrag(UIPedalType::osmuth);
     const auto any = pedalDrag(UIPedalType::undefined);
     const auto parrow = pedalDrag(UIPedalType::parrow);
+    const auto ruvenna = pedalDrag(UIPedalType::ruvenna);
     const struct {
         const char* what;
         const QMimeData* data;
@@ -150,6 +151,10 @@ TEST_F(LibraryDragTest, DropsAreTakenOnFoldersAndGapsOfTheDraggedModel)
         {"in a gap under another model's row", osmuth.get(), 7, Drop::above, Qt::IgnoreAction, 0, ""},
         {"above the first row", osmuth.get(), 0, Drop::above, Qt::IgnoreAction, 0, ""},
         {"of no model: into the model's folder", any.get(), 5, Drop::on, Qt::CopyAction, -1, ""},
+        {"a model without a row here, below the rows: into its folder", ruvenna.get(), 7, Drop::above,
+         Qt::CopyAction, -1, ""},
+        {"a model without a row here, in a gap: into its folder", ruvenna.get(), 2, Drop::above, Qt::CopyAction, -1,
+         ""},
         {"a model with one row here: into its folder", parrow.get(), 6, Drop::on, Qt::CopyAction, 6, "5:frame"},
     };
     // The Parrow has two rows here; with one it goes into its folder alone.

@@ -1,7 +1,8 @@
 // The library panel in the main window as the program builds it, over the
 // real engine and a store seeded with a library: keys, drags, menus, the
 // search, the preset files and the bin's commands act on the stored library,
-// and a restart over the same store shows what they left.
+// a delete removes what it was asked for while the store moves the rows, and
+// a restart over the same store shows what they left.
 
 #include "App/UI/ScreenTestSupport.h"
 #include "LibraryStoreTestSupport.h"
@@ -310,6 +311,54 @@ TEST_F(LibraryWindowTest, KeysRenameAndDeleteAndADragMovesInTheStore)
     EXPECT_LT(rowOf("Crunch"), 0);
     EXPECT_GE(rowOf("Clean"), 0);
     EXPECT_GT(rowOf("Lead 2"), rowOf("Live"));
+}
+
+TEST_F(LibraryWindowTest, DeleteRemovesTheItemsItWasAskedForWhateverTheStoreDoesMeanwhile)
+{
+    // "Crunch" and "Lead 2" selected; Delete asks first.
+    const int crunch = rowOf("Crunch");
+    const int lead2 = rowOf("Lead 2");
+    ASSERT_TRUE(crunch >= 0 && lead2 >= 0);
+    table()->setFocus();
+    table()->selectRowIndexes({crunch, lead2});
+    ASSERT_TRUE(pumpUntil([&] {
+        return adapter->getCurrentSelectedNodes() &&
+               adapter->getCurrentSelectedNodes()->indexes == std::set<int>{crunch, lead2};
+    }));
+    QTest::keyClick(table(), Qt::Key_Delete);
+    ASSERT_TRUE(pumpUntil([&] { return alert() != nullptr; }));
+
+    // While the sheet is open the store changes the rows: a slot dropped from
+    // the pedal lands at the top of the Osmuth folder, and "Crunch" goes.
+    const auto interactor = adapter->getWrapper()->getLibraryPresenter()->getInterractor();
+    std::shared_ptr<Node> osmuth, crunchNode;
+    for (const auto& child : interactor->getModel().root->getChilds())
+        if (child->getPedalType() == DC::Osmuth)
+            osmuth = child;
+    ASSERT_TRUE(osmuth);
+    for (const auto& child : osmuth->getChilds())
+        if (child->getName() == "Crunch")
+            crunchNode = child;
+    ASSERT_TRUE(crunchNode);
+    const auto dropped = presetNode(DC::Osmuth, "Dropped")->preset;
+    Core::Instance()->dataManager.load()->setDraggedPresets({dropped});
+    interactor->copyFromPedalPresets(osmuth, false);
+    interactor->removePermanently({crunchNode});
+    ASSERT_TRUE(pumpUntil([&] { return rowOf("Dropped") >= 0 && rowOf("Crunch") < 0 && !stored("/Crunch"); }))
+        << ::testing::PrintToString(storedPresets());
+    ASSERT_EQ(rowOf("Dropped"), crunch) << "the row the sheet was opened for shows another preset now";
+
+    // DELETE removes "Lead 2", which it was opened for, and nothing else.
+    answerAlert(true);
+    ASSERT_TRUE(pumpUntil([&] { return !stored("/Lead 2") && rowOf("Lead 2") < 0; }))
+        << ::testing::PrintToString(storedPresets());
+    auto left = storedPresets();
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"/Dropped", "/Express", "/Lead 1", "Live/Pad"}));
+    EXPECT_GE(rowOf("Dropped"), 0);
+    EXPECT_GE(rowOf("Lead 1"), 0);
+    EXPECT_GE(rowOf("Live"), 0);
+    EXPECT_TRUE(screentest::saveScreen(*window, QStringLiteral("library-delete-by-identity")));
 }
 
 namespace {
