@@ -385,30 +385,45 @@ void Reader::feed(const std::uint8_t* data, std::size_t size)
                 return;
             current_.assign(1, MidiProtocol::SysExStart);
             inMessage_ = true;
+            pendingStart_.reset();
             ++at;
             continue;
         }
+        // The data bytes up to the next F0 or F7 go in at once.
+        const auto* run = at;
+        while (run < end && *run != MidiProtocol::SysExEnd && *run != MidiProtocol::SysExStart)
+            ++run;
+        current_.insert(current_.end(), at, run);
+        at = run;
+        // The maker's header inside a message: the message before it was cut short.
+        if (pendingStart_ && current_.size() >= *pendingStart_ + 4) {
+            const auto start = *pendingStart_;
+            pendingStart_.reset();
+            if (current_[start + 1] == MidiProtocol::MakerId0 && current_[start + 2] == MidiProtocol::MakerId1 &&
+                current_[start + 3] == MidiProtocol::MakerId2) {
+                Bytes next(current_.begin() + static_cast<long>(start), current_.end());
+                current_.resize(start);
+                take(false);
+                current_ = std::move(next);
+            }
+        }
+        if (at == end)
+            return;
         const auto byte = *at++;
         if (byte == MidiProtocol::SysExEnd) {
             take(true);
             inMessage_ = false;
             continue;
         }
-        if (byte == MidiProtocol::SysExStart && kavrinth_) {
+        if (kavrinth_) {
             take(false);
             current_.assign(1, byte);
             continue;
         }
+        // An F0 in a message: the next three bytes tell whether it starts
+        // one (an F0 before it, with fewer than three bytes after it, did not).
+        pendingStart_ = current_.size();
         current_.push_back(byte);
-        // The maker's header inside a message: the message before it was cut short.
-        const auto n = current_.size();
-        if (n > 4 && current_[n - 4] == MidiProtocol::SysExStart && current_[n - 3] == MidiProtocol::MakerId0 &&
-            current_[n - 2] == MidiProtocol::MakerId1 && current_[n - 1] == MidiProtocol::MakerId2) {
-            current_.resize(n - 4);
-            take(false);
-            current_ = {MidiProtocol::SysExStart, MidiProtocol::MakerId0, MidiProtocol::MakerId1,
-                        MidiProtocol::MakerId2};
-        }
     }
 }
 
@@ -454,6 +469,7 @@ Read Reader::finish()
         take(false);
     inMessage_ = false;
     current_.clear();
+    pendingStart_.reset();
     Read out = std::move(read_);
     read_ = {};
     model_.reset();

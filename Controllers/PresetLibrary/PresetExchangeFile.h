@@ -70,6 +70,9 @@ private:
     Read read_;
     Bytes current_;
     bool inMessage_ = false;
+    // Where in the message an F0 was taken in, until the bytes after it show
+    // whether it starts the maker's header.
+    std::optional<std::size_t> pendingStart_;
     std::optional<std::uint16_t> model_;
     bool modelKnown_ = false;
     bool kavrinth_ = false;

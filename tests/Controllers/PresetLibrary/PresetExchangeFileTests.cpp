@@ -338,6 +338,11 @@ TEST(ExchangeReader, ACutMessageCostsOnlyItselfAndIsCounted)
          {"A", "B"},
          1},
         {"a message that does not parse", cat({jsonMessage(0x1303, "{not json"), whole("A")}), {"A"}, 1},
+        // Only F0 00 01 55 starts a message again: an F0 just before it does not.
+        {"a cut message, then F0 00 01 right before a header",
+         cat({cut, Bytes{0xF0, 0x00, 0x01}, whole("A"), whole("B")}),
+         {"A", "B"},
+         1},
         // A backup's entries are no presets and not counted as skipped ones.
         {"a backup's entries", cat({whole("A"), PresetExchangeFile::metaEntryMessage(0x1303, "{\"a\":1}"),
                                     PresetExchangeFile::globalsEntryMessage(0x1303, "{\"x\":2}")}),
