@@ -18,18 +18,18 @@ void put(std::ofstream& out, std::uint32_t value, int bytes)
         out.put(static_cast<char>((value >> (8 * i)) & 0xFF));
 }
 
-// A private folder holding a 10 s, 44.1 kHz, 16-bit stereo WAV file of a
-// decaying noise burst: an impulse response as users drop them.
+// A private folder holding a 10 s (or `seconds`), 44.1 kHz, 16-bit stereo WAV
+// file of a decaying noise burst: an impulse response as users drop them.
 struct Fixture {
     std::string folder;
     std::string wav;
 
-    Fixture()
+    explicit Fixture(std::uint32_t seconds = 10)
     {
         char pattern[] = "/tmp/orvel-audio-bench-XXXXXX";
         folder = mkdtemp(pattern);
         wav = folder + "/response.wav";
-        const std::uint32_t rate = 44100, frames = 10 * rate, bytes = frames * 4;
+        const std::uint32_t rate = 44100, frames = seconds * rate, bytes = frames * 4;
         std::ofstream out(wav, std::ios::binary);
         out << "RIFF";
         put(out, 36 + bytes, 4);
@@ -111,5 +111,28 @@ void BM_NormalisationGain10s(benchmark::State& state)
     state.SetLabel("ms per 10 s stereo file, channel dumps included");
 }
 BENCHMARK(BM_NormalisationGain10s)->Unit(benchmark::kMillisecond);
+
+// The measure of a file of ten minutes, far beyond any impulse response: the
+// work grows with the length, not with its square, since the noise it is
+// measured with stops growing at kLongestMeasureNoise values.
+void BM_NormalisationGain10min(benchmark::State& state)
+{
+    Fixture fixture(600);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(WavNormalizationGainCompute(fixture.wav, ""));
+    state.SetLabel("s per 10 min stereo file, no dumps");
+}
+BENCHMARK(BM_NormalisationGain10min)->Unit(benchmark::kSecond)->Iterations(1);
+
+// What the upload does with such a file instead: its length, read from its
+// header, refuses it before any of it is decoded.
+void BM_LengthCheckOf10minFile(benchmark::State& state)
+{
+    Fixture fixture(600);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(audioFileDuration(fixture.wav));
+    state.SetLabel("ms per 10 min file");
+}
+BENCHMARK(BM_LengthCheckOf10minFile)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -87,9 +87,9 @@ void BM_ImportOf1000Presets(benchmark::State& state)
     FileUtils::writeFileSafely(path,
                                PresetExchangeFile::exportNodes({folderOf(static_cast<DC::DeviceType>(state.range(0)))}).bytes);
     for (auto _ : state) {
-        const auto bytes = PresetExchangeFile::readFile(path);
+        const auto read = PresetExchangeFile::readFile(path, {});
         auto preview = std::make_shared<FolderNode>(static_cast<DC::DeviceType>(state.range(0)));
-        for (const auto& preset : PresetExchangeFile::readPresets(*bytes))
+        for (const auto& preset : read->presets)
             preview->children.push_back(std::make_shared<PresetNode>(preset));
         benchmark::DoNotOptimize(preview->children.size());
     }
@@ -111,5 +111,31 @@ void BM_PlainReadOfThe1000PresetsFile(benchmark::State& state)
     std::remove(path.c_str());
 }
 BENCHMARK(BM_PlainReadOfThe1000PresetsFile)->Arg(DC::Osmuth)->Arg(DC::Parrow)->Unit(benchmark::kMillisecond);
+
+// The largest file read, of tiny messages (globals entries) but for two
+// presets: one streaming pass, one message held at a time.
+void BM_ReadOfA64MiBFileOfTinyMessages(benchmark::State& state)
+{
+    const auto path = scratchPath();
+    {
+        std::ofstream out(path, std::ios::binary);
+        const auto presets = PresetExchangeFile::exportNodes({folderOf(DC::Osmuth)}).bytes;
+        out.write(reinterpret_cast<const char*>(presets.data()), 2 * presets.size() / 1000);
+        std::string tiny = std::string("\xF0\x00\x01\x55\x13\x03\x39\x7F\x01\x02\x01\x00\x00\x00\x00", 15);
+        tiny += "{\"x\":1}\xF7";
+        std::string block;
+        while (block.size() < (1u << 20))
+            block += tiny;
+        for (int i = 0; i < 63; ++i)
+            out << block;
+    }
+    for (auto _ : state) {
+        const auto read = PresetExchangeFile::readFile(path, {});
+        benchmark::DoNotOptimize(read->presets.size());
+    }
+    std::remove(path.c_str());
+    state.SetLabel("ms per file");
+}
+BENCHMARK(BM_ReadOfA64MiBFileOfTinyMessages)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "DefaultFolderProvider.h"
 #include "DeviceManager/Audio/FLACConverter.h"
 #include "DeviceManager/Audio/Normalisation/WavNormalize.h"
+#include "DeviceManager/Audio/Normalisation/WhiteNoiseConvolver.h"
 #include "Timer/Timer.h"
 
 #include <algorithm>
@@ -119,6 +120,8 @@ IRManagerCoreViewModel::~IRManagerCoreViewModel()
         copyToRoot = copyToRootSemaphore;
         upload = uploadCancelHandle;
         step = currentStep;
+        if (measure)
+            measure->cancelled = true;
     }
     if (convertResult)
         convertResult->release();
@@ -486,6 +489,10 @@ const std::string kUploading = "Uploading file: ";
 const std::string kUploadFailed = "Uploading failed: ";
 const std::string kNoGain = "unable to compute base gain normalization factor from wav file";
 const std::string kNoWorkFolder = "No private temporary folder for the conversion";
+// The longest impulse response the pedal takes; shorter than the longest
+// noise of the gain measure, so that every file sent is measured in full.
+constexpr double kLongestResponseSeconds = 10.0;
+static_assert(kLongestResponseSeconds * 48000 + 4096 < kLongestMeasureNoise);
 const std::string kNoValidName = "The name has no character the pedal can store";
 const std::string kProposedFolderName = "NEW FOLDER";
 
@@ -577,16 +584,19 @@ void IRManagerCoreViewModel::runUpload(const std::string& folderUuid, const std:
     if (isClosed())
         return;
     const std::string work = workFolder();
-    // The converted file is not left behind, whatever way the run ends.
+    // The converted file and the measure's dumps are not left behind,
+    // whatever way the run ends.
     struct RemoveConverted {
-        std::string path;
+        std::vector<std::string> paths;
         ~RemoveConverted()
         {
             std::error_code error;
-            if (!path.empty())
+            for (const auto& path : paths)
                 std::filesystem::remove(path, error);
         }
-    } removeConverted{work.empty() ? std::string() : work + "converted.flac"};
+    } removeConverted{work.empty() ? std::vector<std::string>{}
+                                   : std::vector<std::string>{work + "converted.flac", work + "log-buf1.log",
+                                                              work + "log-buf2.log"}};
 
     const std::string proposedUuid = CoreTypes::generateUUID().getString();
     bool hasTree = false;
@@ -603,7 +613,7 @@ void IRManagerCoreViewModel::runUpload(const std::string& folderUuid, const std:
     const auto finish = [&] {
         {
             // Gone before the windows hear that the run has ended.
-            RemoveConverted now{std::exchange(removeConverted.path, std::string())};
+            RemoveConverted now{std::exchange(removeConverted.paths, std::vector<std::string>())};
         }
         deviceMemoryUpdated();
         if (lastNode)
@@ -782,6 +792,32 @@ bool IRManagerCoreViewModel::sendFile(const IRCopyBuffer& item, const std::strin
     // WAV files are measured and converted to the pedal's FLAC; others go as they are.
     std::string source = item.filePath;
     KorverbMeta meta;
+    // From here until the transfer has its handle, a cancel stops the preparation.
+    auto measuring = std::make_shared<Measure>();
+    {
+        std::lock_guard lock(answerMutex);
+        measure = measuring;
+    }
+    // Ended before the transfer starts, or on the way out; a cancel that came
+    // meanwhile has its completion run then.
+    struct EndMeasure {
+        IRManagerCoreViewModel& model;
+        std::shared_ptr<Measure> ended;
+        void end()
+        {
+            std::function<void()> done;
+            {
+                std::lock_guard lock(model.answerMutex);
+                if (model.measure == ended)
+                    model.measure.reset();
+                done = std::move(ended->done);
+                ended->done = nullptr;
+            }
+            if (done)
+                done();
+        }
+        ~EndMeasure() { end(); }
+    } endMeasure{*this, measuring};
     if (isWav(source)) {
         uploadFileNameUpdated(kPreparing);
         // The work files lie in the private temporary folder, nowhere else.
@@ -789,7 +825,19 @@ bool IRManagerCoreViewModel::sendFile(const IRCopyBuffer& item, const std::strin
             reportAndWaitForUser(item.filePath, kNoWorkFolder);
             return false;
         }
-        const float gain = WavNormalizationGainCompute(source, work + "log");
+        // Too long for the pedal: refused before any of it is decoded.
+        if (const double seconds = audioFileDuration(source); seconds > kLongestResponseSeconds) {
+            char text[160];
+            std::snprintf(text, sizeof text,
+                          "The file is too long for the pedal: it lasts %.1f s, an impulse response at most %.0f s",
+                          seconds, kLongestResponseSeconds);
+            reportAndWaitForUser(item.filePath, text);
+            return false;
+        }
+        const float gain = WavNormalizationGainCompute(source, work + "log", &measuring->cancelled);
+        // Cancelled while it was measured: nothing was sent, nothing to report.
+        if (measuring->cancelled.load())
+            return false;
         if (!(gain >= 0.0f)) {
             uploadFileNameUpdated(kNoGain);
             reportAndWaitForUser(item.filePath, kNoGain);
@@ -804,9 +852,11 @@ bool IRManagerCoreViewModel::sendFile(const IRCopyBuffer& item, const std::strin
             reportAndWaitForUser(item.filePath, error);
             return false;
         }
+        if (measuring->cancelled.load())
+            return false;
         source = converted;
     }
-    if (isClosed())
+    if (isClosed() || measuring->cancelled.load())
         return false;
 
     uploadFileNameUpdated(item.filePath);
@@ -846,15 +896,26 @@ bool IRManagerCoreViewModel::sendFile(const IRCopyBuffer& item, const std::strin
     // cancel made at its first progress reaches it, not the file before.
     std::shared_ptr<CancelHandle> handle;
     bool threw = false;
+    bool cancelled = false;
     {
+        // The measure gives way to the transfer's handle under one lock: a
+        // cancel reaches the one or the other, never neither.
         std::lock_guard lock(answerMutex);
-        try {
-            handle = device->loadFile(source, devicePath, meta, progress);
-        } catch (const std::exception&) {
-            threw = true;
+        cancelled = measuring->cancelled.load();
+        if (!cancelled) {
+            try {
+                handle = device->loadFile(source, devicePath, meta, progress);
+            } catch (const std::exception&) {
+                threw = true;
+            }
+            uploadCancelHandle = handle;
         }
-        uploadCancelHandle = handle;
+        if (measure == measuring)
+            measure.reset();
     }
+    if (cancelled)
+        return false;
+    endMeasure.end();
     if (threw)
         progress(0.0f, true, false);
     if (!waitForStep(step, waitLimits.fileUploaded)) {
@@ -880,6 +941,20 @@ void IRManagerCoreViewModel::cancelFileUploading(std::function<void()> done)
     std::shared_ptr<CancelHandle> upload;
     {
         std::lock_guard lock(answerMutex);
+        // A file still being measured: the measure stops, and the completion
+        // runs once it has.
+        if (measure) {
+            // A second cancel meanwhile: both completions run.
+            if (measure->done && done)
+                done = [first = std::move(measure->done), then = std::move(done)] {
+                    first();
+                    then();
+                };
+            if (done)
+                measure->done = std::move(done);
+            measure->cancelled = true;
+            return;
+        }
         upload = uploadCancelHandle;
     }
     if (upload)

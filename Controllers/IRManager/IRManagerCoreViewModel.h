@@ -222,6 +222,13 @@ private:
     // the user's answers and the answer.
     mutable std::mutex answerMutex;
     std::shared_ptr<CancelHandle> uploadCancelHandle;
+    // The measure of the file being prepared, while it runs: a cancel sets
+    // its flag and leaves its completion to be run once the measure stopped.
+    struct Measure {
+        std::atomic<bool> cancelled{false};
+        std::function<void()> done;
+    };
+    std::shared_ptr<Measure> measure;
     std::shared_ptr<Step> currentStep;
     std::shared_ptr<Semaphore> convertResultSemaphore;
     std::shared_ptr<Semaphore> copyToRootSemaphore;

@@ -2,6 +2,7 @@
 
 #include "BackupManager/Backup.h"
 #include "BackupManager/BackupManager.h"
+#include "DeviceManager/DCDevice/Commands.h"
 #include "DeviceManager/DCDevice/PresetExport.h"
 #include "DeviceManager/Legacy/LegacyPedal.h"
 #include "DeviceManager/MidiComand.h"
@@ -125,28 +126,6 @@ void appendBackup(Bytes& bytes, const std::shared_ptr<PresetList::BackupNode>& n
         append(bytes, globalsEntryMessage(fidpid, entry));
 }
 
-// The messages of a file: from each F0 up to, not including, the next F7.
-// In a Kavrinth-platform file an F0 inside a message starts a new one.
-std::vector<Bytes> messagesOf(const Bytes& bytes, bool restartAtStart)
-{
-    std::vector<Bytes> messages;
-    Bytes current;
-    bool inMessage = false;
-    for (const auto byte : bytes) {
-        if (byte == MidiProtocol::SysExStart && (!inMessage || restartAtStart)) {
-            current.assign(1, byte);
-            inMessage = true;
-        } else if (inMessage && byte == MidiProtocol::SysExEnd) {
-            messages.push_back(std::move(current));
-            current.clear();
-            inMessage = false;
-        } else if (inMessage) {
-            current.push_back(byte);
-        }
-    }
-    return messages;
-}
-
 bool ofMaker(const Bytes& message)
 {
     return message.size() >= 6 && message[1] == MidiProtocol::MakerId0 && message[2] == MidiProtocol::MakerId1 &&
@@ -158,33 +137,93 @@ std::uint16_t fidpidOf(const Bytes& message)
     return static_cast<std::uint16_t>((message[4] << 8) | message[5]);
 }
 
-std::shared_ptr<Preset> jsonPreset(const Bytes& message, DC::DeviceType type)
+// What a JSON-protocol message of the file's model is.
+enum class JsonKind { None, Preset, BackupEntry };
+
+JsonKind jsonKind(const Bytes& message)
+{
+    // The first SET of a preset, a globals entry or a meta entry after the header.
+    for (std::size_t i = kLegacyOpcode; i + 1 < message.size(); ++i) {
+        if (message[i] != static_cast<std::uint8_t>(CMD::SET))
+            continue;
+        const auto next = message[i + 1];
+        if (next == static_cast<std::uint8_t>(TGT::PRESET))
+            return JsonKind::Preset;
+        if (next == static_cast<std::uint8_t>(TGT::CONFIG) || next == static_cast<std::uint8_t>(TGT::STORE))
+            return JsonKind::BackupEntry;
+    }
+    return JsonKind::None;
+}
+
+// The document's own first member's "info" object, when it has one.
+rapidjson::Value* infoOf(rapidjson::Document& document)
+{
+    if (!document.IsObject() || document.MemberCount() == 0 || !document.MemberBegin()->value.IsObject())
+        return nullptr;
+    auto& value = document.MemberBegin()->value;
+    const auto info = value.FindMember("info");
+    return info != value.MemberEnd() && info->value.IsObject() ? &info->value : nullptr;
+}
+
+std::optional<std::string> stringMember(const rapidjson::Value& object, const char* name)
+{
+    const auto member = object.FindMember(name);
+    if (member == object.MemberEnd() || !member->value.IsString())
+        return std::nullopt;
+    return std::string(member->value.GetString(), member->value.GetStringLength());
+}
+
+// The preset of a message of the file's model; none when it does not parse
+// or its document names another model. A document that names no model takes
+// the file's, and a name with control characters or bytes that are not UTF-8
+// is cleaned in the document too; otherwise the document is kept exactly as
+// the file holds it.
+std::shared_ptr<Preset> jsonPreset(const Bytes& message, DC::DeviceType type, bool& renamed)
 {
     if (message.size() <= kJsonText)
         return nullptr;
-    // Its kind: the first SET of a preset, a globals entry or a meta entry
-    // after the header; a backup's entries have no effect on an import.
-    std::optional<std::uint8_t> target;
-    for (std::size_t i = kLegacyOpcode; i + 1 < message.size() && !target; ++i) {
-        const auto next = message[i + 1];
-        if (message[i] == static_cast<std::uint8_t>(CMD::SET) &&
-            (next == static_cast<std::uint8_t>(TGT::PRESET) || next == static_cast<std::uint8_t>(TGT::CONFIG) ||
-             next == static_cast<std::uint8_t>(TGT::STORE)))
-            target = next;
+    std::string text(message.begin() + static_cast<long>(kJsonText), message.end());
+    rapidjson::Document document;
+    document.Parse(text.c_str(), text.size());
+    if (document.HasParseError())
+        return nullptr;
+    if (auto* info = infoOf(document)) {
+        bool changed = false;
+        const auto product = stringMember(*info, "product");
+        if (!product || product->empty()) {
+            const auto name = modelName(type);
+            if (DC::DeviceTypes::createPedalTypeBy(name) != type)
+                return nullptr;
+            if (product)
+                (*info)["product"].SetString(name.c_str(), static_cast<rapidjson::SizeType>(name.size()),
+                                             document.GetAllocator());
+            else
+                info->AddMember("product", rapidjson::Value(name.c_str(), document.GetAllocator()),
+                                document.GetAllocator());
+            changed = true;
+        } else if (DC::DeviceTypes::createPedalTypeBy(*product) != type) {
+            return nullptr;
+        }
+        if (const auto name = stringMember(*info, "name")) {
+            const auto clean = cleanName(*name);
+            if (clean != *name) {
+                (*info)["name"].SetString(clean.c_str(), static_cast<rapidjson::SizeType>(clean.size()),
+                                          document.GetAllocator());
+                changed = renamed = true;
+            }
+        }
+        if (changed)
+            text = writeCompactJson(document);
     }
-    if (target != static_cast<std::uint8_t>(TGT::PRESET))
-        return nullptr;
-    const std::string text(message.begin() + static_cast<long>(kJsonText), message.end());
     auto preset = JSON_Parser::parsePreset(text, type);
-    if (!preset)
+    if (!preset || preset->deviceType != type)
         return nullptr;
-    // The document is kept exactly as the file holds it.
     preset->setJsonParameters(text);
     preset->number = -1;
     return preset;
 }
 
-std::string legacyName(const Bytes& data)
+std::string legacyName(const Bytes& data, bool& renamed)
 {
     std::string name(data.begin() + static_cast<long>(kNameFirst), data.begin() + static_cast<long>(kNameEnd));
     while (!name.empty() && name.back() == '\0')
@@ -192,12 +231,14 @@ std::string legacyName(const Bytes& data)
     while (!name.empty() && name.back() == ' ')
         name.pop_back();
     for (auto& c : name)
-        if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E)
+        if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E) {
             c = '?';
+            renamed = true;
+        }
     return name;
 }
 
-std::shared_ptr<Preset> legacyPreset(const Bytes& message, DC::DeviceType type)
+std::shared_ptr<Preset> legacyPreset(const Bytes& message, DC::DeviceType type, bool& renamed)
 {
     if (message.size() <= kLegacyOpcode || message[kLegacyOpcode] != MidiProtocol::Opcode::SetPreset)
         return nullptr;
@@ -206,7 +247,8 @@ std::shared_ptr<Preset> legacyPreset(const Bytes& message, DC::DeviceType type)
         return nullptr;
     auto preset = std::make_shared<Preset>();
     preset->deviceType = type;
-    preset->setName(legacyName(data), false);
+    bool cleaned = false;
+    preset->setName(legacyName(data, cleaned), false);
     float time = 0;
     if (type == DC::Cendral) {
         time = static_cast<float>((data[69] << 14) + (data[70] << 7) + data[71]);
@@ -219,6 +261,7 @@ std::shared_ptr<Preset> legacyPreset(const Bytes& message, DC::DeviceType type)
     JSON_Parser::parseLegacyPreset(preset, data);
     preset->setTime(time);
     preset->number = -1;
+    renamed = cleaned;
     return preset;
 }
 
@@ -232,7 +275,16 @@ Bytes presetMessage(const std::shared_ptr<Preset>& preset)
     const auto fidpid = fidpidOf(type);
     const int number = std::max(preset->number.load(), 0);
     if (type != DC::Tessaly && type != DC::Parrow && type != DC::Cendral)
-        return PresetExport::slotMessage(fidpid, number, preset->getJsonParameters());
+    {
+        // Only 7-bit bytes may stand inside a system-exclusive message.
+        const auto text = sevenBitDocument(preset->getJsonParameters());
+        if (text.empty()) {
+            Util::Logger::getInstance().addLog(Util::LoggerTag::Debug,
+                                               "export: a preset whose document is not JSON is left out");
+            return {};
+        }
+        return PresetExport::slotMessage(fidpid, number, text);
+    }
     Bytes image;
     try {
         image = JSON_Parser::dataFromJSON(preset, true);
@@ -322,34 +374,147 @@ Export exportNodes(const PresetList::NodeList& nodes)
     return out;
 }
 
-std::vector<std::shared_ptr<Preset>> readPresets(const Bytes& bytes)
+void Reader::feed(const std::uint8_t* data, std::size_t size)
 {
-    std::vector<std::shared_ptr<Preset>> presets;
-    // The file's model is that of its first message of the maker.
-    std::optional<std::uint16_t> model;
-    for (const auto& message : messagesOf(bytes, false))
-        if (ofMaker(message)) {
-            model = fidpidOf(message);
-            break;
-        }
-    if (!model)
-        return presets;
-    const auto type = DC::DeviceTypes::DeviceTypeFromFidpid(*model);
-    if (type == DC::None || DC::DeviceTypes::FidPidFromType(type) != *model)
-        return presets;
-    const bool kavrinth = isKavrinth(*model);
-    for (const auto& message : messagesOf(bytes, kavrinth)) {
-        if (!ofMaker(message) || fidpidOf(message) != *model)
+    const auto* end = data + size;
+    for (const auto* at = data; at < end;) {
+        if (!inMessage_) {
+            // Bytes outside messages belong to none.
+            at = static_cast<const std::uint8_t*>(std::memchr(at, MidiProtocol::SysExStart, end - at));
+            if (!at)
+                return;
+            current_.assign(1, MidiProtocol::SysExStart);
+            inMessage_ = true;
+            pendingStart_.reset();
+            ++at;
             continue;
-        try {
-            auto preset = kavrinth ? legacyPreset(message, type) : jsonPreset(message, type);
-            if (preset)
-                presets.push_back(std::move(preset));
-        } catch (const std::exception& error) {
-            Util::Logger::getInstance().addLog(Util::LoggerTag::Debug, error.what());
         }
+        // The data bytes up to the next F0 or F7 go in at once.
+        const auto* run = at;
+        while (run < end && *run != MidiProtocol::SysExEnd && *run != MidiProtocol::SysExStart)
+            ++run;
+        current_.insert(current_.end(), at, run);
+        at = run;
+        // The maker's header inside a message: the message before it was cut short.
+        if (pendingStart_ && current_.size() >= *pendingStart_ + 4) {
+            const auto start = *pendingStart_;
+            pendingStart_.reset();
+            if (current_[start + 1] == MidiProtocol::MakerId0 && current_[start + 2] == MidiProtocol::MakerId1 &&
+                current_[start + 3] == MidiProtocol::MakerId2) {
+                Bytes next(current_.begin() + static_cast<long>(start), current_.end());
+                current_.resize(start);
+                take(false);
+                current_ = std::move(next);
+            }
+        }
+        if (at == end)
+            return;
+        const auto byte = *at++;
+        if (byte == MidiProtocol::SysExEnd) {
+            take(true);
+            inMessage_ = false;
+            continue;
+        }
+        if (kavrinth_) {
+            take(false);
+            current_.assign(1, byte);
+            continue;
+        }
+        // An F0 in a message: the next three bytes tell whether it starts
+        // one (an F0 before it, with fewer than three bytes after it, did not).
+        pendingStart_ = current_.size();
+        current_.push_back(byte);
     }
-    return presets;
+}
+
+void Reader::take(bool whole)
+{
+    if (!ofMaker(current_))
+        return;
+    const auto fidpid = fidpidOf(current_);
+    if (!model_) {
+        // The file's model is that of its first message of the maker.
+        model_ = fidpid;
+        const auto type = DC::DeviceTypes::DeviceTypeFromFidpid(fidpid);
+        modelKnown_ = type != DC::None && DC::DeviceTypes::FidPidFromType(type) == fidpid;
+        kavrinth_ = modelKnown_ && isKavrinth(fidpid);
+    }
+    const auto type = DC::DeviceTypes::DeviceTypeFromFidpid(*model_);
+    if (kavrinth_ && current_.size() > kLegacyOpcode && current_[kLegacyOpcode] == MidiProtocol::Opcode::SetGlobals)
+        return;
+    if (!kavrinth_ && jsonKind(current_) == JsonKind::BackupEntry)
+        return;
+    if (!whole || !modelKnown_ || fidpid != *model_ || (!kavrinth_ && jsonKind(current_) != JsonKind::Preset)) {
+        ++read_.skipped;
+        return;
+    }
+    try {
+        bool renamed = false;
+        auto preset = kavrinth_ ? legacyPreset(current_, type, renamed) : jsonPreset(current_, type, renamed);
+        if (!preset) {
+            ++read_.skipped;
+            return;
+        }
+        read_.renamed += renamed ? 1 : 0;
+        read_.presets.push_back(std::move(preset));
+    } catch (const std::exception& error) {
+        ++read_.skipped;
+        Util::Logger::getInstance().addLog(Util::LoggerTag::Debug, error.what());
+    }
+}
+
+Read Reader::finish()
+{
+    if (inMessage_)
+        take(false);
+    inMessage_ = false;
+    current_.clear();
+    pendingStart_.reset();
+    Read out = std::move(read_);
+    read_ = {};
+    model_.reset();
+    modelKnown_ = kavrinth_ = false;
+    return out;
+}
+
+Read read(const Bytes& bytes)
+{
+    Reader reader;
+    reader.feed(bytes.data(), bytes.size());
+    return reader.finish();
+}
+
+std::vector<std::shared_ptr<Preset>> readPresets(const Bytes& bytes) { return read(bytes).presets; }
+
+std::optional<Read> readFile(const std::string& path, const std::function<bool(double)>& progress)
+{
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
+        static_cast<std::uintmax_t>(info.st_size) > MaximumFileSize)
+        return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    const auto total = static_cast<double>(std::max<off_t>(info.st_size, 1));
+    constexpr std::size_t kPiece = 1u << 20;
+    std::vector<char> piece(kPiece);
+    Reader reader;
+    std::uintmax_t done = 0;
+    if (progress && !progress(0.0))
+        return std::nullopt;
+    while (in) {
+        in.read(piece.data(), static_cast<std::streamsize>(piece.size()));
+        const auto got = static_cast<std::size_t>(in.gcount());
+        if (got == 0)
+            break;
+        reader.feed(reinterpret_cast<const std::uint8_t*>(piece.data()), got);
+        done += got;
+        if (progress && !progress(std::min(1.0, static_cast<double>(done) / total)))
+            return std::nullopt;
+    }
+    if (in.bad())
+        return std::nullopt;
+    return reader.finish();
 }
 
 std::optional<Bytes> readFile(const std::string& path)
@@ -365,6 +530,74 @@ std::optional<Bytes> readFile(const std::string& path)
     if (in.bad())
         return std::nullopt;
     return bytes;
+}
+
+namespace {
+
+// The length of the UTF-8 sequence at `at` (at most `left` bytes), or 0 when
+// no well-formed one starts there: no overlong forms, no surrogates, nothing
+// past U+10FFFF.
+std::size_t sequenceAt(const unsigned char* at, std::size_t left, std::uint32_t& point)
+{
+    const unsigned char lead = at[0];
+    std::size_t length = 0;
+    std::uint32_t lowest = 0;
+    if (lead < 0x80) {
+        point = lead;
+        return 1;
+    } else if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2, point = lead & 0x1F, lowest = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3, point = lead & 0x0F, lowest = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4, point = lead & 0x07, lowest = 0x10000;
+    } else {
+        return 0;
+    }
+    if (length > left)
+        return 0;
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((at[i] & 0xC0) != 0x80)
+            return 0;
+        point = (point << 6) | (at[i] & 0x3F);
+    }
+    if (point < lowest || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF))
+        return 0;
+    return length;
+}
+
+// Every byte that is not part of a well-formed UTF-8 sequence, and with
+// `controls` every control character too, becomes "?".
+std::string replaced(const std::string& text, bool controls)
+{
+    std::string out;
+    out.reserve(text.size());
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    for (std::size_t i = 0; i < text.size();) {
+        std::uint32_t point = 0;
+        const auto length = sequenceAt(bytes + i, text.size() - i, point);
+        if (length == 0) {
+            out.push_back('?');
+            ++i;
+            continue;
+        }
+        if (controls && (point < 0x20 || (point >= 0x7F && point <= 0x9F)))
+            out.push_back('?');
+        else
+            out.append(text, i, length);
+        i += length;
+    }
+    return out;
+}
+
+} // namespace
+
+std::string cleanName(const std::string& name) { return replaced(name, true); }
+
+std::string sevenBitDocument(const std::string& json)
+{
+    const auto text = sevenBitJson(replaced(json, false));
+    return isSevenBitText(text) ? text : std::string();
 }
 
 } // namespace PresetExchangeFile

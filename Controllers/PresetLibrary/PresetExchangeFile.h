@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -41,13 +42,61 @@ struct Export {
 };
 Export exportNodes(const PresetList::NodeList& nodes);
 
-// The presets of a file's bytes, each of the file's model (that of its first
-// message of the maker), with number -1. Messages of another maker or model,
-// too short for their fields, or that do not parse are skipped.
+// What a read of a file gives: its presets, each of the file's model (that of
+// its first message of the maker), with number -1; how many of the maker's
+// messages were skipped (cut short, of another model, naming another model in
+// their document, or not parsing; a backup's meta and globals entries are not
+// counted); and how many names were changed to take out control characters
+// and bytes that are not UTF-8.
+struct Read {
+    std::vector<std::shared_ptr<Preset>> presets;
+    int skipped = 0;
+    int renamed = 0;
+};
+
+// Reads a file's bytes in one pass as they come: feed() each piece in order,
+// then finish(). A message ends at its F7; the maker's header F0 00 01 55
+// inside a message (any F0 in a Kavrinth-platform file) ends the message
+// before it as cut short, and the reader goes on from that header. Holds one
+// message at a time.
+class Reader {
+public:
+    void feed(const std::uint8_t* data, std::size_t size);
+    Read finish();
+
+private:
+    void take(bool whole);
+
+    Read read_;
+    Bytes current_;
+    bool inMessage_ = false;
+    // Where in the message an F0 was taken in, until the bytes after it show
+    // whether it starts the maker's header.
+    std::optional<std::size_t> pendingStart_;
+    std::optional<std::uint16_t> model_;
+    bool modelKnown_ = false;
+    bool kavrinth_ = false;
+};
+
+Read read(const Bytes& bytes);
 std::vector<std::shared_ptr<Preset>> readPresets(const Bytes& bytes);
+
+// The read of the file at `path` in one streaming pass; none when it is not a
+// regular file, is larger than MaximumFileSize, cannot be read, or `progress`
+// (told the fraction read so far, from 0 to 1, now and then) returned false.
+std::optional<Read> readFile(const std::string& path, const std::function<bool(double)>& progress);
 
 // The whole file, or none when it is not a regular file, is larger than
 // MaximumFileSize or cannot be read.
 std::optional<Bytes> readFile(const std::string& path);
+
+// A name as the library keeps it: each control character and each byte that
+// is not part of a UTF-8 sequence becomes "?".
+std::string cleanName(const std::string& name);
+
+// A preset document as a message may carry it: 7-bit text, letters beyond
+// ASCII written as \u escapes, as a pedal write sends it; bytes that are not
+// UTF-8 become "?" first. Empty when the text is not JSON.
+std::string sevenBitDocument(const std::string& json);
 
 } // namespace PresetExchangeFile

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Controllers/PresetLibrary/PresetLibraryModel.h"
+#include "Controllers/PresetLibrary/PresetExchangeFile.h"
 #include "DispatchQueue/DispatchQueue.h"
 #include "EventCenter/Events.h"
 #include "Timer/Timer.h"
@@ -118,6 +119,8 @@ public:
     // false (and the bytes are kept) when it cannot be written.
     bool saveLibraryPresetVectorToFile(const std::string& path);
     bool savePatchOrBackupVectorToFile(const std::string& path);
+    // Reads the file on the queue in one pass, telling the presenter how far
+    // it got; its preview (or failure) comes on the main thread.
     void importPresetsFromFile(const std::string& path);
     void importPresetsFromFile(bool confirm, bool createFolder);
     void restorePresets() {}
@@ -161,6 +164,8 @@ private:
                    const RestoreOptions& options);
     // The running upload's own cancel handle as it has it now.
     void takeUploadCancelHandle(const std::shared_ptr<CancelHandle>& handle);
+    // A file's read, on the main thread: its preview, or its failure.
+    void importFileRead(const std::string& path, const std::optional<PresetExchangeFile::Read>& read);
 
     std::weak_ptr<PresetLibraryPresenter> presenter;
     PresetLibraryModel model;

@@ -6,6 +6,7 @@
 #include "DataManager/DataManager.h"
 #include "Models/DCPreset.h"
 #include "Utils/SafeWrite.h"
+#include "Utils/ThreadPool.h"
 
 #include <filesystem>
 
@@ -47,14 +48,40 @@ bool PresetLibraryInterractor::savePatchOrBackupVectorToFile(const std::string& 
 void PresetLibraryInterractor::importPresetsFromFile(const std::string& path)
 {
     importFolderName = std::filesystem::path(path).stem().string();
-    const auto bytes = PresetExchangeFile::readFile(path);
-    const auto presets = bytes ? PresetExchangeFile::readPresets(*bytes) : std::vector<std::shared_ptr<Preset>>{};
-    if (presets.empty()) {
+    if (const auto shown = presenter.lock())
+        shown->importPresetsFromFileProgress(0.0);
+    // A large file takes a while: it is read off the main thread, and the
+    // progress goes there a percent at a time.
+    queue.async([weak = weak_from_this(), path] {
+        int percent = 0;
+        const auto read = PresetExchangeFile::readFile(path, [&](double fraction) {
+            const int now = static_cast<int>(fraction * 100.0);
+            if (now > percent) {
+                percent = now;
+                performOnMainThread([weak, fraction] {
+                    if (const auto self = weak.lock())
+                        if (const auto shown = self->presenter.lock())
+                            shown->importPresetsFromFileProgress(fraction);
+                });
+            }
+            return true;
+        });
+        performOnMainThread([weak, path, read] {
+            if (const auto self = weak.lock())
+                self->importFileRead(path, read);
+        });
+    });
+}
+
+void PresetLibraryInterractor::importFileRead(const std::string& path,
+                                              const std::optional<PresetExchangeFile::Read>& read)
+{
+    if (!read || read->presets.empty()) {
         if (const auto shown = presenter.lock())
             shown->importPresetsFromFileFailed(path);
         return;
     }
-    for (const auto& preset : presets) {
+    for (const auto& preset : read->presets) {
         importedPresets.push_back(preset);
         auto node = std::make_shared<PresetList::PresetNode>(preset);
         if (!importRoot) {
@@ -63,7 +90,10 @@ void PresetLibraryInterractor::importPresetsFromFile(const std::string& path)
         }
         importRoot->children.push_back(node);
     }
-    publish<EventName::PresetsLoadedFromFile>(DTO::PatchOrBackupLoadedFromFileDTO{path, importRoot});
+    if (const auto shown = presenter.lock())
+        shown->importPresetsFromFileSummary(read->skipped, read->renamed);
+    publish<EventName::PresetsLoadedFromFile>(
+        DTO::PatchOrBackupLoadedFromFileDTO{path, importRoot, read->skipped, read->renamed});
 }
 
 void PresetLibraryInterractor::importPresetsFromFile(bool confirm, bool createFolder)

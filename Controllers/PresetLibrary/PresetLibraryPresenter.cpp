@@ -46,6 +46,10 @@ ORVEL_LIBRARY_REGISTER(registerImportPresetsFromFileCompletedCallback, importPre
                        std::function<void(bool)>)
 ORVEL_LIBRARY_REGISTER(registerImportPresetsFromFileFailedCallback, importPresetsFromFileFailedCallback,
                        std::function<void(std::string)>)
+ORVEL_LIBRARY_REGISTER(registerImportPresetsFromFileProgressCallback, importPresetsFromFileProgressCallback,
+                       std::function<void(double)>)
+ORVEL_LIBRARY_REGISTER(registerImportPresetsFromFileSummaryCallback, importPresetsFromFileSummaryCallback,
+                       std::function<void(int, int)>)
 #undef ORVEL_LIBRARY_REGISTER
 
 void PresetLibraryPresenter::registerAutocompleteUpdatedCallback(
@@ -190,7 +194,14 @@ ORVEL_LIBRARY_PASS(presetLoadedToVector, presetLoadedToVectorCallback, const std
 ORVEL_LIBRARY_PASS(presetsLoadedFromFile, presetsLoadedFromFileCallback, const NodePtr&)
 ORVEL_LIBRARY_PASS(importPresetsFromFileCompleted, importPresetsFromFileCompletedCallback, bool)
 ORVEL_LIBRARY_PASS(importPresetsFromFileFailed, importPresetsFromFileFailedCallback, const std::string&)
+ORVEL_LIBRARY_PASS(importPresetsFromFileProgress, importPresetsFromFileProgressCallback, double)
 #undef ORVEL_LIBRARY_PASS
+
+void PresetLibraryPresenter::importPresetsFromFileSummary(int skipped, int renamed)
+{
+    if (importPresetsFromFileSummaryCallback)
+        importPresetsFromFileSummaryCallback(skipped, renamed);
+}
 
 void PresetLibraryPresenter::dropBackupOnPedal(const NodePtr& root)
 {

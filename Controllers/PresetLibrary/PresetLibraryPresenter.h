@@ -68,6 +68,11 @@ public:
     void registerImportPresetsFromFileCompletedCallback(std::function<void(bool)> callback);
     // A file that could not be read, or that holds no preset that can be imported (its path).
     void registerImportPresetsFromFileFailedCallback(std::function<void(std::string)> callback);
+    // While a file is read for an import: the fraction read so far, 0 to 1.
+    void registerImportPresetsFromFileProgressCallback(std::function<void(double)> callback);
+    // Before a file's preview: how many of its messages were skipped and how
+    // many names were changed.
+    void registerImportPresetsFromFileSummaryCallback(std::function<void(int, int)> callback);
 
     // ---- notifications from the interactor ----
     void presetLibraryUpdated(const std::weak_ptr<PresetList::Node>& root, const std::weak_ptr<PresetList::Node>& bin);
@@ -88,6 +93,8 @@ public:
     void presetsLoadedFromFile(const NodePtr& root);
     void importPresetsFromFileCompleted(bool success);
     void importPresetsFromFileFailed(const std::string& path);
+    void importPresetsFromFileProgress(double fraction);
+    void importPresetsFromFileSummary(int skipped, int renamed);
 
     // ---- row commands from the bridge ----
     void copy(const std::vector<int>& indexes, int nodeType);
@@ -203,6 +210,8 @@ private:
     std::function<void(NodePtr)> presetsLoadedFromFileCallback;
     std::function<void(bool)> importPresetsFromFileCompletedCallback;
     std::function<void(std::string)> importPresetsFromFileFailedCallback;
+    std::function<void(double)> importPresetsFromFileProgressCallback;
+    std::function<void(int, int)> importPresetsFromFileSummaryCallback;
 
     NodePtr openBackupPedalFolder;
     NodePtr openBackup;

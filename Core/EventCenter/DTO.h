@@ -222,6 +222,10 @@ struct SetNodeSelectedDTO {
 struct PatchOrBackupLoadedFromFileDTO {
     std::string path;
     std::shared_ptr<PresetList::Node> root;
+    // Of the file's messages of the maker, those left out; of the presets read,
+    // those whose names were cleaned.
+    int skipped = 0;
+    int renamed = 0;
 };
 
 // ---- Screens ----

@@ -19,6 +19,7 @@
 #include "SystemLayer/OSAL/DataBaseInterfaceOSX.h"
 #include "UI/Common/AppNotifications.h"
 #include "UI/Common/FileDialogService.h"
+#include "UI/Common/LoaderOverlayView.h"
 #include "UI/Common/OrvelTextField.h"
 #include "UI/Common/OrvelTextView.h"
 #include "UI/Common/SheetPresentation.h"
@@ -46,7 +47,9 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QThreadPool>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -388,6 +391,114 @@ TEST(LibrarySheetsInTheWindow, UploadsAndRenamesABackupAndImportsAFileIntoAFolde
         ASSERT_TRUE(app.pumpUntil([&] { return !app.controller->importPresetsController; }));
         ASSERT_TRUE(flushed());
         EXPECT_EQ(storedOsmuthFolders("LIVE SET"), 1);
+        FileDialogService::setOpenAnswer({});
+    }
+    Core::Instance()->dataManager.store(previousData);
+    DataBaseBinding::setShared(nullptr);
+}
+
+TEST(LibrarySheetsInTheWindow, ALargeFileIsReadWithTheWindowAnsweringAndItsPresetsTakeItsModel)
+{
+    E2E_JACK_BACKEND_OR_SKIP(backend);
+    int argc = 1;
+    char name[] = "e2e_tests";
+    char* argv[] = {name, nullptr};
+    QApplication application(argc, argv);
+    storetest::TempFolder library;
+    auto folders = std::make_shared<LinuxDefaultFolderProvider>(library.path() + "/data", library.path() + "/former",
+                                                                library.path() + "/tmp");
+    DataBase store(folders);
+    ASSERT_EQ(store.start(DatabaseStartOption::Default).code, 0);
+    DataBaseInterfaceOSX::init(store);
+    auto data = std::make_shared<DataManager>();
+    const auto previousData = Core::Instance()->dataManager.exchange(data);
+    {
+        e2e::MainWindowOnJack app(backend, {"--stateful"}, "Osmuth:00:0500", 0x1303);
+        ASSERT_TRUE(app.found) << "the engine did not find the pedal\n" << app.discoveryReport();
+        auto* panel = app.screen<PresetLibraryViewController>();
+        ASSERT_TRUE(panel && panel->adapter());
+        PresetLibraryAdapter* adapter = panel->adapter();
+
+        // An Osmuth file as large as is read: a preset whose document names
+        // no model, one with a bell in its name, one cut short, some 64 MiB of
+        // tiny globals entries, and a last preset.
+        const auto document = [](const std::string& preset, const std::string& product) {
+            std::string text = OsmuthDefaultPresets().front();
+            text.replace(text.find("\"Osmuth\""), 8, "\"" + product + "\"");
+            const std::string factory = "\"name\":\"Clean Jangle\"";
+            text.replace(text.find(factory), factory.size(), "\"name\":\"" + preset + "\"");
+            return ExchangeMessages::jsonMessage(0x1303, text);
+        };
+        const std::string file = library.path() + "/Big set.syx";
+        {
+            std::ofstream out(file, std::ios::binary);
+            const auto put = [&](const std::vector<std::uint8_t>& bytes) {
+                out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+            };
+            put(document("VERSE", ""));
+            put(document("BELL\\u0007", "Osmuth"));
+            auto cut = document("CUT", "Osmuth");
+            cut.resize(cut.size() / 2);
+            put(cut);
+            std::string tiny = std::string("\xF0\x00\x01\x55\x13\x03\x39\x7F\x01\x02\x01\x00\x00\x00\x00", 15);
+            tiny += "{\"x\":1}\xF7";
+            std::string block;
+            while (block.size() < (1u << 20))
+                block += tiny;
+            for (int i = 0; i < 62; ++i)
+                out << block;
+            put(document("CHORUS", "Osmuth"));
+        }
+        FileDialogService::setOpenAnswer(
+            [&](const FileDialogService::OpenRequest&) { return QStringList{QString::fromStdString(file)}; });
+        // The window's own timer keeps firing while the file is read, and the
+        // library shows how far the read has come.
+        QStringList readingTexts;
+        QTimer ticks;
+        QObject::connect(&ticks, &QTimer::timeout, [&] {
+            const QString text = panel->loaderOverlayPresets()->textField()->text();
+            if (!text.isEmpty() && panel->loaderOverlayPresets()->isVisible())
+                readingTexts << text;
+        });
+        ticks.start(5);
+        AppNotificationCenter::defaultCenter().post(NotificationName::importPresets);
+        ASSERT_TRUE(app.pumpUntil([&] {
+            return app.controller->importPresetsController &&
+                   app.controller->importPresetsController->presentation()->progress() == 1.0;
+        })) << "no import preview slid in";
+        ticks.stop();
+        ASSERT_FALSE(readingTexts.isEmpty()) << "the window did not answer while the file was read";
+        for (const auto& text : readingTexts)
+            EXPECT_TRUE(QRegularExpression(QStringLiteral("^Reading file: \\d{1,3}%$")).match(text).hasMatch())
+                << text.toStdString();
+        EXPECT_TRUE(panel->loaderOverlayPresets()->textField()->text().isEmpty());
+
+        QPointer<ImportPresetsViewController> preview = app.controller->importPresetsController.data();
+        EXPECT_EQ(preview->summaryTextField()->text(), QStringLiteral("1 preset was skipped, 1 name was changed"));
+        EXPECT_TRUE(preview->summaryTextField()->isVisible());
+        ASSERT_EQ(adapter->importDataModel.size(), 4u);
+        EXPECT_EQ(adapter->importDataModel[0]->pedalType, UIPedalType::osmuth);
+        QStringList names;
+        for (std::size_t i = 1; i < adapter->importDataModel.size(); ++i)
+            names << adapter->importDataModel[i]->name.value_or(QString());
+        EXPECT_EQ(names, (QStringList{QStringLiteral("VERSE"), QStringLiteral("BELL?"), QStringLiteral("CHORUS")}));
+        preview->importButton()->click();
+        ASSERT_TRUE(app.pumpUntil([&] { return !app.controller->importPresetsController; }));
+
+        // In the store they are Osmuth presets, and no folder of no model was made.
+        std::promise<void> written;
+        data->getPresetLibrary()->saveNodesToDatabase({}, [&](DCError) { written.set_value(); });
+        ASSERT_EQ(written.get_future().wait_for(60s), std::future_status::ready);
+        const auto root = librarystoretest::storedLibrary();
+        ASSERT_TRUE(root);
+        std::vector<std::string> stored;
+        for (const auto& pedal : root->children) {
+            EXPECT_NE(pedal->getPedalType(), DC::None);
+            if (pedal->getPedalType() == DC::Osmuth)
+                for (const auto& child : pedal->children)
+                    stored.push_back(child->getName());
+        }
+        EXPECT_EQ(stored, (std::vector<std::string>{"VERSE", "BELL?", "CHORUS"}));
         FileDialogService::setOpenAnswer({});
     }
     Core::Instance()->dataManager.store(previousData);

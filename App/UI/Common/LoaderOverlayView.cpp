@@ -104,7 +104,15 @@ void LoaderOverlayView::commonInit()
     setAttribute(Qt::WA_NoSystemBackground);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(progressIndicator_, 0, Qt::AlignCenter);
+    layout->addStretch(1);
+    layout->addWidget(progressIndicator_, 0, Qt::AlignHCenter);
+    text_ = CommonViewFactory::createClearLabel(this);
+    text_->setObjectName(QStringLiteral("loaderText"));
+    text_->setAlignment(Qt::AlignCenter);
+    text_->hide();
+    layout->addSpacing(10);
+    layout->addWidget(text_, 0, Qt::AlignHCenter);
+    layout->addStretch(1);
     progressIndicator_->startAnimation();
     progressIndicator_->setDisplayedWhenStopped(true);
 }
@@ -134,6 +142,13 @@ void LoaderOverlayView::setShown(bool isVisible)
             }
         },
         Qt::QueuedConnection);
+}
+
+void LoaderOverlayView::setText(const QString& text)
+{
+    text_->setText(text);
+    text_->setAccessibleName(text);
+    text_->setVisible(!text.isEmpty());
 }
 
 // ---- progress bar ----

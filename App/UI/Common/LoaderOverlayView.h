@@ -50,11 +50,15 @@ public:
     void setShown(bool isVisible);
 
     SpinningIndicator* progressIndicator() const { return progressIndicator_; }
+    // A line under the indicator ("Reading file: 45%"); empty hides it. Main thread.
+    void setText(const QString& text);
+    OrvelTextField* textField() const { return text_; }
 
 private:
     void commonInit();
 
     SpinningIndicator* progressIndicator_;
+    OrvelTextField* text_ = nullptr;
 };
 
 // A progress bar with a flat, rounded accent-yellow fill 6 high, centred

@@ -123,6 +123,19 @@ bool AudioDecoder::open(const std::string& path, std::string& error)
     return true;
 }
 
+double AudioDecoder::durationSeconds() const
+{
+    const State& s = *mState;
+    if (!s.input || s.streamIndex < 0)
+        return -1.0;
+    const AVStream* stream = s.input->streams[s.streamIndex];
+    if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0 && stream->time_base.den > 0)
+        return static_cast<double>(stream->duration) * av_q2d(stream->time_base);
+    if (s.input->duration != AV_NOPTS_VALUE && s.input->duration > 0)
+        return static_cast<double>(s.input->duration) / AV_TIME_BASE;
+    return -1.0;
+}
+
 bool AudioDecoder::setupResampler(Output format, std::string& error)
 {
     State& s = *mState;

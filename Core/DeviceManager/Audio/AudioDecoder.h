@@ -30,6 +30,9 @@ public:
     // Opens the file, reads its stream information and opens the decoder of
     // its best audio stream.
     bool open(const std::string& path, std::string& error);
+    // The stream's length in seconds as its container or header gives it,
+    // after open(); negative when it gives none.
+    double durationSeconds() const;
     // Creates and initialises the resampler; after open().
     bool setupResampler(Output format, std::string& error);
     // Decodes every packet of the stream and hands the converted audio to the

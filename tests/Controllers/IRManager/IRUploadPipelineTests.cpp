@@ -106,7 +106,11 @@ struct UploadRig {
             if (answer)
                 pedal.model->closeCopyToRoot(*answer);
         });
-        model.registerUploadFileNameUpdatedCallback([this](const std::string& text) { reports.log.put("name:" + text); });
+        model.registerUploadFileNameUpdatedCallback([this](const std::string& text) {
+            reports.log.put("name:" + text);
+            if (onName)
+                onName(text);
+        });
         model.registerUploadFileProgressUpdatedCallback([this](float progress, const std::string& message) {
             reports.log.put("progress:" + fraction(progress) + ":" + message);
             if (onProgress)
@@ -184,6 +188,7 @@ struct UploadRig {
     std::optional<bool> answer = true;
     bool answerReports = true;
     std::function<void(float, const std::string&)> onProgress;
+    std::function<void(const std::string&)> onName;
 };
 
 std::string upperCaseForTest(std::string text)
@@ -325,8 +330,9 @@ TEST(IRUploadPipeline, AWavFileIsMeasuredConvertedAndUploadedWithItsProgress)
     const auto node = find(rig.pedal.trees.all().back(), "/ir/ROOMS/SPRING PLATE");
     ASSERT_TRUE(node);
     EXPECT_EQ(node->nodeType, PresetList::PresetLeaf);
-    // The converted file does not outlive the run.
-    EXPECT_FALSE(std::filesystem::exists(rig.work.file("converted.flac")));
+    // The converted file and the measure's dumps do not outlive the run.
+    for (const char* name : {"converted.flac", "log-buf1.log", "log-buf2.log"})
+        EXPECT_FALSE(std::filesystem::exists(rig.work.file(name))) << name;
 }
 
 TEST(IRUploadPipeline, EveryReadableWavFormatReachesThePedalAsItsFlac)
@@ -449,6 +455,38 @@ TEST(IRUploadPipeline, ACancelledUploadFailsAndTheNextStillGoes)
     EXPECT_FALSE(rig.pedal.files()->exists("/ir/ROOMS/B"));
     const auto tree = rig.pedal.trees.all().back();
     EXPECT_EQ(namesIn(find(tree, "/ir/ROOMS")), (std::vector<std::string>{"HALL", "SMALL", "A", "C"}));
+}
+
+TEST(IRUploadPipeline, ACancelWhileAFileIsPreparedEndsItAndAFileTooLongIsRefusedAtOnce)
+{
+    UploadRig rig;
+    const auto root = rig.load();
+    const std::string tooLong = rig.wav("long.wav", {48000, 1, SampleType::Int16}, 11 * 48000);
+    const std::string cancelled = rig.wav("cancelled.wav", {}, 48000);
+    const std::string good = rig.wav("good.wav");
+    // The second file is cancelled as its preparation starts.
+    std::promise<void> cancelDone;
+    int prepared = 0;
+    rig.onName = [&](const std::string& text) {
+        if (text == "Prepare uploading" && ++prepared == 2)
+            rig.pedal.model->cancelFileUploading([&] { cancelDone.set_value(); });
+    };
+    EXPECT_FALSE(rig.drop(uuidOf(root, "/ir/ROOMS"), {computerFile(tooLong, "long"), computerFile(cancelled, "cancelled"),
+                                                     computerFile(good, "good")}));
+    ASSERT_EQ(cancelDone.get_future().wait_for(kWait), std::future_status::ready);
+
+    EXPECT_EQ(rig.reports.starting("convert:"),
+              (std::vector<std::string>{"convert:" + tooLong +
+                                        ":The file is too long for the pedal: it lasts 11.0 s, an impulse response "
+                                        "at most 10 s"}));
+    // Neither was sent; the file after them was.
+    EXPECT_EQ(rig.reports.count("name:" + tooLong), 0);
+    EXPECT_EQ(rig.reports.count("name:" + cancelled), 0);
+    const auto uploads = rig.pedal.files()->uploads();
+    ASSERT_EQ(uploads.size(), 1u);
+    EXPECT_EQ(uploads[0].path, "/ir/ROOMS/GOOD");
+    for (const char* name : {"converted.flac", "log-buf1.log", "log-buf2.log"})
+        EXPECT_FALSE(std::filesystem::exists(rig.work.file(name))) << name;
 }
 
 TEST(IRUploadPipeline, ARunQueuedBehindADeleteStartsAfterIt)

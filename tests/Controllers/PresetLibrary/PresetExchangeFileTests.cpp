@@ -263,3 +263,150 @@ TEST(ExchangeFile, ARoundTripKeepsEveryDocumentAndByte)
         roundTrip(PresetExchangeFile::readPresets(PresetExchangeFile::exportNodes({folder}).bytes));
     }
 }
+
+namespace {
+
+// The document with its "product" and "name" texts replaced (raw, as JSON text).
+std::string withInfo(const std::string& name, const std::string& product)
+{
+    std::string document = osmuthDocument("NAME");
+    const auto at = [&](const std::string& text) { return document.find(text); };
+    document.replace(at("\"Osmuth\""), 8, "\"" + product + "\"");
+    document.replace(at("\"NAME\""), 6, "\"" + name + "\"");
+    return document;
+}
+
+std::string infoText(const std::shared_ptr<Preset>& preset, const char* member)
+{
+    rapidjson::Document document;
+    document.Parse(preset->getJsonParameters().c_str());
+    const auto& info = document.MemberBegin()->value["info"][member];
+    return std::string(info.GetString(), info.GetStringLength());
+}
+
+std::vector<std::string> namesOf(const PresetExchangeFile::Read& read)
+{
+    std::vector<std::string> names;
+    for (const auto& preset : read.presets)
+        names.push_back(preset->getName());
+    return names;
+}
+
+} // namespace
+
+TEST(ExchangeReader, PresetsTakeTheFilesModelAndOthersAreCounted)
+{
+    const auto file = cat({jsonMessage(0x1303, withInfo("Blank", "")), jsonMessage(0x1303, withInfo("Nim", "Nimbrel")),
+                           jsonMessage(0x1303, withInfo("Own", "Osmuth")), jsonMessage(0x1304, withInfo("N", "Nimbrel"))});
+    const auto read = PresetExchangeFile::read(file);
+    EXPECT_EQ(namesOf(read), (std::vector<std::string>{"Blank", "Own"}));
+    EXPECT_EQ(read.skipped, 2);
+    EXPECT_EQ(read.renamed, 0);
+    for (const auto& preset : read.presets)
+        EXPECT_EQ(preset->deviceType, DC::Osmuth);
+    // The document that named no model now names the file's, and so it
+    // exports as an Osmuth preset and reads back as one.
+    ASSERT_FALSE(read.presets.empty());
+    EXPECT_EQ(infoText(read.presets[0], "product"), "Osmuth");
+    const auto again = PresetExchangeFile::presetMessage(read.presets[0]);
+    EXPECT_EQ(again[4], 0x13);
+    EXPECT_EQ(again[5], 0x03);
+    const auto back = PresetExchangeFile::readPresets(again);
+    ASSERT_EQ(back.size(), 1u);
+    EXPECT_EQ(back[0]->deviceType, DC::Osmuth);
+}
+
+TEST(ExchangeReader, ACutMessageCostsOnlyItselfAndIsCounted)
+{
+    const auto whole = [](const std::string& name) { return jsonMessage(0x1303, osmuthDocument(name)); };
+    auto cut = whole("Cut");
+    cut.resize(cut.size() / 2); // neither the rest of its text nor F7
+    auto cutLegacy = legacyMessage(0x1201, "Cut");
+    cutLegacy.resize(300);
+    struct Case {
+        std::string what;
+        Bytes bytes;
+        std::vector<std::string> names;
+        int skipped;
+    };
+    const std::vector<Case> cases{
+        {"a cut JSON message between two whole ones", cat({whole("A"), cut, whole("B")}), {"A", "B"}, 1},
+        {"a cut JSON message first", cat({cut, whole("A"), whole("B")}), {"A", "B"}, 1},
+        {"a cut JSON message last", cat({whole("A"), cut}), {"A"}, 1},
+        {"a cut legacy message between two whole ones",
+         cat({legacyMessage(0x1201, "A"), cutLegacy, legacyMessage(0x1201, "B")}),
+         {"A", "B"},
+         1},
+        {"a message that does not parse", cat({jsonMessage(0x1303, "{not json"), whole("A")}), {"A"}, 1},
+        // Only F0 00 01 55 starts a message again: an F0 just before it does not.
+        {"a cut message, then F0 00 01 right before a header",
+         cat({cut, Bytes{0xF0, 0x00, 0x01}, whole("A"), whole("B")}),
+         {"A", "B"},
+         1},
+        // A backup's entries are no presets and not counted as skipped ones.
+        {"a backup's entries", cat({whole("A"), PresetExchangeFile::metaEntryMessage(0x1303, "{\"a\":1}"),
+                                    PresetExchangeFile::globalsEntryMessage(0x1303, "{\"x\":2}")}),
+         {"A"},
+         0},
+    };
+    for (const auto& test : cases) {
+        const auto read = PresetExchangeFile::read(test.bytes);
+        EXPECT_EQ(namesOf(read), test.names) << test.what;
+        EXPECT_EQ(read.skipped, test.skipped) << test.what;
+        // Fed a byte at a time, the reader finds the same.
+        PresetExchangeFile::Reader reader;
+        for (const auto byte : test.bytes)
+            reader.feed(&byte, 1);
+        const auto piecewise = reader.finish();
+        EXPECT_EQ(namesOf(piecewise), test.names) << test.what;
+        EXPECT_EQ(piecewise.skipped, test.skipped) << test.what;
+    }
+}
+
+TEST(ExchangeReader, NamesLoseControlCharactersAndBytesThatAreNotUtf8)
+{
+    struct Case {
+        std::string raw; // as the document's JSON text holds it
+        std::string shown;
+    };
+    const std::vector<Case> cases{
+        {"A\\u0000B", "A?B"},
+        {"Bell\\u0007\\t", "Bell??"},
+        {"Caf\xE9", "Caf?"},
+        {"\xC3\xA9t\xC3", "\xC3\xA9t?"},
+        {"\xED\xA0\x80", "???"},        // a surrogate's bytes
+        {"Caf\xC3\xA9", "Caf\xC3\xA9"}, // a letter beyond ASCII stays
+    };
+    Bytes file;
+    for (const auto& test : cases)
+        file = cat({file, jsonMessage(0x1303, withInfo(test.raw, "Osmuth"))});
+    const auto read = PresetExchangeFile::read(file);
+    ASSERT_EQ(read.presets.size(), cases.size());
+    EXPECT_EQ(read.renamed, 5);
+    EXPECT_EQ(read.skipped, 0);
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        EXPECT_EQ(read.presets[i]->getName(), cases[i].shown) << i;
+        EXPECT_EQ(infoText(read.presets[i], "name"), cases[i].shown) << i;
+    }
+    // A Kavrinth-platform name's odd bytes count as a change too.
+    EXPECT_EQ(PresetExchangeFile::read(legacyMessage(0x1201, std::string("lead\x01", 5))).renamed, 1);
+}
+
+TEST(ExchangeWriter, JsonPresetsAreWrittenInSevenBits)
+{
+    auto cafe = osmuthPreset("Caf\xC3\xA9 \xF0\x9F\x8E\xB8");
+    auto broken = osmuthPreset("X");
+    broken->setJsonParameters(withInfo("Caf\xE9", "Osmuth"));
+    for (const auto& preset : {cafe, broken}) {
+        const auto message = PresetExchangeFile::presetMessage(preset);
+        ASSERT_GT(message.size(), 16u);
+        EXPECT_TRUE(std::all_of(message.begin() + 1, message.end() - 1, [](std::uint8_t b) { return b < 0x80; }))
+            << preset->getName();
+    }
+    const auto back = PresetExchangeFile::readPresets(PresetExchangeFile::presetMessage(cafe));
+    ASSERT_EQ(back.size(), 1u);
+    EXPECT_EQ(back[0]->getName(), "Caf\xC3\xA9 \xF0\x9F\x8E\xB8");
+    const auto fixed = PresetExchangeFile::readPresets(PresetExchangeFile::presetMessage(broken));
+    ASSERT_EQ(fixed.size(), 1u);
+    EXPECT_EQ(fixed[0]->getName(), "Caf?");
+}

@@ -9,8 +9,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 using namespace LibraryTest;
 namespace fs = std::filesystem;
@@ -126,6 +128,7 @@ TEST(LibraryImport, AFileWithNothingToImportFailsAndChangesNothing)
     const std::vector<std::string> paths{text, picture, empty, five, directory, fifo, large, missing};
     for (const auto& path : paths)
         rig.presenter->importPresetsFromFile(path);
+    ASSERT_TRUE(rig.pumpUntil([&] { return failed.size() >= paths.size(); }));
     EXPECT_EQ(failed, paths);
     rig.presenter->importPresetsFromFile(true, false);
     rig.flushBus();
@@ -133,6 +136,94 @@ TEST(LibraryImport, AFileWithNothingToImportFailsAndChangesNothing)
     EXPECT_EQ(preview, nullptr);
     EXPECT_EQ(childNames(osmuth), (std::vector<std::string>{"Lead"}));
     EXPECT_TRUE(rig.savesSince(before).empty());
+}
+
+TEST(LibraryImport, ALargeFileIsReadOffTheMainThreadWithItsProgressAndWhatItSkipped)
+{
+    Rig rig;
+    rig.load();
+    Folder folder;
+    const auto path = folder.file("large.syx");
+    {
+        // Nearly the largest file read: a few presets among tiny messages,
+        // one of them cut short and one of another maker.
+        std::ofstream out(path, std::ios::binary);
+        const auto presets = osmuthFile({"First", "Second"});
+        out.write(reinterpret_cast<const char*>(presets.data()), static_cast<std::streamsize>(presets.size()));
+        const std::string tiny = std::string("\xF0\x00\x01\x55\x13\x03\x39\x7F\x01\x02\x01\x00\x00\x00\x00", 15) +
+                                 "{\"x\":1}\xF7";
+        std::string block;
+        while (block.size() < (1u << 20))
+            block += tiny;
+        for (std::uintmax_t written = presets.size(); written + 2 * block.size() < PresetExchangeFile::MaximumFileSize;
+             written += block.size())
+            out << block;
+        out << std::string("\xF0\x00\x01\x55\x13\x03\x39\x7F\x01\x06\x01\x00\x00\x00\x00{\"0\":{", 20);
+        out << std::string("\xF0\x00\x02\x00\x01\xF7", 6);
+        const auto last = osmuthFile({"Last"});
+        out.write(reinterpret_cast<const char*>(last.data()), static_cast<std::streamsize>(last.size()));
+    }
+    std::vector<double> progress;
+    std::optional<std::pair<int, int>> summary;
+    NodePtr preview;
+    rig.presenter->registerImportPresetsFromFileProgressCallback([&](double fraction) { progress.push_back(fraction); });
+    rig.presenter->registerImportPresetsFromFileSummaryCallback(
+        [&](int skipped, int renamed) { summary = std::make_pair(skipped, renamed); });
+    rig.presenter->registerPresetsLoadedFromFileCallback([&](NodePtr root) { preview = root; });
+
+    // The call returns at once; the main thread keeps running while the file
+    // is read, and is told how far the read has come.
+    rig.presenter->importPresetsFromFile(path);
+    EXPECT_EQ(preview, nullptr);
+    // A sanitizer build on a busy machine takes a while over 64 MiB.
+    ASSERT_TRUE(rig.main.pumpUntil([&] { return preview != nullptr; }, std::chrono::minutes(2)));
+    ASSERT_GE(progress.size(), 10u);
+    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+    EXPECT_EQ(progress.front(), 0.0);
+    EXPECT_EQ(progress.back(), 1.0);
+    EXPECT_EQ(childNames(preview), (std::vector<std::string>{"First", "Second", "Last"}));
+    ASSERT_TRUE(summary);
+    EXPECT_EQ(*summary, std::make_pair(1, 0));
+}
+
+// An Osmuth preset whose document names no product: it is exported under
+// the Osmuth header and comes back as an Osmuth preset, not as one of no model.
+TEST(LibraryExchange, AnOsmuthPresetExportedAndImportedBackIsAnOsmuthPreset)
+{
+    Rig rig;
+    const auto osmuth = pedalFolder(rig.root, DC::Osmuth);
+    const auto lead = presetIn(osmuth, "Lead");
+    std::string document = OsmuthDefaultPresets().front();
+    document.replace(document.find("\"Osmuth\""), 8, "\"\"");
+    lead->preset->setJsonParameters(document);
+    lead->preset->setName("Lead", true);
+    osmuth->isFolded = false;
+    rig.load();
+    std::string announced;
+    rig.presenter->registerPresetLoadedToVectorCallback([&](std::string name) { announced = name; });
+    rig.presenter->readLibraryPresetsToVectorRequest({1});
+    ASSERT_TRUE(rig.pumpUntil([&] { return announced == "Lead"; }));
+    Folder folder;
+    const auto path = folder.file("Round trip.syx");
+    ASSERT_TRUE(rig.presenter->saveLibraryPresetVectorToFile(path));
+    const auto bytes = read(path);
+    ASSERT_GT(bytes.size(), 6u);
+    EXPECT_EQ(static_cast<std::uint8_t>(bytes[4]), 0x13);
+    EXPECT_EQ(static_cast<std::uint8_t>(bytes[5]), 0x03);
+
+    NodePtr preview;
+    rig.presenter->registerPresetsLoadedFromFileCallback([&](NodePtr root) { preview = root; });
+    rig.presenter->importPresetsFromFile(path);
+    ASSERT_TRUE(rig.pumpUntil([&] { return preview != nullptr; }));
+    EXPECT_EQ(preview->getPedalType(), DC::Osmuth);
+    rig.presenter->importPresetsFromFile(true, true);
+    for (const auto& pedal : rig.root->children)
+        EXPECT_NE(pedal->getPedalType(), DC::None);
+    ASSERT_EQ(childNames(osmuth), (std::vector<std::string>{"ROUND TRIP", "Lead"}));
+    const auto& imported = osmuth->children.front()->children;
+    ASSERT_EQ(imported.size(), 1u);
+    EXPECT_EQ(imported[0]->getPedalType(), DC::Osmuth);
+    EXPECT_EQ(imported[0]->getName(), "Lead");
 }
 
 TEST(LibraryExport, ExportedBytesAreAnnouncedAndWrittenWholeOrNotAtAll)

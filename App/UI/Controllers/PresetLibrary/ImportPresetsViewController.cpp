@@ -68,6 +68,10 @@ void ImportPresetsViewController::setupUI()
     table_->setPalette(tablePalette);
     table_->setDataSource(this);
 
+    summary_ = makeCaption(content_, QString(), spaced(OrvelFontType::regular, 14), "summaryTextField");
+    summary_->setAlignment(Qt::AlignCenter);
+    summary_->hide();
+
     importAsFolder_ = new SheetCheckBox(QStringLiteral("Import as folder"), content_);
     importAsFolder_->setObjectName(QStringLiteral("importAsFolderButton"));
     folderName_ = makeCaption(content_, QString(), spaced(OrvelFontType::bold, 14), "importAsFolderNameTextField");
@@ -85,6 +89,7 @@ void ImportPresetsViewController::setupUI()
     column->setSpacing(12);
     column->addWidget(header_);
     column->addWidget(table_, 1);
+    column->addWidget(summary_);
     auto* folder = new QHBoxLayout;
     folder->setSpacing(12);
     folder->addWidget(importAsFolder_);
@@ -109,6 +114,10 @@ void ImportPresetsViewController::viewDidLoad()
     importAsFolder_->setChecked(false);
     folderName_->setText(importAsFolderName);
     folderName_->setAccessibleName(importAsFolderName);
+    const QString summary = adapter_ ? adapter_->importSummary : QString();
+    summary_->setText(summary);
+    summary_->setAccessibleName(summary);
+    summary_->setVisible(!summary.isEmpty());
 }
 
 void ImportPresetsViewController::showSelf(QWidget* container)

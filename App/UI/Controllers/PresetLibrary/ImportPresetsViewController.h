@@ -53,6 +53,8 @@ public:
     SheetPresentation* presentation() const { return presentation_; }
     QWidget* contentContainer() const { return content_; }
     OrvelTextField* headerTextField() const { return header_; }
+    // What the read left out or changed; hidden when nothing was.
+    OrvelTextField* summaryTextField() const { return summary_; }
     OrvelTableView* tableView() const { return table_; }
     SheetCheckBox* importAsFolderButton() const { return importAsFolder_; }
     OrvelTextField* importAsFolderNameTextField() const { return folderName_; }
@@ -82,6 +84,7 @@ private:
     SheetPresentation* presentation_ = nullptr;
     QWidget* content_ = nullptr;
     OrvelTextField* header_ = nullptr;
+    OrvelTextField* summary_ = nullptr;
     OrvelTableView* table_ = nullptr;
     SheetCheckBox* importAsFolder_ = nullptr;
     OrvelTextField* folderName_ = nullptr;

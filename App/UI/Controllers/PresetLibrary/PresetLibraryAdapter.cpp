@@ -305,6 +305,12 @@ void PresetLibraryAdapter::reportExportFailed()
         listener->exportFailed();
 }
 
+void PresetLibraryAdapter::reportImportProgress(double fraction)
+{
+    if (auto* listener = delegate_.get())
+        listener->importProgress(fraction);
+}
+
 void PresetLibraryAdapter::reportImportFailed()
 {
     if (auto* listener = delegate_.get())

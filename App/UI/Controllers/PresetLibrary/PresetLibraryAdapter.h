@@ -58,6 +58,9 @@ public:
     // nothing that could be imported.
     virtual void exportFailed() {}
     virtual void importFailed() {}
+    // A file is being read for an import: the fraction read, 0 to 1; a
+    // negative fraction: the read is over.
+    virtual void importProgress(double /*fraction*/) {}
 };
 
 // The library panel's state and its one way to the library logic's bridge:
@@ -181,6 +184,7 @@ public:
     void showImportSheet(const QString& folderName) override;
     void reportExportFailed() override;
     void reportImportFailed() override;
+    void reportImportProgress(double fraction) override;
 
     // ---- the backup sheets (PresetLibraryAdapterSheets.cpp) ----
     // What the main window reads for the sheets; empty or -1 without a backup.

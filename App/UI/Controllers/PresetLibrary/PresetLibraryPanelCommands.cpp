@@ -10,6 +10,7 @@
 
 #include <QFileInfo>
 #include <QMainWindow>
+#include <QStringList>
 
 #include <algorithm>
 
@@ -449,13 +450,37 @@ void PresetLibraryPanelCommands::importPresetsFromFile(const QString& fileName)
 
 void PresetLibraryPanelCommands::showImportDialog(Rows uiNodes)
 {
+    reportImportProgress(-1.0);
     importDataModel = std::move(uiNodes);
     showImportSheet(importAsFolderName);
     importAsFolderName.clear();
 }
 
+void PresetLibraryPanelCommands::importPresetsFromFileProgress(double fraction)
+{
+    reportImportProgress(std::clamp(fraction, 0.0, 1.0));
+}
+
+void PresetLibraryPanelCommands::importPresetsFromFileSummary(int skipped, int renamed)
+{
+    importSummary = importSummaryText(skipped, renamed);
+}
+
+QString PresetLibraryPanelCommands::importSummaryText(int skipped, int renamed)
+{
+    QStringList parts;
+    if (skipped > 0)
+        parts << (skipped == 1 ? QStringLiteral("1 preset was skipped")
+                               : QStringLiteral("%1 presets were skipped").arg(skipped));
+    if (renamed > 0)
+        parts << (renamed == 1 ? QStringLiteral("1 name was changed")
+                               : QStringLiteral("%1 names were changed").arg(renamed));
+    return parts.join(QStringLiteral(", "));
+}
+
 void PresetLibraryPanelCommands::importPresetsFromFileFailed(const QString&)
 {
+    reportImportProgress(-1.0);
     importAsFolderName.clear();
     reportImportFailed();
 }

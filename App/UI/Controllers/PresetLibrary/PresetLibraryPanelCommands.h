@@ -119,6 +119,12 @@ public:
     void showImportDialog(Rows uiNodes);
     // The chosen file held no preset that could be imported.
     void importPresetsFromFileFailed(const QString& path);
+    // How far the file's read has come, 0 to 1.
+    void importPresetsFromFileProgress(double fraction);
+    // What the read left out: the import sheet says it.
+    void importPresetsFromFileSummary(int skipped, int renamed);
+    // "2 presets were skipped, 1 name was changed"; empty when nothing was.
+    static QString importSummaryText(int skipped, int renamed);
     // Whether an "exportPresetsChangeState" post with this user info tells
     // that the other side panel took the export command.
     static bool exportFocusMovedAway(const QVariantMap& userInfo);
@@ -138,6 +144,8 @@ public:
     QString importAsFolderName;
     // The rows read from the last imported file, for the import sheet.
     Rows importDataModel;
+    // What the read of that file left out or changed, for the import sheet.
+    QString importSummary;
 
     // ---- given by the adapter: the panel's state and row mapping
     virtual LibraryStructs::SelectedTab shownTab() const = 0;
@@ -178,6 +186,7 @@ public:
     virtual void showImportSheet(const QString& folderName) = 0;
     virtual void reportExportFailed() = 0;
     virtual void reportImportFailed() = 0;
+    virtual void reportImportProgress(double /*fraction*/) {}
     // The backup upload sheet for the selected backup.
     virtual void uploadTo() {}
 

@@ -214,6 +214,14 @@ void PresetLibraryPresenterWrapper::initCallbacks()
         if (auto* bridge = live())
             bridge->importPresetsFromFileFailed(path);
     });
+    presenter_->registerImportPresetsFromFileProgressCallback([](double fraction) {
+        if (auto* adapter = liveAdapter())
+            adapter->importPresetsFromFileProgress(fraction);
+    });
+    presenter_->registerImportPresetsFromFileSummaryCallback([](int skipped, int renamed) {
+        if (auto* adapter = liveAdapter())
+            adapter->importPresetsFromFileSummary(skipped, renamed);
+    });
 }
 
 // ---- commands ----

@@ -4,6 +4,7 @@
 #include "UI/Controllers/PresetLibrary/PresetLibraryViewController.h"
 
 #include "SystemLayer/AppNotificationCenter.h"
+#include "UI/Common/LoaderOverlayView.h"
 #include "UI/Controllers/PresetLibrary/PresetLibraryDragAndDrop.h"
 #include "UI/Controllers/PresetLibrary/PresetLibraryPresenterWrapper.h"
 #include "UI/Controllers/PresetLibrary/PresetLibrarySearch.h"
@@ -12,6 +13,8 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+
+#include <cmath>
 
 namespace {
 
@@ -229,6 +232,19 @@ void PresetLibraryViewController::exportFailed()
 {
     if (auto* window = delegate_.get())
         window->showExportFailed();
+}
+
+void PresetLibraryViewController::importProgress(double fraction)
+{
+    // The library list waits under its indicator while the file is read.
+    if (fraction >= 0.0) {
+        loaderOverlayPresets_->setText(
+            QStringLiteral("Reading file: %1%").arg(static_cast<int>(std::floor(fraction * 100.0))));
+        loaderOverlayPresets_->setShown(true);
+        return;
+    }
+    loaderOverlayPresets_->setText(QString());
+    loaderOverlayPresets_->setShown(adapter_->getSelectedTab() == 0 && adapter_->getPresetsLoading());
 }
 
 void PresetLibraryViewController::importFailed()

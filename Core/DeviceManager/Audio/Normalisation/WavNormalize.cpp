@@ -3,6 +3,7 @@
 #include "DeviceManager/Audio/AudioDecoder.h"
 #include "DeviceManager/Audio/Normalisation/WhiteNoiseConvolver.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -14,7 +15,8 @@
 namespace {
 
 // Decodes the file into two 48 kHz float channels; the frame count, or -1.
-int getPCMFloats(const std::string& path, std::vector<float>& left, std::vector<float>& right)
+int getPCMFloats(const std::string& path, std::vector<float>& left, std::vector<float>& right,
+                 const std::atomic<bool>* cancelled)
 {
     left.clear();
     right.clear();
@@ -22,8 +24,18 @@ int getPCMFloats(const std::string& path, std::vector<float>& left, std::vector<
     AudioDecoder decoder;
     if (!decoder.open(path, error) || !decoder.setupResampler(AudioDecoder::Output::Float, error))
         return -1;
+    // Room for the length the header gives, within reason: a header can claim
+    // far more than the file holds.
+    if (const double seconds = decoder.durationSeconds(); seconds > 0) {
+        constexpr double kMostReserved = 1 << 22;
+        const auto frames = static_cast<std::size_t>(std::min(seconds * AudioDecoder::kOutputRate, kMostReserved)) + 1;
+        left.reserve(frames);
+        right.reserve(frames);
+    }
     const bool decoded = decoder.run(
         [&](const void* samples, int frames) {
+            if (cancelled && cancelled->load())
+                return false;
             const auto* values = static_cast<const float*>(samples);
             for (int i = 0; i < frames; ++i) {
                 left.push_back(values[2 * i]);
@@ -82,10 +94,20 @@ int saveBufferToFile(const std::string& prefix, const float* buffer, int length,
 
 } // namespace
 
-float WavNormalizationGainCompute(const std::string& audioPath, const std::string& dumpPrefix)
+double audioFileDuration(const std::string& audioPath)
+{
+    std::string error;
+    AudioDecoder decoder;
+    if (!decoder.open(audioPath, error))
+        return -1.0;
+    return decoder.durationSeconds();
+}
+
+float WavNormalizationGainCompute(const std::string& audioPath, const std::string& dumpPrefix,
+                                  const std::atomic<bool>* cancelled)
 {
     std::vector<float> left, right;
-    const int length = getPCMFloats(audioPath, left, right);
+    const int length = getPCMFloats(audioPath, left, right, cancelled);
     if (length < 0) {
         std::fprintf(stderr, "Failed to extract floating point bufferes from f32 wav file\n");
         return -1.0f;
@@ -97,8 +119,10 @@ float WavNormalizationGainCompute(const std::string& audioPath, const std::strin
     if (length == 0)
         return -1.0f;
 
-    const float peakLeft = WhiteNoiseConvolver(left.data(), length);
-    const float peakRight = WhiteNoiseConvolver(right.data(), length);
+    const float peakLeft = WhiteNoiseConvolver(left.data(), length, cancelled);
+    const float peakRight = WhiteNoiseConvolver(right.data(), length, cancelled);
+    if (cancelled && cancelled->load())
+        return -1.0f;
     const float product = peakLeft * peakRight;
     const float gain = 1.0f / std::sqrt(product);
     if (!(product > 0.0f) || !std::isfinite(gain))

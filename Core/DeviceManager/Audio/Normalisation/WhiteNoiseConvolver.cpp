@@ -11,6 +11,9 @@
 namespace {
 
 constexpr int kBlockSize = 16384;
+// For a response longer than the longest noise: fewer partitions of the
+// noise, for fewer products per sample, at a slightly larger transform.
+constexpr int kLongBlockSize = 65536;
 
 // Each thread draws from a generator of its own, so that a computation on one
 // thread never shifts another's noise and nothing else in the process is
@@ -29,21 +32,26 @@ void seedNoise(std::uint32_t seed) { generator().seed(seed); }
 
 float randsamp() { return noiseFromDraw(static_cast<std::int32_t>(generator()() >> 1)); }
 
-float convolutionPeak(const float* x, const float* h, int n)
+float convolutionPeak(const float* x, const float* h, int n) { return convolutionPeak(x, n, h, n, nullptr); }
+
+float convolutionPeak(const float* x, int nx, const float* h, int nh, const std::atomic<bool>* cancelled,
+                      int blockSize)
 {
-    if (n <= 0)
+    if (nx <= 0 || nh <= 0 || blockSize <= 0)
         return 0.0f;
     FFTConvolver convolver;
-    convolver.init(kBlockSize, h, static_cast<std::size_t>(n));
+    convolver.init(static_cast<std::size_t>(blockSize), h, static_cast<std::size_t>(nh));
 
-    std::vector<float> in(kBlockSize), out(kBlockSize);
+    std::vector<float> in(static_cast<std::size_t>(blockSize)), out(static_cast<std::size_t>(blockSize));
     float peak = -std::numeric_limits<float>::infinity();
-    const long total = 2L * n - 1;
+    const long total = static_cast<long>(nx) + nh - 1;
     long produced = 0;
     long consumed = 0;
     while (produced < total) {
-        const int piece = static_cast<int>(std::min<long>(kBlockSize, total - produced));
-        const int fresh = static_cast<int>(std::min<long>(kBlockSize, n - consumed));
+        if (cancelled && cancelled->load())
+            return 0.0f;
+        const int piece = static_cast<int>(std::min<long>(blockSize, total - produced));
+        const int fresh = static_cast<int>(std::min<long>(blockSize, nx - consumed));
         std::fill(in.begin(), in.end(), 0.0f);
         if (fresh > 0)
             std::copy(x + consumed, x + consumed + fresh, in.begin());
@@ -57,14 +65,16 @@ float convolutionPeak(const float* x, const float* h, int n)
     return peak;
 }
 
-float WhiteNoiseConvolver(const float* buffer, int length)
+float WhiteNoiseConvolver(const float* buffer, int length, const std::atomic<bool>* cancelled)
 {
     if (length <= 0)
         return 0.0f;
-    std::vector<float> copy(buffer, buffer + length);
+    // The noise's first values are those a response of its length has always
+    // been measured with: the same draws of the same seed.
     seedNoise(static_cast<std::uint32_t>(std::time(nullptr)));
-    std::vector<float> noise(static_cast<std::size_t>(length));
+    std::vector<float> noise(static_cast<std::size_t>(std::min(length, kLongestMeasureNoise)));
     for (float& value : noise)
         value = randsamp();
-    return convolutionPeak(copy.data(), noise.data(), length);
+    return convolutionPeak(buffer, length, noise.data(), static_cast<int>(noise.size()), cancelled,
+                           length <= kLongestMeasureNoise ? kBlockSize : kLongBlockSize);
 }

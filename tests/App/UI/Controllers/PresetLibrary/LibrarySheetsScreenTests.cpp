@@ -4,6 +4,7 @@
 
 #include "PlatformServices.h"
 #include "SystemLayer/OSAL/MainThreadHook.h"
+#include "UI/Common/LoaderOverlayView.h"
 #include "UI/Common/SheetPresentation.h"
 #include "UI/Common/OrvelTextField.h"
 #include "UI/Common/OrvelTextView.h"
@@ -179,13 +180,26 @@ TEST_F(LibrarySheetsScreenTest, TheRenameSheetAndTheImportPreview)
         preset->pedalType = UIPedalType::osmuth;
         rows.push_back(preset);
     }
+    // While the file is read the library list shows how far the read has come.
+    adapter()->importPresetsFromFileProgress(0.456);
+    LoaderOverlayView* reading = panel->loaderOverlayPresets();
+    ASSERT_TRUE(reading);
+    EXPECT_EQ(reading->textField()->text(), QStringLiteral("Reading file: 45%"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reading->isVisible(); }, 10000));
+    EXPECT_TRUE(screentest::saveScreen(*controller, "import-reading"));
     adapter()->importAsFolderName = QStringLiteral("LIVE SET");
+    // The read left two messages out and cleaned one name.
+    adapter()->importPresetsFromFileSummary(2, 1);
     adapter()->showImportDialog(rows);
     ImportPresetsViewController* import = controller->importPresetsController;
     ASSERT_TRUE(import);
     EXPECT_EQ(import->importAsFolderNameTextField()->text(), QStringLiteral("LIVE SET"));
     ASSERT_TRUE(slidIn(import->presentation()));
     EXPECT_EQ(import->tableView()->numberOfRows(), 4);
+    EXPECT_EQ(import->summaryTextField()->text(), QStringLiteral("2 presets were skipped, 1 name was changed"));
+    EXPECT_TRUE(import->summaryTextField()->isVisible());
+    // The read is over: the list's indicator has no text any more.
+    EXPECT_TRUE(reading->textField()->text().isEmpty());
     EXPECT_TRUE(screentest::saveScreen(*controller, "import-preview"));
     QSignalSpy gone(import->presentation(), &SheetPresentation::slidOut);
     QTest::mouseClick(import->importButton(), Qt::LeftButton);

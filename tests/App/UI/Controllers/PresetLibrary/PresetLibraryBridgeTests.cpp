@@ -198,7 +198,7 @@ TEST(PresetLibraryBridge, ReportsBecomeRowsSuggestionsAndAPreview)
     // proposed folder name go.
     b.adapter->importAsFolderName = QStringLiteral("LÄUFE LIVE");
     b.bridge->importPresetsFromFile(QStringLiteral("/nonexistent/Läufe live.syx"));
-    EXPECT_TRUE(b.adapter->importAsFolderName.isEmpty());
+    EXPECT_TRUE(b.rig.pumpUntil([&] { return b.adapter->importAsFolderName.isEmpty(); }));
     b.rig.presenter->requestNodeRename(b.flat(3));
     EXPECT_EQ(b.adapter->renameRequest(), std::make_optional(std::make_pair(3, 0)));
 }

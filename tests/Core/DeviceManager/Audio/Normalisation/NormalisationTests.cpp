@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -145,6 +146,28 @@ TEST(WhiteNoiseConvolver, ImpulseGivesTheLargestNoiseValue)
         largest = std::max(largest, randsamp());
     EXPECT_NEAR(peak, largest, 1e-5);
     EXPECT_GT(peak, 0.99f);
+}
+
+// A response longer than the longest noise is measured with that much noise
+// only: two impulses the noise's length apart each give the noise once, and
+// their outputs never overlap (with noise as long as the response they would
+// add up, to nearly 2). A cancel stops the measure.
+TEST(WhiteNoiseConvolver, ALongResponseIsMeasuredWithTheLongestNoise)
+{
+    const int n = kLongestMeasureNoise + 20000;
+    std::vector<float> response(static_cast<std::size_t>(n), 0.0f);
+    response[0] = 1.0f;
+    response[kLongestMeasureNoise] = 1.0f;
+    float peak = 0.0f;
+    const std::time_t second = withinOneSecond([&] { peak = WhiteNoiseConvolver(response.data(), n); });
+    seedNoise(static_cast<std::uint32_t>(second));
+    float largest = -2.0f;
+    for (int i = 0; i < kLongestMeasureNoise; ++i)
+        largest = std::max(largest, randsamp());
+    EXPECT_NEAR(peak, largest, 1e-5);
+
+    const std::atomic<bool> cancelled{true};
+    EXPECT_EQ(WhiteNoiseConvolver(response.data(), n, &cancelled), 0.0f);
 }
 
 class NormalisationGain : public ::testing::Test {
