@@ -98,7 +98,7 @@ void CentralPedalPanelInterractor::close()
         outputThread.join();
     {
         std::lock_guard lock(debounceMutex);
-        debounceInterrupted = true;
+        debounceClosed = true;
     }
     debounceCondition.notify_all();
     debounceQueue.stop();
@@ -370,13 +370,18 @@ void CentralPedalPanelInterractor::outputPass()
             continue;
         for (const auto& [name, value] : values) {
             if (name == debouncedParameter) {
+                const std::string key = device->getSerialNumber();
+                std::uint64_t generation = 0;
                 {
                     std::lock_guard lock(debounceMutex);
-                    debouncedValue = value;
-                    debounceInterrupted = true;
+                    auto& entry = debounced[key];
+                    entry.value = value;
+                    generation = ++entry.generation;
                 }
-                debounceCondition.notify_one();
-                debounceQueue.async([this, weak = std::weak_ptr<DC::BaseDevice>(device)] { debounce(weak); });
+                debounceCondition.notify_all();
+                debounceQueue.async([this, weak = std::weak_ptr<DC::BaseDevice>(device), key, generation] {
+                    debounce(weak, key, generation);
+                });
             } else {
                 device->setCurrentStateParameter(name, value, Source::APP);
             }
@@ -387,14 +392,21 @@ void CentralPedalPanelInterractor::outputPass()
     }
 }
 
-void CentralPedalPanelInterractor::debounce(const std::weak_ptr<DC::BaseDevice>& device)
+void CentralPedalPanelInterractor::debounce(const std::weak_ptr<DC::BaseDevice>& device, const std::string& serial,
+                                            std::uint64_t generation)
 {
     std::unique_lock lock(debounceMutex);
-    debounceInterrupted = false;
-    const std::int32_t value = debouncedValue;
-    sleeper_->waitFor(lock, debounceCondition, debounceWait, [this] { return debounceInterrupted; });
-    if (debounceInterrupted)
+    // Superseded by a newer value of this pedal, or the panel closes.
+    const auto superseded = [&] {
+        const auto entry = debounced.find(serial);
+        return debounceClosed || entry == debounced.end() || entry->second.generation != generation;
+    };
+    if (superseded())
         return;
+    sleeper_->waitFor(lock, debounceCondition, debounceWait, superseded);
+    if (superseded())
+        return;
+    const std::int32_t value = debounced[serial].value;
     lock.unlock();
     if (const auto target = device.lock())
         target->setCurrentStateParameter(debouncedParameter, value, Source::APP);

@@ -124,7 +124,7 @@ private:
     void unsubscribe();
     void startOutputTimer();
     void outputPass();
-    void debounce(const std::weak_ptr<DC::BaseDevice>& device);
+    void debounce(const std::weak_ptr<DC::BaseDevice>& device, const std::string& serial, std::uint64_t generation);
     // Dropped by the current-only filter.
     bool filteredOut(const DevicePtr& device) const;
     int indexOf(const DevicePtr& device) const;
@@ -153,8 +153,15 @@ private:
     DispatchQueue debounceQueue;
     std::mutex debounceMutex;
     std::condition_variable debounceCondition;
-    std::int32_t debouncedValue = 0;
-    bool debounceInterrupted = false;
+    // The newest parameter "19" of each pedal, by serial number: a newer
+    // value of the same pedal replaces it and restarts the wait, one of
+    // another pedal leaves it alone.
+    struct Debounced {
+        std::int32_t value = 0;
+        std::uint64_t generation = 0;
+    };
+    std::map<std::string, Debounced> debounced;
+    bool debounceClosed = false;
 
     // By serial number, then parameter name; absent when nothing is pending.
     std::optional<std::map<std::string, Values>> pendingParameters;

@@ -144,9 +144,12 @@ void PresetTopPanelInterractor::currentStateUpdated(const std::shared_ptr<DC::Ba
         return;
     const auto info = device->DeviceInfo();
     const DC::DeviceType type = info ? info->deviceType : device->deviceType();
-    std::string selector = isKavrinth(type) ? std::string("19") : (info ? info->engineSelector : std::string());
+    // The byte-opcode pedals' engine is parameter 19, known by that number;
+    // the others' by the name of their engine parameter.
+    const bool byNumber = isKavrinth(type);
+    std::string selector = byNumber ? std::string("19") : (info ? info->engineSelector : std::string());
     lowercase(&selector);
-    const auto values = device->getCurrentState();
+    const auto values = byNumber ? device->getCurrentStateIDs() : device->getCurrentState();
     const auto found = values.find(selector);
     const std::int32_t engineId = found == values.end() ? 0 : found->second;
     PresetEngine engine = Engine::getEngine(engineId, type);

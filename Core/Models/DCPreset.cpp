@@ -4,6 +4,7 @@
 #include "Json/Parsers/JSON_Parser.h"
 #include "Utils/DroppedException.h"
 
+#include <optional>
 #include <regex>
 #include <source_location>
 #include <string_view>
@@ -24,6 +25,20 @@ void ignoringErrors(F&& edit, const std::source_location where = std::source_loc
     } catch (...) {
         logDroppedException(where);
     }
+}
+
+// The effect type a byte-opcode preset's document names at its root, as its
+// "effect_type"; none when the document has no such number.
+std::optional<std::int32_t> kavrinthEffectType(const std::string& text)
+{
+    rapidjson::Document document;
+    document.Parse(text.c_str());
+    if (document.HasParseError() || !document.IsObject())
+        return std::nullopt;
+    const auto effect = document.FindMember("effect_type");
+    if (effect == document.MemberEnd() || !effect->value.IsInt())
+        return std::nullopt;
+    return effect->value.GetInt();
 }
 
 std::string regexEscaped(const std::string& text)
@@ -143,6 +158,11 @@ void Preset::updateParameters(const Values& values)
         switch (groupOf(deviceType)) {
         case Group::Kavrinth:
             JSON_Parser::updateValuesInJsonLegacy(jsonParameters, values);
+            // A new effect type changes the preset's engine with its
+            // document: its badge, its library record and the filters
+            // follow what the preset now plays.
+            if (const auto effect = kavrinthEffectType(jsonParameters))
+                engine = *effect;
             break;
         case Group::Compact:
             JSON_Parser::updateValuesInJsonByDeviceType(jsonParameters, values, type);

@@ -158,8 +158,12 @@ protected:
         std::snprintf(text, sizeof text, "2E%02X%02X7C0103", (getpid() >> 7) & 0x7F, getpid() & 0x7F);
         osmuthSerial = std::string(text);
         parrowSerial = std::string(text) + "0405";
-        sim = std::make_unique<e2e::SimProcess>(std::vector<std::string>{
-            "--stateful", "--trace", "Osmuth:00:0500:" + osmuthSerial, "Parrow:00:0500:" + parrowSerial});
+        std::snprintf(text, sizeof text, "2D%02X%02X7C0103", (getpid() >> 7) & 0x7F, getpid() & 0x7F);
+        secondParrowSerial = std::string(text) + "0405";
+        std::vector<std::string> arguments{"--stateful", "--trace"};
+        for (const auto& pedal : pedals())
+            arguments.push_back(pedal);
+        sim = std::make_unique<e2e::SimProcess>(arguments);
         ASSERT_TRUE(sim->waitReady(15s)) << "pedal-sim did not get ready";
         platform.emplace([this](PlatformServices& services) {
             services.midi = backend;
@@ -173,6 +177,12 @@ protected:
         settings.esnTimeoutMs = 1000;
         manager = std::make_shared<DeviceManager>(settings);
         previous = Core::Instance()->deviceManager.exchange(manager);
+    }
+
+    // The simulator's pedals: an Osmuth and a Parrow.
+    virtual std::vector<std::string> pedals() const
+    {
+        return {"Osmuth:00:0500:" + osmuthSerial, "Parrow:00:0500:" + parrowSerial};
     }
 
     void TearDown() override
@@ -208,6 +218,7 @@ protected:
     decltype(MidiIO::makeRtMidiBackend(MidiIO::RtMidiApi::Jack)) backend;
     std::string osmuthSerial;
     std::string parrowSerial;
+    std::string secondParrowSerial;
     std::unique_ptr<e2e::SimProcess> sim;
     std::optional<Platform::ScopedServices> platform;
     std::shared_ptr<DeviceManager> manager;
@@ -247,6 +258,74 @@ TEST_F(CentralPanelOnJack, CoreListsSendsOneFramePerPassAndShowsTheParrow)
     EXPECT_TRUE(pumpUntil([&] { return recorder.hasPrefix("param:1:14=77"); }, 30s)) << seen();
     EXPECT_TRUE(pumpUntil([&] { return recorder.hasPrefix("display:1:"); }, 30s)) << seen();
     router.reset();
+}
+
+// Two Parrows on the simulator.
+class TwoParrowsOnJack : public CentralPanelOnJack {
+protected:
+    std::vector<std::string> pedals() const override
+    {
+        return {"Parrow:00:0500:" + parrowSerial, "Parrow:01:0500:" + secondParrowSerial};
+    }
+};
+
+// The effect types of two pedals changed one right after the other, within
+// the wait for rest: each pedal is sent its own.
+TEST_F(TwoParrowsOnJack, EachPedalGetsItsOwnEffectType)
+{
+    auto router = std::make_unique<CentralPedalPanelRouter>(CentralPanelSleeper::standard());
+    RecordingController recorder;
+    router->wrapper()->linkController(&recorder, &recorder);
+    std::shared_ptr<DC::BaseDevice> first;
+    std::shared_ptr<DC::BaseDevice> second;
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+            first = manager->getDevice(parrowSerial);
+            second = manager->getDevice(secondParrowSerial);
+            return first && second && first->getState() == DeviceConnectionState::Connected &&
+                   second->getState() == DeviceConnectionState::Connected;
+        },
+        120s))
+        << "the engine did not find both Parrows";
+    ASSERT_TRUE(pumpUntil([&] { return recorder.pedals.size() == 2; }));
+
+    // Two positions of the selector that neither pedal holds now.
+    const auto held = [](const std::shared_ptr<DC::BaseDevice>& device) {
+        const auto values = device->getCurrentStateIDs();
+        const auto found = values.find("19");
+        return found == values.end() ? -1 : found->second;
+    };
+    int one = 0;
+    while (one == held(first) || one == held(second))
+        ++one;
+    int other = one + 1;
+    while (other == held(first) || other == held(second))
+        ++other;
+    // What the pedals are sent for them: the pedal's own number of the
+    // selector position.
+    const auto onTheWire = [](int position) { return position >= 7 ? position - 7 : position + 5; };
+    const std::int32_t sentOne = onTheWire(one);
+    const std::int32_t sentOther = onTheWire(other);
+    const std::size_t since = sim->output().size();
+    router->wrapper()->sendParameterChange(QStringLiteral("19"), one, QString::fromStdString(parrowSerial));
+    router->wrapper()->sendParameterChange(QStringLiteral("19"), other, QString::fromStdString(secondParrowSerial));
+    for (const int value : {sentOne, sentOther})
+        EXPECT_TRUE(pumpUntil([&] {
+            return sim->output().find("\nparam 19 " + std::to_string(value) + "\n", since) != std::string::npos;
+        })) << "no pedal was sent the effect type "
+            << value << "\n"
+            << sim->output().substr(since);
+    EXPECT_EQ(countLines(sim->output().substr(since), "param 19 "), 2u) << sim->output().substr(since);
+    router.reset();
+    // The pedals read their presets one after the other: the test ends once
+    // both have, so that neither is left waiting for its turn at the end.
+    EXPECT_TRUE(pumpUntil(
+        [&] {
+            return first->mStorageState.load() == DC::DeviceStorageState::LOADED &&
+                   second->mStorageState.load() == DC::DeviceStorageState::LOADED;
+        },
+        240s))
+        << "the Parrows' presets were not read";
 }
 
 } // namespace

@@ -1,13 +1,15 @@
 // The editor's lists, buttons, toggles and impulse-response controls in the
 // real main window, on the real engine against one tracing stateful pedal-sim
-// of an Osmuth and a Cendral JQ over JACK: on the Osmuth a value chosen from a
-// list's menu and a button's flip reach the pedal's state; on the Cendral JQ
+// of an Osmuth and a Cendral JQ over JACK: on the Osmuth a list shows the
+// value its preset will write, a value chosen from a list's menu and a
+// button's flip reach the pedal's state; on the Cendral JQ
 // the P1 toggle shows the badges and a badge click assigns the knob on the
 // pedal, the impulse selector opens its channel's choice window and the IR
 // button the manager.
 
 #include "EditorWindowJackSupport.h"
 #include "Editor/EditorModel.h"
+#include "Models/DCPreset.h"
 #include "UI/Common/OrvelButton.h"
 #include "UI/Common/Views/Popups/DropDownMenu.h"
 #include "UI/Controllers/EditorPanel/EditorControls/ButtonControl/ButtonControl.h"
@@ -72,6 +74,18 @@ TEST_F(EditorControlsInTheWindow, AnOsmuthsListAndButtonAndACendralJQsAssignment
     showPedal(osmuth);
     if (HasFatalFailure())
         return;
+    // The simulated pedal's presets have no "Amp Disable": the list shows what
+    // the preset will write, "normal".
+    auto* ampDisable =
+        captioned<DropDownControlView>(QStringLiteral("AMP DISABLE"), [](auto* view) { return view->name; });
+    ASSERT_TRUE(ampDisable);
+    ASSERT_TRUE(pumpUntil([&] { return device->getCurrentPreset() != nullptr; }));
+    EXPECT_NE(device->getCurrentPreset()->getJsonParameters().find(R"("Amp Disable":"normal")"), std::string::npos)
+        << device->getCurrentPreset()->getJsonParameters();
+    EXPECT_TRUE(pumpUntil(
+        [&] { return ampDisable->mainContainer->middleText.compare("normal", Qt::CaseInsensitive) == 0; }))
+        << ampDisable->mainContainer->middleText.toStdString();
+
     auto* cab = captioned<DropDownControlView>(QStringLiteral("CAB"), [](auto* view) { return view->name; });
     ASSERT_TRUE(cab);
     const QString shownBefore = cab->mainContainer->middleText;

@@ -5,7 +5,9 @@
 // parameter frame, the pedal's knob comes back, and in P1 assignment a badge
 // click assigns the knob.
 
+#include "DeviceManager/KavrinthDisplayObserver/KavrinthDisplayObserver.h"
 #include "DeviceManager/Legacy/LegacyPedal.h"
+#include "DeviceManager/Parameters/TimeMappings.h"
 #include "EditorWindowJackSupport.h"
 #include "Editor/EditorModel.h"
 #include "UI/Controllers/EditorPanel/EditorControls/RadialSliderControl/KnobTextFields.h"
@@ -174,6 +176,48 @@ TEST_F(KnobsInTheWindow, TheParrowsMixKnobAndItsP1Badge)
     ASSERT_TRUE(legacy);
     EXPECT_TRUE(pumpUntil([&] { return legacy->getAssignment().p1 == id.toStdString(); }))
         << "the Parrow holds " << legacy->getAssignment().p1;
+}
+
+// The Parrow's TIME knob driven up twice: its value text, the pedal's time
+// and its display's read-out each follow the knob's position, as the time
+// table of the pedal's engine gives it.
+TEST_F(KnobsInTheWindow, TheParrowsTimeTextFollowsTheKnob)
+{
+    start("0x1201", "--knob=14=100", true);
+    if (HasFatalFailure() || IsSkipped())
+        return;
+    RadialSliderControlView* time = knob(QStringLiteral("TIME"));
+    ASSERT_TRUE(time);
+    const auto legacy = std::dynamic_pointer_cast<DC::LegacyPedal>(device);
+    ASSERT_TRUE(legacy && legacy->getDisplayObserver());
+    ASSERT_TRUE(pumpUntil([&] { return legacy->getDisplayObserver()->getFormat() == DC::TimeFormat::MS; }))
+        << "the pedal's display does not show milliseconds";
+    // Once the pedal's presets and edit state are read: a read still under
+    // way would bring back the time the pedal held before the drag.
+    ASSERT_TRUE(pumpUntil([&] { return device->mStorageState.load() == DC::DeviceStorageState::LOADED; }, 120s))
+        << "the Parrow's presets were not read";
+    const QString before = time->valueText->text();
+    for (const int up : {30, 60}) {
+        const std::size_t since = sim->output().size();
+        dragUp(time, up);
+        const std::int32_t position = time->model()->getValue();
+        ASSERT_TRUE(waitForLine(*sim, "param 3 " + std::to_string(nodeOf(time)->value.load()), since))
+            << "the drag did not reach the pedal\n"
+            << e2e::stateLines(*sim);
+        const auto table = DC::Mappings::timeTable(0x1201, static_cast<std::uint8_t>(legacy->engineNumber()));
+        ASSERT_LT(static_cast<std::size_t>(position), table.size());
+        const float wanted = table[static_cast<std::size_t>(position)];
+        const std::string text = DC::Mappings::floatToMS(wanted, "");
+        EXPECT_TRUE(pumpUntil([&] { return time->valueText->text().toStdString() == text; }))
+            << "at " << position << " the text is " << time->valueText->text().toStdString() << ", not " << text;
+        EXPECT_TRUE(pumpUntil([&] { return legacy->currentTime() == wanted; }))
+            << legacy->currentTime() << " ms, not " << wanted << "\n"
+            << e2e::stateLines(*sim, 40);
+        const std::string shown = DC::Mappings::floatToMS(wanted, "mS");
+        EXPECT_TRUE(pumpUntil([&] { return legacy->getDisplayObserver()->getDisplayText() == shown; }))
+            << "the display shows " << legacy->getDisplayObserver()->getDisplayText() << ", not " << shown;
+    }
+    EXPECT_NE(time->valueText->text(), before);
 }
 
 } // namespace

@@ -3,9 +3,11 @@
 // JACK, with the library in a SQLite store of the test's own: the strip
 // follows the pedal's preset; saving into a slot and into the library
 // reaches the pedal and the store, and the slot save clears the badge. A
-// knob turned on the pedal shows the changed badge and is undone.
+// knob turned on the pedal shows the changed badge and is undone. A Parrow
+// switched to another effect shows, saves and filters as that effect.
 
 #include "PlatformServices.h"
+#include "Controllers/PresetLibrary/OrvelFilter.h"
 #include "Controllers/PresetTopPanel/PresetTopPanelInterractor.h"
 #include "Controllers/PresetTopPanel/PresetTopPanelPresenter.h"
 #include "Controllers/PresetTopPanel/SaveAsView/SaveAsInterractor.h"
@@ -20,6 +22,7 @@
 #include "EventCenter/Events.h"
 #include "JackTestSupport.h"
 #include "Models/PedalPreset.h"
+#include "Models/PresetEngine.h"
 #include "Models/PresetOperations.h"
 #include "SystemLayer/DataBase.h"
 #include "SystemLayer/DefaultFolderProvider.h"
@@ -319,6 +322,161 @@ TEST(TopPanelOnJack, TheStripFollowsThePedalAndSavesReachThePedalAndTheStore)
         return false;
     };
     EXPECT_TRUE(pumpUntil(inStore));
+
+    PresetTopPanelPresenter::setOutput(nullptr);
+    device.reset();
+    Core::Instance()->deviceManager.store(previous);
+    Core::Instance()->dataManager.store(previousData);
+    manager->terminate();
+    DataBaseBinding::setShared(nullptr);
+    sim.stop();
+}
+
+// A Parrow's effect switched to Digital in the editor: the preset it plays
+// takes the engine, so the strip's badge, the preset saved into the library,
+// the record in the store and the library's engine filter all say Digital.
+TEST(TopPanelOnJack, AParrowSwitchedToDigitalIsShownSavedAndFilteredAsDigital)
+{
+    E2E_JACK_BACKEND_OR_SKIP(backend);
+    std::string serial = serialNumber();
+    serial[1] = 'B';
+    serial += "0405";
+    e2e::SimProcess sim({"--stateful", "--trace", "Parrow:00:0500:" + serial});
+    ASSERT_TRUE(sim.waitReady(15s)) << "pedal-sim did not get ready";
+
+    TempFolder temp;
+    auto folders = std::make_shared<LinuxDefaultFolderProvider>(temp.path_ + "/data", temp.path_ + "/former",
+                                                                temp.path_ + "/tmp");
+    Platform::ScopedServices platform([&](PlatformServices& services) {
+        services.midi = backend;
+        services.folders = folders;
+    });
+    DataBase store(folders);
+    ASSERT_EQ(store.start(DatabaseStartOption::Default).code, 0);
+    DataBaseInterfaceOSX::init(store);
+
+    TestMainQueue main;
+    const auto pumpUntil = [&](const std::function<bool()>& done) {
+        return main.pumpUntil(
+            [&] {
+                sim.waitForOutput([](const std::string&) { return false; }, 5ms);
+                return done();
+            },
+            kLong);
+    };
+    auto settings = DeviceManagerSettingsDefault();
+    settings.scanPeriod = 100ms;
+    settings.scannerStartDelay = 0ms;
+    settings.detectorStartDelay = 0ms;
+    settings.replyWait = 250ms;
+    settings.esnTimeoutMs = 1000;
+    auto manager = std::make_shared<DeviceManager>(settings);
+    auto previous = Core::Instance()->deviceManager.exchange(manager);
+    auto data = std::make_shared<DataManager>();
+    auto previousData = Core::Instance()->dataManager.exchange(data);
+
+    Strip strip;
+    PresetTopPanelPresenter::setOutput(&strip);
+    PresetTopPanelInterractor panel;
+    auto panelPresenter = std::make_shared<PresetTopPanelPresenter>(&panel);
+    panel.setPresenter(panelPresenter);
+    panel.start();
+
+    std::shared_ptr<DC::BaseDevice> device;
+    ASSERT_TRUE(pumpUntil([&] {
+        device = manager->getDevice(serial);
+        return device && device->getState() == DeviceConnectionState::Connected;
+    })) << "the engine did not find the Parrow";
+    manager->setCurrentDevice(device);
+    // The pedal's preset and the slot it plays are read.
+    ASSERT_TRUE(pumpUntil([&] {
+        const auto state = device->getCurrentStatePtr();
+        if (!state || !device->getCurrentPreset())
+            return false;
+        const auto number = state->mCurrentPresetNumber.load();
+        const auto slots = device->getPresetList();
+        const auto held = slots.find(static_cast<std::uint16_t>(number));
+        return number >= 0 && held != slots.end() && held->second;
+    })) << dump(strip, sim);
+    constexpr int digital = 9;
+    const auto before = device->getCurrentStateIDs();
+    ASSERT_EQ(before.count("19"), 1u);
+    ASSERT_NE(before.at("19"), digital) << "the simulated Parrow already plays Digital";
+    ASSERT_EQ(Engine::getEngine(digital, DC::Parrow).name, "Digital");
+
+    // The editor's change of the effect type, as its model sends it.
+    std::size_t since = sim.output().size();
+    device->setCurrentStateParameter("19", digital, Source::APP);
+    if (device->getCurrentPresetSource() == Source::DEVICE)
+        device->saveCurrentStateToCurrentPreset();
+    ASSERT_TRUE(sim.waitForOutput(
+        [&](const std::string& text) { return text.find("\nparam 19 ", since) != std::string::npos; }, kLong))
+        << sim.output().substr(since);
+    // A knob turned next brings the strip the pedal's state: the badge and the
+    // preset shown both name Digital.
+    const std::size_t from = strip.lines.size();
+    const std::int32_t repeats = before.count("9") ? before.at("9") : 0;
+    device->setCurrentStateParameter("9", repeats == 40 ? 41 : 40, Source::APP);
+    const auto shownPreset = [](const std::string& line) {
+        return line.rfind("preset ", 0) == 0 && line.rfind("preset NO PRESET", 0) != 0;
+    };
+    ASSERT_TRUE(pumpUntil([&] {
+        return strip.find([](const std::string& l) { return l.rfind("engine ", 0) == 0; }, from) != std::string::npos &&
+               strip.find(shownPreset, from) != std::string::npos;
+    })) << dump(strip, sim);
+    EXPECT_EQ(strip.lines[strip.find([](const std::string& l) { return l.rfind("engine ", 0) == 0; }, from)],
+              "engine D")
+        << "19 is " << device->getCurrentStateIDs()["19"] << "\n"
+        << dump(strip, sim);
+    std::string lastPreset;
+    for (std::size_t at = strip.find(shownPreset, from); at != std::string::npos; at = strip.find(shownPreset, at + 1))
+        lastPreset = strip.lines[at];
+    EXPECT_NE(lastPreset.find("|D|"), std::string::npos) << dump(strip, sim);
+
+    // Saved into the library: the new preset is Digital.
+    SheetModel sheetModel;
+    SaveAsPresenter::setOutput(&sheetModel);
+    std::shared_ptr<PresetList::Node> selected;
+    {
+        Sheet sheet;
+        sheet.interactor.initialRequest();
+        ASSERT_TRUE(pumpUntil([&] { return sheetModel.models == 1; }));
+        ASSERT_FALSE(sheetModel.library.empty());
+        auto subscription = DC::Events::subscribeMessages(
+            data->getPresetLibrary()->getEventBus(), {EventName::SetNodeSelected},
+            [&](const DC::Events::Message& message) { selected = message.record<EventName::SetNodeSelected>().node; },
+            DC::Events::Delivery::MainThread);
+        PresetSaveInfo info(Source::APP, "DIGI 1");
+        info.index = 0;
+        sheet.presenter->savePreset(info);
+        ASSERT_TRUE(pumpUntil([&] { return selected != nullptr; }));
+    }
+    SaveAsPresenter::setOutput(nullptr);
+    ASSERT_EQ(selected->nodeType, PresetList::PresetLeaf);
+    const auto saved = selected->castIntoPresetNode();
+    ASSERT_TRUE(saved && saved->preset);
+    EXPECT_EQ(saved->preset->getPresetEngine().letter, "D");
+    EXPECT_EQ(saved->getEngine(), digital);
+    // The library's engine filter finds it under Digital, not under what it played before.
+    const LibraryNodeSet row{selected.get()};
+    EXPECT_EQ(presetEngineFilter({Engine::getEngine(digital, DC::Parrow)}, row, -1).count(selected.get()), 1u);
+    EXPECT_EQ(presetEngineFilter({Engine::getEngine(before.at("19"), DC::Parrow)}, row, -1).count(selected.get()),
+              0u);
+
+    // The store's record carries the engine.
+    const auto storedEngine = [&]() -> std::int64_t {
+        std::promise<std::int64_t> read;
+        auto future = read.get_future();
+        store.getPresetList([&](std::vector<PresetRealmObject> presets, DCError) {
+            std::int64_t engine = -2;
+            for (const auto& preset : presets)
+                if (preset.presetName == "DIGI 1")
+                    engine = preset.engine;
+            read.set_value(engine);
+        });
+        return future.wait_for(kLong) == std::future_status::ready ? future.get() : -2;
+    };
+    EXPECT_TRUE(pumpUntil([&] { return storedEngine() == digital; })) << storedEngine();
 
     PresetTopPanelPresenter::setOutput(nullptr);
     device.reset();

@@ -173,8 +173,12 @@ std::shared_ptr<SetParameterJQDeviceMidiCommand> DCDevice::createSetParameterJQM
     const auto words = reverseMapperOf(mDeviceType.load());
     const auto split = splitName(name);
     const Values values = mCurrentState ? mCurrentState->getCurrentStateNameMap() : Values{};
-    const auto type1 = [&] { return valueGetter("TYPE", "[1]", words, values); };
-    const auto type2 = [&] { return valueGetter("TYPE", "[2]", words, values); };
+    // A parameter of one channel is written with that channel's effect only:
+    // the other channel goes as an empty object, so that the write cannot
+    // change an effect the user did not touch (the live state may not know
+    // the pedal's word for it).
+    const auto type1 = [&] { return split.prefix == "[2]" ? std::string() : valueGetter("TYPE", "[1]", words, values); };
+    const auto type2 = [&] { return split.prefix == "[1]" ? std::string() : valueGetter("TYPE", "[2]", words, values); };
 
     if (words.count(split.bare) != 0) {
         if (!wordOf(words, split.bare, value))
@@ -270,8 +274,9 @@ void DCDevice::sendParameterAssignment(const std::string& name, int which)
     StatesReverseMap words;
     getReverseMapperForPedal(mDeviceType.load(), words);
     const Values values = mCurrentState->getCurrentStateNameMap();
-    const std::string t1 = valueGetter("TYPE", "[1]", words, values);
-    const std::string t2 = valueGetter("TYPE", "[2]", words, values);
+    // The assignment's channel only, as for a parameter of one channel.
+    const std::string t1 = split.prefix == "[2]" ? std::string() : valueGetter("TYPE", "[1]", words, values);
+    const std::string t2 = split.prefix == "[1]" ? std::string() : valueGetter("TYPE", "[2]", words, values);
     const std::string& channelType = split.prefix == "[1]" ? t1 : t2;
     if (!channelType.empty() && rest.find(channelType) != std::string::npos) {
         // The machine's own parameter: its name after the machine type and the blanks that follow it.
@@ -322,8 +327,10 @@ void DCDevice::setImpulse(const std::string& name, const std::string& path)
     const Values values = mCurrentState->getCurrentStateNameMap();
     // The impulse responses are the Cendral JQ's: its machine words name the channels.
     const auto& words = CendralJQStates::statesReverseMaps();
-    auto command = std::make_shared<SetParameterJQDeviceMidiCommand>("", valueGetter("TYPE", "[1]", words, values),
-                                                                     valueGetter("TYPE", "[2]", words, values));
+    // The impulse's channel only, as for a parameter of one channel.
+    auto command = std::make_shared<SetParameterJQDeviceMidiCommand>(
+        "", split.prefix == "[2]" ? std::string() : valueGetter("TYPE", "[1]", words, values),
+        split.prefix == "[1]" ? std::string() : valueGetter("TYPE", "[2]", words, values));
     command->addEffectParam(split.prefix, split.bare, path);
 
     const auto type = mCurrentState->parameterType(name);

@@ -158,7 +158,10 @@ void BaseDevice::handleJQParameterUpdate(const std::string& id, std::int32_t val
     notifySingleParameterUpdated(counterpart, mirrored, true, source, preset);
     mCurrentState->setParameterValue(counterpart, mirrored, mChanged.load() || mCurrentState->isChanged());
     refreshCurrentSlotValues();
-    if (source == Source::APP && !mIsVirtual.load())
+    // A moved knob moves its assigned parameter on the pedal. The other way
+    // round nothing more is sent: on the pedal "Param1" and "Param2" name the
+    // assigned parameters, and the knob follows the parameter by itself.
+    if (knob && source == Source::APP && !mIsVirtual.load())
         setParameterHardware(counterpart, mirrored);
 }
 

@@ -350,7 +350,7 @@ void LegacyPedal::deviceBecomeCurrent()
 {
     BaseDevice::deviceBecomeCurrent();
     if (timeValueObserver)
-        timeValueObserver->push(mapTime(0));
+        timeValueObserver->push(currentTimeText());
     setEditorMode();
 }
 

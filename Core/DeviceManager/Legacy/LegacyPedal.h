@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -113,7 +114,13 @@ public:
     // The 128-step time list of the current engine, in ms (raw) or in the
     // display unit; throws std::out_of_range for a model or engine without one.
     std::vector<float> getTimeMapper(bool converted) const;
-    std::string mapTime(std::int32_t unused) const;
+    // The text of the time a knob position stands for (the pedal's current
+    // time when the table has no such position), in the display's unit.
+    std::string mapTime(std::int32_t value) const;
+    // The time of a knob position in the current engine's raw table, when it has one.
+    std::optional<float> timeAt(std::int32_t position) const;
+    // The text of the pedal's current time.
+    std::string currentTimeText() const;
     std::string getTimeUnits(const std::string& name) const;
     void setTimeFormatObserver(const void* key, std::function<void(int)> callback);
     void removeTimeObserver(const void* key);

@@ -78,14 +78,14 @@ void LegacyPedal::setParameterHardware(const std::string& name, int value)
         if (name != "19")
             notifyCurrentState("DC::LegacyPedal::setParameterHardware", false, true);
         if (!mTimeParameter.empty() && name == mTimeParameter) {
-            if (getState() == DeviceConnectionState::Disconnected) {
-                // Without a display (a virtual pedal) there is no raw list to step through.
-                const auto steps = displayObserver ? getTimeMapper(false) : std::vector<float>{};
-                if (value >= 0 && static_cast<std::size_t>(value) < steps.size())
-                    setTime(steps[static_cast<std::size_t>(value)], true);
-            } else {
+            // The time follows the knob's position through the engine's time
+            // table, on a connected pedal as on a virtual one: the value text,
+            // the time read-out and the display show it at once. Without a
+            // display (a virtual pedal) there is no raw list to step through.
+            if (const auto time = displayObserver ? timeAt(value) : std::nullopt)
+                setTime(*time, true);
+            if (getState() != DeviceConnectionState::Disconnected)
                 parameterQueue.async([this] { countTimeEdit(); });
-            }
         }
 
         static const char* const leds[] = {"A_LED", "B_LED", "C_LED"};

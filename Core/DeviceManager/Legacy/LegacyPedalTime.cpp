@@ -98,7 +98,27 @@ std::string LegacyPedal::formatTime(float time) const
     }
 }
 
-std::string LegacyPedal::mapTime(std::int32_t) const { return formatTime(timeValue.load()); }
+std::string LegacyPedal::mapTime(std::int32_t value) const
+{
+    // A knob position gives the time the engine's table holds for it; a
+    // value outside the table, or no table, the pedal's current time.
+    const auto time = timeAt(value);
+    return formatTime(time ? *time : timeValue.load());
+}
+
+std::optional<float> LegacyPedal::timeAt(std::int32_t position) const
+{
+    try {
+        const auto steps = getTimeMapper(false);
+        if (position >= 0 && static_cast<std::size_t>(position) < steps.size())
+            return steps[static_cast<std::size_t>(position)];
+    } catch (const std::out_of_range&) {
+        // An engine without a table.
+    }
+    return std::nullopt;
+}
+
+std::string LegacyPedal::currentTimeText() const { return formatTime(timeValue.load()); }
 
 std::string LegacyPedal::mapTimeStraight(float time) const { return formatTime(time); }
 
@@ -343,7 +363,7 @@ void LegacyPedal::updateTimeModeRepresentation()
                                      mCurrentState->currentPresetCopy());
     }
     if (timeValueObserver)
-        timeValueObserver->push(mapTime(0));
+        timeValueObserver->push(currentTimeText());
 }
 
 // The sweep's thread is the pedal's own: a new sweep, stopInteractions and

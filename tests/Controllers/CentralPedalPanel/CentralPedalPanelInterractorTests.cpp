@@ -391,6 +391,45 @@ TEST(CentralPedalPanelChanges, Parameter19WaitsForRest)
     EXPECT_EQ(written, std::vector<std::string>{"hw:19=5"});
 }
 
+// Two pedals' effect types within one wait: each pedal gets its own value,
+// and a newer value of one pedal does not cancel the other's.
+TEST(CentralPedalPanelChanges, Parameter19RestsPerPedal)
+{
+    Rig rig;
+    auto pedals = rig.add({{DC::Parrow, "a"}, {DC::Parrow, "b"}});
+    const auto& a = pedals[0];
+    const auto& b = pedals[1];
+    a->takeCalls();
+    b->takeCalls();
+    rig.interactor->sendParameterChange("19", 3, "a");
+    ASSERT_TRUE(rig.sleeper->pass());
+    ASSERT_TRUE(rig.sleeper->waitWaits(1));
+    rig.interactor->sendParameterChange("19", 9, "b");
+    ASSERT_TRUE(rig.sleeper->pass());
+    std::vector<std::string> toA;
+    std::vector<std::string> toB;
+    const auto collect = [&] {
+        for (auto& call : writes(a, "19"))
+            toA.push_back(call);
+        for (auto& call : writes(b, "19"))
+            toB.push_back(call);
+    };
+    // A's wait runs out first, then B's.
+    rig.sleeper->expire();
+    ASSERT_TRUE(rig.pumpUntil([&] {
+        collect();
+        return !toA.empty();
+    }));
+    ASSERT_TRUE(rig.sleeper->waitWaits(2));
+    rig.sleeper->expire();
+    ASSERT_TRUE(rig.pumpUntil([&] {
+        collect();
+        return !toB.empty();
+    }));
+    EXPECT_EQ(toA, std::vector<std::string>{"hw:19=3"});
+    EXPECT_EQ(toB, std::vector<std::string>{"hw:19=9"});
+}
+
 TEST(CentralPedalPanelChanges, ModelRules)
 {
     Rig rig;

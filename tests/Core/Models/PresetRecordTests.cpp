@@ -95,6 +95,37 @@ TEST(PresetRecord, ParametersByModelGroup)
     EXPECT_EQ(renamed["Level"], 9);
 }
 
+// A byte-opcode preset's engine follows the effect type written into its
+// document, as an image read from the pedal gives it: the badge and the
+// library show what the preset now plays.
+TEST(PresetRecord, AnEffectTypeWrittenIntoAByteOpcodePresetIsItsEngine)
+{
+    const char* const parrow = R"({"info":{"product":"Parrow","name":"A","format":1},"knob":{"Time":5,)"
+                               R"("Type encoder":0},"effect_type":0,"param":{}})";
+    auto preset = numbered(parrow, DC::Parrow);
+    ASSERT_EQ(preset->getPresetEngine().letter, "R");
+    // The live state's map names the effect type by its preset key.
+    preset->updateParameters({{"effect_type", 9}, {"Time", 6}});
+    EXPECT_EQ(preset->engine, 9);
+    EXPECT_EQ(preset->getPresetEngine().name, "Digital");
+    EXPECT_EQ(preset->getParameters()["Time"], 6);
+    // Where both are given the knob's value is the document's, and the engine's.
+    preset->updateParameters({{"effect_type", 9}, {"Type encoder", 5}});
+    EXPECT_EQ(preset->engine, 5);
+    // Other values leave the engine.
+    preset->updateParameter("Time", 7);
+    EXPECT_EQ(preset->engine, 5);
+    // A document without an effect type, or one that cannot be edited, keeps the engine.
+    auto bare = numbered(R"({"info":{"product":"Parrow","name":"B"},"knob":{"Time":5}})", DC::Parrow);
+    bare->engine = 2;
+    bare->updateParameters({{"effect_type", 9}});
+    EXPECT_EQ(bare->engine, 2);
+    auto broken = numbered("not json", DC::Tessaly);
+    broken->engine = 4;
+    broken->updateParameters({{"effect_type", 9}});
+    EXPECT_EQ(broken->engine, 4);
+}
+
 TEST(PresetRecord, EngineOfTwoChannelsPacksBothIds)
 {
     Preset preset;

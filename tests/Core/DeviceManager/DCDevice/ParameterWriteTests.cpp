@@ -82,15 +82,22 @@ TEST(DCParameterWrites, EachTargetGoesOutInItsOwnForm)
     }
 }
 
-TEST(DCParameterWrites, JQChannelParametersCarryBothMachines)
+TEST(DCParameterWrites, JQChannelParametersCarryTheirOwnChannelOnly)
 {
     PresetFlowRig parrow("Parrow JQ");
+    setLive(*parrow.device, "[1]TYPE", 8); // DIGITAL
     const auto sent = sentBy(parrow, [&] { parrow.device->setParameterHardware("[2]MIX", 77); });
     ASSERT_EQ(sent.frames.size(), 1u);
     const std::string text = textOf(sent.frames[0]);
     EXPECT_EQ(sent.frames[0].tgt, kState);
-    // The value sits in the second channel's object, after the first's.
-    EXPECT_NE(text.find(R"(},{"TYPE":"SPECTR","MIX":77})"), std::string::npos) << text;
+    // The value sits in the second channel's object; the first goes empty,
+    // whatever the live state holds for its machine.
+    EXPECT_NE(text.find(R"("channel":[{},{"TYPE":"SPECTR","MIX":77}])"), std::string::npos) << text;
+    // And the other way round, a choice of the first channel too.
+    const auto first = sentBy(parrow, [&] { parrow.device->setParameterHardware("[1]REPEATS", 12); });
+    ASSERT_EQ(first.frames.size(), 1u);
+    EXPECT_NE(textOf(first.frames[0]).find(R"("channel":[{"TYPE":"DIGITAL","REPEATS":12},{}])"), std::string::npos)
+        << textOf(first.frames[0]);
 
     // LEDs are the application's own: never sent.
     EXPECT_TRUE(sentBy(parrow, [&] { parrow.device->setParameterHardware("A_LED", 3); }).frames.empty());
@@ -212,7 +219,7 @@ TEST(DCParameterWrites, ImpulseIsWrittenAsTextAndMarksTheSlot)
     const auto sent = sentBy(cendral, [&] { device.setImpulse("[1]IMPULSE", R"(/ir/a "b".flac)"); });
     ASSERT_EQ(sent.frames.size(), 1u);
     const std::string text = textOf(sent.frames[0]);
-    EXPECT_NE(text.find(R"("IMPULSE":"/ir/a \"b\".flac")"), std::string::npos) << text;
-    EXPECT_NE(text.find(R"("TYPE":"HALL")"), std::string::npos) << text;
+    EXPECT_NE(text.find(R"("channel":[{"TYPE":"IMPULSE","IMPULSE":"/ir/a \"b\".flac"},{}])"), std::string::npos)
+        << text;
     EXPECT_TRUE(slot->getIsChanged());
 }

@@ -146,6 +146,35 @@ TEST(DCReply, AcknowledgementsOfSettings)
     EXPECT_FALSE(isAcknowledged(nullptr));
 }
 
+// An Osmuth preset without "Amp Disable" is written with "normal"; read from
+// the pedal under a product word that names no model, it still reads as the
+// Osmuth's, with the words it will be written with. A word of another model
+// keeps that model.
+TEST(DCReply, APresetOfTheOsmuthReadsWithTheWordsItIsWrittenWith)
+{
+    constexpr unsigned kOsmuth = 0x1303;
+    for (const char* product : {"Osmuth", "OSMUTH"}) {
+        SCOPED_TRACE(product);
+        const GetPresetCommand reply(received(
+            kOsmuth, CMD::SET, TGT::PRESET,
+            text(std::string(R"({"3":{"info":{"product":")") + product +
+                 R"(","name":"A","format":1},"state":{"Bypass":false,"Drive":10,"expression":[]}}})")));
+        ASSERT_TRUE(reply.preset);
+        EXPECT_EQ(reply.preset->deviceType, DC::Osmuth);
+        EXPECT_NE(reply.preset->getJsonParameters().find(R"("Amp Disable":"normal")"), std::string::npos);
+        const auto values = reply.preset->getParameters();
+        ASSERT_EQ(values.count("Amp Disable"), 1u);
+        EXPECT_EQ(values.at("Amp Disable"), 1);
+        EXPECT_EQ(values.at("MIDI Vol Pedal Posn"), 0);
+        EXPECT_EQ(values.at("Drive"), 10);
+    }
+    const GetPresetCommand other(received(
+        kOsmuth, CMD::SET, TGT::PRESET,
+        text(R"({"3":{"info":{"product":"Wexley","name":"A","format":1},"state":{"Speed":10,"expression":[]}}})")));
+    ASSERT_TRUE(other.preset);
+    EXPECT_EQ(other.preset->deviceType, DC::Wexley);
+}
+
 TEST(DCReply, DamagedPresetsFallBackOnlyWhereTheModelHasAFactoryBody)
 {
     const GetPresetCommand tobb(received(kTobb, CMD::SET, TGT::PRESET, text(R"({"12":)")));

@@ -346,7 +346,9 @@ TEST(BaseDevice, KnobsMirrorTheirAssignedParameters)
     device->setCurrentStateParameter("[1]Mix", max, Source::APP);
     // Assigned to both knobs of channel 1: only Param1 follows.
     EXPECT_EQ(device->getCurrentStateIDs().at("[1]param1"), 255);
-    EXPECT_EQ(device->takeCalls(), (std::vector<std::string>{"hw:[1]Mix=" + std::to_string(max), "hw:[1]Param1=255"}));
+    // The pedal is sent the parameter only: its "Param1" names the parameter,
+    // and its knob follows by itself.
+    EXPECT_EQ(device->takeCalls(), (std::vector<std::string>{"hw:[1]Mix=" + std::to_string(max)}));
     const auto updates = events.of(12);
     ASSERT_EQ(updates.size(), 2u);
     EXPECT_EQ(events.as<EventName::SingleParamaterUpdated>(updates[0]).name, "[1]Param1");
@@ -357,8 +359,10 @@ TEST(BaseDevice, KnobsMirrorTheirAssignedParameters)
     EXPECT_EQ(device->getCurrentStateIDs().at("[1]mix"), 0);
     EXPECT_TRUE(device->takeCalls().empty());
     device->setCurrentStateParameter("[2]Param2", 255, Source::APP);
-    EXPECT_EQ(device->getCurrentStateIDs().at("[2]mix"),
-              device->getMaxParam("[2]Mix", "", device->getParameterStruct()));
+    const auto max2 = device->getMaxParam("[2]Mix", "", device->getParameterStruct());
+    EXPECT_EQ(device->getCurrentStateIDs().at("[2]mix"), max2);
+    // A knob moved in the application moves its parameter on the pedal.
+    EXPECT_EQ(device->takeCalls(), (std::vector<std::string>{"hw:[2]Mix=" + std::to_string(max2)}));
 }
 
 TEST(BaseDevice, AssignableKnobsOfTheLargeModels)

@@ -440,7 +440,16 @@ TEST(LegacyPedal, TimeReportsReachStateDisplayAndReadOut)
         }));
     }
     EXPECT_FLOAT_EQ(pedal.currentTime(), 2500.0f);
-    EXPECT_EQ(pedal.mapTime(0), "+2.50 s");
+    EXPECT_EQ(pedal.currentTimeText(), "+2.50 s");
+    // A knob position reads as the time the table gives it; a position
+    // outside the table as the pedal's time.
+    const auto table = pedal.getTimeMapper(false);
+    ASSERT_FALSE(table.empty());
+    EXPECT_EQ(pedal.mapTime(0), pedal.mapTimeStraight(table.front()));
+    const auto last = static_cast<std::int32_t>(table.size()) - 1;
+    EXPECT_EQ(pedal.mapTime(last), pedal.mapTimeStraight(table.back()));
+    EXPECT_EQ(pedal.mapTime(last + 1), "+2.50 s");
+    EXPECT_EQ(pedal.mapTime(-1), "+2.50 s");
     EXPECT_EQ(pedal.getTimeUnits("17"), "ms");
     pedal.setTime(-1.0f, true);
     EXPECT_FLOAT_EQ(pedal.currentTime(), 2500.0f);
