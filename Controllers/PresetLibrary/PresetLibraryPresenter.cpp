@@ -45,6 +45,7 @@ ORVEL_LIBRARY_REGISTER(registerImportPresetsFromFileCompletedCallback, importPre
                        std::function<void(bool)>)
 ORVEL_LIBRARY_REGISTER(registerImportPresetsFromFileFailedCallback, importPresetsFromFileFailedCallback,
                        std::function<void(std::string)>)
+ORVEL_LIBRARY_REGISTER(registerLibraryNotSavedCallback, libraryNotSavedCallback, std::function<void(std::string)>)
 #undef ORVEL_LIBRARY_REGISTER
 
 void PresetLibraryPresenter::registerAutocompleteUpdatedCallback(
@@ -171,6 +172,7 @@ ORVEL_LIBRARY_PASS(presetLoadedToVector, presetLoadedToVectorCallback, const std
 ORVEL_LIBRARY_PASS(presetsLoadedFromFile, presetsLoadedFromFileCallback, const NodePtr&)
 ORVEL_LIBRARY_PASS(importPresetsFromFileCompleted, importPresetsFromFileCompletedCallback, bool)
 ORVEL_LIBRARY_PASS(importPresetsFromFileFailed, importPresetsFromFileFailedCallback, const std::string&)
+ORVEL_LIBRARY_PASS(libraryNotSaved, libraryNotSavedCallback, const std::string&)
 #undef ORVEL_LIBRARY_PASS
 
 void PresetLibraryPresenter::dropBackupOnPedal(const NodePtr& root)

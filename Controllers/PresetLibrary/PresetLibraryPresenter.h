@@ -67,6 +67,8 @@ public:
     void registerImportPresetsFromFileCompletedCallback(std::function<void(bool)> callback);
     // A file that could not be read, or that holds no preset that can be imported (its path).
     void registerImportPresetsFromFileFailedCallback(std::function<void(std::string)> callback);
+    // A write of the library that the store refused (the store's own error text).
+    void registerLibraryNotSavedCallback(std::function<void(std::string)> callback);
 
     // ---- notifications from the interactor ----
     void presetLibraryUpdated(const std::weak_ptr<PresetList::Node>& root, const std::weak_ptr<PresetList::Node>& bin);
@@ -87,6 +89,7 @@ public:
     void presetsLoadedFromFile(const NodePtr& root);
     void importPresetsFromFileCompleted(bool success);
     void importPresetsFromFileFailed(const std::string& path);
+    void libraryNotSaved(const std::string& reason);
 
     // ---- row commands from the bridge ----
     void copy(const std::vector<int>& indexes, int nodeType);
@@ -191,6 +194,7 @@ private:
     std::function<void(NodePtr)> presetsLoadedFromFileCallback;
     std::function<void(bool)> importPresetsFromFileCompletedCallback;
     std::function<void(std::string)> importPresetsFromFileFailedCallback;
+    std::function<void(std::string)> libraryNotSavedCallback;
 
     NodePtr openBackupPedalFolder;
     NodePtr openBackup;

@@ -58,6 +58,8 @@ public:
     // nothing that could be imported.
     virtual void exportFailed() {}
     virtual void importFailed() {}
+    // The store refused a write of the library, for the reason given.
+    virtual void libraryNotSaved(const QString& /*reason*/) {}
 };
 
 // The library panel's state and its one way to the library logic's bridge:
@@ -181,6 +183,7 @@ public:
     void showImportSheet(const QString& folderName) override;
     void reportExportFailed() override;
     void reportImportFailed() override;
+    void reportLibraryNotSaved(const QString& reason);
 
     // ---- the backup sheets (PresetLibraryAdapterSheets.cpp) ----
     // What the main window reads for the sheets; empty or -1 without a backup.

@@ -214,6 +214,10 @@ void PresetLibraryPresenterWrapper::initCallbacks()
         if (auto* bridge = live())
             bridge->importPresetsFromFileFailed(path);
     });
+    presenter_->registerLibraryNotSavedCallback([](const std::string& reason) {
+        if (auto* bridge = live())
+            bridge->libraryNotSaved(reason);
+    });
 }
 
 // ---- commands ----
@@ -540,6 +544,11 @@ void PresetLibraryPresenterWrapper::showImportDialog(const PresetList::NodePtr& 
 void PresetLibraryPresenterWrapper::importPresetsFromFileFailed(const std::string& path)
 {
     adapter_->importPresetsFromFileFailed(StringConverter::fromCPPString(&path));
+}
+
+void PresetLibraryPresenterWrapper::libraryNotSaved(const std::string& reason)
+{
+    adapter_->reportLibraryNotSaved(StringConverter::fromCPPString(&reason));
 }
 
 // ---- router ----
