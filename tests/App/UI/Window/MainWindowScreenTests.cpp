@@ -583,6 +583,11 @@ TEST_F(MainWindowTest, ALibraryFileThatCannotBeReadIsSaidOnceWithWhereItWasKept)
     EXPECT_EQ(labelText(sheet(), "description"), "THE LIBRARY FILE COULD NOT BE READ. AN EMPTY LIBRARY WAS STARTED.");
     EXPECT_EQ(labelText(sheet(), "explanation"), QString::fromStdString("THE FILE WAS KEPT AS " + kept));
     EXPECT_FALSE(sheet()->cancelButton()->isVisible());
+    // Pictured once it has slid in.
+    if (sheet()->presentation()->animation()->state() == QAbstractAnimation::Running) {
+        QSignalSpy slid(sheet()->presentation(), &SheetPresentation::slidIn);
+        ASSERT_TRUE(slid.wait(10000));
+    }
     EXPECT_TRUE(screentest::saveScreen(*window, QStringLiteral("main-window-library-not-read")));
     click(sheet()->confirmButton());
     EXPECT_FALSE(AlertMenuViewController::anotherAlertIsExist());

@@ -30,6 +30,7 @@
 #include "UI/Controllers/FilterView/FilterViewController.h"
 #include "UI/Controllers/OrvelContextMenu/OrvelContextMenu.h"
 #include "UI/Controllers/OrvelContextMenu/OrvelMenuItem.h"
+#include "UI/Common/SheetPresentation.h"
 #include "UI/Common/SheetWidgets.h"
 #include "UI/Controllers/PresetLibrary/ImportPresetsViewController.h"
 #include "UI/Controllers/PresetLibrary/LibrarySheetParts.h"
@@ -557,7 +558,10 @@ TEST_F(LibraryWindowTest, ChangesTheStoreRefusesSayLibraryNotSavedAndTheRowsAndA
             make();
             ASSERT_TRUE(pumpUntil([&] { return titleOf(alert()) == QStringLiteral("LIBRARY NOT SAVED"); }))
                 << titleOf(alert()).toStdString();
-            // Kept in memory: no file can be written now.
+            // Pictured once it has slid in; kept in memory: no file can be written now.
+            ASSERT_TRUE(pumpUntil([&] {
+                return alert()->presentation()->animation()->state() != QAbstractAnimation::Running;
+            }));
             shots.emplace_back(QString::fromLatin1(change), window->grab());
             EXPECT_TRUE(alert()->descriptionLabel()->text().startsWith(
                 QStringLiteral("THE LIBRARY COULD NOT BE SAVED: SQLite: ")))
