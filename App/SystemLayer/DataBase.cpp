@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <future>
@@ -17,6 +18,7 @@
 #include <unordered_map>
 #include <stdexcept>
 #include <string_view>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -327,8 +329,9 @@ std::string timeStamp()
     return buffer;
 }
 
-// Renames the file (and its journal files) to name + ".bak-" + time stamp; never deletes.
-bool moveAside(const std::string& path)
+// Renames the file (and its journal files) to name + ".bak-" + time stamp; never
+// deletes. The new name of the file, none when it could not be moved.
+std::optional<std::string> moveAside(const std::string& path)
 {
     std::string target = path + ".bak-" + timeStamp();
     std::error_code error;
@@ -336,15 +339,15 @@ bool moveAside(const std::string& path)
         target = path + ".bak-" + timeStamp() + "-" + std::to_string(n);
     fs::rename(path, target, error);
     if (error)
-        return false;
+        return std::nullopt;
     for (const char* suffix : {"-wal", "-shm"}) {
         if (fs::exists(path + suffix, error)) {
             fs::rename(path + suffix, target + suffix, error);
             if (error)
-                return false;
+                return std::nullopt;
         }
     }
-    return true;
+    return target;
 }
 
 // Null when the file cannot be opened; `failed` then says why.
@@ -365,10 +368,11 @@ sqlite3* openFile(const std::string& path, bool create, std::string& failed)
 }
 
 // Opens a file of this schema. With `replaceOther`, a file of another schema
-// is moved aside and an empty one made in its place; without, it is refused.
-// Null when the file cannot be used; `failed` then says why where the database
-// gave a reason.
-std::shared_ptr<Connection> openConnection(const std::string& path, bool replaceOther, std::string& failed)
+// is moved aside and an empty one made in its place (`setAside` is then its new
+// name); without, it is refused. Null when the file cannot be used; `failed`
+// then says why where the database gave a reason.
+std::shared_ptr<Connection> openConnection(const std::string& path, bool replaceOther, std::string& failed,
+                                           std::string& setAside)
 {
     sqlite3* db = openFile(path, replaceOther, failed);
     if (!db)
@@ -381,8 +385,10 @@ std::shared_ptr<Connection> openConnection(const std::string& path, bool replace
         if (!replaceOther)
             return nullptr;
         connection.reset();
-        if (!moveAside(path))
+        const auto kept = moveAside(path);
+        if (!kept)
             return nullptr;
+        setAside = *kept;
         db = openFile(path, true, failed);
         if (!db)
             return nullptr;
@@ -845,7 +851,9 @@ DCError DataBase::start(DatabaseStartOption option)
     const bool replaceOther = option != DatabaseStartOption::Sandbox;
     if (option == DatabaseStartOption::DevelopSynchronous) {
         std::string failed;
-        auto connection = openConnection(*location, replaceOther, failed);
+        std::string setAside;
+        auto connection = openConnection(*location, replaceOther, failed, setAside);
+        noteSetAside(*location, setAside);
         if (!connection)
             return DCErrorMakeWithDetail(DCErrorNoDatabase, failed.c_str());
         setHandle(std::move(connection));
@@ -859,7 +867,9 @@ DCError DataBase::start(DatabaseStartOption option)
     const bool queued = realmQueue.async([this, done, path = *location, replaceOther, option] {
         try {
             std::string failed;
-            auto connection = openConnection(path, replaceOther, failed);
+            std::string setAside;
+            auto connection = openConnection(path, replaceOther, failed, setAside);
+            noteSetAside(path, setAside);
             if (!connection) {
                 done->set_value(DCErrorMakeWithDetail(DCErrorNoDatabase, failed.c_str()));
                 return;
@@ -976,6 +986,23 @@ void DataBase::migrateSandbox(DatabaseStartOption option, const std::shared_ptr<
         MidiLog::coreLog.opError_Info() << "DataBase::start: the former container's records were not written: "
                                         << error.description;
     }
+}
+
+void DataBase::noteSetAside(const std::string& path, const std::string& keptAs)
+{
+    if (keptAs.empty())
+        return;
+    std::fprintf(stderr, "Orvel: the library file %s could not be read; it was kept as %s and an empty library "
+                         "was started\n",
+                 path.c_str(), keptAs.c_str());
+    std::lock_guard lock(realmMutex);
+    setAsideFile = keptAs;
+}
+
+std::optional<std::string> DataBase::takeSetAsideFile()
+{
+    std::lock_guard lock(realmMutex);
+    return std::exchange(setAsideFile, std::nullopt);
 }
 
 bool DataBase::sandboxDataSaved()

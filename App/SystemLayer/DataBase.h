@@ -85,6 +85,10 @@ public:
     void writeCache(std::vector<PedalPresetRealmObject> cache, ErrorCompletion completion);
     void readCache(std::string esn, CacheCompletion completion);
 
+    // Where a start kept the file it could not read (another schema, or no
+    // database at all) before it began an empty one; asked once, none afterwards.
+    std::optional<std::string> takeSetAsideFile();
+
     // True when no record read from the former container waits to be written.
     // Waits for the work queued before it.
     bool sandboxDataSaved();
@@ -95,6 +99,8 @@ private:
     std::shared_ptr<Connection> handle() const;
     void setHandle(std::shared_ptr<Connection> connection);
     void migrateSandbox(DatabaseStartOption option, const std::shared_ptr<Connection>& connection);
+    // Logs and keeps the new name of a file that `path` was moved to; nothing for an empty name.
+    void noteSetAside(const std::string& path, const std::string& keptAs);
     // Queues `work` with the handle read now; reports 99 at once when there is none.
     void withHandle(std::function<void(const std::shared_ptr<Connection>&)> work,
                     const std::function<void()>& noHandle);
@@ -102,6 +108,7 @@ private:
     std::shared_ptr<LinuxDefaultFolderProvider> folders;
     mutable std::mutex realmMutex;
     std::shared_ptr<Connection> realm;
+    std::optional<std::string> setAsideFile;
     // Read and written on the store queue only.
     std::vector<PresetRealmObject> sandboxPresets;
     std::vector<NodeRealmObject> sandboxNodeList;

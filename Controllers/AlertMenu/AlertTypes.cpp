@@ -73,6 +73,14 @@ std::optional<AlertDescription> AlertTypes::description() const
     case Kind::importFailed:
         return AlertDescription("IMPORT FAILED", "THE FILE HOLDS NO PRESET THAT CAN BE IMPORTED.",
                                 "NOTHING WAS ADDED TO THE LIBRARY", true, true, false, "OK");
+    case Kind::libraryNotSaved:
+        return AlertDescription("LIBRARY NOT SAVED", "THE LIBRARY COULD NOT BE SAVED: " + text,
+                                "THE LIBRARY SHOWS WHAT IS SAVED", true, true, false, "OK");
+    case Kind::libraryFileSetAside:
+        // The path as it is: file names are not changed to capitals.
+        return AlertDescription("LIBRARY NOT READ",
+                                "THE LIBRARY FILE COULD NOT BE READ. AN EMPTY LIBRARY WAS STARTED.",
+                                "THE FILE WAS KEPT AS " + text, true, true, false, "OK");
     }
     return std::nullopt;
 }

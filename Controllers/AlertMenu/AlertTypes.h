@@ -44,7 +44,7 @@ struct AlertDescription {
 };
 
 // The kinds of alert sheet, each with one text; kinds that use none carry an
-// empty one. The kinds' order is their tag, 0 to 13.
+// empty one. The kinds' order is their tag, 0 to 15.
 struct AlertTypes {
     enum class Kind {
         updateRequired,           // text: the minimum supported firmware version, shown as it is
@@ -61,6 +61,8 @@ struct AlertTypes {
         quitOrvel,
         exportFailed,
         importFailed,
+        libraryNotSaved,     // text: what the store said
+        libraryFileSetAside, // text: where the unreadable library file was kept
     };
 
     Kind kind = Kind::quitOrvel;
@@ -72,6 +74,8 @@ struct AlertTypes {
         return {Kind::anotherInstanceIsRunning, std::move(name)};
     }
     static AlertTypes updaterIsRunning(std::string name) { return {Kind::updaterIsRunning, std::move(name)}; }
+    static AlertTypes libraryNotSaved(std::string reason) { return {Kind::libraryNotSaved, std::move(reason)}; }
+    static AlertTypes libraryFileSetAside(std::string path) { return {Kind::libraryFileSetAside, std::move(path)}; }
 
     int tag() const { return static_cast<int>(kind); }
 

@@ -9,6 +9,7 @@
 #include "DeviceManager/Device/BaseDevice.h"
 #include "DeviceManager/DeviceManager.h"
 #include "Logger.h"
+#include "MidiLogger/MidiLogger.h"
 #include "Models/DCPreset.h"
 #include "Utils/ThreadPool.h"
 
@@ -66,6 +67,67 @@ void PresetLibraryInterractor::saveNodes(NodeList nodes)
 {
     if (const auto presets = library())
         presets->saveNodes(std::move(nodes));
+}
+
+void PresetLibraryInterractor::saveNodes(NodeList nodes, std::function<void(DCError)> completion)
+{
+    if (const auto presets = library())
+        presets->saveNodes(std::move(nodes), std::move(completion));
+    else if (completion)
+        completion(DCErrorMake(DCErrorNoDatabase));
+}
+
+namespace {
+
+// An empty list to store is no refusal.
+bool refused(const DCError& error) { return error.code != DCErrorNone && error.code != DCErrorNoObject; }
+
+// What the store said, without the code's general message in front of it.
+std::string reasonOf(const DCError& error)
+{
+    std::string reason = error.description ? error.description : "";
+    const std::string general = DCErrorMake(static_cast<DCErrorType>(error.code)).description;
+    if (!general.empty() && reason.rfind(general + " ", 0) == 0)
+        reason.erase(0, general.size() + 1);
+    if (!reason.empty())
+        return reason;
+    if (error.code == DCErrorNoDatabase)
+        return "The library file is not open.";
+    return "Error " + std::to_string(error.code) + ".";
+}
+
+} // namespace
+
+std::function<void(DCError)> PresetLibraryInterractor::writeOutcome(int writes, std::function<void(bool)> done)
+{
+    struct Outcome {
+        std::atomic<int> left;
+        std::atomic<bool> failed{false};
+        std::function<void(bool)> done;
+    };
+    auto outcome = std::make_shared<Outcome>();
+    outcome->left = writes;
+    outcome->done = std::move(done);
+    // Runs on the store's thread.
+    return [weak = weak_from_this(), outcome](DCError error) {
+        if (refused(error) && !outcome->failed.exchange(true)) {
+            // Queued behind the other writes of the change, so the tree read
+            // is what the store kept of all of them.
+            if (const auto presets = library())
+                presets->reloadFromStore();
+            MidiLog::coreLog.opError_Info() << "The library was not saved: " << reasonOf(error);
+            performOnMainThread([weak, reason = reasonOf(error)] {
+                if (const auto self = weak.lock())
+                    if (const auto shown = self->presenter.lock())
+                        shown->libraryNotSaved(reason);
+            });
+        }
+        if (--outcome->left == 0 && outcome->done)
+            performOnMainThread([weak, outcome] {
+                if (weak.lock())
+                    outcome->done(!outcome->failed);
+            });
+    };
 }
 
 // ---- the library's root ----

@@ -3,6 +3,7 @@
 #include "Controllers/PresetLibrary/PresetLibraryModel.h"
 #include "Controllers/PresetLibrary/PresetExchangeFile.h"
 #include "DispatchQueue/DispatchQueue.h"
+#include "ErrorTypes.h"
 #include "EventCenter/Events.h"
 #include "Timer/Timer.h"
 
@@ -99,7 +100,9 @@ public:
     // ---- drags ----
     void startDragSession(const NodeList& nodes);
     void endDragSession();
-    void copyFromPedalPresets(const NodePtr& target, bool createFolder);
+    // `stored` learns on the main thread, once the store has answered,
+    // whether everything was stored.
+    void copyFromPedalPresets(const NodePtr& target, bool createFolder, std::function<void(bool)> stored = {});
 
     // ---- backups tab ----
     void loadBackups();
@@ -157,6 +160,13 @@ private:
     void subscribeEvents();
     void rootArrived(const NodePtr& root);
     void saveNodes(NodeList nodes);
+    void saveNodes(NodeList nodes, std::function<void(DCError)> completion);
+    // The completion of the `writes` writes of one change of the tree. The
+    // first write the store refuses has the tree read again from the store and
+    // tells the panel, once, that the library was not saved, with the store's
+    // reason; `done` then learns on the main thread, after the last write,
+    // whether all were stored.
+    std::function<void(DCError)> writeOutcome(int writes = 1, std::function<void(bool)> done = {});
     // Hands the backup store's list to the presenter, read on the queue.
     void reloadBackups();
     // One upload, on the queue.

@@ -7,6 +7,7 @@
 #include "DataManager/PresetLibrary.h"
 #include "DeviceManager/DeviceManager.h"
 #include "Models/DCPreset.h"
+#include "Utils/ThreadPool.h"
 
 #include <algorithm>
 #include <cctype>
@@ -60,11 +61,19 @@ void PresetLibraryInterractor::startDragSession(const NodeList& nodes)
 
 void PresetLibraryInterractor::endDragSession() { publish<EventName::DragSessionEnded>(DTO::DragSessionDTO{}); }
 
-void PresetLibraryInterractor::copyFromPedalPresets(const NodePtr& given, bool createFolder)
+void PresetLibraryInterractor::copyFromPedalPresets(const NodePtr& given, bool createFolder,
+                                                    std::function<void(bool)> stored)
 {
+    // Told once, on the main thread.
+    const auto finish = [&stored](bool all) {
+        if (stored)
+            performOnMainThread([stored = std::move(stored), all] { stored(all); });
+    };
     const auto data = dataManager();
-    if (!data)
+    if (!data) {
+        finish(false);
         return;
+    }
     NodePtr target = given;
     NodePtr dest;
     if (target && (target->nodeType == NodeType::PedalFolder || target->nodeType == NodeType::UserFolder)) {
@@ -85,8 +94,10 @@ void PresetLibraryInterractor::copyFromPedalPresets(const NodePtr& given, bool c
             continue;
         auto node = std::make_shared<PresetList::PresetNode>(copied);
         if (!dest) {
-            if (!model.root)
+            if (!model.root) {
+                finish(false);
                 return;
+            }
             for (const auto& child : model.root->children)
                 if (child && child->getPedalType() == node->getPedalType()) {
                     dest = child;
@@ -129,11 +140,20 @@ void PresetLibraryInterractor::copyFromPedalPresets(const NodePtr& given, bool c
     if (dest)
         changed.push_back(dest);
     if (const auto library = PresetLibraryInterractor::library()) {
-        // Presets first: an interrupted drop leaves no node without its preset.
-        if (!presets.empty())
-            library->savePresets(presets, [](DCError) {});
-        if (!changed.empty())
-            library->saveNodes(changed);
+        // Each write's answer decides what the drop was; presets first: an
+        // interrupted drop leaves no node without its preset.
+        const int writes = (presets.empty() ? 0 : 1) + (changed.empty() ? 0 : 1);
+        if (writes == 0) {
+            finish(true);
+        } else {
+            const auto outcome = writeOutcome(writes, std::move(stored));
+            if (!presets.empty())
+                library->savePresets(presets, outcome);
+            if (!changed.empty())
+                library->saveNodes(changed, outcome);
+        }
+    } else {
+        finish(false);
     }
     updatePresenterModel();
     if (const auto shown = presenter.lock())

@@ -164,8 +164,9 @@ void PresetLibraryInterractor::paste(const NodePtr& target)
             return;
         }
         if (presets) {
-            presets->savePresets(stored, [](DCError) {});
-            presets->saveNodes(changed);
+            const auto outcome = writeOutcome(2);
+            presets->savePresets(stored, outcome);
+            presets->saveNodes(changed, outcome);
         }
         publish<EventName::CopyBufferUpdated>(DTO::CopyBufferUpdatedDTO{false});
         return;
@@ -210,7 +211,7 @@ void PresetLibraryInterractor::dublicate(const NodeList& nodes)
         changed.push_back(parent);
     }
     if (const auto presets = library())
-        presets->saveNodesWithSubObjecs(changed, [](DCError) {});
+        presets->saveNodesWithSubObjecs(changed, writeOutcome());
 }
 
 void PresetLibraryInterractor::rename(const NodePtr& node, const std::string& name)
@@ -223,9 +224,9 @@ void PresetLibraryInterractor::rename(const NodePtr& node, const std::string& na
         return;
     if (node->nodeType == NodeType::PresetLeaf) {
         if (const auto preset = node->castIntoPresetNode()->preset)
-            presets->savePresets({preset}, [](DCError) {});
+            presets->savePresets({preset}, writeOutcome());
     } else if (node->nodeType == NodeType::UserFolder) {
-        presets->saveNodes({node});
+        presets->saveNodes({node}, writeOutcome());
     }
 }
 
@@ -240,7 +241,7 @@ void PresetLibraryInterractor::newEmptyFolder(const NodePtr& target)
         openNode(target, false);
     else
         target->isFolded = false;
-    saveNodes({target, folder});
+    saveNodes({target, folder}, writeOutcome());
     // The rows are rebuilt from the tree at once, so that the rename finds the
     // folder's row before the store has answered.
     updatePresenterModel();
@@ -283,10 +284,19 @@ void PresetLibraryInterractor::removePermanently(const NodeList& nodes)
     const auto presets = library();
     if (!presets)
         return;
-    presets->removeObjects(std::move(ids), [weak = weak_from_this(), parents](DCError) {
-        performOnMainThread([weak, parents] {
+    const auto outcome = writeOutcome(2);
+    presets->removeObjects(std::move(ids), [weak = weak_from_this(), parents, outcome](DCError error) {
+        if (error.code != DCErrorNone) {
+            // The records are still there: the folders keep listing them, and
+            // the tree read again shows them.
+            outcome(error);
+            outcome(DCErrorMake(DCErrorNone));
+            return;
+        }
+        outcome(error);
+        performOnMainThread([weak, parents, outcome] {
             if (const auto self = weak.lock())
-                self->saveNodes(parents);
+                self->saveNodes(parents, outcome);
         });
     });
 }
@@ -316,7 +326,7 @@ void PresetLibraryInterractor::restore(const NodeList& nodes)
     for (const auto& node : nodes)
         if (node)
             stored.push_back(node);
-    saveNodes(std::move(stored));
+    saveNodes(std::move(stored), writeOutcome());
 }
 
 void PresetLibraryInterractor::reorder(const NodeList& rows, const NodePtr& target)
@@ -353,7 +363,7 @@ void PresetLibraryInterractor::reorder(const NodeList& rows, const NodePtr& targ
         changed.push_back(node);
     }
     appendOnce(changed, dest);
-    saveNodes(std::move(changed));
+    saveNodes(std::move(changed), writeOutcome());
     data->getDraggedPresets().clear();
     data->getDraggedFolders().clear();
 }

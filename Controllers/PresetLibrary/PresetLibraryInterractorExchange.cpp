@@ -99,11 +99,14 @@ void PresetLibraryInterractor::importFileRead(const std::string& path,
 void PresetLibraryInterractor::importPresetsFromFile(bool confirm, bool createFolder)
 {
     if (confirm) {
-        if (const auto shown = presenter.lock())
-            shown->importPresetsFromFileCompleted(true);
         if (const auto data = dataManager())
             data->setDraggedPresets(importedPresets);
-        copyFromPedalPresets(nullptr, createFolder);
+        // Completed once the store has answered: a refused write is no import.
+        copyFromPedalPresets(nullptr, createFolder, [weak = weak_from_this()](bool stored) {
+            if (const auto self = weak.lock())
+                if (const auto shown = self->presenter.lock())
+                    shown->importPresetsFromFileCompleted(stored);
+        });
         if (!importedPresets.empty() && model.root) {
             const auto type = static_cast<DC::DeviceType>(importedPresets.front()->deviceType);
             for (const auto& child : model.root->getChilds())

@@ -50,6 +50,7 @@ ORVEL_LIBRARY_REGISTER(registerImportPresetsFromFileProgressCallback, importPres
                        std::function<void(double)>)
 ORVEL_LIBRARY_REGISTER(registerImportPresetsFromFileSummaryCallback, importPresetsFromFileSummaryCallback,
                        std::function<void(int, int)>)
+ORVEL_LIBRARY_REGISTER(registerLibraryNotSavedCallback, libraryNotSavedCallback, std::function<void(std::string)>)
 #undef ORVEL_LIBRARY_REGISTER
 
 void PresetLibraryPresenter::registerAutocompleteUpdatedCallback(
@@ -195,6 +196,7 @@ ORVEL_LIBRARY_PASS(presetsLoadedFromFile, presetsLoadedFromFileCallback, const N
 ORVEL_LIBRARY_PASS(importPresetsFromFileCompleted, importPresetsFromFileCompletedCallback, bool)
 ORVEL_LIBRARY_PASS(importPresetsFromFileFailed, importPresetsFromFileFailedCallback, const std::string&)
 ORVEL_LIBRARY_PASS(importPresetsFromFileProgress, importPresetsFromFileProgressCallback, double)
+ORVEL_LIBRARY_PASS(libraryNotSaved, libraryNotSavedCallback, const std::string&)
 #undef ORVEL_LIBRARY_PASS
 
 void PresetLibraryPresenter::importPresetsFromFileSummary(int skipped, int renamed)

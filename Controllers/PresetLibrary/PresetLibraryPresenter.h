@@ -73,6 +73,8 @@ public:
     // Before a file's preview: how many of its messages were skipped and how
     // many names were changed.
     void registerImportPresetsFromFileSummaryCallback(std::function<void(int, int)> callback);
+    // A write of the library that the store refused (the store's own error text).
+    void registerLibraryNotSavedCallback(std::function<void(std::string)> callback);
 
     // ---- notifications from the interactor ----
     void presetLibraryUpdated(const std::weak_ptr<PresetList::Node>& root, const std::weak_ptr<PresetList::Node>& bin);
@@ -95,6 +97,7 @@ public:
     void importPresetsFromFileFailed(const std::string& path);
     void importPresetsFromFileProgress(double fraction);
     void importPresetsFromFileSummary(int skipped, int renamed);
+    void libraryNotSaved(const std::string& reason);
 
     // ---- row commands from the bridge ----
     void copy(const std::vector<int>& indexes, int nodeType);
@@ -212,6 +215,7 @@ private:
     std::function<void(std::string)> importPresetsFromFileFailedCallback;
     std::function<void(double)> importPresetsFromFileProgressCallback;
     std::function<void(int, int)> importPresetsFromFileSummaryCallback;
+    std::function<void(std::string)> libraryNotSavedCallback;
 
     NodePtr openBackupPedalFolder;
     NodePtr openBackup;

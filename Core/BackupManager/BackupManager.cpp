@@ -260,6 +260,34 @@ bool BackupManager::writeIndexLocked()
     return FileUtils::writeFileSafely(getIndexPath(), serialise(*index));
 }
 
+void BackupManager::removeStaleTemporaryFilesLocked()
+{
+    // A safe write puts its bytes into "<file>.tmp-XXXXXX" beside the file and
+    // renames it over the file at its end; a process killed between the two
+    // leaves it behind. Every write of this store holds the lock, so whatever
+    // is found now is left over.
+    const auto sweep = [](const std::string& where, const std::string& infix, bool atStart) {
+        std::error_code error;
+        std::filesystem::directory_iterator entries(where, error);
+        if (error)
+            return;
+        for (const auto& entry : entries) {
+            const std::string name = entry.path().filename().string();
+            const auto at = name.find(infix);
+            if (at == std::string::npos || (atStart && at != 0) || at + infix.size() == name.size())
+                continue;
+            if (!entry.is_regular_file(error) && !entry.is_symlink(error))
+                continue;
+            std::filesystem::remove(entry.path(), error);
+            if (error)
+                std::fprintf(stderr, "Orvel: a temporary backup file could not be removed: %s: %s\n",
+                             entry.path().c_str(), error.message().c_str());
+        }
+    };
+    sweep(folder, "backup.vbki.tmp-", true);
+    sweep(folder + "/data", ".vbkd.tmp-", false);
+}
+
 std::shared_ptr<PresetList::Node> BackupManager::pedalFolderLocked(DC::DeviceType type)
 {
     if (!backupRoot)
@@ -292,6 +320,7 @@ void BackupManager::restoreFromDB()
         backupNodes.clear();
         if (!folderGiven)
             return;
+        removeStaleTemporaryFilesLocked();
         const std::string indexText = loadIndex(getIndexPath());
         if (indexText.empty())
             return;

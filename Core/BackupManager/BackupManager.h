@@ -62,6 +62,8 @@ public:
     // Rewrites name, description, preset list and version of the backup's record.
     void update(const std::shared_ptr<Backup>& backup);
     void removeBackup(const std::vector<std::string>& ids);
+    // Reads the index and the data files into a fresh tree; the temporary
+    // files that writes killed before their end left behind go first.
     void restoreFromDB();
     void migrateBackup(const std::shared_ptr<Backup>& backup);
 
@@ -93,6 +95,9 @@ private:
     // Parses a non-empty index text; an unreadable one is moved aside.
     void adoptIndexTextLocked(const std::string& text);
     bool writeIndexLocked();
+    // Removes the store's own temporary files: "backup.vbki.tmp-*" and
+    // "data/*.vbkd.tmp-*". Only while no write can be under way.
+    void removeStaleTemporaryFilesLocked();
     std::string addToIndexLocked(const std::shared_ptr<Backup>& backup);
     void updateLocked(const std::shared_ptr<Backup>& backup);
     std::shared_ptr<PresetList::Node> pedalFolderLocked(DC::DeviceType type);

@@ -83,19 +83,7 @@ void PresetLibrary::getPresetList(PresetListCallback callback)
         [weak = weak_from_this(), callback = std::move(callback)](std::vector<PresetPtr> list, DCError error) {
             auto self = weak.lock();
             if (self && error.code == DCErrorNone) {
-                // Sorted first, the map fills at its end in one pass; of two
-                // presets with one identifier the later one stays.
-                std::vector<PresetPtr> sorted;
-                sorted.reserve(list.size());
-                for (const auto& preset : list)
-                    if (preset)
-                        sorted.push_back(preset);
-                std::stable_sort(sorted.begin(), sorted.end(),
-                                 [](const PresetPtr& a, const PresetPtr& b) { return a->uuid < b->uuid; });
-                std::map<CoreTypes::UUID, PresetPtr> loaded;
-                for (std::size_t i = 0; i < sorted.size(); ++i)
-                    if (i + 1 == sorted.size() || !(sorted[i + 1]->uuid == sorted[i]->uuid))
-                        loaded.emplace_hint(loaded.end(), sorted[i]->uuid, std::move(sorted[i]));
+                auto loaded = byIdentifier(list);
                 {
                     std::lock_guard lock(self->mutex);
                     self->presets = std::move(loaded);
@@ -105,6 +93,23 @@ void PresetLibrary::getPresetList(PresetListCallback callback)
             if (callback)
                 callback(std::move(list), error);
         });
+}
+
+std::map<CoreTypes::UUID, PresetLibrary::PresetPtr> PresetLibrary::byIdentifier(const std::vector<PresetPtr>& list)
+{
+    // Sorted first, the map fills at its end in one pass.
+    std::vector<PresetPtr> sorted;
+    sorted.reserve(list.size());
+    for (const auto& preset : list)
+        if (preset)
+            sorted.push_back(preset);
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const PresetPtr& a, const PresetPtr& b) { return a->uuid < b->uuid; });
+    std::map<CoreTypes::UUID, PresetPtr> loaded;
+    for (std::size_t i = 0; i < sorted.size(); ++i)
+        if (i + 1 == sorted.size() || !(sorted[i + 1]->uuid == sorted[i]->uuid))
+            loaded.emplace_hint(loaded.end(), sorted[i]->uuid, std::move(sorted[i]));
+    return loaded;
 }
 
 void PresetLibrary::getNodeList()
@@ -133,7 +138,8 @@ void PresetLibrary::getNodeList()
             {
                 std::lock_guard lock(self->mutex);
                 self->treeLoadPending = false;
-                // A loaded tree is never swapped under the screens that hold it.
+                // A loaded tree is never swapped under the screens that hold it
+                // here; only a reload after a refused write puts another in place.
                 if (!self->root) {
                     if (error.code != DCErrorNone) {
                         self->root = std::make_shared<PresetList::Node>();
@@ -194,6 +200,16 @@ void PresetLibrary::saveNodes(NodeList nodes)
     dataBase->saveNodes(std::move(nodes), [weak = weak_from_this()](DCError) {
         if (auto self = weak.lock())
             self->notifyNodeListUpdated();
+    });
+}
+
+void PresetLibrary::saveNodes(NodeList nodes, ErrorCallback callback)
+{
+    dataBase->saveNodes(std::move(nodes), [weak = weak_from_this(), callback = std::move(callback)](DCError error) {
+        if (auto self = weak.lock())
+            self->notifyNodeListUpdated();
+        if (callback)
+            callback(error);
     });
 }
 
@@ -283,6 +299,50 @@ void PresetLibrary::clearDatabase(std::function<void()> callback)
     dataBase->clearDataBase([callback = std::move(callback)] {
         if (callback)
             callback();
+    });
+}
+
+void PresetLibrary::reloadFromStore()
+{
+    // Both reads queue behind the writes asked before this call.
+    dataBase->getPresetList([weak = weak_from_this()](std::vector<PresetPtr> list, DCError error) {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        if (error.code != DCErrorNone) {
+            self->notifyNodeListUpdated();
+            return;
+        }
+        {
+            // The tree is rebuilt over these.
+            auto loaded = byIdentifier(list);
+            std::lock_guard lock(self->mutex);
+            self->presets = std::move(loaded);
+        }
+        self->dataBase->getNodeList([weak](NodePtr newRoot, std::shared_ptr<PresetList::BinNode> newBin,
+                                           DCError treeError) {
+            auto library = weak.lock();
+            if (!library)
+                return;
+            // No tree stored: an empty one, as the first load makes.
+            if (treeError.code == DCErrorNoRoot) {
+                newRoot = std::make_shared<PresetList::Node>();
+                newBin = std::make_shared<PresetList::BinNode>();
+            }
+            if ((treeError.code == DCErrorNone || treeError.code == DCErrorNoRoot) && newRoot && newBin) {
+                std::lock_guard lock(library->mutex);
+                library->root = std::move(newRoot);
+                library->bin = std::move(newBin);
+                // The open pedal folder is the one of the new tree.
+                library->openedFolder.reset();
+                for (const auto& folder : library->root->children)
+                    if (folder && folder->nodeType == NodeType::PedalFolder && !folder->isFolded) {
+                        library->openedFolder = folder;
+                        break;
+                    }
+            }
+            library->notifyNodeListUpdated();
+        });
     });
 }
 

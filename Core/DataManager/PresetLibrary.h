@@ -55,6 +55,8 @@ public:
     void savePresets(std::vector<PresetPtr> presets, ErrorCallback callback);
     // Announces when stored, whatever the result.
     void saveNodes(NodeList nodes);
+    // The same, then tells `callback` the store's result.
+    void saveNodes(NodeList nodes, ErrorCallback callback);
     void saveNodesToDatabase(NodeList nodes, ErrorCallback callback);
     // Stores the nodes, then their presets and user folders' contents; the
     // callback runs once for an empty list, otherwise once per storing step.
@@ -66,6 +68,11 @@ public:
     // Empties the store and forgets the loaded presets, the tree and the open
     // pedal folder, so that the next load reads what the store holds.
     void clearDatabase(std::function<void()> callback);
+    // Reads the presets and the tree again from the store, after the writes
+    // asked before, and puts them in place of the loaded ones, then announces
+    // them: after a write the store refused, the library shows what it holds.
+    // When the store cannot be read, the loaded tree stays.
+    void reloadFromStore();
 
     static NodePtr findPedalFolderNode(DC::DeviceType type, const NodeList& nodes);
     // Puts `node` into its pedal folder and gives [folder, node] to store; an
@@ -93,6 +100,9 @@ private:
     DC::Events::EventBus eventBus;
     std::vector<std::shared_ptr<NodeObservable>> observables;
     bool initialFoldDone = false;
+
+    // Sorted by identifier; of two presets with one identifier the later one stays.
+    static std::map<CoreTypes::UUID, PresetPtr> byIdentifier(const std::vector<PresetPtr>& list);
 
     bool linkedLoadPending = false;
     bool treeLoadPending = false;

@@ -5,6 +5,8 @@
 #include "Models/DCPreset.h"
 #include "Models/PedalPreset.h"
 
+#include <set>
+
 namespace {
 
 std::string textOf(const std::optional<std::string>& stored) { return stored.value_or(std::string()); }
@@ -69,9 +71,13 @@ NodeRealmObject initRealmNodeFrom(const std::shared_ptr<PresetList::Node>& node)
 
 namespace {
 
+// The identifiers of the records already in the tree being rebuilt.
+using Attached = std::set<std::string>;
+
 std::shared_ptr<PresetList::Node> rebuild(const NodeRealmObject& record,
                                           const NodeRecordMap& records,
-                                          const std::shared_ptr<PresetList::BinNode>& bin, const PresetLibrary& library)
+                                          const std::shared_ptr<PresetList::BinNode>& bin, const PresetLibrary& library,
+                                          Attached& attached)
 {
     const auto pedalType = static_cast<DC::DeviceType>(low32(record.pedalTypeRaw));
     std::shared_ptr<PresetList::Node> node;
@@ -125,8 +131,12 @@ std::shared_ptr<PresetList::Node> rebuild(const NodeRealmObject& record,
     default:
         return node;
     }
-    auto attach = [&](const NodeRealmObject& childRecord) {
-        if (auto child = rebuild(childRecord, records, bin, library)) {
+    auto attach = [&](const NodeRecordMap::value_type& entry) {
+        // A record listed twice, in one list or in two, is shown once: where
+        // it is first listed.
+        if (!attached.insert(entry.first).second)
+            return;
+        if (auto child = rebuild(entry.second, records, bin, library, attached)) {
             child->parent = node;
             node->addChild(child);
         }
@@ -134,14 +144,14 @@ std::shared_ptr<PresetList::Node> rebuild(const NodeRealmObject& record,
     for (const auto& id : childIds) {
         auto found = records.find(id);
         if (found != records.end() && found->second.nodeTypeRaw == expected)
-            attach(found->second);
+            attach(*found);
     }
     if (record.nodeTypeRaw == PresetList::NodeType::PedalFolder) {
         for (const auto& id : childIds) {
             auto found = records.find(id);
             if (found != records.end() && found->second.nodeTypeRaw == PresetList::NodeType::PresetLeaf &&
                 !found->second.directlyInBin)
-                attach(found->second);
+                attach(*found);
         }
     }
     return node;
@@ -156,7 +166,10 @@ std::shared_ptr<PresetList::Node> initNodeFrom(const NodeRealmObject& record,
 {
     if (!library)
         return nullptr;
-    return rebuild(record, records, bin, *library);
+    Attached attached;
+    if (record.uuid)
+        attached.insert(*record.uuid);
+    return rebuild(record, records, bin, *library, attached);
 }
 
 PedalRealmObject initRealmPedalFrom(const StoredPedal& pedal)

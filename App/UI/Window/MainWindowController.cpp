@@ -292,6 +292,8 @@ void MainWindowController::viewDidLoad()
 
     subscribeNotification();
     addContentAllPanels();
+    // The library panel has opened the store by now.
+    showLibraryFileSetAside();
     setupPanels();
     setupButtons();
     setupConstraints();

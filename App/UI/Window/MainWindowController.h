@@ -84,6 +84,9 @@ public:
         std::function<QWidget*()> debugMidiController;
         // Ends the screen of a closed developer window (its router goes).
         std::function<void(QWidget*)> closeScreen;
+        // Where the library file that could not be read was kept, once; none
+        // when the store opened it (asked after the library panel is made).
+        std::function<std::optional<std::string>()> libraryFileSetAside;
     };
     // The screens as the screen factory assembles them, by default the shared
     // one, whose first use opens the store and starts the engine.
@@ -160,6 +163,9 @@ public:
     // an open alert to close.
     void showExportFailed() override;
     void showImportFailed() override;
+    // LIBRARY NOT SAVED waits in the same way; one that waits already, for
+    // the same reason, is not repeated.
+    void showLibraryNotSaved(const std::string& reason) override;
     void writeButtonPressed(PedalPresetsWriteAsker* panel) override;
     void readButtonPressed(PedalPresetsReadAsker* panel) override;
     // Lays a new create backup sheet over the window, wired to the panel's
@@ -289,7 +295,11 @@ private:
     };
     std::deque<UpdatePrompt> pendingUpdatePrompts;
     // Information alerts that wait for the open alert to go, in order.
-    std::deque<AlertTypes::Kind> waitingNotices;
+    std::deque<AlertTypes> waitingNotices;
     void showNotice(AlertTypes::Kind kind);
+    void showNotice(const AlertTypes& notice);
+    // Says once that the library file could not be read, when the store set
+    // it aside on opening.
+    void showLibraryFileSetAside();
     QList<QPointer<AlertMenuViewController>> alerts;
 };

@@ -145,9 +145,9 @@ void MainWindowController::removeAlert(AlertMenuViewController* sheet)
 void MainWindowController::showNextUpdatePrompt()
 {
     if (!waitingNotices.empty() && !AlertMenuViewController::anotherAlertIsExist()) {
-        const AlertTypes::Kind kind = waitingNotices.front();
+        const AlertTypes notice = waitingNotices.front();
         waitingNotices.pop_front();
-        presentAlert({kind, {}}, {}, {});
+        presentAlert(notice, {}, {});
         return;
     }
     if (pendingUpdatePrompts.empty() || AlertMenuViewController::anotherAlertIsExist())
@@ -187,20 +187,38 @@ void MainWindowController::showPresetSwapConfirmation(QObject* asking)
     presentAlert({AlertTypes::Kind::pedalPresetSwap, {}}, [answer] { answer(true); }, [answer] { answer(false); });
 }
 
-void MainWindowController::showNotice(AlertTypes::Kind kind)
+void MainWindowController::showNotice(AlertTypes::Kind kind) { showNotice(AlertTypes{kind, {}}); }
+
+void MainWindowController::showNotice(const AlertTypes& notice)
 {
     // The notice comes after whatever alert is open now, once.
     if (AlertMenuViewController::anotherAlertIsExist()) {
-        if (std::find(waitingNotices.begin(), waitingNotices.end(), kind) == waitingNotices.end())
-            waitingNotices.push_back(kind);
+        const bool waiting = std::any_of(waitingNotices.begin(), waitingNotices.end(), [&](const AlertTypes& queued) {
+            return queued.kind == notice.kind && queued.text == notice.text;
+        });
+        if (!waiting)
+            waitingNotices.push_back(notice);
         return;
     }
-    presentAlert({kind, {}}, {}, {});
+    presentAlert(notice, {}, {});
 }
 
 void MainWindowController::showExportFailed() { showNotice(AlertTypes::Kind::exportFailed); }
 
 void MainWindowController::showImportFailed() { showNotice(AlertTypes::Kind::importFailed); }
+
+void MainWindowController::showLibraryNotSaved(const std::string& reason)
+{
+    showNotice(AlertTypes::libraryNotSaved(reason));
+}
+
+void MainWindowController::showLibraryFileSetAside()
+{
+    if (!screens_.libraryFileSetAside)
+        return;
+    if (const auto kept = screens_.libraryFileSetAside())
+        showNotice(AlertTypes::libraryFileSetAside(*kept));
+}
 
 void MainWindowController::writeButtonPressed(PedalPresetsWriteAsker* panel)
 {

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <string>
 
 // How the screens of the main window reach it, and the little the main window
 // needs of the screens that ask it for a sheet. A screen never presents a
@@ -98,6 +99,8 @@ public:
     // that could be imported, or could not be read.
     virtual void showExportFailed() {}
     virtual void showImportFailed() {}
+    // A write of the library that the store refused, with the store's reason.
+    virtual void showLibraryNotSaved(const std::string& /*reason*/) {}
 };
 
 // The main window's side of the import preview sheet.

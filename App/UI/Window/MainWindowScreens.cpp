@@ -1,5 +1,6 @@
 #include "UI/Window/MainWindowController.h"
 
+#include "SystemLayer/DataBase.h"
 #include "UI/Common/ControllerFactory.h"
 #include "UI/Controllers/AlertMenu/AlertMenuViewController.h"
 #include "UI/Controllers/CentralPedalPanel/CentralPedalPanelViewController.h"
@@ -31,5 +32,6 @@ MainWindowController::Screens MainWindowController::factoryScreens(ControllerFac
     screens.debugMidiProfiler = [factory] { return factory()->createDebugMidiProfilerRouter(); };
     screens.debugMidiController = [factory] { return factory()->createDebugMidiControllerRouter(); };
     screens.closeScreen = [factory](QWidget* controller) { factory()->close(controller); };
+    screens.libraryFileSetAside = [] { return DataBase::shared().takeSetAsideFile(); };
     return screens;
 }

@@ -141,6 +141,12 @@ TEST_F(StoreTest, AFileOfAnotherSchemaIsMovedAsideAndTheStoreStartsEmpty)
         const auto backups = backupsOf(defaultFile());
         ASSERT_EQ(backups.size(), 1u);
         EXPECT_EQ(fs::file_size(backups[0]), before);
+        // Where it was kept is told once; a start that opens the new file
+        // has nothing to tell.
+        EXPECT_EQ(store->takeSetAsideFile(), backups[0]);
+        EXPECT_EQ(store->takeSetAsideFile(), std::nullopt);
+        EXPECT_EQ(store->start(DatabaseStartOption::Default).code, 0);
+        EXPECT_EQ(store->takeSetAsideFile(), std::nullopt);
     }
     // The moved-aside file still holds its data.
     fs::remove_all(dataFolder());

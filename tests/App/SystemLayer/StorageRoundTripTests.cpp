@@ -188,6 +188,44 @@ TEST_F(RoundTripTest, LibraryTreeKeepsItsOrderFoldsAndBin)
     EXPECT_EQ(map.at(pedal->uuid.getString()).folderTypeRaw, -1);
 }
 
+TEST_F(RoundTripTest, ARecordListedTwiceIsShownOnceWhereItIsFirstListed)
+{
+    // Lists as a damaged store may hold them: a preset twice in its pedal
+    // folder, a user folder twice, a preset of that folder also in the pedal
+    // folder, and a pedal folder under the root twice.
+    ASSERT_EQ(saveCorePresets({makePreset("Lead"), makePreset("Solo")}).code, 0);
+    Waiter<std::vector<std::shared_ptr<Preset>>, DCError> loaded;
+    library->getPresetList(loaded.callback());
+    const auto presets = std::get<0>(loaded.get());
+    ASSERT_EQ(presets.size(), 2u);
+    auto presetRecordFor = [](const std::string& id, const std::string& parent, const std::shared_ptr<Preset>& p) {
+        auto record = nodeRecord(id, NodeType::PresetLeaf, DC::Osmuth, parent);
+        record.presetUUID = p->uuid.getString();
+        record.name = p->getName();
+        return record;
+    };
+    auto root = nodeRecord("ROOT-0000-0000-00001", NodeType::Root, -1, std::nullopt,
+                           {"PEDAL-0000-0000-0001", "PEDAL-0000-0000-0001"});
+    auto pedal = nodeRecord("PEDAL-0000-0000-0001", NodeType::PedalFolder, DC::Osmuth, "ROOT-0000-0000-00001",
+                            {"LEAD-0000-0000-00001", "LIVE-0000-0000-00001", "LEAD-0000-0000-00001",
+                             "LIVE-0000-0000-00001", "SOLO-0000-0000-00001"});
+    auto live = nodeRecord("LIVE-0000-0000-00001", NodeType::UserFolder, DC::Osmuth, "PEDAL-0000-0000-0001",
+                           {"SOLO-0000-0000-00001", "SOLO-0000-0000-00001"});
+    live.name = "Live";
+    const auto lead = presetRecordFor("LEAD-0000-0000-00001", "PEDAL-0000-0000-0001", presets[0]);
+    const auto solo = presetRecordFor("SOLO-0000-0000-00001", "LIVE-0000-0000-00001", presets[1]);
+    ASSERT_EQ(saveNodes(*store, {root, pedal, live, lead, solo}).code, 0);
+
+    auto [readRoot, readBin, error] = loadTree();
+    ASSERT_EQ(error.code, 0);
+    ASSERT_EQ(readRoot->children.size(), 1u);
+    const auto readPedal = readRoot->children[0];
+    // The folder first, as folders always are; Solo stays in it, where it was first met.
+    EXPECT_EQ(namesOf(readPedal), (std::vector<std::string>{"Live", "Lead"}));
+    EXPECT_EQ(namesOf(readPedal->children[0]), std::vector<std::string>{"Solo"});
+    EXPECT_EQ(readPedal->children[0]->children[0]->parent.lock(), readPedal->children[0]);
+}
+
 TEST_F(RoundTripTest, EmptyStoreGivesAPlainRootAndCode103)
 {
     auto [root, bin, error] = loadTree();

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
+
+#include <csignal>
 
 #include <chrono>
 #include <cstdlib>
@@ -131,6 +134,31 @@ inline NodeRealmObject nodeRecord(const std::string& uuid, std::int64_t type, st
     record.childsUUID = std::move(children);
     return record;
 }
+
+// While it lives, no file of the process can be written to (a file-size
+// limit of 0, which holds for root too), so the store refuses every write as
+// it does on a full disk; reads go on.
+class StoreRefusesWrites {
+public:
+    StoreRefusesWrites()
+    {
+        previousSignal = ::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &previous);
+        rlimit none = previous;
+        none.rlim_cur = 0;
+        refusing = ::setrlimit(RLIMIT_FSIZE, &none) == 0;
+    }
+    ~StoreRefusesWrites()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &previous);
+        ::signal(SIGXFSZ, previousSignal);
+    }
+    bool refusing = false;
+
+private:
+    rlimit previous{};
+    sighandler_t previousSignal{};
+};
 
 // Runs one statement on a connection of the test's own.
 inline void execOn(const std::string& file, const std::string& sql)

@@ -53,6 +53,13 @@ TEST(AlertTypes, EveryKindHasItsTextsButtonsAndColours)
          "OK", false, kYellow},
         {{Kind::importFailed, ""}, 13, "IMPORT FAILED", "THE FILE HOLDS NO PRESET THAT CAN BE IMPORTED.",
          "NOTHING WAS ADDED TO THE LIBRARY", "OK", false, kYellow},
+        {AlertTypes::libraryNotSaved("SQLite: database or disk is full"), 14, "LIBRARY NOT SAVED",
+         "THE LIBRARY COULD NOT BE SAVED: SQLite: database or disk is full", "THE LIBRARY SHOWS WHAT IS SAVED", "OK",
+         false, kYellow},
+        {AlertTypes::libraryFileSetAside("/home/me/.local/share/Orvel/defaultStorage.realm.bak-20260101T000000Z"), 15,
+         "LIBRARY NOT READ", "THE LIBRARY FILE COULD NOT BE READ. AN EMPTY LIBRARY WAS STARTED.",
+         "THE FILE WAS KEPT AS /home/me/.local/share/Orvel/defaultStorage.realm.bak-20260101T000000Z", "OK", false,
+         kYellow},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.tag);

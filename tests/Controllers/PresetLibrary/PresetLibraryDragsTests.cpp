@@ -121,3 +121,38 @@ TEST(LibraryDrops, DropsTakeUniqueNamesOnlyTheirFoldersModelAndSurviveAStaleRow)
     rig.interactor->copyFromPedalPresets(row, false);
     EXPECT_EQ(childNames(osmuth), (std::vector<std::string>{"Live", "Late"}));
 }
+
+TEST(LibraryDrops, ADropTheStoreRefusesIsSaidOnceAndTheLibraryIsReadAgain)
+{
+    Rig rig;
+    pedalFolder(rig.root, DC::Osmuth);
+    rig.load();
+    std::vector<std::string> reasons;
+    rig.presenter->registerLibraryNotSavedCallback([&](std::string reason) { reasons.push_back(reason); });
+    rig.settled();
+    const int presetReads = rig.store->count("getPresetList");
+    const int treeReads = rig.store->count("getNodeList");
+    // Both writes of the drop refused, as on a full disk.
+    rig.store->presetsError = DCErrorMakeWithDetail(DCErrorUndefined, "SQLite: database or disk is full");
+    rig.store->nodesError = rig.store->presetsError;
+    rig.data->setDraggedPresets({makePreset(DC::Osmuth, "Lead")});
+
+    rig.presenter->copyFromPedalPresets(-1);
+    ASSERT_TRUE(rig.pumpUntil([&] { return !reasons.empty() && rig.store->count("getNodeList") > treeReads; }));
+    EXPECT_EQ(rig.store->count("getPresetList"), presetReads + 1);
+    rig.settled();
+    rig.main.pumpOnce();
+    // The store's own words, once for the drop.
+    EXPECT_EQ(reasons, std::vector<std::string>{"SQLite: database or disk is full"});
+    EXPECT_EQ(rig.store->count("getNodeList"), treeReads + 1);
+
+    // A drop the store takes says nothing and reads nothing again.
+    rig.store->presetsError = librarytest::ok();
+    rig.store->nodesError = librarytest::ok();
+    rig.data->setDraggedPresets({makePreset(DC::Osmuth, "Clean")});
+    rig.presenter->copyFromPedalPresets(-1);
+    rig.settled();
+    rig.main.pumpOnce();
+    EXPECT_EQ(reasons.size(), 1u);
+    EXPECT_EQ(rig.store->count("getNodeList"), treeReads + 1);
+}

@@ -78,7 +78,8 @@ TEST(LibraryImport, AConfirmedFileGoesIntoANewFolderAtTheTopOfItsPedalFolder)
     bool completed = false;
     rig.presenter->registerImportPresetsFromFileCompletedCallback([&](bool ok) { completed = ok; });
     rig.presenter->importPresetsFromFile(true, true);
-    EXPECT_TRUE(completed);
+    // Completed once the store has the presets.
+    EXPECT_TRUE(rig.pumpUntil([&] { return completed; }));
     ASSERT_EQ(childNames(osmuth), (std::vector<std::string>{"MY SET", "Lead"}));
     EXPECT_EQ(childNames(osmuth->children.front()), (std::vector<std::string>{"One", "Two"}));
     EXPECT_FALSE(osmuth->children.front()->isFolded);

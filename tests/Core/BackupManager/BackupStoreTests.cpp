@@ -201,6 +201,33 @@ TEST_F(BackupStore, UnreadableIndexIsMovedAsideAndNothingIsLost)
     folder = base;
 }
 
+TEST_F(BackupStore, TemporaryFilesOfKilledWritesAreGoneAfterAStart)
+{
+    auto kept = jsonBackup(1);
+    open()->addBackup(kept);
+    // What writes killed between their write and their rename leave, beside
+    // files of the same folders that are not the store's temporary files.
+    const std::vector<std::string> stale{folder + "/backup.vbki.tmp-a1B2c3", folder + "/backup.vbki.tmp-Zz9900",
+                                         folder + "/data/" + kept->id + ".vbkd.tmp-QwErTy",
+                                         folder + "/data/0F0F0F0F-1111-2222-3333-444455556666.vbkd.tmp-x0x0x0"};
+    const std::vector<std::string> others{folder + "/defaultStorage.realm.tmp-abcdef", folder + "/backup.vbki.tmp-",
+                                          folder + "/notes.vbki.tmp-abcdef", folder + "/data/readme.txt"};
+    for (const auto& path : stale)
+        write(path, "{\"half\":");
+    for (const auto& path : others)
+        write(path, "keep");
+    auto store = open();
+    const auto node = onlyBackupNode(store->getBackupList());
+    ASSERT_TRUE(node);
+    EXPECT_EQ(std::dynamic_pointer_cast<PresetList::BackupNode>(node)->getBackup()->id, kept->id);
+    for (const auto& path : stale)
+        EXPECT_FALSE(fs::exists(path)) << path;
+    for (const auto& path : others)
+        EXPECT_EQ(read(path), "keep") << path;
+    EXPECT_TRUE(fs::exists(folder + "/backup.vbki"));
+    EXPECT_TRUE(fs::exists(kept->dataPath));
+}
+
 TEST_F(BackupStore, MissingDataFileSkipsOnlyThatRecord)
 {
     auto kept = jsonBackup(1);

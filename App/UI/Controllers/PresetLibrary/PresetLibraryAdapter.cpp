@@ -317,6 +317,12 @@ void PresetLibraryAdapter::reportImportFailed()
         listener->importFailed();
 }
 
+void PresetLibraryAdapter::reportLibraryNotSaved(const QString& reason)
+{
+    if (auto* listener = delegate_.get())
+        listener->libraryNotSaved(reason);
+}
+
 std::array<PresetLibraryAdapter::Rows, 3> PresetLibraryAdapter::tripleTree() const
 {
     return {dataModelLibrary_.get(LibraryModelType::first, false), dataModelLibrary_.get(LibraryModelType::second, false),

@@ -61,6 +61,8 @@ public:
     // A file is being read for an import: the fraction read, 0 to 1; a
     // negative fraction: the read is over.
     virtual void importProgress(double /*fraction*/) {}
+    // The store refused a write of the library, for the reason given.
+    virtual void libraryNotSaved(const QString& /*reason*/) {}
 };
 
 // The library panel's state and its one way to the library logic's bridge:
@@ -185,6 +187,7 @@ public:
     void reportExportFailed() override;
     void reportImportFailed() override;
     void reportImportProgress(double fraction) override;
+    void reportLibraryNotSaved(const QString& reason);
 
     // ---- the backup sheets (PresetLibraryAdapterSheets.cpp) ----
     // What the main window reads for the sheets; empty or -1 without a backup.

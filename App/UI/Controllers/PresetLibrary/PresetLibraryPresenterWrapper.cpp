@@ -222,6 +222,10 @@ void PresetLibraryPresenterWrapper::initCallbacks()
         if (auto* adapter = liveAdapter())
             adapter->importPresetsFromFileSummary(skipped, renamed);
     });
+    presenter_->registerLibraryNotSavedCallback([](const std::string& reason) {
+        if (auto* bridge = live())
+            bridge->libraryNotSaved(reason);
+    });
 }
 
 // ---- commands ----
@@ -569,6 +573,11 @@ void PresetLibraryPresenterWrapper::showImportDialog(const PresetList::NodePtr& 
 void PresetLibraryPresenterWrapper::importPresetsFromFileFailed(const std::string& path)
 {
     adapter_->importPresetsFromFileFailed(StringConverter::fromCPPString(&path));
+}
+
+void PresetLibraryPresenterWrapper::libraryNotSaved(const std::string& reason)
+{
+    adapter_->reportLibraryNotSaved(StringConverter::fromCPPString(&reason));
 }
 
 // ---- router ----

@@ -146,6 +146,7 @@ public:
     // The node read from a file at level 0, its children at level 1.
     void showImportDialog(const PresetList::NodePtr& root);
     void importPresetsFromFileFailed(const std::string& path);
+    void libraryNotSaved(const std::string& reason);
 
 private:
     class Output;

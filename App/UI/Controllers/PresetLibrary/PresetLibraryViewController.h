@@ -236,6 +236,7 @@ private:
     void exportFailed() override;
     void importFailed() override;
     void importProgress(double fraction) override;
+    void libraryNotSaved(const QString& reason) override;
     // The cell a table shows at a row, as the drop marker finds it.
     std::function<NodeTableCellView*(int)> cellLookup(OrvelTableView* table) const;
 

@@ -252,3 +252,9 @@ void PresetLibraryViewController::importFailed()
     if (auto* window = delegate_.get())
         window->showImportFailed();
 }
+
+void PresetLibraryViewController::libraryNotSaved(const QString& reason)
+{
+    if (auto* window = delegate_.get())
+        window->showLibraryNotSaved(reason.toStdString());
+}

@@ -19,12 +19,14 @@
 #include "UI/Debug/LoggerWindow.h"
 #include "DeviceManager/DeviceManager.h"
 #include "PlatformServices.h"
+#include "SystemLayer/DataBase.h"
 #include "SystemLayer/OSAL/MainThreadHook.h"
 #include "UI/Window/MainWindow.h"
 #include "UI/Window/MainWindowController.h"
 #include "Updater/ModeController.h"
 #include "Updater/ModeControllerInfrastructure.h"
 
+#include "App/SystemLayer/StoreTestSupport.h"
 #include "App/UI/ScreenTestSupport.h"
 
 #include <QLabel>
@@ -36,6 +38,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <vector>
 
@@ -558,6 +562,52 @@ TEST_F(MainWindowTest, ExportFailedComesAfterTheOpenAlertWithOnlyItsOkButton)
     click(sheet()->confirmButton());
     EXPECT_FALSE(AlertMenuViewController::anotherAlertIsExist());
     EXPECT_EQ(asker.answers, std::vector<bool>{false});
+}
+
+TEST_F(MainWindowTest, ALibraryFileThatCannotBeReadIsSaidOnceWithWhereItWasKept)
+{
+    // The process's own store over a data folder of the test's own, whose
+    // library file is damaged; the program opens it before its window.
+    storetest::TempFolder data;
+    ASSERT_EQ(::setenv("XDG_DATA_HOME", data.path().c_str(), 1), 0);
+    const std::string file = data.path() + "/Orvel/defaultStorage.realm";
+    std::filesystem::create_directories(data.path() + "/Orvel");
+    std::ofstream(file) << "this is no library any more";
+    ASSERT_EQ(DataBase::shared().url(DatabaseStartOption::Default), file);
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(DataBase::shared().start(DatabaseStartOption::Default).code, 0);
+    const std::string said = testing::internal::GetCapturedStderr();
+    std::string kept;
+    for (const auto& entry : std::filesystem::directory_iterator(data.path() + "/Orvel"))
+        if (entry.path().filename().string().starts_with("defaultStorage.realm.bak-"))
+            kept = entry.path().string();
+    ASSERT_FALSE(kept.empty());
+    // The log line names both files.
+    EXPECT_NE(said.find(file), std::string::npos) << said;
+    EXPECT_NE(said.find(kept), std::string::npos) << said;
+
+    build();
+    ASSERT_EQ(controller->shownAlerts().size(), 1);
+    EXPECT_EQ(labelText(sheet(), "title"), "LIBRARY NOT READ");
+    EXPECT_EQ(labelText(sheet(), "description"), "THE LIBRARY FILE COULD NOT BE READ. AN EMPTY LIBRARY WAS STARTED.");
+    EXPECT_EQ(labelText(sheet(), "explanation"), QString::fromStdString("THE FILE WAS KEPT AS " + kept));
+    EXPECT_FALSE(sheet()->cancelButton()->isVisible());
+    // Pictured once it has slid in.
+    if (sheet()->presentation()->animation()->state() == QAbstractAnimation::Running) {
+        QSignalSpy slid(sheet()->presentation(), &SheetPresentation::slidIn);
+        ASSERT_TRUE(slid.wait(10000));
+    }
+    EXPECT_TRUE(screentest::saveScreen(*window, QStringLiteral("main-window-library-not-read")));
+    click(sheet()->confirmButton());
+    EXPECT_FALSE(AlertMenuViewController::anotherAlertIsExist());
+
+    // Once: neither another window nor another start of the store says it again.
+    window.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(DataBase::shared().start(DatabaseStartOption::Default).code, 0);
+    build();
+    EXPECT_TRUE(controller->shownAlerts().isEmpty());
+    DataBase::shared().close();
 }
 
 TEST_F(MainWindowTest, ImpulseResponseWindowsExcludeEachOtherAndFollowTheirChannel)

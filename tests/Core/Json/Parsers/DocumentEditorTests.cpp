@@ -1,6 +1,8 @@
 #include "DataManager/PresetList/PresetList.h"
 #include "Json/Parsers/JSON_Parser.h"
 
+#include "Core/MidiLogger/LogTestSupport.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -147,6 +149,30 @@ TEST(FolderListing, BecomesChildNodes)
     EXPECT_FALSE(factory->children[0]->children[0]->isFactory);
     EXPECT_NO_THROW(JSON_Parser::parsFiles("", root));
     EXPECT_THROW(JSON_Parser::parsFiles("[1]", root), JSONException);
+}
+
+TEST(FolderListing, NamesThatAreNoEntryOfTheFolderAreLeftOutAndLogged)
+{
+    // Each would make a path that leads elsewhere: deleting its row would
+    // remove another entry of the pedal.
+    const std::vector<std::string> refused{R"("A/B")", R"(".")", R"("..")", R"("")", R"("/")", R"("../ROOMS")",
+                                           R"("Hall\u0000/../x")"};
+    MidiLogTest::RecordingLogger log;
+    auto rooms = std::make_shared<PresetList::FolderNode>(std::string("ROOMS"));
+    rooms->path = "/ir/ROOMS";
+    std::string listing = R"({"dir":[{"fn":"Hall.flac","attr":0})";
+    for (const auto& name : refused)
+        listing += R"(,{"fn":)" + name + R"(,"attr":0},{"fn":)" + name + R"(,"attr":1})";
+    listing += R"(,{"fn":"..hidden","attr":0}]})";
+    JSON_Parser::parsFiles(listing, rooms);
+    ASSERT_EQ(rooms->children.size(), 2u);
+    EXPECT_EQ(rooms->children[0]->path, "/ir/ROOMS/Hall.flac");
+    EXPECT_EQ(rooms->children[1]->path, "/ir/ROOMS/..hidden");
+    std::size_t logged = 0;
+    for (const auto& record : log.records)
+        if (record.isError && record.message.find("/ir/ROOMS") != std::string::npos)
+            ++logged;
+    EXPECT_EQ(logged, 2 * refused.size());
 }
 
 } // namespace

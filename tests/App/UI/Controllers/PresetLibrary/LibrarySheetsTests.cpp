@@ -629,7 +629,8 @@ TEST_F(LibrarySheetTest, ImportSheetRowsAndAnswers)
     int completed = 0;
     rig.presenter->registerImportPresetsFromFileCompletedCallback([&](bool) { ++completed; });
     sheet->import();
-    EXPECT_EQ(completed, 1);
+    // Told once the store has answered.
+    EXPECT_TRUE(rig.pumpUntil([&] { return completed == 1; }));
     EXPECT_EQ(host.calls.taken(), (std::vector<std::string>{"importPressed"}));
     EXPECT_TRUE(rig.interactor->importFolderName.empty());
     auto boxed = open();
@@ -638,7 +639,7 @@ TEST_F(LibrarySheetTest, ImportSheetRowsAndAnswers)
     EXPECT_TRUE(boxed->importAsFolderButton()->isChecked());
     rig.interactor->importFolderName = "Live set";
     boxed->import();
-    EXPECT_EQ(completed, 2);
+    EXPECT_TRUE(rig.pumpUntil([&] { return completed == 2; }));
     // CANCEL and Escape confirm nothing; Escape closes on the next turn.
     auto cancelled = open();
     cancelled->showSelf(&window);

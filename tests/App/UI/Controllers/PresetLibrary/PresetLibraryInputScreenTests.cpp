@@ -31,6 +31,10 @@
 #include "UI/Controllers/FilterView/FilterViewController.h"
 #include "UI/Controllers/OrvelContextMenu/OrvelContextMenu.h"
 #include "UI/Controllers/OrvelContextMenu/OrvelMenuItem.h"
+#include "UI/Common/SheetPresentation.h"
+#include "UI/Common/SheetWidgets.h"
+#include "UI/Controllers/PresetLibrary/ImportPresetsViewController.h"
+#include "UI/Controllers/PresetLibrary/LibrarySheetParts.h"
 #include "UI/Controllers/PresetLibrary/PresetLibraryAdapter.h"
 #include "UI/Controllers/PresetLibrary/PresetLibraryDragAndDrop.h"
 #include "UI/Controllers/PresetLibrary/PresetLibraryPresenterWrapper.h"
@@ -39,8 +43,10 @@
 #include "UI/Window/MainWindow.h"
 #include "UI/Window/MainWindowController.h"
 
+#include <QDir>
 #include <QFile>
 #include <QMimeData>
+#include <QPixmap>
 #include <QPointer>
 #include <QTest>
 
@@ -564,4 +570,125 @@ TEST_F(LibraryWindowTest, ExportWritesAFileThatImportsBackAndFileErrorsAreSaid)
     EXPECT_EQ(titleOf(alert()), QStringLiteral("EXPORT FAILED"));
     answerAlert(true);
     adapter->setImportDelegate(nullptr);
+}
+
+TEST_F(LibraryWindowTest, ChangesTheStoreRefusesSayLibraryNotSavedAndTheRowsAndARestartShowTheStore)
+{
+    // A file to import, exported while the store still writes; its folder
+    // takes the file's name, which no row has (rows are found ignoring case).
+    const std::filesystem::path files = temp.path() + "/files";
+    std::filesystem::create_directories(files);
+    const QString file = QString::fromStdString((files / "live-set.syx").string());
+    FileDialogService::setSaveAnswer([&](const FileDialogService::SaveRequest&) { return std::optional<QString>(file); });
+    FileDialogService::setOpenAnswer([&](const FileDialogService::OpenRequest&) {
+        return std::optional<QStringList>(QStringList{file});
+    });
+    select("Pad");
+    AppNotificationCenter::defaultCenter().post(NotificationName::exportPresets);
+    ASSERT_TRUE(pumpUntil([&] { return std::filesystem::exists(files / "live-set.syx"); }));
+    const auto presets = storedPresets();
+    const auto pedalFolderRow = [&] {
+        const auto& rows = adapter->getModelForTableViewType(LibraryStructs::TableViewType::main);
+        for (std::size_t row = 0; row < rows.size(); ++row)
+            if (rows[row]->nodeType() == UINodeType::pedal)
+                return static_cast<int>(row);
+        return -1;
+    };
+
+    std::vector<std::pair<QString, QPixmap>> shots;
+    {
+        storetest::StoreRefusesWrites refusal;
+        ASSERT_TRUE(refusal.refusing);
+        // Each change: one LIBRARY NOT SAVED with the store's reason; once it
+        // is answered, the rows show what the store holds.
+        const auto refused = [&](const char* change, const std::function<void()>& make,
+                                 const std::function<bool()>& shownAsStored) {
+            SCOPED_TRACE(change);
+            make();
+            ASSERT_TRUE(pumpUntil([&] { return titleOf(alert()) == QStringLiteral("LIBRARY NOT SAVED"); }))
+                << titleOf(alert()).toStdString();
+            // Pictured once it has slid in; kept in memory: no file can be written now.
+            ASSERT_TRUE(pumpUntil([&] {
+                return alert()->presentation()->animation()->state() != QAbstractAnimation::Running;
+            }));
+            shots.emplace_back(QString::fromLatin1(change), window->grab());
+            EXPECT_TRUE(alert()->descriptionLabel()->text().startsWith(
+                QStringLiteral("THE LIBRARY COULD NOT BE SAVED: SQLite: ")))
+                << alert()->descriptionLabel()->text().toStdString();
+            answerAlert(true);
+            ASSERT_TRUE(pumpUntil(shownAsStored));
+            EXPECT_EQ(storedPresets(), presets);
+            // Said once.
+            EXPECT_FALSE(alert());
+        };
+
+        // A drop of a pedal's preset on the folder "Live".
+        refused(
+            "drop",
+            [&] {
+                auto preset = presetNode(DC::Osmuth, "Dropped")->preset;
+                Core::Instance()->dataManager.load()->setDraggedPresets({preset});
+                const int live = rowOf("Live");
+                ASSERT_GE(live, 0);
+                adapter->copyFromPedalPresets(*adapter->findAbsoluteNodeIndex(
+                    LibraryStructs::SelectedNode(LibraryStructs::TableViewType::main, live), adapter->libraryModel()));
+            },
+            [&] { return rowOf("Dropped") < 0 && rowOf("Live") >= 0; });
+
+        // Ctrl+R on "Crunch", a new name and Return.
+        refused(
+            "rename",
+            [&] {
+                select("Crunch");
+                QTest::keyClick(table(), Qt::Key_R, Qt::ControlModifier);
+                auto* cell = qobject_cast<NodeTableCellView*>(table()->viewAtRow(rowOf("Crunch")));
+                ASSERT_TRUE(cell && cell->titleNameLabel()->textView());
+                cell->titleNameLabel()->textView()->setPlainText(QStringLiteral("Clean"));
+                QTest::keyClick(cell->titleNameLabel()->textView(), Qt::Key_Return);
+            },
+            [&] { return rowOf("Clean") < 0 && rowOf("Crunch") >= 0; });
+
+        // New Folder of the pedal folder's menu.
+        refused(
+            "new folder",
+            [&] {
+                const int folder = pedalFolderRow();
+                ASSERT_GE(folder, 0);
+                adapter->setRightClickIndex(LibraryStructs::SelectedNode(LibraryStructs::TableViewType::main, folder));
+                adapter->createNewFolder();
+            },
+            [&] { return rowOf("New folder") < 0 && rowOf("Live") >= 0; });
+
+        // Last, the file imported into a folder of its own, through the preview's IMPORT.
+        refused(
+            "import",
+            [&] {
+                AppNotificationCenter::defaultCenter().post(NotificationName::importPresets);
+                ImportPresetsViewController* sheet = nullptr;
+                ASSERT_TRUE(pumpUntil([&] {
+                    sheet = controller->findChild<ImportPresetsViewController*>();
+                    return sheet && sheet->isVisible();
+                }));
+                if (!sheet->importAsFolderButton()->isChecked())
+                    sheet->importAsFolderButton()->click();
+                sheet->importButton()->click();
+            },
+            // The pedal folder may show folded then: the import's unfolding
+            // was not stored either.
+            [&] { return rowOf("live-set") < 0 && rowsOf(UINodeType::pedal) > 0; });
+    }
+    // With files written again: the alerts as they were shown, the rows
+    // after them, and a restart shows the same library.
+    const QString artifacts = QStringLiteral(ORVEL_SCREEN_ARTIFACTS_DIR);
+    for (const auto& [change, shot] : shots)
+        EXPECT_TRUE(QDir().mkpath(artifacts) &&
+                    shot.save(artifacts + QStringLiteral("/library-not-saved-") + QString(change).replace(' ', '-') +
+                              QStringLiteral(".png")));
+    EXPECT_TRUE(screentest::saveScreen(*window, QStringLiteral("library-not-saved-rows")));
+    restart();
+    EXPECT_EQ(storedPresets(), presets);
+    for (const char* name : {"Crunch", "Lead 1", "Live", "Pad", "Lead 2"})
+        EXPECT_GE(rowOf(name), 0) << name;
+    for (const char* name : {"Dropped", "live-set", "Clean", "New folder"})
+        EXPECT_LT(rowOf(name), 0) << name;
 }

@@ -3,6 +3,7 @@
 // closed, opened again and the tree reloaded; the router's release; and a
 // drop interrupted between its two writes.
 
+#include "Controllers/PresetLibrary/PresetExchangeFile.h"
 #include "Controllers/PresetLibrary/PresetLibraryInterractor.h"
 #include "Controllers/PresetLibrary/PresetLibraryPresenter.h"
 #include "Core.h"
@@ -17,6 +18,7 @@
 #include "UI/Controllers/PresetLibrary/PresetLibraryPresenterWrapper.h"
 
 #include "App/SystemLayer/StoreTestSupport.h"
+#include "App/UI/Controllers/PresetLibrary/LibraryStoreTestSupport.h"
 #include "Core/TestSupport/MainQueue.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +28,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <future>
 
 using namespace PresetList;
@@ -265,6 +268,82 @@ TEST_F(LibraryStoreTest, EveryOperationThroughThePresenterSurvivesAReopen)
         presetRecords += record.nodeTypeRaw == PresetLeaf ? 1 : 0;
     }
     EXPECT_EQ(presetRecords, 6); // Lead, Clean, Crunch, Clean (1), the paste in Songs and P1
+}
+
+TEST_F(LibraryStoreTest, WritesTheStoreRefusesAreReportedAndTheLibraryShowsWhatItHolds)
+{
+    storeStartingTree();
+    const std::string exchange = temp.path() + "/lead.syx";
+    std::string held;
+    {
+        Session session(folders);
+        const auto root = session.load();
+        ASSERT_TRUE(root);
+        const auto& presenter = session.presenter;
+        std::vector<std::string> reasons;
+        presenter->registerLibraryNotSavedCallback([&](std::string reason) { reasons.push_back(reason); });
+        std::vector<bool> imports;
+        presenter->registerImportPresetsFromFileCompletedCallback([&](bool stored) { imports.push_back(stored); });
+        const auto osmuth = [&] { return session.interactor->getModel().root->children.at(0); };
+        const auto row = [&](const std::string& name) {
+            const auto found = name == "OSMUTH" ? osmuth() : childNamed(osmuth(), name);
+            return found ? session.rowOf(found) : -1;
+        };
+        // A file to import: a whole Osmuth preset, as a pedal sends it.
+        {
+            auto whole = std::make_shared<Preset>();
+            whole->deviceType = DC::Osmuth;
+            whole->setJsonParameters(OsmuthDefaultPresets().front());
+            whole->setName("Imported", true);
+            const auto file = PresetExchangeFile::exportNodes({std::make_shared<PresetNode>(whole)});
+            ASSERT_FALSE(file.bytes.empty());
+            std::ofstream(exchange, std::ios::binary)
+                .write(reinterpret_cast<const char*>(file.bytes.data()), static_cast<std::streamsize>(file.bytes.size()));
+        }
+        const std::string stored = dump(librarystoretest::storedLibrary());
+        ASSERT_EQ(dump(root), stored);
+
+        StoreRefusesWrites refusal;
+        ASSERT_TRUE(refusal.refusing);
+        // Each change is reported once and the tree read again from the
+        // store: the rows show what it holds, not the change.
+        const auto refused = [&](const char* change, const std::function<void()>& make) {
+            SCOPED_TRACE(change);
+            const std::size_t before = reasons.size();
+            const auto shown = session.interactor->getModel().root;
+            make();
+            ASSERT_TRUE(session.main.pumpUntil(
+                [&] {
+                    const auto now = session.interactor->getModel().root;
+                    return reasons.size() > before && now != shown && dump(now) == stored &&
+                           session.rowOf(childNamed(osmuth(), "Lead")) >= 0;
+                },
+                kWait))
+                << dump(session.interactor->getModel().root);
+            session.flush();
+            EXPECT_EQ(reasons.size(), before + 1);
+            EXPECT_NE(reasons.back().find("SQLite: "), std::string::npos) << reasons.back();
+            EXPECT_EQ(dump(session.interactor->getModel().root), stored);
+        };
+        refused("drop", [&] {
+            session.data->setDraggedPresets({makePreset(DC::Osmuth, "Dropped")});
+            presenter->copyFromPedalPresets(row("OSMUTH"));
+        });
+        refused("import", [&] {
+            presenter->importPresetsFromFile(exchange);
+            presenter->importPresetsFromFile(true, true);
+        });
+        // Told on the main thread once the last write of the import has been answered.
+        ASSERT_TRUE(session.main.pumpUntil([&] { return !imports.empty(); }, kWait));
+        EXPECT_EQ(imports, std::vector<bool>{false});
+        refused("rename", [&] { presenter->rename(row("Clean"), "Renamed"); });
+        refused("rename of a folder", [&] { presenter->rename(row("Live"), "Renamed"); });
+        refused("new folder", [&] { presenter->newEmptyFolder(row("OSMUTH")); });
+        refused("delete", [&] { presenter->moveToDeleted({row("Crunch")}); });
+        held = dump(session.interactor->getModel().root);
+    }
+    Session reopened(folders);
+    EXPECT_EQ(dump(reopened.load()), held);
 }
 
 TEST_F(LibraryStoreTest, AResetEmptiesTheTreeInMemoryAndInTheStore)
