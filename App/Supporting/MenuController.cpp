@@ -50,12 +50,21 @@ void MenuController::buildMenus(QMenuBar* menuBar)
         return entry;
     };
 
+    // The keys of the application's own commands reach them from every one of its windows.
+    const auto everywhere = [](QAction* entry, const QKeySequence& keys) {
+        entry->setShortcut(keys);
+        entry->setShortcutContext(Qt::ApplicationShortcut);
+    };
+
     QMenu* application = menuBar->addMenu(tr("&Orvel"));
     quitMenuItem = item(application, tr("Quit Orvel"), QStringLiteral("quitOrvel"), &MenuController::quitOrvel);
-    quitMenuItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    everywhere(quitMenuItem, QKeySequence(Qt::CTRL | Qt::Key_Q));
     quitMenuItem->setMenuRole(QAction::QuitRole);
 
     QMenu* file = menuBar->addMenu(tr("&File"));
+    saveMenuItem = item(file, tr("Save…"), QStringLiteral("saveMenuItem"), &MenuController::saveAction);
+    everywhere(saveMenuItem, QKeySequence(Qt::CTRL | Qt::Key_S));
+    file->addSeparator();
     importPresetsMenuItem = item(file, tr("Import Presets…"), QStringLiteral("importPresetsMenuItem"),
                                  &MenuController::importPresetsAction);
     exportPresetsMenuItem = item(file, tr("Export Presets…"), QStringLiteral("exportPresetsMenuItem"),
@@ -64,6 +73,11 @@ void MenuController::buildMenus(QMenuBar* menuBar)
     exportPresetsMenuItem->setEnabled(false);
 
     QMenu* edit = menuBar->addMenu(tr("&Edit"));
+    undoMenuItem = item(edit, tr("Undo"), QStringLiteral("undoMenuItem"), &MenuController::undoAction);
+    everywhere(undoMenuItem, QKeySequence(Qt::CTRL | Qt::Key_Z));
+    redoMenuItem = item(edit, tr("Redo"), QStringLiteral("redoMenuItem"), &MenuController::redoAction);
+    everywhere(redoMenuItem, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
+    edit->addSeparator();
     copyMenuItem = edit->addAction(tr("Copy"));
     copyMenuItem->setObjectName(QStringLiteral("copy"));
     copyMenuItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
@@ -112,6 +126,9 @@ void MenuController::showLogger(QObject*) { postNotification(NotificationName::s
 void MenuController::quitOrvel(QObject*) { postNotification(NotificationName::quitOrvel); }
 void MenuController::showIRManager(QObject*) { postNotification(NotificationName::showIRManager); }
 void MenuController::importPresetsAction(QObject*) { postNotification(NotificationName::importPresets); }
+void MenuController::saveAction(QObject*) { postNotification(NotificationName::saveCurrentPreset); }
+void MenuController::undoAction(QObject*) { postNotification(NotificationName::undoPedalHistory); }
+void MenuController::redoAction(QObject*) { postNotification(NotificationName::redoPedalHistory); }
 void MenuController::exportPresetsAction(QObject*) { postNotification(NotificationName::exportPresets); }
 void MenuController::restorePresetsAction(QObject*) { postNotification(NotificationName::restorePresets); }
 void MenuController::switchDebugMode(QObject*) {}

@@ -49,6 +49,9 @@ public:
     // The other items of the menus.
     QPointer<QAction> quitMenuItem;
     QPointer<QAction> importPresetsMenuItem;
+    QPointer<QAction> saveMenuItem;
+    QPointer<QAction> undoMenuItem;
+    QPointer<QAction> redoMenuItem;
     QPointer<QAction> copyMenuItem;
     QPointer<QAction> pasteMenuItem;
     QPointer<QAction> midiProfilerMenuItem;
@@ -64,6 +67,9 @@ public:
     void quitOrvel(QObject* sender);
     void showIRManager(QObject* sender);
     void importPresetsAction(QObject* sender);
+    void saveAction(QObject* sender);
+    void undoAction(QObject* sender);
+    void redoAction(QObject* sender);
     void exportPresetsAction(QObject* sender);
     void restorePresetsAction(QObject* sender);
     void switchDebugMode(QObject* sender);

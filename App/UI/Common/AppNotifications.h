@@ -28,6 +28,10 @@ inline const QString showIRManager = QStringLiteral("showIRManager");
 inline const QString showImpulseWindow = QStringLiteral("showImpulseWindow");
 inline const QString quitOrvel = QStringLiteral("quitOrvel");
 inline const QString importPresets = QStringLiteral("importPresets");
+// The current preset's save-as sheet, and a step back or forward in the current pedal's history.
+inline const QString saveCurrentPreset = QStringLiteral("saveCurrentPreset");
+inline const QString undoPedalHistory = QStringLiteral("undoPedalHistory");
+inline const QString redoPedalHistory = QStringLiteral("redoPedalHistory");
 inline const QString exportPresets = QStringLiteral("exportPresets");
 inline const QString restorePresets = QStringLiteral("restorePresets");
 inline const QString switchDebugMode = QStringLiteral("switchDebugMode");

@@ -107,7 +107,8 @@ namespace {
 constexpr int kDropEdge = 4;
 } // namespace
 
-OrvelTableView::OrvelTableView(QWidget* parent) : QTableView(parent) {}
+// Tab and Backtab leave the table for the next control; the arrow keys walk its rows.
+OrvelTableView::OrvelTableView(QWidget* parent) : QTableView(parent) { setTabKeyNavigation(false); }
 
 OrvelTableView::~OrvelTableView() = default;
 

@@ -106,6 +106,8 @@ OrvelTextView* makeInput(QWidget* field, const QString& placeholder, const char*
     input->setTabChangesFocus(true);
     input->setFont(OrvelFont::getFont(OrvelFontType::regular, 14));
     input->setPlaceholderText(placeholder);
+    // A screen reader reads the field by what its placeholder asks for.
+    input->setAccessibleName(placeholder);
     input->viewport()->setAutoFillBackground(false);
     input->setStyleSheet(QStringLiteral("background: transparent"));
     QPalette palette = input->palette();

@@ -24,6 +24,7 @@ public:
         for (const QString& name :
              {toggleLeftPanel, toggleRightPanel, showAllPanels, hideAllPanels, toggleDebugMidiProfiler,
               toggleDebugMidiView, showLogger, quitOrvel, showIRManager, importPresets, exportPresets, restorePresets,
+              saveCurrentPreset, undoPedalHistory, redoPedalHistory,
               switchDebugMode, switchServer})
             AppNotificationCenter::defaultCenter().addObserver(&observer, name, [this](const AppNotification& note) {
                 names.push_back(note.name);
@@ -97,6 +98,9 @@ TEST_F(MenuFixture, MenuItemsTriggerTheirActions)
     } cases[] = {
         {menu.quitMenuItem, quitOrvel},
         {menu.importPresetsMenuItem, importPresets},
+        {menu.saveMenuItem, saveCurrentPreset},
+        {menu.undoMenuItem, undoPedalHistory},
+        {menu.redoMenuItem, redoPedalHistory},
         {menu.leftPanelToggleMenuItem, toggleLeftPanel},
         {menu.rightPanelToggleMenuItem, toggleRightPanel},
         {menu.allPanelsToggleMenuItem, hideAllPanels},
@@ -114,6 +118,9 @@ TEST_F(MenuFixture, MenuItemsTriggerTheirActions)
     EXPECT_EQ(menu.quitMenuItem->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
     EXPECT_EQ(menu.copyMenuItem->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_C));
     EXPECT_EQ(menu.pasteMenuItem->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_V));
+    EXPECT_EQ(menu.saveMenuItem->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
+    EXPECT_EQ(menu.undoMenuItem->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
+    EXPECT_EQ(menu.redoMenuItem->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
     // The export item waits for a panel to enable it.
     EXPECT_FALSE(menu.exportPresetsMenuItem->isEnabled());
 }

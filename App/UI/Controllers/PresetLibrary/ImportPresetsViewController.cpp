@@ -207,8 +207,19 @@ int ImportPresetsViewController::heightOfRow(OrvelTableView*, int row)
 void ImportPresetsViewController::keyPressEvent(QKeyEvent* event)
 {
     event->accept();
-    if (event->key() == Qt::Key_Escape)
+    switch (event->key()) {
+    case Qt::Key_Escape:
         cancelOperation();
+        break;
+    // IMPORT is the sheet's default button, wherever the focus is inside it.
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (import_->isEnabled() && import_->isVisible())
+            import_->click();
+        break;
+    default:
+        break;
+    }
 }
 
 void ImportPresetsViewController::paintEvent(QPaintEvent*)

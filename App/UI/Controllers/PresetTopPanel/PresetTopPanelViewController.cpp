@@ -157,6 +157,22 @@ void PresetTopPanelViewController::viewDidLoad()
     buttonDots_->setEnabled(false);
     AppNotificationCenter::defaultCenter().addObserver(this, NotificationName::saveAsClosed,
                                                        [this](const AppNotification&) { isEnableSaveButton_ = true; });
+    // The menu's Save, Undo and Redo, whose keys are these: they act as the keys do.
+    AppNotificationCenter::defaultCenter().addObserver(this, NotificationName::saveCurrentPreset,
+                                                       [this](const AppNotification&) {
+                                                           if (presenter && presenter->isSaveSupported())
+                                                               showSaveAs();
+                                                       });
+    AppNotificationCenter::defaultCenter().addObserver(this, NotificationName::undoPedalHistory,
+                                                       [this](const AppNotification&) {
+                                                           if (presenter)
+                                                               presenter->historyPreviousClicked();
+                                                       });
+    AppNotificationCenter::defaultCenter().addObserver(this, NotificationName::redoPedalHistory,
+                                                       [this](const AppNotification&) {
+                                                           if (presenter)
+                                                               presenter->historyNextClicked();
+                                                       });
     updateHistoryButtons(static_cast<int>(HistoryMask::none));
 }
 

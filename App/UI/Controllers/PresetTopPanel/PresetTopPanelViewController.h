@@ -17,7 +17,9 @@ class PresetTopPanelViewControllerDelegate;
 // The strip above the editor: the current preset's engine badge, name (or
 // the placeholder), changed badge and slot label, undo and redo of pedal
 // edits, SAVE and the dots button. Ctrl+S asks for the save-as sheet, Ctrl+Z
-// undoes and Ctrl+Shift+Z redoes, wherever the focus is.
+// undoes and Ctrl+Shift+Z redoes, wherever the focus is: as the menu's Save,
+// Undo and Redo (whose keys they are, posted as notifications) or, without
+// that menu, as keys the strip watches for.
 class PresetTopPanelViewController : public QWidget, public PresetTopPanelAdapterDelegate {
     Q_OBJECT
 public:

@@ -181,3 +181,31 @@ TEST_F(EventFilteringViewsTest, AViewJoinsItsCollectionOnce)
     view.setContainer(nullptr);
     EXPECT_EQ(collection.views().size(), 1);
 }
+
+TEST_F(EventFilteringViewsTest, TabLeavesTheTableWhoseArrowsWalkItsRows)
+{
+    QWidget window;
+    auto* before = new QPushButton(QStringLiteral("Before"), &window);
+    auto* table = new OrvelTableView(&window);
+    auto* after = new QPushButton(QStringLiteral("After"), &window);
+    table->setModel(&model);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    auto* column = new QVBoxLayout(&window);
+    for (QWidget* part : {static_cast<QWidget*>(before), static_cast<QWidget*>(table), static_cast<QWidget*>(after)})
+        column->addWidget(part);
+    ASSERT_TRUE(screentest::showAndExpose(window, QRect(0, 0, 300, 400)));
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, 10000));
+
+    table->setFocus(Qt::TabFocusReason);
+    table->setCurrentIndex(model.index(0, 0));
+    QTest::keyClick(table, Qt::Key_Down);
+    EXPECT_EQ(table->currentIndex().row(), 1);
+    EXPECT_TRUE(table->hasFocus());
+    QTest::keyClick(table, Qt::Key_Tab);
+    EXPECT_TRUE(after->hasFocus());
+    EXPECT_EQ(table->currentIndex().row(), 1);
+    table->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(table, Qt::Key_Backtab);
+    EXPECT_TRUE(before->hasFocus());
+}

@@ -205,4 +205,22 @@ TEST_F(LibrarySheetsScreenTest, TheRenameSheetAndTheImportPreview)
     QTest::mouseClick(import->importButton(), Qt::LeftButton);
     ASSERT_TRUE(gone.wait(10000));
     EXPECT_FALSE(controller->importPresetsController);
+
+    // Return presses IMPORT, the sheet's default button, as a click does: from the
+    // sheet itself and from its check box.
+    for (const bool fromBox : {false, true}) {
+        adapter()->showImportDialog(rows);
+        import = controller->importPresetsController;
+        ASSERT_TRUE(import);
+        ASSERT_TRUE(slidIn(import->presentation()));
+        QWidget* target = import;
+        if (fromBox) {
+            import->importAsFolderButton()->setFocus(Qt::TabFocusReason);
+            target = import->importAsFolderButton();
+        }
+        QSignalSpy closed(import->presentation(), &SheetPresentation::slidOut);
+        QTest::keyClick(target, Qt::Key_Return);
+        ASSERT_TRUE(closed.wait(10000)) << "from the check box: " << fromBox;
+        EXPECT_FALSE(controller->importPresetsController);
+    }
 }

@@ -15,6 +15,7 @@
 
 #include "App/UI/ScreenTestSupport.h"
 
+#include <QAccessible>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QSignalSpy>
@@ -23,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <mutex>
 
 namespace {
@@ -147,6 +149,32 @@ protected:
     Recorder mainWindow;
     Recorder adapter;
 };
+
+// Every element below `root` a user types into or presses, with its name.
+void collectControls(QAccessibleInterface* root, std::vector<std::pair<QString, QString>>& found)
+{
+    if (!root || !root->isValid())
+        return;
+    const QAccessible::Role role = root->role();
+    if (!root->state().invisible &&
+        (role == QAccessible::EditableText || role == QAccessible::PushButton || role == QAccessible::CheckBox))
+        found.emplace_back(root->object() ? root->object()->objectName() : QString(), root->text(QAccessible::Name));
+    for (int index = 0; index < root->childCount(); ++index)
+        collectControls(root->child(index), found);
+}
+
+TEST_F(BackupSheetTest, AScreenReaderFindsEveryFieldAndButtonByName)
+{
+    auto sheet = openSheet();
+    std::vector<std::pair<QString, QString>> controls;
+    collectControls(QAccessible::queryAccessibleInterface(sheet.get()), controls);
+    const std::map<QString, QString> named(controls.begin(), controls.end());
+    EXPECT_EQ(named.at(QStringLiteral("nameTextView")).toStdString(), "Backup name (required)");
+    EXPECT_EQ(named.at(QStringLiteral("descriptionTextView")).toStdString(), "Backup description (optional)");
+    for (const auto& [object, name] : controls)
+        EXPECT_FALSE(name.trimmed().isEmpty()) << object.toStdString() << " has no name";
+    EXPECT_TRUE(screentest::saveScreen(window, "backup-sheet-accessible"));
+}
 
 TEST_F(BackupSheetTest, TheNameAloneTurnsCreateOnAndReturnCreatesAsCreateDoes)
 {
