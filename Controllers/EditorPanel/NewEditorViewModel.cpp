@@ -168,6 +168,8 @@ void NewEditorViewModel::start()
         bus, forward(&NewEditorViewModel::expressionUpdated), Delivery::MainThread));
     subscriptions_.push_back(DC::Events::subscribe<EventName::DeviceListUpdate>(
         bus, forward(&NewEditorViewModel::deviceListUpdated), Delivery::MainThread));
+    subscriptions_.push_back(DC::Events::subscribe<EventName::DeviceConnectionUpdated>(
+        bus, forward(&NewEditorViewModel::deviceConnectionUpdated), Delivery::MainThread));
     subscriptions_.push_back(DC::Events::subscribe<EventName::NewEditorPanelClearCache>(
         bus,
         [weak] {
@@ -207,6 +209,31 @@ void NewEditorViewModel::setOnClearCache(std::function<void()> callback)
 {
     std::lock_guard lock(callbacksMutex_);
     onClearCache_ = std::move(callback);
+}
+
+void NewEditorViewModel::setOnConnectionChanged(std::function<void(const std::string&, bool)> callback)
+{
+    std::lock_guard lock(callbacksMutex_);
+    onConnectionChanged_ = std::move(callback);
+}
+
+void NewEditorViewModel::postConnection(const std::shared_ptr<DC::BaseDevice>& device)
+{
+    if (!device)
+        return;
+    performOnMainThread([weak = weak_from_this(), pedal = std::weak_ptr<DC::BaseDevice>(device)] {
+        const auto self = weak.lock();
+        const auto device = pedal.lock();
+        if (!self || !device)
+            return;
+        std::function<void(const std::string&, bool)> callback;
+        {
+            std::lock_guard lock(self->callbacksMutex_);
+            callback = self->onConnectionChanged_;
+        }
+        if (callback)
+            callback(device->getSerialNumber(), device->isVirtual() || device->isHardwareConnected());
+    });
 }
 
 void NewEditorViewModel::postToPanel(bool show, const std::string& deviceId)
@@ -273,6 +300,8 @@ void NewEditorViewModel::showEditor(const std::shared_ptr<DC::BaseDevice>& devic
     }
     replaced.reset();
     postToPanel(true, id);
+    // A pedal lost before its editor was shown gets it disabled.
+    postConnection(device);
 }
 
 std::shared_ptr<Editor::EditorModel> NewEditorViewModel::makeEditor(const std::shared_ptr<DC::BaseDevice>& device,
@@ -467,6 +496,12 @@ void NewEditorViewModel::expressionUpdated(const DTO::ExpresstionParameterUpdate
         model->fillWithExpression({{record.name, record.parameter}});
     else
         model->fillWithExpression(record.parameters);
+}
+
+void NewEditorViewModel::deviceConnectionUpdated(const DTO::DeviceConnectionUpdatedDTO& record)
+{
+    if (record.device && getEditorModel(record.device->getSerialNumber()))
+        postConnection(record.device);
 }
 
 void NewEditorViewModel::deviceListUpdated(const DTO::DeviceListUpdatedDTO& record)

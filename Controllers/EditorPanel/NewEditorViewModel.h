@@ -29,6 +29,7 @@ struct DeviceSingleParameterUpdatedDTO;
 struct CurrentStateUpdatedDTO;
 struct ExpresstionParameterUpdatedDTO;
 struct DeviceListUpdatedDTO;
+struct DeviceConnectionUpdatedDTO;
 } // namespace DTO
 
 // The editor panel's view model. It keeps one editor model per pedal, keyed by
@@ -72,6 +73,9 @@ public:
     void setOnShowEditor(DeviceCallback callback);
     void setOnRemoveEditor(DeviceCallback callback);
     void setOnClearCache(std::function<void()> callback);
+    // Whether the pedal of that id can take edits: a pedal that is unplugged
+    // cannot, until it is back.
+    void setOnConnectionChanged(std::function<void(const std::string& deviceId, bool connected)> callback);
 
     // Builds the device's editor model unless one made for this very device
     // object is cached, and asks the panel to show it. A cached model of an
@@ -123,6 +127,9 @@ private:
                                                     const Expressions& expressions);
     // Posts the panel's show (or remove) call for the id to the main thread.
     void postToPanel(bool show, const std::string& deviceId);
+    // Tells the panel whether the device can take edits now.
+    void postConnection(const std::shared_ptr<DC::BaseDevice>& device);
+    void deviceConnectionUpdated(const DTO::DeviceConnectionUpdatedDTO& record);
 
     void editorInfoUpdated(const DTO::EditorInfoDTO& record);
     void singleParameterUpdated(const DTO::DeviceSingleParameterUpdatedDTO& record);
@@ -138,6 +145,7 @@ private:
     DeviceCallback onShowEditor_;        // guarded by callbacksMutex_
     DeviceCallback onRemoveEditor_;      // guarded by callbacksMutex_
     std::function<void()> onClearCache_; // guarded by callbacksMutex_
+    std::function<void(const std::string&, bool)> onConnectionChanged_; // guarded by callbacksMutex_
 
     mutable std::mutex cacheMutex_;
     std::map<std::string, CachedEditor> editorModels_; // guarded by cacheMutex_

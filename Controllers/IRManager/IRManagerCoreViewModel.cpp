@@ -75,6 +75,15 @@ void eraseBelow(std::map<std::string, NodePtr>& nodes, const NodePtr& node)
         eraseBelow(nodes, child);
 }
 
+const std::string kNoValidName = "The name has no character the pedal can store";
+
+// What the user reads when the pedal did not take a new name.
+std::string renameRefused(const std::string& oldName, const std::string& newPath)
+{
+    const std::string newName = newPath.substr(newPath.rfind('/') + 1);
+    return oldName + " was not renamed " + newName + ": the pedal refused the new name or did not answer";
+}
+
 } // namespace
 
 struct IRManagerCoreViewModel::Step {
@@ -89,11 +98,14 @@ struct IRManagerCoreViewModel::Step {
     }
     // Ends the wait without an outcome (the model is going).
     void wake() { ended.release(); }
+    // The step is still moving (a transfer reported a block).
+    void advance() { ++reports; }
 
     Semaphore ended;
     std::atomic<bool> ok{false};
     std::atomic<bool> finished{false};
     std::atomic<bool> over{false};
+    std::atomic<std::uint64_t> reports{0};
 };
 
 IRManagerCoreViewModel::IRManagerCoreViewModel(std::shared_ptr<DC::BaseDevice> pedal)
@@ -230,14 +242,22 @@ void IRManagerCoreViewModel::currentStateUpdateSelector(std::shared_ptr<void> pa
     if (!manager || manager->getCurrentDevice() != record->device)
         return;
     const auto paths = source->getImpulsePath(true);
+    bool changed = false;
     {
         std::lock_guard lock(mutex);
         if (nodesByUUID.empty())
             return;
-        for (const auto& [uuid, node] : nodesByUUID)
+        for (const auto& [uuid, node] : nodesByUUID) {
+            const bool was = node->isActive;
             markActiveLocked(*node, paths.channel1, paths.channel2);
+            changed = changed || node->isActive != was;
+        }
     }
-    deviceMemoryUpdated();
+    // The pedal reports its state several times a second: the windows are
+    // told only when the active marks changed, so that a name being typed
+    // in the tree is not redrawn under the user at every report.
+    if (changed)
+        deviceMemoryUpdated();
 }
 
 void IRManagerCoreViewModel::setActiveIRWithUUID(const std::string& uuid, bool active)
@@ -402,6 +422,7 @@ void IRManagerCoreViewModel::renameNodeOnDevice(const std::string& uuid, const s
     // Nothing of the name is left: the window shows the old one again.
     if (newPath.empty()) {
         deviceMemoryUpdated();
+        deviceMemoryError("\"" + newName + "\": " + kNoValidName);
         return;
     }
     std::weak_ptr<IRManagerCoreViewModel> weak = weak_from_this();
@@ -418,6 +439,10 @@ void IRManagerCoreViewModel::renameNodeOnDevice(const std::string& uuid, const s
             }
         }
         self->deviceMemoryUpdated();
+        // (A name that differs only in its letters' case keeps its path: the
+        // pedal has nothing to rename then.)
+        if (!ok && newPath != oldPath)
+            self->deviceMemoryError(renameRefused(oldName, newPath));
     };
     try {
         device->move(oldPath, newPath, moved);
@@ -493,7 +518,7 @@ const std::string kNoWorkFolder = "No private temporary folder for the conversio
 // noise of the gain measure, so that every file sent is measured in full.
 constexpr double kLongestResponseSeconds = 10.0;
 static_assert(kLongestResponseSeconds * 48000 + 4096 < kLongestMeasureNoise);
-const std::string kNoValidName = "The name has no character the pedal can store";
+const std::string kStalled = "The pedal stopped taking the file";
 const std::string kProposedFolderName = "NEW FOLDER";
 
 bool isWav(const std::string& path)
@@ -551,13 +576,22 @@ void IRManagerCoreViewModel::pasteNodesToFolderWithUUID(const std::string& folde
     dropOnDeviceToFolder(folderUuid, items);
 }
 
-bool IRManagerCoreViewModel::waitForStep(const std::shared_ptr<Step>& step, std::chrono::milliseconds limit)
+bool IRManagerCoreViewModel::waitForStep(const std::shared_ptr<Step>& step, std::chrono::milliseconds limit,
+                                         bool whileMoving)
 {
     {
         std::lock_guard lock(answerMutex);
         currentStep = step;
     }
-    const bool ended = step->ended.acquireFor(limit);
+    bool ended = false;
+    for (;;) {
+        const std::uint64_t seen = step->reports.load();
+        ended = step->ended.acquireFor(limit);
+        // A long transfer over a slow link goes on for as long as the pedal
+        // keeps taking its blocks; only a whole limit without one ends it.
+        if (ended || !whileMoving || step->reports.load() == seen || isClosed())
+            break;
+    }
     step->over = true;
     {
         std::lock_guard lock(answerMutex);
@@ -886,8 +920,10 @@ bool IRManagerCoreViewModel::sendFile(const IRCopyBuffer& item, const std::strin
             return;
         if (std::isfinite(fraction))
             self->uploadFileProgressUpdated(std::clamp(fraction, 0.0f, 1.0f), kUploading);
-        if (!finished)
+        if (!finished) {
+            step->advance();
             return;
+        }
         if (!success)
             self->uploadFileProgressUpdated(0.0f, kUploadFailed);
         step->finish(success);
@@ -895,8 +931,8 @@ bool IRManagerCoreViewModel::sendFile(const IRCopyBuffer& item, const std::strin
     // The transfer's handle is in place before the transfer can report: a
     // cancel made at its first progress reaches it, not the file before.
     std::shared_ptr<CancelHandle> handle;
-    bool threw = false;
     bool cancelled = false;
+    std::string refused;
     {
         // The measure gives way to the transfer's handle under one lock: a
         // cancel reaches the one or the other, never neither.
@@ -905,8 +941,8 @@ bool IRManagerCoreViewModel::sendFile(const IRCopyBuffer& item, const std::strin
         if (!cancelled) {
             try {
                 handle = device->loadFile(source, devicePath, meta, progress);
-            } catch (const std::exception&) {
-                threw = true;
+            } catch (const std::exception& error) {
+                refused = error.what();
             }
             uploadCancelHandle = handle;
         }
@@ -916,12 +952,21 @@ bool IRManagerCoreViewModel::sendFile(const IRCopyBuffer& item, const std::strin
     if (cancelled)
         return false;
     endMeasure.end();
-    if (threw)
+    if (!handle)
         progress(0.0f, true, false);
-    if (!waitForStep(step, waitLimits.fileUploaded)) {
+    if (!waitForStep(step, waitLimits.fileUploaded, true)) {
+        const bool stalled = handle && !step->finished.load();
         // Given up on: what was sent of it comes off the pedal.
-        if (handle && !step->finished.load())
+        if (stalled)
             handle->cancel([](bool) {});
+        if (isClosed())
+            return false;
+        // The user hears why, unless they cancelled it themselves.
+        std::string reason = handle ? handle->failure() : refused;
+        if (stalled)
+            reason = kStalled;
+        if (!reason.empty())
+            reportAndWaitForUser(item.filePath, reason);
         return false;
     }
     std::lock_guard lock(mutex);

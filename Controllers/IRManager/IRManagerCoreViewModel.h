@@ -70,7 +70,7 @@ public:
         std::chrono::milliseconds userAnswer{600000};  // the user's answer to a question or report
         std::chrono::milliseconds folderCreated{1000}; // a folder made before its files go in
         std::chrono::milliseconds fileMoved{5000};     // a pedal file moved into its folder
-        std::chrono::milliseconds fileUploaded{60000}; // one uploaded file
+        std::chrono::milliseconds fileUploaded{60000}; // one uploaded file, since its last block
         std::chrono::milliseconds itemDeleted{5000};   // one removed file or folder
     };
 
@@ -186,8 +186,9 @@ private:
     // One step on the pedal (a folder made, a file moved or uploaded): its
     // own wait, which only its own completion ends.
     struct Step;
-    // Waits for the step at most `limit`; whether it ended in success.
-    bool waitForStep(const std::shared_ptr<Step>& step, std::chrono::milliseconds limit);
+    // Waits for the step at most `limit` (`whileMoving`: at most `limit` since
+    // its last report); whether it ended in success.
+    bool waitForStep(const std::shared_ptr<Step>& step, std::chrono::milliseconds limit, bool whileMoving = false);
     // Shows the report and waits for the user to close it.
     void reportAndWaitForUser(const std::string& filePath, const std::string& message);
     // One run of the upload, on the model's queue.

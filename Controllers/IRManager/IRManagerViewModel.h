@@ -146,8 +146,10 @@ public:
     // The title of the computer tree when the home folder is open.
     static constexpr const char* kHomeTitle = "Computer Memory";
 
-private:
+    // The core model while this bridge holds one (none once cleared).
     std::shared_ptr<IRManagerCoreViewModel> core() const;
+
+private:
     void post(std::function<void()> task);
     void initCallbacks();
 

@@ -637,6 +637,9 @@ void DeviceManager::portResponse(const ConnectionEntry& entry, const std::string
         return;
     }
 
+    // Whether the pedal waited for a firmware update, as the screens were
+    // last told: a pedal plugged again may come back with other firmware.
+    const bool updateWasRequired = device->isUpdateRequired();
     connection->setFidpid(fidpid);
     if (jq)
         entry.input->setChannelFallback(true);
@@ -659,8 +662,15 @@ void DeviceManager::portResponse(const ConnectionEntry& entry, const std::string
         DC::Events::publish<EventName::DeviceChannelChanged>(eventBus, record);
     }
     connection->version(reply.version);
+    if (reply.version.text != device->mVersion.text)
+        device->mVersion = reply.version;
     connection->setSerialNumber(serial);
     connection->touch(scanner_->touchIndex());
+    // The screens that leave out or badge a pedal below its model's minimum
+    // firmware take it in again (or leave it out) before they hear of its
+    // connection, which may make it the current pedal.
+    if (device->isUpdateRequired() != updateWasRequired)
+        notifyDeviceListUpdated();
 
     if (!connection->isRunning()) {
         // The pedal is back after its ports went: its connection starts again

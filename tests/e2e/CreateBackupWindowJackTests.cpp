@@ -168,8 +168,7 @@ TEST(CreateBackupInTheWindow, BacksUpTheWholePedalStopsOnRequestAndFailsWhenTheP
     ASSERT_TRUE(backups.progressPast(sheet, 10));
     app.sim.stop();
     ASSERT_TRUE(app.pumpUntil([&] { return sheet->state() == State::failed; })) << "no failure shown";
-    EXPECT_TRUE(sheet->inProgressTextField()->text().startsWith(QStringLiteral("Backup failed")))
-        << sheet->inProgressTextField()->text().toStdString();
+    EXPECT_EQ(sheet->inProgressTextField()->text(), QStringLiteral("Backup failed: the pedal was disconnected"));
     EXPECT_FALSE(sheet->cancelButton()->isHidden());
     EXPECT_EQ(indexRecords().size(), 1u);
     e2e::clickWidget(sheet->cancelButton());

@@ -20,6 +20,7 @@
 #include "UI/Controllers/EditorPanel/EditorPage.h"
 #include "UI/Controllers/EditorPanel/EditorView.h"
 #include "UI/Controllers/EditorPanel/NewEditorPanelViewController.h"
+#include "UI/Controllers/RightPedalPanel/RightPedalPanelViewController.h"
 #include "UI/Window/MainWindow.h"
 #include "UI/Window/MainWindowController.h"
 #include "UI/Window/MainWindowProtocols.h"
@@ -180,6 +181,15 @@ TEST_P(EditorPanelInTheWindow, ShowsTheCurrentPedalsEditorAndEmptiesWhenItGoes)
         ASSERT_TRUE(pumpUntil([&] { return device->getState() != DeviceConnectionState::Connected; }))
             << "the pedal was not lost";
         EXPECT_TRUE(panel->currentEditor()) << "a lost pedal's editor stays while it is listed";
+        // ... and takes no edit, dimmed as the slot list is; the pedal
+        // commands are off.
+        EXPECT_TRUE(pumpUntil([&] { return !editor->isEnabled(); })) << "the lost pedal's editor takes edits";
+        EXPECT_LT(viewAlpha(editor), 1.0);
+        auto* commands = controller->findChild<RightPedalPanelViewController*>();
+        ASSERT_TRUE(commands);
+        EXPECT_TRUE(pumpUntil([&] {
+            return !commands->writeButton()->isEnabled() && !commands->readButton()->isEnabled();
+        })) << "WRITE or READ stays on";
         manager->removeDeviceFromList(device, nullptr);
         EXPECT_TRUE(pumpUntil([&] { return panel->currentEditor() == nullptr; })) << "the editor stayed";
         EXPECT_TRUE(panel->findChildren<EditorView*>(QString(), Qt::FindDirectChildrenOnly).isEmpty());

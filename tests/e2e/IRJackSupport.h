@@ -25,10 +25,12 @@ private:
     std::string folder_;
 };
 
-// A 2 s stereo 44.1 kHz 16-bit impulse response: a noise burst that has
-// decayed into silence within about a second, so that its FLAC stays small
-// and an upload takes seconds over JACK.
-inline void writeBigRoom(const std::string& path)
+// A 2 s stereo 44.1 kHz 16-bit impulse response: a noise burst that decays
+// over `decayFrames`. The default has died into silence within about half a
+// second, so that its FLAC stays small and an upload takes seconds over
+// JACK; a hall of 6000 rings for the whole file and takes some five hundred
+// blocks on the pedal, as a real room's response does.
+inline void writeBigRoom(const std::string& path, double decayFrames = 2000.0)
 {
     using namespace AudioFixtures;
     const int frames = 88200;
@@ -39,7 +41,7 @@ inline void writeBigRoom(const std::string& path)
         for (int c = 0; c < 2; ++c) {
             seed = seed * 1664525u + 1013904223u;
             const double noise = static_cast<double>(seed >> 8) / 8388608.0 - 1.0;
-            values.push_back(std::round(20000.0 * noise * std::exp(-i / 2000.0)));
+            values.push_back(std::round(20000.0 * noise * std::exp(-i / decayFrames)));
         }
     writeWav(path, {44100, 2, SampleType::Int16}, values);
 }

@@ -5,9 +5,12 @@
 // run; files that do not convert, a full memory and a cancelled transfer
 // leave nothing behind.
 
+#include "Controllers/IRManager/IRManagerCoreViewModel.h"
+#include "Controllers/IRManager/IRManagerViewModel.h"
 #include "Core.h"
 #include "DeviceManager/Device/BaseDevice.h"
 #include "DeviceManager/DeviceManager.h"
+#include "EventCenter/Events.h"
 #include "IRJackSupport.h"
 #include "EventLoopSupport.h"
 #include "JackTestSupport.h"
@@ -19,23 +22,32 @@
 #include "UI/Common/ControllerFactory.h"
 #include "UI/Common/EventFilteringViews.h"
 #include "UI/Common/OrvelButton.h"
+#include "UI/Common/OrvelTextView.h"
+#include "UI/Common/Views/CustomOrvelTextView.h"
+#include "UI/Controllers/IRManager/IRManagerSearchBar.h"
+#include "UI/Controllers/OrvelContextMenu/OrvelContextMenu.h"
 #include "UI/Controllers/IRManager/IRManagerWindow.h"
 #include "UI/Window/MainWindow.h"
 #include "UI/Window/MainWindowController.h"
 
 #include "App/SystemLayer/StoreTestSupport.h"
+#include "App/UI/Controllers/OrvelContextMenu/ContextMenuTestSupport.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QKeyEvent>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QSettings>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
 #include <cstdio>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -185,6 +197,8 @@ public:
             limit);
     }
 
+    std::shared_ptr<DeviceManager> engine() const { return manager; }
+
     bool ready = false;
     MainWindowController* controller = nullptr;
 
@@ -326,7 +340,8 @@ TEST(IRManagerWindowOnJack, BadFilesAFullMemoryAndACancelLeaveNothing)
     EXPECT_FALSE(std::filesystem::exists(dir.file("ir/HALLS/NOTES")));
     EXPECT_FALSE(std::filesystem::exists(dir.file("ir/HALLS/EMPTY")));
     {
-        // Too little room on the pedal.
+        // Too little room on the pedal: the refusal is shown with its reason
+        // until the user has read it.
         ManagerOnJack rig(backend, dir.path(), computer.path(), work.path(), {"--ir-capacity=20000"});
         ASSERT_TRUE(rig.ready);
         IRManagerWindow* window = rig.open("/ir/HALLS", wav);
@@ -334,6 +349,15 @@ TEST(IRManagerWindowOnJack, BadFilesAFullMemoryAndACancelLeaveNothing)
         std::vector<QString> names, progress;
         ASSERT_TRUE(ManagerOnJack::drag(*window, wav, "/ir/HALLS"));
         ASSERT_TRUE(ManagerOnJack::runStarted(*window));
+        ASSERT_TRUE(ManagerOnJack::watchUpload(*window, names, progress,
+                                               [&] { return window->convertFileView->isVisible(); }))
+            << "the failure was not shown";
+        EXPECT_EQ(window->convertFileHeaderTextField->text(), QStringLiteral("FILE NOT UPLOADED"));
+        EXPECT_EQ(window->convertFileNameTextField->text(), QString::fromStdString(wav).toUpper());
+        EXPECT_EQ(window->convertFileMessageTextField->text(),
+                  QStringLiteral("The pedal refused part of the file: its memory may be full"));
+        EXPECT_TRUE(contains(progress, QStringLiteral("Uploading failed: 0%")));
+        window->convertFileOkButton->click();
         ASSERT_TRUE(ManagerOnJack::watchUpload(*window, names, progress, [&] {
             return window->uploadFileProgressTextField->text() == QStringLiteral("ERROR") ||
                    window->uploadFileProgressTextField->text() == QStringLiteral("Done: 100%");
@@ -344,6 +368,172 @@ TEST(IRManagerWindowOnJack, BadFilesAFullMemoryAndACancelLeaveNothing)
         EXPECT_TRUE(window->isClosable());
     }
     EXPECT_FALSE(std::filesystem::exists(dir.file("ir/HALLS/BIG ROOM")));
+}
+
+// A room that rings for the whole file takes hundreds of blocks. Over a slow
+// link (a loaded machine) the transfer lasts many times the model's wait for
+// a pedal that has stopped answering, and it lands whole all the same, for
+// as long as the pedal takes its blocks.
+TEST(IRManagerWindowOnJack, ALongUploadOverASlowLinkLandsWhole)
+{
+    E2E_JACK_BACKEND_OR_SKIP(backend);
+    Application app;
+    TempFolder dir, computer, work;
+    std::filesystem::create_directories(dir.file("ir/HALLS"));
+    const std::string wav = computer.file("Long Hall.wav");
+    irjack::writeBigRoom(wav, 6000.0);
+    ManagerOnJack rig(backend, dir.path(), computer.path(), work.path());
+    ASSERT_TRUE(rig.ready) << "the engine did not find the pedal";
+    IRManagerWindow* window = rig.open("/ir/HALLS", wav);
+    ASSERT_NE(window, nullptr) << "the manager did not show both trees";
+    // The transfer takes some ten seconds at the least; the wait for a
+    // silent pedal stands for the application's minute.
+    ASSERT_TRUE(window->viewModel() && window->viewModel()->core());
+    window->viewModel()->core()->waitLimits.fileUploaded = 3s;
+
+    std::vector<QString> names, progress;
+    ASSERT_TRUE(ManagerOnJack::drag(*window, wav, "/ir/HALLS"));
+    ASSERT_TRUE(ManagerOnJack::runStarted(*window));
+    ASSERT_TRUE(ManagerOnJack::watchUpload(
+        *window, names, progress,
+        [&] {
+            const QString text = window->uploadFileProgressTextField->text();
+            return window->convertFileView->isVisible() || text == QStringLiteral("Done: 100%") ||
+                   text == QStringLiteral("ERROR");
+        },
+        280s))
+        << "no end of the run";
+    EXPECT_FALSE(window->convertFileView->isVisible()) << window->convertFileMessageTextField->text().toStdString();
+    EXPECT_EQ(window->uploadFileProgressTextField->text(), QStringLiteral("Done: 100%"));
+    EXPECT_TRUE(rises(progress, QStringLiteral("Uploading file: "))) << progress.size();
+    const std::string stored = dir.file("ir/HALLS/LONG HALL");
+    ASSERT_TRUE(pumpUntil([&] { return std::filesystem::exists(stored); })) << "the file did not land";
+    EXPECT_GT(std::filesystem::file_size(stored), 400u * 512u);
+    EXPECT_EQ(irjack::run("flac -t -s '" + stored + "'").first, 0);
+    EXPECT_EQ(irjack::probe(stored), "codec_name=flac\nsample_rate=48000\nchannels=2\n");
+}
+
+// What the user types into an open name editor, key by key, then the key
+// (Return, Enter) that ends it.
+void type(CustomOrvelTextView& editor, const QString& text, int end)
+{
+    OrvelTextView* box = editor.textView();
+    box->selectAll();
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(box, &press);
+    }
+    if (end == 0)
+        return;
+    QKeyEvent press(QEvent::KeyPress, end, Qt::NoModifier);
+    QCoreApplication::sendEvent(box, &press);
+}
+
+// Right-clicks the pedal row at `url` and chooses the menu's "Rename"; what
+// went wrong in `why`.
+CustomOrvelTextView* openRename(IRManagerWindow& window, const std::string& url, std::string& why)
+{
+    IROutlineView* pedal = window.deviceMemoryOutlineView;
+    const QModelIndex index = pedal->treeModel()->indexOfUrl(url);
+    if (!index.isValid())
+        return nullptr;
+    const QPoint at = pedal->visualRect(index).center();
+    QMouseEvent press(QEvent::MouseButtonPress, at, pedal->viewport()->mapToGlobal(at), Qt::RightButton,
+                      Qt::RightButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(pedal->viewport(), &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, pedal->viewport()->mapToGlobal(at), Qt::RightButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(pedal->viewport(), &release);
+    auto* menu = qobject_cast<OrvelContextMenu*>(const_cast<QObject*>(window.openMenu));
+    OrvelMenuItem* rename = menu ? contextmenutest::rowTitled(*menu, QStringLiteral("Rename")) : nullptr;
+    if (!rename || !rename->isActive) {
+        why = !menu ? "no menu" : !rename ? "no Rename row" : "Rename is off";
+        return nullptr;
+    }
+    // Chosen as the user does: the menu closes and runs the row's action.
+    rename->button()->click();
+    if (!pumpUntil([&] { return pedal->renameEditor() && pedal->renameEditor()->textView(); }))
+        why = "Rename opened no editor";
+    return pedal->renameEditor();
+}
+
+// Names typed in the pedal tree reach the pedal, while it keeps reporting
+// its state: a folder's and a file's new names, by Return, by a click away
+// and by Enter, and the name of a folder just made.
+TEST(IRManagerWindowOnJack, NamesTypedInThePedalTreeReachThePedal)
+{
+    E2E_JACK_BACKEND_OR_SKIP(backend);
+    Application app;
+    TempFolder dir, computer, work;
+    std::filesystem::create_directories(dir.file("ir/HALLS"));
+    std::ofstream(dir.file("ir/HALLS/SMALL"), std::ios::binary) << std::string(700, 'x');
+    const std::string wav = computer.file("Big Room.wav");
+    irjack::writeBigRoom(wav);
+    ManagerOnJack rig(backend, dir.path(), computer.path(), work.path());
+    ASSERT_TRUE(rig.ready) << "the engine did not find the pedal";
+    IRManagerWindow* window = rig.open("/ir/HALLS/SMALL", wav);
+    ASSERT_NE(window, nullptr) << "the manager did not show both trees";
+    IROutlineView* pedal = window->deviceMemoryOutlineView;
+
+    // The pedal's state reports, which go on while the user types.
+    std::atomic<int> reports{0};
+    auto heard = DC::Events::subscribe<DC::Events::EventName::CurrentStateUpdate>(
+        rig.engine()->eventBus, [&](const DTO::CurrentStateUpdatedDTO&) { ++reports; },
+        DC::Events::Delivery::BusQueue);
+    const auto whileThePedalReports = [&] {
+        const int from = reports.load();
+        return pumpUntil([&] { return reports.load() >= from + 3; });
+    };
+
+    struct Case {
+        std::string url;
+        QString typed;
+        int end; // the key that ends the edit; 0: a click away
+        std::string landed;
+    };
+    const std::vector<Case> cases{
+        {"/ir/HALLS", QStringLiteral("myrooms"), Qt::Key_Return, "ir/MYROOMS"},
+        {"/ir/MYROOMS/SMALL", QStringLiteral("tiny"), 0, "ir/MYROOMS/TINY"},
+        {"/ir/MYROOMS/TINY", QStringLiteral("tiny2"), Qt::Key_Enter, "ir/MYROOMS/TINY2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        pedal->expandAll();
+        ASSERT_TRUE(pumpUntil([&] { return pedal->treeModel()->indexOfUrl(c.url).isValid(); }));
+        std::string why;
+        CustomOrvelTextView* editor = openRename(*window, c.url, why);
+        ASSERT_NE(editor, nullptr) << why;
+        type(*editor, c.typed, c.end);
+        ASSERT_TRUE(whileThePedalReports()) << "the pedal reported no state";
+        if (c.end == 0) {
+            // A click below the rows, through the window as a real click comes.
+            QWidget* top = pedal->window();
+            ASSERT_TRUE(top->windowHandle());
+            const QPointF away = pedal->viewport()->mapTo(
+                top, QPoint(pedal->viewport()->width() / 2, pedal->viewport()->height() - 4));
+            for (const auto kind : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+                QMouseEvent click(kind, away, top->mapToGlobal(away), Qt::LeftButton,
+                                  kind == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+                QCoreApplication::sendEvent(top->windowHandle(), &click);
+            }
+        }
+        EXPECT_TRUE(pumpUntil([&] { return std::filesystem::exists(dir.file(c.landed)); }))
+            << "the pedal was not told";
+        EXPECT_TRUE(pumpUntil([&] { return pedal->treeModel()->indexOfUrl("/" + c.landed).isValid(); }));
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.file("ir/HALLS")));
+
+    // A new folder opens its name; what is typed there is its name on the pedal.
+    window->deviceMemorySearchBar->createFolderButton->click();
+    ASSERT_TRUE(pumpUntil([&] { return pedal->renameEditor() && pedal->renameEditor()->textView(); }))
+        << "the new folder's name did not open";
+    ASSERT_TRUE(std::filesystem::exists(dir.file("ir/FOLDER")));
+    ASSERT_TRUE(whileThePedalReports());
+    type(*pedal->renameEditor(), QStringLiteral("newhall"), Qt::Key_Return);
+    EXPECT_TRUE(pumpUntil([&] { return std::filesystem::exists(dir.file("ir/NEWHALL")); }));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("ir/FOLDER")));
+    EXPECT_TRUE(pumpUntil([&] { return pedal->treeModel()->indexOfUrl("/ir/NEWHALL").isValid(); }));
+    heard.reset();
 }
 
 } // namespace

@@ -11,12 +11,15 @@
 #include "EventCenter/Events.h"
 #include "EventLoopSupport.h"
 #include "JackTestSupport.h"
+#include "MainWindowJackSupport.h"
 #include "PlatformServices.h"
 #include "SystemLayer/OSAL/MainThreadHook.h"
 #include "Supporting/AppDelegate.h"
 #include "UI/Common/ControllerFactory.h"
 #include "UI/Common/OrvelButton.h"
 #include "UI/Controllers/AlertMenu/AlertMenuViewController.h"
+#include "UI/Controllers/CentralPedalPanel/CentralPedalPanelViewController.h"
+#include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/PedalView3D.h"
 #include "UI/Controllers/ContextMenu/ContextMenuObserver.h"
 #include "UI/Controllers/OrvelContextMenu/OrvelContextMenu.h"
 #include "UI/Controllers/PedalPicker/PedalPickerViewController.h"
@@ -228,4 +231,50 @@ TEST(PedalPickerInTheWindow, PicksPedalsPromptsForOldFirmwareAndClosesVirtualOne
         ContextMenuObserver::shared().willOpenContextMenu(nullptr);
         oldSim.reset();
     }
+}
+
+// A pedal first plugged with firmware below its model's minimum, unplugged,
+// updated elsewhere and plugged again: its firmware is read again, the
+// prompt goes and its board shows, without a restart.
+TEST(PedalPickerInTheWindow, APedalPluggedAgainWithSupportedFirmwareShowsItsBoard)
+{
+    E2E_JACK_BACKEND_OR_SKIP(backend);
+    int argc = 1;
+    char name[] = "e2e_tests";
+    char* argv[] = {name, nullptr};
+    QApplication application(argc, argv);
+    e2e::MainWindowOnJack rig(backend, {"--stateful"}, "Osmuth:00:0105", 0x1303);
+    ASSERT_TRUE(rig.found) << rig.discoveryReport();
+    auto* strip = rig.screen<PedalPickerViewController>();
+    auto* central = rig.screen<CentralPedalPanelViewController>();
+    ASSERT_TRUE(strip && central && central->pedalView3D);
+    const auto boardShows = [&] {
+        for (const auto& pedal : central->pedalView3D->pedals())
+            if (pedal.esn == QString::fromStdString(rig.serial))
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(rig.pumpUntil([&] { return strip->pedalViews().size() == 1; })) << "the pedal was not listed";
+    EXPECT_TRUE(strip->pedalViews()[0]->updateNotifyContainer()->isVisible());
+    EXPECT_TRUE(rig.device->isUpdateRequired());
+    EXPECT_FALSE(boardShows());
+
+    // Unplugged, then back with firmware 5.00.
+    rig.sim.stop();
+    ASSERT_TRUE(rig.pumpUntil([&] { return rig.device->getState() == DeviceConnectionState::Disconnected; }))
+        << "the pedal was not seen to go";
+    e2e::SimProcess again({"--stateful", "Osmuth:00:0500:" + rig.serial});
+    ASSERT_TRUE(again.waitReady(15s));
+    ASSERT_TRUE(rig.pumpUntil([&] { return rig.device->getState() == DeviceConnectionState::Connected; }))
+        << "the pedal was not found again";
+    EXPECT_EQ(rig.manager->getDevice(rig.serial), rig.device) << "the same pedal";
+    EXPECT_FALSE(rig.device->isUpdateRequired());
+    EXPECT_EQ(rig.device->mVersion.text, DC::Version(5, 0).text);
+    EXPECT_TRUE(rig.pumpUntil([&] {
+        return strip->pedalViews().size() == 1 && !strip->pedalViews()[0]->updateNotifyContainer()->isVisible();
+    })) << "the picker still asks for an update";
+    EXPECT_TRUE(rig.pumpUntil([&] { return rig.manager->getCurrentDevice() == rig.device; }))
+        << "the pedal did not become current";
+    EXPECT_TRUE(rig.pumpUntil(boardShows)) << "the board stays empty";
+    rig.device.reset();
 }

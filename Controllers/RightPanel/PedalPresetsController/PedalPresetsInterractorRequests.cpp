@@ -97,6 +97,9 @@ void PedalPresetsInterractor::runBackup(const std::string& name, const std::stri
         backup->description = description;
         stored = BackupManager::shared().addBackup(backup);
     }
+    // A backup cut short by the pedal's leaving says so.
+    if (!backup && presenter && !device->isVirtual() && !device->isHardwareConnected())
+        presenter->backupProgressUpdated(0.0f, "Backup failed: the pedal was disconnected");
     if (presenter)
         presenter->backupCreated(stored);
 }

@@ -33,6 +33,9 @@ constexpr milliseconds kQueueMargin{2000};
 constexpr int kMaxListingParts = 4096;
 constexpr std::size_t kMetaBlockSize = 512;
 
+const char* const kNotConnected = "The pedal is not connected";
+const char* const kWasDisconnected = "The pedal was disconnected";
+
 // A file-system request succeeded only when the pedal acknowledged it or
 // answered with a file-system reply; a refusal or no answer is a failure.
 bool fileSystemAccepted(const std::shared_ptr<MidiCommand>& reply)
@@ -267,7 +270,7 @@ void DCDevice::getFileTree(std::function<void(std::shared_ptr<PresetList::Node>,
         },
         [report, cancelled, makeRoot] {
             if (!cancelled() && *report)
-                (*report)(makeRoot(), std::string("The pedal is not connected"));
+                (*report)(makeRoot(), std::string(kNotConnected));
         });
 }
 
@@ -337,6 +340,7 @@ std::shared_ptr<CancelHandle> DCDevice::loadFile(const std::string& source, cons
     };
     if (!isValidPedalPath(target) || !isValidPedalPath(pedalFileName(target))) {
         log.opError_Info("Refused upload destination: " + target);
+        handle->setFailure("The pedal cannot keep a file under this name");
         mFileSystemQueue->async([report] { report(0.0f, true, false); });
         return handle;
     }
@@ -345,7 +349,10 @@ std::shared_ptr<CancelHandle> DCDevice::loadFile(const std::string& source, cons
             const bool ok = self.uploadFile(midi.shared_from_this(), source, target, meta, report, handle);
             return std::function<void()>([report, ok] { report(ok ? 1.0f : 0.0f, true, ok); });
         },
-        [report] { report(0.0f, true, false); });
+        [report, handle] {
+            handle->setFailure(kNotConnected);
+            report(0.0f, true, false);
+        });
     return handle;
 }
 
@@ -366,6 +373,7 @@ bool DCDevice::uploadFile(const std::shared_ptr<MidiDevice>& midi, const std::st
     file.seekg(0);
     if (!file || end < 0) {
         std::cerr << "Cannot open file: " << source << "\n";
+        handle->setFailure("The file could not be read");
         return false;
     }
     const auto total = static_cast<std::uint64_t>(end) + kMetaBlockSize;
@@ -376,11 +384,26 @@ bool DCDevice::uploadFile(const std::shared_ptr<MidiDevice>& midi, const std::st
     // whole step wait for its answer: the pedal appends every block it
     // receives, so a block sent again after a late acknowledgement would be
     // stored twice, and a stale answer would be taken for the next step's.
+    // A step that fails says why, for the user.
     const auto step = [&](FileComandType type, const Bytes& data) {
         auto command = std::make_shared<FileCommand>(type, opened, opened, data);
         command->tries = 1;
         command->replyWaitMs = static_cast<int>(stepWait.count());
-        return fileSystemAccepted(exchange(midi, command, "operator()", stepWait + kQueueMargin).reply);
+        const auto answer = exchange(midi, command, "operator()", stepWait + kQueueMargin);
+        if (fileSystemAccepted(answer.reply))
+            return true;
+        if (handle->isCanceled())
+            return false; // the caller's own doing
+        // A refusal (the pedal's NACK) marks the command failed; otherwise
+        // no answer came.
+        if (command->state != State::FAILED)
+            handle->setFailure(getState() == DeviceConnectionState::Connected ? "The pedal did not answer"
+                                                                               : kWasDisconnected);
+        else if (type == FileComandType::Write)
+            handle->setFailure("The pedal refused to make the file");
+        else
+            handle->setFailure("The pedal refused part of the file: its memory may be full");
+        return false;
     };
     // Ends the transfer and takes the partial file off the pedal. Sending
     // these two again does no harm: the pedal refuses an end mark with no
@@ -408,6 +431,7 @@ bool DCDevice::uploadFile(const std::shared_ptr<MidiDevice>& midi, const std::st
         const auto got = static_cast<std::size_t>(file.gcount());
         if (file.bad()) {
             std::cerr << "Cannot read file: " << source << "\n";
+            handle->setFailure("The file could not be read");
             return abandon();
         }
         if (got > 0) {

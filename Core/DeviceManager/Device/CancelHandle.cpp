@@ -47,3 +47,15 @@ void CancelHandle::setUnlock(std::function<void()> unlock)
     std::lock_guard lock(mMutex);
     mUnlock = std::move(unlock);
 }
+
+void CancelHandle::setFailure(std::string reason)
+{
+    std::lock_guard lock(mMutex);
+    mFailure = std::move(reason);
+}
+
+std::string CancelHandle::failure() const
+{
+    std::lock_guard lock(mMutex);
+    return mFailure;
+}

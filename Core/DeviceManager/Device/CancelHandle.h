@@ -3,6 +3,7 @@
 #include <atomic>
 #include <functional>
 #include <mutex>
+#include <string>
 
 // Shared by a long device operation and the screen that may cancel it. The
 // operation registers with setUnlock a function that wakes it from any wait,
@@ -24,6 +25,10 @@ public:
     // Waits until no other operation of the handle runs.
     void forceCancel();
     void setUnlock(std::function<void()> unlock);
+    // Why the operation failed, for the user; empty when it did not fail or
+    // was cancelled by its caller.
+    void setFailure(std::string reason);
+    std::string failure() const;
 
 private:
     std::atomic<bool> mCanceled{false};
@@ -31,4 +36,5 @@ private:
     std::function<void(bool)> mFinish;
     std::function<void()> mUnlock;
     bool mFinished = false;
+    std::string mFailure;
 };

@@ -125,6 +125,10 @@ TEST(IRManagerCoreViewModel, StateEventsOfTheCurrentPedalMarkTheActiveIRAgain)
     pedal.model->currentStateUpdateSelector(stateEvent(device));
     ASSERT_EQ(pedal.treeCount(), 2u);
     EXPECT_EQ(activePaths(pedal.trees.all().back()), (std::vector<std::string>{"/ir/hall"}));
+    // The pedal reports its state again and again: the trees are redrawn
+    // only for a change, not under a name being typed.
+    pedal.model->currentStateUpdateSelector(stateEvent(device));
+    EXPECT_EQ(pedal.treeCount(), 2u);
 }
 
 TEST(IRManagerCoreViewModel, FollowsAnImpulseChosenOnThePedal)
@@ -259,16 +263,23 @@ TEST(IRManagerCoreViewModel, RenamesFollowThePedalsAnswer)
     ASSERT_TRUE(find(tree, "/ir/ROOMS/SMALL"));
     EXPECT_EQ(find(tree, "/ir/ROOMS/SMALL")->getName(), "SMALL");
     EXPECT_FALSE(find(tree, "/ir/ROOMS/TINY"));
+    // ... and the user is told.
+    ASSERT_TRUE(pedal.errors.waitFor(1));
+    EXPECT_EQ(pedal.errors.all().back(),
+              "SMALL was not renamed TINY: the pedal refused the new name or did not answer");
 
-    // Nothing left of the name: nothing sent, the tree again with the old name.
+    // Nothing left of the name: nothing sent, the tree again with the old name, and why.
     const std::size_t sent = pedal.fileRequests().size();
     tree = pedal.treeAfter([&] { pedal.model->renameNodeOnDevice(small, "__"); });
     EXPECT_EQ(pedal.fileRequests().size(), sent);
     EXPECT_EQ(find(tree, "/ir/ROOMS/SMALL")->getName(), "SMALL");
+    ASSERT_TRUE(pedal.errors.waitFor(2));
+    EXPECT_EQ(pedal.errors.all().back(), "\"__\": The name has no character the pedal can store");
 
     tree = pedal.treeAfter([&] { pedal.model->renameNodeOnDevice(small, "Tiny"); });
     EXPECT_EQ(find(tree, "/ir/ROOMS/TINY")->uuid.getString(), small);
     EXPECT_TRUE(pedal.files()->exists("/ir/ROOMS/TINY"));
+    EXPECT_EQ(pedal.errors.all().size(), 2u) << "a rename the pedal took reports nothing";
 }
 
 TEST(IRManagerCoreViewModel, ARenamedFolderTakesItsFilesAlong)

@@ -23,4 +23,6 @@ public:
     // An empty id: show no editor.
     virtual void showEditor(const QString& deviceId) = 0;
     virtual void removeEditor(const QString& deviceId) = 0;
+    // Whether the pedal of that id can take edits (it is plugged in).
+    virtual void setEditorConnected(const QString& /*deviceId*/, bool /*connected*/) {}
 };

@@ -14,6 +14,7 @@ NewEditorPanelPresenter::~NewEditorPanelPresenter()
         viewModel_->setOnShowEditor(nullptr);
         viewModel_->setOnRemoveEditor(nullptr);
         viewModel_->setOnClearCache(nullptr);
+        viewModel_->setOnConnectionChanged(nullptr);
     }
 }
 
@@ -47,6 +48,10 @@ void NewEditorPanelPresenter::subscribeToModelUpdate()
     viewModel_->setOnRemoveEditor([this](const std::string& deviceId) {
         if (auto* controller = liveController())
             controller->removeEditor(QString::fromStdString(deviceId));
+    });
+    viewModel_->setOnConnectionChanged([this](const std::string& deviceId, bool connected) {
+        if (auto* controller = liveController())
+            controller->setEditorConnected(QString::fromStdString(deviceId), connected);
     });
     // Before a firmware update and at sleep the panel drops every editor; the
     // next editor information builds them afresh.

@@ -7,6 +7,7 @@
 #include "UI/Controllers/EditorPanel/EditorNodeLayout.h"
 #include "UI/Controllers/EditorPanel/EditorView.h"
 #include "UI/Controllers/EditorPanel/NibLoadable.h"
+#include "UI/Window/MainWindowProtocols.h"
 
 #include <QLabel>
 
@@ -35,6 +36,13 @@ std::optional<int> intValue(const QVariantMap& info, const QString& key)
     default:
         return std::nullopt;
     }
+}
+
+// An unplugged pedal's editor is dimmed as its slot list is, and takes no input.
+void showConnected(QWidget* editor, bool connected)
+{
+    editor->setEnabled(connected);
+    setViewAlpha(editor, connected ? 1.0 : 0.4);
 }
 
 std::optional<ResizableCustomViewState> stateOf(int rawValue)
@@ -91,6 +99,7 @@ void NewEditorPanelViewController::showEditor(const QString& key)
         return;
     }
     if (auto* cached = dynamic_cast<EditorView*>(cache_.getEditor(key))) {
+        showConnected(cached, !offline_.contains(key));
         presentEditor(cached, PresentationAnimationDirection::fromRight);
         return;
     }
@@ -103,12 +112,23 @@ void NewEditorPanelViewController::showEditor(const QString& key)
         return;
     }
     editor->setupWithModel(model);
+    showConnected(editor, !offline_.contains(key));
     // A refusal keeps the first view in the cache; this one is still shown.
     (void)cache_.setEditor(key, editor);
     presentEditor(editor, PresentationAnimationDirection::fromRight);
 }
 
 void NewEditorPanelViewController::removeEditor(const QString& key) { cache_.removeEditor(key); }
+
+void NewEditorPanelViewController::setEditorConnected(const QString& key, bool connected)
+{
+    if (connected)
+        offline_.remove(key);
+    else
+        offline_.insert(key);
+    if (auto* editor = cache_.getEditor(key))
+        showConnected(editor, connected);
+}
 
 void NewEditorPanelViewController::presentEditor(EditorView* editor,
                                                  std::optional<PresentationAnimationDirection> /*direction*/)

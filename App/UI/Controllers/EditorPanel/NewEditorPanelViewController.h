@@ -6,6 +6,7 @@
 #include "UI/Controllers/EditorPanel/EditorView.h"
 
 #include <QPointer>
+#include <QSet>
 #include <QWidget>
 
 #include <optional>
@@ -31,6 +32,9 @@ public:
     void showEditor(const QString& key) override;
     // Forgets the cached view; a view of that id in the panel stays there.
     void removeEditor(const QString& key) override;
+    // The editor of an unplugged pedal takes no edit: its controls are
+    // disabled until the pedal is back.
+    void setEditorConnected(const QString& key, bool connected) override;
     // Puts the editor in front, centred; none takes the current one out.
     void presentEditor(EditorView* editor, std::optional<PresentationAnimationDirection> direction);
 
@@ -47,5 +51,7 @@ private:
     EditorOutput* presenter_ = nullptr;
     EditorCache cache_;
     QPointer<EditorView> currentEditor_;
+    // The ids of the pedals that are unplugged.
+    QSet<QString> offline_;
     ResizableCustomViewState state_ = ResizableCustomViewState::defaultState;
 };

@@ -189,7 +189,13 @@ IRManagerWindow::IRManagerWindow(QWidget* parent) : IRWindowBase(QStringLiteral(
     buildViews();
 }
 
-IRManagerWindow::~IRManagerWindow() = default;
+IRManagerWindow::~IRManagerWindow()
+{
+    // A menu still open goes with the window's children, after this part of
+    // the window: it must not call back into it.
+    for (OrvelContextMenu* menu : findChildren<OrvelContextMenu*>())
+        disconnect(menu, nullptr, this, nullptr);
+}
 
 void IRManagerWindow::buildViews()
 {
@@ -547,11 +553,17 @@ void IRManagerWindow::nodeDidRename(OutlineCellView* cell, const QString& name)
 {
     if (!cell || !cell->outlineViewType || !viewModel_)
         return;
-    IROutlineView* view = getOutlineView(*cell->outlineViewType);
-    const IRManagerNode* node = view ? view->treeModel()->nodeAt(QModelIndex(cell->index)) : nullptr;
-    if (!node)
-        return;
-    const std::string uuid = node->uuid.value_or(std::string());
+    // The node the editor was opened for, by its identifier: the row may
+    // have been rebuilt since.
+    std::optional<std::string> id = cell->uuid;
+    if (!id) {
+        IROutlineView* view = getOutlineView(*cell->outlineViewType);
+        const IRManagerNode* node = view ? view->treeModel()->nodeAt(QModelIndex(cell->index)) : nullptr;
+        if (!node)
+            return;
+        id = node->uuid;
+    }
+    const std::string uuid = id.value_or(std::string());
     if (*cell->outlineViewType == OutlineViewType::deviceMemory)
         viewModel_->renameDeviceNodeWithUUID(uuid, name.toStdString());
     else

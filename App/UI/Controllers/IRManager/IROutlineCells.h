@@ -48,6 +48,9 @@ public:
     // The view and row the cell was made for.
     QPointer<IROutlineView> outlineView;
     QPersistentModelIndex index;
+    // The node's identifier, which outlives the row: the trees are rebuilt
+    // whenever the pedal reports a change, also while a name is being typed.
+    std::optional<std::string> uuid;
 
     virtual void setupCell(const QString& name, const QString& ext);
     // Opens the name for renaming in `window`; nothing without a window or view.

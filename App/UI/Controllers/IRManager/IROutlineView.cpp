@@ -450,6 +450,8 @@ void IROutlineView::startRename(const QModelIndex& index, OutlineCellView& cell,
     owned->outlineViewType = cell.outlineViewType;
     owned->outlineView = this;
     owned->index = index;
+    if (!owned->uuid)
+        owned->uuid = cell.uuid;
     auto* editor = new CustomOrvelTextView(viewport());
     editor->setObjectName(QStringLiteral("renameEditor"));
     owned->configureEditor(*editor);

@@ -425,6 +425,7 @@ std::unique_ptr<OutlineCellView> IRWindowBase::cellFor(const QModelIndex& index)
     cell->outlineViewType = type;
     cell->outlineView = view;
     cell->index = index;
+    cell->uuid = node->uuid;
     return cell;
 }
 

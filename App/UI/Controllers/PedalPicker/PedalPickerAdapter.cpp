@@ -46,7 +46,9 @@ void PedalPickerAdapter::deviceListUpdated(std::vector<PedalPickerUIModelPtr> pe
     for (std::size_t i = 0; i < pedals_.size(); ++i) {
         if (i >= old.size())
             add.push_back(static_cast<int>(i));
-        else if (!pedals_[i]->isSameTile(*old[i]))
+        else if (!pedals_[i]->isSameTile(*old[i]) || pedals_[i]->isUpdateRequired != old[i]->isUpdateRequired)
+            // A tile is drawn again for another pedal, and for its pedal's
+            // firmware (plugged in again after an update elsewhere).
             replace.push_back(static_cast<int>(i));
     }
     if (pedals_.size() < old.size()) {

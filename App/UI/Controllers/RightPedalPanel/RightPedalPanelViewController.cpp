@@ -351,6 +351,7 @@ void RightPedalPanelViewController::setButton(OrvelButton* button, bool enabled)
 
 void RightPedalPanelViewController::enableWriteReadBackupButtons(bool connected)
 {
+    connected_ = connected;
     setButton(readButton_, connected);
     setButton(createBackupButton_, connected);
     setButton(writeButton_, connected && presenter && presenter->isWriteButtonEnabled());
@@ -382,8 +383,9 @@ void RightPedalPanelViewController::writeButtonState(bool state)
 {
     QPointer<RightPedalPanelViewController> self(this);
     performOnMainThread([self, state] {
+        // Nothing is written to a pedal that is not plugged in.
         if (self)
-            self->setButton(self->writeButton_, state);
+            self->setButton(self->writeButton_, state && self->connected_);
     });
 }
 
@@ -459,8 +461,8 @@ void RightPedalPanelViewController::confirmPresetsRead()
     setButton(readButton_, false);
     if (auto* adapter = adapterDelegate_.get())
         adapter->readButtonPressed(this);
-    // READ comes back whatever the read's outcome and the connection.
-    QTimer::singleShot(readBackMs, this, [this] { setButton(readButton_, true); });
+    // READ comes back whatever the read's outcome, while the pedal is plugged in.
+    QTimer::singleShot(readBackMs, this, [this] { setButton(readButton_, connected_); });
 }
 
 QWidget* RightPedalPanelViewController::writeButton() { return writeButton_; }

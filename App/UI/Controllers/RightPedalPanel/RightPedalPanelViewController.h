@@ -179,6 +179,8 @@ private:
     QPointer<QWidget> filterContainer_;
     QPointer<UpdaterWindow> updaterWindow_;
     bool hasDisplayModes_ = false;
+    // The current pedal is plugged in: WRITE, READ and CREATE BACKUP may act.
+    bool connected_ = false;
     bool loaded_ = false;
 
     DeviceInfoTopPanel* topPanel_ = nullptr;
