@@ -26,9 +26,14 @@
 
 #include <gtest/gtest.h>
 
+#include <xcb/xcb.h>
+
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -319,6 +324,90 @@ TEST(OrvelWindow, DebugLogShowsTheMidiLinesOfAConnectedPedal)
     orvel.signal(SIGTERM);
     ASSERT_TRUE(orvel.waitForExit()) << orvel.output;
     EXPECT_EQ(orvel.exitStatus(), 0) << orvel.output;
+    sim.stop();
+}
+
+namespace {
+
+// The window manager's close request (WM_DELETE_WINDOW) to the X window
+// `id`, as the title bar's close button sends it.
+void askToCloseAsTheTitleBarDoes(const std::string& id)
+{
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    ASSERT_NE(x11, nullptr);
+    xcb_connection_t* connection = x11->connection();
+    const auto atom = [&](const char* name) {
+        xcb_intern_atom_reply_t* reply =
+            xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, std::strlen(name), name), nullptr);
+        const xcb_atom_t value = reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+        std::free(reply);
+        return value;
+    };
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = static_cast<xcb_window_t>(std::stoul(id));
+    message.type = atom("WM_PROTOCOLS");
+    message.data.data32[0] = atom("WM_DELETE_WINDOW");
+    message.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(connection, 0, message.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
+    xcb_flush(connection);
+}
+
+} // namespace
+
+// Three pedals found and the current one's editor open, then another pedal's:
+// each way of quitting ends the program with every engine thread gone, and a
+// start right after finds no copy still running.
+TEST(OrvelWindow, QuitsWithThreePedalsWithEveryThreadEndedAndStartsAgainAtOnce)
+{
+    screentest::Application application;
+    ASSERT_TRUE(application.hasGui());
+    e2e::PrivateJackServer jack;
+    if (!jack.started()) {
+        if (e2e::jackRequired())
+            FAIL() << "no private JACK server could be started, and ORVEL_REQUIRE_JACK is 1\n" << jack.output();
+        GTEST_SKIP() << "no JACK server could be started";
+    }
+    const auto serial = [](const char* prefix) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%s%02X%02X7C0104", prefix, (::getpid() >> 7) & 0x7F, ::getpid() & 0x7F);
+        return std::string(text);
+    };
+    e2e::SimProcess sim({"--stateful", "Osmuth:00:0500:" + serial("2C"), "Cendral JQ:00:0500:" + serial("2D"),
+                         "Parrow JQ:00:0500:" + serial("2E")});
+    ASSERT_TRUE(sim.waitReady(15s)) << "pedal-sim did not get ready";
+
+    UserFolders folders;
+    storedSettings(folders).setValue("midi/api", "jack");
+    // How each run ends: a signal, the close button or Ctrl+Q, each then QUIT (Return) on the quit sheet.
+    const std::vector<std::pair<std::string, std::function<void(Orvel&, const std::string&)>>> quits{
+        {"SIGTERM", [](Orvel& orvel, const std::string&) { orvel.signal(SIGTERM); }},
+        {"close button",
+         [](Orvel&, const std::string& window) {
+             askToCloseAsTheTitleBarDoes(window);
+             run("xdotool windowfocus --sync " + window + " key --clearmodifiers Return");
+         }},
+        {"Ctrl+Q", [](Orvel&, const std::string& window) {
+             run("xdotool windowfocus --sync " + window + " key --clearmodifiers ctrl+q Return");
+         }},
+    };
+    for (const auto& [how, quit] : quits) {
+        SCOPED_TRACE(how);
+        Orvel orvel(folders);
+        ASSERT_TRUE(orvel.waitFor("Main window on screen")) << orvel.output;
+        // A copy still running would have refused this one: it starts its engine.
+        ASSERT_NE(orvel.output.find("Core Started"), std::string::npos) << orvel.output;
+        // The pedals answer: their presets are being read, the current one's editor is open.
+        ASSERT_TRUE(orvel.waitFor("Requesting preset")) << orvel.output;
+        const std::string window = visibleWindowOf(orvel.processId());
+        ASSERT_FALSE(window.empty());
+        quit(orvel, window);
+        ASSERT_TRUE(orvel.waitForExit()) << orvel.output;
+        EXPECT_EQ(orvel.exitStatus(), 0) << orvel.output;
+        EXPECT_NE(orvel.output.find("Core Stopped"), std::string::npos) << orvel.output;
+        EXPECT_EQ(orvel.output.find("Engine threads still running"), std::string::npos) << orvel.output;
+    }
     sim.stop();
 }
 
