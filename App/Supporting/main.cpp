@@ -11,12 +11,16 @@
 #include "Supporting/SignalBridge.h"
 #include "UI/Window/MainWindow.h"
 #include "UI/Window/MainWindowController.h"
+#include "UI/Common/ControllerFactory.h"
 
 #include "Graph3D/GpuDevice.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QStringList>
 #include <QtDebug>
+
+#include <memory>
 
 namespace {
 
@@ -25,6 +29,18 @@ void nameApplication()
     QCoreApplication::setOrganizationName("Velmora");
     QCoreApplication::setApplicationName("Orvel");
     QCoreApplication::setApplicationVersion(QStringLiteral(ORVEL_VERSION));
+}
+
+// Work handed to the main thread that the ended event loop will never run
+// is dropped, and with it what it holds; work handed over from now on is
+// dropped at once. Views deleted later go now.
+void releaseMainThreadWork()
+{
+    PlatformServices services = Platform::services();
+    services.mainThread = {};
+    Platform::install(std::move(services));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::removePostedEvents(QCoreApplication::instance(), QEvent::MetaCall);
 }
 
 } // namespace
@@ -53,8 +69,11 @@ int main(int argc, char* argv[])
     delegate.applicationWillFinishLaunching();
 
     InstanceGuard instanceGuard;
-    MainWindow window;
-    MenuController menu(window.menuBar());
+    // Both go before the engine's shutdown, with every screen (see below).
+    auto mainWindow = std::make_unique<MainWindow>();
+    MainWindow& window = *mainWindow;
+    auto menuController = std::make_unique<MenuController>(window.menuBar());
+    MenuController& menu = *menuController;
     auto* controller = new MainWindowController;
     controller->setRunningCopies({
         [&instanceGuard] { return instanceGuard.countOwnCopies(); },
@@ -88,7 +107,16 @@ int main(int argc, char* argv[])
     window.show();
 
     const int status = app.exec();
+    // Off the screen at once: what follows ends the engine and the screens.
+    window.hide();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     delegate.applicationWillTerminate(runs);
+    // The screens let go of what they hold of the engine: the window with its
+    // sheets and windows, then the screens' core halves.
+    menuController.reset();
+    mainWindow.reset();
+    ControllerFactory::closeShared();
+    releaseMainThreadWork();
     if (runs) {
         // The engine has stopped: the store finishes its queued writes and
         // leaves them all in the database file.

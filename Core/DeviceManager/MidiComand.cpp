@@ -236,18 +236,20 @@ bool MidiCommand::waitForResponse(SyncSource& source)
     }
     std::unique_lock lock(source.mutex);
     const auto limit = std::chrono::milliseconds(replyWaitMs > 0 ? replyWaitMs : source.timeout);
-    source.condition.wait_for(lock, limit, [&] { return isFinished() || state == State::STREAM_CONTROLLED; });
+    // A closing connection ends the wait at once.
+    source.condition.wait_for(lock, limit,
+                              [&] { return isFinished() || state == State::STREAM_CONTROLLED || source.closed; });
     if (isFinished())
         return true;
-    if (state != State::STREAM_CONTROLLED)
+    if (state != State::STREAM_CONTROLLED || source.closed)
         return false;
     // The pedal streams its answer: wait as long as the stream makes progress,
     // but give up when it stays quiet for a whole reply time-out.
     while (!isFinished()) {
         const std::uint64_t seen = source.activity;
-        const bool moved =
-            source.condition.wait_for(lock, limit, [&] { return isFinished() || source.activity != seen; });
-        if (!moved) {
+        const bool moved = source.condition.wait_for(
+            lock, limit, [&] { return isFinished() || source.activity != seen || source.closed; });
+        if (!moved || (source.closed && !isFinished())) {
             state = State::FAILED;
             return false;
         }

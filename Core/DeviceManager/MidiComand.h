@@ -23,6 +23,8 @@ struct SyncSource {
     // Bumped whenever a streamed reply makes progress, so that a stream that
     // goes quiet can be told from one that is still arriving.
     std::uint64_t activity = 0;
+    // Set when the connection closes: no wait for an answer goes on.
+    bool closed = false;
 };
 
 enum class State : int {

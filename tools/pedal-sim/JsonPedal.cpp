@@ -146,12 +146,15 @@ JsonPedalStore::JsonPedalStore(const Model& model) : model_(model), docs_(std::m
         const std::string type1 = parrow ? "DIGITAL" : "HALL";
         const std::string type2 = parrow ? "TAPE" : "ROOM";
         const std::string timeName = parrow ? "TIME" : "Decay";
+        // Only the Cendral JQ keeps impulse responses.
+        const std::string impulse1 = parrow ? "" : R"("IMPULSE":"/ir/FACTORY/PLATE",)";
+        const std::string impulse2 = parrow ? "" : R"("IMPULSE":"",)";
         state = R"({"state":{"preset number":0,"preset name":"Preset 0","preset dirty":0,"active channel":1,)"
                 R"("DUAL":0,"FOOTSW MODE":0,"inf latch":0,)" +
                 std::string(parrow ? R"("MS/BPM":0,)" : "") + R"("channel":[{"TYPE":")" + type1 + R"(",")" + timeName +
-                R"(":500000,"Mix":64,"IMPULSE":"/ir/FACTORY/PLATE","Param1":"Mix","Param2":")" + timeName +
-                R"(","expression":[]},{"TYPE":")" + type2 + R"(",")" + timeName +
-                R"(":250000,"Mix":32,"IMPULSE":"","Param1":"Mix","Param2":"Mix","expression":[]}]}})";
+                R"(":500000,"Mix":64,)" + impulse1 + R"("Param1":"Mix","Param2":")" + timeName +
+                R"(","expression":[]},{"TYPE":")" + type2 + R"(",")" + timeName + R"(":250000,"Mix":32,)" +
+                impulse2 + R"("Param1":"Mix","Param2":"Mix","expression":[]}]}})";
         config = R"({"config":[{"MIDI CHANNEL":"1","FOOTSW MODE":0}]})";
     } else {
         state = R"({"state":{"Bypass":false)";
@@ -204,13 +207,13 @@ std::string JsonPedalStore::presetText(int slot) const
     if (slot == currentIndex_) {
         // The working copy: the live state under the name of the slot it came from.
         Value name(liveName().c_str(), docs_->state.GetAllocator());
-        body = R"({"info":{"product":")" + upperName(model_.name) + R"(","name":)" + write(name) +
+        body = R"({"info":{"product":")" + model_.name + R"(","name":)" + write(name) +
                R"(,"format":1},"state":)" + stateText + "}";
     } else if (const auto it = docs_->slots.find(slot); it != docs_->slots.end()) {
         body = it->second;
     } else {
         // An untouched slot holds the factory state under its own name.
-        body = R"({"info":{"product":")" + upperName(model_.name) + R"(","name":"Preset )" + std::to_string(slot) +
+        body = R"({"info":{"product":")" + model_.name + R"(","name":"Preset )" + std::to_string(slot) +
                R"(","format":1},"state":)" + stateText + "}";
     }
     return "{\"" + std::to_string(slot) + "\":" + body + "}";

@@ -40,6 +40,7 @@
 #include <QWidget>
 #include <QtDebug>
 
+#include <algorithm>
 #include <mutex>
 #include <optional>
 
@@ -90,13 +91,23 @@ ControllerFactory::Startup ControllerFactory::Startup::standard()
 
 ControllerFactory& ControllerFactory::shared()
 {
-    // Made once and kept for the whole run: routers live as long as the process.
+    // Made once and kept for the whole run; its routers go at the quit (closeShared).
     static ControllerFactory* const instance = [] {
         std::lock_guard lock(startupMutex);
         sharedMade = true;
         return new ControllerFactory(sharedStartup());
     }();
     return *instance;
+}
+
+void ControllerFactory::closeShared()
+{
+    {
+        std::lock_guard lock(startupMutex);
+        if (!sharedMade)
+            return;
+    }
+    shared().closeAll();
 }
 
 bool ControllerFactory::setStartup(Startup startup)
@@ -141,10 +152,38 @@ void ControllerFactory::registerRouter(const QObject* controller, std::unique_pt
 {
     // A controller is always new; one at the address of a controller that is
     // gone leaves that controller's router among the retired ones.
+    made_.push_back(router.get());
     auto& entry = routerList_[controller];
     if (entry)
         retired_.push_back(std::move(entry));
     entry = std::move(router);
+}
+
+void ControllerFactory::closeAll()
+{
+    alive_ = std::make_shared<int>(0);
+    if (irManagerRouter_) {
+        irManagerRouter_->close();
+        irManagerRouter_.reset();
+    }
+    std::vector<std::unique_ptr<ScreenRouter>> held;
+    for (auto& [controller, router] : routerList_)
+        held.push_back(std::move(router));
+    for (auto& router : retired_)
+        held.push_back(std::move(router));
+    routerList_.clear();
+    retired_.clear();
+    const auto madeAt = [this](const std::unique_ptr<ScreenRouter>& router) {
+        return std::find(made_.begin(), made_.end(), router.get()) - made_.begin();
+    };
+    // A later screen may lean on an earlier one (the right panel on the preset list's search).
+    std::sort(held.begin(), held.end(), [&](const auto& a, const auto& b) { return madeAt(a) > madeAt(b); });
+    made_.clear();
+    for (auto& router : held) {
+        if (auto* closable = dynamic_cast<IRouter*>(router.get()))
+            closable->close();
+        router.reset();
+    }
 }
 
 ScreenRouter* ControllerFactory::routerFor(const QObject* controller) const
@@ -352,6 +391,7 @@ void ControllerFactory::close(QObject* controller)
             if (!closable)
                 return;
             closable->close();
+            made_.erase(std::remove(made_.begin(), made_.end(), found->second.get()), made_.end());
             routerList_.erase(found);
         });
     }

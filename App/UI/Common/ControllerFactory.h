@@ -95,6 +95,13 @@ public:
     // or a view controller's router that can be closed. Routers that cannot be
     // closed stay; any other object changes nothing.
     void close(QObject* controller);
+    // Tears down every router at once, the last made first, on the main
+    // thread: the application's quit, once the screens' views have gone, so
+    // that nothing of the engine is held past its shutdown. Closes still
+    // queued change nothing then.
+    void closeAll();
+    // closeAll on the shared factory, if it was made; never makes it.
+    static void closeShared();
 
     // What the factory holds.
     std::size_t routerCount() const { return routerList_.size(); }
@@ -117,6 +124,8 @@ private:
     // Routers whose controller's address a later controller took; they stay
     // alive like every router that is not closed.
     std::vector<std::unique_ptr<ScreenRouter>> retired_;
+    // Every router held, in the order it was made (closeAll ends them in reverse).
+    std::vector<const ScreenRouter*> made_;
     std::unique_ptr<IRManagerRouter> irManagerRouter_;
     // Which IR router is the current one; a close asked for an earlier one
     // leaves a later one alone.

@@ -214,6 +214,10 @@ void MidiDevice::connect(std::shared_ptr<DC::IMidiInputDevice> device)
                 std::lock_guard lock(sendLock_);
                 single_.clear();
             }
+            {
+                std::lock_guard lock(reply_.mutex);
+                reply_.closed = false;
+            }
             running_ = true;
             outputThread_ = std::make_unique<std::thread>(
                 DC::ThreadFactory::start(outputThreadSystemName(fidpid_), [this, gate = gate_] { outputLoop(gate); }));
@@ -328,6 +332,15 @@ void MidiDevice::close()
         single_.clear();
     }
     running_ = false;
+    // The command on the wire is neither waited for nor tried again: the
+    // output worker ends now, not once its answer's time has run out.
+    if (const auto command = std::dynamic_pointer_cast<MidiCommand>(CurrentTask()))
+        command->abandoned = true;
+    {
+        std::lock_guard lock(reply_.mutex);
+        reply_.closed = true;
+    }
+    reply_.condition.notify_all();
     wake();
     {
         std::lock_guard lock(ccMutex_);
@@ -668,7 +681,8 @@ std::shared_ptr<PortTask> MidiDevice::exchange(const std::shared_ptr<PortTask>& 
             task->state = State::WAIT_FOR_RESPONSE;
             if (command)
                 command->setResponse(nullptr); // each try waits for an answer of its own
-            if (!output)
+            // Closed meanwhile: close found this task not yet in flight.
+            if (!output || !running_)
                 return nullptr;
             if (!hold.take(timing().portLockMs))
                 return nullptr;
@@ -678,7 +692,7 @@ std::shared_ptr<PortTask> MidiDevice::exchange(const std::shared_ptr<PortTask>& 
         }
         log.opWaitingForResponse(*task);
         const bool ok = task->waitForResponse(reply_);
-        if (!ok)
+        if (!ok && running_)
             log.opError_WaitingForResponse("Timeout", *task);
         hold.release();
         if (!command)

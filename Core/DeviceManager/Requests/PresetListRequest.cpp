@@ -41,7 +41,7 @@ std::string slotName(int slot) { return "Preset " + std::to_string(slot); }
 struct PresetListRequest::SlotWait {
     explicit SlotWait(int slot) : slot(slot) {}
     const int slot;
-    Semaphore answered{0};
+    const std::shared_ptr<Semaphore> answered = std::make_shared<Semaphore>(0);
     std::atomic<bool> active{true};
     std::shared_ptr<Preset> answer; // guarded by the request's mutex
 };
@@ -130,7 +130,7 @@ void PresetListRequest::readSlots(const std::shared_ptr<MidiDevice>& connection,
             handler_->tryLock();
         connection->send(command);
 
-        if (!wait->answered.acquireFor(timing_.slotWait)) {
+        if (!waitFor(wait->answered, timing_.slotWait)) {
             if (retries > 0) {
                 log.opError_PedalLoadManyPresets() << "timeout! requesting preset " << n << ". Queuing retry";
                 --retries;
@@ -162,7 +162,7 @@ void PresetListRequest::readSlots(const std::shared_ptr<MidiDevice>& connection,
                         received_[n] = std::make_shared<PedalPreset>(preset);
                     }
                     log.opPedalLoadManyPresets() << "Sent default for empty preset " << n;
-                } else {
+                } else if (isRunning()) {
                     log.opError_PedalLoadManyPresets() << "Failed to send default for empty preset " << n;
                 }
             }
@@ -177,7 +177,7 @@ void PresetListRequest::readSlots(const std::shared_ptr<MidiDevice>& connection,
                     received_[n] = std::make_shared<PedalPreset>(answer);
                 }
                 log.opPedalLoadManyPresets() << "Sent name for unnamed preset " << n;
-            } else {
+            } else if (isRunning()) {
                 log.opError_PedalLoadManyPresets() << "Failed to send name for unnamed preset " << n;
             }
         }
@@ -189,7 +189,7 @@ bool PresetListRequest::writeSlot(const std::shared_ptr<MidiDevice>& connection,
                                   const std::shared_ptr<Preset>& preset)
 {
     struct Outcome {
-        Semaphore done{0};
+        const std::shared_ptr<Semaphore> done = std::make_shared<Semaphore>(0);
         std::atomic<bool> acknowledged{false};
     };
     auto outcome = std::make_shared<Outcome>();
@@ -198,10 +198,10 @@ bool PresetListRequest::writeSlot(const std::shared_ptr<MidiDevice>& connection,
     command->callback = [outcome](std::shared_ptr<MidiCommand> reply) {
         if (reply && reply->cmd == CMD::ACK)
             outcome->acknowledged = true;
-        outcome->done.release();
+        outcome->done->release();
     };
     connection->send(command);
-    if (!outcome->done.acquireFor(timing_.writeWait)) {
+    if (!waitFor(outcome->done, timing_.writeWait)) {
         command->abandoned = true;
         log.opError_PedalLoadManyPresets() << "timeout! writing preset " << slot;
         return false;
@@ -245,5 +245,28 @@ void PresetListRequest::handleAnswer(const std::shared_ptr<SlotWait>& wait, cons
         process->acquire();
         process->release();
     }
-    wait->answered.release();
+    wait->answered->release();
+}
+
+void PresetListRequest::stop()
+{
+    Request::stop();
+    std::lock_guard lock(mutex_);
+    if (awaited_)
+        awaited_->release();
+}
+
+bool PresetListRequest::waitFor(const std::shared_ptr<Semaphore>& done, std::chrono::milliseconds limit)
+{
+    {
+        std::lock_guard lock(mutex_);
+        awaited_ = done;
+    }
+    // A stop that came before the wait began is not missed.
+    if (!isRunning())
+        done->release();
+    const bool released = done->acquireFor(limit);
+    std::lock_guard lock(mutex_);
+    awaited_.reset();
+    return released;
 }

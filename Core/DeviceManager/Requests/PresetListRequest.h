@@ -17,6 +17,7 @@ class MidiCommand;
 class PedalPreset;
 class Preset;
 class PresetLoadingHandler;
+class Semaphore;
 
 // Reads a list of preset slots of one pedal, one after the other, on the
 // queue it is given. An empty slot is written with one of the model's factory
@@ -38,6 +39,8 @@ public:
     void setQueue(std::shared_ptr<DispatchQueue> queue);
     void setTiming(Timing timing) { timing_ = timing; }
     void runOn(std::shared_ptr<MidiDevice> connection, std::shared_ptr<Process> process) override;
+    // Ends the wait for the pedal's answer at once, not when it runs out.
+    void stop() override;
     PresetMap receivedPresetList() const;
 
     // Where the factory presets of a model come from: the registry's list by
@@ -53,12 +56,17 @@ private:
                       const std::shared_ptr<Process>& process, DC::DeviceType type);
     // Sends the preset to the slot; true once the pedal acknowledged it.
     bool writeSlot(const std::shared_ptr<MidiDevice>& connection, int slot, const std::shared_ptr<Preset>& preset);
+    // Waits for `done` until `limit` or a stop; true when it was released. The
+    // semaphore is kept alive by the caller for the wait.
+    bool waitFor(const std::shared_ptr<Semaphore>& done, std::chrono::milliseconds limit);
 
     std::vector<std::uint16_t> slots_;
     std::shared_ptr<PresetLoadingHandler> handler_;
     std::weak_ptr<DispatchQueue> queue_; // owned by the pedal object
     Timing timing_;
     PresetMap received_;
+    // What a stop releases while the reading waits for the pedal; guarded by mutex_.
+    std::shared_ptr<Semaphore> awaited_;
     mutable std::mutex mutex_;
 };
 

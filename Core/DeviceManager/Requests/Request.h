@@ -20,7 +20,8 @@ public:
     void onFinish(FinishCallback callback) { finishCallback = std::move(callback); }
     void addToQueue(std::vector<std::shared_ptr<Request>>& requests) { requests.push_back(shared_from_this()); }
     // Asks a running request to end at its next step; it still finishes.
-    void stop() { running = false; }
+    // A request that waits for the pedal stops waiting.
+    virtual void stop() { running = false; }
     bool isRunning() const { return running.load(); }
 
 protected:

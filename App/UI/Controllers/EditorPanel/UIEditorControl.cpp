@@ -142,8 +142,12 @@ void UIEditorControl::stringHook(std::string text)
         onStringValueChanged(converted);
         return;
     }
-    performOnMainThread([self = selfOf(*this), converted] {
-        if (self->onStringValueChanged)
+    // The queued text holds the control only weakly: a control the screen
+    // has let go of (and its node with the editor model) ends at once, not
+    // when the main thread gets to the text, which after the quit is never.
+    performOnMainThread([weak = std::weak_ptr<UIEditorControl>(selfOf(*this)), converted] {
+        const auto self = weak.lock();
+        if (self && self->onStringValueChanged)
             self->onStringValueChanged(converted);
     });
 }

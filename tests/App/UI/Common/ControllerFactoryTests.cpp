@@ -276,6 +276,26 @@ TEST_F(FactoryTest, CloseRemovesSaveAsAndFilterRoutersOnlyOnceTheQueuedJobRan)
     EXPECT_EQ(filter->presenter, nullptr);
 }
 
+TEST_F(FactoryTest, CloseAllEndsEveryRouterAtOnceAndACloseStillQueuedChangesNothing)
+{
+    // At the quit the views go first, then every router, those that a
+    // close would keep too; a close asked for before runs after that.
+    ControllerFactory factory({});
+    std::unique_ptr<SaveAsViewController> saveAs(factory.createSaveAsRouter());
+    std::unique_ptr<PedalPickerViewController> picker(factory.createPedalPickerRouter());
+    std::unique_ptr<RightPedalPanelViewController> right(factory.createRightPedalPanelRouter());
+    ASSERT_GE(factory.routerCount(), 3u);
+    factory.close(saveAs.get());
+    saveAs.reset();
+    picker.reset();
+    right.reset();
+
+    factory.closeAll();
+    EXPECT_EQ(factory.routerCount(), 0u);
+    ASSERT_TRUE(runQueuedJobs());
+    EXPECT_EQ(factory.routerCount(), 0u);
+}
+
 TEST_F(FactoryTest, CloseEndsAlertRoutersLeavesThePickerAndIgnoresOtherObjects)
 {
     ControllerFactory factory({});

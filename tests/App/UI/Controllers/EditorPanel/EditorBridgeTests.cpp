@@ -233,6 +233,25 @@ TEST_F(ControlBridge, ValueTextsReachTheObserverOnTheMainThread)
     EXPECT_EQ(texts[2], "43");
 }
 
+TEST_F(ControlBridge, AValueTextWaitingForTheMainThreadDoesNotKeepItsControl)
+{
+    int shown = 0;
+    auto control = std::static_pointer_cast<UIEditorKnob>(::EditorBridge::wrap(knob));
+    control->registerStringValueObserver([&](QString) { ++shown; });
+    ASSERT_EQ(shown, 1);
+    std::thread([&] { knob->setValueToDevice(42, true); }).join();
+    ASSERT_GE(main.pending(), 1u);
+
+    // The screen lets the control go while its text still waits (after the
+    // quit the event loop never gets to it): the control goes at once.
+    control->detachHooks();
+    const std::weak_ptr<UIEditorKnob> weak = control;
+    control.reset();
+    EXPECT_TRUE(weak.expired());
+    main.pumpOnce();
+    EXPECT_EQ(shown, 1);
+}
+
 TEST_F(ControlBridge, HeelToeAndEnabledEditOneFieldOfTheAssignment)
 {
     knob->param->expression = {"Mix", true, 5, 200};

@@ -229,11 +229,7 @@ void PedalBoard3D::reloadData(const QList<Pedal3DPtr>& pedals)
         addPedal(*scene, pedal);
     removeOldObjects();
     pedalList_ = pedals;
-    QPointer<PedalBoard3D> self(this);
-    DisplayLinkAnimator::shared().addAction(QString::fromLatin1(ViewPortKey), [self] {
-        if (self)
-            self->calculateCameraViewPort();
-    });
+    viewPortFollowed_ = true;
     if (pedalLayout.getCurrentSelectedIndex() == -1 && !pedals.isEmpty())
         selectPedal(0, false);
     const int index = pedalLayout.getCurrentSelectedIndex();
@@ -375,6 +371,20 @@ void PedalBoard3D::animatedScrollSelector()
         DisplayLinkAnimator::shared().removeAction(QString::fromLatin1(ScrollKey));
     cameraSettings.xPos = x;
     updateValues();
+}
+
+void PedalBoard3D::updateCameraViewPort()
+{
+    needUpdateCameraViewPort = true;
+    if (!viewPortFollowed_)
+        return;
+    // One frame's work, not every frame's: a board at rest wakes nothing.
+    QPointer<PedalBoard3D> self(this);
+    DisplayLinkAnimator::shared().addAction(QString::fromLatin1(ViewPortKey), [self] {
+        DisplayLinkAnimator::shared().removeAction(QString::fromLatin1(ViewPortKey));
+        if (self)
+            self->calculateCameraViewPort();
+    });
 }
 
 void PedalBoard3D::calculateCameraViewPort()

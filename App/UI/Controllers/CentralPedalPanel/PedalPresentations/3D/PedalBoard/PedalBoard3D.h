@@ -69,7 +69,9 @@ public:
     int getSelectedIndex() const { return pedalLayout.getCurrentSelectedIndex(); }
     void setPresentationStyle(PedalPresentationStyle style) { pedalLayout.updateStyle(style); }
     void updateView();
-    void updateCameraViewPort() { needUpdateCameraViewPort = true; }
+    // The camera follows the view port's frame at the next frame (once the
+    // board has had its first pedals); nothing runs per frame otherwise.
+    void updateCameraViewPort();
     void updateCurrentStateForPedal(const QMap<QString, qint64>& state, int index);
     void updateParam12ForPedal(const QStringList& captions, int index);
     void setSingleParameter(const QString& id, qint64 value, int index, bool flag);
@@ -153,6 +155,8 @@ private:
     QWidget* contentView_ = nullptr;
     QLabel* unavailableNote = nullptr;
     bool needUpdateCameraViewPort = false;
+    // Set by the first reloadData: from then on a view port update is looked at.
+    bool viewPortFollowed_ = false;
     std::optional<int> selectedPedalIndex_;
     int selectedPedalID_ = -1;
     QPointer<GestureView> viewPort;

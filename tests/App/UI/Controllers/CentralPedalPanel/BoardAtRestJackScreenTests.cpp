@@ -1,0 +1,126 @@
+// The main window as the application builds it, on the engine over a JACK
+// server of the test's own against three simulated pedals that nobody
+// touches: once they have settled, the engine keeps polling them, but the
+// board draws no frame and no unchanged state is announced.
+
+#include "App/UI/Controllers/CentralPedalPanel/3D/Scene3DSupport.h"
+#include "e2e/MainWindowJackSupport.h"
+
+#include "DeviceManager/DCDevice/DCDevice.h"
+#include "MidiLogger/MidiLogEntry.h"
+#include "UI/Controllers/CentralPedalPanel/CentralPedalPanelViewController.h"
+#include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/PedalBoard/PedalBoard3D.h"
+#include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/PedalView3D.h"
+
+#include "Graph3D/Graph3D.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+} // namespace
+
+TEST(BoardAtRestOnJack, ThreePedalsLeftAloneDrawNoFrameAndAnnounceNoState)
+{
+    scene3d::ensureApplication();
+    e2e::PrivateJackServer jack;
+    if (!jack.started()) {
+        if (e2e::jackRequired())
+            FAIL() << "no private JACK server could be started, and ORVEL_REQUIRE_JACK is 1\n" << jack.output();
+        GTEST_SKIP() << "no JACK server could be started";
+    }
+    const std::string jqSerial = e2e::windowSerialFor(0x1801, "2F");
+    const std::string parrowSerial = e2e::windowSerialFor(0x1802, "30");
+    auto app = std::make_unique<e2e::MainWindowOnJack>(
+        MidiIO::makeRtMidiBackend(MidiIO::RtMidiApi::Jack),
+        std::vector<std::string>{"--stateful", "Cendral JQ:00:0500:" + jqSerial, "Parrow JQ:00:0500:" + parrowSerial},
+        "Osmuth:00:0500", 0x1303);
+    ASSERT_TRUE(app->found) << "the engine did not find the Osmuth\n" << app->discoveryReport();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(app->window.get()));
+    auto* panel = app->screen<CentralPedalPanelViewController>();
+    ASSERT_TRUE(panel);
+    PedalBoard3D* board = panel->pedalView3D->pedalBoard3DView();
+    ASSERT_TRUE(board->engine()) << "no OpenGL 3.3 device: the screen tests run on a display with GLX";
+
+    // All three on the board, each polled by the engine.
+    std::vector<std::shared_ptr<DC::DCDevice>> pedals;
+    ASSERT_TRUE(app->pumpUntil([&] {
+        pedals.clear();
+        for (const auto& serial : {app->serial, jqSerial, parrowSerial}) {
+            const auto device = std::dynamic_pointer_cast<DC::DCDevice>(app->manager->getDevice(serial));
+            if (!device || device->getState() != DeviceConnectionState::Connected)
+                return false;
+            pedals.push_back(device);
+        }
+        return board->pedalList().size() == 3;
+    })) << app->discoveryReport();
+    auto passes = std::make_shared<std::vector<std::atomic<int>>>(pedals.size());
+    for (std::size_t i = 0; i < pedals.size(); ++i)
+        pedals[i]->setPollingPassProbe([passes, i] { ++(*passes)[i]; });
+    auto announced = std::make_shared<std::atomic<int>>(0);
+    app->engineLog->setOutput([announced](const MidiLog::MidiLogEntry& entry) {
+        if (entry.operation == MidiLog::Operation::NotifyCurrentState)
+            ++*announced;
+    });
+
+    // Reading the presets and selecting one move the board; then the
+    // pedals are left alone. A stretch in which each pedal was polled eight
+    // times over shows what the board does at rest: nothing.
+    struct Mark {
+        std::vector<int> passes;
+        int frames = 0;
+        int announced = 0;
+    };
+    const auto mark = [&] {
+        Mark now;
+        for (const auto& count : *passes)
+            now.passes.push_back(count.load());
+        now.frames = board->engine()->framesDrawn();
+        now.announced = announced->load();
+        return now;
+    };
+    Mark start = mark();
+    Mark last;
+    int stretches = 0;
+    int framesInStretch = 0;
+    int announcedInStretch = 0;
+    const bool quiet = app->pumpUntil([&] {
+        last = mark();
+        for (std::size_t i = 0; i < pedals.size(); ++i)
+            if (last.passes[i] < start.passes[i] + 8)
+                return false;
+        ++stretches;
+        framesInStretch = last.frames - start.frames;
+        announcedInStretch = last.announced - start.announced;
+        if (framesInStretch == 0 && announcedInStretch == 0)
+            return true;
+        start = last;
+        return false;
+    }, 240s);
+    EXPECT_TRUE(quiet) << "the board never rested: " << framesInStretch << " frames and " << announcedInStretch
+                       << " announcements in the last of " << stretches << " stretches of eight polls";
+
+    // What the board shows at rest.
+    const QDir folder(QStringLiteral(ORVEL_SCREEN_ARTIFACTS_DIR));
+    QDir().mkpath(folder.path());
+    const QRect frame = app->window->frameGeometry();
+    EXPECT_TRUE(QGuiApplication::primaryScreen()
+                    ->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height())
+                    .save(folder.filePath(QStringLiteral("BoardAtRestWithThreePedals.png"))));
+
+    for (const auto& pedal : pedals)
+        pedal->setPollingPassProbe({});
+    app->engineLog->setOutput({});
+    pedals.clear();
+    app.reset();
+}
