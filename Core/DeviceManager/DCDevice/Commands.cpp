@@ -53,17 +53,10 @@ std::shared_ptr<Preset> emptySlot(const std::string& text, DC::DeviceType type)
     }
 }
 
-// A preset the pedal sent. An Osmuth's is completed as an Osmuth document
-// (the settings it lacks are added with the words they will be written
-// with); when its product word names no model it still reads as the Osmuth's,
-// so that those settings read as they will be written.
 std::shared_ptr<Preset> parsedPreset(const std::string& text, DC::DeviceType type)
 {
     try {
-        auto preset = JSON_Parser::parsePreset(text, type);
-        if (preset && preset->deviceType == DC::None && type == DC::Osmuth)
-            preset->deviceType = type;
-        return preset;
+        return JSON_Parser::parsePreset(text, type);
     } catch (const std::exception&) {
         return nullptr;
     }

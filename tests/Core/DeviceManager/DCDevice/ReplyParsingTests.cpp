@@ -147,13 +147,12 @@ TEST(DCReply, AcknowledgementsOfSettings)
 }
 
 // An Osmuth preset without "Amp Disable" is written with "normal"; read from
-// the pedal under a product word that names no model, it still reads as the
-// Osmuth's, with the words it will be written with. A word of another model
-// keeps that model.
+// the pedal, it reads with the words it will be written with. A word of
+// another model keeps that model.
 TEST(DCReply, APresetOfTheOsmuthReadsWithTheWordsItIsWrittenWith)
 {
     constexpr unsigned kOsmuth = 0x1303;
-    for (const char* product : {"Osmuth", "OSMUTH"}) {
+    for (const char* product : {"Osmuth", "osmuth"}) {
         SCOPED_TRACE(product);
         const GetPresetCommand reply(received(
             kOsmuth, CMD::SET, TGT::PRESET,
