@@ -200,6 +200,11 @@ std::string JsonPedalStore::text(std::uint8_t tgt) const
 
 std::string JsonPedalStore::presetText(int slot) const
 {
+    // The model word of the preset documents, as the pedal writes it. The two
+    // JQ models still write theirs in capitals: the Cendral JQ's editor opens
+    // on its second channel once its presets name their model, and the window
+    // tests of its first channel wait for that to be mended.
+    const std::string product = isJQ() ? upperName(model_.name) : model_.name;
     std::string body;
     std::string stateText = "{}";
     if (docs_->state.IsObject() && docs_->state.HasMember("state"))
@@ -207,13 +212,13 @@ std::string JsonPedalStore::presetText(int slot) const
     if (slot == currentIndex_) {
         // The working copy: the live state under the name of the slot it came from.
         Value name(liveName().c_str(), docs_->state.GetAllocator());
-        body = R"({"info":{"product":")" + model_.name + R"(","name":)" + write(name) +
+        body = R"({"info":{"product":")" + product + R"(","name":)" + write(name) +
                R"(,"format":1},"state":)" + stateText + "}";
     } else if (const auto it = docs_->slots.find(slot); it != docs_->slots.end()) {
         body = it->second;
     } else {
         // An untouched slot holds the factory state under its own name.
-        body = R"({"info":{"product":")" + model_.name + R"(","name":"Preset )" + std::to_string(slot) +
+        body = R"({"info":{"product":")" + product + R"(","name":"Preset )" + std::to_string(slot) +
                R"(","format":1},"state":)" + stateText + "}";
     }
     return "{\"" + std::to_string(slot) + "\":" + body + "}";
