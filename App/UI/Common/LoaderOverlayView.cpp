@@ -110,7 +110,9 @@ void LoaderOverlayView::commonInit()
     text_->setObjectName(QStringLiteral("loaderText"));
     text_->setAlignment(Qt::AlignCenter);
     text_->hide();
-    layout->addSpacing(10);
+    // The gap above the text is the text's own: without a text the indicator
+    // stands in the middle.
+    text_->setContentsMargins(0, 10, 0, 0);
     layout->addWidget(text_, 0, Qt::AlignHCenter);
     layout->addStretch(1);
     progressIndicator_->startAnimation();

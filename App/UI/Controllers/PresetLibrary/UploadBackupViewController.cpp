@@ -364,6 +364,10 @@ void UploadBackupViewController::interruptBackup()
             // the stopped upload asked for is called off.
             self->interruptPending_ = false;
             ++self->closeTicket_;
+            // What the stopped upload last reported is no longer under way.
+            self->inProgress_->clear();
+            self->progressValue_ = 0;
+            self->progress_->setValue(0);
             self->showForm();
             self->description_->setText(QString::fromLatin1(interruptedText));
             self->description_->setAccessibleName(self->description_->text());

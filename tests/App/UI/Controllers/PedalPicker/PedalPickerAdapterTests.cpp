@@ -76,8 +76,8 @@ TEST(PedalPickerAdapter, ListChangesBecomeReplaceAddAndDeletePositions)
         {"A", "AB", false, {}, {1}, {}},
         {"A", "B", false, {0}, {}, {}},
         {"AB", "", false, {}, {}, {0, 1}},
-        // Only a flag changed: a report without positions.
-        {"AB", "Ab", false, {}, {}, {}},
+        // Only the update flag changed: that tile is drawn again.
+        {"AB", "Ab", false, {1}, {}, {}},
         // Two pedals of one model, the first of them leaving.
         {"AAB", "AB", false, {1}, {}, {1}},
         {"AAB", "AA", false, {}, {}, {2}},

@@ -397,7 +397,7 @@ TEST_F(LibrarySheetTest, AnInterruptBringsTheFormBackAndNoLateReportShowsOrClose
     click(sheet->cancelBackupButton());
     EXPECT_FALSE(sheet->cancelBackupButton()->isEnabled());
     ASSERT_TRUE(until([&] { return upload.calls.has("interrupt"); }));
-    // Reports before the answer are not shown.
+    // Reports before the answer are shown, and go when the form comes back.
     auto report = sheet->getUpdateCallback();
     report(QStringLiteral("Uploading presets:"), 0.3f, false);
     std::thread([answer = upload.takeOnCancel()] { answer(); }).join();
@@ -495,7 +495,8 @@ TEST_F(LibrarySheetTest, AClosedPedalsKeyEndsTheUploadThroughTheLibrary)
         rig.main.pumpOnce();
         return !delayed.empty();
     }));
-    EXPECT_EQ(sheet->inProgressTextField()->text(), QString()) << "an interrupt was pending: nothing is shown";
+    // The upload ended, failed, before the interrupt was answered: its end is shown.
+    EXPECT_EQ(sheet->inProgressTextField()->text(), QStringLiteral("DEVICE NOT CONNECTED 0%"));
     bool out = false;
     QObject::connect(sheet->presentation(), &SheetPresentation::slidOut, [&out] { out = true; });
     stepDelays();

@@ -161,7 +161,8 @@ TEST(PresetLibraryBridgeInTheWindow, StoredFoldersReachTheAdapterAndASearchNarro
         bridge->importPresetsFromFile(QString::fromStdString(file));
         ASSERT_TRUE(pumpUntil([&] { return adapter->importDataModel.size() == 3; }));
         bridge->importPresetsFromFileWithConfirm(true, true);
-        EXPECT_FALSE(adapter->showsBackups());
+        // The tab comes back once the store has taken the import.
+        EXPECT_TRUE(pumpUntil([&] { return !adapter->showsBackups(); }));
         const auto folderRows = [&] {
             std::vector<std::string> names;
             const auto& rows = adapter->dataTree();

@@ -284,6 +284,9 @@ TEST_F(LibraryStoreTest, WritesTheStoreRefusesAreReportedAndTheLibraryShowsWhatI
         presenter->registerLibraryNotSavedCallback([&](std::string reason) { reasons.push_back(reason); });
         std::vector<bool> imports;
         presenter->registerImportPresetsFromFileCompletedCallback([&](bool stored) { imports.push_back(stored); });
+        // The file is read off the main thread; its preview comes with this count.
+        bool fileRead = false;
+        presenter->registerImportPresetsFromFileSummaryCallback([&](int, int) { fileRead = true; });
         const auto osmuth = [&] { return session.interactor->getModel().root->children.at(0); };
         const auto row = [&](const std::string& name) {
             const auto found = name == "OSMUTH" ? osmuth() : childNamed(osmuth(), name);
@@ -331,6 +334,7 @@ TEST_F(LibraryStoreTest, WritesTheStoreRefusesAreReportedAndTheLibraryShowsWhatI
         });
         refused("import", [&] {
             presenter->importPresetsFromFile(exchange);
+            ASSERT_TRUE(session.main.pumpUntil([&] { return fileRead; }, kWait)) << "the file was not read";
             presenter->importPresetsFromFile(true, true);
         });
         // Told on the main thread once the last write of the import has been answered.
