@@ -2,6 +2,7 @@
 # Installs what is missing, builds, and then runs the application or the tests.
 #   ./build.sh run    build (release) and start orvel
 #   ./build.sh test   build (sanitizers on) and run every test; non-zero on any failure
+#   ./build.sh package  build a release tree and a Debian package of it (build/release/orvel_<version>_amd64.deb)
 #   ./build.sh tsan   build under ThreadSanitizer and run the engine's tests there
 #   ./build.sh stress [N] [ctest arguments]
 #                     build both trees, then run the chosen tests (all by default)
@@ -27,11 +28,17 @@ PACKAGES=(
 FONT_PACKAGES=(fonts-roboto-unhinted fonts-inter fonts-dejavu-core)
 # jackd2: the JACK server of the README's "Trying it without a pedal" and of the tests.
 RUN_PACKAGES=(jackd2 "${FONT_PACKAGES[@]}")
+# The Debian package: dpkg-deb and dpkg-shlibdeps (dpkg-dev), and `file`, with
+# which CPack picks out the programs whose libraries dpkg-shlibdeps reads.
+PACKAGE_PACKAGES=(dpkg-dev file)
 # x11-utils (xwininfo) and xdotool: the tests that look at and type into Orvel's real window;
 # stress-ng: the CPU load of `./build.sh stress`; libgl1-mesa-dri: Mesa's software renderer,
 # the OpenGL of the 3D library's tests on the virtual display; python3: the firmware test server;
-# flac and ffmpeg: the impulse-response upload tests' fixtures.
-TEST_PACKAGES=(jackd2 xvfb xauth x11-utils xdotool libxcb1-dev stress-ng libgl1-mesa-dri python3 flac ffmpeg "${FONT_PACKAGES[@]}")
+# flac and ffmpeg: the impulse-response upload tests' fixtures; desktop-file-utils
+# (desktop-file-validate) and appstream (appstreamcli): the installed files' checks,
+# with the package's tools.
+TEST_PACKAGES=(jackd2 xvfb xauth x11-utils xdotool libxcb1-dev stress-ng libgl1-mesa-dri python3 flac ffmpeg
+  desktop-file-utils appstream "${PACKAGE_PACKAGES[@]}" "${FONT_PACKAGES[@]}")
 
 install_missing() {
   local wanted=("$@") missing=()
@@ -106,10 +113,15 @@ stress_tree() {
   [ "$rc" -eq 0 ] || stress_status=1
 }
 
+# The release tree of `run` and `package`.
+configure_release_tree() {
+  cmake $(generator build/release) -S . -B build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVEL_BUILD_TESTS=OFF
+}
+
 case "$mode" in
 run)
   install_missing "${PACKAGES[@]}" "${RUN_PACKAGES[@]}"
-  cmake $(generator build/release) -S . -B build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVEL_BUILD_TESTS=OFF
+  configure_release_tree
   cmake --build build/release --target orvel pedal-sim -j "$jobs"
   # Without a display Orvel says so itself and ends with status 1.
   exec build/release/App/orvel "$@"
@@ -124,6 +136,13 @@ test)
   # cycles, using half a core or less: one job more than there are cores keeps
   # the cores busy beside them.
   exec ctest --test-dir build/test --output-on-failure -j "$((jobs + 1))" "$@"
+  ;;
+package)
+  install_missing "${PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}"
+  configure_release_tree
+  cmake --build build/release -j "$jobs"
+  (cd build/release && cpack -G DEB)
+  ls build/release/orvel_*.deb
   ;;
 tsan)
   install_missing "${PACKAGES[@]}" "${TEST_PACKAGES[@]}"
@@ -163,7 +182,7 @@ stress)
   exit "$stress_status"
   ;;
 *)
-  echo "usage: $0 run|test|tsan [ctest arguments] | stress [N] [ctest arguments]" >&2
+  echo "usage: $0 run|package|test|tsan [ctest arguments] | stress [N] [ctest arguments]" >&2
   exit 2
   ;;
 esac

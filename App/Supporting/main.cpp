@@ -29,6 +29,8 @@ void nameApplication()
     QCoreApplication::setOrganizationName("Velmora");
     QCoreApplication::setApplicationName("Orvel");
     QCoreApplication::setApplicationVersion(QStringLiteral(ORVEL_VERSION));
+    // The installed desktop entry's name: the window is matched to it.
+    QGuiApplication::setDesktopFileName(QStringLiteral(ORVEL_APP_ID));
 }
 
 // Work handed to the main thread that the ended event loop will never run

@@ -62,7 +62,17 @@ LinuxDefaultFolderProvider::LinuxDefaultFolderProvider(std::string data, std::st
 
 std::string LinuxDefaultFolderProvider::getFirmwareResourceFolder()
 {
-    return std::string(ORVEL_INSTALL_PREFIX) + "/share/orvel/firmware";
+    // Installed: <prefix>/bin/orvel reads <prefix>/share/orvel/firmware; in a
+    // build tree the folder is beside the program.
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error)
+        return {};
+    const std::filesystem::path folder = program.parent_path();
+    const std::filesystem::path installed = folder.parent_path() / "share" / "orvel" / "firmware";
+    if (std::filesystem::is_directory(installed, error))
+        return installed.string();
+    return (folder / "resources" / "firmware").string();
 }
 
 std::string LinuxDefaultFolderProvider::getTemporaryFolder()

@@ -28,7 +28,8 @@ public:
     std::string getDownloadsFolder() override { return downloadsFolder; }
     // $XDG_CACHE_HOME, default ~/.cache.
     std::string getCacheFolder() override { return cacheFolder; }
-    // share/orvel/firmware under the install prefix.
+    // The built-in firmware index: ../share/orvel/firmware from the program's
+    // folder when it exists (installed), else resources/firmware beside it.
     std::string getFirmwareResourceFolder() override;
 
     // The application-support folder, made on first use; empty when it cannot be made.

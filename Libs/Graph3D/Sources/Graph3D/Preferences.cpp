@@ -10,9 +10,14 @@ QString Preferences::resourceFolder()
 {
     if (!resourceRoot.isEmpty())
         return QDir(resourceRoot).absolutePath();
-    const QString programFolder =
-        QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
-    return QDir(programFolder).absoluteFilePath(QStringLiteral("resources/3d"));
+    const QDir programFolder(QCoreApplication::instance() ? QCoreApplication::applicationDirPath()
+                                                           : QDir::currentPath());
+    // Installed: <prefix>/bin/orvel reads <prefix>/share/orvel/3d. In a build
+    // tree the files are written beside the program.
+    const QString installed = QDir::cleanPath(programFolder.absoluteFilePath(QStringLiteral("../share/orvel/3d")));
+    if (QFileInfo(installed).isDir())
+        return installed;
+    return programFolder.absoluteFilePath(QStringLiteral("resources/3d"));
 }
 
 QString Preferences::resourcePath(const QString& kind, const QString& name, const QString& ext)

@@ -27,8 +27,9 @@ struct Preferences {
     static inline GpuClearColor ClearColor = ClearColors::SkyBlue;
 
     // The folder of the library's resources: meshes/<name>.obj with their
-    // material libraries, textures/<name>.png. Empty means resources/3d beside
-    // the program.
+    // material libraries, textures/<name>.png. Empty means the installed
+    // program's ../share/orvel/3d when that folder exists, else resources/3d
+    // beside the program (a build tree).
     static inline QString resourceRoot;
     // resourceRoot, or its default, as an absolute path.
     static QString resourceFolder();
