@@ -32,6 +32,8 @@ const QColor& yellowAccent1();
 const QColor& redCrl9();
 const QColor& greenCrl10();
 const QColor& accent2();
+// The ring round the control that has the keyboard.
+const QColor& focusRing();
 const QColor& activePanelControl();
 const QColor& inactivePanelControl();
 const QColor& folderCellColor();

@@ -1,9 +1,12 @@
 #include "UI/Common/OrvelStyle.h"
 
 #include "UI/Common/LayerStyle.h"
+#include "UI/Common/OrvelColors.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFocusFrame>
+#include <QPointer>
 #include <QPainter>
 #include <QPixmapCache>
 #include <QPushButton>
@@ -11,7 +14,43 @@
 #include <QStyleOptionButton>
 #include <QToolButton>
 
+namespace {
+
+// The one ring of the application, moved to whichever control takes the
+// focus. It lives among that control's siblings and goes with them.
+QPointer<QFocusFrame>& focusRing()
+{
+    static QPointer<QFocusFrame> ring;
+    return ring;
+}
+
+void ringFocusOf(QWidget* now)
+{
+    QPointer<QFocusFrame>& ring = focusRing();
+    if (!OrvelStyle::takesFocusRing(now)) {
+        if (ring)
+            ring->setWidget(nullptr);
+        return;
+    }
+    if (!ring) {
+        ring = new QFocusFrame;
+        ring->setObjectName(QStringLiteral("focusRing"));
+    }
+    ring->setWidget(now);
+}
+
+} // namespace
+
 OrvelStyle::OrvelStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+
+bool OrvelStyle::takesFocusRing(const QWidget* widget)
+{
+    if (!widget || widget->isWindow() || !widget->isVisible() || !widget->isEnabled())
+        return false;
+    if (!(widget->focusPolicy() & Qt::TabFocus) || qobject_cast<const QFocusFrame*>(widget))
+        return false;
+    return qobject_cast<OrvelStyle*>(widget->style()) != nullptr;
+}
 
 void OrvelStyle::install()
 {
@@ -20,6 +59,8 @@ void OrvelStyle::install()
     if (qobject_cast<OrvelStyle*>(QApplication::style()))
         return;
     QApplication::setStyle(new OrvelStyle);
+    QObject::connect(qApp, &QApplication::focusChanged, qApp, [](QWidget*, QWidget* now) { ringFocusOf(now); });
+    ringFocusOf(QApplication::focusWidget());
     // Images made for the state of a widget under the style before, the
     // disabled ones among them, are made again by this one.
     QPixmapCache::clear();
@@ -37,6 +78,19 @@ void OrvelStyle::polish(QWidget* widget)
 void OrvelStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                              const QWidget* widget) const
 {
+    if (element == CE_FocusFrame) {
+        // The ring fills the band the frame's mask leaves round its control.
+        const int width = pixelMetric(PM_FocusFrameHMargin, option, widget);
+        const double half = width / 2.0;
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        QPen pen(OrvelColors::focusRing(), width);
+        painter->setPen(pen);
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRoundedRect(QRectF(option->rect).adjusted(half, half, -half, -half), 3, 3);
+        painter->restore();
+        return;
+    }
     QProxyStyle::drawControl(element, option, painter, widget);
     if (element != CE_PushButtonBevel)
         return;
