@@ -43,6 +43,13 @@ void ringFocusOf(QWidget* now)
 
 OrvelStyle::OrvelStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
 
+QRect OrvelStyle::ringRect(const QRect& frame) const
+{
+    const int h = pixelMetric(PM_FocusFrameHMargin);
+    const int v = pixelMetric(PM_FocusFrameVMargin);
+    return frame.adjusted(h, v, -h, -v);
+}
+
 bool OrvelStyle::takesFocusRing(const QWidget* widget)
 {
     if (!widget || widget->isWindow() || !widget->isVisible() || !widget->isEnabled())
@@ -79,15 +86,16 @@ void OrvelStyle::drawControl(ControlElement element, const QStyleOption* option,
                              const QWidget* widget) const
 {
     if (element == CE_FocusFrame) {
-        // The ring fills the band the frame's mask leaves round its control.
-        const int width = pixelMetric(PM_FocusFrameHMargin, option, widget);
+        // The ring fills the band the frame's mask leaves along its control's edge.
+        const int width = focusRingWidth;
         const double half = width / 2.0;
+        const QRect edge = ringRect(option->rect);
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
         QPen pen(OrvelColors::focusRing(), width);
         painter->setPen(pen);
         painter->setBrush(Qt::NoBrush);
-        painter->drawRoundedRect(QRectF(option->rect).adjusted(half, half, -half, -half), 3, 3);
+        painter->drawRoundedRect(QRectF(edge).adjusted(half, half, -half, -half), 3, 3);
         painter->restore();
         return;
     }
@@ -111,6 +119,26 @@ void OrvelStyle::drawControl(ControlElement element, const QStyleOption* option,
     painter->setBrush(light);
     painter->drawRoundedRect(QRectF(option->rect), radius, radius);
     painter->restore();
+}
+
+int OrvelStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                          QStyleHintReturn* returnData) const
+{
+    if (qobject_cast<const QFocusFrame*>(widget)) {
+        if (hint == SH_FocusFrame_AboveWidget)
+            return 1;
+        if (hint == SH_FocusFrame_Mask && option) {
+            // The frame stands the focus frame's margin outside its control;
+            // the ring is the band just inside the control's edge.
+            if (auto* mask = qstyleoption_cast<QStyleHintReturnMask*>(returnData)) {
+                const QRect edge = ringRect(option->rect);
+                const int w = focusRingWidth;
+                mask->region = QRegion(edge).subtracted(QRegion(edge.adjusted(w, w, -w, -w)));
+            }
+            return 1;
+        }
+    }
+    return QProxyStyle::styleHint(hint, option, widget, returnData);
 }
 
 QPixmap OrvelStyle::generatedIconPixmap(QIcon::Mode mode, const QPixmap& pixmap, const QStyleOption* option) const

@@ -20,8 +20,9 @@ public:
     // opaque a disabled button's image is drawn.
     static constexpr double hoverAlpha = 0.12;
     static constexpr double disabledImageOpacity = 0.3;
-    // The focus ring stands outside its control, in the band of the focus
-    // frame's margins (PM_FocusFrameHMargin and VMargin, Fusion's 2).
+    // The focus ring's width. It lies over its control's edge, inside it, so
+    // that a control filling its panel (a table) shows it all round too.
+    static constexpr int focusRingWidth = 2;
 
     // Whether `widget` gets the ring when it has the focus: a control that
     // Tab reaches, shown, in an application running this style.
@@ -31,5 +32,11 @@ public:
     using QProxyStyle::polish;
     void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                      const QWidget* widget = nullptr) const override;
+    int styleHint(StyleHint hint, const QStyleOption* option = nullptr, const QWidget* widget = nullptr,
+                  QStyleHintReturn* returnData = nullptr) const override;
     QPixmap generatedIconPixmap(QIcon::Mode mode, const QPixmap& pixmap, const QStyleOption* option) const override;
+
+private:
+    // The control's own rectangle within its focus frame's.
+    QRect ringRect(const QRect& frame) const;
 };

@@ -231,7 +231,7 @@ TEST(PresetLibraryPanelScreen, AnEmptyLibrarySaysSoAndDisablesTheSearch)
 
 // The ring the application's style draws round the control with the focus:
 // shown, on `target`, and painted in the ring's colour at the middle of its
-// top edge. Empty when all is so.
+// top edge in a picture of `top`. Empty when all is so.
 static std::string ringProblem(QWidget& top, QWidget* target)
 {
     QFocusFrame* ring = top.findChild<QFocusFrame*>(QStringLiteral("focusRing"));
@@ -239,10 +239,12 @@ static std::string ringProblem(QWidget& top, QWidget* target)
         return "no ring shown";
     if (ring->widget() != target)
         return "the ring is round another widget";
-    const QImage picture = ring->grab().toImage();
-    const QColor seen = picture.pixelColor(picture.width() / 2, 0);
+    // As the panel shows it: the ring lies along the control's inner edge.
+    const QImage picture = top.grab().toImage();
+    const QPoint edge = target->mapTo(&top, QPoint(target->width() / 2, 0));
+    const QColor seen = picture.pixelColor(edge);
     if (seen.rgb() != OrvelColors::focusRing().rgb())
-        return "the ring's top edge is " + seen.name().toStdString();
+        return "the ring's top edge is " + seen.name().toStdString() + " on " + target->metaObject()->className();
     return {};
 }
 
