@@ -32,6 +32,9 @@ const QColor& yellowAccent1();
 const QColor& redCrl9();
 const QColor& greenCrl10();
 const QColor& accent2();
+// The ring round the control that has the keyboard: white, seen on the
+// dark panels and on the yellow of a chosen tab alike.
+const QColor& focusRing();
 const QColor& activePanelControl();
 const QColor& inactivePanelControl();
 const QColor& folderCellColor();

@@ -191,6 +191,13 @@ QWidget* ImportPresetsViewController::viewForRow(OrvelTableView* table, int row)
     return cell;
 }
 
+QString ImportPresetsViewController::accessibleText(OrvelTableView*, int row)
+{
+    if (!adapter_ || row < 0 || static_cast<std::size_t>(row) >= adapter_->importDataModel.size())
+        return {};
+    return PresetLibraryViewController::accessibleTextOf(adapter_->importDataModel[row]);
+}
+
 int ImportPresetsViewController::heightOfRow(OrvelTableView*, int row)
 {
     if (adapter_ && row >= 0) {

@@ -49,6 +49,7 @@ public:
     int numberOfRows(OrvelTableView* table) override;
     QWidget* viewForRow(OrvelTableView* table, int row) override;
     int heightOfRow(OrvelTableView* table, int row) override;
+    QString accessibleText(OrvelTableView* table, int row) override;
 
     SheetPresentation* presentation() const { return presentation_; }
     QWidget* contentContainer() const { return content_; }

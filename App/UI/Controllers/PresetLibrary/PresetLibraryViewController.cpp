@@ -635,8 +635,14 @@ QString PresetLibraryViewController::accessibleText(OrvelTableView* table, int r
     const auto& rows = defineDataForCurrent(table);
     if (row < 0 || static_cast<std::size_t>(row) >= rows.size() || !rows[static_cast<std::size_t>(row)])
         return {};
-    const auto& node = rows[static_cast<std::size_t>(row)];
-    if (node->name)
+    return accessibleTextOf(rows[static_cast<std::size_t>(row)]);
+}
+
+QString PresetLibraryViewController::accessibleTextOf(const std::shared_ptr<UINode>& node)
+{
+    if (!node)
+        return {};
+    if (node->name && !node->name->isEmpty())
         return *node->name;
     return node->nodeType() == UINodeType::pedal ? UIPedalTypeHelper::getName(node->pedalType) : QString();
 }

@@ -144,6 +144,9 @@ public:
     void selectionDidChange(OrvelTableView* table) override;
     void selectionIsChanging(OrvelTableView* table) override;
     QString accessibleText(OrvelTableView* table, int row) override;
+    // The name a screen reader gives a row of `node`, wherever the library's
+    // rows are listed: its own name, or a pedal's model.
+    static QString accessibleTextOf(const std::shared_ptr<UINode>& node);
     void doubleAction(OrvelTableView* table, int row) override;
     std::optional<PasteboardWriter> pasteboardWriterForRow(OrvelTableView* table, int row) override;
     Qt::DropAction validateDrop(OrvelTableView* table, const QMimeData& data, int row,

@@ -616,6 +616,32 @@ int SaveAsViewController::numberOfRows(OrvelTableView*)
     }
 }
 
+QString SaveAsViewController::accessibleText(OrvelTableView*, int row)
+{
+    SaveAsAdapter* held = adapter();
+    if (!held || row < 0)
+        return {};
+    switch (held->getSaveInfo()->source) {
+    case UISource::pedal: {
+        const auto& slots = held->getPedalModel();
+        if (static_cast<std::size_t>(row) >= slots.size() || !slots[row])
+            return {};
+        const PedalPresetCellModel& slot = *slots[row];
+        const QString name =
+            slot.isEmpty && !slot.isReserved ? QStringLiteral("EMPTY") : slot.presetName.value_or(QString());
+        return (PedalPresetTableCellView::slotLabel(slot.presetNumber, slot.pedalType) + QLatin1Char(' ') + name)
+            .trimmed();
+    }
+    case UISource::library: {
+        const auto& rows = held->getLibraryModel();
+        if (static_cast<std::size_t>(row) >= rows.size())
+            return {};
+        return PresetLibraryViewController::accessibleTextOf(rows[row]);
+    }
+    default: return {};
+    }
+}
+
 QWidget* SaveAsViewController::viewForRow(OrvelTableView* table, int row)
 {
     SaveAsAdapter* held = adapter();

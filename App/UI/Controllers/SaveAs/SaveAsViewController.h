@@ -92,6 +92,8 @@ public:
     int heightOfRow(OrvelTableView*, int row) override { return heightOfRow(row); }
     void selectionIsChanging(OrvelTableView* table) override;
     void doubleAction(OrvelTableView*, int row) override { doubleClickMainTableView(row); }
+    // A row's name for a screen reader: what its cell shows.
+    QString accessibleText(OrvelTableView* table, int row) override;
 
     // ---- NodeTableCellViewDelegate
     void shevronDidClicked(NodeTableCellView* cell) override;

@@ -5,6 +5,8 @@
 #include "UI/Common/OrvelFont.h"
 #include "UI/Common/ViewUtilities.h"
 
+#include "DataManager/DeviceType.h"
+
 #include <QAbstractButton>
 #include <QGraphicsOpacityEffect>
 #include <QMouseEvent>
@@ -170,9 +172,12 @@ void PedalPickerPedalView::setupCell(const PedalPickerUIModel& pedal)
     virtualMark_->setVisible(!pedal.isUpdateRequired && pedal.isVirtualPedal);
     pedalButton_->update();
 
-    QString name = UIPedalTypeHelper::getName(pedal.pedalType);
-    if (pedal.isVirtualPedal)
-        name = QStringLiteral("Virtual ") + name;
+    // The model's own name ("Cendral JQ"), as the rest of the application
+    // gives it; the name of the tile's look only for a model it lacks.
+    QString name = QString::fromStdString(
+        DC::DeviceTypes::getName(static_cast<DC::DeviceType>(pedal.pedalType), pedal.isVirtualPedal));
+    if (name.isEmpty())
+        name = (pedal.isVirtualPedal ? QStringLiteral("Virtual ") : QString()) + UIPedalTypeHelper::getName(pedal.pedalType);
     if (pedal.isUpdateRequired)
         name += QStringLiteral(", firmware update required");
     else if (!pedal.isPedalConnected)

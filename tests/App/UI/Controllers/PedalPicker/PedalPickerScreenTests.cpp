@@ -197,6 +197,11 @@ TEST_F(PickerStrip, TilesAreAsWideAsTheRoomAllowsAndTheUnderlineFindsTheFirstTil
     EXPECT_DOUBLE_EQ(strip->underlineLead(), 2 * 80 + 2);
     for (QAbstractButton* button : strip->findChildren<QAbstractButton*>())
         EXPECT_FALSE(button->accessibleName().isEmpty()) << button->objectName().toStdString();
+    // Each tile is named after its model.
+    QStringList names;
+    for (PedalPickerPedalView* tile : strip->pedalViews())
+        names << tile->pedalButton()->accessibleName();
+    EXPECT_EQ(names, (QStringList{"Osmuth", "TOBB", "Cendral JQ"}));
     EXPECT_TRUE(screentest::saveScreen(*strip, QStringLiteral("pedal-picker")));
 }
 

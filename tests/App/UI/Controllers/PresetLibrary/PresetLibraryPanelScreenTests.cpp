@@ -4,6 +4,8 @@
 
 #include "App/UI/ScreenTestSupport.h"
 #include "SystemLayer/AppSettings.h"
+#include "UI/Common/OrvelColors.h"
+#include "UI/Common/OrvelStyle.h"
 #include "UI/Common/OrvelTextField.h"
 #include "UI/Common/TabButton.h"
 #include "UI/Controllers/PresetLibrary/PresetLibraryPresenterWrapper.h"
@@ -11,6 +13,7 @@
 #include "UI/Controllers/PresetLibrary/PresetLibraryViewController.h"
 
 #include <QAccessible>
+#include <QFocusFrame>
 
 #include <gtest/gtest.h>
 
@@ -224,4 +227,80 @@ TEST(PresetLibraryPanelScreen, AnEmptyLibrarySaysSoAndDisablesTheSearch)
         EXPECT_FALSE(face->text(QAccessible::Name).isEmpty()) << widget->metaObject()->className() << " "
                                                               << widget->objectName().toStdString();
     }
+}
+
+// The ring the application's style draws round the control with the focus:
+// shown, on `target`, and painted in the ring's colour at the middle of its
+// top edge in a picture of `top`. Empty when all is so.
+static std::string ringProblem(QWidget& top, QWidget* target)
+{
+    QFocusFrame* ring = top.findChild<QFocusFrame*>(QStringLiteral("focusRing"));
+    if (!ring || !ring->isVisible())
+        return "no ring shown";
+    if (ring->widget() != target)
+        return "the ring is round another widget";
+    // As the panel shows it: the ring lies along the control's inner edge.
+    const QImage picture = top.grab().toImage();
+    const QPoint edge = target->mapTo(&top, QPoint(target->width() / 2, 0));
+    const QColor seen = picture.pixelColor(edge);
+    if (seen.rgb() != OrvelColors::focusRing().rgb())
+        return "the ring's top edge is " + seen.name().toStdString() + " on " + target->metaObject()->className();
+    return {};
+}
+
+// Tab enters the library table and leaves it again at the next press; the
+// arrow keys walk its rows; a ring shows where the focus is.
+TEST(PresetLibraryPanelScreen, TabLeavesTheLibraryTableWhoseArrowsWalkItsRows)
+{
+    Panel p(360);
+    ASSERT_TRUE(p.app.hasGui());
+    OrvelStyle::install();
+    p.deliver(library());
+    p.settle();
+    p.view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&p.view, 10000));
+    OrvelTableView* table = p.view.mainTableView();
+    const auto inTable = [table] {
+        QWidget* focus = QApplication::focusWidget();
+        return focus && (focus == table || table->isAncestorOf(focus));
+    };
+
+    table->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return table->hasFocus(); }, 10000));
+    EXPECT_EQ(ringProblem(p.view, table), "");
+    EXPECT_TRUE(screentest::saveScreen(p.view, "library-panel-focus-on-table"));
+    table->setCurrentIndex(table->model()->index(0, 0));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    EXPECT_EQ(table->currentIndex().row(), 1);
+    EXPECT_TRUE(table->hasFocus());
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QWidget* next = QApplication::focusWidget();
+    ASSERT_TRUE(next);
+    EXPECT_FALSE(inTable()) << next->metaObject()->className() << " " << next->objectName().toStdString();
+    EXPECT_EQ(table->currentIndex().row(), 1);
+    EXPECT_EQ(ringProblem(p.view, next), "");
+    EXPECT_TRUE(screentest::saveScreen(p.view, "library-panel-focus-after-table"));
+
+    // Round the panel's whole chain and back to the table: no stop inside it
+    // (its rows' cells hold widgets of their own).
+    QStringList inside;
+    int stops = 0;
+    do {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* at = QApplication::focusWidget();
+        ASSERT_TRUE(at);
+        if (at != table && table->isAncestorOf(at))
+            inside << QString::fromLatin1(at->metaObject()->className());
+        ++stops;
+    } while (QApplication::focusWidget() != table && stops < 60);
+    EXPECT_TRUE(inside.isEmpty()) << inside.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(table->hasFocus()) << "Tab came back to the table after " << stops << " presses";
+
+    table->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    ASSERT_TRUE(QApplication::focusWidget());
+    EXPECT_FALSE(inTable()) << QApplication::focusWidget()->metaObject()->className();
+    EXPECT_EQ(ringProblem(p.view, QApplication::focusWidget()), "");
+    EXPECT_TRUE(screentest::saveScreen(p.view, "library-panel-focus-before-table"));
 }

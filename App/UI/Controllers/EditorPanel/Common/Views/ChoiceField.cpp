@@ -82,6 +82,9 @@ void ChoiceField::updateControlValue(int value)
     currentValue = value;
     label->setStringValue(choiceText(value));
     setAccessibleName(label->text());
+    // The chevron is part of the box (a click on it is a click on the box),
+    // and reads as the box does.
+    chevron->setAccessibleName(label->text());
 }
 
 std::set<int> ChoiceField::selectedPositions() const
