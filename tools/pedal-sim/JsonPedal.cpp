@@ -146,12 +146,16 @@ JsonPedalStore::JsonPedalStore(const Model& model) : model_(model), docs_(std::m
         const std::string type1 = parrow ? "DIGITAL" : "HALL";
         const std::string type2 = parrow ? "TAPE" : "ROOM";
         const std::string timeName = parrow ? "TIME" : "Decay";
+        // The Parrow's delay times in microseconds; the Cendral's decays in
+        // milliseconds, inside what its HALL and ROOM engines take.
+        const std::string time1 = parrow ? "500000" : "2900";
+        const std::string time2 = parrow ? "250000" : "2500";
         state = R"({"state":{"preset number":0,"preset name":"Preset 0","preset dirty":0,"active channel":1,)"
                 R"("DUAL":0,"FOOTSW MODE":0,"inf latch":0,)" +
                 std::string(parrow ? R"("MS/BPM":0,)" : "") + R"("channel":[{"TYPE":")" + type1 + R"(",")" + timeName +
-                R"(":500000,"Mix":64,"IMPULSE":"/ir/FACTORY/PLATE","Param1":"Mix","Param2":")" + timeName +
+                R"(":)" + time1 + R"(,"Mix":64,"IMPULSE":"/ir/FACTORY/PLATE","Param1":"Mix","Param2":")" + timeName +
                 R"(","expression":[]},{"TYPE":")" + type2 + R"(",")" + timeName +
-                R"(":250000,"Mix":32,"IMPULSE":"","Param1":"Mix","Param2":"Mix","expression":[]}]}})";
+                R"(":)" + time2 + R"(,"Mix":32,"IMPULSE":"","Param1":"Mix","Param2":"Mix","expression":[]}]}})";
         config = R"({"config":[{"MIDI CHANNEL":"1","FOOTSW MODE":0}]})";
     } else {
         state = R"({"state":{"Bypass":false)";
