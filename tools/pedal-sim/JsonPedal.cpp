@@ -149,11 +149,15 @@ JsonPedalStore::JsonPedalStore(const Model& model) : model_(model), docs_(std::m
         // Only the Cendral JQ keeps impulse responses.
         const std::string impulse1 = parrow ? "" : R"("IMPULSE":"/ir/FACTORY/PLATE",)";
         const std::string impulse2 = parrow ? "" : R"("IMPULSE":"",)";
+        // The Parrow's delay times in microseconds; the Cendral's decays in
+        // milliseconds, inside what its HALL and ROOM engines take.
+        const std::string time1 = parrow ? "500000" : "2900";
+        const std::string time2 = parrow ? "250000" : "2500";
         state = R"({"state":{"preset number":0,"preset name":"Preset 0","preset dirty":0,"active channel":1,)"
                 R"("DUAL":0,"FOOTSW MODE":0,"inf latch":0,)" +
                 std::string(parrow ? R"("MS/BPM":0,)" : "") + R"("channel":[{"TYPE":")" + type1 + R"(",")" + timeName +
-                R"(":500000,"Mix":64,)" + impulse1 + R"("Param1":"Mix","Param2":")" + timeName +
-                R"(","expression":[]},{"TYPE":")" + type2 + R"(",")" + timeName + R"(":250000,"Mix":32,)" +
+                R"(":)" + time1 + R"(,"Mix":64,)" + impulse1 + R"("Param1":"Mix","Param2":")" + timeName +
+                R"(","expression":[]},{"TYPE":")" + type2 + R"(",")" + timeName + R"(":)" + time2 + R"(,"Mix":32,)" +
                 impulse2 + R"("Param1":"Mix","Param2":"Mix","expression":[]}]}})";
         config = R"({"config":[{"MIDI CHANNEL":"1","FOOTSW MODE":0}]})";
     } else {

@@ -143,6 +143,10 @@ void DCDevice::initialise(bool withProcessParts)
     // JQ models, the footswitch LEDs: the live state is built over all of them.
     auto records = JSON_Parser::getMockParametersStructFor(type);
     fillValueMapper(records);
+    // The base kept this model's records without mappers; the editor and the
+    // screens read the structure, so it holds these (only the constructors
+    // run this, before anyone else holds the device).
+    mParameterStruct = records;
     if (withProcessParts)
         records = addInterfaceParameters(std::move(records));
     std::shared_ptr<Preset> preset = mCurrentState ? mCurrentState->currentPresetCopy() : nullptr;

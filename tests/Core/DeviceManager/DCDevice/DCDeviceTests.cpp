@@ -1,3 +1,4 @@
+#include "DataManager/ValueMapper.h"
 #include "DeviceManager/DCDevice/Commands.h"
 #include "DeviceManager/DCDevice/DCDevice.h"
 #include "DeviceManager/Discovery/DeviceFactory.h"
@@ -84,6 +85,33 @@ TEST(DCDevice, ConnectedPedalHasItsModelRecord)
         const auto device = deviceOn(rig);
         ASSERT_TRUE(device->DeviceInfo());
         EXPECT_EQ(device->DeviceInfo()->deviceType, c.record);
+    }
+}
+
+// The structure the editor and the screens are given holds the model's value
+// texts: a JQ decay reads with its unit, as the virtual pedal's does.
+TEST(DCDevice, ParameterStructureOfAConnectedPedalReadsWithItsUnits)
+{
+    struct Case {
+        const char* model;
+        const char* parameter;
+        std::int32_t value;
+        std::int32_t effectType;
+        const char* text;
+    };
+    for (const Case c : {Case{"Cendral JQ", "[1]Decay", 2900, 8, "2900 ms"},
+                         Case{"Cendral JQ", "[2]Decay", 5555, 0, "55.6 %"},
+                         Case{"Parrow JQ", "BOOST", 30, -1, "+0.0 dB"}}) {
+        SCOPED_TRACE(std::string(c.model) + " " + c.parameter);
+        ConnectionRig rig(c.model);
+        const auto device = deviceOn(rig);
+        std::shared_ptr<DCDeviceParameter> record;
+        for (const auto& candidate : device->getParameterStruct())
+            if (candidate && candidate->identifier == c.parameter)
+                record = candidate;
+        ASSERT_TRUE(record);
+        ASSERT_TRUE(record->displayMapper);
+        EXPECT_EQ(record->displayMapper->map(c.value, c.effectType), c.text);
     }
 }
 
