@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cmath>
 #include <atomic>
 #include <ctime>
 #include <filesystem>
@@ -133,17 +134,35 @@ std::time_t withinOneSecond(Work work)
     }
 }
 
+// The measure seeds its noise with the clock's second when it starts: the
+// largest of the first `count` noise values of any second from just before
+// `work` to just after it, the one that is nearest `peak`. However long the
+// work takes on a loaded machine, the second it started in is among them.
+template <typename Work>
+float nearestLargestNoise(Work work, int count, float& peak)
+{
+    const std::time_t first = std::time(nullptr);
+    peak = work();
+    const std::time_t last = std::time(nullptr);
+    float nearest = -2.0f;
+    for (std::time_t second = first; second <= last; ++second) {
+        seedNoise(static_cast<std::uint32_t>(second));
+        float largest = -2.0f;
+        for (int i = 0; i < count; ++i)
+            largest = std::max(largest, randsamp());
+        if (std::abs(largest - peak) < std::abs(nearest - peak))
+            nearest = largest;
+    }
+    return nearest;
+}
+
 // An impulse gives the noise itself, so the peak is the noise's largest value.
 TEST(WhiteNoiseConvolver, ImpulseGivesTheLargestNoiseValue)
 {
     std::vector<float> impulse(30000, 0.0f);
     impulse[0] = 1.0f;
     float peak = 0.0f;
-    const std::time_t second = withinOneSecond([&] { peak = WhiteNoiseConvolver(impulse.data(), 30000); });
-    seedNoise(static_cast<std::uint32_t>(second));
-    float largest = -2.0f;
-    for (int i = 0; i < 30000; ++i)
-        largest = std::max(largest, randsamp());
+    const float largest = nearestLargestNoise([&] { return WhiteNoiseConvolver(impulse.data(), 30000); }, 30000, peak);
     EXPECT_NEAR(peak, largest, 1e-5);
     EXPECT_GT(peak, 0.99f);
 }
@@ -159,11 +178,8 @@ TEST(WhiteNoiseConvolver, ALongResponseIsMeasuredWithTheLongestNoise)
     response[0] = 1.0f;
     response[kLongestMeasureNoise] = 1.0f;
     float peak = 0.0f;
-    const std::time_t second = withinOneSecond([&] { peak = WhiteNoiseConvolver(response.data(), n); });
-    seedNoise(static_cast<std::uint32_t>(second));
-    float largest = -2.0f;
-    for (int i = 0; i < kLongestMeasureNoise; ++i)
-        largest = std::max(largest, randsamp());
+    const float largest =
+        nearestLargestNoise([&] { return WhiteNoiseConvolver(response.data(), n); }, kLongestMeasureNoise, peak);
     EXPECT_NEAR(peak, largest, 1e-5);
 
     const std::atomic<bool> cancelled{true};
