@@ -486,16 +486,30 @@ Read read(const Bytes& bytes)
 
 std::vector<std::shared_ptr<Preset>> readPresets(const Bytes& bytes) { return read(bytes).presets; }
 
-std::optional<Read> readFile(const std::string& path, const std::function<bool(double)>& progress)
+namespace {
+
+// Opens a regular file no larger than an exchange file may be; its size.
+std::optional<std::uintmax_t> openExchangeFile(const std::string& path, std::ifstream& in)
 {
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
         static_cast<std::uintmax_t>(info.st_size) > MaximumFileSize)
         return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
+    in.open(path, std::ios::binary);
     if (!in)
         return std::nullopt;
-    const auto total = static_cast<double>(std::max<off_t>(info.st_size, 1));
+    return static_cast<std::uintmax_t>(info.st_size);
+}
+
+} // namespace
+
+std::optional<Read> readFile(const std::string& path, const std::function<bool(double)>& progress)
+{
+    std::ifstream in;
+    const auto size = openExchangeFile(path, in);
+    if (!size)
+        return std::nullopt;
+    const auto total = static_cast<double>(std::max<std::uintmax_t>(*size, 1));
     constexpr std::size_t kPiece = 1u << 20;
     std::vector<char> piece(kPiece);
     Reader reader;
@@ -519,12 +533,8 @@ std::optional<Read> readFile(const std::string& path, const std::function<bool(d
 
 std::optional<Bytes> readFile(const std::string& path)
 {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
-        static_cast<std::uintmax_t>(info.st_size) > MaximumFileSize)
-        return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    std::ifstream in;
+    if (!openExchangeFile(path, in))
         return std::nullopt;
     Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (in.bad())
