@@ -262,11 +262,17 @@ void PresetLibraryInterractor::setFolded(const NodePtr& node, bool folded)
     NodeList changed;
     if (node->nodeType == NodeType::PedalFolder) {
         if (const auto presets = library()) {
-            if (const auto open = presets->getOpenedFolder()) {
+            // The store's thread may have read the tree again since the rows
+            // were made (after a refused write): the library's open folder is
+            // then one of that tree, which is not this one's to fold, and it
+            // stays the open folder of the tree that replaces this one.
+            const auto tree = node->parent.lock();
+            if (const auto open = presets->getOpenedFolder(); open && open->parent.lock() == tree) {
                 open->isFolded = true;
                 changed.push_back(open);
             }
-            presets->setOpenedFolder(folded ? nullptr : node);
+            if (tree && tree == presets->getRoot())
+                presets->setOpenedFolder(folded ? nullptr : node);
         }
     }
     node->isFolded = folded;

@@ -270,11 +270,7 @@ TEST_F(LibraryStoreTest, EveryOperationThroughThePresenterSurvivesAReopen)
     EXPECT_EQ(presetRecords, 6); // Lead, Clean, Crunch, Clean (1), the paste in Songs and P1
 }
 
-// Set aside: on two loaded cores the reload after a refused import was not seen
-// within the wait once in twenty runs, and every step after it then failed; the
-// window test of the same refusals (LibraryWindowTest) and the drop's
-// (LibraryDrops) still run.
-TEST_F(LibraryStoreTest, DISABLED_WritesTheStoreRefusesAreReportedAndTheLibraryShowsWhatItHolds)
+TEST_F(LibraryStoreTest, WritesTheStoreRefusesAreReportedAndTheLibraryShowsWhatItHolds)
 {
     storeStartingTree();
     const std::string exchange = temp.path() + "/lead.syx";
@@ -326,6 +322,9 @@ TEST_F(LibraryStoreTest, DISABLED_WritesTheStoreRefusesAreReportedAndTheLibraryS
                            session.rowOf(childNamed(osmuth(), "Lead")) >= 0;
                 },
                 kWait))
+                << "reasons " << reasons.size() - before << ", tree read again "
+                << (session.interactor->getModel().root != shown) << ", Lead's row "
+                << session.rowOf(childNamed(osmuth(), "Lead")) << ", Osmuth folded " << osmuth()->isFolded << "\n"
                 << dump(session.interactor->getModel().root);
             session.flush();
             EXPECT_EQ(reasons.size(), before + 1);
@@ -352,6 +351,40 @@ TEST_F(LibraryStoreTest, DISABLED_WritesTheStoreRefusesAreReportedAndTheLibraryS
     }
     Session reopened(folders);
     EXPECT_EQ(dump(reopened.load()), held);
+}
+
+// After a refused write the store's thread reads the tree again while the
+// rows still show the tree before it, and the import then opens a folder of
+// those rows: nothing of the tree read is folded, and its open folder stays
+// the library's open folder.
+TEST_F(LibraryStoreTest, AFolderOpenedWhileTheTreeIsReadAgainFoldsNothingOfTheTreeRead)
+{
+    storeStartingTree();
+    Session session(folders);
+    const auto shown = session.load();
+    ASSERT_TRUE(shown);
+    const auto library = session.data->getPresetLibrary();
+    std::promise<void> readAgain;
+    auto once = std::make_shared<std::atomic<bool>>(false);
+    auto probe = DC::Events::subscribe<EventName::NodeListUpdate>(
+        library->getEventBus(),
+        [&, once](const DTO::NodeListUpdatedDTO&) {
+            if (!once->exchange(true))
+                readAgain.set_value();
+        },
+        DC::Events::Delivery::BusQueue);
+    library->reloadFromStore();
+    ASSERT_EQ(readAgain.get_future().wait_for(kWait), std::future_status::ready);
+    const auto read = library->getRoot();
+    ASSERT_NE(read, shown);
+    ASSERT_EQ(session.interactor->getModel().root, shown); // the rows have not heard of it yet
+
+    session.interactor->setFolded(shown->children.at(0), false);
+    ASSERT_TRUE(session.main.pumpUntil([&] { return session.interactor->getModel().root == read; }, kWait));
+    const auto osmuth = read->children.at(0);
+    EXPECT_FALSE(osmuth->isFolded);
+    EXPECT_EQ(library->getOpenedFolder(), osmuth);
+    EXPECT_GE(session.rowOf(childNamed(osmuth, "Lead")), 0);
 }
 
 TEST_F(LibraryStoreTest, AResetEmptiesTheTreeInMemoryAndInTheStore)
