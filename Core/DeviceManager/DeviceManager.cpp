@@ -299,6 +299,19 @@ void DeviceManager::setCatchUps()
         return std::vector<DC::Events::Payload>{
             payloadOf<EventName::CurrentDeviceChanges>(currentDeviceRecord(list_.current()))};
     });
+    // The current pedal's history, as its last report of it gave it: read
+    // before the history screen was made, it would otherwise show nothing
+    // until the pedal's next change.
+    eventBus.setCatchUp(EventName::PedalHistoryUpdate, [this] {
+        std::vector<DC::Events::Payload> payloads;
+        if (const auto device = list_.current()) {
+            auto record = std::make_shared<DTO::HistoryUpdatedDTO>();
+            record->device = device;
+            record->history = device->history().entries();
+            payloads.push_back(payloadOf<EventName::PedalHistoryUpdate>(std::move(record)));
+        }
+        return payloads;
+    });
     eventBus.setCatchUp(EventName::DeviceConnectionUpdated, [this] {
         std::vector<DC::Events::Payload> payloads;
         for (auto& device : sortDevices(list_.devices(), DCSortOptions::CreationDate))

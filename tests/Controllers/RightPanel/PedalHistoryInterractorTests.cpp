@@ -36,14 +36,15 @@ PedalHistoryModel entry(const std::string& name)
 }
 
 struct HistoryRig {
-    HistoryRig()
+    explicit HistoryRig(bool started = true)
     {
         presenter->setOutput(output);
         presenter->registerClearHistoryListCallback([this] { output->lines.push_back("clear"); });
         presenter->registerCurrentDeviceConnectionUpdatedCallback(
             [this](bool connected) { output->lines.push_back(std::string("connected:") + (connected ? "1" : "0")); });
         interactor.setPresenter(presenter);
-        interactor.start();
+        if (started)
+            interactor.start();
     }
     ~HistoryRig()
     {
@@ -123,6 +124,26 @@ TEST(PedalHistoryCore, FollowsTheCurrentPedalsHistory)
     EXPECT_EQ(rig.output->lines.back(), "clear");
     EXPECT_EQ(std::count(rig.output->lines.begin(), rig.output->lines.end(), "clear"), 1);
     EXPECT_EQ(rig.interactor.model().entries.size(), 4u);
+}
+
+// A history screen made once the current pedal's history was reported (its
+// state read before the window was built) shows that history at once.
+TEST(PedalHistoryCore, AScreenMadeAfterTheHistoryWasReportedShowsIt)
+{
+    HistoryRig rig(false);
+    auto pedal = rig.current(true);
+    ASSERT_TRUE(rig.flush());
+    pedal->history().addEvent(PedalHistoryType::PRESETS_COPIED, 3, {});
+    const auto held = pedal->history().entries();
+    ASSERT_EQ(held.size(), 1u);
+    rig.interactor.start();
+    ASSERT_TRUE(rig.flush());
+    const auto updated = std::find_if(rig.output->lines.begin(), rig.output->lines.end(),
+                                      [](const std::string& line) { return line.rfind("updated:", 0) == 0; });
+    ASSERT_NE(updated, rig.output->lines.end()) << ::testing::PrintToString(rig.output->lines);
+    EXPECT_EQ(*updated, "updated:" + held.front().name + "," + std::to_string(pedal->getSelectedHistoryIndex()));
+    EXPECT_EQ(rig.interactor.model().entries.size(), 1u);
+    EXPECT_NE(std::find(updated, rig.output->lines.end(), "connected:1"), rig.output->lines.end());
 }
 
 TEST(PedalHistoryCore, ActivateRestoresAnEntryOfTheCurrentPedal)
