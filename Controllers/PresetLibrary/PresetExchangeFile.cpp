@@ -212,8 +212,17 @@ std::shared_ptr<Preset> jsonPreset(const Bytes& message, DC::DeviceType type, bo
     if (message.size() <= kJsonText)
         return nullptr;
     std::string text(message.begin() + static_cast<long>(kJsonText), message.end());
-    rapidjson::Document document;
-    document.Parse(text.c_str(), text.size());
+    // The values of a preset's document fit in a buffer on the stack; a
+    // larger one takes more from the heap.
+    char values[16384];
+    rapidjson::MemoryPoolAllocator<> allocator(values, sizeof values);
+    rapidjson::Document document(&allocator);
+    // The text parsed up to its NUL is the whole text when it has none, and
+    // that parse is the faster one.
+    if (std::memchr(text.data(), '\0', text.size()))
+        document.Parse(text.c_str(), text.size());
+    else
+        document.Parse(text.c_str());
     if (document.HasParseError())
         return nullptr;
     if (auto* info = infoOf(document)) {

@@ -77,12 +77,30 @@ std::int64_t truncatedTime(float value)
     return static_cast<std::int64_t>(value);
 }
 
-void writeBytes(Writer& writer, const std::vector<std::uint8_t>& image, std::size_t from, std::size_t count)
+// The bytes as a JSON array of numbers, the text the writer's own array of
+// Int values would be, put straight into its buffer (a document holds close
+// to six hundred): the writer is told of a value, which writes the comma
+// before it and counts it, and the text follows.
+void writeBytes(Writer& writer, rapidjson::StringBuffer& buffer, const std::vector<std::uint8_t>& image,
+                std::size_t from, std::size_t count)
 {
-    writer.StartArray();
-    for (std::size_t i = 0; i < count; ++i)
-        writer.Int(image[from + i]);
-    writer.EndArray();
+    writer.RawValue("", 0, rapidjson::kArrayType);
+    const std::size_t most = 2 + count * 4;
+    char* const first = buffer.Push(most);
+    char* out = first;
+    *out++ = '[';
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i > 0)
+            *out++ = ',';
+        const unsigned value = image[from + i];
+        if (value >= 100)
+            *out++ = static_cast<char>('0' + value / 100);
+        if (value >= 10)
+            *out++ = static_cast<char>('0' + value / 10 % 10);
+        *out++ = static_cast<char>('0' + value % 10);
+    }
+    *out++ = ']';
+    buffer.Pop(most - static_cast<std::size_t>(out - first));
 }
 
 void key(Writer& writer, const char* name) { writer.Key(name); }
@@ -608,7 +626,7 @@ void JSON_Parser_Legacy::parseLegacyPreset(const std::shared_ptr<Preset>& preset
     key(writer, "time");
     writer.Int64(timeInteger);
     key(writer, "exp_pedal");
-    writeBytes(writer, b, layout.expPedal.offset, layout.expPedal.size);
+    writeBytes(writer, buffer, b, layout.expPedal.offset, layout.expPedal.size);
     key(writer, "knob_time_adjust");
     writer.Int(b[layout.knobTimeAdjust.offset]);
     key(writer, "tap_count");
@@ -624,9 +642,9 @@ void JSON_Parser_Legacy::parseLegacyPreset(const std::shared_ptr<Preset>& preset
     key(writer, "extra_time");
     writer.Int64(extraTime);
     key(writer, "extra_1");
-    writeBytes(writer, b, layout.cendral.extra1.offset, layout.cendral.extra1.size);
+    writeBytes(writer, buffer, b, layout.cendral.extra1.offset, layout.cendral.extra1.size);
     key(writer, "extra_2");
-    writeBytes(writer, b, layout.cendral.extra2.offset, layout.cendral.extra2.size);
+    writeBytes(writer, buffer, b, layout.cendral.extra2.offset, layout.cendral.extra2.size);
     key(writer, "preset_type");
     writer.Int(b[layout.presetType.offset]);
     key(writer, "preset_revision");
