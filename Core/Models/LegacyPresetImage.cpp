@@ -283,11 +283,12 @@ private:
             ++at_;
             return true;
         }
-        // Integers only, so the first "]" ends the array: its commas tell how many there are.
+        // Integers only, so the first "]" ends the array, and each but the
+        // last takes two characters at least.
         const auto* close = static_cast<const char*>(std::memchr(at_, ']', static_cast<std::size_t>(end_ - at_)));
         if (!close)
             return false;
-        out.items.reserve(static_cast<std::size_t>(std::count(at_, close, ',')) + 1);
+        out.items.reserve(static_cast<std::size_t>(close - at_) / 2 + 1);
         for (;;) {
             std::int32_t item = 0;
             // The plain form first: digits without a sign, up to a comma or the end.
