@@ -173,6 +173,35 @@ std::optional<std::string> stringMember(const rapidjson::Value& object, const ch
     return std::string(member->value.GetString(), member->value.GetStringLength());
 }
 
+// The preset JSON_Parser::parsePreset makes of a parsed document whose first
+// member holds an "info" object, with the file's model and number -1; none
+// where the parser gives none.
+std::shared_ptr<Preset> presetOf(rapidjson::Document& document, std::string text, DC::DeviceType type)
+{
+    auto& value = document.MemberBegin()->value;
+    const auto state = value.FindMember("state");
+    if (state == value.MemberEnd())
+        return nullptr;
+    // The Osmuth's parser fills in members of the state, and raises when it is not an object.
+    if (type == DC::Osmuth && !state->value.IsObject())
+        return nullptr;
+    const auto& info = value.FindMember("info")->value;
+    const auto product = stringMember(info, "product");
+    const auto name = stringMember(info, "name");
+    // The parser raises on a name or product that is not text: the message is skipped.
+    if (!product || !name)
+        return nullptr;
+    if (DC::DeviceTypes::createPedalTypeBy(*product) != type)
+        return nullptr;
+    auto preset = std::make_shared<Preset>();
+    preset->deviceType = type;
+    preset->setName(*name, false);
+    preset->engine = parseEngine(state->value, type);
+    preset->setJsonParameters(std::move(text));
+    preset->number = -1;
+    return preset;
+}
+
 // The preset of a message of the file's model; none when it does not parse
 // or its document names another model. A document that names no model takes
 // the file's, and a name with control characters or bytes that are not UTF-8
@@ -183,8 +212,17 @@ std::shared_ptr<Preset> jsonPreset(const Bytes& message, DC::DeviceType type, bo
     if (message.size() <= kJsonText)
         return nullptr;
     std::string text(message.begin() + static_cast<long>(kJsonText), message.end());
-    rapidjson::Document document;
-    document.Parse(text.c_str(), text.size());
+    // The values of a preset's document fit in a buffer on the stack; a
+    // larger one takes more from the heap.
+    char values[16384];
+    rapidjson::MemoryPoolAllocator<> allocator(values, sizeof values);
+    rapidjson::Document document(&allocator);
+    // The text parsed up to its NUL is the whole text when it has none, and
+    // that parse is the faster one.
+    if (std::memchr(text.data(), '\0', text.size()))
+        document.Parse(text.c_str(), text.size());
+    else
+        document.Parse(text.c_str());
     if (document.HasParseError())
         return nullptr;
     if (auto* info = infoOf(document)) {
@@ -214,6 +252,11 @@ std::shared_ptr<Preset> jsonPreset(const Bytes& message, DC::DeviceType type, bo
         }
         if (changed)
             text = writeCompactJson(document);
+        // The document parsed above gives the preset as the parser would, for
+        // every model whose parser does not rewrite the document before it
+        // reads the engine: no second and third parse.
+        if (type != DC::CendralJQ)
+            return presetOf(document, std::move(text), type);
     }
     auto preset = JSON_Parser::parsePreset(text, type);
     if (!preset || preset->deviceType != type)
@@ -258,8 +301,8 @@ std::shared_ptr<Preset> legacyPreset(const Bytes& message, DC::DeviceType type, 
         if (!(std::fabs(static_cast<float>(word) - time) <= 1.0f))
             time = static_cast<float>(word);
     }
-    JSON_Parser::parseLegacyPreset(preset, data);
-    preset->setTime(time);
+    // The document is written once, with the message's time in it.
+    JSON_Parser::parseLegacyPreset(preset, data, &time);
     preset->number = -1;
     renamed = cleaned;
     return preset;
@@ -286,15 +329,16 @@ Bytes presetMessage(const std::shared_ptr<Preset>& preset)
         return PresetExport::slotMessage(fidpid, number, text);
     }
     Bytes image;
+    // The image and the time come from one parse of the document.
+    float time = 0;
     try {
-        image = JSON_Parser::dataFromJSON(preset, true);
+        image = JSON_Parser::dataFromJSON(preset, true, &time);
     } catch (const std::exception& error) {
         Util::Logger::getInstance().addLog(Util::LoggerTag::Debug, error.what());
         return {};
     }
     if (image.size() < kImageSize)
         return {};
-    const float time = preset->getTime();
     if (type == DC::Cendral) {
         const auto t = static_cast<std::int64_t>(time);
         image[69] = static_cast<std::uint8_t>((t >> 14) & 0x7F);

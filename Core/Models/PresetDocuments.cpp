@@ -123,9 +123,10 @@ std::shared_ptr<Preset> JSON_Parser::parsePreset(const std::string& text, DC::De
     }
 }
 
-void JSON_Parser::parseLegacyPreset(const std::shared_ptr<Preset>& preset, const std::vector<std::uint8_t>& image)
+void JSON_Parser::parseLegacyPreset(const std::shared_ptr<Preset>& preset, const std::vector<std::uint8_t>& image,
+                                    const float* time)
 {
-    JSON_Parser_Legacy::parseLegacyPreset(preset, image);
+    JSON_Parser_Legacy::parseLegacyPreset(preset, image, time);
 }
 
 void JSON_Parser::parseShortLegacyPreset(const std::shared_ptr<Preset>& preset, const std::vector<std::uint8_t>& bytes)
@@ -133,9 +134,10 @@ void JSON_Parser::parseShortLegacyPreset(const std::shared_ptr<Preset>& preset, 
     JSON_Parser_Legacy::parseShortLegacyPreset(preset, bytes);
 }
 
-std::vector<std::uint8_t> JSON_Parser::dataFromJSON(const std::shared_ptr<Preset>& preset, bool usePresetName)
+std::vector<std::uint8_t> JSON_Parser::dataFromJSON(const std::shared_ptr<Preset>& preset, bool usePresetName,
+                                                   float* time)
 {
-    return JSON_Parser_Legacy::dataFromJSON(preset, usePresetName);
+    return JSON_Parser_Legacy::dataFromJSON(preset, usePresetName, time);
 }
 
 void JSON_Parser::updatePresetTime(Preset& preset, float time) { JSON_Parser_Legacy::updatePresetTime(preset, time); }

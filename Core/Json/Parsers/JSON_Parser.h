@@ -85,9 +85,11 @@ public:
                                                  DC::DeviceType type);
 
     // Legacy byte presets (forwarded to JSON_Parser_Legacy).
-    static void parseLegacyPreset(const std::shared_ptr<Preset>& preset, const std::vector<std::uint8_t>& image);
+    static void parseLegacyPreset(const std::shared_ptr<Preset>& preset, const std::vector<std::uint8_t>& image,
+                                  const float* time = nullptr);
     static void parseShortLegacyPreset(const std::shared_ptr<Preset>& preset, const std::vector<std::uint8_t>& bytes);
-    static std::vector<std::uint8_t> dataFromJSON(const std::shared_ptr<Preset>& preset, bool usePresetName);
+    static std::vector<std::uint8_t> dataFromJSON(const std::shared_ptr<Preset>& preset, bool usePresetName,
+                                                  float* time = nullptr);
     static void updatePresetTime(Preset& preset, float time);
     static float getPresetTime(const Preset& preset);
     static std::uint16_t parseTimeFromJSON(const std::shared_ptr<Preset>& preset);

@@ -410,3 +410,53 @@ TEST(ExchangeWriter, JsonPresetsAreWrittenInSevenBits)
     ASSERT_EQ(fixed.size(), 1u);
     EXPECT_EQ(fixed[0]->getName(), "Caf?");
 }
+
+// A preset read from a file is the one the preset parser makes of its
+// document (the same model, name and engine, the document as the file holds
+// it), and a document the parser refuses or raises on is skipped.
+TEST(ExchangeReader, PresetsAreThoseTheParserMakesOfTheirDocuments)
+{
+    const auto documentOf = [](DC::DeviceType type, const std::string& name, const std::string& state) {
+        return "{\"3\":{\"info\":{\"product\":\"" + DC::DeviceTypes::getName(type, false) + "\"," + name +
+               "\"format\":17},\"state\":" + state + "}}";
+    };
+    const std::vector<std::pair<DC::DeviceType, std::string>> cases{
+        {DC::Osmuth, osmuthDocument("Plain")},
+        {DC::Osmuth, documentOf(DC::Osmuth, "\"name\":\"Punch\",", R"({"Amp":"punch","Drive":3})")},
+        {DC::Osmuth, documentOf(DC::Osmuth, "\"name\":\"Odd amp\",", R"({"Amp":7})")},
+        {DC::Osmuth, documentOf(DC::Osmuth, "\"name\":\"No object\",", "5")},
+        {DC::Osmuth, documentOf(DC::Osmuth, "", "{}")},
+        {DC::Osmuth, documentOf(DC::Osmuth, "\"name\":12,", "{}")},
+        {DC::Osmuth, R"({"3":{"info":{"product":"Osmuth","name":"Stateless"}}})"},
+        {DC::Osmuth, R"({"3":4})"},
+        {DC::Halvorn, documentOf(DC::Halvorn, "\"name\":\"Shape\",", R"({"shape":2})")},
+        {DC::Halvorn, documentOf(DC::Halvorn, "\"name\":\"Text shape\",", R"({"shape":"two"})")},
+        {DC::Halvorn, documentOf(DC::Halvorn, "\"name\":\"Flat\",", "[]")},
+        {DC::Nimbrel, documentOf(DC::Nimbrel, "\"name\":\"Sweep\",", R"({"Sweep":4})")},
+    };
+    for (const auto& [type, document] : cases) {
+        std::shared_ptr<Preset> expected;
+        try {
+            expected = JSON_Parser::parsePreset(document, type);
+        } catch (const std::exception&) {
+        }
+        if (expected && expected->deviceType != type)
+            expected = nullptr;
+        const auto fidpid = static_cast<std::uint16_t>(DC::DeviceTypes::FidPidFromType(type));
+        const auto read = PresetExchangeFile::read(jsonMessage(fidpid, document));
+        if (!expected) {
+            EXPECT_TRUE(read.presets.empty()) << document;
+            EXPECT_EQ(read.skipped, 1) << document;
+            continue;
+        }
+        ASSERT_EQ(read.presets.size(), 1u) << document;
+        const auto& preset = read.presets.front();
+        EXPECT_EQ(preset->deviceType, type) << document;
+        EXPECT_EQ(preset->getName(), expected->getName()) << document;
+        EXPECT_EQ(preset->hasName, expected->hasName) << document;
+        EXPECT_EQ(preset->engine, expected->engine) << document;
+        EXPECT_EQ(preset->isBlank, expected->isBlank) << document;
+        EXPECT_EQ(preset->number, -1) << document;
+        EXPECT_EQ(preset->getJsonParameters(), document);
+    }
+}

@@ -87,10 +87,16 @@ const LegacyPresetLayout& legacyLayout();
 class JSON_Parser_Legacy {
 public:
     // Image -> document, engine and time of the preset. Raises JSONException
-    // for an image shorter than the layout needs.
-    static void parseLegacyPreset(const std::shared_ptr<Preset>& preset, const std::vector<std::uint8_t>& image);
+    // for an image shorter than the layout needs. With `time`, the document
+    // then takes that time as updatePresetTime would give it, in the same
+    // single write.
+    static void parseLegacyPreset(const std::shared_ptr<Preset>& preset, const std::vector<std::uint8_t>& image,
+                                  const float* time = nullptr);
     // Document -> image of 642 bytes (no checksum, no end marker); every byte is 7-bit.
-    static std::vector<std::uint8_t> dataFromJSON(const std::shared_ptr<Preset>& preset, bool usePresetName);
+    // With `time`, it is also given the preset's time as getPresetTime reads
+    // it, from the same parse of the document.
+    static std::vector<std::uint8_t> dataFromJSON(const std::shared_ptr<Preset>& preset, bool usePresetName,
+                                                  float* time = nullptr);
     static void parseShortLegacyPreset(const std::shared_ptr<Preset>& preset, const std::vector<std::uint8_t>& bytes);
     // Both run under the preset's lock held by the caller.
     static void updatePresetTime(Preset& preset, float time);

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <map>
+#include <optional>
 #include <random>
 
 namespace {
@@ -402,4 +404,89 @@ TEST(LegacyLayout, FilterKeepsTheCurrentEffectAndTheKnobs)
     EXPECT_EQ(parrow.at("19"), 0);
     EXPECT_EQ(parrow.count("unknown"), 0u);
     EXPECT_EQ(parrow.size(), effectNames + 1);
+}
+
+namespace {
+
+// The document with a member the plain-form reader does not take (an escape),
+// which the full parser reads and the image does not use.
+std::string forFullParser(std::string document)
+{
+    const auto end = document.rfind('}');
+    document.insert(end == std::string::npos ? document.size() : end, R"(,"zz":"\u0041")");
+    return document;
+}
+
+} // namespace
+
+// The documents the conversion writes are read without the full parser; the
+// image, the time given with it and the errors are the same either way.
+TEST(LegacyConversion, PlainAndOtherDocumentsGiveTheSameImage)
+{
+    std::vector<std::pair<DC::DeviceType, std::string>> cases;
+    for (DC::DeviceType type : {DC::Cendral, DC::Parrow, DC::Tessaly}) {
+        for (int engine = 0; engine < 4; ++engine) {
+            auto preset = legacyPreset(type, "Plain " + std::to_string(engine), 40 + engine);
+            JSON_Parser_Legacy::parseLegacyPreset(preset, randomImage(7 + static_cast<unsigned>(engine), engine));
+            cases.emplace_back(type, preset->getJsonParameters());
+        }
+    }
+    for (const char* text : {
+             // Whitespace, a numbered name holder, negative and wide numbers, fractions.
+             R"( { "info" : { "name" : "Spaced" } , "effect_type" : 2 , "exp_pedal" : [ 1 , 2 ,3 ] } )",
+             R"({"40":{"name":"Numbered"},"time":-5,"msbpm":-2147483648,"tap_count":2147483647})",
+             R"({"time":2147483648,"tap_type":1.5,"fast_slow":1e2,"knob_time_adjust":0,"extra_time":-0})",
+             R"({"time_int":12345678901,"extra_time":9,"preset_type":true,"tap_count":null})",
+             // The first of two members of one name counts.
+             R"({"msbpm":3,"msbpm":4,"info":{"name":"One"},"info":{"name":"Two"}})",
+             R"({"effect_type":1,"param":{"a":1},"deep":{"a":{"b":[[1],{"c":"d"}]}},"extra_1":[],"extra_2":[0,00]})",
+             // Errors raise either way.
+             R"({"knob":{"Time":1}})", R"({"exp_pedal":["a"]})", R"({"preset_revision":"a"})",
+             R"({"exp_pedal":[1,]})", R"({"msbpm":01})", R"({"info":{"name":"cut")", R"({"a":1} x)"}) {
+        for (DC::DeviceType type : {DC::Cendral, DC::Parrow, DC::Tessaly})
+            cases.emplace_back(type, text);
+    }
+    for (const auto& [type, text] : cases) {
+        auto plain = legacyPreset(type, "Given", 40);
+        plain->setJsonParameters(text);
+        auto full = legacyPreset(type, "Given", 40);
+        full->setJsonParameters(forFullParser(text));
+        for (bool usePresetName : {true, false}) {
+            std::optional<std::vector<std::uint8_t>> fromPlain, fromFull;
+            float plainTime = -1, fullTime = -1;
+            try {
+                fromPlain = JSON_Parser::dataFromJSON(plain, usePresetName, &plainTime);
+            } catch (const JSONException&) {
+            }
+            try {
+                fromFull = JSON_Parser::dataFromJSON(full, usePresetName, &fullTime);
+            } catch (const JSONException&) {
+            }
+            ASSERT_EQ(fromPlain.has_value(), fromFull.has_value()) << text;
+            if (!fromPlain)
+                continue;
+            EXPECT_EQ(*fromPlain, *fromFull) << text;
+            // The time given with the image is the one the preset reads.
+            EXPECT_EQ(plainTime, plain->getTime()) << text;
+            EXPECT_EQ(fullTime, full->getTime()) << text;
+        }
+    }
+}
+
+// A time given to the conversion is written as setting it afterwards would.
+TEST(LegacyTime, ATimeGivenWithTheImageIsWrittenAsSetTimeWrites)
+{
+    const float times[] = {-1.0f, 0.0f, 2.5f, 123.25f, 70000.7f, 1e20f, std::numeric_limits<float>::infinity(),
+                           std::numeric_limits<float>::quiet_NaN()};
+    for (DC::DeviceType type : {DC::Cendral, DC::Parrow, DC::Tessaly}) {
+        for (const float time : times) {
+            const auto image = randomImage(11, 1);
+            auto afterwards = legacyPreset(type);
+            JSON_Parser_Legacy::parseLegacyPreset(afterwards, image);
+            afterwards->setTime(time);
+            auto given = legacyPreset(type);
+            JSON_Parser_Legacy::parseLegacyPreset(given, image, &time);
+            EXPECT_EQ(given->getJsonParameters(), afterwards->getJsonParameters()) << type << " " << time;
+        }
+    }
 }
