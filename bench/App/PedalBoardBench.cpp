@@ -47,11 +47,16 @@ QList<Pedal3DPtr> fourPedals()
             Pedal3DFactory::createPedal(PedalType3D::Quor, 3, {}), Pedal3DFactory::createPedal(PedalType3D::ParrowJQ, 4, {})};
 }
 
+// Made before any widget of the rig: the application object exists first,
+// even when this benchmark runs alone.
+struct ApplicationFirst {
+    ApplicationFirst() { ensureApplication(); }
+};
+
 // A board of 1280 x 800 in a window, its gesture view over it, the engine started.
-struct BoardRig {
+struct BoardRig : ApplicationFirst {
     BoardRig()
     {
-        ensureApplication();
         G3D::Preferences::resourceRoot = QStringLiteral(ORVEL_3D_RESOURCES_DIR);
         window.resize(1280, 800);
         board = new PedalBoard3D(&window);
@@ -83,6 +88,16 @@ struct BoardRig {
         loop.exec();
         QObject::disconnect(connection);
         return swapped;
+    }
+
+    // The widgets go as the program lets them go: what they left for later
+    // is deleted by the event loop before the next benchmark starts.
+    ~BoardRig()
+    {
+        board->deleteLater();
+        gesture->deleteLater();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
     }
 
     QWidget window;
