@@ -21,6 +21,8 @@
 #include "Graph3D/Scene.h"
 
 #include <QEventLoop>
+#include <QFile>
+#include <QOpenGLWidget>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
@@ -47,11 +49,16 @@ QList<Pedal3DPtr> fourPedals()
             Pedal3DFactory::createPedal(PedalType3D::Quor, 3, {}), Pedal3DFactory::createPedal(PedalType3D::ParrowJQ, 4, {})};
 }
 
+// Made before any widget of the rig: the application object exists first,
+// even when this benchmark runs alone.
+struct ApplicationFirst {
+    ApplicationFirst() { ensureApplication(); }
+};
+
 // A board of 1280 x 800 in a window, its gesture view over it, the engine started.
-struct BoardRig {
+struct BoardRig : ApplicationFirst {
     BoardRig()
     {
-        ensureApplication();
         G3D::Preferences::resourceRoot = QStringLiteral(ORVEL_3D_RESOURCES_DIR);
         window.resize(1280, 800);
         board = new PedalBoard3D(&window);
@@ -83,6 +90,16 @@ struct BoardRig {
         loop.exec();
         QObject::disconnect(connection);
         return swapped;
+    }
+
+    // The widgets go as the program lets them go: what they left for later
+    // is deleted by the event loop before the next benchmark starts.
+    ~BoardRig()
+    {
+        board->deleteLater();
+        gesture->deleteLater();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
     }
 
     QWidget window;
@@ -189,5 +206,61 @@ void BM_BuildEightTabledPedalsWithTheirSceneLoad(benchmark::State& state)
         build();
 }
 BENCHMARK(BM_BuildEightTabledPedalsWithTheirSceneLoad)->Unit(benchmark::kMillisecond);
+
+// The process's resident memory in MiB, from /proc/self/status.
+double residentMiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+    return 0;
+}
+
+// Lets the event loop run for `seconds`.
+void runFor(int seconds)
+{
+    QEventLoop loop;
+    QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// Resident memory with three pedals on the board, 10 s after they were
+// shown, against a bare OpenGL window of the same size shown first in the
+// same process (its anchor): run it alone, as the first thing the process
+// makes (--benchmark_filter=BM_ResidentMemoryWithThreePedalsShown).
+void BM_ResidentMemoryWithThreePedalsShown(benchmark::State& state)
+{
+    ensureApplication();
+    double bare = 0;
+    double board = 0;
+    for (auto _ : state) {
+        {
+            QOpenGLWidget window;
+            window.resize(1280, 800);
+            window.show();
+            window.grabFramebuffer();
+            runFor(2);
+            bare = residentMiB();
+        }
+        BoardRig rig;
+        if (!rig.ready) {
+            state.SkipWithError("no OpenGL 3.3 device (run with QT_QPA_PLATFORM=xcb on a display)");
+            return;
+        }
+        rig.board->reloadData({Pedal3DFactory::createPedal(PedalType3D::Halvorn, 1, {}),
+                               Pedal3DFactory::createPedal(PedalType3D::CendralJQ, 2, {}),
+                               Pedal3DFactory::createPedal(PedalType3D::ParrowJQ, 3, {})});
+        rig.drawFrame();
+        runFor(10);
+        board = residentMiB();
+    }
+    state.counters["bare_MiB"] = bare;
+    state.counters["board_MiB"] = board;
+    state.counters["ratio"] = bare > 0 ? board / bare : 0;
+}
+BENCHMARK(BM_ResidentMemoryWithThreePedalsShown)->Unit(benchmark::kSecond)->Iterations(1);
 
 } // namespace

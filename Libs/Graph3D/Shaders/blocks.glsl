@@ -82,16 +82,26 @@ struct Material {
     bool isGlowing;
 };
 
+// A program made for one material's flags (MATERIAL_FLAGS, one bit each, in
+// the order of Graph3D/Material.h) reads them as constants, so the compiler
+// drops what those flags turn off; a software rasterizer otherwise runs every
+// branch of a fragment under a mask. Without it they come from the block.
+#ifdef MATERIAL_FLAGS
+#define MATERIAL_FLAG(byteOffset, bit) ((uint(MATERIAL_FLAGS) & (1u << (bit))) != 0u)
+#else
+#define MATERIAL_FLAG(byteOffset, bit) materialFlag(byteOffset)
+#endif
+
 Material readMaterial()
 {
     Material m;
-    m.isLit = materialFlag(0);
-    m.useBaseTexture = materialFlag(1);
-    m.useNormalMapTexture = materialFlag(2);
-    m.useRoughnessTexture = materialFlag(3);
-    m.useMetalicTexture = materialFlag(4);
-    m.useEmissiveTexture = materialFlag(5);
-    m.useShadowMap = materialFlag(6);
+    m.isLit = MATERIAL_FLAG(0, 0);
+    m.useBaseTexture = MATERIAL_FLAG(1, 1);
+    m.useNormalMapTexture = MATERIAL_FLAG(2, 2);
+    m.useRoughnessTexture = MATERIAL_FLAG(3, 3);
+    m.useMetalicTexture = MATERIAL_FLAG(4, 4);
+    m.useEmissiveTexture = MATERIAL_FLAG(5, 5);
+    m.useShadowMap = MATERIAL_FLAG(6, 6);
     m.color = materialVec3(16);
     m.subsurface = materialFloat(32);
     m.metallic = materialFloat(36);
@@ -99,13 +109,13 @@ Material readMaterial()
     m.roughness = materialFloat(64);
     m.anisotropicRotation = materialFloat(68);
     m.emissionColor = materialVec3(80);
-    m.isEmit = materialFlag(96);
-    m.isRaw = materialFlag(97);
-    m.isRawShadow = materialFlag(98);
+    m.isEmit = MATERIAL_FLAG(96, 7);
+    m.isRaw = MATERIAL_FLAG(97, 8);
+    m.isRawShadow = MATERIAL_FLAG(98, 9);
     m.bottomReflectionColor = materialVec3(112);
-    m.isBottomReflectionEnabled = materialFlag(128);
+    m.isBottomReflectionEnabled = MATERIAL_FLAG(128, 10);
     m.gammaCorrection = materialFloat(132);
-    m.isGlowing = materialFlag(136);
+    m.isGlowing = MATERIAL_FLAG(136, 11);
     return m;
 }
 

@@ -22,12 +22,14 @@ namespace {
 
 class Shading : public graph3dtest::EngineTest {
 protected:
-    // The colour at the centre of a square of `material`, lit from `towardsLight`.
-    QColor draw(const Material& material, Float3 towardsLight)
+    // The colour at the centre of a square of `material`, lit from
+    // `towardsLight`, drawn with `pipeline` (the Instanced one by default).
+    QColor draw(const Material& material, Float3 towardsLight, const GpuRenderPipelineState* pipeline = nullptr)
     {
         GpuDevice::Scope scope(engine->device().get());
         auto* f = gl();
-        const auto* pipeline = RenderPipelineStateLibrary::getState(RenderPipelineStateTypes::Instanced);
+        if (!pipeline)
+            pipeline = RenderPipelineStateLibrary::getState(RenderPipelineStateTypes::Instanced);
         if (!f || !pipeline)
             return {};
 
@@ -128,4 +130,51 @@ TEST_F(Shading, TheLightShinesFromItsInvertedDirection)
     EXPECT_GT(facing.red(), 100) << facing.name().toStdString();
     EXPECT_EQ(facing.red(), facing.green());
     EXPECT_LT(behind.red(), 10) << behind.name().toStdString();
+}
+
+// A program made for a material's flags draws what the general one draws,
+// for each flag that changes the fragment's path; it is built once.
+TEST_F(Shading, AMaterialsOwnProgramDrawsWhatTheGeneralOneDraws)
+{
+    const auto with = [](auto set) {
+        Material m;
+        m.color = {0.4f, 0.3f, 0.2f};
+        m.emissionColor = {0.1f, 0.05f, 0.2f};
+        m.bottomReflectionColor = {0.2f, 0.1f, 0.3f};
+        m.metallic = 0.6f;
+        m.roughness = 0.35f;
+        set(m);
+        return m;
+    };
+    const std::pair<std::string, Material> cases[] = {
+        {"lit", with([](Material&) {})},
+        {"unlit", with([](Material& m) { m.isLit = false; })},
+        {"raw", with([](Material& m) { m.isRaw = true; })},
+        {"raw shadow", with([](Material& m) { m.isRawShadow = true; })},
+        {"emitting", with([](Material& m) { m.isEmit = true; })},
+        {"glowing", with([](Material& m) { m.isGlowing = true; })},
+        {"bottom reflection", with([](Material& m) { m.isBottomReflectionEnabled = true; })},
+        {"textured", with([](Material& m) {
+             m.useBaseTexture = m.useNormalMapTexture = m.useRoughnessTexture = true;
+             m.useMetalicTexture = m.useEmissiveTexture = m.useShadowMap = true;
+         })},
+    };
+    const auto* general = RenderPipelineStateLibrary::getState(RenderPipelineStateTypes::Instanced);
+    ASSERT_TRUE(general);
+    for (const auto& [name, material] : cases) {
+        const auto* own = RenderPipelineStateLibrary::getState(RenderPipelineStateTypes::Instanced, material);
+        ASSERT_TRUE(own) << name;
+        EXPECT_NE(own, general) << name << ": no program of its own was built";
+        EXPECT_EQ(RenderPipelineStateLibrary::getState(RenderPipelineStateTypes::Instanced, material), own) << name;
+        for (const Float3 light : {Float3(0, 0, 1), Float3(0.6f, 0.3f, 0.74f)}) {
+            const QColor expected = draw(material, light, general);
+            const QColor seen = draw(material, light, own);
+            EXPECT_EQ(seen.rgba(), expected.rgba())
+                << name << ": " << seen.name(QColor::HexArgb).toStdString() << " in place of "
+                << expected.name(QColor::HexArgb).toStdString();
+        }
+    }
+    // A state whose fragment function reads no material has no other.
+    const auto* ninePatch = RenderPipelineStateLibrary::getState(RenderPipelineStateTypes::NinePatch);
+    EXPECT_EQ(RenderPipelineStateLibrary::getState(RenderPipelineStateTypes::NinePatch, cases[1].second), ninePatch);
 }

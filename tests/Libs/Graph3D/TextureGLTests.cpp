@@ -120,3 +120,27 @@ TEST_F(Textures, ACubeWithAMissingOrOddFaceFails)
         EXPECT_FALSE(cube.texture()) << last;
     }
 }
+
+// A reserved texture has its description at once and its storage at first
+// use: filled and read back like one made at once, in each kind it is made of.
+TEST_F(Textures, AReservedTextureGetsItsStorageAtFirstUse)
+{
+    EXPECT_FALSE(GpuTexture::reserve(engine->device(), 0, 4, GL_RGBA8));
+    EXPECT_FALSE(GpuTexture::reserve(nullptr, 4, 4, GL_RGBA8));
+
+    const auto multisampled = GpuTexture::reserve(engine->device(), 16, 8, GL_RGBA8, 4);
+    ASSERT_TRUE(multisampled);
+    EXPECT_EQ(multisampled->kind(), GpuTexture::Kind::Multisample2D);
+    EXPECT_EQ(multisampled->samples(), 4);
+    EXPECT_NE(multisampled->id(), 0u);
+
+    const auto plain = GpuTexture::reserve(engine->device(), 4, 2, GL_RGBA8);
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->width(), 4);
+    EXPECT_EQ(plain->height(), 2);
+    QImage image(4, 2, QImage::Format_RGBA8888);
+    image.fill(QColor(10, 200, 30, 255));
+    image.setPixelColor(3, 1, QColor(250, 5, 60, 255));
+    ASSERT_TRUE(plain->replace(image));
+    EXPECT_EQ(plain->read(), image);
+}

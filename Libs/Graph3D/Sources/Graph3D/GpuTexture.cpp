@@ -86,6 +86,33 @@ std::shared_ptr<GpuTexture> GpuTexture::make(const std::shared_ptr<GpuDevice>& d
     return made;
 }
 
+std::shared_ptr<GpuTexture> GpuTexture::reserve(const std::shared_ptr<GpuDevice>& device, int width, int height,
+                                                GLenum format, int samples)
+{
+    if (!device || width <= 0 || height <= 0)
+        return nullptr;
+    std::shared_ptr<GpuTexture> made(new GpuTexture);
+    made->device_ = device;
+    made->width_ = width;
+    made->height_ = height;
+    made->format_ = format;
+    made->samples_ = samples > 1 ? samples : 1;
+    made->kind_ = samples > 1 ? Kind::Multisample2D : Kind::Texture2D;
+    made->storagePending_ = true;
+    return made;
+}
+
+bool GpuTexture::ensureStorage() const
+{
+    if (storagePending_) {
+        storagePending_ = false;
+        if (const auto device = device_.lock())
+            if (const auto made = make(device, width_, height_, format_, samples_))
+                texture_ = std::move(made->texture_);
+    }
+    return texture_ != nullptr;
+}
+
 std::shared_ptr<GpuTexture> GpuTexture::fromImage(const std::shared_ptr<GpuDevice>& device, const QImage& image,
                                                   GLenum format, bool mipmapped, std::string* error)
 {
@@ -214,13 +241,13 @@ GLenum GpuTexture::target() const
 
 GLuint GpuTexture::id() const
 {
-    return texture_ ? texture_->textureId() : 0;
+    return ensureStorage() ? texture_->textureId() : 0;
 }
 
 bool GpuTexture::replace(const QImage& image)
 {
     auto device = device_.lock();
-    if (!device || !texture_ || kind_ != Kind::Texture2D || image.width() != width_ || image.height() != height_)
+    if (!device || !ensureStorage() || kind_ != Kind::Texture2D || image.width() != width_ || image.height() != height_)
         return false;
     GpuDevice::Scope scope(device.get(), true);
     auto* f = scope.active() ? gl() : nullptr;
@@ -240,7 +267,7 @@ bool GpuTexture::replace(const QImage& image)
 QImage GpuTexture::read(int face) const
 {
     auto device = device_.lock();
-    if (!device || !texture_ || kind_ == Kind::Multisample2D || isDepthFormat(format_))
+    if (!device || kind_ == Kind::Multisample2D || isDepthFormat(format_) || !ensureStorage())
         return {};
     GpuDevice::Scope scope(device.get(), true);
     auto* f = scope.active() ? gl() : nullptr;

@@ -25,6 +25,12 @@ public:
     // device cannot make it. `samples` above 1 makes a multisampled one.
     static std::shared_ptr<GpuTexture> make(const std::shared_ptr<GpuDevice>& device, int width, int height,
                                             GLenum format, int samples = 1);
+    // As make(), but the storage is allocated when the texture is first
+    // used (its id asked for, or read): a target no pass draws into costs no
+    // memory. None when the size is not positive or there is no device; one
+    // whose storage the device then cannot give has the id 0.
+    static std::shared_ptr<GpuTexture> reserve(const std::shared_ptr<GpuDevice>& device, int width, int height,
+                                               GLenum format, int samples = 1);
     // `image` (any format, converted to RGBA8888) uploaded top row first into
     // a texture of `format`, with a full mipmap chain when asked. None, with
     // the reason in `error`, when the device cannot make it.
@@ -41,6 +47,7 @@ public:
 
     Kind kind() const { return kind_; }
     GLenum target() const;
+    // Allocates a reserved texture's storage first.
     GLuint id() const;
     int width() const { return width_; }
     int height() const { return height_; }
@@ -59,9 +66,12 @@ public:
 
 private:
     GpuTexture() = default;
+    // Gives a reserved texture its storage; false when it has none.
+    bool ensureStorage() const;
 
     std::weak_ptr<GpuDevice> device_;
-    std::unique_ptr<QOpenGLTexture> texture_;
+    mutable std::unique_ptr<QOpenGLTexture> texture_;
+    mutable bool storagePending_ = false;
     Kind kind_ = Kind::Texture2D;
     int width_ = 0;
     int height_ = 0;

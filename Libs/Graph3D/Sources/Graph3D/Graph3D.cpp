@@ -140,16 +140,18 @@ void Graph3D::buildBaseTextures()
     const int res = shadowMapResolution_;
     const GLenum colour = Preferences::MainPixelFormat;
 
+    // Reserved: only what a frame binds gets its storage, the others cost
+    // no memory while no pass draws into them.
     for (int i = 0; i < 2; ++i)
-        baseTextures_.push_back(GpuTexture::make(device_, width, height, colour, 4));
-    depthSquareTexture_ = GpuTexture::make(device_, res, res, GL_DEPTH_COMPONENT32F);
-    depthAllTexture_ = GpuTexture::make(device_, res, res, GL_DEPTH_COMPONENT32F);
-    depthPedalTexture_ = GpuTexture::make(device_, res, res, GL_DEPTH_COMPONENT32F);
-    hardShadowTexture_ = GpuTexture::make(device_, res, res, colour);
-    hBlurTexture_ = GpuTexture::make(device_, res / 2, res / 2, colour);
-    vBlurTexture_ = GpuTexture::make(device_, res / 2, res / 2, colour);
-    downscaleTexture_ = GpuTexture::make(device_, res / 2, res / 2, colour);
-    depthTexture_ = GpuTexture::make(device_, width, height, Preferences::MainDepthPixelFormat, 4);
+        baseTextures_.push_back(GpuTexture::reserve(device_, width, height, colour, 4));
+    depthSquareTexture_ = GpuTexture::reserve(device_, res, res, GL_DEPTH_COMPONENT32F);
+    depthAllTexture_ = GpuTexture::reserve(device_, res, res, GL_DEPTH_COMPONENT32F);
+    depthPedalTexture_ = GpuTexture::reserve(device_, res, res, GL_DEPTH_COMPONENT32F);
+    hardShadowTexture_ = GpuTexture::reserve(device_, res, res, colour);
+    hBlurTexture_ = GpuTexture::reserve(device_, res / 2, res / 2, colour);
+    vBlurTexture_ = GpuTexture::reserve(device_, res / 2, res / 2, colour);
+    downscaleTexture_ = GpuTexture::reserve(device_, res / 2, res / 2, colour);
+    depthTexture_ = GpuTexture::reserve(device_, width, height, Preferences::MainDepthPixelFormat, 4);
 
     baseTexturesBuilt_ = baseTextures_[0] && baseTextures_[1] && depthSquareTexture_ && depthAllTexture_ &&
                          depthPedalTexture_ && hardShadowTexture_ && hBlurTexture_ && vBlurTexture_ &&

@@ -1,5 +1,7 @@
 #include "Graph3D/Material.h"
 
+#include <iterator>
+
 namespace G3D {
 
 Material::Material(bool isLit_, bool useBaseTexture_, bool useNormalMapTexture_, bool useRoughnessTexture_,
@@ -70,6 +72,18 @@ Material& CustomMaterialLib::greenLightDisabled()
 {
     static Material material = lamp({0.05f, 0.09f, 0.05f}, 0.2f, {0.1f, 0.8f, 0.3f}, false);
     return material;
+}
+
+std::uint32_t Material::flagBits() const
+{
+    const bool flags[] = {isLit,  useBaseTexture, useNormalMapTexture, useRoughnessTexture,
+                          useMetalicTexture, useEmissiveTexture, useShadowMap, isEmit,
+                          isRaw,  isRawShadow,    isBottomReflectionEnabled, isGlowing};
+    std::uint32_t bits = 0;
+    for (std::size_t i = 0; i < std::size(flags); ++i)
+        if (flags[i])
+            bits |= 1u << i;
+    return bits;
 }
 
 } // namespace G3D

@@ -3,6 +3,7 @@
 #include "Graph3D/Float3.h"
 
 #include <cstddef>
+#include <cstdint>
 
 namespace G3D {
 
@@ -40,6 +41,9 @@ struct alignas(16) Material {
              Float3 specularTint, float roughness, float anisotropicRotation, Float3 emissionColor, bool isEmit);
 
     bool operator==(const Material& other) const;
+    // The twelve flags, one bit each in the order above (isLit the lowest,
+    // isGlowing the highest): what a program made for this material's flags is keyed by.
+    std::uint32_t flagBits() const;
 };
 static_assert(sizeof(Material) == 144 && alignof(Material) == 16);
 static_assert(offsetof(Material, isLit) == 0);

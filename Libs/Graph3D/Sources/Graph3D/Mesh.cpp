@@ -263,8 +263,9 @@ void Mesh::drawPrimitives(RenderCommandEncoder& encoder, const std::optional<Mat
         return;
     }
     for (const auto& submesh : _submeshes) {
-        encoder.setMaterial(material ? *material : submesh.material());
-        encoder.setRenderPipelineState(RenderPipelineStateLibrary::getState(renderPipelineStateType));
+        const Material& drawn = material ? *material : submesh.material();
+        encoder.setMaterial(drawn);
+        encoder.setRenderPipelineState(RenderPipelineStateLibrary::getState(renderPipelineStateType, drawn));
         encoder.setDepthStencilState(DepthStencilStateLibrary::getState(DepthStencilStateTypes::Less));
         encoder.drawIndexedPrimitives(submesh.primitiveType(), submesh.indexCount(), submesh.indexType(),
                                       submesh.indexBuffer(), submesh.indexBufferOffset(), _instanceCount);

@@ -8,6 +8,9 @@
 #include "Graph3D/ShaderLibrary.h"
 #include "Graph3D/VertexDescriptor.h"
 
+#include <optional>
+#include <utility>
+
 namespace G3D {
 
 namespace {
@@ -225,7 +228,58 @@ std::map<RenderPipelineStateTypes, std::unique_ptr<RenderPipelineState>>& table(
     return *states;
 }
 
+// The states made for one material's flags, by type and flags; a null one
+// could not be built. Kept for the process; let go when the application object goes.
+std::map<std::pair<RenderPipelineStateTypes, std::uint32_t>, std::unique_ptr<GpuRenderPipelineState>>& variants()
+{
+    static auto* states = [] {
+        auto* made =
+            new std::map<std::pair<RenderPipelineStateTypes, std::uint32_t>, std::unique_ptr<GpuRenderPipelineState>>;
+        GpuDevice::onApplicationEnd([made] { made->clear(); });
+        return made;
+    }();
+    return *states;
+}
+
+// The fragment function of a state that reads a material.
+std::optional<ShaderType> materialFunction(const RenderPipelineDescriptor& descriptor)
+{
+    if (!descriptor.fragmentFunction)
+        return std::nullopt;
+    for (const ShaderType type : {ShaderType::PBRFragment, ShaderType::basicFragment})
+        if (descriptor.fragmentFunction->name() == functionName(type))
+            return type;
+    return std::nullopt;
+}
+
 } // namespace
+
+const GpuRenderPipelineState* RenderPipelineStateLibrary::getState(RenderPipelineStateTypes type,
+                                                                   const Material& material)
+{
+    const auto* general = getState(type);
+    if (!general)
+        return nullptr;
+    const auto function = materialFunction(general->descriptor());
+    if (!function)
+        return general;
+    const std::pair key{type, material.flagBits()};
+    auto& states = variants();
+    auto found = states.find(key);
+    if (found == states.end()) {
+        std::unique_ptr<GpuRenderPipelineState> made;
+        RenderPipelineDescriptor descriptor = general->descriptor();
+        descriptor.fragmentFunction = ShaderLibrary::makeVariant(
+            *function, "#define MATERIAL_FLAGS " + QByteArray::number(key.second) + "u\n");
+        auto* engine = EngineInternal::EngineEnv();
+        if (descriptor.fragmentFunction && engine && engine->device()) {
+            std::string error;
+            made = engine->device()->makeRenderPipelineState(descriptor, &error);
+        }
+        found = states.emplace(key, std::move(made)).first;
+    }
+    return found->second ? found->second.get() : general;
+}
 
 const GpuRenderPipelineState* RenderPipelineStateLibrary::getState(RenderPipelineStateTypes type)
 {

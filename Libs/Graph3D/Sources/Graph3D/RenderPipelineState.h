@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Graph3D/GpuTypes.h"
+#include "Graph3D/Material.h"
 
 #include <map>
 #include <memory>
@@ -103,6 +104,12 @@ public:
     // "Render pipline init before engine started", keeping nothing) when no
     // engine is registered.
     static const GpuRenderPipelineState* getState(RenderPipelineStateTypes type);
+    // The state of `type` for drawing with `material`: for a type whose
+    // fragment function reads a material, the same state with that function
+    // made for the material's flags (it draws what getState(type) draws, with
+    // the branches those flags turn off left out), built on first request and
+    // kept with the others; otherwise, or when it cannot be built, getState(type).
+    static const GpuRenderPipelineState* getState(RenderPipelineStateTypes type, const Material& material);
 };
 
 } // namespace G3D

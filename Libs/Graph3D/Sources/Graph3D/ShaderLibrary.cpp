@@ -148,4 +148,21 @@ std::shared_ptr<const ShaderFunction> ShaderLibrary::getFunction(ShaderType type
     return function;
 }
 
+std::shared_ptr<const ShaderFunction> ShaderLibrary::makeVariant(ShaderType type, const QByteArray& definitions)
+{
+    auto* engine = EngineInternal::EngineEnv();
+    auto source = library ? library->source(sourceFileName(type)) : std::nullopt;
+    if (!engine || !engine->device() || !source)
+        return nullptr;
+    // The #version line stays first, as GLSL wants it.
+    const qsizetype lineEnd = source->indexOf('\n');
+    if (!source->startsWith("#version") || lineEnd < 0)
+        return nullptr;
+    source->insert(lineEnd + 1, definitions);
+    std::string error;
+    return engine->device()->makeFunction(functionName(type),
+                                          isVertexFunction(type) ? QOpenGLShader::Vertex : QOpenGLShader::Fragment,
+                                          *source, &error);
+}
+
 } // namespace G3D

@@ -82,6 +82,10 @@ public:
     // compile; a failed compile prints "ERROR::COMPILE::SHADER::<name>::" and
     // the compiler's log.
     static std::shared_ptr<const ShaderFunction> getFunction(ShaderType type);
+    // The function of `type` compiled with `definitions` (lines of
+    // "#define ...") after its #version line; not kept in `shaders`. None as
+    // for getFunction, without a report: the caller falls back on getFunction's.
+    static std::shared_ptr<const ShaderFunction> makeVariant(ShaderType type, const QByteArray& definitions);
 
     // The sources loaded last.
     static std::shared_ptr<const ShaderSources> library;
