@@ -43,6 +43,10 @@ LoggerWindow::LoggerWindow(QWidget* parent, LogTickSource* ticks) : QWidget(pare
     text_->setAccessibleName(windowTitle());
     text_->setFrameShape(QFrame::NoFrame);
     text_->setMaximumBlockCount(maximumLines);
+    // Nothing is ever undone in a read-only log: without the undo history a
+    // tick stores no copy of what it appends, nor of what the line limit
+    // takes off the top.
+    text_->setUndoRedoEnabled(false);
     text_->setLineWrapMode(QPlainTextEdit::NoWrap);
     // DejaVu Sans Mono by its family (fonts-dejavu-core comes with the installation),
     // not the system's fixed font: that one is whatever the machine's font
