@@ -15,8 +15,12 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStringDecoder>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -119,8 +123,23 @@ void LoggerWindow::tick()
         return;
     QScrollBar* bar = text_->verticalScrollBar();
     const bool following = bar->value() == bar->maximum();
+    QTextDocument* document = text_->document();
+    // The oldest lines go first, as many as the new ones would put over the
+    // limit, cut at a block found by its number. Left to the document, the
+    // limit walks a cursor over every block it takes off, and each block
+    // walked over is laid out first.
+    const int excess = document->blockCount() + int(added.count(u'\n')) - maximumLines;
+    if (excess > 0) {
+        const QTextBlock keep = document->findBlockByNumber(std::min(excess, document->blockCount() - 1));
+        QTextCursor top(document);
+        top.beginEditBlock();
+        top.setPosition(0);
+        top.setPosition(keep.position(), QTextCursor::KeepAnchor);
+        top.removeSelectedText();
+        top.endEditBlock();
+    }
     // Only the new text goes in: the cost of a tick does not grow with the log.
-    QTextCursor end(text_->document());
+    QTextCursor end(document);
     end.movePosition(QTextCursor::End);
     end.insertText(added);
     if (following)
