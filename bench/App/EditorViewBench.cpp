@@ -1,50 +1,130 @@
-// Building the editor view of a pedal from its editor model's wrapper tree,
-// as the editor panel does when the pedal first appears (ms per editor; a
-// user notices a delay of 100 ms after the pedal appears).
+// Building and showing the editor view of a pedal from its editor model's
+// wrapper tree, as the editor panel does when the pedal first appears (ms per
+// editor; a user notices a delay of 100 ms after the pedal appears), and
+// switching the panel between two pedals whose editors it has built (ms per
+// switch, against a frame of 16.7 ms at 60 Hz). The event loop runs after
+// each step, as in the program: the views laid out and painted, the removed
+// ones deleted.
 
 #include "DeviceManager/DCDevice/DCDevice.h"
 #include "DeviceManager/Device/BaseDevice.h"
 #include "Editor/EditorFactory.h"
 #include "UI/Controllers/EditorPanel/EditorModelWrapper.h"
+#include "UI/Controllers/EditorPanel/EditorPanelProtocols.h"
 #include "UI/Controllers/EditorPanel/EditorView.h"
+#include "UI/Controllers/EditorPanel/NewEditorPanelViewController.h"
 #include "UI/Controllers/EditorPanel/NibLoadable.h"
 
 #include <QApplication>
+#include <QLabel>
 
 #include "BenchApplication.h"
 
 #include <benchmark/benchmark.h>
 
+#include <map>
 #include <memory>
 
 namespace {
 
+// A pedal of a model with its editor model, as the engine keeps them.
+struct Pedal {
+    explicit Pedal(DC::DeviceType type)
+    {
+        if (type == DC::CendralJQ)
+            device = DC::DCDevice::createVirtualPedal(type, 0);
+        else
+            device = DC::BaseDevice::createVirtualPedal(type, 0);
+        auto pedal = std::make_shared<DC::BaseDevice>();
+        pedal->setName(DC::DeviceTypes::getName(type, false));
+        pedal->fidpid(DC::DeviceTypes::FidPidFromType(type));
+        model = Editor::Factory::getEditor(pedal, device->getParameterStruct(), device->getCurrentStateIDs(), {});
+    }
+    ~Pedal()
+    {
+        model.reset();
+        if (auto* json = dynamic_cast<DC::DCDevice*>(device.get()))
+            json->stopInteractions();
+    }
+    Pedal(const Pedal&) = delete;
+    Pedal& operator=(const Pedal&) = delete;
+
+    std::shared_ptr<DC::BaseDevice> device;
+    std::shared_ptr<Editor::EditorModel> model;
+};
+
+// Runs what the event loop has: posted events, deferred deletes, the repaint.
+void runEventLoop()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
 void editorView(benchmark::State& state, DC::DeviceType type)
 {
     ensureApplication();
-    std::shared_ptr<DC::BaseDevice> device;
-    if (type == DC::CendralJQ)
-        device = DC::DCDevice::createVirtualPedal(type, 0);
-    else
-        device = DC::BaseDevice::createVirtualPedal(type, 0);
-    auto pedal = std::make_shared<DC::BaseDevice>();
-    pedal->setName(DC::DeviceTypes::getName(type, false));
-    pedal->fidpid(DC::DeviceTypes::FidPidFromType(type));
-    auto model = Editor::Factory::getEditor(pedal, device->getParameterStruct(), device->getCurrentStateIDs(), {});
+    const Pedal pedal(type);
+    QWidget panel;
+    panel.resize(EditorView::editorWidth, 360);
+    panel.show();
+    runEventLoop();
     for (auto _ : state) {
         // The wrapper tree is made for each editor, as the presenter does.
-        std::unique_ptr<EditorView> view(NibLoadable::createFromNib<EditorView>());
-        view->setupWithModel(EditorModelWrapper::initFromCore(model));
+        auto* view = NibLoadable::createFromNib<EditorView>();
+        view->setupWithModel(EditorModelWrapper::initFromCore(pedal.model));
+        view->setParent(&panel);
+        view->setGeometry(panel.rect());
+        view->show();
+        runEventLoop();
         benchmark::DoNotOptimize(view->pages().size());
-        view.reset();
+        state.PauseTiming();
+        view->deleteLater();
+        runEventLoop();
+        state.ResumeTiming();
     }
-    model.reset();
-    if (auto* json = dynamic_cast<DC::DCDevice*>(device.get()))
-        json->stopInteractions();
 }
 
 BENCHMARK_CAPTURE(editorView, Ruvenna, DC::Ruvenna)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(editorView, ParrowJQ, DC::ParrowJQ)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(editorView, CendralJQ, DC::CendralJQ)->Unit(benchmark::kMillisecond);
+
+// The presenter's side of the panel: a new wrapper tree of each pedal's model.
+class Output : public EditorOutput {
+public:
+    std::shared_ptr<EditorModelWrapper> getEditor(const QString& key) override
+    {
+        const auto found = pedals.find(key);
+        return found == pedals.end() ? nullptr : EditorModelWrapper::initFromCore(found->second->model);
+    }
+    std::map<QString, std::unique_ptr<Pedal>> pedals;
+};
+
+// The panel showing the other of two pedals whose editors it has built.
+void editorSwitch(benchmark::State& state, DC::DeviceType first, DC::DeviceType second)
+{
+    ensureApplication();
+    Output output;
+    output.pedals.emplace(QStringLiteral("first"), std::make_unique<Pedal>(first));
+    output.pedals.emplace(QStringLiteral("second"), std::make_unique<Pedal>(second));
+    NewEditorPanelViewController panel;
+    panel.setOutput(&output);
+    panel.resize(1000, 360);
+    panel.show();
+    for (const auto* key : {"first", "second"}) {
+        panel.showEditor(QString::fromLatin1(key));
+        runEventLoop();
+    }
+    bool toFirst = true;
+    for (auto _ : state) {
+        panel.showEditor(toFirst ? QStringLiteral("first") : QStringLiteral("second"));
+        runEventLoop();
+        benchmark::DoNotOptimize(panel.currentEditor());
+        toFirst = !toFirst;
+    }
+    state.counters["editors_built"] = panel.cache().count();
+}
+
+BENCHMARK_CAPTURE(editorSwitch, ParrowJQAndCendralJQ, DC::ParrowJQ, DC::CendralJQ)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(editorSwitch, RuvennaAndParrowJQ, DC::Ruvenna, DC::ParrowJQ)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -2,6 +2,8 @@
 #include "UI/Common/Views/SuggestionsWindowController.h"
 
 #include <QApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
 
 #include "BenchApplication.h"
 
@@ -13,21 +15,91 @@
 
 namespace {
 
-// One keystroke of the search bar with 31 pedal and 500 effect candidates:
-// the entries are built and the popup's rows laid out anew (ms per
-// keystroke, against a frame of 16.7 ms at 60 Hz).
-void BM_SearchBarKeystrokeWith31PedalsAnd500Effects(benchmark::State& state)
+std::vector<std::shared_ptr<UINode>> pedalCandidates()
 {
-    ensureApplication();
-    static const std::array<const char*, 10> engines{"Delay",  "Dual Delay", "Digital", "Tape Delay", "Room",
-                                                     "Hall",   "Plate",      "Spring",  "Shimmer",    "Drive"};
     std::vector<std::shared_ptr<UINode>> pedals;
     for (int type = 0; type <= 30; ++type)
         pedals.push_back(std::make_shared<UIPedalModel>(uiPedalTypeFromRawValue(type), std::nullopt, QColor(90, 90, 90)));
+    return pedals;
+}
+
+std::vector<std::shared_ptr<UINode>> effectCandidates()
+{
+    static const std::array<const char*, 10> engines{"Delay",  "Dual Delay", "Digital", "Tape Delay", "Room",
+                                                     "Hall",   "Plate",      "Spring",  "Shimmer",    "Drive"};
     std::vector<std::shared_ptr<UINode>> effects;
     for (int i = 0; i < 500; ++i)
         effects.push_back(std::make_shared<UIPresetModel>(QString::fromLatin1(engines[static_cast<std::size_t>(i) % 10]),
                                                           QStringLiteral("D"), QColor(240, 201, 31)));
+    return effects;
+}
+
+// The owner of the bar: answers each text with the same candidates, as the
+// library does, and takes the pattern the bar reports last.
+struct Owner : SearchBarViewDelegate {
+    void searchPatternUpdated(const QString& text) override { pattern = text; }
+    void autocompleteUpdated(const QString&) override { bar->updateSuggested(pedals, effects); }
+    void searchBarWantShowFilter(FilterViewController*) override {}
+    void searchPatternPedalUpdated(std::shared_ptr<UIPedalModel>) override {}
+    void searchPatternEffectUpdated(std::shared_ptr<UIPresetModel>) override {}
+    void setCurrentSearchCategory(SearchCategory) override {}
+
+    SearchBarView* bar = nullptr;
+    std::vector<std::shared_ptr<UINode>> pedals = pedalCandidates();
+    std::vector<std::shared_ptr<UINode>> effects = effectCandidates();
+    QString pattern;
+};
+
+// The whole keystroke as the user makes it: the key goes to the search
+// field, which edits its text; the bar asks its owner for the candidates,
+// fills the popup's rows and hands the pattern on; then the event loop runs
+// once, as it does before the next frame. Typing "delay" and deleting it back
+// to "d", one key at a time (ms per keystroke).
+void BM_SearchBarWholeKeystrokeWith31PedalsAnd500Effects(benchmark::State& state)
+{
+    ensureApplication();
+    QWidget window;
+    window.resize(320, 64);
+    auto* bar = new SearchBarView(&window);
+    bar->setGeometry(0, 0, 288, 32);
+    Owner owner;
+    owner.bar = bar;
+    bar->setDelegate(&owner);
+    bar->setIsEnabled(true);
+    window.show();
+    SearchTextField* field = bar->searchTextField();
+    QFocusEvent focus(QEvent::FocusIn, Qt::MouseFocusReason);
+    QApplication::sendEvent(field, &focus);
+    QCoreApplication::processEvents();
+    struct Key {
+        Qt::Key key;
+        QString text;
+    };
+    std::vector<Key> keys{{Qt::Key_D, QStringLiteral("d")}};
+    for (const char* letter : {"e", "l", "a", "y"})
+        keys.push_back({Qt::Key(Qt::Key_A + (letter[0] - 'a')), QString::fromLatin1(letter)});
+    for (int i = 0; i < 4; ++i)
+        keys.push_back({Qt::Key_Backspace, QString()});
+    std::size_t next = 0;
+    for (auto _ : state) {
+        QKeyEvent press(QEvent::KeyPress, keys[next].key, Qt::NoModifier, keys[next].text);
+        QApplication::sendEvent(field, &press);
+        QCoreApplication::processEvents();
+        benchmark::DoNotOptimize(bar->suggestionsController()->rowViews().size());
+        next = next + 1 < keys.size() ? next + 1 : 1;
+    }
+    bar->suggestionsController()->cancelSuggestions();
+}
+BENCHMARK(BM_SearchBarWholeKeystrokeWith31PedalsAnd500Effects)->Unit(benchmark::kMillisecond);
+
+// One keystroke of the search bar with 31 pedal and 500 effect candidates:
+// the entries are built and the popup's rows filled (ms per keystroke,
+// against a frame of 16.7 ms at 60 Hz).
+void BM_SearchBarKeystrokeWith31PedalsAnd500Effects(benchmark::State& state)
+{
+    ensureApplication();
+    const auto pedals = pedalCandidates();
+    const auto effects = effectCandidates();
     QWidget window;
     SearchBarView bar(&window);
     bar.setGeometry(0, 0, 288, 32);

@@ -6,9 +6,12 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 
-OrvelTextField::OrvelTextField(QWidget* parent) : QLineEdit(parent)
+OrvelTextField::OrvelTextField(QWidget* parent) : OrvelTextField(parent, OutsidePresses::watched) {}
+
+OrvelTextField::OrvelTextField(QWidget* parent, OutsidePresses presses) : QLineEdit(parent)
 {
-    setupClickOutside();
+    if (presses == OutsidePresses::watched)
+        setupClickOutside();
     setFrame(false);
     QPalette clear = palette();
     clear.setColor(QPalette::Base, Qt::transparent);
@@ -41,7 +44,12 @@ void OrvelTextField::setupAsStaticField()
     connect(this, &QLineEdit::textChanged, this, &OrvelTextField::nameAfterText, Qt::UniqueConnection);
 }
 
-void OrvelTextField::nameAfterText(const QString& text) { setAccessibleName(text); }
+void OrvelTextField::nameAfterText(const QString& text)
+{
+    // Each new name is an accessibility event; the same name again is none.
+    if (text != accessibleName())
+        setAccessibleName(text);
+}
 
 void OrvelTextField::changeAttributedString(const QString& text)
 {

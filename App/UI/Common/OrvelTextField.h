@@ -21,6 +21,9 @@ class OrvelTextField : public QLineEdit, public DetectClickOutsideProtocol {
     Q_OBJECT
 public:
     explicit OrvelTextField(QWidget* parent = nullptr);
+    // A field that is never edited (a title) needs no watch of outside presses.
+    enum class OutsidePresses { watched, ignored };
+    OrvelTextField(QWidget* parent, OutsidePresses presses);
 
     void setOrvelDelegate(OrvelTextFieldDelegate* delegate) { orvelDelegate.set(delegate); }
     OrvelTextFieldDelegate* getOrvelDelegate() const { return orvelDelegate.get(); }

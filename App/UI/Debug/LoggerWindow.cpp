@@ -15,8 +15,12 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStringDecoder>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -43,6 +47,10 @@ LoggerWindow::LoggerWindow(QWidget* parent, LogTickSource* ticks) : QWidget(pare
     text_->setAccessibleName(windowTitle());
     text_->setFrameShape(QFrame::NoFrame);
     text_->setMaximumBlockCount(maximumLines);
+    // Nothing is ever undone in a read-only log: without the undo history a
+    // tick stores no copy of what it appends, nor of what the line limit
+    // takes off the top.
+    text_->setUndoRedoEnabled(false);
     text_->setLineWrapMode(QPlainTextEdit::NoWrap);
     // DejaVu Sans Mono by its family (fonts-dejavu-core comes with the installation),
     // not the system's fixed font: that one is whatever the machine's font
@@ -115,8 +123,23 @@ void LoggerWindow::tick()
         return;
     QScrollBar* bar = text_->verticalScrollBar();
     const bool following = bar->value() == bar->maximum();
+    QTextDocument* document = text_->document();
+    // The oldest lines go first, as many as the new ones would put over the
+    // limit, cut at a block found by its number. Left to the document, the
+    // limit walks a cursor over every block it takes off, and each block
+    // walked over is laid out first.
+    const int excess = document->blockCount() + int(added.count(u'\n')) - maximumLines;
+    if (excess > 0) {
+        const QTextBlock keep = document->findBlockByNumber(std::min(excess, document->blockCount() - 1));
+        QTextCursor top(document);
+        top.beginEditBlock();
+        top.setPosition(0);
+        top.setPosition(keep.position(), QTextCursor::KeepAnchor);
+        top.removeSelectedText();
+        top.endEditBlock();
+    }
     // Only the new text goes in: the cost of a tick does not grow with the log.
-    QTextCursor end(text_->document());
+    QTextCursor end(document);
     end.movePosition(QTextCursor::End);
     end.insertText(added);
     if (following)

@@ -20,8 +20,8 @@ enum Part { categoryText = 0, pedalText = 1, effectText = 2, pedalChip = 3, engi
 
 constexpr int kInset = 12;
 
-// A text of a row: shown only, never focused or pressed. Rows are made anew
-// at every keystroke, so they are plain fields without a click watch.
+// A text of a row: shown only, never focused or pressed, so a plain field
+// without a click watch.
 QLineEdit* staticText(QWidget* parent, const QString& name)
 {
     auto* field = new QLineEdit(parent);
@@ -91,6 +91,12 @@ HighlightingView* SuggestionsWindowController::makeRowPrototype(int width, int h
     auto* header = rowText(row, QStringLiteral("categoryText"));
     auto* pedalName = rowText(row, QStringLiteral("pedalText"));
     auto* effectName = rowText(row, QStringLiteral("effectText"));
+    // Each text keeps one role, so its font is set once: the header's bold,
+    // the names regular.
+    header->setFont(OrvelFont::getFont(OrvelFontType::bold, 11));
+    HighlightingView::setTextColor(*header, row->normalCategoryForegroundColor);
+    pedalName->setFont(OrvelFont::getFont(OrvelFontType::regular, 11));
+    effectName->setFont(OrvelFont::getFont(OrvelFontType::regular, 11));
 
     auto* pedal = new QWidget(row);
     pedal->setObjectName(QStringLiteral("pedalChip"));
@@ -106,18 +112,30 @@ HighlightingView* SuggestionsWindowController::makeRowPrototype(int width, int h
     setIbBorderColor(engine, ColorConversion::initFrom(QStringLiteral("4B4C4D")));
     setIbBorderWidth(engine, 1);
     auto* letter = staticText(engine, QStringLiteral("engineLetter"));
+    letter->setFont(OrvelFont::getFont(OrvelFontType::regular, 11));
     letter->setAlignment(Qt::AlignCenter);
     letter->setGeometry(0, 0, 20, 20);
 
-    const int textHeight = height;
-    header->setGeometry(kInset, 0, std::max(0, width - 2 * kInset), textHeight);
-    pedal->setGeometry(kInset, (height - 18) / 2, 40, 18);
-    pedalName->setGeometry(kInset + 48, 0, std::max(0, width - kInset * 2 - 48), textHeight);
-    engine->setGeometry(kInset, (height - 20) / 2, 20, 20);
-    effectName->setGeometry(kInset + 28, 0, std::max(0, width - kInset * 2 - 28), textHeight);
+    fitRowParts(*row, width, height);
     pedal->hide();
     engine->hide();
     return row;
+}
+
+void SuggestionsWindowController::fitRowParts(HighlightingView& row, int width, int height)
+{
+    row.resize(width, height);
+    const int textHeight = height;
+    if (QWidget* header = partAt(row, categoryText))
+        header->setGeometry(kInset, 0, std::max(0, width - 2 * kInset), textHeight);
+    if (QWidget* pedal = partAt(row, pedalChip))
+        pedal->setGeometry(kInset, (height - 18) / 2, 40, 18);
+    if (QWidget* pedalName = partAt(row, pedalText))
+        pedalName->setGeometry(kInset + 48, 0, std::max(0, width - kInset * 2 - 48), textHeight);
+    if (QWidget* engine = partAt(row, engineChip))
+        engine->setGeometry(kInset, (height - 20) / 2, 20, 20);
+    if (QWidget* effectName = partAt(row, effectText))
+        effectName->setGeometry(kInset + 28, 0, std::max(0, width - kInset * 2 - 28), textHeight);
 }
 
 void SuggestionsWindowController::fillRow(HighlightingView& row, const SuggestionEntry& entry) const
@@ -128,76 +146,87 @@ void SuggestionsWindowController::fillRow(HighlightingView& row, const Suggestio
     QWidget* pedal = partAt(row, pedalChip);
     QWidget* engine = partAt(row, engineChip);
 
+    // A row may have shown another entry before: every part gets what this
+    // entry gives it, or nothing.
+    QString headerText;
+    QString pedalNameText;
+    QString effectNameText;
+    std::shared_ptr<UIPedalModel> pedalModel;
+    std::shared_ptr<UIPresetModel> effectModel;
     if (const auto found = entry.find(kSuggestionCategory);
-        found != entry.end() && found->typeId() == QMetaType::QString) {
-        if (header) {
-            header->setFont(OrvelFont::getFont(OrvelFontType::bold, 11));
-            HighlightingView::setTextColor(*header, row.normalCategoryForegroundColor);
-            header->setText(found->toString());
-        }
-        if (engine)
-            engine->hide();
-        if (pedal)
-            pedal->hide();
-    }
+        found != entry.end() && found->typeId() == QMetaType::QString)
+        headerText = found->toString();
     if (const auto found = entry.find(kSuggestionPedal); found != entry.end())
-        if (const auto model = std::dynamic_pointer_cast<UIPedalModel>(nodeOf(*found))) {
-            if (pedalName) {
-                pedalName->setFont(OrvelFont::getFont(OrvelFontType::regular, 11));
-                pedalName->setText(UIPedalTypeHelper::getName(model->pedalType));
-            }
-            if (engine)
-                engine->hide();
-            if (pedal) {
-                pedal->show();
-                setIbBackgroundColor(pedal, model->color);
-                if (auto* logo = pedal->findChild<OrvelImageView*>())
-                    logo->setImage(model->logo.value_or(QIcon()));
-            }
-        }
+        if ((pedalModel = std::dynamic_pointer_cast<UIPedalModel>(nodeOf(*found))))
+            pedalNameText = UIPedalTypeHelper::getName(pedalModel->pedalType);
     if (const auto found = entry.find(kSuggestionEffect); found != entry.end())
-        if (const auto model = std::dynamic_pointer_cast<UIPresetModel>(nodeOf(*found))) {
-            if (effectName) {
-                effectName->setFont(OrvelFont::getFont(OrvelFontType::regular, 11));
-                effectName->setText(model->engineName);
-            }
-            if (engine) {
-                engine->show();
-                if (auto* letter = engine->findChild<QLineEdit*>()) {
-                    letter->setFont(OrvelFont::getFont(OrvelFontType::regular, 11));
-                    letter->setText(model->engine);
-                    HighlightingView::setTextColor(*letter, model->color);
-                }
-            }
-            if (pedal)
-                pedal->hide();
+        if ((effectModel = std::dynamic_pointer_cast<UIPresetModel>(nodeOf(*found))))
+            effectNameText = effectModel->engineName;
+
+    // A text is laid out again only when it changes, and an empty one is
+    // hidden: it would paint nothing but its panel.
+    for (const auto& [field, text] : {std::pair{header, &headerText}, std::pair{pedalName, &pedalNameText},
+                                      std::pair{effectName, &effectNameText}}) {
+        if (!field)
+            continue;
+        if (field->text() != *text)
+            field->setText(*text);
+        field->setVisible(!text->isEmpty());
+    }
+    // An effect's chip wins over a pedal's, as the effect's name is written last.
+    if (pedal) {
+        if (pedalModel && !effectModel) {
+            setIbBackgroundColor(pedal, pedalModel->color);
+            if (auto* logo = pedal->findChild<OrvelImageView*>())
+                logo->setImage(pedalModel->logo.value_or(QIcon()));
         }
+        pedal->setVisible(pedalModel && !effectModel);
+    }
+    if (engine) {
+        if (effectModel)
+            if (auto* letter = engine->findChild<QLineEdit*>()) {
+                if (letter->text() != effectModel->engine)
+                    letter->setText(effectModel->engine);
+                if (HighlightingView::textColor(*letter) != effectModel->color)
+                    HighlightingView::setTextColor(*letter, effectModel->color);
+            }
+        engine->setVisible(effectModel != nullptr);
+    }
 }
 
 void SuggestionsWindowController::layoutSuggestions()
 {
     const int radius = static_cast<int>(content_->cornerRadius);
     setSelectedView(nullptr);
-    for (Row& row : rows_)
-        delete row.view;
     rows_.clear();
 
+    // The row views are kept from one list to the next and filled anew; only
+    // a list longer than any before makes more, and those not needed hide.
     const int width = content_->width();
     int y = radius;
+    std::size_t used = 0;
     for (const SuggestionEntry& entry : suggestions_) {
         const bool header = entry.contains(kSuggestionCategory);
         const int height = header ? headerHeight : rowHeight;
-        HighlightingView* view = makeRowPrototype(width, height);
-        view->setParent(content_);
+        if (used == pool_.size()) {
+            HighlightingView* made = makeRowPrototype(width, height);
+            made->setParent(content_);
+            made->setMouseTracking(true);
+            made->installEventFilter(this);
+            pool_.push_back(made);
+        }
+        HighlightingView* view = pool_[used++];
+        if (view->width() != width || view->height() != height)
+            fitRowParts(*view, width, height);
         view->setGeometry(0, y, width, height);
-        view->setMouseTracking(true);
-        view->installEventFilter(this);
         view->setAccessibleName(entry.value(kSuggestionCategory).toString());
         fillRow(*view, entry);
         view->show();
         rows_.push_back({view, entry});
         y += height;
     }
+    for (std::size_t spare = used; spare < pool_.size(); ++spare)
+        pool_[spare]->hide();
     const int contentHeight = y + radius;
     const QRect frame = window_->geometry();
     window_->setGeometry(frame.x(), frame.y(), frame.width(), contentHeight);

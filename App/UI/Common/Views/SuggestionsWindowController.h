@@ -71,6 +71,10 @@ public:
     // children in order: header text, pedal name, effect name, pedal chip,
     // engine chip.
     static HighlightingView* makeRowPrototype(int width, int height);
+    // Places a row's parts for a row of that size.
+    static void fitRowParts(HighlightingView& row, int width, int height);
+    // Every row view made so far, shown or kept hidden for a later list.
+    const std::vector<HighlightingView*>& rowPool() const { return pool_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -96,6 +100,7 @@ private:
         SuggestionEntry entry;
     };
     std::vector<Row> rows_;
+    std::vector<HighlightingView*> pool_;
     bool monitorInstalled = false;
     QMetaObject::Connection lostFocusObserver;
     QPointer<QWidget> selectedView_;

@@ -13,6 +13,8 @@
 
 #include <QCoreApplication>
 #include <QFontDatabase>
+#include <QHash>
+#include <QPointer>
 #include <QHBoxLayout>
 #include <QLabel>
 
@@ -79,6 +81,38 @@ void paintLabel(QLabel* label, const QColor& colour, bool enabled)
     for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
         palette.setColor(group, QPalette::WindowText, shown);
     label->setPalette(palette);
+}
+
+// The fonts of the labels made so far, for the application object's
+// lifetime: each asks the system's font configuration, and a layout has
+// hundreds of labels in a few fonts.
+class LabelFonts : public QObject {
+public:
+    using QObject::QObject;
+    QHash<QPair<bool, int>, std::optional<QFont>> fonts;
+};
+
+// A label's font; none when the family is missing, and the label keeps the
+// default one.
+std::optional<QFont> labelFont(bool bold, int size)
+{
+    static QPointer<LabelFonts> cache;
+    if (!cache)
+        cache = new LabelFonts(qApp);
+    const QPair<bool, int> key(bold, size);
+    if (const auto found = cache->fonts.constFind(key); found != cache->fonts.constEnd())
+        return *found;
+    std::optional<QFont> made;
+    const QString family = QStringLiteral("Roboto Condensed");
+    if (QFontDatabase::hasFamily(family)) {
+        QFont font = QFontDatabase::font(family, bold ? QStringLiteral("Bold") : QStringLiteral("Regular"), size);
+        font.setBold(bold);
+        // The layouts' points are logical pixels.
+        font.setPixelSize(std::max(1, size));
+        made = font;
+    }
+    cache->fonts.insert(key, made);
+    return made;
 }
 
 } // namespace
@@ -395,15 +429,8 @@ void EditorView::addLabel(QWidget* container, const std::shared_ptr<UIEditorLabe
         return;
     auto* label = new QLabel(view->getText());
     label->setTextInteractionFlags(Qt::NoTextInteraction);
-    const QString family = QStringLiteral("Roboto Condensed");
-    if (QFontDatabase::hasFamily(family)) {
-        const QString style = view->getWeight() == 2 ? QStringLiteral("Bold") : QStringLiteral("Regular");
-        QFont font = QFontDatabase::font(family, style, view->getFontSize());
-        font.setBold(view->getWeight() == 2);
-        // The layouts' points are logical pixels.
-        font.setPixelSize(std::max(1, view->getFontSize()));
-        label->setFont(font);
-    }
+    if (const auto font = labelFont(view->getWeight() == 2, view->getFontSize()))
+        label->setFont(*font);
     const QColor colour = view->getTextColor();
     paintLabel(label, colour, view->getIsEnabled());
     // Enabled changes come on the main thread, new texts on the model's.

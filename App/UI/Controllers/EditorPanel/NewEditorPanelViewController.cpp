@@ -145,8 +145,14 @@ void NewEditorPanelViewController::presentEditor(EditorView* editor,
         return;
     }
     editor->updateUIDependsOnState(state_);
+    // The editor it replaces stays in the panel, hidden: covered, it would
+    // still be laid out and painted under the new one at every frame.
+    if (currentEditor_ && currentEditor_ != editor)
+        currentEditor_->hide();
     // The editor enters at its place: centred, 784 wide, as high as the panel.
-    editor->setParent(this);
+    // One that is in the panel already only comes to the front.
+    if (editor->parentWidget() != this)
+        editor->setParent(this);
     EditorPins place;
     place.centerX = 0;
     place.top = 0;

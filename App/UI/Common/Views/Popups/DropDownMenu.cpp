@@ -94,8 +94,8 @@ std::vector<EditorDropDownMenuItem*> DropDownMenu::createRows(const Choices& ent
         if (isCapitalisationEnabled)
             StringExtensions::capitalizeFirstLetter(shown);
         auto* title = OrvelHoverMenuView::createTitleMenu(shown, OrvelColors::defaultTextColor(), true);
+        // The title names itself after its text.
         title->setParent(content);
-        title->setAccessibleName(shown);
         // The current row stands on the hover colour with the hovered row's
         // dark title, under the pointer or not.
         const bool current = selectedValue.count(position) > 0;

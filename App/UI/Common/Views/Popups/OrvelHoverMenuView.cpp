@@ -48,6 +48,13 @@ void setTitleColor(OrvelTextField* label, const QColor& color)
     if (!label)
         return;
     QPalette colours = label->palette();
+    // A new palette is a change event to the field and its children.
+    bool same = true;
+    for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        for (const auto role : {QPalette::Text, QPalette::WindowText})
+            same = same && colours.isBrushSet(group, role) && colours.color(group, role) == color;
+    if (same)
+        return;
     colours.setColor(QPalette::Text, color);
     colours.setColor(QPalette::WindowText, color);
     label->setPalette(colours);
@@ -74,7 +81,15 @@ OrvelHoverMenuView::OrvelHoverMenuView(OrvelTextField* titleLabel, std::shared_p
     commonInit();
 }
 
-void OrvelHoverMenuView::commonInit() { addSelectingView(); }
+void OrvelHoverMenuView::commonInit() {}
+
+QWidget* OrvelHoverMenuView::selectedAreaView() const
+{
+    // Made when first needed: most rows of a long menu are never hovered.
+    if (!selectedArea)
+        const_cast<OrvelHoverMenuView*>(this)->addSelectingView();
+    return selectedArea;
+}
 
 void OrvelHoverMenuView::addSelectingView()
 {
@@ -84,18 +99,24 @@ void OrvelHoverMenuView::addSelectingView()
     createDefaultConstraints(selectedArea, this);
     setIbCornerRadius(selectedArea, kSelectingViewCornerRadius);
     selectedArea->hide();
+    // Under the row's own parts, as when it was the first child.
+    selectedArea->lower();
 }
 
 OrvelTextField* OrvelHoverMenuView::createTitleMenu(const QString& text, const QColor& color, bool isActive)
 {
-    auto* label = new OrvelTextField;
-    label->setStringValue(text);
-    label->setupAsStaticField();
-    // A title is never edited: it needs no watching of outside presses.
-    label->removeCloseOnOutsideClick();
-    label->setFont(OrvelFont::getFont(OrvelFontType::regular, 14));
+    auto* label = new OrvelTextField(nullptr, OrvelTextField::OutsidePresses::ignored);
+    // The font, its spacing and the colour go first, the text last: the
+    // field lays its text out anew at each of these changes, and each of those
+    // layouts shapes the whole text.
+    constexpr float kern = 0.7f;
+    QFont font = OrvelFont::getFont(OrvelFontType::regular, 14);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, kern);
+    label->setFont(font);
+    label->addCharacterSpacing(kern);
     setTitleColor(label, isActive ? color : OrvelColors::disabledTextColor());
-    label->addCharacterSpacing(0.7f);
+    label->setupAsStaticField();
+    label->setStringValue(text);
     return label;
 }
 
@@ -138,8 +159,9 @@ void OrvelHoverMenuView::mouseEntered()
 {
     if (!isActive)
         return;
-    selectedArea->show();
-    setIbBackgroundColor(selectedArea, selectingColor);
+    QWidget* area = selectedAreaView();
+    area->show();
+    setIbBackgroundColor(area, selectingColor);
     setTitleColor(title, titleColorMouseEntered);
     if (left)
         if (OrvelImageView* image = left->getImageView())
@@ -150,7 +172,8 @@ void OrvelHoverMenuView::mouseExited()
 {
     if (!isActive)
         return;
-    selectedArea->hide();
+    if (selectedArea)
+        selectedArea->hide();
     setTitleColor(title, titleColorMouseExited);
     if (left)
         if (OrvelImageView* image = left->getImageView())
@@ -177,10 +200,11 @@ void OrvelHoverMenuView::buttonPressed()
 
 void OrvelHoverMenuView::animatedSelectedView(std::function<void()> completion)
 {
-    auto* fade = qobject_cast<QGraphicsOpacityEffect*>(selectedArea->graphicsEffect());
+    QWidget* area = selectedAreaView();
+    auto* fade = qobject_cast<QGraphicsOpacityEffect*>(area->graphicsEffect());
     if (!fade) {
-        fade = new QGraphicsOpacityEffect(selectedArea);
-        selectedArea->setGraphicsEffect(fade);
+        fade = new QGraphicsOpacityEffect(area);
+        area->setGraphicsEffect(fade);
     }
     fade->setOpacity(1);
     const int half = static_cast<int>(std::lround(Constants::AnimationTime::contextMenuBlinkSelectionTime * 1000));

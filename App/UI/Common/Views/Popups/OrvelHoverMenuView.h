@@ -73,7 +73,7 @@ public:
     QColor titleColorMouseExited;
     QColor titleColorMouseEntered;
     std::optional<QColor> selectingColor;
-    QWidget* selectedAreaView() const { return selectedArea; }
+    QWidget* selectedAreaView() const;
     OrvelTextField* titleLabel() const { return title; }
     std::shared_ptr<IconViewContainer> leftView() const { return left; }
     OrvelButton* button() const { return button_; }

@@ -8,11 +8,13 @@
 
 #include "App/UI/Common/Views/PopupTestSupport.h"
 
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -251,4 +253,82 @@ TEST_F(SearchBarTest, TheFilterButtonTintsAndHandsANewPopupEachTime)
         EXPECT_NE(made->presenter, nullptr);
         delete made;
     }
+}
+
+namespace {
+
+// What a row shows: the texts among its parts that are shown, the engine
+// chip's letter with them, and which chip shows.
+std::vector<std::string> shownParts(const HighlightingView& row)
+{
+    std::vector<std::string> shown;
+    for (QWidget* part : row.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!part->isVisibleTo(&row))
+            continue;
+        if (auto* text = qobject_cast<QLineEdit*>(part))
+            shown.push_back(text->text().toStdString());
+        else if (part->objectName() == QStringLiteral("engineChip"))
+            shown.push_back("chip " + part->findChild<QLineEdit*>()->text().toStdString());
+        else
+            shown.push_back(part->objectName().toStdString());
+    }
+    return shown;
+}
+
+// What the row of an entry must show, and nothing else.
+std::vector<std::string> expectedParts(const SuggestionEntry& entry)
+{
+    if (entry.contains(kSuggestionCategory))
+        return {entry.value(kSuggestionCategory).toString().toStdString()};
+    if (const auto effect =
+            std::dynamic_pointer_cast<UIPresetModel>(entry.value(kSuggestionEffect).value<std::shared_ptr<UINode>>()))
+        return {effect->engineName.toStdString(), "chip " + effect->engine.toStdString()};
+    const auto pedal =
+        std::dynamic_pointer_cast<UIPedalModel>(entry.value(kSuggestionPedal).value<std::shared_ptr<UINode>>());
+    return {UIPedalTypeHelper::getName(pedal->pedalType).toStdString(), "pedalChip"};
+}
+
+} // namespace
+
+TEST_F(SearchBarTest, RowsAreReusedAndShowOnlyTheLastKeystrokesEntries)
+{
+    const auto pedalType = uiPedalTypeFromRawValue(0);
+    const QString pedalName = UIPedalTypeHelper::getName(pedalType);
+    owner.pedals = {std::make_shared<UIPedalModel>(pedalType, std::nullopt, QColor(90, 90, 90))};
+    // Texts that turn effect rows into pedal rows and headers and back; the
+    // last burst is typed at once, each key overtaking the list before it.
+    const QString pedalPrefix = pedalName.left(3).toLower();
+    const std::vector<QString> steps{QStringLiteral("del"), pedalPrefix, QStringLiteral("l"),
+                                     QStringLiteral("reverbx"), QStringLiteral("d")};
+    beginEditing();
+    std::vector<HighlightingView*> seen;
+    std::size_t longest = 0;
+    for (const QString& typed : steps) {
+        bar->searchTextField()->selectAll();
+        QTest::keyClicks(bar->searchTextField(), typed);
+        const auto& entries = popup()->suggestions();
+        ASSERT_EQ(bar->searchTextField()->text(), typed);
+        const auto rows = popup()->rowViews();
+        ASSERT_EQ(rows.size(), entries.size()) << typed.toStdString();
+        longest = std::max(longest, rows.size());
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            EXPECT_TRUE(rows[i]->isVisibleTo(popup()->contentView()));
+            EXPECT_EQ(shownParts(*rows[i]), expectedParts(entries[i])) << typed.toStdString() << " row " << i;
+        }
+        // Rows of an earlier, longer list are hidden.
+        for (HighlightingView* row : popup()->rowPool()) {
+            if (std::find(rows.begin(), rows.end(), row) == rows.end()) {
+                EXPECT_FALSE(row->isVisibleTo(popup()->contentView()));
+            }
+        }
+        for (HighlightingView* row : rows)
+            if (std::find(seen.begin(), seen.end(), row) == seen.end())
+                seen.push_back(row);
+    }
+    EXPECT_EQ(rowTexts(popup()->suggestions()), (std::vector<std::string>{"BY NAME", "BY EFFECT", "Delay", "Dual Delay",
+                                                                           "BY PEDAL"}));
+    // No row is made while one made before is free.
+    EXPECT_EQ(popup()->rowPool().size(), longest);
+    EXPECT_EQ(seen.size(), longest);
+    EXPECT_TRUE(screentest::saveScreen(*popup()->window(), QStringLiteral("search-suggestions-reused")));
 }
