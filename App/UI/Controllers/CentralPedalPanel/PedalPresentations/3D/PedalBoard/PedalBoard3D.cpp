@@ -418,10 +418,9 @@ void PedalBoard3D::updateCurrentStateForPedal(const QMap<QString, qint64>& state
 {
     if (!is3DAvailable_ || !engine_)
         return;
-    if (const auto pedal = pedalLayout.getPedalShape(index)) {
-        pedal->updateCurrentState(state);
+    // A state announced again unchanged draws no frame.
+    if (const auto pedal = pedalLayout.getPedalShape(index); pedal && pedal->updateCurrentState(state))
         engineCommit();
-    }
 }
 
 void PedalBoard3D::updateParam12ForPedal(const QStringList& captions, int index)
