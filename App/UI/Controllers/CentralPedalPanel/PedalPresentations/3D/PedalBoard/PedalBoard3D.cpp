@@ -451,6 +451,10 @@ void PedalBoard3D::setPedalDisplay(int index, const QString& text)
     if (!is3DAvailable_ || !engine_ || index < 0 || index >= pedalList_.size())
         return;
     if (const auto& display = pedalList_[index]->display()) {
+        auto& shown = shownDisplays_[index];
+        if (shown.display.lock() == display && shown.text == text)
+            return;
+        shown = {display, text};
         display->changeState(text);
         engineCommit();
     }
