@@ -48,18 +48,34 @@ SpinningIndicator::SpinningIndicator(QWidget* parent) : QWidget(parent), animati
 
 void SpinningIndicator::startAnimation()
 {
-    if (animation_->state() != QAbstractAnimation::Running)
+    turning_ = true;
+    if (isVisible() && animation_->state() != QAbstractAnimation::Running)
         animation_->start();
     update();
 }
 
 void SpinningIndicator::stopAnimation()
 {
+    turning_ = false;
     animation_->stop();
     update();
 }
 
-bool SpinningIndicator::isAnimating() const { return animation_->state() == QAbstractAnimation::Running; }
+bool SpinningIndicator::isAnimating() const { return turning_; }
+
+void SpinningIndicator::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (turning_ && animation_->state() != QAbstractAnimation::Running)
+        animation_->start();
+}
+
+void SpinningIndicator::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    // A hidden spinner wakes nobody: its animation's timer ticks at the frame rate.
+    animation_->stop();
+}
 
 void SpinningIndicator::setDisplayedWhenStopped(bool shown)
 {

@@ -29,9 +29,14 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     QVariantAnimation* animation_;
+    // Started and not stopped: it turns whenever it is on screen, and its
+    // timer rests while it is hidden.
+    bool turning_ = false;
     int phase_ = 0;
     bool displayedWhenStopped_ = true;
 };

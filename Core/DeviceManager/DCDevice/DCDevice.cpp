@@ -3,6 +3,7 @@
 #include "DataManager/ValueMapper.h"
 #include "DeviceManager/DCDevice/Commands.h"
 #include "DeviceManager/Device/DeviceInfo.h"
+#include "DeviceManager/Discovery/PresetLoadingManager.h"
 #include "DeviceManager/MidiDevice/MidiDevice.h"
 #include "DeviceManager/DCDevice/StoreCommands.h"
 #include "DeviceManager/Requests/PresetListRequest.h"
@@ -184,7 +185,10 @@ void DCDevice::initialise(bool withProcessParts)
 
 DCDevice::~DCDevice()
 {
-    // A read of the slots under way ends at its next slot.
+    // A read of the slots under way ends at its next slot, or at once if it
+    // waits for its loading turn.
+    if (mPresetLoadingHandler)
+        mPresetLoadingHandler->withdraw();
     for (const auto& request : runningRequests())
         request->stop();
     shutdownQueues();
@@ -355,6 +359,9 @@ void DCDevice::loadInfo()
 
 void DCDevice::stopInteractions()
 {
+    // A read waiting for another pedal's loading turn ends at once.
+    if (mPresetLoadingHandler)
+        mPresetLoadingHandler->withdraw();
     std::shared_ptr<MidiDevice> midi;
     if (!isVirtual()) {
         std::lock_guard lock(mMidiDeviceMutex);

@@ -6,12 +6,25 @@ PresetLoadingHandler::PresetLoadingHandler(std::shared_ptr<MidiDevice> device, L
 {
 }
 
-bool PresetLoadingHandler::tryLock() { return lock_ ? lock_(device_) : false; }
+bool PresetLoadingHandler::tryLock() { return lock_ && !withdrawn_ ? lock_(device_, withdrawn_) : false; }
+
+void PresetLoadingHandler::withdraw()
+{
+    // Set before the waiters are woken (by the manager's finish): each looks
+    // at it under the manager's lock.
+    withdrawn_ = true;
+    if (finished_)
+        finished_(device_);
+}
 
 void PresetLoadingHandler::notifyStarted()
 {
-    if (started_)
-        started_(device_);
+    if (!started_ || withdrawn_)
+        return;
+    started_(device_);
+    // Withdrawn meanwhile: the withdrawal's finish may have come first.
+    if (withdrawn_ && finished_)
+        finished_(device_);
 }
 
 void PresetLoadingHandler::notifyFinished()
@@ -29,7 +42,8 @@ PresetLoadingManager& PresetLoadingManager::shared()
 std::shared_ptr<PresetLoadingHandler> PresetLoadingManager::registerDevice(const std::shared_ptr<MidiDevice>& device)
 {
     return std::make_shared<PresetLoadingHandler>(
-        device, [this](const std::shared_ptr<MidiDevice>& d) { return lock(d); },
+        device,
+        [this](const std::shared_ptr<MidiDevice>& d, const std::atomic<bool>& withdrawn) { return lock(d, withdrawn); },
         [this](const std::shared_ptr<MidiDevice>& d) { started(d); },
         [this](const std::shared_ptr<MidiDevice>& d) { finished(d); });
 }
@@ -98,10 +112,10 @@ void PresetLoadingManager::finished(const std::shared_ptr<MidiDevice>& device)
     mainCondition_.notify_all();
 }
 
-bool PresetLoadingManager::lock(const std::shared_ptr<MidiDevice>& device)
+bool PresetLoadingManager::lock(const std::shared_ptr<MidiDevice>& device, const std::atomic<bool>& withdrawn)
 {
     std::unique_lock lock(mainMutex_);
-    while (running_ && current_ != device) {
+    while (running_ && !withdrawn && current_ != device) {
         if (!current_) {
             current_ = device;
             break;
@@ -119,8 +133,8 @@ bool PresetLoadingManager::lock(const std::shared_ptr<MidiDevice>& device)
         }
         mainCondition_.wait_until(lock, claimEnd_);
     }
-    const bool running = running_;
+    const bool granted = running_ && !withdrawn;
     lock.unlock();
     mainCondition_.notify_all();
-    return running;
+    return granted;
 }

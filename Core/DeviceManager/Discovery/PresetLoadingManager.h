@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -13,14 +14,22 @@ class MidiDevice;
 class PresetLoadingHandler {
 public:
     using Function = std::function<void(const std::shared_ptr<MidiDevice>&)>;
-    using LockFunction = std::function<bool(const std::shared_ptr<MidiDevice>&)>;
+    // Waits for the pedal's turn, or until loading stops or the flag is set.
+    using LockFunction = std::function<bool(const std::shared_ptr<MidiDevice>&, const std::atomic<bool>& withdrawn)>;
 
     PresetLoadingHandler(std::shared_ptr<MidiDevice> device, LockFunction lock, Function started, Function finished);
 
-    // Waits for this pedal's turn; false once loading is stopped.
+    // Waits for this pedal's turn; false once loading is stopped or the
+    // pedal is withdrawn.
     bool tryLock();
     void notifyStarted();
     void notifyFinished();
+    // The pedal is being let go: it leaves the loaders, a wait for its turn
+    // ends now, and every later one returns false at once. Another pedal's
+    // reading may hold the turn for minutes when its answers time out, and
+    // the pedal's owner must not wait for that.
+    void withdraw();
+    bool isWithdrawn() const { return withdrawn_.load(); }
     const std::shared_ptr<MidiDevice>& device() const { return device_; }
 
 private:
@@ -28,6 +37,7 @@ private:
     LockFunction lock_;
     Function started_;
     Function finished_;
+    std::atomic<bool> withdrawn_{false};
 };
 
 // Lets one pedal at a time read its presets.
@@ -56,7 +66,7 @@ public:
 private:
     void started(const std::shared_ptr<MidiDevice>& device);
     void finished(const std::shared_ptr<MidiDevice>& device);
-    bool lock(const std::shared_ptr<MidiDevice>& device);
+    bool lock(const std::shared_ptr<MidiDevice>& device, const std::atomic<bool>& withdrawn);
 
     mutable std::mutex mainMutex_;
     std::condition_variable mainCondition_;

@@ -2,6 +2,7 @@
 
 #include "DataManager/ValueMapper.h"
 #include "DeviceManager/Device/DeviceInfo.h"
+#include "DeviceManager/Discovery/PresetLoadingManager.h"
 #include "DeviceManager/KavrinthDisplayObserver/KavrinthDisplayObserver.h"
 #include "DeviceManager/Legacy/LegacyMidiCommand.h"
 #include "DeviceManager/MidiDevice/MidiDevice.h"
@@ -265,6 +266,9 @@ void LegacyPedal::stopInteractions()
 {
     std::lock_guard stopping(stopMutex);
     stopRequested = true;
+    // A read waiting for another pedal's loading turn ends at once.
+    if (mPresetLoadingHandler)
+        mPresetLoadingHandler->withdraw();
     {
         // Only a read that runs is waited for, and at most this long.
         std::unique_lock lock(presetReadMutex);

@@ -126,8 +126,10 @@ void PresetListRequest::readSlots(const std::shared_ptr<MidiDevice>& connection,
             if (auto self = weakSelf.lock())
                 self->handleAnswer(wait, reply, process, type);
         };
-        if (handler_)
-            handler_->tryLock();
+        if (handler_ && !handler_->tryLock() && handler_->isWithdrawn()) {
+            log.opPedalLoadManyPresets() << "Pedal let go before preset " << n;
+            return;
+        }
         connection->send(command);
 
         if (!waitFor(wait->answered, timing_.slotWait)) {

@@ -373,10 +373,10 @@ void askToCloseAsTheTitleBarDoes(const std::string& id)
 
 // Three pedals found and the current one's editor open: each way of quitting
 // ends the program with every engine thread gone, and a start right after
-// finds no copy still running. Disabled for now: on a loaded machine the
-// Parrow JQ's replies time out now and then, and the quit then took more
-// than a minute after SIGTERM; run it with --gtest_also_run_disabled_tests.
-TEST(OrvelWindow, DISABLED_QuitsWithThreePedalsWithEveryThreadEndedAndStartsAgainAtOnce)
+// finds no copy still running. On a loaded machine a pedal's answers may
+// time out while another waits for its turn to read its presets: the quit
+// does not wait for either.
+TEST(OrvelWindow, QuitsWithThreePedalsWithEveryThreadEndedAndStartsAgainAtOnce)
 {
     screentest::Application application;
     ASSERT_TRUE(application.hasGui());

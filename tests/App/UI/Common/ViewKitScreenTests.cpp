@@ -2,6 +2,8 @@
 #include "UI/Common/EngineView.h"
 #include "UI/Common/LayerStyle.h"
 #include "UI/Common/LoaderOverlayView.h"
+
+#include <QVariantAnimation>
 #include "UI/Common/OrvelColors.h"
 #include "UI/Common/OrvelFont.h"
 #include "UI/Common/OrvelTextField.h"
@@ -264,6 +266,39 @@ TEST_F(ViewKit, LoaderOverlayCoversItsContainerAndShowsOnTheNextTurn)
     EXPECT_TRUE(overlay->isVisible());
     list.resize(260, 90);
     EXPECT_EQ(overlay->geometry(), list.rect());
+}
+
+// A spinner turns only while it is on screen: hidden, its animation's timer
+// (which ticks at the frame rate) rests, and it turns again once shown.
+TEST_F(ViewKit, ASpinnerTurnsOnlyWhileOnScreen)
+{
+    const auto running = [](const SpinningIndicator* spinner) {
+        return spinner->animation()->state() == QAbstractAnimation::Running;
+    };
+    // An overlay made and never shown, as each list has one.
+    LoaderOverlayView unshown;
+    EXPECT_TRUE(unshown.progressIndicator()->isAnimating());
+    EXPECT_FALSE(running(unshown.progressIndicator()));
+
+    QWidget box;
+    box.resize(60, 60);
+    auto* spinner = new SpinningIndicator(&box);
+    spinner->move(18, 18);
+    spinner->startAnimation();
+    EXPECT_FALSE(running(spinner));
+    ASSERT_TRUE(screentest::showAndExpose(box, QRect(0, 0, 60, 60)));
+    EXPECT_TRUE(running(spinner));
+    ASSERT_TRUE(screentest::saveScreen(box, QStringLiteral("spinner-on-screen")));
+    spinner->hide();
+    EXPECT_FALSE(running(spinner));
+    EXPECT_TRUE(spinner->isAnimating()) << "it still turns once shown again";
+    spinner->show();
+    EXPECT_TRUE(running(spinner));
+    spinner->stopAnimation();
+    spinner->hide();
+    spinner->show();
+    EXPECT_FALSE(running(spinner));
+    EXPECT_FALSE(spinner->isAnimating());
 }
 
 TEST_F(ViewKit, ProgressFillIsAPercentageOfTheWidth)

@@ -134,6 +134,30 @@ TEST_F(LoadingTurns, CurrentThatFinishesAloneLeavesTheTurnEmpty)
     EXPECT_EQ(manager->current(), b->device());
 }
 
+// A pedal let go while another holds the turn (as when the program quits
+// while a pedal's answers time out) stops waiting; the others go on.
+TEST_F(LoadingTurns, AWithdrawnPedalStopsWaitingAndIsNeverGivenTheTurn)
+{
+    a->notifyStarted();
+    b->notifyStarted();
+    auto first = lockAsync(a);
+    ASSERT_TRUE(lockResult(first));
+    auto waiting = lockAsync(b);
+    ASSERT_TRUE(stillWaiting(waiting));
+    b->withdraw();
+    EXPECT_FALSE(lockResult(waiting));
+    EXPECT_TRUE(b->isWithdrawn());
+    // Later asks answer at once, even with the turn free.
+    a->notifyFinished();
+    auto later = lockAsync(b);
+    EXPECT_FALSE(lockResult(later));
+    EXPECT_NE(manager->current(), b->device());
+    // Another pedal still takes its turn.
+    c->notifyStarted();
+    auto other = lockAsync(c);
+    EXPECT_TRUE(lockResult(other));
+}
+
 TEST(LoadingManager, StoppedManagerAnswersFalseWithoutWaiting)
 {
     PresetLoadingManager manager;

@@ -403,6 +403,30 @@ TEST_F(PresetListRequestTest, ClosedConnectionEndsTheRequestAndReportsFinished)
     EXPECT_TRUE(slots.gets().empty());
 }
 
+// Another pedal holds the loading turn for long (its answers time out): a
+// pedal let go meanwhile, as at the program's end, stops at once and reads nothing.
+TEST_F(PresetListRequestTest, StoppingThePedalEndsAReadWaitingForAnotherPedalsTurn)
+{
+    auto& turns = PresetLoadingManager::shared();
+    auto other = turns.registerDevice(std::make_shared<MidiDevice>(nullptr, nullptr));
+    turns.setDeviceCurrent(other->device());
+    other->notifyStarted();
+    std::promise<void> done;
+    device->loadPresets(0, 3, [&done](std::shared_ptr<Request>) { done.set_value(); });
+    auto finished = done.get_future();
+    ASSERT_EQ(finished.wait_for(100ms), std::future_status::timeout) << "the read waits for its turn";
+
+    // The other pedal's reading goes on until the stop has returned; the bound
+    // only keeps a stop that waits for it from holding the test for good.
+    auto stopped = std::async(std::launch::async, [this] { device->stopInteractions(); });
+    const bool stoppedFirst = stopped.wait_for(30s) == std::future_status::ready;
+    other->notifyFinished();
+    stopped.wait();
+    EXPECT_TRUE(stoppedFirst) << "stopInteractions waited for the other pedal's reading to end";
+    EXPECT_EQ(finished.wait_for(5s), std::future_status::ready) << "the read reports finished";
+    EXPECT_TRUE(slots.gets().empty());
+}
+
 TEST(SetPresetCommand, PayloadSlicesAndFrame)
 {
     SetPresetCommand fromText(9, std::string("0123456789AB"));

@@ -305,6 +305,27 @@ TEST(ModelLayout, ParameterIdsAgainstTheVirtualPedals)
     }
 }
 
+// Whether a state changed what the pedal shows decides whether the board draws a frame.
+TEST(ModelLayout, APedalTellsWhetherAStateChangedWhatItShows)
+{
+    using State = QMap<QString, qint64>;
+    const auto pedal = Pedal3DFactory::createPedal(PedalType3D::ParrowJQ, 0x1802, parametersOf(DC::ParrowJQ));
+    const struct {
+        State state;
+        bool changes;
+    } steps[] = {
+        {State{{"type", 3}, {"_type", 5}, {"dual", 1}}, true},
+        {State{{"type", 3}, {"_type", 5}, {"dual", 1}}, false}, // announced again unchanged
+        {State{{"type", 3}, {"_type", 5}, {"dual", 0}}, true},  // only the second engine goes
+        {State{{"filter", 10}}, true},
+        {State{{"filter", 10}}, false},
+        {State{{"no such control", 4}}, false},
+        {State{}, false},
+    };
+    for (const auto& step : steps)
+        EXPECT_EQ(pedal->updateCurrentState(step.state), step.changes) << QStringList(step.state.keys()).join(',').toStdString();
+}
+
 TEST(ModelLayout, BuiltPedalsFollowTheirStates)
 {
     using State = QMap<QString, qint64>;

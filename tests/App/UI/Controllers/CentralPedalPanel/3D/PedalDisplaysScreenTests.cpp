@@ -100,6 +100,15 @@ TEST_F(Displays, TheDotMatrixScreenShowsItsTextUpright)
     EXPECT_TRUE(isGreen(at(shown, dotOf(pedal, 20, 1.5f))));
     EXPECT_TRUE(isDark(at(shown, dotOf(pedal, 20, 100))));
     EXPECT_TRUE(scene3d::saveScreen(shown, QStringLiteral("display-dot-matrix")));
+
+    // The same text announced again draws no frame; another one does.
+    const auto drawn = b.engine()->framesDrawn();
+    b.setPedalDisplay(0, QStringLiteral("HELLO"));
+    frame();
+    EXPECT_EQ(b.engine()->framesDrawn(), drawn);
+    b.setPedalDisplay(0, QStringLiteral("HELLO!"));
+    frame();
+    EXPECT_EQ(b.engine()->framesDrawn(), drawn + 1);
 }
 
 namespace {

@@ -418,10 +418,9 @@ void PedalBoard3D::updateCurrentStateForPedal(const QMap<QString, qint64>& state
 {
     if (!is3DAvailable_ || !engine_)
         return;
-    if (const auto pedal = pedalLayout.getPedalShape(index)) {
-        pedal->updateCurrentState(state);
+    // A state announced again unchanged draws no frame.
+    if (const auto pedal = pedalLayout.getPedalShape(index); pedal && pedal->updateCurrentState(state))
         engineCommit();
-    }
 }
 
 void PedalBoard3D::updateParam12ForPedal(const QStringList& captions, int index)
@@ -452,6 +451,10 @@ void PedalBoard3D::setPedalDisplay(int index, const QString& text)
     if (!is3DAvailable_ || !engine_ || index < 0 || index >= pedalList_.size())
         return;
     if (const auto& display = pedalList_[index]->display()) {
+        auto& shown = shownDisplays_[index];
+        if (shown.display.lock() == display && shown.text == text)
+            return;
+        shown = {display, text};
         display->changeState(text);
         engineCommit();
     }

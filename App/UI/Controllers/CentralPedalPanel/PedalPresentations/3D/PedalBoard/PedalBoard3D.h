@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -162,6 +163,13 @@ private:
     QPointer<GestureView> viewPort;
     double offset_ = 0;
     QList<Pedal3DPtr> pedalList_;
+    // The text each pedal's display shows, by the display it was given to:
+    // a text announced again draws no frame.
+    struct ShownDisplay {
+        std::weak_ptr<PedalDisplay> display;
+        QString text;
+    };
+    std::map<int, ShownDisplay> shownDisplays_;
     G3D::EngineOutputView* metalView_ = nullptr;
     std::unique_ptr<G3D::Graph3D> engine_;
     bool is3DAvailable_ = false;

@@ -3,12 +3,38 @@
 #include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Models/UI/Control3DObject/AltLabel3D.h"
 #include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Models/UI/Control3DObject/Knob3D.h"
 
+#include <vector>
+
 Pedal3DObject::Pedal3DObject(const std::string& name, int id, PedalType3D pedaType)
     : ShapeObject(name), pedalType_(pedaType), pedalID_(id)
 {
 }
 
-void Pedal3DObject::updateCurrentState(const QMap<QString, qint64>& state)
+namespace {
+
+// Every value the controls show, in the order of the table.
+std::vector<qint64> shownValues(const QMap<QString, Control3DPtr>& controls)
+{
+    std::vector<qint64> values;
+    values.reserve(static_cast<std::size_t>(controls.size()) * 2);
+    for (const auto& control : controls) {
+        values.push_back(control ? control->getCurrentValue() : 0);
+        const auto engine = std::dynamic_pointer_cast<Knob3DEngine>(control);
+        values.push_back(engine ? engine->currentValue2() : 0);
+    }
+    return values;
+}
+
+} // namespace
+
+bool Pedal3DObject::updateCurrentState(const QMap<QString, qint64>& state)
+{
+    const auto before = shownValues(controls_);
+    applyCurrentState(state);
+    return shownValues(controls_) != before;
+}
+
+void Pedal3DObject::applyCurrentState(const QMap<QString, qint64>& state)
 {
     const bool jq = pedalType_ == PedalType3D::CendralJQ || pedalType_ == PedalType3D::ParrowJQ;
     for (auto it = controls_.cbegin(); it != controls_.cend(); ++it) {

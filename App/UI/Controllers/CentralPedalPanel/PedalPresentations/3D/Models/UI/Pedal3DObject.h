@@ -23,11 +23,14 @@ public:
     // Sets each control from the value under its lower-cased id, then from
     // its lamp state under the id followed by " led"; a glow "<id> GLOW"
     // takes the control's value.
-    void updateCurrentState(const QMap<QString, qint64>& state);
+    // Sets the controls to `state`; true when any of them took another value
+    // (nothing on the pedal looks different otherwise).
+    bool updateCurrentState(const QMap<QString, qint64>& state);
     // The two alternative captions, on "AltLabel1" and "AltLabel2".
     void updateParam12(const QStringList& captions);
 
 private:
+    void applyCurrentState(const QMap<QString, qint64>& state);
     PedalType3D pedalType_;
     int pedalID_;
     QMap<QString, Control3DPtr> controls_;
