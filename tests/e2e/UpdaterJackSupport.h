@@ -72,8 +72,11 @@ inline std::size_t updateTrafficSince(const std::string& output, std::size_t fro
     return n;
 }
 
-// One view model and the record of its callbacks; closed as it goes.
+// One view model and the record of its callbacks; closed as it goes. Each
+// wait ends well within the test's own time limit, so that a flow that stalls
+// fails with what it had shown instead of being killed without a word.
 struct Session {
+    static constexpr std::chrono::minutes kLimit{2};
     Recorder record;
     std::unique_ptr<Updater::CoreViewModel> vm;
 
@@ -88,7 +91,7 @@ struct Session {
     // is locked meanwhile: the condition reads the view model, not the record.
     bool waitFor(const std::function<bool()>& condition)
     {
-        const auto end = std::chrono::steady_clock::now() + 5min;
+        const auto end = std::chrono::steady_clock::now() + kLimit;
         while (std::chrono::steady_clock::now() < end)
             if (record.waitFor([&](const Recorder&) { return condition(); }, 200ms))
                 return true;
@@ -105,7 +108,7 @@ struct Session {
             diverged = !std::equal(wanted.begin(), wanted.begin() + static_cast<std::ptrdiff_t>(n),
                                    r.states.begin() + static_cast<std::ptrdiff_t>(from));
             return diverged || n == wanted.size();
-        });
+        }, kLimit);
         return !diverged && record.statesAfter(from).size() >= wanted.size();
     }
     // Waits until the pedal is selected (state 2 told twice, the model told)
@@ -113,7 +116,7 @@ struct Session {
     // selection told after the first `from` states.
     bool waitSelected(std::size_t from = 0)
     {
-        const auto end = std::chrono::steady_clock::now() + 5min;
+        const auto end = std::chrono::steady_clock::now() + kLimit;
         while (std::chrono::steady_clock::now() < end)
             if (record.waitFor(
                     [&](const Recorder& r) {
@@ -126,11 +129,12 @@ struct Session {
         return false;
     }
     // Runs everything queued on the update queue so far (a job's end with it).
-    void drain()
+    [[nodiscard]] bool drain()
     {
-        std::promise<void> done;
-        vm->afterQueued([&done] { done.set_value(); });
-        done.get_future().wait();
+        auto done = std::make_shared<std::promise<void>>();
+        auto ran = done->get_future();
+        vm->afterQueued([done] { done->set_value(); });
+        return ran.wait_for(kLimit) == std::future_status::ready;
     }
     bool hasText(const std::string& prefix) const
     {
@@ -270,7 +274,7 @@ private:
         };
         {
             std::unique_lock lock(mutex);
-            listed.wait_for(lock, 3min, [&] { return allFound(); });
+            listed.wait_for(lock, 2min, [&] { return allFound(); });
         }
         subscription.reset();
         for (const auto& serial : serials) {

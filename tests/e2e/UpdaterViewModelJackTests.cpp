@@ -67,10 +67,11 @@ TEST(UpdaterViewModelOnJack, EveryFlowInstallsTheServersReleaseAndThePedalComesB
     // The JQ flow's second wait of 5000 ms follows its reset: it ends once the
     // simulator has plugged the pedal in again, as a restarted pedal would be.
     std::atomic<int> longWaits{0};
+    std::atomic<bool> replugSeen{true};
     std::size_t jqFrom = std::string::npos;
     rig.observeWaits([&](std::chrono::milliseconds asked) {
         if (asked == 5000ms && jqFrom != std::string::npos && ++longWaits == 2)
-            rig.sim.waitForOutput(
+            replugSeen = rig.sim.waitForOutput(
                 [&](const std::string& text) { return text.find("plugged CendralJQ MIDI 1", jqFrom) != std::string::npos; },
                 2min);
     });
@@ -108,6 +109,7 @@ TEST(UpdaterViewModelOnJack, EveryFlowInstallsTheServersReleaseAndThePedalComesB
         ASSERT_TRUE(session->waitStates(from, c.states))
             << ::testing::PrintToString(session->record.statesAfter(from)) << "\n"
             << rig.sim.output().substr(simFrom);
+        EXPECT_TRUE(replugSeen) << "the restarted pedal was not plugged in again\n" << rig.sim.output().substr(simFrom);
         EXPECT_TRUE(session->waitFor([&] {
             return vm.getDeviceVersion() == c.version && vm.isUpdateAvailable() == Updater::AvailabilityCurrent;
         })) << vm.getDeviceVersion();
@@ -116,7 +118,7 @@ TEST(UpdaterViewModelOnJack, EveryFlowInstallsTheServersReleaseAndThePedalComesB
         EXPECT_EQ(texts.front(), "Preparing");
         for (const auto& text : c.texts)
             EXPECT_TRUE(session->hasText(text)) << text << " in " << ::testing::PrintToString(texts);
-        session->drain();
+        ASSERT_TRUE(session->drain()) << "the update queue did not come to its end";
         EXPECT_FALSE(vm.jobRunning());
 
         if (c.serial == ruvenna) {
@@ -199,7 +201,7 @@ TEST(UpdaterViewModelOnJack, TheServersFaultsShowAndACurrentPedalIsInstalledAgai
         EXPECT_TRUE(vm.performUpdateToLatestVersion());
         EXPECT_TRUE(session->waitStates(from, {3, 5, 2})) << ::testing::PrintToString(session->record.statesAfter(from));
         EXPECT_EQ(session->record.countText("Firmware download failed: Tivik_0113_fwu.syx"), 1);
-        session->drain();
+        ASSERT_TRUE(session->drain()) << "the update queue did not come to its end";
         EXPECT_FALSE(vm.jobRunning());
         EXPECT_EQ(updateTrafficSince(rig.sim.output(), simFrom), 0u);
     }
@@ -228,7 +230,7 @@ TEST(UpdaterViewModelOnJack, TheServersFaultsShowAndACurrentPedalIsInstalledAgai
         ASSERT_TRUE(vm.performUpdateToLatestVersion());
         EXPECT_TRUE(session->waitStates(start, {3, 4, 4, 2}))
             << ::testing::PrintToString(session->record.statesAfter(start));
-        session->drain();
+        ASSERT_TRUE(session->drain()) << "the update queue did not come to its end";
     }
     EXPECT_EQ(recordedImage(rig.dir, "Tivik", tivik), PedalSim::fileBytes(current));
 }
@@ -266,11 +268,11 @@ TEST(UpdaterViewModelOnJack, APedalsFaultsAndBadFilesEndFailedAndASecondUpdateSu
         vm.performUpdateToFile({damagedFile});
         EXPECT_TRUE(session->waitStates(from, {3, 5, 2})) << ::testing::PrintToString(session->record.statesAfter(from));
         EXPECT_EQ(session->record.countText("Firmware file check failed: jq_damaged.syx"), 1);
-        session->drain();
+        ASSERT_TRUE(session->drain()) << "the update queue did not come to its end";
         // Nothing reached the pedal: it never left for its bootloader.
         EXPECT_EQ(rig.sim.output().find("unplugged", simFrom), std::string::npos);
 
-        session->drain();
+        ASSERT_TRUE(session->drain()) << "the update queue did not come to its end";
     }
 
     {
@@ -286,7 +288,7 @@ TEST(UpdaterViewModelOnJack, APedalsFaultsAndBadFilesEndFailedAndASecondUpdateSu
         ASSERT_TRUE(vm.performUpdateToLatestVersion());
         EXPECT_TRUE(session->waitStates(from, {3, 5, 5, 2}))
             << ::testing::PrintToString(session->record.statesAfter(from)) << rig.sim.output().substr(simFrom);
-        session->drain();
+        ASSERT_TRUE(session->drain()) << "the update queue did not come to its end";
         // Left in its bootloader, and listed so once the scanner, reset by
         // the result phase, has read the pedal's identity again.
         EXPECT_TRUE(session->waitFor([&] {
@@ -306,7 +308,7 @@ TEST(UpdaterViewModelOnJack, APedalsFaultsAndBadFilesEndFailedAndASecondUpdateSu
         EXPECT_TRUE(session->waitStates(from, {3, 4, 4, 2}))
             << ::testing::PrintToString(session->record.statesAfter(from)) << rig.sim.output().substr(simFrom);
         EXPECT_TRUE(session->waitFor([&] { return vm.getDeviceVersion() == "2.13"; })) << vm.getDeviceVersion();
-        session->drain();
+        ASSERT_TRUE(session->drain()) << "the update queue did not come to its end";
     }
 }
 
@@ -349,7 +351,7 @@ TEST(UpdaterViewModelOnJack, ACancelInTheMiddleOfAJQUpdateEndsItFailed)
     const auto second = rig.dir.write("jq_user2.syx", PedalSim::jqTestPart(model("Cendral JQ"), '"', "0170", 6, 64));
     const auto from = session->record.stateCount();
     vm.performUpdateToFile({first, second});
-    ASSERT_EQ(parked.get_future().wait_for(5min), std::future_status::ready) << rig.sim.output().substr(simFrom);
+    ASSERT_EQ(parked.get_future().wait_for(2min), std::future_status::ready) << rig.sim.output().substr(simFrom);
     const auto texts = session->record.textList().size();
     vm.cancelUpdate();
     cancelled.set_value();
@@ -357,7 +359,7 @@ TEST(UpdaterViewModelOnJack, ACancelInTheMiddleOfAJQUpdateEndsItFailed)
     EXPECT_TRUE(session->waitStates(from, {3, 5, 5, 2}))
         << ::testing::PrintToString(session->record.statesAfter(from)) << rig.sim.output().substr(simFrom);
     EXPECT_EQ(session->record.countText("Canceling..."), 1);
-    session->drain();
+    ASSERT_TRUE(session->drain()) << "the update queue did not come to its end";
     EXPECT_FALSE(vm.jobRunning());
     // Nothing of the second file was reported sent.
     const auto after = session->record.textList();
