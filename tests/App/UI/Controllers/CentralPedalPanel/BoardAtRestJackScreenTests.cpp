@@ -34,7 +34,7 @@ using namespace std::chrono_literals;
 // capitals (see the simulator's presetText), so its slots keep no impulse
 // responses and each poll announces its state; and the test's pedals were not
 // always found on a loaded machine.
-TEST(BoardAtRestOnJack, DISABLED_ThreePedalsLeftAloneDrawNoFrameAndAnnounceNoState)
+TEST(BoardAtRestOnJack, ThreePedalsLeftAloneDrawNoFrameAndAnnounceNoState)
 {
     scene3d::ensureApplication();
     e2e::PrivateJackServer jack;
