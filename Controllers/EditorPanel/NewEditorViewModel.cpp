@@ -462,7 +462,9 @@ void NewEditorViewModel::currentStateUpdated(const DTO::CurrentStateUpdatedDTO& 
         return;
     const auto model = getEditorModel(device->getSerialNumber());
     if (model) {
-        model->fillWithValues(record.state);
+        // A state announced for a reload came with a preset taking its place
+        // (a selection, a read of the slots), not from a hand on the pedal.
+        model->fillWithValues(record.state, record.needReload);
         model->fillWithExpression(record.expressions);
         model->fillImpulseValues(record.impulseName1, record.impulseName2);
     }

@@ -157,7 +157,7 @@ bool isPRJQMultiConfigTime(const std::string& name)
 
 // ---- Input queues ------------------------------------------------------------------------
 
-void EditorModel::fillWithValues(const std::map<std::string, std::int32_t>& values)
+void EditorModel::fillWithValues(const std::map<std::string, std::int32_t>& values, bool presetLoad)
 {
     auto copy = values;
     for (const auto& [key, parameter] : virtualParameterMapIn) {
@@ -167,6 +167,7 @@ void EditorModel::fillWithValues(const std::map<std::string, std::int32_t>& valu
         }
     }
     std::lock_guard lock(inputMutex_);
+    pending_.presetLoad = pending_.presetLoad || presetLoad;
     if (!pending_.values) {
         pending_.values = std::move(copy);
         return;

@@ -79,7 +79,11 @@ public:
 
     // ---- Queues for the input loop (any thread) ----
     // Values merge with what waits: a newer value of a name replaces the older.
-    void fillWithValues(const std::map<std::string, std::int32_t>& values);
+    // The values of a preset load (`presetLoad`) are shown, never announced as
+    // a change on the pedal, however few of them differ: a layout's
+    // device-change callbacks (a page brought forward) are for a hand on the
+    // pedal, not for a preset taking its place.
+    void fillWithValues(const std::map<std::string, std::int32_t>& values, bool presetLoad = false);
     // Expression maps, assignment lists and impulse names keep only the latest.
     void fillWithExpression(const std::map<std::string, ExpressionParam>& expressions);
     void fillWithAssignements(const std::vector<std::string>& names);
@@ -146,6 +150,8 @@ private:
         std::optional<std::vector<std::string>> assignements;
         std::optional<std::map<std::string, ExpressionParam>> expressions;
         std::optional<std::map<std::string, std::int32_t>> values;
+        // Some of the values came with a preset load.
+        bool presetLoad = false;
         std::optional<std::string> impulse1;
         std::optional<std::string> impulse2;
     };
@@ -168,7 +174,7 @@ private:
     bool takeInput(InputBatch& batch);
     bool takeOutput(OutputBatch& batch);
     void applyInput(InputBatch batch);
-    void applyValues(const std::map<std::string, std::int32_t>& values);
+    void applyValues(const std::map<std::string, std::int32_t>& values, bool presetLoad);
     void applyExpressions(const std::map<std::string, ExpressionParam>& expressions);
     // On the main thread: the report copied into the records of unlocked bound
     // controls whose flag, heel or toe differ, and those controls told.

@@ -155,7 +155,7 @@ void EditorModel::applyInput(InputBatch batch)
     if (batch.expressions)
         applyExpressions(*batch.expressions);
     if (batch.values)
-        applyValues(*batch.values);
+        applyValues(*batch.values, batch.presetLoad);
     const std::pair<std::optional<std::string>*, const char*> impulses[] = {{&batch.impulse1, "[1]IMPULSE"},
                                                                             {&batch.impulse2, "[2]IMPULSE"}};
     for (const auto& [impulse, name] : impulses) {
@@ -215,10 +215,10 @@ void EditorModel::pushTrigger(const std::shared_ptr<Trigger>& trigger, std::int3
     });
 }
 
-void EditorModel::applyValues(const std::map<std::string, std::int32_t>& values)
+void EditorModel::applyValues(const std::map<std::string, std::int32_t>& values, bool presetLoad)
 {
     std::map<std::string, std::shared_ptr<Control>> changed;
-    bool announce = true;
+    bool announce = !presetLoad;
     for (const auto& [name, controls] : controlList_) {
         // The virtual control follows its source's value as it stood before this pass.
         if (const auto virtualParameter = virtualParameterMapIn.find(name);
@@ -258,6 +258,8 @@ void EditorModel::applyValues(const std::map<std::string, std::int32_t>& values)
 
     // One or two changed names are a change on the pedal the layouts react to;
     // more is a preset load, and a change right after an own send is an echo.
+    // A preset load that changes only one or two names is shown all the same,
+    // but not announced.
     if (!changed.empty() && changed.size() <= 2)
         for (const auto& [name, control] : changed)
             control->setValue(control->value, announce);

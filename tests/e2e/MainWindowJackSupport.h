@@ -134,7 +134,10 @@ public:
         QCoreApplication::setApplicationName(QStringLiteral("Orvel"));
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(folder.path()));
         QSettings(QStringLiteral("Velmora"), QStringLiteral("Orvel")).clear();
-        if (!sim.waitReady(15s))
+        // Starting several pedals' ports under sanitizers on a loaded machine
+        // takes its time: the wait bounds only a simulator that never starts.
+        simReady = sim.waitReady(90s);
+        if (!simReady)
             return;
         auto settings = DeviceManagerSettingsDefault();
         // The application scans every 5 s; once a second finds the pedal and
@@ -228,7 +231,7 @@ public:
     // engine's last log entries and the simulator's output.
     std::string discoveryReport()
     {
-        std::string text = "scanner passes: " + std::to_string(manager ? manager->scanPassesFinished() : -1) +
+        std::string text = std::string(simReady ? "" : "pedal-sim never printed \"ready\"\n") + "scanner passes: " + std::to_string(manager ? manager->scanPassesFinished() : -1) +
                            ", paused " + std::to_string(manager ? manager->pauseCount() : -1) + ", devices " +
                            std::to_string(manager ? manager->getDeviceList().size() : 0) + "\nengine log:\n";
         {
@@ -258,6 +261,7 @@ public:
     storetest::TempFolder folder;
     std::string serial;
     SimProcess sim;
+    bool simReady = false;
     Platform::ScopedServices platform;
     std::shared_ptr<DeviceManager> manager, previous;
     std::unique_ptr<ControllerFactory> factory;

@@ -204,11 +204,8 @@ std::string JsonPedalStore::text(std::uint8_t tgt) const
 
 std::string JsonPedalStore::presetText(int slot) const
 {
-    // The model word of the preset documents, as the pedal writes it. The two
-    // JQ models still write theirs in capitals: the Cendral JQ's editor opens
-    // on its second channel once its presets name their model, and the window
-    // tests of its first channel wait for that to be mended.
-    const std::string product = isJQ() ? upperName(model_.name) : model_.name;
+    // The preset documents name their model as the pedal writes it.
+    const std::string& product = model_.name;
     std::string body;
     std::string stateText = "{}";
     if (docs_->state.IsObject() && docs_->state.HasMember("state"))

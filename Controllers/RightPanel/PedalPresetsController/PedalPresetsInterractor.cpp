@@ -246,6 +246,7 @@ void PedalPresetsInterractor::deviceUpdatedSelector(const DTO::CurrentDeviceChan
         filter->setNamePattern("");
         presenter->filterUpdated(filter, false);
     }
+    model.loadingFailure.clear();
     updateModel(slots, device->mStorageState.load() == DC::DeviceStorageState::LOADING);
     if (presenter)
         presenter->selectionUpdated(index);
@@ -266,6 +267,9 @@ void PedalPresetsInterractor::presetListUpdateSelector(const DTO::DevicePresetLi
                          record.storageState == DC::DeviceStorageState::NOT_LOADED;
     const std::vector<std::uint16_t> reserved =
         isKavrinthFamily(*record.device) ? record.reservedSlots : std::vector<std::uint16_t>{};
+    // A list the pedal sends again once back is read anew.
+    if (record.device->isHardwareConnected() || record.device->isVirtual())
+        model.loadingFailure.clear();
     updateModel(PedalPresetConverterHelper::convertVectorPresets(record.presets, reserved), loading);
 }
 
@@ -391,8 +395,16 @@ void PedalPresetsInterractor::presetChangedBadgeUpdatedSelector(const DTO::Prese
 
 void PedalPresetsInterractor::deviceConnectionUpdatedSelector(const DTO::DeviceConnectionUpdatedDTO& record)
 {
-    if (record.device && record.device == currentDevice() && presenter)
-        presenter->currentDeviceConnectionUpdated(record.device->isHardwareConnected());
+    if (!record.device || record.device != currentDevice() || !presenter)
+        return;
+    const bool connected = record.device->isHardwareConnected();
+    // A read of the list cut short by the pedal's leaving says so, as an
+    // interrupted backup does; the slots read so far stay listed.
+    if (!connected && !record.device->isVirtual() && model.isLoading && model.loadingFailure.empty()) {
+        model.loadingFailure = kReadInterruptedText;
+        updateModel(model.presets, true);
+    }
+    presenter->currentDeviceConnectionUpdated(connected);
 }
 
 void PedalPresetsInterractor::copyBufferUpdatedSelector(const DTO::CopyBufferUpdatedDTO& record)

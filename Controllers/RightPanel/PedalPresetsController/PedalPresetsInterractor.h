@@ -28,6 +28,9 @@ class PedalPresetsInterractor {
 public:
     using DevicePtr = std::shared_ptr<DC::BaseDevice>;
 
+    // What the list says when the pedal goes while its slots are being read.
+    static constexpr const char* kReadInterruptedText = "Read failed: the pedal was disconnected";
+
     PedalPresetsInterractor();
     ~PedalPresetsInterractor();
     PedalPresetsInterractor(const PedalPresetsInterractor&) = delete;

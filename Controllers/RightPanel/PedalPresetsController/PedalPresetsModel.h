@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 // What the pedal preset list shows: the device whose slots it lists, one
@@ -22,6 +23,9 @@ struct PedalPresetsModel {
     Slots presets;
     std::map<std::int32_t, DC::DCFavoriteSlot> favoriteSlots;
     bool isLoading = false;
+    // Why a read of the list stopped short ("Read failed: the pedal was
+    // disconnected"); empty while none did.
+    std::string loadingFailure;
     std::vector<std::shared_ptr<Preset>> pasteBuffer;
     std::map<DevicePtr, SlotStates> presetStates;
 };

@@ -441,14 +441,21 @@ void DCDevice::pollingSystemJQ(const std::shared_ptr<Preset>& current, const Val
         slot->setName(reported, true);
         notifyCurrentState({}, true, false);
     }
+    // The reported impulses are new when they differ from those last taken
+    // in, whatever the slot keeps: a slot that keeps no impulse paths would
+    // otherwise see them as new on every pass and announce an unchanged state.
     const auto paths = currentState->getImpulsePath(true);
-    if (s1 == paths.channel1 && s2 == paths.channel2)
+    const auto taken = currentState->getImpulsePath(false);
+    const bool slotKeepsPaths = impulses.count("[1]IMPULSE") != 0 || impulses.count("[2]IMPULSE") != 0;
+    if (slotKeepsPaths && (s1 != paths.channel1 || s2 != paths.channel2)) {
+        slot->updateImpulses(paths.channel1, paths.channel2);
+        changed = true;
+    }
+    if (taken.channel1 == paths.channel1 && taken.channel2 == paths.channel2)
         return;
-    slot->updateImpulses(paths.channel1, paths.channel2);
     currentState->updateImpulses(paths.channel1, paths.channel2);
     currentState->setCh1ImpulsePath(paths.channel1, false);
     currentState->setCh2ImpulsePath(paths.channel2, false);
-    changed = true;
     impulseChanged = true;
 }
 

@@ -124,10 +124,11 @@ protected:
 
     // Values the pedal reports, applied by one input pass, and what that pass
     // hands to the main thread run there.
-    void report(const std::map<std::string, std::int32_t>& values, const std::shared_ptr<EditorModel>& to = nullptr)
+    void report(const std::map<std::string, std::int32_t>& values, const std::shared_ptr<EditorModel>& to = nullptr,
+                bool presetLoad = false)
     {
         const auto& target = to ? to : model;
-        target->fillWithValues(values);
+        target->fillWithValues(values, presetLoad);
         ASSERT_TRUE(target->waitForInputPass(generous));
         main.pumpOnce();
         main.pumpOnce();
@@ -330,6 +331,29 @@ TEST_F(CendralJQEditor, ChangesOnThePedalBringTheirPageAndTabForwardOnTheMainThr
             EXPECT_EQ(*pressThread, std::this_thread::get_id());
         }
     }
+}
+
+// A preset taking the place of another may differ from it in one or two
+// names of channel 2 only: the values are shown, and the editor stays on the
+// page it shows, so that an edit there still acts on channel 1.
+TEST_F(CendralJQEditor, APresetLoadOfOneOrTwoChangedNamesShowsThemAndBringsNoPageForward)
+{
+    const std::vector<std::map<std::string, std::int32_t>> loads = {
+        {{"[2]Decay", 40}}, {{"[2]Decay", 41}, {"[2]Mix", 9}}, {{"[2]DIFFUSION", 21}, {"DISP BRIGHT", 3}}};
+    for (const auto& values : loads) {
+        SCOPED_TRACE(values.begin()->first);
+        model->setState(State::AssignP1);
+        report(values, nullptr, true);
+        EXPECT_EQ(nodes.shownPage(), 0);
+        EXPECT_EQ(nodes.buttons[0]->value, 1);
+        EXPECT_EQ(nodes.buttons[2]->value, 0);
+        EXPECT_EQ(model->currentState.load(), State::AssignP1) << "the assignment in progress goes on";
+        for (const auto& [name, value] : values)
+            EXPECT_EQ(controls(name).front()->value, value) << name;
+    }
+    // The same change from a hand on the pedal brings channel 2 forward.
+    report({{"[2]Decay", 42}});
+    EXPECT_EQ(nodes.shownPage(), 1);
 }
 
 TEST_F(CendralJQEditor, ActiveChannelShowsItsChannel)

@@ -96,6 +96,8 @@ public:
     void selectionUpdated(int number);
     void selectionUpdatedBool(bool selected);
     void loadingStateUpdate(bool loading) { isLoading = loading; }
+    // Why the read of the list stopped short; empty while it did not.
+    void loadingFailureUpdate(const QString& text) { loadingFailure = text; }
     // The number of slots the pedal has: what a read of its list reaches.
     void slotCountUpdate(int count) { slotCount = count; }
     void showSaveDialog(const QString& fileName);
@@ -105,6 +107,7 @@ public:
     // ---- for the view controller ----
     const Rows& getPresetList() const { return model.getModel(); }
     bool getLoadingState() const { return isLoading; }
+    const QString& getLoadingFailure() const { return loadingFailure; }
     int getSlotCount() const { return slotCount; }
     int getActivePreset() const { return activePresetIndex; }
     bool getCurrentDeviceConnected() const { return currentDeviceConnected; }
@@ -175,6 +178,7 @@ private:
 
     PedalPresetAdapterModel model;
     bool isLoading = false;
+    QString loadingFailure;
     int slotCount = 0;
     std::optional<std::vector<int>> currentSelectedCells;
     bool copyBufferNotEmpty = false;

@@ -98,6 +98,7 @@ void PedalPresetsPresenterWrapper::initCallbacks()
             rows.push_back(std::move(row));
         }
         adapter()->loadingStateUpdate(model.isLoading);
+        adapter()->loadingFailureUpdate(QString::fromStdString(model.loadingFailure));
         adapter()->slotCountUpdate(slotCount);
         adapter()->modelUpdated(std::move(rows));
         if (bridge->showLoaderAction_)

@@ -181,6 +181,12 @@ PedalPresetsViewController::PedalPresetsViewController(QWidget* parent) : QWidge
     placeholderText_->setAlignment(Qt::AlignCenter);
     placeholderText_->setAttribute(Qt::WA_TransparentForMouseEvents);
     placeholderText_->hide();
+    readFailureText_ = new QLabel(this);
+    readFailureText_->setObjectName(QStringLiteral("readFailureText"));
+    readFailureText_->setAlignment(Qt::AlignCenter);
+    readFailureText_->setWordWrap(true);
+    readFailureText_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    readFailureText_->hide();
 
     dropSelector_ = new DropMarker(this);
     dropSelector_->setObjectName(QStringLiteral("dropSelector"));
@@ -229,6 +235,10 @@ void PedalPresetsViewController::loadViewIfNeeded()
     QPalette placeholderColour = placeholderText_->palette();
     placeholderColour.setColor(QPalette::Text, QColor::fromRgbF(1, 1, 1, 0.5f));
     placeholderText_->setPalette(placeholderColour);
+    readFailureText_->setFont(OrvelFont::getFont(OrvelFontType::regular, 14));
+    QPalette failureColour = readFailureText_->palette();
+    failureColour.setColor(QPalette::WindowText, QColor::fromRgbF(1, 1, 1, 0.5f));
+    readFailureText_->setPalette(failureColour);
     connect(tableView_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { scrollViewBoundsChange(); });
     layoutViews();
 }
@@ -285,12 +295,14 @@ void PedalPresetsViewController::layoutViews()
     favoriteLabel_->setGeometry(12, 0, w - 24, favoriteTitleHeight);
     favoriteBorderFrame_->setGeometry(0, favoriteTitleHeight, w, static_cast<int>(favoriteHeight_));
     placeholderText_->setGeometry(0, (height() - 30) / 2, w, 30);
+    readFailureText_->setGeometry(16, (height() - 80) / 2, std::max(0, w - 32), 80);
     dragSessionBorderView_->setGeometry(rect());
     favoriteBorderFrame_->raise();
     favoriteHeaderView_->raise();
     dropSelector_->raise();
     dragSessionBorderView_->raise();
     placeholderText_->raise();
+    readFailureText_->raise();
     loaderOverlay_->raise();
 }
 
@@ -408,7 +420,11 @@ void PedalPresetsViewController::hideSelector() { dropSelector_->setGeometry(0, 
 void PedalPresetsViewController::loadingStateUpdated(bool isLoading)
 {
     const bool empty = !adapter_ || adapter_->getPresetList().empty();
-    loaderOverlay_->setShown(isLoading && empty);
+    // A read stopped short before its first slot says why in place of the spinner.
+    const QString failure = adapter_ && isLoading ? adapter_->getLoadingFailure() : QString();
+    readFailureText_->setText(failure);
+    loaderOverlay_->setShown(isLoading && empty && failure.isEmpty());
+    readFailureText_->setVisible(!failure.isEmpty() && empty);
     placeholderText_->setVisible(!isLoading && empty);
     if (searchBarView)
         searchBarView->setIsEnabled(!isLoading);
@@ -556,8 +572,12 @@ QWidget* PedalPresetsViewController::viewForRow(OrvelTableView* table, int row)
     if (loadingRow(row)) {
         auto* loader = qobject_cast<PedalLoaderCellView*>(table->makeView(idLoaderCell));
         if (loader) {
-            loader->setLoading(adapter_->getLoadingState());
-            loader->setProgress(static_cast<int>(adapter_->getPresetList().size()), adapter_->getSlotCount());
+            const QString& failure = adapter_->getLoadingFailure();
+            loader->setLoading(adapter_->getLoadingState() && failure.isEmpty());
+            if (failure.isEmpty())
+                loader->setProgress(static_cast<int>(adapter_->getPresetList().size()), adapter_->getSlotCount());
+            else
+                loader->setFailure(failure);
         }
         return loader;
     }

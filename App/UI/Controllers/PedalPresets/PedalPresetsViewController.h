@@ -6,6 +6,7 @@
 #include "UI/Controllers/PedalPresets/Views/PedalPresetTableCellView.h"
 #include "UI/Window/MainWindowProtocols.h"
 
+#include <QLabel>
 #include <QPointer>
 #include <QWidget>
 
@@ -147,6 +148,8 @@ public:
     QWidget* favoriteBorderFrame() const { return favoriteBorderFrame_; }
     OrvelTextField* favoriteLabel() const { return favoriteLabel_; }
     OrvelTextField* placeholderText() const { return placeholderText_; }
+    // Why a read of the slots stopped short before its first slot, in place of the spinner.
+    QLabel* readFailureText() const { return readFailureText_; }
     QWidget* dragSessionBorderView() const { return dragSessionBorderView_; }
     QWidget* dropSelector() const { return dropSelector_; }
     LoaderOverlayView* loaderOverlay() const { return loaderOverlay_; }
@@ -182,6 +185,7 @@ private:
     QWidget* favoriteBorderFrame_ = nullptr;
     OrvelTextField* favoriteLabel_ = nullptr;
     OrvelTextField* placeholderText_ = nullptr;
+    QLabel* readFailureText_ = nullptr;
     QWidget* dragSessionBorderView_ = nullptr;
     QWidget* dropSelector_ = nullptr;
     LoaderOverlayView* loaderOverlay_ = nullptr;

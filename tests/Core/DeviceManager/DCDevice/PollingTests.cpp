@@ -13,6 +13,7 @@
 #include <functional>
 #include <future>
 #include <mutex>
+#include <regex>
 
 using namespace PresetFlow;
 using Fault = PedalSim::JsonPedalFault;
@@ -70,9 +71,9 @@ struct PollingRig : PresetFlowRig {
         return text.substr(head.size(), text.size() - head.size() - 1);
     }
     // Polling runs with the slot holding the pedal's live state as the current preset.
-    std::shared_ptr<PedalPreset> pollWithSlot(int number)
+    std::shared_ptr<PedalPreset> pollWithSlot(int number, const std::string& state = {})
     {
-        auto slot = putSlot(number, "Slot", false, pedalState());
+        auto slot = putSlot(number, "Slot", false, state.empty() ? pedalState() : state);
         device->getCurrentStatePtr()->mCurrentPresetNumber = number;
         rig.responder->withStore([&](PedalSim::JsonPedalStore& store) {
             if (store.isJQ())
@@ -454,6 +455,33 @@ TEST(DCDevicePolling, ACendralJQImpulseChangeMarksThePreset)
     ASSERT_TRUE(rig.waitForBadge(true));
     EXPECT_EQ(slot->getImpulses()["[1]IMPULSE"], "/ir/plate.flac");
     EXPECT_EQ(rig.device->getImpulsePath(false).channel1, "/ir/plate.flac");
+}
+
+// While nothing changes on the pedal, its polls announce nothing: neither
+// with a slot that keeps the impulse paths the pedal reports nor with one
+// that keeps none, which has nothing to compare them with.
+TEST(DCDevicePolling, AnUnchangedCendralJQStateIsNeverAnnouncedWhateverItsSlotKeeps)
+{
+    for (const bool keepsPaths : {true, false}) {
+        SCOPED_TRACE(keepsPaths ? "the slot keeps the impulse paths" : "the slot keeps none");
+        PollingRig rig("Cendral JQ");
+        std::string state = rig.pedalState();
+        ASSERT_NE(state.find(R"("IMPULSE":"/ir/FACTORY/PLATE")"), std::string::npos) << state;
+        if (!keepsPaths)
+            state = std::regex_replace(state, std::regex(R"("IMPULSE":"[^"]*",?)"), "");
+        const auto slot = rig.pollWithSlot(0, state);
+        EXPECT_EQ(slot->getImpulses().count("[1]IMPULSE"), keepsPaths ? 1u : 0u);
+        // The first passes take the pedal's state in; from then on it stays as it is.
+        ASSERT_TRUE(rig.waitForGets(kState, 5));
+        drainAnnouncements(*rig.device);
+        rig.events.clear();
+        const auto asked = rig.gets(kState);
+        ASSERT_TRUE(rig.waitForGets(kState, asked + 4));
+        drainAnnouncements(*rig.device);
+        EXPECT_TRUE(rig.events.of(2).empty()) << rig.events.of(2).size() << " announcements of an unchanged state";
+        EXPECT_FALSE(slot->getIsChanged());
+        EXPECT_EQ(rig.device->getImpulsePath(false).channel1, "/ir/FACTORY/PLATE");
+    }
 }
 
 TEST(DCDevicePolling, StopDuringAPassLetsThePassFinish)

@@ -315,8 +315,19 @@ void PedalLoaderCellView::setProgress(int read, int total)
     layoutParts();
 }
 
+void PedalLoaderCellView::setFailure(const QString& text)
+{
+    // A size smaller than the count's: the whole sentence fits the row.
+    progress_->setFont(OrvelFont::getFont(OrvelFontType::regular, 11));
+    progress_->setStringValue(text);
+    progress_->setVisible(!text.isEmpty());
+    layoutParts();
+}
+
 void PedalLoaderCellView::setLoading(bool isLoading)
 {
+    spinning_ = isLoading;
+    layoutParts();
     if (isLoading)
         spinner_->startAnimation();
     else
@@ -331,12 +342,13 @@ void PedalLoaderCellView::resizeEvent(QResizeEvent* event)
 
 void PedalLoaderCellView::layoutParts()
 {
-    // The spinner and the count side by side, centred in the row.
+    // The spinner and the count side by side, centred in the row; a stopped
+    // read's text alone, centred.
     const int gap = 8;
     const int textWidth =
         progress_->isHidden() ? 0 : QFontMetrics(progress_->font()).horizontalAdvance(progress_->text()) + 8;
-    const int whole = spinner_->width() + (textWidth > 0 ? gap + textWidth : 0);
-    const int left = std::max(0, (width() - whole) / 2);
+    const int spinnerWidth = spinning_ ? spinner_->width() + (textWidth > 0 ? gap : 0) : 0;
+    const int left = std::max(0, (width() - spinnerWidth - textWidth) / 2);
     spinner_->move(left, (height() - spinner_->height()) / 2);
-    progress_->setGeometry(left + spinner_->width() + gap, 0, textWidth, height());
+    progress_->setGeometry(left + spinnerWidth, 0, std::min(textWidth, width()), height());
 }

@@ -108,6 +108,8 @@ public:
     void setLoading(bool isLoading);
     // `read` slots of `total` are in; no count while the total is unknown.
     void setProgress(int read, int total);
+    // In place of the count: why the read stopped short.
+    void setFailure(const QString& text);
     static QString progressText(int read, int total);
     SpinningIndicator* spinner() const { return spinner_; }
     OrvelTextField* progressLabel() const { return progress_; }
@@ -119,4 +121,5 @@ private:
     void layoutParts();
     SpinningIndicator* spinner_;
     OrvelTextField* progress_;
+    bool spinning_ = false;
 };

@@ -30,11 +30,7 @@ using namespace std::chrono_literals;
 
 } // namespace
 
-// Set aside: the simulated Cendral JQ still names its presets' model in
-// capitals (see the simulator's presetText), so its slots keep no impulse
-// responses and each poll announces its state; and the test's pedals were not
-// always found on a loaded machine.
-TEST(BoardAtRestOnJack, DISABLED_ThreePedalsLeftAloneDrawNoFrameAndAnnounceNoState)
+TEST(BoardAtRestOnJack, ThreePedalsLeftAloneDrawNoFrameAndAnnounceNoState)
 {
     scene3d::ensureApplication();
     e2e::PrivateJackServer jack;
