@@ -25,11 +25,8 @@ bool DispatchQueue::async(Task task)
     if (state_->stopped)
         return false;
     state_->tasks.push_back(std::move(task));
-    // Only a sleeping worker is woken; an awake one takes the task with the
-    // others that came meanwhile. Signalled under the lock: the queue cannot
-    // end before the post is done with it.
-    if (state_->waiting)
-        state_->condition.notify_one();
+    // Signalled under the lock: the queue cannot end before the post is done with it.
+    state_->condition.notify_one();
     return true;
 }
 
@@ -39,7 +36,6 @@ bool DispatchQueue::stop()
     {
         std::lock_guard lock(state_->mutex);
         state_->stopped = true;
-        state_->ended = true;
         dropped.swap(state_->tasks);
         state_->condition.notify_all();
     }
@@ -63,36 +59,21 @@ bool DispatchQueue::isCurrent() const { return workerId_ == std::this_thread::ge
 
 void DispatchQueue::run(const std::shared_ptr<State>& state)
 {
-    std::deque<Task> taken;
     for (;;) {
+        Task task;
         {
             std::unique_lock lock(state->mutex);
-            while (!state->stopped && state->tasks.empty()) {
-                state->waiting = true;
-                state->condition.wait(lock);
-                state->waiting = false;
-            }
+            state->condition.wait(lock, [&] { return state->stopped || !state->tasks.empty(); });
             if (state->stopped)
                 return;
-            // Every task queued so far, taken at once: the posts that come
-            // while they run neither wait for the lock nor wake the worker.
-            taken.swap(state->tasks);
+            task = std::move(state->tasks.front());
+            state->tasks.pop_front();
         }
-        while (!taken.empty()) {
-            // Stopped meanwhile: the tasks not yet run are dropped, here
-            // outside the lock, as stop drops those still queued.
-            if (state->ended) {
-                taken.clear();
-                return;
-            }
-            Task task = std::move(taken.front());
-            taken.pop_front();
-            // A task that throws is dropped; the queue goes on with the next one.
-            try {
-                task();
-            } catch (...) {
-                logDroppedException("DispatchQueue task");
-            }
+        // A task that throws is dropped; the queue goes on with the next one.
+        try {
+            task();
+        } catch (...) {
+            logDroppedException("DispatchQueue task");
         }
     }
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -42,10 +41,8 @@ private:
     struct State {
         mutable std::mutex mutex;
         std::condition_variable condition;
-        std::deque<Task> tasks;        // guarded by mutex
-        bool stopped = false;          // guarded by mutex
-        bool waiting = false;          // guarded by mutex: the worker sleeps on `condition`
-        std::atomic<bool> ended{false}; // `stopped`, read by the worker between the tasks it took
+        std::deque<Task> tasks; // guarded by mutex
+        bool stopped = false;   // guarded by mutex
     };
 
     static void run(const std::shared_ptr<State>& state);
