@@ -46,3 +46,30 @@ static void BM_EventBusPushToQueueObservers(benchmark::State& state)
     state.counters["observers"] = observerCount;
 }
 BENCHMARK(BM_EventBusPushToQueueObservers)->Arg(1)->Arg(10)->UseRealTime();
+
+// One push at a time, from the publish to the end of the queue observer's
+// callback: how long an idle bus takes to wake for an event.
+static void BM_EventBusOnePushUntilHandled(benchmark::State& state)
+{
+    EventBus bus;
+    std::mutex mutex;
+    std::condition_variable done;
+    long handled = 0;
+    auto subscription = DC::Events::subscribe<EventName::CurrentStateUpdate>(
+        bus,
+        [&](const DTO::CurrentStateUpdatedDTO&) {
+            std::lock_guard lock(mutex);
+            ++handled;
+            done.notify_all();
+        },
+        DC::Events::Delivery::BusQueue);
+    auto payload = std::make_shared<DTO::CurrentStateUpdatedDTO>();
+    long expected = 0;
+    for (auto _ : state) {
+        ++expected;
+        DC::Events::publish<EventName::CurrentStateUpdate>(bus, payload);
+        std::unique_lock lock(mutex);
+        done.wait(lock, [&] { return handled >= expected; });
+    }
+}
+BENCHMARK(BM_EventBusOnePushUntilHandled)->Unit(benchmark::kMicrosecond)->UseRealTime();

@@ -1,11 +1,15 @@
 // A 1 MiB image sent to a Tivik that the pedal-sim program plays on JACK,
 // with the engine's own timing: one acknowledged message after another, then
-// the restart. Needs a running JACK server (jackd -d dummy). The counters
-// set the time against the wire time at USB full-speed MIDI (3 bytes of
-// system-exclusive data per 4-byte event, 16 events per 64-byte packet, at
-// most 19 packets per 1 ms frame: about 912 bytes per ms) plus the fixed waits
-// (50 ms after the attempt, 50 ms after the file, 256 + 250 ms after the
-// restart) and the JACK period.
+// the restart. Each benchmark starts a JACK server of its own (jackd -d dummy
+// at 48 kHz) with the period its argument gives in frames: 48 frames is 1 ms,
+// the frame of USB-MIDI. The counters set the time against the wire time at
+// USB full-speed MIDI (3 bytes of system-exclusive data per 4-byte event, 16
+// events per 64-byte packet, at most 19 packets per 1 ms frame: about 912
+// bytes per ms) plus the fixed waits (50 ms after the attempt, 50 ms after
+// the file, 256 + 250 ms after the restart) and the JACK period;
+// periods_per_message is what is left after the fixed waits, per message and
+// period. An acknowledged message cannot take less than two periods: one out,
+// one back.
 #include "DeviceManager/MidiDevice/MidiIO.h"
 #include "FirmwareMode.h"
 #include "PlatformServices.h"
@@ -14,6 +18,7 @@
 #include "Updater/FwUpdateViewController.h"
 #include "Updater/Programmer.h"
 #include "Updater/Timing.h"
+#include "tests/e2e/JackTestSupport.h"
 
 #include <benchmark/benchmark.h>
 
@@ -32,6 +37,11 @@ extern char** environ;
 
 namespace {
 
+using BenchClock = std::chrono::steady_clock;
+
+// The period of the benchmark's own server, in frames at 48 kHz.
+constexpr int kOneMsPeriod = e2e::PrivateJackServer::kOneMsPeriodFrames;
+
 // The JACK server's period in ms; 0 when none answers.
 double jackPeriodMs()
 {
@@ -44,11 +54,18 @@ double jackPeriodMs()
     return ms;
 }
 
+// The time per message and period that the fixed waits leave.
+double periodsPerMessage(double seconds, double fixedMs, int messages, double periodMs)
+{
+    return (seconds * 1000.0 - fixedMs) / messages / periodMs;
+}
+
 void BM_OneMebibyteToATivikOnJack(benchmark::State& state)
 {
-    const double period = jackPeriodMs();
+    const e2e::PrivateJackServer jack("-bench", 20000, static_cast<int>(state.range(0)));
+    const double period = jack.started() ? jackPeriodMs() : 0;
     if (period <= 0) {
-        state.SkipWithError("no JACK server is running");
+        state.SkipWithError("no JACK server could be started");
         return;
     }
     const auto model = PedalSim::findModel("Tivik").value();
@@ -89,6 +106,7 @@ void BM_OneMebibyteToATivikOnJack(benchmark::State& state)
     Updater::DeviceScanner scanner;
     scanner.startDemon();
     const std::vector<std::uint8_t> esn(serialText.begin(), serialText.end());
+    double seconds = 0;
     for (auto _ : state) {
         state.PauseTiming();
         fixedMs = 0;
@@ -98,24 +116,33 @@ void BM_OneMebibyteToATivikOnJack(benchmark::State& state)
         scanner.pause();
         scanner.waitUntilHeld(std::chrono::seconds(60));
         state.ResumeTiming();
+        const auto start = BenchClock::now();
         Updater::Programmer programmer;
         std::vector<std::string> files{path};
         if (!device || !programmer.programDevice(device, files)) {
             state.SkipWithError("programming failed");
             break;
         }
+        seconds = std::chrono::duration<double>(BenchClock::now() - start).count();
     }
     const double wireMs = static_cast<double>(bytes.size()) / 912.0;
     state.counters["wire_ms"] = wireMs;
     state.counters["fixed_waits_ms"] = static_cast<double>(fixedMs.load());
     state.counters["jack_period_ms"] = period;
     state.counters["messages"] = messages + 1;
+    state.counters["periods_per_message"] =
+        periodsPerMessage(seconds, static_cast<double>(fixedMs.load()), messages + 1, period);
     scanner.killDemon();
     kill(sim, SIGTERM);
     waitpid(sim, nullptr, 0);
     std::filesystem::remove_all(folder);
 }
-BENCHMARK(BM_OneMebibyteToATivikOnJack)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_OneMebibyteToATivikOnJack)
+    ->ArgName("period_frames")
+    ->Arg(kOneMsPeriod)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 // The pedal-sim program with one pedal; stopped when it goes.
 struct SimChild {
@@ -165,12 +192,16 @@ std::string writeFile(const std::filesystem::path& folder, const std::string& na
 // one acknowledgement per message), and a 1 MiB user-code part to a Cendral
 // JQ (500 ms after the file, the phase wait, 5000 ms after the reset, the
 // look-up once it is back). The fixed waits run as the flows ask for them.
+// Both flows look the pedal up afresh, and the scanner's round then waits
+// the whole 1000 ms for the serial number of a pedal whose firmware answers
+// late (these pedals run 1.05): fixed waits as well, counted with the rest.
 void BM_OneMebibyteThroughTheBootloaderControlOnJack(benchmark::State& state)
 {
     const bool jq = state.range(0) == 1;
-    const double period = jackPeriodMs();
+    const e2e::PrivateJackServer jack("-bench", 20000, static_cast<int>(state.range(1)));
+    const double period = jack.started() ? jackPeriodMs() : 0;
     if (period <= 0) {
-        state.SkipWithError("no JACK server is running");
+        state.SkipWithError("no JACK server could be started");
         return;
     }
     const auto model = PedalSim::findModel(jq ? "Cendral JQ" : "Parrow").value();
@@ -194,33 +225,47 @@ void BM_OneMebibyteThroughTheBootloaderControlOnJack(benchmark::State& state)
     const Platform::ScopedServices services(
         [](PlatformServices& s) { s.midi = MidiIO::makeRtMidiBackend(MidiIO::RtMidiApi::Jack); });
     Updater::DeviceScanner scanner;
+    std::atomic<bool> timed{false};
+    scanner.setWaitObserver([&](Updater::ResponseType kind, bool) {
+        if (timed && kind == Updater::ResponseType::OldESN)
+            fixedMs += Updater::Timing::current().replyWait.count();
+    });
     scanner.startDemon();
     const std::vector<std::uint8_t> esn(serialText.begin(), serialText.end());
+    double seconds = 0;
     for (auto _ : state) {
         state.PauseTiming();
         fixedMs = 0;
         scanner.reset();
         const bool found = scanner.findDeviceByESN(esn) != nullptr;
         state.ResumeTiming();
+        timed = true;
+        const auto start = BenchClock::now();
         Updater::FwUpdateViewController machine(&scanner);
         std::function<void()> canceller;
         const bool done = found && (jq ? machine.doJQUpdate({path}, esn, {}, canceller)
                                        : machine.doKavrinthUpdate(path, esn, {}));
+        timed = false;
         if (!done) {
             state.SkipWithError("the update failed");
             break;
         }
+        seconds = std::chrono::duration<double>(BenchClock::now() - start).count();
     }
     state.counters["wire_ms"] = static_cast<double>(PedalSim::fileBytes(image).size()) / 912.0;
     state.counters["fixed_waits_ms"] = static_cast<double>(fixedMs.load());
     state.counters["jack_period_ms"] = period;
     state.counters["messages"] = messages;
+    state.counters["periods_per_message"] =
+        periodsPerMessage(seconds, static_cast<double>(fixedMs.load()), messages, period);
     scanner.killDemon();
+    scanner.setWaitObserver({});
     std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_OneMebibyteThroughTheBootloaderControlOnJack)
-    ->Arg(0)
-    ->Arg(1)
+    ->ArgNames({"jq", "period_frames"})
+    ->Args({0, kOneMsPeriod})
+    ->Args({1, kOneMsPeriod})
     ->Unit(benchmark::kSecond)
     ->Iterations(1)
     ->UseRealTime();

@@ -41,14 +41,16 @@ std::vector<RegistrationPtr> Registry::take(Match match)
     std::vector<RegistrationPtr> taken;
     std::lock_guard lock(mutex);
     for (auto& [name, list] : observers) {
-        for (auto it = list.begin(); it != list.end();) {
-            if (match(**it)) {
-                taken.push_back(std::move(*it));
-                it = list.erase(it);
-            } else {
-                ++it;
-            }
+        if (!list || std::none_of(list->begin(), list->end(), [&](const auto& r) { return match(*r); }))
+            continue;
+        auto kept = std::make_shared<List>();
+        for (const auto& registration : *list) {
+            if (match(*registration))
+                taken.push_back(registration);
+            else
+                kept->push_back(registration);
         }
+        list = std::move(kept);
     }
     return taken;
 }
@@ -157,11 +159,13 @@ void EventBus::add(const std::vector<detail::RegistrationPtr>& registrations)
         for (const auto& registration : registrations) {
             auto& list = registry_->observers[registration->name];
             // An observer's second registration for a name is ignored.
-            if (registration->observer && std::any_of(list.begin(), list.end(), [&](const auto& other) {
+            if (list && registration->observer && std::any_of(list->begin(), list->end(), [&](const auto& other) {
                     return other->observer == registration->observer;
                 }))
                 continue;
-            list.push_back(registration);
+            auto grown = list ? std::make_shared<detail::Registry::List>(*list) : std::make_shared<detail::Registry::List>();
+            grown->push_back(registration);
+            list = std::move(grown);
             if (registry_->delivered[registration->name] > 0)
                 late.push_back(registration);
         }
@@ -214,15 +218,18 @@ void EventBus::pushEvent(EventName name, Payload payload)
 
 void EventBus::deliver(EventName name, const Payload& payload)
 {
-    std::vector<detail::RegistrationPtr> list;
+    std::shared_ptr<const detail::Registry::List> list;
     {
         std::lock_guard lock(registry_->mutex);
         ++registry_->delivered[name];
         if (const auto found = registry_->observers.find(name); found != registry_->observers.end())
             list = found->second;
     }
-    // From here on only the copies are used: a callback may end the bus.
-    for (const auto& registration : list)
+    if (!list)
+        return;
+    // From here on only the list read under the lock is used: a callback may
+    // end the bus, or change its lists, which replaces them.
+    for (const auto& registration : *list)
         detail::hand(registration, payload);
 }
 

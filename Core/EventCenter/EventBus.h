@@ -56,7 +56,10 @@ using RegistrationPtr = std::shared_ptr<Registration>;
 // other way round: cancel() runs only after `mutex` is released.
 struct Registry {
     std::mutex mutex;
-    std::map<EventName, std::vector<RegistrationPtr>> observers;
+    // Each list is replaced, never changed in place, so that a delivery
+    // holds the list it read with one reference instead of a copy of it.
+    using List = std::vector<RegistrationPtr>;
+    std::map<EventName, std::shared_ptr<const List>> observers;
     // The pushes of each name that have been handed to their observers.
     std::map<EventName, std::uint64_t> delivered;
 

@@ -282,8 +282,12 @@ class PrivateJackServer {
 public:
     // Frames per cycle of the dummy driver (at its 48 kHz).
     static constexpr int kPeriodFrames = 512;
+    // 48 frames: a 1 ms period, the frame of USB-MIDI.
+    static constexpr int kOneMsPeriodFrames = 48;
 
-    explicit PrivateJackServer(const std::string& suffix = "", int clientTimeoutMs = 20000)
+    explicit PrivateJackServer(const std::string& suffix = "", int clientTimeoutMs = 20000,
+                               int periodFrames = kPeriodFrames)
+        : periodFrames_(periodFrames)
     {
         if (const char* previous = std::getenv("JACK_DEFAULT_SERVER"))
             previous_ = previous;
@@ -381,7 +385,7 @@ private:
     bool start(int clientTimeoutMs)
     {
         const std::string timeout = std::to_string(clientTimeoutMs);
-        const std::string period = std::to_string(kPeriodFrames);
+        const std::string period = std::to_string(periodFrames_);
         int fds[2];
         if (pipe2(fds, O_CLOEXEC) != 0)
             return false;
@@ -395,7 +399,7 @@ private:
             dup2(fds[1], STDOUT_FILENO);
             dup2(fds[1], STDERR_FILENO);
             execlp("jackd", "jackd", "-S", "-n", name_.c_str(), "-t", timeout.c_str(), "--no-realtime", "-d", "dummy",
-                   "-p", period.c_str(), static_cast<char*>(nullptr));
+                   "-r", "48000", "-p", period.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
         close(fds[1]);
@@ -450,6 +454,7 @@ private:
         return status;
     }
 
+    int periodFrames_;
     std::string name_;
     std::string previous_;
     int lock_ = -1;
