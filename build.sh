@@ -135,7 +135,25 @@ test)
   # at a time, first (tests/CMakeLists.txt), and mostly wait on their server's
   # cycles, using half a core or less: one job more than there are cores keeps
   # the cores busy beside them.
-  exec ctest --test-dir build/test --output-on-failure -j "$((jobs + 1))" "$@"
+  if [ "${ORVEL_TSAN_BESIDE_TESTS:-0}" != 1 ]; then
+    exec ctest --test-dir build/test --output-on-failure -j "$((jobs + 1))" "$@"
+  fi
+  # CI (.ci/run) builds the ThreadSanitizer tree while these tests run, at the
+  # lowest priority: the tests take the cores they want, and the build the
+  # time the JACK tests, which run one at a time, leave idle. `./build.sh tsan`
+  # then finds the tree built (or shows why it did not build).
+  tsan_log=build/tsan-build.log
+  mkdir -p build
+  echo "== building build/tsan beside the tests (log: $tsan_log)"
+  (renice -n 19 -p "$BASHPID" >/dev/null || true; build_tsan_tree) </dev/null >"$tsan_log" 2>&1 &
+  tsan_build=$!
+  test_status=0
+  ctest --test-dir build/test --output-on-failure -j "$((jobs + 1))" "$@" || test_status=$?
+  tests_end=$SECONDS
+  tsan_status=0
+  wait "$tsan_build" || tsan_status=$?
+  echo "== build/tsan's build ended with status $tsan_status, $((SECONDS - tests_end)) s after the tests: $(tail -n 1 "$tsan_log")"
+  exit "$test_status"
   ;;
 package)
   install_missing "${PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}"

@@ -34,9 +34,9 @@ set(ORVEL_PCH_SET_bench ${ORVEL_PCH_STD} <benchmark/benchmark.h>)
 # is compiled alone: one that opens a named namespace, specialises a
 # template or declares an extern name (each would land in the batch's
 # namespace), includes headers under a condition, has a meta-object, or
-# defines main(). Core's and the application's libraries are compiled file
-# by file: their sources define their namespaces' functions, which no batch
-# namespace may enclose.
+# defines main(). The libraries are batched another way (below): their
+# sources define their namespaces' functions, which no batch namespace may
+# enclose.
 option(ORVEL_TEST_BATCHES "Compile the test programs' sources in batches" ON)
 set(ORVEL_TEST_BATCH_SIZE 8 CACHE STRING "Test sources in one batch")
 set(ORVEL_TEST_ALONE_REGEX
@@ -94,6 +94,33 @@ function(orvel_test_batches target var)
   set(${var} ${alone} ${outputs} PARENT_SCOPE)
 endfunction()
 
+# The libraries' sources in batches too, as CMake's unity build writes them
+# (one file including several sources, at file scope): a library's sources
+# share most of their headers and template instances. A source that defines a
+# file-local name of another source of the library (an unnamed namespace's
+# helper, a constant) is compiled alone: named in
+# ORVEL_LIBRARY_SOURCES_COMPILED_ALONE, below the source folder.
+option(ORVEL_LIBRARY_BATCHES "Compile the libraries' sources in batches" ON)
+set(ORVEL_LIBRARY_BATCH_SIZE 8 CACHE STRING "Library sources in one batch")
+set(ORVEL_LIBRARY_SOURCES_COMPILED_ALONE
+  Core/Updater/FwUpdateViewController.cpp
+  Core/Editor/CendralJQEditorMixer.cpp
+  Core/DeviceManager/Discovery/PortScanner.cpp
+  Core/DeviceManager/DCDevice/DCDeviceCurrentState.cpp
+  Core/DeviceManager/DCDevice/DCDeviceSelection.cpp
+  Core/Editor/CendralJQEditorGlobals.cpp
+  Core/Editor/ParrowJQEditorMachines.cpp
+  Controllers/DebugMidiProfiler/DebugMidiProfilerInterractor.cpp
+  Controllers/RightPanel/RightPanelController/RightPedalPanelPresenter.cpp
+  Controllers/IRManager/IRManagerViewModel.cpp
+  App/UI/Common/Views/Popups/DropDownMenu.cpp
+  App/UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Models/UI/Control3DObject/Toggle3D.cpp
+  App/UI/Controllers/EditorPanel/EditorControls/EditorTabView.cpp
+  App/UI/Controllers/PresetLibrary/RenameBackupViewController.cpp
+  App/UI/Controllers/RightPedalPanel/Common/DeviceSettingsView.cpp
+  App/UI/Controllers/ValueEditor/ValueEditorViewController.cpp
+)
+
 # ccache caches compiles with precompiled headers only when told to.
 if(ORVEL_PCH AND CCACHE_PROGRAM)
   set(launcher ${CMAKE_COMMAND} -E env CCACHE_SLOPPINESS=pch_defines,time_macros ${CCACHE_PROGRAM})
@@ -118,11 +145,23 @@ function(orvel_build_speed target set)
   if(S_NO_PIE AND NOT ORVEL_TSAN)
     target_link_options(${target} PRIVATE -no-pie)
   endif()
+  get_target_property(type ${target} TYPE)
+  if(ORVEL_LIBRARY_BATCHES AND type STREQUAL "STATIC_LIBRARY")
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ORVEL_LIBRARY_BATCH_SIZE})
+    get_target_property(sources ${target} SOURCES)
+    get_target_property(dir ${target} SOURCE_DIR)
+    foreach(source IN LISTS sources)
+      cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY "${dir}" OUTPUT_VARIABLE path)
+      file(RELATIVE_PATH name "${CMAKE_SOURCE_DIR}" "${path}")
+      if(name IN_LIST ORVEL_LIBRARY_SOURCES_COMPILED_ALONE)
+        set_source_files_properties(${source} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+      endif()
+    endforeach()
+  endif()
   if(NOT DEFINED ORVEL_PCH_SET_${set})
     message(FATAL_ERROR "orvel_build_speed: no header set named ${set}")
   endif()
   if(ORVEL_PCH)
-    get_target_property(type ${target} TYPE)
     get_property(owner GLOBAL PROPERTY ORVEL_PCH_OWNER_${set})
     if(owner AND type STREQUAL "STATIC_LIBRARY")
       target_precompile_headers(${target} REUSE_FROM ${owner})

@@ -293,9 +293,11 @@ public:
             previous_ = previous;
         for (int k = 0; k < kNames && !started_; ++k) {
             name_ = "orvel-test-" + std::to_string(k) + suffix;
-            // The name's lock, held while the server lives, keeps two test
-            // programs from taking one name at once; the system drops it
-            // with the program however it ends.
+            // The name's lock keeps two test programs from taking one name
+            // at once. The server shares it (start()) and holds it until it
+            // has ended: a test program that dies (killed at its time-out,
+            // aborted by a sanitizer) leaves its server to end by the signal
+            // it then gets, and the name stays taken until it has.
             if (!lockName())
                 continue;
             if (serving()) {
@@ -398,6 +400,8 @@ private:
                 _exit(127);
             dup2(fds[1], STDOUT_FILENO);
             dup2(fds[1], STDERR_FILENO);
+            // The server holds the name's lock too, until it has ended.
+            fcntl(lock_, F_SETFD, 0);
             execlp("jackd", "jackd", "-S", "-n", name_.c_str(), "-t", timeout.c_str(), "--no-realtime", "-d", "dummy",
                    "-r", "48000", "-p", period.c_str(), static_cast<char*>(nullptr));
             _exit(127);
