@@ -124,6 +124,8 @@ public:
         manager->setCurrentDevice(device);
         ready = true;
     }
+    // What the simulator printed so far (every message it took, with --trace).
+    std::string simOutput() const { return sim ? sim->output() : std::string(); }
     ~ManagerOnJack()
     {
         if (controller && controller->irManagerWindow)
@@ -457,9 +459,9 @@ CustomOrvelTextView* openRename(IRManagerWindow& window, const std::string& url,
     return pedal->renameEditor();
 }
 
-// Names typed in the pedal tree reach the pedal, while it keeps reporting
-// its state: a folder's and a file's new names, by Return, by a click away
-// and by Enter, and the name of a folder just made.
+// Names typed in the pedal tree reach the pedal, while the engine keeps
+// polling its state: a folder's and a file's new names, by Return, by a
+// click away and by Enter, and the name of a folder just made.
 TEST(IRManagerWindowOnJack, NamesTypedInThePedalTreeReachThePedal)
 {
     E2E_JACK_BACKEND_OR_SKIP(backend);
@@ -469,20 +471,24 @@ TEST(IRManagerWindowOnJack, NamesTypedInThePedalTreeReachThePedal)
     std::ofstream(dir.file("ir/HALLS/SMALL"), std::ios::binary) << std::string(700, 'x');
     const std::string wav = computer.file("Big Room.wav");
     irjack::writeBigRoom(wav);
-    ManagerOnJack rig(backend, dir.path(), computer.path(), work.path());
+    ManagerOnJack rig(backend, dir.path(), computer.path(), work.path(), {"--trace"});
     ASSERT_TRUE(rig.ready) << "the engine did not find the pedal";
     IRManagerWindow* window = rig.open("/ir/HALLS/SMALL", wav);
     ASSERT_NE(window, nullptr) << "the manager did not show both trees";
     IROutlineView* pedal = window->deviceMemoryOutlineView;
 
-    // The pedal's state reports, which go on while the user types.
-    std::atomic<int> reports{0};
-    auto heard = DC::Events::subscribe<DC::Events::EventName::CurrentStateUpdate>(
-        rig.engine()->eventBus, [&](const DTO::CurrentStateUpdatedDTO&) { ++reports; },
-        DC::Events::Delivery::BusQueue);
+    // The engine's polls of the pedal, which go on while the user types (the
+    // pedal's answers are announced when they change something): three more
+    // messages taken by the pedal.
     const auto whileThePedalReports = [&] {
-        const int from = reports.load();
-        return pumpUntil([&] { return reports.load() >= from + 3; });
+        const std::size_t from = rig.simOutput().size();
+        return pumpUntil([&] {
+            const std::string text = rig.simOutput();
+            int taken = 0;
+            for (auto at = text.find("in:", from); at != std::string::npos && taken < 3; at = text.find("in:", at + 3))
+                ++taken;
+            return taken >= 3;
+        });
     };
 
     struct Case {
@@ -504,7 +510,7 @@ TEST(IRManagerWindowOnJack, NamesTypedInThePedalTreeReachThePedal)
         CustomOrvelTextView* editor = openRename(*window, c.url, why);
         ASSERT_NE(editor, nullptr) << why;
         type(*editor, c.typed, c.end);
-        ASSERT_TRUE(whileThePedalReports()) << "the pedal reported no state";
+        ASSERT_TRUE(whileThePedalReports()) << "the pedal was not polled";
         if (c.end == 0) {
             // A click below the rows, through the window as a real click comes.
             QWidget* top = pedal->window();
@@ -533,7 +539,6 @@ TEST(IRManagerWindowOnJack, NamesTypedInThePedalTreeReachThePedal)
     EXPECT_TRUE(pumpUntil([&] { return std::filesystem::exists(dir.file("ir/NEWHALL")); }));
     EXPECT_FALSE(std::filesystem::exists(dir.file("ir/FOLDER")));
     EXPECT_TRUE(pumpUntil([&] { return pedal->treeModel()->indexOfUrl("/ir/NEWHALL").isValid(); }));
-    heard.reset();
 }
 
 } // namespace

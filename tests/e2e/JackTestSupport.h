@@ -62,6 +62,19 @@ inline bool jackReachable(const std::shared_ptr<MidiIO::Backend>& backend)
         GTEST_SKIP() << "no JACK server reachable";                                        \
     }
 
+// For a test that starts a JACK server of its own (`server` is the
+// PrivateJackServer): fails it when ORVEL_REQUIRE_JACK is 1 and skips it
+// otherwise, with what the server printed, if that server did not start.
+#define E2E_PRIVATE_JACK_STARTED_OR_SKIP(server)                                                    \
+    do {                                                                                            \
+        if (!(server).started()) {                                                                  \
+            if (e2e::jackRequired())                                                                \
+                FAIL() << "no private JACK server could be started, and ORVEL_REQUIRE_JACK is 1\n"   \
+                       << (server).output();                                                        \
+            GTEST_SKIP() << "no JACK server could be started\n" << (server).output();               \
+        }                                                                                           \
+    } while (false)
+
 // The engine's input routing of system-exclusive frames, for ports opened by a test.
 inline void routeSysEx(MidiInPort& port, MidiIO::Bytes message, double)
 {

@@ -92,11 +92,7 @@ TEST(InstalledOnJack, StartsFromItsPrefixWithoutTheBuildTreeAndDrawsThePedalFrom
     ASSERT_FALSE(fs::exists(root / "usr/bin/pedal-sim")) << "the simulator is not installed";
 
     e2e::PrivateJackServer jack;
-    if (!jack.started()) {
-        if (e2e::jackRequired())
-            FAIL() << "no private JACK server could be started, and ORVEL_REQUIRE_JACK is 1\n" << jack.output();
-        GTEST_SKIP() << "no JACK server could be started";
-    }
+    E2E_PRIVATE_JACK_STARTED_OR_SKIP(jack);
     {
         std::ofstream settings(staging.base / "config/Velmora/Orvel.conf");
         settings << "[midi]\napi=jack\n";

@@ -291,11 +291,7 @@ TEST(OrvelWindow, DebugLogShowsTheMidiLinesOfAConnectedPedal)
     screentest::Application application;
     ASSERT_TRUE(application.hasGui());
     e2e::PrivateJackServer jack;
-    if (!jack.started()) {
-        if (e2e::jackRequired())
-            FAIL() << "no private JACK server could be started, and ORVEL_REQUIRE_JACK is 1\n" << jack.output();
-        GTEST_SKIP() << "no JACK server could be started";
-    }
+    E2E_PRIVATE_JACK_STARTED_OR_SKIP(jack);
     char serial[16];
     std::snprintf(serial, sizeof serial, "2B%02X%02X7C0104", (::getpid() >> 7) & 0x7F, ::getpid() & 0x7F);
     e2e::SimProcess sim({std::string("Osmuth:00:0500:") + serial});
@@ -381,11 +377,7 @@ TEST(OrvelWindow, QuitsWithThreePedalsWithEveryThreadEndedAndStartsAgainAtOnce)
     screentest::Application application;
     ASSERT_TRUE(application.hasGui());
     e2e::PrivateJackServer jack;
-    if (!jack.started()) {
-        if (e2e::jackRequired())
-            FAIL() << "no private JACK server could be started, and ORVEL_REQUIRE_JACK is 1\n" << jack.output();
-        GTEST_SKIP() << "no JACK server could be started";
-    }
+    E2E_PRIVATE_JACK_STARTED_OR_SKIP(jack);
     const auto serial = [](const char* prefix) {
         char text[16];
         std::snprintf(text, sizeof text, "%s%02X%02X7C0104", prefix, (::getpid() >> 7) & 0x7F, ::getpid() & 0x7F);

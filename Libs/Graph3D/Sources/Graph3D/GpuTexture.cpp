@@ -49,19 +49,15 @@ void setFilters(QOpenGLTexture& texture, bool mipmapped)
 std::shared_ptr<GpuTexture> GpuTexture::make(const std::shared_ptr<GpuDevice>& device, int width, int height,
                                              GLenum format, int samples)
 {
-    if (!device || width <= 0 || height <= 0)
+    // The description as a reserved texture holds it, its storage made now.
+    auto made = reserve(device, width, height, format, samples);
+    if (!made)
         return nullptr;
+    made->storagePending_ = false;
     GpuDevice::Scope scope(device.get(), true);
     auto* f = scope.active() ? gl() : nullptr;
     if (!f)
         return nullptr;
-    std::shared_ptr<GpuTexture> made(new GpuTexture);
-    made->device_ = device;
-    made->width_ = width;
-    made->height_ = height;
-    made->format_ = format;
-    made->samples_ = samples > 1 ? samples : 1;
-    made->kind_ = samples > 1 ? Kind::Multisample2D : Kind::Texture2D;
     made->texture_ = std::make_unique<QOpenGLTexture>(samples > 1 ? QOpenGLTexture::Target2DMultisample
                                                                   : QOpenGLTexture::Target2D);
     auto& texture = *made->texture_;

@@ -34,11 +34,7 @@ TEST(BoardAtRestOnJack, ThreePedalsLeftAloneDrawNoFrameAndAnnounceNoState)
 {
     scene3d::ensureApplication();
     e2e::PrivateJackServer jack;
-    if (!jack.started()) {
-        if (e2e::jackRequired())
-            FAIL() << "no private JACK server could be started, and ORVEL_REQUIRE_JACK is 1\n" << jack.output();
-        GTEST_SKIP() << "no JACK server could be started";
-    }
+    E2E_PRIVATE_JACK_STARTED_OR_SKIP(jack);
     const std::string jqSerial = e2e::windowSerialFor(0x1801, "2F");
     const std::string parrowSerial = e2e::windowSerialFor(0x1802, "30");
     auto app = std::make_unique<e2e::MainWindowOnJack>(

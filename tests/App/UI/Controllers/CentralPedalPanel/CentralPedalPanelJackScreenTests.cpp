@@ -97,11 +97,7 @@ protected:
     {
         scene3d::ensureApplication();
         jack.emplace();
-        if (!jack->started()) {
-            if (e2e::jackRequired())
-                FAIL() << "no private JACK server could be started, and ORVEL_REQUIRE_JACK is 1\n" << jack->output();
-            GTEST_SKIP() << "no JACK server could be started";
-        }
+        E2E_PRIVATE_JACK_STARTED_OR_SKIP(*jack);
         // The window and the engine end, in that order, before the server, on every path.
         app = std::make_unique<e2e::MainWindowOnJack>(MidiIO::makeRtMidiBackend(MidiIO::RtMidiApi::Jack),
                                                       std::vector<std::string>{"--stateful", "--trace"},

@@ -41,11 +41,7 @@ TEST(CendralJQDecayOnJack, EachChannelsDecayReadsWithItsUnit)
     scene3d::ensureApplication();
     std::optional<e2e::PrivateJackServer> jack;
     jack.emplace();
-    if (!jack->started()) {
-        if (e2e::jackRequired())
-            FAIL() << "no private JACK server could be started, and ORVEL_REQUIRE_JACK is 1\n" << jack->output();
-        GTEST_SKIP() << "no JACK server could be started";
-    }
+    E2E_PRIVATE_JACK_STARTED_OR_SKIP(*jack);
     {
         e2e::MainWindowOnJack app(MidiIO::makeRtMidiBackend(MidiIO::RtMidiApi::Jack), {"--stateful"},
                                   "Cendral JQ:00:0500", 0x1801);

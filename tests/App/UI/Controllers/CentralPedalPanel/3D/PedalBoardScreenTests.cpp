@@ -837,11 +837,7 @@ protected:
     void start(const std::string& model, std::uint16_t fidpid, const std::vector<std::string>& options)
     {
         jack.emplace();
-        if (!jack->started()) {
-            if (e2e::jackRequired())
-                FAIL() << "no private JACK server could be started, and ORVEL_REQUIRE_JACK is 1\n" << jack->output();
-            GTEST_SKIP() << "no JACK server could be started\n" << jack->output();
-        }
+        E2E_PRIVATE_JACK_STARTED_OR_SKIP(*jack);
         backend = MidiIO::makeRtMidiBackend(MidiIO::RtMidiApi::Jack);
         char text[16];
         std::snprintf(text, sizeof text, "2F%02X%02X7C%04X", (getpid() >> 7) & 0x7F, getpid() & 0x7F, fidpid & 0xFF);

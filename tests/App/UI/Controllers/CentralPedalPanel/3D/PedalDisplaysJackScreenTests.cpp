@@ -83,11 +83,7 @@ class DisplaysOnJack : public boardwindow::BoardTest {};
 TEST_F(DisplaysOnJack, EachPedalsDisplayTextReachesItsModel)
 {
     e2e::PrivateJackServer jack;
-    if (!jack.started()) {
-        if (e2e::jackRequired())
-            FAIL() << "no private JACK server could be started, and ORVEL_REQUIRE_JACK is 1\n" << jack.output();
-        GTEST_SKIP() << "no JACK server could be started";
-    }
+    E2E_PRIVATE_JACK_STARTED_OR_SKIP(jack);
     // The server answered a client before it counted as started.
     auto backend = MidiIO::makeRtMidiBackend(MidiIO::RtMidiApi::Jack);
     platform.reset();
