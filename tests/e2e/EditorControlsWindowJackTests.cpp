@@ -79,7 +79,12 @@ TEST_F(EditorControlsInTheWindow, AnOsmuthsListAndButtonAndACendralJQsAssignment
     auto* ampDisable =
         captioned<DropDownControlView>(QStringLiteral("AMP DISABLE"), [](auto* view) { return view->name; });
     ASSERT_TRUE(ampDisable);
-    ASSERT_TRUE(pumpUntil([&] { return device->getCurrentPreset() != nullptr; }));
+    // The pedal's current preset as read from it: a preset object comes first,
+    // its document once the slot's answer is in.
+    ASSERT_TRUE(pumpUntil([&] {
+        const auto current = device->getCurrentPreset();
+        return current && !current->getJsonParameters().empty();
+    }));
     EXPECT_NE(device->getCurrentPreset()->getJsonParameters().find(R"("Amp Disable":"normal")"), std::string::npos)
         << device->getCurrentPreset()->getJsonParameters();
     EXPECT_TRUE(pumpUntil(
