@@ -1,11 +1,10 @@
 #include "UI/Common/Images.h"
 
-#include <QCoreApplication>
+#include "UI/Common/MainThreadTable.h"
+
 #include <QFile>
 #include <QHash>
-#include <QPointer>
 #include <QSvgRenderer>
-#include <QThread>
 
 namespace {
 
@@ -19,39 +18,21 @@ QString imagePath(const QString& name)
     return path;
 }
 
-// The images named so far on the main thread, for the application object's
-// lifetime. One icon per name also keeps the pixmaps it has drawn: a new icon
-// reads and draws its file again, which costs more than the rest of building
-// a small control.
-class ImageCache : public QObject {
-public:
-    using QObject::QObject;
-    QHash<QString, QIcon> icons;
-};
-
-ImageCache* mainThreadCache()
-{
-    QCoreApplication* app = QCoreApplication::instance();
-    if (!app || QThread::currentThread() != app->thread())
-        return nullptr;
-    static QPointer<ImageCache> cache;
-    if (!cache)
-        cache = new ImageCache(app);
-    return cache;
-}
-
 } // namespace
 
 QIcon imageNamed(const QString& name)
 {
-    ImageCache* cache = mainThreadCache();
+    // One icon per name also keeps the pixmaps it has drawn: a new icon reads
+    // and draws its file again, which costs more than the rest of building a
+    // small control.
+    auto* cache = mainThreadTable<QString, QIcon>();
     if (cache)
-        if (const auto found = cache->icons.constFind(name); found != cache->icons.constEnd())
+        if (const auto found = cache->constFind(name); found != cache->constEnd())
             return *found;
     const QString path = imagePath(name);
     QIcon icon = path.isEmpty() ? QIcon() : QIcon(path);
     if (cache)
-        cache->icons.insert(name, icon);
+        cache->insert(name, icon);
     return icon;
 }
 

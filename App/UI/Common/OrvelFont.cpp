@@ -1,11 +1,10 @@
 #include "UI/Common/OrvelFont.h"
 
-#include <QCoreApplication>
+#include "UI/Common/MainThreadTable.h"
+
 #include <QFontDatabase>
 #include <QHash>
-#include <QPointer>
 #include <QStringList>
-#include <QThread>
 
 namespace {
 
@@ -30,26 +29,6 @@ Face faceOf(OrvelFontType type)
         return {"Roboto Condensed", "Light", "fonts-roboto-unhinted"};
     }
     return {"Roboto Condensed", "Regular", "fonts-roboto-unhinted"};
-}
-
-// The fonts made so far on the main thread, for the application object's
-// lifetime: each new font asks the system's font configuration, which costs
-// more than the rest of building a small control.
-class FontCache : public QObject {
-public:
-    using QObject::QObject;
-    QHash<QPair<int, double>, QFont> fonts;
-};
-
-FontCache* mainThreadCache()
-{
-    QCoreApplication* app = QCoreApplication::instance();
-    if (!app || QThread::currentThread() != app->thread())
-        return nullptr;
-    static QPointer<FontCache> cache;
-    if (!cache)
-        cache = new FontCache(app);
-    return cache;
 }
 
 constexpr OrvelFontType allTypes[] = {OrvelFontType::regular, OrvelFontType::bold, OrvelFontType::compactRegular,
@@ -84,10 +63,12 @@ namespace OrvelFont {
 
 QFont getFont(OrvelFontType type, double size)
 {
-    FontCache* cache = mainThreadCache();
+    // Each new font asks the system's font configuration, which costs more
+    // than the rest of building a small control.
+    auto* cache = mainThreadTable<QPair<int, double>, QFont>();
     const QPair<int, double> key(static_cast<int>(type), size);
     if (cache)
-        if (const auto found = cache->fonts.constFind(key); found != cache->fonts.constEnd())
+        if (const auto found = cache->constFind(key); found != cache->constEnd())
             return *found;
     const Face face = faceOf(type);
     const QString family = QString::fromLatin1(face.family);
@@ -98,7 +79,7 @@ QFont getFont(OrvelFontType type, double size)
     QFont font = QFontDatabase::font(family, style, qRound(size));
     font.setPointSizeF(size);
     if (cache)
-        cache->fonts.insert(key, font);
+        cache->insert(key, font);
     return font;
 }
 
