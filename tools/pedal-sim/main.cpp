@@ -14,6 +14,7 @@
 #include <signal.h>
 
 #include <atomic>
+#include <chrono>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -71,33 +72,26 @@ public:
     }
     ~JackPair() override { close(); }
 
-    // Empty on success, else what went wrong.
+    // Empty on success, else what went wrong. A loaded JACK server refuses
+    // new clients for a while (the engine asks again at its next scan): a
+    // refused open is tried again, for up to kOpenPatience.
     std::string open(const std::string& clientBase, const std::string& portName)
     {
-        clientBase_ = clientBase;
-        failure_.clear();
-        try {
-            in_ = std::make_unique<RtMidiIn>(RtMidi::UNIX_JACK, clientBase + "-in", 100);
-            out_ = std::make_unique<RtMidiOut>(RtMidi::UNIX_JACK, clientBase + "-out");
-            in_->setErrorCallback(&JackPair::onError, this);
-            out_->setErrorCallback(&JackPair::onError, this);
-            if (in_->getCurrentApi() != RtMidi::UNIX_JACK || out_->getCurrentApi() != RtMidi::UNIX_JACK)
-                return "RtMidi has no JACK support";
-            in_->ignoreTypes(false, true, true);
-            in_->setCallback(&JackPair::onMessage, this);
-            in_->openVirtualPort(portName);
-            out_->openVirtualPort(portName);
-        } catch (const RtMidiError& e) {
-            return e.getMessage();
+        const auto giveUp = std::chrono::steady_clock::now() + kOpenPatience;
+        for (int attempt = 1;; ++attempt) {
+            const std::string fault = openOnce(clientBase, portName);
+            if (fault.empty() || fault == kNoJackSupport || std::chrono::steady_clock::now() >= giveUp) {
+                if (!fault.empty() && attempt > 1)
+                    return fault + " (asked " + std::to_string(attempt) + " times)";
+                return fault;
+            }
+            if (attempt == 1)
+                std::cerr << "pedal-sim: the JACK server refused the client " << clientBase << " (" << fault
+                          << "); asking again\n";
+            close();
+            std::this_thread::sleep_for(kOpenPause);
         }
-        // isPortOpen stays false for virtual ports: the error callback tells.
-        if (!failure_.empty())
-            return failure_;
-        for (const auto& pedal : pedals_)
-            pedal->attach(shared_from_this());
-        return {};
     }
-
     // Opens the ports again under the client names of the last open.
     std::string reopen(const std::string& portName) { return open(clientBase_, portName); }
 
@@ -163,6 +157,36 @@ public:
     }
 
 private:
+    static constexpr auto kOpenPatience = std::chrono::seconds(10);
+    static constexpr auto kOpenPause = std::chrono::milliseconds(200);
+    static constexpr const char* kNoJackSupport = "RtMidi has no JACK support";
+
+    std::string openOnce(const std::string& clientBase, const std::string& portName)
+    {
+        clientBase_ = clientBase;
+        failure_.clear();
+        try {
+            in_ = std::make_unique<RtMidiIn>(RtMidi::UNIX_JACK, clientBase + "-in", 100);
+            out_ = std::make_unique<RtMidiOut>(RtMidi::UNIX_JACK, clientBase + "-out");
+            in_->setErrorCallback(&JackPair::onError, this);
+            out_->setErrorCallback(&JackPair::onError, this);
+            if (in_->getCurrentApi() != RtMidi::UNIX_JACK || out_->getCurrentApi() != RtMidi::UNIX_JACK)
+                return kNoJackSupport;
+            in_->ignoreTypes(false, true, true);
+            in_->setCallback(&JackPair::onMessage, this);
+            in_->openVirtualPort(portName);
+            out_->openVirtualPort(portName);
+        } catch (const RtMidiError& e) {
+            return e.getMessage();
+        }
+        // isPortOpen stays false for virtual ports: the error callback tells.
+        if (!failure_.empty())
+            return failure_;
+        for (const auto& pedal : pedals_)
+            pedal->attach(shared_from_this());
+        return {};
+    }
+
     static void onMessage(double, std::vector<unsigned char>* message, void* user)
     {
         auto* self = static_cast<JackPair*>(user);

@@ -222,7 +222,9 @@ TEST_F(CentralPanelInTheWindow, AMouseDragOnTheOsmuthsFirstKnobReachesThePedalIn
     const auto frames = setLines(app->sim.output(), since, "Drive");
     EXPECT_LE(static_cast<qint64>(frames.size()), draggedMs / 50 + 2) << draggedMs << " ms";
     EXPECT_LT(frames.size() * 4, static_cast<std::size_t>(moves)) << frames.size() << " frames in " << draggedMs << " ms";
-    EXPECT_TRUE(std::is_sorted(frames.begin(), frames.end(), [&](qint64 a, qint64 b) { return up ? a < b : a > b; }));
+    EXPECT_TRUE(std::is_sorted(frames.begin(), frames.end(), [&](qint64 a, qint64 b) { return up ? a < b : a > b; }))
+        << (up ? "up" : "down") << " from " << before << ", " << joined(frames) << "\nwhat the pedal took since:\n"
+        << app->sim.output().substr(since, 6000);
 
     // The pedal's next state report sets the knob where the drag left it.
     EXPECT_TRUE(app->pumpUntil([&] {
