@@ -46,6 +46,11 @@ public:
     {
         waitCondition.wait_for(lock, period, done);
     }
+    void rest(std::unique_lock<std::mutex>& lock, std::condition_variable& waitCondition,
+              const std::function<bool()>& ready) override
+    {
+        waitCondition.wait(lock, ready);
+    }
     void wake() override
     {
         {
@@ -94,6 +99,10 @@ void CentralPedalPanelInterractor::close()
     unsubscribe();
     outputRunning = false;
     sleeper_->wake();
+    {
+        std::lock_guard lock(pendingMutex);
+    }
+    pendingChanged.notify_all();
     if (outputThread.joinable())
         outputThread.join();
     {
@@ -235,10 +244,13 @@ void CentralPedalPanelInterractor::sendParameterChange(const std::string& name, 
             id = channelPrefix(channel) + id;
         v = getMappedValueWithRetry(id, v, true, device);
     }
-    std::lock_guard lock(pendingMutex);
-    if (!pendingParameters)
-        pendingParameters.emplace();
-    (*pendingParameters)[device->getSerialNumber()][id] = v;
+    {
+        std::lock_guard lock(pendingMutex);
+        if (!pendingParameters)
+            pendingParameters.emplace();
+        (*pendingParameters)[device->getSerialNumber()][id] = v;
+    }
+    pendingChanged.notify_all();
 }
 
 void CentralPedalPanelInterractor::setEditorModelSource(EditorModelSource source)
@@ -347,6 +359,9 @@ void CentralPedalPanelInterractor::startOutputTimer()
             if (!outputRunning.load())
                 break;
             sleeper_->pause(outputPeriod);
+            std::unique_lock lock(pendingMutex);
+            sleeper_->rest(lock, pendingChanged,
+                           [this] { return pendingParameters.has_value() || !outputRunning.load(); });
         }
     });
 }

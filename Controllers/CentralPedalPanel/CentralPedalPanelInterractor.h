@@ -38,6 +38,16 @@ public:
                          std::chrono::milliseconds period, const std::function<bool()>& done) = 0;
     // Wakes a pause or wait in progress early: the panel is closing.
     virtual void wake() {}
+    // A worker with nothing to do: waits on `condition` (with `lock` held on
+    // entry and on return) until `ready` holds, so that an idle panel wakes
+    // no thread. The clock's own wait has no bound; by default it returns at once.
+    virtual void rest(std::unique_lock<std::mutex>& lock, std::condition_variable& condition,
+                      const std::function<bool()>& ready)
+    {
+        (void)lock;
+        (void)condition;
+        (void)ready;
+    }
 
     // The clock's own waits.
     static std::shared_ptr<CentralPanelSleeper> standard();
@@ -46,7 +56,8 @@ public:
 // The central panel's event subscriptions, the user's actions on the core
 // and its control-change path: the per-model rules, the mapping through the
 // pedal's editor model, the pending changes per pedal and the output thread
-// that writes them every 20 ms, parameter "19" only after 500 ms of rest.
+// that writes them every 20 ms (and rests while none is pending), parameter
+// "19" only after 500 ms of rest.
 //
 // Event handlers run on the main thread; sendParameterChange on the
 // parameter queue's worker; the output thread and the debounce queue on
@@ -166,6 +177,8 @@ private:
     // By serial number, then parameter name; absent when nothing is pending.
     std::optional<std::map<std::string, Values>> pendingParameters;
     mutable std::mutex pendingMutex;
+    // Told of each change made pending, and of the close.
+    std::condition_variable pendingChanged;
     std::atomic<bool> outputRunning{true};
     std::thread outputThread;
 };

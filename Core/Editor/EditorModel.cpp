@@ -166,41 +166,53 @@ void EditorModel::fillWithValues(const std::map<std::string, std::int32_t>& valu
             copy[parameter.name] = mapped;
         }
     }
-    std::lock_guard lock(inputMutex_);
-    pending_.presetLoad = pending_.presetLoad || presetLoad;
-    if (!pending_.values) {
-        pending_.values = std::move(copy);
-        return;
+    {
+        std::lock_guard lock(inputMutex_);
+        pending_.presetLoad = pending_.presetLoad || presetLoad;
+        if (!pending_.values) {
+            pending_.values = std::move(copy);
+        } else {
+            auto& queued = *pending_.values;
+            for (const auto& [name, value] : copy) {
+                // The pass looks a control's lower-case name up first: a report queued
+                // under it would hide this later one of the control's own name.
+                std::string lowered = name;
+                lowercase(&lowered);
+                if (lowered != name && copy.count(lowered) == 0)
+                    queued.erase(lowered);
+                queued[name] = value;
+            }
+        }
     }
-    auto& queued = *pending_.values;
-    for (const auto& [name, value] : copy) {
-        // The pass looks a control's lower-case name up first: a report queued
-        // under it would hide this later one of the control's own name.
-        std::string lowered = name;
-        lowercase(&lowered);
-        if (lowered != name && copy.count(lowered) == 0)
-            queued.erase(lowered);
-        queued[name] = value;
-    }
+    loops_->want(Loops::Input);
 }
 
 void EditorModel::fillWithExpression(const std::map<std::string, ExpressionParam>& expressions)
 {
-    std::lock_guard lock(inputMutex_);
-    pending_.expressions = expressions;
+    {
+        std::lock_guard lock(inputMutex_);
+        pending_.expressions = expressions;
+    }
+    loops_->want(Loops::Input);
 }
 
 void EditorModel::fillWithAssignements(const std::vector<std::string>& names)
 {
-    std::lock_guard lock(inputMutex_);
-    pending_.assignements = names;
+    {
+        std::lock_guard lock(inputMutex_);
+        pending_.assignements = names;
+    }
+    loops_->want(Loops::Input);
 }
 
 void EditorModel::fillImpulseValues(const std::string& first, const std::string& second)
 {
-    std::lock_guard lock(inputMutex_);
-    pending_.impulse1 = first;
-    pending_.impulse2 = second;
+    {
+        std::lock_guard lock(inputMutex_);
+        pending_.impulse1 = first;
+        pending_.impulse2 = second;
+    }
+    loops_->want(Loops::Input);
 }
 
 // ---- Lookups -------------------------------------------------------------------------------

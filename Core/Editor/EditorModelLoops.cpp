@@ -337,10 +337,13 @@ void EditorModel::queueValue(const std::shared_ptr<Control>& control, std::int32
         value = virtualParameter->second.mapping(value);
         name = virtualParameter->second.name;
     }
-    std::lock_guard lock(outputMutex_);
-    if (!outgoingValues_)
-        outgoingValues_.emplace();
-    (*outgoingValues_)[name] = value;
+    {
+        std::lock_guard lock(outputMutex_);
+        if (!outgoingValues_)
+            outgoingValues_.emplace();
+        (*outgoingValues_)[name] = value;
+    }
+    loops_->want(Loops::Output);
 }
 
 State EditorModel::queueExpression(const std::string& name, const ExpressionParam& expression)
@@ -355,6 +358,7 @@ State EditorModel::queueExpression(const std::string& name, const ExpressionPara
             outgoingExpressions_.emplace();
         (*outgoingExpressions_)[name] = expression;
     }
+    loops_->want(Loops::Output);
     return currentState;
 }
 
@@ -370,6 +374,7 @@ void EditorModel::queueAssignement(const std::string& name, std::int32_t slot)
             outgoingAssignements_.emplace();
         (*outgoingAssignements_)[name] = slot;
     }
+    loops_->want(Loops::Output);
     if (currentState != State::Normal)
         setState(State::Normal);
 }

@@ -23,12 +23,24 @@ struct EditorModel::Loops {
         return run[which];
     }
 
-    // Waits one period, or less when stopped; false when the loop is to end.
+    // Waits one period, or less when stopped, so that what comes meanwhile
+    // goes in one pass; then, with nothing queued, until something is (an
+    // idle editor wakes no thread). False when the loop is to end.
     bool rest(Which which, std::chrono::milliseconds period)
     {
         std::unique_lock lock(mutex);
         changed.wait_for(lock, period, [&] { return !run[which]; });
+        changed.wait(lock, [&] { return !run[which] || wanted[which]; });
+        wanted[which] = false;
         return run[which];
+    }
+
+    // Something was queued for the loop: its next pass comes once its rest's period is over.
+    void want(Which which)
+    {
+        std::lock_guard lock(mutex);
+        wanted[which] = true;
+        changed.notify_all();
     }
 
     void stop()
@@ -53,12 +65,15 @@ struct EditorModel::Loops {
         // what the caller has queued.
         const std::uint64_t target = taken[which].load() + 1;
         std::unique_lock lock(mutex);
+        wanted[which] = true;
+        changed.notify_all();
         return changed.wait_for(lock, limit, [&] { return done[which] >= target; });
     }
 
     std::mutex mutex;
     std::condition_variable changed;
     bool run[2] = {true, true};    // guarded by mutex
+    bool wanted[2] = {true, true}; // guarded by mutex
     std::uint64_t done[2] = {0, 0}; // guarded by mutex
     // Counted by each pass under the queue lock it takes its queues with.
     std::atomic<std::uint64_t> taken[2] = {0, 0};

@@ -53,6 +53,15 @@ void ScreenFrameClock::stop()
         thread.join();
 }
 
+void ScreenFrameClock::setWanted(bool isWanted)
+{
+    {
+        std::lock_guard lock(mutex);
+        wanted = isWanted;
+    }
+    changed.notify_all();
+}
+
 void ScreenFrameClock::run()
 {
     DC::ThreadFactory::setName("DisplayLink");
@@ -61,6 +70,13 @@ void ScreenFrameClock::run()
     auto next = Clock::now();
     std::unique_lock lock(mutex);
     for (;;) {
+        if (!wanted) {
+            // Nothing to animate: no tick until something is.
+            changed.wait(lock, [this] { return stopping || wanted; });
+            if (stopping)
+                return;
+            next = Clock::now();
+        }
         next += interval;
         if (changed.wait_until(lock, next, [this] { return stopping; }))
             return;
@@ -93,18 +109,30 @@ public:
         const bool started = clock->start([this] { framePass(); });
         if (!started)
             qFatal("The display link could not start its frame thread; the application cannot animate and stops.");
+        // The table starts empty.
+        clock->setWanted(false);
     }
 
     void set(const QString& key, Action action)
     {
-        std::lock_guard lock(mutex);
-        actions[key] = std::make_shared<Action>(std::move(action));
+        {
+            std::lock_guard lock(mutex);
+            actions[key] = std::make_shared<Action>(std::move(action));
+        }
+        clock->setWanted(true);
     }
 
+    // The last action gone, the clock rests until one is added.
     void remove(const QString& key)
     {
-        std::lock_guard lock(mutex);
-        actions.erase(key);
+        bool empty = false;
+        {
+            std::lock_guard lock(mutex);
+            actions.erase(key);
+            empty = actions.empty();
+        }
+        if (empty)
+            clock->setWanted(false);
     }
 
 private:

@@ -19,6 +19,8 @@ public:
     virtual bool start(FramePass pass) = 0;
     // Ends the passes: none runs once this returns. Stopping twice is harmless.
     virtual void stop() = 0;
+    // Whether passes are wanted: a clock may rest while they are not. Started, they are.
+    virtual void setWanted(bool) {}
 };
 
 // The frame clock of the running application: a thread that ticks at the
@@ -32,6 +34,8 @@ public:
 
     bool start(FramePass pass) override;
     void stop() override;
+    // Not wanted, the thread waits without ticking until they are again.
+    void setWanted(bool wanted) override;
     double framesPerSecond() const { return rate; }
 
     static constexpr double fallbackFramesPerSecond = 60;
@@ -44,6 +48,7 @@ private:
     std::mutex mutex;
     std::condition_variable changed;
     bool stopping = false; // guarded by mutex
+    bool wanted = true;    // guarded by mutex
     std::thread thread;
 };
 

@@ -18,6 +18,7 @@
 #include <mutex>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -30,11 +31,15 @@ public:
         return true;
     }
     void stop() override { pass = nullptr; }
+    void setWanted(bool isWanted) override { wanted.push_back(isWanted); }
     void tick()
     {
         if (pass)
             pass();
     }
+
+    // What the link told the clock, in order.
+    std::vector<bool> wanted;
 
 private:
     FramePass pass;
@@ -127,6 +132,20 @@ TEST_F(DisplayLinkTest, AnActionRemovingItsOwnKeyRunsWhatWasQueuedThenStops)
     clock.tick();
     runQueuedCalls();
     EXPECT_EQ(runs, 2);
+}
+
+TEST_F(DisplayLinkTest, TheClockRestsWhileNoActionIsStored)
+{
+    ManualFrameClock& clock = start();
+    EXPECT_EQ(clock.wanted, std::vector<bool>{false}) << "the table starts empty";
+    animator.addAction(QStringLiteral("viewPortUpdate"), [] {});
+    animator.addAction(QStringLiteral("ScrollPedalCalculation"), [] {});
+    animator.removeAction(QStringLiteral("viewPortUpdate"));
+    EXPECT_EQ(clock.wanted.back(), true) << "one action is left";
+    animator.removeAction(QStringLiteral("ScrollPedalCalculation"));
+    EXPECT_EQ(clock.wanted.back(), false);
+    animator.addAction(QStringLiteral("viewPortUpdate"), [] {});
+    EXPECT_EQ(clock.wanted.back(), true);
 }
 
 TEST_F(DisplayLinkTest, AnEntryKeepsItsTargetAlive)

@@ -16,8 +16,11 @@ CentralPanelParamProcessorQueue::~CentralPanelParamProcessorQueue()
 
 void CentralPanelParamProcessorQueue::enqueue(int pedalIndex, const std::string& id, std::int64_t value)
 {
-    std::lock_guard lock(mutex);
-    queue[id] = ParamValue{pedalIndex, value};
+    {
+        std::lock_guard lock(mutex);
+        queue[id] = ParamValue{pedalIndex, value};
+    }
+    queued.notify_all();
 }
 
 void CentralPanelParamProcessorQueue::setCallback(Callback callback)
@@ -26,7 +29,14 @@ void CentralPanelParamProcessorQueue::setCallback(Callback callback)
     paramPreocessCallback = std::move(callback);
 }
 
-void CentralPanelParamProcessorQueue::stopProcessing() { shouldStopProcessing = true; }
+void CentralPanelParamProcessorQueue::stopProcessing()
+{
+    shouldStopProcessing = true;
+    {
+        std::lock_guard lock(mutex);
+    }
+    queued.notify_all();
+}
 
 std::map<std::string, ParamValue> CentralPanelParamProcessorQueue::pending() const
 {
@@ -54,6 +64,8 @@ void CentralPanelParamProcessorQueue::processQueue()
         if (shouldStopProcessing.load())
             break;
         sleeper_->pause(passInterval);
+        std::unique_lock lock(mutex);
+        sleeper_->rest(lock, queued, [this] { return !queue.empty() || shouldStopProcessing.load(); });
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -21,8 +22,8 @@ struct ParamValue {
 
 // Keeps the newest value of each control the user moves on a 3D pedal and,
 // every 50 ms, forwards only those to its callback, on a worker thread of
-// its own. A change that arrives while the callback runs stays for the next
-// pass. Plain C++; enqueue from any thread.
+// its own, which rests while nothing is queued. A change that arrives while
+// the callback runs stays for the next pass. Plain C++; enqueue from any thread.
 class CentralPanelParamProcessorQueue {
 public:
     using Callback = std::function<void(int pedalIndex, const std::string& id, std::int64_t value)>;
@@ -52,6 +53,8 @@ private:
 
     std::map<std::string, ParamValue> queue;
     mutable std::mutex mutex;
+    // Told of each change queued, and of the stop.
+    std::condition_variable queued;
     std::atomic<bool> shouldStopProcessing{false};
     Callback paramPreocessCallback;
     std::shared_ptr<CentralPanelSleeper> sleeper_;
