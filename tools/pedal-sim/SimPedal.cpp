@@ -187,6 +187,12 @@ void SimPedal::addHandler(Handler handler)
     handlers_.push_back(std::make_shared<Handler>(std::move(handler)));
 }
 
+void SimPedal::addFirstHandler(Handler handler)
+{
+    std::lock_guard lock(mutex_);
+    handlers_.insert(handlers_.begin(), std::make_shared<Handler>(std::move(handler)));
+}
+
 bool SimPedal::send(const Message& message, Milliseconds delay)
 {
     std::shared_ptr<PedalLink> link;

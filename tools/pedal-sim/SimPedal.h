@@ -120,7 +120,12 @@ public:
     Behaviour behaviour() const;
     void setBehaviour(Behaviour behaviour);
 
+    // Handlers see a message in the order they were added, up to the first
+    // that answers it: one added after a protocol's responder never sees
+    // what that responder takes.
     void addHandler(Handler handler);
+    // As addHandler, ahead of every handler added so far.
+    void addFirstHandler(Handler handler);
     // An unsolicited message; false when the pedal is not plugged in.
     bool send(const Message& message, Milliseconds delay = Milliseconds(0));
     // Off its ports now and, with a name, back on ports of that name later

@@ -203,10 +203,11 @@ TEST(DCDevicePresetReads, PresetNamesCompareWithoutOuterBlanksAndCase)
 TEST(DCDevicePresetReads, AReadAskedWhileTheListIsReadLeavesItToThatRead)
 {
     PresetFlowRig pedal("Ruvenna");
-    // The pedal holds its answer to slot 10 until the READ has been asked.
+    // The pedal holds its answer to slot 10 until the READ has been asked:
+    // ahead of its responder, which would answer first.
     std::promise<void> asked;
     auto release = asked.get_future().share();
-    pedal.rig.pedal->addHandler([release](const PedalSim::Message& m,
+    pedal.rig.pedal->addFirstHandler([release](const PedalSim::Message& m,
                                           PedalSim::SimPedal&) -> std::optional<std::vector<PedalSim::Message>> {
         if (const auto frame = J::parse(m);
             frame && frame->cmd == J::Get && frame->tgt == kPreset && PresetFlowRig::slotOf(*frame) == 10)
