@@ -148,6 +148,32 @@ TEST_F(Meshes, AFailedLoadIsReportedAndNotCached)
     }
 }
 
+// One importer reads every model: each load gives its own file's data,
+// whatever was read, or failed to read, before it.
+TEST_F(Meshes, ModelsReadOneAfterAnotherGiveEachItsOwnData)
+{
+    struct Case {
+        std::string name;
+        int vertices; // 0: the load fails
+        std::size_t submeshes;
+    };
+    const Case cases[] = {{"cube", 24, 1}, {"garbage", 0, 0}, {"twoObjects", 8, 2}, {"lines", 0, 0}, {"cube", 24, 1}};
+    for (const auto& c : cases) {
+        MeshLibrary::shared().unloadMesh(c.name);
+        MeshPtr mesh;
+        const std::string printed = loadPrinting(c.name, &mesh);
+        if (c.vertices == 0) {
+            EXPECT_FALSE(mesh) << c.name;
+            EXPECT_NE(printed.find("__" + c.name + "__::"), std::string::npos) << c.name << ": " << printed;
+            continue;
+        }
+        ASSERT_TRUE(mesh) << c.name << ": " << printed;
+        EXPECT_EQ(printed, "") << c.name;
+        EXPECT_EQ(mesh->vertexCount(), c.vertices) << c.name;
+        EXPECT_EQ(mesh->submeshes().size(), c.submeshes) << c.name;
+    }
+}
+
 TEST_F(Meshes, LoadingNeedsARegisteredEngine)
 {
     EngineInternal::setEnvironment(nullptr);

@@ -3,11 +3,13 @@
 
 #include "GLTestSupport.h"
 
+#include "Graph3D/GpuTexture.h"
 #include "Graph3D/Preferences.h"
 #include "Graph3D/Texture.h"
 
 #include <QColor>
 
+#include <array>
 #include <string>
 
 using namespace G3D;
@@ -118,6 +120,43 @@ TEST_F(Textures, ACubeWithAMissingOrOddFaceFails)
         const Texture cube(names);
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "Cube map loading failed\n") << last;
         EXPECT_FALSE(cube.texture()) << last;
+    }
+}
+
+// The formats images arrive in, with and without mipmaps and as cube faces,
+// each stored with its own colours (read back as RGBA8888).
+TEST_F(Textures, EveryImageFormatIsStoredInItsOwnColours)
+{
+    QImage source(4, 4, QImage::Format_RGBA8888);
+    const QColor colours[] = {QColor(250, 5, 60, 255), QColor(10, 200, 30, 255), QColor(0, 40, 220, 255),
+                              QColor(255, 255, 0, 128)};
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            source.setPixelColor(x, y, colours[(x + 2 * y) % 4]);
+    const QImage::Format formats[] = {QImage::Format_ARGB32, QImage::Format_RGB32, QImage::Format_RGBA8888,
+                                      QImage::Format_ARGB32_Premultiplied, QImage::Format_RGB888,
+                                      QImage::Format_Grayscale8};
+    for (const auto format : formats) {
+        const QImage image = source.convertToFormat(format);
+        const QImage expected = image.convertToFormat(QImage::Format_RGBA8888);
+        for (const bool mipmapped : {false, true}) {
+            std::string error;
+            const auto texture = GpuTexture::fromImage(engine->device(), image, GL_RGBA8, mipmapped, &error);
+            ASSERT_TRUE(texture) << format << ": " << error;
+            EXPECT_EQ(texture->mipLevels(), mipmapped ? 3 : 1) << format;
+            EXPECT_EQ(texture->read(), expected) << format << (mipmapped ? " mipmapped" : "");
+            // A replaced image goes the same way.
+            const QImage flipped = image.mirrored(true, false);
+            ASSERT_TRUE(texture->replace(flipped)) << format;
+            EXPECT_EQ(texture->read(), flipped.convertToFormat(QImage::Format_RGBA8888)) << format;
+        }
+        std::array<QImage, 6> faces;
+        faces.fill(image);
+        faces[3] = image.mirrored(false, true);
+        const auto cube = GpuTexture::cube(engine->device(), faces, GL_RGBA8, true);
+        ASSERT_TRUE(cube) << format;
+        EXPECT_EQ(cube->read(0), expected) << format;
+        EXPECT_EQ(cube->read(3), faces[3].convertToFormat(QImage::Format_RGBA8888)) << format;
     }
 }
 

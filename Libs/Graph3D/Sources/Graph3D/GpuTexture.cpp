@@ -6,6 +6,8 @@
 #include <QOpenGLPixelTransferOptions>
 #include <QOpenGLTexture>
 
+#include <optional>
+
 namespace G3D {
 
 namespace {
@@ -42,6 +44,35 @@ void setFilters(QOpenGLTexture& texture, bool mipmapped)
     texture.setMinificationFilter(mipmapped ? QOpenGLTexture::LinearMipMapLinear : QOpenGLTexture::Linear);
     texture.setMagnificationFilter(QOpenGLTexture::Linear);
     texture.setWrapMode(QOpenGLTexture::ClampToEdge);
+}
+
+// Uploads `image` into level 0 (or one cube face) top row first. The
+// formats image files decode to go up as they are: 32-bit ARGB words are
+// BGRA bytes to the device, so no converted copy of the image is made.
+void uploadLevel0(QOpenGLTexture& texture, const QImage& image, std::optional<QOpenGLTexture::CubeMapFace> face)
+{
+    QOpenGLPixelTransferOptions options;
+    options.setAlignment(4);
+    const auto upload = [&](const QImage& source, QOpenGLTexture::PixelFormat format, QOpenGLTexture::PixelType type) {
+        // Four bytes a pixel; a row may be longer than its pixels.
+        options.setRowLength(static_cast<int>(source.bytesPerLine() / 4));
+        if (face)
+            texture.setData(0, 0, *face, format, type, source.constBits(), &options);
+        else
+            texture.setData(0, format, type, source.constBits(), &options);
+    };
+    switch (image.format()) {
+    case QImage::Format_ARGB32:
+    case QImage::Format_RGB32:
+        upload(image, QOpenGLTexture::BGRA, QOpenGLTexture::UInt32_RGBA8_Rev);
+        return;
+    case QImage::Format_RGBA8888:
+        upload(image, QOpenGLTexture::RGBA, QOpenGLTexture::UInt8);
+        return;
+    default:
+        upload(image.convertToFormat(QImage::Format_RGBA8888), QOpenGLTexture::RGBA, QOpenGLTexture::UInt8);
+        return;
+    }
 }
 
 } // namespace
@@ -125,11 +156,10 @@ std::shared_ptr<GpuTexture> GpuTexture::fromImage(const std::shared_ptr<GpuDevic
     auto* f = scope.active() ? gl() : nullptr;
     if (!f)
         return fail("no OpenGL context");
-    const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888);
     std::shared_ptr<GpuTexture> made(new GpuTexture);
     made->device_ = device;
-    made->width_ = rgba.width();
-    made->height_ = rgba.height();
+    made->width_ = image.width();
+    made->height_ = image.height();
     made->format_ = format;
     made->texture_ = std::make_unique<QOpenGLTexture>(QOpenGLTexture::Target2D);
     auto& texture = *made->texture_;
@@ -137,13 +167,14 @@ std::shared_ptr<GpuTexture> GpuTexture::fromImage(const std::shared_ptr<GpuDevic
         return fail("the texture could not be made");
     clearErrors(f);
     texture.setFormat(textureFormat(format));
-    texture.setSize(rgba.width(), rgba.height());
+    texture.setSize(image.width(), image.height());
     made->mipLevels_ = mipmapped ? texture.maximumMipLevels() : 1;
     texture.setMipLevels(made->mipLevels_);
     texture.allocateStorage(QOpenGLTexture::RGBA, QOpenGLTexture::UInt8);
-    QOpenGLPixelTransferOptions options;
-    options.setAlignment(4);
-    texture.setData(0, QOpenGLTexture::RGBA, QOpenGLTexture::UInt8, rgba.constBits(), &options);
+    // The chain is made once, below, after the upload; left on, every
+    // upload would also make it.
+    texture.setAutoMipMapGenerationEnabled(false);
+    uploadLevel0(texture, image, std::nullopt);
     if (mipmapped)
         texture.generateMipMaps();
     setFilters(texture, mipmapped);
@@ -189,16 +220,13 @@ std::shared_ptr<GpuTexture> GpuTexture::cube(const std::shared_ptr<GpuDevice>& d
     made->mipLevels_ = mipmapped ? texture.maximumMipLevels() : 1;
     texture.setMipLevels(made->mipLevels_);
     texture.allocateStorage(QOpenGLTexture::RGBA, QOpenGLTexture::UInt8);
-    QOpenGLPixelTransferOptions options;
-    options.setAlignment(4);
+    texture.setAutoMipMapGenerationEnabled(false);
     static constexpr QOpenGLTexture::CubeMapFace order[6] = {
         QOpenGLTexture::CubeMapPositiveX, QOpenGLTexture::CubeMapNegativeX, QOpenGLTexture::CubeMapPositiveY,
         QOpenGLTexture::CubeMapNegativeY, QOpenGLTexture::CubeMapPositiveZ, QOpenGLTexture::CubeMapNegativeZ,
     };
-    for (int i = 0; i < 6; ++i) {
-        const QImage rgba = faces[static_cast<std::size_t>(i)].convertToFormat(QImage::Format_RGBA8888);
-        texture.setData(0, 0, order[i], QOpenGLTexture::RGBA, QOpenGLTexture::UInt8, rgba.constBits(), &options);
-    }
+    for (int i = 0; i < 6; ++i)
+        uploadLevel0(texture, faces[static_cast<std::size_t>(i)], order[i]);
     if (mipmapped)
         texture.generateMipMaps();
     setFilters(texture, mipmapped);
@@ -249,11 +277,9 @@ bool GpuTexture::replace(const QImage& image)
     auto* f = scope.active() ? gl() : nullptr;
     if (!f)
         return false;
-    const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888);
-    QOpenGLPixelTransferOptions options;
-    options.setAlignment(4);
     clearErrors(f);
-    texture_->setData(0, QOpenGLTexture::RGBA, QOpenGLTexture::UInt8, rgba.constBits(), &options);
+    texture_->setAutoMipMapGenerationEnabled(false);
+    uploadLevel0(*texture_, image, std::nullopt);
     if (mipLevels_ > 1)
         texture_->generateMipMaps();
     f->glFlush();

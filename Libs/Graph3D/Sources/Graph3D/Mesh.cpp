@@ -142,7 +142,12 @@ bool Mesh::createMeshFromModel(const std::string& name, const std::string& ext)
         return false;
     }
 
-    Assimp::Importer importer;
+    // One importer for every load: making one sets up each of its readers
+    // and post-processing steps anew. What it read is let go after use.
+    static auto& importer = *new Assimp::Importer;
+    struct FreeScene {
+        ~FreeScene() { importer.FreeScene(); }
+    } freeScene;
     ++importsDone;
     const aiScene* scene = importer.ReadFile(path.toStdString(), aiProcess_Triangulate | aiProcess_JoinIdenticalVertices |
                                                                       aiProcess_CalcTangentSpace |
@@ -167,6 +172,15 @@ bool Mesh::createMeshFromModel(const std::string& name, const std::string& ext)
         };
         std::vector<Range> ranges;
         std::optional<BoundingBox> box;
+        std::size_t vertexTotal = 0;
+        std::size_t indexTotal = 0;
+        for (unsigned m = 0; m < object->mNumMeshes; ++m)
+            if (const aiMesh* mesh = scene->mMeshes[object->mMeshes[m]]) {
+                vertexTotal += mesh->mNumVertices;
+                indexTotal += 3 * static_cast<std::size_t>(mesh->mNumFaces);
+            }
+        vertices.reserve(vertexTotal);
+        indices.reserve(indexTotal);
         for (unsigned m = 0; m < object->mNumMeshes; ++m) {
             const aiMesh* mesh = scene->mMeshes[object->mMeshes[m]];
             if (!mesh || !(mesh->mPrimitiveTypes & aiPrimitiveType_TRIANGLE) || mesh->mNumVertices == 0)
