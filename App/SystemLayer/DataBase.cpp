@@ -16,6 +16,7 @@
 #include <pthread.h>
 #include <set>
 #include <unordered_map>
+#include <unordered_set>
 #include <stdexcept>
 #include <string_view>
 #include <utility>
@@ -492,6 +493,23 @@ ListsByOwner readLists(sqlite3* db, const char* table)
     return lists;
 }
 
+NodeRealmObject nodeFromRow(const Statement& select)
+{
+    NodeRealmObject node;
+    node.uuid = select.text(0);
+    node.pedalTypeRaw = select.integer(1);
+    node.nodeTypeRaw = select.integer(2);
+    node.directlyInBin = select.boolean(3);
+    node.parentUUID = select.text(4);
+    node.sortIndex = select.integer(5);
+    node.isDeleted = select.boolean(6);
+    node.name = select.text(7);
+    node.presetUUID = select.text(8);
+    node.folderTypeRaw = select.integer(9);
+    node.isFolded = select.boolean(10);
+    return node;
+}
+
 // Every node in the database's order, with its lists.
 std::vector<NodeRealmObject> readNodes(sqlite3* db)
 {
@@ -502,21 +520,8 @@ std::vector<NodeRealmObject> readNodes(sqlite3* db)
             nodes.reserve(static_cast<std::size_t>(count.integer(0)));
     }
     Statement select(db, "SELECT " + kNodeColumns + " FROM " + quoted(kNodeTable) + " ORDER BY rowid");
-    while (select.step()) {
-        NodeRealmObject node;
-        node.uuid = select.text(0);
-        node.pedalTypeRaw = select.integer(1);
-        node.nodeTypeRaw = select.integer(2);
-        node.directlyInBin = select.boolean(3);
-        node.parentUUID = select.text(4);
-        node.sortIndex = select.integer(5);
-        node.isDeleted = select.boolean(6);
-        node.name = select.text(7);
-        node.presetUUID = select.text(8);
-        node.folderTypeRaw = select.integer(9);
-        node.isFolded = select.boolean(10);
-        nodes.push_back(std::move(node));
-    }
+    while (select.step())
+        nodes.push_back(nodeFromRow(select));
     auto childs = readLists(db, kChildsUUIDTable);
     auto links = readLists(db, kChildrenTable);
     for (auto& node : nodes)
@@ -544,6 +549,69 @@ std::vector<NodeRealmObject> readNodes(sqlite3* db)
             nodes[i].children = std::move(linked[i]);
     }
     return nodes;
+}
+
+// Every node with a uuid by its uuid, with its child list, as `getNodeList`
+// hands them over; the last of the nodes of one uuid stays. The nodes go
+// straight into the map and their child lists straight into the nodes. A
+// store as the writer leaves it holds each list's rows together and in
+// position order, and no links; for any other (a list edited out of order,
+// links), none when the map is to be made through `readNodes`.
+std::optional<NodeRecordMap> readNodeMap(sqlite3* db)
+{
+    {
+        Statement links(db, "SELECT EXISTS (SELECT 1 FROM " + quoted(kChildrenTable) + ")");
+        if (links.step() && links.integer(0) != 0)
+            return std::nullopt;
+    }
+    NodeRecordMap map;
+    {
+        Statement count(db, "SELECT count(*) FROM " + quoted(kNodeTable));
+        if (count.step())
+            map.reserve(static_cast<std::size_t>(count.integer(0)));
+    }
+    {
+        Statement select(db, "SELECT " + kNodeColumns + " FROM " + quoted(kNodeTable) + " ORDER BY rowid");
+        while (select.step()) {
+            NodeRealmObject node = nodeFromRow(select);
+            if (!node.uuid || node.uuid->empty())
+                continue;
+            std::string key = *node.uuid;
+            map.insert_or_assign(std::move(key), std::move(node));
+        }
+    }
+    Statement select(db, "SELECT \"owner\", \"position\", \"value\" FROM " + quoted(kChildsUUIDTable) +
+                             " ORDER BY rowid");
+    // The owner of the run of rows being read, and the owners whose runs have ended.
+    std::string owner;
+    bool ownerNull = true;
+    NodeRealmObject* list = nullptr;
+    std::int64_t lastPosition = 0;
+    bool first = true;
+    std::unordered_set<std::string> ended;
+    while (select.step()) {
+        const bool nullOwner = select.isNull(0);
+        const std::string_view rowOwner = select.view(0);
+        const std::int64_t position = select.integer(1);
+        if (first || nullOwner != ownerNull || (!nullOwner && owner != rowOwner)) {
+            if (!first && !ownerNull)
+                ended.insert(owner);
+            first = false;
+            ownerNull = nullOwner;
+            owner.assign(rowOwner);
+            // An owner whose rows come apart: read the general way.
+            if (!nullOwner && ended.count(owner))
+                return std::nullopt;
+            auto found = nullOwner ? map.end() : map.find(owner);
+            list = found == map.end() ? nullptr : &found->second;
+        } else if (position < lastPosition) {
+            return std::nullopt;
+        }
+        lastPosition = position;
+        if (list)
+            list->childsUUID.emplace_back(select.view(2));
+    }
+    return map;
 }
 
 // Prepared statements of one write transaction. Add-or-update keeps a stored
@@ -1194,11 +1262,15 @@ void DataBase::getNodeList(NodeListCompletion completion)
         }
         NodeRecordMap map;
         try {
-            auto nodes = readNodes(connection->db);
-            map.reserve(nodes.size());
-            for (auto& node : nodes) {
-                std::string key = node.uuid.value_or(std::string());
-                map.insert_or_assign(std::move(key), std::move(node));
+            if (auto direct = readNodeMap(connection->db)) {
+                map = std::move(*direct);
+            } else {
+                auto nodes = readNodes(connection->db);
+                map.reserve(nodes.size());
+                for (auto& node : nodes) {
+                    std::string key = node.uuid.value_or(std::string());
+                    map.insert_or_assign(std::move(key), std::move(node));
+                }
             }
         } catch (const std::exception& error) {
             completion(NodeRealmObject{}, {}, failure(DCErrorUndefined, error));

@@ -6,6 +6,8 @@
 #include "Models/DCPreset.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <string_view>
 
 using PresetList::NodeType;
 
@@ -22,6 +24,12 @@ PresetLibrary::PresetPtr PresetLibrary::findPreset(const CoreTypes::UUID& uuid) 
     std::lock_guard lock(mutex);
     auto found = presets.find(uuid);
     return found == presets.end() ? nullptr : found->second;
+}
+
+void PresetLibrary::readPresets(const std::function<void(const std::map<CoreTypes::UUID, PresetPtr>&)>& read) const
+{
+    std::lock_guard lock(mutex);
+    read(presets);
 }
 
 PresetLibrary::NodePtr PresetLibrary::getRoot() const
@@ -97,18 +105,40 @@ void PresetLibrary::getPresetList(PresetListCallback callback)
 
 std::map<CoreTypes::UUID, PresetLibrary::PresetPtr> PresetLibrary::byIdentifier(const std::vector<PresetPtr>& list)
 {
-    // Sorted first, the map fills at its end in one pass.
-    std::vector<PresetPtr> sorted;
-    sorted.reserve(list.size());
-    for (const auto& preset : list)
-        if (preset)
-            sorted.push_back(preset);
-    std::stable_sort(sorted.begin(), sorted.end(),
-                     [](const PresetPtr& a, const PresetPtr& b) { return a->uuid < b->uuid; });
+    // Sorted first, the map fills at its end in one pass. The sort compares
+    // the identifiers' first eight bytes held beside each entry, and reads the
+    // texts only where those are equal: a library of tens of thousands of
+    // presets is sorted without chasing each preset's text at every step.
+    struct Entry {
+        std::uint64_t prefix;
+        std::string_view text;
+        std::size_t position;
+    };
+    std::vector<Entry> entries;
+    entries.reserve(list.size());
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (!list[i])
+            continue;
+        const std::string& text = list[i]->uuid.text();
+        std::uint64_t prefix = 0;
+        for (std::size_t k = 0; k < 8; ++k)
+            prefix = (prefix << 8) | (k < text.size() ? static_cast<unsigned char>(text[k]) : 0u);
+        entries.push_back({prefix, text, i});
+    }
+    // The text order as the identifiers compare (bytes unsigned), and list
+    // order among equal identifiers.
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        if (a.prefix != b.prefix)
+            return a.prefix < b.prefix;
+        if (const int order = a.text.compare(b.text); order != 0)
+            return order < 0;
+        return a.position < b.position;
+    });
     std::map<CoreTypes::UUID, PresetPtr> loaded;
-    for (std::size_t i = 0; i < sorted.size(); ++i)
-        if (i + 1 == sorted.size() || !(sorted[i + 1]->uuid == sorted[i]->uuid))
-            loaded.emplace_hint(loaded.end(), sorted[i]->uuid, std::move(sorted[i]));
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        // Of equal identifiers the later in the list stays.
+        if (i + 1 == entries.size() || entries[i + 1].text != entries[i].text)
+            loaded.emplace_hint(loaded.end(), list[entries[i].position]->uuid, list[entries[i].position]);
     return loaded;
 }
 

@@ -85,6 +85,9 @@ public:
     DC::Events::EventBus& getEventBus() { return eventBus; }
     std::map<CoreTypes::UUID, PresetPtr> getPresets() const;
     PresetPtr findPreset(const CoreTypes::UUID& uuid) const;
+    // Calls `read` with the loaded presets under the library's lock: `read`
+    // must not call back into the library, and should be quick.
+    void readPresets(const std::function<void(const std::map<CoreTypes::UUID, PresetPtr>&)>& read) const;
     NodePtr getRoot() const;
     std::shared_ptr<PresetList::BinNode> getBin() const;
     // The one pedal folder of the tree that is open; none when all are folded.

@@ -15,6 +15,8 @@ public:
     std::string getString() const;
     // Writes at most 36 characters and a terminating zero into `buffer` (37 bytes or more).
     void getCString(char* buffer) const;
+    // The text as held, for hashing and comparing without a copy.
+    const std::string& text() const { return text_; }
 
     bool operator<(const UUID& other) const { return text_ < other.text_; }
     friend bool operator==(const UUID& a, const UUID& b) { return a.text_ == b.text_; }

@@ -17,19 +17,26 @@
 
 #include "../LargeLibrary.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QEventLoop>
 #include <QScrollBar>
 #include <QSettings>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <future>
 #include <memory>
+#include <string>
+#include <time.h>
 #include <vector>
 
 // The library panel over a library of 50,000 presets in 2,000 open user
@@ -223,28 +230,90 @@ struct LargeStore {
     bool seeded = false;
 };
 
-// Notes the main table's first paint with rows in it.
+// Notes the main table's first paint with rows in it, and ends `loop` then.
 class FirstRowsDrawn : public QObject {
 public:
-    explicit FirstRowsDrawn(OrvelTableView* table) : table_(table) { table->viewport()->installEventFilter(this); }
+    FirstRowsDrawn(OrvelTableView* table, QEventLoop& loop) : table_(table), loop_(loop)
+    {
+        table->viewport()->installEventFilter(this);
+    }
     bool drawn = false;
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
-        // The paint runs as this returns, before the event loop looks again.
-        if (event->type() == QEvent::Paint && table_->numberOfRows() > 0)
+        // The paint runs as this returns; the loop ends when it is done.
+        if (event->type() == QEvent::Paint && table_->numberOfRows() > 0 && !drawn) {
             drawn = true;
+            loop_.quit();
+        }
         return false;
     }
 
 private:
     OrvelTableView* table_;
+    QEventLoop& loop_;
+};
+
+// The main thread's spells of work between two waits of its event loop: the
+// longest is the longest time the window could not answer input.
+class MainThreadSpells {
+public:
+    MainThreadSpells()
+    {
+        auto* dispatcher = QAbstractEventDispatcher::instance();
+        awake_ = QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, [this] {
+            if (!inSpell_) {
+                inSpell_ = true;
+                clock_.start();
+            }
+        });
+        blocking_ = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, [this] { endSpell(); });
+        clock_.start();
+        inSpell_ = true;
+        cpuAtStart_ = threadCpuMs();
+    }
+    ~MainThreadSpells()
+    {
+        QObject::disconnect(awake_);
+        QObject::disconnect(blocking_);
+    }
+    // Closes the spell under way; the figures stand from then on.
+    void finish()
+    {
+        endSpell();
+        cpuMs = threadCpuMs() - cpuAtStart_;
+    }
+    double longestMs = 0;
+    double cpuMs = 0;
+
+private:
+    void endSpell()
+    {
+        if (!inSpell_)
+            return;
+        inSpell_ = false;
+        longestMs = std::max(longestMs, static_cast<double>(clock_.nsecsElapsed()) / 1e6);
+    }
+    static double threadCpuMs()
+    {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+    }
+    QMetaObject::Connection awake_;
+    QMetaObject::Connection blocking_;
+    QElapsedTimer clock_;
+    bool inSpell_ = false;
+    double cpuAtStart_ = 0;
 };
 
 // The panel opened as the program opens it, over a library the store has not
 // read yet: from the load that sends `initialDataLoad` to the first rows of
-// the main table painted (ms, and the frames at 60 Hz that is).
+// the main table painted (ms, and the frames at 60 Hz that is). The main thread
+// waits in its event loop as the program's does; `mainLongestMs` is its longest
+// spell of work meanwhile (the window answers no input during one) and
+// `mainCpuMs` the time it ran at all.
 void BM_LibraryPanelOpensOnTheStore(benchmark::State& state)
 {
     ensureApplication();
@@ -255,6 +324,8 @@ void BM_LibraryPanelOpensOnTheStore(benchmark::State& state)
     }
     double rows = 0;
     double frames = 0;
+    double longest = 0;
+    double cpu = 0;
     for (auto _ : state) {
         // A library of its own each round: its presets are read from the store again.
         Core::Instance()->dataManager.store(std::make_shared<DataManager>());
@@ -263,13 +334,20 @@ void BM_LibraryPanelOpensOnTheStore(benchmark::State& state)
         auto view = std::make_unique<PresetLibraryViewController>();
         view->presenter = bridge;
         view->resize(360, 900);
-        FirstRowsDrawn watch(view->mainTableView());
+        QEventLoop loop;
+        FirstRowsDrawn watch(view->mainTableView(), loop);
+        QTimer giveUp;
+        giveUp.setSingleShot(true);
+        QObject::connect(&giveUp, &QTimer::timeout, &loop, &QEventLoop::quit);
+        giveUp.start(120000);
         QElapsedTimer clock;
         clock.start();
+        MainThreadSpells spells;
         // Showing the panel loads it, which sends the first load.
         view->show();
-        while (!watch.drawn && clock.elapsed() < 120000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents);
+        if (!watch.drawn)
+            loop.exec();
+        spells.finish();
         const double ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
         if (!watch.drawn) {
             state.SkipWithError("no rows were drawn");
@@ -278,13 +356,71 @@ void BM_LibraryPanelOpensOnTheStore(benchmark::State& state)
         state.SetIterationTime(ms / 1000.0);
         rows = view->mainTableView()->numberOfRows();
         frames += ms / frameMs;
+        longest += spells.longestMs;
+        cpu += spells.cpuMs;
         view.reset();
         router.reset();
         Core::Instance()->dataManager.store(nullptr);
     }
     state.counters["rows"] = rows;
     state.counters["frames"] = benchmark::Counter(frames, benchmark::Counter::kAvgIterations);
+    state.counters["mainLongestMs"] = benchmark::Counter(longest, benchmark::Counter::kAvgIterations);
+    state.counters["mainCpuMs"] = benchmark::Counter(cpu, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_LibraryPanelOpensOnTheStore)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+// The anchor of the panel's opening: SQLite itself reading the rows the
+// library's load reads from that store (the presets, the nodes and their
+// child lists), every column of every row looked at, nothing converted (ms).
+void BM_SqliteReadsTheLibraryRows(benchmark::State& state)
+{
+    ensureApplication();
+    LargeStore store;
+    const auto file = store.store ? store.store->url(DatabaseStartOption::Default) : std::nullopt;
+    sqlite3* db = nullptr;
+    if (!store.seeded || !file || sqlite3_open_v2(file->c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close_v2(db);
+        state.SkipWithError("the store was not filled");
+        return;
+    }
+    const char* queries[] = {
+        "SELECT \"uuid\", \"presetName\", \"engine\", \"json\" FROM \"PresetRealmObject\" ORDER BY rowid",
+        "SELECT \"uuid\", \"pedalTypeRaw\", \"nodeTypeRaw\", \"directlyInBin\", \"parentUUID\", \"sortIndex\", "
+        "\"isDeleted\", \"name\", \"presetUUID\", \"folderTypeRaw\", \"isFolded\" FROM \"NodeRealmObject\" ORDER BY rowid",
+        "SELECT \"owner\", \"position\", \"value\" FROM \"NodeRealmObject_childsUUID\" ORDER BY rowid",
+        "SELECT \"owner\", \"position\", \"value\" FROM \"NodeRealmObject_children\" ORDER BY rowid",
+    };
+    std::size_t bytes = 0;
+    std::size_t rowsRead = 0;
+    for (auto _ : state) {
+        bytes = 0;
+        rowsRead = 0;
+        QElapsedTimer clock;
+        clock.start();
+        for (const char* sql : queries) {
+            sqlite3_stmt* select = nullptr;
+            if (sqlite3_prepare_v2(db, sql, -1, &select, nullptr) != SQLITE_OK)
+                break;
+            const int columns = sqlite3_column_count(select);
+            while (sqlite3_step(select) == SQLITE_ROW) {
+                ++rowsRead;
+                for (int c = 0; c < columns; ++c) {
+                    if (sqlite3_column_type(select, c) == SQLITE_TEXT) {
+                        benchmark::DoNotOptimize(sqlite3_column_text(select, c));
+                        bytes += static_cast<std::size_t>(sqlite3_column_bytes(select, c));
+                    } else {
+                        bytes += static_cast<std::size_t>(sqlite3_column_int64(select, c) & 1);
+                    }
+                }
+            }
+            sqlite3_finalize(select);
+        }
+        state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
+        benchmark::DoNotOptimize(bytes);
+    }
+    sqlite3_close_v2(db);
+    state.counters["rows"] = static_cast<double>(rowsRead);
+}
+BENCHMARK(BM_SqliteReadsTheLibraryRows)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 } // namespace

@@ -5,7 +5,11 @@
 #include "Models/DCPreset.h"
 #include "Models/PedalPreset.h"
 
-#include <set>
+#include <map>
+#include <string_view>
+#include <cstdint>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -32,7 +36,7 @@ PresetRealmObject initRealmPresetFrom(const std::shared_ptr<Preset>& preset)
 
 std::shared_ptr<Preset> presetInitFrom(PresetRealmObject record)
 {
-    auto preset = std::make_shared<Preset>(uuidOf(record.uuid));
+    auto preset = std::make_shared<Preset>(CoreTypes::UUID(std::move(record.uuid).value_or(std::string())));
     preset->engine = low32(record.engine);
     preset->setName(textOf(record.presetName), false);
     preset->setJsonParameters(std::move(record.json).value_or(std::string()));
@@ -71,19 +75,135 @@ NodeRealmObject initRealmNodeFrom(const std::shared_ptr<PresetList::Node>& node)
 
 namespace {
 
-// The identifiers of the records already in the tree being rebuilt.
-using Attached = std::set<std::string>;
+// An open-addressing table of the slots of `size` entries, twice as many
+// slots as entries: where an entry of hash `hash` goes or is found, the first
+// slot from its home on for which `stop` holds.
+template <typename Stop>
+std::size_t probe(const std::vector<std::uint32_t>& slots, std::size_t hash, Stop stop)
+{
+    const std::size_t mask = slots.size() - 1;
+    for (std::size_t at = hash & mask;; at = (at + 1) & mask)
+        if (stop(at))
+            return at;
+}
+
+std::size_t slotCountFor(std::size_t entries)
+{
+    std::size_t slots = 16;
+    while (slots < entries * 2)
+        slots *= 2;
+    return slots;
+}
+
+constexpr std::uint32_t emptySlot = 0;
+
+// The records already in the tree being rebuilt, by their place in the map.
+class Attached {
+public:
+    explicit Attached(std::size_t records) : slots_(slotCountFor(records), emptySlot) {}
+
+    // False when the record is there already.
+    bool insert(const NodeRecordMap::value_type* record)
+    {
+        const std::size_t hash = std::hash<const void*>{}(record) ^ (reinterpret_cast<std::uintptr_t>(record) >> 4);
+        bool found = false;
+        const std::size_t at = probe(slots_, hash, [&](std::size_t slot) {
+            if (slots_[slot] == emptySlot)
+                return true;
+            found = records_[slots_[slot] - 1] == record;
+            return found;
+        });
+        if (found)
+            return false;
+        records_.push_back(record);
+        slots_[at] = static_cast<std::uint32_t>(records_.size());
+        if (records_.size() * 2 > slots_.size())
+            grow();
+        return true;
+    }
+
+private:
+    void grow()
+    {
+        std::vector<std::uint32_t> old(slots_.size() * 2, emptySlot);
+        slots_.swap(old);
+        for (std::size_t i = 0; i < records_.size(); ++i) {
+            const auto* record = records_[i];
+            const std::size_t hash =
+                std::hash<const void*>{}(record) ^ (reinterpret_cast<std::uintptr_t>(record) >> 4);
+            slots_[probe(slots_, hash, [&](std::size_t slot) { return slots_[slot] == emptySlot; })] =
+                static_cast<std::uint32_t>(i + 1);
+        }
+    }
+
+    std::vector<std::uint32_t> slots_;
+    std::vector<const NodeRecordMap::value_type*> records_;
+};
+
+// The library's loaded presets as the rebuild looks them up, taken under the
+// library's lock once instead of once per preset node: by the text of their
+// identifiers, each entry holding the preset whose identifier it names. A
+// preset held under another identifier than its own (never made so by the
+// library) is looked up in `others`.
+class PresetIndex {
+public:
+    explicit PresetIndex(const PresetLibrary& library)
+    {
+        library.readPresets([this](const std::map<CoreTypes::UUID, std::shared_ptr<Preset>>& loaded) {
+            presets_.reserve(loaded.size());
+            for (const auto& [uuid, preset] : loaded) {
+                if (preset && preset->uuid == uuid)
+                    presets_.push_back(preset);
+                else
+                    others_.emplace(uuid, preset);
+            }
+        });
+        slots_.assign(slotCountFor(presets_.size()), emptySlot);
+        hashes_.reserve(presets_.size());
+        for (std::size_t i = 0; i < presets_.size(); ++i) {
+            const std::string_view text = presets_[i]->uuid.text();
+            const std::size_t hash = std::hash<std::string_view>{}(text);
+            hashes_.push_back(hash);
+            // The map's keys are unique: no text comes twice.
+            slots_[probe(slots_, hash, [&](std::size_t slot) { return slots_[slot] == emptySlot; })] =
+                static_cast<std::uint32_t>(i + 1);
+        }
+    }
+
+    std::shared_ptr<Preset> find(const std::optional<std::string>& uuid) const
+    {
+        const std::string_view text = uuid ? std::string_view(*uuid) : std::string_view();
+        const std::size_t hash = std::hash<std::string_view>{}(text);
+        const std::size_t at = probe(slots_, hash, [&](std::size_t slot) {
+            const std::uint32_t entry = slots_[slot];
+            return entry == emptySlot ||
+                   (hashes_[entry - 1] == hash && presets_[entry - 1]->uuid.text() == text);
+        });
+        if (slots_[at] != emptySlot)
+            return presets_[slots_[at] - 1];
+        if (others_.empty())
+            return nullptr;
+        auto other = others_.find(uuidOf(uuid));
+        return other == others_.end() ? nullptr : other->second;
+    }
+
+private:
+    std::vector<std::shared_ptr<Preset>> presets_;
+    std::vector<std::size_t> hashes_;
+    std::vector<std::uint32_t> slots_;
+    std::map<CoreTypes::UUID, std::shared_ptr<Preset>> others_;
+};
 
 std::shared_ptr<PresetList::Node> rebuild(const NodeRealmObject& record,
                                           const NodeRecordMap& records,
-                                          const std::shared_ptr<PresetList::BinNode>& bin, const PresetLibrary& library,
+                                          const std::shared_ptr<PresetList::BinNode>& bin, const PresetIndex& presets,
                                           Attached& attached)
 {
     const auto pedalType = static_cast<DC::DeviceType>(low32(record.pedalTypeRaw));
     std::shared_ptr<PresetList::Node> node;
     switch (record.nodeTypeRaw) {
     case PresetList::NodeType::PresetLeaf: {
-        auto preset = library.findPreset(uuidOf(record.presetUUID));
+        auto preset = presets.find(record.presetUUID);
         if (!preset)
             return nullptr;
         preset->deviceType = pedalType;
@@ -134,9 +254,9 @@ std::shared_ptr<PresetList::Node> rebuild(const NodeRealmObject& record,
     auto attach = [&](const NodeRecordMap::value_type& entry) {
         // A record listed twice, in one list or in two, is shown once: where
         // it is first listed.
-        if (!attached.insert(entry.first).second)
+        if (!attached.insert(&entry))
             return;
-        if (auto child = rebuild(entry.second, records, bin, library, attached)) {
+        if (auto child = rebuild(entry.second, records, bin, presets, attached)) {
             child->parent = node;
             node->addChild(child);
         }
@@ -166,10 +286,12 @@ std::shared_ptr<PresetList::Node> initNodeFrom(const NodeRealmObject& record,
 {
     if (!library)
         return nullptr;
-    Attached attached;
+    const PresetIndex presets(*library);
+    Attached attached(records.size());
     if (record.uuid)
-        attached.insert(*record.uuid);
-    return rebuild(record, records, bin, *library, attached);
+        if (auto self = records.find(*record.uuid); self != records.end())
+            attached.insert(&*self);
+    return rebuild(record, records, bin, presets, attached);
 }
 
 PedalRealmObject initRealmPedalFrom(const StoredPedal& pedal)

@@ -355,6 +355,54 @@ TEST_F(StoreTest, NodeOperations)
     EXPECT_TRUE(emptyMap.empty());
 }
 
+TEST_F(StoreTest, ChildListsAreReadInPositionOrderWhateverOrderTheirRowsAreIn)
+{
+    // The rows of the folder's list as another writer may have left them.
+    struct Case {
+        const char* name;
+        const char* rows;
+        std::vector<std::string> folder;
+        std::vector<std::string> other;
+        std::size_t links;
+    };
+    const std::vector<Case> cases = {
+        {"as written", "", {"A", "B", "C"}, {"X"}, 0},
+        {"out of order", "DELETE FROM NodeRealmObject_childsUUID WHERE owner = 'FOLDER'; "
+                         "INSERT INTO NodeRealmObject_childsUUID VALUES ('FOLDER', 2, 'C'), ('FOLDER', 0, 'A'), "
+                         "('FOLDER', 1, 'B');",
+         {"A", "B", "C"}, {"X"}, 0},
+        {"apart", "DELETE FROM NodeRealmObject_childsUUID WHERE owner <> 'ROOT'; "
+                  "INSERT INTO NodeRealmObject_childsUUID VALUES ('FOLDER', 0, 'A'), ('OTHER', 0, 'X'), "
+                  "('FOLDER', 2, 'C'), ('FOLDER', 1, 'B');",
+         {"A", "B", "C"}, {"X"}, 0},
+        {"of an unknown owner", "INSERT INTO NodeRealmObject_childsUUID VALUES ('NOBODY', 0, 'Z'), (NULL, 0, 'Y');",
+         {"A", "B", "C"}, {"X"}, 0},
+        {"beside a link", "INSERT INTO NodeRealmObject_children VALUES ('FOLDER', 0, 'OTHER');", {"A", "B", "C"},
+         {"X"}, 1},
+    };
+    ASSERT_EQ(store->start(DatabaseStartOption::Default).code, 0);
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.name);
+        Waiter<> cleared;
+        store->clearDataBase(cleared.callback());
+        cleared.get();
+        ASSERT_EQ(saveNodes(*store, {nodeRecord("ROOT", 0, -1, std::nullopt, {"FOLDER", "OTHER"}),
+                                     nodeRecord("FOLDER", 1, 5, "ROOT", {"A", "B", "C"}),
+                                     nodeRecord("OTHER", 1, 6, "ROOT", {"X"})})
+                      .code,
+                  0);
+        if (*entry.rows)
+            execOn(defaultFile(), entry.rows);
+        auto [root, map, error] = nodes(*store);
+        EXPECT_EQ(error.code, 0);
+        EXPECT_EQ(root.childsUUID, (std::vector<std::string>{"FOLDER", "OTHER"}));
+        ASSERT_EQ(map.size(), 3u);
+        EXPECT_EQ(map.at("FOLDER").childsUUID, entry.folder);
+        EXPECT_EQ(map.at("OTHER").childsUUID, entry.other);
+        EXPECT_EQ(map.at("FOLDER").children.size(), entry.links);
+    }
+}
+
 TEST_F(StoreTest, PedalsAndCaches)
 {
     ASSERT_EQ(store->start(DatabaseStartOption::Default).code, 0);

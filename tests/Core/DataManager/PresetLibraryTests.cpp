@@ -130,6 +130,44 @@ TEST_F(PresetLibraryTest, LoadsPresetsBeforeTheTreeEvenWhenThePresetLoadFails)
     }
 }
 
+TEST_F(PresetLibraryTest, LoadedPresetsAreKeyedByIdentifierAndTheLaterOfTwoStays)
+{
+    // Identifiers that share their first eight bytes, are shorter than eight,
+    // are a prefix of another, hold bytes above 0x7F, or come twice.
+    struct Case {
+        const char* uuid;
+        const char* name;
+    };
+    const std::vector<Case> stored = {
+        {"ABCDEFGH-0002", "second"}, {"ABCDEFGH-0001", "first"},   {"ABC", "short"},
+        {"ABCDEFGH", "prefix"},      {"\xC3\xA9T\xC3\xA9-1", "high"}, {"ABCDEFGH-0001", "first again"},
+        {"ABC\x01", "short one"},    {"", "empty"},                 {"ABC", "short again"},
+    };
+    for (const auto& entry : stored) {
+        auto preset = std::make_shared<Preset>(CoreTypes::UUID(entry.uuid));
+        preset->setName(entry.name, false);
+        store->stored.push_back(preset);
+    }
+    std::promise<void> loaded;
+    library->getPresetList([&loaded](std::vector<std::shared_ptr<Preset>>, DCError) { loaded.set_value(); });
+    ASSERT_EQ(loaded.get_future().wait_for(5s), std::future_status::ready);
+
+    std::vector<std::pair<std::string, std::string>> held;
+    for (const auto& [uuid, preset] : library->getPresets())
+        held.emplace_back(uuid.text(), preset->getName());
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"", "empty"},
+        {"ABC", "short again"},
+        {"ABC\x01", "short one"},
+        {"ABCDEFGH", "prefix"},
+        {"ABCDEFGH-0001", "first again"},
+        {"ABCDEFGH-0002", "second"},
+        {"\xC3\xA9T\xC3\xA9-1", "high"},
+    };
+    EXPECT_EQ(held, expected);
+    EXPECT_EQ(library->findPreset(CoreTypes::UUID("ABC"))->getName(), "short again");
+}
+
 TEST_F(PresetLibraryTest, TreeNodesShareTheCachedPresets)
 {
     auto stored = makePreset("Clean");
