@@ -2,13 +2,16 @@
 // wrapper tree, as the editor panel does when the pedal first appears (ms per
 // editor; a user notices a delay of 100 ms after the pedal appears), and
 // switching the panel between two pedals whose editors it has built (ms per
-// switch, against a frame of 16.7 ms at 60 Hz). The event loop runs after
+// switch, against a frame of 16.7 ms at 60 Hz), and showing a Parrow JQ
+// machine type for the first time, whose knobs its group builds then (ms per
+// first showing, against a frame). The event loop runs after
 // each step, as in the program: the views laid out and painted, the removed
 // ones deleted.
 
 #include "DeviceManager/DCDevice/DCDevice.h"
 #include "DeviceManager/Device/BaseDevice.h"
 #include "Editor/EditorFactory.h"
+#include "Editor/EditorModelViews.h"
 #include "UI/Controllers/EditorPanel/EditorModelWrapper.h"
 #include "UI/Controllers/EditorPanel/EditorPanelProtocols.h"
 #include "UI/Controllers/EditorPanel/EditorView.h"
@@ -87,6 +90,46 @@ void editorView(benchmark::State& state, DC::DeviceType type)
 BENCHMARK_CAPTURE(editorView, Ruvenna, DC::Ruvenna)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(editorView, ParrowJQ, DC::ParrowJQ)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(editorView, CendralJQ, DC::CendralJQ)->Unit(benchmark::kMillisecond);
+
+// Channel 1's machine group of a Parrow JQ shown in another machine type for
+// the first time; a new editor is built and shown (on channel 1's general
+// page, the machine group at its first machine) before each turn.
+void editorMachineFirstShown(benchmark::State& state, std::int32_t machine)
+{
+    ensureApplication();
+    const Pedal pedal(DC::ParrowJQ);
+    const auto machines = std::dynamic_pointer_cast<Editor::Group>(
+        pedal.model->centralView->childs.at(0)->childs.at(0)->childs.at(1)->childs.at(0));
+    if (!machines) {
+        state.SkipWithError("no machine group");
+        return;
+    }
+    QWidget panel;
+    panel.resize(EditorView::editorWidth, 360);
+    panel.show();
+    runEventLoop();
+    for (auto _ : state) {
+        state.PauseTiming();
+        machines->setState(0);
+        auto* view = NibLoadable::createFromNib<EditorView>();
+        view->setupWithModel(EditorModelWrapper::initFromCore(pedal.model));
+        view->setParent(&panel);
+        view->setGeometry(panel.rect());
+        view->show();
+        runEventLoop();
+        state.ResumeTiming();
+        machines->setState(machine);
+        runEventLoop();
+        state.PauseTiming();
+        view->deleteLater();
+        runEventLoop();
+        state.ResumeTiming();
+    }
+}
+
+// A machine of four knobs, and the multi machine, of many more.
+BENCHMARK_CAPTURE(editorMachineFirstShown, Reverb, 5)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(editorMachineFirstShown, Multi, 11)->Unit(benchmark::kMillisecond);
 
 // The presenter's side of the panel: a new wrapper tree of each pedal's model.
 class Output : public EditorOutput {

@@ -1,5 +1,6 @@
 #include "UI/Controllers/EditorPanel/EditorView.h"
 
+#include "Editor/EditorModel.h"
 #include "UI/Common/LayerStyle.h"
 #include "UI/Common/OrvelColors.h"
 #include "UI/Controllers/EditorPanel/EditorControls/EditorGroup.h"
@@ -410,17 +411,42 @@ void EditorView::addGoup(QWidget* container, const std::shared_ptr<UIEditorGroup
     setIbBackgroundColor(group, view->background);
     setIbCornerRadius(group, view->cornerRadius);
     insert(container, group, setupConstraints(*view));
-    const auto states = view->getStates();
-    for (auto state = states.cbegin(); state != states.cend(); ++state) {
+    // Each state is built when the group first shows it, with the editor's
+    // mode of that moment.
+    group->setStateBuilder([self = QPointer<EditorView>(this)](const std::shared_ptr<UIEditorView>& root) -> QWidget* {
         auto* holder = new QWidget;
         EditorNodeLayout::of(holder);
-        add(holder, state.value());
-        group->insertState(state.key(), holder);
-    }
+        if (self) {
+            self->add(holder, root);
+            self->announceEditorState(root);
+        }
+        return holder;
+    });
     group->setupModel(view);
     for (const auto& child : view->childs)
         if (child && kindOf(*child) == ViewType::Label)
             addLabel(group, std::dynamic_pointer_cast<UIEditorLabel>(child));
+}
+
+void EditorView::announceEditorState(const std::shared_ptr<UIEditorView>& root)
+{
+    const auto editor = model_ ? model_->model() : nullptr;
+    if (!editor || !root)
+        return;
+    const Editor::State state = editor->currentState;
+    if (state == Editor::State::Normal)
+        return;
+    // As the model tells its controls of a new mode; a group below has built
+    // only its shown state, which told its own controls.
+    std::function<void(const std::shared_ptr<Editor::View>&)> tell = [&](const std::shared_ptr<Editor::View>& node) {
+        if (!node)
+            return;
+        if (auto* control = dynamic_cast<Editor::Control*>(node.get()); control && control->onStateChanged)
+            control->onStateChanged(state);
+        for (const auto& child : node->childs)
+            tell(child);
+    };
+    tell(root->node());
 }
 
 void EditorView::addLabel(QWidget* container, const std::shared_ptr<UIEditorLabel>& view)

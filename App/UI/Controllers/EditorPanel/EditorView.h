@@ -95,6 +95,9 @@ private:
     // knobs, switchers, sliders, impulse-response buttons, radio buttons and
     // impulse selectors.
     void addControl(QWidget* container, const std::shared_ptr<UIEditorView>& view);
+    // Tells the controls under `root`, just built, the editor's mode when it
+    // is not the normal one: they were made in the normal look.
+    void announceEditorState(const std::shared_ptr<UIEditorView>& root);
     // Builds a child of a container by its kind.
     void addChild(QWidget* container, const std::shared_ptr<UIEditorView>& child);
     // Inserts `view` as the container's last child, placed by the node.

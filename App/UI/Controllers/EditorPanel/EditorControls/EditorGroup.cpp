@@ -29,6 +29,21 @@ void EditorGroup::insertState(const QString& name, QWidget* container)
     states_.insert(name, container);
 }
 
+QWidget* EditorGroup::stateContainer(const QString& name)
+{
+    const auto root = stateModels_.constFind(name);
+    if (root == stateModels_.constEnd())
+        return nullptr;
+    if (QWidget* made = states_.value(name))
+        return made;
+    if (!builder_)
+        return nullptr;
+    QWidget* container = builder_(*root);
+    if (container)
+        insertState(name, container);
+    return container;
+}
+
 void EditorGroup::setupModel(const std::shared_ptr<UIEditorGroup>& model)
 {
     model_ = model;
@@ -61,8 +76,8 @@ void EditorGroup::setState(const QString& index)
         currentState_->setParent(nullptr);
         currentState_ = nullptr;
     }
-    QWidget* container = states_.value(index);
-    if (!container || !stateModels_.contains(index))
+    QWidget* container = stateContainer(index);
+    if (!container)
         return;
     currentState_ = container;
     container->setParent(this);

@@ -1,5 +1,5 @@
 // The editor panel on screen with the editors the editor factory makes for a
-// Ruvenna (tabbed and full screen), a Parrow and a Cendral JQ.
+// Ruvenna (tabbed and full screen), a Parrow, a Cendral JQ and a Parrow JQ.
 
 #include "EditorViewSupport.h"
 
@@ -8,7 +8,10 @@
 #include "UI/Common/AppNotifications.h"
 #include "UI/Common/LayerStyle.h"
 #include "UI/Common/OrvelColors.h"
+#include "UI/Controllers/EditorPanel/EditorControls/EditorGroup.h"
 #include "UI/Controllers/EditorPanel/EditorControls/IRButton/IRButton.h"
+#include "UI/Controllers/EditorPanel/EditorControls/RadialSliderControl/RadialSliderControlView.h"
+#include "UI/Controllers/EditorPanel/EditorControls/TabBar.h"
 #include "UI/Controllers/EditorPanel/EditorControls/RadioButtonControl/RadioButtonControl.h"
 #include "UI/Controllers/EditorPanel/EditorPage.h"
 #include "UI/Controllers/EditorPanel/NewEditorPanelViewController.h"
@@ -157,6 +160,47 @@ TEST_F(EditorPanelScreen, TheCendralJQShowsItsCentralViewWithTheTabsFaded)
     EXPECT_TRUE(editor->tabs().isEmpty());
     EXPECT_FALSE(editor->customCentralPanel->findChildren<QWidget*>().isEmpty());
     EXPECT_TRUE(screentest::saveScreen(window, "editor-cendral-jq"));
+}
+
+// The Parrow JQ opens on channel 1's general page; its effect page shows the
+// knobs of the channel's machine, and another machine type brings that
+// machine's own knobs, its values and captions on them.
+TEST_F(EditorPanelScreen, TheParrowJQShowsEachMachinesKnobsOnItsEffectPage)
+{
+    showEditor(DC::ParrowJQ, {1000, 256});
+    EditorView* editor = panel->currentEditor();
+    EXPECT_TRUE(editor->customCentralPanel->isVisible());
+    EXPECT_TRUE(screentest::saveScreen(window, "editor-parrow-jq"));
+
+    const auto shownKnobs = [&] {
+        QStringList captions;
+        for (auto* knob : editor->findChildren<RadialSliderControlView*>())
+            if (knob->isVisible())
+                captions << knob->name->text();
+        return captions;
+    };
+    TabBar* channelTabs = nullptr;
+    for (auto* bar : editor->findChildren<TabBar*>())
+        if (bar->isVisible() && !channelTabs)
+            channelTabs = bar;
+    ASSERT_TRUE(channelTabs);
+    ASSERT_GE(channelTabs->buttons().size(), 2);
+    click(channelTabs->buttons()[1]);
+    settle(main);
+    const QStringList firstMachine = shownKnobs();
+    EXPECT_FALSE(firstMachine.isEmpty());
+    EXPECT_TRUE(screentest::saveScreen(window, "editor-parrow-jq-effect"));
+
+    // Channel 1's machines: the first group of its effect page.
+    const auto machines = std::dynamic_pointer_cast<Editor::Group>(
+        real->model->centralView->childs.at(0)->childs.at(0)->childs.at(1)->childs.at(0));
+    ASSERT_TRUE(machines);
+    machines->setState(5);
+    settle(main);
+    const QStringList fifthMachine = shownKnobs();
+    EXPECT_FALSE(fifthMachine.isEmpty());
+    EXPECT_NE(fifthMachine, firstMachine);
+    EXPECT_TRUE(screentest::saveScreen(window, "editor-parrow-jq-machine-5"));
 }
 
 // The Cendral JQ's control panel fits its column: the page box of 164 at 10

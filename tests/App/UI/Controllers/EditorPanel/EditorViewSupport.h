@@ -119,14 +119,15 @@ inline std::shared_ptr<UIEditorView> findWrapper(const std::shared_ptr<EditorMod
     return findWrapper(model->centralView, id);
 }
 
-// Every image view of the editor, those of the group states not shown included.
+// Every image view of the editor, those of the group states not shown
+// included: each such state is built for it.
 inline void collectImages(QWidget* root, std::vector<EditorImage*>& found)
 {
     for (auto* image : root->findChildren<EditorImage*>())
         found.push_back(image);
     for (auto* group : root->findChildren<EditorGroup*>())
-        for (const auto& state : group->states())
-            if (state && state->parentWidget() != group)
+        for (const auto& name : group->stateNames())
+            if (QWidget* state = group->stateContainer(name); state && state->parentWidget() != group)
                 collectImages(state, found);
 }
 

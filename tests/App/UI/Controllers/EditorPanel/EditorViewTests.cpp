@@ -6,6 +6,7 @@
 
 #include "UI/Common/AppNotifications.h"
 #include "UI/Controllers/EditorPanel/EditorControls/EditorSwitch.h"
+#include "UI/Controllers/EditorPanel/EditorControls/RadialSliderControl/RadialSliderControlView.h"
 #include "UI/Controllers/EditorPanel/EditorControls/TabBar.h"
 #include "UI/Controllers/EditorPanel/EditorControls/View.h"
 #include "UI/Controllers/EditorPanel/EditorPage.h"
@@ -268,7 +269,9 @@ TEST_F(EditorViewTest, AGroupShowsOneStateAtATimeAndOnlyItsLabelChildren)
 
     auto* groupView = dynamic_cast<EditorGroup*>(placed(view->pages()[0]->container, 0));
     ASSERT_TRUE(groupView);
-    ASSERT_EQ(groupView->states().size(), 3);
+    EXPECT_EQ(groupView->stateNames(), (QStringList{"0", "1", "2"}));
+    // Only the state shown is built so far.
+    EXPECT_EQ(groupView->states().keys(), QStringList{"0"});
     auto shownState = [&] {
         QStringList shown;
         for (auto state = groupView->states().cbegin(); state != groupView->states().cend(); ++state)
@@ -287,6 +290,7 @@ TEST_F(EditorViewTest, AGroupShowsOneStateAtATimeAndOnlyItsLabelChildren)
     group->setState(2);
     settle(main);
     EXPECT_EQ(shownState(), QStringList{"2"});
+    EXPECT_EQ(groupView->states().keys(), (QStringList{"0", "2"}));
     EXPECT_EQ(groupView->currentState()->findChild<QLabel*>()->text(), "STATE 2");
     group->setState(7);
     settle(main);
@@ -297,6 +301,46 @@ TEST_F(EditorViewTest, AGroupShowsOneStateAtATimeAndOnlyItsLabelChildren)
     groupView->setState(QStringLiteral("1"));
     EXPECT_EQ(shownState(), QStringList{"1"});
     EXPECT_EQ(pinsOf(groupView->currentState())->left, 0);
+}
+
+// A state first shown while the editor assigns P1 or P2 shows its knob in that
+// mode, as the knobs built before it do.
+TEST_F(EditorViewTest, AGroupsStateBuiltLaterTakesTheEditorsMode)
+{
+    struct Case {
+        Editor::State mode;
+        RadialSliterType look;
+    };
+    for (const Case c : {Case{Editor::State::Normal, RadialSliterType::DEFAULT},
+                         Case{Editor::State::AssignP1, RadialSliterType::ASSIGN1},
+                         Case{Editor::State::AssignP2, RadialSliterType::ASSIGN2}}) {
+        SCOPED_TRACE(static_cast<int>(c.mode));
+        auto group = std::make_shared<Editor::Group>("group");
+        group->size = Editor::Size(200, 100);
+        group->states["0"] = container();
+        group->states["0"]->childs = {label("EMPTY")};
+        auto holder = container();
+        auto knob = std::make_shared<Editor::Knob>("knob");
+        knob->size = Editor::Size(70, 75);
+        knob->isAssignable = true;
+        holder->childs = {knob};
+        group->states["1"] = holder;
+        auto model = EditorTest::modelWith("Ruvenna", {group});
+        auto view = show(model);
+        auto* groupView = dynamic_cast<EditorGroup*>(placed(view->pages()[0]->container, 0));
+        ASSERT_TRUE(groupView);
+        ASSERT_FALSE(groupView->states().contains(QStringLiteral("1")));
+
+        model->setState(c.mode);
+        group->setState(1);
+        settle(main);
+        ASSERT_TRUE(groupView->currentState());
+        auto* shown = groupView->currentState()->findChild<RadialSliderControlView*>();
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(shown->sliderType, c.look);
+        view.reset();
+        settle(main);
+    }
 }
 
 TEST_F(EditorViewTest, ACustomCentralPanelReplacesTabsAndPages)
