@@ -12,10 +12,10 @@
 
 namespace {
 
-// The rebuild the first letter typed into an empty search field causes, over
-// a library of 50,000 presets in 2,000 open folders, with the bridge turning
-// every row of the flat list and the three lists into the panel's rows for
-// the adapter; the event loop runs until the pass for the letter has run
+// The first letter typed into an empty search field, over a library of
+// 50,000 presets in 2,000 open folders, through the bridge: the event loop
+// runs until the letter's pass has handed the adapter its rows (the three
+// lists and the positions that pass; the flat rows the adapter holds stay)
 // (ms, against a frame of 16.7 ms at 60 Hz).
 void BM_LibraryRebuildWithRowsOnTheFirstLetter(benchmark::State& state)
 {
