@@ -19,8 +19,7 @@ public:
     // One node's row; false at the first difference.
     bool row(const PresetList::Node* node)
     {
-        if (next >= rows.size() || rows[next].get() != node ||
-            node->sortIndex != static_cast<std::uint16_t>(next))
+        if (next >= rows.size() || rows[next].get() != node || node->sortIndex != static_cast<std::uint16_t>(next))
             return false;
         ++next;
         return true;

@@ -99,7 +99,8 @@ bool PresetLibraryPresenter::filterActivityUpdated()
 {
     const auto& model = interractor->getModel();
     const auto bin = shownBin(model.bin);
-    if (!model.root || flatNodes.empty() || !PresetLibraryConverterHelper::holdsLibraryFlatModel(model.root, bin, flatNodes))
+    if (!model.root || flatNodes.empty() ||
+        !PresetLibraryConverterHelper::holdsLibraryFlatModel(model.root, bin, flatNodes))
         return false;
     const bool filterOn = filter->isActive() || filter->isSearchActive();
     const auto triple = PresetLibraryConverterHelper::parseLibraryTripleModel(model.root, bin, filterOn);

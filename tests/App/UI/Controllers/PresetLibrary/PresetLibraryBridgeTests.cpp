@@ -130,7 +130,8 @@ TEST(PresetLibraryBridge, AKeystrokeOvertakesTheWaitingSearchPassAndTheRowsShowT
             b.bridge->searchTextUpdated(text);
         // Typing ran no pass.
         EXPECT_EQ(filter.getFilterSessionId(), before);
-        ASSERT_TRUE(b.rig.pumpUntil([&] { return b.rig.main.pending() == 0 && filter.getFilterSessionId() != before; }));
+        ASSERT_TRUE(
+            b.rig.pumpUntil([&] { return b.rig.main.pending() == 0 && filter.getFilterSessionId() != before; }));
         // One pass, for the last text.
         EXPECT_EQ(filter.getFilterSessionId(), before + 1);
         EXPECT_EQ(filter.getStringPattern(), c.typed.back().toStdString());
