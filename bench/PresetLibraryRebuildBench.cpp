@@ -46,9 +46,11 @@ void BM_LibraryRebuildOf50000PresetsIn2000Folders(benchmark::State& state)
 }
 BENCHMARK(BM_LibraryRebuildOf50000PresetsIn2000Folders)->Unit(benchmark::kMillisecond);
 
-// The rebuild the first letter typed into an empty search field causes over
-// the same library: flat list, three lists (folding ignored under a filter),
-// sort indexes and the filter pass (ms, against a frame of 16.7 ms).
+// What the first letter typed into an empty search field costs the
+// presenter over the same library, the filter going on: the tree checked
+// against the flat rows it gave, the three lists (folding ignored under a
+// filter) and the filter pass; a changed tree would be rebuilt whole (ms,
+// against a frame of 16.7 ms).
 void BM_LibraryRebuildOnTheFirstLetterTyped(benchmark::State& state)
 {
     const auto root = BenchLibrary::fiftyThousandPresets();

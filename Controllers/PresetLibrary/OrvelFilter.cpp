@@ -3,23 +3,120 @@
 #include "Controllers/Common/StringComparator.h"
 
 #include <algorithm>
+#include <optional>
 #include <unordered_map>
 
 namespace {
 
+using PresetList::Node;
 using PresetList::NodePtr;
 using PresetList::NodeType;
 
-void mark(PresetList::Node& node, int stamp)
+void mark(Node& node, int stamp)
 {
     if (stamp >= 0)
         node.filterSessionId = stamp;
 }
 
+// A set of nodes by identity for one pass: open addressing over a table a
+// power of two long, at most half full. A pass puts tens of thousands of rows
+// into a set, tests and adds their ancestors, then tests every row again.
+class NodeTable {
+public:
+    explicit NodeTable(std::size_t expected = 0) { grow(expected); }
+
+    // Whether the node was not in yet.
+    bool insert(const Node* node)
+    {
+        if (!node)
+            return false;
+        if ((count + 1) * 2 > slots.size())
+            grow(slots.size());
+        std::size_t at = slotOf(node);
+        while (slots[at]) {
+            if (slots[at] == node)
+                return false;
+            at = (at + 1) & (slots.size() - 1);
+        }
+        slots[at] = node;
+        ++count;
+        return true;
+    }
+    bool contains(const Node* node) const
+    {
+        if (!node)
+            return false;
+        for (std::size_t at = slotOf(node); slots[at]; at = (at + 1) & (slots.size() - 1))
+            if (slots[at] == node)
+                return true;
+        return false;
+    }
+
+private:
+    std::size_t slotOf(const Node* node) const
+    {
+        const auto key = reinterpret_cast<std::uintptr_t>(node) >> 4;
+        return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 20) & (slots.size() - 1);
+    }
+    void grow(std::size_t atLeast)
+    {
+        std::size_t size = 16;
+        while (size < atLeast * 2)
+            size *= 2;
+        std::vector<const Node*> old(size, nullptr);
+        old.swap(slots);
+        count = 0;
+        for (const Node* node : old)
+            if (node)
+                insert(node);
+    }
+
+    std::vector<const Node*> slots;
+    std::size_t count = 0;
+};
+
+// What a stage keeps: the node it is looking at (`keep`) and ancestors
+// (`insert`), into the set given or, inside a pass, as a mark for each
+// position of the stage's list and a table of the ancestors.
+struct SetResult {
+    LibraryNodeSet& nodes;
+    void keep(Node* node) { nodes.insert(node); }
+    void insert(Node* node) { nodes.insert(node); }
+};
+struct PassResult {
+    explicit PassResult(std::size_t size) : kept(size, 0), ancestors(size / 16) {}
+    void keep(Node*) { kept[at] = 1; }
+    void insert(Node* node)
+    {
+        if (ancestors.insert(node))
+            ancestorList.push_back(node);
+    }
+    bool holds(std::size_t position, const Node* node) const { return kept[position] || ancestors.contains(node); }
+    // The nodes kept, for the next stage (a node may come twice: a stage
+    // keeps the same for it either time).
+    std::vector<Node*> nodes(const std::vector<Node*>& given) const
+    {
+        std::vector<Node*> list;
+        for (std::size_t i = 0; i < given.size(); ++i)
+            if (kept[i])
+                list.push_back(given[i]);
+        list.insert(list.end(), ancestorList.begin(), ancestorList.end());
+        return list;
+    }
+
+    std::size_t at = 0;
+    std::vector<char> kept;
+    NodeTable ancestors;
+    std::vector<Node*> ancestorList;
+};
+
 // Adds the node's ancestors as Node::getAllParents lists them (through the
-// bin for a node put into it, the roots left out), marking each; it walks the
-// links itself, as a pass runs this for tens of thousands of rows.
-void addAncestors(const PresetList::Node& node, LibraryNodeSet& result, int stamp)
+// bin for a node put into it, the roots left out), marking each. A pass runs
+// this for tens of thousands of rows: it walks the links itself, and stops at
+// an ancestor it has walked from before in this stage, whose own ancestors
+// are in already (`complete`).
+template <class Result>
+void addAncestors(const Node& node, Result& result, NodeTable& complete, int stamp)
 {
     NodePtr up = node.binFolder.lock();
     if (!up)
@@ -29,6 +126,8 @@ void addAncestors(const PresetList::Node& node, LibraryNodeSet& result, int stam
             mark(*up, stamp);
             result.insert(up.get());
         }
+        if (!complete.insert(up.get()))
+            return;
         NodePtr next = up->binFolder.lock();
         up = next ? std::move(next) : up->parent.lock();
     }
@@ -44,7 +143,7 @@ public:
         for (char& c : lowered)
             c = StringComparator::asciitolower(c);
     }
-    bool operator()(const PresetList::Node* node) const
+    bool operator()(const Node* node) const
     {
         return node && StringComparator::containsLowered(node->getName(), lowered);
     }
@@ -60,7 +159,7 @@ private:
 class EngineTest {
 public:
     explicit EngineTest(const std::vector<PresetEngine>& wanted) : engines(wanted) {}
-    bool operator()(const PresetList::Node& preset)
+    bool operator()(const Node& preset)
     {
         const auto number = static_cast<const PresetList::PresetNode&>(preset).getEngine();
         const auto key = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(preset.pedalType)) << 32) |
@@ -79,19 +178,24 @@ private:
     std::unordered_map<std::uint64_t, bool> answers;
 };
 
-} // namespace
-
-LibraryNodeSet pedalTypeFilter(const std::vector<DC::DeviceType>& types, const LibraryNodeSet& nodes, int stamp)
-{
-    LibraryNodeSet result;
-    result.reserve(nodes.size());
-    for (auto* node : nodes) {
+// The three stages, one node at a time. Each keeps what passes of the nodes
+// it is shown and adds the ancestors its rule names; a stage's result does
+// not depend on the order it is shown the nodes in, nor on a node shown twice.
+class PedalTypeStage {
+public:
+    PedalTypeStage(const std::vector<DC::DeviceType>& wanted, int stampWith, std::size_t size)
+        : types(wanted), stamp(stampWith), complete(size / 16)
+    {
+    }
+    template <class Result>
+    void operator()(Node* node, Result& result)
+    {
         if (!node || std::find(types.begin(), types.end(), node->pedalType) == types.end())
-            continue;
-        result.insert(node);
-        addAncestors(*node, result, stamp);
+            return;
+        result.keep(node);
+        addAncestors(*node, result, complete, stamp);
         if (stamp < 0)
-            continue;
+            return;
         node->filterSessionId = stamp;
         for (const auto& child : node->children) {
             if (!child)
@@ -102,31 +206,38 @@ LibraryNodeSet pedalTypeFilter(const std::vector<DC::DeviceType>& types, const L
                     grandchild->filterSessionId = stamp;
         }
     }
-    return result;
-}
 
-LibraryNodeSet presetEngineFilter(const std::vector<PresetEngine>& engines, const LibraryNodeSet& nodes, int stamp)
-{
-    EngineTest matchesEngine(engines);
-    LibraryNodeSet result;
-    result.reserve(nodes.size());
-    for (auto* q : nodes) {
+private:
+    const std::vector<DC::DeviceType>& types;
+    int stamp;
+    NodeTable complete;
+};
+
+class PresetEngineStage {
+public:
+    PresetEngineStage(const std::vector<PresetEngine>& wanted, int stampWith, std::size_t size)
+        : matchesEngine(wanted), stamp(stampWith), complete(size / 16)
+    {
+    }
+    template <class Result>
+    void operator()(Node* q, Result& result)
+    {
         if (!q)
-            continue;
+            return;
         bool found = false;
         // Keeps the folded folder q for a match found inside it; its ancestors
         // come with the first match.
         const auto keepFolder = [&] {
-            result.insert(q);
+            result.keep(q);
             if (!found) {
-                addAncestors(*q, result, stamp);
+                addAncestors(*q, result, complete, stamp);
                 found = true;
             }
         };
         if (q->nodeType == NodeType::PresetLeaf) {
             if (matchesEngine(*q)) {
                 mark(*q, stamp);
-                result.insert(q);
+                result.keep(q);
             }
         } else if (q->nodeType == NodeType::PedalFolder && q->isFolded) {
             for (const auto& c : q->children) {
@@ -162,36 +273,43 @@ LibraryNodeSet presetEngineFilter(const std::vector<PresetEngine>& engines, cons
         } else {
             // Unfolded folders, the bin, backups: they stay, with their ancestors.
             mark(*q, stamp);
-            result.insert(q);
-            addAncestors(*q, result, stamp);
+            result.keep(q);
+            addAncestors(*q, result, complete, stamp);
         }
     }
-    return result;
-}
 
-LibraryNodeSet searchFilter(const std::string& pattern, const LibraryNodeSet& nodes, int stamp)
-{
-    const NameTest isNamed(pattern);
-    LibraryNodeSet result;
-    result.reserve(nodes.size());
-    for (auto* q : nodes) {
+private:
+    EngineTest matchesEngine;
+    int stamp;
+    NodeTable complete;
+};
+
+class SearchStage {
+public:
+    SearchStage(const std::string& pattern, int stampWith, std::size_t size)
+        : isNamed(pattern), stamp(stampWith), complete(size / 16)
+    {
+    }
+    template <class Result>
+    void operator()(Node* q, Result& result)
+    {
         if (!q)
-            continue;
+            return;
         if (isNamed(q)) {
-            result.insert(q);
-            addAncestors(*q, result, stamp);
+            result.keep(q);
+            addAncestors(*q, result, complete, stamp);
             mark(*q, stamp);
         }
         if (q->nodeType == NodeType::PedalFolder && q->isFolded) {
             for (const auto& c : q->children) {
                 if (isPreset(c) && isNamed(c)) {
-                    result.insert(q);
+                    result.keep(q);
                     mark(*c, stamp);
                     mark(*q, stamp);
                 } else if (c && c->nodeType == NodeType::UserFolder) {
                     for (const auto& g : c->children)
                         if (isNamed(g)) {
-                            result.insert(q);
+                            result.keep(q);
                             mark(*g, stamp);
                             mark(*q, stamp);
                             mark(*c, stamp);
@@ -202,14 +320,46 @@ LibraryNodeSet searchFilter(const std::string& pattern, const LibraryNodeSet& no
         if (q->nodeType == NodeType::UserFolder && q->isFolded) {
             for (const auto& c : q->children)
                 if (isNamed(c)) {
-                    result.insert(q);
-                    addAncestors(*q, result, stamp);
+                    result.keep(q);
+                    addAncestors(*q, result, complete, stamp);
                     mark(*c, stamp);
                     mark(*q, stamp);
                 }
         }
     }
-    return result;
+
+private:
+    NameTest isNamed;
+    int stamp;
+    NodeTable complete;
+};
+
+template <class Stage>
+LibraryNodeSet overSet(Stage stage, const LibraryNodeSet& nodes)
+{
+    LibraryNodeSet kept;
+    kept.reserve(nodes.size());
+    SetResult result{kept};
+    for (auto* node : nodes)
+        stage(node, result);
+    return kept;
+}
+
+} // namespace
+
+LibraryNodeSet pedalTypeFilter(const std::vector<DC::DeviceType>& types, const LibraryNodeSet& nodes, int stamp)
+{
+    return overSet(PedalTypeStage(types, stamp, nodes.size()), nodes);
+}
+
+LibraryNodeSet presetEngineFilter(const std::vector<PresetEngine>& engines, const LibraryNodeSet& nodes, int stamp)
+{
+    return overSet(PresetEngineStage(engines, stamp, nodes.size()), nodes);
+}
+
+LibraryNodeSet searchFilter(const std::string& pattern, const LibraryNodeSet& nodes, int stamp)
+{
+    return overSet(SearchStage(pattern, stamp, nodes.size()), nodes);
 }
 
 void OrvelFilter::updateFilterIndexes(const PresetList::NodeList& rows)
@@ -222,19 +372,56 @@ void OrvelFilter::updateFilterIndexes(const PresetList::NodeList& rows)
         setFilterIndexes(nullptr);
         return;
     }
-    LibraryNodeSet kept;
-    kept.reserve(rows.size());
+    // The stages as the set functions above run them, each over what the one
+    // before kept; the first over the rows themselves.
+    std::vector<Node*> shown;
+    shown.reserve(rows.size());
     for (const auto& row : rows)
-        kept.insert(row.get());
+        shown.push_back(row.get());
+    std::vector<Node*> nodes = shown;
+    std::optional<PassResult> last;
+    int stages = 0;
+    const auto run = [&](auto stage) {
+        ++stages;
+        if (last)
+            nodes = last->nodes(nodes);
+        last.emplace(nodes.size());
+        // The nodes and their presets lie all over the heap: each is asked
+        // for a few rows ahead, the preset once its node has come.
+        constexpr std::size_t ahead = 8;
+        for (std::size_t at = 0; at < nodes.size(); ++at) {
+            if (at + ahead < nodes.size())
+                __builtin_prefetch(nodes[at + ahead]);
+            if (const Node* soon = at + ahead / 2 < nodes.size() ? nodes[at + ahead / 2] : nullptr;
+                soon && soon->nodeType == NodeType::PresetLeaf)
+                __builtin_prefetch(static_cast<const PresetList::PresetNode*>(soon)->preset.get());
+            last->at = at;
+            stage(nodes[at], *last);
+        }
+    };
+    const std::size_t size = rows.size();
     if (hasTypes)
-        kept = pedalTypeFilter(getPedalTypes(), kept, hasEngines || hasPattern ? -1 : filterSessionId);
+        run(PedalTypeStage(getPedalTypes(), hasEngines || hasPattern ? -1 : filterSessionId, size));
     if (hasEngines)
-        kept = presetEngineFilter(getEngines(), kept, hasPattern ? -1 : filterSessionId);
+        run(PresetEngineStage(getEngines(), hasPattern ? -1 : filterSessionId, size));
     if (hasPattern)
-        kept = searchFilter(getStringPattern(), kept, filterSessionId);
+        run(SearchStage(getStringPattern(), filterSessionId, size));
     auto indexes = std::make_shared<Indexes>();
-    for (std::size_t row = 0; row < rows.size(); ++row)
-        if (kept.count(rows[row].get()))
-            indexes->push_back(static_cast<std::int32_t>(row));
+    if (stages == 1) {
+        // One stage, over the rows: its marks are by row.
+        for (std::size_t row = 0; row < shown.size(); ++row)
+            if (last->holds(row, shown[row]))
+                indexes->push_back(static_cast<std::int32_t>(row));
+    } else {
+        NodeTable kept(nodes.size());
+        for (std::size_t at = 0; at < nodes.size(); ++at)
+            if (last->kept[at])
+                kept.insert(nodes[at]);
+        for (Node* ancestor : last->ancestorList)
+            kept.insert(ancestor);
+        for (std::size_t row = 0; row < shown.size(); ++row)
+            if (kept.contains(shown[row]))
+                indexes->push_back(static_cast<std::int32_t>(row));
+    }
     setFilterIndexes(std::move(indexes));
 }

@@ -10,6 +10,60 @@ void weakPointerLost() { Util::Logger::getInstance().addLog(Util::LoggerTag::Deb
 
 bool holdsNodes(const PresetList::NodePtr& node) { return node && !node->children.empty(); }
 
+// Compares the rows of a flat presentation, as Node::getFlatPresentation
+// makes them with a head (folds respected), with `rows` from `next` on.
+class FlatCheck {
+public:
+    explicit FlatCheck(const PresetList::NodeList& given) : rows(given) {}
+
+    // One node's row; false at the first difference.
+    bool row(const PresetList::Node* node)
+    {
+        if (next >= rows.size() || rows[next].get() != node || node->sortIndex != static_cast<std::uint16_t>(next))
+            return false;
+        ++next;
+        return true;
+    }
+    // The subtree below a top-level child, as the presentation's steps walk it.
+    bool step(const PresetList::NodePtr& node, int level, bool ignoreBinLinks)
+    {
+        if (!node)
+            return true;
+        if (level > 1 && !node->binFolder.expired() && !ignoreBinLinks)
+            return true;
+        if (!row(node.get()))
+            return false;
+        if (node->isFolded)
+            return true;
+        for (const auto& child : node->children)
+            if (!step(child, level + 1, ignoreBinLinks))
+                return false;
+        return true;
+    }
+    // A whole presentation of `top`.
+    bool presentation(const PresetList::NodePtr& top, bool keepEmpty, bool ignoreBinLinks)
+    {
+        if (top->nodeType != PresetList::NodeType::Root) {
+            if (!row(top.get()))
+                return false;
+            if (top->isFolded)
+                return true;
+        }
+        for (const auto& child : top->children) {
+            if (!child || (child->children.empty() && !keepEmpty))
+                continue;
+            if (!step(child, 1, ignoreBinLinks))
+                return false;
+        }
+        return true;
+    }
+    bool atEnd() const { return next == rows.size(); }
+
+private:
+    const PresetList::NodeList& rows;
+    std::size_t next = 0;
+};
+
 } // namespace
 
 PresetList::NodeList parseLibraryFlatModel(const std::weak_ptr<PresetList::Node>& root,
@@ -27,6 +81,20 @@ PresetList::NodeList parseLibraryFlatModel(const std::weak_ptr<PresetList::Node>
         rows.insert(rows.end(), binRows.begin(), binRows.end());
     }
     return rows;
+}
+
+bool holdsLibraryFlatModel(const std::weak_ptr<PresetList::Node>& root, const std::weak_ptr<PresetList::Node>& bin,
+                           const PresetList::NodeList& rows)
+{
+    const auto top = root.lock();
+    if (!top)
+        return false;
+    FlatCheck check(rows);
+    if (!check.presentation(top, false, false))
+        return false;
+    if (const auto binNode = bin.lock(); holdsNodes(binNode) && !check.presentation(binNode, true, true))
+        return false;
+    return check.atEnd();
 }
 
 PresetList::Columns parseLibraryTripleModel(const std::weak_ptr<PresetList::Node>& root,

@@ -17,6 +17,12 @@ namespace PresetLibraryConverterHelper {
 PresetList::NodeList parseLibraryFlatModel(const std::weak_ptr<PresetList::Node>& root,
                                            const std::weak_ptr<PresetList::Node>& bin, bool ignoreFolds,
                                            bool keepEmpty);
+// Whether the flat list parseLibraryFlatModel(root, bin, false, false) would
+// make now is `rows`, node for node, with each node's sortIndex still its
+// position; it walks the tree in place, makes no list and stops at the first
+// difference.
+bool holdsLibraryFlatModel(const std::weak_ptr<PresetList::Node>& root, const std::weak_ptr<PresetList::Node>& bin,
+                           const PresetList::NodeList& rows);
 // The three-table layout: the root's children, then the children of the last
 // unfolded folder of each table (of the last folder at all with
 // `ignoreFolds`); a non-empty bin's tables are appended table by table.

@@ -62,17 +62,22 @@ void PresetLibraryPresenter::registerAutocompleteUpdatedCallback(
 
 // ---- rebuilds ----
 
+std::weak_ptr<PresetList::Node> PresetLibraryPresenter::shownBin(const std::weak_ptr<PresetList::Node>& bin)
+{
+    // The recycle bin's rows follow the library's when it holds anything
+    // (content kept from earlier versions).
+    if (const auto binNode = bin.lock(); binNode && !binNode->children.empty())
+        return binNode;
+    return {};
+}
+
 void PresetLibraryPresenter::presetLibraryUpdated(const std::weak_ptr<PresetList::Node>& root,
                                                   const std::weak_ptr<PresetList::Node>& bin)
 {
     const bool filterOn = filter->isActive() || filter->isSearchActive();
-    // The recycle bin's rows follow the library's when it holds anything
-    // (content kept from earlier versions).
-    std::weak_ptr<PresetList::Node> shownBin;
-    if (const auto binNode = bin.lock(); binNode && !binNode->children.empty())
-        shownBin = binNode;
-    flatNodes = PresetLibraryConverterHelper::parseLibraryFlatModel(root, shownBin, false, false);
-    const auto triple = PresetLibraryConverterHelper::parseLibraryTripleModel(root, shownBin, filterOn);
+    const auto binShown = shownBin(bin);
+    flatNodes = PresetLibraryConverterHelper::parseLibraryFlatModel(root, binShown, false, false);
+    const auto triple = PresetLibraryConverterHelper::parseLibraryTripleModel(root, binShown, filterOn);
     std::copy(triple.begin(), triple.end(), tripleNodes.begin());
     binIndex = PresetLibraryConverterHelper::findBinIndex(flatNodes);
     for (std::size_t i = 0; i < flatNodes.size(); ++i)

@@ -188,6 +188,14 @@ private:
     // The nodes of the rows in range, in the order of the indexes.
     static NodeList rowsOf(const NodeList& list, const std::vector<int>& indexes);
     const NodeList* listOf(int nodeType) const;
+    // The bin as the rows show it: only while it holds anything.
+    static std::weak_ptr<PresetList::Node> shownBin(const std::weak_ptr<PresetList::Node>& bin);
+    // The filter went on or off: when the tree still gives the flat rows
+    // last handed over, the three lists are made anew (folding ignored
+    // while a filter is on), the pass runs over the rows and its positions
+    // are reported, as the full rebuild would; false, and nothing done,
+    // when the rows differ.
+    bool filterActivityUpdated();
 
     std::shared_ptr<PresetLibraryInterractor> interractor;
     NodeList flatNodes;

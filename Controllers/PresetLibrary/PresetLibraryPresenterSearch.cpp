@@ -1,5 +1,6 @@
 // The library presenter's search and filter inputs and the search bar's
 // suggestions.
+#include "Controllers/PresetLibrary/PresetLibraryConverterHelper.h"
 #include "Controllers/PresetLibrary/PresetLibraryInterractor.h"
 #include "Controllers/PresetLibrary/PresetLibraryPresenter.h"
 
@@ -82,14 +83,35 @@ void PresetLibraryPresenter::filterSearchEffectUpdated(const std::string& text)
 void PresetLibraryPresenter::filterUpdated(const std::shared_ptr<OrvelFilter>& changed, bool activityChanged)
 {
     if (activityChanged) {
-        // The three tables are built anew too, folding ignored while a filter is on.
-        if (interractor)
+        // The three tables are built anew too, folding ignored while a filter
+        // is on; the flat list does not depend on the filter, and when the
+        // tree still gives the rows it gave, they are not handed over again.
+        if (interractor && !filterActivityUpdated())
             interractor->updatePresenterModel();
         return;
     }
     changed->updateFilterIndexes(flatNodes);
     if (filterUpdatedCallback)
         filterUpdatedCallback(changed->getFilterIndexes(), changed->isSearchActive() || changed->isActive());
+}
+
+bool PresetLibraryPresenter::filterActivityUpdated()
+{
+    const auto& model = interractor->getModel();
+    const auto bin = shownBin(model.bin);
+    if (!model.root || flatNodes.empty() ||
+        !PresetLibraryConverterHelper::holdsLibraryFlatModel(model.root, bin, flatNodes))
+        return false;
+    const bool filterOn = filter->isActive() || filter->isSearchActive();
+    const auto triple = PresetLibraryConverterHelper::parseLibraryTripleModel(model.root, bin, filterOn);
+    std::copy(triple.begin(), triple.end(), tripleNodes.begin());
+    filter->updateFilterIndexes(flatNodes);
+    const auto indexes = filter->getFilterIndexes();
+    if (const auto out = output())
+        out->updateFilterActivity(triple, flatNodes, indexes);
+    if (filterUpdatedCallback)
+        filterUpdatedCallback(indexes, filterOn);
+    return true;
 }
 
 void PresetLibraryPresenter::autocompleteUpdated(const std::string& text)

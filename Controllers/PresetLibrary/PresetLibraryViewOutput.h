@@ -21,6 +21,15 @@ public:
     // The single table's rows and the positions that pass the filter (none:
     // every row passes). Every row's sortIndex equals its position by then.
     virtual void updateDataTree(const PresetList::NodeList& rows, std::shared_ptr<const Indexes> indexes) = 0;
+    // The filter went on or off over a tree unchanged since the last
+    // updateDataTree: the three tables anew, the same rows with new positions
+    // that pass the filter. By default both are handed over whole again.
+    virtual void updateFilterActivity(const PresetList::Columns& tables, const PresetList::NodeList& rows,
+                                      std::shared_ptr<const Indexes> indexes)
+    {
+        updateTripleTree(tables);
+        updateDataTree(rows, std::move(indexes));
+    }
     // The backups tab's rows; a row's order is its position in the list.
     // May come from the interactor's own queue.
     virtual void updateBackupTree(const PresetList::NodeList& rows) = 0;

@@ -1,6 +1,8 @@
 #include "BenchApplication.h"
 #include "Controllers/PresetLibrary/PresetLibraryInterractor.h"
 #include "Controllers/PresetLibrary/PresetLibraryPresenter.h"
+#include "PlatformServices.h"
+#include "SystemLayer/OSAL/MainThreadHook.h"
 #include "UI/Controllers/PresetLibrary/PresetLibraryAdapter.h"
 #include "UI/Controllers/PresetLibrary/PresetLibraryPresenterWrapper.h"
 
@@ -10,24 +12,33 @@
 
 namespace {
 
-// The rebuild the first letter typed into an empty search field causes, over
-// a library of 50,000 presets in 2,000 open folders, with the bridge turning
-// every row of the flat list and the three lists into the panel's rows for
-// the adapter (ms, against a frame of 16.7 ms at 60 Hz).
+// The first letter typed into an empty search field, over a library of
+// 50,000 presets in 2,000 open folders, through the bridge: the event loop
+// runs until the letter's pass has handed the adapter its rows (the three
+// lists and the positions that pass; the flat rows the adapter holds stay)
+// (ms, against a frame of 16.7 ms at 60 Hz).
 void BM_LibraryRebuildWithRowsOnTheFirstLetter(benchmark::State& state)
 {
     ensureApplication();
+    const Platform::ScopedServices services([](PlatformServices& s) { s.mainThread = OSAL::mainThreadHook(); });
     const auto root = BenchLibrary::fiftyThousandPresets();
     auto interactor = std::make_shared<PresetLibraryInterractor>();
     auto presenter = std::make_shared<PresetLibraryPresenter>(interactor);
     interactor->setPresenter(presenter);
     interactor->setModel(root, nullptr);
     PresetLibraryPresenterWrapper bridge(presenter);
+    const auto& filter = *presenter->getFilter();
+    const auto typed = [&](const QString& text) {
+        const auto before = filter.getFilterSessionId();
+        bridge.searchTextUpdated(text);
+        while (filter.getFilterSessionId() == before || filter.getStringPattern() != text.toStdString())
+            QCoreApplication::processEvents();
+    };
     for (auto _ : state) {
         state.PauseTiming();
-        bridge.searchTextUpdated(QString());
+        typed(QString());
         state.ResumeTiming();
-        bridge.searchTextUpdated(QStringLiteral("d"));
+        typed(QStringLiteral("d"));
         benchmark::DoNotOptimize(bridge.getAdapter()->dataTree().size());
     }
     state.counters["rows"] = static_cast<double>(bridge.getAdapter()->dataTree().size());

@@ -93,6 +93,89 @@ TEST(PresetLibrarySearch, TheFirstLetterRebuildsTheNextOnlyFiltersAgain)
     EXPECT_EQ(s.shownNames(), (std::vector<std::string>{"all"}));
 }
 
+namespace {
+
+// What the presenter holds and reports after a filter change.
+struct Shown {
+    NodeList flat;
+    Columns triple;
+    std::optional<std::vector<std::int32_t>> indexes;
+    std::vector<int> counters;
+    NodeList handed; // the flat rows the output holds
+    bool operator==(const Shown&) const = default;
+};
+
+Shown shownBy(SearchRig& s)
+{
+    Shown shown;
+    const auto& presenter = *s.rig.presenter;
+    shown.flat = presenter.getFlatNodes();
+    shown.triple = presenter.getTripleNodes();
+    if (const auto indexes = presenter.getFilter()->getFilterIndexes())
+        shown.indexes = *indexes;
+    for (std::size_t i = 0; i < shown.flat.size(); ++i)
+        shown.counters.push_back(presenter.getCounter(static_cast<int>(i)));
+    shown.handed = s.rig.output->shownRows();
+    return shown;
+}
+
+} // namespace
+
+// The filter going on or off, the tree unchanged, takes the rows already
+// made: what it shows is what a full rebuild under the same filter shows.
+TEST(PresetLibrarySearch, TheFilterGoingOnOrOffShowsWhatAFullRebuildShows)
+{
+    SearchRig s;
+    // A folded Osmuth folder: the three lists differ with the filter on.
+    s.osmuth->isFolded = true;
+    s.load();
+    const PresetEngine engine = Engine::getEngine(0, DC::Parrow);
+    struct Case {
+        const char* what;
+        std::function<void(PresetLibraryPresenter&)> change;
+        bool on;
+    };
+    const std::vector<Case> cases{
+        {"first letter", [](PresetLibraryPresenter& p) { p.filterSearchUpdated("p"); }, true},
+        {"next letter", [](PresetLibraryPresenter& p) { p.filterSearchUpdated("pa"); }, true},
+        {"field cleared", [](PresetLibraryPresenter& p) { p.filterSearchUpdated(""); }, false},
+        {"a model", [](PresetLibraryPresenter& p) { p.updateFilterNode({DC::Parrow}, {}, {}); }, true},
+        {"an engine", [&](PresetLibraryPresenter& p) { p.updateFilterNode({}, {engine}, {}); }, true},
+        {"a name with it", [](PresetLibraryPresenter& p) { p.filterSearchUpdated("a"); }, true},
+        {"popup cleared", [](PresetLibraryPresenter& p) { p.updateFilterNode({}, {}, {}); }, true},
+        {"all cleared", [](PresetLibraryPresenter& p) { p.filterSearchUpdated(""); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change(*s.rig.presenter);
+        EXPECT_EQ(s.reports.filters.back().second, c.on);
+        const Shown after = shownBy(s);
+        s.rig.interactor->updatePresenterModel();
+        EXPECT_TRUE(after == shownBy(s));
+        EXPECT_EQ(after.handed, after.flat);
+    }
+    // The folded folder stands for the match it hides.
+    s.rig.presenter->filterSearchUpdated("l");
+    EXPECT_EQ(s.shownNames(), (std::vector<std::string>{""}));
+    EXPECT_EQ(s.rig.presenter->getCounter(0), 1);
+}
+
+// A tree changed since the rows were made: the filter going on rebuilds them.
+TEST(PresetLibrarySearch, TheFilterGoingOnOverAChangedTreeRebuildsTheRows)
+{
+    SearchRig s;
+    s.load();
+    // The tree the library delivered, its Parrow folder open.
+    const auto parrow = s.rig.interactor->getModel().root->children[1];
+    ASSERT_EQ(parrow->pedalType, DC::Parrow);
+    parrow->isFolded = false;
+    s.rig.interactor->updatePresenterModel();
+    presetIn(parrow, "Pod");
+    EXPECT_EQ(s.rebuildsFor([&] { s.rig.presenter->filterSearchUpdated("po"); }), 1);
+    EXPECT_EQ(s.shownNames(), (std::vector<std::string>{"", "Pod"}));
+    EXPECT_EQ(s.rig.output->shownRows(), s.rig.presenter->getFlatNodes());
+}
+
 TEST(PresetLibrarySearch, ModelAndEngineSearchesFollowTheLibrarysFolders)
 {
     SearchRig s;

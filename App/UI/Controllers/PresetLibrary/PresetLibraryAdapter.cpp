@@ -87,6 +87,15 @@ void PresetLibraryAdapter::updateTripleTree(Rows first, Rows second, Rows third)
     notifyModelUpdated();
 }
 
+void PresetLibraryAdapter::updateFilterActivity(Rows first, Rows second, Rows third,
+                                                std::optional<std::vector<int>> indexes)
+{
+    dataModelLibrary_.set(std::move(first), LibraryModelType::first);
+    dataModelLibrary_.set(std::move(second), LibraryModelType::second);
+    dataModelLibrary_.set(std::move(third), LibraryModelType::third);
+    dataModelLibrary_.setFilter(std::move(indexes), LibraryModelType::main);
+}
+
 void PresetLibraryAdapter::updateBackupTree(Rows rows)
 {
     // Queued to this object's thread, the main one, in the order of the calls.

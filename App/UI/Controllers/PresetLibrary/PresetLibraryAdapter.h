@@ -122,6 +122,10 @@ public:
     // ---- from the bridge ----
     // The flat list and the positions that pass the filter (none: all).
     void updateDataTree(Rows rows, std::optional<std::vector<int>> indexes);
+    // The filter went on or off: the three tables' rows and new positions
+    // that pass the filter over the flat list held. The tables are told once,
+    // by the filter report (filterUpdated) that follows.
+    void updateFilterActivity(Rows first, Rows second, Rows third, std::optional<std::vector<int>> indexes);
     void updateTripleTree(Rows first, Rows second, Rows third);
     // From any thread: stored, and the delegate told, on a later turn of the main loop.
     void updateBackupTree(Rows rows);

@@ -3,6 +3,7 @@
 #include "Controllers/PresetLibrary/PresetLibraryInterractor.h"
 #include "Controllers/PresetLibrary/PresetLibraryPresenter.h"
 #include "Controllers/PresetLibrary/PresetLibraryViewOutput.h"
+#include "PlatformServices.h"
 #include "UI/Common/StringConverter.h"
 #include "UI/Controllers/FilterView/UIFilterModel.h"
 #include "UI/Controllers/PresetLibrary/PresetLibraryAdapter.h"
@@ -72,6 +73,37 @@ public:
             shown = std::vector<int>(indexes->begin(), indexes->end());
         adapter->updateDataTree(rowsOf(rows), std::move(shown));
     }
+    // The adapter holds these nodes' rows already: only the positions change,
+    // and a node of the three tables that is in the flat list takes its row
+    // from there. The filter report that follows tells the tables.
+    void updateFilterActivity(const PresetList::Columns& tables, const PresetList::NodeList& nodes,
+                              std::shared_ptr<const Indexes> indexes) override
+    {
+        auto* adapter = liveAdapter();
+        if (!adapter)
+            return;
+        const Rows& held = adapter->dataTree();
+        if (held.size() != nodes.size()) {
+            PresetLibraryViewOutput::updateFilterActivity(tables, nodes, std::move(indexes));
+            return;
+        }
+        const auto rowsFor = [&](const PresetList::NodeList& list) {
+            Rows rows;
+            rows.reserve(list.size());
+            for (const auto& node : list) {
+                const std::size_t at = node ? node->sortIndex : 0;
+                if (node && at < nodes.size() && nodes[at] == node && held[at])
+                    rows.push_back(held[at]);
+                else if (auto row = convertCPPNode(node))
+                    rows.push_back(std::move(row));
+            }
+            return rows;
+        };
+        std::optional<std::vector<int>> shown;
+        if (indexes)
+            shown = std::vector<int>(indexes->begin(), indexes->end());
+        adapter->updateFilterActivity(rowsFor(tables[0]), rowsFor(tables[1]), rowsFor(tables[2]), std::move(shown));
+    }
     // These may come from the interactor's queue: the rows are made there,
     // from the tree as it stands, and handed over on the main thread.
     void updateBackupTree(const PresetList::NodeList& nodes) override
@@ -121,7 +153,7 @@ public:
 
 PresetLibraryPresenterWrapper::PresetLibraryPresenterWrapper(std::shared_ptr<PresetLibraryPresenter> presenter)
     : presenter_(std::move(presenter)), adapter_(std::make_shared<PresetLibraryAdapter>()),
-      output_(std::make_shared<Output>())
+      output_(std::make_shared<Output>()), pendingSearch_(std::make_shared<PendingSearch>())
 {
     adapter_->link(this);
     presetLibraryPresenterWrapper() = this;
@@ -364,8 +396,28 @@ void PresetLibraryPresenterWrapper::endDragSession()
 }
 void PresetLibraryPresenterWrapper::searchTextUpdated(const QString& text)
 {
-    if (presenter_)
-        presenter_->filterSearchUpdated(utf8(text));
+    // The pass runs on the main thread's next turn with the text typed last,
+    // so that a keystroke never waits for it: a keystroke that comes before
+    // it takes its place, and the pass for the text it replaced never runs.
+    if (!Platform::mainThread()) {
+        // No main-thread hop to wait for (no application around it).
+        if (presenter_)
+            presenter_->filterSearchUpdated(utf8(text));
+        return;
+    }
+    const bool queued = pendingSearch_->text.has_value();
+    pendingSearch_->text = utf8(text);
+    if (queued)
+        return;
+    performOnMainThread([pending = std::weak_ptr<PendingSearch>(pendingSearch_), this] {
+        const auto held = pending.lock();
+        if (!held || !held->text)
+            return;
+        const std::string typed = std::move(*held->text);
+        held->text.reset();
+        if (presenter_)
+            presenter_->filterSearchUpdated(typed);
+    });
 }
 void PresetLibraryPresenterWrapper::searchTextPedalUpdated(const QString& text)
 {

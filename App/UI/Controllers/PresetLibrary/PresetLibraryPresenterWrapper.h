@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 class PresetLibraryAdapter;
@@ -101,6 +103,8 @@ public:
     void startDragSession(const QList<int>& indexes, bool fromBackups) override;
     void startDragSessionSingle(int index, bool fromBackups) override;
     void endDragSession() override;
+    // The name search's text: its pass runs on the main thread's next turn,
+    // with the text typed last by then.
     void searchTextUpdated(const QString& text) override;
     void searchTextPedalUpdated(const QString& text);
     void searchTextEffectUpdated(const QString& text);
@@ -164,6 +168,12 @@ private:
     std::shared_ptr<PresetLibraryViewOutput> output_;
     Rows uiPedalsList_;
     Rows uiEffectsList_;
+    // The name search's text whose pass waits for the main thread's next
+    // turn; the turn finds nothing to do once the bridge has gone.
+    struct PendingSearch {
+        std::optional<std::string> text;
+    };
+    std::shared_ptr<PendingSearch> pendingSearch_;
 };
 
 // Makes the preset library's core half and its bridge, and owns them: the

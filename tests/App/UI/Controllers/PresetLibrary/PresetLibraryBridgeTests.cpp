@@ -96,6 +96,52 @@ TEST(PresetLibraryBridge, MadeLinkedAndPublishesTheLibraryAsRows)
               (std::vector<std::string>{"presets:on", "backups:on"}));
 }
 
+// Keystrokes of the name search never wait for its pass: the pass runs on the
+// main thread's next turn with the text typed last, and the passes of the
+// texts it overtook never run, so no row of an older text shows after it.
+// The filter going on or off keeps the rows already made.
+TEST(PresetLibraryBridge, AKeystrokeOvertakesTheWaitingSearchPassAndTheRowsShowTheLastText)
+{
+    BridgeRig b;
+    ASSERT_TRUE(b.load());
+    ASSERT_TRUE(b.rig.pumpUntil([&] { return b.rig.main.pending() == 0; }));
+    const PresetLibraryAdapter::Rows made = b.adapter->dataTree();
+    const auto& filter = *b.rig.presenter->getFilter();
+    using Shown = std::optional<std::vector<int>>;
+    struct Case {
+        std::vector<QString> typed;
+        Shown shown; // flat rows "-", "A", "B", "F", "C", "D"
+    };
+    const std::vector<Case> cases{
+        {{QStringLiteral("a"), QStringLiteral("ab"), QStringLiteral("x"), QStringLiteral("b")}, std::vector<int>{0, 2}},
+        {{QStringLiteral("bd"), QStringLiteral("d")}, std::vector<int>{0, 5}},
+        {{QStringLiteral("dc"), QStringLiteral("c")}, std::vector<int>{0, 3, 4}},
+        // Cleared before the pass: the filter goes off.
+        {{QStringLiteral("cx"), QString()}, std::nullopt},
+        // Typed and cleared before the pass: it stays off.
+        {{QStringLiteral("f"), QString()}, std::nullopt},
+        // The last text matches nothing.
+        {{QStringLiteral("a"), QStringLiteral("zz")}, std::vector<int>{}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.back().toStdString());
+        const auto before = filter.getFilterSessionId();
+        for (const QString& text : c.typed)
+            b.bridge->searchTextUpdated(text);
+        // Typing ran no pass.
+        EXPECT_EQ(filter.getFilterSessionId(), before);
+        ASSERT_TRUE(
+            b.rig.pumpUntil([&] { return b.rig.main.pending() == 0 && filter.getFilterSessionId() != before; }));
+        // One pass, for the last text.
+        EXPECT_EQ(filter.getFilterSessionId(), before + 1);
+        EXPECT_EQ(filter.getStringPattern(), c.typed.back().toStdString());
+        EXPECT_EQ(b.adapter->filterIndexes(), c.shown);
+        EXPECT_EQ(b.adapter->filterIsActive, c.shown.has_value());
+        // The same row objects as the library's load made.
+        EXPECT_EQ(b.adapter->dataTree(), made);
+    }
+}
+
 TEST(PresetLibraryBridge, CommandsReachThePresenterWithTheirRowsAndTexts)
 {
     BridgeRig b;
