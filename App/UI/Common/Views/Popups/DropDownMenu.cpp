@@ -9,6 +9,8 @@
 #include "UI/Common/ViewUtilities.h"
 #include "UI/Common/Views/Popups/MenuRowContent.h"
 
+#include <QResizeEvent>
+
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -71,8 +73,11 @@ void DropDownMenu::initialBuildRows()
 
 void DropDownMenu::buildRows(double anchorTop)
 {
-    rows_ = createRows(choices);
-    addRows(rows_, anchorTop);
+    addListArea(anchorTop);
+    rows_ = createRows(choices, listArea->widget());
+    for (EditorDropDownMenuItem* row : rows_)
+        stack->addWidget(row);
+    stack->addStretch(1);
 }
 
 void DropDownMenu::correctFrameAfterBuiling()
@@ -80,27 +85,34 @@ void DropDownMenu::correctFrameAfterBuiling()
     resize(static_cast<int>(std::lround(std::max(minWidthRow, maxWidthRow))), height());
 }
 
-std::vector<EditorDropDownMenuItem*> DropDownMenu::createRows(const Choices& entries)
+std::vector<EditorDropDownMenuItem*> DropDownMenu::createRows(const Choices& entries, QWidget* container)
 {
+    // Every widget of a row is made in its final parent: moved there later,
+    // each would take its parent's font and palette anew, and the title would
+    // lay its text out again.
     std::vector<EditorDropDownMenuItem*> made;
+    made.reserve(entries.size());
     int position = 0;
     for (const auto& [key, choice] : entries) {
-        auto* content = new MenuRowContent;
-        // A row without a left view makes none.
-        QWidget* left = choice.leftView ? choice.leftView->getContent() : nullptr;
-        if (left)
-            left->setParent(content);
-        QString shown = choice.title;
-        if (isCapitalisationEnabled)
-            StringExtensions::capitalizeFirstLetter(shown);
-        auto* title = OrvelHoverMenuView::createTitleMenu(shown, OrvelColors::defaultTextColor(), true);
-        // The title names itself after its text.
-        title->setParent(content);
         // The current row stands on the hover colour with the hovered row's
         // dark title, under the pointer or not.
         const bool current = selectedValue.count(position) > 0;
+        auto* row = new EditorDropDownMenuItem(position, choice, nullptr, nullptr, nullptr,
+                                               current ? hoverenTitleColor() : defaultTitleColor(),
+                                               hoverenTitleColor(), hoverColor(), choice.isActive, container);
+        row->setObjectName(QStringLiteral("EditorDropDownMenuItem"));
+        row->setFixedHeight(static_cast<int>(heightRow_));
+        // A row without a left view makes none.
+        QWidget* left = choice.leftView ? choice.leftView->getContent() : nullptr;
+        if (left)
+            left->setParent(row);
+        QString shown = choice.title;
+        if (isCapitalisationEnabled)
+            StringExtensions::capitalizeFirstLetter(shown);
+        // The title names itself after its text.
+        auto* title = OrvelHoverMenuView::createTitleMenu(shown, OrvelColors::defaultTextColor(), true, row);
         if (current) {
-            setIbBackgroundColor(content, hoverColor());
+            setIbBackgroundColor(row, hoverColor());
             setTitleColor(title, hoverenTitleColor());
         }
         // The title's text is set once: its width is measured once.
@@ -108,11 +120,12 @@ std::vector<EditorDropDownMenuItem*> DropDownMenu::createRows(const Choices& ent
         const int titleWidth = static_cast<int>(std::ceil(titleFit));
         const int titleHeight = title->sizeHint().height();
         title->resize(titleWidth, titleHeight);
-        auto* button = OrvelButton::createDefaultButton(content);
+        auto* button = OrvelButton::createDefaultButton(row);
         button->setFocusPolicy(Qt::NoFocus);
         button->setAccessibleName(choice.title);
+        row->setParts(title, left ? std::make_shared<IconViewContainer>(left) : nullptr, button);
         const bool keepsLeftWidth = hasLeftView;
-        content->layoutParts = [left, title, button, keepsLeftWidth, titleWidth, titleHeight](QWidget& area) {
+        row->layoutParts = [left, title, button, keepsLeftWidth, titleWidth, titleHeight](QWidget& area) {
             if (left) {
                 const QSize leftSize = keepsLeftWidth ? left->sizeHint().boundedTo(area.size()) : QSize(0, 0);
                 left->setGeometry(static_cast<int>(defaultOffset), (area.height() - leftSize.height()) / 2,
@@ -121,17 +134,9 @@ std::vector<EditorDropDownMenuItem*> DropDownMenu::createRows(const Choices& ent
             title->setGeometry((area.width() - titleWidth) / 2, (area.height() - titleHeight) / 2, titleWidth,
                                titleHeight);
             button->setGeometry(area.rect());
-            button->raise();
         };
 
-        auto* row = new EditorDropDownMenuItem(position, choice, title,
-                                               left ? std::make_shared<IconViewContainer>(left) : nullptr, button,
-                                               current ? hoverenTitleColor() : defaultTitleColor(),
-                                               hoverenTitleColor(), hoverColor(),
-                                               choice.isActive);
-        row->setObjectName(QStringLiteral("EditorDropDownMenuItem"));
         QObject::connect(button, &OrvelButton::clicked, row, &OrvelHoverMenuView::buttonPressed);
-        createDefaultConstraints(content, row);
         row->selector = [this](OrvelHoverMenuView* sender) {
             choicedNewValue(static_cast<EditorDropDownMenuItem*>(sender));
         };
@@ -152,7 +157,7 @@ std::vector<EditorDropDownMenuItem*> DropDownMenu::createRows(const Choices& ent
     return made;
 }
 
-void DropDownMenu::addRows(const std::vector<EditorDropDownMenuItem*>& built, double anchorTop)
+void DropDownMenu::addListArea(double anchorTop)
 {
     listArea = createDefaultScrollView(this);
     listArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -160,11 +165,6 @@ void DropDownMenu::addRows(const std::vector<EditorDropDownMenuItem*>& built, do
     stack = new QVBoxLayout(listArea->widget());
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(0);
-    for (EditorDropDownMenuItem* row : built) {
-        row->setFixedHeight(static_cast<int>(heightRow_));
-        stack->addWidget(row);
-    }
-    stack->addStretch(1);
 }
 
 void DropDownMenu::itemDidClicked()
@@ -202,4 +202,11 @@ EditorDropDownMenuItem::EditorDropDownMenuItem(int value, DropDownMenu::Choice l
       linkedChoice(std::move(linkedChoice)), value(value), isActiveItem(isActiveItem),
       doneIconColor(OrvelColors::yellowAccent1())
 {
+}
+
+void EditorDropDownMenuItem::resizeEvent(QResizeEvent* event)
+{
+    OrvelHoverMenuView::resizeEvent(event);
+    if (layoutParts)
+        layoutParts(*this);
 }

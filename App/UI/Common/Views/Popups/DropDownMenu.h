@@ -8,6 +8,7 @@
 #include <QRectF>
 #include <QString>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -80,8 +81,9 @@ private:
     void initialBuildRows();
     void buildRows(double anchorTop);
     void correctFrameAfterBuiling();
-    std::vector<EditorDropDownMenuItem*> createRows(const Choices& choices);
-    void addRows(const std::vector<EditorDropDownMenuItem*>& rows, double anchorTop);
+    // The rows, made in `container`.
+    std::vector<EditorDropDownMenuItem*> createRows(const Choices& choices, QWidget* container);
+    void addListArea(double anchorTop);
 
     WeakDelegate<DropDownMenuDelegate> delegate_;
     std::optional<QRectF> baseFrameBeforTextFilter;
@@ -111,4 +113,10 @@ public:
     int value;
     bool isActiveItem;
     QColor doneIconColor;
+    // Places the title, left view and button, which are the row's own
+    // children, on every resize.
+    std::function<void(QWidget& row)> layoutParts;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 };
