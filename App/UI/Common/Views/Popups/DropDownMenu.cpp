@@ -4,11 +4,13 @@
 #include "UI/Common/LayerStyle.h"
 #include "UI/Common/OrvelButton.h"
 #include "UI/Common/OrvelColors.h"
+#include "UI/Common/OrvelFont.h"
 #include "UI/Common/OrvelTextField.h"
 #include "UI/Common/StringExtensions.h"
 #include "UI/Common/ViewUtilities.h"
 #include "UI/Common/Views/Popups/MenuRowContent.h"
 
+#include <QPainter>
 #include <QResizeEvent>
 
 #include <QScrollArea>
@@ -19,14 +21,71 @@
 
 namespace {
 
-// The width a title label needs for its text on one line.
-double fittedWidth(const OrvelTextField* label)
+constexpr float kTitleKern = 0.7f;
+
+QFont titleFont()
 {
-    // A frameless line edit keeps 2 points on either side of its text.
-    return StringExtensions::width(label->text(), label->height(), label->font(), label->kernValue()) + 4;
+    QFont font = OrvelFont::getFont(OrvelFontType::regular, 14);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, kTitleKern);
+    return font;
 }
 
 } // namespace
+
+// --- the title ----------------------------------------------------------------------
+
+MenuTitleView::MenuTitleView(const QString& text, const QColor& color, QWidget* parent)
+    : QWidget(parent), text_(text), color_(color)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+    setFont(titleFont());
+    // What it shows is what a screen reader reads as its name.
+    setAccessibleName(text_);
+}
+
+void MenuTitleView::setColor(const QColor& color)
+{
+    if (color == color_)
+        return;
+    color_ = color;
+    update();
+}
+
+double MenuTitleView::fittedWidth() const
+{
+    // A title field keeps 2 points on either side of its text.
+    return StringExtensions::width(text_, height(), font(), kTitleKern) + 4;
+}
+
+int MenuTitleView::fieldHeight()
+{
+    // The title fields' own height for the one font they all have, asked of one.
+    static const int height = [] {
+        const std::unique_ptr<OrvelTextField> field(
+            OrvelHoverMenuView::createTitleMenu(QString(), OrvelColors::defaultTextColor(), true));
+        return field->sizeHint().height();
+    }();
+    return height;
+}
+
+void MenuTitleView::paintEvent(QPaintEvent*)
+{
+    // Where a frameless one-line field with its cursor at the end draws its
+    // text: 2 points in, centred on the height as the field rounds it, and
+    // scrolled to keep the cursor in sight when text and cursor take more
+    // than the room inside (a point, for titles measured to fit).
+    const QFontMetrics metrics(font());
+    const QRect content = rect().adjusted(2, 1, -2, -1);
+    const int top = content.y() + (content.height() - metrics.height() + 1) / 2;
+    const QFontMetricsF exact(font());
+    const int cursorX = qRound(exact.horizontalAdvance(text_));
+    const int scroll = cursorX + 1 > content.width() ? cursorX - content.width() + 1 : 0;
+    QPainter painter(this);
+    painter.setFont(font());
+    painter.setPen(color_);
+    painter.drawText(QPoint(content.x() - scroll, top + metrics.ascent()), text_);
+}
 
 QColor DropDownMenu::hoverColor() { return QColor::fromRgbF(0.36f, 0.79f, 0.96f, 1); }
 QColor DropDownMenu::defaultTitleColor() { return QColor::fromRgbF(0.55f, 0.55f, 0.55f, 1); }
@@ -110,20 +169,18 @@ std::vector<EditorDropDownMenuItem*> DropDownMenu::createRows(const Choices& ent
         if (isCapitalisationEnabled)
             StringExtensions::capitalizeFirstLetter(shown);
         // The title names itself after its text.
-        auto* title = OrvelHoverMenuView::createTitleMenu(shown, OrvelColors::defaultTextColor(), true, row);
-        if (current) {
+        auto* title = new MenuTitleView(shown, current ? hoverenTitleColor() : OrvelColors::defaultTextColor(), row);
+        if (current)
             setIbBackgroundColor(row, hoverColor());
-            setTitleColor(title, hoverenTitleColor());
-        }
-        // The title's text is set once: its width is measured once.
-        const double titleFit = fittedWidth(title);
+        const double titleFit = title->fittedWidth();
         const int titleWidth = static_cast<int>(std::ceil(titleFit));
-        const int titleHeight = title->sizeHint().height();
+        const int titleHeight = MenuTitleView::fieldHeight();
         title->resize(titleWidth, titleHeight);
         auto* button = OrvelButton::createDefaultButton(row);
         button->setFocusPolicy(Qt::NoFocus);
         button->setAccessibleName(choice.title);
-        row->setParts(title, left ? std::make_shared<IconViewContainer>(left) : nullptr, button);
+        row->setParts(nullptr, left ? std::make_shared<IconViewContainer>(left) : nullptr, button);
+        row->setTitleView(title);
         const bool keepsLeftWidth = hasLeftView;
         row->layoutParts = [left, title, button, keepsLeftWidth, titleWidth, titleHeight](QWidget& area) {
             if (left) {
@@ -150,7 +207,7 @@ std::vector<EditorDropDownMenuItem*> DropDownMenu::createRows(const Choices& ent
 
         if (!choice.isActive) {
             row->isActive = false;
-            setTitleColor(title, OrvelColors::disabledTextColor());
+            title->setColor(OrvelColors::disabledTextColor());
         }
         ++position;
     }
@@ -202,6 +259,22 @@ EditorDropDownMenuItem::EditorDropDownMenuItem(int value, DropDownMenu::Choice l
       linkedChoice(std::move(linkedChoice)), value(value), isActiveItem(isActiveItem),
       doneIconColor(OrvelColors::yellowAccent1())
 {
+}
+
+QString EditorDropDownMenuItem::titleText() const { return titleView_ ? titleView_->text() : QString(); }
+
+void EditorDropDownMenuItem::mouseEntered()
+{
+    OrvelHoverMenuView::mouseEntered();
+    if (isActive && titleView_)
+        titleView_->setColor(titleColorMouseEntered);
+}
+
+void EditorDropDownMenuItem::mouseExited()
+{
+    OrvelHoverMenuView::mouseExited();
+    if (isActive && titleView_)
+        titleView_->setColor(titleColorMouseExited);
 }
 
 void EditorDropDownMenuItem::resizeEvent(QResizeEvent* event)

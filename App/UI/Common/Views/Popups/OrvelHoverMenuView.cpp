@@ -83,6 +83,8 @@ OrvelHoverMenuView::OrvelHoverMenuView(OrvelTextField* titleLabel, std::shared_p
 
 void OrvelHoverMenuView::commonInit() {}
 
+QString OrvelHoverMenuView::titleText() const { return title ? title->text() : QString(); }
+
 void OrvelHoverMenuView::setParts(OrvelTextField* titleLabel, std::shared_ptr<IconViewContainer> leftView,
                                   OrvelButton* button)
 {

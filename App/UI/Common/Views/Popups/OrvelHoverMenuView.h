@@ -75,6 +75,8 @@ public:
     std::optional<QColor> selectingColor;
     QWidget* selectedAreaView() const;
     OrvelTextField* titleLabel() const { return title; }
+    // The text of its title.
+    virtual QString titleText() const;
     std::shared_ptr<IconViewContainer> leftView() const { return left; }
     OrvelButton* button() const { return button_; }
 
