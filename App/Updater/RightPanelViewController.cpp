@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr int kPictureHeight = 38;
+constexpr int kRowPictureHeight = 38;
 
 } // namespace
 
@@ -53,7 +53,7 @@ void UpdaterDeviceCell::configure(const UpdaterDevicePtr& device, int row)
     name->setText(device->name);
     if (const double ratio = UpdaterStyle::aspectRatio(device->fidpid); ratio > 0) {
         pictureCode_ = device->fidpid;
-        widthConstraint = kPictureHeight * ratio;
+        widthConstraint = kRowPictureHeight * ratio;
     }
     isChainedRibbonView->setVisible(device->isChained || device->isConnectionUnsupported);
     placeImage();
@@ -65,10 +65,10 @@ QString UpdaterDeviceCell::accessibleText() const { return name->text(); }
 void UpdaterDeviceCell::placeImage()
 {
     const int width = static_cast<int>(std::lround(widthConstraint));
-    image->setGeometry((this->width() - width) / 2, 4, width, kPictureHeight);
+    image->setGeometry((this->width() - width) / 2, 4, width, kRowPictureHeight);
     if (pictureCode_)
-        picture_.show(image, *pictureCode_, kPictureHeight);
-    name->setGeometry(0, 4 + kPictureHeight, this->width(), RightPanelViewController::rowHeight - 4 - kPictureHeight);
+        picture_.show(image, *pictureCode_, kRowPictureHeight);
+    name->setGeometry(0, 4 + kRowPictureHeight, this->width(), RightPanelViewController::rowHeight - 4 - kRowPictureHeight);
     isChainedRibbonView->setGeometry(0, 0, 4, height());
 }
 

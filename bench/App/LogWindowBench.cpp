@@ -4,13 +4,13 @@
 // 16.7 ms frame. Then the cost of one tick with 100,000 entries shown.
 
 #include "UI/Debug/LoggerWindow.h"
+#include "UI/Debug/LogTextView.h"
 
 #include "Logger.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QPlainTextEdit>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>

@@ -2,6 +2,7 @@
 
 #include "UI/Common/OrvelColors.h"
 #include "UI/Common/OrvelFont.h"
+#include "UI/Debug/LogTextView.h"
 
 #include "Logger.h"
 
@@ -11,16 +12,10 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QStringDecoder>
-#include <QTextBlock>
-#include <QTextDocument>
 #include <QTimer>
 #include <QVBoxLayout>
-
-#include <algorithm>
 
 namespace {
 
@@ -40,18 +35,13 @@ LoggerWindow::LoggerWindow(QWidget* parent, LogTickSource* ticks) : QWidget(pare
     setAttribute(Qt::WA_DeleteOnClose);
     resize(800, 500);
 
-    text_ = new QPlainTextEdit(this);
+    // A view of its own rather than a text document: a document makes a
+    // block, and lays it out, for every line a tick appends, which at
+    // thousands of lines a second took longer than a frame.
+    text_ = new LogTextView(maximumLines, this);
     text_->setObjectName(QStringLiteral("logText"));
-    text_->setReadOnly(true);
-    text_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     text_->setAccessibleName(windowTitle());
     text_->setFrameShape(QFrame::NoFrame);
-    text_->setMaximumBlockCount(maximumLines);
-    // Nothing is ever undone in a read-only log: without the undo history a
-    // tick stores no copy of what it appends, nor of what the line limit
-    // takes off the top.
-    text_->setUndoRedoEnabled(false);
-    text_->setLineWrapMode(QPlainTextEdit::NoWrap);
     // DejaVu Sans Mono by its family (fonts-dejavu-core comes with the installation),
     // not the system's fixed font: that one is whatever the machine's font
     // configuration picks first, which need not be fixed-pitch at all.
@@ -121,29 +111,9 @@ void LoggerWindow::tick()
     const QString added = fromUtf8(Util::Logger::getInstance().getLast());
     if (added.isEmpty())
         return;
-    QScrollBar* bar = text_->verticalScrollBar();
-    const bool following = bar->value() == bar->maximum();
-    QTextDocument* document = text_->document();
-    // The oldest lines go first, as many as the new ones would put over the
-    // limit, cut at a block found by its number. Left to the document, the
-    // limit walks a cursor over every block it takes off, and each block
-    // walked over is laid out first.
-    const int excess = document->blockCount() + int(added.count(u'\n')) - maximumLines;
-    if (excess > 0) {
-        const QTextBlock keep = document->findBlockByNumber(std::min(excess, document->blockCount() - 1));
-        QTextCursor top(document);
-        top.beginEditBlock();
-        top.setPosition(0);
-        top.setPosition(keep.position(), QTextCursor::KeepAnchor);
-        top.removeSelectedText();
-        top.endEditBlock();
-    }
-    // Only the new text goes in: the cost of a tick does not grow with the log.
-    QTextCursor end(document);
-    end.movePosition(QTextCursor::End);
-    end.insertText(added);
-    if (following)
-        bar->setValue(bar->maximum());
+    // Only the new text goes in, the oldest lines going as the limit asks:
+    // the cost of a tick does not grow with the log.
+    text_->appendText(added);
 }
 
 void LoggerWindow::copy()

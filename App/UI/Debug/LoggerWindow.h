@@ -3,7 +3,7 @@
 #include <QObject>
 #include <QWidget>
 
-class QPlainTextEdit;
+class LogTextView;
 class QPushButton;
 class QTimer;
 
@@ -39,14 +39,14 @@ public:
     // Puts the whole text on the clipboard.
     void copy();
 
-    QPlainTextEdit* textView() const { return text_; }
+    LogTextView* textView() const { return text_; }
     QPushButton* copyButton() const { return copyButton_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QPlainTextEdit* text_ = nullptr;
+    LogTextView* text_ = nullptr;
     QPushButton* copyButton_ = nullptr;
     QPushButton* processButton_ = nullptr;
     QPushButton* midiButton_ = nullptr;

@@ -1,11 +1,13 @@
 #include "UI/Debug/LoggerWindow.h"
+#include "UI/Debug/LogTextView.h"
 
 #include "App/UI/ScreenTestSupport.h"
 #include "Logger.h"
 
 #include <QClipboard>
+#include <QFontMetrics>
 #include <QGuiApplication>
-#include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -37,7 +39,6 @@ TEST_F(LogWindowTest, ShowsTheLogOnceThenAppendsWhatIsAddedEachTick)
     window.setAttribute(Qt::WA_DeleteOnClose, false);
     ASSERT_TRUE(screentest::showAndExpose(window, QRect(40, 40, 800, 500)));
     EXPECT_EQ(window.size(), QSize(800, 500));
-    EXPECT_TRUE(window.textView()->isReadOnly());
     EXPECT_EQ(window.textView()->toPlainText(), "[MIDI] Received: F0 7E F7\n\n[DBG] scan started\n\n");
     const QFontInfo shown(window.textView()->font());
     EXPECT_EQ(shown.family(), "DejaVu Sans Mono");
@@ -113,4 +114,144 @@ TEST_F(LogWindowTest, TheOwnTimerAppendsWithinATickAndTheViewKeepsTheNewestLines
     EXPECT_EQ(window.textView()->maximumBlockCount(), LoggerWindow::maximumLines);
     Util::Logger::getInstance().addLog(Util::LoggerTag::Midi, "later");
     ASSERT_TRUE(QTest::qWaitFor([&] { return window.textView()->toPlainText() == "[MIDI] later\n\n"; }, 20000));
+}
+
+namespace {
+
+// A view of `limit` lines in DejaVu Sans Mono, shown, and where the text's
+// line `line`, column `column` is on its viewport.
+struct ShownLogView {
+    explicit ShownLogView(int limit, QSize size = QSize(400, 200)) : view(limit)
+    {
+        QFont mono(QStringLiteral("DejaVu Sans Mono"), 12);
+        mono.setStyleHint(QFont::Monospace);
+        view.setFont(mono);
+        view.resize(size);
+        view.show();
+    }
+    QPoint at(int line, int column) const
+    {
+        const QFontMetrics metrics(view.font());
+        const int first = view.verticalScrollBar()->value();
+        return QPoint(LogTextView::textMargin + metrics.horizontalAdvance(QString(column, u'x')),
+                      LogTextView::textMargin + (line - first) * metrics.lineSpacing() + metrics.lineSpacing() / 2);
+    }
+    LogTextView view;
+};
+
+} // namespace
+
+TEST_F(LogWindowTest, TheViewAppendsAtTheEndAndKeepsTheNewestLines)
+{
+    struct Case {
+        int limit;
+        std::vector<QString> appends;
+        QString text;
+        int lines;
+    };
+    const std::vector<Case> cases{
+        {10, {}, "", 1},
+        {10, {"one"}, "one", 1},
+        // A tick's text joins the last line, then starts new ones.
+        {10, {"one\n\n", "two", " more\n"}, "one\n\ntwo more\n", 4},
+        {10, {"\n\n\n"}, "\n\n\n", 4},
+        // Over the limit, the oldest lines go, in one append or over several.
+        {3, {"1\n2\n3\n4\n5"}, "3\n4\n5", 3},
+        {3, {"1\n", "2\n", "3\n", "4\n"}, "3\n4\n", 3},
+        {1, {"1\n2"}, "2", 1},
+    };
+    for (const Case& test : cases) {
+        LogTextView view(test.limit);
+        for (const QString& text : test.appends)
+            view.appendText(text);
+        EXPECT_EQ(view.toPlainText(), test.text) << test.limit << " " << test.appends.size();
+        EXPECT_EQ(view.blockCount(), test.lines) << test.text.toStdString();
+    }
+    LogTextView replaced(10);
+    replaced.appendText(QStringLiteral("old\nlines"));
+    replaced.setPlainText(QStringLiteral("new"));
+    EXPECT_EQ(replaced.toPlainText(), "new");
+    EXPECT_FALSE(replaced.hasSelection());
+}
+
+TEST_F(LogWindowTest, TheViewFollowsTheEndUnlessScrolledUpAndKeepsWhatIsInSight)
+{
+    ShownLogView shown(100);
+    LogTextView& view = shown.view;
+    QString lines;
+    for (int line = 0; line < 60; ++line)
+        lines += QStringLiteral("line %1\n").arg(line);
+    view.appendText(lines);
+    QScrollBar* bar = view.verticalScrollBar();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view, 10000));
+    ASSERT_GT(bar->maximum(), 0);
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_EQ(bar->value(), bar->maximum());
+    view.appendText(QStringLiteral("more\nmore\n"));
+    EXPECT_EQ(bar->value(), bar->maximum());
+
+    // Scrolled up, the same lines stay in sight while new ones come, and
+    // while the limit takes lines off the top.
+    bar->setValue(30);
+    view.appendText(QStringLiteral("a\nb\n"));
+    EXPECT_EQ(bar->value(), 30);
+    QString many;
+    for (int line = 0; line < 50; ++line)
+        many += QStringLiteral("later %1\n").arg(line);
+    const int before = view.blockCount();
+    view.appendText(many);
+    const int dropped = before + 50 - 100;
+    ASSERT_GT(dropped, 0);
+    EXPECT_EQ(view.blockCount(), 100);
+    EXPECT_EQ(bar->value(), 30 - dropped);
+    screentest::saveScreen(view, QStringLiteral("log-view-scrolled"));
+}
+
+TEST_F(LogWindowTest, TheViewSelectsByMouseAndKeyboardAndTheSelectionOutlivesTheLimit)
+{
+    ShownLogView shown(4);
+    LogTextView& view = shown.view;
+    view.appendText(QStringLiteral("[MIDI] Received: F0 7E F7\nsecond line\n"));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view, 10000));
+    EXPECT_FALSE(view.hasSelection());
+
+    // A drag from "Received" to the middle of the next line.
+    QTest::mousePress(view.viewport(), Qt::LeftButton, {}, shown.at(0, 7));
+    QTest::mouseMove(view.viewport(), shown.at(1, 6));
+    QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, shown.at(1, 6));
+    EXPECT_EQ(view.selectedText(), "Received: F0 7E F7\nsecond");
+    screentest::saveScreen(view, QStringLiteral("log-view-selection"));
+
+    // A double click takes a word.
+    QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, shown.at(1, 9));
+    EXPECT_EQ(view.selectedText(), "line");
+
+    // Shift with the keys extends from the cursor; without Shift it moves it.
+    view.setFocus();
+    QTest::keyClick(&view, Qt::Key_Home);
+    EXPECT_FALSE(view.hasSelection());
+    QTest::keyClick(&view, Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyClick(&view, Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(view.selectedText(), "se");
+    QTest::keyClick(&view, Qt::Key_End, Qt::ShiftModifier);
+    EXPECT_EQ(view.selectedText(), "second line");
+
+    // The oldest line goes: what was selected stays selected.
+    view.appendText(QStringLiteral("third\nfourth\n"));
+    EXPECT_EQ(view.toPlainText(), "second line\nthird\nfourth\n");
+    EXPECT_EQ(view.selectedText(), "second line");
+    // A selection whose start went keeps what is left of it.
+    QTest::keyClick(&view, Qt::Key_Down, Qt::ShiftModifier);
+    view.appendText(QStringLiteral("fifth\n"));
+    EXPECT_EQ(view.selectedText(), "third");
+
+    QTest::keyClick(&view, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(view.selectedText(), view.toPlainText());
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    view.copySelection();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), view.toPlainText());
+    // Typing edits nothing.
+    QTest::keyClicks(&view, QStringLiteral("typed"));
+    QTest::keyClick(&view, Qt::Key_Backspace);
+    EXPECT_EQ(view.toPlainText(), "third\nfourth\nfifth\n");
 }

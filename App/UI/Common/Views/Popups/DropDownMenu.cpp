@@ -4,10 +4,14 @@
 #include "UI/Common/LayerStyle.h"
 #include "UI/Common/OrvelButton.h"
 #include "UI/Common/OrvelColors.h"
+#include "UI/Common/OrvelFont.h"
 #include "UI/Common/OrvelTextField.h"
 #include "UI/Common/StringExtensions.h"
 #include "UI/Common/ViewUtilities.h"
 #include "UI/Common/Views/Popups/MenuRowContent.h"
+
+#include <QPainter>
+#include <QResizeEvent>
 
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -17,14 +21,71 @@
 
 namespace {
 
-// The width a title label needs for its text on one line.
-double fittedWidth(const OrvelTextField* label)
+constexpr float kTitleKern = 0.7f;
+
+QFont titleFont()
 {
-    // A frameless line edit keeps 2 points on either side of its text.
-    return StringExtensions::width(label->text(), label->height(), label->font(), label->kernValue()) + 4;
+    QFont font = OrvelFont::getFont(OrvelFontType::regular, 14);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, kTitleKern);
+    return font;
 }
 
 } // namespace
+
+// --- the title ----------------------------------------------------------------------
+
+MenuTitleView::MenuTitleView(const QString& text, const QColor& color, QWidget* parent)
+    : QWidget(parent), text_(text), color_(color)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+    setFont(titleFont());
+    // What it shows is what a screen reader reads as its name.
+    setAccessibleName(text_);
+}
+
+void MenuTitleView::setColor(const QColor& color)
+{
+    if (color == color_)
+        return;
+    color_ = color;
+    update();
+}
+
+double MenuTitleView::fittedWidth() const
+{
+    // A title field keeps 2 points on either side of its text.
+    return StringExtensions::width(text_, height(), font(), kTitleKern) + 4;
+}
+
+int MenuTitleView::fieldHeight()
+{
+    // The title fields' own height for the one font they all have, asked of one.
+    static const int height = [] {
+        const std::unique_ptr<OrvelTextField> field(
+            OrvelHoverMenuView::createTitleMenu(QString(), OrvelColors::defaultTextColor(), true));
+        return field->sizeHint().height();
+    }();
+    return height;
+}
+
+void MenuTitleView::paintEvent(QPaintEvent*)
+{
+    // Where a frameless one-line field with its cursor at the end draws its
+    // text: 2 points in, centred on the height as the field rounds it, and
+    // scrolled to keep the cursor in sight when text and cursor take more
+    // than the room inside (a point, for titles measured to fit).
+    const QFontMetrics metrics(font());
+    const QRect content = rect().adjusted(2, 1, -2, -1);
+    const int top = content.y() + (content.height() - metrics.height() + 1) / 2;
+    const QFontMetricsF exact(font());
+    const int cursorX = qRound(exact.horizontalAdvance(text_));
+    const int scroll = cursorX + 1 > content.width() ? cursorX - content.width() + 1 : 0;
+    QPainter painter(this);
+    painter.setFont(font());
+    painter.setPen(color_);
+    painter.drawText(QPoint(content.x() - scroll, top + metrics.ascent()), text_);
+}
 
 QColor DropDownMenu::hoverColor() { return QColor::fromRgbF(0.36f, 0.79f, 0.96f, 1); }
 QColor DropDownMenu::defaultTitleColor() { return QColor::fromRgbF(0.55f, 0.55f, 0.55f, 1); }
@@ -71,8 +132,11 @@ void DropDownMenu::initialBuildRows()
 
 void DropDownMenu::buildRows(double anchorTop)
 {
-    rows_ = createRows(choices);
-    addRows(rows_, anchorTop);
+    addListArea(anchorTop);
+    rows_ = createRows(choices, listArea->widget());
+    for (EditorDropDownMenuItem* row : rows_)
+        stack->addWidget(row);
+    stack->addStretch(1);
 }
 
 void DropDownMenu::correctFrameAfterBuiling()
@@ -80,39 +144,45 @@ void DropDownMenu::correctFrameAfterBuiling()
     resize(static_cast<int>(std::lround(std::max(minWidthRow, maxWidthRow))), height());
 }
 
-std::vector<EditorDropDownMenuItem*> DropDownMenu::createRows(const Choices& entries)
+std::vector<EditorDropDownMenuItem*> DropDownMenu::createRows(const Choices& entries, QWidget* container)
 {
+    // Every widget of a row is made in its final parent: moved there later,
+    // each would take its parent's font and palette anew, and the title would
+    // lay its text out again.
     std::vector<EditorDropDownMenuItem*> made;
+    made.reserve(entries.size());
     int position = 0;
     for (const auto& [key, choice] : entries) {
-        auto* content = new MenuRowContent;
-        // A row without a left view makes none.
-        QWidget* left = choice.leftView ? choice.leftView->getContent() : nullptr;
-        if (left)
-            left->setParent(content);
-        QString shown = choice.title;
-        if (isCapitalisationEnabled)
-            StringExtensions::capitalizeFirstLetter(shown);
-        auto* title = OrvelHoverMenuView::createTitleMenu(shown, OrvelColors::defaultTextColor(), true);
-        // The title names itself after its text.
-        title->setParent(content);
         // The current row stands on the hover colour with the hovered row's
         // dark title, under the pointer or not.
         const bool current = selectedValue.count(position) > 0;
-        if (current) {
-            setIbBackgroundColor(content, hoverColor());
-            setTitleColor(title, hoverenTitleColor());
-        }
-        // The title's text is set once: its width is measured once.
-        const double titleFit = fittedWidth(title);
+        auto* row = new EditorDropDownMenuItem(position, choice, nullptr, nullptr, nullptr,
+                                               current ? hoverenTitleColor() : defaultTitleColor(),
+                                               hoverenTitleColor(), hoverColor(), choice.isActive, container);
+        row->setObjectName(QStringLiteral("EditorDropDownMenuItem"));
+        row->setFixedHeight(static_cast<int>(heightRow_));
+        // A row without a left view makes none.
+        QWidget* left = choice.leftView ? choice.leftView->getContent() : nullptr;
+        if (left)
+            left->setParent(row);
+        QString shown = choice.title;
+        if (isCapitalisationEnabled)
+            StringExtensions::capitalizeFirstLetter(shown);
+        // The title names itself after its text.
+        auto* title = new MenuTitleView(shown, current ? hoverenTitleColor() : OrvelColors::defaultTextColor(), row);
+        if (current)
+            setIbBackgroundColor(row, hoverColor());
+        const double titleFit = title->fittedWidth();
         const int titleWidth = static_cast<int>(std::ceil(titleFit));
-        const int titleHeight = title->sizeHint().height();
+        const int titleHeight = MenuTitleView::fieldHeight();
         title->resize(titleWidth, titleHeight);
-        auto* button = OrvelButton::createDefaultButton(content);
+        auto* button = OrvelButton::createDefaultButton(row);
         button->setFocusPolicy(Qt::NoFocus);
         button->setAccessibleName(choice.title);
+        row->setParts(nullptr, left ? std::make_shared<IconViewContainer>(left) : nullptr, button);
+        row->setTitleView(title);
         const bool keepsLeftWidth = hasLeftView;
-        content->layoutParts = [left, title, button, keepsLeftWidth, titleWidth, titleHeight](QWidget& area) {
+        row->layoutParts = [left, title, button, keepsLeftWidth, titleWidth, titleHeight](QWidget& area) {
             if (left) {
                 const QSize leftSize = keepsLeftWidth ? left->sizeHint().boundedTo(area.size()) : QSize(0, 0);
                 left->setGeometry(static_cast<int>(defaultOffset), (area.height() - leftSize.height()) / 2,
@@ -121,17 +191,9 @@ std::vector<EditorDropDownMenuItem*> DropDownMenu::createRows(const Choices& ent
             title->setGeometry((area.width() - titleWidth) / 2, (area.height() - titleHeight) / 2, titleWidth,
                                titleHeight);
             button->setGeometry(area.rect());
-            button->raise();
         };
 
-        auto* row = new EditorDropDownMenuItem(position, choice, title,
-                                               left ? std::make_shared<IconViewContainer>(left) : nullptr, button,
-                                               current ? hoverenTitleColor() : defaultTitleColor(),
-                                               hoverenTitleColor(), hoverColor(),
-                                               choice.isActive);
-        row->setObjectName(QStringLiteral("EditorDropDownMenuItem"));
         QObject::connect(button, &OrvelButton::clicked, row, &OrvelHoverMenuView::buttonPressed);
-        createDefaultConstraints(content, row);
         row->selector = [this](OrvelHoverMenuView* sender) {
             choicedNewValue(static_cast<EditorDropDownMenuItem*>(sender));
         };
@@ -145,14 +207,14 @@ std::vector<EditorDropDownMenuItem*> DropDownMenu::createRows(const Choices& ent
 
         if (!choice.isActive) {
             row->isActive = false;
-            setTitleColor(title, OrvelColors::disabledTextColor());
+            title->setColor(OrvelColors::disabledTextColor());
         }
         ++position;
     }
     return made;
 }
 
-void DropDownMenu::addRows(const std::vector<EditorDropDownMenuItem*>& built, double anchorTop)
+void DropDownMenu::addListArea(double anchorTop)
 {
     listArea = createDefaultScrollView(this);
     listArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -160,11 +222,6 @@ void DropDownMenu::addRows(const std::vector<EditorDropDownMenuItem*>& built, do
     stack = new QVBoxLayout(listArea->widget());
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(0);
-    for (EditorDropDownMenuItem* row : built) {
-        row->setFixedHeight(static_cast<int>(heightRow_));
-        stack->addWidget(row);
-    }
-    stack->addStretch(1);
 }
 
 void DropDownMenu::itemDidClicked()
@@ -202,4 +259,27 @@ EditorDropDownMenuItem::EditorDropDownMenuItem(int value, DropDownMenu::Choice l
       linkedChoice(std::move(linkedChoice)), value(value), isActiveItem(isActiveItem),
       doneIconColor(OrvelColors::yellowAccent1())
 {
+}
+
+QString EditorDropDownMenuItem::titleText() const { return titleView_ ? titleView_->text() : QString(); }
+
+void EditorDropDownMenuItem::mouseEntered()
+{
+    OrvelHoverMenuView::mouseEntered();
+    if (isActive && titleView_)
+        titleView_->setColor(titleColorMouseEntered);
+}
+
+void EditorDropDownMenuItem::mouseExited()
+{
+    OrvelHoverMenuView::mouseExited();
+    if (isActive && titleView_)
+        titleView_->setColor(titleColorMouseExited);
+}
+
+void EditorDropDownMenuItem::resizeEvent(QResizeEvent* event)
+{
+    OrvelHoverMenuView::resizeEvent(event);
+    if (layoutParts)
+        layoutParts(*this);
 }

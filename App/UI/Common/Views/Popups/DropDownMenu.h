@@ -8,6 +8,7 @@
 #include <QRectF>
 #include <QString>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -26,6 +27,29 @@ public:
 
 // One row of the drop-down menu: the position it reports and the choice it shows.
 class EditorDropDownMenuItem;
+
+// A drop-down row's title: one line of text, drawn where and as a row title
+// field draws it (regular 14 points, spaced 0.7), in the colour it is given.
+// A painted text rather than a field: a long list makes one per row.
+class MenuTitleView : public QWidget {
+public:
+    MenuTitleView(const QString& text, const QColor& color, QWidget* parent);
+
+    const QString& text() const { return text_; }
+    QColor color() const { return color_; }
+    void setColor(const QColor& color);
+    // The width it needs for its text on one line, as a title field measures it.
+    double fittedWidth() const;
+    // A title field's height.
+    static int fieldHeight();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString text_;
+    QColor color_;
+};
 
 // The drop-down list of the editor's list controls: one row per choice in
 // ascending key order, the rows given by position highlighted, inactive
@@ -80,8 +104,9 @@ private:
     void initialBuildRows();
     void buildRows(double anchorTop);
     void correctFrameAfterBuiling();
-    std::vector<EditorDropDownMenuItem*> createRows(const Choices& choices);
-    void addRows(const std::vector<EditorDropDownMenuItem*>& rows, double anchorTop);
+    // The rows, made in `container`.
+    std::vector<EditorDropDownMenuItem*> createRows(const Choices& choices, QWidget* container);
+    void addListArea(double anchorTop);
 
     WeakDelegate<DropDownMenuDelegate> delegate_;
     std::optional<QRectF> baseFrameBeforTextFilter;
@@ -111,4 +136,18 @@ public:
     int value;
     bool isActiveItem;
     QColor doneIconColor;
+    MenuTitleView* titleView() const { return titleView_; }
+    void setTitleView(MenuTitleView* view) { titleView_ = view; }
+    QString titleText() const override;
+    void mouseEntered() override;
+    void mouseExited() override;
+    // Places the title, left view and button, which are the row's own
+    // children, on every resize.
+    std::function<void(QWidget& row)> layoutParts;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    MenuTitleView* titleView_ = nullptr;
 };

@@ -54,7 +54,7 @@ void filterMenuRows(Menu& menu, const std::vector<Row*>& rows, std::optional<QRe
     const QRectF base = *baseFrame;
     int matching = 0;
     for (Row* row : rows) {
-        const bool matches = menuTitleMatches(row->titleLabel()->text(), text);
+        const bool matches = menuTitleMatches(row->titleText(), text);
         row->setVisible(matches);
         matching += matches ? 1 : 0;
     }

@@ -83,6 +83,16 @@ OrvelHoverMenuView::OrvelHoverMenuView(OrvelTextField* titleLabel, std::shared_p
 
 void OrvelHoverMenuView::commonInit() {}
 
+QString OrvelHoverMenuView::titleText() const { return title ? title->text() : QString(); }
+
+void OrvelHoverMenuView::setParts(OrvelTextField* titleLabel, std::shared_ptr<IconViewContainer> leftView,
+                                  OrvelButton* button)
+{
+    title = titleLabel;
+    left = std::move(leftView);
+    button_ = button;
+}
+
 QWidget* OrvelHoverMenuView::selectedAreaView() const
 {
     // Made when first needed: most rows of a long menu are never hovered.
@@ -103,9 +113,10 @@ void OrvelHoverMenuView::addSelectingView()
     selectedArea->lower();
 }
 
-OrvelTextField* OrvelHoverMenuView::createTitleMenu(const QString& text, const QColor& color, bool isActive)
+OrvelTextField* OrvelHoverMenuView::createTitleMenu(const QString& text, const QColor& color, bool isActive,
+                                                    QWidget* parent)
 {
-    auto* label = new OrvelTextField(nullptr, OrvelTextField::OutsidePresses::ignored);
+    auto* label = new OrvelTextField(parent, OrvelTextField::OutsidePresses::ignored);
     // The font, its spacing and the colour go first, the text last: the
     // field lays its text out anew at each of these changes, and each of those
     // layouts shapes the whole text.

@@ -75,6 +75,8 @@ public:
     std::optional<QColor> selectingColor;
     QWidget* selectedAreaView() const;
     OrvelTextField* titleLabel() const { return title; }
+    // The text of its title.
+    virtual QString titleText() const;
     std::shared_ptr<IconViewContainer> leftView() const { return left; }
     OrvelButton* button() const { return button_; }
 
@@ -87,10 +89,16 @@ public:
 
     // A title label for a row: one line, not selectable, regular 14 points,
     // spaced 0.7; in `color` when active, else in the disabled text colour.
-    static OrvelTextField* createTitleMenu(const QString& text, const QColor& color, bool isActive);
+    // Made in `parent` from the start, the label is laid out once, in the
+    // font it keeps.
+    static OrvelTextField* createTitleMenu(const QString& text, const QColor& color, bool isActive,
+                                           QWidget* parent = nullptr);
 
     virtual void mouseEntered();
     virtual void mouseExited();
+
+    // For a row made before its parts, which it holds as its own children.
+    void setParts(OrvelTextField* titleLabel, std::shared_ptr<IconViewContainer> leftView, OrvelButton* button);
 
 protected:
     void enterEvent(QEnterEvent* event) override;

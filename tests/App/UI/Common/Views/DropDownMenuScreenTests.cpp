@@ -8,6 +8,7 @@
 #include "App/UI/Common/Views/PopupTestSupport.h"
 
 #include <QCursor>
+#include <QImage>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -47,11 +48,9 @@ DropDownMenu::Choices numbered(int count)
     return made;
 }
 
-QWidget* contentOf(OrvelHoverMenuView* row) { return row->titleLabel()->parentWidget(); }
-
-bool lit(OrvelHoverMenuView* row)
+bool lit(EditorDropDownMenuItem* row)
 {
-    const LayerStyle* style = LayerStyle::of(contentOf(row));
+    const LayerStyle* style = LayerStyle::of(row);
     return style && style->backgroundColor == DropDownMenu::hoverColor();
 }
 
@@ -81,27 +80,27 @@ TEST(DropDownMenuBuild, SizesPositionsAndTitles)
     DropDownMenu keyed(100, titled({{10, "a"}, {20, "b"}, {30, "c"}}), true, {1});
     EXPECT_FALSE(lit(keyed.rows()[0]));
     EXPECT_TRUE(lit(keyed.rows()[1]));
-    EXPECT_EQ(titleColor(keyed.rows()[1]->titleLabel()), DropDownMenu::hoverenTitleColor());
-    EXPECT_EQ(titleColor(keyed.rows()[0]->titleLabel()), OrvelColors::defaultTextColor());
+    EXPECT_EQ(keyed.rows()[1]->titleView()->color(), DropDownMenu::hoverenTitleColor());
+    EXPECT_EQ(keyed.rows()[0]->titleView()->color(), OrvelColors::defaultTextColor());
     DropDownMenu byKey(100, titled({{10, "a"}, {20, "b"}, {30, "c"}}), true, {20});
     for (auto* row : byKey.rows())
         EXPECT_FALSE(lit(row));
 
     // Capitalised as shown, and measured so: the widest title plus 6.
     DropDownMenu capital(100, titled({{0, "delay"}, {1, "7th"}}));
-    EXPECT_EQ(capital.rows()[0]->titleLabel()->text(), "Delay");
-    EXPECT_EQ(capital.rows()[1]->titleLabel()->text(), "7th");
+    EXPECT_EQ(capital.rows()[0]->titleText(), "Delay");
+    EXPECT_EQ(capital.rows()[1]->titleText(), "7th");
     DropDownMenu plain(100, titled({{0, "delay"}}), false);
-    EXPECT_EQ(plain.rows()[0]->titleLabel()->text(), "delay");
+    EXPECT_EQ(plain.rows()[0]->titleText(), "delay");
     DropDownMenu wide(100, titled({{0, "a rather long title for a list"}, {1, "x"}}));
-    const int titleWidth = wide.rows()[0]->titleLabel()->width();
+    const int titleWidth = wide.rows()[0]->titleView()->width();
     EXPECT_GT(titleWidth + 6, 100);
     EXPECT_EQ(wide.width(), titleWidth + 6);
 
     // An inactive choice is dimmed and takes no hover.
     DropDownMenu dimmed(100, {{0, DropDownMenu::Choice{QStringLiteral("off"), false, nullptr}}});
     EXPECT_FALSE(dimmed.rows()[0]->isActive);
-    EXPECT_EQ(titleColor(dimmed.rows()[0]->titleLabel()), OrvelColors::disabledTextColor());
+    EXPECT_EQ(dimmed.rows()[0]->titleView()->color(), OrvelColors::disabledTextColor());
     dimmed.rows()[0]->mouseEntered();
     EXPECT_TRUE(dimmed.rows()[0]->selectedAreaView()->isHidden());
 }
@@ -160,7 +159,7 @@ TEST_F(PopupHostTest, ARowUnderARestingPointerIsHighlightedAtOnce)
     ASSERT_EQ(popup->geometry().topLeft(), QPoint(300, 302));
     EXPECT_FALSE(popup->rows()[1]->selectedAreaView()->isHidden());
     EXPECT_TRUE(popup->rows()[0]->selectedAreaView()->isHidden());
-    EXPECT_EQ(titleColor(popup->rows()[1]->titleLabel()), DropDownMenu::hoverenTitleColor());
+    EXPECT_EQ(popup->rows()[1]->titleView()->color(), DropDownMenu::hoverenTitleColor());
     // Rows are two narrower than the menu.
     EXPECT_EQ(popup->rows()[1]->width(), popup->width() - 2);
     EXPECT_TRUE(screentest::saveScreen(*window, QStringLiteral("drop-down-menu")));
@@ -208,4 +207,32 @@ TEST_F(PopupHostTest, RowsWithoutTargetOrActiveChoiceSendNothing)
     QTest::mouseClick(on->button(), Qt::LeftButton);
     EXPECT_TRUE(waitGone(menu));
     EXPECT_TRUE(picks.positions.empty());
+}
+
+// A drop-down row draws its title where and as a title field draws it, to
+// the pixel: titles that fit the field's room and titles a point too wide
+// for it, which the field scrolls to keep its cursor in sight.
+TEST(DropDownMenuBuild, ADrawnTitleLooksLikeATitleField)
+{
+    screentest::Application app;
+    QWidget host;
+    host.setAutoFillBackground(true);
+    QPalette dark = host.palette();
+    dark.setColor(QPalette::Window, Qt::black);
+    host.setPalette(dark);
+    host.resize(400, 100);
+    for (const char* text : {"Room", "Hall", "Plate", "Digital", "Tape", "Analog", "Lo-Fi", "7th", "W",
+                             "A rather long title for a list", "Ünïcode ñ"}) {
+        const QString title = QString::fromUtf8(text);
+        std::unique_ptr<OrvelTextField> field(
+            OrvelHoverMenuView::createTitleMenu(title, OrvelColors::defaultTextColor(), true, &host));
+        field->resize(static_cast<int>(std::ceil(fittedTitleWidth(field.get()))), field->sizeHint().height());
+        MenuTitleView drawn(title, OrvelColors::defaultTextColor(), &host);
+        drawn.resize(static_cast<int>(std::ceil(drawn.fittedWidth())), MenuTitleView::fieldHeight());
+        ASSERT_EQ(drawn.size(), field->size()) << text;
+        EXPECT_EQ(drawn.accessibleName(), title);
+        EXPECT_TRUE(drawn.grab().toImage().convertToFormat(QImage::Format_RGB32) ==
+                    field->grab().toImage().convertToFormat(QImage::Format_RGB32))
+            << text;
+    }
 }

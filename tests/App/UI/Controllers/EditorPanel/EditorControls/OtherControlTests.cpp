@@ -486,7 +486,7 @@ TEST_F(DropDown, TheMenuListsEveryValueAndWritesTheChosenKey)
     EXPECT_EQ(view->menuSelection, (std::set<int>{1}));
     std::vector<QString> titles;
     for (auto* row : view->menu()->rows())
-        titles.push_back(row->titleLabel()->text());
+        titles.push_back(row->titleText());
     EXPECT_EQ(titles, (std::vector<QString>{"low", "mid", "fifth"})) << "ascending keys, not capitalised";
 
     view->newValueSelected(2, view->menu());

@@ -195,7 +195,7 @@ TEST(OtherControlsScreen, TheListsMenuOpensAboveItsControlUnlessTheWindowsTopLea
         EXPECT_TRUE(content->rect().contains(shown));
         ASSERT_EQ(menu->rows().size(), 4u);
         for (EditorDropDownMenuItem* row : menu->rows()) {
-            const QColor title = row->titleLabel()->palette().color(QPalette::Text);
+            const QColor title = row->titleView()->color();
             if (row->value == 1) {
                 EXPECT_EQ(title, DropDownMenu::hoverenTitleColor()) << "the current row";
             } else {

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QString>
+
+#include <deque>
+
+// A read-only view of a plain text that only grows at its end, as a log does.
+// It keeps the text as its lines, the newest `maximumBlockCount` of them,
+// and paints only the lines in sight, one font for all: appending costs the
+// new lines only, whatever the length of what is already shown. Text can be
+// selected with the mouse (a double click takes a word) and the keyboard
+// (Shift with the arrows, Home, End, Ctrl+A); the context menu copies the
+// selection or selects everything. Main thread.
+class LogTextView : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    explicit LogTextView(int maximumBlockCount, QWidget* parent = nullptr);
+
+    // Replaces the whole text.
+    void setPlainText(const QString& text);
+    // Adds `text` at the end; the oldest lines go as far as the limit asks.
+    // A view scrolled to its end stays at the end.
+    void appendText(const QString& text);
+
+    QString toPlainText() const;
+    // The number of lines, as a text document counts its blocks: one more
+    // than there are line ends.
+    int blockCount() const { return static_cast<int>(lines_.size()); }
+    int maximumBlockCount() const { return maximumBlockCount_; }
+
+    // The space around the text, in points.
+    static constexpr int textMargin = 4;
+
+    bool hasSelection() const { return anchor_ != cursor_; }
+    QString selectedText() const;
+    void selectAll();
+    void copySelection() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    // A place in the text: a line and a column in it.
+    struct Place {
+        qsizetype line = 0;
+        qsizetype column = 0;
+        friend bool operator==(const Place&, const Place&) = default;
+        friend auto operator<=>(const Place&, const Place&) = default;
+    };
+
+    Place placeAt(QPoint viewportPoint) const;
+    Place clamped(Place place) const;
+    void moveCursor(Place to, bool keepAnchor);
+    void scrollToLine(qsizetype line);
+    void updateScrollBars();
+    int lineHeight() const;
+
+    std::deque<QString> lines_{QString()};
+    int maximumBlockCount_;
+    // The widest line's width, in points.
+    int widest_ = 0;
+    Place anchor_;
+    Place cursor_;
+    bool selectingWithMouse_ = false;
+};
