@@ -63,6 +63,19 @@ void runEventLoop()
     QCoreApplication::processEvents();
 }
 
+// A new editor view of the model in the panel, its wrapper tree made as the
+// presenter makes it, shown, with the event loop run.
+EditorView* buildAndShow(QWidget& panel, const std::shared_ptr<Editor::EditorModel>& model)
+{
+    auto* view = NibLoadable::createFromNib<EditorView>();
+    view->setupWithModel(EditorModelWrapper::initFromCore(model));
+    view->setParent(&panel);
+    view->setGeometry(panel.rect());
+    view->show();
+    runEventLoop();
+    return view;
+}
+
 void editorView(benchmark::State& state, DC::DeviceType type)
 {
     ensureApplication();
@@ -72,13 +85,7 @@ void editorView(benchmark::State& state, DC::DeviceType type)
     panel.show();
     runEventLoop();
     for (auto _ : state) {
-        // The wrapper tree is made for each editor, as the presenter does.
-        auto* view = NibLoadable::createFromNib<EditorView>();
-        view->setupWithModel(EditorModelWrapper::initFromCore(pedal.model));
-        view->setParent(&panel);
-        view->setGeometry(panel.rect());
-        view->show();
-        runEventLoop();
+        auto* view = buildAndShow(panel, pedal.model);
         benchmark::DoNotOptimize(view->pages().size());
         state.PauseTiming();
         view->deleteLater();
@@ -111,12 +118,7 @@ void editorMachineFirstShown(benchmark::State& state, std::int32_t machine)
     for (auto _ : state) {
         state.PauseTiming();
         machines->setState(0);
-        auto* view = NibLoadable::createFromNib<EditorView>();
-        view->setupWithModel(EditorModelWrapper::initFromCore(pedal.model));
-        view->setParent(&panel);
-        view->setGeometry(panel.rect());
-        view->show();
-        runEventLoop();
+        auto* view = buildAndShow(panel, pedal.model);
         state.ResumeTiming();
         machines->setState(machine);
         runEventLoop();

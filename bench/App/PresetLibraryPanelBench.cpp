@@ -15,7 +15,7 @@
 #include "UI/Controllers/PresetLibrary/PresetLibraryPresenterWrapper.h"
 #include "UI/Controllers/PresetLibrary/PresetLibraryViewController.h"
 
-#include "../LargeLibrary.h"
+#include "LargeLibraryPanel.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
@@ -46,27 +46,9 @@ constexpr double frameMs = 1000.0 / 60.0;
 
 namespace {
 
-struct LargePanel {
-    LargePanel()
-    {
-        QSettings(QStringLiteral("Velmora"), QStringLiteral("Orvel"))
-            .setValue(PresetLibraryViewController::mockDataVersionKey, PresetLibraryViewController::mockBaseVersion);
-        interactor->setPresenter(presenter);
-        interactor->setModel(BenchLibrary::fiftyThousandPresets(), nullptr);
-        view.presenter = &bridge;
-        view.resize(360, 900);
-        view.show();
-        view.loadView();
-        view.updateTableViewLayout(360);
-        // The rows as the bridge delivers them, kept to deliver again.
-        interactor->updatePresenterModel();
-        rows = bridge.getAdapter()->dataTree();
-    }
-    std::shared_ptr<PresetLibraryInterractor> interactor = std::make_shared<PresetLibraryInterractor>();
-    std::shared_ptr<PresetLibraryPresenter> presenter = std::make_shared<PresetLibraryPresenter>(interactor);
-    PresetLibraryPresenterWrapper bridge{presenter};
-    PresetLibraryViewController view;
-    PresetLibraryAdapter::Rows rows;
+// The panel with the rows as the bridge delivered them, kept to deliver again.
+struct LargePanel : LargeLibraryPanel {
+    PresetLibraryAdapter::Rows rows = bridge.getAdapter()->dataTree();
 };
 
 LargePanel& panel()

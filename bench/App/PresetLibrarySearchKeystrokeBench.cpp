@@ -1,20 +1,15 @@
 #include "BenchApplication.h"
-#include "Controllers/PresetLibrary/PresetLibraryInterractor.h"
-#include "Controllers/PresetLibrary/PresetLibraryPresenter.h"
 #include "PlatformServices.h"
 #include "SystemLayer/OSAL/MainThreadHook.h"
 #include "UI/Common/Views/SearchBarView.h"
 #include "UI/Common/Views/SuggestionsWindowController.h"
 #include "UI/Controllers/PresetLibrary/PresetLibraryAdapter.h"
-#include "UI/Controllers/PresetLibrary/PresetLibraryPresenterWrapper.h"
-#include "UI/Controllers/PresetLibrary/PresetLibraryViewController.h"
 
-#include "../LargeLibrary.h"
+#include "LargeLibraryPanel.h"
 
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
-#include <QSettings>
 
 #include <benchmark/benchmark.h>
 
@@ -23,28 +18,14 @@
 
 namespace {
 
-// The library panel with its search bar over 50,000 presets in 2,000 open
-// user folders, searching by name, with the application's main-thread hop.
-struct SearchPanel {
-    SearchPanel()
-    {
-        QSettings(QStringLiteral("Velmora"), QStringLiteral("Orvel"))
-            .setValue(PresetLibraryViewController::mockDataVersionKey, PresetLibraryViewController::mockBaseVersion);
-        interactor->setPresenter(presenter);
-        interactor->setModel(BenchLibrary::fiftyThousandPresets(), nullptr);
-        view.presenter = &bridge;
-        view.resize(360, 900);
-        view.show();
-        view.loadView();
-        view.updateTableViewLayout(360);
-        interactor->updatePresenterModel();
-        view.setCurrentSearchCategory(SearchCategory::BY_NAME);
-    }
+// The application's main-thread hop, installed before the panel is made.
+struct MainThreadHop {
     Platform::ScopedServices services{[](PlatformServices& s) { s.mainThread = OSAL::mainThreadHook(); }};
-    std::shared_ptr<PresetLibraryInterractor> interactor = std::make_shared<PresetLibraryInterractor>();
-    std::shared_ptr<PresetLibraryPresenter> presenter = std::make_shared<PresetLibraryPresenter>(interactor);
-    PresetLibraryPresenterWrapper bridge{presenter};
-    PresetLibraryViewController view;
+};
+
+// The library panel with its search bar, searching by name, with the application's main-thread hop.
+struct SearchPanel : MainThreadHop, LargeLibraryPanel {
+    SearchPanel() { view.setCurrentSearchCategory(SearchCategory::BY_NAME); }
 };
 
 // The whole keystroke in the library panel's search field, as the user makes
@@ -60,18 +41,8 @@ void BM_LibrarySearchWholeKeystroke(benchmark::State& state)
     ensureApplication();
     SearchPanel panel;
     SearchTextField* field = panel.view.searchBarView()->searchTextField();
-    QFocusEvent focus(QEvent::FocusIn, Qt::MouseFocusReason);
-    QApplication::sendEvent(field, &focus);
-    QCoreApplication::processEvents();
-    struct Key {
-        Qt::Key key;
-        QString text;
-    };
-    std::vector<Key> keys;
-    for (const char letter : {'d', 'e', 'l', 'a', 'y'})
-        keys.push_back({Qt::Key(Qt::Key_A + (letter - 'a')), QString(QLatin1Char(letter))});
-    for (int i = 0; i < 5; ++i)
-        keys.push_back({Qt::Key_Backspace, QString()});
+    focusAsByClick(field);
+    const std::vector<TypedKey> keys = typedThenDeleted("delay", 5);
     const auto& filter = *panel.presenter->getFilter();
     std::size_t next = 0;
     std::size_t passes = 0;

@@ -68,18 +68,8 @@ void BM_SearchBarWholeKeystrokeWith31PedalsAnd500Effects(benchmark::State& state
     bar->setIsEnabled(true);
     window.show();
     SearchTextField* field = bar->searchTextField();
-    QFocusEvent focus(QEvent::FocusIn, Qt::MouseFocusReason);
-    QApplication::sendEvent(field, &focus);
-    QCoreApplication::processEvents();
-    struct Key {
-        Qt::Key key;
-        QString text;
-    };
-    std::vector<Key> keys{{Qt::Key_D, QStringLiteral("d")}};
-    for (const char* letter : {"e", "l", "a", "y"})
-        keys.push_back({Qt::Key(Qt::Key_A + (letter[0] - 'a')), QString::fromLatin1(letter)});
-    for (int i = 0; i < 4; ++i)
-        keys.push_back({Qt::Key_Backspace, QString()});
+    focusAsByClick(field);
+    const std::vector<TypedKey> keys = typedThenDeleted("delay", 4);
     std::size_t next = 0;
     for (auto _ : state) {
         QKeyEvent press(QEvent::KeyPress, keys[next].key, Qt::NoModifier, keys[next].text);
