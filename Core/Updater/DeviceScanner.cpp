@@ -691,6 +691,10 @@ std::vector<std::shared_ptr<DeviceInfo>> DeviceScanner::doScan(int passes)
         std::this_thread::sleep_for(timing.scanPoll);
         if (!resetting)
             break;
+        // Only a round ends a bus reset: a paused or stopped scanner runs none.
+        std::lock_guard pause(pauseMutex_);
+        if (paused_ || !running_)
+            break;
     }
     std::vector<std::shared_ptr<DeviceInfo>> result;
     for (int pass = 0; pass < passes; ++pass) {

@@ -174,6 +174,36 @@ TEST(UpdaterScanner, APedalThatLeftAndCameBackRightAfterAResetIsFoundByItsSerial
     EXPECT_TRUE(rig.scanner->isListed(found));
 }
 
+// A flow can pause the scanner in the round after a bus reset; its look-ups
+// still end, with what is listed.
+TEST(UpdaterScanner, AScanRightAfterABusResetEndsWhileTheScannerIsPaused)
+{
+    // The pause between rounds leaves the time to pause before the next round.
+    auto waits = fastTiming();
+    waits.roundPause = 2s;
+    ScanRig rig(waits);
+    auto osmuth = pedal("Osmuth");
+    auto tobb = pedal("TOBB");
+    const auto osmuthPair = rig.hub->plug(osmuth);
+    rig.hub->plug(tobb);
+    rig.scanner->startDemon();
+    ASSERT_TRUE(rig.waitFor([&] { return rig.isListed(*osmuth) && rig.isListed(*tobb); }));
+
+    rig.scanner->pause();
+    ASSERT_TRUE(rig.scanner->waitUntilHeld(60s));
+    const int resets = rig.scanner->busResets();
+    ASSERT_TRUE(rig.hub->unplug(osmuthPair));
+    rig.scanner->resume();
+    ASSERT_TRUE(rig.waitFor([&] { return rig.scanner->busResets() > resets; }));
+    // Held before the next round can end the reset.
+    rig.scanner->pause();
+    auto scan = std::async(std::launch::async, [&] { return rig.scanner->doScan(1).size(); });
+    const bool ended = scan.wait_for(60s) == std::future_status::ready;
+    rig.scanner->resume();
+    EXPECT_TRUE(ended);
+    scan.wait();
+}
+
 TEST(UpdaterScanner, ASilentKavrinthPedalResetsTheBus)
 {
     ScanRig rig;
