@@ -691,6 +691,10 @@ std::vector<std::shared_ptr<DeviceInfo>> DeviceScanner::doScan(int passes)
         std::this_thread::sleep_for(timing.scanPoll);
         if (!resetting)
             break;
+        // Only a round ends a bus reset: a paused or stopped scanner runs none.
+        std::lock_guard pause(pauseMutex_);
+        if (paused_ || !running_)
+            break;
     }
     std::vector<std::shared_ptr<DeviceInfo>> result;
     for (int pass = 0; pass < passes; ++pass) {
@@ -716,14 +720,30 @@ bool DeviceScanner::isListed(const std::shared_ptr<DeviceInfo>& device) const
 
 std::shared_ptr<DeviceInfo> DeviceScanner::findDeviceByESN(const std::vector<std::uint8_t>& esn)
 {
+    // A restarting device can leave its ports and come back under the same
+    // names between two rounds, after the scanner opened its old ports and
+    // before it answered through them: the ports the scanner keeps by name
+    // then lead nowhere, and nothing in a round tells. While the serial
+    // number has not shown up, every port is opened afresh now and then.
+    constexpr int roundsBeforeFreshPorts = 8;
     const auto timing = Timing::current();
+    int freshAt = rounds();
     for (int attempt = 0; attempt < timing.findAttempts; ++attempt) {
         const auto found = doScan(1);
         std::this_thread::sleep_for(timing.roundPause);
-        std::lock_guard devices(devicesMutex_);
-        for (const auto& device : found)
-            if (device->esn == esn)
-                return device;
+        {
+            std::lock_guard devices(devicesMutex_);
+            for (const auto& device : found)
+                if (device->esn == esn)
+                    return device;
+        }
+        if (rounds() - freshAt >= roundsBeforeFreshPorts) {
+            {
+                std::lock_guard lock(scanMutex_);
+                dropEverything(false);
+            }
+            freshAt = rounds();
+        }
     }
     return nullptr;
 }

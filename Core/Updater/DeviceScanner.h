@@ -96,7 +96,8 @@ public:
     void reset();
 
     // The online devices with a serial number, by serial number. Waits while a
-    // bus reset has not been followed by a round without changes.
+    // bus reset has not been followed by a round without changes, unless the
+    // scanner is paused or stopped.
     std::vector<std::shared_ptr<DeviceInfo>> doScan(int passes);
     // True while the record is the one listed under its serial number, online
     // and with its connection: a bus reset drops every record.

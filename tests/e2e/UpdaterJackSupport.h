@@ -17,6 +17,7 @@
 #include "DeviceManager/Device/BaseDevice.h"
 #include "DeviceManager/DeviceManager.h"
 #include "EventCenter/Events.h"
+#include "Logger.h"
 #include "PlatformServices.h"
 #include "SystemLayer/OSAL/Network/GoogleHTTPClient.h"
 #include "SystemLayer/dfu/DfuService.h"
@@ -236,6 +237,18 @@ public:
     {
         std::lock_guard lock(observerMutex_);
         observer_ = std::move(observer);
+    }
+
+    // What a stalled flow prints: where the updater's scanner stands with the
+    // pedal, and the end of the debug log.
+    std::string scannerReport(const std::string& serial)
+    {
+        const auto device = scanner.deviceCopy(serial);
+        std::string text = "scanner rounds " + std::to_string(scanner.rounds()) + ", bus resets " +
+                           std::to_string(scanner.busResets()) + ", pedal " + serial + ": " +
+                           (!device ? "not listed" : device->online ? "online" : "offline") + "\n";
+        const std::string debug = Util::Logger::getInstance().getAll();
+        return text + "debug log:\n" + debug.substr(debug.size() > 3000 ? debug.size() - 3000 : 0) + "\n";
     }
 
     FirmwareTest::FirmwareServer server;

@@ -108,7 +108,7 @@ TEST(UpdaterViewModelOnJack, EveryFlowInstallsTheServersReleaseAndThePedalComesB
         ASSERT_TRUE(vm.performUpdateToLatestVersion());
         ASSERT_TRUE(session->waitStates(from, c.states))
             << ::testing::PrintToString(session->record.statesAfter(from)) << "\n"
-            << rig.sim.output().substr(simFrom);
+            << rig.sim.output().substr(simFrom) << rig.scannerReport(c.serial);
         EXPECT_TRUE(replugSeen) << "the restarted pedal was not plugged in again\n" << rig.sim.output().substr(simFrom);
         EXPECT_TRUE(session->waitFor([&] {
             return vm.getDeviceVersion() == c.version && vm.isUpdateAvailable() == Updater::AvailabilityCurrent;

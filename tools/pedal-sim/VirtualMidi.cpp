@@ -3,6 +3,7 @@
 #include "Scheduler.h"
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
 #include <future>
 #include <iostream>
@@ -107,6 +108,8 @@ private:
 class Hub {
 public:
     Scheduler scheduler;
+    // See VirtualMidi::setGonePortsTakeMessages.
+    std::atomic<bool> gonePortsTakeMessages{false};
 
     std::shared_ptr<Pair> add(const std::shared_ptr<Hub>& self, const std::string& name,
                               std::vector<std::shared_ptr<SimPedal>> pedals)
@@ -381,6 +384,8 @@ public:
             return false;
         }
         if (!pair->isPlugged()) {
+            if (hub_->gonePortsTakeMessages)
+                return true;
             report(ErrorType::DriverError, "the port is gone");
             return false;
         }
@@ -440,6 +445,8 @@ VirtualMidi::PortId VirtualMidi::plugInterface(const std::string& portName,
 }
 
 bool VirtualMidi::unplug(PortId id) { return hub_->remove(id); }
+
+void VirtualMidi::setGonePortsTakeMessages(bool take) { hub_->gonePortsTakeMessages = take; }
 
 std::vector<std::string> VirtualMidi::inputPortNames() const { return hub_->names(); }
 

@@ -41,6 +41,10 @@ public:
     // Removes the pair from both lists; the engine's ports open on it receive
     // nothing more and their sends fail. False for an unknown or removed id.
     bool unplug(PortId id);
+    // As a JACK server does: an engine output open on a pair that was
+    // unplugged stays open and its sends succeed, going nowhere, even once a
+    // pair of the same name is plugged in again. Off by default: the sends fail.
+    void setGonePortsTakeMessages(bool take);
 
     std::vector<std::string> inputPortNames() const;
     std::vector<std::string> outputPortNames() const;

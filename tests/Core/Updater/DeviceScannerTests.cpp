@@ -140,6 +140,70 @@ TEST(UpdaterScanner, APedalBackUnderItsNameWhileTheScannerWasHeldIsFoundAgain)
     }));
 }
 
+// A flow drops every port and looks its restarting pedal up: the scanner can
+// open the pedal's old ports just before they go, and the pedal comes back
+// under the same name before the next round lists the ports. Before the pedal
+// went it answered nothing through them, and a JACK server takes what is sent
+// on them still. The look-up still finds it.
+TEST(UpdaterScanner, APedalThatLeftAndCameBackRightAfterAResetIsFoundByItsSerial)
+{
+    auto waits = fastTiming();
+    waits.findAttempts = 2000; // a loaded machine's rounds
+    ScanRig rig(waits);
+    rig.hub->setGonePortsTakeMessages(true);
+    auto osmuth = pedal("Osmuth", "0212");
+    auto silent = osmuth->behaviour();
+    silent.silent = true;
+    osmuth->setBehaviour(silent);
+    const auto first = rig.hub->plug(osmuth, "Osmuth MIDI 1");
+    rig.scanner->startDemon();
+    // The silent pedal's ports are open once a round has ended after them.
+    ASSERT_TRUE(rig.waitFor([&] { return rig.scanner->recordCount("Osmuth MIDI 1") > 0; }));
+    ASSERT_TRUE(rig.scanner->waitForRounds(1, 60s));
+
+    rig.scanner->pause();
+    ASSERT_TRUE(rig.scanner->waitUntilHeld(60s));
+    ASSERT_TRUE(rig.hub->unplug(first));
+    auto answering = osmuth->behaviour();
+    answering.silent = false;
+    osmuth->setBehaviour(answering);
+    rig.hub->plug(osmuth, "Osmuth MIDI 1");
+    rig.scanner->resume();
+    const auto found = rig.scanner->findDeviceByESN(bytesOf(serialText(*osmuth)));
+    ASSERT_TRUE(found);
+    EXPECT_TRUE(rig.scanner->isListed(found));
+}
+
+// A flow can pause the scanner in the round after a bus reset; its look-ups
+// still end, with what is listed.
+TEST(UpdaterScanner, AScanRightAfterABusResetEndsWhileTheScannerIsPaused)
+{
+    // The pause between rounds leaves the time to pause before the next round.
+    auto waits = fastTiming();
+    waits.roundPause = 2s;
+    ScanRig rig(waits);
+    auto osmuth = pedal("Osmuth");
+    auto tobb = pedal("TOBB");
+    const auto osmuthPair = rig.hub->plug(osmuth);
+    rig.hub->plug(tobb);
+    rig.scanner->startDemon();
+    ASSERT_TRUE(rig.waitFor([&] { return rig.isListed(*osmuth) && rig.isListed(*tobb); }));
+
+    rig.scanner->pause();
+    ASSERT_TRUE(rig.scanner->waitUntilHeld(60s));
+    const int resets = rig.scanner->busResets();
+    ASSERT_TRUE(rig.hub->unplug(osmuthPair));
+    rig.scanner->resume();
+    ASSERT_TRUE(rig.waitFor([&] { return rig.scanner->busResets() > resets; }));
+    // Held before the next round can end the reset.
+    rig.scanner->pause();
+    auto scan = std::async(std::launch::async, [&] { return rig.scanner->doScan(1).size(); });
+    const bool ended = scan.wait_for(60s) == std::future_status::ready;
+    rig.scanner->resume();
+    EXPECT_TRUE(ended);
+    scan.wait();
+}
+
 TEST(UpdaterScanner, ASilentKavrinthPedalResetsTheBus)
 {
     ScanRig rig;
