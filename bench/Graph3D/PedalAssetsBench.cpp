@@ -6,7 +6,9 @@
 #include "Graph3D/Graph3D.h"
 #include "Graph3D/Mesh.h"
 #include "Graph3D/Preferences.h"
+#include "Graph3D/ResourceLoading.h"
 #include "Graph3D/Texture.h"
+#include "Graph3D/Util/Workers.h"
 
 #include <QDir>
 #include <QProcess>
@@ -37,11 +39,17 @@ void BM_LoadEveryPedalMeshAndImage(benchmark::State& state)
     }
     const QStringList meshes = baseNames(QStringLiteral("meshes"), QStringLiteral("*.obj"));
     const QStringList textures = baseNames(QStringLiteral("textures"), QStringLiteral("*.png"));
+    std::vector<std::string> meshNames, textureNames;
+    for (const QString& name : meshes)
+        meshNames.push_back(name.toStdString());
+    for (const QString& name : textures)
+        textureNames.push_back(name.toStdString());
     for (auto _ : state) {
-        for (const QString& name : meshes)
-            benchmark::DoNotOptimize(MeshLibrary::shared().getMesh(name.toStdString()));
-        for (const QString& name : textures)
-            benchmark::DoNotOptimize(TextureLibrary::shared().getTexture(name.toStdString()));
+        // As a scene loads them: in one batch, on the cores the process may use.
+        loadResources(meshNames, textureNames);
+        for (const auto& name : meshNames)
+            if (!MeshLibrary::shared().isCached(name))
+                state.SkipWithError("a mesh did not load");
         state.PauseTiming();
         for (const QString& name : meshes)
             MeshLibrary::shared().unloadMesh(name.toStdString());
@@ -51,6 +59,7 @@ void BM_LoadEveryPedalMeshAndImage(benchmark::State& state)
     }
     state.counters["meshes"] = meshes.size();
     state.counters["images"] = textures.size();
+    state.counters["workers"] = usableCores();
 }
 BENCHMARK(BM_LoadEveryPedalMeshAndImage)->Unit(benchmark::kMillisecond);
 

@@ -7,6 +7,7 @@
 #include "Graph3D/ConstantBuffers.h"
 #include "Graph3D/EngineInternal.h"
 #include "Graph3D/Mesh.h"
+#include "Graph3D/ResourceLoading.h"
 #include "Graph3D/Util/Matrix.h"
 #include "Graph3D/Vertex.h"
 
@@ -269,4 +270,73 @@ TEST_F(Meshes, AMeshWithoutSubmeshesDrawsItsVerticesAsTriangles)
         mesh.drawPrimitives(recorder, std::nullopt, false, RenderPipelineStateTypes::Instanced);
     }
     EXPECT_EQ(recorder.seen, (std::array<int, 4>{GL_TRIANGLES, 0, 3, 1}));
+}
+
+namespace {
+
+// What a loaded mesh holds, to compare one load with another.
+struct MeshData {
+    int vertexCount = 0;
+    QByteArray vertices;
+    std::vector<std::pair<int, std::size_t>> submeshes; // index count, offset
+    std::vector<bool> baseColourTextures;
+    std::optional<BoundingBox> box;
+    bool operator==(const MeshData&) const = default;
+};
+
+MeshData dataOf(const Mesh& mesh, Graph3D& engine)
+{
+    MeshData data;
+    data.vertexCount = mesh.vertexCount();
+    data.box = mesh.boundingBox();
+    for (const auto& submesh : mesh.submeshes()) {
+        data.submeshes.emplace_back(submesh.indexCount(), submesh.indexBufferOffset());
+        data.baseColourTextures.push_back(submesh.baseColorTexture != nullptr);
+    }
+    GpuDevice::Scope scope(engine.device().get(), true);
+    QOpenGLBuffer buffer = mesh.vertexBuffer();
+    if (buffer.bind()) {
+        data.vertices.resize(buffer.size());
+        buffer.read(0, data.vertices.data(), buffer.size());
+        buffer.release();
+    }
+    return data;
+}
+
+} // namespace
+
+// A batch reads on worker threads what getMesh reads name by name: the same
+// meshes, the same failures reported, each file read once.
+TEST_F(Meshes, ABatchLoadsWhatLoadingNameByNameLoads)
+{
+    auto& library = MeshLibrary::shared();
+    const std::vector<std::string> names = {"cube", "twoObjects", "textured", "garbage", "nope", "cube", "lines"};
+    const int importsBefore = MeshLibrary::importCount();
+    testing::internal::CaptureStdout();
+    loadResources(names, {});
+    const std::string printed = testing::internal::GetCapturedStdout();
+    // cube, twoObjects, textured, garbage and lines, each once; no file for "nope".
+    EXPECT_EQ(MeshLibrary::importCount(), importsBefore + 5);
+    // The failures as getMesh reports them; a missing file is left to getMesh.
+    EXPECT_NE(printed.find("ERROR::LOADING_MESH::__garbage__::"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("__lines__::"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("missing.png"), std::string::npos) << printed;
+    EXPECT_EQ(printed.find("nope"), std::string::npos) << printed;
+    for (const char* failed : {"garbage", "nope", "lines"})
+        EXPECT_FALSE(library.isCached(failed)) << failed;
+
+    for (const char* name : {"cube", "twoObjects", "textured"}) {
+        ASSERT_TRUE(library.isCached(name)) << name;
+        const auto batched = library.getMesh(name);
+        ASSERT_TRUE(batched && batched->isLoaded()) << name;
+        const MeshData fromBatch = dataOf(*batched, *engine);
+        library.unloadMesh(name);
+        const auto single = library.getMesh(name);
+        ASSERT_TRUE(single) << name;
+        EXPECT_TRUE(dataOf(*single, *engine) == fromBatch) << name;
+    }
+    // What is cached already is not read again.
+    const int importsNow = MeshLibrary::importCount();
+    loadResources({"cube", "twoObjects"}, {});
+    EXPECT_EQ(MeshLibrary::importCount(), importsNow);
 }

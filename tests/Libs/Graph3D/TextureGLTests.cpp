@@ -5,6 +5,7 @@
 
 #include "Graph3D/GpuTexture.h"
 #include "Graph3D/Preferences.h"
+#include "Graph3D/ResourceLoading.h"
 #include "Graph3D/Texture.h"
 
 #include <QColor>
@@ -182,4 +183,31 @@ TEST_F(Textures, AReservedTextureGetsItsStorageAtFirstUse)
     image.setPixelColor(3, 1, QColor(250, 5, 60, 255));
     ASSERT_TRUE(plain->replace(image));
     EXPECT_EQ(plain->read(), image);
+}
+
+// A batch decodes on worker threads what getTexture loads name by name: the
+// same texels and chain, each name cached once, a missing one reported once.
+TEST_F(Textures, ABatchLoadsWhatLoadingNameByNameLoads)
+{
+    auto& library = TextureLibrary::shared();
+    testing::internal::CaptureStdout();
+    loadResources({}, {"defaultDiffuse", "nothing-here", "NormalNoiseBump", "defaultDiffuse"});
+    const auto missing = library.getTexture("nothing-here");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "ERROR::CREATING::TEXTURE::__nothing-here does not exist\n");
+    EXPECT_FALSE(missing->texture());
+
+    for (const char* name : {"defaultDiffuse", "NormalNoiseBump"}) {
+        ASSERT_TRUE(library.isCached(name)) << name;
+        const auto batched = library.getTexture(name);
+        ASSERT_TRUE(batched->texture()) << name;
+        EXPECT_EQ(batched->getTextureName(), name);
+        EXPECT_EQ(batched->texture()->label(), name);
+        const QImage fromBatch = batched->texture()->read();
+        const int levels = batched->texture()->mipLevels();
+        library.unloadTexture(name);
+        const auto single = library.getTexture(name);
+        ASSERT_TRUE(single->texture()) << name;
+        EXPECT_EQ(single->texture()->mipLevels(), levels) << name;
+        EXPECT_EQ(single->texture()->read(), fromBatch) << name;
+    }
 }

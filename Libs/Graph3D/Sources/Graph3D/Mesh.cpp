@@ -7,11 +7,14 @@
 #include "Graph3D/Preferences.h"
 #include "Graph3D/RenderCommandEncoder.h"
 #include "Graph3D/Report.h"
+#include "Graph3D/Util/Workers.h"
 #include "Graph3D/Vertex.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QThread>
 
 #include <assimp/Importer.hpp>
 #include <assimp/material.h>
@@ -19,13 +22,15 @@
 #include <assimp/scene.h>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cstdint>
 
 namespace G3D {
 
 namespace {
 
-int importsDone = 0;
+std::atomic<int> importsDone{0};
 
 std::shared_ptr<GpuDevice> engineDevice()
 {
@@ -66,27 +71,46 @@ std::optional<QString> texturePath(const aiMaterial* material, std::initializer_
     return std::nullopt;
 }
 
+// A material texture's file, read where the model is parsed and uploaded
+// with the mesh; none where the material names none.
+struct MaterialImage {
+    std::optional<QString> path;
+    QImage image;
+    std::string error;
+    bool decoded = false;
+
+    void decode()
+    {
+        if (decoded || !path || path->isEmpty())
+            return;
+        decoded = true;
+        QImageReader reader(*path);
+        image = reader.read();
+        if (image.isNull())
+            error = reader.errorString().toStdString();
+    }
+};
+
 // A material texture: the stored colours, no mipmaps, top row first. A file
 // that cannot be read is reported and gives none.
-GpuTexturePtr loadMaterialTexture(const std::optional<QString>& path)
+GpuTexturePtr loadMaterialTexture(MaterialImage& source)
 {
-    if (!path)
+    if (!source.path)
         return nullptr;
-    if (path->isEmpty()) {
+    if (source.path->isEmpty()) {
         report("ERROR::LOADING_TEXTURE::__a texture outside the resource folder");
         return nullptr;
     }
-    QImageReader reader(*path);
-    const QImage image = reader.read();
-    std::string error;
-    auto texture = image.isNull() ? nullptr : GpuTexture::fromImage(engineDevice(), image, GL_RGBA8, false, &error);
+    source.decode();
+    std::string error = source.error;
+    auto texture =
+        source.image.isNull() ? nullptr : GpuTexture::fromImage(engineDevice(), source.image, GL_RGBA8, false, &error);
+    source.image = QImage();
     if (!texture) {
-        if (image.isNull())
-            error = reader.errorString().toStdString();
-        report("ERROR::LOADING_TEXTURE::__" + path->toStdString() + "__::" + error);
+        report("ERROR::LOADING_TEXTURE::__" + source.path->toStdString() + "__::" + error);
         return nullptr;
     }
-    texture->setLabel(QFileInfo(*path).fileName().toStdString());
+    texture->setLabel(QFileInfo(*source.path).fileName().toStdString());
     return texture;
 }
 
@@ -110,79 +134,88 @@ Material materialOf(const aiMaterial* source)
 
 } // namespace
 
-Submesh::Submesh(QOpenGLBuffer indexBuffer, std::size_t indexBufferOffset, int indexCount, Material material)
-    : _indexCount(indexCount), _indexBuffer(std::move(indexBuffer)), _indexBufferOffset(indexBufferOffset),
-      _material(material)
-{
-}
+// A model file turned into vertex and index data, without OpenGL: what a
+// worker thread hands to the thread that uploads it.
+struct ParsedModel {
+    struct Range {
+        std::size_t first = 0;
+        std::size_t count = 0;
+        Material material;
+        // Base colour, normals, metalness, roughness, emission.
+        std::array<MaterialImage, 5> images;
+    };
+    struct Object {
+        std::string name;
+        std::vector<Vertex> vertices;
+        std::vector<std::uint32_t> indices;
+        std::vector<Range> ranges;
+        std::optional<BoundingBox> box;
+    };
+    // Why the file gave no scene; empty when it gave one.
+    std::string failure;
+    std::vector<Object> objects;
 
-Mesh::Mesh(const std::string& modelName)
-{
-    createMeshFromModel(modelName, "obj");
-}
+    // Reads `path` with this thread's importer.
+    static ParsedModel read(const QString& path);
+};
 
-Mesh::Mesh(QOpenGLBuffer vertexBuffer, int vertexCount, std::vector<Submesh> submeshes,
-           std::optional<BoundingBox> boundingBox)
-    : _vertexCount(vertexCount), _vertexBuffer(std::move(vertexBuffer)), _submeshes(std::move(submeshes)),
-      _boundingBox(boundingBox)
-{
-}
+namespace {
 
-bool Mesh::createMeshFromModel(const std::string& name, const std::string& ext)
+// The importer of the calling thread: making one sets up each of its readers
+// and post-processing steps anew, so each thread keeps its own. The main
+// thread's lives as long as the process; a worker's goes with its thread.
+Assimp::Importer& threadImporter()
 {
-    const QString path = Preferences::resourcePath(QStringLiteral("meshes"), QString::fromStdString(name),
-                                                   QString::fromStdString(ext));
-    if (path.isEmpty()) {
-        report("Asset " + name + " does not exist.");
-        return false;
+    const auto* application = QCoreApplication::instance();
+    if (!application || QThread::currentThread() == application->thread()) {
+        static auto& importer = *new Assimp::Importer;
+        return importer;
     }
-    const auto device = engineDevice();
-    if (!device) {
-        report("Mesh loading before engine started");
-        return false;
-    }
+    thread_local Assimp::Importer importer;
+    return importer;
+}
 
-    // One importer for every load: making one sets up each of its readers
-    // and post-processing steps anew. What it read is let go after use.
-    static auto& importer = *new Assimp::Importer;
+} // namespace
+
+ParsedModel ParsedModel::read(const QString& path)
+{
+    ParsedModel parsed;
+    auto& importer = threadImporter();
+    // What the importer read is let go after use.
     struct FreeScene {
+        Assimp::Importer& importer;
         ~FreeScene() { importer.FreeScene(); }
-    } freeScene;
+    } freeScene{importer};
     ++importsDone;
     const aiScene* scene = importer.ReadFile(path.toStdString(), aiProcess_Triangulate | aiProcess_JoinIdenticalVertices |
                                                                       aiProcess_CalcTangentSpace |
                                                                       aiProcess_GenBoundingBoxes | aiProcess_FlipUVs);
     if (!scene || !scene->mRootNode || scene->mNumMeshes == 0) {
-        const std::string why = scene ? "the file holds no mesh" : importer.GetErrorString();
-        report("ERROR::LOADING_MESH::__" + name + "__::" + why);
-        return false;
+        parsed.failure = scene ? "the file holds no mesh" : importer.GetErrorString();
+        return parsed;
     }
 
-    std::vector<const aiNode*> objects;
-    collectObjects(scene->mRootNode, objects);
+    std::vector<const aiNode*> nodes;
+    collectObjects(scene->mRootNode, nodes);
     const QDir folder = QFileInfo(path).absoluteDir();
+    bool imagesRead = false;
 
-    for (const aiNode* object : objects) {
-        std::vector<Vertex> vertices;
-        std::vector<std::uint32_t> indices;
-        struct Range {
-            std::size_t first;
-            std::size_t count;
-            const aiMaterial* material;
-        };
-        std::vector<Range> ranges;
-        std::optional<BoundingBox> box;
+    for (const aiNode* node : nodes) {
+        Object& object = parsed.objects.emplace_back();
+        object.name = node->mName.C_Str();
+        auto& vertices = object.vertices;
+        auto& indices = object.indices;
         std::size_t vertexTotal = 0;
         std::size_t indexTotal = 0;
-        for (unsigned m = 0; m < object->mNumMeshes; ++m)
-            if (const aiMesh* mesh = scene->mMeshes[object->mMeshes[m]]) {
+        for (unsigned m = 0; m < node->mNumMeshes; ++m)
+            if (const aiMesh* mesh = scene->mMeshes[node->mMeshes[m]]) {
                 vertexTotal += mesh->mNumVertices;
                 indexTotal += 3 * static_cast<std::size_t>(mesh->mNumFaces);
             }
         vertices.reserve(vertexTotal);
         indices.reserve(indexTotal);
-        for (unsigned m = 0; m < object->mNumMeshes; ++m) {
-            const aiMesh* mesh = scene->mMeshes[object->mMeshes[m]];
+        for (unsigned m = 0; m < node->mNumMeshes; ++m) {
+            const aiMesh* mesh = scene->mMeshes[node->mMeshes[m]];
             if (!mesh || !(mesh->mPrimitiveTypes & aiPrimitiveType_TRIANGLE) || mesh->mNumVertices == 0)
                 continue;
             const auto base = static_cast<std::uint32_t>(vertices.size());
@@ -212,43 +245,122 @@ bool Mesh::createMeshFromModel(const std::string& name, const std::string& ext)
             }
             if (indices.size() == first)
                 continue;
-            ranges.push_back({first, indices.size() - first,
-                              mesh->mMaterialIndex < scene->mNumMaterials ? scene->mMaterials[mesh->mMaterialIndex]
-                                                                          : nullptr});
+            const aiMaterial* material =
+                mesh->mMaterialIndex < scene->mNumMaterials ? scene->mMaterials[mesh->mMaterialIndex] : nullptr;
+            Range range;
+            range.first = first;
+            range.count = indices.size() - first;
+            range.material = materialOf(material);
+            range.images[0].path = texturePath(material, {aiTextureType_DIFFUSE, aiTextureType_BASE_COLOR}, folder);
+            range.images[1].path = texturePath(material, {aiTextureType_NORMALS, aiTextureType_NORMAL_CAMERA}, folder);
+            range.images[2].path = texturePath(material, {aiTextureType_METALNESS}, folder);
+            range.images[3].path = texturePath(material, {aiTextureType_DIFFUSE_ROUGHNESS}, folder);
+            range.images[4].path = texturePath(material, {aiTextureType_EMISSIVE, aiTextureType_EMISSION_COLOR}, folder);
+            object.ranges.push_back(std::move(range));
             const BoundingBox meshBox{{mesh->mAABB.mMin.x, mesh->mAABB.mMin.y, mesh->mAABB.mMin.z},
                                       {mesh->mAABB.mMax.x, mesh->mAABB.mMax.y, mesh->mAABB.mMax.z}};
-            box = box ? BoundingBox{glm::min(box->min, meshBox.min), glm::max(box->max, meshBox.max)} : meshBox;
+            object.box = object.box ? BoundingBox{glm::min(object.box->min, meshBox.min), glm::max(object.box->max, meshBox.max)}
+                                    : meshBox;
         }
-        if (ranges.empty()) {
-            report("ERROR::LOADING_MDLMESH::__" + name + "__::object " + object->mName.C_Str() +
-                   " has no triangles");
+        // The images of the object that will be shown are read here too; a
+        // later object's only if that one cannot be uploaded.
+        if (!imagesRead && !object.ranges.empty()) {
+            imagesRead = true;
+            for (auto& range : object.ranges)
+                for (auto& image : range.images)
+                    image.decode();
+        }
+    }
+    return parsed;
+}
+
+Submesh::Submesh(QOpenGLBuffer indexBuffer, std::size_t indexBufferOffset, int indexCount, Material material)
+    : _indexCount(indexCount), _indexBuffer(std::move(indexBuffer)), _indexBufferOffset(indexBufferOffset),
+      _material(material)
+{
+}
+
+Mesh::Mesh(const std::string& modelName)
+{
+    createMeshFromModel(modelName, "obj");
+}
+
+Mesh::Mesh(const std::string& modelName, ParsedModel& parsed)
+{
+    upload(modelName, parsed);
+}
+
+Mesh::Mesh(QOpenGLBuffer vertexBuffer, int vertexCount, std::vector<Submesh> submeshes,
+           std::optional<BoundingBox> boundingBox)
+    : _vertexCount(vertexCount), _vertexBuffer(std::move(vertexBuffer)), _submeshes(std::move(submeshes)),
+      _boundingBox(boundingBox)
+{
+}
+
+std::optional<QString> Mesh::modelPath(const std::string& name, const std::string& ext, bool reported)
+{
+    const QString path = Preferences::resourcePath(QStringLiteral("meshes"), QString::fromStdString(name),
+                                                   QString::fromStdString(ext));
+    if (path.isEmpty()) {
+        if (reported)
+            report("Asset " + name + " does not exist.");
+        return std::nullopt;
+    }
+    if (!engineDevice()) {
+        if (reported)
+            report("Mesh loading before engine started");
+        return std::nullopt;
+    }
+    return path;
+}
+
+bool Mesh::createMeshFromModel(const std::string& name, const std::string& ext)
+{
+    const auto path = modelPath(name, ext);
+    if (!path)
+        return false;
+    auto parsed = ParsedModel::read(*path);
+    return upload(name, parsed);
+}
+
+bool Mesh::upload(const std::string& name, ParsedModel& parsed)
+{
+    if (!parsed.failure.empty()) {
+        report("ERROR::LOADING_MESH::__" + name + "__::" + parsed.failure);
+        return false;
+    }
+    const auto device = engineDevice();
+    if (!device) {
+        report("Mesh loading before engine started");
+        return false;
+    }
+    for (auto& object : parsed.objects) {
+        if (object.ranges.empty()) {
+            report("ERROR::LOADING_MDLMESH::__" + name + "__::object " + object.name + " has no triangles");
             continue;
         }
-        auto vertexBuffer = device->makeBuffer(vertices.data(), static_cast<qsizetype>(vertices.size() * sizeof(Vertex)));
-        auto indexBuffer = device->makeBuffer(indices.data(), static_cast<qsizetype>(indices.size() * sizeof(std::uint32_t)),
-                                              QOpenGLBuffer::IndexBuffer);
+        auto vertexBuffer = device->makeBuffer(object.vertices.data(),
+                                               static_cast<qsizetype>(object.vertices.size() * sizeof(Vertex)));
+        auto indexBuffer =
+            device->makeBuffer(object.indices.data(), static_cast<qsizetype>(object.indices.size() * sizeof(std::uint32_t)),
+                               QOpenGLBuffer::IndexBuffer);
         if (!vertexBuffer.isCreated() || !indexBuffer.isCreated()) {
-            report("ERROR::LOADING_MDLMESH::__" + name + "__::object " + object->mName.C_Str() +
-                   " could not be given a buffer");
+            report("ERROR::LOADING_MDLMESH::__" + name + "__::object " + object.name + " could not be given a buffer");
             continue;
         }
         _vertexBuffer = vertexBuffer;
-        _vertexCount = static_cast<int>(vertices.size());
-        for (const auto& range : ranges) {
+        _vertexCount = static_cast<int>(object.vertices.size());
+        for (auto& range : object.ranges) {
             Submesh submesh(indexBuffer, range.first * sizeof(std::uint32_t), static_cast<int>(range.count),
-                            materialOf(range.material));
-            submesh.baseColorTexture =
-                loadMaterialTexture(texturePath(range.material, {aiTextureType_DIFFUSE, aiTextureType_BASE_COLOR}, folder));
-            submesh.normalMapTexture =
-                loadMaterialTexture(texturePath(range.material, {aiTextureType_NORMALS, aiTextureType_NORMAL_CAMERA}, folder));
-            submesh.metalnessTexture = loadMaterialTexture(texturePath(range.material, {aiTextureType_METALNESS}, folder));
-            submesh.roughnessTexture =
-                loadMaterialTexture(texturePath(range.material, {aiTextureType_DIFFUSE_ROUGHNESS}, folder));
-            submesh.emissionTexture =
-                loadMaterialTexture(texturePath(range.material, {aiTextureType_EMISSIVE, aiTextureType_EMISSION_COLOR}, folder));
+                            range.material);
+            submesh.baseColorTexture = loadMaterialTexture(range.images[0]);
+            submesh.normalMapTexture = loadMaterialTexture(range.images[1]);
+            submesh.metalnessTexture = loadMaterialTexture(range.images[2]);
+            submesh.roughnessTexture = loadMaterialTexture(range.images[3]);
+            submesh.emissionTexture = loadMaterialTexture(range.images[4]);
             _submeshes.push_back(std::move(submesh));
         }
-        _boundingBox = box;
+        _boundingBox = object.box;
         return true;
     }
     return false;
@@ -310,6 +422,34 @@ MeshPtr MeshLibrary::getMesh(const std::string& name)
         return nullptr;
     cache.emplace(name, mesh);
     return mesh;
+}
+
+std::vector<WorkerJob> MeshLibrary::loadJobs(const std::vector<std::string>& names)
+{
+    std::vector<WorkerJob> jobs;
+    std::vector<std::string> taken;
+    for (const auto& name : names) {
+        if (cache.count(name) || std::find(taken.begin(), taken.end(), name) != taken.end())
+            continue;
+        taken.push_back(name);
+        // A name that cannot be read is left to getMesh, which reports it.
+        const auto path = Mesh::modelPath(name, "obj", false);
+        if (!path)
+            continue;
+        auto parsed = std::make_shared<ParsedModel>();
+        jobs.push_back({[parsed, path = *path] { *parsed = ParsedModel::read(path); },
+                        [this, parsed, name] {
+                            auto mesh = std::make_shared<Mesh>(name, *parsed);
+                            *parsed = ParsedModel();
+                            if (mesh->isLoaded())
+                                cache.emplace(name, mesh);
+                        },
+                        // The reader's 16 MB buffer for every file comes from the
+                        // calling thread's allocator, which gives it back after the
+                        // batch; a worker's would keep it for the process.
+                        true});
+    }
+    return jobs;
 }
 
 void MeshLibrary::unloadMesh(const std::string& name)

@@ -5,6 +5,7 @@
 #include "Graph3D/RenderPipelineState.h"
 
 #include <QOpenGLBuffer>
+#include <QString>
 
 #include <glm/vec3.hpp>
 
@@ -17,6 +18,8 @@
 namespace G3D {
 
 class RenderCommandEncoder;
+struct ParsedModel;
+struct WorkerJob;
 
 // A model-space box: the corners with the smallest and the largest coordinate on every axis.
 struct BoundingBox {
@@ -60,6 +63,8 @@ public:
     // A mesh loaded from the resource "meshes/<modelName>.obj"; check
     // isLoaded(): one that failed holds nothing.
     explicit Mesh(const std::string& modelName);
+    // A mesh uploaded from a model parsed elsewhere (MeshLibrary::loadJobs).
+    Mesh(const std::string& modelName, ParsedModel& parsed);
     // A mesh of geometry made elsewhere: `vertexCount` Vertex records in
     // `vertexBuffer`, drawn by `submeshes` or, without any, as a triangle list.
     Mesh(QOpenGLBuffer vertexBuffer, int vertexCount, std::vector<Submesh> submeshes,
@@ -84,6 +89,13 @@ public:
 private:
     // The loader: false, with the cause reported, when the model gave no mesh.
     bool createMeshFromModel(const std::string& name, const std::string& ext);
+    // The model file of `name`; none, with the cause reported when
+    // `reported`, when it does not exist or no engine is registered.
+    static std::optional<QString> modelPath(const std::string& name, const std::string& ext, bool reported = true);
+    // Uploads what was parsed; false, with the cause reported, when it gave no mesh.
+    bool upload(const std::string& name, ParsedModel& parsed);
+
+    friend class MeshLibrary;
 
     int _vertexCount = 0;
     QOpenGLBuffer _vertexBuffer{QOpenGLBuffer::VertexBuffer};
@@ -103,6 +115,13 @@ public:
     // The cached mesh of `name`, or a newly loaded one; none when it cannot
     // be loaded, which is then not cached, so a later request tries again.
     MeshPtr getMesh(const std::string& name);
+    // The loading of every name in `names` not cached yet, as jobs for
+    // runOnWorkers: each file is read, parsed, uploaded and cached (or
+    // reported, as getMesh reports it) on the calling thread, between the
+    // workers' images. A name whose file does not
+    // exist, or any name before an engine is registered, gets no job: a
+    // later getMesh reports it.
+    std::vector<WorkerJob> loadJobs(const std::vector<std::string>& names);
     // Unloads and forgets a cached mesh; nothing for a name not cached.
     void unloadMesh(const std::string& name);
 

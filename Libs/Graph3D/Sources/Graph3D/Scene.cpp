@@ -1,6 +1,7 @@
 #include "Graph3D/Scene.h"
 
 #include "Graph3D/RenderCommandEncoder.h"
+#include "Graph3D/ResourceLoading.h"
 #include "Graph3D/Report.h"
 #include "Graph3D/SamplerLibrary.h"
 
@@ -54,6 +55,17 @@ void Scene::load()
         list.push_back(root);
         appendDescendants(*root, list);
     }
+    // What the nodes will ask the libraries for, read in one batch first.
+    std::vector<std::string> meshes;
+    std::vector<std::string> textures;
+    for (const auto& node : list) {
+        meshes.push_back(node->modelName);
+        if (node->textureList.empty())
+            textures = {"defaultDiffuse", "defaultMRE", "defaultNormal"};
+    }
+    if (knobValueIndicator)
+        meshes.push_back(knobValueIndicator->modelName);
+    loadResources(meshes, textures);
     for (const auto& node : list)
         node->load(device_);
     flatObjects_ = std::move(list);

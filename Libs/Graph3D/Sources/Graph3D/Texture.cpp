@@ -5,6 +5,7 @@
 #include "Graph3D/Graph3D.h"
 #include "Graph3D/Preferences.h"
 #include "Graph3D/Report.h"
+#include "Graph3D/Util/Workers.h"
 
 #include <QImageReader>
 
@@ -30,6 +31,8 @@ Texture::Texture(const std::string& name, const std::string& ext, TextureOrigin 
     texture_ = TextureLoader(name, ext, origin).loadTextureFromBundle();
 }
 
+Texture::Texture(const std::string& name, GpuTexturePtr texture) : texture_(std::move(texture)), textureName_(name) {}
+
 Texture::Texture(const std::vector<std::string>& names)
 {
     texture_ = CubeTextureLoader(names).loadTextureFromBundle();
@@ -40,33 +43,68 @@ TextureLoader::TextureLoader(std::optional<std::string> name, std::optional<std:
 {
 }
 
-GpuTexturePtr TextureLoader::loadTextureFromBundle() const
+std::optional<QString> TextureLoader::imagePath() const
 {
-    const auto device = engineDevice();
-    if (!device) {
+    if (!engineDevice()) {
         report("Texture loading before engine started");
-        return nullptr;
+        return std::nullopt;
     }
     const std::string name = _textureName.value_or("");
     const QString path = Preferences::resourcePath(QStringLiteral("textures"), QString::fromStdString(name),
                                                    QString::fromStdString(_textureExtension.value_or("")));
     if (path.isEmpty()) {
         report("ERROR::CREATING::TEXTURE::__" + name + " does not exist");
-        return nullptr;
+        return std::nullopt;
     }
+    return path;
+}
+
+TextureLoader::Decoded TextureLoader::allocate(const QString& path)
+{
     QImageReader reader(path);
-    const QImage image = reader.read();
-    std::string error;
-    auto texture = image.isNull() ? nullptr
-                                  : GpuTexture::fromImage(device, image, GL_RGBA8, true, &error);
+    Decoded decoded;
+    const QSize size = reader.size();
+    const QImage::Format format = reader.imageFormat();
+    if (size.isValid() && format != QImage::Format_Invalid)
+        decoded.image = QImage(size, format);
+    return decoded;
+}
+
+void TextureLoader::decode(const QString& path, Decoded& decoded)
+{
+    QImageReader reader(path);
+    // Into the image made for it where its size and format match, a new one otherwise.
+    if (!reader.read(&decoded.image)) {
+        decoded.image = QImage();
+        decoded.error = reader.errorString().toStdString();
+    }
+}
+
+TextureLoader::Decoded TextureLoader::decode(const QString& path)
+{
+    Decoded decoded;
+    decode(path, decoded);
+    return decoded;
+}
+
+GpuTexturePtr TextureLoader::upload(const Decoded& decoded) const
+{
+    const std::string name = _textureName.value_or("");
+    std::string error = decoded.error;
+    auto texture = decoded.image.isNull() ? nullptr
+                                          : GpuTexture::fromImage(engineDevice(), decoded.image, GL_RGBA8, true, &error);
     if (!texture) {
-        if (image.isNull())
-            error = reader.errorString().toStdString();
         report("ERROR::CREATING::TEXTURE::__" + name + "__::" + error);
         return nullptr;
     }
     texture->setLabel(name);
     return texture;
+}
+
+GpuTexturePtr TextureLoader::loadTextureFromBundle() const
+{
+    const auto path = imagePath();
+    return path ? upload(decode(*path)) : nullptr;
 }
 
 CubeTextureLoader::CubeTextureLoader(std::vector<std::string> names) : textureNames(std::move(names)) {}
@@ -137,6 +175,34 @@ TexturePtr TextureLibrary::getTexture(const std::string& name, const std::string
     auto texture = std::make_shared<Texture>(name, ext, TextureOrigin::TopLeft);
     cache.emplace(name, texture);
     return texture;
+}
+
+std::vector<WorkerJob> TextureLibrary::loadJobs(const std::vector<std::string>& names, const std::string& ext)
+{
+    std::vector<WorkerJob> jobs;
+    for (const auto& name : names) {
+        if (cache.count(name))
+            continue;
+        TextureLoader loader(name, ext, TextureOrigin::TopLeft);
+        const auto path = loader.imagePath();
+        if (!path) {
+            cache.emplace(name, std::make_shared<Texture>(name, nullptr));
+            continue;
+        }
+        // Held by the cache from now on, so a name listed twice is read once.
+        auto texture = std::make_shared<Texture>(name, nullptr);
+        cache.emplace(name, texture);
+        auto decoded = std::make_shared<TextureLoader::Decoded>();
+        jobs.push_back({[decoded, path = *path] { TextureLoader::decode(path, *decoded); },
+                        [decoded, loader, texture] {
+                            texture->setTexture(loader.upload(*decoded));
+                            *decoded = {};
+                        },
+                        false,
+                        // The pixels' buffer is made here, on the calling thread.
+                        [decoded, path = *path] { *decoded = TextureLoader::allocate(path); }});
+    }
+    return jobs;
 }
 
 void TextureLibrary::unloadTexture(const std::string& name, const std::string&)

@@ -12,6 +12,8 @@
 
 namespace G3D {
 
+struct WorkerJob;
+
 // Which way an image's rows go into a texture. Images upload top row first
 // either way here: a texture coordinate v of 0 is the image's top.
 enum class TextureOrigin { TopLeft, BottomLeft };
@@ -23,6 +25,8 @@ class Texture {
 public:
     // Wraps a texture made at run time; it has no name and is not cached.
     explicit Texture(GpuTexturePtr texture);
+    // Holds `texture` (none for a failed load) under the image name `name`.
+    Texture(const std::string& name, GpuTexturePtr texture);
     // Loads the resource image `name`.`ext` (mipmapped) and records `name`.
     Texture(const std::string& name, const std::string& ext, TextureOrigin origin);
     // A cube from the images names[0] … names[5] (".png"), faces +X, −X, +Y, −Y, +Z, −Z; no name.
@@ -48,6 +52,24 @@ public:
     // "ERROR::CREATING::TEXTURE::__<name> does not exist" or
     // "ERROR::CREATING::TEXTURE::__<name>__::<why>".
     GpuTexturePtr loadTextureFromBundle() const;
+
+    // The two halves of loadTextureFromBundle, for loading on worker threads.
+    // The image file, checked on the calling thread; none, with the cause
+    // reported as above, when it does not exist or no engine is registered.
+    std::optional<QString> imagePath() const;
+    // The file's pixels, or why it could not be read; no OpenGL, any thread.
+    struct Decoded {
+        QImage image;
+        std::string error;
+    };
+    static Decoded decode(const QString& path);
+    // An image of the file's size and format for decode() to fill, read
+    // from its header; a null one when the header cannot be read.
+    static Decoded allocate(const QString& path);
+    // Decodes into `decoded`'s image, reusing its pixels where it fits.
+    static void decode(const QString& path, Decoded& decoded);
+    // The decoded image as the texture; on the engine's thread.
+    GpuTexturePtr upload(const Decoded& decoded) const;
 
 private:
     std::optional<std::string> _textureName;
@@ -82,6 +104,12 @@ public:
     // loading failed (so the failure is reported once). A name already cached
     // is returned whatever `ext` is asked for.
     TexturePtr getTexture(const std::string& name, const std::string& ext = "png");
+    // The loading of every name in `names` not cached yet, as jobs for
+    // runOnWorkers: each image is decoded on a worker thread and uploaded on
+    // the calling thread. The names are cached at once, as getTexture caches
+    // them (a failure too, reported as getTexture reports it); their holders
+    // get the texture when its job is ready.
+    std::vector<WorkerJob> loadJobs(const std::vector<std::string>& names, const std::string& ext = "png");
     // Releases the GPU texture of a cached name and forgets it; holders keep an empty Texture.
     void unloadTexture(const std::string& name, const std::string& ext = "png");
 

@@ -14,6 +14,7 @@
 #include "UI/Controllers/EditorPanel/UIControlParameter.h"
 
 #include "Graph3D/GpuDevice.h"
+#include "Graph3D/ResourceLoading.h"
 #include "Graph3D/Texture.h"
 
 float Pedal3DFactory::shadowOffset = 0.0001f;
@@ -59,6 +60,25 @@ Pedal3DPtr Pedal3DFactory::createPedal(PedalType3D type, int id, const ControlPa
 {
     LayoutFactory3D layoutFactory;
     const Layout<ControlType3D> layout = layoutFactory.get(type);
+
+    // Every image the pedal's parts ask for below, decoded at once on the
+    // cores there are; the parts then find them cached.
+    std::vector<std::string> images;
+    const auto add = [&images](const TextureNames& names) {
+        for (const auto& [slot, name] : names)
+            images.push_back(name);
+    };
+    add(getTopTextureNames(type));
+    if (!isJQ(type)) {
+        if (getBottomBodyFileName(type))
+            add(getBottomTextureNames(type));
+        add(getShadowTextureNames(type));
+    }
+    for (auto it = layout.objects.cbegin(); it != layout.objects.cend(); ++it)
+        add(getTextureNames(it.key(), type));
+    if (isJQ(type))
+        images.push_back("CNJQ_screen_grid");
+    G3D::loadResources({}, images);
 
     auto pedal = std::make_shared<Pedal3DObject>(getTopBodyFileName(type), id, type);
     pedal->setPosition(G3D::Axis::z, 0);
