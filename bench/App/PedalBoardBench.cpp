@@ -228,9 +228,11 @@ void runFor(int seconds)
 }
 
 // Resident memory with three pedals on the board, 10 s after they were
-// shown, against a bare OpenGL window of the same size shown first in the
-// same process (its anchor): run it alone, as the first thing the process
-// makes (--benchmark_filter=BM_ResidentMemoryWithThreePedalsShown).
+// shown, against a bare OpenGL window of the same size and the same surface
+// format as the board's view (4 samples, its depth and stencil), drawn once
+// with the view's update behaviour and shown first in the same process (its
+// anchor): run it alone, as the first thing the process makes
+// (--benchmark_filter=BM_ResidentMemoryWithThreePedalsShown).
 void BM_ResidentMemoryWithThreePedalsShown(benchmark::State& state)
 {
     ensureApplication();
@@ -239,6 +241,8 @@ void BM_ResidentMemoryWithThreePedalsShown(benchmark::State& state)
     for (auto _ : state) {
         {
             QOpenGLWidget window;
+            window.setFormat(G3D::EngineOutputView::viewFormat());
+            window.setUpdateBehavior(QOpenGLWidget::PartialUpdate);
             window.resize(1280, 800);
             window.show();
             window.grabFramebuffer();

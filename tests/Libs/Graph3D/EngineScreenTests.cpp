@@ -183,6 +183,18 @@ TEST_F(Engine, AFrameShowsTheSceneOverTheClearColour)
     for (const QPoint corner : {QPoint(2, 2), QPoint(Width - 3, 2), QPoint(2, Height - 3)})
         EXPECT_TRUE(near(shown.pixelColor(corner), clear)) << describe(shown.pixelColor(corner));
 
+    // The frame draws straight into the view: none of the engine's own
+    // targets is drawn into or sampled, so none has taken storage.
+    const GpuTexturePtr targets[] = {engine->baseTextures()[0], engine->baseTextures()[1],
+                                     engine->depthTexture(),    engine->hardShadowTexture(),
+                                     engine->depthSquareTexture(), engine->depthAllTexture(),
+                                     engine->depthPedalTexture(),  engine->hBlurTexture(),
+                                     engine->vBlurTexture(),    engine->downscaleTexture()};
+    for (std::size_t i = 0; i < std::size(targets); ++i) {
+        ASSERT_TRUE(targets[i]) << i;
+        EXPECT_FALSE(targets[i]->hasStorage()) << i;
+    }
+
     const QColor emitted(encoded(Emission.x), encoded(Emission.y), encoded(Emission.z));
     const QColor centre = shown.pixelColor(pixelOf({-0.9f, 0.2f, 0}));
     EXPECT_TRUE(near(centre, emitted)) << describe(centre) << " against " << describe(emitted);

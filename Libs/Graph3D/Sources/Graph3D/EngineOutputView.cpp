@@ -7,12 +7,17 @@
 
 namespace G3D {
 
-EngineOutputView::EngineOutputView(QWidget* parent) : QOpenGLWidget(parent)
+QSurfaceFormat EngineOutputView::viewFormat()
 {
     QSurfaceFormat format = GpuDevice::surfaceFormat();
     format.setSamples(4);
     format.setDepthBufferSize(24);
-    setFormat(format);
+    return format;
+}
+
+EngineOutputView::EngineOutputView(QWidget* parent) : QOpenGLWidget(parent)
+{
+    setFormat(viewFormat());
     setUpdateBehavior(QOpenGLWidget::PartialUpdate);
 }
 

@@ -15,6 +15,10 @@ public:
     explicit EngineOutputView(QWidget* parent = nullptr);
     ~EngineOutputView() override;
 
+    // The surface format every view has: GpuDevice::surfaceFormat() with 4
+    // samples and a 24-bit depth buffer.
+    static QSurfaceFormat viewFormat();
+
     Graph3D* engine() const { return engine_; }
     void setEngine(Graph3D* engine) { engine_ = engine; }
 

@@ -49,6 +49,8 @@ public:
     GLenum target() const;
     // Allocates a reserved texture's storage first.
     GLuint id() const;
+    // The texture has its storage: a made one always, a reserved one once used.
+    bool hasStorage() const { return texture_ != nullptr && !storagePending_; }
     int width() const { return width_; }
     int height() const { return height_; }
     int samples() const { return samples_; }

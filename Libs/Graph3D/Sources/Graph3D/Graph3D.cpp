@@ -236,8 +236,9 @@ void Graph3D::render()
     f->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     f->glEnable(GL_MULTISAMPLE);
     {
+        // No function of the pass samples the hard-shadow texture, and no pass
+        // draws into it: it is left unbound, so it takes no storage.
         RenderCommandEncoder encoder;
-        encoder.setFragmentTexture(hardShadowTexture_.get(), HardShadowTextureUnit);
         if (scene_)
             scene_->draw(encoder);
         encoder.endEncoding();
