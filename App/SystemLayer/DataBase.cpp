@@ -436,6 +436,12 @@ PresetRealmObject presetFromRow(const Statement& row)
 std::vector<PresetRealmObject> readPresets(sqlite3* db)
 {
     std::vector<PresetRealmObject> presets;
+    {
+        // The records are moved once, into their place, instead of at each growth.
+        Statement count(db, "SELECT count(*) FROM " + quoted(kPresetTable));
+        if (count.step())
+            presets.reserve(static_cast<std::size_t>(std::max<std::int64_t>(0, count.integer(0))));
+    }
     Statement select(db, "SELECT " + kPresetColumns + " FROM " + quoted(kPresetTable) + " ORDER BY rowid");
     while (select.step())
         presets.push_back(presetFromRow(select));
@@ -612,6 +618,88 @@ std::optional<NodeRecordMap> readNodeMap(sqlite3* db)
             list->childsUUID.emplace_back(select.view(2));
     }
     return map;
+}
+
+// The nodes as `readNodeMap` reads them, into a snapshot: the texts are taken
+// from the rows into the snapshot's blocks and each child list resolved as it
+// is read. For a store `readNodeMap` reads the general way, none; the
+// snapshot is then made from the map `readNodes` gives.
+std::optional<NodeSnapshot> readNodeSnapshot(sqlite3* db)
+{
+    {
+        Statement links(db, "SELECT EXISTS (SELECT 1 FROM " + quoted(kChildrenTable) + ")");
+        if (links.step() && links.integer(0) != 0)
+            return std::nullopt;
+    }
+    NodeSnapshot snapshot;
+    {
+        Statement count(db, "SELECT count(*) FROM " + quoted(kNodeTable));
+        if (count.step())
+            snapshot.reserve(static_cast<std::size_t>(std::max<std::int64_t>(0, count.integer(0))));
+    }
+    {
+        Statement select(db, "SELECT \"uuid\", \"pedalTypeRaw\", \"nodeTypeRaw\", \"directlyInBin\", "
+                             "\"sortIndex\", \"isDeleted\", \"name\", \"presetUUID\", \"folderTypeRaw\", "
+                             "\"isFolded\" FROM " +
+                                 quoted(kNodeTable) + " ORDER BY rowid");
+        while (select.step()) {
+            const std::string_view uuid = select.view(0);
+            if (uuid.empty())
+                continue;
+            NodeSnapshot::Node node;
+            node.pedalTypeRaw = select.integer(1);
+            node.nodeTypeRaw = select.integer(2);
+            node.directlyInBin = select.boolean(3);
+            node.sortIndex = select.integer(4);
+            node.isDeleted = select.boolean(5);
+            if (!select.isNull(6)) {
+                node.name = snapshot.keep(select.view(6));
+                node.hasName = true;
+            }
+            if (!select.isNull(7)) {
+                node.presetUUID = snapshot.keep(select.view(7));
+                node.hasPresetUUID = true;
+            }
+            node.folderTypeRaw = select.integer(8);
+            node.isFolded = select.boolean(9);
+            snapshot.put(uuid, node);
+        }
+    }
+    Statement select(db, "SELECT \"owner\", \"position\", \"value\" FROM " + quoted(kChildsUUIDTable) +
+                             " ORDER BY rowid");
+    // The owner of the run of rows being read, and the owners whose runs have ended.
+    std::string owner;
+    bool ownerNull = true;
+    std::uint32_t list = NodeSnapshot::none;
+    std::int64_t lastPosition = 0;
+    bool first = true;
+    std::vector<bool> ended(snapshot.nodes.size(), false);
+    while (select.step()) {
+        const bool nullOwner = select.isNull(0);
+        const std::string_view rowOwner = select.view(0);
+        const std::int64_t position = select.integer(1);
+        if (first || nullOwner != ownerNull || (!nullOwner && owner != rowOwner)) {
+            if (list != NodeSnapshot::none)
+                ended[list] = true;
+            first = false;
+            ownerNull = nullOwner;
+            owner.assign(rowOwner);
+            list = nullOwner ? NodeSnapshot::none : snapshot.find(rowOwner);
+            // An owner whose rows come apart: read the general way.
+            if (list != NodeSnapshot::none) {
+                if (ended[list])
+                    return std::nullopt;
+                snapshot.startChildren(list);
+            }
+        } else if (position < lastPosition) {
+            return std::nullopt;
+        }
+        lastPosition = position;
+        if (list != NodeSnapshot::none)
+            if (const std::uint32_t child = snapshot.find(select.view(2)); child != NodeSnapshot::none)
+                snapshot.addChild(child);
+    }
+    return snapshot;
 }
 
 // Prepared statements of one write transaction. Add-or-update keeps a stored
@@ -1292,6 +1380,37 @@ void DataBase::getNodeList(NodeListCompletion completion)
             return;
         }
         completion(NodeRealmObject{}, std::move(map), DCErrorMake(DCErrorNoRoot));
+    });
+}
+
+void DataBase::getNodeSnapshot(NodeSnapshotCompletion completion)
+{
+    realmQueue.async([this, completion = std::move(completion)] {
+        auto connection = handle();
+        if (!connection) {
+            completion(nullptr, noDatabase());
+            return;
+        }
+        std::shared_ptr<NodeSnapshot> snapshot;
+        try {
+            if (auto direct = readNodeSnapshot(connection->db)) {
+                snapshot = std::make_shared<NodeSnapshot>(std::move(*direct));
+            } else {
+                NodeRecordMap map;
+                auto nodes = readNodes(connection->db);
+                map.reserve(nodes.size());
+                for (auto& node : nodes) {
+                    std::string key = node.uuid.value_or(std::string());
+                    map.insert_or_assign(std::move(key), std::move(node));
+                }
+                snapshot = std::make_shared<NodeSnapshot>(NodeSnapshot::from(map));
+            }
+        } catch (const std::exception& error) {
+            completion(nullptr, failure(DCErrorUndefined, error));
+            return;
+        }
+        const bool rooted = snapshot->root() != NodeSnapshot::none;
+        completion(std::move(snapshot), rooted ? ok() : DCErrorMake(DCErrorNoRoot));
     });
 }
 

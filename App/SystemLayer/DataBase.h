@@ -41,6 +41,7 @@ public:
     using PresetListCompletion = std::function<void(std::vector<PresetRealmObject>, DCError)>;
     using PresetCompletion = std::function<void(PresetRealmObject, DCError)>;
     using NodeListCompletion = std::function<void(NodeRealmObject, NodeRecordMap, DCError)>;
+    using NodeSnapshotCompletion = std::function<void(std::shared_ptr<const NodeSnapshot>, DCError)>;
     using PedalsCompletion = std::function<void(std::vector<PedalRealmObject>, DCError)>;
     using CacheCompletion = std::function<void(std::vector<PedalPresetRealmObject>, DCError)>;
 
@@ -80,6 +81,9 @@ public:
     void remove(std::vector<RealmOrvelObject> objects, ErrorCompletion completion);
     void saveNodes(std::vector<NodeRealmObject> nodes, ErrorCompletion completion);
     void getNodeList(NodeListCompletion completion);
+    // The same nodes as `getNodeList` hands over, as one snapshot (none when
+    // the read failed; no root is reported as `getNodeList` reports it).
+    void getNodeSnapshot(NodeSnapshotCompletion completion);
     void savePedal(PedalRealmObject pedal, ErrorCompletion completion);
     void readPedals(PedalsCompletion completion);
     void writeCache(std::vector<PedalPresetRealmObject> cache, ErrorCompletion completion);

@@ -85,12 +85,15 @@ void PresetLibraryPresenter::presetLibraryUpdated(const std::weak_ptr<PresetList
             flatNodes[i]->sortIndex = static_cast<std::uint16_t>(i);
 
     const auto out = output();
-    if (out)
-        out->updateTripleTree(triple);
     filter->updateFilterIndexes(flatNodes);
     const auto indexes = filter->getFilterIndexes();
-    if (out)
+    if (out && filterUpdatedCallback) {
+        // The filter report below tells the tables, once.
+        out->updateTrees(triple, flatNodes, indexes);
+    } else if (out) {
+        out->updateTripleTree(triple);
         out->updateDataTree(flatNodes, indexes);
+    }
     if (filterUpdatedCallback)
         filterUpdatedCallback(indexes, filter->isSearchActive() || filter->isActive());
     if (const auto top = root.lock(); top && out) {

@@ -21,6 +21,16 @@ public:
     // The single table's rows and the positions that pass the filter (none:
     // every row passes). Every row's sortIndex equals its position by then.
     virtual void updateDataTree(const PresetList::NodeList& rows, std::shared_ptr<const Indexes> indexes) = 0;
+    // The tree changed: the three tables and the single table anew, as
+    // updateTripleTree and updateDataTree give them, told to the tables once,
+    // by the filter report that follows. By default each is handed over by
+    // itself.
+    virtual void updateTrees(const PresetList::Columns& tables, const PresetList::NodeList& rows,
+                             std::shared_ptr<const Indexes> indexes)
+    {
+        updateTripleTree(tables);
+        updateDataTree(rows, std::move(indexes));
+    }
     // The filter went on or off over a tree unchanged since the last
     // updateDataTree: the three tables anew, the same rows with new positions
     // that pass the filter. By default both are handed over whole again.

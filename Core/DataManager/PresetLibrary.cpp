@@ -137,7 +137,8 @@ std::map<CoreTypes::UUID, PresetLibrary::PresetPtr> PresetLibrary::byIdentifier(
     std::map<CoreTypes::UUID, PresetPtr> loaded;
     for (std::size_t i = 0; i < entries.size(); ++i)
         // Of equal identifiers the later in the list stays.
-        if (i + 1 == entries.size() || entries[i + 1].text != entries[i].text)
+        if (i + 1 == entries.size() || entries[i + 1].prefix != entries[i].prefix ||
+            entries[i + 1].text != entries[i].text)
             loaded.emplace_hint(loaded.end(), list[entries[i].position]->uuid, list[entries[i].position]);
     return loaded;
 }

@@ -31,11 +31,12 @@ void DataBaseInterfaceOSX::getPresetList(PresetListCompletion completion)
 
 void DataBaseInterfaceOSX::getNodeList(std::weak_ptr<PresetLibrary> library, NodeListCompletion completion)
 {
-    dataBase->getNodeList([library = std::move(library), completion = std::move(completion)](
-                              NodeRealmObject root, NodeRecordMap records, DCError error) {
+    dataBase->getNodeSnapshot([library = std::move(library), completion = std::move(completion)](
+                                  std::shared_ptr<const NodeSnapshot> nodes, DCError error) {
         auto bin = std::make_shared<PresetList::BinNode>();
         auto owner = library.lock();
-        completion(initNodeFrom(root, records, bin, owner.get()), bin, error);
+        static const auto& none = *new NodeSnapshot;
+        completion(initNodeFrom(nodes ? *nodes : none, bin, owner.get()), bin, error);
     });
 }
 

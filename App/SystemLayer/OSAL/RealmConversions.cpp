@@ -97,109 +97,73 @@ std::size_t slotCountFor(std::size_t entries)
 
 constexpr std::uint32_t emptySlot = 0;
 
-// The records already in the tree being rebuilt, by their place in the map.
-class Attached {
-public:
-    explicit Attached(std::size_t records) : slots_(slotCountFor(records), emptySlot) {}
-
-    // False when the record is there already.
-    bool insert(const NodeRecordMap::value_type* record)
-    {
-        const std::size_t hash = std::hash<const void*>{}(record) ^ (reinterpret_cast<std::uintptr_t>(record) >> 4);
-        bool found = false;
-        const std::size_t at = probe(slots_, hash, [&](std::size_t slot) {
-            if (slots_[slot] == emptySlot)
-                return true;
-            found = records_[slots_[slot] - 1] == record;
-            return found;
-        });
-        if (found)
-            return false;
-        records_.push_back(record);
-        slots_[at] = static_cast<std::uint32_t>(records_.size());
-        if (records_.size() * 2 > slots_.size())
-            grow();
-        return true;
-    }
-
-private:
-    void grow()
-    {
-        std::vector<std::uint32_t> old(slots_.size() * 2, emptySlot);
-        slots_.swap(old);
-        for (std::size_t i = 0; i < records_.size(); ++i) {
-            const auto* record = records_[i];
-            const std::size_t hash =
-                std::hash<const void*>{}(record) ^ (reinterpret_cast<std::uintptr_t>(record) >> 4);
-            slots_[probe(slots_, hash, [&](std::size_t slot) { return slots_[slot] == emptySlot; })] =
-                static_cast<std::uint32_t>(i + 1);
-        }
-    }
-
-    std::vector<std::uint32_t> slots_;
-    std::vector<const NodeRecordMap::value_type*> records_;
-};
-
 // The library's loaded presets as the rebuild looks them up, taken under the
-// library's lock once instead of once per preset node: by the text of their
-// identifiers, each entry holding the preset whose identifier it names. A
-// preset held under another identifier than its own (never made so by the
-// library) is looked up in `others`.
+// library's lock once instead of once per preset node: by the texts of the
+// library's keys, as `PresetLibrary::findPreset` finds them.
 class PresetIndex {
 public:
     explicit PresetIndex(const PresetLibrary& library)
     {
         library.readPresets([this](const std::map<CoreTypes::UUID, std::shared_ptr<Preset>>& loaded) {
+            std::size_t bytes = 0;
+            for (const auto& entry : loaded)
+                bytes += entry.first.text().size();
+            texts_.reserve(bytes);
+            keys_.reserve(loaded.size());
             presets_.reserve(loaded.size());
+            hashes_.reserve(loaded.size());
+            slots_.assign(slotCountFor(loaded.size()), emptySlot);
             for (const auto& [uuid, preset] : loaded) {
-                if (preset && preset->uuid == uuid)
-                    presets_.push_back(preset);
-                else
-                    others_.emplace(uuid, preset);
+                const std::string& text = uuid.text();
+                keys_.push_back({texts_.size(), text.size()});
+                texts_.append(text);
+                presets_.push_back(preset);
+                hashes_.push_back(std::hash<std::string_view>{}(text));
             }
         });
-        slots_.assign(slotCountFor(presets_.size()), emptySlot);
-        hashes_.reserve(presets_.size());
-        for (std::size_t i = 0; i < presets_.size(); ++i) {
-            const std::string_view text = presets_[i]->uuid.text();
-            const std::size_t hash = std::hash<std::string_view>{}(text);
-            hashes_.push_back(hash);
+        for (std::size_t i = 0; i < keys_.size(); ++i)
             // The map's keys are unique: no text comes twice.
-            slots_[probe(slots_, hash, [&](std::size_t slot) { return slots_[slot] == emptySlot; })] =
+            slots_[probe(slots_, hashes_[i], [&](std::size_t slot) { return slots_[slot] == emptySlot; })] =
                 static_cast<std::uint32_t>(i + 1);
-        }
     }
 
-    std::shared_ptr<Preset> find(const std::optional<std::string>& uuid) const
+    // An empty text stands for no identifier too.
+    std::shared_ptr<Preset> find(std::string_view text) const
     {
-        const std::string_view text = uuid ? std::string_view(*uuid) : std::string_view();
         const std::size_t hash = std::hash<std::string_view>{}(text);
         const std::size_t at = probe(slots_, hash, [&](std::size_t slot) {
             const std::uint32_t entry = slots_[slot];
-            return entry == emptySlot ||
-                   (hashes_[entry - 1] == hash && presets_[entry - 1]->uuid.text() == text);
+            return entry == emptySlot || (hashes_[entry - 1] == hash && key(entry - 1) == text);
         });
-        if (slots_[at] != emptySlot)
-            return presets_[slots_[at] - 1];
-        if (others_.empty())
-            return nullptr;
-        auto other = others_.find(uuidOf(uuid));
-        return other == others_.end() ? nullptr : other->second;
+        return slots_[at] == emptySlot ? nullptr : presets_[slots_[at] - 1];
     }
 
 private:
+    struct Key {
+        std::size_t at;
+        std::size_t size;
+    };
+    std::string_view key(std::size_t entry) const
+    {
+        return std::string_view(texts_).substr(keys_[entry].at, keys_[entry].size);
+    }
+
+    // The keys' texts, copied while the library's lock is held.
+    std::string texts_;
+    std::vector<Key> keys_;
     std::vector<std::shared_ptr<Preset>> presets_;
     std::vector<std::size_t> hashes_;
     std::vector<std::uint32_t> slots_;
-    std::map<CoreTypes::UUID, std::shared_ptr<Preset>> others_;
 };
 
-std::shared_ptr<PresetList::Node> rebuild(const NodeRealmObject& record,
-                                          const NodeRecordMap& records,
+// The tree under the node at `place`; `attached` marks the nodes already in it.
+std::shared_ptr<PresetList::Node> rebuild(std::uint32_t place, const NodeSnapshot& nodes,
                                           const std::shared_ptr<PresetList::BinNode>& bin, const PresetIndex& presets,
-                                          Attached& attached)
+                                          std::vector<bool>& attached)
 {
+    const NodeSnapshot::Node& record = nodes.nodes[place];
     const auto pedalType = static_cast<DC::DeviceType>(low32(record.pedalTypeRaw));
+    CoreTypes::UUID uuid{std::string(record.uuid)};
     std::shared_ptr<PresetList::Node> node;
     switch (record.nodeTypeRaw) {
     case PresetList::NodeType::PresetLeaf: {
@@ -207,25 +171,25 @@ std::shared_ptr<PresetList::Node> rebuild(const NodeRealmObject& record,
         if (!preset)
             return nullptr;
         preset->deviceType = pedalType;
-        node = std::make_shared<PresetList::PresetNode>(preset, uuidOf(record.uuid));
+        node = std::make_shared<PresetList::PresetNode>(preset, std::move(uuid));
         node->setName(preset->getName());
         break;
     }
     case PresetList::NodeType::PedalFolder:
     case PresetList::NodeType::UserFolder: {
-        auto folder = std::make_shared<PresetList::FolderNode>(pedalType, uuidOf(record.uuid));
+        auto folder = std::make_shared<PresetList::FolderNode>(pedalType, std::move(uuid));
         // Pedal folders are stored without their folder type; they keep the one
         // they are made with.
         if (record.nodeTypeRaw == PresetList::NodeType::UserFolder)
             folder->setFolderType(low32(record.folderTypeRaw));
         folder->isFolded = record.isFolded;
-        if (record.name)
-            folder->setName(*record.name);
+        if (record.hasName)
+            folder->setName(std::string(record.name));
         node = folder;
         break;
     }
     default:
-        node = std::make_shared<PresetList::Node>(uuidOf(record.uuid));
+        node = std::make_shared<PresetList::Node>(std::move(uuid));
         break;
     }
     node->pedalType = pedalType;
@@ -234,8 +198,7 @@ std::shared_ptr<PresetList::Node> rebuild(const NodeRealmObject& record,
     node->setPedalType(pedalType);
     node->sortIndex = static_cast<std::uint16_t>(static_cast<std::uint64_t>(record.sortIndex) & 0xFFFF);
 
-    const auto& childIds = record.childsUUID;
-    if (childIds.empty())
+    if (record.childCount == 0)
         return node;
     std::int64_t expected = -2;
     switch (record.nodeTypeRaw) {
@@ -251,27 +214,28 @@ std::shared_ptr<PresetList::Node> rebuild(const NodeRealmObject& record,
     default:
         return node;
     }
-    auto attach = [&](const NodeRecordMap::value_type& entry) {
+    const std::uint32_t* first = nodes.children.data() + record.firstChild;
+    const std::uint32_t* last = first + record.childCount;
+    node->children.reserve(record.childCount);
+    auto attach = [&](std::uint32_t child) {
         // A record listed twice, in one list or in two, is shown once: where
         // it is first listed.
-        if (!attached.insert(&entry))
+        if (attached[child])
             return;
-        if (auto child = rebuild(entry.second, records, bin, presets, attached)) {
-            child->parent = node;
-            node->addChild(child);
+        attached[child] = true;
+        if (auto made = rebuild(child, nodes, bin, presets, attached)) {
+            made->parent = node;
+            node->addChild(made);
         }
     };
-    for (const auto& id : childIds) {
-        auto found = records.find(id);
-        if (found != records.end() && found->second.nodeTypeRaw == expected)
-            attach(*found);
-    }
+    for (const std::uint32_t* child = first; child != last; ++child)
+        if (nodes.nodes[*child].nodeTypeRaw == expected)
+            attach(*child);
     if (record.nodeTypeRaw == PresetList::NodeType::PedalFolder) {
-        for (const auto& id : childIds) {
-            auto found = records.find(id);
-            if (found != records.end() && found->second.nodeTypeRaw == PresetList::NodeType::PresetLeaf &&
-                !found->second.directlyInBin)
-                attach(*found);
+        for (const std::uint32_t* child = first; child != last; ++child) {
+            const auto& entry = nodes.nodes[*child];
+            if (entry.nodeTypeRaw == PresetList::NodeType::PresetLeaf && !entry.directlyInBin)
+                attach(*child);
         }
     }
     return node;
@@ -279,19 +243,24 @@ std::shared_ptr<PresetList::Node> rebuild(const NodeRealmObject& record,
 
 } // namespace
 
-std::shared_ptr<PresetList::Node> initNodeFrom(const NodeRealmObject& record,
-                                               const NodeRecordMap& records,
+std::shared_ptr<PresetList::Node> initNodeFrom(const NodeSnapshot& nodes,
                                                const std::shared_ptr<PresetList::BinNode>& bin,
                                                const PresetLibrary* library)
 {
     if (!library)
         return nullptr;
+    const std::uint32_t root = nodes.root();
+    if (root == NodeSnapshot::none) {
+        // The node a default record makes, as a read without a root has always given.
+        auto node = std::make_shared<PresetList::Node>(CoreTypes::UUID());
+        node->pedalType = static_cast<DC::DeviceType>(-1);
+        node->nodeType = PresetList::NodeType::Bin;
+        return node;
+    }
     const PresetIndex presets(*library);
-    Attached attached(records.size());
-    if (record.uuid)
-        if (auto self = records.find(*record.uuid); self != records.end())
-            attached.insert(&*self);
-    return rebuild(record, records, bin, presets, attached);
+    std::vector<bool> attached(nodes.nodes.size(), false);
+    attached[root] = true;
+    return rebuild(root, nodes, bin, presets, attached);
 }
 
 PedalRealmObject initRealmPedalFrom(const StoredPedal& pedal)

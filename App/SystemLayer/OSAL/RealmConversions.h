@@ -25,10 +25,10 @@ std::shared_ptr<Preset> presetInitFrom(PresetRealmObject record);
 // One node by itself: its children appear only as identifiers.
 NodeRealmObject initRealmNodeFrom(const std::shared_ptr<PresetList::Node>& node);
 
-// Rebuilds the tree under `record` from `records`; preset nodes take their
-// presets from the library's loaded presets. Null without a library.
-std::shared_ptr<PresetList::Node> initNodeFrom(const NodeRealmObject& record,
-                                               const NodeRecordMap& records,
+// Rebuilds the tree under the snapshot's root; preset nodes take their
+// presets from the library's loaded presets. Without a root, the lone node of
+// a default record. Null without a library.
+std::shared_ptr<PresetList::Node> initNodeFrom(const NodeSnapshot& nodes,
                                                const std::shared_ptr<PresetList::BinNode>& bin,
                                                const PresetLibrary* library);
 

@@ -4,8 +4,10 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -43,6 +45,82 @@ struct NodeRealmObject : RealmOrvelObject {
 
 // Node records by uuid, as the store hands them over.
 using NodeRecordMap = std::unordered_map<std::string, NodeRealmObject>;
+
+// The stored nodes as the library's tree is rebuilt from them, read in one
+// pass: what a node record holds but its parent and its links, each node's
+// child list resolved to its children's places in `nodes`. Every text is a
+// view into blocks the snapshot owns, filled as it is read: no text has a
+// heap block of its own, and the whole snapshot goes in a few frees. The
+// nodes are those of `NodeRecordMap`: one per uuid (of several records of
+// one uuid the last read), none without a uuid.
+class NodeSnapshot {
+public:
+    static constexpr std::uint32_t none = 0xFFFFFFFFu;
+
+    struct Node {
+        std::string_view uuid;
+        std::string_view name;
+        std::string_view presetUUID;
+        std::int64_t pedalTypeRaw = -1;
+        std::int64_t nodeTypeRaw = -1;
+        std::int64_t sortIndex = 0;
+        std::int64_t folderTypeRaw = -1;
+        // The node's children are `children[firstChild]` on, `childCount` of them.
+        std::uint32_t firstChild = 0;
+        std::uint32_t childCount = 0;
+        bool hasName = false;
+        bool hasPresetUUID = false;
+        bool directlyInBin = false;
+        bool isDeleted = false;
+        bool isFolded = false;
+    };
+
+    NodeSnapshot() = default;
+    NodeSnapshot(const NodeSnapshot&) = delete;
+    NodeSnapshot& operator=(const NodeSnapshot&) = delete;
+    NodeSnapshot(NodeSnapshot&&) = default;
+    NodeSnapshot& operator=(NodeSnapshot&&) = default;
+
+    // The snapshot of records as `DataBase::getNodeList` hands them over.
+    static NodeSnapshot from(const NodeRecordMap& records);
+
+    // Room for this many nodes, without growing.
+    void reserve(std::size_t nodes);
+    // Adds a node of a non-empty uuid, or overwrites the one of that uuid
+    // (whose child list it keeps); its texts are copied in. Its place in `nodes`.
+    std::uint32_t put(std::string_view uuid, Node node);
+    // The place of the node of `uuid`; `none` when there is none.
+    std::uint32_t find(std::string_view uuid) const;
+    // Starts the child list of the node at `owner`, which had none; the
+    // children added until the next start are its list.
+    void startChildren(std::uint32_t owner);
+    // A child of the list under way, by its place in `nodes`.
+    void addChild(std::uint32_t place)
+    {
+        children.push_back(place);
+        ++nodes[listOwner].childCount;
+    }
+    // Copies `text` into the snapshot's blocks.
+    std::string_view keep(std::string_view text);
+
+    // The node of the tree's root: of the nodes of root type the one of the
+    // smallest uuid; `none` when there is none.
+    std::uint32_t root() const;
+    std::vector<Node> nodes;
+    std::vector<std::uint32_t> children;
+
+private:
+    std::size_t slotOf(std::string_view uuid, std::size_t hash) const;
+    void grow();
+
+    std::vector<std::unique_ptr<char[]>> blocks_;
+    char* free_ = nullptr;
+    std::size_t room_ = 0;
+    // Open addressing over the nodes by uuid: 1 + the node's place, 0 for none.
+    std::vector<std::uint32_t> slots_;
+    std::vector<std::size_t> hashes_;
+    std::uint32_t listOwner = 0;
+};
 
 struct PresetRealmObject : RealmOrvelObject {
     std::optional<std::string> presetName;

@@ -40,6 +40,39 @@ std::int64_t scalar(const std::string& file, const std::string& sql)
     return value;
 }
 
+// The snapshot holds the map's nodes as a rebuild reads them: each of its
+// fields, and of its child list those that are nodes of the map, in order.
+void expectSnapshotOf(const NodeSnapshot& snapshot, const NodeRecordMap& map, const NodeRealmObject& root)
+{
+    ASSERT_EQ(snapshot.nodes.size(), map.size());
+    ASSERT_NE(snapshot.root(), NodeSnapshot::none);
+    EXPECT_EQ(std::optional<std::string>(snapshot.nodes[snapshot.root()].uuid), root.uuid);
+    for (const auto& [uuid, record] : map) {
+        SCOPED_TRACE(uuid);
+        const std::uint32_t place = snapshot.find(uuid);
+        ASSERT_NE(place, NodeSnapshot::none);
+        const auto& node = snapshot.nodes[place];
+        const auto optional = [](bool present, std::string_view text) {
+            return present ? std::optional<std::string>(text) : std::nullopt;
+        };
+        EXPECT_EQ(node.uuid, uuid);
+        EXPECT_EQ(optional(node.hasName, node.name), record.name);
+        EXPECT_EQ(optional(node.hasPresetUUID, node.presetUUID), record.presetUUID);
+        EXPECT_EQ(std::make_tuple(node.pedalTypeRaw, node.nodeTypeRaw, node.sortIndex, node.folderTypeRaw),
+                  std::make_tuple(record.pedalTypeRaw, record.nodeTypeRaw, record.sortIndex, record.folderTypeRaw));
+        EXPECT_EQ(std::make_tuple(node.directlyInBin, node.isDeleted, node.isFolded),
+                  std::make_tuple(record.directlyInBin, record.isDeleted, record.isFolded));
+        std::vector<std::string> listed;
+        for (const auto& child : record.childsUUID)
+            if (map.count(child))
+                listed.push_back(child);
+        std::vector<std::string> children;
+        for (std::uint32_t i = 0; i < node.childCount; ++i)
+            children.emplace_back(snapshot.nodes[snapshot.children[node.firstChild + i]].uuid);
+        EXPECT_EQ(children, listed);
+    }
+}
+
 std::vector<std::string> backupsOf(const std::string& file)
 {
     std::vector<std::string> names;
@@ -353,6 +386,12 @@ TEST_F(StoreTest, NodeOperations)
     auto [emptyRoot, emptyMap, emptyError] = nodes(*store);
     EXPECT_EQ(emptyError.code, 103);
     EXPECT_TRUE(emptyMap.empty());
+    Waiter<std::shared_ptr<const NodeSnapshot>, DCError> snapshot;
+    store->getNodeSnapshot(snapshot.callback());
+    auto [emptySnapshot, snapshotError] = snapshot.get();
+    EXPECT_EQ(snapshotError.code, 103);
+    ASSERT_TRUE(emptySnapshot);
+    EXPECT_TRUE(emptySnapshot->nodes.empty());
 }
 
 TEST_F(StoreTest, ChildListsAreReadInPositionOrderWhateverOrderTheirRowsAreIn)
@@ -375,10 +414,18 @@ TEST_F(StoreTest, ChildListsAreReadInPositionOrderWhateverOrderTheirRowsAreIn)
                   "INSERT INTO NodeRealmObject_childsUUID VALUES ('FOLDER', 0, 'A'), ('OTHER', 0, 'X'), "
                   "('FOLDER', 2, 'C'), ('FOLDER', 1, 'B');",
          {"A", "B", "C"}, {"X"}, 0},
+        {"apart in order", "DELETE FROM NodeRealmObject_childsUUID WHERE owner <> 'ROOT'; "
+                           "INSERT INTO NodeRealmObject_childsUUID VALUES ('FOLDER', 0, 'A'), ('OTHER', 0, 'X'), "
+                           "('FOLDER', 1, 'B'), ('FOLDER', 2, 'C');",
+         {"A", "B", "C"}, {"X"}, 0},
         {"of an unknown owner", "INSERT INTO NodeRealmObject_childsUUID VALUES ('NOBODY', 0, 'Z'), (NULL, 0, 'Y');",
          {"A", "B", "C"}, {"X"}, 0},
         {"beside a link", "INSERT INTO NodeRealmObject_children VALUES ('FOLDER', 0, 'OTHER');", {"A", "B", "C"},
          {"X"}, 1},
+        {"with nodes without a uuid", "INSERT INTO NodeRealmObject (uuid, pedalTypeRaw, nodeTypeRaw, directlyInBin, "
+                                      "sortIndex, isDeleted, folderTypeRaw, isFolded) VALUES (NULL, 1, 2, 0, 0, 0, "
+                                      "-1, 0), ('', 1, 3, 0, 0, 0, -1, 0);",
+         {"A", "B", "C"}, {"X"}, 0},
     };
     ASSERT_EQ(store->start(DatabaseStartOption::Default).code, 0);
     for (const auto& entry : cases) {
@@ -386,9 +433,21 @@ TEST_F(StoreTest, ChildListsAreReadInPositionOrderWhateverOrderTheirRowsAreIn)
         Waiter<> cleared;
         store->clearDataBase(cleared.callback());
         cleared.get();
+        // The folder's children are nodes, with texts and flags of their own.
+        auto a = nodeRecord("A", 3, 5, "FOLDER");
+        a.presetUUID = "PRESET-A";
+        a.name = "Alpha";
+        a.sortIndex = 7;
+        a.isDeleted = true;
+        auto b = nodeRecord("B", 2, 5, "FOLDER");
+        b.name = "";
+        b.folderTypeRaw = 3;
+        b.isFolded = true;
+        b.directlyInBin = true;
         ASSERT_EQ(saveNodes(*store, {nodeRecord("ROOT", 0, -1, std::nullopt, {"FOLDER", "OTHER"}),
                                      nodeRecord("FOLDER", 1, 5, "ROOT", {"A", "B", "C"}),
-                                     nodeRecord("OTHER", 1, 6, "ROOT", {"X"})})
+                                     nodeRecord("OTHER", 1, 6, "ROOT", {"X"}), a, b,
+                                     nodeRecord("C", 3, 5, "FOLDER")})
                       .code,
                   0);
         if (*entry.rows)
@@ -396,10 +455,18 @@ TEST_F(StoreTest, ChildListsAreReadInPositionOrderWhateverOrderTheirRowsAreIn)
         auto [root, map, error] = nodes(*store);
         EXPECT_EQ(error.code, 0);
         EXPECT_EQ(root.childsUUID, (std::vector<std::string>{"FOLDER", "OTHER"}));
-        ASSERT_EQ(map.size(), 3u);
+        ASSERT_EQ(map.size(), 6u);
         EXPECT_EQ(map.at("FOLDER").childsUUID, entry.folder);
         EXPECT_EQ(map.at("OTHER").childsUUID, entry.other);
         EXPECT_EQ(map.at("FOLDER").children.size(), entry.links);
+
+        // The tree's own read finds the same nodes and lists.
+        Waiter<std::shared_ptr<const NodeSnapshot>, DCError> read;
+        store->getNodeSnapshot(read.callback());
+        auto [snapshot, snapshotError] = read.get();
+        EXPECT_EQ(snapshotError.code, 0);
+        ASSERT_TRUE(snapshot);
+        expectSnapshotOf(*snapshot, map, root);
     }
 }
 

@@ -87,6 +87,19 @@ void PresetLibraryAdapter::updateTripleTree(Rows first, Rows second, Rows third)
     notifyModelUpdated();
 }
 
+void PresetLibraryAdapter::updateTrees(Rows first, Rows second, Rows third, Rows rows,
+                                       std::optional<std::vector<int>> indexes)
+{
+    const bool empty = rows.empty();
+    dataModelLibrary_.set(std::move(first), LibraryModelType::first);
+    dataModelLibrary_.set(std::move(second), LibraryModelType::second);
+    dataModelLibrary_.set(std::move(third), LibraryModelType::third);
+    dataModelLibrary_.set(std::move(rows), LibraryModelType::main);
+    dataModelLibrary_.setFilter(std::move(indexes), LibraryModelType::main);
+    if (auto* listener = delegate_.get())
+        listener->showPresetsPlaceholderText(currentTab_ == SelectedTab::library && empty);
+}
+
 void PresetLibraryAdapter::updateFilterActivity(Rows first, Rows second, Rows third,
                                                 std::optional<std::vector<int>> indexes)
 {

@@ -127,6 +127,9 @@ public:
     // by the filter report (filterUpdated) that follows.
     void updateFilterActivity(Rows first, Rows second, Rows third, std::optional<std::vector<int>> indexes);
     void updateTripleTree(Rows first, Rows second, Rows third);
+    // The three tables' rows and the flat list anew, with the positions that
+    // pass the filter; the tables are told once, by the filter report that follows.
+    void updateTrees(Rows first, Rows second, Rows third, Rows rows, std::optional<std::vector<int>> indexes);
     // From any thread: stored, and the delegate told, on a later turn of the main loop.
     void updateBackupTree(Rows rows);
     void filterUpdated(std::optional<std::vector<int>> indexes, bool active);

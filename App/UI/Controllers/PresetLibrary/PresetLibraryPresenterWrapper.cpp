@@ -73,6 +73,17 @@ public:
             shown = std::vector<int>(indexes->begin(), indexes->end());
         adapter->updateDataTree(rowsOf(rows), std::move(shown));
     }
+    void updateTrees(const PresetList::Columns& tables, const PresetList::NodeList& rows,
+                     std::shared_ptr<const Indexes> indexes) override
+    {
+        auto* adapter = liveAdapter();
+        if (!adapter)
+            return;
+        std::optional<std::vector<int>> shown;
+        if (indexes)
+            shown = std::vector<int>(indexes->begin(), indexes->end());
+        adapter->updateTrees(rowsOf(tables[0]), rowsOf(tables[1]), rowsOf(tables[2]), rowsOf(rows), std::move(shown));
+    }
     // The adapter holds these nodes' rows already: only the positions change,
     // and a node of the three tables that is in the flat list takes its row
     // from there. The filter report that follows tells the tables.

@@ -8,6 +8,10 @@
 #include "UI/Common/ColorExtensions.h"
 #include "UI/Common/StringConverter.h"
 
+#include <map>
+#include <mutex>
+#include <utility>
+
 namespace {
 
 using PresetList::NodeType;
@@ -25,6 +29,32 @@ std::optional<QIcon> logoOf(UIPedalType type)
 }
 
 bool sitsInBin(const PresetList::Node& node) { return !node.binFolder.expired(); }
+
+// A preset row's engine badge: its letter, its engine's name and colour.
+struct EngineBadge {
+    QString letter;
+    QString name;
+    QColor color;
+};
+
+// The badge of an engine of a model, made the first time it is asked for: the
+// engine tables do not change once made, and a library's rows mostly share a
+// few engines, whose texts the rows then share instead of each making its own.
+EngineBadge badgeOf(std::int32_t engine, DC::DeviceType type)
+{
+    static auto& mutex = *new std::mutex;
+    static auto& badges = *new std::map<std::pair<std::int32_t, std::int32_t>, EngineBadge>;
+    const std::pair<std::int32_t, std::int32_t> key(engine, static_cast<std::int32_t>(type));
+    std::lock_guard lock(mutex);
+    auto found = badges.find(key);
+    if (found == badges.end()) {
+        const PresetEngine made = Engine::getEngine(engine, type);
+        found = badges.emplace(key, EngineBadge{viewText(made.letter), viewText(made.name),
+                                                ColorConversion::createColor(made.color)})
+                    .first;
+    }
+    return found->second;
+}
 
 } // namespace
 
@@ -50,10 +80,10 @@ std::shared_ptr<UINode> PresetLibraryPresenterWrapper::convertCPPNode(const Pres
     case NodeType::PresetLeaf: {
         auto preset = std::make_shared<UIPresetModel>();
         const auto presetNode = node->castIntoPresetNode();
-        const PresetEngine engine = Engine::getEngine(presetNode->getEngine(), node->pedalType);
-        preset->engine = viewText(engine.letter);
-        preset->engineName = viewText(engine.name);
-        preset->color = ColorConversion::createColor(engine.color);
+        EngineBadge badge = badgeOf(presetNode->getEngine(), node->pedalType);
+        preset->engine = std::move(badge.letter);
+        preset->engineName = std::move(badge.name);
+        preset->color = badge.color;
         if (presetNode->preset)
             preset->number = presetNode->preset->number;
         record = std::move(preset);

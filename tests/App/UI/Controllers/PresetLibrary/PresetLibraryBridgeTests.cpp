@@ -73,7 +73,13 @@ TEST(PresetLibraryBridge, MadeLinkedAndPublishesTheLibraryAsRows)
     EXPECT_TRUE(b.bridge->uiPedalsList().empty());
     EXPECT_TRUE(b.bridge->uiEffectsList().empty());
 
+    // The tables are told of the library's rows once, by the filter report
+    // after the rows: not once more for each of the row lists.
+    std::vector<std::size_t> toldWith;
+    QObject::connect(b.adapter, &PresetLibraryAdapter::modelUpdated,
+                     [&] { toldWith.push_back(b.adapter->dataTree().size()); });
     ASSERT_TRUE(b.load());
+    EXPECT_EQ(toldWith, (std::vector<std::size_t>{6}));
     // The empty Parrow folder has no flat row, but it is in the first of the three tables.
     EXPECT_EQ(b.names(b.adapter->dataTree()), (std::vector<std::string>{"-", "A", "B", "F", "C", "D"}));
     EXPECT_EQ(b.names(b.adapter->tripleTree()[0]), (std::vector<std::string>{"-", "-"}));
