@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -66,19 +67,38 @@ void BM_ExportOf1000Presets(benchmark::State& state)
 }
 BENCHMARK(BM_ExportOf1000Presets)->Arg(DC::Osmuth)->Arg(DC::Parrow)->Unit(benchmark::kMillisecond);
 
-// The same bytes written as they are, beside the export.
-void BM_PlainWriteOfThe1000PresetsBytes(benchmark::State& state)
+// The same bytes written as plainly as a durable write can be, beside the
+// export: to a new file next to the target, flushed to the disk and renamed
+// over it. An exported file must survive a crash whole or not at all, so the
+// export's safe write does the same, and the two are set against each other
+// at the same durability; what the export takes beyond this is its own.
+void BM_ExportAnchorDurablePlainWriteOfTheBytes(benchmark::State& state)
 {
     const auto bytes = PresetExchangeFile::exportNodes({folderOf(static_cast<DC::DeviceType>(state.range(0)))}).bytes;
     const auto path = scratchPath();
+    const auto temporary = path + ".new";
     for (auto _ : state) {
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (fd < 0) {
+            state.SkipWithError("the file could not be made");
+            break;
+        }
+        const bool written = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+        const bool flushed = ::fsync(fd) == 0;
+        ::close(fd);
+        if (!written || !flushed || std::rename(temporary.c_str(), path.c_str()) != 0) {
+            state.SkipWithError("the file could not be written");
+            break;
+        }
     }
     state.counters["bytes"] = static_cast<double>(bytes.size());
+    std::remove(temporary.c_str());
     std::remove(path.c_str());
 }
-BENCHMARK(BM_PlainWriteOfThe1000PresetsBytes)->Arg(DC::Osmuth)->Arg(DC::Parrow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportAnchorDurablePlainWriteOfTheBytes)
+    ->Arg(DC::Osmuth)
+    ->Arg(DC::Parrow)
+    ->Unit(benchmark::kMillisecond);
 
 // Import: the file read, its presets parsed and put into a preview folder.
 void BM_ImportOf1000Presets(benchmark::State& state)
@@ -98,7 +118,7 @@ void BM_ImportOf1000Presets(benchmark::State& state)
 BENCHMARK(BM_ImportOf1000Presets)->Arg(DC::Osmuth)->Arg(DC::Parrow)->Unit(benchmark::kMillisecond);
 
 // The same file read as it is, beside the import.
-void BM_PlainReadOfThe1000PresetsFile(benchmark::State& state)
+void BM_ImportAnchorPlainReadOfTheFile(benchmark::State& state)
 {
     const auto path = scratchPath();
     FileUtils::writeFileSafely(path,
@@ -110,7 +130,7 @@ void BM_PlainReadOfThe1000PresetsFile(benchmark::State& state)
     }
     std::remove(path.c_str());
 }
-BENCHMARK(BM_PlainReadOfThe1000PresetsFile)->Arg(DC::Osmuth)->Arg(DC::Parrow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportAnchorPlainReadOfTheFile)->Arg(DC::Osmuth)->Arg(DC::Parrow)->Unit(benchmark::kMillisecond);
 
 // The largest file read, of tiny messages (globals entries) but for two
 // presets: one streaming pass, one message held at a time.

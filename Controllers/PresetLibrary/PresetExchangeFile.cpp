@@ -650,6 +650,10 @@ std::string cleanName(const std::string& name) { return replaced(name, true); }
 
 std::string sevenBitDocument(const std::string& json)
 {
+    // The documents the library keeps are 7-bit text already, which is
+    // UTF-8 and needs no escapes: they go as they are, not rewritten.
+    if (isSevenBitText(json))
+        return json;
     const auto text = sevenBitJson(replaced(json, false));
     return isSevenBitText(text) ? text : std::string();
 }

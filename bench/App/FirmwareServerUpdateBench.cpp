@@ -5,7 +5,13 @@
 // listed with its new version. The counters split the time into the look-up
 // with its download, the programming (to be set against the programming
 // benchmark of the same image, BM_OneMebibyteToATivikOnJack) and the result
-// phase. Needs a running JACK server (jackd -d dummy).
+// phase. The benchmark starts a JACK server of its own (jackd -d dummy at
+// 48 kHz, synchronous, as every JACK test's) with the period its argument
+// gives in frames: 48 frames is 1 ms, the frame of USB-MIDI. An asynchronous
+// server (jackd's default) drops the MIDI events of a client that the loaded
+// machine runs late for its cycle, at a 1 ms period many times a second, which
+// a USB link never does: each lost acknowledgement cost the programming a full
+// reply wait, and the update ran past the limits below.
 
 #include "DeviceManager/MidiDevice/MidiIO.h"
 #include "FirmwareMode.h"
@@ -18,6 +24,7 @@
 #include "Updater/Timing.h"
 #include "tests/Core/TestSupport/UpdaterFixtures.h"
 #include "tests/Support/FirmwareServer.h"
+#include "tests/e2e/JackTestSupport.h"
 
 #include <benchmark/benchmark.h>
 
@@ -86,8 +93,9 @@ void BM_ServerUpdateOfAOneMebibyteTivikReleaseOnJack(benchmark::State& state)
         state.SkipWithError("the test server did not start");
         return;
     }
-    if (!MidiIO::makeRtMidiBackend(MidiIO::RtMidiApi::Jack)->createInput("Orvel bench probe", 100)) {
-        state.SkipWithError("no JACK server is running");
+    const e2e::PrivateJackServer jack("-bench", 20000, static_cast<int>(state.range(0)));
+    if (!jack.started() || !MidiIO::makeRtMidiBackend(MidiIO::RtMidiApi::Jack)->createInput("Orvel bench probe", 100)) {
+        state.SkipWithError("no JACK server could be started");
         return;
     }
     const auto model = PedalSim::findModel("Tivik").value();
@@ -207,6 +215,11 @@ void BM_ServerUpdateOfAOneMebibyteTivikReleaseOnJack(benchmark::State& state)
     kill(sim, SIGTERM);
     waitpid(sim, nullptr, 0);
 }
-BENCHMARK(BM_ServerUpdateOfAOneMebibyteTivikReleaseOnJack)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_ServerUpdateOfAOneMebibyteTivikReleaseOnJack)
+    ->ArgName("period_frames")
+    ->Arg(e2e::PrivateJackServer::kOneMsPeriodFrames)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 } // namespace
