@@ -8,8 +8,20 @@ namespace Util {
 
 std::string renderLogEntry(const LogEntry& entry)
 {
+    static constexpr char digits[] = "0123456789ABCDEF";
     std::string out = entry.tag == LoggerTag::Midi ? "[MIDI] " : "[DBG] ";
     out += entry.text;
+    if (entry.bytes) {
+        const auto& bytes = *entry.bytes;
+        out.reserve(out.size() + 1 + bytes.size() * 3 + 2);
+        out += ' ';
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            if (i > 0)
+                out += ' ';
+            out += digits[bytes[i] >> 4];
+            out += digits[bytes[i] & 0x0F];
+        }
+    }
     out += "\n\n";
     return out;
 }
@@ -36,17 +48,7 @@ void Logger::addLog(LoggerTag tag, const std::string& text) { append({tag, text}
 
 void Logger::addLog(LoggerTag tag, const std::string& text, std::span<const std::uint8_t> bytes)
 {
-    static constexpr char digits[] = "0123456789ABCDEF";
-    std::string line = text;
-    line += ' ';
-    line.reserve(line.size() + bytes.size() * 3);
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (i > 0)
-            line += ' ';
-        line += digits[bytes[i] >> 4];
-        line += digits[bytes[i] & 0x0F];
-    }
-    append({tag, std::move(line)});
+    append({tag, text, std::vector<std::uint8_t>(bytes.begin(), bytes.end())});
 }
 
 std::string Logger::getAll()

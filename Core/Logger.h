@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -17,9 +18,13 @@ enum class LoggerTag : int {
 struct LogEntry {
     LoggerTag tag = LoggerTag::Debug;
     std::string text;
+    // A MIDI message kept as it came: written out as hexadecimal only when
+    // the entry is rendered, which most entries never are.
+    std::optional<std::vector<std::uint8_t>> bytes{};
 };
 
-// "[MIDI] " or "[DBG] ", the text, then two line feeds.
+// "[MIDI] " or "[DBG] ", the text (with a message's bytes, a blank and the
+// bytes as upper-case hexadecimal pairs separated by blanks), then two line feeds.
 std::string renderLogEntry(const LogEntry& entry);
 
 // The tagged text log that the log window follows.

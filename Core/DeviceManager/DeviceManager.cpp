@@ -13,11 +13,13 @@
 #include "Logger.h"
 #include "Models/DCPreset.h"
 #include "Utils/Analytic/MixPanel.h"
+#include "Utils/ThreadPool.h"
 #include "Utils/USBWatcher.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <set>
+#include <system_error>
 #include <thread>
 
 using DC::Events::EventName;
@@ -146,6 +148,12 @@ DeviceManager::~DeviceManager()
     if (usbMonitor_)
         usbMonitor_->stop();
     terminate();
+    if (portCloser_.joinable()) {
+        if (portCloser_.get_id() == std::this_thread::get_id())
+            DC::ThreadJoiner::adopt(std::move(portCloser_));
+        else
+            portCloser_.join();
+    }
     // The catch-ups read the device list, which goes before the bus.
     eventBus.clearCatchUps();
 }
@@ -188,8 +196,22 @@ void DeviceManager::terminate()
             device->mPresetLoadingHandler->notifyFinished();
     }
     list_.clear();
-    for (auto& port : scanner_->takePorts())
-        port->disconnected();
+    // Each port closes, and goes, through the MIDI service, which takes a
+    // few of its cycles for each, one port after the other: that goes on
+    // beside the rest of the shutdown. Nothing reaches the ports any more
+    // (the router has stopped and the connections have let them go); the
+    // destructor waits for the last one.
+    auto ports = scanner_->takePorts();
+    try {
+        portCloser_ = DC::ThreadFactory::start("devmgr-close", [ports = std::move(ports)]() mutable {
+            for (auto& port : ports)
+                port->disconnected();
+            ports.clear();
+        });
+    } catch (const std::system_error&) {
+        for (auto& port : ports)
+            port->disconnected();
+    }
     detector_->clearRequests();
 }
 

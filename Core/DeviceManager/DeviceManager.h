@@ -16,6 +16,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 class DataManager;
@@ -227,5 +228,8 @@ private:
     int pauseCount_ = 0;
 
     std::atomic<bool> terminated_{false};
+    // Closes the ports terminate took, beside the rest of the shutdown;
+    // ended by the destructor.
+    std::thread portCloser_;
     std::unique_ptr<USBWatcher> usbMonitor_;
 };

@@ -49,14 +49,17 @@ Context ILogContext::getContext() const { return Context::Unspecified; }
 
 // --- LogEntryStream ----------------------------------------------------------
 
-ILogContext::ContextLogger::LogEntryStream::LogEntryStream(Flush flush) : flush_(std::move(flush))
+ILogContext::ContextLogger::LogEntryStream::LogEntryStream(Flush flush) : flush_(std::move(flush)) {}
+
+ILogContext::ContextLogger::LogEntryStream::LogEntryStream(const ContextLogger& logger, Operation operation,
+                                                           bool isError, ContextList contexts)
+    : logger_(&logger), operation_(operation), isError_(isError), contexts_(std::move(contexts))
 {
-    if (static_cast<bool>(flush_))
-        stream_.emplace();
 }
 
 ILogContext::ContextLogger::LogEntryStream::LogEntryStream(LogEntryStream&& other) noexcept
-    : flush_(std::move(other.flush_)), stream_(std::move(other.stream_))
+    : flush_(std::move(other.flush_)), logger_(std::exchange(other.logger_, nullptr)), operation_(other.operation_),
+      isError_(other.isError_), contexts_(std::move(other.contexts_)), stream_(std::move(other.stream_))
 {
     other.flush_ = nullptr;
     other.stream_.reset();
@@ -64,18 +67,25 @@ ILogContext::ContextLogger::LogEntryStream::LogEntryStream(LogEntryStream&& othe
 
 std::ostream& ILogContext::ContextLogger::LogEntryStream::text()
 {
-    if (stream_)
-        return *stream_;
-    thread_local std::ostream discard(nullptr);
-    return discard;
+    if (!logger_ && !static_cast<bool>(flush_)) {
+        thread_local std::ostream discard(nullptr);
+        return discard;
+    }
+    if (!stream_)
+        stream_.emplace();
+    return *stream_;
 }
 
 ILogContext::ContextLogger::LogEntryStream::~LogEntryStream()
 {
-    if (!static_cast<bool>(flush_) || !stream_)
+    if (!logger_ && !static_cast<bool>(flush_))
         return;
     try {
-        flush_(stream_->str());
+        const std::string written = stream_ ? stream_->str() : std::string();
+        if (logger_)
+            logger_->emit(operation_, written, isError_, contexts_);
+        else
+            flush_(written);
     } catch (...) {
         // Nothing can be logged here: what failed is the text's copy or the
         // logger's own look-up, the very steps a report of it would take (a
@@ -93,12 +103,11 @@ void ILogContext::ContextLogger::emit(Operation operation, std::string_view text
 }
 
 ILogContext::ContextLogger::LogEntryStream
-ILogContext::ContextLogger::stream(Operation operation, const ContextList& contexts, bool isError) const
+ILogContext::ContextLogger::stream(Operation operation, ContextList contexts, bool isError) const
 {
     if (!MidiLogger::coreInstanceLog())
         return LogEntryStream(nullptr);
-    return LogEntryStream(
-        [this, operation, contexts, isError](const std::string& text) { emit(operation, text, isError, contexts); });
+    return LogEntryStream(*this, operation, isError, std::move(contexts));
 }
 
 void ILogContext::ContextLogger::op(Operation operation, std::string_view text, const ContextList& contexts) const

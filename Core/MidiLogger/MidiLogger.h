@@ -58,6 +58,8 @@ public:
             using Flush = std::function<void(const std::string&)>;
 
             explicit LogEntryStream(Flush flush);
+            // Logs through `logger` when it ends: what the shortcuts return.
+            LogEntryStream(const ContextLogger& logger, Operation operation, bool isError, ContextList contexts);
             LogEntryStream(LogEntryStream&& other) noexcept;
             LogEntryStream(const LogEntryStream&) = delete;
             LogEntryStream& operator=(const LogEntryStream&) = delete;
@@ -73,11 +75,17 @@ public:
             }
 
         private:
-            // The text stream; a stream that will not flush writes into a
-            // sink that keeps nothing, so it builds no string stream.
+            // The text stream, made at the first value written: most records
+            // carry no text. A stream that will not flush writes into a sink
+            // that keeps nothing, so it builds no string stream.
             std::ostream& text();
 
             Flush flush_;
+            // Set for the shortcuts' form, which needs no flush function.
+            const ContextLogger* logger_ = nullptr;
+            Operation operation_ = Operation::Info;
+            bool isError_ = false;
+            ContextList contexts_;
             std::optional<std::ostringstream> stream_;
         };
 
@@ -95,12 +103,12 @@ public:
         template <LogContextObject... Cs>
         LogEntryStream op(Operation operation, const Cs&... contexts) const
         {
-            return op(operation, ContextList{std::cref(static_cast<const ILogContext&>(contexts))...});
+            return stream(operation, ContextList{std::cref(static_cast<const ILogContext&>(contexts))...}, false);
         }
         template <LogContextObject... Cs>
         LogEntryStream opError(Operation operation, const Cs&... contexts) const
         {
-            return opError(operation, ContextList{std::cref(static_cast<const ILogContext&>(contexts))...});
+            return stream(operation, ContextList{std::cref(static_cast<const ILogContext&>(contexts))...}, true);
         }
         // At once, flagged as error, the message as the record's text.
         template <LogContextObject... Cs>
@@ -161,7 +169,7 @@ public:
 
     private:
         void emit(Operation operation, std::string_view text, bool isError, const ContextList& contexts) const;
-        LogEntryStream stream(Operation operation, const ContextList& contexts, bool isError) const;
+        LogEntryStream stream(Operation operation, ContextList contexts, bool isError) const;
 
         const ILogContext* owner_;
     };

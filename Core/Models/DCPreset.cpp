@@ -4,6 +4,7 @@
 #include "Json/Parsers/JSON_Parser.h"
 #include "Utils/DroppedException.h"
 
+#include <functional>
 #include <optional>
 #include <regex>
 #include <source_location>
@@ -230,6 +231,20 @@ void Preset::updateAssignementJQ(const std::string& parameter, std::int32_t valu
 }
 
 Preset::Values Preset::getParametersLocked() const
+{
+    const std::size_t hash = std::hash<std::string>{}(jsonParameters);
+    if (parsed && parsedType == deviceType && parsedSize == jsonParameters.size() && parsedHash == hash)
+        return *parsed;
+    parsed.reset();
+    auto values = readParametersLocked();
+    parsedHash = hash;
+    parsedSize = jsonParameters.size();
+    parsedType = deviceType;
+    parsed = values;
+    return values;
+}
+
+Preset::Values Preset::readParametersLocked() const
 {
     const auto type = static_cast<DC::DeviceType>(deviceType);
     try {

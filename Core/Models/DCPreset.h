@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,15 @@ protected:
     std::string jsonParameters;
     std::string name;
     mutable std::mutex mutex;
+    Values readParametersLocked() const;
+
+    // The values last read from the document, with the model and the
+    // document's size and hash they were read from: a pedal's current slot
+    // is read again at every polling pass, mostly unchanged. Guarded by `mutex`.
+    mutable std::size_t parsedHash = 0;
+    mutable std::size_t parsedSize = 0;
+    mutable std::int32_t parsedType = -1;
+    mutable std::optional<std::map<std::string, std::int32_t>> parsed;
 };
 
 // Kept for callers of the bypass state; the flag comes back unchanged.

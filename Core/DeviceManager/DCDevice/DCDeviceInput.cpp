@@ -101,9 +101,12 @@ void DCDevice::setPresetParamsToCurrentState(const Values& values, Source)
         if (mSuspendStateUpdates.load())
             return;
         state->setParametersByPresetParams(values);
-        // The interface elements are named as the parameters are.
+        // The interface elements are named as the parameters are. Each asks
+        // for its own value: a report comes several times a second, and most
+        // models have few elements or none.
         if (mInterfaceObserver)
-            interfaceChanged = mInterfaceObserver->updateValuesFromParameters(state->getCurrentStateNameMap());
+            interfaceChanged = mInterfaceObserver->updateValuesFrom(
+                [&state](const std::string& name) { return state->valueByName(name); });
     }
     if (interfaceChanged)
         notifyInterfaceInfoUpdated();

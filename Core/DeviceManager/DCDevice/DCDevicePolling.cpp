@@ -512,6 +512,9 @@ bool DCDevice::isPolingResultHasChanges()
     const auto state = mCurrentState;
     if (!state)
         return false;
+    // Most passes find the state as the last one left it: told without a copy.
+    if (state->equalsCurrentStateIDMap(mLastPolledState))
+        return false;
     const Values current = state->getCurrentStateIDMap();
     for (const auto& [name, value] : current) {
         const auto last = mLastPolledState.find(name);

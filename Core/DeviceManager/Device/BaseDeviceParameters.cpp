@@ -303,8 +303,9 @@ void BaseDevice::refreshInterface()
 {
     // The elements are named as the parameters are, so they are matched
     // against the values by name (the by-identifier map is lower-case).
-    if (mInterfaceObserver && mCurrentState &&
-        mInterfaceObserver->updateValuesFromParameters(mCurrentState->getCurrentStateNameMap()))
+    const auto state = mCurrentState;
+    if (mInterfaceObserver && state &&
+        mInterfaceObserver->updateValuesFrom([&state](const std::string& name) { return state->valueByName(name); }))
         notifyInterfaceInfoUpdated();
 }
 

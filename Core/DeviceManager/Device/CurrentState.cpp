@@ -54,6 +54,14 @@ ParameterList::Cell CurrentState::getPointerCurrentValue(const std::string& id) 
 
 CurrentState::Values CurrentState::getCurrentStateIDMap() const { return mParameterList.getCurrentStateIDMap(); }
 CurrentState::Values CurrentState::getCurrentStateNameMap() const { return mParameterList.getCurrentStateNameMap(); }
+bool CurrentState::equalsCurrentStateIDMap(const Values& values) const
+{
+    return mParameterList.equalsIDMap(values);
+}
+std::optional<std::int32_t> CurrentState::valueByName(const std::string& name) const
+{
+    return mParameterList.valueByName(name);
+}
 CurrentState::Values CurrentState::getCurrentStatePresetIDMap() const
 {
     return mParameterList.getCurrentStatePresetIDMap();

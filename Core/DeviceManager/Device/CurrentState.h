@@ -43,6 +43,10 @@ public:
     ParameterList::Cell getPointerCurrentValue(const std::string& id) const;
     Values getCurrentStateIDMap() const;
     Values getCurrentStateNameMap() const;
+    // True when `values` equals getCurrentStateIDMap (nothing is built).
+    bool equalsCurrentStateIDMap(const Values& values) const;
+    // The live value of the parameter with this name; empty for an unknown name.
+    std::optional<std::int32_t> valueByName(const std::string& name) const;
     Values getCurrentStatePresetIDMap() const;
     // Replaces the parameter list; only while the device is being built.
     void parameterList(ParameterList list);

@@ -26,6 +26,20 @@ bool InterfaceObserver::updateValuesFromParameters(const Values& parameters)
     return changed;
 }
 
+bool InterfaceObserver::updateValuesFrom(const std::function<std::optional<std::int32_t>(const std::string&)>& valueOf)
+{
+    std::lock_guard lock(mMutex);
+    bool changed = false;
+    for (auto& [name, held] : mValues) {
+        const auto value = valueOf(name);
+        if (value && *value != held) {
+            held = *value;
+            changed = true;
+        }
+    }
+    return changed;
+}
+
 bool InterfaceObserver::updateElementValue(const std::string& name, std::int32_t value)
 {
     std::lock_guard lock(mMutex);

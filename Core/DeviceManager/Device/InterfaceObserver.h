@@ -3,9 +3,11 @@
 #include "DataManager/DeviceType.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,9 @@ public:
     void setElementsList(const std::vector<std::string>& elements);
     // True when at least one element took a new value; other names are ignored.
     bool updateValuesFromParameters(const Values& parameters);
+    // The same, each element asking `valueOf` for its value by name (empty:
+    // no such parameter), so no map of all the values is built.
+    bool updateValuesFrom(const std::function<std::optional<std::int32_t>(const std::string&)>& valueOf);
     // True when the name is an element (also when the value was already set).
     bool updateElementValue(const std::string& name, std::int32_t value);
     Values getValues() const;

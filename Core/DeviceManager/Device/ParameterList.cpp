@@ -88,10 +88,18 @@ bool ParameterList::setValueById(const std::string& id, std::int32_t value)
 
 bool ParameterList::setValueByPrestId(const std::string& key, std::int32_t value)
 {
-    const auto id = getActualId(key);
-    if (!id)
+    // Found without copying the identifier: a pedal's report passes here for
+    // every value it holds, several times a second.
+    const Cell* cell = nullptr;
+    if (const auto preset = mPresetIds.find(key); preset != mPresetIds.end()) {
+        if (const auto it = mEntries.find(preset->second); it != mEntries.end())
+            cell = &it->second.value;
+    } else if (const auto it = mEntries.find(key); it != mEntries.end()) {
+        cell = &it->second.value;
+    }
+    if (!cell)
         return false;
-    return mEntries.at(*id).value->exchange(value) != value;
+    return (*cell)->exchange(value) != value;
 }
 
 void ParameterList::updateDeviceState(const Values& values)
@@ -116,6 +124,27 @@ ParameterList::Values ParameterList::getCurrentStateNameMap() const
     for (const auto& [name, cell] : mValuesByName)
         out.emplace(name, cell->load());
     return out;
+}
+
+bool ParameterList::equalsIDMap(const Values& values) const
+{
+    if (values.size() != mValuesById.size())
+        return false;
+    auto held = values.begin();
+    for (const auto& [id, cell] : mValuesById) {
+        if (held->first != id || held->second != cell->load())
+            return false;
+        ++held;
+    }
+    return true;
+}
+
+std::optional<std::int32_t> ParameterList::valueByName(const std::string& name) const
+{
+    const auto it = mValuesByName.find(name);
+    if (it == mValuesByName.end())
+        return std::nullopt;
+    return it->second->load();
 }
 
 ParameterList::Values ParameterList::getCurrentStatePresetIDMap() const

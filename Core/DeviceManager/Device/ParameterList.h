@@ -52,6 +52,11 @@ public:
     Values getCurrentStateIDMap() const;
     Values getCurrentStateNameMap() const;
     Values getCurrentStatePresetIDMap() const;
+    // True when `values` is what getCurrentStateIDMap would return, told
+    // without building that map.
+    bool equalsIDMap(const Values& values) const;
+    // The value of the parameter with this name; empty for an unknown name.
+    std::optional<std::int32_t> valueByName(const std::string& name) const;
 
     std::optional<std::string> getActualId(const std::string& key) const;
     // The identifier a key names, exactly or as a lower-case identifier (the

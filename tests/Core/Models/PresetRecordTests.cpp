@@ -95,6 +95,27 @@ TEST(PresetRecord, ParametersByModelGroup)
     EXPECT_EQ(renamed["Level"], 9);
 }
 
+// The values are kept between reads: every change of the document, of the
+// same size or not, and of the model is read anew.
+TEST(PresetRecord, ParametersFollowEveryChangeOfTheDocumentAndTheModel)
+{
+    auto preset = numbered(R"({"1":{"info":{"name":"n"},"state":{"Gain":4,"On":true}}})", DC::Tindle);
+    EXPECT_EQ(preset->getParameters()["Gain"], 4);
+    preset->updateParameter("Gain", 5); // the document keeps its size
+    EXPECT_EQ(preset->getParameters()["Gain"], 5);
+    EXPECT_EQ(preset->getParameters()["Gain"], 5);
+    preset->setJsonParameters(R"({"1":{"info":{"name":"n"},"state":{"Gain":12}}})");
+    const auto values = preset->getParameters();
+    EXPECT_EQ(values.at("Gain"), 12);
+    EXPECT_EQ(values.count("On"), 0u);
+    const auto tindle = preset->getParameters();
+    preset->deviceType = DC::ParrowJQ;
+    const auto parrow = preset->getParameters();
+    preset->deviceType = DC::Tindle;
+    EXPECT_EQ(preset->getParameters(), tindle);
+    EXPECT_NE(parrow, tindle);
+}
+
 // A byte-opcode preset's engine follows the effect type written into its
 // document, as an image read from the pedal gives it: the badge and the
 // library show what the preset now plays.

@@ -133,6 +133,23 @@ TEST(DCDeviceInput, StateReportsWaitOutTheSkipCounts)
     }
 }
 
+TEST(DCDeviceInput, AFootswitchInAStateReportReachesTheInterfaceOnlyWhenItMoved)
+{
+    PresetFlowRig rig("Ruvenna");
+    rig.events.clear();
+    // The same report again, as every polling pass brings it, announces nothing.
+    for (const char* json : {R"({"state":{"Bypass":true,"Tap":false}})", R"({"state":{"Bypass":true,"Tap":false}})",
+                             R"({"state":{"Bypass":false,"Tap":false}})", R"({"state":{"Bypass":false}})"})
+        rig.device->processInput(message(rig, J::Set, kState, json));
+    ASSERT_TRUE(rig.waitForEvent(18, 2));
+    const auto updates = rig.events.of(18);
+    ASSERT_EQ(updates.size(), 2u);
+    using Name = DC::Events::EventName;
+    EXPECT_EQ(DeviceTest::EventRecorder::as<Name::InterfaceInformationUpdate>(updates[0]).values.at("Bypass"), 1);
+    EXPECT_EQ(DeviceTest::EventRecorder::as<Name::InterfaceInformationUpdate>(updates[1]).values.at("Bypass"), 0);
+    EXPECT_EQ(live(*rig.device, "Bypass"), 0);
+}
+
 TEST(DCDeviceInput, ANackedExpressionWriteSkipsNoReport)
 {
     PresetFlowRig rig("Quor");
