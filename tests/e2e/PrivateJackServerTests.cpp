@@ -4,6 +4,7 @@
 #include "JackTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <jack/jack.h>
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -16,14 +17,19 @@ namespace {
 constexpr int kOpens = 60;
 
 // Run by the test below in two programs at once: a client of one name opened
-// and closed over and over on the program's own server.
+// and closed over and over on the program's own server. A bare client, with
+// no process callback: the name alone is what the programs share.
 TEST(PrivateJackServer, DISABLED_OpensOneClientNameOverAndOver)
 {
-    auto backend = MidiIO::makeRtMidiBackend(MidiIO::RtMidiApi::Jack);
     int refused = 0;
-    for (int i = 0; i < kOpens; ++i)
-        if (!backend->createInput("Orvel twin", 100))
+    for (int i = 0; i < kOpens; ++i) {
+        jack_status_t status{};
+        jack_client_t* client = jack_client_open("Orvel twin", JackNoStartServer, &status);
+        if (!client)
             ++refused;
+        else
+            jack_client_close(client);
+    }
     EXPECT_EQ(refused, 0) << "of " << kOpens << " opens";
 }
 
