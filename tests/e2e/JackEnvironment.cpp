@@ -22,10 +22,35 @@ public:
     }
     void TearDown() override { server_.reset(); }
 
+    const e2e::PrivateJackServer* server() const { return server_.get(); }
+
 private:
     std::unique_ptr<e2e::PrivateJackServer> server_;
 };
 
-[[maybe_unused]] const auto* const environment = ::testing::AddGlobalTestEnvironment(new JackEnvironment);
+JackEnvironment* const environment = [] {
+    auto* jack = new JackEnvironment;
+    ::testing::AddGlobalTestEnvironment(jack);
+    return jack;
+}();
+
+// A test that failed is followed by the state of the program's server and
+// what it printed: a test that lost its server shows why.
+class ServerReportOnFailure final : public ::testing::EmptyTestEventListener {
+public:
+    void OnTestEnd(const ::testing::TestInfo& info) override
+    {
+        const auto* server = environment->server();
+        if (!server || !info.result() || !info.result()->Failed())
+            return;
+        std::cout << "-- " << info.test_suite_name() << "." << info.name() << " failed; " << server->report()
+                  << std::flush;
+    }
+};
+
+[[maybe_unused]] const bool listening = [] {
+    ::testing::UnitTest::GetInstance()->listeners().Append(new ServerReportOnFailure);
+    return true;
+}();
 
 } // namespace

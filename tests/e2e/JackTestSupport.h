@@ -13,7 +13,10 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <dirent.h>
+#include <sched.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/socket.h>
@@ -23,9 +26,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <iostream>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -38,6 +43,91 @@ extern char** environ;
 namespace e2e {
 
 using namespace std::chrono_literals;
+
+// JACK keeps everything its servers and clients share in /dev/shm, under
+// names that not all hold the server's name: the registry of servers (eight
+// places) and of memory segments, the metadata store, and each client's
+// notification socket, named after the client alone. Two programs that open a
+// client of one name at once, each on its own server, bind the same socket
+// path: the later one unlinks the earlier one's socket, so a server then
+// finds no socket to notify its new client, or reaches the other program's,
+// and the client open fails. A test program therefore gives itself a
+// /dev/shm of its own, an empty tmpfs in a mount namespace of its own, before
+// any thread or JACK client starts; its servers and the programs it starts
+// (jackd, pedal-sim) inherit it, and nothing of theirs meets another
+// program's. Without the rights to do so (no user namespaces) the shared
+// /dev/shm stays, and the names of the servers keep them apart as before.
+class PrivateShm {
+public:
+    // Empty when the program has a /dev/shm of its own, else why not.
+    static const std::string& failure()
+    {
+        static const std::string why = enter();
+        return why;
+    }
+
+private:
+    static bool singleThreaded()
+    {
+        DIR* tasks = ::opendir("/proc/self/task");
+        if (!tasks)
+            return false;
+        int count = 0;
+        while (const dirent* entry = ::readdir(tasks))
+            if (entry->d_name[0] != '.')
+                ++count;
+        ::closedir(tasks);
+        return count == 1;
+    }
+    static bool writeFile(const char* path, const std::string& text)
+    {
+        const int fd = ::open(path, O_WRONLY | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+        ::close(fd);
+        return written;
+    }
+    static std::string fault(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
+
+    static std::string enter()
+    {
+        // A mount namespace is a thread's: one entered beside other threads
+        // would hold this thread and those it starts only.
+        if (!singleThreaded())
+            return "the program already runs several threads";
+        const uid_t uid = ::getuid();
+        const gid_t gid = ::getgid();
+        if (::geteuid() == 0) {
+            if (::unshare(CLONE_NEWNS) != 0)
+                return fault("unshare");
+        } else {
+            // A user namespace of its own, under the same user and group,
+            // gives the rights to mount in it.
+            if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
+                return fault("unshare");
+            if (!writeFile("/proc/self/setgroups", "deny") ||
+                !writeFile("/proc/self/uid_map", std::to_string(uid) + " " + std::to_string(uid) + " 1") ||
+                !writeFile("/proc/self/gid_map", std::to_string(gid) + " " + std::to_string(gid) + " 1"))
+                return fault("mapping the user");
+        }
+        // Nothing mounted here may reach the namespace it came from: no
+        // tmpfs over anyone else's /dev/shm.
+        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            return fault("making the mounts private");
+        if (::mount("orvel-test-shm", "/dev/shm", "tmpfs", MS_NOSUID | MS_NODEV, "mode=1777") != 0)
+            return fault("mounting /dev/shm");
+        return {};
+    }
+};
+
+// Entered when the program starts, while it has a single thread.
+[[maybe_unused]] inline const bool privateShmEntered = [] {
+    if (!PrivateShm::failure().empty())
+        std::cerr << "The JACK servers of this program share /dev/shm with every other program ("
+                  << PrivateShm::failure() << ")\n";
+    return PrivateShm::failure().empty();
+}();
 
 // CI sets ORVEL_REQUIRE_JACK=1: a missing server (or jackd program) then fails instead of skipping.
 inline bool jackRequired()
@@ -217,7 +307,7 @@ public:
         return met && done(printed_);
     }
     // True once the output ended (the child ended, or closed it), within the limit.
-    bool waitForEnd(std::chrono::milliseconds limit)
+    bool waitForEnd(std::chrono::milliseconds limit) const
     {
         std::unique_lock lock(mutex_);
         return changed_.wait_for(lock, limit, [this] { return ended_; });
@@ -255,7 +345,7 @@ private:
     }
 
     mutable std::mutex mutex_;
-    std::condition_variable changed_;
+    mutable std::condition_variable changed_;
     std::string printed_;
     bool ended_ = true;
     std::thread reader_;
@@ -274,7 +364,9 @@ private:
 // place of a server that died without ending (killed outright) only when a
 // server of the same name starts. The names therefore come from a small pool,
 // the first one no live server holds, so that such places are taken back
-// rather than lost for good.
+// rather than lost for good. In a program's own /dev/shm (PrivateShm) the
+// registry is the program's alone; the pool still keeps the servers of
+// programs without one apart.
 //
 // The server is synchronous: each cycle waits for every client to have run,
 // as a USB link delivers every message; otherwise a client the loaded machine
@@ -353,6 +445,23 @@ public:
     // What jackd printed so far (its start-up lines, or why it failed), up
     // to the first kKeptOutput bytes.
     std::string output() const { return output_.text(); }
+    // Whether the server still runs (it should, as long as the object
+    // lives), and what it printed: for a test that failed on JACK.
+    std::string report() const
+    {
+        std::string text = "JACK server " + name_;
+        if (!started_)
+            text += " never started";
+        else if (output_.waitForEnd(0ms))
+            text += " (pid " + std::to_string(pid_) + ") has ended";
+        else
+            text += " (pid " + std::to_string(pid_) + ") is running";
+        const std::string printed = output();
+        text += printed.empty() ? ", and printed nothing\n" : "; it printed:\n" + printed;
+        if (!printed.empty() && printed.back() != '\n')
+            text += '\n';
+        return text;
+    }
 
 private:
     static constexpr int kNames = 8;
