@@ -85,6 +85,11 @@ std::vector<std::string> slotNames(const DC::BaseDevice& device)
 
 TEST(LibraryBackupsOnJack, ABackupOfOnePedalUploadedToAnotherGivesItTheSameSlots)
 {
+    // Every slot of two pedals is read, backed up, written and read again,
+    // message after message: on a server cycling each millisecond, as
+    // USB-MIDI frames a pedal's messages, each answer comes within one.
+    e2e::PrivateJackServer jack("-1ms", 20000, e2e::PrivateJackServer::kOneMsPeriodFrames);
+    E2E_PRIVATE_JACK_STARTED_OR_SKIP(jack);
     E2E_JACK_BACKEND_OR_SKIP(backend);
     const auto serialA = serial('A');
     const auto serialB = serial('B');

@@ -159,6 +159,11 @@ private:
 
 TEST(LibrarySheetsInTheWindow, UploadsAndRenamesABackupAndImportsAFileIntoAFolder)
 {
+    // A whole pedal's slots are read, backed up and written message after
+    // message: on a server cycling each millisecond, as USB-MIDI frames a
+    // pedal's messages, each answer comes within one.
+    e2e::PrivateJackServer jack("-1ms", 20000, e2e::PrivateJackServer::kOneMsPeriodFrames);
+    E2E_PRIVATE_JACK_STARTED_OR_SKIP(jack);
     E2E_JACK_BACKEND_OR_SKIP(backend);
     int argc = 1;
     char name[] = "e2e_tests";

@@ -127,6 +127,11 @@ std::string fileText(const std::filesystem::path& path)
 
 TEST(PedalPresetsInTheWindow, ListsLoadsRenamesPastesSwapsAndExports)
 {
+    // The pedal's slots are read and written message after message: on a
+    // server cycling each millisecond, as USB-MIDI frames a pedal's
+    // messages, each answer comes within one.
+    e2e::PrivateJackServer jack("-1ms", 20000, e2e::PrivateJackServer::kOneMsPeriodFrames);
+    E2E_PRIVATE_JACK_STARTED_OR_SKIP(jack);
     E2E_JACK_BACKEND_OR_SKIP(backend);
     int argc = 1;
     char name[] = "e2e_tests";

@@ -31,6 +31,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <QVBoxLayout>
 
@@ -401,12 +402,31 @@ TEST(RightPedalPanelView, ButtonsFollowTheConnectionAndTheWriteState)
     EXPECT_TRUE(screen.panel.createBackupButton()->isEnabled());
     EXPECT_EQ(screen.clicks, (QStringList{"right_panel_read", "right_panel_create_backup"}));
 
-    // A confirmed read: READ comes back 2 s later even with the pedal gone.
+    // A confirmed read: READ comes back once its timer has run, while the
+    // pedal is plugged in.
+    screen.panel.confirmPresetsRead();
+    EXPECT_FALSE(screen.panel.readButton()->isEnabled());
+    EXPECT_DOUBLE_EQ(viewAlpha(screen.panel.readButton()), 0.4);
+    ASSERT_TRUE(screen.pump([&] {
+        QCoreApplication::processEvents();
+        return screen.panel.readButton()->isEnabled();
+    }));
+    EXPECT_DOUBLE_EQ(viewAlpha(screen.panel.readButton()), 1.0);
+
+    // With the pedal gone it stays off after its timer. A coarse timer runs
+    // up to 5 % late: a precise one started after it, 10 % longer, runs
+    // after it.
     screen.panel.confirmPresetsRead();
     screen.panel.deviceInfoModelUpdated(screen.model(false));
+    bool timerRan = false;
+    QTimer::singleShot(RightPedalPanelViewController::readBackMs * 11 / 10, Qt::PreciseTimer,
+                       [&] { timerRan = true; });
+    ASSERT_TRUE(screen.pump([&] {
+        QCoreApplication::processEvents();
+        return timerRan;
+    }));
     EXPECT_FALSE(screen.panel.readButton()->isEnabled());
-    QTRY_VERIFY_WITH_TIMEOUT(screen.panel.readButton()->isEnabled(), 20000);
-    EXPECT_DOUBLE_EQ(viewAlpha(screen.panel.readButton()), 1.0);
+    EXPECT_DOUBLE_EQ(viewAlpha(screen.panel.readButton()), 0.4);
 }
 
 TEST(RightPedalPanelView, TheSettingsBlockSlidesOnlyWhenOpened)
