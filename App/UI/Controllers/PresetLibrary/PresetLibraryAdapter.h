@@ -226,6 +226,15 @@ public:
     std::size_t rowCountIn(TableViewType type) const;
     const std::shared_ptr<UINode>* rowIn(TableViewType type, int row) const;
     const std::vector<std::uint8_t>& rowKindsIn(TableViewType type) const;
+    // Which list a table shows and its revision: while it stays the same,
+    // so do the table's rows. None for a table left empty.
+    struct ShownList {
+        const LibraryDataModel* store;
+        LibraryModelType list;
+        std::uint64_t revision;
+        bool operator==(const ShownList&) const = default;
+    };
+    std::optional<ShownList> shownListIn(TableViewType type) const;
     // The flat positions in `backups`' or the library's store of the set's rows, in row order.
     std::optional<std::vector<int>> getFlatIndex(const std::optional<SelectedNodesSet>& set, bool backups) const;
     std::optional<int> findAbsoluteNodeIndex(const std::optional<SelectedNode>& node, bool backups) const;

@@ -62,6 +62,14 @@ const std::shared_ptr<UINode>* PresetLibraryAdapter::rowIn(TableViewType type, i
     return list->first->at(list->second, useFilter_, static_cast<std::size_t>(row));
 }
 
+std::optional<PresetLibraryAdapter::ShownList> PresetLibraryAdapter::shownListIn(TableViewType type) const
+{
+    const auto list = listShownIn(type);
+    if (!list)
+        return std::nullopt;
+    return ShownList{list->first, list->second, list->first->revision(list->second)};
+}
+
 const std::vector<std::uint8_t>& PresetLibraryAdapter::rowKindsIn(TableViewType type) const
 {
     static const std::vector<std::uint8_t> none;

@@ -430,8 +430,23 @@ void PresetLibraryViewController::reloadData(OrvelTableView* table)
     QList<int> kept = table->selectedRowIndexes();
     kept.removeAll(lastSelectedRow(table, kept));
     reloading_ = true;
-    table->reloadData();
     const auto type = defineTypeTableView(table);
+    // A table whose list has not changed since its last reload (a letter
+    // typed that narrows the search no further) keeps its rows: its
+    // selection is cleared as a reload clears it, and its shown rows take
+    // their counts anew.
+    const auto shown = type ? adapter_->shownListIn(*type) : std::nullopt;
+    auto& reloaded = reloadedLists_[table];
+    if (shown && reloaded == shown) {
+        if (QItemSelectionModel* rows = table->selectionModel())
+            rows->reset();
+        for (const int row : table->shownRows())
+            if (!refreshViewForRow(table, row, table->viewAtRow(row)))
+                table->reloadData(row);
+    } else {
+        table->reloadData();
+        reloaded = shown;
+    }
     if (selection && type && selection->tableViewType == *type)
         table->selectRowIndexes(QList<int>(selection->indexes.begin(), selection->indexes.end()));
     else

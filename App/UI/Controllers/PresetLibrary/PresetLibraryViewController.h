@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -219,6 +220,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The list each table showed at its last reload.
+    std::map<const OrvelTableView*, std::optional<PresetLibraryAdapter::ShownList>> reloadedLists_;
     // The row a table shows at `row`; none past the end or for an empty row.
     const std::shared_ptr<UINode>* rowOf(const OrvelTableView* table, int row) const;
     // A folder-like row of the library takes the count the library logic gives its node.

@@ -58,6 +58,7 @@ std::size_t NodeIdentity::Hash::operator()(const NodeIdentity& key) const
 void LibraryDataModel::set(Rows rows, LibraryModelType type)
 {
     model_.get(type) = std::move(rows);
+    ++revisions_[index(type)];
     filtered_[index(type)].reset();
     readsThrough_[index(type)].reset();
     kinds_[index(type)].reset();
@@ -93,7 +94,10 @@ std::optional<int> LibraryDataModel::flatPosition(const UINode& node) const
 
 void LibraryDataModel::setFilter(std::optional<Positions> positions, LibraryModelType type)
 {
+    if (positions == nodeFilter_.get(type))
+        return;
     nodeFilter_.get(type) = std::move(positions);
+    ++revisions_[index(type)];
     filtered_[index(type)].reset();
     readsThrough_[index(type)].reset();
     filteredKinds_[index(type)].reset();

@@ -55,8 +55,12 @@ public:
     using Positions = NodeIndexesListModel::Positions;
 
     void set(Rows rows, LibraryModelType type);
-    // None removes the filter.
+    // None removes the filter. The same positions as the filter in force
+    // change nothing.
     void setFilter(std::optional<Positions> positions, LibraryModelType type);
+    // Counts the changes of a list and of its filter: the same count, the
+    // same rows.
+    std::uint64_t revision(LibraryModelType type) const { return revisions_[index(type)]; }
     // The list, narrowed by its filter when `filtered`.
     const Rows& get(LibraryModelType type, bool filtered) const;
     // The length of that list and its row at `index` (none past its end).
@@ -92,6 +96,7 @@ private:
     // The last filtered list, for that list and filter; rebuilt after either changes.
     mutable std::array<std::optional<Rows>, 4> filtered_;
     mutable std::array<std::optional<bool>, 4> readsThrough_;
+    std::array<std::uint64_t, 4> revisions_{};
     // The kinds of each whole list and of each narrowed one.
     mutable std::array<std::optional<std::vector<std::uint8_t>>, 4> kinds_;
     mutable std::array<std::optional<std::vector<std::uint8_t>>, 4> filteredKinds_;

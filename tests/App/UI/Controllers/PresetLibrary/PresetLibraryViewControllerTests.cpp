@@ -362,6 +362,20 @@ TEST(PresetLibraryViewController, AFilterReloadKeepsTheCellsOfRowsStillShownWith
     EXPECT_FALSE(before[0]->isVisible());
     EXPECT_FALSE(before[3]->isVisible());
 
+    // The same positions again (a letter that narrows no further): the same
+    // rows and cells, the selection cleared as a reload clears it, and the
+    // count that changed shown.
+    table->selectRowIndexes({1});
+    folder->count = 9;
+    p.adapter().filterUpdated(std::vector<int>{1, 2, 4, 5}, true);
+    EXPECT_EQ(heights(), (std::vector<int>{42, 34, 42, 34}));
+    EXPECT_EQ(names(), (std::vector<QString>{"F", "a", "G", "c"}));
+    EXPECT_EQ(table->viewAtRow(1), before[2]);
+    EXPECT_TRUE(table->selectedRowIndexes().isEmpty());
+    shownFolder = qobject_cast<FolderTableCellView*>(table->viewAtRow(0));
+    ASSERT_TRUE(shownFolder);
+    EXPECT_EQ(shownFolder->labelCountItems()->text(), QStringLiteral("9"));
+
     // Positions out of order, twice or past the end give the rows in list
     // order, once each.
     p.adapter().filterUpdated(std::vector<int>{5, 1, 1, 9}, true);
