@@ -1,6 +1,7 @@
 #include "Controllers/PresetLibrary/OrvelFilter.h"
 
 #include "Controllers/Common/StringComparator.h"
+#include "Models/DCPreset.h"
 
 #include <algorithm>
 #include <optional>
@@ -386,15 +387,29 @@ void OrvelFilter::updateFilterIndexes(const PresetList::NodeList& rows)
         if (last)
             nodes = last->nodes(nodes);
         last.emplace(nodes.size());
-        // The nodes and their presets lie all over the heap: each is asked
-        // for a few rows ahead, the preset once its node has come.
-        constexpr std::size_t ahead = 8;
-        for (std::size_t at = 0; at < nodes.size(); ++at) {
-            if (at + ahead < nodes.size())
-                __builtin_prefetch(nodes[at + ahead]);
-            if (const Node* soon = at + ahead / 2 < nodes.size() ? nodes[at + ahead / 2] : nullptr;
+        // The nodes and their presets lie all over the heap, and a stage is
+        // quicker than memory: the fields a stage reads of a node (its links,
+        // its kind, its flags and preset) are asked for well ahead; once they
+        // have come, a preset node's whole record (its name and the name's
+        // lock) is asked for, still rows ahead of its test.
+        constexpr std::size_t nodeAhead = 40;
+        constexpr std::size_t presetAhead = 20;
+        const std::size_t count = nodes.size();
+        for (std::size_t at = 0; at < count; ++at) {
+            if (at + nodeAhead < count)
+                if (const Node* later = nodes[at + nodeAhead]) {
+                    __builtin_prefetch(&later->parent);
+                    __builtin_prefetch(&later->nodeType);
+                    __builtin_prefetch(&later->filterSessionId);
+                }
+            if (const Node* soon = at + presetAhead < count ? nodes[at + presetAhead] : nullptr;
                 soon && soon->nodeType == NodeType::PresetLeaf)
-                __builtin_prefetch(static_cast<const PresetList::PresetNode*>(soon)->preset.get());
+                if (const auto* record = reinterpret_cast<const char*>(
+                        static_cast<const PresetList::PresetNode*>(soon)->preset.get())) {
+                    for (std::size_t offset = 0; offset < sizeof(Preset); offset += 64)
+                        __builtin_prefetch(record + offset);
+                    __builtin_prefetch(record + sizeof(Preset) - 1);
+                }
             last->at = at;
             stage(nodes[at], *last);
         }

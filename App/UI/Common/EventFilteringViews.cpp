@@ -17,6 +17,8 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <array>
+#include <limits>
 
 MouseIgnoreView::MouseIgnoreView(QWidget* parent) : QWidget(parent)
 {
@@ -65,6 +67,10 @@ Qt::DropAction OrvelTableViewDataSource::validateDrop(OrvelTableView*, const QMi
 }
 bool OrvelTableViewDataSource::acceptDrop(OrvelTableView*, const QMimeData&, int, OrvelDropPosition) { return false; }
 int OrvelTableViewDataSource::heightOfRow(OrvelTableView*, int) { return -1; }
+const std::vector<std::uint8_t>* OrvelTableViewDataSource::rowKinds(OrvelTableView*) { return nullptr; }
+int OrvelTableViewDataSource::heightOfKind(OrvelTableView*, std::uint8_t) { return -1; }
+const void* OrvelTableViewDataSource::rowIdentity(OrvelTableView*, int) { return nullptr; }
+bool OrvelTableViewDataSource::refreshViewForRow(OrvelTableView*, int, QWidget*) { return false; }
 void OrvelTableViewDataSource::selectionDidChange(OrvelTableView*) {}
 void OrvelTableViewDataSource::selectionIsChanging(OrvelTableView*) {}
 void OrvelTableViewDataSource::doubleAction(OrvelTableView*, int) {}
@@ -123,6 +129,9 @@ void OrvelTableView::setDataSource(OrvelTableViewDataSource* source)
         horizontalHeader()->setStretchLastSection(true);
         verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
         verticalHeader()->setDefaultSectionSize(rowHeight_);
+        // Held as a number: left to the style, every resizeSection would
+        // measure the header's font again.
+        verticalHeader()->setMinimumSectionSize(verticalHeader()->minimumSectionSize());
         setShowGrid(false);
         setSelectionBehavior(QAbstractItemView::SelectRows);
         setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -174,30 +183,59 @@ void OrvelTableView::recycle(QWidget* cell)
 {
     if (!cell)
         return;
+    identities_.remove(cell);
     cell->hide();
     kept_[cell->objectName()].append(cell);
 }
 
 void OrvelTableView::reloadData()
 {
-    for (const auto& cell : std::as_const(shown_))
-        recycle(cell);
+    // The shown cells of rows with an identity are held for the rows of the
+    // same identity after the reload; the others are put away.
+    held_.clear();
+    for (const auto& cell : std::as_const(shown_)) {
+        const auto identity = cell ? identities_.constFind(cell.data()) : identities_.constEnd();
+        if (identity != identities_.constEnd() && !held_.contains(*identity))
+            held_.insert(*identity, cell);
+        else
+            recycle(cell);
+    }
     shown_.clear();
     if (rows_)
         rows_->reset();
     if (OrvelTableViewDataSource* source = dataSource_.get(); source && rows_) {
         // With its updates off the header only records each height: a shown
-        // header would place every section again at each one.
+        // header would place every section again at each one. A reset keeps
+        // the heights of the rows it keeps: a height is set where it differs.
         QHeaderView* header = verticalHeader();
         const bool updating = header->updatesEnabled();
         header->setUpdatesEnabled(false);
         const int count = numberOfRows();
-        for (int row = 0; row < count; ++row)
-            if (const int height = source->heightOfRow(this, row); height >= 0)
+        const auto place = [header](int row, int height) {
+            if (height >= 0 && header->sectionSize(row) != height)
                 header->resizeSection(row, height);
+        };
+        int row = 0;
+        if (const std::vector<std::uint8_t>* kinds = source->rowKinds(this)) {
+            constexpr int unasked = std::numeric_limits<int>::min();
+            std::array<int, 256> heights;
+            heights.fill(unasked);
+            const int known = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(count), kinds->size()));
+            for (; row < known; ++row) {
+                int& height = heights[(*kinds)[static_cast<std::size_t>(row)]];
+                if (height == unasked)
+                    height = source->heightOfKind(this, (*kinds)[static_cast<std::size_t>(row)]);
+                place(row, height);
+            }
+        }
+        for (; row < count; ++row)
+            place(row, source->heightOfRow(this, row));
         header->setUpdatesEnabled(updating);
     }
     layoutCells();
+    for (const auto& cell : std::as_const(held_))
+        recycle(cell);
+    held_.clear();
 }
 
 void OrvelTableView::reloadData(int row)
@@ -234,6 +272,8 @@ void OrvelTableView::layoutCells()
     }
     for (int row = first; row <= last && row < count; ++row) {
         QWidget* cell = viewAtRow(row);
+        if (!cell && !held_.isEmpty())
+            cell = heldCellFor(*source, row);
         if (!cell) {
             cell = source->viewForRow(this, row);
             if (!cell)
@@ -241,11 +281,33 @@ void OrvelTableView::layoutCells()
             // The table takes the pointer: presses, drags and double clicks are its own.
             cell->setParent(viewport());
             cell->setAttribute(Qt::WA_TransparentForMouseEvents);
+            if (const void* identity = source->rowIdentity(this, row))
+                identities_.insert(cell, identity);
+            else
+                identities_.remove(cell);
             shown_.insert(row, cell);
         }
         cell->setGeometry(visualRect(rows_->index(row, 0)));
         cell->show();
     }
+}
+
+QWidget* OrvelTableView::heldCellFor(OrvelTableViewDataSource& source, int row)
+{
+    const void* identity = source.rowIdentity(this, row);
+    const auto found = identity ? held_.find(identity) : held_.end();
+    if (found == held_.end())
+        return nullptr;
+    const QPointer<QWidget> cell = found.value();
+    held_.erase(found);
+    if (!cell)
+        return nullptr;
+    if (!source.refreshViewForRow(this, row, cell)) {
+        recycle(cell);
+        return nullptr;
+    }
+    shown_.insert(row, cell);
+    return cell;
 }
 
 void OrvelTableView::scrollContentsBy(int dx, int dy)

@@ -12,8 +12,10 @@
 #include <QTableView>
 #include <QWidget>
 
+#include <cstdint>
 #include <optional>
 #include <utility>
+#include <vector>
 
 class QDragEnterEvent;
 class QDragLeaveEvent;
@@ -91,6 +93,22 @@ public:
     virtual QWidget* viewForRow(OrvelTableView* table, int row) = 0;
     // The height of `row`; below 0: the table's row height.
     virtual int heightOfRow(OrvelTableView* table, int row);
+    // For rows whose height goes by their kind: the kind of each row, in row
+    // order, and the height of each kind (below 0: the table's row height).
+    // A reload then asks heightOfKind once per kind instead of heightOfRow
+    // for every row (rows past the list's end are still asked for). None
+    // (the default): every row is asked for.
+    virtual const std::vector<std::uint8_t>* rowKinds(OrvelTableView* table);
+    virtual int heightOfKind(OrvelTableView* table, std::uint8_t kind);
+    // What a row shows, for keeping its cell through a reload: a reload holds
+    // the cells it shows by the identity their rows had, and a row of the
+    // same identity after it is offered the held cell (refreshViewForRow)
+    // before viewForRow is asked. None (the default): every row gets its cell
+    // from viewForRow.
+    virtual const void* rowIdentity(OrvelTableView* table, int row);
+    // Brings `cell`, made for a row of the same identity before the reload,
+    // up to date for `row`; false: the cell is put away and viewForRow asked.
+    virtual bool refreshViewForRow(OrvelTableView* table, int row, QWidget* cell);
     // The dragged row's item; none: the row is not dragged.
     virtual std::optional<PasteboardWriter> pasteboardWriterForRow(OrvelTableView* table, int row);
     virtual Qt::DropAction validateDrop(OrvelTableView* table, const QMimeData& data, int row,
@@ -136,7 +154,8 @@ public:
     QList<int> shownRows() const { return shown_.keys(); }
     // The row `cell` shows; -1 for none.
     int rowForView(const QWidget* cell) const;
-    // Asks the data source again for every row, or for one.
+    // Asks the data source again for every row, or for one. A whole reload
+    // keeps a shown cell for a row of the same identity (rowIdentity).
     void reloadData();
     void reloadData(int row);
     int numberOfRows() const;
@@ -187,6 +206,9 @@ private:
     class Rows;
     void layoutCells();
     void recycle(QWidget* cell);
+    // The cell held through a reload for `row`'s identity, brought up to
+    // date and shown at `row`; none when there is none or it cannot be kept.
+    QWidget* heldCellFor(OrvelTableViewDataSource& source, int row);
 
     WeakDelegate<OrvelTableViewDelegate> delegate_;
     WeakDelegate<OrvelTableViewDataSource> dataSource_;
@@ -197,6 +219,10 @@ private:
     QList<int> pressSelection_;
     QHash<int, QPointer<QWidget>> shown_;
     QHash<QString, QList<QPointer<QWidget>>> kept_;
+    // The identity of the row each shown cell was made or refreshed for, and
+    // during a reload the cells held for rows of those identities.
+    QHash<const QWidget*, const void*> identities_;
+    QHash<const void*, QPointer<QWidget>> held_;
 };
 
 // A group of views; each view is in it once.

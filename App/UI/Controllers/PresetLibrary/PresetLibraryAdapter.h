@@ -15,9 +15,11 @@
 #include <QStringList>
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class PresetLibraryPresenterWrapper;
@@ -220,6 +222,22 @@ public:
     // ---- rows and selection ----
     // The rows a table shows in the current tab and layout.
     const Rows& getModelForTableViewType(TableViewType type) const;
+    // The same rows one at a time, as the tables read them: their number,
+    // the row at `row` (none past the end) and the kind of each
+    // (LibraryDataModel::kindOf). A filtered list is read through its
+    // positions, not made.
+    std::size_t rowCountIn(TableViewType type) const;
+    const std::shared_ptr<UINode>* rowIn(TableViewType type, int row) const;
+    const std::vector<std::uint8_t>& rowKindsIn(TableViewType type) const;
+    // Which list a table shows and its revision: while it stays the same,
+    // so do the table's rows. None for a table left empty.
+    struct ShownList {
+        const LibraryDataModel* store;
+        LibraryModelType list;
+        std::uint64_t revision;
+        bool operator==(const ShownList&) const = default;
+    };
+    std::optional<ShownList> shownListIn(TableViewType type) const;
     // The flat positions in `backups`' or the library's store of the set's rows, in row order.
     std::optional<std::vector<int>> getFlatIndex(const std::optional<SelectedNodesSet>& set, bool backups) const;
     std::optional<int> findAbsoluteNodeIndex(const std::optional<SelectedNode>& node, bool backups) const;
@@ -268,6 +286,8 @@ private:
     void setLibraryState(LibraryState state);
     void notifyModelUpdated();
     const LibraryDataModel& store(bool backups) const { return backups ? dataTreeBackups_ : dataModelLibrary_; }
+    // The store and list a table shows in the current tab and layout; none for a table left empty.
+    std::optional<std::pair<const LibraryDataModel*, LibraryModelType>> listShownIn(TableViewType type) const;
     std::optional<SelectedNodesSet> findNode(const UINode& node, TableViewType table) const;
     std::optional<SelectedNodesSet> findNodes(const Rows& nodes, TableViewType table) const;
     std::vector<TableViewType> tablesToSearch() const;

@@ -17,23 +17,64 @@ const PresetLibraryAdapter::Rows& noRows()
 
 } // namespace
 
-const PresetLibraryAdapter::Rows& PresetLibraryAdapter::getModelForTableViewType(TableViewType type) const
+std::optional<std::pair<const LibraryDataModel*, LibraryModelType>>
+PresetLibraryAdapter::listShownIn(TableViewType type) const
 {
-    if (currentTab_ == SelectedTab::backups)
-        return type == TableViewType::main ? dataTreeBackups_.get(LibraryModelType::main, useFilter_) : noRows();
+    if (currentTab_ == SelectedTab::backups) {
+        if (type == TableViewType::main)
+            return std::pair{&dataTreeBackups_, LibraryModelType::main};
+        return std::nullopt;
+    }
     switch (libraryState_) {
     case LibraryState::defaultState:
-        return type == TableViewType::main ? dataModelLibrary_.get(LibraryModelType::main, useFilter_) : noRows();
+        if (type == TableViewType::main)
+            return std::pair{&dataModelLibrary_, LibraryModelType::main};
+        return std::nullopt;
     case LibraryState::tripleTable:
         switch (type) {
-        case TableViewType::main: return dataModelLibrary_.get(LibraryModelType::first, useFilter_);
-        case TableViewType::second: return dataModelLibrary_.get(LibraryModelType::second, useFilter_);
-        case TableViewType::third: return dataModelLibrary_.get(LibraryModelType::third, useFilter_);
+        case TableViewType::main: return std::pair{&dataModelLibrary_, LibraryModelType::first};
+        case TableViewType::second: return std::pair{&dataModelLibrary_, LibraryModelType::second};
+        case TableViewType::third: return std::pair{&dataModelLibrary_, LibraryModelType::third};
         }
         break;
     case LibraryState::minSize: break;
     }
-    return noRows();
+    return std::nullopt;
+}
+
+const PresetLibraryAdapter::Rows& PresetLibraryAdapter::getModelForTableViewType(TableViewType type) const
+{
+    const auto list = listShownIn(type);
+    return list ? list->first->get(list->second, useFilter_) : noRows();
+}
+
+std::size_t PresetLibraryAdapter::rowCountIn(TableViewType type) const
+{
+    const auto list = listShownIn(type);
+    return list ? list->first->size(list->second, useFilter_) : 0;
+}
+
+const std::shared_ptr<UINode>* PresetLibraryAdapter::rowIn(TableViewType type, int row) const
+{
+    const auto list = listShownIn(type);
+    if (!list || row < 0)
+        return nullptr;
+    return list->first->at(list->second, useFilter_, static_cast<std::size_t>(row));
+}
+
+std::optional<PresetLibraryAdapter::ShownList> PresetLibraryAdapter::shownListIn(TableViewType type) const
+{
+    const auto list = listShownIn(type);
+    if (!list)
+        return std::nullopt;
+    return ShownList{list->first, list->second, list->first->revision(list->second)};
+}
+
+const std::vector<std::uint8_t>& PresetLibraryAdapter::rowKindsIn(TableViewType type) const
+{
+    static const std::vector<std::uint8_t> none;
+    const auto list = listShownIn(type);
+    return list ? list->first->kinds(list->second, useFilter_) : none;
 }
 
 std::shared_ptr<UINode> PresetLibraryAdapter::getNodeData(const SelectedNode& node) const

@@ -430,8 +430,23 @@ void PresetLibraryViewController::reloadData(OrvelTableView* table)
     QList<int> kept = table->selectedRowIndexes();
     kept.removeAll(lastSelectedRow(table, kept));
     reloading_ = true;
-    table->reloadData();
     const auto type = defineTypeTableView(table);
+    // A table whose list has not changed since its last reload (a letter
+    // typed that narrows the search no further) keeps its rows: its
+    // selection is cleared as a reload clears it, and its shown rows take
+    // their counts anew.
+    const auto shown = type ? adapter_->shownListIn(*type) : std::nullopt;
+    auto& reloaded = reloadedLists_[table];
+    if (shown && reloaded == shown) {
+        if (QItemSelectionModel* rows = table->selectionModel())
+            rows->reset();
+        for (const int row : table->shownRows())
+            if (!refreshViewForRow(table, row, table->viewAtRow(row)))
+                table->reloadData(row);
+    } else {
+        table->reloadData();
+        reloaded = shown;
+    }
     if (selection && type && selection->tableViewType == *type)
         table->selectRowIndexes(QList<int>(selection->indexes.begin(), selection->indexes.end()));
     else
@@ -580,9 +595,12 @@ void PresetLibraryViewController::hideSelector(OrvelTableView* table)
 
 int PresetLibraryViewController::heightForNode(const UINode* node)
 {
-    if (!node)
-        return defaultHeightCell;
-    switch (node->nodeType()) {
+    return node ? heightForType(node->nodeType()) : defaultHeightCell;
+}
+
+int PresetLibraryViewController::heightForType(UINodeType type)
+{
+    switch (type) {
     case UINodeType::pedal:
     case UINodeType::folder: return folderHeightCell;
     case UINodeType::backup: return backupHeightCell;
@@ -590,52 +608,95 @@ int PresetLibraryViewController::heightForNode(const UINode* node)
     }
 }
 
+const std::shared_ptr<UINode>* PresetLibraryViewController::rowOf(const OrvelTableView* table, int row) const
+{
+    const auto type = defineTypeTableView(table);
+    const auto* node = type ? adapter_->rowIn(*type, row) : nullptr;
+    return node && *node ? node : nullptr;
+}
+
 // ---- data source ----
 
 int PresetLibraryViewController::numberOfRows(OrvelTableView* table)
 {
-    return static_cast<int>(defineDataForCurrent(table).size());
+    const auto type = defineTypeTableView(table);
+    return type ? static_cast<int>(adapter_->rowCountIn(*type)) : 0;
+}
+
+void PresetLibraryViewController::updateCount(UINode& node) const
+{
+    // In the library each folder asks for its own node's count; the bin shows its own.
+    if (adapter_->getSelectedTab() != 0)
+        return;
+    const auto type = node.nodeType();
+    if (type == UINodeType::folder || type == UINodeType::pedal)
+        if (auto* folder = dynamic_cast<UIFolderNodeProtocol*>(&node))
+            folder->count = adapter_->getCounterForNode(node);
 }
 
 QWidget* PresetLibraryViewController::viewForRow(OrvelTableView* table, int row)
 {
-    const auto& rows = defineDataForCurrent(table);
-    if (row < 0 || static_cast<std::size_t>(row) >= rows.size() || !rows[static_cast<std::size_t>(row)])
+    const auto* found = rowOf(table, row);
+    if (!found)
         return nullptr;
-    const auto& node = rows[static_cast<std::size_t>(row)];
+    const auto& node = *found;
     auto* cell = qobject_cast<NodeTableCellView*>(node->initPedalCell(table));
     if (!cell)
         return nullptr;
     cell->tableViewType = defineTypeTableView(table);
-    const bool threeTables = adapter_->getLibraryState() == LibraryState::tripleTable;
-    if (adapter_->getSelectedTab() == 0) {
-        // Each folder asks for its own node's count; the bin shows its own.
-        const auto type = node->nodeType();
-        if (type == UINodeType::folder || type == UINodeType::pedal)
-            if (auto* folder = dynamic_cast<UIFolderNodeProtocol*>(node.get()))
-                folder->count = adapter_->getCounterForNode(*node);
-    }
-    cell->setupCell(node, threeTables);
+    updateCount(*node);
+    cell->setupCell(node, adapter_->getLibraryState() == LibraryState::tripleTable);
     QItemSelectionModel* selection = table->selectionModel();
     cell->setSelected(selection && selection->isRowSelected(row, QModelIndex()));
     cell->setDelegate(this);
     return cell;
 }
 
+const void* PresetLibraryViewController::rowIdentity(OrvelTableView* table, int row)
+{
+    const auto* node = rowOf(table, row);
+    return node ? node->get() : nullptr;
+}
+
+bool PresetLibraryViewController::refreshViewForRow(OrvelTableView* table, int row, QWidget* view)
+{
+    // The same row in the same table and layout shows as it did; its count
+    // may have changed.
+    auto* cell = qobject_cast<NodeTableCellView*>(view);
+    const auto* node = rowOf(table, row);
+    if (!cell || !node || cell->tableViewType != defineTypeTableView(table))
+        return false;
+    updateCount(**node);
+    if (!cell->keepFor(*node, adapter_->getLibraryState() == LibraryState::tripleTable))
+        return false;
+    QItemSelectionModel* selection = table->selectionModel();
+    cell->setSelected(selection && selection->isRowSelected(row, QModelIndex()));
+    cell->setDelegate(this);
+    return true;
+}
+
 int PresetLibraryViewController::heightOfRow(OrvelTableView* table, int row)
 {
-    const auto& rows = defineDataForCurrent(table);
-    if (row < 0 || static_cast<std::size_t>(row) >= rows.size())
-        return defaultHeightCell;
-    return heightForNode(rows[static_cast<std::size_t>(row)].get());
+    const auto* node = rowOf(table, row);
+    return heightForNode(node ? node->get() : nullptr);
+}
+
+const std::vector<std::uint8_t>* PresetLibraryViewController::rowKinds(OrvelTableView* table)
+{
+    const auto type = defineTypeTableView(table);
+    return type ? &adapter_->rowKindsIn(*type) : nullptr;
+}
+
+int PresetLibraryViewController::heightOfKind(OrvelTableView*, std::uint8_t kind)
+{
+    const auto type = LibraryDataModel::typeOfKind(kind);
+    return type ? heightForType(*type) : defaultHeightCell;
 }
 
 QString PresetLibraryViewController::accessibleText(OrvelTableView* table, int row)
 {
-    const auto& rows = defineDataForCurrent(table);
-    if (row < 0 || static_cast<std::size_t>(row) >= rows.size() || !rows[static_cast<std::size_t>(row)])
-        return {};
-    return accessibleTextOf(rows[static_cast<std::size_t>(row)]);
+    const auto* node = rowOf(table, row);
+    return node ? accessibleTextOf(*node) : QString();
 }
 
 QString PresetLibraryViewController::accessibleTextOf(const std::shared_ptr<UINode>& node)

@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -112,6 +113,7 @@ public:
     const PresetLibraryAdapter::Rows& defineDataForCurrent(const OrvelTableView* table) const;
     void hideSelector(OrvelTableView* table);
     static int heightForNode(const UINode* node);
+    static int heightForType(UINodeType type);
 
     // ---- parts, read by the other halves of the panel and by tests
     OrvelTableView* mainTableView() const { return mainTableView_; }
@@ -141,6 +143,11 @@ public:
     int numberOfRows(OrvelTableView* table) override;
     QWidget* viewForRow(OrvelTableView* table, int row) override;
     int heightOfRow(OrvelTableView* table, int row) override;
+    // Heights go by the row's kind; a reload keeps the cell of a row still shown.
+    const std::vector<std::uint8_t>* rowKinds(OrvelTableView* table) override;
+    int heightOfKind(OrvelTableView* table, std::uint8_t kind) override;
+    const void* rowIdentity(OrvelTableView* table, int row) override;
+    bool refreshViewForRow(OrvelTableView* table, int row, QWidget* cell) override;
     void selectionDidChange(OrvelTableView* table) override;
     void selectionIsChanging(OrvelTableView* table) override;
     QString accessibleText(OrvelTableView* table, int row) override;
@@ -213,6 +220,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The list each table showed at its last reload.
+    std::map<const OrvelTableView*, std::optional<PresetLibraryAdapter::ShownList>> reloadedLists_;
+    // The row a table shows at `row`; none past the end or for an empty row.
+    const std::shared_ptr<UINode>* rowOf(const OrvelTableView* table, int row) const;
+    // A folder-like row of the library takes the count the library logic gives its node.
+    void updateCount(UINode& node) const;
     void viewDidLoad();
     void buildViews();
     void uploadAppSettings();

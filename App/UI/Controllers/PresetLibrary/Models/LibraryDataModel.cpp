@@ -58,7 +58,11 @@ std::size_t NodeIdentity::Hash::operator()(const NodeIdentity& key) const
 void LibraryDataModel::set(Rows rows, LibraryModelType type)
 {
     model_.get(type) = std::move(rows);
+    ++revisions_[index(type)];
     filtered_[index(type)].reset();
+    readsThrough_[index(type)].reset();
+    kinds_[index(type)].reset();
+    filteredKinds_[index(type)].reset();
     if (type == LibraryModelType::main)
         mainPositions_.reset();
 }
@@ -90,8 +94,96 @@ std::optional<int> LibraryDataModel::flatPosition(const UINode& node) const
 
 void LibraryDataModel::setFilter(std::optional<Positions> positions, LibraryModelType type)
 {
+    if (positions == nodeFilter_.get(type))
+        return;
     nodeFilter_.get(type) = std::move(positions);
+    ++revisions_[index(type)];
     filtered_[index(type)].reset();
+    readsThrough_[index(type)].reset();
+    filteredKinds_[index(type)].reset();
+}
+
+bool LibraryDataModel::readsThrough(LibraryModelType type) const
+{
+    auto& known = readsThrough_[index(type)];
+    if (!known) {
+        const auto& positions = nodeFilter_.get(type);
+        const auto rows = static_cast<long long>(model_.get(type).size());
+        bool ascending = positions.has_value();
+        long long before = -1;
+        if (positions)
+            for (const int position : *positions) {
+                if (position <= before || position >= rows) {
+                    ascending = false;
+                    break;
+                }
+                before = position;
+            }
+        known = ascending;
+    }
+    return *known;
+}
+
+std::size_t LibraryDataModel::size(LibraryModelType type, bool filtered) const
+{
+    if (!filtered || !nodeFilter_.get(type))
+        return model_.get(type).size();
+    if (readsThrough(type))
+        return nodeFilter_.get(type)->size();
+    return filter(type).size();
+}
+
+const std::shared_ptr<UINode>* LibraryDataModel::at(LibraryModelType type, bool filtered, std::size_t index) const
+{
+    const auto& positions = nodeFilter_.get(type);
+    if (filtered && positions && readsThrough(type)) {
+        if (index >= positions->size())
+            return nullptr;
+        return &model_.get(type)[static_cast<std::size_t>((*positions)[index])];
+    }
+    const Rows& rows = get(type, filtered);
+    return index < rows.size() ? &rows[index] : nullptr;
+}
+
+std::uint8_t LibraryDataModel::kindOf(const UINode* node)
+{
+    // The node types run from -1 (the bin) up.
+    return node ? static_cast<std::uint8_t>(static_cast<int>(node->nodeType()) + 1) : noKind;
+}
+
+std::optional<UINodeType> LibraryDataModel::typeOfKind(std::uint8_t kind)
+{
+    if (kind == noKind)
+        return std::nullopt;
+    return static_cast<UINodeType>(static_cast<int>(kind) - 1);
+}
+
+const std::vector<std::uint8_t>& LibraryDataModel::kinds(LibraryModelType type, bool filtered) const
+{
+    auto& whole = kinds_[index(type)];
+    if (!whole) {
+        const Rows& rows = model_.get(type);
+        auto& list = whole.emplace();
+        list.reserve(rows.size());
+        for (const auto& row : rows)
+            list.push_back(kindOf(row.get()));
+    }
+    const auto& positions = nodeFilter_.get(type);
+    if (!filtered || !positions)
+        return *whole;
+    auto& narrowed = filteredKinds_[index(type)];
+    if (!narrowed) {
+        auto& list = narrowed.emplace();
+        if (readsThrough(type)) {
+            list.reserve(positions->size());
+            for (const int position : *positions)
+                list.push_back((*whole)[static_cast<std::size_t>(position)]);
+        } else {
+            for (const auto& row : filter(type))
+                list.push_back(kindOf(row.get()));
+        }
+    }
+    return *narrowed;
 }
 
 const LibraryDataModel::Rows& LibraryDataModel::get(LibraryModelType type, bool filtered) const

@@ -3,6 +3,7 @@
 #include "UI/Controllers/PresetLibrary/Models/UINode.h"
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -54,10 +55,26 @@ public:
     using Positions = NodeIndexesListModel::Positions;
 
     void set(Rows rows, LibraryModelType type);
-    // None removes the filter.
+    // None removes the filter. The same positions as the filter in force
+    // change nothing.
     void setFilter(std::optional<Positions> positions, LibraryModelType type);
+    // Counts the changes of a list and of its filter: the same count, the
+    // same rows.
+    std::uint64_t revision(LibraryModelType type) const { return revisions_[index(type)]; }
     // The list, narrowed by its filter when `filtered`.
     const Rows& get(LibraryModelType type, bool filtered) const;
+    // The length of that list and its row at `index` (none past its end).
+    // A filter of positions in ascending order (as the library's filter
+    // gives them) is read through: the narrowed list is not made.
+    std::size_t size(LibraryModelType type, bool filtered) const;
+    const std::shared_ptr<UINode>* at(LibraryModelType type, bool filtered, std::size_t index) const;
+    // The kind of each row of that list (kindOf), kept beside the list and
+    // its filter until either changes.
+    const std::vector<std::uint8_t>& kinds(LibraryModelType type, bool filtered) const;
+    // A row's kind as one byte: its node type, or noKind for no row.
+    static constexpr std::uint8_t noKind = 0xff;
+    static std::uint8_t kindOf(const UINode* node);
+    static std::optional<UINodeType> typeOfKind(std::uint8_t kind);
     const std::optional<Positions>& getFilter(LibraryModelType type) const { return nodeFilter_.get(type); }
     // The position in the whole main list of row `index` of the filtered
     // main list; -1 past its end. Without a filter, `index` itself.
@@ -70,11 +87,19 @@ public:
 private:
     static std::size_t index(LibraryModelType type) { return static_cast<std::size_t>(type); }
     const Rows& filter(LibraryModelType type) const;
+    // Whether the list's filter lists positions of the list, each once, in
+    // ascending order; worked out once per list and filter.
+    bool readsThrough(LibraryModelType type) const;
 
     NodeIndexesListModel nodeFilter_;
     NodeListModel model_;
     // The last filtered list, for that list and filter; rebuilt after either changes.
     mutable std::array<std::optional<Rows>, 4> filtered_;
+    mutable std::array<std::optional<bool>, 4> readsThrough_;
+    std::array<std::uint64_t, 4> revisions_{};
+    // The kinds of each whole list and of each narrowed one.
+    mutable std::array<std::optional<std::vector<std::uint8_t>>, 4> kinds_;
+    mutable std::array<std::optional<std::vector<std::uint8_t>>, 4> filteredKinds_;
     // The main list's positions by their rows' order, a row's identity field
     // that nearly always tells it apart: the first position with each order,
     // and for each position the next one with the same order (-1 for none).

@@ -131,6 +131,21 @@ void NodeTableCellView::setupCell(const std::shared_ptr<UINode>& data, bool isTh
     updateLeftConstraint(isThreeTableLayout || !data ? 0 : static_cast<int>(data->levelNode));
     for (QWidget* overlay : {selectedView_, selectorView_, selectorFrameView_})
         overlay->hide();
+    const auto* folder = dynamic_cast<const UIFolderNodeProtocol*>(data.get());
+    setupCount_ = folder ? folder->count : 0;
+}
+
+bool NodeTableCellView::keepFor(const std::shared_ptr<UINode>& data, bool isThreeTableLayout)
+{
+    if (!data || data != _model || isShevronActive == isThreeTableLayout)
+        return false;
+    const auto* folder = dynamic_cast<const UIFolderNodeProtocol*>(data.get());
+    if ((folder ? folder->count : 0) != setupCount_)
+        return false;
+    titleNameLabel_->cancelRename();
+    for (QWidget* overlay : {selectedView_, selectorView_, selectorFrameView_})
+        overlay->hide();
+    return true;
 }
 
 void NodeTableCellView::setBackgroundColor(std::optional<QColor> color)

@@ -8,6 +8,7 @@
 #include <QColor>
 #include <QWidget>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -62,6 +63,12 @@ public:
 
     // Shows `data`; subclasses run this first, then fill their own parts.
     virtual void setupCell(const std::shared_ptr<UINode>& data, bool isThreeTableLayout);
+    // After a reload that kept the cell: when `data` is the row of the last
+    // setup, in the same layout and with the same count, only what a setup
+    // clears besides the row's own parts is cleared (a rename in progress,
+    // the overlays), and true; false when it would show otherwise (a setup
+    // is needed).
+    bool keepFor(const std::shared_ptr<UINode>& data, bool isThreeTableLayout);
 
     // The cell's own background, painted under everything.
     void setBackgroundColor(std::optional<QColor> color);
@@ -93,6 +100,8 @@ private:
     WeakDelegate<NodeTableCellViewDelegate> delegate_;
     double leftConstraint_ = baseLeftOffset;
     std::optional<QColor> background_;
+    // The count of the folder-like row of the last setup.
+    std::int64_t setupCount_ = 0;
     CustomOrvelTextView* titleNameLabel_ = nullptr;
     QWidget* underlineView_ = nullptr;
     QWidget* selectedView_ = nullptr;

@@ -28,6 +28,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using LibraryStructs::LibraryState;
@@ -309,6 +311,80 @@ TEST(PresetLibraryViewController, ReloadsSelectTheAdaptersRowsAndRowsTakeTheHeig
     p.adapter().storeSelectedRows({0}, TableViewType::second);
     p.view.modelUpdated();
     EXPECT_EQ(table->selectedRowIndexes().size(), 1);
+}
+
+TEST(PresetLibraryViewController, AFilterReloadKeepsTheCellsOfRowsStillShownWithHeightsByKindAndNewCounts)
+{
+    Panel p;
+    p.load();
+    p.view.updateTableViewLayout(400);
+    auto folder = std::make_shared<UIFolderModel>();
+    folder->name = QStringLiteral("F");
+    folder->order = 1;
+    folder->count = 2;
+    const Rows rows{row(new UIPedalModel(UIPedalType::osmuth), "P", 0), folder, row(new UIPresetModel, "a", 2),
+                    row(new UIPresetModel, "b", 3), row(new UIFolderModel, "G", 4), row(new UIPresetModel, "c", 5)};
+    p.adapter().updateDataTree(rows, std::nullopt);
+    OrvelTableView* table = p.view.mainTableView();
+    ASSERT_EQ(table->numberOfRows(), 6);
+    std::vector<QWidget*> before;
+    for (int r = 0; r < 6; ++r)
+        before.push_back(table->viewAtRow(r));
+    ASSERT_TRUE(std::all_of(before.begin(), before.end(), [](QWidget* cell) { return cell != nullptr; }));
+    const auto heights = [&] {
+        std::vector<int> all;
+        for (int r = 0; r < table->numberOfRows(); ++r)
+            all.push_back(table->rowHeight(r));
+        return all;
+    };
+    const auto names = [&] {
+        std::vector<QString> all;
+        for (int r = 0; r < table->numberOfRows(); ++r)
+            if (auto* cell = qobject_cast<NodeTableCellView*>(table->viewAtRow(r)))
+                all.push_back(cell->shownName());
+        return all;
+    };
+
+    // The filter narrows the list: the rows still shown keep their cells,
+    // and the heights are those of the rows now shown; the folder's count
+    // changed meanwhile and shows anew.
+    folder->count = 7;
+    p.adapter().filterUpdated(std::vector<int>{1, 2, 4, 5}, true);
+    ASSERT_EQ(table->numberOfRows(), 4);
+    EXPECT_EQ(heights(), (std::vector<int>{42, 34, 42, 34}));
+    EXPECT_EQ(names(), (std::vector<QString>{"F", "a", "G", "c"}));
+    EXPECT_EQ((std::vector<QWidget*>{table->viewAtRow(0), table->viewAtRow(1), table->viewAtRow(2), table->viewAtRow(3)}),
+              (std::vector<QWidget*>{before[1], before[2], before[4], before[5]}));
+    auto* shownFolder = qobject_cast<FolderTableCellView*>(table->viewAtRow(0));
+    ASSERT_TRUE(shownFolder);
+    EXPECT_EQ(shownFolder->labelCountItems()->text(), QStringLiteral("7"));
+    // Cells of rows gone are hidden, not left over the rows.
+    EXPECT_FALSE(before[0]->isVisible());
+    EXPECT_FALSE(before[3]->isVisible());
+
+    // The same positions again (a letter that narrows no further): the same
+    // rows and cells, the selection cleared as a reload clears it, and the
+    // count that changed shown.
+    table->selectRowIndexes({1});
+    folder->count = 9;
+    p.adapter().filterUpdated(std::vector<int>{1, 2, 4, 5}, true);
+    EXPECT_EQ(heights(), (std::vector<int>{42, 34, 42, 34}));
+    EXPECT_EQ(names(), (std::vector<QString>{"F", "a", "G", "c"}));
+    EXPECT_EQ(table->viewAtRow(1), before[2]);
+    EXPECT_TRUE(table->selectedRowIndexes().isEmpty());
+    shownFolder = qobject_cast<FolderTableCellView*>(table->viewAtRow(0));
+    ASSERT_TRUE(shownFolder);
+    EXPECT_EQ(shownFolder->labelCountItems()->text(), QStringLiteral("9"));
+
+    // Positions out of order, twice or past the end give the rows in list
+    // order, once each.
+    p.adapter().filterUpdated(std::vector<int>{5, 1, 1, 9}, true);
+    EXPECT_EQ(heights(), (std::vector<int>{42, 34}));
+    EXPECT_EQ(names(), (std::vector<QString>{"F", "c"}));
+    // And off again: every row, of its own height.
+    p.adapter().filterUpdated(std::nullopt, false);
+    EXPECT_EQ(heights(), (std::vector<int>{42, 42, 34, 34, 42, 34}));
+    EXPECT_EQ(names(), (std::vector<QString>{"P", "F", "a", "b", "G", "c"}));
 }
 
 TEST(PresetLibraryViewController, LongListsReuseFewerThanAHundredCells)
