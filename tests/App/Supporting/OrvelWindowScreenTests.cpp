@@ -593,10 +593,16 @@ TEST(OrvelWindow, TheLibraryPanelShowsTheStoredLibraryInOneTableOrThreeAndKeepsI
     const int firstX = 100;
     const int secondX = 300 + firstX;
     int osmuthTop = -1;
-    ASSERT_TRUE(shownOnScreen([&](const QImage& image) {
-        osmuthTop = firstRowOf(image, firstX, osmuth);
-        return osmuthTop >= 0 && image.pixelColor(secondX, osmuthTop + 21).rgb() == folderRow.rgb();
-    }));
+    QImage threeTables;
+    const bool foldKept = shownOnScreen(
+        [&](const QImage& image) {
+            osmuthTop = firstRowOf(image, firstX, osmuth);
+            return osmuthTop >= 0 && image.pixelColor(secondX, osmuthTop + 21).rgb() == folderRow.rgb();
+        },
+        &threeTables);
+    if (!foldKept)
+        saveShot(threeTables, QRect(0, 0, 1000, 600), "library-three-tables-unexpected");
+    ASSERT_TRUE(foldKept) << "the Osmuth row at " << osmuthTop << "\n" << again.output;
     // Selecting the Parrow folder in the first table lists its presets in the second.
     run("xdotool mousemove " + std::to_string(firstX) + " " + std::to_string(osmuthTop + 42 + 21) + " click 1");
     QImage shot;
