@@ -516,15 +516,25 @@ NodeRealmObject nodeFromRow(const Statement& select)
     return node;
 }
 
+// How many node rows the store holds.
+std::size_t nodeCount(sqlite3* db)
+{
+    Statement count(db, "SELECT count(*) FROM " + quoted(kNodeTable));
+    return count.step() ? static_cast<std::size_t>(std::max<std::int64_t>(0, count.integer(0))) : 0;
+}
+
+// True when the store holds any row of the nodes' links to children.
+bool holdsLinks(sqlite3* db)
+{
+    Statement links(db, "SELECT EXISTS (SELECT 1 FROM " + quoted(kChildrenTable) + ")");
+    return links.step() && links.integer(0) != 0;
+}
+
 // Every node in the database's order, with its lists.
 std::vector<NodeRealmObject> readNodes(sqlite3* db)
 {
     std::vector<NodeRealmObject> nodes;
-    {
-        Statement count(db, "SELECT count(*) FROM " + quoted(kNodeTable));
-        if (count.step())
-            nodes.reserve(static_cast<std::size_t>(count.integer(0)));
-    }
+    nodes.reserve(nodeCount(db));
     Statement select(db, "SELECT " + kNodeColumns + " FROM " + quoted(kNodeTable) + " ORDER BY rowid");
     while (select.step())
         nodes.push_back(nodeFromRow(select));
@@ -565,17 +575,10 @@ std::vector<NodeRealmObject> readNodes(sqlite3* db)
 // links), none when the map is to be made through `readNodes`.
 std::optional<NodeRecordMap> readNodeMap(sqlite3* db)
 {
-    {
-        Statement links(db, "SELECT EXISTS (SELECT 1 FROM " + quoted(kChildrenTable) + ")");
-        if (links.step() && links.integer(0) != 0)
-            return std::nullopt;
-    }
+    if (holdsLinks(db))
+        return std::nullopt;
     NodeRecordMap map;
-    {
-        Statement count(db, "SELECT count(*) FROM " + quoted(kNodeTable));
-        if (count.step())
-            map.reserve(static_cast<std::size_t>(count.integer(0)));
-    }
+    map.reserve(nodeCount(db));
     {
         Statement select(db, "SELECT " + kNodeColumns + " FROM " + quoted(kNodeTable) + " ORDER BY rowid");
         while (select.step()) {
@@ -626,17 +629,10 @@ std::optional<NodeRecordMap> readNodeMap(sqlite3* db)
 // snapshot is then made from the map `readNodes` gives.
 std::optional<NodeSnapshot> readNodeSnapshot(sqlite3* db)
 {
-    {
-        Statement links(db, "SELECT EXISTS (SELECT 1 FROM " + quoted(kChildrenTable) + ")");
-        if (links.step() && links.integer(0) != 0)
-            return std::nullopt;
-    }
+    if (holdsLinks(db))
+        return std::nullopt;
     NodeSnapshot snapshot;
-    {
-        Statement count(db, "SELECT count(*) FROM " + quoted(kNodeTable));
-        if (count.step())
-            snapshot.reserve(static_cast<std::size_t>(std::max<std::int64_t>(0, count.integer(0))));
-    }
+    snapshot.reserve(nodeCount(db));
     {
         Statement select(db, "SELECT \"uuid\", \"pedalTypeRaw\", \"nodeTypeRaw\", \"directlyInBin\", "
                              "\"sortIndex\", \"isDeleted\", \"name\", \"presetUUID\", \"folderTypeRaw\", "

@@ -29,6 +29,14 @@ std::string utf8(const QString& text) { return StringConverterCPP::fromNSString(
 
 std::vector<int> numbers(const QList<int>& indexes) { return std::vector<int>(indexes.begin(), indexes.end()); }
 
+// The positions a filter report holds, as the adapter takes them; none stays none.
+std::optional<std::vector<int>> shownOf(const std::shared_ptr<const std::vector<std::int32_t>>& indexes)
+{
+    if (!indexes)
+        return std::nullopt;
+    return std::vector<int>(indexes->begin(), indexes->end());
+}
+
 // The rows of `nodes`; a node that makes no row is left out.
 PresetLibraryPresenterWrapper::Rows rowsOf(const PresetList::NodeList& nodes)
 {
@@ -68,10 +76,7 @@ public:
         auto* adapter = liveAdapter();
         if (!adapter)
             return;
-        std::optional<std::vector<int>> shown;
-        if (indexes)
-            shown = std::vector<int>(indexes->begin(), indexes->end());
-        adapter->updateDataTree(rowsOf(rows), std::move(shown));
+        adapter->updateDataTree(rowsOf(rows), shownOf(indexes));
     }
     void updateTrees(const PresetList::Columns& tables, const PresetList::NodeList& rows,
                      std::shared_ptr<const Indexes> indexes) override
@@ -79,10 +84,7 @@ public:
         auto* adapter = liveAdapter();
         if (!adapter)
             return;
-        std::optional<std::vector<int>> shown;
-        if (indexes)
-            shown = std::vector<int>(indexes->begin(), indexes->end());
-        adapter->updateTrees(rowsOf(tables[0]), rowsOf(tables[1]), rowsOf(tables[2]), rowsOf(rows), std::move(shown));
+        adapter->updateTrees(rowsOf(tables[0]), rowsOf(tables[1]), rowsOf(tables[2]), rowsOf(rows), shownOf(indexes));
     }
     // The adapter holds these nodes' rows already: only the positions change,
     // and a node of the three tables that is in the flat list takes its row
@@ -110,10 +112,7 @@ public:
             }
             return rows;
         };
-        std::optional<std::vector<int>> shown;
-        if (indexes)
-            shown = std::vector<int>(indexes->begin(), indexes->end());
-        adapter->updateFilterActivity(rowsFor(tables[0]), rowsFor(tables[1]), rowsFor(tables[2]), std::move(shown));
+        adapter->updateFilterActivity(rowsFor(tables[0]), rowsFor(tables[1]), rowsFor(tables[2]), shownOf(indexes));
     }
     // These may come from the interactor's queue: the rows are made there,
     // from the tree as it stands, and handed over on the main thread.
@@ -579,10 +578,7 @@ void PresetLibraryPresenterWrapper::setSelectedNodes(const PresetList::NodeList&
 void PresetLibraryPresenterWrapper::filterUpdated(const std::shared_ptr<const std::vector<std::int32_t>>& indexes,
                                                   bool active)
 {
-    std::optional<std::vector<int>> shown;
-    if (indexes)
-        shown = std::vector<int>(indexes->begin(), indexes->end());
-    adapter_->filterUpdated(std::move(shown), active);
+    adapter_->filterUpdated(shownOf(indexes), active);
 }
 void PresetLibraryPresenterWrapper::dragSessionUpdated(bool active) { adapter_->dragSessionUpdated(active); }
 void PresetLibraryPresenterWrapper::copyBufferNotEmptyUpdated(bool notEmpty)
