@@ -338,16 +338,11 @@ private:
 
     std::shared_ptr<MidiIO::Backend> backend_;
     Updater::ScopedTiming timing_{[this] {
-        // The scanner's rounds and look-ups follow each other faster than
-        // the application's, as the other JACK flows run them.
-        auto timing = UpdateFlow::jackTiming();
+        auto timing = Updater::Timing::current();
+        timing.waitScale = 0.25;
         // A flow lists the ports afresh and looks its pedal up: a loaded
         // machine can take longer than the usual look-ups to list it again.
         timing.findAttempts = 1000;
-        // A Ruvenna back from its boot-code step is looked for ten times as
-        // often, as long in all.
-        timing.deviceReturnPause = timing.deviceReturnPause / 10;
-        timing.deviceReturnAttempts *= 10;
         timing.waitObserver = [this](std::chrono::milliseconds asked) {
             std::function<void(std::chrono::milliseconds)> observer;
             {

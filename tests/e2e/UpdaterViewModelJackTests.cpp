@@ -82,15 +82,11 @@ TEST(UpdaterViewModelOnJack, EveryFlowInstallsTheServersReleaseAndThePedalComesB
         std::string version;
         std::vector<int> states;
         std::vector<std::string> texts; // prefixes of progress texts the window is shown
-    };
-    // The Parrow first: at 1.05 its firmware is old enough that every scan
-    // round waits out the whole reply time of its serial-number request,
-    // which the other flows' look-ups would wait through round after round.
-    const Case cases[] = {
-        {"Parrow", parrow, "2.13", {3, 4, 4, 2}, {"Enabling update mode", "Programming 100%"}},
+    } cases[] = {
         {"Ruvenna", ruvenna, "1.19", {3, 6, 7, 3, 4, 4, 2}, {"Programming 100%", "Finishing"}},
         {"Cendral JQ", jq, "1.70", {3, 4, 4, 2}, {"Load bootloader ", "Load user code ", "Load IRs  (Hall) "}},
         {"Tivik", tivik, "1.13", {3, 4, 4, 2}, {"Programming 100%", "Finishing"}},
+        {"Parrow", parrow, "2.13", {3, 4, 4, 2}, {"Enabling update mode", "Programming 100%"}},
         {"Kelvane", kelvane, "1.12", {3, 4, 4, 2}, {"Programming 100%", "Finishing"}},
     };
     for (const auto& c : cases) {
