@@ -98,7 +98,8 @@ TEST(ReplugOnJack, CyclesLeaveNoThreadsOrOpenFilesBehind)
     }
     // No more than after the first cycle: threads or files of that cycle still
     // closing when it was counted may have gone since.
-    EXPECT_LE(entriesOf("/proc/self/task"), threadsAfterFirst) << "threads";
+    EXPECT_TRUE(TestSupport::threadsComeDownTo(threadsAfterFirst))
+        << TestSupport::threadCount() << " threads, " << threadsAfterFirst << " after the first cycle";
     EXPECT_LE(entriesOf("/proc/self/fd"), filesAfterFirst) << "open files";
     EXPECT_NE(manager.getDevice(serial), nullptr) << "a known pedal keeps its record";
 }

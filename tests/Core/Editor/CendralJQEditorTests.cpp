@@ -30,8 +30,6 @@ namespace {
 using State = Editor::State;
 using Words = std::vector<std::string>;
 
-int editorThreads() { return TestSupport::threadsNamed("Editor::input") + TestSupport::threadsNamed("Editor::output"); }
-
 template <class T>
 std::shared_ptr<T> as(const std::shared_ptr<View>& view)
 {
@@ -528,7 +526,7 @@ TEST(CendralJQEditorLife, AReleasedEditorAndItsLoopsGoAway)
 {
     TestMainQueue main;
     const auto device = virtualCendralJQ();
-    const int before = editorThreads();
+    const int before = TestSupport::editorLoopThreads();
     auto model = Factory::getEditor(device, device->getParameterStruct(), {{"[1]TYPE", 2}}, {});
     const std::weak_ptr<EditorModel> weakModel = model;
     std::weak_ptr<View> button, machineSet;
@@ -559,7 +557,8 @@ TEST(CendralJQEditorLife, AReleasedEditorAndItsLoopsGoAway)
     EXPECT_TRUE(button.expired());
     EXPECT_TRUE(machineSet.expired());
     EXPECT_TRUE(mixerKnob.expired());
-    EXPECT_EQ(editorThreads(), before);
+    EXPECT_TRUE(TestSupport::editorLoopThreadsComeDownTo(before))
+        << TestSupport::editorLoopThreads() << " loop threads, " << before << " before";
     device->stopInteractions();
 }
 

@@ -104,8 +104,6 @@ std::set<std::string> unboundNames(EditorModel& model)
     return names;
 }
 
-int editorThreads() { return TestSupport::threadsNamed("Editor::input") + TestSupport::threadsNamed("Editor::output"); }
-
 template <class Kind = Control>
 std::shared_ptr<Kind> only(EditorModel& model, const std::string& name)
 {
@@ -248,7 +246,7 @@ TEST(CompactLayouts, ReleasingAnEditorFreesItsTreeAndEndsItsThreads)
     TestMainQueue main;
     for (const auto& [file, type] : compactModels) {
         SCOPED_TRACE(file);
-        const int before = editorThreads();
+        const int before = TestSupport::editorLoopThreads();
         auto model =
             editorFor(type, parametersOf(type), DC::BaseDevice::createVirtualPedal(type, 0)->getCurrentStateIDs());
         ASSERT_TRUE(model->waitForInputPass(generous));
@@ -258,7 +256,7 @@ TEST(CompactLayouts, ReleasingAnEditorFreesItsTreeAndEndsItsThreads)
         const auto toggle = toggleOf(*model);
         model.reset();
         // Work the input pass posted runs against nothing.
-        EXPECT_TRUE(main.pumpUntil([&] { return weak.expired() && editorThreads() == before; }, generous));
+        EXPECT_TRUE(main.pumpUntil([&] { return weak.expired() && TestSupport::editorLoopThreads() == before; }, generous));
         // A toggle still held elsewhere does nothing once its model is gone.
         toggle->setState(State::AssignP1);
         views.erase(std::remove_if(views.begin(), views.end(),

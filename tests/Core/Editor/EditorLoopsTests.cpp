@@ -24,8 +24,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-int editorThreads() { return TestSupport::threadsNamed("Editor::input") + TestSupport::threadsNamed("Editor::output"); }
-
 using Log = std::vector<std::string>;
 
 // Holds a loop inside its first call until released, so that what the test
@@ -338,15 +336,16 @@ TEST(EditorSpecialParameters, MachineTypeOfAnyLetterCaseSetsTheChannelTime)
 TEST(EditorModelLife, DroppingTheLastReferenceEndsBothLoops)
 {
     TestMainQueue main;
-    const int before = editorThreads();
+    const int before = TestSupport::editorLoopThreads();
     auto model = modelWith("Tobb", {control("Mix")});
     ASSERT_TRUE(model->waitForInputPass(generous));
     ASSERT_TRUE(model->waitForOutputPass(generous));
-    EXPECT_EQ(editorThreads(), before + 2);
+    EXPECT_EQ(TestSupport::editorLoopThreads(), before + 2);
     std::weak_ptr<EditorModel> weak = model;
     model.reset();
     EXPECT_TRUE(weak.expired());
-    EXPECT_EQ(editorThreads(), before);
+    EXPECT_TRUE(TestSupport::editorLoopThreadsComeDownTo(before))
+        << TestSupport::editorLoopThreads() << " loop threads, " << before << " before";
 }
 
 TEST(EditorModelLife, ReleasedInsideAnInputCallbackItIsJoinedOnTheMainThread)
@@ -366,7 +365,7 @@ TEST(EditorModelLife, ReleasedInsideAnInputCallbackItIsJoinedOnTheMainThread)
     entered.wait();
     model.reset();
     release.count_down();
-    ASSERT_TRUE(main.pumpUntil([&] { return weak.expired() && editorThreads() == 0; }, generous));
+    ASSERT_TRUE(main.pumpUntil([&] { return weak.expired() && TestSupport::editorLoopThreads() == 0; }, generous));
 }
 
 TEST(EditorModelLife, NothingRunsAgainstAReleasedModel)
@@ -438,7 +437,7 @@ TEST(EditorModelLife, FillsEditsLoopsAndTheEndTogether)
     model->unsubscribe();
     model.reset();
     pedal.join();
-    ASSERT_TRUE(main.pumpUntil([&] { return weak.expired() && editorThreads() == 0; }, generous));
+    ASSERT_TRUE(main.pumpUntil([&] { return weak.expired() && TestSupport::editorLoopThreads() == 0; }, generous));
     EXPECT_GT(delivered.load(), 0);
 }
 

@@ -391,7 +391,7 @@ TEST_F(KavrinthEditor, TessalyAndCendralTogglesAndAssignment)
 TEST(KavrinthEditorLife, ReleasingAnEditorFreesItAndEndsItsThreads)
 {
     TestMainQueue main;
-    const int before = TestSupport::threadsNamed("Editor::input") + TestSupport::threadsNamed("Editor::output");
+    const int before = TestSupport::editorLoopThreads();
     for (const Model& m : {parrow, tessaly, cendral}) {
         SCOPED_TRACE(m.golden);
         auto model = openEditor(m.type, {{"19", 7}, {"3", 10}});
@@ -413,7 +413,8 @@ TEST(KavrinthEditorLife, ReleasingAnEditorFreesItAndEndsItsThreads)
         EXPECT_TRUE(toggle.expired());
         EXPECT_TRUE(trigger.expired());
         main.pumpOnce(); // the waiting work finds nothing
-        EXPECT_EQ(TestSupport::threadsNamed("Editor::input") + TestSupport::threadsNamed("Editor::output"), before);
+        EXPECT_TRUE(TestSupport::editorLoopThreadsComeDownTo(before))
+            << TestSupport::editorLoopThreads() << " loop threads, " << before << " before";
     }
 }
 

@@ -419,7 +419,7 @@ TEST_F(ParrowJQEditor, BuildingOneEditorWhileAnothersTriggersRun)
 
 TEST_F(ParrowJQEditor, ReleasingTheModelFreesTheEditorAndEndsItsLoops)
 {
-    const int before = TestSupport::threadsNamed("Editor::input") + TestSupport::threadsNamed("Editor::output");
+    const int before = TestSupport::editorLoopThreads();
     build({{"[1]TYPE", 2}, {"DUAL", 0}});
     report({{"[1]PAN", 9}, {"MIDI CHANNEL", 3}});
     std::vector<std::weak_ptr<View>> nodes = {delay1(), dualMixer(), delay2(), globalsButton(), channel(1),
@@ -431,7 +431,8 @@ TEST_F(ParrowJQEditor, ReleasingTheModelFreesTheEditorAndEndsItsLoops)
     EXPECT_TRUE(weak.expired());
     for (std::size_t i = 0; i < nodes.size(); ++i)
         EXPECT_TRUE(nodes[i].expired()) << i;
-    EXPECT_EQ(TestSupport::threadsNamed("Editor::input") + TestSupport::threadsNamed("Editor::output"), before);
+    EXPECT_TRUE(TestSupport::editorLoopThreadsComeDownTo(before))
+        << TestSupport::editorLoopThreads() << " loop threads, " << before << " before";
 }
 
 // ---- The whole tree ---------------------------------------------------------------------------
