@@ -4,6 +4,8 @@
 #include "Graph3D/EngineInternal.h"
 #include "Graph3D/GpuDevice.h"
 #include "Graph3D/Graph3D.h"
+#include "Graph3D/ParsedModel.h"
+#include "Graph3D/PlainObjReader.h"
 #include "Graph3D/Preferences.h"
 #include "Graph3D/RenderCommandEncoder.h"
 #include "Graph3D/Report.h"
@@ -71,26 +73,6 @@ std::optional<QString> texturePath(const aiMaterial* material, std::initializer_
     return std::nullopt;
 }
 
-// A material texture's file, read where the model is parsed and uploaded
-// with the mesh; none where the material names none.
-struct MaterialImage {
-    std::optional<QString> path;
-    QImage image;
-    std::string error;
-    bool decoded = false;
-
-    void decode()
-    {
-        if (decoded || !path || path->isEmpty())
-            return;
-        decoded = true;
-        QImageReader reader(*path);
-        image = reader.read();
-        if (image.isNull())
-            error = reader.errorString().toStdString();
-    }
-};
-
 // A material texture: the stored colours, no mipmaps, top row first. A file
 // that cannot be read is reported and gives none.
 GpuTexturePtr loadMaterialTexture(MaterialImage& source)
@@ -134,64 +116,76 @@ Material materialOf(const aiMaterial* source)
 
 } // namespace
 
-// A model file turned into vertex and index data, without OpenGL: what a
-// worker thread hands to the thread that uploads it.
-struct ParsedModel {
-    struct Range {
-        std::size_t first = 0;
-        std::size_t count = 0;
-        Material material;
-        // Base colour, normals, metalness, roughness, emission.
-        std::array<MaterialImage, 5> images;
-    };
-    struct Object {
-        std::string name;
-        std::vector<Vertex> vertices;
-        std::vector<std::uint32_t> indices;
-        std::vector<Range> ranges;
-        std::optional<BoundingBox> box;
-    };
-    // Why the file gave no scene; empty when it gave one.
-    std::string failure;
-    std::vector<Object> objects;
-
-    // Reads `path` with this thread's importer.
-    static ParsedModel read(const QString& path);
-};
+void MaterialImage::decode()
+{
+    if (decoded || !path || path->isEmpty())
+        return;
+    decoded = true;
+    QImageReader reader(*path);
+    image = reader.read();
+    if (image.isNull())
+        error = reader.errorString().toStdString();
+}
 
 namespace {
 
-// The importer of the calling thread: making one sets up each of its readers
-// and post-processing steps anew, so each thread keeps its own. The main
-// thread's lives as long as the process; a worker's goes with its thread.
-Assimp::Importer& threadImporter()
+// The importers of the calling thread, one with the plain OBJ reader and
+// one with Assimp's own: making one sets up each of its readers and
+// post-processing steps anew, so each thread keeps its own, made when first
+// used. The main thread's live as long as the process; a worker's go with
+// its thread.
+Assimp::Importer& threadImporter(ModelReader reader)
 {
+    const auto make = [reader] {
+        auto* importer = new Assimp::Importer;
+        if (reader == ModelReader::Any)
+            usePlainObjReader(*importer);
+        return importer;
+    };
     const auto* application = QCoreApplication::instance();
     if (!application || QThread::currentThread() == application->thread()) {
-        static auto& importer = *new Assimp::Importer;
-        return importer;
+        if (reader == ModelReader::Any) {
+            static auto& plain = *make();
+            return plain;
+        }
+        static auto& general = *make();
+        return general;
     }
-    thread_local Assimp::Importer importer;
-    return importer;
+    thread_local std::unique_ptr<Assimp::Importer> plain, general;
+    auto& importer = reader == ModelReader::Any ? plain : general;
+    if (!importer)
+        importer.reset(make());
+    return *importer;
 }
 
 } // namespace
 
-ParsedModel ParsedModel::read(const QString& path)
+ParsedModel ParsedModel::read(const QString& path, ModelReader reader)
 {
     ParsedModel parsed;
-    auto& importer = threadImporter();
+    ++importsDone;
+    const std::string file = path.toStdString();
+    constexpr unsigned steps = aiProcess_Triangulate | aiProcess_JoinIdenticalVertices | aiProcess_CalcTangentSpace |
+                               aiProcess_GenBoundingBoxes | aiProcess_FlipUVs;
+    // A file the plain reader does not take is read by Assimp's.
+    Assimp::Importer* importer = nullptr;
+    const aiScene* scene = nullptr;
+    if (reader == ModelReader::Any) {
+        importer = &threadImporter(ModelReader::Any);
+        scene = importer->ReadFile(file, steps);
+        parsed.readPlain = scene != nullptr;
+    }
+    if (!scene) {
+        importer = &threadImporter(ModelReader::Assimp);
+        scene = importer->ReadFile(file, steps);
+    }
     // What the importer read is let go after use.
     struct FreeScene {
         Assimp::Importer& importer;
         ~FreeScene() { importer.FreeScene(); }
-    } freeScene{importer};
-    ++importsDone;
-    const aiScene* scene = importer.ReadFile(path.toStdString(), aiProcess_Triangulate | aiProcess_JoinIdenticalVertices |
-                                                                      aiProcess_CalcTangentSpace |
-                                                                      aiProcess_GenBoundingBoxes | aiProcess_FlipUVs);
+    } freeScene{*importer};
     if (!scene || !scene->mRootNode || scene->mNumMeshes == 0) {
-        parsed.failure = scene ? "the file holds no mesh" : importer.GetErrorString();
+        parsed.failure = scene ? "the file holds no mesh" : importer->GetErrorString();
         return parsed;
     }
 
@@ -444,9 +438,10 @@ std::vector<WorkerJob> MeshLibrary::loadJobs(const std::vector<std::string>& nam
                             if (mesh->isLoaded())
                                 cache.emplace(name, mesh);
                         },
-                        // The reader's 16 MB buffer for every file comes from the
-                        // calling thread's allocator, which gives it back after the
-                        // batch; a worker's would keep it for the process.
+                        // Assimp's reader, for a file outside the plain form, takes a
+                        // 16 MB buffer for it: from the calling thread's allocator,
+                        // which gives it back after the batch, where a worker's would
+                        // keep it for the process.
                         true});
     }
     return jobs;
