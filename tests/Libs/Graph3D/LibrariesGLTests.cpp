@@ -52,6 +52,26 @@ TEST_F(Libraries, AStateIsBuiltOnceAndServedFromTheTable)
     EXPECT_EQ(RenderPipelineState::builtCount(), before + 1);
 }
 
+// Drawing with a material takes the state made for its flags: the general
+// state, whose program would then never be drawn with, is not built for it.
+TEST_F(Libraries, AMaterialsStateIsMadeWithoutTheGeneralOne)
+{
+    const int general = RenderPipelineState::builtCount();
+    const int variants = RenderPipelineStateLibrary::variantsBuilt();
+    Material material;
+    material.useBaseTexture = true;
+    const auto* drawn = RenderPipelineStateLibrary::getState(Types::Instanced, material);
+    ASSERT_NE(drawn, nullptr);
+    EXPECT_TRUE(drawn->program().isLinked());
+    EXPECT_EQ(drawn->label(), "Instanced Render Pipeline Descriptor");
+    EXPECT_EQ(RenderPipelineStateLibrary::getState(Types::Instanced, material), drawn);
+    EXPECT_EQ(RenderPipelineStateLibrary::variantsBuilt(), variants + 1);
+    EXPECT_EQ(RenderPipelineState::builtCount(), general);
+    // Asked for itself, the general state is built then, and is another.
+    EXPECT_NE(RenderPipelineStateLibrary::getState(Types::Instanced), drawn);
+    EXPECT_EQ(RenderPipelineState::builtCount(), general + 1);
+}
+
 TEST_F(Libraries, EveryStateButSkySphereLinks)
 {
     testing::internal::CaptureStdout();

@@ -16,6 +16,7 @@ namespace G3D {
 namespace {
 
 int pipelineStatesBuilt = 0;
+int variantStatesBuilt = 0;
 
 enum class Layout { Default, Simple };
 
@@ -252,33 +253,56 @@ std::optional<ShaderType> materialFunction(const RenderPipelineDescriptor& descr
     return std::nullopt;
 }
 
+// The descriptor a type's state is built from, without building it.
+RenderPipelineDescriptor descriptorOf(RenderPipelineStateTypes type)
+{
+    switch (type) {
+    case RenderPipelineStateTypes::Basic:
+        return basic();
+    case RenderPipelineStateTypes::Instanced:
+        return instanced();
+    case RenderPipelineStateTypes::SkySphere:
+        return skySphere();
+    default:
+        // The others read no material; their general states serve.
+        return {};
+    }
+}
+
 } // namespace
 
 const GpuRenderPipelineState* RenderPipelineStateLibrary::getState(RenderPipelineStateTypes type,
                                                                    const Material& material)
 {
-    const auto* general = getState(type);
-    if (!general)
-        return nullptr;
-    const auto function = materialFunction(general->descriptor());
-    if (!function)
-        return general;
     const std::pair key{type, material.flagBits()};
     auto& states = variants();
-    auto found = states.find(key);
-    if (found == states.end()) {
-        std::unique_ptr<GpuRenderPipelineState> made;
-        RenderPipelineDescriptor descriptor = general->descriptor();
-        descriptor.fragmentFunction = ShaderLibrary::makeVariant(
-            *function, "#define MATERIAL_FLAGS " + QByteArray::number(key.second) + "u\n");
-        auto* engine = EngineInternal::EngineEnv();
-        if (descriptor.fragmentFunction && engine && engine->device()) {
-            std::string error;
-            made = engine->device()->makeRenderPipelineState(descriptor, &error);
-        }
-        found = states.emplace(key, std::move(made)).first;
+    if (const auto found = states.find(key); found != states.end())
+        return found->second ? found->second.get() : getState(type);
+    auto* engine = EngineInternal::EngineEnv();
+    if (!engine || !engine->device())
+        return getState(type);
+    // The variant is made from the type's descriptor: the type's general
+    // state, whose program no frame then draws with, is built only when a
+    // variant cannot be made or the type reads no material.
+    RenderPipelineDescriptor descriptor = descriptorOf(type);
+    const auto function = materialFunction(descriptor);
+    if (!function)
+        return getState(type);
+    std::unique_ptr<GpuRenderPipelineState> made;
+    ++variantStatesBuilt;
+    descriptor.fragmentFunction =
+        ShaderLibrary::makeVariant(*function, "#define MATERIAL_FLAGS " + QByteArray::number(key.second) + "u\n");
+    if (descriptor.fragmentFunction) {
+        std::string error;
+        made = engine->device()->makeRenderPipelineState(descriptor, &error);
     }
-    return found->second ? found->second.get() : general;
+    const auto inserted = states.emplace(key, std::move(made)).first;
+    return inserted->second ? inserted->second.get() : getState(type);
+}
+
+int RenderPipelineStateLibrary::variantsBuilt()
+{
+    return variantStatesBuilt;
 }
 
 const GpuRenderPipelineState* RenderPipelineStateLibrary::getState(RenderPipelineStateTypes type)

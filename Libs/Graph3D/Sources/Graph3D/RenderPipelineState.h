@@ -109,7 +109,10 @@ public:
     // made for the material's flags (it draws what getState(type) draws, with
     // the branches those flags turn off left out), built on first request and
     // kept with the others; otherwise, or when it cannot be built, getState(type).
+    // The general state of `type` is not built for a variant.
     static const GpuRenderPipelineState* getState(RenderPipelineStateTypes type, const Material& material);
+    // How many states this process has built for materials' flags.
+    static int variantsBuilt();
 };
 
 } // namespace G3D
