@@ -45,6 +45,13 @@ inline constexpr std::string_view outputPortName = "Orvel Output";
 // clients of the same name).
 bool isOwnPortName(std::string_view name);
 
+// Hands a received message to `callback` as an input delivers it: a failure
+// of the callback is logged and the message dropped. A thread cancellation
+// passes through: the JACK library ends a client's process thread, on which
+// its inputs deliver, by cancelling it, and a cancellation caught and not
+// passed on ends the whole program.
+void deliverMessage(const InputCallback& callback, Bytes message, double timeStamp);
+
 class Port {
 public:
     virtual ~Port() = default;

@@ -113,6 +113,22 @@ std::string jackServerProblem()
     return {};
 }
 
+} // namespace
+
+void deliverMessage(const InputCallback& callback, Bytes message, double timeStamp)
+{
+    // Only the engine's own failures are caught: a cancellation unwinds
+    // through every handler but a catch-all, and one caught there ends the
+    // program.
+    try {
+        callback(message, timeStamp);
+    } catch (const std::exception& e) {
+        logError(std::string("MIDI input callback failed, message dropped: ") + e.what());
+    }
+}
+
+namespace {
+
 bool alsaSequencerPresent() { return access("/dev/snd/seq", R_OK | W_OK) == 0; }
 
 // Shared by both directions: RtMidi reports through an error callback (so it
@@ -234,11 +250,7 @@ private:
             return;
         // The callback may replace itself: the running one is kept alive.
         const InputCallback callback = input->callback_;
-        try {
-            callback(Bytes(*message), timeStamp);
-        } catch (...) {
-            logError("MIDI input callback failed, message dropped: " + describeCurrentException());
-        }
+        deliverMessage(callback, Bytes(*message), timeStamp);
     }
 
     std::recursive_mutex callbackMutex_;

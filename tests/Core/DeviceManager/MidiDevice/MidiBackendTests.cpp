@@ -8,9 +8,17 @@
 
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <cstdlib>
+#include <iterator>
 #include <optional>
+#include <stdexcept>
 #include <string>
+#include <thread>
+#include <vector>
 
 using namespace DiscoveryTest;
 using MidiIO::RtMidiApi;
@@ -183,4 +191,57 @@ TEST(MidiBackend, InputCallbackSeesTheBackEndsOwnBytes)
         EXPECT_EQ(seenPort, &in);
     }
     EXPECT_FALSE(recorder->callback) << "the port cancels its callback when it goes";
+}
+
+// A received message reaches the callback; a callback that throws loses its
+// message and nothing else. The JACK library ends a client's process thread,
+// on which RtMidi delivers input, by cancelling it: the cancellation passes
+// through the delivery and ends that thread alone, where a catch that kept it
+// ended the whole program.
+TEST(MidiBackend, DeliveryDropsAFailedMessageAndLetsAThreadCancellationThrough)
+{
+    const unsigned char bytes[] = {0xF0, 0x7E, 0xF7};
+    std::vector<unsigned char> seen;
+    MidiIO::deliverMessage([&](MidiIO::Bytes message, double) { seen.assign(message.begin(), message.end()); },
+                           MidiIO::Bytes(bytes), 0);
+    EXPECT_EQ(seen, std::vector<unsigned char>(std::begin(bytes), std::end(bytes)));
+    MidiIO::deliverMessage([](MidiIO::Bytes, double) { throw std::runtime_error("the handler failed"); },
+                           MidiIO::Bytes(bytes), 0);
+
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reports the unwinding of every cancelled thread as a stack overflow";
+#endif
+    // The callback waits in a cancellation point (a read of a pipe nothing is
+    // written to) until the thread is cancelled.
+    struct Blocked {
+        int fds[2] = {-1, -1};
+        std::atomic<bool> inCallback{false};
+        std::atomic<bool> returned{false};
+    } blocked;
+    ASSERT_EQ(::pipe(blocked.fds), 0);
+    pthread_t thread;
+    auto body = [](void* arg) -> void* {
+        auto* b = static_cast<Blocked*>(arg);
+        const unsigned char message[] = {0x90, 0x40, 0x7F};
+        MidiIO::deliverMessage(
+            [b](MidiIO::Bytes, double) {
+                b->inCallback = true;
+                char c;
+                while (::read(b->fds[0], &c, 1) < 0) {
+                }
+            },
+            MidiIO::Bytes(message), 0);
+        b->returned = true;
+        return nullptr;
+    };
+    ASSERT_EQ(pthread_create(&thread, nullptr, body, &blocked), 0);
+    while (!blocked.inCallback)
+        std::this_thread::yield();
+    ASSERT_EQ(pthread_cancel(thread), 0);
+    void* status = nullptr;
+    ASSERT_EQ(pthread_join(thread, &status), 0);
+    EXPECT_EQ(status, PTHREAD_CANCELED);
+    EXPECT_FALSE(blocked.returned);
+    ::close(blocked.fds[0]);
+    ::close(blocked.fds[1]);
 }
