@@ -339,17 +339,19 @@ TEST(PedalPresetsOnJack, AJQPedalsReadSlotIsUnchangedUntilAKnobTurnsOnThePedal)
         ASSERT_TRUE(list.ready) << list.sim.output();
         const auto device = std::dynamic_pointer_cast<DC::DCDevice>(list.device);
         ASSERT_TRUE(device);
-        // Passes whose comparison runs after the read's hold-off.
-        std::atomic<int> settled{0};
-        device->setPollingPassProbe([&] {
-            if (!device->isSelectionSettling())
-                ++settled;
+        // Passes whose comparison runs after the read's hold-off, counted on
+        // the device's polling thread (which may still run one once the
+        // test has let the probe go).
+        auto settled = std::make_shared<std::atomic<int>>(0);
+        device->setPollingPassProbe([settled, polled = device.get()] {
+            if (!polled->isSelectionSettling())
+                ++*settled;
         });
         struct Releaser {
             std::function<void()> atEnd;
             ~Releaser() { atEnd(); }
         } releaser{[&] { device->setPollingPassProbe({}); }};
-        ASSERT_TRUE(list.main.pumpUntil([&] { return settled.load() >= 4; }, kLong));
+        ASSERT_TRUE(list.main.pumpUntil([&] { return settled->load() >= 4; }, kLong));
         const auto current = device->getCurrentStatePtr();
         ASSERT_EQ(current->mCurrentPresetNumber.load(), 0);
         EXPECT_FALSE(list.slot(0)->getIsChanged()) << "the read slot shows as changed";
@@ -359,7 +361,9 @@ TEST(PedalPresetsOnJack, AJQPedalsReadSlotIsUnchangedUntilAKnobTurnsOnThePedal)
         const std::size_t since = list.sim.output().size();
         ASSERT_TRUE(list.sim.signal(SIGUSR1));
         ASSERT_TRUE(list.sim.waitForOutput(
-            [&](const std::string& text) { return text.find(std::string("knob ") + c.knob + "\n", since) != std::string::npos; },
+            [&](const std::string& text) {
+                return text.find(std::string("knob ") + c.knob + "\n", since) != std::string::npos;
+            },
             15s));
         EXPECT_TRUE(list.main.pumpUntil([&] { return device->isChanged() && list.slot(0)->getIsChanged(); }, kLong))
             << "a knob turned on the pedal left no mark";
