@@ -9,6 +9,7 @@
 #include "Controllers/RightPanel/PedalPresetsController/PedalPresetsPresenter.h"
 #include "Core.h"
 #include "DataManager/DataManager.h"
+#include "DeviceManager/DCDevice/DCDevice.h"
 #include "DeviceManager/Device/BaseDevice.h"
 #include "DeviceManager/DeviceManager.h"
 #include "DeviceManager/MidiDevice/MidiIO.h"
@@ -20,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -58,8 +60,9 @@ public:
 // The engine on JACK with one simulated pedal current, and the list's core over it.
 class ListOnJack {
 public:
-    ListOnJack(std::shared_ptr<MidiIO::Backend> backend, const std::string& model, std::uint16_t fidpid)
-        : serial(serialFor(fidpid)), sim({"--stateful", model + ":00:0500:" + serial}),
+    ListOnJack(std::shared_ptr<MidiIO::Backend> backend, const std::string& model, std::uint16_t fidpid,
+               std::vector<std::string> options = {})
+        : serial(serialFor(fidpid)), sim(simArguments(std::move(options), model + ":00:0500:" + serial)),
           platform([backend](PlatformServices& services) {
               services.midi = backend;
               services.folders = std::make_shared<TestFolder>();
@@ -123,6 +126,12 @@ public:
         sim.stop();
     }
 
+    static std::vector<std::string> simArguments(std::vector<std::string> options, const std::string& pedal)
+    {
+        options.insert(options.begin(), "--stateful");
+        options.push_back(pedal);
+        return options;
+    }
     static bool allFilled(const PedalPresetsModel& model)
     {
         return !model.presets.empty() && std::all_of(model.presets.begin(), model.presets.end(), [](const auto& slot) {
@@ -312,6 +321,55 @@ TEST(PedalPresetsOnJack, ABackupOfAPedalThatLeavesFails)
     ASSERT_TRUE(list.main.pumpUntil([&] { return list.backupResults() == 1; }, kLong));
     EXPECT_FALSE(list.results.at(0));
     EXPECT_EQ(backupsNamed("Lost"), 0);
+}
+
+// Once a two-channel pedal's slots are read, its current slot is what the
+// pedal plays: its polls mark nothing until a knob turns on the pedal.
+TEST(PedalPresetsOnJack, AJQPedalsReadSlotIsUnchangedUntilAKnobTurnsOnThePedal)
+{
+    E2E_JACK_BACKEND_OR_SKIP(backend);
+    struct Case {
+        const char* model;
+        std::uint16_t fidpid;
+        const char* knob; // a channel 1 knob as the model names it
+    } cases[] = {{"Parrow JQ", 0x1802, "[1]MIX"}, {"Cendral JQ", 0x1801, "[1]Mix"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.model);
+        ListOnJack list(backend, c.model, c.fidpid, {std::string("--knob=") + c.knob + "=100"});
+        ASSERT_TRUE(list.ready) << list.sim.output();
+        const auto device = std::dynamic_pointer_cast<DC::DCDevice>(list.device);
+        ASSERT_TRUE(device);
+        // Passes whose comparison runs after the read's hold-off, counted on
+        // the device's polling thread (which may still run one once the
+        // test has let the probe go).
+        auto settled = std::make_shared<std::atomic<int>>(0);
+        device->setPollingPassProbe([settled, polled = device.get()] {
+            if (!polled->isSelectionSettling())
+                ++*settled;
+        });
+        struct Releaser {
+            std::function<void()> atEnd;
+            ~Releaser() { atEnd(); }
+        } releaser{[&] { device->setPollingPassProbe({}); }};
+        ASSERT_TRUE(list.main.pumpUntil([&] { return settled->load() >= 4; }, kLong));
+        const auto current = device->getCurrentStatePtr();
+        ASSERT_EQ(current->mCurrentPresetNumber.load(), 0);
+        EXPECT_FALSE(list.slot(0)->getIsChanged()) << "the read slot shows as changed";
+        EXPECT_FALSE(device->isChanged());
+        EXPECT_FALSE(current->isChanged());
+
+        const std::size_t since = list.sim.output().size();
+        ASSERT_TRUE(list.sim.signal(SIGUSR1));
+        ASSERT_TRUE(list.sim.waitForOutput(
+            [&](const std::string& text) {
+                return text.find(std::string("knob ") + c.knob + "\n", since) != std::string::npos;
+            },
+            15s));
+        EXPECT_TRUE(list.main.pumpUntil([&] { return device->isChanged() && list.slot(0)->getIsChanged(); }, kLong))
+            << "a knob turned on the pedal left no mark";
+        const auto values = list.slot(0)->getParameters();
+        EXPECT_EQ(values.count(c.knob) ? values.at(c.knob) : -1, 100);
+    }
 }
 
 TEST(PedalPresetsOnJack, AByteOpcodePedalsRenamedSlotIsReadBackRenamed)

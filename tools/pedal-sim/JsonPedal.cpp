@@ -144,8 +144,11 @@ JsonPedalStore::JsonPedalStore(const Model& model) : model_(model), docs_(std::m
     if (isJQ()) {
         const bool parrow = model.fidpid == 0x1802;
         const std::string type1 = parrow ? "DIGITAL" : "HALL";
-        const std::string type2 = parrow ? "TAPE" : "ROOM";
+        const std::string type2 = parrow ? "dTAPE" : "ROOM";
+        // Each model's members as it names them: the Parrow JQ's channel
+        // knobs in capitals, the Cendral JQ's in mixed case.
         const std::string timeName = parrow ? "TIME" : "Decay";
+        const std::string mixName = parrow ? "MIX" : "Mix";
         // Only the Cendral JQ keeps impulse responses.
         const std::string impulse1 = parrow ? "" : R"("IMPULSE":"/ir/FACTORY/PLATE",)";
         const std::string impulse2 = parrow ? "" : R"("IMPULSE":"",)";
@@ -156,9 +159,10 @@ JsonPedalStore::JsonPedalStore(const Model& model) : model_(model), docs_(std::m
         state = R"({"state":{"preset number":0,"preset name":"Preset 0","preset dirty":0,"active channel":1,)"
                 R"("DUAL":0,"FOOTSW MODE":0,"inf latch":0,)" +
                 std::string(parrow ? R"("MS/BPM":0,)" : "") + R"("channel":[{"TYPE":")" + type1 + R"(",")" + timeName +
-                R"(":)" + time1 + R"(,"Mix":64,)" + impulse1 + R"("Param1":"Mix","Param2":")" + timeName +
-                R"(","expression":[]},{"TYPE":")" + type2 + R"(",")" + timeName + R"(":)" + time2 + R"(,"Mix":32,)" +
-                impulse2 + R"("Param1":"Mix","Param2":"Mix","expression":[]}]}})";
+                R"(":)" + time1 + R"(,")" + mixName + R"(":64,)" + impulse1 + R"("Param1":")" + mixName +
+                R"(","Param2":")" + timeName + R"(","expression":[]},{"TYPE":")" + type2 + R"(",")" + timeName +
+                R"(":)" + time2 + R"(,")" + mixName + R"(":32,)" + impulse2 + R"("Param1":")" + mixName +
+                R"(","Param2":")" + mixName + R"(","expression":[]}]}})";
         config = R"({"config":[{"MIDI CHANNEL":"1","FOOTSW MODE":0}]})";
     } else {
         state = R"({"state":{"Bypass":false)";

@@ -44,6 +44,13 @@ BaseDevice::Expressions expressionsOf(const Preset& preset)
     }
 }
 
+// Whether `preset` is what `slot` keeps, as a read of the slot brings it:
+// the slot's own preset, or one of the same name and document.
+bool holdsAsItIs(const Preset& slot, const Preset& preset)
+{
+    return &slot == &preset || (slot.getName() == preset.getName() && PresetOps::json(slot) == PresetOps::json(preset));
+}
+
 // Clears the flag that keeps the pedal's reports from the live state, on every way out.
 struct SuspendedUpdates {
     explicit SuspendedUpdates(std::atomic<bool>& flag) : flag(flag) {}
@@ -443,8 +450,10 @@ void DCDevice::setCurrentPresetMidiDevice(std::shared_ptr<Preset> preset, bool s
             {
                 std::lock_guard polling(self->mPolingMutex);
                 if (self->auditionPreset(preset, slot)) {
-                    // The pedal plays it: its slot now differs from what the pedal holds there.
-                    if (const auto held = self->mPresetList.find(static_cast<std::uint16_t>(slot)); held && *held) {
+                    // The pedal plays it: its slot now differs from what the pedal holds
+                    // there, unless the preset is that slot's own, as a read brings it.
+                    if (const auto held = self->mPresetList.find(static_cast<std::uint16_t>(slot));
+                        held && *held && !holdsAsItIs(**held, *preset)) {
                         (*held)->setIsChanged(true, "DC::DCDevice::setCurrentPresetMidiDevice:1");
                         self->markChanged(true);
                     }

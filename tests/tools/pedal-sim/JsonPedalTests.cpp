@@ -2,6 +2,7 @@
 #include "JsonSysex.h"
 
 #include "DeviceManager/DCDevice/Commands.h"
+#include "Json/Parsers/JSON_Parser.h"
 
 #include <rapidjson/document.h>
 
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
+#include <set>
 
 using namespace PedalSim;
 using namespace std::chrono_literals;
@@ -286,6 +288,39 @@ TEST(JsonPedalStore, KeepsTheAssignmentsOfAJQModelsKnobs)
     EXPECT_EQ(text(1, "Param1"), "Mix");
     EXPECT_EQ(text(1, "Param2"), "Decay");
     EXPECT_EQ(text(0, "TYPE"), "HALL");
+}
+
+} // namespace
+
+namespace {
+
+// The two-channel pedals' live state and their untouched slots name each
+// channel's knobs as the model's own parameters are named, case and all: a
+// member spelled otherwise never reaches the engine's live state, while the
+// slots read from the pedal keep it.
+TEST(JsonPedalStore, AJQModelsStateAndSlotsNameTheirChannelMembersAsTheModelDoes)
+{
+    for (const char* name : {"Parrow JQ", "Cendral JQ"}) {
+        SCOPED_TRACE(name);
+        const Model model = findModel(name).value();
+        JsonPedalStore store(model);
+        const auto type = DC::DeviceTypes::DeviceTypeFromFidpid(model.fidpid);
+        std::set<std::string> identifiers;
+        for (const auto& record : JSON_Parser::getMockParametersStructFor(type))
+            identifiers.insert(record->identifier);
+        const auto live = JSON_Parser::currentState(store.text(kState), model.fidpid);
+        const auto slot = JSON_Parser::parsePresetStateV3(store.presetText(5), type);
+        for (const auto* values : {&live, &slot}) {
+            std::size_t members = 0;
+            for (const auto& [key, value] : *values) {
+                if (key.rfind("[", 0) != 0)
+                    continue;
+                ++members;
+                EXPECT_EQ(identifiers.count(key), 1u) << key << " is no parameter of the " << name;
+            }
+            EXPECT_GE(members, 6u) << "both channels' members are read";
+        }
+    }
 }
 
 } // namespace

@@ -444,6 +444,66 @@ TEST(DCDevicePolling, JQComparisonRules)
     EXPECT_FALSE(impulseChanged);
 }
 
+// The current slot read again from the pedal's preset document (and so made
+// current again, heard by the pedal as it is) and the live state as the polls
+// take it from the pedal's state reports, each in the model's own names:
+// nothing differs until a knob turns on the pedal.
+TEST(DCDevicePolling, AJQSlotReadFromThePedalIsUnchangedUntilAKnobTurnsOnIt)
+{
+    struct Case {
+        const char* model;
+        const char* knob; // a channel 1 knob as the model names it
+    } cases[] = {{"Parrow JQ", "[1]MIX"}, {"Cendral JQ", "[1]Mix"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.model);
+        PollingRig rig(c.model);
+        rig.device->getCurrentStatePtr()->mCurrentPresetNumber = 0;
+        rig.device->readPreset(0);
+        ASSERT_TRUE(rig.waitForEvent(4));
+        const auto held = rig.device->mPresetList.find(0);
+        ASSERT_TRUE(held && *held);
+        const auto slot = *held;
+        ASSERT_TRUE(slotValue(*slot, c.knob)) << ::testing::PrintToString(slot->getParameters());
+        const std::int32_t read = *slotValue(*slot, c.knob);
+
+        // Passes whose comparison runs after the hold-off of the read.
+        std::mutex passes;
+        std::condition_variable passed;
+        int settled = 0;
+        rig.device->setPollingPassProbe([&] {
+            std::lock_guard lock(passes);
+            if (!rig.device->isSelectionSettling())
+                ++settled;
+            passed.notify_all();
+        });
+        struct Releaser {
+            std::function<void()> atEnd;
+            ~Releaser() { atEnd(); }
+        } releaser{[&] {
+            rig.device->deconstructPolingSystem();
+            rig.device->setPollingPassProbe({});
+        }};
+        rig.device->startPolling();
+        {
+            std::unique_lock lock(passes);
+            ASSERT_TRUE(passed.wait_for(lock, 30s, [&] { return settled >= 3; }));
+        }
+        EXPECT_FALSE(slot->getIsChanged());
+        EXPECT_FALSE(rig.device->isChanged());
+        EXPECT_FALSE(rig.device->getCurrentStatePtr()->isChanged());
+        const auto badges = rig.badges();
+        EXPECT_EQ(std::count(badges.begin(), badges.end(), true), 0) << "the read slot was marked changed";
+        EXPECT_EQ(slotValue(*slot, c.knob), read) << "the slot lost what the pedal holds";
+
+        ASSERT_TRUE(rig.rig.responder->turnKnob(*rig.rig.pedal, c.knob, std::to_string(read + 40)));
+        EXPECT_TRUE(rig.waitForBadge(true));
+        // The badge goes out just before the slot takes its mark: a pass later it has it.
+        ASSERT_TRUE(rig.waitForGets(kState, rig.gets(kState) + 2));
+        EXPECT_TRUE(slot->getIsChanged());
+        EXPECT_EQ(slotValue(*slot, c.knob), read + 40);
+    }
+}
+
 TEST(DCDevicePolling, ACendralJQImpulseChangeMarksThePreset)
 {
     PollingRig rig("Cendral JQ");
