@@ -9,6 +9,8 @@
 #include "DeviceManager/MidiDevice/MidiDevice.h"
 #include "DeviceManager/MidiDevice/MidiPort.h"
 
+#include <jack/jack.h>
+
 #include <functional>
 #include <fcntl.h>
 #include <signal.h>
@@ -25,11 +27,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <future>
 #include <iostream>
 #include <memory>
 #include <mutex>
@@ -389,6 +393,9 @@ public:
     static constexpr int kPeriodFrames = 512;
     // 48 frames: a 1 ms period, the frame of USB-MIDI.
     static constexpr int kOneMsPeriodFrames = 48;
+    // For the support's own test: the next server started is stopped once it
+    // serves, as a server whose driver ends no cycle looks to its clients.
+    static inline std::atomic<bool> stopNextStartForTest{false};
 
     explicit PrivateJackServer(const std::string& suffix = "", int clientTimeoutMs = 20000,
                                int periodFrames = kPeriodFrames)
@@ -538,8 +545,20 @@ private:
         // A loaded machine may take many seconds to start it; a missing or
         // failing jackd ends at once, and so does the wait.
         started_ = waitUntilServing(60s);
-        if (started_ && !output_.waitForEnd(0ms))
+        if (started_ && !output_.waitForEnd(0ms)) {
+            if (stopNextStartForTest.exchange(false))
+                kill(pid_, SIGSTOP);
+            if (runsCycles(20s))
+                return true;
+            // It answers requests, but its driver ends no cycle: every client
+            // of the test would wait on it (the next name is tried).
+            std::cerr << "JACK server " << name_ << " ran no cycles after its start; starting another. It printed:\n"
+                      << output_.text() << std::endl;
+            kill(pid_, SIGKILL);
+            reap();
+            started_ = false;
             return true;
+        }
         // Never served: a jackd that ended lost the name to another server
         // (the next name is tried); one still running after the wait is let go.
         const bool ended = output_.waitForEnd(0ms);
@@ -549,6 +568,55 @@ private:
         const int status = reap();
         // 127: there is no jackd program at all.
         return ended && !(WIFEXITED(status) && WEXITSTATUS(status) == 127);
+    }
+
+    // Whether a client of the support's own sees the server's cycles within
+    // `limit`. Now and then, on a loaded machine, a synchronous server that has
+    // just started serves requests while its driver waits on a cycle that
+    // never ends. Activating a client waits on such a server for ten times the
+    // client time-out, so the check runs on a thread of its own and is let go
+    // with the server.
+    bool runsCycles(std::chrono::milliseconds limit)
+    {
+        struct Check {
+            std::atomic<int> cycles{0};
+            std::promise<void> ran;
+            std::mutex mutex;
+            std::condition_variable over;
+            bool done = false; // guarded by mutex
+        };
+        const auto check = std::make_shared<Check>();
+        std::future<void> ran = check->ran.get_future();
+        std::thread client([check] {
+            jack_client_t* probe = jack_client_open("orvel-test-cycles", JackNoStartServer, nullptr);
+            if (!probe)
+                return;
+            jack_set_process_callback(
+                probe,
+                [](jack_nframes_t, void* arg) {
+                    auto* c = static_cast<Check*>(arg);
+                    if (++c->cycles == 3)
+                        c->ran.set_value();
+                    return 0;
+                },
+                check.get());
+            jack_activate(probe);
+            {
+                std::unique_lock lock(check->mutex);
+                check->over.wait(lock, [&] { return check->done; });
+            }
+            jack_client_close(probe);
+        });
+        const bool cycled = ran.wait_for(limit) == std::future_status::ready;
+        if (!cycled)
+            kill(pid_, SIGKILL); // a client call waiting on the server then returns
+        {
+            std::lock_guard lock(check->mutex);
+            check->done = true;
+        }
+        check->over.notify_all();
+        client.join();
+        return cycled;
     }
 
     // jackd prints no line once it serves; its request socket shows it does.

@@ -9,6 +9,8 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <atomic>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -80,6 +82,37 @@ TEST(PrivateJackServer, ClientsOfOneNameOpenOnTheServersOfTwoProgramsAtOnce)
             << "a program's clients failed to open on its own server:\n"
             << child.output.text();
     }
+}
+
+// A server that answers but runs no cycles (here: stopped once it serves) is
+// let go for another, which a client of the test then finds cycling.
+TEST(PrivateJackServer, AServerThatRunsNoCyclesAfterItsStartIsReplaced)
+{
+    e2e::PrivateJackServer::stopNextStartForTest = true;
+    const e2e::PrivateJackServer server("-stall");
+    EXPECT_FALSE(e2e::PrivateJackServer::stopNextStartForTest);
+    ASSERT_TRUE(server.started()) << server.report();
+    EXPECT_NE(server.name(), "orvel-test-0-stall") << "the first, stopped server was kept";
+
+    struct Cycles {
+        std::atomic<int> count{0};
+        std::promise<void> three;
+    } cycles;
+    auto three = cycles.three.get_future();
+    jack_client_t* client = jack_client_open("Orvel cycles", JackNoStartServer, nullptr);
+    ASSERT_NE(client, nullptr) << server.report();
+    jack_set_process_callback(
+        client,
+        [](jack_nframes_t, void* arg) {
+            auto* c = static_cast<Cycles*>(arg);
+            if (++c->count == 3)
+                c->three.set_value();
+            return 0;
+        },
+        &cycles);
+    ASSERT_EQ(jack_activate(client), 0);
+    three.wait();
+    jack_client_close(client);
 }
 
 } // namespace
