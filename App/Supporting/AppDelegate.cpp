@@ -59,8 +59,12 @@ void AppDelegate::terminate()
     terminating = true;
     // Nothing is held that could refuse the quit: it goes on at once.
     windowWillClose();
-    if (window_)
+    if (window_) {
         window_->allowClosing();
+        // Off the screen at once: the frames still asked for, the quit
+        // sheet's going among them, are not drawn before the loop ends.
+        window_->hide();
+    }
     QCoreApplication::exit(0);
 }
 

@@ -5,6 +5,7 @@
 #include "DeviceManager/Discovery/DeviceFactory.h"
 #include "DeviceManager/Device/LEDBlincker.h"
 #include "DeviceManager/MidiDevice/MidiDevice.h"
+#include "DeviceManager/MidiDevice/MidiIO.h"
 #include "DeviceManager/Discovery/MidiInputRouter.h"
 #include "DeviceManager/Discovery/PedalDetector.h"
 #include "DeviceManager/Discovery/PortScanner.h"
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <future>
 #include <set>
 #include <system_error>
 #include <thread>
@@ -182,11 +184,46 @@ void DeviceManager::terminate()
     // No input reaches this instance from now on.
     router_->stop();
     scanner_->closeService();
+    // Each client closes through the MIDI service, which answers one request
+    // at a time, at a cycle of its own: the scanner's lists go on a thread of
+    // their own at once, beside the devices' stops, and the ports after them
+    // there, beside the rest of the shutdown. Nothing reaches the ports then
+    // (the router has stopped and the connections have let them go); the
+    // destructor waits for the last one.
+    auto handOver = std::make_shared<std::promise<std::vector<std::shared_ptr<MidiPort>>>>();
+    auto lists = std::make_shared<std::vector<std::unique_ptr<MidiIO::Port>>>(scanner_->takeService());
+    // (held through pointers: a thread's body is copied, and the ports are
+    // to be let go there, not where the promise goes)
+    auto closeAll = [lists, ports = std::make_shared<std::future<std::vector<std::shared_ptr<MidiPort>>>>(
+                                handOver->get_future())] {
+        MidiIO::ClosingForGood closing;
+        lists->clear();
+        std::vector<std::shared_ptr<MidiPort>> taken;
+        try {
+            taken = ports->get();
+        } catch (const std::future_error&) {
+            return; // the terminate did not get as far as the ports
+        }
+        for (auto& port : taken)
+            port->disconnected();
+        taken.clear();
+    };
+    try {
+        portCloser_ = DC::ThreadFactory::start("devmgr-close", std::move(closeAll));
+    } catch (const std::system_error&) {
+        handOver.reset();
+        lists->clear();
+    }
 
     const DeviceMap devices = list_.devices();
-    for (auto& [key, device] : devices) {
-        if (device)
-            device->stopInteractions();
+    {
+        // Every port goes with this instance: each is left to its client's
+        // close, which takes it out of the MIDI service with the client.
+        MidiIO::ClosingForGood closing;
+        for (auto& [key, device] : devices) {
+            if (device)
+                device->stopInteractions();
+        }
     }
     for (auto& [serial, connection] : list_.takeConnections())
         retire(connection);
@@ -196,19 +233,12 @@ void DeviceManager::terminate()
             device->mPresetLoadingHandler->notifyFinished();
     }
     list_.clear();
-    // Each port closes, and goes, through the MIDI service, which takes a
-    // few of its cycles for each, one port after the other: that goes on
-    // beside the rest of the shutdown. Nothing reaches the ports any more
-    // (the router has stopped and the connections have let them go); the
-    // destructor waits for the last one.
     auto ports = scanner_->takePorts();
-    try {
-        portCloser_ = DC::ThreadFactory::start("devmgr-close", [ports = std::move(ports)]() mutable {
-            for (auto& port : ports)
-                port->disconnected();
-            ports.clear();
-        });
-    } catch (const std::system_error&) {
+    if (handOver) {
+        handOver->set_value(std::move(ports));
+    } else {
+        // No thread for them: they close here.
+        MidiIO::ClosingForGood closing;
         for (auto& port : ports)
             port->disconnected();
     }

@@ -15,6 +15,9 @@ Unregister libjackUnregister()
     return unregister;
 }
 
+// The scopes of LeftToClientClose open on this thread.
+thread_local int leftToClientClose = 0;
+
 } // namespace
 
 extern "C" int jack_port_unregister(jack_client_t* client, jack_port_t* port)
@@ -22,6 +25,10 @@ extern "C" int jack_port_unregister(jack_client_t* client, jack_port_t* port)
     const Unregister unregister = libjackUnregister();
     if (!unregister)
         return -1;
+    // The client's close takes the port out: nothing walks a list erased
+    // from meanwhile, and the server is not asked twice.
+    if (leftToClientClose > 0 && client && port)
+        return 0;
     // Deactivating waits for the server's next cycle, which a client's own
     // process thread would hold up: there the port goes as libjack has it.
     if (!client || pthread_equal(jack_client_thread_id(client), pthread_self()))
@@ -37,6 +44,10 @@ extern "C" int jack_port_unregister(jack_client_t* client, jack_port_t* port)
 }
 
 namespace JackPortGuard {
+
+LeftToClientClose::LeftToClientClose() { ++leftToClientClose; }
+
+LeftToClientClose::~LeftToClientClose() { --leftToClientClose; }
 
 bool inEffect()
 {

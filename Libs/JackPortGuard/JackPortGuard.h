@@ -21,4 +21,19 @@ namespace JackPortGuard {
 // them, reach the guard rather than libjack.
 bool inEffect();
 
+// While one lives on a thread, a port that thread unregisters is left to its
+// client's close instead, which takes the port out with the client: the
+// close is then all the server is asked, where unregistering first asks it
+// three times more (the client out of the graph, the port, the client back
+// in), each answered at a cycle of its own. For a client that is closed
+// right after, as every client is at the end of the program; its ports stay
+// listed until it closes.
+class LeftToClientClose {
+public:
+    LeftToClientClose();
+    ~LeftToClientClose();
+    LeftToClientClose(const LeftToClientClose&) = delete;
+    LeftToClientClose& operator=(const LeftToClientClose&) = delete;
+};
+
 } // namespace JackPortGuard

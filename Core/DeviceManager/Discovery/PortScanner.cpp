@@ -56,6 +56,17 @@ void PortScanner::closeService()
         inputList_->closePort();
 }
 
+std::vector<std::unique_ptr<MidiIO::Port>> PortScanner::takeService()
+{
+    std::vector<std::unique_ptr<MidiIO::Port>> lists;
+    std::lock_guard lock(serviceMutex_);
+    if (inputList_)
+        lists.push_back(std::move(inputList_));
+    if (outputList_)
+        lists.push_back(std::move(outputList_));
+    return lists;
+}
+
 void PortScanner::start()
 {
     DC::startRoomThread(threadMutex_, thread_, running_, threadSystemName, [this] { loop(); });

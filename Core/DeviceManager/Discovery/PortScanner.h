@@ -64,6 +64,9 @@ public:
     // The port lists of the installed MIDI back end; none when there is none.
     void openService();
     void closeService();
+    // Hands over the port lists, for their clients to close elsewhere; a
+    // pass after this makes new ones.
+    std::vector<std::unique_ptr<MidiIO::Port>> takeService();
 
     // The scanner thread; stop returns once it has ended.
     void start();

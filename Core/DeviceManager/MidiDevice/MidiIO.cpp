@@ -11,6 +11,8 @@
 namespace MidiIO {
 namespace {
 
+thread_local int closingScopes = 0;
+
 // Lists no port and opens none.
 template <typename Interface>
 class DummyPort : public Interface {
@@ -137,5 +139,11 @@ std::optional<RtMidiApi> rtMidiApiFromSetting(std::string_view value)
 std::shared_ptr<Backend> makeDummyBackend() { return std::make_shared<DummyBackend>(); }
 
 std::shared_ptr<Backend> backend() { return Platform::midi(&makeDummyBackend); }
+
+ClosingForGood::ClosingForGood() { ++closingScopes; }
+
+ClosingForGood::~ClosingForGood() { --closingScopes; }
+
+bool closingForGood() { return closingScopes > 0; }
 
 } // namespace MidiIO

@@ -52,6 +52,20 @@ bool isOwnPortName(std::string_view name);
 // passed on ends the whole program.
 void deliverMessage(const InputCallback& callback, Bytes message, double timeStamp);
 
+// While one lives on a thread, the ports closed there are closed for good:
+// neither is opened again, and its client goes soon after, so a service may
+// leave the port to go with the client, at less cost. For the end of the
+// engine, whose ports all go.
+class ClosingForGood {
+public:
+    ClosingForGood();
+    ~ClosingForGood();
+    ClosingForGood(const ClosingForGood&) = delete;
+    ClosingForGood& operator=(const ClosingForGood&) = delete;
+};
+// True inside a ClosingForGood on the calling thread.
+bool closingForGood();
+
 class Port {
 public:
     virtual ~Port() = default;

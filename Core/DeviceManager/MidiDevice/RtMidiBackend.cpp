@@ -201,6 +201,12 @@ protected:
     void closeRt()
     {
         try {
+            if (closingForGood()) {
+                // The client's close, which follows, takes the port with it.
+                JackPortGuard::LeftToClientClose leave;
+                rt_->closePort();
+                return;
+            }
             rt_->closePort();
         } catch (...) {
             logError("MIDI port not closed: " + describeCurrentException());
