@@ -670,6 +670,8 @@ std::optional<NodeSnapshot> readNodeSnapshot(sqlite3* db)
     std::int64_t lastPosition = 0;
     bool first = true;
     std::vector<bool> ended(snapshot.nodes.size(), false);
+    // Where the next child is looked for first: after the last one.
+    std::uint32_t nextChild = 0;
     while (select.step()) {
         const bool nullOwner = select.isNull(0);
         const std::string_view rowOwner = select.view(0);
@@ -692,8 +694,10 @@ std::optional<NodeSnapshot> readNodeSnapshot(sqlite3* db)
         }
         lastPosition = position;
         if (list != NodeSnapshot::none)
-            if (const std::uint32_t child = snapshot.find(select.view(2)); child != NodeSnapshot::none)
+            if (const std::uint32_t child = snapshot.find(select.view(2), nextChild); child != NodeSnapshot::none) {
                 snapshot.addChild(child);
+                nextChild = child + 1;
+            }
     }
     return snapshot;
 }

@@ -5,10 +5,6 @@
 #include "EventCenter/Events.h"
 #include "Models/DCPreset.h"
 
-#include <algorithm>
-#include <cstdint>
-#include <string_view>
-
 using PresetList::NodeType;
 
 PresetLibrary::PresetLibrary(std::shared_ptr<DataBaseInterface> interface) : dataBase(std::move(interface)) {}
@@ -16,20 +12,19 @@ PresetLibrary::PresetLibrary(std::shared_ptr<DataBaseInterface> interface) : dat
 std::map<CoreTypes::UUID, PresetLibrary::PresetPtr> PresetLibrary::getPresets() const
 {
     std::lock_guard lock(mutex);
-    return presets;
+    return presets.sorted();
 }
 
 PresetLibrary::PresetPtr PresetLibrary::findPreset(const CoreTypes::UUID& uuid) const
 {
     std::lock_guard lock(mutex);
-    auto found = presets.find(uuid);
-    return found == presets.end() ? nullptr : found->second;
+    return presets.find(uuid.text());
 }
 
-void PresetLibrary::readPresets(const std::function<void(const std::map<CoreTypes::UUID, PresetPtr>&)>& read) const
+PresetLibrary::PresetPtr PresetLibrary::findPreset(std::string_view uuid, std::size_t& next) const
 {
     std::lock_guard lock(mutex);
-    read(presets);
+    return presets.find(uuid, next);
 }
 
 PresetLibrary::NodePtr PresetLibrary::getRoot() const
@@ -91,7 +86,7 @@ void PresetLibrary::getPresetList(PresetListCallback callback)
         [weak = weak_from_this(), callback = std::move(callback)](std::vector<PresetPtr> list, DCError error) {
             auto self = weak.lock();
             if (self && error.code == DCErrorNone) {
-                auto loaded = byIdentifier(list);
+                PresetTable loaded(list);
                 {
                     std::lock_guard lock(self->mutex);
                     self->presets = std::move(loaded);
@@ -101,46 +96,6 @@ void PresetLibrary::getPresetList(PresetListCallback callback)
             if (callback)
                 callback(std::move(list), error);
         });
-}
-
-std::map<CoreTypes::UUID, PresetLibrary::PresetPtr> PresetLibrary::byIdentifier(const std::vector<PresetPtr>& list)
-{
-    // Sorted first, the map fills at its end in one pass. The sort compares
-    // the identifiers' first eight bytes held beside each entry, and reads the
-    // texts only where those are equal: a library of tens of thousands of
-    // presets is sorted without chasing each preset's text at every step.
-    struct Entry {
-        std::uint64_t prefix;
-        std::string_view text;
-        std::size_t position;
-    };
-    std::vector<Entry> entries;
-    entries.reserve(list.size());
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        if (!list[i])
-            continue;
-        const std::string& text = list[i]->uuid.text();
-        std::uint64_t prefix = 0;
-        for (std::size_t k = 0; k < 8; ++k)
-            prefix = (prefix << 8) | (k < text.size() ? static_cast<unsigned char>(text[k]) : 0u);
-        entries.push_back({prefix, text, i});
-    }
-    // The text order as the identifiers compare (bytes unsigned), and list
-    // order among equal identifiers.
-    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-        if (a.prefix != b.prefix)
-            return a.prefix < b.prefix;
-        if (const int order = a.text.compare(b.text); order != 0)
-            return order < 0;
-        return a.position < b.position;
-    });
-    std::map<CoreTypes::UUID, PresetPtr> loaded;
-    for (std::size_t i = 0; i < entries.size(); ++i)
-        // Of equal identifiers the later in the list stays.
-        if (i + 1 == entries.size() || entries[i + 1].prefix != entries[i].prefix ||
-            entries[i + 1].text != entries[i].text)
-            loaded.emplace_hint(loaded.end(), list[entries[i].position]->uuid, list[entries[i].position]);
-    return loaded;
 }
 
 void PresetLibrary::getNodeList()
@@ -216,8 +171,7 @@ void PresetLibrary::savePresets(std::vector<PresetPtr> list, ErrorCallback callb
             {
                 std::lock_guard lock(self->mutex);
                 for (const auto& preset : list)
-                    if (preset)
-                        self->presets[preset->uuid] = preset;
+                    self->presets.put(preset);
             }
             self->notifyNodeListUpdated();
         }
@@ -322,7 +276,7 @@ void PresetLibrary::clearDatabase(std::function<void()> callback)
 {
     {
         std::lock_guard lock(mutex);
-        presets.clear();
+        presets = PresetTable();
         root.reset();
         bin.reset();
         openedFolder.reset();
@@ -346,7 +300,7 @@ void PresetLibrary::reloadFromStore()
         }
         {
             // The tree is rebuilt over these.
-            auto loaded = byIdentifier(list);
+            PresetTable loaded(list);
             std::lock_guard lock(self->mutex);
             self->presets = std::move(loaded);
         }

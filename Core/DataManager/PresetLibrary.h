@@ -2,6 +2,7 @@
 
 #include "DataManager/DeviceType.h"
 #include "DataManager/Observable.h"
+#include "DataManager/PresetTable.h"
 #include "DataManager/UUID.h"
 #include "ErrorTypes.h"
 #include "EventCenter/EventBus.h"
@@ -10,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string_view>
 #include <vector>
 
 class DataBaseInterface;
@@ -83,11 +85,13 @@ public:
     void notifySetNodeSelected(const NodePtr& node);
 
     DC::Events::EventBus& getEventBus() { return eventBus; }
+    // The loaded presets sorted by identifier.
     std::map<CoreTypes::UUID, PresetPtr> getPresets() const;
     PresetPtr findPreset(const CoreTypes::UUID& uuid) const;
-    // Calls `read` with the loaded presets under the library's lock: `read`
-    // must not call back into the library, and should be quick.
-    void readPresets(const std::function<void(const std::map<CoreTypes::UUID, PresetPtr>&)>& read) const;
+    // The loaded preset of the identifier `uuid`, looked for first at `next`
+    // (PresetTable::find): a rebuild of the tree hands the same `next` from
+    // one preset node to the next.
+    PresetPtr findPreset(std::string_view uuid, std::size_t& next) const;
     NodePtr getRoot() const;
     std::shared_ptr<PresetList::BinNode> getBin() const;
     // The one pedal folder of the tree that is open; none when all are folded.
@@ -96,16 +100,13 @@ public:
 
 private:
     std::shared_ptr<DataBaseInterface> dataBase;
-    std::map<CoreTypes::UUID, PresetPtr> presets;
+    PresetTable presets;
     NodePtr root;
     std::shared_ptr<PresetList::BinNode> bin;
     NodePtr openedFolder;
     DC::Events::EventBus eventBus;
     std::vector<std::shared_ptr<NodeObservable>> observables;
     bool initialFoldDone = false;
-
-    // Sorted by identifier; of two presets with one identifier the later one stays.
-    static std::map<CoreTypes::UUID, PresetPtr> byIdentifier(const std::vector<PresetPtr>& list);
 
     bool linkedLoadPending = false;
     bool treeLoadPending = false;

@@ -154,6 +154,7 @@ void Preset::updateParameter(const std::string& parameter, std::int32_t value)
 void Preset::updateParameters(const Values& values)
 {
     std::lock_guard lock(mutex);
+    settleDocumentLocked();
     const auto type = static_cast<DC::DeviceType>(deviceType);
     ignoringErrors([&] {
         switch (groupOf(deviceType)) {
@@ -181,6 +182,7 @@ void Preset::updateParameters(const Values& values)
 void Preset::updateExpressionList(const Expressions& expressions)
 {
     std::lock_guard lock(mutex);
+    settleDocumentLocked();
     ignoringErrors([&] {
         switch (groupOf(deviceType)) {
         case Group::Kavrinth:
@@ -199,6 +201,7 @@ void Preset::updateExpressionList(const Expressions& expressions)
 
 void Preset::updateExpressionListCopy(const Expressions& expressions)
 {
+    settleDocumentLocked();
     ignoringErrors([&] {
         if (groupOf(deviceType) == Group::Kavrinth)
             JSON_Parser::updateExpressionListInJsonLegacy(jsonParameters, expressions,
@@ -211,6 +214,7 @@ void Preset::updateExpressionListCopy(const Expressions& expressions)
 void Preset::updateImpulses(const std::string& first, const std::string& second)
 {
     std::lock_guard lock(mutex);
+    settleDocumentLocked();
     if (deviceType != DC::CendralJQ)
         return;
     ignoringErrors([&] { JSON_Parser::updateImpulsesInJson(jsonParameters, first, second); });
@@ -219,6 +223,7 @@ void Preset::updateImpulses(const std::string& first, const std::string& second)
 void Preset::updateAssignement(std::int32_t slot, std::int32_t parameterNumber)
 {
     std::lock_guard lock(mutex);
+    settleDocumentLocked();
     ignoringErrors([&] {
         JSON_Parser::updateAssignedParams(jsonParameters, static_cast<std::uint32_t>(parameterNumber), slot + 1);
     });
@@ -227,11 +232,13 @@ void Preset::updateAssignement(std::int32_t slot, std::int32_t parameterNumber)
 void Preset::updateAssignementJQ(const std::string& parameter, std::int32_t value)
 {
     std::lock_guard lock(mutex);
+    settleDocumentLocked();
     ignoringErrors([&] { JSON_Parser::updateAssignedParamsJQ(jsonParameters, parameter, value); });
 }
 
 Preset::Values Preset::getParametersLocked() const
 {
+    settleDocumentLocked();
     const std::size_t hash = std::hash<std::string>{}(jsonParameters);
     if (parsed && parsedType == deviceType && parsedSize == jsonParameters.size() && parsedHash == hash)
         return *parsed;
@@ -246,6 +253,7 @@ Preset::Values Preset::getParametersLocked() const
 
 Preset::Values Preset::readParametersLocked() const
 {
+    settleDocumentLocked();
     const auto type = static_cast<DC::DeviceType>(deviceType);
     try {
         switch (groupOf(deviceType)) {
@@ -284,6 +292,7 @@ Preset::Values Preset::getParameters(const std::map<std::string, std::string>& r
 Preset::Expressions Preset::getExpressionParameters() const
 {
     std::lock_guard lock(mutex);
+    settleDocumentLocked();
     switch (groupOf(deviceType)) {
     case Group::Kavrinth:
         return JSON_Parser::parseExpressionParametersLegacy(jsonParameters, static_cast<DC::DeviceType>(deviceType));
@@ -303,6 +312,7 @@ Preset::Expressions Preset::getExpressionParameters() const
 Preset::Texts Preset::getImpulses() const
 {
     std::lock_guard lock(mutex);
+    settleDocumentLocked();
     if (deviceType != DC::CendralJQ)
         return {};
     return JSON_Parser::parsePresetStringsV3(jsonParameters, DC::CendralJQ);
@@ -326,17 +336,38 @@ std::string Preset::getName() const
     return name;
 }
 
-void Preset::setNameLocked(const std::string& newName, bool writeToDocument)
+void Preset::writeNameLocked(const std::string& newName, std::int32_t type) const
 {
-    name = newName;
-    hasName = !newName.empty();
-    if (!writeToDocument)
-        return;
-    const Group group = groupOf(deviceType);
+    const Group group = groupOf(type);
     const int style = group == Group::Kavrinth ? 1 : group == Group::JQ ? 3 : 2;
     ignoringErrors([&] {
-        JSON_Parser::updateNameInJson(jsonParameters, newName, style, static_cast<DC::DeviceType>(deviceType));
+        JSON_Parser::updateNameInJson(jsonParameters, newName, style, static_cast<DC::DeviceType>(type));
     });
+}
+
+void Preset::settleDocumentLocked() const
+{
+    if (!nameOwedAs)
+        return;
+    const std::int32_t type = *nameOwedAs;
+    nameOwedAs.reset();
+    writeNameLocked(name, type);
+}
+
+void Preset::setNameLocked(const std::string& newName, bool writeToDocument)
+{
+    // A name left to write goes in first, as it would have been written then.
+    settleDocumentLocked();
+    name = newName;
+    hasName = !newName.empty();
+    if (writeToDocument)
+        writeNameLocked(newName, deviceType);
+}
+
+void Preset::writeNameToDocumentLater()
+{
+    std::lock_guard lock(mutex);
+    nameOwedAs = deviceType;
 }
 
 void Preset::setName(const std::string& newName, bool writeToDocument)
@@ -348,6 +379,7 @@ void Preset::setName(const std::string& newName, bool writeToDocument)
 void Preset::setNumber(std::int32_t newNumber, bool /*writeToDocument*/)
 {
     std::lock_guard lock(mutex);
+    settleDocumentLocked();
     number = newNumber;
     ignoringErrors([&] { JSON_Parser::updateNumberInJson(jsonParameters, std::to_string(newNumber)); });
 }
@@ -355,6 +387,7 @@ void Preset::setNumber(std::int32_t newNumber, bool /*writeToDocument*/)
 float Preset::getTime() const
 {
     std::lock_guard lock(mutex);
+    settleDocumentLocked();
     try {
         return JSON_Parser::getPresetTime(*this);
     } catch (...) {
@@ -366,12 +399,14 @@ float Preset::getTime() const
 void Preset::setTime(float time)
 {
     std::lock_guard lock(mutex);
+    settleDocumentLocked();
     ignoringErrors([&] { JSON_Parser::updatePresetTime(*this, time); });
 }
 
 std::string Preset::getJsonParameters() const
 {
     std::lock_guard lock(mutex);
+    settleDocumentLocked();
     return jsonParameters;
 }
 
@@ -379,15 +414,25 @@ void Preset::setJsonParameters(std::string json)
 {
     std::lock_guard lock(mutex);
     jsonParameters = std::move(json);
+    nameOwedAs.reset();
 }
 
-std::string Preset::getJsonParametersUnsafe() const { return jsonParameters; }
+std::string Preset::getJsonParametersUnsafe() const
+{
+    settleDocumentLocked();
+    return jsonParameters;
+}
 
-void Preset::setJsonParametersUnsafe(const std::string& json) { jsonParameters = json; }
+void Preset::setJsonParametersUnsafe(const std::string& json)
+{
+    jsonParameters = json;
+    nameOwedAs.reset();
+}
 
 void Preset::setJsonParameter(const std::string& member, const std::map<std::int32_t, std::string>& texts)
 {
     std::lock_guard lock(mutex);
+    settleDocumentLocked();
     const std::regex pattern("\"" + regexEscaped(member) + "\"\\s*:\\s*(\\d+)");
     std::vector<std::pair<std::size_t, std::size_t>> matches;
     for (auto it = std::sregex_iterator(jsonParameters.begin(), jsonParameters.end(), pattern);
@@ -408,6 +453,7 @@ std::shared_ptr<Preset> Preset::copy() const
     std::lock_guard lock(mutex);
     auto out = std::make_shared<Preset>();
     out->jsonParameters = jsonParameters;
+    out->nameOwedAs = nameOwedAs;
     out->name = name;
     out->engine = engine;
     out->number = number.load();
@@ -425,6 +471,7 @@ std::shared_ptr<Preset> Preset::copyWithUUID() const
     std::lock_guard lock(mutex);
     auto out = std::make_shared<Preset>();
     out->jsonParameters = jsonParameters;
+    out->nameOwedAs = nameOwedAs;
     out->name = name;
     out->engine = engine;
     out->number = number.load();
@@ -441,6 +488,7 @@ void Preset::fill(const std::shared_ptr<Preset>& other)
         return;
     std::lock_guard lock(mutex);
     jsonParameters = other->jsonParameters;
+    nameOwedAs = other->nameOwedAs;
     name = other->name;
     hasName = !name.empty();
     engine = other->engine;

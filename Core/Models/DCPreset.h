@@ -64,6 +64,10 @@ public:
 
     std::string getName() const;
     void setName(const std::string& name, bool writeToDocument);
+    // The name as setName(getName(), true) would write it now, as a preset of
+    // the present device type, goes into the document when the document is
+    // next read or changed, or the name changed; a new document takes none.
+    void writeNameToDocumentLater();
     void setNumber(std::int32_t number, bool writeToDocument);
     float getTime() const;
     void setTime(float time);
@@ -98,10 +102,18 @@ public:
 
 protected:
     void setNameLocked(const std::string& name, bool writeToDocument);
+    // Writes the name that writeNameToDocumentLater left to write; every
+    // reader and writer of the document calls it first.
+    void settleDocumentLocked() const;
+    void writeNameLocked(const std::string& name, std::int32_t type) const;
     Values getParametersLocked() const;
 
-    std::string jsonParameters;
+    // Written by settleDocumentLocked from the const readers too.
+    mutable std::string jsonParameters;
     std::string name;
+    // The device type the name is to be written into the document as; none
+    // when the document holds what it should. Guarded by `mutex`.
+    mutable std::optional<std::int32_t> nameOwedAs;
     mutable std::mutex mutex;
     Values readParametersLocked() const;
 

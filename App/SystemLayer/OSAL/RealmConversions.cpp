@@ -75,91 +75,10 @@ NodeRealmObject initRealmNodeFrom(const std::shared_ptr<PresetList::Node>& node)
 
 namespace {
 
-// An open-addressing table of the slots of `size` entries, twice as many
-// slots as entries: where an entry of hash `hash` goes or is found, the first
-// slot from its home on for which `stop` holds.
-template <typename Stop>
-std::size_t probe(const std::vector<std::uint32_t>& slots, std::size_t hash, Stop stop)
-{
-    const std::size_t mask = slots.size() - 1;
-    for (std::size_t at = hash & mask;; at = (at + 1) & mask)
-        if (stop(at))
-            return at;
-}
-
-std::size_t slotCountFor(std::size_t entries)
-{
-    std::size_t slots = 16;
-    while (slots < entries * 2)
-        slots *= 2;
-    return slots;
-}
-
-constexpr std::uint32_t emptySlot = 0;
-
-// The library's loaded presets as the rebuild looks them up, taken under the
-// library's lock once instead of once per preset node: by the texts of the
-// library's keys, as `PresetLibrary::findPreset` finds them.
-class PresetIndex {
-public:
-    explicit PresetIndex(const PresetLibrary& library)
-    {
-        library.readPresets([this](const std::map<CoreTypes::UUID, std::shared_ptr<Preset>>& loaded) {
-            std::size_t bytes = 0;
-            for (const auto& entry : loaded)
-                bytes += entry.first.text().size();
-            texts_.reserve(bytes);
-            keys_.reserve(loaded.size());
-            presets_.reserve(loaded.size());
-            hashes_.reserve(loaded.size());
-            slots_.assign(slotCountFor(loaded.size()), emptySlot);
-            for (const auto& [uuid, preset] : loaded) {
-                const std::string& text = uuid.text();
-                keys_.push_back({texts_.size(), text.size()});
-                texts_.append(text);
-                presets_.push_back(preset);
-                hashes_.push_back(std::hash<std::string_view>{}(text));
-            }
-        });
-        for (std::size_t i = 0; i < keys_.size(); ++i)
-            // The map's keys are unique: no text comes twice.
-            slots_[probe(slots_, hashes_[i], [&](std::size_t slot) { return slots_[slot] == emptySlot; })] =
-                static_cast<std::uint32_t>(i + 1);
-    }
-
-    // An empty text stands for no identifier too.
-    std::shared_ptr<Preset> find(std::string_view text) const
-    {
-        const std::size_t hash = std::hash<std::string_view>{}(text);
-        const std::size_t at = probe(slots_, hash, [&](std::size_t slot) {
-            const std::uint32_t entry = slots_[slot];
-            return entry == emptySlot || (hashes_[entry - 1] == hash && key(entry - 1) == text);
-        });
-        return slots_[at] == emptySlot ? nullptr : presets_[slots_[at] - 1];
-    }
-
-private:
-    struct Key {
-        std::size_t at;
-        std::size_t size;
-    };
-    std::string_view key(std::size_t entry) const
-    {
-        return std::string_view(texts_).substr(keys_[entry].at, keys_[entry].size);
-    }
-
-    // The keys' texts, copied while the library's lock is held.
-    std::string texts_;
-    std::vector<Key> keys_;
-    std::vector<std::shared_ptr<Preset>> presets_;
-    std::vector<std::size_t> hashes_;
-    std::vector<std::uint32_t> slots_;
-};
-
 // The tree under the node at `place`; `attached` marks the nodes already in it.
 std::shared_ptr<PresetList::Node> rebuild(std::uint32_t place, const NodeSnapshot& nodes,
-                                          const std::shared_ptr<PresetList::BinNode>& bin, const PresetIndex& presets,
-                                          std::vector<bool>& attached)
+                                          const std::shared_ptr<PresetList::BinNode>& bin, const PresetLibrary& presets,
+                                          std::size_t& nextPreset, std::vector<bool>& attached)
 {
     const NodeSnapshot::Node& record = nodes.nodes[place];
     const auto pedalType = static_cast<DC::DeviceType>(low32(record.pedalTypeRaw));
@@ -167,12 +86,13 @@ std::shared_ptr<PresetList::Node> rebuild(std::uint32_t place, const NodeSnapsho
     std::shared_ptr<PresetList::Node> node;
     switch (record.nodeTypeRaw) {
     case PresetList::NodeType::PresetLeaf: {
-        auto preset = presets.find(record.presetUUID);
+        auto preset = presets.findPreset(record.presetUUID, nextPreset);
         if (!preset)
             return nullptr;
         preset->deviceType = pedalType;
-        node = std::make_shared<PresetList::PresetNode>(preset, std::move(uuid));
-        node->setName(preset->getName());
+        // The document takes the preset's name when it is first read or changed.
+        preset->writeNameToDocumentLater();
+        node = std::make_shared<PresetList::PresetNode>(std::move(preset), std::move(uuid));
         break;
     }
     case PresetList::NodeType::PedalFolder:
@@ -223,7 +143,7 @@ std::shared_ptr<PresetList::Node> rebuild(std::uint32_t place, const NodeSnapsho
         if (attached[child])
             return;
         attached[child] = true;
-        if (auto made = rebuild(child, nodes, bin, presets, attached)) {
+        if (auto made = rebuild(child, nodes, bin, presets, nextPreset, attached)) {
             made->parent = node;
             node->addChild(made);
         }
@@ -257,10 +177,10 @@ std::shared_ptr<PresetList::Node> initNodeFrom(const NodeSnapshot& nodes,
         node->nodeType = PresetList::NodeType::Bin;
         return node;
     }
-    const PresetIndex presets(*library);
+    std::size_t nextPreset = 0;
     std::vector<bool> attached(nodes.nodes.size(), false);
     attached[root] = true;
-    return rebuild(root, nodes, bin, presets, attached);
+    return rebuild(root, nodes, bin, *library, nextPreset, attached);
 }
 
 PedalRealmObject initRealmPedalFrom(const StoredPedal& pedal)

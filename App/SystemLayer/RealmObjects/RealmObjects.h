@@ -91,6 +91,14 @@ public:
     std::uint32_t put(std::string_view uuid, Node node);
     // The place of the node of `uuid`; `none` when there is none.
     std::uint32_t find(std::string_view uuid) const;
+    // The same, looked at `guess` first: the children of a list stored as
+    // the writer stores them sit one after the other.
+    std::uint32_t find(std::string_view uuid, std::uint32_t guess) const
+    {
+        if (guess < nodes.size() && !uuid.empty() && nodes[guess].uuid == uuid)
+            return guess;
+        return find(uuid);
+    }
     // Starts the child list of the node at `owner`, which had none; the
     // children added until the next start are its list.
     void startChildren(std::uint32_t owner);

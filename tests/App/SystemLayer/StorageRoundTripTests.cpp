@@ -142,6 +142,9 @@ TEST_F(RoundTripTest, LibraryTreeKeepsItsOrderFoldsAndBin)
     c->setDeleted(true);
     bin->addChild(c);
 
+    // B's document names it otherwise: the library's preset carries its stored name.
+    const std::string formerDocument = "{\"info\":{\"name\":\"former B\"}}";
+    pb->setJsonParameters(formerDocument);
     ASSERT_EQ(saveCorePresets({pa, pb, pc, px, pn}).code, 0);
     std::vector<std::shared_ptr<Node>> all{root, bin, bin->children[0], pedal,    x, y, nested, a, b,
                                            c,    inX, inNested,         notLoaded};
@@ -171,6 +174,13 @@ TEST_F(RoundTripTest, LibraryTreeKeepsItsOrderFoldsAndBin)
     EXPECT_EQ(readA->preset, library->findPreset(pa->uuid));
     EXPECT_EQ(readA->preset->deviceType, DC::DeviceType::Cendral);
     EXPECT_EQ(readA->uuid, a->uuid);
+    Preset named;
+    named.deviceType = DC::DeviceType::Cendral;
+    named.setJsonParameters(formerDocument);
+    named.setName("B", true);
+    const auto readB = readPedal->children[3]->castIntoPresetNode();
+    EXPECT_EQ(readB->preset->getJsonParameters(), named.getJsonParameters());
+    EXPECT_NE(named.getJsonParameters(), formerDocument);
     // The bin comes back new and empty.
     ASSERT_NE(readBin, nullptr);
     EXPECT_TRUE(readBin->children.empty());

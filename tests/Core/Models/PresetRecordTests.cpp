@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -69,6 +71,72 @@ TEST(PresetRecord, NameAndNumberAreWrittenIntoTheDocument)
     preset->setNumber(7, false);
     EXPECT_EQ(preset->number, 7);
     EXPECT_EQ(preset->getJsonParameters().rfind(R"({"7":)", 0), 0u);
+}
+
+// A name left for the document reaches it as setName(name, true) would have
+// written it then, whatever reads or changes the document or the name first.
+TEST(PresetRecord, ANameLeftForTheDocumentIsInItWhereverTheDocumentGoes)
+{
+    const std::string other = R"({"3":{"info":{"product":"Wexley","name":"Other","format":17},"state":{}}})";
+    struct Case {
+        const char* what;
+        std::function<std::string(Preset&)> then;
+    };
+    const std::vector<Case> cases = {
+        {"read", [](Preset& p) { return p.getJsonParameters(); }},
+        {"read as the caller holding the lock reads it", [](Preset& p) { return p.getJsonParametersUnsafe(); }},
+        {"copied", [](Preset& p) { return p.copy()->getJsonParameters(); }},
+        {"copied with its identifier", [](Preset& p) { return p.copyWithUUID()->getJsonParameters(); }},
+        {"filled into another",
+         [](Preset& p) {
+             auto target = std::make_shared<Preset>();
+             std::shared_ptr<Preset> source(&p, [](Preset*) {});
+             target->fill(source);
+             return target->getJsonParameters();
+         }},
+        {"of another model later",
+         [](Preset& p) {
+             p.deviceType = DC::CendralJQ;
+             return p.getJsonParameters();
+         }},
+        {"renamed without the document", [](Preset& p) {
+             p.setName("Later", false);
+             return p.getJsonParameters();
+         }},
+        {"renamed with the document", [](Preset& p) {
+             p.setName("Later", true);
+             return p.getJsonParameters();
+         }},
+        {"edited", [](Preset& p) {
+             p.updateParameter("Speed", 3);
+             return p.getJsonParameters();
+         }},
+        {"given a new document", [other](Preset& p) {
+             p.setJsonParameters(other);
+             return p.getJsonParameters();
+         }},
+        {"numbered", [](Preset& p) {
+             p.setNumber(5, false);
+             return p.getJsonParameters();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto eager = numbered(kWexley, DC::Wexley);
+        eager->setName("Lead", false);
+        eager->setName(eager->getName(), true);
+        auto later = numbered(kWexley, DC::Wexley);
+        later->setName("Lead", false);
+        later->writeNameToDocumentLater();
+        const std::string shown = c.then(*later);
+        EXPECT_EQ(shown, c.then(*eager));
+        EXPECT_EQ(later->getJsonParameters(), eager->getJsonParameters());
+        EXPECT_EQ(later->getName(), eager->getName());
+    }
+    auto later = numbered(kWexley, DC::Wexley);
+    later->setName("Lead", false);
+    later->writeNameToDocumentLater();
+    EXPECT_NE(later->getJsonParameters().find(R"("name":"Lead")"), std::string::npos);
 }
 
 TEST(PresetRecord, FailedEditsLeaveTheDocument)

@@ -100,6 +100,12 @@ void PresetLibraryAdapter::updateTrees(Rows first, Rows second, Rows third, Rows
         listener->showPresetsPlaceholderText(currentTab_ == SelectedTab::library && empty);
 }
 
+std::shared_ptr<UINode> PresetLibraryAdapter::flatRowAt(std::size_t position) const
+{
+    const auto* row = dataModelLibrary_.at(LibraryModelType::main, false, position);
+    return row ? *row : nullptr;
+}
+
 void PresetLibraryAdapter::updateFilterActivity(Rows first, Rows second, Rows third,
                                                 std::optional<std::vector<int>> indexes)
 {
@@ -185,7 +191,7 @@ void PresetLibraryAdapter::updateModelsForLibrary()
     setCurrentTab(SelectedTab::library);
     currentSelectedNodes_.reset();
     if (auto* listener = delegate_.get()) {
-        listener->showPresetsPlaceholderText(dataModelLibrary_.get(LibraryModelType::main, false).empty() &&
+        listener->showPresetsPlaceholderText(dataModelLibrary_.size(LibraryModelType::main, false) == 0 &&
                                              !presetsLoading_);
         listener->showBackupsPlaceholderText(false);
     }

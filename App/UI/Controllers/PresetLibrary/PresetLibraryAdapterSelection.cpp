@@ -79,10 +79,8 @@ const std::vector<std::uint8_t>& PresetLibraryAdapter::rowKindsIn(TableViewType 
 
 std::shared_ptr<UINode> PresetLibraryAdapter::getNodeData(const SelectedNode& node) const
 {
-    const auto& rows = getModelForTableViewType(node.tableViewType);
-    if (node.indexRow < 0 || static_cast<std::size_t>(node.indexRow) >= rows.size())
-        return nullptr;
-    return rows[static_cast<std::size_t>(node.indexRow)];
+    const auto* row = rowIn(node.tableViewType, node.indexRow);
+    return row ? *row : nullptr;
 }
 
 std::optional<std::vector<int>> PresetLibraryAdapter::getFlatIndex(const std::optional<SelectedNodesSet>& set,
@@ -207,11 +205,10 @@ std::int64_t PresetLibraryAdapter::getCounterForNode(const UINode& node) const
     const auto type = node.nodeType();
     if (type != UINodeType::folder && type != UINodeType::pedal)
         return own;
-    const auto& flat = dataModelLibrary_.get(LibraryModelType::main, false);
-    if (node.order < 0 || static_cast<std::size_t>(node.order) >= flat.size() || !wrapper_)
+    if (node.order < 0 || !wrapper_)
         return own;
-    const auto& there = flat[static_cast<std::size_t>(node.order)];
-    if (!there || !there->isNodeEqual(node))
+    const auto* there = dataModelLibrary_.at(LibraryModelType::main, false, static_cast<std::size_t>(node.order));
+    if (!there || !*there || !(*there)->isNodeEqual(node))
         return own;
     const int counted = wrapper_->getCounter(static_cast<std::int32_t>(node.order));
     return counted < 0 ? own : counted;

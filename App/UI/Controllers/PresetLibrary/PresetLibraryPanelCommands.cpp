@@ -44,10 +44,10 @@ std::optional<ContextMenuRules::LibraryRowKind> rowKind(UINodeType type)
 // The row of the store's flat list at that position.
 std::shared_ptr<UINode> flatRow(const LibraryDataModel& store, int position)
 {
-    const auto& rows = store.get(LibraryModelType::main, false);
-    if (position < 0 || static_cast<std::size_t>(position) >= rows.size())
+    if (position < 0)
         return nullptr;
-    return rows[static_cast<std::size_t>(position)];
+    const auto* row = store.at(LibraryModelType::main, false, static_cast<std::size_t>(position));
+    return row ? *row : nullptr;
 }
 
 } // namespace

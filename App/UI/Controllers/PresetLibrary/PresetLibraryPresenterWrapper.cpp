@@ -95,8 +95,7 @@ public:
         auto* adapter = liveAdapter();
         if (!adapter)
             return;
-        const Rows& held = adapter->dataTree();
-        if (held.size() != nodes.size()) {
+        if (adapter->flatRowCount() != nodes.size()) {
             PresetLibraryViewOutput::updateFilterActivity(tables, nodes, std::move(indexes));
             return;
         }
@@ -105,8 +104,11 @@ public:
             rows.reserve(list.size());
             for (const auto& node : list) {
                 const std::size_t at = node ? node->sortIndex : 0;
-                if (node && at < nodes.size() && nodes[at] == node && held[at])
-                    rows.push_back(held[at]);
+                std::shared_ptr<UINode> held;
+                if (node && at < nodes.size() && nodes[at] == node)
+                    held = adapter->flatRowAt(at);
+                if (held)
+                    rows.push_back(std::move(held));
                 else if (auto row = convertCPPNode(node))
                     rows.push_back(std::move(row));
             }
