@@ -30,17 +30,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-std::string run(const std::string& command)
-{
-    std::string printed;
-    if (FILE* pipe = ::popen((command + " 2>&1").c_str(), "r")) {
-        char buffer[4096];
-        while (const auto n = std::fread(buffer, 1, sizeof buffer, pipe))
-            printed.append(buffer, n);
-        ::pclose(pipe);
-    }
-    return printed;
-}
+using SpawnSupport::run;
 
 std::string quoted(const fs::path& path) { return "'" + path.string() + "'"; }
 
@@ -140,10 +130,9 @@ TEST(InstalledOnJack, StartsFromItsPrefixWithoutTheBuildTreeAndDrawsThePedalFrom
     } ender{process.pid, process.output, &ended};
 
     ASSERT_TRUE(waitFor("Main window on screen", 60s)) << output;
-    const std::string ids = run("xdotool search --sync --onlyvisible --pid " + std::to_string(process.pid));
-    std::smatch match;
-    ASSERT_TRUE(std::regex_search(ids, match, std::regex(R"((\d+))"))) << ids << output;
-    const std::string window = match[1];
+    const auto windows = SpawnSupport::visibleWindowsOf(process.pid);
+    ASSERT_FALSE(windows.empty()) << output;
+    const std::string window = windows.front();
     // The window is matched to the installed desktop entry by its class.
     EXPECT_NE(run("xprop -id " + window + " WM_CLASS").find("\"Orvel\""), std::string::npos);
     const std::string geometry = run("xwininfo -id " + window);

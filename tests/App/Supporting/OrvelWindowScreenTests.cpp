@@ -144,18 +144,7 @@ private:
     bool ended = false;
 };
 
-// What a tool printed, run on the tests' display.
-std::string run(const std::string& command)
-{
-    std::string printed;
-    if (FILE* pipe = ::popen((command + " 2>&1").c_str(), "r")) {
-        char buffer[4096];
-        while (const auto n = std::fread(buffer, 1, sizeof buffer, pipe))
-            printed.append(buffer, n);
-        ::pclose(pipe);
-    }
-    return printed;
-}
+using SpawnSupport::run;
 
 struct WindowInfo {
     int x = -1;
@@ -186,9 +175,8 @@ WindowInfo windowInfo(const std::string& selector)
 // The one mapped window of a process.
 std::string visibleWindowOf(pid_t pid)
 {
-    const std::string ids = run("xdotool search --onlyvisible --pid " + std::to_string(pid));
-    std::smatch match;
-    return std::regex_search(ids, match, std::regex(R"((\d+))")) ? std::string(match[1]) : std::string();
+    const auto ids = SpawnSupport::visibleWindowsOf(pid);
+    return ids.empty() ? std::string() : ids.front();
 }
 
 QSettings storedSettings(const UserFolders& folders)
@@ -306,11 +294,9 @@ TEST(OrvelWindow, DebugLogShowsTheMidiLinesOfAConnectedPedal)
     run("xdotool windowfocus --sync " + window);
     // Debug is the menu bar's Alt+D; Log is its last item.
     run("xdotool key --clearmodifiers alt+d Up Return");
-    const std::string ids = run("xdotool search --sync --all --onlyvisible --pid " +
-                                std::to_string(orvel.processId()) + " --name '^Log$'");
-    std::smatch match;
-    ASSERT_TRUE(std::regex_search(ids, match, std::regex(R"((\d+))"))) << ids << orvel.output;
-    const std::string log = match[1];
+    const auto logs = SpawnSupport::visibleWindowsOf(orvel.processId(), "^Log$");
+    ASSERT_FALSE(logs.empty()) << orvel.output;
+    const std::string log = logs.front();
 
     // The window's copy (Ctrl+C) puts all it shows on the clipboard; the
     // pedal's answers reach it once the engine has found the pedal.

@@ -2,10 +2,13 @@
 // Starting the real application from a test, its output read through a pipe.
 
 #include <chrono>
+#include <cstdio>
 #include <fcntl.h>
 #include <initializer_list>
 #include <poll.h>
+#include <regex>
 #include <spawn.h>
+#include <sstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -85,6 +88,42 @@ inline bool readSome(int fd, std::string& text, std::chrono::steady_clock::time_
         return false;
     text.append(buffer, static_cast<std::size_t>(n));
     return true;
+}
+
+// What a command printed on its output and its errors.
+inline std::string run(const std::string& command)
+{
+    std::string printed;
+    if (FILE* pipe = ::popen((command + " 2>&1").c_str(), "r")) {
+        char buffer[4096];
+        while (const auto n = std::fread(buffer, 1, sizeof buffer, pipe))
+            printed.append(buffer, n);
+        ::pclose(pipe);
+    }
+    return printed;
+}
+
+// The ids of the mapped windows of process `pid` whose name matches the
+// regular expression `name` (any name when it is empty), once there is one;
+// none if there is none within `limit`. The search walks the display's whole
+// window tree, and a window that goes away under it (a menu that closes, a
+// tooltip) ends xdotool with an X error and no ids, so it is asked again.
+// Only whole lines of digits are ids: an error's text holds numbers too.
+inline std::vector<std::string> visibleWindowsOf(pid_t pid, const std::string& name = {},
+                                                 std::chrono::seconds limit = std::chrono::seconds(60))
+{
+    const std::string search = "timeout " + std::to_string(limit.count()) + " xdotool search --sync --all --onlyvisible --pid " +
+                               std::to_string(pid) + (name.empty() ? std::string() : " --name '" + name + "'");
+    const auto end = std::chrono::steady_clock::now() + limit;
+    std::vector<std::string> ids;
+    while (ids.empty() && std::chrono::steady_clock::now() < end) {
+        std::istringstream lines(run("{ " + search + " 2>/dev/null; }"));
+        for (std::string line; std::getline(lines, line);) {
+            if (std::regex_match(line, std::regex(R"(\d+)")))
+                ids.push_back(line);
+        }
+    }
+    return ids;
 }
 
 } // namespace SpawnSupport
