@@ -83,11 +83,14 @@ struct Material {
 };
 
 // A program made for one material's flags (MATERIAL_FLAGS, one bit each, in
-// the order of Graph3D/Material.h) reads them as constants, so the compiler
-// drops what those flags turn off; a software rasterizer otherwise runs every
-// branch of a fragment under a mask. Without it they come from the block.
+// the order of Graph3D/Material.h) reads those it was made for
+// (MATERIAL_FLAGS_KNOWN) as constants, so the compiler drops what they turn
+// off; a software rasterizer otherwise runs every branch of a fragment under
+// a mask. The others, and all of them without it, come from the block.
 #ifdef MATERIAL_FLAGS
-#define MATERIAL_FLAG(byteOffset, bit) ((uint(MATERIAL_FLAGS) & (1u << (bit))) != 0u)
+#define MATERIAL_FLAG_KNOWN(bit) ((uint(MATERIAL_FLAGS_KNOWN) & (1u << (bit))) != 0u)
+#define MATERIAL_FLAG_SET(bit) ((uint(MATERIAL_FLAGS) & (1u << (bit))) != 0u)
+#define MATERIAL_FLAG(byteOffset, bit) (MATERIAL_FLAG_KNOWN(bit) ? MATERIAL_FLAG_SET(bit) : materialFlag(byteOffset))
 #else
 #define MATERIAL_FLAG(byteOffset, bit) materialFlag(byteOffset)
 #endif

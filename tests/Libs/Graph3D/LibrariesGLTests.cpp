@@ -72,6 +72,45 @@ TEST_F(Libraries, AMaterialsStateIsMadeWithoutTheGeneralOne)
     EXPECT_EQ(RenderPipelineState::builtCount(), general + 1);
 }
 
+// Starting the engine builds no state: a frame draws with those made for its
+// materials, and a program no frame draws with would only hold memory.
+TEST_F(Libraries, StartingTheEngineBuildsNoState)
+{
+    const int general = RenderPipelineState::builtCount();
+    const int variants = RenderPipelineStateLibrary::variantsBuilt();
+    engine->start();
+    EXPECT_TRUE(engine->isStarted());
+    EXPECT_EQ(RenderPipelineState::builtCount(), general);
+    EXPECT_EQ(RenderPipelineStateLibrary::variantsBuilt(), variants);
+}
+
+// Materials that differ only in emission, raw light or bottom reflection
+// draw with one program, which reads those from the material; a texture or
+// the raw shadow still takes a program of its own.
+TEST_F(Libraries, OnlyTheFlagsThatChooseTexturesOrTheLightingPathTakeAProgramOfTheirOwn)
+{
+    const auto variants = RenderPipelineStateLibrary::variantsBuilt();
+    Material plain;
+    plain.useNormalMapTexture = plain.useRoughnessTexture = plain.useEmissiveTexture = plain.isGlowing = true;
+    const auto* shared = RenderPipelineStateLibrary::getState(Types::Instanced, plain);
+    ASSERT_NE(shared, nullptr);
+    const auto set = [plain](auto change) {
+        Material m = plain;
+        change(m);
+        return m;
+    };
+    for (const Material& cheap : {set([](Material& m) { m.isEmit = true; }), set([](Material& m) { m.isRaw = true; }),
+                                  set([](Material& m) { m.isBottomReflectionEnabled = true; }),
+                                  set([](Material& m) { m.isEmit = m.isRaw = m.isBottomReflectionEnabled = true; })})
+        EXPECT_EQ(RenderPipelineStateLibrary::getState(Types::Instanced, cheap), shared);
+    EXPECT_EQ(RenderPipelineStateLibrary::variantsBuilt(), variants + 1);
+    for (const Material& own : {set([](Material& m) { m.useBaseTexture = true; }),
+                                set([](Material& m) { m.useShadowMap = true; }),
+                                set([](Material& m) { m.isRawShadow = true; }), set([](Material& m) { m.isLit = false; })})
+        EXPECT_NE(RenderPipelineStateLibrary::getState(Types::Instanced, own), shared);
+    EXPECT_EQ(RenderPipelineStateLibrary::variantsBuilt(), variants + 5);
+}
+
 TEST_F(Libraries, EveryStateButSkySphereLinks)
 {
     testing::internal::CaptureStdout();

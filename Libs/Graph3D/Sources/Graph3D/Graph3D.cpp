@@ -160,7 +160,8 @@ void Graph3D::buildBaseTextures()
 
 void Graph3D::start()
 {
-    pipelineState_ = RenderPipelineStateLibrary::getState(RenderPipelineStateTypes::Basic);
+    // No state is built here: every draw takes the one made for its
+    // material, and a program no frame draws with would only hold memory.
     started_ = true;
     if (output_)
         output_->update();

@@ -119,7 +119,6 @@ private:
     void render();
 
     std::shared_ptr<GpuDevice> device_;
-    const GpuRenderPipelineState* pipelineState_ = nullptr;
     bool started_ = false;
     std::unique_ptr<ShaderLibrary> shaderLibrary_;
     QPointer<EngineOutputView> output_;

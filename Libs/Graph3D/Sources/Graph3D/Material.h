@@ -44,6 +44,14 @@ struct alignas(16) Material {
     // The twelve flags, one bit each in the order above (isLit the lowest,
     // isGlowing the highest): what a program made for this material's flags is keyed by.
     std::uint32_t flagBits() const;
+    // The flags a program is made for: those that decide which textures a
+    // fragment reads and whether it is lit or a raw shadow. The others
+    // (isEmit, isRaw, isBottomReflectionEnabled) cost a fragment next to
+    // nothing read from the material block, and would each double the
+    // programs kept, every one compiled by the driver and held in memory.
+    static constexpr std::uint32_t SpecializedFlags = ~((1u << 7) | (1u << 8) | (1u << 10)) & 0xFFFu;
+    // flagBits() of the specialized flags only: the key of a material's program.
+    std::uint32_t programFlagBits() const { return flagBits() & SpecializedFlags; }
 };
 static_assert(sizeof(Material) == 144 && alignof(Material) == 16);
 static_assert(offsetof(Material, isLit) == 0);

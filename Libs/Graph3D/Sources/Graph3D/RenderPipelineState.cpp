@@ -274,7 +274,7 @@ RenderPipelineDescriptor descriptorOf(RenderPipelineStateTypes type)
 const GpuRenderPipelineState* RenderPipelineStateLibrary::getState(RenderPipelineStateTypes type,
                                                                    const Material& material)
 {
-    const std::pair key{type, material.flagBits()};
+    const std::pair key{type, material.programFlagBits()};
     auto& states = variants();
     if (const auto found = states.find(key); found != states.end())
         return found->second ? found->second.get() : getState(type);
@@ -291,7 +291,9 @@ const GpuRenderPipelineState* RenderPipelineStateLibrary::getState(RenderPipelin
     std::unique_ptr<GpuRenderPipelineState> made;
     ++variantStatesBuilt;
     descriptor.fragmentFunction =
-        ShaderLibrary::makeVariant(*function, "#define MATERIAL_FLAGS " + QByteArray::number(key.second) + "u\n");
+        ShaderLibrary::makeVariant(*function, "#define MATERIAL_FLAGS " + QByteArray::number(key.second) +
+                                                  "u\n#define MATERIAL_FLAGS_KNOWN " +
+                                                  QByteArray::number(Material::SpecializedFlags) + "u\n");
     if (descriptor.fragmentFunction) {
         std::string error;
         made = engine->device()->makeRenderPipelineState(descriptor, &error);
