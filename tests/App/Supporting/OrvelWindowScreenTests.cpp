@@ -536,6 +536,15 @@ TEST(OrvelWindow, TheLibraryPanelShowsTheStoredLibraryInOneTableOrThreeAndKeepsI
             selectedTab = image.pixelColor(140, top - 61 - 8);
             return selectedTab.rgb() != image.pixelColor(20, top - 61 - 8).rgb();
         }));
+        // The tab paints before the panel's layout has moved the list up: the
+        // chevron is clicked once the Osmuth group's row is drawn at its place,
+        // one colour from its top to its bottom, the empty list under it.
+        ASSERT_TRUE(shownOnScreen([&](const QImage& image) {
+            const QRgb row = image.pixelColor(probeX, backupsTop + 2).rgb();
+            return row != OrvelColors::activePanelControl().rgb() &&
+                   image.pixelColor(probeX, backupsTop + 38).rgb() == row &&
+                   image.pixelColor(probeX, backupsTop + 42 + 5).rgb() == OrvelColors::activePanelControl().rgb();
+        }));
         run("xdotool mousemove 12 " + std::to_string(backupsTop + 21) + " click 1");
         ASSERT_TRUE(shownOnScreen(
             [&](const QImage& image) {
@@ -565,9 +574,11 @@ TEST(OrvelWindow, TheLibraryPanelShowsTheStoredLibraryInOneTableOrThreeAndKeepsI
     QImage restarted;
     const bool backupsAgain = shownOnScreen(
         [&](const QImage& image) {
-            // BACKUPS (the right half) filled, LIBRARY not.
+            // BACKUPS (the right half) filled, LIBRARY not: LIBRARY shows the
+            // tab row's own background, left of the tabs. (Below the row the
+            // backups' rows may already be drawn.)
             return image.pixelColor(600, top - 61 - 8).rgb() != image.pixelColor(20, top - 61 - 8).rgb() &&
-                   image.pixelColor(20, top - 61 - 8).rgb() == image.pixelColor(20, top - 61 + 30).rgb();
+                   image.pixelColor(20, top - 61 - 8).rgb() == image.pixelColor(3, top - 61 - 8).rgb();
         },
         &restarted);
     if (!backupsAgain)

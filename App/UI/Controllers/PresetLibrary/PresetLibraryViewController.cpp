@@ -223,8 +223,10 @@ void PresetLibraryViewController::viewDidLoad()
         adapter_->setDelegate(nullptr);
     adapter_ = linked;
     adapter_->setDelegate(this);
-    loaderOverlayPresets_->setupInto(this);
-    loaderOverlayBackups_->setupInto(this);
+    // Over the lists only: the tab row and the search bar above them take
+    // clicks while a list waits for its rows.
+    loaderOverlayPresets_->setupInto(tableArea_);
+    loaderOverlayBackups_->setupInto(tableArea_);
     runContentVersionCheck(storedVersion);
     setIbBackgroundColor(stackViewTables_, OrvelColors::accent2());
     setupDoubleClicks();

@@ -4,6 +4,7 @@
 
 #include "App/UI/ScreenTestSupport.h"
 #include "SystemLayer/AppSettings.h"
+#include "UI/Common/LoaderOverlayView.h"
 #include "UI/Common/OrvelColors.h"
 #include "UI/Common/OrvelStyle.h"
 #include "UI/Common/OrvelTextField.h"
@@ -198,6 +199,41 @@ TEST(PresetLibraryPanelScreen, TheBackupsTabListsBackupsWithoutTheSearchBar)
     ASSERT_TRUE(first);
     EXPECT_EQ(first->nameLabel()->text(), QStringLiteral("Before the tour"));
     EXPECT_TRUE(screentest::saveScreen(p.view, "library-panel-backups"));
+}
+
+// While a tab's list waits for its rows, its indicator covers that list only:
+// a click on the other tab, delivered where the window would deliver a
+// user's, switches the tab.
+TEST(PresetLibraryPanelScreen, ATabClickWhileAListLoadsSwitchesTheTab)
+{
+    Panel p(360);
+    ASSERT_TRUE(p.app.hasGui());
+    p.deliver(library());
+    p.settle();
+    const auto clickAsAUser = [&](TabButton* tab) {
+        QWindow* window = p.view.window()->windowHandle();
+        const QPoint at = tab->mapTo(p.view.window(), tab->rect().center());
+        QTest::mouseClick(window, Qt::LeftButton, {}, at);
+    };
+    for (const bool backupsLoad : {true, false}) {
+        SCOPED_TRACE(backupsLoad ? "the backups load" : "the library loads");
+        TabButton* from = backupsLoad ? p.view.backupsTabButton() : p.view.libraryTabButton();
+        TabButton* to = backupsLoad ? p.view.libraryTabButton() : p.view.backupsTabButton();
+        LoaderOverlayView* overlay = backupsLoad ? p.view.loaderOverlayBackups() : p.view.loaderOverlayPresets();
+        from->click();
+        (backupsLoad ? p.bridge.getAdapter()->setBackupsLoading(true) : p.bridge.getAdapter()->setPresetsLoading(true));
+        overlay->setShown(true);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return overlay->isVisible(); }, 10000));
+        ASSERT_TRUE(from->selected());
+        // The indicator stands over the list, below the tabs.
+        EXPECT_GE(overlay->mapTo(&p.view, QPoint(0, 0)).y(), to->mapTo(&p.view, QPoint(0, to->height())).y());
+        clickAsAUser(to);
+        EXPECT_TRUE(to->selected());
+        EXPECT_FALSE(from->selected());
+        (backupsLoad ? p.bridge.getAdapter()->setBackupsLoading(false) : p.bridge.getAdapter()->setPresetsLoading(false));
+        overlay->setShown(false);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return overlay->isHidden(); }, 10000));
+    }
 }
 
 TEST(PresetLibraryPanelScreen, AnEmptyLibrarySaysSoAndDisablesTheSearch)
