@@ -100,6 +100,19 @@ void PresetLibraryAdapter::updateTrees(Rows first, Rows second, Rows third, Rows
         listener->showPresetsPlaceholderText(currentTab_ == SelectedTab::library && empty);
 }
 
+void PresetLibraryAdapter::updateTrees(Rows first, Rows second, Rows third, LibraryDataModel::RowsToMake rows,
+                                       std::optional<std::vector<int>> indexes)
+{
+    const bool empty = rows.kinds.empty();
+    dataModelLibrary_.set(std::move(first), LibraryModelType::first);
+    dataModelLibrary_.set(std::move(second), LibraryModelType::second);
+    dataModelLibrary_.set(std::move(third), LibraryModelType::third);
+    dataModelLibrary_.setToMake(std::move(rows), LibraryModelType::main);
+    dataModelLibrary_.setFilter(std::move(indexes), LibraryModelType::main);
+    if (auto* listener = delegate_.get())
+        listener->showPresetsPlaceholderText(currentTab_ == SelectedTab::library && empty);
+}
+
 std::shared_ptr<UINode> PresetLibraryAdapter::flatRowAt(std::size_t position) const
 {
     const auto* row = dataModelLibrary_.at(LibraryModelType::main, false, position);

@@ -132,7 +132,11 @@ public:
     // The three tables' rows and the flat list anew, with the positions that
     // pass the filter; the tables are told once, by the filter report that follows.
     void updateTrees(Rows first, Rows second, Rows third, Rows rows, std::optional<std::vector<int>> indexes);
-    // The flat list's length and its row at `position` (none past its end).
+    // The same with the flat list's rows made as the tables read them.
+    void updateTrees(Rows first, Rows second, Rows third, LibraryDataModel::RowsToMake rows,
+                     std::optional<std::vector<int>> indexes);
+    // The flat list's length and its row at `position` (none past its end),
+    // made if it was still to make, without making the others.
     std::size_t flatRowCount() const { return dataModelLibrary_.size(LibraryModelType::main, false); }
     std::shared_ptr<UINode> flatRowAt(std::size_t position) const;
     // From any thread: stored, and the delegate told, on a later turn of the main loop.

@@ -207,6 +207,7 @@ std::int64_t PresetLibraryAdapter::getCounterForNode(const UINode& node) const
         return own;
     if (node.order < 0 || !wrapper_)
         return own;
+    // Only the row at that position is made, should it still be to make.
     const auto* there = dataModelLibrary_.at(LibraryModelType::main, false, static_cast<std::size_t>(node.order));
     if (!there || !*there || !(*there)->isNodeEqual(node))
         return own;

@@ -48,6 +48,36 @@ PresetLibraryPresenterWrapper::Rows rowsOf(const PresetList::NodeList& nodes)
     return rows;
 }
 
+// The rows of `nodes` to make as the tables read them, when every node makes
+// a row; none otherwise (a node that makes none is left out of the rows, so
+// the positions of the others are only known once all are made).
+std::optional<LibraryDataModel::RowsToMake> rowsToMakeOf(const PresetList::NodeList& nodes)
+{
+    LibraryDataModel::RowsToMake rows;
+    rows.kinds.reserve(nodes.size());
+    for (const auto& node : nodes) {
+        if (!node)
+            return std::nullopt;
+        switch (node->nodeType) {
+        case PresetList::NodeType::PedalFolder:
+        case PresetList::NodeType::UserFolder:
+        case PresetList::NodeType::PresetLeaf:
+        case PresetList::NodeType::BackupFolder:
+        case PresetList::NodeType::Bin:
+            // The row's kind (LibraryDataModel::kindOf): its row type, which
+            // is numbered as the node's type.
+            rows.kinds.push_back(static_cast<std::uint8_t>(static_cast<int>(node->nodeType) + 1));
+            break;
+        default:
+            return std::nullopt;
+        }
+    }
+    rows.make = [nodes](std::size_t position) {
+        return PresetLibraryPresenterWrapper::convertCPPNode(nodes[position]);
+    };
+    return rows;
+}
+
 // Runs `work` with the live bridge's adapter on the main thread, if both are
 // still there then.
 void onMainThread(std::function<void(PresetLibraryAdapter&)> work)
@@ -84,6 +114,13 @@ public:
         auto* adapter = liveAdapter();
         if (!adapter)
             return;
+        // The flat list's rows are made as the tables read them: a library of
+        // tens of thousands of rows shows a screenful.
+        if (auto toMake = rowsToMakeOf(rows)) {
+            adapter->updateTrees(rowsOf(tables[0]), rowsOf(tables[1]), rowsOf(tables[2]), std::move(*toMake),
+                                 shownOf(indexes));
+            return;
+        }
         adapter->updateTrees(rowsOf(tables[0]), rowsOf(tables[1]), rowsOf(tables[2]), rowsOf(rows), shownOf(indexes));
     }
     // The adapter holds these nodes' rows already: only the positions change,

@@ -57,6 +57,8 @@ std::size_t NodeIdentity::Hash::operator()(const NodeIdentity& key) const
 
 void LibraryDataModel::set(Rows rows, LibraryModelType type)
 {
+    makers_[index(type)] = nullptr;
+    unmade_[index(type)] = 0;
     model_.get(type) = std::move(rows);
     ++revisions_[index(type)];
     filtered_[index(type)].reset();
@@ -67,8 +69,38 @@ void LibraryDataModel::set(Rows rows, LibraryModelType type)
         mainPositions_.reset();
 }
 
+void LibraryDataModel::setToMake(RowsToMake rows, LibraryModelType type)
+{
+    const std::size_t count = rows.kinds.size();
+    set(Rows(count), type);
+    kinds_[index(type)] = std::move(rows.kinds);
+    if (count > 0) {
+        makers_[index(type)] = std::move(rows.make);
+        unmade_[index(type)] = count;
+    }
+}
+
+const std::shared_ptr<UINode>& LibraryDataModel::row(LibraryModelType type, std::size_t position) const
+{
+    auto& held = model_.get(type)[position];
+    if (!held && unmade_[index(type)] > 0) {
+        held = makers_[index(type)](position);
+        if (--unmade_[index(type)] == 0)
+            makers_[index(type)] = nullptr;
+    }
+    return held;
+}
+
+void LibraryDataModel::makeAll(LibraryModelType type) const
+{
+    const auto& rows = model_.get(type);
+    for (std::size_t i = 0; i < rows.size() && unmade_[index(type)] > 0; ++i)
+        row(type, i);
+}
+
 std::optional<int> LibraryDataModel::flatPosition(const UINode& node) const
 {
+    makeAll(LibraryModelType::main);
     const auto& rows = model_.main;
     if (!mainPositions_) {
         auto& index = mainPositions_.emplace();
@@ -139,8 +171,10 @@ const std::shared_ptr<UINode>* LibraryDataModel::at(LibraryModelType type, bool 
     if (filtered && positions && readsThrough(type)) {
         if (index >= positions->size())
             return nullptr;
-        return &model_.get(type)[static_cast<std::size_t>((*positions)[index])];
+        return &row(type, static_cast<std::size_t>((*positions)[index]));
     }
+    if (!filtered || !positions)
+        return index < model_.get(type).size() ? &row(type, index) : nullptr;
     const Rows& rows = get(type, filtered);
     return index < rows.size() ? &rows[index] : nullptr;
 }
@@ -162,6 +196,7 @@ const std::vector<std::uint8_t>& LibraryDataModel::kinds(LibraryModelType type, 
 {
     auto& whole = kinds_[index(type)];
     if (!whole) {
+        makeAll(type);
         const Rows& rows = model_.get(type);
         auto& list = whole.emplace();
         list.reserve(rows.size());
@@ -188,11 +223,13 @@ const std::vector<std::uint8_t>& LibraryDataModel::kinds(LibraryModelType type, 
 
 const LibraryDataModel::Rows& LibraryDataModel::get(LibraryModelType type, bool filtered) const
 {
+    makeAll(type);
     return filtered ? filter(type) : model_.get(type);
 }
 
 const LibraryDataModel::Rows& LibraryDataModel::filter(LibraryModelType type) const
 {
+    makeAll(type);
     const auto& rows = model_.get(type);
     const auto& positions = nodeFilter_.get(type);
     if (!positions)

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -49,12 +50,24 @@ struct NodeIndexesListModel {
 // The rows of one tab as the library bridge handed them over: four lists,
 // each with an optional filter (the positions of its rows that stay visible).
 // Lists and filters are only replaced whole; rows are never changed here.
+// A list may be handed over as rows to make: each is made the first time it
+// is read, and all that are left when the list is asked for whole.
 class LibraryDataModel {
 public:
     using Rows = NodeListModel::Rows;
     using Positions = NodeIndexesListModel::Positions;
 
+    // A list of `kinds.size()` rows, the kind of each (kindOf) known
+    // beforehand; `make(position)` makes the row at a position, never none.
+    struct RowsToMake {
+        std::vector<std::uint8_t> kinds;
+        std::function<std::shared_ptr<UINode>(std::size_t)> make;
+    };
+
     void set(Rows rows, LibraryModelType type);
+    void setToMake(RowsToMake rows, LibraryModelType type);
+    // How many rows of that list are still to make.
+    std::size_t rowsToMake(LibraryModelType type) const { return unmade_[index(type)]; }
     // None removes the filter. The same positions as the filter in force
     // change nothing.
     void setFilter(std::optional<Positions> positions, LibraryModelType type);
@@ -91,8 +104,16 @@ private:
     // ascending order; worked out once per list and filter.
     bool readsThrough(LibraryModelType type) const;
 
+    // The row at `position` of the list, made now if it was still to make.
+    const std::shared_ptr<UINode>& row(LibraryModelType type, std::size_t position) const;
+    // Makes every row of the list still to make.
+    void makeAll(LibraryModelType type) const;
+
     NodeIndexesListModel nodeFilter_;
-    NodeListModel model_;
+    // Rows still to make are empty, and filled as they are read.
+    mutable NodeListModel model_;
+    mutable std::array<std::function<std::shared_ptr<UINode>(std::size_t)>, 4> makers_;
+    mutable std::array<std::size_t, 4> unmade_{};
     // The last filtered list, for that list and filter; rebuilt after either changes.
     mutable std::array<std::optional<Rows>, 4> filtered_;
     mutable std::array<std::optional<bool>, 4> readsThrough_;

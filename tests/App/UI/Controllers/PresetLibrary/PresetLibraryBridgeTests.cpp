@@ -102,6 +102,72 @@ TEST(PresetLibraryBridge, MadeLinkedAndPublishesTheLibraryAsRows)
               (std::vector<std::string>{"presets:on", "backups:on"}));
 }
 
+namespace {
+
+// What a row shows, as one text.
+std::string shownBy(const UINode& row)
+{
+    std::string text = std::to_string(static_cast<int>(row.nodeType())) + "|" +
+                       (row.name ? row.name->toStdString() : "-") + "|" + std::to_string(row.order) + "|" +
+                       std::to_string(row.levelNode) + "|" + std::to_string(static_cast<int>(row.pedalType)) + "|" +
+                       std::to_string(row.isDeleted) + "|" + std::to_string(row.number);
+    if (const auto* folder = dynamic_cast<const UIFolderNodeProtocol*>(&row))
+        text += "|" + std::to_string(folder->count) + "|" + std::to_string(folder->isOpen) + "|" +
+                std::to_string(static_cast<int>(folder->folderType));
+    if (const auto* preset = dynamic_cast<const UIPresetModel*>(&row))
+        text += "|" + preset->engine.toStdString() + "|" + preset->engineName.toStdString() + "|" +
+                preset->color.name().toStdString();
+    return text;
+}
+
+} // namespace
+
+// The flat list's rows are made as the tables read them: a row made late, in
+// any order, shows what the row made at once from its node shows, before and
+// after an edit of the tree; the row kinds are known before any row is made.
+TEST(PresetLibraryBridge, RowsMadeAsTheyAreReadShowWhatRowsMadeAtOnceShow)
+{
+    BridgeRig b;
+    b.rig.interactor->startDataUpdate();
+    ASSERT_TRUE(b.rig.pumpUntil([&] { return b.adapter->flatRowCount() == 6; }));
+    const LibraryDataModel& model = b.adapter->dataModelLibrary();
+    EXPECT_EQ(model.rowsToMake(LibraryModelType::main), 6u);
+
+    const auto expectRowsAsMadeAtOnce = [&](const std::vector<std::size_t>& order) {
+        const std::size_t count = b.adapter->flatRowCount();
+        ASSERT_EQ(count, b.rig.presenter->getFlatNodes().size());
+        std::vector<std::uint8_t> kinds;
+        for (std::size_t i = 0; i < count; ++i)
+            kinds.push_back(LibraryDataModel::kindOf(
+                PresetLibraryPresenterWrapper::convertCPPNode(b.flat(static_cast<int>(i))).get()));
+        EXPECT_EQ(model.kinds(LibraryModelType::main, false), kinds);
+        for (const std::size_t i : order) {
+            SCOPED_TRACE(i);
+            const std::size_t left = model.rowsToMake(LibraryModelType::main);
+            const auto late = b.adapter->flatRowAt(i);
+            ASSERT_NE(late, nullptr);
+            EXPECT_EQ(model.rowsToMake(LibraryModelType::main), left - 1);
+            // Read again, the row made is the one held.
+            EXPECT_EQ(b.adapter->flatRowAt(i), late);
+            const auto atOnce = PresetLibraryPresenterWrapper::convertCPPNode(b.flat(static_cast<int>(i)));
+            EXPECT_EQ(shownBy(*late), shownBy(*atOnce));
+        }
+        EXPECT_EQ(b.adapter->flatRowAt(count), nullptr);
+    };
+    expectRowsAsMadeAtOnce({4, 0, 3});
+    // The whole list asked for makes the rest, in their places.
+    ASSERT_EQ(b.adapter->dataTree().size(), 6u);
+    EXPECT_EQ(model.rowsToMake(LibraryModelType::main), 0u);
+    EXPECT_EQ(b.names(b.adapter->dataTree()), (std::vector<std::string>{"-", "A", "B", "F", "C", "D"}));
+
+    // Folding "F" hands over a new list, made as it is read again.
+    b.rig.presenter->switchFolded(3);
+    ASSERT_TRUE(b.rig.pumpUntil([&] { return b.adapter->flatRowCount() == 5; }));
+    EXPECT_EQ(model.rowsToMake(LibraryModelType::main), 5u);
+    expectRowsAsMadeAtOnce({3, 4, 1, 0, 2});
+    EXPECT_EQ(b.names(b.adapter->dataTree()), (std::vector<std::string>{"-", "A", "B", "F", "D"}));
+}
+
 // Keystrokes of the name search never wait for its pass: the pass runs on the
 // main thread's next turn with the text typed last, and the passes of the
 // texts it overtook never run, so no row of an older text shows after it.
