@@ -227,6 +227,7 @@ TEST(PresetLibraryPanelScreen, ATabClickWhileAListLoadsSwitchesTheTab)
         ASSERT_TRUE(from->selected());
         // The indicator stands over the list, below the tabs.
         EXPECT_GE(overlay->mapTo(&p.view, QPoint(0, 0)).y(), to->mapTo(&p.view, QPoint(0, to->height())).y());
+        EXPECT_TRUE(screentest::saveScreen(p.view, backupsLoad ? "library-panel-backups-loading" : "library-panel-library-loading"));
         clickAsAUser(to);
         EXPECT_TRUE(to->selected());
         EXPECT_FALSE(from->selected());
