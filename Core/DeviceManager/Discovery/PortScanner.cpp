@@ -43,10 +43,11 @@ void PortScanner::openMissingLists()
     auto backend = MidiIO::backend();
     if (!backend)
         return;
+    // Lists only: the scanner opens no port through them.
     if (!inputList_)
-        inputList_ = backend->createInput(std::string(MidiIO::clientName), 100);
+        inputList_ = backend->createInputList(std::string(MidiIO::clientName));
     if (!outputList_)
-        outputList_ = backend->createOutput(std::string(MidiIO::clientName));
+        outputList_ = backend->createOutputList(std::string(MidiIO::clientName));
 }
 
 void PortScanner::closeService()

@@ -125,8 +125,8 @@ private:
     const Hooks hooks_;
 
     std::mutex serviceMutex_; // the service's port lists
-    std::unique_ptr<MidiIO::Input> inputList_;
-    std::unique_ptr<MidiIO::Output> outputList_;
+    std::unique_ptr<MidiIO::Port> inputList_;
+    std::unique_ptr<MidiIO::Port> outputList_;
 
     mutable std::mutex tablesMutex_; // the port tables
     std::map<std::string, std::shared_ptr<MidiInPort>> inputPorts_;

@@ -101,6 +101,16 @@ public:
     // server); the back end then says why in the engine log.
     virtual std::unique_ptr<Input> createInput(const std::string& clientName, unsigned queueLimit) = 0;
     virtual std::unique_ptr<Output> createOutput(const std::string& clientName) = 0;
+    // The service's ports of one direction as a scan lists them (those an
+    // input or an output of this back end opens by index), for a list that
+    // opens none of them: empty as createInput and createOutput are. Unless a
+    // back end lists them more cheaply, an input or an output that is never
+    // opened.
+    virtual std::unique_ptr<Port> createInputList(const std::string& clientName)
+    {
+        return createInput(clientName, 100);
+    }
+    virtual std::unique_ptr<Port> createOutputList(const std::string& clientName) { return createOutput(clientName); }
 };
 
 enum class RtMidiApi { Alsa, Jack };

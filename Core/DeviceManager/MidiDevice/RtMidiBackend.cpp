@@ -11,7 +11,9 @@
 #include <atomic>
 #include <cstdio>
 #include <exception>
+#include <memory>
 #include <mutex>
+#include <vector>
 
 namespace MidiIO {
 namespace {
@@ -112,6 +114,111 @@ std::string jackServerProblem()
     jack_client_close(client);
     return {};
 }
+
+// A JACK client that lists ports and is never activated: the server does not
+// wake it at each cycle, as it wakes an active client (every RtMidi client is
+// one), and its graph is read from shared memory. Both directions' lists share
+// it. A client the server shut down is opened again at the next look.
+class JackListClient {
+public:
+    explicit JackListClient(std::string name) : name_(std::move(name)) {}
+    ~JackListClient()
+    {
+        if (client_)
+            jack_client_close(client_);
+    }
+    JackListClient(const JackListClient&) = delete;
+    JackListClient& operator=(const JackListClient&) = delete;
+
+    // Empty when the client is open; else why it is not.
+    std::string open()
+    {
+        std::lock_guard lock(mutex_);
+        return openLocked();
+    }
+
+    // The MIDI ports with `flags` (JackPortIsOutput: those an input reads
+    // from), in the server's order, which is RtMidi's.
+    std::vector<std::string> ports(unsigned long flags)
+    {
+        std::lock_guard lock(mutex_);
+        std::vector<std::string> names;
+        if (!openLocked().empty())
+            return names;
+        if (const char** list = jack_get_ports(client_, nullptr, JACK_DEFAULT_MIDI_TYPE, flags)) {
+            for (const char** name = list; *name; ++name)
+                names.emplace_back(*name);
+            jack_free(list);
+        }
+        return names;
+    }
+
+private:
+    std::string openLocked()
+    {
+        if (client_ && !shutDown_)
+            return {};
+        if (client_) {
+            jack_client_close(client_);
+            client_ = nullptr;
+        }
+        routeJackMessages();
+        jack_status_t status{};
+        client_ = jack_client_open(name_.c_str(), JackNoStartServer, &status);
+        if (!client_)
+            return describeJackStatus(status);
+        shutDown_ = false;
+        jack_on_shutdown(client_, &JackListClient::onShutdown, this);
+        return {};
+    }
+    static void onShutdown(void* self) { static_cast<JackListClient*>(self)->shutDown_ = true; }
+
+    const std::string name_;
+    std::mutex mutex_;
+    jack_client_t* client_ = nullptr;
+    std::atomic<bool> shutDown_{false};
+};
+
+// One direction's list over a shared JackListClient: it opens no port. A
+// count takes the server's list as it stands; the names are read from it.
+class JackPortList final : public Port {
+public:
+    JackPortList(std::shared_ptr<JackListClient> client, unsigned long flags) : client_(std::move(client)), flags_(flags)
+    {
+    }
+
+    unsigned getPortCount() override
+    {
+        names_ = client_->ports(flags_);
+        return static_cast<unsigned>(names_.size());
+    }
+    std::string getPortName(unsigned index) override { return index < names_.size() ? names_[index] : std::string(); }
+    bool openPort(unsigned, const std::string&) override
+    {
+        ErrorCallback callback;
+        {
+            std::lock_guard lock(errorMutex_);
+            callback = errorCallback_;
+        }
+        if (callback)
+            callback(ErrorType::InvalidUse, "a port list opens no port");
+        return false;
+    }
+    void closePort() override {}
+    bool isPortOpen() const override { return false; }
+    void setErrorCallback(ErrorCallback callback) override
+    {
+        std::lock_guard lock(errorMutex_);
+        errorCallback_ = std::move(callback);
+    }
+
+private:
+    const std::shared_ptr<JackListClient> client_;
+    const unsigned long flags_;
+    std::vector<std::string> names_;
+    std::mutex errorMutex_;
+    ErrorCallback errorCallback_;
+};
 
 } // namespace
 
@@ -292,8 +399,41 @@ public:
     {
         return create<RtOutput>([&] { return std::make_unique<RtMidiOut>(toRtApi(api_), client); });
     }
+    // On JACK through one client that is never activated; on ALSA an
+    // RtMidi client that opens no port costs no thread.
+    std::unique_ptr<Port> createInputList(const std::string& client) override
+    {
+        if (api_ != RtMidiApi::Jack)
+            return createInput(client, 100);
+        return createJackList(client, JackPortIsOutput);
+    }
+    std::unique_ptr<Port> createOutputList(const std::string& client) override
+    {
+        if (api_ != RtMidiApi::Jack)
+            return createOutput(client);
+        return createJackList(client, JackPortIsInput);
+    }
 
 private:
+    std::unique_ptr<Port> createJackList(const std::string& client, unsigned long flags)
+    {
+        std::shared_ptr<JackListClient> lister;
+        std::string problem;
+        {
+            std::lock_guard lock(listMutex_);
+            lister = lister_.lock();
+            if (!lister) {
+                lister = std::make_shared<JackListClient>(client);
+                problem = lister->open();
+                if (problem.empty())
+                    lister_ = lister;
+            }
+        }
+        if (!reachable(problem))
+            return nullptr;
+        return std::make_unique<JackPortList>(std::move(lister), flags);
+    }
+
     // Checked before RtMidi is asked: it would print its own complaint, and
     // when it cannot have the API asked for it takes another one.
     bool serviceReachable()
@@ -303,6 +443,11 @@ private:
             problem = jackServerProblem();
         else if (!alsaSequencerPresent())
             problem = "no sequencer";
+        return reachable(problem);
+    }
+    // Says once in the engine log why the service cannot be reached, if it cannot.
+    bool reachable(const std::string& problem)
+    {
         const bool reachable = problem.empty();
         if (!reachable && !reported_.exchange(true)) {
             // A server that is there but did not answer is not a missing one.
@@ -340,6 +485,8 @@ private:
     const RtMidiApi api_;
     const std::string hint_;
     std::atomic<bool> reported_{false};
+    std::mutex listMutex_;
+    std::weak_ptr<JackListClient> lister_; // while a list holds it
 };
 
 } // namespace

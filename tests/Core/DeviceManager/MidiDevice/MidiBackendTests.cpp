@@ -114,6 +114,9 @@ TEST(MidiBackend, JackWithoutAServerIsAClearErrorAndNoOtherService)
     EXPECT_EQ(jack->name(), "jack");
     EXPECT_EQ(jack->createInput(std::string(MidiIO::clientName), 100), nullptr);
     EXPECT_EQ(jack->createOutput(std::string(MidiIO::clientName)), nullptr);
+    // The scanner's lists, which open no port, say it the same way.
+    EXPECT_EQ(jack->createInputList(std::string(MidiIO::clientName)), nullptr);
+    EXPECT_EQ(jack->createOutputList(std::string(MidiIO::clientName)), nullptr);
 
     const auto lines = messagesContaining(log.records, "No JACK server is running");
     ASSERT_EQ(lines.size(), 1u) << "said once, not per client";

@@ -1,0 +1,114 @@
+// The port scanner's lists on JACK: what the back end's inputs and outputs
+// would list, read through a client that the server does not run at its cycles.
+
+#include "DeviceManager/MidiDevice/MidiIO.h"
+#include "JackTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <jack/jack.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> namesOf(MidiIO::Port& port)
+{
+    std::vector<std::string> names;
+    const unsigned count = port.getPortCount();
+    for (unsigned index = 0; index < count; ++index)
+        names.push_back(port.getPortName(index));
+    return names;
+}
+
+std::size_t threadCount()
+{
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
+        ++count;
+    return count;
+}
+
+// A client of the test's own with a MIDI source and a MIDI sink.
+class Ends {
+public:
+    Ends()
+    {
+        client_ = jack_client_open(("orvel-ends-" + std::to_string(getpid())).c_str(), JackNoStartServer, nullptr);
+        if (client_)
+            source_ = jack_port_register(client_, "source", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
+        if (client_)
+            sink_ = jack_port_register(client_, "sink", JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
+    }
+    ~Ends()
+    {
+        if (client_)
+            jack_client_close(client_);
+    }
+    bool ready() const { return client_ && source_ && sink_; }
+    std::string sourceName() const { return jack_port_name(source_); }
+    std::string sinkName() const { return jack_port_name(sink_); }
+    void addSource(const char* name) { jack_port_register(client_, name, JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0); }
+
+private:
+    jack_client_t* client_ = nullptr;
+    jack_port_t* source_ = nullptr;
+    jack_port_t* sink_ = nullptr;
+};
+
+bool contains(const std::vector<std::string>& names, const std::string& name)
+{
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+TEST(PortListOnJack, ListsWhatTheInputsAndOutputsListThroughOneClientTheServerDoesNotRun)
+{
+    E2E_JACK_BACKEND_OR_SKIP(backend);
+    Ends ends;
+    ASSERT_TRUE(ends.ready());
+    const std::string client = "orvel-list-" + std::to_string(getpid());
+    auto input = backend->createInput(client, 100);
+    auto output = backend->createOutput(client);
+    ASSERT_TRUE(input && output);
+
+    // An active client brings the server's process thread beside its own
+    // thread for the server's messages: the lists, sharing one client that
+    // is never activated, bring only the latter.
+    const std::size_t threadsBefore = threadCount();
+    auto inputs = backend->createInputList(client);
+    auto outputs = backend->createOutputList(client);
+    ASSERT_TRUE(inputs && outputs);
+    EXPECT_LE(threadCount(), threadsBefore + 1);
+
+    // The same names in the same order: a port found in a list is opened by
+    // its index there.
+    const auto sources = namesOf(*inputs);
+    EXPECT_EQ(sources, namesOf(*input));
+    EXPECT_TRUE(contains(sources, ends.sourceName()));
+    EXPECT_FALSE(contains(sources, ends.sinkName()));
+    const auto sinks = namesOf(*outputs);
+    EXPECT_EQ(sinks, namesOf(*output));
+    EXPECT_TRUE(contains(sinks, ends.sinkName()));
+    EXPECT_FALSE(contains(sinks, ends.sourceName()));
+    EXPECT_EQ(inputs->getPortName(static_cast<unsigned>(sources.size())), "");
+
+    // A port that comes later is in the next count.
+    ends.addSource("later");
+    const auto later = namesOf(*inputs);
+    EXPECT_EQ(later.size(), sources.size() + 1);
+    EXPECT_EQ(later, namesOf(*input));
+
+    // A list opens nothing, and says so.
+    std::string said;
+    inputs->setErrorCallback([&](MidiIO::ErrorType, const std::string& text) { said = text; });
+    EXPECT_FALSE(inputs->openPort(0, "probe"));
+    EXPECT_FALSE(inputs->isPortOpen());
+    EXPECT_FALSE(said.empty());
+}
+
+} // namespace
