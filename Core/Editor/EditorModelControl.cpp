@@ -87,6 +87,11 @@ void Control::setValue(std::int32_t v, bool notify)
         return;
     if (notify && onDeviceChange)
         onDeviceChange();
+    storeAndShow(v);
+}
+
+void Control::storeAndShow(std::int32_t v)
+{
     value = v;
     performOnMainThread([weak = weak_from_this(), v] {
         const auto self = lockControl(weak);
@@ -152,6 +157,11 @@ void Control::setValueToDevice(std::int32_t position, bool updateValue)
                                           : value.load();
     if (updateValue)
         value = sent;
+    send(sent, t);
+}
+
+void Control::send(std::int32_t sent, std::int32_t t)
+{
     showValueText(sent, t);
     const auto self = sharedControl();
     if (onSendToDevice)
@@ -222,16 +232,20 @@ void Knob::setText(const std::string& text)
 {
     if (!valueEditor || !valueEditor->setValue)
         return;
-    const auto [position, deviceValue] = valueEditor->setValue(text);
+    const auto deviceValue = valueEditor->setValue(text).second;
     // A value no int holds is not a value: nothing is stored or sent.
     if (!std::isfinite(deviceValue))
         return;
     constexpr double lowest = std::numeric_limits<std::int32_t>::min();
     constexpr double highest = std::numeric_limits<std::int32_t>::max();
     const auto truncated = static_cast<std::int32_t>(std::clamp(std::trunc(static_cast<double>(deviceValue)), lowest, highest));
+    // The typed value is the one sent, held here: a pedal's report that
+    // lands on the control meanwhile, or a lock that keeps its shown value,
+    // changes what the knob shows next, never what goes out.
     isUnlocked = true;
-    setValue(truncated, false);
-    setValueToDevice(position, false);
+    lastSentToDevice = Editor::now();
+    storeAndShow(truncated);
+    send(truncated, effectType);
 }
 
 std::string Knob::getText() const { return valueEditor && valueEditor->getText ? valueEditor->getText() : std::string(); }

@@ -236,6 +236,10 @@ protected:
     // The steps knobs and sliders share: the continuous range, heel and toe
     // lowered to it, and the parameter's value observer followed.
     void bindContinuous(const std::shared_ptr<DCDeviceParameter>& parameter);
+    // Stores v and has the panel show it on the main thread.
+    void storeAndShow(std::int32_t v);
+    // Shows the sent value's text and hands it to the model's queue.
+    void send(std::int32_t sent, std::int32_t effectType);
 
 private:
     // The value text, shared with the function registered with a value

@@ -225,12 +225,16 @@ TEST_F(ControlValuePath, TypedEntry)
         const char* what;
         float deviceValue;
         std::optional<std::int32_t> sent;
+        // Typed while the control still refuses device values, as it does
+        // for a while after an edit: the typed value goes out and is shown.
+        bool echoLock = false;
     };
     const std::vector<Case> cases = {
         {"truncated toward zero", 512.7f, 512},
         {"negative truncated toward zero", -3.9f, -3},
         {"beyond an int: the largest int", 1e12f, std::numeric_limits<std::int32_t>::max()},
         {"not a number: nothing", std::nanf(""), std::nullopt},
+        {"under an echo lock", 77.0f, 77, true},
     };
 
     knob->setText("40");
@@ -252,7 +256,10 @@ TEST_F(ControlValuePath, TypedEntry)
             return editor;
         };
         knob->value = -1;
-        knob->lock();
+        if (c.echoLock)
+            knob->unlock(1000);
+        else
+            knob->lock();
         knob->startEdit();
         EXPECT_EQ(knob->getText(), "51.2");
         EXPECT_EQ(knob->getUnits(), "ms");
