@@ -265,12 +265,12 @@ void DeviceScanner::makeListClients()
     if (!backend)
         return;
     if (!inputList_) {
-        inputList_ = backend->createInput(std::string(updaterClientName), 100);
+        inputList_ = backend->createInputList(std::string(updaterClientName));
         if (inputList_)
             inputList_->setErrorCallback([](MidiIO::ErrorType, const std::string&) {});
     }
     if (!outputList_) {
-        outputList_ = backend->createOutput(std::string(updaterClientName));
+        outputList_ = backend->createOutputList(std::string(updaterClientName));
         if (outputList_)
             outputList_->setErrorCallback([](MidiIO::ErrorType, const std::string&) {});
     }
@@ -308,12 +308,17 @@ void DeviceScanner::outputStep()
         const std::string name = outputList_->getPortName(i);
         if (isSkippedPort(name) || outPorts_.count(name))
             continue;
+        // A port listed under a known name but as another port is a device
+        // that left and came back between two rounds: the one open under its
+        // name leads nowhere, and it goes as a port that left does.
+        const std::string identity = outputList_->getPortIdentity(i);
         std::shared_ptr<MidiPortOut> port;
-        if (auto found = unseen.find(name); found != unseen.end()) {
+        if (auto found = unseen.find(name); found != unseen.end() && found->second->identity == identity) {
             port = found->second;
             unseen.erase(found);
         } else {
             port = std::make_shared<MidiPortOut>(name, static_cast<int>(i));
+            port->identity = identity;
         }
         outPorts_[name] = port;
         if (port->kavrinthPort && !port->matchedList() && hasLostKavrinthDevice())
@@ -342,9 +347,16 @@ void DeviceScanner::inputStep()
         const std::string name = inputList_->getPortName(j);
         if (isSkippedPort(name))
             continue;
+        const std::string identity = inputList_->getPortIdentity(j);
         auto& port = inPorts_[name];
+        if (port && port->identity != identity) {
+            // Back under its name as another port: the one open hears nothing.
+            dropEverything(true);
+            return;
+        }
         if (!port) {
             port = std::make_shared<MidiPortIn>(name, static_cast<int>(j));
+            port->identity = identity;
             auto record = std::make_shared<MidiPortData>(port);
             portRecords_[name] = record;
             auto list = std::make_shared<PortRecords>();

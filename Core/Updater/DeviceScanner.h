@@ -168,8 +168,8 @@ private:
     std::mutex scanMutex_;
     std::atomic<bool> running_{false};
     std::thread thread_;
-    std::unique_ptr<MidiIO::Input> inputList_;
-    std::unique_ptr<MidiIO::Output> outputList_;
+    std::unique_ptr<MidiIO::Port> inputList_;
+    std::unique_ptr<MidiIO::Port> outputList_;
     std::map<std::string, std::shared_ptr<MidiPortIn>> inPorts_;
     std::map<std::string, std::shared_ptr<MidiPortOut>> outPorts_;
     std::map<std::string, std::shared_ptr<MidiPortData>> portRecords_;

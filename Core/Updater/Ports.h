@@ -49,6 +49,10 @@ public:
     const std::string name;
     const int index;
     std::atomic<bool> kavrinthPort{false};
+    // What the service's list told this port by besides its name when the
+    // port was made (MidiIO::Port::getPortIdentity); the scanner's to read
+    // and set.
+    std::string identity;
 
 protected:
     ~Port() = default;

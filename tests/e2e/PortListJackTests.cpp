@@ -11,8 +11,10 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -37,9 +39,10 @@ std::size_t threadCount()
 // A client of the test's own with a MIDI source and a MIDI sink.
 class Ends {
 public:
-    Ends()
+    explicit Ends(const std::string& suffix = {})
     {
-        client_ = jack_client_open(("orvel-ends-" + std::to_string(getpid())).c_str(), JackNoStartServer, nullptr);
+        const std::string name = "orvel-ends-" + std::to_string(getpid()) + suffix;
+        client_ = jack_client_open(name.c_str(), JackNoStartServer, nullptr);
         if (client_)
             source_ = jack_port_register(client_, "source", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
         if (client_)
@@ -69,8 +72,8 @@ bool contains(const std::vector<std::string>& names, const std::string& name)
 TEST(PortListOnJack, ListsWhatTheInputsAndOutputsListThroughOneClientTheServerDoesNotRun)
 {
     E2E_JACK_BACKEND_OR_SKIP(backend);
-    Ends ends;
-    ASSERT_TRUE(ends.ready());
+    auto ends = std::make_unique<Ends>();
+    ASSERT_TRUE(ends->ready());
     const std::string client = "orvel-list-" + std::to_string(getpid());
     auto input = backend->createInput(client, 100);
     auto output = backend->createOutput(client);
@@ -89,19 +92,55 @@ TEST(PortListOnJack, ListsWhatTheInputsAndOutputsListThroughOneClientTheServerDo
     // its index there.
     const auto sources = namesOf(*inputs);
     EXPECT_EQ(sources, namesOf(*input));
-    EXPECT_TRUE(contains(sources, ends.sourceName()));
-    EXPECT_FALSE(contains(sources, ends.sinkName()));
+    EXPECT_TRUE(contains(sources, ends->sourceName()));
+    EXPECT_FALSE(contains(sources, ends->sinkName()));
     const auto sinks = namesOf(*outputs);
     EXPECT_EQ(sinks, namesOf(*output));
-    EXPECT_TRUE(contains(sinks, ends.sinkName()));
-    EXPECT_FALSE(contains(sinks, ends.sourceName()));
+    EXPECT_TRUE(contains(sinks, ends->sinkName()));
+    EXPECT_FALSE(contains(sinks, ends->sourceName()));
     EXPECT_EQ(inputs->getPortName(static_cast<unsigned>(sources.size())), "");
 
     // A port that comes later is in the next count.
-    ends.addSource("later");
+    ends->addSource("later");
     const auto later = namesOf(*inputs);
     EXPECT_EQ(later.size(), sources.size() + 1);
     EXPECT_EQ(later, namesOf(*input));
+
+    // A device that restarts comes back as a new client with ports of the
+    // old names: each of them is listed as another port, and the ports of
+    // other clients keep their identity.
+    const auto identities = [](MidiIO::Port& list) {
+        std::map<std::string, std::string> out;
+        const unsigned count = list.getPortCount();
+        for (unsigned index = 0; index < count; ++index)
+            out[list.getPortName(index)] = list.getPortIdentity(index);
+        return out;
+    };
+    Ends other("-other");
+    ASSERT_TRUE(other.ready());
+    const std::string source = ends->sourceName();
+    const std::string sink = ends->sinkName();
+    const auto sourcesBefore = identities(*inputs);
+    const auto sinksBefore = identities(*outputs);
+    ends.reset();
+    ends = std::make_unique<Ends>();
+    ASSERT_TRUE(ends->ready());
+    ASSERT_EQ(ends->sourceName(), source);
+    const auto sourcesAfter = identities(*inputs);
+    const auto sinksAfter = identities(*outputs);
+    for (const auto& [name, before, after] : {std::tuple{source, sourcesBefore, sourcesAfter},
+                                               std::tuple{sink, sinksBefore, sinksAfter},
+                                               std::tuple{other.sourceName(), sourcesBefore, sourcesAfter},
+                                               std::tuple{other.sinkName(), sinksBefore, sinksAfter}}) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(before.count(name), 1u);
+        ASSERT_EQ(after.count(name), 1u);
+        EXPECT_FALSE(before.at(name).empty());
+        if (name == source || name == sink)
+            EXPECT_NE(after.at(name), before.at(name));
+        else
+            EXPECT_EQ(after.at(name), before.at(name));
+    }
 
     // A list opens nothing, and says so.
     std::string said;

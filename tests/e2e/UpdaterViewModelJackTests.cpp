@@ -112,7 +112,8 @@ TEST(UpdaterViewModelOnJack, EveryFlowInstallsTheServersReleaseAndThePedalComesB
         EXPECT_TRUE(replugSeen) << "the restarted pedal was not plugged in again\n" << rig.sim.output().substr(simFrom);
         EXPECT_TRUE(session->waitFor([&] {
             return vm.getDeviceVersion() == c.version && vm.isUpdateAvailable() == Updater::AvailabilityCurrent;
-        })) << vm.getDeviceVersion();
+        })) << vm.getDeviceVersion() << "\n"
+            << rig.sim.output().substr(simFrom) << rig.scannerReport(c.serial);
         const auto texts = session->record.textList();
         ASSERT_FALSE(texts.empty());
         EXPECT_EQ(texts.front(), "Preparing");

@@ -254,6 +254,12 @@ public:
         }
         return names[index];
     }
+    // Every pair plugged in is a port of its own, whatever its name.
+    std::string getPortIdentity(unsigned index) override
+    {
+        const auto ids = hub_->ids();
+        return index < ids.size() ? std::to_string(ids[index]) : std::string();
+    }
     void setErrorCallback(MidiIO::ErrorCallback callback) override
     {
         std::lock_guard lock(errorMutex_);

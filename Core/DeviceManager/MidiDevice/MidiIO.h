@@ -71,6 +71,11 @@ public:
     virtual ~Port() = default;
     virtual unsigned getPortCount() = 0;
     virtual std::string getPortName(unsigned index) = 0;
+    // What tells the port at `index`, as the last count listed it, from an
+    // earlier port of the same name: a service whose names stay when a device
+    // leaves and comes back (JACK's do) gives each new port another identity.
+    // Empty where the name says it all.
+    virtual std::string getPortIdentity(unsigned) { return {}; }
     // Opens the port at `index` of this direction's list; false on any problem.
     virtual bool openPort(unsigned index, const std::string& portName) = 0;
     virtual void closePort() = 0;

@@ -10,9 +10,12 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <exception>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace MidiIO {
@@ -137,20 +140,49 @@ public:
         return openLocked();
     }
 
+    struct Listed {
+        std::string name;
+        // The id of the client that owns the port: a device that restarts
+        // comes back as a new client, with ports of the old names. The
+        // server hands a port's own id on to the next port made, so that
+        // one tells nothing.
+        std::string identity;
+    };
+
     // The MIDI ports with `flags` (JackPortIsOutput: those an input reads
     // from), in the server's order, which is RtMidi's.
-    std::vector<std::string> ports(unsigned long flags)
+    std::vector<Listed> ports(unsigned long flags)
     {
         std::lock_guard lock(mutex_);
-        std::vector<std::string> names;
+        std::vector<Listed> listed;
         if (!openLocked().empty())
-            return names;
+            return listed;
         if (const char** list = jack_get_ports(client_, nullptr, JACK_DEFAULT_MIDI_TYPE, flags)) {
-            for (const char** name = list; *name; ++name)
-                names.emplace_back(*name);
+            std::map<std::string, std::string> clients; // one question per client and count
+            for (const char** name = list; *name; ++name) {
+                const std::string full = *name;
+                const jack_port_t* port = jack_port_by_name(client_, *name);
+                const char* shortName = port ? jack_port_short_name(port) : nullptr;
+                const std::size_t shortLength = shortName ? std::strlen(shortName) : 0;
+                std::string identity;
+                if (shortName && full.size() > shortLength) {
+                    const std::string owner = full.substr(0, full.size() - shortLength - 1);
+                    auto known = clients.find(owner);
+                    if (known == clients.end()) {
+                        std::string uuid;
+                        if (char* text = jack_get_uuid_for_client_name(client_, owner.c_str())) {
+                            uuid = text;
+                            jack_free(text);
+                        }
+                        known = clients.emplace(owner, uuid).first;
+                    }
+                    identity = known->second;
+                }
+                listed.push_back({full, identity});
+            }
             jack_free(list);
         }
-        return names;
+        return listed;
     }
 
 private:
@@ -189,10 +221,17 @@ public:
 
     unsigned getPortCount() override
     {
-        names_ = client_->ports(flags_);
-        return static_cast<unsigned>(names_.size());
+        listed_ = client_->ports(flags_);
+        return static_cast<unsigned>(listed_.size());
     }
-    std::string getPortName(unsigned index) override { return index < names_.size() ? names_[index] : std::string(); }
+    std::string getPortName(unsigned index) override
+    {
+        return index < listed_.size() ? listed_[index].name : std::string();
+    }
+    std::string getPortIdentity(unsigned index) override
+    {
+        return index < listed_.size() ? listed_[index].identity : std::string();
+    }
     bool openPort(unsigned, const std::string&) override
     {
         ErrorCallback callback;
@@ -215,7 +254,7 @@ public:
 private:
     const std::shared_ptr<JackListClient> client_;
     const unsigned long flags_;
-    std::vector<std::string> names_;
+    std::vector<JackListClient::Listed> listed_;
     std::mutex errorMutex_;
     ErrorCallback errorCallback_;
 };

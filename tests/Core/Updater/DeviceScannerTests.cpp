@@ -118,26 +118,33 @@ TEST(UpdaterScanner, UnpluggingAPedalResetsTheBusAndTheOtherIsFoundAgain)
 // a flow holds the scanner it can do both between two rounds. The ports the
 // scanner had open lead nowhere then: it must open them anew, not go on
 // asking through them.
+// A restarted pedal, back with new firmware before the next round: on a
+// service whose gone ports fail their sends, and on one whose gone ports take
+// them still (a JACK server), where only the port's identity tells.
 TEST(UpdaterScanner, APedalBackUnderItsNameWhileTheScannerWasHeldIsFoundAgain)
 {
-    ScanRig rig;
-    auto osmuth = pedal("Osmuth", "0212");
-    const auto first = rig.hub->plug(osmuth, "Osmuth MIDI 1");
-    rig.scanner->startDemon();
-    ASSERT_TRUE(rig.waitFor([&] { return rig.isListed(*osmuth); }));
+    for (const bool goneTakeMessages : {false, true}) {
+        SCOPED_TRACE(goneTakeMessages ? "gone ports take messages" : "gone ports refuse messages");
+        ScanRig rig;
+        rig.hub->setGonePortsTakeMessages(goneTakeMessages);
+        auto osmuth = pedal("Osmuth", "0212");
+        const auto first = rig.hub->plug(osmuth, "Osmuth MIDI 1");
+        rig.scanner->startDemon();
+        ASSERT_TRUE(rig.waitFor([&] { return rig.isListed(*osmuth); }));
 
-    rig.scanner->pause();
-    ASSERT_TRUE(rig.scanner->waitUntilHeld(60s));
-    auto config = osmuth->config();
-    config.firmware = "0213";
-    osmuth->setConfig(config);
-    ASSERT_TRUE(rig.hub->unplug(first));
-    rig.hub->plug(osmuth, "Osmuth MIDI 1");
-    rig.scanner->resume();
-    EXPECT_TRUE(rig.waitFor([&] {
-        const auto d = rig.device(*osmuth);
-        return d && d->online && d->versionMinorUnits == '3';
-    }));
+        rig.scanner->pause();
+        ASSERT_TRUE(rig.scanner->waitUntilHeld(60s));
+        auto config = osmuth->config();
+        config.firmware = "0213";
+        osmuth->setConfig(config);
+        ASSERT_TRUE(rig.hub->unplug(first));
+        rig.hub->plug(osmuth, "Osmuth MIDI 1");
+        rig.scanner->resume();
+        EXPECT_TRUE(rig.waitFor([&] {
+            const auto d = rig.device(*osmuth);
+            return d && d->online && d->versionMinorUnits == '3';
+        }));
+    }
 }
 
 // A flow drops every port and looks its restarting pedal up: the scanner can
