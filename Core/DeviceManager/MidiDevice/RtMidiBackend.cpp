@@ -140,49 +140,44 @@ public:
         return openLocked();
     }
 
-    struct Listed {
-        std::string name;
-        // The id of the client that owns the port: a device that restarts
-        // comes back as a new client, with ports of the old names. The
-        // server hands a port's own id on to the next port made, so that
-        // one tells nothing.
-        std::string identity;
-    };
-
     // The MIDI ports with `flags` (JackPortIsOutput: those an input reads
     // from), in the server's order, which is RtMidi's.
-    std::vector<Listed> ports(unsigned long flags)
+    std::vector<std::string> ports(unsigned long flags)
     {
         std::lock_guard lock(mutex_);
-        std::vector<Listed> listed;
+        std::vector<std::string> names;
         if (!openLocked().empty())
-            return listed;
+            return names;
         if (const char** list = jack_get_ports(client_, nullptr, JACK_DEFAULT_MIDI_TYPE, flags)) {
-            std::map<std::string, std::string> clients; // one question per client and count
-            for (const char** name = list; *name; ++name) {
-                const std::string full = *name;
-                const jack_port_t* port = jack_port_by_name(client_, *name);
-                const char* shortName = port ? jack_port_short_name(port) : nullptr;
-                const std::size_t shortLength = shortName ? std::strlen(shortName) : 0;
-                std::string identity;
-                if (shortName && full.size() > shortLength) {
-                    const std::string owner = full.substr(0, full.size() - shortLength - 1);
-                    auto known = clients.find(owner);
-                    if (known == clients.end()) {
-                        std::string uuid;
-                        if (char* text = jack_get_uuid_for_client_name(client_, owner.c_str())) {
-                            uuid = text;
-                            jack_free(text);
-                        }
-                        known = clients.emplace(owner, uuid).first;
-                    }
-                    identity = known->second;
-                }
-                listed.push_back({full, identity});
-            }
+            for (const char** name = list; *name; ++name)
+                names.emplace_back(*name);
             jack_free(list);
         }
-        return listed;
+        return names;
+    }
+
+    // The id of the client that owns the port named `portName`, empty when
+    // the port is gone. A device that restarts comes back as a new client
+    // with ports of the old names; the server hands a port's own id on to
+    // the next port made, so that one tells nothing. A question to the
+    // server, unlike the list, so asked only by those who need it.
+    std::string ownerIdentity(const std::string& portName)
+    {
+        std::lock_guard lock(mutex_);
+        if (!openLocked().empty())
+            return {};
+        const jack_port_t* port = jack_port_by_name(client_, portName.c_str());
+        const char* shortName = port ? jack_port_short_name(port) : nullptr;
+        const std::size_t shortLength = shortName ? std::strlen(shortName) : 0;
+        if (!shortName || portName.size() <= shortLength)
+            return {};
+        const std::string owner = portName.substr(0, portName.size() - shortLength - 1);
+        std::string uuid;
+        if (char* text = jack_get_uuid_for_client_name(client_, owner.c_str())) {
+            uuid = text;
+            jack_free(text);
+        }
+        return uuid;
     }
 
 private:
@@ -221,16 +216,23 @@ public:
 
     unsigned getPortCount() override
     {
-        listed_ = client_->ports(flags_);
-        return static_cast<unsigned>(listed_.size());
+        names_ = client_->ports(flags_);
+        owners_.clear();
+        return static_cast<unsigned>(names_.size());
     }
-    std::string getPortName(unsigned index) override
-    {
-        return index < listed_.size() ? listed_[index].name : std::string();
-    }
+    std::string getPortName(unsigned index) override { return index < names_.size() ? names_[index] : std::string(); }
+    // One question per owning client and count.
     std::string getPortIdentity(unsigned index) override
     {
-        return index < listed_.size() ? listed_[index].identity : std::string();
+        if (index >= names_.size())
+            return {};
+        const std::string& name = names_[index];
+        const auto colon = name.find(':');
+        const std::string owner = colon == std::string::npos ? name : name.substr(0, colon);
+        auto known = owners_.find(owner);
+        if (known == owners_.end())
+            known = owners_.emplace(owner, client_->ownerIdentity(name)).first;
+        return known->second;
     }
     bool openPort(unsigned, const std::string&) override
     {
@@ -254,7 +256,8 @@ public:
 private:
     const std::shared_ptr<JackListClient> client_;
     const unsigned long flags_;
-    std::vector<JackListClient::Listed> listed_;
+    std::vector<std::string> names_;
+    std::map<std::string, std::string> owners_; // by the name's client part
     std::mutex errorMutex_;
     ErrorCallback errorCallback_;
 };
