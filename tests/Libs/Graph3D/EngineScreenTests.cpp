@@ -5,6 +5,7 @@
 
 #include "Graph3D/Camera.h"
 #include "Graph3D/EngineInternal.h"
+#include "Graph3D/RenderPipelineState.h"
 #include "Graph3D/Scene.h"
 #include "Graph3D/ShapeObject.h"
 
@@ -203,6 +204,50 @@ TEST_F(Engine, AFrameShowsTheSceneOverTheClearColour)
     const QColor towards = shown.pixelColor(pixelOf({0.9f + 0.35f, 0.2f, -0.3f}));
     const QColor away = shown.pixelColor(pixelOf({0.9f - 0.35f, 0.2f, -0.3f}));
     EXPECT_GT(towards.lightness(), away.lightness() + 20) << describe(towards) << " / " << describe(away);
+}
+
+TEST_F(Engine, AFramesNewProgramsAreMadeInTheViewsContextAndOutliveIt)
+{
+    // Flags no other scene of these tests draws with, so the first frame makes the program.
+    Material fresh;
+    fresh.isLit = false;
+    fresh.useMetalicTexture = true;
+    fresh.useShadowMap = true;
+    fresh.color = {0.2f, 0.5f, 0.8f};
+    const QColor drawn(encoded(0.2), encoded(0.5), encoded(0.8));
+    const auto showCube = [&] {
+        scene = engine->createScene();
+        camera = std::make_shared<Camera>();
+        camera->setPosition({0, 0, -8});
+        scene->cameras = {camera};
+        scene->setCamera(0);
+        cube = std::make_shared<ShapeObject>("cube");
+        cube->customMaterial = fresh;
+        scene->objects = {cube};
+        engine->setScene(scene);
+        engine->start();
+        show();
+    };
+    const int variants = RenderPipelineStateLibrary::variantsBuilt();
+    const int switches = GpuDevice::switchesFromGroupContexts();
+    showCube();
+    ASSERT_EQ(engine->framesDrawn(), 1);
+    ASSERT_GT(RenderPipelineStateLibrary::variantsBuilt(), variants);
+    // Made without leaving the view's context in the middle of its frame.
+    EXPECT_EQ(GpuDevice::switchesFromGroupContexts(), switches);
+    EXPECT_TRUE(near(picture().pixelColor(pixelOf({0, 0, 0})), drawn));
+
+    // That view and its context gone, another draws with the same program.
+    engine.reset();
+    window = std::make_unique<Window>();
+    engine = Graph3D::create(window->view);
+    ASSERT_TRUE(engine);
+    const int made = RenderPipelineStateLibrary::variantsBuilt();
+    showCube();
+    ASSERT_EQ(engine->framesDrawn(), 1);
+    EXPECT_EQ(RenderPipelineStateLibrary::variantsBuilt(), made);
+    const QColor centre = picture().pixelColor(pixelOf({0, 0, 0}));
+    EXPECT_TRUE(near(centre, drawn)) << describe(centre) << " against " << describe(drawn);
 }
 
 TEST_F(Engine, CommitsAreMergedAndOtherPaintsDrawNothing)

@@ -82,6 +82,8 @@ void keepGLDriverLoaded()
         nullptr);
 }
 
+int switchesFromGroup = 0;
+
 // Whether the application object of now will call applicationEnds as it goes.
 bool endRegistered = false;
 
@@ -158,6 +160,11 @@ void GpuDevice::prepareApplication()
     registerApplicationEnd();
 }
 
+int GpuDevice::switchesFromGroupContexts()
+{
+    return switchesFromGroup;
+}
+
 void GpuDevice::onApplicationEnd(std::function<void()> release)
 {
     releases().push_back(std::move(release));
@@ -184,6 +191,8 @@ GpuDevice::Scope::Scope(const GpuDevice* device, bool ownContext) : device_(devi
     previous_ = current;
     previousSurface_ = current ? current->surface() : nullptr;
     switched_ = true;
+    if (current && current->shareGroup() == device_->context_->shareGroup())
+        ++switchesFromGroup;
     active_ = device_->context_->makeCurrent(device_->surface_.get());
 }
 
@@ -222,7 +231,8 @@ std::shared_ptr<const ShaderFunction> GpuDevice::makeFunction(const std::string&
                                                               QOpenGLShader::ShaderType stage,
                                                               const QByteArray& source, std::string* error) const
 {
-    Scope scope(this, true);
+    // Compiled where the program that uses it will be linked (below).
+    Scope scope(this);
     if (!scope.active()) {
         if (error)
             *error = "no OpenGL context";
@@ -250,7 +260,16 @@ std::unique_ptr<GpuRenderPipelineState> GpuDevice::makeRenderPipelineState(const
     for (const auto& attachment : descriptor.colorAttachments)
         if (attachment.pixelFormat != GL_NONE && !descriptor.fragmentFunction)
             return fail("a colour attachment but no fragment function");
-    Scope scope(this, true);
+    // Linked in the view's context when a view is painting (a frame asks for
+    // a program at its first draw with it), in the device's otherwise. A
+    // switch to the device's context in the middle of a frame flushes what
+    // the view has drawn so far, and the software renderer keeps the scene
+    // buffers of every such flush for as long as the view's context lives;
+    // and the driver prepares a program for the context it is linked in,
+    // then again for the view's at its first draw there, keeping both. Qt's
+    // shader and program objects call the functions of the share group, not
+    // of one context, so they stay usable after that view has gone.
+    Scope scope(this);
     if (!scope.active())
         return fail("no OpenGL context");
     auto program = std::make_unique<QOpenGLShaderProgram>();
@@ -265,7 +284,9 @@ std::unique_ptr<GpuRenderPipelineState> GpuDevice::makeRenderPipelineState(const
 
 std::unique_ptr<GpuSamplerState> GpuDevice::makeSamplerState(const SamplerDescriptor& descriptor) const
 {
-    Scope scope(this, true);
+    // A sampler is a name of the share group: made in a painting view's
+    // context as well, without a switch in the middle of its frame.
+    Scope scope(this);
     auto* f = scope.active() ? gl() : nullptr;
     if (!f)
         return nullptr;

@@ -26,9 +26,11 @@ QOpenGLFunctions_3_3_Core* gl();
 // every engine uses the system's default device. What it makes (buffers,
 // textures, programs, samplers) lives in the share group, so every view of
 // the application sees it; vertex arrays and framebuffers belong to one
-// context and are made where they are drawn. It makes its objects in its own
-// context, whose functions Qt's buffers, shaders and programs keep using, so
-// the device lasts until the application object goes.
+// context and are made where they are drawn. It makes buffers and textures in
+// its own context, whose functions Qt's buffers and textures keep using, so
+// the device lasts until the application object goes; shaders, programs and
+// samplers it makes in a painting view's context when one is current, so
+// that the view's frame goes on in its own context.
 //
 // Everything here runs on the application's main thread.
 class GpuDevice {
@@ -57,10 +59,17 @@ public:
 
     QOpenGLContext* context() const { return context_.get(); }
 
+    // How many times a Scope has made the device's context current in place
+    // of another context of its group (a view's, in its paint, or one left
+    // current after it): in a paint, each such switch flushes the frame.
+    static int switchesFromGroupContexts();
+
     // Makes the device's context current for the work of its lifetime unless
     // a context of the device's group already is (a view's, during its
     // paint) and `ownContext` is false, then puts back the context that was
-    // current before.
+    // current before. Objects Qt keeps one context's functions for (buffers,
+    // textures) are made with `ownContext`; those that are names of the
+    // group alone (shaders, programs, samplers) are made without it.
     class Scope {
     public:
         explicit Scope(const GpuDevice* device, bool ownContext = false);
