@@ -15,6 +15,10 @@
 
 #include <cmath>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace G3D {
 
 namespace {
@@ -219,7 +223,15 @@ void Graph3D::draw()
     if (scene_)
         for (const auto& node : scene_->flatObjects())
             node->renderLabelsToTexture();
+    const int programs = RenderPipelineStateLibrary::variantsBuilt();
     render();
+#ifdef __GLIBC__
+    // A frame that made programs leaves what the driver's compiler worked
+    // with freed in the middle of the heap, which the allocator keeps unless
+    // told to give it back.
+    if (RenderPipelineStateLibrary::variantsBuilt() != programs)
+        malloc_trim(0);
+#endif
 }
 
 void Graph3D::render()
