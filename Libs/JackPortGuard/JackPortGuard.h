@@ -15,10 +15,22 @@
 // symbol lookup, before libjack's): it takes the client out of the graph, lets
 // libjack unregister the port, and puts the client back. A program gets the
 // guard by linking this library and calling inEffect() once.
+//
+// Taking a client out of the graph has a race of its own. The server answers
+// a deactivation at the first cycle that begins after it was asked, and a
+// cycle may begin just before the request changes the graph: that cycle still
+// runs the client. libjack stops the client's process thread as soon as the
+// answer comes, so in such a cycle nothing runs that client, the cycle never
+// ends, and a synchronous server's driver waits ten times the client time-out
+// for it (an asynchronous one loses the cycle). The guard therefore also
+// defines jack_deactivate and jack_client_close, and pthread_cancel, with
+// which libjack stops the thread: the client's process thread is stopped only
+// once a later cycle has begun, when the client is out of the graph for good.
 namespace JackPortGuard {
 
-// True when this program's calls to jack_port_unregister, RtMidi's among
-// them, reach the guard rather than libjack.
+// True when this program's calls to jack_port_unregister, jack_deactivate,
+// jack_client_close and pthread_cancel, RtMidi's and libjack's among them,
+// reach the guard rather than libjack and the C library.
 bool inEffect();
 
 // While one lives on a thread, a port that thread unregisters is left to its
