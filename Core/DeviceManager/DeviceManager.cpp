@@ -204,9 +204,29 @@ void DeviceManager::terminate()
         } catch (const std::future_error&) {
             return; // the terminate did not get as far as the ports
         }
-        for (auto& port : taken)
-            port->disconnected();
+        // Each port closes with its client on a thread of its own: an
+        // output's close first waits for its client's next cycle (RtMidi lets
+        // its process callback finish with the port), and one after another
+        // those waits add up, up to a second each when a cycle is late. Side
+        // by side they overlap; the service still takes the clients' closes
+        // one at a time, as it comes to them.
+        std::vector<std::thread> closers;
+        for (auto& port : taken) {
+            auto held = std::make_shared<std::shared_ptr<MidiPort>>(std::move(port));
+            auto close = [held] {
+                MidiIO::ClosingForGood closingHere;
+                (*held)->disconnected();
+                held->reset();
+            };
+            try {
+                closers.push_back(DC::ThreadFactory::start("devmgr-close", close));
+            } catch (const std::system_error&) {
+                close();
+            }
+        }
         taken.clear();
+        for (auto& closer : closers)
+            closer.join();
     };
     try {
         portCloser_ = DC::ThreadFactory::start("devmgr-close", std::move(closeAll));

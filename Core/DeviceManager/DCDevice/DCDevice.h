@@ -221,6 +221,9 @@ private:
     std::int32_t mPolingInterval = 200;
     std::atomic<PolingState> mPolingState{PolingState::INITIAL};
     std::map<std::string, std::int32_t> mLastPolledState;
+    // The live values the last comparison read, refreshed in place by the
+    // next one (under mPresetReadMutex).
+    std::map<std::string, std::int32_t> mPolledLiveValues;
     std::map<std::string, InterfaceFunction> mInterfaceFunctions;
     std::atomic<bool> mSuspendStateUpdates{false};
     std::atomic<bool> mConfigReceived{false};

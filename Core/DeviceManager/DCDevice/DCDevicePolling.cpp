@@ -47,11 +47,21 @@ bool isPrjqTime(const std::string& name) { return name == "[1]TIME" || name == "
 
 // The live values by preset parameter identifier, with every name of the
 // slot that the live state knows under another spelling added as the slot
-// spells it.
-std::map<std::string, std::int32_t> liveValuesFor(const CurrentState& state,
-                                                  const std::map<std::string, std::int32_t>& slotValues)
+// spells it. `held` is the map the last pass read, refreshed in place: a
+// pass over a slot that spells every name as the live state does builds no
+// map at all.
+const std::map<std::string, std::int32_t>& liveValuesFor(const CurrentState& state,
+                                                         const std::map<std::string, std::int32_t>& slotValues,
+                                                         std::map<std::string, std::int32_t>& held,
+                                                         std::map<std::string, std::int32_t>& spelled)
 {
-    auto live = state.getCurrentStatePresetIDMap();
+    state.refreshCurrentStatePresetIDMap(held);
+    const bool allKnown = std::all_of(slotValues.begin(), slotValues.end(),
+                                      [&](const auto& entry) { return held.count(entry.first) != 0; });
+    if (allKnown)
+        return held;
+    auto& live = spelled;
+    live = held;
     for (const auto& [name, value] : slotValues) {
         if (live.count(name) != 0)
             continue;
@@ -327,7 +337,8 @@ void DCDevice::runPollingComparison(std::int32_t awaited)
             const auto now = Clock::now();
             const bool settled = !inHoldOff(now);
             const Values slotValues = slot->getParameters();
-            const Values live = liveValuesFor(*state, slotValues);
+            Values spelled;
+            const Values& live = liveValuesFor(*state, slotValues, mPolledLiveValues, spelled);
             bool changed = false;
             if (settled) {
                 if (jq)

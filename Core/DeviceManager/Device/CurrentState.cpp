@@ -66,6 +66,10 @@ CurrentState::Values CurrentState::getCurrentStatePresetIDMap() const
 {
     return mParameterList.getCurrentStatePresetIDMap();
 }
+void CurrentState::refreshCurrentStatePresetIDMap(Values& values) const
+{
+    mParameterList.refreshPresetIDMap(values);
+}
 
 void CurrentState::parameterList(ParameterList list)
 {

@@ -48,6 +48,9 @@ public:
     // The live value of the parameter with this name; empty for an unknown name.
     std::optional<std::int32_t> valueByName(const std::string& name) const;
     Values getCurrentStatePresetIDMap() const;
+    // `values` made getCurrentStatePresetIDMap's result, in place when it
+    // holds its identifiers already (ParameterList::refreshPresetIDMap).
+    void refreshCurrentStatePresetIDMap(Values& values) const;
     // Replaces the parameter list; only while the device is being built.
     void parameterList(ParameterList list);
     void updateDeviceState(const Values& values);

@@ -155,6 +155,24 @@ ParameterList::Values ParameterList::getCurrentStatePresetIDMap() const
     return out;
 }
 
+void ParameterList::refreshPresetIDMap(Values& values) const
+{
+    bool sameKeys = values.size() == mPresetIds.size();
+    if (sameKeys) {
+        auto held = values.begin();
+        for (const auto& [presetId, id] : mPresetIds) {
+            if (held->first != presetId) {
+                sameKeys = false;
+                break;
+            }
+            held->second = mEntries.at(id).value->load();
+            ++held;
+        }
+    }
+    if (!sameKeys)
+        values = getCurrentStatePresetIDMap();
+}
+
 std::optional<std::string> ParameterList::getActualId(const std::string& key) const
 {
     const auto preset = mPresetIds.find(key);

@@ -52,6 +52,10 @@ public:
     Values getCurrentStateIDMap() const;
     Values getCurrentStateNameMap() const;
     Values getCurrentStatePresetIDMap() const;
+    // Makes `values` what getCurrentStatePresetIDMap would return: when it
+    // already holds exactly those identifiers (a map filled here before),
+    // only the values are written, and nothing is allocated.
+    void refreshPresetIDMap(Values& values) const;
     // True when `values` is what getCurrentStateIDMap would return, told
     // without building that map.
     bool equalsIDMap(const Values& values) const;

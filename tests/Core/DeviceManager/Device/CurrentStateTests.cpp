@@ -58,6 +58,36 @@ TEST(CurrentState, ValuesChangeFlagAndUnknownIds)
     EXPECT_FALSE(state.parameterTarget("x"));
 }
 
+// The polling comparison keeps one map from pass to pass: whatever it held
+// before, a refresh leaves exactly the map a fresh read gives.
+TEST(CurrentState, ARefreshedPresetIdMapEqualsAFreshOne)
+{
+    CurrentState state(list(), nullptr);
+    state.setParameterValue("Mix", 5, false);
+    const auto fresh = [&] { return state.getCurrentStatePresetIDMap(); };
+    struct Case {
+        const char* what;
+        CurrentState::Values held;
+    };
+    const Case cases[] = {
+        {"empty", {}},
+        {"the same identifiers, old values", {{"MIDI Channel", 7}, {"Mix", 0}, {"Tone", 0}}},
+        {"one identifier fewer", {{"Mix", 1}, {"Tone", 1}}},
+        {"one identifier more", {{"MIDI Channel", 7}, {"Mix", 0}, {"Spread", 4}, {"Tone", 0}}},
+        {"other identifiers of the same count", {{"A", 1}, {"B", 2}, {"C", 3}}},
+    };
+    for (const auto& c : cases) {
+        auto held = c.held;
+        state.refreshCurrentStatePresetIDMap(held);
+        EXPECT_EQ(held, fresh()) << c.what;
+        // Refreshed again after a change, in place.
+        state.setParameterValue("Tone", 11, false);
+        state.refreshCurrentStatePresetIDMap(held);
+        EXPECT_EQ(held, fresh()) << c.what << ", after a change";
+        state.setParameterValue("Tone", 3, false);
+    }
+}
+
 TEST(CurrentState, SourceIsStoredAsTheTableSays)
 {
     struct Case {

@@ -10,7 +10,9 @@
 
 #include <dirent.h>
 
+#include <condition_variable>
 #include <fstream>
+#include <mutex>
 
 using namespace DiscoveryTest;
 using DC::Events::EventName;
@@ -505,6 +507,85 @@ TEST(Discovery, AServiceThatRefusedTheScannersClientsIsAskedAgain)
     midi->plug(pedal("osmuth", {0x0C, 0x0C, 0x0C, 0x0C, 0x0C, 0x0C}));
     DeviceManager manager(fastSettings());
     EXPECT_TRUE(waitForDevice(manager, "0C0C0C0C0C0C"));
+}
+
+// At the end every output closes beside the others: a close that waits for
+// its client's next cycle, as an output on JACK does, then costs one such
+// wait for all of them instead of one for each.
+TEST(Discovery, TheEndClosesThePedalsOutputsSideBySide)
+{
+    struct Meeting {
+        std::mutex mutex;
+        std::condition_variable changed;
+        int closing = 0;
+        bool met = false;
+    };
+    // Each output closed for good waits until all three are closing at once.
+    class WaitingOutput final : public MidiIO::Output {
+    public:
+        WaitingOutput(std::unique_ptr<MidiIO::Output> inner, std::shared_ptr<Meeting> meeting)
+            : inner_(std::move(inner)), meeting_(std::move(meeting))
+        {
+        }
+        unsigned getPortCount() override { return inner_->getPortCount(); }
+        std::string getPortName(unsigned index) override { return inner_->getPortName(index); }
+        bool openPort(unsigned index, const std::string& name) override { return inner_->openPort(index, name); }
+        void closePort() override
+        {
+            if (MidiIO::closingForGood() && inner_->isPortOpen()) {
+                std::unique_lock lock(meeting_->mutex);
+                if (++meeting_->closing == 3)
+                    meeting_->met = true;
+                meeting_->changed.notify_all();
+                meeting_->changed.wait_for(lock, 20s, [this] { return meeting_->met; });
+            }
+            inner_->closePort();
+        }
+        bool isPortOpen() const override { return inner_->isPortOpen(); }
+        void setErrorCallback(MidiIO::ErrorCallback callback) override { inner_->setErrorCallback(std::move(callback)); }
+        bool sendMessage(MidiIO::Bytes message) override { return inner_->sendMessage(message); }
+
+    private:
+        std::unique_ptr<MidiIO::Output> inner_;
+        std::shared_ptr<Meeting> meeting_;
+    };
+    class Waiting final : public MidiIO::Backend {
+    public:
+        Waiting(std::shared_ptr<PedalSim::VirtualMidi> midi, std::shared_ptr<Meeting> meeting)
+            : midi_(std::move(midi)), meeting_(std::move(meeting))
+        {
+        }
+        std::string name() const override { return midi_->name(); }
+        std::unique_ptr<MidiIO::Input> createInput(const std::string& client, unsigned limit) override
+        {
+            return midi_->createInput(client, limit);
+        }
+        std::unique_ptr<MidiIO::Output> createOutput(const std::string& client) override
+        {
+            auto inner = midi_->createOutput(client);
+            return inner ? std::make_unique<WaitingOutput>(std::move(inner), meeting_) : nullptr;
+        }
+
+    private:
+        std::shared_ptr<PedalSim::VirtualMidi> midi_;
+        std::shared_ptr<Meeting> meeting_;
+    };
+    auto midi = std::make_shared<PedalSim::VirtualMidi>();
+    auto meeting = std::make_shared<Meeting>();
+    auto waiting = std::make_shared<Waiting>(midi, meeting);
+    Platform::ScopedServices platform([waiting](PlatformServices& services) { services.midi = waiting; });
+    const std::vector<std::string> serials{"0D0D0D0D0D01", "0D0D0D0D0D02", "0D0D0D0D0D03"};
+    for (std::uint8_t i = 1; i <= 3; ++i)
+        midi->plug(pedal("osmuth", {0x0D, 0x0D, 0x0D, 0x0D, 0x0D, i}), "Osmuth MIDI " + std::to_string(i));
+    {
+        DeviceManager manager(fastSettings());
+        for (const auto& serial : serials)
+            ASSERT_TRUE(waitForDevice(manager, serial)) << serial;
+        manager.terminate();
+    }
+    std::lock_guard lock(meeting->mutex);
+    EXPECT_EQ(meeting->closing, 3);
+    EXPECT_TRUE(meeting->met) << "the outputs closed one after another";
 }
 
 TEST(Discovery, KnownKavrinthPedalAnsweringOnAnotherChannelIsReconnected)
