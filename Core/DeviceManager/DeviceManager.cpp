@@ -239,11 +239,25 @@ void DeviceManager::terminate()
     {
         // Every port goes with this instance: each is left to its client's
         // close, which takes it out of the MIDI service with the client.
-        MidiIO::ClosingForGood closing;
+        // Each device stops on a thread of its own: its stop closes its
+        // output, which waits for its client's next cycle (see closeAll), and
+        // side by side those waits overlap.
+        std::vector<std::thread> stops;
         for (auto& [key, device] : devices) {
-            if (device)
+            if (!device)
+                continue;
+            auto stop = [device] {
+                MidiIO::ClosingForGood closingHere;
                 device->stopInteractions();
+            };
+            try {
+                stops.push_back(DC::ThreadFactory::start("devmgr-stop", stop));
+            } catch (const std::system_error&) {
+                stop();
+            }
         }
+        for (auto& stop : stops)
+            stop.join();
     }
     for (auto& [serial, connection] : list_.takeConnections())
         retire(connection);

@@ -519,6 +519,7 @@ TEST(Discovery, TheEndClosesThePedalsOutputsSideBySide)
         std::condition_variable changed;
         int closing = 0;
         bool met = false;
+        bool waitedInVain = false;
     };
     // Each output closed for good waits until all three are closing at once.
     class WaitingOutput final : public MidiIO::Output {
@@ -537,7 +538,8 @@ TEST(Discovery, TheEndClosesThePedalsOutputsSideBySide)
                 if (++meeting_->closing == 3)
                     meeting_->met = true;
                 meeting_->changed.notify_all();
-                meeting_->changed.wait_for(lock, 20s, [this] { return meeting_->met; });
+                if (!meeting_->changed.wait_for(lock, 20s, [this] { return meeting_->met; }))
+                    meeting_->waitedInVain = true;
             }
             inner_->closePort();
         }
@@ -585,7 +587,8 @@ TEST(Discovery, TheEndClosesThePedalsOutputsSideBySide)
     }
     std::lock_guard lock(meeting->mutex);
     EXPECT_EQ(meeting->closing, 3);
-    EXPECT_TRUE(meeting->met) << "the outputs closed one after another";
+    EXPECT_TRUE(meeting->met);
+    EXPECT_FALSE(meeting->waitedInVain) << "the outputs closed one after another";
 }
 
 TEST(Discovery, KnownKavrinthPedalAnsweringOnAnotherChannelIsReconnected)
