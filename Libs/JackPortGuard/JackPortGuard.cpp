@@ -5,9 +5,14 @@
 #include <jack/jack.h>
 #include <pthread.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <initializer_list>
+#include <memory>
+#include <mutex>
 #include <thread>
+#include <unordered_map>
 
 namespace {
 
@@ -40,16 +45,80 @@ struct Leaving {
 };
 thread_local Leaving leaving;
 
+// A client's process callback behind the guard's own, which notes the cycle
+// in which the client last ran.
+struct Process {
+    static constexpr std::uint64_t kNever = ~std::uint64_t{0};
+    jack_client_t* client = nullptr;
+    JackProcessCallback callback = nullptr;
+    void* argument = nullptr;
+    std::atomic<std::uint64_t> lastCycle{kNever};
+    std::atomic<std::uint64_t> runs{0};
+};
+
+// Never destroyed: the process thread of a client that was not closed still
+// runs while the program ends.
+struct Processes {
+    std::mutex mutex;
+    std::unordered_map<jack_client_t*, std::unique_ptr<Process>> byClient; // guarded by mutex
+};
+Processes& processes()
+{
+    static auto* const all = new Processes;
+    return *all;
+}
+
+int runProcess(jack_nframes_t frames, void* argument)
+{
+    auto* process = static_cast<Process*>(argument);
+    process->lastCycle.store(jack_last_frame_time(process->client));
+    ++process->runs;
+    return process->callback ? process->callback(frames, process->argument) : 0;
+}
+
+Process* processOf(jack_client_t* client)
+{
+    auto& all = processes();
+    std::lock_guard lock(all.mutex);
+    const auto found = all.byClient.find(client);
+    return found == all.byClient.end() ? nullptr : found->second.get();
+}
+
 // A cycle begins at every period of a live server; one that serves no cycle
 // any more is not waited for longer than this.
 constexpr auto kCycleWait = std::chrono::seconds(5);
 
-// Until the server has begun a cycle after this call.
-void waitForNextCycle(jack_client_t* client)
+// Until a cycle has ended that did not run the client. A synchronous server
+// begins a cycle once every client of the one before has run, so when a cycle
+// has begun, the one before it ran the client or never will. The graph without
+// the client takes over at a cycle's beginning, unless the server is changing
+// the graph for another request just then: then a later cycle takes it.
+void waitUntilOutOfTheGraph(jack_client_t* client)
 {
-    const jack_nframes_t current = jack_last_frame_time(client);
+    const Process* process = processOf(client);
+    const jack_nframes_t period = jack_get_buffer_size(client);
     const auto giveUp = std::chrono::steady_clock::now() + kCycleWait;
-    while (jack_last_frame_time(client) == current && std::chrono::steady_clock::now() < giveUp)
+    jack_nframes_t seen = jack_last_frame_time(client);
+    for (;;) {
+        jack_nframes_t now = seen;
+        while ((now = jack_last_frame_time(client)) == seen) {
+            if (std::chrono::steady_clock::now() >= giveUp)
+                return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        // The cycle before `now` has ended; the client ran last at `last`.
+        const std::uint64_t last = process ? process->lastCycle.load() : Process::kNever;
+        if (last == Process::kNever || static_cast<jack_nframes_t>(now - static_cast<jack_nframes_t>(last)) > period)
+            return;
+        seen = now;
+    }
+}
+
+// Until the client's process callback has run since it had run `runs` times.
+void waitUntilRunSince(const Process& process, std::uint64_t runs)
+{
+    const auto giveUp = std::chrono::steady_clock::now() + kCycleWait;
+    while (process.runs.load() == runs && std::chrono::steady_clock::now() < giveUp)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
@@ -70,6 +139,25 @@ int takingOutOfTheGraph(ClientCall call, jack_client_t* client)
 
 } // namespace
 
+// The server answers an activation as it answers a deactivation, at the first
+// cycle that begins after the request, which may be one that does not run the
+// client yet. A deactivation asked before a cycle has run the client finds it
+// not in the graph, leaves it there, and the client, closed after, stays in
+// every cycle with nothing to run it: a synchronous server's cycles then wait
+// for it for good. An activation therefore returns once the client has run.
+extern "C" int jack_activate(jack_client_t* client)
+{
+    static const auto activate = next<ClientCall>("jack_activate");
+    if (!activate)
+        return -1;
+    const Process* process = client ? processOf(client) : nullptr;
+    const std::uint64_t runs = process ? process->runs.load() : 0;
+    const int result = activate(client);
+    if (result == 0 && process)
+        waitUntilRunSince(*process, runs);
+    return result;
+}
+
 extern "C" int jack_deactivate(jack_client_t* client)
 {
     static const auto deactivate = next<ClientCall>("jack_deactivate");
@@ -79,7 +167,50 @@ extern "C" int jack_deactivate(jack_client_t* client)
 extern "C" int jack_client_close(jack_client_t* client)
 {
     static const auto close = next<ClientCall>("jack_client_close");
-    return takingOutOfTheGraph(close, client);
+    const int result = takingOutOfTheGraph(close, client);
+    // The client's process thread has ended with the close.
+    std::unique_ptr<Process> process;
+    {
+        auto& all = processes();
+        std::lock_guard lock(all.mutex);
+        if (const auto found = all.byClient.find(client); found != all.byClient.end()) {
+            process = std::move(found->second);
+            all.byClient.erase(found);
+        }
+    }
+    return result;
+}
+
+extern "C" int jack_set_process_callback(jack_client_t* client, JackProcessCallback callback, void* argument)
+{
+    using SetProcess = int (*)(jack_client_t*, JackProcessCallback, void*);
+    static const auto setProcess = next<SetProcess>("jack_set_process_callback");
+    if (!setProcess)
+        return -1;
+    if (!client)
+        return setProcess(client, callback, argument);
+    auto& all = processes();
+    std::lock_guard lock(all.mutex);
+    auto& process = all.byClient[client];
+    const bool made = !process;
+    if (made) {
+        process = std::make_unique<Process>();
+        process->client = client;
+    }
+    // libjack takes a callback only while the client is inactive: no process
+    // thread reads these meanwhile.
+    const JackProcessCallback before = process->callback;
+    void* const beforeArgument = process->argument;
+    process->callback = callback;
+    process->argument = argument;
+    const int result = setProcess(client, &runProcess, process.get());
+    if (result != 0) {
+        process->callback = before;
+        process->argument = beforeArgument;
+        if (made)
+            all.byClient.erase(client);
+    }
+    return result;
 }
 
 // libjack stops a client's process thread with this right after the server
@@ -93,7 +224,7 @@ extern "C" int pthread_cancel(pthread_t thread)
     if (leaving.held && leaving.client && pthread_equal(thread, leaving.processThread) &&
         !pthread_equal(thread, pthread_self())) {
         leaving.held = false;
-        waitForNextCycle(leaving.client);
+        waitUntilOutOfTheGraph(leaving.client);
     }
     return cancel(thread);
 }
@@ -129,7 +260,9 @@ LeftToClientClose::~LeftToClientClose() { --leftToClientClose; }
 
 bool inEffect()
 {
-    for (const char* name : {"jack_port_unregister", "jack_deactivate", "jack_client_close", "pthread_cancel"}) {
+    for (const char* name :
+         {"jack_port_unregister", "jack_activate", "jack_deactivate", "jack_client_close", "jack_set_process_callback",
+          "pthread_cancel"}) {
         void* const theirs = dlsym(RTLD_NEXT, name);
         if (!theirs || dlsym(RTLD_DEFAULT, name) == theirs)
             return false;

@@ -22,15 +22,20 @@
 // runs the client. libjack stops the client's process thread as soon as the
 // answer comes, so in such a cycle nothing runs that client, the cycle never
 // ends, and a synchronous server's driver waits ten times the client time-out
-// for it (an asynchronous one loses the cycle). The guard therefore also
-// defines jack_deactivate and jack_client_close, and pthread_cancel, with
-// which libjack stops the thread: the client's process thread is stopped only
-// once a later cycle has begun, when the client is out of the graph for good.
+// for it (an asynchronous one loses the cycle). An activation is answered the
+// same way, before a cycle may show it; a deactivation asked then finds the
+// client not in the graph and leaves it in, and once the client has closed,
+// every cycle waits for it. The guard therefore also defines jack_activate,
+// jack_deactivate and jack_client_close, pthread_cancel, with which libjack
+// stops the thread, and jack_set_process_callback, to see in which cycles the
+// client ran: an activation returns once the client has run, and a client's
+// process thread is stopped only once a cycle has ended that did not run it.
 namespace JackPortGuard {
 
-// True when this program's calls to jack_port_unregister, jack_deactivate,
-// jack_client_close and pthread_cancel, RtMidi's and libjack's among them,
-// reach the guard rather than libjack and the C library.
+// True when this program's calls to jack_port_unregister, jack_activate,
+// jack_deactivate, jack_client_close, jack_set_process_callback and
+// pthread_cancel, RtMidi's and libjack's among them, reach the guard rather
+// than libjack and the C library.
 bool inEffect();
 
 // While one lives on a thread, a port that thread unregisters is left to its

@@ -10,7 +10,7 @@
 #include <jack/jack.h>
 #include <unistd.h>
 
-#include <future>
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -92,44 +92,40 @@ TEST(PortCloseOnJack, APortClosedForGoodStaysUntilItsClientGoesAnyOtherGoesAtOnc
     }
 }
 
-// The server answers a deactivation at the first cycle that begins after the
-// request, and that cycle may have begun before the request took the client
-// out: it still runs the client. The client's process thread therefore stops
-// only once a further cycle has begun. Had it stopped at the answer, a cycle
-// that still ran the client would never end, and the synchronous server would
-// wait ten times the client time-out for it.
-TEST(PortCloseOnJack, AClientsProcessThreadStopsOnlyOnceACycleWithoutTheClientHasBegun)
+// The server answers an activation or a deactivation at the first cycle that
+// begins after the request, and that cycle may not show the change yet. A
+// client's activation therefore returns only once the client has run (a
+// deactivation asked earlier would find it not in the graph and leave it
+// there for good), and its process thread stops only once a cycle without it
+// has begun (a cycle that still ran it would never end). Either way the
+// synchronous server would wait ten times the client time-out for the client.
+TEST(PortCloseOnJack, AClientRunsWhenItsActivationReturnsAndItsThreadStopsOnlyOutOfTheGraph)
 {
     E2E_JACK_BACKEND_OR_SKIP(backend);
     ASSERT_TRUE(JackPortGuard::inEffect());
-    struct Cycles {
-        int count = 0; // on the process thread only
-        std::promise<void> ran;
-    } cycles;
+    std::atomic<int> cycles{0};
     jack_client_t* client =
         jack_client_open(("orvel-leaving-" + std::to_string(getpid())).c_str(), JackNoStartServer, nullptr);
     ASSERT_NE(client, nullptr);
     jack_set_process_callback(
         client,
         [](jack_nframes_t, void* arg) {
-            auto* c = static_cast<Cycles*>(arg);
-            if (++c->count == 3)
-                c->ran.set_value();
+            ++*static_cast<std::atomic<int>*>(arg);
             return 0;
         },
         &cycles);
-    ASSERT_EQ(jack_activate(client), 0);
-    cycles.ran.get_future().wait();
 
     const jack_nframes_t period = jack_get_buffer_size(client);
     for (int round = 0; round < 5; ++round) {
+        const int before = cycles.load();
+        ASSERT_EQ(jack_activate(client), 0);
+        EXPECT_GT(cycles.load(), before) << "round " << round << ": the activation returned before the client ran";
         const jack_nframes_t asked = jack_last_frame_time(client);
         ASSERT_EQ(jack_deactivate(client), 0);
         const jack_nframes_t stopped = jack_last_frame_time(client);
         // One cycle for the answer, at least one more before the stop.
         EXPECT_GE(stopped - asked, 2 * period) << "round " << round << ": the thread stopped "
                                                << (stopped - asked) / period << " cycles after the request";
-        ASSERT_EQ(jack_activate(client), 0);
     }
     EXPECT_EQ(jack_client_close(client), 0);
 }
