@@ -13,6 +13,7 @@
 #include <mutex>
 #include <thread>
 #include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -54,6 +55,8 @@ struct Process {
     void* argument = nullptr;
     std::atomic<std::uint64_t> lastCycle{kNever};
     std::atomic<std::uint64_t> runs{0};
+    // Taken out of the graph by leaveTheGraph, until activated again.
+    std::atomic<bool> outForGood{false};
 };
 
 // Never destroyed: the process thread of a client that was not closed still
@@ -150,7 +153,9 @@ extern "C" int jack_activate(jack_client_t* client)
     static const auto activate = next<ClientCall>("jack_activate");
     if (!activate)
         return -1;
-    const Process* process = client ? processOf(client) : nullptr;
+    Process* process = client ? processOf(client) : nullptr;
+    if (process)
+        process->outForGood.store(false);
     const std::uint64_t runs = process ? process->runs.load() : 0;
     const int result = activate(client);
     if (result == 0 && process)
@@ -242,6 +247,9 @@ extern "C" int jack_port_unregister(jack_client_t* client, jack_port_t* port)
     // process thread would hold up: there the port goes as libjack has it.
     if (!client || pthread_equal(jack_client_thread_id(client), pthread_self()))
         return unregister(client, port);
+    // Out of the graph, the client gets no latency rounds: nothing to guard.
+    if (const Process* process = processOf(client); process && process->outForGood.load())
+        return unregister(client, port);
     // jack_deactivate answers 0 for a client that was not active, too, and
     // that one is activated after. RtMidi activates each client as it makes
     // it, so that is only one whose activation failed, tried once more.
@@ -257,6 +265,27 @@ namespace JackPortGuard {
 LeftToClientClose::LeftToClientClose() { ++leftToClientClose; }
 
 LeftToClientClose::~LeftToClientClose() { --leftToClientClose; }
+
+void leaveTheGraph()
+{
+    std::vector<jack_client_t*> clients;
+    {
+        auto& all = processes();
+        std::lock_guard lock(all.mutex);
+        for (const auto& [client, process] : all.byClient) {
+            process->outForGood.store(true);
+            clients.push_back(client);
+        }
+    }
+    // Each deactivation waits for a cycle or two of its own: side by side
+    // they overlap.
+    std::vector<std::thread> leaving;
+    leaving.reserve(clients.size());
+    for (jack_client_t* client : clients)
+        leaving.emplace_back([client] { jack_deactivate(client); });
+    for (auto& thread : leaving)
+        thread.join();
+}
 
 bool inEffect()
 {

@@ -38,6 +38,16 @@ namespace JackPortGuard {
 // than libjack and the C library.
 bool inEffect();
 
+// Takes every client of this program that has a process callback (RtMidi's
+// all have) out of the graph, side by side, and returns once no cycle runs
+// any of them. For a program about to end: a client that dies while in the
+// graph holds each cycle of a synchronous server for ten times its client
+// time-out, and one out of the graph holds nothing, however the program then
+// ends. The clients stay out: a port closed after goes as libjack has it,
+// and only jack_activate puts a client back. No other thread may close a
+// client meanwhile.
+void leaveTheGraph();
+
 // While one lives on a thread, a port that thread unregisters is left to its
 // client's close instead, which takes the port out with the client: the
 // close is then all the server is asked, where unregistering first asks it

@@ -742,9 +742,15 @@ public:
         if (pid_ > 0) {
             kill(pid_, SIGTERM);
             // Its output ends when it does.
+            const auto asked = std::chrono::steady_clock::now();
             const bool ended = output_.waitForEnd(5s);
             if (!ended)
                 kill(pid_, SIGKILL);
+            const auto took =
+                std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - asked);
+            if (!ended || took > 1s)
+                std::cerr << "pedal-sim " << (ended ? "ended " : "was killed ") << took.count()
+                          << " ms after SIGTERM\n";
             int status = 0;
             waitpid(pid_, &status, 0);
             pid_ = -1;

@@ -11,6 +11,10 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <csignal>
+#include <condition_variable>
+#include <mutex>
 #include <memory>
 #include <string>
 
@@ -128,6 +132,55 @@ TEST(PortCloseOnJack, AClientRunsWhenItsActivationReturnsAndItsThreadStopsOnlyOu
                                                << (stopped - asked) / period << " cycles after the request";
     }
     EXPECT_EQ(jack_client_close(client), 0);
+}
+
+// A program that ends takes its clients out of the graph first: the
+// simulator, killed once it has (as a test's stop does when the closes that
+// follow take too long), leaves the synchronous server's cycles running. Had
+// its clients been in the graph, a cycle would wait ten times the client
+// time-out for them.
+TEST(PortCloseOnJack, ASimulatorKilledOnceOutOfTheGraphHoldsNoCycle)
+{
+    E2E_JACK_BACKEND_OR_SKIP(backend);
+    e2e::SimProcess sim({"Osmuth", "Parrow"});
+    ASSERT_TRUE(sim.waitReady(std::chrono::seconds(30))) << sim.output();
+    struct Cycles {
+        std::mutex mutex;
+        std::condition_variable ran;
+        int count = 0; // guarded by mutex
+    } cycles;
+    jack_client_t* watch =
+        jack_client_open(("orvel-cycles-" + std::to_string(getpid())).c_str(), JackNoStartServer, nullptr);
+    ASSERT_NE(watch, nullptr);
+    jack_set_process_callback(
+        watch,
+        [](jack_nframes_t, void* arg) {
+            auto* seen = static_cast<Cycles*>(arg);
+            {
+                std::lock_guard lock(seen->mutex);
+                ++seen->count;
+            }
+            seen->ran.notify_all();
+            return 0;
+        },
+        &cycles);
+    ASSERT_EQ(jack_activate(watch), 0);
+
+    ASSERT_TRUE(sim.signal(SIGTERM));
+    ASSERT_TRUE(
+        sim.waitForOutput([](const std::string& text) { return text.find("out of the graph\n") != std::string::npos; },
+                          std::chrono::seconds(60)))
+        << sim.output();
+    ASSERT_TRUE(sim.signal(SIGKILL));
+    sim.stop();
+    // Cycles go on: the watch runs in them.
+    {
+        std::unique_lock lock(cycles.mutex);
+        const int target = cycles.count + 20;
+        EXPECT_TRUE(cycles.ran.wait_for(lock, std::chrono::seconds(60), [&] { return cycles.count >= target; }))
+            << "the server's cycles stopped with the killed simulator";
+    }
+    EXPECT_EQ(jack_client_close(watch), 0);
 }
 
 } // namespace

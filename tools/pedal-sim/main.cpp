@@ -114,6 +114,27 @@ public:
         out_.reset();
     }
 
+    // The first step of the program's end: the ports are left to their
+    // clients' closes, which follow once the clients are out of the graph
+    // (main). An output's close waits for its client's next cycle, so it
+    // comes first, while the client still runs.
+    void letGoOfPorts()
+    {
+        for (const auto& pedal : pedals_)
+            pedal->detach(this);
+        JackPortGuard::LeftToClientClose leave;
+        try {
+            if (in_) {
+                in_->cancelCallback();
+                in_->closePort();
+            }
+            if (out_)
+                out_->closePort();
+        } catch (const RtMidiError& e) {
+            std::cerr << "pedal-sim: closing the ports: " << e.getMessage() << "\n";
+        }
+    }
+
     bool replug(SimPedal&, std::optional<std::string> portName, Milliseconds after) override
     {
         if (pedals_.size() != 1)
@@ -412,6 +433,14 @@ int main(int argc, char** argv)
         reader->stopped = true;
     }
     scheduler->stop();
+    // The clients leave the server's graph before they close: should the
+    // closes take longer than whoever stops this program waits, and it is
+    // killed, no cycle waits for a client of a program that is gone. Their
+    // ports go with them, as a pedal's go when it is unplugged.
+    for (const auto& pair : pairs)
+        pair->letGoOfPorts();
+    JackPortGuard::leaveTheGraph();
+    printLine("out of the graph");
     for (const auto& pair : pairs)
         pair->close();
     pairs.clear();
