@@ -32,6 +32,8 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <optional>
 
 extern char** environ;
 
@@ -59,6 +61,57 @@ double periodsPerMessage(double seconds, double fixedMs, int messages, double pe
 {
     return (seconds * 1000.0 - fixedMs) / messages / periodMs;
 }
+
+// The moments of the first and the last message a flow reported written:
+// what lies between them is the message loop alone, without the flow's
+// set-up, look-ups and restart.
+struct MessageLoop {
+    std::mutex mutex;
+    BenchClock::time_point begun, ended;
+    std::optional<BenchClock::time_point> first, last;
+    int reports = 0;
+
+    void begin()
+    {
+        std::lock_guard lock(mutex);
+        begun = BenchClock::now();
+        first.reset();
+        last.reset();
+        reports = 0;
+    }
+    void written()
+    {
+        const auto now = BenchClock::now();
+        std::lock_guard lock(mutex);
+        if (!first)
+            first = now;
+        last = now;
+        ++reports;
+    }
+    // Periods per message between the first report and the last; 0 without two.
+    double periodsPerMessage(double periodMs)
+    {
+        std::lock_guard lock(mutex);
+        if (!first || reports < 2)
+            return 0;
+        return std::chrono::duration<double, std::milli>(*last - *first).count() / (reports - 1) / periodMs;
+    }
+    void end()
+    {
+        std::lock_guard lock(mutex);
+        ended = BenchClock::now();
+    }
+    // The flow's time before its first message was written, and after its last.
+    void count(benchmark::State& state, double periodMs)
+    {
+        state.counters["loop_periods_per_message"] = periodsPerMessage(periodMs);
+        std::lock_guard lock(mutex);
+        if (!first)
+            return;
+        state.counters["before_loop_s"] = std::chrono::duration<double>(*first - begun).count();
+        state.counters["after_loop_s"] = std::chrono::duration<double>(ended - *last).count();
+    }
+};
 
 void BM_OneMebibyteToATivikOnJack(benchmark::State& state)
 {
@@ -107,6 +160,7 @@ void BM_OneMebibyteToATivikOnJack(benchmark::State& state)
     scanner.startDemon();
     const std::vector<std::uint8_t> esn(serialText.begin(), serialText.end());
     double seconds = 0;
+    MessageLoop loop;
     for (auto _ : state) {
         state.PauseTiming();
         fixedMs = 0;
@@ -117,12 +171,18 @@ void BM_OneMebibyteToATivikOnJack(benchmark::State& state)
         scanner.waitUntilHeld(std::chrono::seconds(60));
         state.ResumeTiming();
         const auto start = BenchClock::now();
+        loop.begin();
         Updater::Programmer programmer;
+        programmer._statusCallback = [&](const std::string& text, float) {
+            if (text.rfind("Programming", 0) == 0)
+                loop.written();
+        };
         std::vector<std::string> files{path};
         if (!device || !programmer.programDevice(device, files)) {
             state.SkipWithError("programming failed");
             break;
         }
+        loop.end();
         seconds = std::chrono::duration<double>(BenchClock::now() - start).count();
     }
     const double wireMs = static_cast<double>(bytes.size()) / 912.0;
@@ -132,6 +192,7 @@ void BM_OneMebibyteToATivikOnJack(benchmark::State& state)
     state.counters["messages"] = messages + 1;
     state.counters["periods_per_message"] =
         periodsPerMessage(seconds, static_cast<double>(fixedMs.load()), messages + 1, period);
+    loop.count(state, period);
     scanner.killDemon();
     kill(sim, SIGTERM);
     waitpid(sim, nullptr, 0);
@@ -233,6 +294,11 @@ void BM_OneMebibyteThroughTheBootloaderControlOnJack(benchmark::State& state)
     scanner.startDemon();
     const std::vector<std::uint8_t> esn(serialText.begin(), serialText.end());
     double seconds = 0;
+    MessageLoop loop;
+    const Updater::FwUpdateViewController::FlowProgress progress = [&](float fraction, const std::string&, bool) {
+        if (fraction > 0)
+            loop.written();
+    };
     for (auto _ : state) {
         state.PauseTiming();
         fixedMs = 0;
@@ -241,11 +307,13 @@ void BM_OneMebibyteThroughTheBootloaderControlOnJack(benchmark::State& state)
         state.ResumeTiming();
         timed = true;
         const auto start = BenchClock::now();
+        loop.begin();
         Updater::FwUpdateViewController machine(&scanner);
         std::function<void()> canceller;
-        const bool done = found && (jq ? machine.doJQUpdate({path}, esn, {}, canceller)
-                                       : machine.doKavrinthUpdate(path, esn, {}));
+        const bool done = found && (jq ? machine.doJQUpdate({path}, esn, progress, canceller)
+                                       : machine.doKavrinthUpdate(path, esn, progress));
         timed = false;
+        loop.end();
         if (!done) {
             state.SkipWithError("the update failed");
             break;
@@ -258,6 +326,7 @@ void BM_OneMebibyteThroughTheBootloaderControlOnJack(benchmark::State& state)
     state.counters["messages"] = messages;
     state.counters["periods_per_message"] =
         periodsPerMessage(seconds, static_cast<double>(fixedMs.load()), messages, period);
+    loop.count(state, period);
     scanner.killDemon();
     scanner.setWaitObserver({});
     std::filesystem::remove_all(folder);
