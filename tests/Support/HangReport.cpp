@@ -1,0 +1,188 @@
+// Linked into every test program: a test still running long after it began
+// (ORVEL_HANG_REPORT_SECONDS, 240 by default, short of CTest's limit of 300)
+// has the stacks of every thread of its program, and of the programs it
+// started (the simulator, a JACK server), printed by gdb to its error
+// output, so that a test that CTest ends for its time shows where it stood.
+// Without gdb only the note is printed. The test itself is left to run.
+
+#include <gtest/gtest.h>
+
+#include <sys/prctl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <dirent.h>
+#include <fstream>
+#include <iostream>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+std::chrono::seconds reportAfter()
+{
+    if (const char* text = std::getenv("ORVEL_HANG_REPORT_SECONDS")) {
+        const long seconds = std::strtol(text, nullptr, 10);
+        if (seconds > 0)
+            return std::chrono::seconds(seconds);
+    }
+    return std::chrono::seconds(240);
+}
+
+// The processes whose parent is `parent`, read from /proc.
+std::vector<pid_t> childrenOf(pid_t parent)
+{
+    std::vector<pid_t> children;
+    DIR* proc = opendir("/proc");
+    if (!proc)
+        return children;
+    while (const dirent* entry = readdir(proc)) {
+        const pid_t pid = static_cast<pid_t>(std::strtol(entry->d_name, nullptr, 10));
+        if (pid <= 0)
+            continue;
+        std::ifstream stat("/proc/" + std::string(entry->d_name) + "/stat");
+        std::string line;
+        if (!std::getline(stat, line))
+            continue;
+        // pid (comm) state ppid ...: the name may hold blanks and parentheses.
+        const auto close = line.rfind(')');
+        if (close == std::string::npos)
+            continue;
+        std::istringstream rest(line.substr(close + 1));
+        char state = 0;
+        pid_t ppid = 0;
+        if (rest >> state >> ppid && ppid == parent)
+            children.push_back(pid);
+    }
+    closedir(proc);
+    return children;
+}
+
+std::string commandLineOf(pid_t pid)
+{
+    std::ifstream file("/proc/" + std::to_string(pid) + "/cmdline", std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    for (char& c : text)
+        if (c == '\0')
+            c = ' ';
+    return text;
+}
+
+void printStacks(pid_t pid)
+{
+    // gdb's output goes to this program's error output, as it comes.
+    const std::string command = "gdb -p " + std::to_string(pid) +
+                                " -batch -nx -ex 'set pagination off' -ex 'thread apply all bt' 1>&2 2>/dev/null";
+    if (std::system(command.c_str()) != 0)
+        std::cerr << "(gdb could not show the threads of " << pid << ")\n";
+}
+
+class HangReport final : public ::testing::EmptyTestEventListener {
+public:
+    HangReport() : after_(reportAfter()) {}
+    ~HangReport() override { stop(); }
+
+    // The watch starts with the tests, not before main: a program may need to
+    // be single-threaded while its static objects are made (the end-to-end
+    // tests' /dev/shm of their own).
+    void OnTestProgramStart(const ::testing::UnitTest&) override
+    {
+        // gdb, started by this program, may look at it.
+        prctl(PR_SET_PTRACER, PR_SET_PTRACER_ANY, 0, 0, 0);
+        watcher_ = std::thread([this] { watch(); });
+    }
+    void OnTestProgramEnd(const ::testing::UnitTest&) override { stop(); }
+
+    void OnTestStart(const ::testing::TestInfo& info) override
+    {
+        {
+            std::lock_guard lock(mutex_);
+            name_ = std::string(info.test_suite_name()) + "." + info.name();
+            ++test_;
+            running_ = true;
+        }
+        changed_.notify_all();
+    }
+    void OnTestEnd(const ::testing::TestInfo&) override
+    {
+        {
+            std::lock_guard lock(mutex_);
+            running_ = false;
+        }
+        changed_.notify_all();
+    }
+
+private:
+    void stop()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            ended_ = true;
+        }
+        changed_.notify_all();
+        if (watcher_.joinable())
+            watcher_.join();
+    }
+
+    void watch()
+    {
+        std::unique_lock lock(mutex_);
+        while (!ended_) {
+            changed_.wait(lock, [this] { return ended_ || running_; });
+            if (ended_)
+                return;
+            const int test = test_;
+            const std::string name = name_;
+            if (changed_.wait_for(lock, after_, [&] { return ended_ || test_ != test || !running_; }))
+                continue;
+            lock.unlock();
+            report(name);
+            lock.lock();
+            // Once per test.
+            changed_.wait(lock, [&] { return ended_ || test_ != test || !running_; });
+        }
+    }
+
+    void report(const std::string& name) const
+    {
+        std::cout << std::flush;
+        std::cerr << "-- " << name << " still runs after " << after_.count()
+                  << " s; the threads of its program and of the programs it started:\n"
+                  << std::flush;
+        const pid_t self = getpid();
+        std::cerr << "== " << self << " " << commandLineOf(self) << "\n" << std::flush;
+        printStacks(self);
+        for (const pid_t child : childrenOf(self)) {
+            const std::string command = commandLineOf(child);
+            std::cerr << "== " << child << " " << command << "\n" << std::flush;
+            // Not the shell and gdb of the report itself.
+            if (command.rfind("gdb ", 0) == 0 || command.rfind("sh -c gdb", 0) == 0)
+                continue;
+            printStacks(child);
+        }
+        std::cerr << "-- end of the threads of " << name << "\n" << std::flush;
+    }
+
+    const std::chrono::seconds after_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::string name_;     // guarded by mutex_
+    int test_ = 0;         // guarded by mutex_
+    bool running_ = false; // guarded by mutex_
+    bool ended_ = false;   // guarded by mutex_
+    std::thread watcher_;
+};
+
+// GoogleTest owns and deletes the listener, after the tests.
+[[maybe_unused]] const bool listening = [] {
+    ::testing::UnitTest::GetInstance()->listeners().Append(new HangReport);
+    return true;
+}();
+
+} // namespace
