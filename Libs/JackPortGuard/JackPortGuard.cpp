@@ -1,13 +1,19 @@
 #include "JackPortGuard.h"
 
 #include <dlfcn.h>
+#include <elf.h>
 #include <errno.h>
 #include <jack/jack.h>
+#include <link.h>
 #include <pthread.h>
+#include <signal.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <memory>
 #include <mutex>
@@ -260,6 +266,150 @@ extern "C" int jack_port_unregister(jack_client_t* client, jack_port_t* port)
     return result;
 }
 
+// ---- libjack's locks and the stop of its threads
+//
+// libjack runs its threads with asynchronous cancellation and stops a closing
+// client's threads by cancelling them, wherever they are. A client's
+// notification thread takes the library's lock on its table of semaphores for
+// each client that comes or goes on the server, in any program; a close that
+// comes just then ends the thread with that lock taken. The lock stays taken
+// for good: the close itself takes it next, and it and every later open or
+// close of a client of the program wait forever. So a thread that holds one
+// of libjack's own locks (its recursive mutexes, locked from its code) is not
+// cancelled: the request waits until the thread has let go of the last of
+// them, and is acted upon then.
+
+namespace {
+
+using MutexCall = int (*)(pthread_mutex_t*);
+
+// The addresses of libjack's code, found once the program has loaded it:
+// before that, no lock is libjack's.
+std::atomic<std::uintptr_t> libjackBegin{0};
+std::atomic<std::uintptr_t> libjackEnd{0};
+
+int findLibjack(dl_phdr_info* info, size_t, void*)
+{
+    if (!info->dlpi_name || !std::strstr(info->dlpi_name, "/libjack.so"))
+        return 0;
+    for (int i = 0; i < info->dlpi_phnum; ++i) {
+        const ElfW(Phdr)& segment = info->dlpi_phdr[i];
+        if (segment.p_type == PT_LOAD && (segment.p_flags & PF_X)) {
+            const std::uintptr_t begin = info->dlpi_addr + segment.p_vaddr;
+            libjackEnd.store(begin + segment.p_memsz);
+            libjackBegin.store(begin);
+        }
+    }
+    return 1;
+}
+
+[[maybe_unused]] const bool libjackFound = [] {
+    dl_iterate_phdr(&findLibjack, nullptr);
+    return true;
+}();
+
+// No function-local statics here: their guard may itself take a mutex.
+std::atomic<MutexCall> nextLock{nullptr};
+std::atomic<MutexCall> nextTrylock{nullptr};
+std::atomic<MutexCall> nextUnlock{nullptr};
+
+MutexCall resolved(std::atomic<MutexCall>& slot, const char* name)
+{
+    MutexCall call = slot.load(std::memory_order_acquire);
+    if (!call) {
+        call = reinterpret_cast<MutexCall>(dlsym(RTLD_NEXT, name));
+        slot.store(call, std::memory_order_release);
+    }
+    return call;
+}
+
+bool libjacksOwnLock(const void* caller, const pthread_mutex_t* mutex)
+{
+    const auto at = reinterpret_cast<std::uintptr_t>(caller);
+    return mutex && at >= libjackBegin.load(std::memory_order_relaxed) &&
+           at < libjackEnd.load(std::memory_order_relaxed) && (mutex->__data.__kind & 3) == PTHREAD_MUTEX_RECURSIVE_NP;
+}
+
+thread_local int libjackLocksHeld = 0;
+thread_local int cancelStateBefore = PTHREAD_CANCEL_ENABLE;
+thread_local bool cancelSignalWasBlocked = false;
+
+// The C library's own signal of an asynchronous cancellation. Its signal
+// masks leave it out, so it is blocked with the system call: a cancellation
+// asked just before the state below was set may still be on its way, and the
+// library's handler of the signal ends the thread whatever the state.
+constexpr int kCancelSignal = __SIGRTMIN;
+
+bool blockCancelSignal(int how)
+{
+    const std::uint64_t signal = std::uint64_t{1} << (kCancelSignal - 1);
+    std::uint64_t before = 0;
+    syscall(SYS_rt_sigprocmask, how, &signal, &before, sizeof signal);
+    return (before & signal) != 0;
+}
+
+void holdCancellation()
+{
+    if (libjackLocksHeld++ == 0) {
+        cancelSignalWasBlocked = blockCancelSignal(SIG_BLOCK);
+        pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &cancelStateBefore);
+    }
+}
+
+// A cancellation asked meanwhile is acted upon here, once nothing is held:
+// the signal comes through now, or the request is acted upon at once (the
+// thread may next wait where none is, a process thread waits for its cycle
+// in a bare system call).
+void releaseCancellation()
+{
+    if (libjackLocksHeld > 0 && --libjackLocksHeld == 0) {
+        pthread_setcancelstate(cancelStateBefore, nullptr);
+        if (!cancelSignalWasBlocked)
+            blockCancelSignal(SIG_UNBLOCK);
+        if (cancelStateBefore == PTHREAD_CANCEL_ENABLE)
+            pthread_testcancel();
+    }
+}
+
+// `lock` is pthread_mutex_lock or pthread_mutex_trylock, called from `caller`.
+int lockWithoutCancellation(MutexCall lock, pthread_mutex_t* mutex, const void* caller)
+{
+    if (!lock)
+        return EINVAL;
+    if (!libjacksOwnLock(caller, mutex))
+        return lock(mutex);
+    holdCancellation();
+    const int result = lock(mutex);
+    if (result != 0)
+        releaseCancellation();
+    return result;
+}
+
+} // namespace
+
+extern "C" int pthread_mutex_lock(pthread_mutex_t* mutex)
+{
+    return lockWithoutCancellation(resolved(nextLock, "pthread_mutex_lock"), mutex, __builtin_return_address(0));
+}
+
+extern "C" int pthread_mutex_trylock(pthread_mutex_t* mutex)
+{
+    return lockWithoutCancellation(resolved(nextTrylock, "pthread_mutex_trylock"), mutex, __builtin_return_address(0));
+}
+
+extern "C" int pthread_mutex_unlock(pthread_mutex_t* mutex)
+{
+    const MutexCall unlock = resolved(nextUnlock, "pthread_mutex_unlock");
+    if (!unlock)
+        return EINVAL;
+    if (!libjacksOwnLock(__builtin_return_address(0), mutex))
+        return unlock(mutex);
+    const int result = unlock(mutex);
+    if (result == 0)
+        releaseCancellation();
+    return result;
+}
+
 namespace JackPortGuard {
 
 LeftToClientClose::LeftToClientClose() { ++leftToClientClose; }
@@ -291,7 +441,7 @@ bool inEffect()
 {
     for (const char* name :
          {"jack_port_unregister", "jack_activate", "jack_deactivate", "jack_client_close", "jack_set_process_callback",
-          "pthread_cancel"}) {
+          "pthread_cancel", "pthread_mutex_lock", "pthread_mutex_trylock", "pthread_mutex_unlock"}) {
         void* const theirs = dlsym(RTLD_NEXT, name);
         if (!theirs || dlsym(RTLD_DEFAULT, name) == theirs)
             return false;

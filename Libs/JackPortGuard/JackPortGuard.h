@@ -30,12 +30,21 @@
 // stops the thread, and jack_set_process_callback, to see in which cycles the
 // client ran: an activation returns once the client has run, and a client's
 // process thread is stopped only once a cycle has ended that did not run it.
+//
+// libjack stops a closing client's other thread, the one that reads the
+// server's notifications, the same way, by cancelling it wherever it is; that
+// thread takes a lock of the library for each client that comes or goes on
+// the server, and one cancelled just then leaves the lock taken for good, so
+// that the close and every later open or close of the program wait forever.
+// The guard also defines pthread_mutex_lock, pthread_mutex_trylock and
+// pthread_mutex_unlock: while a thread holds one of libjack's own locks, a
+// cancellation waits until it has let go.
 namespace JackPortGuard {
 
 // True when this program's calls to jack_port_unregister, jack_activate,
-// jack_deactivate, jack_client_close, jack_set_process_callback and
-// pthread_cancel, RtMidi's and libjack's among them, reach the guard rather
-// than libjack and the C library.
+// jack_deactivate, jack_client_close, jack_set_process_callback,
+// pthread_cancel and the mutex locks, RtMidi's and libjack's among them,
+// reach the guard rather than libjack and the C library.
 bool inEffect();
 
 // Takes every client of this program that has a process callback (RtMidi's

@@ -97,18 +97,7 @@ public:
 
     void close()
     {
-        for (const auto& pedal : pedals_)
-            pedal->detach(this);
-        try {
-            if (in_) {
-                in_->cancelCallback();
-                in_->closePort();
-            }
-            if (out_)
-                out_->closePort();
-        } catch (const RtMidiError& e) {
-            std::cerr << "pedal-sim: closing the ports: " << e.getMessage() << "\n";
-        }
+        closePorts();
         // The clients go too, so ports of the same client names can be made again.
         in_.reset();
         out_.reset();
@@ -120,19 +109,8 @@ public:
     // comes first, while the client still runs.
     void letGoOfPorts()
     {
-        for (const auto& pedal : pedals_)
-            pedal->detach(this);
         JackPortGuard::LeftToClientClose leave;
-        try {
-            if (in_) {
-                in_->cancelCallback();
-                in_->closePort();
-            }
-            if (out_)
-                out_->closePort();
-        } catch (const RtMidiError& e) {
-            std::cerr << "pedal-sim: closing the ports: " << e.getMessage() << "\n";
-        }
+        closePorts();
     }
 
     bool replug(SimPedal&, std::optional<std::string> portName, Milliseconds after) override
@@ -181,6 +159,23 @@ private:
     static constexpr auto kOpenPatience = std::chrono::seconds(10);
     static constexpr auto kOpenPause = std::chrono::milliseconds(200);
     static constexpr const char* kNoJackSupport = "RtMidi has no JACK support";
+
+    // The pedals are let go of and both ports closed; the clients stay.
+    void closePorts()
+    {
+        for (const auto& pedal : pedals_)
+            pedal->detach(this);
+        try {
+            if (in_) {
+                in_->cancelCallback();
+                in_->closePort();
+            }
+            if (out_)
+                out_->closePort();
+        } catch (const RtMidiError& e) {
+            std::cerr << "pedal-sim: closing the ports: " << e.getMessage() << "\n";
+        }
+    }
 
     std::string openOnce(const std::string& clientBase, const std::string& portName)
     {
