@@ -270,7 +270,10 @@ void PedalPresetsInterractor::presetListUpdateSelector(const DTO::DevicePresetLi
     // A list the pedal sends again once back is read anew.
     if (record.device->isHardwareConnected() || record.device->isVirtual())
         model.loadingFailure.clear();
-    updateModel(PedalPresetConverterHelper::convertVectorPresets(record.presets, reserved), loading);
+    // The slots as the pedal holds them now: the report may come after edits
+    // made since it was sent (a paste, a rename), whose slots its copy of the
+    // list does not hold yet.
+    updateModel(PedalPresetConverterHelper::convertVectorPresets(record.device->getPresetList(), reserved), loading);
 }
 
 void PedalPresetsInterractor::currentStateUpdateSelector(const DTO::CurrentStateUpdatedDTO& record)

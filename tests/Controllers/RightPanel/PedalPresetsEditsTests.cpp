@@ -56,6 +56,29 @@ TEST(PedalPresetsPaste, FillsConsecutiveSlotsAndEmptiesTheBuffer)
     EXPECT_EQ(rig.interactor.getModel().presets.size(), 10u);
 }
 
+// A list report handled after a paste, sent before it, shows the pedal's
+// slots as they are now: the pasted ones stay, and the next paste's name
+// counts them.
+TEST(PedalPresetsPaste, AListReportSentBeforeThePasteLeavesThePastedSlots)
+{
+    Rig rig;
+    auto device = rig.current(DC::Osmuth, 10);
+    rig.slot(1)->setName("Clean", true);
+    DTO::DevicePresetListUpdatedDTO sentBefore;
+    sentBefore.device = device;
+    sentBefore.presets = device->getPresetList();
+    sentBefore.storageState = DC::DeviceStorageState::LOADED;
+
+    rig.interactor.copy(std::vector<int>{1});
+    rig.interactor.paste(6);
+    ASSERT_EQ(rig.slot(6)->getName(), "Clean (1)");
+    rig.interactor.presetListUpdateSelector(sentBefore);
+    EXPECT_EQ(rig.slot(6)->getName(), "Clean (1)");
+    rig.interactor.copy(std::vector<int>{1});
+    rig.interactor.paste(9);
+    EXPECT_EQ(rig.slot(9)->getName(), "Clean (2)");
+}
+
 TEST(PedalPresetsPaste, NamesFollowTheModelsRule)
 {
     struct Case {
