@@ -348,7 +348,7 @@ TEST(SaveAsSheet, TheLibraryListOpensUnderTheField)
     EXPECT_TRUE(screentest::saveScreen(shown.window, "save-as-library-open"));
 }
 
-TEST(LibraryCells, OneCellOfEachKindSideBySide)
+TEST(LibraryCellPictures, OneCellOfEachKindSideBySide)
 {
     screentest::Application app;
     QWidget column;

@@ -1,0 +1,85 @@
+# Run by CTest (through the include file that orvel_add_suites writes): lists
+# the program's suites and writes a test for each into ORVEL_SUITES_FILE.
+# In: ORVEL_SUITES_PROGRAM, ORVEL_SUITES_FILE, ORVEL_SUITES_LAUNCHER,
+# ORVEL_SUITES_FILTER (negative or empty), ORVEL_SUITES_DIR, ORVEL_SUITES_PROPERTIES,
+# ORVEL_SUITES_ALONE (suites whose tests each take a process of their own).
+cmake_minimum_required(VERSION 3.25)
+set(list_args --gtest_list_tests)
+if(ORVEL_SUITES_FILTER)
+  list(APPEND list_args "--gtest_filter=${ORVEL_SUITES_FILTER}")
+endif()
+execute_process(
+  COMMAND ${ORVEL_SUITES_LAUNCHER} "${ORVEL_SUITES_PROGRAM}" ${list_args}
+  WORKING_DIRECTORY "${ORVEL_SUITES_DIR}"
+  TIMEOUT 60
+  OUTPUT_VARIABLE listing
+  ERROR_VARIABLE listing_errors
+  RESULT_VARIABLE listing_status)
+if(NOT listing_status EQUAL 0)
+  message(FATAL_ERROR "Listing the tests of ${ORVEL_SUITES_PROGRAM} failed (${listing_status}):\n${listing}\n${listing_errors}")
+endif()
+
+# A suite's line is its name and a dot, at the start of the line; its tests'
+# lines are indented. Either may end in a comment (# TypeParam = ..., # GetParam() = ...).
+string(REPLACE ";" "\\;" listing "${listing}")
+string(REPLACE "\n" ";" lines "${listing}")
+set(suites "")
+set(suite "")
+foreach(line IN LISTS lines)
+  string(REGEX REPLACE " *#.*$" "" line "${line}")
+  if(line MATCHES "^([^ ].*)\\.$")
+    set(suite "${CMAKE_MATCH_1}")
+  elseif(line MATCHES "^  +([^ ]+)$" AND suite)
+    set(test "${CMAKE_MATCH_1}")
+    if(NOT suite IN_LIST suites)
+      list(APPEND suites "${suite}")
+      set(enabled_${suite} FALSE)
+      set(tests_${suite} "")
+    endif()
+    list(APPEND tests_${suite} "${test}")
+    if(NOT suite MATCHES "^(.*/)?DISABLED_" AND NOT test MATCHES "^DISABLED_")
+      set(enabled_${suite} TRUE)
+    endif()
+  endif()
+endforeach()
+
+set(negative "")
+if(ORVEL_SUITES_FILTER)
+  set(negative "${ORVEL_SUITES_FILTER}")
+endif()
+set(command "")
+foreach(part IN LISTS ORVEL_SUITES_LAUNCHER ORVEL_SUITES_PROGRAM)
+  string(APPEND command " [==[${part}]==]")
+endforeach()
+set(common "WORKING_DIRECTORY [==[${ORVEL_SUITES_DIR}]==]")
+foreach(p IN LISTS ORVEL_SUITES_PROPERTIES)
+  string(APPEND common " [==[${p}]==]")
+endforeach()
+set(script "")
+# name, filter, disabled
+macro(add_one name filter disabled)
+  string(APPEND script "add_test([==[${name}]==]${command} [==[--gtest_filter=${filter}]==])\n")
+  set(props "${common}")
+  if(${disabled})
+    string(APPEND props " DISABLED TRUE")
+  endif()
+  string(APPEND script "set_tests_properties([==[${name}]==] PROPERTIES ${props})\n")
+endmacro()
+foreach(suite IN LISTS suites)
+  if(suite IN_LIST ORVEL_SUITES_ALONE)
+    foreach(test IN LISTS tests_${suite})
+      set(off FALSE)
+      if(suite MATCHES "^(.*/)?DISABLED_" OR test MATCHES "^DISABLED_")
+        set(off TRUE)
+      endif()
+      add_one("${suite}.${test}" "${suite}.${test}" off)
+    endforeach()
+  else()
+    set(off TRUE)
+    if(enabled_${suite})
+      set(off FALSE)
+    endif()
+    add_one("${suite}" "${suite}.*${negative}" off)
+  endif()
+endforeach()
+file(WRITE "${ORVEL_SUITES_FILE}" "${script}")
