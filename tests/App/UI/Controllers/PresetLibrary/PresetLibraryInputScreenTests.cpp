@@ -40,6 +40,7 @@
 #include "UI/Controllers/PresetLibrary/PresetLibraryPresenterWrapper.h"
 #include "UI/Controllers/PresetLibrary/PresetLibrarySearch.h"
 #include "UI/Controllers/PresetLibrary/PresetLibraryViewController.h"
+#include "UI/Controllers/RightPedalPanel/RightPedalPanelViewController.h"
 #include "UI/Window/MainWindow.h"
 #include "UI/Window/MainWindowController.h"
 
@@ -505,6 +506,41 @@ TEST_F(LibraryWindowTest, MenusOpenAtThePointerAndTheSearchNarrowsAndTintsTheFil
     EXPECT_TRUE(screentest::saveScreen(*window, QStringLiteral("library-menu-backup")));
     ContextMenuObserver::shared().willOpenContextMenu(nullptr);
     library->tabButtonPressed(0);
+}
+
+// The right panel's filter popup, at the window's default size: a window of
+// its own size over the content, under the panel's filter button and within
+// the window, nothing of it clipped by the panel, which is narrower. (Its
+// choice lists, which a connected pedal fills, are the filter screen's.)
+TEST_F(LibraryWindowTest, TheRightPanelsFilterPopupOpensWholeUnderItsButton)
+{
+    window->resize(1314, 700);
+    ASSERT_TRUE(pumpUntil([&] { return window->size() == QSize(1314, 700); }));
+    auto* panel = window->findChild<RightPedalPanelViewController*>();
+    ASSERT_TRUE(panel);
+    // The panel's search bar takes input once a pedal is connected; here none is.
+    panel->searchBarView()->setIsEnabled(true);
+    auto* button = panel->searchBarView()->filterButton();
+    ASSERT_TRUE(button && button->isVisible() && button->isEnabled());
+    button->click();
+    ASSERT_TRUE(pumpUntil([&] { return panel->filterVC() && panel->filterVC()->isVisible(); }));
+    FilterViewController* popup = panel->filterVC();
+    const auto inWindow = [&](QWidget* w) { return QRect(w->mapTo(window.get(), QPoint(0, 0)), w->size()); };
+    const QRect shown = inWindow(popup);
+    const QRect buttonRect = inWindow(button);
+    const QRect bar = inWindow(panel->searchBarView());
+    EXPECT_GT(shown.width(), panel->width()) << "the popup is wider than the panel";
+    EXPECT_TRUE(window->rect().contains(shown)) << "within the window";
+    EXPECT_EQ(shown.right(), buttonRect.right()) << "its right edge under the button's";
+    EXPECT_GE(shown.top(), bar.bottom() - 6) << "just under the search bar";
+    EXPECT_LE(shown.top(), bar.bottom() + 8) << "just under the search bar";
+    EXPECT_FALSE(panel->isAncestorOf(popup)) << "not held, and so not clipped, by the panel";
+    auto* apply = popup->findChild<QWidget*>(QStringLiteral("applyButton"));
+    ASSERT_TRUE(apply);
+    EXPECT_EQ(apply->visibleRegion().boundingRect(), apply->rect()) << "APPLY shows whole";
+    EXPECT_TRUE(screentest::saveScreen(*window, QStringLiteral("right-panel-filter")));
+
+    panel->detectClickOutside(popup);
 }
 
 namespace {
