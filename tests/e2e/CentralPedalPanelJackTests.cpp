@@ -7,6 +7,7 @@
 #include "Core.h"
 #include "DeviceManager/Device/BaseDevice.h"
 #include "DeviceManager/DeviceManager.h"
+#include "EditorWindowJackSupport.h"
 #include "EventLoopSupport.h"
 #include "JackTestSupport.h"
 #include "PlatformServices.h"
@@ -42,14 +43,6 @@ bool pumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limi
         e2e::processEventsOrWait();
     }
     return true;
-}
-
-bool waitForLine(e2e::SimProcess& sim, const std::string& line)
-{
-    return pumpUntil([&] {
-        return sim.waitForOutput([&](const std::string& text) { return text.find(line + "\n") != std::string::npos; },
-                                 20ms);
-    });
 }
 
 std::size_t countLines(const std::string& text, const std::string& prefix)
