@@ -70,10 +70,11 @@ build_test_tree() {
 }
 
 # The ThreadSanitizer tree: the engine, the screens' core halves and their tests, in a tree of their own.
+# Any arguments go before the build's commands (`nice -n 19`).
 build_tsan_tree() {
   local start=$SECONDS
-  cmake $(generator build/tsan) -S . -B build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVEL_TSAN=ON
-  cmake --build build/tsan --target core_tests controllers_tests -j "$jobs"
+  "$@" cmake $(generator build/tsan) -S . -B build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVEL_TSAN=ON
+  "$@" cmake --build build/tsan --target core_tests controllers_tests -j "$jobs"
   echo "== build/tsan built in $((SECONDS - start)) s"
 }
 # The tests the ThreadSanitizer tree runs (ctest arguments).
@@ -140,20 +141,39 @@ test)
   fi
   # CI (.ci/run) builds the ThreadSanitizer tree while these tests run, at the
   # lowest priority: the tests take the cores they want, and the build the
-  # time the JACK tests, which run one at a time, leave idle. `./build.sh tsan`
-  # then finds the tree built (or shows why it did not build).
+  # time the JACK tests, which run one at a time, leave idle. Its tests then
+  # run at once, beside the last JACK tests, and their output follows these
+  # tests' own.
   tsan_log=build/tsan-build.log
+  tsan_tests_log=build/tsan-tests.log
   mkdir -p build
-  echo "== building build/tsan beside the tests (log: $tsan_log)"
-  (renice -n 19 -p "$BASHPID" >/dev/null || true; build_tsan_tree) </dev/null >"$tsan_log" 2>&1 &
-  tsan_build=$!
+  rm -f "$tsan_tests_log"
+  echo "== building build/tsan beside the tests (log: $tsan_log), then running its tests"
+  (
+    build_tsan_tree nice -n 19 || exit 100
+    tsan_start=$SECONDS
+    tsan_status=0
+    ctest --test-dir build/tsan "${TSAN_TESTS[@]}" --output-on-failure -j "$jobs" >"$tsan_tests_log" 2>&1 || tsan_status=$?
+    echo "== the ThreadSanitizer run took $((SECONDS - tsan_start)) s" >>"$tsan_tests_log"
+    exit "$tsan_status"
+  ) </dev/null >"$tsan_log" 2>&1 &
+  tsan_job=$!
   test_status=0
   ctest --test-dir build/test --output-on-failure -j "$((jobs + 1))" "$@" || test_status=$?
   tests_end=$SECONDS
   tsan_status=0
-  wait "$tsan_build" || tsan_status=$?
-  echo "== build/tsan's build ended with status $tsan_status, $((SECONDS - tests_end)) s after the tests: $(tail -n 1 "$tsan_log")"
-  exit "$test_status"
+  wait "$tsan_job" || tsan_status=$?
+  echo "== the sanitizer tree's tests ended with status $test_status; build/tsan's build and tests ended $((SECONDS - tests_end)) s after them: $(grep '^== build/tsan built' "$tsan_log" || tail -n 1 "$tsan_log")"
+  if [ "$tsan_status" -eq 100 ] || [ ! -f "$tsan_tests_log" ]; then
+    echo "== build/tsan did not build:"
+    tail -n 40 "$tsan_log"
+    tsan_status=100
+  else
+    cat "$tsan_tests_log"
+  fi
+  echo "== build/tsan's tests ended with status $tsan_status"
+  [ "$test_status" -eq 0 ] || exit "$test_status"
+  exit "$tsan_status"
   ;;
 package)
   install_missing "${PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}"
