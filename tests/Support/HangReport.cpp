@@ -10,6 +10,7 @@
 #include <sys/prctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -97,13 +98,28 @@ public:
         prctl(PR_SET_PTRACER, PR_SET_PTRACER_ANY, 0, 0, 0);
         watcher_ = std::thread([this] { watch(); });
     }
-    void OnTestProgramEnd(const ::testing::UnitTest&) override { stop(); }
+    // The program's end is watched too, for a shorter time: a program that
+    // hangs after its last test (a static object's end, the leak check)
+    // otherwise says nothing before CTest ends it. GoogleTest deletes this
+    // listener late in the program's exit, which ends the watch.
+    void OnTestProgramEnd(const ::testing::UnitTest&) override
+    {
+        {
+            std::lock_guard lock(mutex_);
+            name_ = "the program's end, after its tests,";
+            limit_ = std::min(after_, std::chrono::seconds(60));
+            ++test_;
+            running_ = true;
+        }
+        changed_.notify_all();
+    }
 
     void OnTestStart(const ::testing::TestInfo& info) override
     {
         {
             std::lock_guard lock(mutex_);
             name_ = std::string(info.test_suite_name()) + "." + info.name();
+            limit_ = after_;
             ++test_;
             running_ = true;
         }
@@ -139,20 +155,21 @@ private:
                 return;
             const int test = test_;
             const std::string name = name_;
-            if (changed_.wait_for(lock, after_, [&] { return ended_ || test_ != test || !running_; }))
+            const std::chrono::seconds limit = limit_;
+            if (changed_.wait_for(lock, limit, [&] { return ended_ || test_ != test || !running_; }))
                 continue;
             lock.unlock();
-            report(name);
+            report(name, limit);
             lock.lock();
             // Once per test.
             changed_.wait(lock, [&] { return ended_ || test_ != test || !running_; });
         }
     }
 
-    void report(const std::string& name) const
+    void report(const std::string& name, std::chrono::seconds limit) const
     {
         std::cout << std::flush;
-        std::cerr << "-- " << name << " still runs after " << after_.count()
+        std::cerr << "-- " << name << " still runs after " << limit.count()
                   << " s; the threads of its program and of the programs it started:\n"
                   << std::flush;
         const pid_t self = getpid();
@@ -173,6 +190,7 @@ private:
     std::mutex mutex_;
     std::condition_variable changed_;
     std::string name_;     // guarded by mutex_
+    std::chrono::seconds limit_{0}; // guarded by mutex_
     int test_ = 0;         // guarded by mutex_
     bool running_ = false; // guarded by mutex_
     bool ended_ = false;   // guarded by mutex_
