@@ -63,8 +63,11 @@ generator() {
 # The sanitizer tree: a debug build under AddressSanitizer and
 # UndefinedBehaviorSanitizer, with every test.
 build_test_tree() {
-  local start=$SECONDS
-  cmake $(generator build/test) -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DORVEL_SANITIZE=ON
+  local start=$SECONDS bench_in_all=ON
+  # CI builds the benchmarks later, beside the tests (below).
+  [ "${ORVEL_TSAN_BESIDE_TESTS:-0}" = 1 ] && bench_in_all=OFF
+  cmake $(generator build/test) -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DORVEL_SANITIZE=ON \
+    -DORVEL_BENCH_IN_ALL=$bench_in_all
   cmake --build build/test -j "$jobs"
   echo "== build/test built in $((SECONDS - start)) s"
 }
@@ -149,12 +152,23 @@ test)
   mkdir -p build
   rm -f "$tsan_tests_log"
   echo "== building build/tsan beside the tests (log: $tsan_log), then running its tests"
+  bench_log=build/bench-build.log
   (
     build_tsan_tree nice -n 19 || exit 100
+    # The sanitizer tree's benchmarks, left out of its build above, are built
+    # beside the ThreadSanitizer tests, which wait on their threads much of
+    # the time (their libraries are built: this build only adds programs).
+    nice -n 19 cmake --build build/test --target benchmarks -j "$jobs" >"$bench_log" 2>&1 &
+    bench_job=$!
     tsan_start=$SECONDS
     tsan_status=0
-    ctest --test-dir build/tsan "${TSAN_TESTS[@]}" --output-on-failure -j "$jobs" >"$tsan_tests_log" 2>&1 || tsan_status=$?
+    ctest --test-dir build/tsan "${TSAN_TESTS[@]}" --output-on-failure -j "$((jobs * 2))" >"$tsan_tests_log" 2>&1 || tsan_status=$?
     echo "== the ThreadSanitizer run took $((SECONDS - tsan_start)) s" >>"$tsan_tests_log"
+    if ! wait "$bench_job"; then
+      echo "== the benchmarks did not build:" >>"$tsan_tests_log"
+      tail -n 40 "$bench_log" >>"$tsan_tests_log"
+      [ "$tsan_status" -ne 0 ] || tsan_status=101
+    fi
     exit "$tsan_status"
   ) </dev/null >"$tsan_log" 2>&1 &
   tsan_job=$!
