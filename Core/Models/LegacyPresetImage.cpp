@@ -8,9 +8,13 @@
 #include "Models/DCPreset.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -51,7 +55,7 @@ const char* modelWord(DC::DeviceType type)
 }
 
 // A float from five 7-bit groups, most significant first (the first holds bits 28 to 31).
-float floatFromGroups(const std::vector<std::uint8_t>& image, std::size_t at)
+float floatFromGroups(std::span<const std::uint8_t> image, std::size_t at)
 {
     std::uint32_t pattern = (static_cast<std::uint32_t>(image[at] & 0x0F) << 28) |
                             (static_cast<std::uint32_t>(image[at + 1] & 0x7F) << 21) |
@@ -77,33 +81,156 @@ std::int64_t truncatedTime(float value)
     return static_cast<std::int64_t>(value);
 }
 
-// The bytes as a JSON array of numbers, the text the writer's own array of
-// Int values would be, put straight into its buffer (a document holds close
-// to six hundred): the writer is told of a value, which writes the comma
-// before it and counts it, and the text follows.
-void writeBytes(Writer& writer, rapidjson::StringBuffer& buffer, const std::vector<std::uint8_t>& image,
-                std::size_t from, std::size_t count)
-{
-    writer.RawValue("", 0, rapidjson::kArrayType);
-    const std::size_t most = 2 + count * 4;
-    char* const first = buffer.Push(most);
-    char* out = first;
-    *out++ = '[';
-    for (std::size_t i = 0; i < count; ++i) {
-        if (i > 0)
-            *out++ = ',';
-        const unsigned value = image[from + i];
+// Each byte's decimal digits, as a JSON number, and a comma after them.
+struct ByteDigits {
+    char text[4];
+    std::uint8_t length;
+};
+constexpr auto kByteDigits = [] {
+    std::array<ByteDigits, 256> table{};
+    for (unsigned value = 0; value < 256; ++value) {
+        auto& entry = table[value];
         if (value >= 100)
-            *out++ = static_cast<char>('0' + value / 100);
+            entry.text[entry.length++] = static_cast<char>('0' + value / 100);
         if (value >= 10)
-            *out++ = static_cast<char>('0' + value / 10 % 10);
-        *out++ = static_cast<char>('0' + value % 10);
+            entry.text[entry.length++] = static_cast<char>('0' + value / 10 % 10);
+        entry.text[entry.length++] = static_cast<char>('0' + value % 10);
+        entry.text[entry.length++] = ',';
     }
-    *out++ = ']';
-    buffer.Pop(most - static_cast<std::size_t>(out - first));
-}
+    return table;
+}();
 
-void key(Writer& writer, const char* name) { writer.Key(name); }
+// A document's text exactly as rapidjson's Writer writes it: compact, and
+// with the Writer's escapes (a backslash before a quote, a backslash, or b f
+// n r t for those control characters, u00XX in capitals for the other ones,
+// and every other byte as it is). A legacy document is a fixed set of
+// members, close to six hundred of them numbers of a byte: they are put
+// straight into a buffer that the thread keeps, and the document is made of
+// it at its size.
+class DocumentText {
+public:
+    DocumentText()
+    {
+        thread_local std::string kept;
+        text_ = &kept;
+        if (text_->size() < 4096)
+            text_->resize(4096);
+    }
+
+    void startObject()
+    {
+        char* out = room(2);
+        if (comma_)
+            *out++ = ',';
+        *out++ = '{';
+        at_ = static_cast<std::size_t>(out - text_->data());
+        comma_ = false;
+    }
+    void endObject()
+    {
+        *room(1) = '}';
+        ++at_;
+        comma_ = true;
+    }
+    void key(std::string_view name)
+    {
+        char* out = room(4 + 6 * name.size());
+        if (comma_)
+            *out++ = ',';
+        out = quoted(out, name);
+        *out++ = ':';
+        at_ = static_cast<std::size_t>(out - text_->data());
+        comma_ = false;
+    }
+    void string(std::string_view value)
+    {
+        char* out = quoted(room(2 + 6 * value.size()), value);
+        at_ = static_cast<std::size_t>(out - text_->data());
+        comma_ = true;
+    }
+    void number(std::int64_t value)
+    {
+        char* out = room(24);
+        out = std::to_chars(out, out + 24, value).ptr;
+        at_ = static_cast<std::size_t>(out - text_->data());
+        comma_ = true;
+    }
+    // The bytes as an array of numbers.
+    void bytes(std::span<const std::uint8_t> values)
+    {
+        // Each number's four bytes are copied whole, the last one's too.
+        char* const first = room(2 + values.size() * 4 + 4);
+        char* out = first;
+        *out++ = '[';
+        for (const std::uint8_t value : values) {
+            const auto& entry = kByteDigits[value];
+            std::memcpy(out, entry.text, sizeof entry.text);
+            out += entry.length;
+        }
+        // The last comma, or the opening bracket's place when there is none.
+        if (!values.empty())
+            --out;
+        *out++ = ']';
+        at_ += static_cast<std::size_t>(out - first);
+        comma_ = true;
+    }
+    std::string text() const { return std::string(text_->data(), at_); }
+
+private:
+    // Where the next `size` bytes go.
+    char* room(std::size_t size)
+    {
+        if (text_->size() - at_ < size)
+            text_->resize(std::max(2 * text_->size(), at_ + size));
+        return text_->data() + at_;
+    }
+    static char* quoted(char* out, std::string_view text)
+    {
+        static constexpr char hex[] = "0123456789ABCDEF";
+        *out++ = '"';
+        for (const char byte : text) {
+            const auto c = static_cast<unsigned char>(byte);
+            if (c >= 0x20 && c != '"' && c != '\\') {
+                *out++ = byte;
+                continue;
+            }
+            *out++ = '\\';
+            switch (c) {
+            case '"':
+            case '\\':
+                *out++ = byte;
+                break;
+            case '\b':
+                *out++ = 'b';
+                break;
+            case '\f':
+                *out++ = 'f';
+                break;
+            case '\n':
+                *out++ = 'n';
+                break;
+            case '\r':
+                *out++ = 'r';
+                break;
+            case '\t':
+                *out++ = 't';
+                break;
+            default:
+                *out++ = 'u';
+                *out++ = '0';
+                *out++ = '0';
+                *out++ = hex[c >> 4];
+                *out++ = hex[c & 0x0F];
+            }
+        }
+        *out++ = '"';
+        return out;
+    }
+
+    std::string* text_ = nullptr;
+    std::size_t at_ = 0;
+    bool comma_ = false;
+};
 
 // A member looked up without a presence test.
 const Value& need(const Value& object, const char* name)
@@ -159,19 +286,72 @@ void applyTime(float time, std::int64_t& t, std::int64_t& timeInt, std::int64_t&
 // integer, an escape, a NUL, an array of anything but integers) is not taken:
 // the caller reads such a document with the full parser.
 struct CompactMember;
+struct CompactIndex;
 struct CompactValue {
     enum class Kind : std::uint8_t { Int, String, Literal, Array, Object };
     Kind kind = Kind::Literal;
     std::int32_t number = 0;
-    std::string_view text;
-    std::vector<std::int32_t> items;
-    std::vector<CompactMember> members;
+    // An object's members, an array's items (in the document's storage) or a
+    // text's characters (in the text read).
+    std::uint32_t count = 0;
+    union {
+        const CompactMember* members = nullptr;
+        const std::int32_t* items;
+        const char* chars;
+    };
+    // A larger object's members by name, when it has such an index.
+    const CompactIndex* index = nullptr;
+
+    std::string_view text() const { return std::string_view(chars, count); }
 };
 struct CompactMember {
     std::string_view key;
     CompactValue value;
 };
 
+// An object's members in a table of their names, the first member of each
+// name only: a lookup takes a probe or two and not a pass over them all.
+struct CompactIndex {
+    static constexpr std::size_t kSlots = 64;
+    static constexpr std::size_t kMost = 40;
+
+    static std::size_t hash(std::string_view name)
+    {
+        if (name.empty())
+            return 0;
+        const std::size_t ends = static_cast<unsigned char>(name.front()) * 3 + static_cast<unsigned char>(name.back());
+        return (name.size() * 7 + ends) % kSlots;
+    }
+    void build(const CompactMember* members, std::uint32_t count)
+    {
+        this->members = members;
+        slots.fill(0);
+        for (std::uint32_t i = 0; i < count; ++i) {
+            for (std::size_t slot = hash(members[i].key);; slot = (slot + 1) % kSlots) {
+                if (slots[slot] == 0) {
+                    slots[slot] = static_cast<std::uint8_t>(i + 1);
+                    break;
+                }
+                if (members[slots[slot] - 1].key == members[i].key)
+                    break;
+            }
+        }
+    }
+    const CompactValue* find(std::string_view name) const
+    {
+        for (std::size_t slot = hash(name); slots[slot] != 0; slot = (slot + 1) % kSlots)
+            if (members[slots[slot] - 1].key == name)
+                return &members[slots[slot] - 1].value;
+        return nullptr;
+    }
+
+    const CompactMember* members = nullptr;
+    // Each member's place plus one; 0 for none.
+    std::array<std::uint8_t, kSlots> slots{};
+};
+
+// Reused from one read to the next, it keeps its storage: a read allocates
+// nothing once the first has sized it.
 class CompactDocument {
 public:
     // Whether `text` (which must outlive this) is a document of that form
@@ -180,8 +360,18 @@ public:
     {
         if (std::memchr(text.data(), '\0', text.size()))
             return false;
+        // A member takes four characters at least ("":0) and an item one and
+        // its comma: with storage of these sizes, the values that point into
+        // it are made without moving it.
+        if (members_.size() < text.size() / 4 + 1)
+            members_.resize(text.size() / 4 + 1);
+        if (items_.size() < text.size() / 2 + 1)
+            items_.resize(text.size() / 2 + 1);
+        memberCount_ = itemCount_ = indexCount_ = 0;
+        pending_.clear();
         at_ = text.data();
         end_ = at_ + text.size();
+        root_ = {};
         skip();
         if (!value(root_, 0) || root_.kind != CompactValue::Kind::Object)
             return false;
@@ -193,9 +383,10 @@ public:
 private:
     static constexpr int kDeepest = 16;
 
+    static bool isSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
     void skip()
     {
-        while (at_ < end_ && (*at_ == ' ' || *at_ == '\n' || *at_ == '\r' || *at_ == '\t'))
+        while (at_ < end_ && isSpace(*at_))
             ++at_;
     }
     bool literal(const char* word, std::size_t length)
@@ -261,9 +452,15 @@ private:
         case '[':
             out.kind = CompactValue::Kind::Array;
             return array(out);
-        case '"':
+        case '"': {
             out.kind = CompactValue::Kind::String;
-            return string(out.text);
+            std::string_view text;
+            if (!string(text))
+                return false;
+            out.chars = text.data();
+            out.count = static_cast<std::uint32_t>(text.size());
+            return true;
+        }
         case 't':
             return literal("true", 4);
         case 'f':
@@ -279,44 +476,86 @@ private:
     {
         ++at_;
         skip();
+        std::int32_t* const first = items_.data() + itemCount_;
+        out.items = first;
         if (at_ < end_ && *at_ == ']') {
             ++at_;
             return true;
         }
-        // Integers only, so the first "]" ends the array, and each but the
-        // last takes two characters at least.
+        // Integers only, so the first "]" ends the array.
         const auto* close = static_cast<const char*>(std::memchr(at_, ']', static_cast<std::size_t>(end_ - at_)));
         if (!close)
             return false;
-        out.items.reserve(static_cast<std::size_t>(close - at_) / 2 + 1);
+        // Read with locals, which the stores of the items leave in registers.
+        std::int32_t* item = first;
+        std::int32_t* const last = items_.data() + items_.size();
+        const char* at = at_;
+        const auto digit = [](char c) { return static_cast<unsigned>(static_cast<unsigned char>(c)) - 48u; };
+        const auto ends = [](char c) { return c == ',' || c == ']'; };
         for (;;) {
-            std::int32_t item = 0;
-            // The plain form first: digits without a sign, up to a comma or the end.
-            const char* digits = at_;
-            std::uint32_t value = 0;
-            while (at_ < close && *at_ >= '0' && *at_ <= '9' && at_ - digits < 9)
-                value = value * 10 + static_cast<std::uint32_t>(*at_++ - '0');
-            if (at_ > digits && (*at_ == ',' || *at_ == ']') && (*digits != '0' || at_ - digits == 1)) {
-                out.items.push_back(static_cast<std::int32_t>(value));
-            } else {
-                at_ = digits;
-                skip();
-                if (at_ == end_ || !integer(item))
-                    return false;
-                out.items.push_back(item);
-                skip();
-            }
-            if (at_ == end_)
+            if (item == last)
                 return false;
-            if (*at_ == ']') {
-                ++at_;
+            // The plain form: up to three digits without a sign, the first
+            // of them no 0 but alone, then a comma or the end; the four
+            // characters looked at are the array's.
+            std::size_t length = 0;
+            std::uint32_t number = 0;
+            if (close - at >= 3) {
+                const unsigned d0 = digit(at[0]);
+                const unsigned d1 = digit(at[1]);
+                const unsigned d2 = digit(at[2]);
+                if (d0 <= 9) {
+                    if (d1 > 9) {
+                        length = ends(at[1]) ? 1 : 0;
+                        number = d0;
+                    } else if (d0 != 0) {
+                        if (d2 > 9) {
+                            length = ends(at[2]) ? 2 : 0;
+                            number = d0 * 10 + d1;
+                        } else {
+                            length = ends(at[3]) ? 3 : 0;
+                            number = d0 * 100 + d1 * 10 + d2;
+                        }
+                    }
+                }
+            }
+            if (length != 0) {
+                *item++ = static_cast<std::int32_t>(number);
+                at += length;
+            } else {
+                // Any other: the longer plain form, up to nine digits, or
+                // whitespace, a sign, an error.
+                const char* digits = at;
+                for (unsigned d = 0; at < close && (d = digit(*at)) <= 9 && at - digits < 9; ++at)
+                    number = number * 10 + d;
+                if (at > digits && ends(*at) && (*digits != '0' || at - digits == 1)) {
+                    *item++ = static_cast<std::int32_t>(number);
+                } else {
+                    at_ = digits;
+                    skip();
+                    if (at_ == end_ || !integer(*item))
+                        return false;
+                    ++item;
+                    skip();
+                    at = at_;
+                }
+            }
+            if (at == end_)
+                return false;
+            if (*at == ']') {
+                at_ = at + 1;
+                out.count = static_cast<std::uint32_t>(item - first);
+                itemCount_ += out.count;
                 return true;
             }
-            if (*at_++ != ',')
+            if (*at++ != ',')
                 return false;
-            skip();
+            while (at < end_ && isSpace(*at))
+                ++at;
         }
     }
+    // The members go on a stack as they are read, those of the objects in
+    // them above, and into the storage side by side when the object ends.
     bool object(CompactValue& out, int depth)
     {
         ++at_;
@@ -325,12 +564,12 @@ private:
             ++at_;
             return true;
         }
-        out.members.reserve(depth == 0 ? 32 : 8);
+        const std::size_t first = pending_.size();
         for (;;) {
             skip();
             if (at_ == end_ || *at_ != '"')
                 return false;
-            CompactMember& member = out.members.emplace_back();
+            CompactMember member;
             if (!string(member.key))
                 return false;
             skip();
@@ -339,21 +578,48 @@ private:
             skip();
             if (!value(member.value, depth + 1))
                 return false;
+            pending_.push_back(member);
             skip();
             if (at_ == end_)
                 return false;
             if (*at_ == '}') {
                 ++at_;
-                return true;
+                break;
             }
             if (*at_++ != ',')
                 return false;
         }
+        const std::size_t count = pending_.size() - first;
+        if (members_.size() - memberCount_ < count)
+            return false;
+        CompactMember* const members = members_.data() + memberCount_;
+        std::copy(pending_.begin() + static_cast<std::ptrdiff_t>(first), pending_.end(), members);
+        memberCount_ += count;
+        pending_.resize(first);
+        out.members = members;
+        out.count = static_cast<std::uint32_t>(count);
+        // The objects looked up by name the most (the root, the knobs, the
+        // parameters) have more than a few members.
+        if (count >= kIndexed && count <= CompactIndex::kMost && indexCount_ < indexes_.size()) {
+            auto& index = indexes_[indexCount_++];
+            index.build(members, out.count);
+            out.index = &index;
+        }
+        return true;
     }
+
+    static constexpr std::size_t kIndexed = 6;
 
     const char* at_ = nullptr;
     const char* end_ = nullptr;
     CompactValue root_;
+    std::vector<CompactMember> members_;
+    std::size_t memberCount_ = 0;
+    std::vector<std::int32_t> items_;
+    std::size_t itemCount_ = 0;
+    std::vector<CompactMember> pending_;
+    std::array<CompactIndex, 8> indexes_;
+    std::size_t indexCount_ = 0;
 };
 
 // The lookups the image is built with, on both kinds of document. A member
@@ -376,9 +642,13 @@ std::string stringOf(const Value& value) { return value.GetString(); }
 const CompactValue* memberOf(const CompactValue& object, const char* name)
 {
     const std::string_view wanted(name);
-    for (const auto& member : object.members)
-        if (member.key == wanted)
-            return &member.value;
+    if (object.kind != CompactValue::Kind::Object)
+        return nullptr;
+    if (object.index)
+        return object.index->find(wanted);
+    for (std::uint32_t i = 0; i < object.count; ++i)
+        if (object.members[i].key == wanted)
+            return &object.members[i].value;
     return nullptr;
 }
 bool isObject(const CompactValue& value) { return value.kind == CompactValue::Kind::Object; }
@@ -387,9 +657,9 @@ bool isString(const CompactValue& value) { return value.kind == CompactValue::Ki
 bool isInt64(const CompactValue& value) { return value.kind == CompactValue::Kind::Int; }
 std::int64_t int64Of(const CompactValue& value) { return value.number; }
 std::int32_t intOf(const CompactValue& value) { return value.number; }
-std::size_t arraySize(const CompactValue& value) { return value.items.size(); }
+std::size_t arraySize(const CompactValue& value) { return value.count; }
 std::int32_t elementInt(const CompactValue& array, std::size_t i) { return array.items[i]; }
-std::string stringOf(const CompactValue& value) { return std::string(value.text); }
+std::string stringOf(const CompactValue& value) { return std::string(value.text()); }
 const CompactValue& need(const CompactValue& object, const char* name)
 {
     const CompactValue* found = memberOf(object, name);
@@ -432,11 +702,10 @@ float timeOf(const V& document, DC::DeviceType type)
 // document's root): Document -> image of 642 bytes, and the preset's time as
 // getPresetTime reads it.
 template <class V>
-std::vector<std::uint8_t> imageOf(const V& document, const Preset& preset, bool usePresetName, float* time)
+std::vector<std::uint8_t> imageOf(const V& document, DC::DeviceType type, std::int32_t number,
+                                  const std::string* presetName, float* time)
 {
     std::vector<std::uint8_t> image(642, 0);
-    const auto type = static_cast<DC::DeviceType>(preset.deviceType);
-    const std::int32_t number = preset.number;
     if (time)
         *time = timeOf(document, type);
 
@@ -458,7 +727,7 @@ std::vector<std::uint8_t> imageOf(const V& document, const Preset& preset, bool 
     }
     const V* param = memberOf(document, "param");
     if (param && isObject(*param) && engine >= 0) {
-        const auto list = LegacyPresetStruct::getParamsStruct(type, engine);
+        const auto& list = LegacyPresetStruct::paramsStructOf(type, engine);
         for (std::size_t i = 0; i < list.size(); ++i)
             if (const V* v = findInt(*param, list[i].name.c_str()))
                 image[20 + i] = seven(intOf(*v));
@@ -524,7 +793,7 @@ std::vector<std::uint8_t> imageOf(const V& document, const Preset& preset, bool 
             holder = numbered;
     }
     if (holder) {
-        const std::string name = usePresetName ? preset.getName() : stringOf(*memberOf(*holder, "name"));
+        const std::string name = presetName ? *presetName : stringOf(*memberOf(*holder, "name"));
         for (std::size_t k = 0; k < 16; ++k) {
             const unsigned char c = k < name.size() ? static_cast<unsigned char>(name[k]) : ' ';
             image[626 + k] = c >= 0x20 && c <= 0x7E ? c : ' ';
@@ -542,8 +811,8 @@ void parseObject(rapidjson::Document& document, const std::string& text)
 
 } // namespace
 
-void JSON_Parser_Legacy::parseLegacyPreset(const std::shared_ptr<Preset>& preset,
-                                           const std::vector<std::uint8_t>& image, const float* newTime)
+void JSON_Parser_Legacy::parseLegacyPreset(const std::shared_ptr<Preset>& preset, std::span<const std::uint8_t> image,
+                                           const float* newTime)
 {
     if (!preset)
         return;
@@ -559,45 +828,45 @@ void JSON_Parser_Legacy::parseLegacyPreset(const std::shared_ptr<Preset>& preset
     const int knobCount = type == DC::Tessaly ? 7 : 8;
     const auto& b = image;
     const std::int32_t engine = b[layout.effectType.offset];
+    const std::string name = preset->getName();
 
-    rapidjson::StringBuffer buffer;
-    Writer writer(buffer);
-    writer.StartObject();
-    key(writer, "info");
-    writer.StartObject();
-    key(writer, "product");
-    writer.String(word);
-    key(writer, "name");
-    writer.String(preset->getName());
-    key(writer, "format");
-    writer.Int(1);
-    writer.EndObject();
+    DocumentText out;
+    out.startObject();
+    out.key("info");
+    out.startObject();
+    out.key("product");
+    out.string(word);
+    out.key("name");
+    out.string(name);
+    out.key("format");
+    out.number(1);
+    out.endObject();
 
-    key(writer, "knob");
-    writer.StartObject();
+    out.key("knob");
+    out.startObject();
     for (int i = 0; i < knobCount; ++i) {
-        writer.Key(LegacyPresetStruct::PotsLayout[row][i].name.c_str());
-        writer.Int(b[layout.knobs.offset + i]);
+        out.key(LegacyPresetStruct::PotsLayout[row][i].name.c_str());
+        out.number(b[layout.knobs.offset + i]);
     }
-    key(writer, "Type encoder");
-    writer.Int(engine);
-    writer.EndObject();
+    out.key("Type encoder");
+    out.number(engine);
+    out.endObject();
 
-    key(writer, "effect_type");
-    writer.Int(engine);
+    out.key("effect_type");
+    out.number(engine);
     preset->engine = engine;
 
-    key(writer, "param");
-    writer.StartObject();
-    const auto params = LegacyPresetStruct::getParamsStruct(type, engine);
+    out.key("param");
+    out.startObject();
+    const auto& params = LegacyPresetStruct::paramsStructOf(type, engine);
     for (std::size_t i = 0; i < params.size(); ++i) {
-        writer.Key(params[i].name.c_str());
-        writer.Int(b[layout.params.offset + i]);
+        out.key(params[i].name.c_str());
+        out.number(b[layout.params.offset + i]);
     }
-    writer.EndObject();
+    out.endObject();
 
-    key(writer, "msbpm");
-    writer.Int(b[layout.msBpm.offset]);
+    out.key("msbpm");
+    out.number(b[layout.msBpm.offset]);
 
     float time = 0;
     std::int64_t timeInteger = 0;
@@ -624,59 +893,70 @@ void JSON_Parser_Legacy::parseLegacyPreset(const std::shared_ptr<Preset>& preset
     applyTime(time, timeInteger, timeInt, extraTime);
     if (newTime)
         applyTime(*newTime, timeInteger, timeInt, extraTime);
-    key(writer, "time");
-    writer.Int64(timeInteger);
-    key(writer, "exp_pedal");
-    writeBytes(writer, buffer, b, layout.expPedal.offset, layout.expPedal.size);
-    key(writer, "knob_time_adjust");
-    writer.Int(b[layout.knobTimeAdjust.offset]);
-    key(writer, "tap_count");
-    writer.Int(b[layout.tapCount.offset]);
-    key(writer, "parampot_assignment");
-    writer.Int(b[65] * 128 + b[66]);
-    key(writer, "tap_type");
-    writer.Int(b[layout.cendral.tapType.offset]);
-    key(writer, "fast_slow");
-    writer.Int(b[layout.cendral.fastSlow.offset]);
-    key(writer, "time_int");
-    writer.Int64(timeInt);
-    key(writer, "extra_time");
-    writer.Int64(extraTime);
-    key(writer, "extra_1");
-    writeBytes(writer, buffer, b, layout.cendral.extra1.offset, layout.cendral.extra1.size);
-    key(writer, "extra_2");
-    writeBytes(writer, buffer, b, layout.cendral.extra2.offset, layout.cendral.extra2.size);
-    key(writer, "preset_type");
-    writer.Int(b[layout.presetType.offset]);
-    key(writer, "preset_revision");
-    writer.Int(b[layout.presetRevision.offset]);
-    key(writer, "preset_numer");
-    writer.Int(preset->number);
-    writer.EndObject();
+    out.key("time");
+    out.number(timeInteger);
+    out.key("exp_pedal");
+    out.bytes(b.subspan(layout.expPedal.offset, layout.expPedal.size));
+    out.key("knob_time_adjust");
+    out.number(b[layout.knobTimeAdjust.offset]);
+    out.key("tap_count");
+    out.number(b[layout.tapCount.offset]);
+    out.key("parampot_assignment");
+    out.number(b[65] * 128 + b[66]);
+    out.key("tap_type");
+    out.number(b[layout.cendral.tapType.offset]);
+    out.key("fast_slow");
+    out.number(b[layout.cendral.fastSlow.offset]);
+    out.key("time_int");
+    out.number(timeInt);
+    out.key("extra_time");
+    out.number(extraTime);
+    out.key("extra_1");
+    out.bytes(b.subspan(layout.cendral.extra1.offset, layout.cendral.extra1.size));
+    out.key("extra_2");
+    out.bytes(b.subspan(layout.cendral.extra2.offset, layout.cendral.extra2.size));
+    out.key("preset_type");
+    out.number(b[layout.presetType.offset]);
+    out.key("preset_revision");
+    out.number(b[layout.presetRevision.offset]);
+    out.key("preset_numer");
+    out.number(preset->number);
+    out.endObject();
 
-    preset->setJsonParameters(std::string(buffer.GetString(), buffer.GetSize()));
+    preset->setJsonParameters(out.text());
 }
 
 std::vector<std::uint8_t> JSON_Parser_Legacy::dataFromJSON(const std::shared_ptr<Preset>& preset, bool usePresetName,
                                                           float* time)
 {
-    const std::string text = preset ? preset->getJsonParameters() : std::string();
-    try {
-        if (!preset)
-            throw std::runtime_error("no preset");
-        // The documents this file writes are read by the compact reader; any
-        // other goes through the full parser, with the same result.
-        CompactDocument compact;
-        if (compact.read(text))
-            return imageOf(compact.root(), *preset, usePresetName, time);
-        rapidjson::Document document;
-        parseObject(document, text);
-        return imageOf(static_cast<const Value&>(document), *preset, usePresetName, time);
-    } catch (const JSONException&) {
-        throw;
-    } catch (const std::exception&) {
-        throw JSONException(kDataError + text);
-    }
+    if (!preset)
+        throw JSONException(kDataError);
+    const auto type = static_cast<DC::DeviceType>(preset->deviceType);
+    const std::int32_t number = preset->number;
+    // Taken before the document, which is read under the same lock.
+    const std::string name = usePresetName ? preset->getName() : std::string();
+    const std::string* presetName = usePresetName ? &name : nullptr;
+    return preset->readJsonParameters([&](const std::string& text) {
+        try {
+            // The documents this file writes are read by the compact reader;
+            // any other goes through the full parser, with the same result. A
+            // thread keeps its reader and the storage that it sized, but for
+            // documents much larger than a preset's.
+            constexpr std::size_t kKeptReader = 64 * 1024;
+            thread_local CompactDocument kept;
+            std::optional<CompactDocument> own;
+            CompactDocument& compact = text.size() <= kKeptReader ? kept : own.emplace();
+            if (compact.read(text))
+                return imageOf(compact.root(), type, number, presetName, time);
+            rapidjson::Document document;
+            parseObject(document, text);
+            return imageOf(static_cast<const Value&>(document), type, number, presetName, time);
+        } catch (const JSONException&) {
+            throw;
+        } catch (const std::exception&) {
+            throw JSONException(kDataError + text);
+        }
+    });
 }
 
 void JSON_Parser_Legacy::parseShortLegacyPreset(const std::shared_ptr<Preset>&, const std::vector<std::uint8_t>&) {}

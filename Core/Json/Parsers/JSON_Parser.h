@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -85,7 +86,7 @@ public:
                                                  DC::DeviceType type);
 
     // Legacy byte presets (forwarded to JSON_Parser_Legacy).
-    static void parseLegacyPreset(const std::shared_ptr<Preset>& preset, const std::vector<std::uint8_t>& image,
+    static void parseLegacyPreset(const std::shared_ptr<Preset>& preset, std::span<const std::uint8_t> image,
                                   const float* time = nullptr);
     static void parseShortLegacyPreset(const std::shared_ptr<Preset>& preset, const std::vector<std::uint8_t>& bytes);
     static std::vector<std::uint8_t> dataFromJSON(const std::shared_ptr<Preset>& preset, bool usePresetName,

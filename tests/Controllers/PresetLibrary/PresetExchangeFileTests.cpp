@@ -428,6 +428,8 @@ TEST(ExchangeReader, PresetsAreThoseTheParserMakesOfTheirDocuments)
         {DC::Osmuth, documentOf(DC::Osmuth, "", "{}")},
         {DC::Osmuth, documentOf(DC::Osmuth, "\"name\":12,", "{}")},
         {DC::Osmuth, R"({"3":{"info":{"product":"Osmuth","name":"Stateless"}}})"},
+        // A product that is not text is given the file's after it, and the parser still raises on it.
+        {DC::Osmuth, R"({"3":{"info":{"product":5,"name":"Numbered"},"state":{}}})"},
         {DC::Osmuth, R"({"3":4})"},
         {DC::Halvorn, documentOf(DC::Halvorn, "\"name\":\"Shape\",", R"({"shape":2})")},
         {DC::Halvorn, documentOf(DC::Halvorn, "\"name\":\"Text shape\",", R"({"shape":"two"})")},
