@@ -7,6 +7,7 @@
 #include "DeviceManager/Legacy/LegacyPedal.h"
 #include "DeviceManager/MidiComand.h"
 #include "DeviceManager/MidiProtocol.h"
+#include "Json/CompactJson.h"
 #include "Json/Parsers/JSON_Parser.h"
 #include "Logger.h"
 #include "Models/DCPreset.h"
@@ -20,6 +21,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -248,6 +250,56 @@ std::shared_ptr<Preset> presetOf(rapidjson::Value& document, std::string text, D
     return preset;
 }
 
+// The preset of a plain document (CompactJson's form) whose first member
+// holds an "info" object with a product and a name to keep as they are, as
+// the parsed document gives it below; not decided (to be read with the full
+// parser) for any other.
+std::optional<std::shared_ptr<Preset>> plainJsonPreset(std::string_view text, DC::DeviceType type)
+{
+    // The parser of the CendralJQ rewrites its document first, and a JQ
+    // state's channels are not of the plain form.
+    if (type == DC::CendralJQ || type == DC::ParrowJQ)
+        return std::nullopt;
+    // A thread keeps its reader and the storage that it sized, but for
+    // documents much larger than a preset's.
+    constexpr std::size_t kKeptReader = 64 * 1024;
+    thread_local CompactJson::Document kept;
+    std::optional<CompactJson::Document> own;
+    CompactJson::Document& document = text.size() <= kKeptReader ? kept : own.emplace();
+    if (!document.read(text))
+        return std::nullopt;
+    const auto& root = document.root();
+    if (root.count == 0 || !root.members[0].value.isObject())
+        return std::nullopt;
+    const auto& value = root.members[0].value;
+    const auto* info = CompactJson::memberOf(value, "info");
+    if (!info || !info->isObject())
+        return std::nullopt;
+    const auto* product = CompactJson::memberOf(*info, "product");
+    if (!product || !product->isString() || product->count == 0)
+        return std::nullopt;
+    if (DC::DeviceTypes::createPedalTypeBy(std::string(product->text())) != type)
+        return nullptr;
+    const auto* name = CompactJson::memberOf(*info, "name");
+    if (name && name->isString() && !isPlainName(name->text()) && cleanName(std::string(name->text())) != name->text())
+        return std::nullopt;
+    // As presetOf makes it of the parsed document.
+    const auto* state = CompactJson::memberOf(value, "state");
+    if (!state)
+        return nullptr;
+    if (type == DC::Osmuth && !state->isObject())
+        return nullptr;
+    if (!name || !name->isString())
+        return nullptr;
+    auto preset = std::make_shared<Preset>();
+    preset->deviceType = type;
+    preset->setName(std::string(name->text()), false);
+    preset->engine = parseEngine(*state, type);
+    preset->setJsonParameters(std::string(text));
+    preset->number = -1;
+    return preset;
+}
+
 // The preset of a message of the file's model; none when it does not parse
 // or its document names another model. A document that names no model takes
 // the file's, and a name with control characters or bytes that are not UTF-8
@@ -257,6 +309,10 @@ std::shared_ptr<Preset> jsonPreset(Bytes& message, DC::DeviceType type, bool& re
 {
     if (message.size() <= kJsonText)
         return nullptr;
+    if (auto plain = plainJsonPreset(
+            std::string_view(reinterpret_cast<const char*>(message.data()) + kJsonText, message.size() - kJsonText),
+            type))
+        return std::move(*plain);
     std::string text(reinterpret_cast<const char*>(message.data()) + kJsonText, message.size() - kJsonText);
     // The values of a preset's document and the parser's own stack fit in
     // buffers on the stack; a larger document takes more from the heap.

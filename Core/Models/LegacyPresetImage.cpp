@@ -3,12 +3,14 @@
 // Models floor, above the parsers, because they need the preset record.
 #include "Json/Parsers/Extracted/JSON_Parser_Legacy.h"
 
+#include "Json/CompactJson.h"
 #include "Json/Parsers/JSONException.h"
 #include "Json/RapidJson.h"
 #include "Models/DCPreset.h"
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -107,6 +109,19 @@ constexpr auto kByteDigits = [] {
 // members, close to six hundred of them numbers of a byte: they are put
 // straight into a buffer that the thread keeps, and the document is made of
 // it at its size.
+// A member's name that needs no escapes, as the document's own names are:
+// seen to when the program is compiled.
+struct PlainName {
+    template <std::size_t N>
+    consteval PlainName(const char (&name)[N]) : text(name, N - 1)
+    {
+        for (const char c : text)
+            if (static_cast<unsigned char>(c) < 0x20 || c == '"' || c == '\\')
+                throw "a name that needs escapes";
+    }
+    std::string_view text;
+};
+
 class DocumentText {
 public:
     DocumentText()
@@ -132,7 +147,21 @@ public:
         ++at_;
         comma_ = true;
     }
-    void key(std::string_view name)
+    void key(PlainName name)
+    {
+        char* out = room(4 + name.text.size());
+        if (comma_)
+            *out++ = ',';
+        *out++ = '"';
+        std::memcpy(out, name.text.data(), name.text.size());
+        out += name.text.size();
+        *out++ = '"';
+        *out++ = ':';
+        at_ = static_cast<std::size_t>(out - text_->data());
+        comma_ = false;
+    }
+    // A name from the tables, escaped as any text would be.
+    void escapedKey(const std::string& name)
     {
         char* out = room(4 + 6 * name.size());
         if (comma_)
@@ -162,8 +191,27 @@ public:
         char* const first = room(2 + values.size() * 4 + 4);
         char* out = first;
         *out++ = '[';
-        for (const std::uint8_t value : values) {
-            const auto& entry = kByteDigits[value];
+        const std::uint8_t* value = values.data();
+        const std::uint8_t* const last = value + values.size();
+        while (value < last) {
+            // Four numbers of one digit at once, "d,d,d,d,", as runs of
+            // zeros often are.
+            while (std::endian::native == std::endian::little && last - value >= 4) {
+                std::uint32_t four;
+                std::memcpy(&four, value, sizeof four);
+                if ((four & 0xF0F0F0F0u) != 0 || ((four + 0x06060606u) & 0xF0F0F0F0u) != 0)
+                    break;
+                const std::uint64_t spread = (four & 0xFFull) | ((four & 0xFF00ull) << 8) |
+                                             ((four & 0xFF0000ull) << 16) | ((four & 0xFF000000ull) << 24);
+                // Little-endian bytes: a digit, a comma, four times over.
+                const std::uint64_t text = spread | 0x2C302C302C302C30ull;
+                std::memcpy(out, &text, sizeof text);
+                out += 8;
+                value += 4;
+            }
+            if (value == last)
+                break;
+            const auto& entry = kByteDigits[*value++];
             std::memcpy(out, entry.text, sizeof entry.text);
             out += entry.length;
         }
@@ -279,348 +327,8 @@ void applyTime(float time, std::int64_t& t, std::int64_t& timeInt, std::int64_t&
     extraTime = pattern % 16384;
 }
 
-// A document of the plain form this file writes, read without the full
-// parser: objects, arrays of integers, integers of 32 bits, texts without
-// escapes or control characters, true, false and null, with JSON's
-// whitespace between them. Anything else (a fraction, an exponent, a wider
-// integer, an escape, a NUL, an array of anything but integers) is not taken:
-// the caller reads such a document with the full parser.
-struct CompactMember;
-struct CompactIndex;
-struct CompactValue {
-    enum class Kind : std::uint8_t { Int, String, Literal, Array, Object };
-    Kind kind = Kind::Literal;
-    std::int32_t number = 0;
-    // An object's members, an array's items (in the document's storage) or a
-    // text's characters (in the text read).
-    std::uint32_t count = 0;
-    union {
-        const CompactMember* members = nullptr;
-        const std::int32_t* items;
-        const char* chars;
-    };
-    // A larger object's members by name, when it has such an index.
-    const CompactIndex* index = nullptr;
-
-    std::string_view text() const { return std::string_view(chars, count); }
-};
-struct CompactMember {
-    std::string_view key;
-    CompactValue value;
-};
-
-// An object's members in a table of their names, the first member of each
-// name only: a lookup takes a probe or two and not a pass over them all.
-struct CompactIndex {
-    static constexpr std::size_t kSlots = 64;
-    static constexpr std::size_t kMost = 40;
-
-    static std::size_t hash(std::string_view name)
-    {
-        if (name.empty())
-            return 0;
-        const std::size_t ends = static_cast<unsigned char>(name.front()) * 3 + static_cast<unsigned char>(name.back());
-        return (name.size() * 7 + ends) % kSlots;
-    }
-    void build(const CompactMember* members, std::uint32_t count)
-    {
-        this->members = members;
-        slots.fill(0);
-        for (std::uint32_t i = 0; i < count; ++i) {
-            for (std::size_t slot = hash(members[i].key);; slot = (slot + 1) % kSlots) {
-                if (slots[slot] == 0) {
-                    slots[slot] = static_cast<std::uint8_t>(i + 1);
-                    break;
-                }
-                if (members[slots[slot] - 1].key == members[i].key)
-                    break;
-            }
-        }
-    }
-    const CompactValue* find(std::string_view name) const
-    {
-        for (std::size_t slot = hash(name); slots[slot] != 0; slot = (slot + 1) % kSlots)
-            if (members[slots[slot] - 1].key == name)
-                return &members[slots[slot] - 1].value;
-        return nullptr;
-    }
-
-    const CompactMember* members = nullptr;
-    // Each member's place plus one; 0 for none.
-    std::array<std::uint8_t, kSlots> slots{};
-};
-
-// Reused from one read to the next, it keeps its storage: a read allocates
-// nothing once the first has sized it.
-class CompactDocument {
-public:
-    // Whether `text` (which must outlive this) is a document of that form
-    // whose root is an object.
-    bool read(const std::string& text)
-    {
-        if (std::memchr(text.data(), '\0', text.size()))
-            return false;
-        // A member takes four characters at least ("":0) and an item one and
-        // its comma: with storage of these sizes, the values that point into
-        // it are made without moving it.
-        if (members_.size() < text.size() / 4 + 1)
-            members_.resize(text.size() / 4 + 1);
-        if (items_.size() < text.size() / 2 + 1)
-            items_.resize(text.size() / 2 + 1);
-        memberCount_ = itemCount_ = indexCount_ = 0;
-        pending_.clear();
-        at_ = text.data();
-        end_ = at_ + text.size();
-        root_ = {};
-        skip();
-        if (!value(root_, 0) || root_.kind != CompactValue::Kind::Object)
-            return false;
-        skip();
-        return at_ == end_;
-    }
-    const CompactValue& root() const { return root_; }
-
-private:
-    static constexpr int kDeepest = 16;
-
-    static bool isSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
-    void skip()
-    {
-        while (at_ < end_ && isSpace(*at_))
-            ++at_;
-    }
-    bool literal(const char* word, std::size_t length)
-    {
-        if (static_cast<std::size_t>(end_ - at_) < length || std::memcmp(at_, word, length) != 0)
-            return false;
-        at_ += length;
-        return true;
-    }
-    bool string(std::string_view& out)
-    {
-        const char* first = ++at_;
-        while (at_ < end_ && *at_ != '"') {
-            if (*at_ == '\\' || static_cast<unsigned char>(*at_) < 0x20)
-                return false;
-            ++at_;
-        }
-        if (at_ == end_)
-            return false;
-        out = std::string_view(first, static_cast<std::size_t>(at_ - first));
-        ++at_;
-        return true;
-    }
-    bool integer(std::int32_t& out)
-    {
-        const bool negative = *at_ == '-';
-        if (negative)
-            ++at_;
-        if (at_ == end_ || *at_ < '0' || *at_ > '9')
-            return false;
-        std::int64_t value = 0;
-        int digits = 0;
-        if (*at_ == '0') {
-            // "-0" reads as a fraction-less zero in some parsers and not in others.
-            if (negative)
-                return false;
-            ++at_;
-            digits = 1;
-        } else {
-            while (at_ < end_ && *at_ >= '0' && *at_ <= '9') {
-                if (++digits > 10)
-                    return false;
-                value = value * 10 + (*at_++ - '0');
-            }
-        }
-        if (at_ < end_ && ((*at_ >= '0' && *at_ <= '9') || *at_ == '.' || *at_ == 'e' || *at_ == 'E'))
-            return false;
-        if (negative)
-            value = -value;
-        if (value < std::numeric_limits<std::int32_t>::min() || value > std::numeric_limits<std::int32_t>::max())
-            return false;
-        out = static_cast<std::int32_t>(value);
-        return true;
-    }
-    bool value(CompactValue& out, int depth)
-    {
-        if (at_ == end_ || depth > kDeepest)
-            return false;
-        switch (*at_) {
-        case '{':
-            out.kind = CompactValue::Kind::Object;
-            return object(out, depth);
-        case '[':
-            out.kind = CompactValue::Kind::Array;
-            return array(out);
-        case '"': {
-            out.kind = CompactValue::Kind::String;
-            std::string_view text;
-            if (!string(text))
-                return false;
-            out.chars = text.data();
-            out.count = static_cast<std::uint32_t>(text.size());
-            return true;
-        }
-        case 't':
-            return literal("true", 4);
-        case 'f':
-            return literal("false", 5);
-        case 'n':
-            return literal("null", 4);
-        default:
-            out.kind = CompactValue::Kind::Int;
-            return integer(out.number);
-        }
-    }
-    bool array(CompactValue& out)
-    {
-        ++at_;
-        skip();
-        std::int32_t* const first = items_.data() + itemCount_;
-        out.items = first;
-        if (at_ < end_ && *at_ == ']') {
-            ++at_;
-            return true;
-        }
-        // Integers only, so the first "]" ends the array.
-        const auto* close = static_cast<const char*>(std::memchr(at_, ']', static_cast<std::size_t>(end_ - at_)));
-        if (!close)
-            return false;
-        // Read with locals, which the stores of the items leave in registers.
-        std::int32_t* item = first;
-        std::int32_t* const last = items_.data() + items_.size();
-        const char* at = at_;
-        const auto digit = [](char c) { return static_cast<unsigned>(static_cast<unsigned char>(c)) - 48u; };
-        const auto ends = [](char c) { return c == ',' || c == ']'; };
-        for (;;) {
-            if (item == last)
-                return false;
-            // The plain form: up to three digits without a sign, the first
-            // of them no 0 but alone, then a comma or the end; the four
-            // characters looked at are the array's.
-            std::size_t length = 0;
-            std::uint32_t number = 0;
-            if (close - at >= 3) {
-                const unsigned d0 = digit(at[0]);
-                const unsigned d1 = digit(at[1]);
-                const unsigned d2 = digit(at[2]);
-                if (d0 <= 9) {
-                    if (d1 > 9) {
-                        length = ends(at[1]) ? 1 : 0;
-                        number = d0;
-                    } else if (d0 != 0) {
-                        if (d2 > 9) {
-                            length = ends(at[2]) ? 2 : 0;
-                            number = d0 * 10 + d1;
-                        } else {
-                            length = ends(at[3]) ? 3 : 0;
-                            number = d0 * 100 + d1 * 10 + d2;
-                        }
-                    }
-                }
-            }
-            if (length != 0) {
-                *item++ = static_cast<std::int32_t>(number);
-                at += length;
-            } else {
-                // Any other: the longer plain form, up to nine digits, or
-                // whitespace, a sign, an error.
-                const char* digits = at;
-                for (unsigned d = 0; at < close && (d = digit(*at)) <= 9 && at - digits < 9; ++at)
-                    number = number * 10 + d;
-                if (at > digits && ends(*at) && (*digits != '0' || at - digits == 1)) {
-                    *item++ = static_cast<std::int32_t>(number);
-                } else {
-                    at_ = digits;
-                    skip();
-                    if (at_ == end_ || !integer(*item))
-                        return false;
-                    ++item;
-                    skip();
-                    at = at_;
-                }
-            }
-            if (at == end_)
-                return false;
-            if (*at == ']') {
-                at_ = at + 1;
-                out.count = static_cast<std::uint32_t>(item - first);
-                itemCount_ += out.count;
-                return true;
-            }
-            if (*at++ != ',')
-                return false;
-            while (at < end_ && isSpace(*at))
-                ++at;
-        }
-    }
-    // The members go on a stack as they are read, those of the objects in
-    // them above, and into the storage side by side when the object ends.
-    bool object(CompactValue& out, int depth)
-    {
-        ++at_;
-        skip();
-        if (at_ < end_ && *at_ == '}') {
-            ++at_;
-            return true;
-        }
-        const std::size_t first = pending_.size();
-        for (;;) {
-            skip();
-            if (at_ == end_ || *at_ != '"')
-                return false;
-            CompactMember member;
-            if (!string(member.key))
-                return false;
-            skip();
-            if (at_ == end_ || *at_++ != ':')
-                return false;
-            skip();
-            if (!value(member.value, depth + 1))
-                return false;
-            pending_.push_back(member);
-            skip();
-            if (at_ == end_)
-                return false;
-            if (*at_ == '}') {
-                ++at_;
-                break;
-            }
-            if (*at_++ != ',')
-                return false;
-        }
-        const std::size_t count = pending_.size() - first;
-        if (members_.size() - memberCount_ < count)
-            return false;
-        CompactMember* const members = members_.data() + memberCount_;
-        std::copy(pending_.begin() + static_cast<std::ptrdiff_t>(first), pending_.end(), members);
-        memberCount_ += count;
-        pending_.resize(first);
-        out.members = members;
-        out.count = static_cast<std::uint32_t>(count);
-        // The objects looked up by name the most (the root, the knobs, the
-        // parameters) have more than a few members.
-        if (count >= kIndexed && count <= CompactIndex::kMost && indexCount_ < indexes_.size()) {
-            auto& index = indexes_[indexCount_++];
-            index.build(members, out.count);
-            out.index = &index;
-        }
-        return true;
-    }
-
-    static constexpr std::size_t kIndexed = 6;
-
-    const char* at_ = nullptr;
-    const char* end_ = nullptr;
-    CompactValue root_;
-    std::vector<CompactMember> members_;
-    std::size_t memberCount_ = 0;
-    std::vector<std::int32_t> items_;
-    std::size_t itemCount_ = 0;
-    std::vector<CompactMember> pending_;
-    std::array<CompactIndex, 8> indexes_;
-    std::size_t indexCount_ = 0;
-};
+// The documents parseLegacyPreset writes are of CompactJson's plain form.
+using CompactValue = CompactJson::Value;
 
 // The lookups the image is built with, on both kinds of document. A member
 // is the first of that name, as rapidjson's FindMember gives it.
@@ -641,15 +349,7 @@ std::string stringOf(const Value& value) { return value.GetString(); }
 
 const CompactValue* memberOf(const CompactValue& object, const char* name)
 {
-    const std::string_view wanted(name);
-    if (object.kind != CompactValue::Kind::Object)
-        return nullptr;
-    if (object.index)
-        return object.index->find(wanted);
-    for (std::uint32_t i = 0; i < object.count; ++i)
-        if (object.members[i].key == wanted)
-            return &object.members[i].value;
-    return nullptr;
+    return CompactJson::memberOf(object, name);
 }
 bool isObject(const CompactValue& value) { return value.kind == CompactValue::Kind::Object; }
 bool isArray(const CompactValue& value) { return value.kind == CompactValue::Kind::Array; }
@@ -658,7 +358,6 @@ bool isInt64(const CompactValue& value) { return value.kind == CompactValue::Kin
 std::int64_t int64Of(const CompactValue& value) { return value.number; }
 std::int32_t intOf(const CompactValue& value) { return value.number; }
 std::size_t arraySize(const CompactValue& value) { return value.count; }
-std::int32_t elementInt(const CompactValue& array, std::size_t i) { return array.items[i]; }
 std::string stringOf(const CompactValue& value) { return std::string(value.text()); }
 const CompactValue& need(const CompactValue& object, const char* name)
 {
@@ -677,6 +376,24 @@ const CompactValue* findInt(const CompactValue& object, const char* name)
 {
     const CompactValue* found = memberOf(object, name);
     return found && found->kind == CompactValue::Kind::Int ? found : nullptr;
+}
+
+// The first `count` items of an array, each one's low seven bits, into `out`.
+void sevenBitItems(const Value& array, std::uint8_t* out, std::size_t count)
+{
+    for (std::size_t i = 0; i < count; ++i)
+        out[i] = seven(elementInt(array, i));
+}
+void sevenBitItems(const CompactValue& array, std::uint8_t* __restrict out, std::size_t count)
+{
+    const std::int32_t* __restrict items = array.items;
+    // Sixteen at a time, a loop the compiler makes into vector code.
+    std::size_t i = 0;
+    for (; i + 16 <= count; i += 16)
+        for (std::size_t k = 0; k < 16; ++k)
+            out[i + k] = static_cast<std::uint8_t>(items[i + k] & 0x7F);
+    for (; i < count; ++i)
+        out[i] = static_cast<std::uint8_t>(items[i] & 0x7F);
 }
 
 // The preset's time as getPresetTime reads it from its parsed document.
@@ -743,9 +460,7 @@ std::vector<std::uint8_t> imageOf(const V& document, DC::DeviceType type, std::i
         const V* array = memberOf(document, name);
         if (!array || !isArray(*array))
             return;
-        const std::size_t size = arraySize(*array);
-        for (std::size_t i = 0; i < size && i < limit; ++i)
-            image[at + i] = seven(elementInt(*array, i));
+        sevenBitItems(*array, image.data() + at, std::min(arraySize(*array), limit));
     };
     copyArray("exp_pedal", 39, 24);
     if (const V* v = findInt(document, "knob_time_adjust"))
@@ -845,7 +560,7 @@ void JSON_Parser_Legacy::parseLegacyPreset(const std::shared_ptr<Preset>& preset
     out.key("knob");
     out.startObject();
     for (int i = 0; i < knobCount; ++i) {
-        out.key(LegacyPresetStruct::PotsLayout[row][i].name.c_str());
+        out.escapedKey(LegacyPresetStruct::PotsLayout[row][i].name);
         out.number(b[layout.knobs.offset + i]);
     }
     out.key("Type encoder");
@@ -860,7 +575,7 @@ void JSON_Parser_Legacy::parseLegacyPreset(const std::shared_ptr<Preset>& preset
     out.startObject();
     const auto& params = LegacyPresetStruct::paramsStructOf(type, engine);
     for (std::size_t i = 0; i < params.size(); ++i) {
-        out.key(params[i].name.c_str());
+        out.escapedKey(params[i].name);
         out.number(b[layout.params.offset + i]);
     }
     out.endObject();
@@ -943,9 +658,9 @@ std::vector<std::uint8_t> JSON_Parser_Legacy::dataFromJSON(const std::shared_ptr
             // thread keeps its reader and the storage that it sized, but for
             // documents much larger than a preset's.
             constexpr std::size_t kKeptReader = 64 * 1024;
-            thread_local CompactDocument kept;
-            std::optional<CompactDocument> own;
-            CompactDocument& compact = text.size() <= kKeptReader ? kept : own.emplace();
+            thread_local CompactJson::Document kept;
+            std::optional<CompactJson::Document> own;
+            CompactJson::Document& compact = text.size() <= kKeptReader ? kept : own.emplace();
             if (compact.read(text))
                 return imageOf(compact.root(), type, number, presetName, time);
             rapidjson::Document document;

@@ -18,6 +18,9 @@
 #include <vector>
 
 class Preset;
+namespace CompactJson {
+struct Value;
+}
 namespace PresetList {
 class Node;
 }
@@ -109,6 +112,7 @@ std::string addMissingParamsCendralJQ(const std::string& text);
 
 // Engine number of a preset's "state" value.
 std::int32_t parseEngine(const rapidjson::Value& state, DC::DeviceType type);
+std::int32_t parseEngine(const CompactJson::Value& state, DC::DeviceType type);
 
 // Settings maps by model; the map is left as it was for a model without one.
 void getMapperForPedal(std::uint32_t fidpid, StatesMap& map);

@@ -434,6 +434,11 @@ TEST(ExchangeReader, PresetsAreThoseTheParserMakesOfTheirDocuments)
         {DC::Halvorn, documentOf(DC::Halvorn, "\"name\":\"Shape\",", R"({"shape":2})")},
         {DC::Halvorn, documentOf(DC::Halvorn, "\"name\":\"Text shape\",", R"({"shape":"two"})")},
         {DC::Halvorn, documentOf(DC::Halvorn, "\"name\":\"Flat\",", "[]")},
+        // Numbers beyond 32 bits or with a fraction, the first of two members, spaces: as the parser reads them.
+        {DC::Halvorn, documentOf(DC::Halvorn, "\"name\":\"Negative\",", R"({"shape":-3})")},
+        {DC::Halvorn, documentOf(DC::Halvorn, "\"name\":\"Wide\",", R"({"shape":2147483648})")},
+        {DC::Halvorn, documentOf(DC::Halvorn, "\"name\":\"Fraction\",", R"({"shape":2.0})")},
+        {DC::Nimbrel, documentOf(DC::Nimbrel, "\"name\":\"Twice\",", R"( { "Sweep" : 4 , "Sweep" : 5 } )")},
         {DC::Nimbrel, documentOf(DC::Nimbrel, "\"name\":\"Sweep\",", R"({"Sweep":4})")},
     };
     for (const auto& [type, document] : cases) {
