@@ -264,8 +264,10 @@ std::optional<std::shared_ptr<Preset>> plainJsonPreset(std::string_view text, DC
     // documents much larger than a preset's.
     constexpr std::size_t kKeptReader = 64 * 1024;
     thread_local CompactJson::Document kept;
-    std::optional<CompactJson::Document> own;
-    CompactJson::Document& document = text.size() <= kKeptReader ? kept : own.emplace();
+    std::unique_ptr<CompactJson::Document> own;
+    if (text.size() > kKeptReader)
+        own = std::make_unique<CompactJson::Document>();
+    CompactJson::Document& document = own ? *own : kept;
     if (!document.read(text))
         return std::nullopt;
     const auto& root = document.root();

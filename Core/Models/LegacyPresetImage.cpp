@@ -15,7 +15,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <optional>
+#include <memory>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -659,8 +659,10 @@ std::vector<std::uint8_t> JSON_Parser_Legacy::dataFromJSON(const std::shared_ptr
             // documents much larger than a preset's.
             constexpr std::size_t kKeptReader = 64 * 1024;
             thread_local CompactJson::Document kept;
-            std::optional<CompactJson::Document> own;
-            CompactJson::Document& compact = text.size() <= kKeptReader ? kept : own.emplace();
+            std::unique_ptr<CompactJson::Document> own;
+            if (text.size() > kKeptReader)
+                own = std::make_unique<CompactJson::Document>();
+            CompactJson::Document& compact = own ? *own : kept;
             if (compact.read(text))
                 return imageOf(compact.root(), type, number, presetName, time);
             rapidjson::Document document;
