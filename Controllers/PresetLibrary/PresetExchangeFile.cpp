@@ -7,6 +7,7 @@
 #include "DeviceManager/Legacy/LegacyPedal.h"
 #include "DeviceManager/MidiComand.h"
 #include "DeviceManager/MidiProtocol.h"
+#include "Json/CompactJson.h"
 #include "Json/Parsers/JSON_Parser.h"
 #include "Logger.h"
 #include "Models/DCPreset.h"
@@ -19,6 +20,10 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string_view>
 
 using PresetList::NodeType;
 
@@ -52,7 +57,7 @@ void putFloat(Bytes& image, std::size_t at, float value)
     image[at + 4] = static_cast<std::uint8_t>(bits & 0x7F);
 }
 
-float getFloat(const Bytes& data, std::size_t at)
+float getFloat(std::span<const std::uint8_t> data, std::size_t at)
 {
     const std::uint32_t bits = (static_cast<std::uint32_t>(data[at]) << 28) |
                                (static_cast<std::uint32_t>(data[at + 1] & 0x7F) << 21) |
@@ -91,12 +96,27 @@ std::string suggested(const std::string& name, DC::DeviceType type)
     return base.empty() ? modelName(type) : base;
 }
 
+void appendPresetMessage(Bytes& bytes, const std::shared_ptr<Preset>& preset);
+
 void appendPresets(Bytes& bytes, const PresetList::NodeList& list)
 {
-    for (const auto& node : list)
-        if (node && node->nodeType == NodeType::PresetLeaf)
-            if (const auto preset = node->castIntoPresetNode()->preset)
-                append(bytes, presetMessage(preset));
+    // A list's messages are mostly of one size: the first one sizes the
+    // bytes for the rest, which are then put in place without moving.
+    bool sized = false;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const auto& node = list[i];
+        if (!node || node->nodeType != NodeType::PresetLeaf)
+            continue;
+        const auto preset = node->castIntoPresetNode()->preset;
+        if (!preset)
+            continue;
+        const auto before = bytes.size();
+        appendPresetMessage(bytes, preset);
+        if (!sized && bytes.size() > before) {
+            sized = true;
+            bytes.reserve(bytes.size() + (list.size() - i - 1) * (bytes.size() - before));
+        }
+    }
 }
 
 void appendBackup(Bytes& bytes, const std::shared_ptr<PresetList::BackupNode>& node)
@@ -124,6 +144,28 @@ void appendBackup(Bytes& bytes, const std::shared_ptr<PresetList::BackupNode>& n
         append(bytes, metaEntryMessage(fidpid, entry));
     for (const auto& entry : BackupManager::getGlobalsList(backup))
         append(bytes, globalsEntryMessage(fidpid, entry));
+}
+
+// The first F0 or F7 from `at` on, or `end`. Both have the high bit, which a
+// message's 7-bit data bytes do not: eight bytes are looked at together while
+// none of them has it.
+const std::uint8_t* runEnd(const std::uint8_t* at, const std::uint8_t* end)
+{
+    for (;;) {
+        while (end - at >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, at, sizeof word);
+            if (word & 0x8080808080808080ull)
+                break;
+            at += 8;
+        }
+        const auto* stop = end - at > 8 ? at + 8 : end;
+        for (; at < stop; ++at)
+            if (*at == MidiProtocol::SysExEnd || *at == MidiProtocol::SysExStart)
+                return at;
+        if (at == end)
+            return end;
+    }
 }
 
 bool ofMaker(const Bytes& message)
@@ -156,7 +198,7 @@ JsonKind jsonKind(const Bytes& message)
 }
 
 // The document's own first member's "info" object, when it has one.
-rapidjson::Value* infoOf(rapidjson::Document& document)
+rapidjson::Value* infoOf(rapidjson::Value& document)
 {
     if (!document.IsObject() || document.MemberCount() == 0 || !document.MemberBegin()->value.IsObject())
         return nullptr;
@@ -165,18 +207,26 @@ rapidjson::Value* infoOf(rapidjson::Document& document)
     return info != value.MemberEnd() && info->value.IsObject() ? &info->value : nullptr;
 }
 
-std::optional<std::string> stringMember(const rapidjson::Value& object, const char* name)
+std::optional<std::string_view> stringMember(const rapidjson::Value& object, const char* name)
 {
     const auto member = object.FindMember(name);
     if (member == object.MemberEnd() || !member->value.IsString())
         return std::nullopt;
-    return std::string(member->value.GetString(), member->value.GetStringLength());
+    return std::string_view(member->value.GetString(), member->value.GetStringLength());
+}
+
+// Whether cleanName leaves the name as it is, seen at once for a name of
+// printable ASCII.
+bool isPlainName(std::string_view name)
+{
+    return std::all_of(name.begin(), name.end(), [](char c) { return c >= 0x20 && c <= 0x7E; });
 }
 
 // The preset JSON_Parser::parsePreset makes of a parsed document whose first
-// member holds an "info" object, with the file's model and number -1; none
+// member holds an "info" object, whose product, where it is text, the caller
+// has found to be the file's model: with that model and number -1; none
 // where the parser gives none.
-std::shared_ptr<Preset> presetOf(rapidjson::Document& document, std::string text, DC::DeviceType type)
+std::shared_ptr<Preset> presetOf(rapidjson::Value& document, std::string text, DC::DeviceType type)
 {
     auto& value = document.MemberBegin()->value;
     const auto state = value.FindMember("state");
@@ -186,18 +236,68 @@ std::shared_ptr<Preset> presetOf(rapidjson::Document& document, std::string text
     if (type == DC::Osmuth && !state->value.IsObject())
         return nullptr;
     const auto& info = value.FindMember("info")->value;
-    const auto product = stringMember(info, "product");
+    // A product that is text is one the caller has checked; the parser
+    // raises on a name or product that is not text: the message is skipped.
     const auto name = stringMember(info, "name");
-    // The parser raises on a name or product that is not text: the message is skipped.
-    if (!product || !name)
-        return nullptr;
-    if (DC::DeviceTypes::createPedalTypeBy(*product) != type)
+    if (!name || !stringMember(info, "product"))
         return nullptr;
     auto preset = std::make_shared<Preset>();
     preset->deviceType = type;
-    preset->setName(*name, false);
+    preset->setName(std::string(*name), false);
     preset->engine = parseEngine(state->value, type);
     preset->setJsonParameters(std::move(text));
+    preset->number = -1;
+    return preset;
+}
+
+// The preset of a plain document (CompactJson's form) whose first member
+// holds an "info" object with a product and a name to keep as they are, as
+// the parsed document gives it below; not decided (to be read with the full
+// parser) for any other.
+std::optional<std::shared_ptr<Preset>> plainJsonPreset(std::string_view text, DC::DeviceType type)
+{
+    // The parser of the CendralJQ rewrites its document first, and a JQ
+    // state's channels are not of the plain form.
+    if (type == DC::CendralJQ || type == DC::ParrowJQ)
+        return std::nullopt;
+    // A thread keeps its reader and the storage that it sized, but for
+    // documents much larger than a preset's.
+    constexpr std::size_t kKeptReader = 64 * 1024;
+    thread_local CompactJson::Document kept;
+    std::unique_ptr<CompactJson::Document> own;
+    if (text.size() > kKeptReader)
+        own = std::make_unique<CompactJson::Document>();
+    CompactJson::Document& document = own ? *own : kept;
+    if (!document.read(text))
+        return std::nullopt;
+    const auto& root = document.root();
+    if (root.count == 0 || !root.members[0].value.isObject())
+        return std::nullopt;
+    const auto& value = root.members[0].value;
+    const auto* info = CompactJson::memberOf(value, "info");
+    if (!info || !info->isObject())
+        return std::nullopt;
+    const auto* product = CompactJson::memberOf(*info, "product");
+    if (!product || !product->isString() || product->count == 0)
+        return std::nullopt;
+    if (DC::DeviceTypes::createPedalTypeBy(std::string(product->text())) != type)
+        return nullptr;
+    const auto* name = CompactJson::memberOf(*info, "name");
+    if (name && name->isString() && !isPlainName(name->text()) && cleanName(std::string(name->text())) != name->text())
+        return std::nullopt;
+    // As presetOf makes it of the parsed document.
+    const auto* state = CompactJson::memberOf(value, "state");
+    if (!state)
+        return nullptr;
+    if (type == DC::Osmuth && !state->isObject())
+        return nullptr;
+    if (!name || !name->isString())
+        return nullptr;
+    auto preset = std::make_shared<Preset>();
+    preset->deviceType = type;
+    preset->setName(std::string(name->text()), false);
+    preset->engine = parseEngine(*state, type);
+    preset->setJsonParameters(std::string(text));
     preset->number = -1;
     return preset;
 }
@@ -206,23 +306,33 @@ std::shared_ptr<Preset> presetOf(rapidjson::Document& document, std::string text
 // or its document names another model. A document that names no model takes
 // the file's, and a name with control characters or bytes that are not UTF-8
 // is cleaned in the document too; otherwise the document is kept exactly as
-// the file holds it.
-std::shared_ptr<Preset> jsonPreset(const Bytes& message, DC::DeviceType type, bool& renamed)
+// the file holds it. The message is parsed in place: its bytes are not kept.
+std::shared_ptr<Preset> jsonPreset(Bytes& message, DC::DeviceType type, bool& renamed)
 {
     if (message.size() <= kJsonText)
         return nullptr;
-    std::string text(message.begin() + static_cast<long>(kJsonText), message.end());
-    // The values of a preset's document fit in a buffer on the stack; a
-    // larger one takes more from the heap.
+    if (auto plain = plainJsonPreset(
+            std::string_view(reinterpret_cast<const char*>(message.data()) + kJsonText, message.size() - kJsonText),
+            type))
+        return std::move(*plain);
+    std::string text(reinterpret_cast<const char*>(message.data()) + kJsonText, message.size() - kJsonText);
+    // The values of a preset's document and the parser's own stack fit in
+    // buffers on the stack; a larger document takes more from the heap.
     char values[16384];
+    char stack[4096];
     rapidjson::MemoryPoolAllocator<> allocator(values, sizeof values);
-    rapidjson::Document document(&allocator);
+    rapidjson::MemoryPoolAllocator<> stackAllocator(stack, sizeof stack);
+    rapidjson::GenericDocument<rapidjson::UTF8<>, rapidjson::MemoryPoolAllocator<>, rapidjson::MemoryPoolAllocator<>>
+        document(&allocator, sizeof stack / 4, &stackAllocator);
     // The text parsed up to its NUL is the whole text when it has none, and
-    // that parse is the faster one.
-    if (std::memchr(text.data(), '\0', text.size()))
+    // that parse is the faster one; faster still in place, in the message,
+    // where its texts are not copied.
+    if (std::memchr(text.data(), '\0', text.size())) {
         document.Parse(text.c_str(), text.size());
-    else
-        document.Parse(text.c_str());
+    } else {
+        message.push_back(0);
+        document.ParseInsitu(reinterpret_cast<char*>(message.data() + kJsonText));
+    }
     if (document.HasParseError())
         return nullptr;
     if (auto* info = infoOf(document)) {
@@ -239,11 +349,11 @@ std::shared_ptr<Preset> jsonPreset(const Bytes& message, DC::DeviceType type, bo
                 info->AddMember("product", rapidjson::Value(name.c_str(), document.GetAllocator()),
                                 document.GetAllocator());
             changed = true;
-        } else if (DC::DeviceTypes::createPedalTypeBy(*product) != type) {
+        } else if (DC::DeviceTypes::createPedalTypeBy(std::string(*product)) != type) {
             return nullptr;
         }
-        if (const auto name = stringMember(*info, "name")) {
-            const auto clean = cleanName(*name);
+        if (const auto name = stringMember(*info, "name"); name && !isPlainName(*name)) {
+            const auto clean = cleanName(std::string(*name));
             if (clean != *name) {
                 (*info)["name"].SetString(clean.c_str(), static_cast<rapidjson::SizeType>(clean.size()),
                                           document.GetAllocator());
@@ -266,7 +376,7 @@ std::shared_ptr<Preset> jsonPreset(const Bytes& message, DC::DeviceType type, bo
     return preset;
 }
 
-std::string legacyName(const Bytes& data, bool& renamed)
+std::string legacyName(std::span<const std::uint8_t> data, bool& renamed)
 {
     std::string name(data.begin() + static_cast<long>(kNameFirst), data.begin() + static_cast<long>(kNameEnd));
     while (!name.empty() && name.back() == '\0')
@@ -285,7 +395,7 @@ std::shared_ptr<Preset> legacyPreset(const Bytes& message, DC::DeviceType type, 
 {
     if (message.size() <= kLegacyOpcode || message[kLegacyOpcode] != MidiProtocol::Opcode::SetPreset)
         return nullptr;
-    const Bytes data(message.begin() + static_cast<long>(kLegacyOpcode), message.end());
+    const std::span<const std::uint8_t> data(message.data() + kLegacyOpcode, message.size() - kLegacyOpcode);
     if (data.size() < kLegacyData)
         return nullptr;
     auto preset = std::make_shared<Preset>();
@@ -310,23 +420,33 @@ std::shared_ptr<Preset> legacyPreset(const Bytes& message, DC::DeviceType type, 
 
 } // namespace
 
-Bytes presetMessage(const std::shared_ptr<Preset>& preset)
+namespace {
+
+// The preset's message put at the end of the bytes; nothing when there is none.
+void appendPresetMessage(Bytes& bytes, const std::shared_ptr<Preset>& preset)
 {
     if (!preset)
-        return {};
+        return;
     const auto type = static_cast<DC::DeviceType>(preset->deviceType);
     const auto fidpid = fidpidOf(type);
     const int number = std::max(preset->number.load(), 0);
     if (type != DC::Tessaly && type != DC::Parrow && type != DC::Cendral)
     {
-        // Only 7-bit bytes may stand inside a system-exclusive message.
-        const auto text = sevenBitDocument(preset->getJsonParameters());
+        // Only 7-bit bytes may stand inside a system-exclusive message. The
+        // documents the library keeps are 7-bit text already and go as they are.
+        const auto document = preset->getJsonParameters();
+        if (isSevenBitText(document)) {
+            PresetExport::appendSlotMessage(bytes, fidpid, number, document);
+            return;
+        }
+        const auto text = sevenBitDocument(document);
         if (text.empty()) {
             Util::Logger::getInstance().addLog(Util::LoggerTag::Debug,
                                                "export: a preset whose document is not JSON is left out");
-            return {};
+            return;
         }
-        return PresetExport::slotMessage(fidpid, number, text);
+        PresetExport::appendSlotMessage(bytes, fidpid, number, text);
+        return;
     }
     Bytes image;
     // The image and the time come from one parse of the document.
@@ -335,10 +455,10 @@ Bytes presetMessage(const std::shared_ptr<Preset>& preset)
         image = JSON_Parser::dataFromJSON(preset, true, &time);
     } catch (const std::exception& error) {
         Util::Logger::getInstance().addLog(Util::LoggerTag::Debug, error.what());
-        return {};
+        return;
     }
     if (image.size() < kImageSize)
-        return {};
+        return;
     if (type == DC::Cendral) {
         const auto t = static_cast<std::int64_t>(time);
         image[69] = static_cast<std::uint8_t>((t >> 14) & 0x7F);
@@ -347,7 +467,16 @@ Bytes presetMessage(const std::shared_ptr<Preset>& preset)
     } else {
         putFloat(image, type == DC::Parrow ? 65 : 69, time);
     }
-    return DC::LegacyPedal::exportFrame(fidpid, static_cast<std::uint16_t>(number), image);
+    DC::LegacyPedal::appendExportFrame(bytes, fidpid, static_cast<std::uint16_t>(number), image);
+}
+
+} // namespace
+
+Bytes presetMessage(const std::shared_ptr<Preset>& preset)
+{
+    Bytes bytes;
+    appendPresetMessage(bytes, preset);
+    return bytes;
 }
 
 Bytes globalMessage(std::uint16_t fidpid, int position, std::uint8_t value)
@@ -434,9 +563,7 @@ void Reader::feed(const std::uint8_t* data, std::size_t size)
             continue;
         }
         // The data bytes up to the next F0 or F7 go in at once.
-        const auto* run = at;
-        while (run < end && *run != MidiProtocol::SysExEnd && *run != MidiProtocol::SysExStart)
-            ++run;
+        const auto* run = runEnd(at, end);
         current_.insert(current_.end(), at, run);
         at = run;
         // The maker's header inside a message: the message before it was cut short.
@@ -554,18 +681,21 @@ std::optional<Read> readFile(const std::string& path, const std::function<bool(d
     if (!size)
         return std::nullopt;
     const auto total = static_cast<double>(std::max<std::uintmax_t>(*size, 1));
-    constexpr std::size_t kPiece = 1u << 20;
-    std::vector<char> piece(kPiece);
+    // A file up to a piece's size is read at once, with a byte more asked for
+    // to see its end, into a buffer of that size, left as it comes.
+    constexpr std::uintmax_t kPiece = 1u << 20;
+    const auto pieceSize = static_cast<std::size_t>(std::min(kPiece, *size + 1));
+    const auto piece = std::make_unique_for_overwrite<char[]>(pieceSize);
     Reader reader;
     std::uintmax_t done = 0;
     if (progress && !progress(0.0))
         return std::nullopt;
     while (in) {
-        in.read(piece.data(), static_cast<std::streamsize>(piece.size()));
+        in.read(piece.get(), static_cast<std::streamsize>(pieceSize));
         const auto got = static_cast<std::size_t>(in.gcount());
         if (got == 0)
             break;
-        reader.feed(reinterpret_cast<const std::uint8_t*>(piece.data()), got);
+        reader.feed(reinterpret_cast<const std::uint8_t*>(piece.get()), got);
         done += got;
         if (progress && !progress(std::min(1.0, static_cast<double>(done) / total)))
             return std::nullopt;

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
+#include <string>
+#include <vector>
 
 namespace DC::DeviceTypes {
 namespace {
@@ -150,12 +153,19 @@ DeviceType createPedalTypeBy(const std::string& product)
         {"Lirra", Lirra},     {"Moorvale", Moorvale}, {"Cendral JQ", CendralJQ}, {"Parrow JQ", ParrowJQ},
         {"Tivik", Tivik},
     };
-    for (const auto& a : accepted)
-        if (product == a.name || product == lower(a.name))
-            return a.type;
+    // Each name as it is and in small letters.
+    static const auto& lowered = *new std::vector<std::string>([] {
+        std::vector<std::string> names;
+        for (const auto& a : accepted)
+            names.push_back(lower(a.name));
+        return names;
+    }());
+    for (std::size_t i = 0; i < std::size(accepted); ++i)
+        if (product == accepted[i].name || product == lowered[i])
+            return accepted[i].type;
     if (product == "TOBB")
         return Tobb;
-    if (lower(product) == "caspen")
+    if (product.size() == 6 && lower(product) == "caspen")
         return Caspen;
     if (product == "Hathervane" || product == "hathervane")
         return Hathervane;

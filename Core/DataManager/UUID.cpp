@@ -34,14 +34,17 @@ UUID generateUUID()
     }
     bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0F) | 0x40); // version 4
     bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3F) | 0x80); // RFC 4122 variant
-    std::string text(36, '-');
+    // Written in a buffer of its own, where the stores of the digits do not
+    // make the string's storage be looked up again for each one.
+    char text[36];
+    std::memset(text, '-', sizeof text);
     for (int i = 0, at = 0; i < 16; ++i) {
         if (i == 4 || i == 6 || i == 8 || i == 10)
             ++at;
         text[at++] = digits[bytes[i] >> 4];
         text[at++] = digits[bytes[i] & 0x0F];
     }
-    return UUID(std::move(text));
+    return UUID(std::string(text, sizeof text));
 }
 
 UUID UUIDFromString(const std::string& text) { return UUID(text); }

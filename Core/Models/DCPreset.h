@@ -73,6 +73,16 @@ public:
     void setTime(float time);
 
     std::string getJsonParameters() const;
+    // Runs `read` on the document as getJsonParameters gives it, in place
+    // under the record's lock, and gives what it returns: for readers of the
+    // whole text that need no copy of it. `read` must not call the record.
+    template <class Read>
+    decltype(auto) readJsonParameters(Read&& read) const
+    {
+        std::lock_guard lock(mutex);
+        settleDocumentLocked();
+        return read(static_cast<const std::string&>(jsonParameters));
+    }
     void setJsonParameters(std::string json);
     // For code that already holds the record's lock.
     std::string getJsonParametersUnsafe() const;

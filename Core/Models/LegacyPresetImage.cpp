@@ -3,14 +3,20 @@
 // Models floor, above the parsers, because they need the preset record.
 #include "Json/Parsers/Extracted/JSON_Parser_Legacy.h"
 
+#include "Json/CompactJson.h"
 #include "Json/Parsers/JSONException.h"
 #include "Json/RapidJson.h"
 #include "Models/DCPreset.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -51,7 +57,7 @@ const char* modelWord(DC::DeviceType type)
 }
 
 // A float from five 7-bit groups, most significant first (the first holds bits 28 to 31).
-float floatFromGroups(const std::vector<std::uint8_t>& image, std::size_t at)
+float floatFromGroups(std::span<const std::uint8_t> image, std::size_t at)
 {
     std::uint32_t pattern = (static_cast<std::uint32_t>(image[at] & 0x0F) << 28) |
                             (static_cast<std::uint32_t>(image[at + 1] & 0x7F) << 21) |
@@ -77,33 +83,202 @@ std::int64_t truncatedTime(float value)
     return static_cast<std::int64_t>(value);
 }
 
-// The bytes as a JSON array of numbers, the text the writer's own array of
-// Int values would be, put straight into its buffer (a document holds close
-// to six hundred): the writer is told of a value, which writes the comma
-// before it and counts it, and the text follows.
-void writeBytes(Writer& writer, rapidjson::StringBuffer& buffer, const std::vector<std::uint8_t>& image,
-                std::size_t from, std::size_t count)
-{
-    writer.RawValue("", 0, rapidjson::kArrayType);
-    const std::size_t most = 2 + count * 4;
-    char* const first = buffer.Push(most);
-    char* out = first;
-    *out++ = '[';
-    for (std::size_t i = 0; i < count; ++i) {
-        if (i > 0)
-            *out++ = ',';
-        const unsigned value = image[from + i];
+// Each byte's decimal digits, as a JSON number, and a comma after them.
+struct ByteDigits {
+    char text[4];
+    std::uint8_t length;
+};
+constexpr auto kByteDigits = [] {
+    std::array<ByteDigits, 256> table{};
+    for (unsigned value = 0; value < 256; ++value) {
+        auto& entry = table[value];
         if (value >= 100)
-            *out++ = static_cast<char>('0' + value / 100);
+            entry.text[entry.length++] = static_cast<char>('0' + value / 100);
         if (value >= 10)
-            *out++ = static_cast<char>('0' + value / 10 % 10);
-        *out++ = static_cast<char>('0' + value % 10);
+            entry.text[entry.length++] = static_cast<char>('0' + value / 10 % 10);
+        entry.text[entry.length++] = static_cast<char>('0' + value % 10);
+        entry.text[entry.length++] = ',';
     }
-    *out++ = ']';
-    buffer.Pop(most - static_cast<std::size_t>(out - first));
-}
+    return table;
+}();
 
-void key(Writer& writer, const char* name) { writer.Key(name); }
+// A document's text exactly as rapidjson's Writer writes it: compact, and
+// with the Writer's escapes (a backslash before a quote, a backslash, or b f
+// n r t for those control characters, u00XX in capitals for the other ones,
+// and every other byte as it is). A legacy document is a fixed set of
+// members, close to six hundred of them numbers of a byte: they are put
+// straight into a buffer that the thread keeps, and the document is made of
+// it at its size.
+// A member's name that needs no escapes, as the document's own names are:
+// seen to when the program is compiled.
+struct PlainName {
+    template <std::size_t N>
+    consteval PlainName(const char (&name)[N]) : text(name, N - 1)
+    {
+        for (const char c : text)
+            if (static_cast<unsigned char>(c) < 0x20 || c == '"' || c == '\\')
+                throw "a name that needs escapes";
+    }
+    std::string_view text;
+};
+
+class DocumentText {
+public:
+    DocumentText()
+    {
+        thread_local std::string kept;
+        text_ = &kept;
+        if (text_->size() < 4096)
+            text_->resize(4096);
+    }
+
+    void startObject()
+    {
+        char* out = room(2);
+        if (comma_)
+            *out++ = ',';
+        *out++ = '{';
+        at_ = static_cast<std::size_t>(out - text_->data());
+        comma_ = false;
+    }
+    void endObject()
+    {
+        *room(1) = '}';
+        ++at_;
+        comma_ = true;
+    }
+    void key(PlainName name)
+    {
+        char* out = room(4 + name.text.size());
+        if (comma_)
+            *out++ = ',';
+        *out++ = '"';
+        std::memcpy(out, name.text.data(), name.text.size());
+        out += name.text.size();
+        *out++ = '"';
+        *out++ = ':';
+        at_ = static_cast<std::size_t>(out - text_->data());
+        comma_ = false;
+    }
+    // A name from the tables, escaped as any text would be.
+    void escapedKey(const std::string& name)
+    {
+        char* out = room(4 + 6 * name.size());
+        if (comma_)
+            *out++ = ',';
+        out = quoted(out, name);
+        *out++ = ':';
+        at_ = static_cast<std::size_t>(out - text_->data());
+        comma_ = false;
+    }
+    void string(std::string_view value)
+    {
+        char* out = quoted(room(2 + 6 * value.size()), value);
+        at_ = static_cast<std::size_t>(out - text_->data());
+        comma_ = true;
+    }
+    void number(std::int64_t value)
+    {
+        char* out = room(24);
+        out = std::to_chars(out, out + 24, value).ptr;
+        at_ = static_cast<std::size_t>(out - text_->data());
+        comma_ = true;
+    }
+    // The bytes as an array of numbers.
+    void bytes(std::span<const std::uint8_t> values)
+    {
+        // Each number's four bytes are copied whole, the last one's too.
+        char* const first = room(2 + values.size() * 4 + 4);
+        char* out = first;
+        *out++ = '[';
+        const std::uint8_t* value = values.data();
+        const std::uint8_t* const last = value + values.size();
+        while (value < last) {
+            // Four numbers of one digit at once, "d,d,d,d,", as runs of
+            // zeros often are.
+            while (std::endian::native == std::endian::little && last - value >= 4) {
+                std::uint32_t four;
+                std::memcpy(&four, value, sizeof four);
+                if ((four & 0xF0F0F0F0u) != 0 || ((four + 0x06060606u) & 0xF0F0F0F0u) != 0)
+                    break;
+                const std::uint64_t spread = (four & 0xFFull) | ((four & 0xFF00ull) << 8) |
+                                             ((four & 0xFF0000ull) << 16) | ((four & 0xFF000000ull) << 24);
+                // Little-endian bytes: a digit, a comma, four times over.
+                const std::uint64_t text = spread | 0x2C302C302C302C30ull;
+                std::memcpy(out, &text, sizeof text);
+                out += 8;
+                value += 4;
+            }
+            if (value == last)
+                break;
+            const auto& entry = kByteDigits[*value++];
+            std::memcpy(out, entry.text, sizeof entry.text);
+            out += entry.length;
+        }
+        // The last comma, or the opening bracket's place when there is none.
+        if (!values.empty())
+            --out;
+        *out++ = ']';
+        at_ += static_cast<std::size_t>(out - first);
+        comma_ = true;
+    }
+    std::string text() const { return std::string(text_->data(), at_); }
+
+private:
+    // Where the next `size` bytes go.
+    char* room(std::size_t size)
+    {
+        if (text_->size() - at_ < size)
+            text_->resize(std::max(2 * text_->size(), at_ + size));
+        return text_->data() + at_;
+    }
+    static char* quoted(char* out, std::string_view text)
+    {
+        static constexpr char hex[] = "0123456789ABCDEF";
+        *out++ = '"';
+        for (const char byte : text) {
+            const auto c = static_cast<unsigned char>(byte);
+            if (c >= 0x20 && c != '"' && c != '\\') {
+                *out++ = byte;
+                continue;
+            }
+            *out++ = '\\';
+            switch (c) {
+            case '"':
+            case '\\':
+                *out++ = byte;
+                break;
+            case '\b':
+                *out++ = 'b';
+                break;
+            case '\f':
+                *out++ = 'f';
+                break;
+            case '\n':
+                *out++ = 'n';
+                break;
+            case '\r':
+                *out++ = 'r';
+                break;
+            case '\t':
+                *out++ = 't';
+                break;
+            default:
+                *out++ = 'u';
+                *out++ = '0';
+                *out++ = '0';
+                *out++ = hex[c >> 4];
+                *out++ = hex[c & 0x0F];
+            }
+        }
+        *out++ = '"';
+        return out;
+    }
+
+    std::string* text_ = nullptr;
+    std::size_t at_ = 0;
+    bool comma_ = false;
+};
 
 // A member looked up without a presence test.
 const Value& need(const Value& object, const char* name)
@@ -152,209 +327,8 @@ void applyTime(float time, std::int64_t& t, std::int64_t& timeInt, std::int64_t&
     extraTime = pattern % 16384;
 }
 
-// A document of the plain form this file writes, read without the full
-// parser: objects, arrays of integers, integers of 32 bits, texts without
-// escapes or control characters, true, false and null, with JSON's
-// whitespace between them. Anything else (a fraction, an exponent, a wider
-// integer, an escape, a NUL, an array of anything but integers) is not taken:
-// the caller reads such a document with the full parser.
-struct CompactMember;
-struct CompactValue {
-    enum class Kind : std::uint8_t { Int, String, Literal, Array, Object };
-    Kind kind = Kind::Literal;
-    std::int32_t number = 0;
-    std::string_view text;
-    std::vector<std::int32_t> items;
-    std::vector<CompactMember> members;
-};
-struct CompactMember {
-    std::string_view key;
-    CompactValue value;
-};
-
-class CompactDocument {
-public:
-    // Whether `text` (which must outlive this) is a document of that form
-    // whose root is an object.
-    bool read(const std::string& text)
-    {
-        if (std::memchr(text.data(), '\0', text.size()))
-            return false;
-        at_ = text.data();
-        end_ = at_ + text.size();
-        skip();
-        if (!value(root_, 0) || root_.kind != CompactValue::Kind::Object)
-            return false;
-        skip();
-        return at_ == end_;
-    }
-    const CompactValue& root() const { return root_; }
-
-private:
-    static constexpr int kDeepest = 16;
-
-    void skip()
-    {
-        while (at_ < end_ && (*at_ == ' ' || *at_ == '\n' || *at_ == '\r' || *at_ == '\t'))
-            ++at_;
-    }
-    bool literal(const char* word, std::size_t length)
-    {
-        if (static_cast<std::size_t>(end_ - at_) < length || std::memcmp(at_, word, length) != 0)
-            return false;
-        at_ += length;
-        return true;
-    }
-    bool string(std::string_view& out)
-    {
-        const char* first = ++at_;
-        while (at_ < end_ && *at_ != '"') {
-            if (*at_ == '\\' || static_cast<unsigned char>(*at_) < 0x20)
-                return false;
-            ++at_;
-        }
-        if (at_ == end_)
-            return false;
-        out = std::string_view(first, static_cast<std::size_t>(at_ - first));
-        ++at_;
-        return true;
-    }
-    bool integer(std::int32_t& out)
-    {
-        const bool negative = *at_ == '-';
-        if (negative)
-            ++at_;
-        if (at_ == end_ || *at_ < '0' || *at_ > '9')
-            return false;
-        std::int64_t value = 0;
-        int digits = 0;
-        if (*at_ == '0') {
-            // "-0" reads as a fraction-less zero in some parsers and not in others.
-            if (negative)
-                return false;
-            ++at_;
-            digits = 1;
-        } else {
-            while (at_ < end_ && *at_ >= '0' && *at_ <= '9') {
-                if (++digits > 10)
-                    return false;
-                value = value * 10 + (*at_++ - '0');
-            }
-        }
-        if (at_ < end_ && ((*at_ >= '0' && *at_ <= '9') || *at_ == '.' || *at_ == 'e' || *at_ == 'E'))
-            return false;
-        if (negative)
-            value = -value;
-        if (value < std::numeric_limits<std::int32_t>::min() || value > std::numeric_limits<std::int32_t>::max())
-            return false;
-        out = static_cast<std::int32_t>(value);
-        return true;
-    }
-    bool value(CompactValue& out, int depth)
-    {
-        if (at_ == end_ || depth > kDeepest)
-            return false;
-        switch (*at_) {
-        case '{':
-            out.kind = CompactValue::Kind::Object;
-            return object(out, depth);
-        case '[':
-            out.kind = CompactValue::Kind::Array;
-            return array(out);
-        case '"':
-            out.kind = CompactValue::Kind::String;
-            return string(out.text);
-        case 't':
-            return literal("true", 4);
-        case 'f':
-            return literal("false", 5);
-        case 'n':
-            return literal("null", 4);
-        default:
-            out.kind = CompactValue::Kind::Int;
-            return integer(out.number);
-        }
-    }
-    bool array(CompactValue& out)
-    {
-        ++at_;
-        skip();
-        if (at_ < end_ && *at_ == ']') {
-            ++at_;
-            return true;
-        }
-        // Integers only, so the first "]" ends the array, and each but the
-        // last takes two characters at least.
-        const auto* close = static_cast<const char*>(std::memchr(at_, ']', static_cast<std::size_t>(end_ - at_)));
-        if (!close)
-            return false;
-        out.items.reserve(static_cast<std::size_t>(close - at_) / 2 + 1);
-        for (;;) {
-            std::int32_t item = 0;
-            // The plain form first: digits without a sign, up to a comma or the end.
-            const char* digits = at_;
-            std::uint32_t value = 0;
-            while (at_ < close && *at_ >= '0' && *at_ <= '9' && at_ - digits < 9)
-                value = value * 10 + static_cast<std::uint32_t>(*at_++ - '0');
-            if (at_ > digits && (*at_ == ',' || *at_ == ']') && (*digits != '0' || at_ - digits == 1)) {
-                out.items.push_back(static_cast<std::int32_t>(value));
-            } else {
-                at_ = digits;
-                skip();
-                if (at_ == end_ || !integer(item))
-                    return false;
-                out.items.push_back(item);
-                skip();
-            }
-            if (at_ == end_)
-                return false;
-            if (*at_ == ']') {
-                ++at_;
-                return true;
-            }
-            if (*at_++ != ',')
-                return false;
-            skip();
-        }
-    }
-    bool object(CompactValue& out, int depth)
-    {
-        ++at_;
-        skip();
-        if (at_ < end_ && *at_ == '}') {
-            ++at_;
-            return true;
-        }
-        out.members.reserve(depth == 0 ? 32 : 8);
-        for (;;) {
-            skip();
-            if (at_ == end_ || *at_ != '"')
-                return false;
-            CompactMember& member = out.members.emplace_back();
-            if (!string(member.key))
-                return false;
-            skip();
-            if (at_ == end_ || *at_++ != ':')
-                return false;
-            skip();
-            if (!value(member.value, depth + 1))
-                return false;
-            skip();
-            if (at_ == end_)
-                return false;
-            if (*at_ == '}') {
-                ++at_;
-                return true;
-            }
-            if (*at_++ != ',')
-                return false;
-        }
-    }
-
-    const char* at_ = nullptr;
-    const char* end_ = nullptr;
-    CompactValue root_;
-};
+// The documents parseLegacyPreset writes are of CompactJson's plain form.
+using CompactValue = CompactJson::Value;
 
 // The lookups the image is built with, on both kinds of document. A member
 // is the first of that name, as rapidjson's FindMember gives it.
@@ -375,11 +349,7 @@ std::string stringOf(const Value& value) { return value.GetString(); }
 
 const CompactValue* memberOf(const CompactValue& object, const char* name)
 {
-    const std::string_view wanted(name);
-    for (const auto& member : object.members)
-        if (member.key == wanted)
-            return &member.value;
-    return nullptr;
+    return CompactJson::memberOf(object, name);
 }
 bool isObject(const CompactValue& value) { return value.kind == CompactValue::Kind::Object; }
 bool isArray(const CompactValue& value) { return value.kind == CompactValue::Kind::Array; }
@@ -387,9 +357,8 @@ bool isString(const CompactValue& value) { return value.kind == CompactValue::Ki
 bool isInt64(const CompactValue& value) { return value.kind == CompactValue::Kind::Int; }
 std::int64_t int64Of(const CompactValue& value) { return value.number; }
 std::int32_t intOf(const CompactValue& value) { return value.number; }
-std::size_t arraySize(const CompactValue& value) { return value.items.size(); }
-std::int32_t elementInt(const CompactValue& array, std::size_t i) { return array.items[i]; }
-std::string stringOf(const CompactValue& value) { return std::string(value.text); }
+std::size_t arraySize(const CompactValue& value) { return value.count; }
+std::string stringOf(const CompactValue& value) { return std::string(value.text()); }
 const CompactValue& need(const CompactValue& object, const char* name)
 {
     const CompactValue* found = memberOf(object, name);
@@ -407,6 +376,24 @@ const CompactValue* findInt(const CompactValue& object, const char* name)
 {
     const CompactValue* found = memberOf(object, name);
     return found && found->kind == CompactValue::Kind::Int ? found : nullptr;
+}
+
+// The first `count` items of an array, each one's low seven bits, into `out`.
+void sevenBitItems(const Value& array, std::uint8_t* out, std::size_t count)
+{
+    for (std::size_t i = 0; i < count; ++i)
+        out[i] = seven(elementInt(array, i));
+}
+void sevenBitItems(const CompactValue& array, std::uint8_t* __restrict out, std::size_t count)
+{
+    const std::int32_t* __restrict items = array.items;
+    // Sixteen at a time, a loop the compiler makes into vector code.
+    std::size_t i = 0;
+    for (; i + 16 <= count; i += 16)
+        for (std::size_t k = 0; k < 16; ++k)
+            out[i + k] = static_cast<std::uint8_t>(items[i + k] & 0x7F);
+    for (; i < count; ++i)
+        out[i] = static_cast<std::uint8_t>(items[i] & 0x7F);
 }
 
 // The preset's time as getPresetTime reads it from its parsed document.
@@ -432,11 +419,10 @@ float timeOf(const V& document, DC::DeviceType type)
 // document's root): Document -> image of 642 bytes, and the preset's time as
 // getPresetTime reads it.
 template <class V>
-std::vector<std::uint8_t> imageOf(const V& document, const Preset& preset, bool usePresetName, float* time)
+std::vector<std::uint8_t> imageOf(const V& document, DC::DeviceType type, std::int32_t number,
+                                  const std::string* presetName, float* time)
 {
     std::vector<std::uint8_t> image(642, 0);
-    const auto type = static_cast<DC::DeviceType>(preset.deviceType);
-    const std::int32_t number = preset.number;
     if (time)
         *time = timeOf(document, type);
 
@@ -458,7 +444,7 @@ std::vector<std::uint8_t> imageOf(const V& document, const Preset& preset, bool 
     }
     const V* param = memberOf(document, "param");
     if (param && isObject(*param) && engine >= 0) {
-        const auto list = LegacyPresetStruct::getParamsStruct(type, engine);
+        const auto& list = LegacyPresetStruct::paramsStructOf(type, engine);
         for (std::size_t i = 0; i < list.size(); ++i)
             if (const V* v = findInt(*param, list[i].name.c_str()))
                 image[20 + i] = seven(intOf(*v));
@@ -474,9 +460,7 @@ std::vector<std::uint8_t> imageOf(const V& document, const Preset& preset, bool 
         const V* array = memberOf(document, name);
         if (!array || !isArray(*array))
             return;
-        const std::size_t size = arraySize(*array);
-        for (std::size_t i = 0; i < size && i < limit; ++i)
-            image[at + i] = seven(elementInt(*array, i));
+        sevenBitItems(*array, image.data() + at, std::min(arraySize(*array), limit));
     };
     copyArray("exp_pedal", 39, 24);
     if (const V* v = findInt(document, "knob_time_adjust"))
@@ -524,7 +508,7 @@ std::vector<std::uint8_t> imageOf(const V& document, const Preset& preset, bool 
             holder = numbered;
     }
     if (holder) {
-        const std::string name = usePresetName ? preset.getName() : stringOf(*memberOf(*holder, "name"));
+        const std::string name = presetName ? *presetName : stringOf(*memberOf(*holder, "name"));
         for (std::size_t k = 0; k < 16; ++k) {
             const unsigned char c = k < name.size() ? static_cast<unsigned char>(name[k]) : ' ';
             image[626 + k] = c >= 0x20 && c <= 0x7E ? c : ' ';
@@ -542,8 +526,8 @@ void parseObject(rapidjson::Document& document, const std::string& text)
 
 } // namespace
 
-void JSON_Parser_Legacy::parseLegacyPreset(const std::shared_ptr<Preset>& preset,
-                                           const std::vector<std::uint8_t>& image, const float* newTime)
+void JSON_Parser_Legacy::parseLegacyPreset(const std::shared_ptr<Preset>& preset, std::span<const std::uint8_t> image,
+                                           const float* newTime)
 {
     if (!preset)
         return;
@@ -559,45 +543,45 @@ void JSON_Parser_Legacy::parseLegacyPreset(const std::shared_ptr<Preset>& preset
     const int knobCount = type == DC::Tessaly ? 7 : 8;
     const auto& b = image;
     const std::int32_t engine = b[layout.effectType.offset];
+    const std::string name = preset->getName();
 
-    rapidjson::StringBuffer buffer;
-    Writer writer(buffer);
-    writer.StartObject();
-    key(writer, "info");
-    writer.StartObject();
-    key(writer, "product");
-    writer.String(word);
-    key(writer, "name");
-    writer.String(preset->getName());
-    key(writer, "format");
-    writer.Int(1);
-    writer.EndObject();
+    DocumentText out;
+    out.startObject();
+    out.key("info");
+    out.startObject();
+    out.key("product");
+    out.string(word);
+    out.key("name");
+    out.string(name);
+    out.key("format");
+    out.number(1);
+    out.endObject();
 
-    key(writer, "knob");
-    writer.StartObject();
+    out.key("knob");
+    out.startObject();
     for (int i = 0; i < knobCount; ++i) {
-        writer.Key(LegacyPresetStruct::PotsLayout[row][i].name.c_str());
-        writer.Int(b[layout.knobs.offset + i]);
+        out.escapedKey(LegacyPresetStruct::PotsLayout[row][i].name);
+        out.number(b[layout.knobs.offset + i]);
     }
-    key(writer, "Type encoder");
-    writer.Int(engine);
-    writer.EndObject();
+    out.key("Type encoder");
+    out.number(engine);
+    out.endObject();
 
-    key(writer, "effect_type");
-    writer.Int(engine);
+    out.key("effect_type");
+    out.number(engine);
     preset->engine = engine;
 
-    key(writer, "param");
-    writer.StartObject();
-    const auto params = LegacyPresetStruct::getParamsStruct(type, engine);
+    out.key("param");
+    out.startObject();
+    const auto& params = LegacyPresetStruct::paramsStructOf(type, engine);
     for (std::size_t i = 0; i < params.size(); ++i) {
-        writer.Key(params[i].name.c_str());
-        writer.Int(b[layout.params.offset + i]);
+        out.escapedKey(params[i].name);
+        out.number(b[layout.params.offset + i]);
     }
-    writer.EndObject();
+    out.endObject();
 
-    key(writer, "msbpm");
-    writer.Int(b[layout.msBpm.offset]);
+    out.key("msbpm");
+    out.number(b[layout.msBpm.offset]);
 
     float time = 0;
     std::int64_t timeInteger = 0;
@@ -624,59 +608,72 @@ void JSON_Parser_Legacy::parseLegacyPreset(const std::shared_ptr<Preset>& preset
     applyTime(time, timeInteger, timeInt, extraTime);
     if (newTime)
         applyTime(*newTime, timeInteger, timeInt, extraTime);
-    key(writer, "time");
-    writer.Int64(timeInteger);
-    key(writer, "exp_pedal");
-    writeBytes(writer, buffer, b, layout.expPedal.offset, layout.expPedal.size);
-    key(writer, "knob_time_adjust");
-    writer.Int(b[layout.knobTimeAdjust.offset]);
-    key(writer, "tap_count");
-    writer.Int(b[layout.tapCount.offset]);
-    key(writer, "parampot_assignment");
-    writer.Int(b[65] * 128 + b[66]);
-    key(writer, "tap_type");
-    writer.Int(b[layout.cendral.tapType.offset]);
-    key(writer, "fast_slow");
-    writer.Int(b[layout.cendral.fastSlow.offset]);
-    key(writer, "time_int");
-    writer.Int64(timeInt);
-    key(writer, "extra_time");
-    writer.Int64(extraTime);
-    key(writer, "extra_1");
-    writeBytes(writer, buffer, b, layout.cendral.extra1.offset, layout.cendral.extra1.size);
-    key(writer, "extra_2");
-    writeBytes(writer, buffer, b, layout.cendral.extra2.offset, layout.cendral.extra2.size);
-    key(writer, "preset_type");
-    writer.Int(b[layout.presetType.offset]);
-    key(writer, "preset_revision");
-    writer.Int(b[layout.presetRevision.offset]);
-    key(writer, "preset_numer");
-    writer.Int(preset->number);
-    writer.EndObject();
+    out.key("time");
+    out.number(timeInteger);
+    out.key("exp_pedal");
+    out.bytes(b.subspan(layout.expPedal.offset, layout.expPedal.size));
+    out.key("knob_time_adjust");
+    out.number(b[layout.knobTimeAdjust.offset]);
+    out.key("tap_count");
+    out.number(b[layout.tapCount.offset]);
+    out.key("parampot_assignment");
+    out.number(b[65] * 128 + b[66]);
+    out.key("tap_type");
+    out.number(b[layout.cendral.tapType.offset]);
+    out.key("fast_slow");
+    out.number(b[layout.cendral.fastSlow.offset]);
+    out.key("time_int");
+    out.number(timeInt);
+    out.key("extra_time");
+    out.number(extraTime);
+    out.key("extra_1");
+    out.bytes(b.subspan(layout.cendral.extra1.offset, layout.cendral.extra1.size));
+    out.key("extra_2");
+    out.bytes(b.subspan(layout.cendral.extra2.offset, layout.cendral.extra2.size));
+    out.key("preset_type");
+    out.number(b[layout.presetType.offset]);
+    out.key("preset_revision");
+    out.number(b[layout.presetRevision.offset]);
+    out.key("preset_numer");
+    out.number(preset->number);
+    out.endObject();
 
-    preset->setJsonParameters(std::string(buffer.GetString(), buffer.GetSize()));
+    preset->setJsonParameters(out.text());
 }
 
 std::vector<std::uint8_t> JSON_Parser_Legacy::dataFromJSON(const std::shared_ptr<Preset>& preset, bool usePresetName,
                                                           float* time)
 {
-    const std::string text = preset ? preset->getJsonParameters() : std::string();
-    try {
-        if (!preset)
-            throw std::runtime_error("no preset");
-        // The documents this file writes are read by the compact reader; any
-        // other goes through the full parser, with the same result.
-        CompactDocument compact;
-        if (compact.read(text))
-            return imageOf(compact.root(), *preset, usePresetName, time);
-        rapidjson::Document document;
-        parseObject(document, text);
-        return imageOf(static_cast<const Value&>(document), *preset, usePresetName, time);
-    } catch (const JSONException&) {
-        throw;
-    } catch (const std::exception&) {
-        throw JSONException(kDataError + text);
-    }
+    if (!preset)
+        throw JSONException(kDataError);
+    const auto type = static_cast<DC::DeviceType>(preset->deviceType);
+    const std::int32_t number = preset->number;
+    // Taken before the document, which is read under the same lock.
+    const std::string name = usePresetName ? preset->getName() : std::string();
+    const std::string* presetName = usePresetName ? &name : nullptr;
+    return preset->readJsonParameters([&](const std::string& text) {
+        try {
+            // The documents this file writes are read by the compact reader;
+            // any other goes through the full parser, with the same result. A
+            // thread keeps its reader and the storage that it sized, but for
+            // documents much larger than a preset's.
+            constexpr std::size_t kKeptReader = 64 * 1024;
+            thread_local CompactJson::Document kept;
+            std::unique_ptr<CompactJson::Document> own;
+            if (text.size() > kKeptReader)
+                own = std::make_unique<CompactJson::Document>();
+            CompactJson::Document& compact = own ? *own : kept;
+            if (compact.read(text))
+                return imageOf(compact.root(), type, number, presetName, time);
+            rapidjson::Document document;
+            parseObject(document, text);
+            return imageOf(static_cast<const Value&>(document), type, number, presetName, time);
+        } catch (const JSONException&) {
+            throw;
+        } catch (const std::exception&) {
+            throw JSONException(kDataError + text);
+        }
+    });
 }
 
 void JSON_Parser_Legacy::parseShortLegacyPreset(const std::shared_ptr<Preset>&, const std::vector<std::uint8_t>&) {}

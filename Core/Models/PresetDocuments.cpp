@@ -123,7 +123,7 @@ std::shared_ptr<Preset> JSON_Parser::parsePreset(const std::string& text, DC::De
     }
 }
 
-void JSON_Parser::parseLegacyPreset(const std::shared_ptr<Preset>& preset, const std::vector<std::uint8_t>& image,
+void JSON_Parser::parseLegacyPreset(const std::shared_ptr<Preset>& preset, std::span<const std::uint8_t> image,
                                     const float* time)
 {
     JSON_Parser_Legacy::parseLegacyPreset(preset, image, time);

@@ -66,24 +66,19 @@ std::string fileBaseName(const std::string& text)
 
 std::vector<std::uint8_t> slotMessage(std::uint16_t fidpid, int slot, const std::string& json)
 {
-    std::vector<std::uint8_t> message{0xF0,
-                                      0x00,
-                                      0x01,
-                                      0x55,
-                                      static_cast<std::uint8_t>(fidpid >> 8),
-                                      static_cast<std::uint8_t>(fidpid & 0xFF),
-                                      0x39,
-                                      0x7F,
-                                      0x01,
-                                      0x06,
-                                      0x01,
-                                      static_cast<std::uint8_t>((slot >> 7) & 0x7F),
-                                      static_cast<std::uint8_t>(slot & 0x7F),
-                                      0x00,
-                                      0x00};
-    message.insert(message.end(), json.begin(), json.end());
-    message.push_back(0xF7);
+    std::vector<std::uint8_t> message;
+    appendSlotMessage(message, fidpid, slot, json);
     return message;
+}
+
+void appendSlotMessage(std::vector<std::uint8_t>& out, std::uint16_t fidpid, int slot, std::string_view json)
+{
+    out.insert(out.end(),
+               {0xF0, 0x00, 0x01, 0x55, static_cast<std::uint8_t>(fidpid >> 8),
+                static_cast<std::uint8_t>(fidpid & 0xFF), 0x39, 0x7F, 0x01, 0x06, 0x01,
+                static_cast<std::uint8_t>((slot >> 7) & 0x7F), static_cast<std::uint8_t>(slot & 0x7F), 0x00, 0x00});
+    out.insert(out.end(), json.begin(), json.end());
+    out.push_back(0xF7);
 }
 
 } // namespace PresetExport

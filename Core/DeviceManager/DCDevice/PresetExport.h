@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The text work of exporting pedal presets as system-exclusive messages.
@@ -19,5 +20,7 @@ std::string fileBaseName(const std::string& text);
 // The message that writes `json` into `slot` of a pedal of the model code:
 // F0 00 01 55 fam prod 39 7F 01 06 01, the slot as two 7-bit bytes, 00 00, the text, F7.
 std::vector<std::uint8_t> slotMessage(std::uint16_t fidpid, int slot, const std::string& json);
+// The same message put at the end of `out`.
+void appendSlotMessage(std::vector<std::uint8_t>& out, std::uint16_t fidpid, int slot, std::string_view json);
 
 } // namespace PresetExport

@@ -10,14 +10,31 @@
 
 #include <bit>
 #include <cmath>
+#include <cstring>
 
 namespace Legacy::Commands {
 
 std::uint8_t presetCRC(const std::uint8_t* first, const std::uint8_t* last)
 {
-    std::uint8_t total = 0;
-    for (const std::uint8_t* byte = first; byte != last; ++byte)
-        total = static_cast<std::uint8_t>(total + (*byte & 0x7F));
+    // The low seven bits of the sum are all that counts: eight bytes at a
+    // time, their low seven bits added in four 16-bit lanes, which are added
+    // up before they could overflow; the bytes left one by one.
+    constexpr std::uint64_t sevenBits = 0x7F7F7F7F7F7F7F7Full;
+    constexpr std::uint64_t evenBytes = 0x00FF00FF00FF00FFull;
+    std::uint64_t total = 0;
+    while (last - first >= 8) {
+        std::uint64_t lanes = 0;
+        // Each word adds 254 to a lane at most.
+        for (int words = 0; words < 256 && last - first >= 8; ++words, first += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, first, sizeof word);
+            word &= sevenBits;
+            lanes += (word & evenBytes) + ((word >> 8) & evenBytes);
+        }
+        total += (lanes & 0xFFFF) + ((lanes >> 16) & 0xFFFF) + ((lanes >> 32) & 0xFFFF) + (lanes >> 48);
+    }
+    for (; first != last; ++first)
+        total += *first & 0x7F;
     return static_cast<std::uint8_t>(total & 0x7F);
 }
 

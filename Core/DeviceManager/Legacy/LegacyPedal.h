@@ -196,6 +196,9 @@ public:
     // The export frame of one preset image reply for slot number n.
     static std::vector<unsigned char> exportFrame(std::uint16_t fidpid, std::uint16_t number,
                                                   const std::vector<unsigned char>& image);
+    // The same frame put at the end of `out`.
+    static void appendExportFrame(std::vector<unsigned char>& out, std::uint16_t fidpid, std::uint16_t number,
+                                  const std::vector<unsigned char>& image);
 
     // ---- P1/P2 assignments ----
     std::string getIDFromEffectAndOffset(int selector, int offset) const;

@@ -225,21 +225,25 @@ void LegacyPedal::readPreset(int slot)
 std::vector<unsigned char> LegacyPedal::exportFrame(std::uint16_t fidpid, std::uint16_t number,
                                                     const std::vector<unsigned char>& image)
 {
+    std::vector<unsigned char> out;
+    appendExportFrame(out, fidpid, number, image);
+    return out;
+}
+
+void LegacyPedal::appendExportFrame(std::vector<unsigned char>& out, std::uint16_t fidpid, std::uint16_t number,
+                                    const std::vector<unsigned char>& image)
+{
     using namespace Legacy;
-    std::vector<unsigned char> out{MidiProtocol::SysExStart,
-                                   MidiProtocol::MakerId0,
-                                   MidiProtocol::MakerId1,
-                                   MidiProtocol::MakerId2,
-                                   static_cast<unsigned char>(fidpid >> 8),
-                                   static_cast<unsigned char>(fidpid & 0xFF),
-                                   MidiProtocol::Opcode::SetPreset,
-                                   static_cast<unsigned char>((number >> 7) & 0x7F),
-                                   static_cast<unsigned char>(number & 0x7F)};
+    const std::size_t start = out.size();
+    out.insert(out.end(),
+               {MidiProtocol::SysExStart, MidiProtocol::MakerId0, MidiProtocol::MakerId1, MidiProtocol::MakerId2,
+                static_cast<unsigned char>(fidpid >> 8), static_cast<unsigned char>(fidpid & 0xFF),
+                MidiProtocol::Opcode::SetPreset, static_cast<unsigned char>((number >> 7) & 0x7F),
+                static_cast<unsigned char>(number & 0x7F)});
     if (image.size() >= ImageChecksum)
         out.insert(out.end(), image.begin() + ImageDataStart, image.begin() + ImageChecksum);
-    out.push_back(Commands::presetCRC(out.data() + 9, out.data() + out.size()));
+    out.push_back(Commands::presetCRC(out.data() + start + 9, out.data() + out.size()));
     out.push_back(MidiProtocol::SysExEnd);
-    return out;
 }
 
 void LegacyPedal::readPresetsToVector(const std::vector<int>& slots)

@@ -1,5 +1,7 @@
 #include "Json/Parsers/JSON_Parser.h"
 
+#include "Json/CompactJson.h"
+
 #include "DeviceManager/Parameters/CendralJQStates.h"
 #include "Json/Parsers/JsonParameter.h"
 #include "Utils/StringFormatter.h"
@@ -27,35 +29,129 @@ Value* firstMemberObject(rapidjson::Document& document)
     return &value;
 }
 
-std::int32_t wordNumber(const Value& member, std::initializer_list<const char*> words)
+// What the engine is read with, on rapidjson's values and on the plain
+// form's (CompactJson), whose texts hold no NUL and whose arrays hold only
+// integers. A number read that is not an integer raises, as rapidjson's
+// GetInt does.
+bool isObject(const Value& value) { return value.IsObject(); }
+bool isArray(const Value& value) { return value.IsArray(); }
+bool isInt(const Value& value) { return value.IsInt(); }
+bool isText(const Value& value) { return value.IsString(); }
+bool textIs(const Value& value, const char* word) { return std::string(word) == value.GetString(); }
+std::int32_t intOf(const Value& value) { return value.GetInt(); }
+const Value* memberOf(const Value& object, const char* name)
 {
-    if (!member.IsString())
+    const auto it = object.FindMember(name);
+    return it == object.MemberEnd() ? nullptr : &it->value;
+}
+// The "TYPE" of a JQ state's channel i, when the channel is an object that has one.
+const Value* channelType(const Value& channels, std::size_t i)
+{
+    if (i >= channels.Size())
+        return nullptr;
+    const Value& channel = channels[static_cast<rapidjson::SizeType>(i)];
+    if (!channel.IsObject() || !channel.HasMember("TYPE"))
+        return nullptr;
+    return &channel["TYPE"];
+}
+
+bool isObject(const CompactJson::Value& value) { return value.isObject(); }
+bool isArray(const CompactJson::Value& value) { return value.isArray(); }
+bool isInt(const CompactJson::Value& value) { return value.isInt(); }
+bool isText(const CompactJson::Value& value) { return value.isString(); }
+bool textIs(const CompactJson::Value& value, const char* word) { return value.text() == word; }
+std::int32_t intOf(const CompactJson::Value& value)
+{
+    if (!value.isInt())
+        throw std::runtime_error("RAPIDJSON_ASSERT");
+    return value.number;
+}
+const CompactJson::Value* memberOf(const CompactJson::Value& object, const char* name)
+{
+    return CompactJson::memberOf(object, name);
+}
+const CompactJson::Value* channelType(const CompactJson::Value&, std::size_t) { return nullptr; }
+
+template <class V>
+std::int32_t wordNumber(const V& member, std::initializer_list<const char*> words)
+{
+    if (!isText(member))
         return 0;
     std::int32_t i = 0;
     for (const char* word : words) {
-        if (std::string(word) == member.GetString())
+        if (textIs(member, word))
             return i;
         ++i;
     }
     return 0;
 }
 
-std::int32_t jqEngine(const Value& type, DC::DeviceType device)
+template <class V>
+std::int32_t jqEngine(const V& type, DC::DeviceType device)
 {
     static const char* const cendral[] = {"IMPULSE",   "CLOUD", "SHIMMER", "BLOOM",   "CHORALE", "RUBRIX",
                                           "NONLINEAR", "ROOM",  "HALL",    "CHAMBER", "PLATE",   "SPRING"};
     static const char* const parrow[] = {"SPECTR", "REVERS", "ICE",     "LO-FI", "FILTER", "REVERB",
                                          "dTAPE",  "dBUCK",  "DIGITAL", "DRUM",  "OILCAN", "MULTI"};
     const char* const* words = device == DC::CendralJQ ? cendral : parrow;
-    if (type.IsString()) {
+    if (isText(type)) {
         for (int i = 0; i < 12; ++i)
-            if (std::string(words[i]) == type.GetString())
+            if (textIs(type, words[i]))
                 return i;
         return 0;
     }
-    if (type.IsInt() && type.GetInt() >= 0 && type.GetInt() <= 11)
-        return type.GetInt();
+    if (isInt(type) && intOf(type) >= 0 && intOf(type) <= 11)
+        return intOf(type);
     return 0;
+}
+
+template <class V>
+std::int32_t engineOf(const V& state, DC::DeviceType type)
+{
+    if (!isObject(state))
+        return 0;
+    if (type == DC::CendralJQ || type == DC::ParrowJQ) {
+        const V* channels = memberOf(state, "channel");
+        if (!channels || !isArray(*channels))
+            return 0;
+        std::int32_t engine = 0;
+        for (std::size_t i = 0; i < 2; ++i) {
+            const V* channel = channelType(*channels, i);
+            if (!channel)
+                continue;
+            engine += jqEngine(*channel, type);
+            if (i == 0)
+                engine <<= 8;
+        }
+        return engine;
+    }
+    const V* v = nullptr;
+    switch (type) {
+    case DC::Ruvenna:
+        return (v = memberOf(state, "Type")) ? wordNumber(*v, {"Drum", "Tape", "Studio"}) : 0;
+    case DC::Halvorn:
+        return (v = memberOf(state, "shape")) ? intOf(*v) : 0;
+    case DC::Osmuth:
+        return (v = memberOf(state, "Amp")) ? wordNumber(*v, {"round", "chime", "punch"}) : 0;
+    case DC::Nimbrel:
+        return (v = memberOf(state, "Sweep")) && isInt(*v) ? intOf(*v) : 0;
+    case DC::Wexley:
+        return (v = memberOf(state, "Tremolo Type")) ? wordNumber(*v, {"61 harm", "63 tube", "65 photo"}) : 0;
+    case DC::Quor:
+        return (v = memberOf(state, "Ramp")) ? wordNumber(*v, {"slow", "med", "fast"}) : 0;
+    case DC::Dunmarch:
+        return (v = memberOf(state, "Mode")) ? wordNumber(*v, {"a", "b", "c"}) : 0;
+    case DC::Tobb:
+        return (v = memberOf(state, "Type")) ? wordNumber(*v, {"24/96", "adm", "12 bit"}) : 0;
+    case DC::Lirra:
+        return (v = memberOf(state, "Voice")) ? wordNumber(*v, {"classic", "cassette"}) : 0;
+    case DC::Moorvale:
+        return (v = memberOf(state, "Verb")) ? wordNumber(*v, {"plate", "room", "spring"}) : 0;
+    case DC::Hathervane:
+        return (v = memberOf(state, "Ensemble")) ? wordNumber(*v, {"off", "mp", "forte"}) : 0;
+    default:
+        return 0;
+    }
 }
 
 } // namespace
@@ -110,57 +206,9 @@ std::int32_t JSON_Parser::parseEngineFromPreset(const std::string& text)
     }
 }
 
-std::int32_t parseEngine(const Value& state, DC::DeviceType type)
-{
-    if (!state.IsObject())
-        return 0;
-    if (type == DC::CendralJQ || type == DC::ParrowJQ) {
-        if (!state.HasMember("channel") || !state["channel"].IsArray())
-            return 0;
-        const Value& channels = state["channel"];
-        std::int32_t engine = 0;
-        for (rapidjson::SizeType i = 0; i < 2 && i < channels.Size(); ++i) {
-            const Value& channel = channels[i];
-            if (!channel.IsObject() || !channel.HasMember("TYPE"))
-                continue;
-            engine += jqEngine(channel["TYPE"], type);
-            if (i == 0)
-                engine <<= 8;
-        }
-        return engine;
-    }
-    auto member = [&](const char* key) -> const Value* {
-        auto it = state.FindMember(key);
-        return it == state.MemberEnd() ? nullptr : &it->value;
-    };
-    const Value* v = nullptr;
-    switch (type) {
-    case DC::Ruvenna:
-        return (v = member("Type")) ? wordNumber(*v, {"Drum", "Tape", "Studio"}) : 0;
-    case DC::Halvorn:
-        return (v = member("shape")) ? v->GetInt() : 0;
-    case DC::Osmuth:
-        return (v = member("Amp")) ? wordNumber(*v, {"round", "chime", "punch"}) : 0;
-    case DC::Nimbrel:
-        return (v = member("Sweep")) && v->IsInt() ? v->GetInt() : 0;
-    case DC::Wexley:
-        return (v = member("Tremolo Type")) ? wordNumber(*v, {"61 harm", "63 tube", "65 photo"}) : 0;
-    case DC::Quor:
-        return (v = member("Ramp")) ? wordNumber(*v, {"slow", "med", "fast"}) : 0;
-    case DC::Dunmarch:
-        return (v = member("Mode")) ? wordNumber(*v, {"a", "b", "c"}) : 0;
-    case DC::Tobb:
-        return (v = member("Type")) ? wordNumber(*v, {"24/96", "adm", "12 bit"}) : 0;
-    case DC::Lirra:
-        return (v = member("Voice")) ? wordNumber(*v, {"classic", "cassette"}) : 0;
-    case DC::Moorvale:
-        return (v = member("Verb")) ? wordNumber(*v, {"plate", "room", "spring"}) : 0;
-    case DC::Hathervane:
-        return (v = member("Ensemble")) ? wordNumber(*v, {"off", "mp", "forte"}) : 0;
-    default:
-        return 0;
-    }
-}
+std::int32_t parseEngine(const Value& state, DC::DeviceType type) { return engineOf(state, type); }
+
+std::int32_t parseEngine(const CompactJson::Value& state, DC::DeviceType type) { return engineOf(state, type); }
 
 std::string addMissingParamsOsmuth(const std::string& text)
 {

@@ -12,11 +12,15 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
 class Preset;
+namespace CompactJson {
+struct Value;
+}
 namespace PresetList {
 class Node;
 }
@@ -85,7 +89,7 @@ public:
                                                  DC::DeviceType type);
 
     // Legacy byte presets (forwarded to JSON_Parser_Legacy).
-    static void parseLegacyPreset(const std::shared_ptr<Preset>& preset, const std::vector<std::uint8_t>& image,
+    static void parseLegacyPreset(const std::shared_ptr<Preset>& preset, std::span<const std::uint8_t> image,
                                   const float* time = nullptr);
     static void parseShortLegacyPreset(const std::shared_ptr<Preset>& preset, const std::vector<std::uint8_t>& bytes);
     static std::vector<std::uint8_t> dataFromJSON(const std::shared_ptr<Preset>& preset, bool usePresetName,
@@ -108,6 +112,7 @@ std::string addMissingParamsCendralJQ(const std::string& text);
 
 // Engine number of a preset's "state" value.
 std::int32_t parseEngine(const rapidjson::Value& state, DC::DeviceType type);
+std::int32_t parseEngine(const CompactJson::Value& state, DC::DeviceType type);
 
 // Settings maps by model; the map is left as it was for a model without one.
 void getMapperForPedal(std::uint32_t fidpid, StatesMap& map);

@@ -428,10 +428,17 @@ TEST(ExchangeReader, PresetsAreThoseTheParserMakesOfTheirDocuments)
         {DC::Osmuth, documentOf(DC::Osmuth, "", "{}")},
         {DC::Osmuth, documentOf(DC::Osmuth, "\"name\":12,", "{}")},
         {DC::Osmuth, R"({"3":{"info":{"product":"Osmuth","name":"Stateless"}}})"},
+        // A product that is not text is given the file's after it, and the parser still raises on it.
+        {DC::Osmuth, R"({"3":{"info":{"product":5,"name":"Numbered"},"state":{}}})"},
         {DC::Osmuth, R"({"3":4})"},
         {DC::Halvorn, documentOf(DC::Halvorn, "\"name\":\"Shape\",", R"({"shape":2})")},
         {DC::Halvorn, documentOf(DC::Halvorn, "\"name\":\"Text shape\",", R"({"shape":"two"})")},
         {DC::Halvorn, documentOf(DC::Halvorn, "\"name\":\"Flat\",", "[]")},
+        // Numbers beyond 32 bits or with a fraction, the first of two members, spaces: as the parser reads them.
+        {DC::Halvorn, documentOf(DC::Halvorn, "\"name\":\"Negative\",", R"({"shape":-3})")},
+        {DC::Halvorn, documentOf(DC::Halvorn, "\"name\":\"Wide\",", R"({"shape":2147483648})")},
+        {DC::Halvorn, documentOf(DC::Halvorn, "\"name\":\"Fraction\",", R"({"shape":2.0})")},
+        {DC::Nimbrel, documentOf(DC::Nimbrel, "\"name\":\"Twice\",", R"( { "Sweep" : 4 , "Sweep" : 5 } )")},
         {DC::Nimbrel, documentOf(DC::Nimbrel, "\"name\":\"Sweep\",", R"({"Sweep":4})")},
     };
     for (const auto& [type, document] : cases) {

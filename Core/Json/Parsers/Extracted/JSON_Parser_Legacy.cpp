@@ -121,35 +121,51 @@ const LegacyPresetLayout& legacyLayout()
     return layout;
 }
 
-std::vector<ParamStruct> LegacyPresetStruct::getParamsStruct(DC::DeviceType type, int engine)
+namespace {
+
+// Each engine's list, its leading entries and then the model's tail.
+std::vector<std::vector<ParamStruct>> engineLists(DC::DeviceType type,
+                                                  const std::vector<std::vector<ParamStruct>>& leading,
+                                                  const std::vector<ParamStruct>& tail)
 {
+    std::vector<std::vector<ParamStruct>> lists;
+    for (std::size_t engine = 0; engine < leading.size(); ++engine) {
+        std::vector<ParamStruct> list = leading[engine];
+        for (ParamStruct entry : tail) {
+            if (type == DC::Cendral && engine == 4 && entry.name == "Persist")
+                entry.name = "Persistist";
+            list.push_back(entry);
+        }
+        lists.push_back(std::move(list));
+    }
+    return lists;
+}
+
+} // namespace
+
+const std::vector<ParamStruct>& LegacyPresetStruct::paramsStructOf(DC::DeviceType type, int engine)
+{
+    static const auto& none = *new std::vector<ParamStruct>();
+    static const auto& cendral = *new auto(engineLists(DC::Cendral, kCendralLeading, kCendralTail));
+    static const auto& tessaly = *new auto(engineLists(DC::Tessaly, kTessalyLeading, kTessalyTail));
+    static const auto& parrow = *new auto(engineLists(DC::Parrow, kParrowLeading, kParrowTail));
     if (engine < 0 || engine > 11)
-        return {};
-    const std::vector<std::vector<ParamStruct>>* leading = nullptr;
-    const std::vector<ParamStruct>* tail = nullptr;
+        return none;
     switch (type) {
     case DC::Cendral:
-        leading = &kCendralLeading;
-        tail = &kCendralTail;
-        break;
+        return cendral[static_cast<std::size_t>(engine)];
     case DC::Tessaly:
-        leading = &kTessalyLeading;
-        tail = &kTessalyTail;
-        break;
+        return tessaly[static_cast<std::size_t>(engine)];
     case DC::Parrow:
-        leading = &kParrowLeading;
-        tail = &kParrowTail;
-        break;
+        return parrow[static_cast<std::size_t>(engine)];
     default:
-        return {};
+        return none;
     }
-    std::vector<ParamStruct> list = (*leading)[static_cast<std::size_t>(engine)];
-    for (ParamStruct entry : *tail) {
-        if (type == DC::Cendral && engine == 4 && entry.name == "Persist")
-            entry.name = "Persistist";
-        list.push_back(entry);
-    }
-    return list;
+}
+
+std::vector<ParamStruct> LegacyPresetStruct::getParamsStruct(DC::DeviceType type, int engine)
+{
+    return paramsStructOf(type, engine);
 }
 
 void LegacyPresetStruct::filterParamsMap(std::uint16_t fidpid, std::map<std::string, std::int32_t>& params)
@@ -170,7 +186,7 @@ void LegacyPresetStruct::filterParamsMap(std::uint16_t fidpid, std::map<std::str
     default:
         return;
     }
-    std::vector<ParamStruct> kept = getParamsStruct(type, effect);
+    std::vector<ParamStruct> kept = paramsStructOf(type, effect);
     kept.insert(kept.end(), std::begin(PotsLayout[row]), std::end(PotsLayout[row]));
     for (auto it = params.begin(); it != params.end();) {
         const bool keep = it->first == "19" || std::any_of(kept.begin(), kept.end(),
@@ -182,7 +198,7 @@ void LegacyPresetStruct::filterParamsMap(std::uint16_t fidpid, std::map<std::str
 std::map<std::string, std::uint8_t> _getParamsStruct(DC::DeviceType type, int engine)
 {
     std::map<std::string, std::uint8_t> map;
-    for (const ParamStruct& entry : LegacyPresetStruct::getParamsStruct(type, engine))
+    for (const ParamStruct& entry : LegacyPresetStruct::paramsStructOf(type, engine))
         map[entry.name] = entry.number;
     return map;
 }

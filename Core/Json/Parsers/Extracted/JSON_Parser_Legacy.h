@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,8 @@ extern const ParamStruct PotsLayout[3][8];
 
 // Parameter byte 20 + i is entry i; empty for other models and engines.
 std::vector<ParamStruct> getParamsStruct(DC::DeviceType type, int engine);
+// The same list, built once: for the conversions, which read it for every preset.
+const std::vector<ParamStruct>& paramsStructOf(DC::DeviceType type, int engine);
 
 // Narrows a preset's parameter map to its current effect (entry "19", added
 // as 0 when missing) and the knobs; other models' maps only gain "19".
@@ -90,7 +93,7 @@ public:
     // for an image shorter than the layout needs. With `time`, the document
     // then takes that time as updatePresetTime would give it, in the same
     // single write.
-    static void parseLegacyPreset(const std::shared_ptr<Preset>& preset, const std::vector<std::uint8_t>& image,
+    static void parseLegacyPreset(const std::shared_ptr<Preset>& preset, std::span<const std::uint8_t> image,
                                   const float* time = nullptr);
     // Document -> image of 642 bytes (no checksum, no end marker); every byte is 7-bit.
     // With `time`, it is also given the preset's time as getPresetTime reads

@@ -440,6 +440,10 @@ TEST(LegacyConversion, PlainAndOtherDocumentsGiveTheSameImage)
              // The first of two members of one name counts.
              R"({"msbpm":3,"msbpm":4,"info":{"name":"One"},"info":{"name":"Two"}})",
              R"({"effect_type":1,"param":{"a":1},"deep":{"a":{"b":[[1],{"c":"d"}]}},"extra_1":[],"extra_2":[0,00]})",
+             // Runs of one digit, broken by longer numbers, a sign, a space, the end.
+             R"({"exp_pedal":[0,0,0,0,0,0,0,0,7,0,0,12,0,0,0,0,0,0,0,0,3,0,0,0],"extra_1":[1,2,3,4,5,6,7,8,9]})",
+             R"({"exp_pedal":[0,0,0,-1,0,0,0,0,0,0,0,0 ,0,0,0,0, 0,0,0,0,0,0,0,255],"extra_2":[0,0,0,0]})",
+             R"({"exp_pedal":[0,0,0,0,0,0,0,0a]})", R"({"exp_pedal":[0,0,0,a,0,0,0,0,0]})",
              // Errors raise either way.
              R"({"knob":{"Time":1}})", R"({"exp_pedal":["a"]})", R"({"preset_revision":"a"})",
              R"({"exp_pedal":[1,]})", R"({"msbpm":01})", R"({"info":{"name":"cut")", R"({"a":1} x)"}) {
