@@ -266,8 +266,12 @@ TEST(CentralPedalPanelDrops, WithoutACurrentSlotThePresetItselfIsLoaded)
     FocusRecorder events(rig.bus());
     auto parrow = rig.add({{DC::Parrow, "parrow"}})[0];
     const auto dragged = libraryPreset(*parrow);
-    parrow->getCurrentStatePtr()->setCurrentPreset(dragged->copy(), Source::DEVICE);
+    // No slot first, then the preset, as the pedal reports them: the state's
+    // copy gives its preset the slot number it holds (0 until then), and the
+    // device's own announcement of becoming current may take that copy at
+    // any moment here.
     parrow->getCurrentStatePtr()->mCurrentPresetNumber = -1;
+    parrow->getCurrentStatePtr()->setCurrentPreset(dragged->copy(), Source::DEVICE);
     rig.data->setDraggedPresets({dragged});
     rig.interactor->drop();
     ASSERT_TRUE(rig.pumpUntil([&] { return !events.taken().empty(); }));
