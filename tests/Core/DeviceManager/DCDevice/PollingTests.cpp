@@ -341,9 +341,12 @@ TEST(DCDevicePolling, AfterASelectionOnAHalvornAKnobIsStillMarked)
     rig.rig.responder->withStore([&](PedalSim::JsonPedalStore& store) { store.setSlot(2, rig.body("Slot", state)); });
     const auto slot = rig.pollWithSlot(2);
     // A Halvorn is sent nothing for a selection and never confirms it: the
-    // wait for the confirmation ends after a pass.
+    // wait for the confirmation ends after a pass. (The pass under way when
+    // the selection is made may already end it: no count is read before.)
     rig.device->selectPresetOnDevice(2, rig.device->getCurrentPreset());
-    EXPECT_GT(rig.device->awaitedSelectionCount(), 0);
+    const auto asked = rig.gets(kState);
+    ASSERT_TRUE(rig.waitForGets(kState, asked + 2));
+    EXPECT_EQ(rig.device->awaitedSelectionCount(), 0);
     ASSERT_TRUE(rig.rig.responder->turnKnob(*rig.rig.pedal, "Drive", "77"));
     ASSERT_TRUE(rig.waitUntil([&] { return slot->getIsChanged() && slotValue(*slot, "Drive") == 77; }));
     EXPECT_TRUE(rig.device->isChanged());
