@@ -226,9 +226,18 @@ TEST_F(CentralPanelOnJack, CoreListsSendsOneFramePerPassAndShowsTheParrow)
     router->wrapper()->linkController(&recorder, &recorder);
     waitForPedals();
     ASSERT_TRUE(pumpUntil([&] { return recorder.pedals.size() == 2; }));
-    // In the order they were found: the Osmuth answers first.
-    EXPECT_EQ(recorder.pedals[0].esn.toStdString(), osmuthSerial);
-    EXPECT_EQ(recorder.pedals[1].esn.toStdString(), parrowSerial);
+    // In the order they were found, which is the order their answers were
+    // read in: on a loaded machine either may come first.
+    const auto placeOf = [&](const std::string& serial) {
+        for (qsizetype i = 0; i < recorder.pedals.size(); ++i)
+            if (recorder.pedals[i].esn.toStdString() == serial)
+                return static_cast<int>(i);
+        return -1;
+    };
+    const int parrowPlace = placeOf(parrowSerial);
+    ASSERT_NE(placeOf(osmuthSerial), -1);
+    ASSERT_NE(parrowPlace, -1);
+    const std::string parrowAt = std::to_string(parrowPlace);
 
     // Ten changes in one pass: one SET frame, of the last value.
     ASSERT_TRUE(sleeper->hold());
@@ -248,8 +257,8 @@ TEST_F(CentralPanelOnJack, CoreListsSendsOneFramePerPassAndShowsTheParrow)
     };
     router->wrapper()->sendParameterChange(QStringLiteral("14"), 77, QString::fromStdString(parrowSerial));
     ASSERT_TRUE(waitForLine(*sim, "param 14 77"));
-    EXPECT_TRUE(pumpUntil([&] { return recorder.hasPrefix("param:1:14=77"); }, 30s)) << seen();
-    EXPECT_TRUE(pumpUntil([&] { return recorder.hasPrefix("display:1:"); }, 30s)) << seen();
+    EXPECT_TRUE(pumpUntil([&] { return recorder.hasPrefix("param:" + parrowAt + ":14=77"); }, 30s)) << seen();
+    EXPECT_TRUE(pumpUntil([&] { return recorder.hasPrefix("display:" + parrowAt + ":"); }, 30s)) << seen();
     router.reset();
 }
 
