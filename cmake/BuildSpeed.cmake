@@ -21,9 +21,11 @@ set(ORVEL_PCH_QT
 set(ORVEL_PCH_SET_core ${ORVEL_PCH_STD} "${CMAKE_SOURCE_DIR}/Core/Json/RapidJson.h")
 set(ORVEL_PCH_SET_std ${ORVEL_PCH_STD})
 set(ORVEL_PCH_SET_qt ${ORVEL_PCH_STD} ${ORVEL_PCH_QT})
+set(ORVEL_PCH_SET_graph3d ${ORVEL_PCH_STD} <QString> <QImage> <QOpenGLBuffer> <QOpenGLShaderProgram> <glm/glm.hpp>)
 set(ORVEL_PCH_SET_tests ${ORVEL_PCH_STD} "${CMAKE_SOURCE_DIR}/Core/Json/RapidJson.h" <gtest/gtest.h>)
 set(ORVEL_PCH_SET_qt_tests ${ORVEL_PCH_STD} ${ORVEL_PCH_QT} <gtest/gtest.h>)
 set(ORVEL_PCH_SET_bench ${ORVEL_PCH_STD} <benchmark/benchmark.h>)
+set(ORVEL_PCH_SET_qt_bench ${ORVEL_PCH_STD} ${ORVEL_PCH_QT} <benchmark/benchmark.h>)
 
 # Test sources in batches: orvel_test_batches(<target> <list variable>).
 # A test program's sources are compiled sixteen to a batch (cmake/TestBatch.cmake
@@ -43,14 +45,16 @@ set(ORVEL_TEST_BATCH_SIZE 16 CACHE STRING "Test sources in one batch")
 set(ORVEL_TEST_ALONE_REGEX
   "(^|\n)[ \t]*(namespace[ \t]+[A-Za-z_][A-Za-z_0-9:]*[ \t\n]*[{]|template[ \t]*<[ \t]*>|int[ \t]+main[ \t]*[(]|#[ \t]*if|#[ \t]*include[ \t]*\"[^\"]+[.]moc\")|Q_OBJECT|(^|\n)[ \t]*extern[ \t]")
 # Sources named in ORVEL_TESTS_COMPILED_ALONE (tests/CMakeLists.txt, paths
-# below tests/) are compiled alone too: those that a header befriends by name,
-# and those whose unqualified names a batch's other headers make ambiguous.
+# below tests/) are compiled alone too: those that a header befriends by name.
+# Those named in ORVEL_TESTS_BATCHED_APART, whose unqualified names the other
+# sources' headers make ambiguous, are batched among themselves.
 function(orvel_test_batches target var)
   if(NOT ORVEL_TEST_BATCHES)
     return()
   endif()
   set(alone "")
   set(batchable "")
+  set(apart "")
   foreach(source IN LISTS ${var})
     file(READ "${source}" text)
     # Which sources go alone is read from their text: an edit reconfigures.
@@ -58,31 +62,39 @@ function(orvel_test_batches target var)
     file(RELATIVE_PATH name "${CMAKE_SOURCE_DIR}/tests" "${source}")
     if(text MATCHES "${ORVEL_TEST_ALONE_REGEX}" OR name IN_LIST ORVEL_TESTS_COMPILED_ALONE)
       list(APPEND alone "${source}")
+    elseif(name IN_LIST ORVEL_TESTS_BATCHED_APART)
+      list(APPEND apart "${source}")
     else()
       list(APPEND batchable "${source}")
     endif()
   endforeach()
   list(SORT batchable)
-  list(LENGTH batchable count)
+  list(SORT apart)
   set(outputs "")
   set(index 0)
-  while(count GREATER 0)
-    set(batch "")
-    foreach(i RANGE 1 ${ORVEL_TEST_BATCH_SIZE})
-      if(batchable)
-        list(POP_FRONT batchable source)
-        list(APPEND batch "${source}")
-      endif()
-    endforeach()
-    set(output "${CMAKE_CURRENT_BINARY_DIR}/batches/${target}_${index}.cpp")
-    add_custom_command(OUTPUT "${output}"
-      COMMAND ${CMAKE_COMMAND} "-DOUTPUT=${output}" "-DSOURCES=${batch}" -P "${CMAKE_SOURCE_DIR}/cmake/TestBatch.cmake"
-      DEPENDS ${batch} "${CMAKE_SOURCE_DIR}/cmake/TestBatch.cmake"
-      COMMENT "Batching ${target} sources (${index})" VERBATIM)
-    list(APPEND outputs "${output}")
-    list(LENGTH batchable count)
-    math(EXPR index "${index} + 1")
-  endwhile()
+  # The batchable sources first, then those batched apart, each in batches
+  # of the batch size.
+  set(groups batchable apart)
+  foreach(group IN LISTS groups)
+    list(LENGTH ${group} count)
+    while(count GREATER 0)
+      set(batch "")
+      foreach(i RANGE 1 ${ORVEL_TEST_BATCH_SIZE})
+        if(${group})
+          list(POP_FRONT ${group} source)
+          list(APPEND batch "${source}")
+        endif()
+      endforeach()
+      set(output "${CMAKE_CURRENT_BINARY_DIR}/batches/${target}_${index}.cpp")
+      add_custom_command(OUTPUT "${output}"
+        COMMAND ${CMAKE_COMMAND} "-DOUTPUT=${output}" "-DSOURCES=${batch}" -P "${CMAKE_SOURCE_DIR}/cmake/TestBatch.cmake"
+        DEPENDS ${batch} "${CMAKE_SOURCE_DIR}/cmake/TestBatch.cmake"
+        COMMENT "Batching ${target} sources (${index})" VERBATIM)
+      list(APPEND outputs "${output}")
+      list(LENGTH ${group} count)
+      math(EXPR index "${index} + 1")
+    endwhile()
+  endforeach()
   # The batches are written by a target of their own, which depends on
   # nothing: the program's compiles need not wait for its libraries.
   if(outputs)
@@ -138,6 +150,18 @@ endif()
 # targets add, and -fPIC code reaches Qt's functions and data through the GOT
 # in a position-dependent program too. ThreadSanitizer's programs are small
 # and stay as they are.
+# The sanitizer tree's own programs (the application, the simulator, the
+# resource generator) are linked position-dependent for the same reason:
+# the tests start them again and again, and the package test's
+# dpkg-shlibdeps reads every relocation of the application (five million,
+# as text). The other trees' programs, the released one among them, stay
+# position-independent.
+function(orvel_sanitizer_program_no_pie target)
+  if(ORVEL_SANITIZE)
+    target_link_options(${target} PRIVATE -no-pie)
+  endif()
+endfunction()
+
 function(orvel_build_speed target set)
   cmake_parse_arguments(S "NO_PIE" "" "" ${ARGN})
   if(TARGET ${target}_batches)

@@ -12,13 +12,16 @@ using namespace G3D;
 
 namespace {
 
-// Every file under `folder` by its relative path, with its hash.
+// Every file under `folder` by its relative path, with its hash; the
+// build's stamp is left out.
 std::map<QString, QByteArray> contents(const QString& folder)
 {
     std::map<QString, QByteArray> files;
-    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
+        if (it.fileName() == QStringLiteral(".written"))
+            continue;
         QFile file(path);
         if (file.open(QIODevice::ReadOnly))
             files[QDir(folder).relativeFilePath(path)] =
@@ -39,16 +42,16 @@ bool generate(const QString& folder)
 TEST(Generator, TwoRunsWriteEqualFilesThatAllLoad)
 {
     graph3dtest::ensureApplication();
-    QTemporaryDir first, second;
+    // The build's own run is the other one.
+    QTemporaryDir first;
     ASSERT_TRUE(generate(first.path()));
-    ASSERT_TRUE(generate(second.path()));
     const auto written = contents(first.path());
     // The library's own files, beside the pedals' meshes and images.
     for (const char* file : {"meshes/AltLabel.obj", "meshes/AltLabel.mtl", "textures/defaultDiffuse.png",
                              "textures/defaultMRE.png", "textures/defaultNormal.png", "textures/NormalNoiseBump.png",
                              "textures/loft_pmrem.png"})
         EXPECT_EQ(written.count(QString::fromLatin1(file)), 1u) << file;
-    EXPECT_EQ(written, contents(second.path()));
+    EXPECT_EQ(written, contents(QStringLiteral(ORVEL_3D_RESOURCES_DIR)));
 
     Preferences::resourceRoot = first.path();
     EngineOutputView view;
