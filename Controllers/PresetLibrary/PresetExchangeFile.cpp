@@ -260,14 +260,10 @@ std::optional<std::shared_ptr<Preset>> plainJsonPreset(std::string_view text, DC
     // state's channels are not of the plain form.
     if (type == DC::CendralJQ || type == DC::ParrowJQ)
         return std::nullopt;
-    // A thread keeps its reader and the storage that it sized, but for
-    // documents much larger than a preset's.
-    constexpr std::size_t kKeptReader = 64 * 1024;
+    // A thread keeps its reader and the storage that it sized.
     thread_local CompactJson::Document kept;
     std::unique_ptr<CompactJson::Document> own;
-    if (text.size() > kKeptReader)
-        own = std::make_unique<CompactJson::Document>();
-    CompactJson::Document& document = own ? *own : kept;
+    CompactJson::Document& document = CompactJson::readerFor(text.size(), kept, own);
     if (!document.read(text))
         return std::nullopt;
     const auto& root = document.root();

@@ -310,4 +310,13 @@ bool Document::object(Value& out, int depth)
     return true;
 }
 
+Document& readerFor(std::size_t size, Document& kept, std::unique_ptr<Document>& own)
+{
+    constexpr std::size_t kKeptReader = 64 * 1024;
+    if (size <= kKeptReader)
+        return kept;
+    own = std::make_unique<Document>();
+    return *own;
+}
+
 } // namespace CompactJson

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -123,5 +124,11 @@ private:
     std::array<Index, 8> indexes_;
     std::size_t indexCount_ = 0;
 };
+
+// The document to read a text of `size` bytes with: `kept` (a thread's own,
+// whose storage stays sized from one document to the next), or, for a text
+// much larger than a preset's, one made for it in `own`, so that the kept
+// storage does not stay that large.
+Document& readerFor(std::size_t size, Document& kept, std::unique_ptr<Document>& own);
 
 } // namespace CompactJson

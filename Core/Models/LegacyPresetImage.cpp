@@ -655,14 +655,10 @@ std::vector<std::uint8_t> JSON_Parser_Legacy::dataFromJSON(const std::shared_ptr
         try {
             // The documents this file writes are read by the compact reader;
             // any other goes through the full parser, with the same result. A
-            // thread keeps its reader and the storage that it sized, but for
-            // documents much larger than a preset's.
-            constexpr std::size_t kKeptReader = 64 * 1024;
+            // thread keeps its reader and the storage that it sized.
             thread_local CompactJson::Document kept;
             std::unique_ptr<CompactJson::Document> own;
-            if (text.size() > kKeptReader)
-                own = std::make_unique<CompactJson::Document>();
-            CompactJson::Document& compact = own ? *own : kept;
+            CompactJson::Document& compact = CompactJson::readerFor(text.size(), kept, own);
             if (compact.read(text))
                 return imageOf(compact.root(), type, number, presetName, time);
             rapidjson::Document document;
