@@ -150,18 +150,6 @@ endif()
 # targets add, and -fPIC code reaches Qt's functions and data through the GOT
 # in a position-dependent program too. ThreadSanitizer's programs are small
 # and stay as they are.
-# The sanitizer tree's own programs (the application, the simulator, the
-# resource generator) are linked position-dependent for the same reason:
-# the tests start them again and again, and the package test's
-# dpkg-shlibdeps reads every relocation of the application (five million,
-# as text). The other trees' programs, the released one among them, stay
-# position-independent.
-function(orvel_sanitizer_program_no_pie target)
-  if(ORVEL_SANITIZE)
-    target_link_options(${target} PRIVATE -no-pie)
-  endif()
-endfunction()
-
 function(orvel_build_speed target set)
   cmake_parse_arguments(S "NO_PIE" "" "" ${ARGN})
   if(TARGET ${target}_batches)
@@ -196,5 +184,17 @@ function(orvel_build_speed target set)
         set_property(GLOBAL PROPERTY ORVEL_PCH_OWNER_${set} ${target})
       endif()
     endif()
+  endif()
+endfunction()
+
+# The sanitizer tree's own programs (the application, the simulator, the
+# resource generator) are linked position-dependent, as the test programs
+# are (NO_PIE above): the tests start them again and again, and the package
+# test's dpkg-shlibdeps reads every relocation of the application (five
+# million, as text). The other trees' programs, the released one among
+# them, stay position-independent.
+function(orvel_sanitizer_program_no_pie target)
+  if(ORVEL_SANITIZE)
+    target_link_options(${target} PRIVATE -no-pie)
   endif()
 endfunction()
