@@ -1,10 +1,14 @@
 # orvel_add_suites(<target> [TEST_FILTER <filter>] [PROPERTIES <name> <value>...])
 #
-# Registers one CTest test per GoogleTest suite of <target>, each running its
-# suite's tests in one process (--gtest_filter=Suite.*). A test program under
-# the sanitizers spends about a quarter of a second starting and ending, the
-# same whether it runs one test or twenty: a test per process made that cost
-# the larger part of the suite's time on two cores.
+# Registers one CTest test per source file of <target>'s GoogleTest suites,
+# each running the suites of that file in one process (--gtest_filter=A.*:B.*)
+# and named by them ("A+B", or "A" for a file of one suite). A test program
+# under the sanitizers spends about half a second of CPU starting and ending
+# (loading its 140 libraries, registering millions of instrumented globals,
+# and the leak check's scan at its end), the same whether it runs one test or
+# twenty: a test per process made that cost the larger part of the suite's
+# time on two cores, and a process per suite still spent a tenth of the CI
+# run's CPU on it.
 #
 # The suites are listed when CTest reads the tree, after a build changed the
 # program, as gtest_discover_tests(... DISCOVERY_MODE PRE_TEST) does. The
@@ -18,7 +22,7 @@
 # Suite.Test: their tests check state that a process holds once (a singleton's
 # first use, a count since start), which an earlier test of the suite changes.
 #
-# A single test of a suite runs through its program: <program> --gtest_filter=Suite.Test.
+# A single test or suite runs through its program: <program> --gtest_filter=Suite.Test.
 set(ORVEL_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/TestSuitesAdd.cmake)
 
 function(orvel_add_suites target)
