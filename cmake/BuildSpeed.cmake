@@ -28,10 +28,12 @@ set(ORVEL_PCH_SET_bench ${ORVEL_PCH_STD} <benchmark/benchmark.h>)
 set(ORVEL_PCH_SET_qt_bench ${ORVEL_PCH_STD} ${ORVEL_PCH_QT} <benchmark/benchmark.h>)
 
 # Test sources in batches: orvel_test_batches(<target> <list variable>).
-# A test program's sources are compiled sixteen to a batch (cmake/TestBatch.cmake
+# A test program's sources are compiled thirty-two to a batch (cmake/TestBatch.cmake
 # writes each batch at build time), which parses and instantiates what they
-# share once for the sixteen; that was most of a test source's compile (at
-# sixteen the test programs took 13 % less CPU to compile than at eight). Each
+# share once for the batch; that was most of a test source's compile (at
+# sixteen the test programs took 13 % less CPU to compile than at eight, and
+# two batches of sixteen 7 % more than one of their thirty-two, which takes
+# about 2 GB to compile). Each
 # source keeps a namespace of its own there, so the helpers of one name that
 # many files define stay apart. A source that must be compiled at file scope
 # is compiled alone: one that opens a named namespace, specialises a
@@ -41,7 +43,7 @@ set(ORVEL_PCH_SET_qt_bench ${ORVEL_PCH_STD} ${ORVEL_PCH_QT} <benchmark/benchmark
 # sources define their namespaces' functions, which no batch namespace may
 # enclose.
 option(ORVEL_TEST_BATCHES "Compile the test programs' sources in batches" ON)
-set(ORVEL_TEST_BATCH_SIZE 16 CACHE STRING "Test sources in one batch")
+set(ORVEL_TEST_BATCH_SIZE 32 CACHE STRING "Test sources in one batch")
 set(ORVEL_TEST_ALONE_REGEX
   "(^|\n)[ \t]*(namespace[ \t]+[A-Za-z_][A-Za-z_0-9:]*[ \t\n]*[{]|template[ \t]*<[ \t]*>|int[ \t]+main[ \t]*[(]|#[ \t]*if|#[ \t]*include[ \t]*\"[^\"]+[.]moc\")|Q_OBJECT|(^|\n)[ \t]*extern[ \t]")
 # Sources named in ORVEL_TESTS_COMPILED_ALONE (tests/CMakeLists.txt, paths
