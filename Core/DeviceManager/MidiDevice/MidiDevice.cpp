@@ -100,10 +100,21 @@ MidiDevice::~MidiDevice()
     // worker outlives it; one that never ran leaves its ports alone.
     if (started)
         close();
-    std::lock_guard lock(portsMutex_);
-    output_.reset();
-    input_.reset();
-    inFlight_.reset();
+    // Taken out under the lock and let go after it: a port's end calls into
+    // its transport, whose thread may hold its own lock while it hands this
+    // device a message (and that takes the device's locks).
+    std::shared_ptr<MidiOutPort> output;
+    std::shared_ptr<MidiInPort> input;
+    std::shared_ptr<PortTask> inFlight;
+    {
+        std::lock_guard lock(portsMutex_);
+        output = std::move(output_);
+        input = std::move(input_);
+        inFlight = std::move(inFlight_);
+    }
+    output.reset();
+    input.reset();
+    inFlight.reset();
 }
 
 DC::Version MidiDevice::version() const
@@ -264,9 +275,12 @@ void MidiDevice::resume(std::shared_ptr<MidiOutPort> output, std::shared_ptr<Mid
 {
     {
         std::lock_guard lock(portsMutex_);
-        output_ = std::move(output);
-        input_ = std::move(input);
+        output_.swap(output);
+        input_.swap(input);
     }
+    // The ports replaced end here, outside the lock.
+    output.reset();
+    input.reset();
     this->version(version);
     connect(std::move(device));
 }
@@ -276,9 +290,12 @@ void MidiDevice::setConnection(std::shared_ptr<MidiOutPort> output, std::shared_
 {
     {
         std::lock_guard lock(portsMutex_);
-        output_ = std::move(output);
-        input_ = std::move(input);
+        output_.swap(output);
+        input_.swap(input);
     }
+    // The ports replaced end here, outside the lock.
+    output.reset();
+    input.reset();
     this->version(version);
     // Connected before it is announced, so whoever hears of it finds it so.
     auto device = inputDevice();
