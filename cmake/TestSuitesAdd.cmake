@@ -4,9 +4,13 @@
 # ORVEL_SUITES_FILTER (negative or empty), ORVEL_SUITES_DIR, ORVEL_SUITES_PROPERTIES,
 # ORVEL_SUITES_ALONE (suites whose tests each take a process of their own).
 cmake_minimum_required(VERSION 3.25)
-# The listing in JSON as well: it names the source file of each test.
-set(json "${ORVEL_SUITES_FILE}.list.json")
-file(REMOVE "${json}")
+# The listing in JSON as well: it names the source file of each test. CTest
+# runs started side by side on one tree may list at once: each its own file.
+execute_process(COMMAND mktemp "${ORVEL_SUITES_FILE}.list.XXXXXXXX"
+  OUTPUT_VARIABLE json OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE made)
+if(NOT made EQUAL 0)
+  message(FATAL_ERROR "No file for the listing of ${ORVEL_SUITES_PROGRAM} could be made beside ${ORVEL_SUITES_FILE}")
+endif()
 set(list_args --gtest_list_tests "--gtest_output=json:${json}")
 if(ORVEL_SUITES_FILTER)
   list(APPEND list_args "--gtest_filter=${ORVEL_SUITES_FILTER}")
@@ -19,6 +23,7 @@ execute_process(
   ERROR_VARIABLE listing_errors
   RESULT_VARIABLE listing_status)
 if(NOT listing_status EQUAL 0)
+  file(REMOVE "${json}")
   message(FATAL_ERROR "Listing the tests of ${ORVEL_SUITES_PROGRAM} failed (${listing_status}):\n${listing}\n${listing_errors}")
 endif()
 
@@ -134,4 +139,7 @@ foreach(group IN LISTS groups)
   list(JOIN named ":" filter)
   add_one("${name}" "${filter}${negative}" off)
 endforeach()
-file(WRITE "${ORVEL_SUITES_FILE}" "${script}")
+# Written aside and renamed into place, so that a run reading it never finds
+# it half written by another that lists at the same time.
+file(WRITE "${json}" "${script}")
+file(RENAME "${json}" "${ORVEL_SUITES_FILE}")
