@@ -2,8 +2,11 @@
 // (ORVEL_HANG_REPORT_SECONDS, 240 by default, short of CTest's limit of 300)
 // has the stacks of every thread of its program, and of the programs it
 // started (the simulator, a JACK server), printed by gdb to its error
-// output, so that a test that CTest ends for its time shows where it stood.
-// Without gdb only the note is printed. The test itself is left to run.
+// output, so that a test that CTest ends for its time shows where it stood,
+// followed by the test's notes (Support/HangNotes.h). Without gdb only the
+// note of the hang and the test's notes are printed. The test itself is left to run.
+
+#include "HangNotes.h"
 
 #include <gtest/gtest.h>
 
@@ -183,6 +186,8 @@ private:
                 continue;
             printStacks(child);
         }
+        // What the test's notes hold: what a server it started printed, say.
+        std::cerr << HangNotes::text() << std::flush;
         std::cerr << "-- end of the threads of " << name << "\n" << std::flush;
     }
 

@@ -9,6 +9,8 @@
 #include "DeviceManager/MidiDevice/MidiDevice.h"
 #include "DeviceManager/MidiDevice/MidiPort.h"
 
+#include "../Support/HangNotes.h"
+
 #include <jack/jack.h>
 
 #include <functional>
@@ -427,9 +429,11 @@ public:
             name_ = "orvel-test-none-" + std::to_string(getpid()) + suffix;
             ::setenv("JACK_DEFAULT_SERVER", name_.c_str(), 1);
         }
+        note_.emplace([this] { return report(); });
     }
     ~PrivateJackServer()
     {
+        note_.reset();
         if (pid_ > 0) {
             kill(pid_, SIGTERM);
             // Killed outright it would keep its registry place (above).
@@ -655,6 +659,10 @@ private:
     pid_t pid_ = -1;
     bool started_ = false;
     ChildOutput output_;
+    // A hung test's report says what the server printed: a server that waits
+    // on a client it lost holds every other client's requests. Made once the
+    // server is settled, let go first.
+    std::optional<HangNotes::Note> note_;
 };
 
 // The simulator as a child process; ended with SIGTERM (SIGKILL if it hangs) on
