@@ -276,7 +276,8 @@ TEST(PedalPresetsInTheWindow, ListsLoadsRenamesPastesSwapsAndExports)
             return readShown() && !list->adapter()->getLoadingState() && rows().size() == 300 &&
                    nameOf(299) == "Preset 299" && !rows()[299]->isChanged;
         })) << listUpdates.size() << " list updates seen";
-        EXPECT_EQ(nameOf(4), "CLEAN");
+        // What the pedal was sent says whether the WRITE carried the name.
+        EXPECT_EQ(nameOf(4), "CLEAN") << sim->output();
 
         // Ctrl+C on slot 1, Ctrl+V on slot 2, REPLACE. The pedal's reports may
         // select its current slot while events run: each click is followed
