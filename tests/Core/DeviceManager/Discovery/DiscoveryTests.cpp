@@ -89,11 +89,15 @@ TEST(Discovery, AnObserverMadeOnceThePedalIsCurrentHearsOfItAsOneMadeBefore)
     ASSERT_TRUE(waitUntilCurrentAndReported(manager, key));
 
     // The list, the pedal's connection and the current pedal, in the order it subscribed to them.
+    // The pedal's channel is reported as it comes, not caught up with: on a
+    // loaded machine that report may come after the wait above, and then
+    // the late observer hears it too, before what it catches up with.
     EventLog late(manager);
     ASSERT_TRUE(late.flush());
     std::vector<std::pair<EventName, std::vector<std::string>>> heard;
     for (const auto& entry : late.entries())
-        heard.emplace_back(entry.name, entry.keys);
+        if (entry.name != EventName::DeviceChannelChanged)
+            heard.emplace_back(entry.name, entry.keys);
     EXPECT_EQ(heard, (std::vector<std::pair<EventName, std::vector<std::string>>>{
                          {EventName::DeviceListUpdate, {key}},
                          {EventName::DeviceConnectionUpdated, {key}},
