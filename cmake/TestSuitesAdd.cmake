@@ -75,7 +75,6 @@ macro(add_one name filter disabled)
 endmacro()
 # Each suite's source file, from the JSON listing: a suite's line is
 # indented six spaces there, a test's file line ten.
-set(file_of_suite "")
 if(EXISTS "${json}")
   file(STRINGS "${json}" json_lines REGEX "^      \"name\": |^          \"file\": ")
   file(REMOVE "${json}")
