@@ -242,6 +242,10 @@ void DeviceManager::terminate()
         // Each device stops on a thread of its own: its stop closes its
         // output, which waits for its client's next cycle (see closeAll), and
         // side by side those waits overlap.
+        // The last hold on this instance may go in a task of one of its
+        // devices (an event it published): that device's stop waits for the
+        // task, which is this terminate, so its thread is not waited for here
+        // but joined once it has ended.
         std::vector<std::thread> stops;
         for (auto& [key, device] : devices) {
             if (!device)
@@ -251,7 +255,11 @@ void DeviceManager::terminate()
                 device->stopInteractions();
             };
             try {
-                stops.push_back(DC::ThreadFactory::start("devmgr-stop", stop));
+                auto thread = DC::ThreadFactory::start("devmgr-stop", stop);
+                if (device->runsOnThisThread())
+                    DC::ThreadJoiner::adopt(std::move(thread));
+                else
+                    stops.push_back(std::move(thread));
             } catch (const std::system_error&) {
                 stop();
             }

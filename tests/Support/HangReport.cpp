@@ -7,10 +7,10 @@
 // note of the hang and the test's notes are printed. The test itself is left to run.
 
 #include "HangNotes.h"
+#include "ThreadStacks.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -68,25 +68,6 @@ std::vector<pid_t> childrenOf(pid_t parent)
     return children;
 }
 
-std::string commandLineOf(pid_t pid)
-{
-    std::ifstream file("/proc/" + std::to_string(pid) + "/cmdline", std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    for (char& c : text)
-        if (c == '\0')
-            c = ' ';
-    return text;
-}
-
-void printStacks(pid_t pid)
-{
-    // gdb's output goes to this program's error output, as it comes.
-    const std::string command = "gdb -p " + std::to_string(pid) +
-                                " -batch -nx -ex 'set pagination off' -ex 'thread apply all bt' 1>&2 2>/dev/null";
-    if (std::system(command.c_str()) != 0)
-        std::cerr << "(gdb could not show the threads of " << pid << ")\n";
-}
-
 class HangReport final : public ::testing::EmptyTestEventListener {
 public:
     HangReport() : after_(reportAfter()) {}
@@ -98,7 +79,7 @@ public:
     void OnTestProgramStart(const ::testing::UnitTest&) override
     {
         // gdb, started by this program, may look at it.
-        prctl(PR_SET_PTRACER, PR_SET_PTRACER_ANY, 0, 0, 0);
+        ThreadStacks::allowDebugger();
         watcher_ = std::thread([this] { watch(); });
     }
     // The program's end is watched too, for a shorter time: a program that
@@ -176,15 +157,15 @@ private:
                   << " s; the threads of its program and of the programs it started:\n"
                   << std::flush;
         const pid_t self = getpid();
-        std::cerr << "== " << self << " " << commandLineOf(self) << "\n" << std::flush;
-        printStacks(self);
+        std::cerr << "== " << self << " " << ThreadStacks::commandLineOf(self) << "\n" << std::flush;
+        ThreadStacks::print(self);
         for (const pid_t child : childrenOf(self)) {
-            const std::string command = commandLineOf(child);
+            const std::string command = ThreadStacks::commandLineOf(child);
             std::cerr << "== " << child << " " << command << "\n" << std::flush;
             // Not the shell and gdb of the report itself.
             if (command.rfind("gdb ", 0) == 0 || command.rfind("sh -c gdb", 0) == 0)
                 continue;
-            printStacks(child);
+            ThreadStacks::print(child);
         }
         // What the test's notes hold: what a server it started printed, say.
         std::cerr << HangNotes::text() << std::flush;

@@ -381,6 +381,12 @@ void DCDevice::stopInteractions()
     mCurrentPresetQueue->stop();
 }
 
+bool DCDevice::runsOnThisThread() const
+{
+    return BaseDevice::runsOnThisThread() || mRequestQueue->isCurrent() || mFileSystemQueue->isCurrent() ||
+           mCurrentPresetQueue->isCurrent();
+}
+
 std::unique_ptr<Updater::UpdaterSetup> DCDevice::getUpdaterSetup()
 {
     auto setup = std::make_unique<Updater::UpdaterSetup>();

@@ -72,6 +72,7 @@ public:
     void collectLogData(MidiLog::MidiLogEntry& entry) const override;
     bool isHardwareConnected() const override;
     void stopInteractions() override;
+    bool runsOnThisThread() const override;
     std::shared_ptr<MidiDeviceInfo> getConnectionInfo() override;
     std::shared_ptr<MidiDevice> getMidiDevice() override;
     DeviceConnectionState getState() override;

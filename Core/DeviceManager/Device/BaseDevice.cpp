@@ -116,6 +116,8 @@ BaseDevice::~BaseDevice() { shutdownQueues(); }
 
 void BaseDevice::stopInteractions() { shutdownQueues(); }
 
+bool BaseDevice::runsOnThisThread() const { return mWorkQueue.isCurrent() || mCommandQueue.isCurrent(); }
+
 void BaseDevice::shutdownQueues()
 {
     mWorkQueue.stop();

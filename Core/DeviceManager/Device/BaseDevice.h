@@ -98,6 +98,9 @@ public:
     // thread. The base ends the two queues. Safe to call more than once,
     // never from one of the device's own threads.
     virtual void stopInteractions();
+    // True on the thread of one of the device's own queues: a stop that waits
+    // for its queues, called for it from here, would wait for this thread.
+    virtual bool runsOnThisThread() const;
     virtual std::shared_ptr<MidiDeviceInfo> getConnectionInfo() { return nullptr; }
     virtual std::shared_ptr<MidiDevice> getMidiDevice() { return nullptr; }
     virtual void setParameterHardware(const std::string& /*name*/, int /*value*/) {}

@@ -293,6 +293,11 @@ void LegacyPedal::stopInteractions()
     parameterQueue.stop();
 }
 
+bool LegacyPedal::runsOnThisThread() const
+{
+    return BaseDevice::runsOnThisThread() || presetQueue.isCurrent() || parameterQueue.isCurrent();
+}
+
 // ---- small pedal operations ----
 
 void LegacyPedal::setEditorMode()

@@ -76,6 +76,7 @@ public:
     // ---- device operations ----
     bool isHardwareConnected() const override;
     void stopInteractions() override;
+    bool runsOnThisThread() const override;
     std::shared_ptr<MidiDeviceInfo> getConnectionInfo() override;
     std::shared_ptr<MidiDevice> getMidiDevice() override;
     void setParameterHardware(const std::string& name, int value) override;

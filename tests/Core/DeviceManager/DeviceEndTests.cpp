@@ -1,4 +1,5 @@
 #include "DeviceManager/DCDevice/DCDevice.h"
+#include "DeviceManager/DeviceManager.h"
 #include "DeviceManager/Discovery/DeviceFactory.h"
 #include "Utils/ThreadPool.h"
 
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <future>
 #include <thread>
@@ -57,6 +59,41 @@ TEST(DeviceEnd, StopInteractionsWaitsForTheRunningTaskSoTheOwnersReleaseEndsTheD
         device.reset();
         EXPECT_TRUE(weak.expired());
         EXPECT_EQ(DC::ThreadFactory::runningEngineThreads(), threadsBefore);
+    }
+}
+
+// The last hold on a device manager may go in a task of one of its pedals
+// (a pedal's event holds the manager while it is published). The manager's
+// end stops that pedal, whose stop waits for the task: the task still
+// returns, and the pedal's queues end after it.
+TEST(DeviceEnd, AManagerLetGoInATaskOfOneOfItsPedalsEndsAndTheTaskReturns)
+{
+    Platform::ScopedServices platform{
+        [](PlatformServices& services) { services.usbWatcher = [] { return std::make_unique<DeviceTest::IdleWatcher>(); }; }};
+    struct Case {
+        const char* kind;
+        std::function<std::shared_ptr<DC::BaseDevice>()> make;
+    };
+    const std::vector<Case> cases = {
+        {"the base", [] { return DeviceTest::makeDevice(DC::Ruvenna); }},
+        {"JSON protocol", [] { return DC::DCDevice::createVirtualPedal(DC::Halvorn, 0); }},
+        {"byte opcodes", [] { return DeviceFactory::createVirtual(DC::Parrow); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        auto device = c.make();
+        ASSERT_TRUE(device);
+        auto manager = std::make_shared<DeviceManager>();
+        manager->addDeviceToList(c.kind, device);
+        std::promise<void> returned;
+        auto future = returned.get_future();
+        device->mWorkQueue.async([held = std::move(manager), &returned]() mutable {
+            held.reset();
+            returned.set_value();
+        });
+        ASSERT_EQ(future.wait_for(std::chrono::seconds(60)), std::future_status::ready)
+            << "the manager's end waited for the task in which it ended";
+        device->stopInteractions();
     }
 }
 
