@@ -9,6 +9,7 @@
 #include "DeviceManager/Device/BaseDevice.h"
 #include "DeviceManager/DeviceManager.h"
 #include "EventCenter/Events.h"
+#include "EngineLogCapture.h"
 #include "EventLoopSupport.h"
 #include "JackTestSupport.h"
 #include "PlatformServices.h"
@@ -152,6 +153,9 @@ TEST(PedalPresetsInTheWindow, ListsLoadsRenamesPastesSwapsAndExports)
         services.midi = backend;
         services.mainThread = OSAL::mainThreadHook();
     });
+    // What the engine did, printed with what the pedal was sent where the
+    // edits did not reach it.
+    e2e::EngineLogCapture engineLog;
     auto settings = DeviceManagerSettingsDefault();
     settings.scanPeriod = 100ms;
     settings.scannerStartDelay = 0ms;
@@ -241,7 +245,7 @@ TEST(PedalPresetsInTheWindow, ListsLoadsRenamesPastesSwapsAndExports)
         ASSERT_TRUE(pumpUntil([&] {
             const auto shown = rows();
             return std::none_of(shown.begin(), shown.end(), [](const auto& row) { return row->isChanged; });
-        })) << sim->output();
+        })) << sim->output() << engineLog.text();
         ASSERT_TRUE(pumpUntil([&] { return panel->readButton()->isEnabled(); }));
         // The list the window shows follows the pedal's list updates on the
         // main thread, seconds behind the pedal on a loaded machine: the
@@ -271,13 +275,13 @@ TEST(PedalPresetsInTheWindow, ListsLoadsRenamesPastesSwapsAndExports)
         // The pedal is asked for its last slot, and the list then holds what it answered.
         ASSERT_TRUE(sim->waitForOutput(
             [&](const std::string& text) { return simWasSent(text, 2, 299, beforeRead); }, 120s))
-            << sim->output();
+            << sim->output() << engineLog.text();
         ASSERT_TRUE(pumpUntil([&] {
             return readShown() && !list->adapter()->getLoadingState() && rows().size() == 300 &&
                    nameOf(299) == "Preset 299" && !rows()[299]->isChanged;
         })) << listUpdates.size() << " list updates seen";
         // What the pedal was sent says whether the WRITE carried the name.
-        EXPECT_EQ(nameOf(4), "CLEAN") << sim->output();
+        EXPECT_EQ(nameOf(4), "CLEAN") << sim->output() << engineLog.text();
 
         // Ctrl+C on slot 1, Ctrl+V on slot 2, REPLACE. The pedal's reports may
         // select its current slot while events run: each click is followed

@@ -218,6 +218,9 @@ private:
     std::atomic<std::int32_t> mBank{-1};
     std::atomic<bool> mWriteAvailable{false};
     std::atomic<bool> mCurrentPresetReceived{false};
+    // Whole-list reads that have ended (their slots stored), counted so that
+    // a READ asked for before one of them ended is answered by it.
+    std::atomic<std::uint64_t> mListReadsEnded{0};
     std::thread mPolingThread;
     std::int32_t mPolingInterval = 200;
     std::atomic<PolingState> mPolingState{PolingState::INITIAL};

@@ -160,6 +160,9 @@ void DCDevice::loadAllPresets()
         const auto read = std::static_pointer_cast<PresetListRequest>(finished)->receivedPresetList().size();
         Util::Logger::getInstance().addLog(Util::LoggerTag::Midi,
                                            "Preset loading finished: count=" + std::to_string(read));
+        // Counted before the list is shown as loaded: a READ's task that
+        // sees the list loaded sees this read's end too.
+        ++self->mListReadsEnded;
         self->mStorageState = DeviceStorageState::LOADED;
         self->mHistory.updateZeroPoint(self->getPresetList());
         self->recheckWriteAvailability();
@@ -182,17 +185,21 @@ void DCDevice::readAndUpdatePresetList()
     if (!beginUserRead())
         return;
     std::weak_ptr<BaseDevice> weakSelf = weak_from_this();
-    const bool queued = mWorkQueue.async([weakSelf] {
+    const std::uint64_t endedBefore = mListReadsEnded.load();
+    const bool queued = mWorkQueue.async([weakSelf, endedBefore] {
         auto self = std::dynamic_pointer_cast<DCDevice>(weakSelf.lock());
         if (!self || !self->connection()) {
             endUserRead();
             return;
         }
-        // A whole-list read already under way answers this one: its list is
-        // announced when it ends. A second read queued behind it would read
-        // every slot again after the list was shown, and put back the pedal's
-        // copy of a slot the user had changed meanwhile.
-        if (self->mStorageState.load() == DeviceStorageState::LOADING) {
+        // A whole-list read under way answers this one: its list is
+        // announced when it ends; so does one that has ended since this READ
+        // was asked for (the task waits its turn on the queue, behind the
+        // work that read the list on connection, say). A second read would
+        // read every slot again after the list was shown, and put back the
+        // pedal's copy of a slot the user had changed meanwhile.
+        if (self->mStorageState.load() == DeviceStorageState::LOADING ||
+            self->mListReadsEnded.load() != endedBefore) {
             Util::Logger::getInstance().addLog(Util::LoggerTag::Midi, "Read request: the list is being read already");
             endUserRead();
             return;

@@ -248,4 +248,44 @@ TEST(DCDevicePresetReads, AReadAskedWhileTheListIsReadLeavesItToThatRead)
     EXPECT_EQ(std::set<int>(read.begin(), read.end()).size(), 298u);
 }
 
+// The READ's task waits its turn on the device's queue, behind the work of
+// the pedal's connection (the window's first show asks for it while the
+// first read runs): when its turn comes after that read has ended, the list
+// just read answers it too, and a slot changed since keeps its change.
+TEST(DCDevicePresetReads, AReadAskedBeforeTheListReadEndedIsAnsweredByItWhenItsTurnComesAfter)
+{
+    PresetFlowRig pedal("Ruvenna");
+    std::promise<void> holding;
+    std::promise<void> release;
+    auto released = release.get_future().share();
+    pedal.device->mWorkQueue.async([&holding, released] {
+        holding.set_value();
+        released.wait();
+    });
+    holding.get_future().wait();
+    pedal.device->loadAllPresets();
+    ASSERT_EQ(pedal.device->mStorageState.load(), DC::DeviceStorageState::LOADING);
+    pedal.device->readAndUpdatePresetList();
+    ASSERT_TRUE(pedal.waitUntil(
+        [&] { return pedal.device->mStorageState.load() == DC::DeviceStorageState::LOADED; }, 120s));
+    const auto two = pedal.device->mPresetList.find(2);
+    ASSERT_TRUE(two && *two);
+    (*two)->setName("Mine", true);
+    (*two)->setIsChanged(true, "test");
+
+    release.set_value();
+    std::promise<void> after;
+    pedal.device->mWorkQueue.async([&after] { after.set_value(); });
+    after.get_future().wait();
+    pedal.rig.hub->drain();
+    EXPECT_TRUE(pedal.frames(PresetFlowRig::is(J::Load, kPreset)).empty()) << "nothing reloaded";
+    const auto read = slotsOf(pedal.frames(PresetFlowRig::is(J::Get, kPreset)));
+    EXPECT_EQ(std::count(read.begin(), read.end(), 2), 1) << "the list was read a second time";
+    const auto kept = pedal.device->mPresetList.find(2);
+    ASSERT_TRUE(kept && *kept);
+    EXPECT_EQ((*kept)->getName(), "Mine");
+    EXPECT_TRUE((*kept)->getIsChanged());
+    EXPECT_EQ(pedal.device->mStorageState.load(), DC::DeviceStorageState::LOADED);
+}
+
 } // namespace
