@@ -8,8 +8,6 @@ namespace PedalSim {
 
 namespace {
 
-constexpr unsigned char kSysEx = 0xF0;
-constexpr unsigned char kEnd = 0xF7;
 constexpr std::size_t kImageSize = 643;
 constexpr std::size_t kShortSize = 112;
 constexpr std::size_t kGlobalsSize = 32;

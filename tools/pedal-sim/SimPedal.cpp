@@ -6,8 +6,6 @@ namespace PedalSim {
 
 namespace {
 
-constexpr unsigned char kSysEx = 0xF0;
-constexpr unsigned char kEnd = 0xF7;
 constexpr unsigned char kSerialCode = 0x21;
 constexpr std::uint8_t kKavrinthFamily = 0x12;
 constexpr std::size_t kKavrinthSerialSize = 8;

@@ -15,6 +15,9 @@
 namespace PedalSim {
 
 using Message = std::vector<unsigned char>;
+// The bytes that open and close a system exclusive message.
+inline constexpr unsigned char kSysEx = 0xF0;
+inline constexpr unsigned char kEnd = 0xF7;
 class SimPedal;
 using Milliseconds = std::chrono::milliseconds;
 
