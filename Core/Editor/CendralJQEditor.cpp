@@ -17,12 +17,6 @@ namespace Editor {
 
 namespace CendralJQLayout {
 
-void panelStyle(View& view)
-{
-    view.cornerRadius = 10;
-    view.background = VLColor{255, 255, 255, 7};
-}
-
 std::int64_t listenerKey(const View& view) { return static_cast<std::int64_t>(reinterpret_cast<std::intptr_t>(&view)); }
 
 void connectToggle(const std::shared_ptr<ToggleButton>& toggle, const std::shared_ptr<EditorModel>& model)
@@ -67,13 +61,10 @@ std::string machineWord(std::int32_t machine)
 
 namespace {
 
-using CendralJQLayout::panelStyle;
 using CendralJQLayout::selectPage;
 using CendralJQLayout::selectPageOnMainThread;
 
 void debugText(const std::string& text) { Util::Logger::getInstance().addLog(Util::LoggerTag::Debug, text); }
-
-std::shared_ptr<View> container() { return std::make_shared<View>(randomString(16), ViewType::Container); }
 
 std::string routingWord(std::int32_t routing)
 {

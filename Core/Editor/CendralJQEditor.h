@@ -94,8 +94,6 @@ const std::vector<MachineBuilder>& cendralJQMachineBuilders();
 // Small helpers of the layout's own files.
 namespace CendralJQLayout {
 
-// Corner radius 10 over a faint white.
-void panelStyle(View& view);
 // The key of a view in the model's state-listener map.
 std::int64_t listenerKey(const View& view);
 // The two toggles of a strip: each asks the model for the state the user

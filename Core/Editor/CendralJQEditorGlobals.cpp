@@ -12,8 +12,6 @@ namespace Editor {
 
 namespace {
 
-std::shared_ptr<View> container() { return std::make_shared<View>(randomString(16), ViewType::Container); }
-
 std::vector<Constraint> centred(ConstraintSource first, float a, ConstraintSource second, float b)
 {
     return {Constraint(first, a), Constraint(second, b)};
@@ -75,7 +73,7 @@ std::shared_ptr<View> createWideGroupView()
     view->constraints = {Constraint(ConstraintSource::Top, 0), Constraint(ConstraintSource::Bottom, 0),
                          Constraint(ConstraintSource::Left, 10), Constraint(ConstraintSource::Right, 10)};
     view->size = Size(560, -1);
-    CendralJQLayout::panelStyle(*view);
+    panelStyle(*view);
     return view;
 }
 

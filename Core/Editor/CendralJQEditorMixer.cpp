@@ -13,8 +13,6 @@ namespace Editor {
 
 namespace {
 
-std::shared_ptr<View> container() { return std::make_shared<View>(randomString(16), ViewType::Container); }
-
 std::shared_ptr<Label> label(std::string text, const VLColor& colour, std::int32_t fontSize, float top)
 {
     auto made = std::make_shared<Label>(randomString(16), std::move(text));
@@ -73,7 +71,7 @@ Strip channelStrip(std::int32_t n, float left, const std::function<void()>& onDe
     strip.view->constraints = {Constraint(ConstraintSource::Top, 0), Constraint(ConstraintSource::Bottom, 40),
                                Constraint(ConstraintSource::Left, left)};
     strip.view->size = Size(134, -1);
-    CendralJQLayout::panelStyle(*strip.view);
+    panelStyle(*strip.view);
 
     strip.view->childs.push_back(heading("REVERB " + std::to_string(n)));
     auto machine = label(n == 1 ? "HALL" : "CLOUD", VLColor{255, 255, 255, 204}, 14, 26);
@@ -116,7 +114,7 @@ std::shared_ptr<View> createTabMixerMode(const std::shared_ptr<EditorModel>& mod
     auto routing = container();
     routing->constraints = {Constraint(ConstraintSource::CenterY, -15), Constraint(ConstraintSource::Left, 148)};
     routing->size = Size(102, 108);
-    CendralJQLayout::panelStyle(*routing);
+    panelStyle(*routing);
     routing->childs.push_back(heading("DUAL ROUTING"));
     auto dual = std::make_shared<List>(randomString(16));
     dual->name = " ";
@@ -146,7 +144,7 @@ std::shared_ptr<View> createTabMixerMode(const std::shared_ptr<EditorModel>& mod
     patch->constraints = {Constraint(ConstraintSource::Top, 0), Constraint(ConstraintSource::Bottom, 40),
                           Constraint(ConstraintSource::Right, 0), Constraint(ConstraintSource::Left, 400)};
     patch->size = Size(164, -1);
-    CendralJQLayout::panelStyle(*patch);
+    panelStyle(*patch);
     patch->childs.push_back(heading("PATCH SETUP"));
     patch->childs.push_back(knob("BOOST", "BOOST", Size(75, 75),
                                  {Constraint(ConstraintSource::Top, 29), Constraint(ConstraintSource::CenterX, 0)}));

@@ -4,12 +4,6 @@
 
 namespace Editor::Compact {
 
-void panelStyle(View& view)
-{
-    view.background = VLColor{255, 255, 255, 7};
-    view.cornerRadius = 10;
-}
-
 void headingStyle(Label& label)
 {
     label.fontSize = 12;

@@ -10,6 +10,7 @@
 // the order in which they are bound.
 
 #include "Editor/EditorFactory.h"
+#include "Editor/EditorLayout.h"
 #include "Editor/EditorModelViews.h"
 
 #include <memory>
@@ -21,15 +22,10 @@ namespace Editor::Compact {
 
 using Constraints = std::vector<Constraint>;
 
-inline Constraint left(float c) { return {ConstraintSource::Left, c}; }
-inline Constraint right(float c) { return {ConstraintSource::Right, c}; }
-inline Constraint top(float c) { return {ConstraintSource::Top, c}; }
-inline Constraint bottom(float c) { return {ConstraintSource::Bottom, c}; }
 inline Constraint centreY(float c) { return {ConstraintSource::CenterY, c}; }
 inline Constraint centreX(float c) { return {ConstraintSource::CenterX, c}; }
 
-// The three named styles.
-void panelStyle(View& view);
+// The heading and switch styles; panels take panelStyle (Editor/EditorLayout.h).
 void headingStyle(Label& label);
 void switchStyle(Button& button);
 

@@ -4,11 +4,11 @@
 
 namespace Editor {
 
-using namespace Compact;
-
 void setupDunmarch(std::shared_ptr<EditorModel> model, ParameterList parameters, ValueMap values,
                    ExpressionMap expressions)
 {
+    using namespace Compact;
+
     buildControlPanel(model, {"dunmarch_editor_logo", 210, 0, std::nullopt, top(95)});
 
     auto echo = makeTab("ECHO", "tab_icon_tape_echo");

@@ -5,8 +5,6 @@
 
 namespace Editor {
 
-using namespace Compact;
-
 namespace {
 
 constexpr std::int32_t ensembleMp = 1;
@@ -16,6 +14,8 @@ constexpr std::int32_t ensembleMp = 1;
 void setupHathervane(std::shared_ptr<EditorModel> model, ParameterList parameters, ValueMap values,
                      ExpressionMap expressions)
 {
+    using namespace Compact;
+
     buildControlPanel(model, {"hathervane_editor_logo", 210, 0, Frame::Selector{"Ensemble", "Ensemble", 66}, top(168)});
 
     auto reverb = makeTab("REVERB", "tab_icon_control");

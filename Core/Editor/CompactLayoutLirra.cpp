@@ -5,11 +5,11 @@
 
 namespace Editor {
 
-using namespace Compact;
-
 void setupLirra(std::shared_ptr<EditorModel> model, ParameterList parameters, ValueMap values,
                 ExpressionMap expressions)
 {
+    using namespace Compact;
+
     buildControlPanel(model, {"lirra_editor_logo", 230, 0, std::nullopt, top(95)});
 
     auto saturation = makeTab("TAPE SATURATION", "tab_icon_tape_saturation");

@@ -4,11 +4,11 @@
 
 namespace Editor {
 
-using namespace Compact;
-
 void setupMoorvale(std::shared_ptr<EditorModel> model, ParameterList parameters, ValueMap values,
                    ExpressionMap expressions)
 {
+    using namespace Compact;
+
     buildControlPanel(model, {"moorvale_editor_logo", 210, 0, std::nullopt, top(95)});
 
     // These panels reach the tab's edges.

@@ -5,11 +5,11 @@
 
 namespace Editor {
 
-using namespace Compact;
-
 void setupNimbrel(std::shared_ptr<EditorModel> model, ParameterList parameters, ValueMap values,
                   ExpressionMap expressions)
 {
+    using namespace Compact;
+
     buildControlPanel(model, {"nimbrel_editor_logo", 230, 0, std::nullopt, centreY(0)});
 
     auto fourStage = makeTab("4-STAGE PHASER", "tab_icon_control");

@@ -4,11 +4,11 @@
 
 namespace Editor {
 
-using namespace Compact;
-
 void setupOsmuth(std::shared_ptr<EditorModel> model, ParameterList parameters, ValueMap values,
                  ExpressionMap expressions)
 {
+    using namespace Compact;
+
     buildControlPanel(model, {"osmuth_editor_logo", 210, 0, Frame::Selector{"Amp", "Amp", 56}, top(136)});
 
     auto ampAndCab = makeTab("AMP & CAB", "tab_icon_control");

@@ -4,10 +4,10 @@
 
 namespace Editor {
 
-using namespace Compact;
-
 void setupQuor(std::shared_ptr<EditorModel> model, ParameterList parameters, ValueMap values, ExpressionMap expressions)
 {
+    using namespace Compact;
+
     buildControlPanel(model, {"quor_editor_logo", 230, 0, std::nullopt, centreY(0)});
 
     auto rotary = makeTab("ROTARY", "tab_icon_control");

@@ -7,11 +7,11 @@
 
 namespace Editor {
 
-using namespace Compact;
-
 void setupRuvenna(std::shared_ptr<EditorModel> model, ParameterList parameters, ValueMap values,
                   ExpressionMap expressions)
 {
+    using namespace Compact;
+
     buildControlPanel(model, {"ruvenna_editor_logo", 230, 0, Frame::Selector{"TYPE", "Type", 75}, top(160)});
 
     auto delay = makeTab("DELAY & REVERB", "tab_icon_control");

@@ -6,8 +6,6 @@
 
 namespace Editor {
 
-using namespace Compact;
-
 namespace {
 
 constexpr std::int32_t freeRunning = 1;
@@ -16,6 +14,8 @@ constexpr std::int32_t freeRunning = 1;
 
 void setupTobb(std::shared_ptr<EditorModel> model, ParameterList parameters, ValueMap values, ExpressionMap expressions)
 {
+    using namespace Compact;
+
     buildControlPanel(model, {"tobb_editor_logo", 230, 10, std::nullopt, top(95)});
 
     auto delay = makeTab("DELAY", "tab_icon_control");

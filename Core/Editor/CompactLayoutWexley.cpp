@@ -4,11 +4,11 @@
 
 namespace Editor {
 
-using namespace Compact;
-
 void setupWexley(std::shared_ptr<EditorModel> model, ParameterList parameters, ValueMap values,
                  ExpressionMap expressions)
 {
+    using namespace Compact;
+
     buildControlPanel(model, {"wexley_editor_logo", 230, 10, std::nullopt, top(95)});
 
     auto tremolo = makeTab("TREMOLO", "tab_icon_tape_tremolo");

@@ -6,9 +6,9 @@
 
 namespace Editor {
 
-namespace {
+namespace Kavrinth {
 
-using namespace Kavrinth;
+namespace {
 
 const Size listSize{70, 75};
 
@@ -157,10 +157,12 @@ const Layout& cendralLayout()
 
 } // namespace
 
+} // namespace Kavrinth
+
 void setupCendral(std::shared_ptr<EditorModel> model, ParameterList parameters, ValueMap values,
                   ExpressionMap expressions)
 {
-    Kavrinth::buildKavrinthEditor(model, cendralLayout(), std::move(parameters), std::move(values),
+    Kavrinth::buildKavrinthEditor(model, Kavrinth::cendralLayout(), std::move(parameters), std::move(values),
                                   std::move(expressions));
 }
 

@@ -6,9 +6,9 @@
 
 namespace Editor {
 
-namespace {
+namespace Kavrinth {
 
-using namespace Kavrinth;
+namespace {
 
 // The eight shapes the FILTER SHAPE knob steps through; the two long names
 // wrap under their number.
@@ -174,10 +174,12 @@ const Layout& parrowLayout()
 
 } // namespace
 
+} // namespace Kavrinth
+
 void setupParrow(std::shared_ptr<EditorModel> model, ParameterList parameters, ValueMap values,
                  ExpressionMap expressions)
 {
-    Kavrinth::buildKavrinthEditor(model, parrowLayout(), std::move(parameters), std::move(values),
+    Kavrinth::buildKavrinthEditor(model, Kavrinth::parrowLayout(), std::move(parameters), std::move(values),
                                   std::move(expressions));
 }
 

@@ -5,9 +5,9 @@
 
 namespace Editor {
 
-namespace {
+namespace Kavrinth {
 
-using namespace Kavrinth;
+namespace {
 
 const Layout& tessalyLayout()
 {
@@ -158,10 +158,12 @@ const Layout& tessalyLayout()
 
 } // namespace
 
+} // namespace Kavrinth
+
 void setupTessaly(std::shared_ptr<EditorModel> model, ParameterList parameters, ValueMap values,
                   ExpressionMap expressions)
 {
-    Kavrinth::buildKavrinthEditor(model, tessalyLayout(), std::move(parameters), std::move(values),
+    Kavrinth::buildKavrinthEditor(model, Kavrinth::tessalyLayout(), std::move(parameters), std::move(values),
                                   std::move(expressions));
 }
 

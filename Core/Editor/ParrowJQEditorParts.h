@@ -4,6 +4,7 @@
 // fresh ids, placement, the panel style and the hop of device-change work to
 // the main thread.
 
+#include "Editor/EditorLayout.h"
 #include "Editor/EditorModel.h"
 #include "Editor/EditorModelViews.h"
 #include "Editor/ParrowJQEditorFactory.h"
@@ -17,10 +18,6 @@
 
 namespace Editor::ParrowJQParts {
 
-inline Constraint left(float c) { return Constraint(ConstraintSource::Left, c); }
-inline Constraint right(float c) { return Constraint(ConstraintSource::Right, c); }
-inline Constraint top(float c) { return Constraint(ConstraintSource::Top, c); }
-inline Constraint bottom(float c) { return Constraint(ConstraintSource::Bottom, c); }
 inline Constraint centerY(float c) { return Constraint(ConstraintSource::CenterY, c); }
 inline Constraint centerX(float c) { return Constraint(ConstraintSource::CenterX, c); }
 
@@ -29,11 +26,6 @@ template <class Kind>
 std::shared_ptr<Kind> node()
 {
     return std::make_shared<Kind>(randomString(16));
-}
-
-inline std::shared_ptr<View> container()
-{
-    return std::make_shared<View>(randomString(16), ViewType::Container);
 }
 
 inline std::shared_ptr<Label> label(std::string text)
@@ -47,13 +39,6 @@ Kind& placed(Kind& view, Size size, std::vector<Constraint> constraints)
     view.size = size;
     view.constraints = std::move(constraints);
     return view;
-}
-
-// Corner radius 10 on a faint white.
-inline void panelStyle(View& view)
-{
-    view.cornerRadius = 10;
-    view.background = VLColor{255, 255, 255, 7};
 }
 
 // The four colours of the layout's on/off buttons.
