@@ -6,6 +6,7 @@
 #include "Json/CompactJson.h"
 #include "Json/Parsers/JSONException.h"
 #include "Json/RapidJson.h"
+#include "Json/ValueAccess.h"
 #include "Models/DCPreset.h"
 
 #include <algorithm>
@@ -330,33 +331,22 @@ void applyTime(float time, std::int64_t& t, std::int64_t& timeInt, std::int64_t&
 // The documents parseLegacyPreset writes are of CompactJson's plain form.
 using CompactValue = CompactJson::Value;
 
-// The lookups the image is built with, on both kinds of document. A member
-// is the first of that name, as rapidjson's FindMember gives it.
-const Value* memberOf(const Value& object, const char* name)
-{
-    const auto it = object.FindMember(name);
-    return it == object.MemberEnd() ? nullptr : &it->value;
-}
-bool isObject(const Value& value) { return value.IsObject(); }
-bool isArray(const Value& value) { return value.IsArray(); }
+// The lookups the image is built with, on both kinds of document.
+using JsonValues::isArray;
+using JsonValues::isObject;
+using JsonValues::memberOf;
 bool isString(const Value& value) { return value.IsString(); }
 bool isInt64(const Value& value) { return value.IsInt64(); }
 std::int64_t int64Of(const Value& value) { return value.GetInt64(); }
-std::int32_t intOf(const Value& value) { return value.GetInt(); }
+std::int32_t int32Of(const Value& value) { return value.GetInt(); }
 std::size_t arraySize(const Value& value) { return value.Size(); }
 std::int32_t elementInt(const Value& array, std::size_t i) { return needInt(array[static_cast<rapidjson::SizeType>(i)]); }
 std::string stringOf(const Value& value) { return value.GetString(); }
 
-const CompactValue* memberOf(const CompactValue& object, const char* name)
-{
-    return CompactJson::memberOf(object, name);
-}
-bool isObject(const CompactValue& value) { return value.kind == CompactValue::Kind::Object; }
-bool isArray(const CompactValue& value) { return value.kind == CompactValue::Kind::Array; }
 bool isString(const CompactValue& value) { return value.kind == CompactValue::Kind::String; }
 bool isInt64(const CompactValue& value) { return value.kind == CompactValue::Kind::Int; }
 std::int64_t int64Of(const CompactValue& value) { return value.number; }
-std::int32_t intOf(const CompactValue& value) { return value.number; }
+std::int32_t int32Of(const CompactValue& value) { return value.number; }
 std::size_t arraySize(const CompactValue& value) { return value.count; }
 std::string stringOf(const CompactValue& value) { return std::string(value.text()); }
 const CompactValue& need(const CompactValue& object, const char* name)
@@ -411,7 +401,7 @@ float timeOf(const V& document, DC::DeviceType type)
         return value;
     }
     if (const V* t = findInt(document, "time"))
-        return static_cast<float>(intOf(*t));
+        return static_cast<float>(int32Of(*t));
     return 0;
 }
 
@@ -439,7 +429,7 @@ std::vector<std::uint8_t> imageOf(const V& document, DC::DeviceType type, std::i
     }
     std::int32_t engine = -1;
     if (const V* effect = findInt(document, "effect_type")) {
-        engine = intOf(*effect);
+        engine = int32Of(*effect);
         image[3] = seven(engine);
     }
     const V* param = memberOf(document, "param");
@@ -447,12 +437,12 @@ std::vector<std::uint8_t> imageOf(const V& document, DC::DeviceType type, std::i
         const auto& list = LegacyPresetStruct::paramsStructOf(type, engine);
         for (std::size_t i = 0; i < list.size(); ++i)
             if (const V* v = findInt(*param, list[i].name.c_str()))
-                image[20 + i] = seven(intOf(*v));
+                image[20 + i] = seven(int32Of(*v));
     }
     if (const V* v = findInt(document, "msbpm"))
-        image[36] = seven(intOf(*v));
+        image[36] = seven(int32Of(*v));
     if (const V* v = findInt(document, "time")) {
-        const std::uint16_t t = static_cast<std::uint16_t>(intOf(*v));
+        const std::uint16_t t = static_cast<std::uint16_t>(int32Of(*v));
         image[37] = static_cast<std::uint8_t>((t / 128) % 128);
         image[38] = static_cast<std::uint8_t>(t % 128);
     }
@@ -464,33 +454,33 @@ std::vector<std::uint8_t> imageOf(const V& document, DC::DeviceType type, std::i
     };
     copyArray("exp_pedal", 39, 24);
     if (const V* v = findInt(document, "knob_time_adjust"))
-        image[63] = seven(intOf(*v));
+        image[63] = seven(int32Of(*v));
     if (const V* v = findInt(document, "tap_count"))
-        image[64] = seven(intOf(*v));
+        image[64] = seven(int32Of(*v));
     if (const V* v = findInt(document, "parampot_assignment")) {
-        const auto p = static_cast<std::uint32_t>(intOf(*v));
+        const auto p = static_cast<std::uint32_t>(int32Of(*v));
         image[65] = static_cast<std::uint8_t>((p / 128) % 128);
         image[66] = static_cast<std::uint8_t>(p % 128);
     }
     if (const V* v = findInt(document, "tap_type"))
-        image[67] = seven(intOf(*v));
+        image[67] = seven(int32Of(*v));
     if (const V* v = findInt(document, "fast_slow"))
-        image[68] = seven(intOf(*v));
+        image[68] = seven(int32Of(*v));
     if (const V* v = findInt(document, "time_int")) {
-        const auto p = static_cast<std::uint32_t>(intOf(*v));
+        const auto p = static_cast<std::uint32_t>(int32Of(*v));
         image[69] = static_cast<std::uint8_t>((p / 16384) % 128);
         image[70] = static_cast<std::uint8_t>((p / 128) % 128);
         image[71] = static_cast<std::uint8_t>(p % 128);
     }
     if (const V* v = findInt(document, "extra_time")) {
-        const auto p = static_cast<std::uint32_t>(intOf(*v));
+        const auto p = static_cast<std::uint32_t>(int32Of(*v));
         image[72] = static_cast<std::uint8_t>((p / 128) % 128);
         image[73] = static_cast<std::uint8_t>(p % 128);
     }
     copyArray("extra_1", 74, 40);
     copyArray("extra_2", 114, 510);
     if (const V* v = findInt(document, "preset_type"))
-        image[624] = seven(intOf(*v));
+        image[624] = seven(int32Of(*v));
     if (const V* revision = memberOf(document, "preset_revision"))
         image[625] = seven(needInt(*revision));
 

@@ -11,8 +11,6 @@ namespace {
 
 using rapidjson::Value;
 
-const char* const kParsePresetError = "JSONException:\nJSON_Parser::parsePreset:\n";
-
 // Numeric values of the named member, anywhere in the document, that the map
 // knows become their words.
 bool numbersToWords(Value& value, const char* member, const std::map<std::int32_t, std::string>& words,

@@ -9,3 +9,7 @@ class JSONException : public std::runtime_error {
 public:
     explicit JSONException(const std::string& message) : std::runtime_error(message) {}
 };
+
+// The head of the message of a preset document that cannot be read; the
+// document's text follows it.
+inline constexpr const char* kParsePresetError = "JSONException:\nJSON_Parser::parsePreset:\n";

@@ -4,6 +4,7 @@
 
 #include "DeviceManager/Parameters/CendralJQStates.h"
 #include "Json/Parsers/JsonParameter.h"
+#include "Json/ValueAccess.h"
 #include "Utils/StringFormatter.h"
 
 #include <cctype>
@@ -12,8 +13,6 @@
 namespace {
 
 using rapidjson::Value;
-
-const char* const kParsePresetError = "JSONException:\nJSON_Parser::parsePreset:\n";
 
 // The value of the first member of an object root; throws when the root is not
 // an object, null when it has no member.
@@ -33,17 +32,13 @@ Value* firstMemberObject(rapidjson::Document& document)
 // form's (CompactJson), whose texts hold no NUL and whose arrays hold only
 // integers. A number read that is not an integer raises, as rapidjson's
 // GetInt does.
-bool isObject(const Value& value) { return value.IsObject(); }
-bool isArray(const Value& value) { return value.IsArray(); }
+using JsonValues::isArray;
+using JsonValues::isObject;
+using JsonValues::memberOf;
 bool isInt(const Value& value) { return value.IsInt(); }
 bool isText(const Value& value) { return value.IsString(); }
 bool textIs(const Value& value, const char* word) { return std::string(word) == value.GetString(); }
 std::int32_t intOf(const Value& value) { return value.GetInt(); }
-const Value* memberOf(const Value& object, const char* name)
-{
-    const auto it = object.FindMember(name);
-    return it == object.MemberEnd() ? nullptr : &it->value;
-}
 // The "TYPE" of a JQ state's channel i, when the channel is an object that has one.
 const Value* channelType(const Value& channels, std::size_t i)
 {
@@ -55,8 +50,6 @@ const Value* channelType(const Value& channels, std::size_t i)
     return &channel["TYPE"];
 }
 
-bool isObject(const CompactJson::Value& value) { return value.isObject(); }
-bool isArray(const CompactJson::Value& value) { return value.isArray(); }
 bool isInt(const CompactJson::Value& value) { return value.isInt(); }
 bool isText(const CompactJson::Value& value) { return value.isString(); }
 bool textIs(const CompactJson::Value& value, const char* word) { return value.text() == word; }
@@ -65,10 +58,6 @@ std::int32_t intOf(const CompactJson::Value& value)
     if (!value.isInt())
         throw std::runtime_error("RAPIDJSON_ASSERT");
     return value.number;
-}
-const CompactJson::Value* memberOf(const CompactJson::Value& object, const char* name)
-{
-    return CompactJson::memberOf(object, name);
 }
 const CompactJson::Value* channelType(const CompactJson::Value&, std::size_t) { return nullptr; }
 
