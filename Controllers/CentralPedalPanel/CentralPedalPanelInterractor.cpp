@@ -26,12 +26,6 @@ namespace {
 
 using DC::Events::EventName;
 
-std::string lowered(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
 std::string channelPrefix(int channel) { return "[" + std::to_string(channel) + "]"; }
 
 class StandardSleeper : public CentralPanelSleeper {

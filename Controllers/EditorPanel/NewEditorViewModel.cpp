@@ -30,13 +30,6 @@ constexpr std::uint32_t TessalyFidpid = 0x1202;
 constexpr std::uint32_t CendralFidpid = 0x1203;
 constexpr const char* EffectTypeParameter = "19";
 
-std::string lowered(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
 std::shared_ptr<DCDeviceParameter> time2SnapParameter()
 {
     auto choices = std::make_shared<ChoiceDCParameter>();

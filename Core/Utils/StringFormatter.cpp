@@ -1,5 +1,6 @@
 #include "Utils/StringFormatter.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -113,6 +114,13 @@ std::string lowercase(std::string* text)
     for (char& c : *text)
         c = asciiLower(c);
     return *text;
+}
+
+std::string lowered(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
 }
 
 std::string validateParamValueString(const std::string& text)

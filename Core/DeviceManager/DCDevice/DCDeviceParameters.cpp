@@ -37,13 +37,6 @@ SplitName splitName(const std::string& name)
     return {"", name};
 }
 
-std::string lowered(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
 StatesReverseMap reverseMapperOf(DeviceType type)
 {
     StatesReverseMap words;

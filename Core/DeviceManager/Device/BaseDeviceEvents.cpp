@@ -4,6 +4,7 @@
 #include "DeviceManager/MidiProtocol.h"
 #include "Models/PedalPreset.h"
 #include "Models/PresetOperations.h"
+#include "Utils/StringFormatter.h"
 
 #include <sstream>
 
@@ -21,13 +22,6 @@ std::int32_t valueOr(const std::map<std::string, std::int32_t>& values, const st
 {
     const auto it = values.find(key);
     return it == values.end() ? fallback : it->second;
-}
-
-std::string lowered(std::string text)
-{
-    for (auto& c : text)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
 }
 
 } // namespace

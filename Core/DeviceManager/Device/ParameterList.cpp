@@ -1,18 +1,10 @@
 #include "DeviceManager/Device/ParameterList.h"
 
 #include "Logger.h"
+#include "Utils/StringFormatter.h"
 
 #include <algorithm>
 #include <cctype>
-
-namespace {
-std::string lowered(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-} // namespace
 
 ParameterList::ParameterList(const DCDeviceParameters& records)
 {
