@@ -31,7 +31,7 @@ void pushPair(Bytes& frame, unsigned value)
 
 // A slot whose single member holds no preset object is an empty slot of the
 // model, whatever the model's own document reader makes of it.
-std::shared_ptr<Preset> emptySlot(const std::string& text, DC::DeviceType type)
+std::shared_ptr<Preset> emptySlotPreset(const std::string& text, DC::DeviceType type)
 {
     try {
         rapidjson::Document document;
@@ -222,7 +222,7 @@ GetPresetCommand::GetPresetCommand(const MidiCommand& reply) : MidiCommand(reply
     const auto type = DC::DeviceTypes::DeviceTypeFromFidpid(fidpid);
     preset = parsedPreset(replyText, type);
     if (!preset)
-        preset = emptySlot(replyText, type);
+        preset = emptySlotPreset(replyText, type);
     if (!preset) {
         // A damaged preset of a model with a factory body: the body under the
         // number the text still holds.

@@ -72,7 +72,14 @@ std::string hexText(const Bytes& bytes, std::size_t first, std::size_t last)
 
 namespace {
 
-using namespace Legacy;
+using Legacy::ImageChecksum;
+using Legacy::ImageDataStart;
+using Legacy::ImageName;
+using Legacy::ImageNameSize;
+using Legacy::ImageParrowTime;
+using Legacy::ImageTime;
+using Legacy::ImageTime14;
+using Legacy::PresetImageSize;
 using Legacy::Commands::hexText;
 
 struct Classification {
@@ -210,7 +217,7 @@ void LegacyPresetReply::readImage(const Bytes& image)
         time = static_cast<float>((image[ImageTime] << 14) + (image[ImageTime + 1] << 7) + image[ImageTime + 2]);
     } else {
         const std::size_t packed = fidpid == 0x1201 ? ImageParrowTime : ImageTime;
-        time = std::bit_cast<float>(Commands::unpack32(image, packed));
+        time = std::bit_cast<float>(Legacy::Commands::unpack32(image, packed));
         // The packed single is trusted only while it agrees with the 14-bit field.
         const int coarse = ((image[ImageTime14] & 0x7F) << 7) + (image[ImageTime14 + 1] & 0x7F);
         if (!std::isfinite(time) || std::fabs(static_cast<float>(coarse) - time) > 1.0f)
@@ -301,10 +308,10 @@ Bytes LegacySetPresetCommand::getData()
                 break;
             }
             case DC::Parrow:
-                Commands::pack32(built, ImageParrowTime, std::bit_cast<std::uint32_t>(t));
+                Legacy::Commands::pack32(built, ImageParrowTime, std::bit_cast<std::uint32_t>(t));
                 break;
             default:
-                Commands::pack32(built, ImageTime, std::bit_cast<std::uint32_t>(t));
+                Legacy::Commands::pack32(built, ImageTime, std::bit_cast<std::uint32_t>(t));
                 break;
             }
             data.assign(built.begin() + ImageDataStart, built.begin() + ImageChecksum);
@@ -316,7 +323,7 @@ Bytes LegacySetPresetCommand::getData()
     Bytes body{MidiProtocol::Opcode::SetPreset};
     appendIndex(body, presetIndex);
     body.insert(body.end(), data.begin(), data.end());
-    body.push_back(Commands::presetCRC(data.data(), data.data() + data.size()));
+    body.push_back(Legacy::Commands::presetCRC(data.data(), data.data() + data.size()));
     return frame(body);
 }
 
@@ -360,7 +367,7 @@ LegacySetTime::LegacySetTime(const MidiCommand& reply) : LegacyMidiCommand(reply
     fidpid = reply.fidpid;
     payload = reply.payload;
     if (payload.size() > 5)
-        timeBits = Commands::unpack32(payload, 1);
+        timeBits = Legacy::Commands::unpack32(payload, 1);
 }
 
 float LegacySetTime::time() const { return std::bit_cast<float>(timeBits); }

@@ -10,7 +10,7 @@ using namespace MidiProtocol;
 
 constexpr unsigned char Any = AnyByte;
 
-std::string hexText(const std::vector<unsigned char>& message, std::size_t from, std::size_t to)
+std::string hexDigits(const std::vector<unsigned char>& message, std::size_t from, std::size_t to)
 {
     static const char* digits = "0123456789ABCDEF";
     std::string text;
@@ -100,14 +100,14 @@ ESNResponse parseESNResponse(std::vector<unsigned char> message)
 {
     if (message.size() <= 10)
         return {};
-    return {hexText(message, 8, message.size() - 1)};
+    return {hexDigits(message, 8, message.size() - 1)};
 }
 
 ESNResponse parseLegacyESNResponse(std::vector<unsigned char> message)
 {
     if (message.size() <= 7)
         return {};
-    return {hexText(message, 6, message.size() - 1)};
+    return {hexDigits(message, 6, message.size() - 1)};
 }
 
 } // namespace MidiParser
