@@ -11,9 +11,10 @@
 namespace {
 
 using DC::Events::EventName;
+using DC::Events::recordOf;
 
 // The nine events, in the order they are subscribed.
-const std::vector<EventName>& panelEvents()
+const std::vector<EventName>& centralPanelEvents()
 {
     static const auto& events = *new std::vector<EventName>{
         EventName::DeviceListUpdate,        EventName::CurrentDeviceChanges, EventName::CurrentStateUpdate,
@@ -21,12 +22,6 @@ const std::vector<EventName>& panelEvents()
         EventName::InterfaceInformationUpdate, EventName::ActiveControlUpdated, EventName::Param12Updated,
     };
     return events;
-}
-
-template <EventName E>
-const DC::Events::RecordOf<E>* recordOf(const DC::Events::Payload& payload)
-{
-    return static_cast<const DC::Events::RecordOf<E>*>(payload.get());
 }
 
 // The channel prefix "[1]" or "[2]" and nothing more.
@@ -93,7 +88,7 @@ void CentralPedalPanelInterractor::unsubscribe()
     if (!manager)
         return;
     // The bus's remove-everything call is not relied on: one event at a time.
-    for (EventName name : panelEvents())
+    for (EventName name : centralPanelEvents())
         manager->eventBus.removeObserver(name, this);
 }
 

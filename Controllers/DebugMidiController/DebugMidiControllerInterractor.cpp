@@ -9,7 +9,7 @@
 
 namespace {
 
-DebugMidiControllerOutput* currentOutput = nullptr;
+DebugMidiControllerOutput* controllerOutput = nullptr;
 
 } // namespace
 
@@ -97,9 +97,9 @@ DebugMidiControllerPresenter::DebugMidiControllerPresenter(std::shared_ptr<Debug
 {
 }
 
-void DebugMidiControllerPresenter::setOutput(DebugMidiControllerOutput* output) { currentOutput = output; }
+void DebugMidiControllerPresenter::setOutput(DebugMidiControllerOutput* output) { controllerOutput = output; }
 
-DebugMidiControllerOutput* DebugMidiControllerPresenter::output() { return currentOutput; }
+DebugMidiControllerOutput* DebugMidiControllerPresenter::output() { return controllerOutput; }
 
 void DebugMidiControllerPresenter::sendCommand(const std::string& text, int index)
 {
@@ -110,8 +110,8 @@ void DebugMidiControllerPresenter::startScanMidi() { interractor->startScanMidi(
 
 void DebugMidiControllerPresenter::modelDidUpdated(const std::vector<std::shared_ptr<DeviceViewModel>>& devices)
 {
-    if (currentOutput)
-        currentOutput->modelDidUpdated(convertViewModelArray(devices));
+    if (controllerOutput)
+        controllerOutput->modelDidUpdated(convertViewModelArray(devices));
 }
 
 void DebugMidiControllerPresenter::midiCommandDidSended(const std::vector<std::uint8_t>& bytes)
@@ -120,8 +120,8 @@ void DebugMidiControllerPresenter::midiCommandDidSended(const std::vector<std::u
     numbers.reserve(bytes.size());
     for (const std::uint8_t byte : bytes)
         numbers.push_back(static_cast<std::int8_t>(byte));
-    if (currentOutput)
-        currentOutput->midiCommandDidSended(numbers);
+    if (controllerOutput)
+        controllerOutput->midiCommandDidSended(numbers);
 }
 
 UIDebugMidiDevice convertViewModel(const DeviceViewModel& device)

@@ -23,9 +23,9 @@
 
 namespace {
 
+using DC::DeviceTypes::kCendralJQFidpid;
 using PresetList::NodePtr;
 
-constexpr std::uint32_t kCendralJQFidpid = 0x1801;
 const std::string kPedalTopFolder = "/ir/";
 const std::string kFactoryFolderName = "FACTORY";
 constexpr std::size_t kFileNameLimit = 12;

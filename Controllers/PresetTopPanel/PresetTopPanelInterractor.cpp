@@ -11,9 +11,8 @@
 
 namespace {
 
+using DC::DeviceTypes::kCendralJQFidpid;
 using DC::Events::EventName;
-
-constexpr std::uint32_t kCendralJQFidpid = 0x1801;
 
 bool isKavrinth(DC::DeviceType type)
 {

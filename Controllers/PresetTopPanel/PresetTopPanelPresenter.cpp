@@ -7,7 +7,7 @@
 
 namespace {
 
-std::atomic<PresetTopPanelOutput*> currentOutput{nullptr};
+std::atomic<PresetTopPanelOutput*> topPanelOutput{nullptr};
 
 // Without blanks, tabs and line breaks at either end.
 std::string trimmed(const std::string& text)
@@ -22,9 +22,9 @@ std::string trimmed(const std::string& text)
 
 } // namespace
 
-void PresetTopPanelPresenter::setOutput(PresetTopPanelOutput* output) { currentOutput = output; }
+void PresetTopPanelPresenter::setOutput(PresetTopPanelOutput* output) { topPanelOutput = output; }
 
-PresetTopPanelOutput* PresetTopPanelPresenter::output() { return currentOutput.load(); }
+PresetTopPanelOutput* PresetTopPanelPresenter::output() { return topPanelOutput.load(); }
 
 TopPanelPresetDisplay PresetTopPanelPresenter::displayOf(const std::shared_ptr<Preset>& preset,
                                                          std::uint16_t presetStorageSize, bool isChanged)

@@ -78,6 +78,8 @@ bool isNonJQDevice(std::uint16_t fidpid);
 bool isDCDevice(DeviceType type);
 DeviceType DeviceTypeFromFidpid(std::uint32_t fidpid);
 std::uint32_t FidPidFromType(DeviceType type);
+// The fidpid a Cendral JQ reports.
+inline constexpr std::uint32_t kCendralJQFidpid = 0x1801;
 DeviceType BootDeviceTypeFromFidpid(std::uint32_t bootFidpid);
 DeviceType createPedalTypeBy(const std::string& productName);
 VLColor getPedalSelectColor(DeviceType type);

@@ -103,6 +103,13 @@ void publish(EventBus& bus, RecordOf<E> record) { publish<E>(bus, std::make_shar
 template <EventName E>
 requires(!hasRecord<E>) void publish(EventBus& bus) { bus.pushEvent(E, nullptr); }
 
+// A payload of E as its record; none for an empty payload.
+template <EventName E>
+const RecordOf<E>* recordOf(const Payload& payload)
+{
+    return static_cast<const RecordOf<E>*>(payload.get());
+}
+
 // ---- Subscribing ----
 
 namespace detail {

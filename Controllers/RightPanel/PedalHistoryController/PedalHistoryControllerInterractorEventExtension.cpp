@@ -6,6 +6,7 @@
 namespace {
 
 using DC::Events::EventName;
+using DC::Events::recordOf;
 
 const std::vector<EventName>& historyEvents()
 {
@@ -14,12 +15,6 @@ const std::vector<EventName>& historyEvents()
         EventName::DeviceListUpdate,   EventName::DeviceConnectionUpdated,
     };
     return events;
-}
-
-template <EventName E>
-const DC::Events::RecordOf<E>* recordOf(const DC::Events::Payload& payload)
-{
-    return static_cast<const DC::Events::RecordOf<E>*>(payload.get());
 }
 
 } // namespace

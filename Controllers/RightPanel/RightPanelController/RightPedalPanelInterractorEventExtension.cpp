@@ -9,9 +9,10 @@
 namespace {
 
 using DC::Events::EventName;
+using DC::Events::recordOf;
 
 // The seven events, in the order they are subscribed.
-const std::vector<EventName>& panelEvents()
+const std::vector<EventName>& rightPanelEvents()
 {
     static const auto& events = *new std::vector<EventName>{
         EventName::CurrentDeviceChanges,  EventName::DeviceConnectionUpdated, EventName::PedalPanelEvent202,
@@ -19,13 +20,6 @@ const std::vector<EventName>& panelEvents()
         EventName::DeviceChannelChanged,
     };
     return events;
-}
-
-// The payload as the record of E; none for an empty payload.
-template <EventName E>
-const DC::Events::RecordOf<E>* recordOf(const DC::Events::Payload& payload)
-{
-    return static_cast<const DC::Events::RecordOf<E>*>(payload.get());
 }
 
 } // namespace
@@ -98,6 +92,6 @@ void RightPedalPanelInterractor::unsubscribe()
     if (!manager)
         return;
     // The bus's remove-everything call removes nothing: one event at a time.
-    for (EventName name : panelEvents())
+    for (EventName name : rightPanelEvents())
         manager->eventBus.removeObserver(name, this);
 }
