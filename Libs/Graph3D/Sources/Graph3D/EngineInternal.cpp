@@ -1,5 +1,7 @@
 #include "Graph3D/EngineInternal.h"
 
+#include "Graph3D/Graph3D.h"
+
 namespace G3D {
 
 namespace {
@@ -17,6 +19,11 @@ void EngineInternal::setEnvironment(Graph3D* engine)
 Graph3D* EngineInternal::EngineEnv()
 {
     return registeredEngine;
+}
+
+std::shared_ptr<GpuDevice> EngineInternal::engineDevice()
+{
+    return registeredEngine ? registeredEngine->device() : nullptr;
 }
 
 void EngineInternal::removeEnvironment(const Graph3D* engine)

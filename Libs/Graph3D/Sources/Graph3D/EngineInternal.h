@@ -1,8 +1,11 @@
 #pragma once
 
+#include <memory>
+
 namespace G3D {
 
 class Graph3D;
+class GpuDevice;
 
 // The process-wide registry of the running engine, through which the
 // GPU-state libraries and loaders reach its device, and the counter of node
@@ -17,6 +20,8 @@ public:
     static void setEnvironment(Graph3D* engine);
     // The registered engine, or none.
     static Graph3D* EngineEnv();
+    // The registered engine's device, or none.
+    static std::shared_ptr<GpuDevice> engineDevice();
     // Called by an engine being destroyed: takes it out if it is the registered one.
     static void removeEnvironment(const Graph3D* engine);
 

@@ -34,12 +34,6 @@ namespace {
 
 std::atomic<int> importsDone{0};
 
-std::shared_ptr<GpuDevice> engineDevice()
-{
-    auto* engine = EngineInternal::EngineEnv();
-    return engine ? engine->device() : nullptr;
-}
-
 // The nodes of the model's objects, in the file's order: the root itself when
 // it holds meshes, then its children that do.
 void collectObjects(const aiNode* node, std::vector<const aiNode*>& objects)
@@ -85,8 +79,9 @@ GpuTexturePtr loadMaterialTexture(MaterialImage& source)
     }
     source.decode();
     std::string error = source.error;
-    auto texture =
-        source.image.isNull() ? nullptr : GpuTexture::fromImage(engineDevice(), source.image, GL_RGBA8, false, &error);
+    auto texture = source.image.isNull()
+                       ? nullptr
+                       : GpuTexture::fromImage(EngineInternal::engineDevice(), source.image, GL_RGBA8, false, &error);
     source.image = QImage();
     if (!texture) {
         report("ERROR::LOADING_TEXTURE::__" + source.path->toStdString() + "__::" + error);
@@ -300,7 +295,7 @@ std::optional<QString> Mesh::modelPath(const std::string& name, const std::strin
             report("Asset " + name + " does not exist.");
         return std::nullopt;
     }
-    if (!engineDevice()) {
+    if (!EngineInternal::engineDevice()) {
         if (reported)
             report("Mesh loading before engine started");
         return std::nullopt;
@@ -323,7 +318,7 @@ bool Mesh::upload(const std::string& name, ParsedModel& parsed)
         report("ERROR::LOADING_MESH::__" + name + "__::" + parsed.failure);
         return false;
     }
-    const auto device = engineDevice();
+    const auto device = EngineInternal::engineDevice();
     if (!device) {
         report("Mesh loading before engine started");
         return false;
@@ -363,7 +358,7 @@ bool Mesh::upload(const std::string& name, ParsedModel& parsed)
 void Mesh::unload()
 {
     if (_vertexBuffer.isCreated() || !_submeshes.empty()) {
-        auto device = engineDevice();
+        auto device = EngineInternal::engineDevice();
         GpuDevice::Scope scope(device.get(), true);
         _submeshes.clear();
         _vertexBuffer.destroy();

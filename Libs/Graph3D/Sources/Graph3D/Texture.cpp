@@ -13,16 +13,6 @@
 
 namespace G3D {
 
-namespace {
-
-std::shared_ptr<GpuDevice> engineDevice()
-{
-    auto* engine = EngineInternal::EngineEnv();
-    return engine ? engine->device() : nullptr;
-}
-
-} // namespace
-
 Texture::Texture(GpuTexturePtr texture) : texture_(std::move(texture)) {}
 
 Texture::Texture(const std::string& name, const std::string& ext, TextureOrigin origin)
@@ -45,7 +35,7 @@ TextureLoader::TextureLoader(std::optional<std::string> name, std::optional<std:
 
 std::optional<QString> TextureLoader::imagePath() const
 {
-    if (!engineDevice()) {
+    if (!EngineInternal::engineDevice()) {
         report("Texture loading before engine started");
         return std::nullopt;
     }
@@ -91,8 +81,9 @@ GpuTexturePtr TextureLoader::upload(const Decoded& decoded) const
 {
     const std::string name = _textureName.value_or("");
     std::string error = decoded.error;
-    auto texture = decoded.image.isNull() ? nullptr
-                                          : GpuTexture::fromImage(engineDevice(), decoded.image, GL_RGBA8, true, &error);
+    auto texture = decoded.image.isNull()
+                       ? nullptr
+                       : GpuTexture::fromImage(EngineInternal::engineDevice(), decoded.image, GL_RGBA8, true, &error);
     if (!texture) {
         report("ERROR::CREATING::TEXTURE::__" + name + "__::" + error);
         return nullptr;
@@ -121,7 +112,7 @@ std::vector<unsigned char> CubeTextureLoader::data(const QImage& image)
 
 GpuTexturePtr CubeTextureLoader::loadTextureFromBundle() const
 {
-    const auto device = engineDevice();
+    const auto device = EngineInternal::engineDevice();
     if (!device) {
         report("Texture loading before engine started");
         return nullptr;
