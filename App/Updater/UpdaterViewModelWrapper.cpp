@@ -104,7 +104,7 @@ std::vector<std::string> bytePaths(const QStringList& paths)
 }
 
 // Bytes that are not UTF-8 read as empty text.
-QString text(const std::string& bytes)
+QString textOrEmpty(const std::string& bytes)
 {
     const QString converted = StringConverter::fromCPPString(&bytes);
     return converted.isNull() ? QString(QLatin1String("")) : converted;
@@ -115,7 +115,7 @@ QString text(const std::string& bytes)
 void UpdaterViewModelWrapper::Shared::update(const std::string& message, float progress)
 {
     if (const auto callback = loadProcessUpdated.get())
-        callback(text(message), progress);
+        callback(textOrEmpty(message), progress);
 }
 
 UpdaterViewModelWrapper::UpdaterViewModelWrapper(std::shared_ptr<Shared> shared,
@@ -207,16 +207,16 @@ void UpdaterViewModelWrapper::dfuReported(float progress) { shared_->dfu(progres
 
 std::int32_t UpdaterViewModelWrapper::getState() const { return viewModel_ ? viewModel_->viewState() : 0; }
 
-QString UpdaterViewModelWrapper::getName() const { return viewModel_ ? text(viewModel_->getName()) : QString(); }
+QString UpdaterViewModelWrapper::getName() const { return viewModel_ ? textOrEmpty(viewModel_->getName()) : QString(); }
 
 QString UpdaterViewModelWrapper::getDeviceVersion() const
 {
-    return viewModel_ ? text(viewModel_->getDeviceVersion()) : QString();
+    return viewModel_ ? textOrEmpty(viewModel_->getDeviceVersion()) : QString();
 }
 
 QString UpdaterViewModelWrapper::getLatestVersion() const
 {
-    return viewModel_ ? text(viewModel_->getLatestVersion()) : QString();
+    return viewModel_ ? textOrEmpty(viewModel_->getLatestVersion()) : QString();
 }
 
 std::uint16_t UpdaterViewModelWrapper::getDeviceType() const { return viewModel_ ? viewModel_->getDeviceType() : 0; }

@@ -22,5 +22,12 @@ QColor nsColor(const QColor& color);
 QColor createColor(const VLColor& color);
 // Red, green, blue and alpha times 255, truncated; none for an invalid colour.
 std::optional<VLColor> getColorStruct(const QColor& color);
+// White at that opacity, 0 to 1.
+inline QColor white(double alpha)
+{
+    QColor color(Qt::white);
+    color.setAlphaF(static_cast<float>(alpha));
+    return color;
+}
 
 } // namespace ColorConversion

@@ -26,3 +26,13 @@ public:
 
 // The UTF-8 form of a value's text.
 std::string convertNSStringToSTDString(const QVariant& value);
+
+// The short forms the bridges use.
+namespace BridgeText {
+
+// All the bytes of a standard string read as UTF-8.
+inline QString text(const std::string& value) { return QString::fromStdString(value); }
+// The UTF-8 bytes; a null string gives an empty one.
+inline std::string utf8(const QString& text) { return StringConverterCPP::fromNSString(text); }
+
+} // namespace BridgeText

@@ -6,7 +6,7 @@
 #include "UI/Common/OrvelFont.h"
 
 namespace {
-constexpr double kCornerRadius = 4;
+constexpr double kTabCornerRadius = 4;
 constexpr float kKern = 0.7f;
 } // namespace
 
@@ -23,7 +23,7 @@ void TabButton::commonInit()
     setFocusPolicy(Qt::TabFocus);
     LayerStyle& style = LayerStyle::ensure(this);
     style.borderColor = std::nullopt;
-    style.cornerRadius = kCornerRadius;
+    style.cornerRadius = kTabCornerRadius;
     setFont(OrvelFont::getFont(OrvelFontType::bold, 14));
     setKernValue(kKern);
     updateUI();

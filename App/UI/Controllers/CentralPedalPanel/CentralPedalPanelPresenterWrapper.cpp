@@ -7,6 +7,7 @@
 #include "UI/Common/DCTypeConverter.h"
 #include "UI/Controllers/CentralPedalPanel/CentralPedalPanelAdapter.h"
 #include "UI/Controllers/CentralPedalPanel/CentralPedalPanelViewController.h"
+#include "UI/Common/StringConverter.h"
 
 #include <QtDebug>
 
@@ -18,7 +19,7 @@ QPointer<CentralPedalPanelPresenterWrapper>& sharedSlot()
     return slot;
 }
 
-QString text(const std::string& value) { return QString::fromStdString(value); }
+using BridgeText::text;
 
 } // namespace
 

@@ -7,7 +7,7 @@ namespace {
 
 DebugMidiProfilerPresenterWrapper* latestWrapper = nullptr;
 
-QString text(const std::string& value) { return StringConverter::fromCPPString(&value); }
+QString textBeforeNul(const std::string& value) { return StringConverter::fromCPPString(&value); }
 
 } // namespace
 
@@ -62,9 +62,9 @@ void DebugMidiProfilerPresenterWrapper::portUpdated(const ProfilerPort& port)
 UIProfilerEventPtr DebugMidiProfilerPresenterWrapper::convertEvent(const ProfilerEvent& event)
 {
     auto converted = std::make_shared<UIProfilerEvent>();
-    converted->name = text(event.name);
-    converted->channel = text("\nch: " + event.channel);
-    converted->descriptionEvent = text("\n" + event.description);
+    converted->name = textBeforeNul(event.name);
+    converted->channel = textBeforeNul("\nch: " + event.channel);
+    converted->descriptionEvent = textBeforeNul("\n" + event.description);
     converted->idEvent = event.id;
     converted->type = event.type;
     converted->startTime = event.startTime;
@@ -78,9 +78,9 @@ UIProfilerEventPtr DebugMidiProfilerPresenterWrapper::convertEvent(const Profile
 UIProfilerPortPtr DebugMidiProfilerPresenterWrapper::convertPort(const ProfilerPort& port)
 {
     auto converted = std::make_shared<UIProfilerPort>();
-    converted->name = text(port.name);
-    converted->number = text(port.number);
-    converted->portID = text(port.portID);
+    converted->name = textBeforeNul(port.name);
+    converted->number = textBeforeNul(port.number);
+    converted->portID = textBeforeNul(port.portID);
     for (const auto& event : port.events)
         if (event)
             converted->events.append(convertEvent(*event));

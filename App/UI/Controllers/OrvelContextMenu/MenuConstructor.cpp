@@ -4,10 +4,11 @@
 #include "UI/Common/OrvelTextField.h"
 #include "UI/Controllers/OrvelContextMenu/OrvelContextMenu.h"
 #include "UI/Controllers/OrvelContextMenu/OrvelMenuItem.h"
+#include "UI/Common/StringConverter.h"
 
 namespace {
 
-QString text(const std::string& value) { return QString::fromStdString(value); }
+using BridgeText::text;
 
 } // namespace
 

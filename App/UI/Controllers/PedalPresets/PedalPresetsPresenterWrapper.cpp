@@ -8,6 +8,7 @@
 #include "UI/Common/ColorExtensions.h"
 #include "UI/Controllers/PedalPresets/PedalPresetsViewController.h"
 #include "Utils/ThreadPool.h"
+#include "UI/Common/StringConverter.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ std::shared_ptr<UIPresetFavoriteSlot> favoriteOf(const DC::DCFavoriteSlot& slot)
     return favorite;
 }
 
-std::string utf8(const QString& text) { return text.toStdString(); }
+using BridgeText::utf8;
 
 } // namespace
 

@@ -12,6 +12,7 @@
 #include "UI/Common/ViewUtilities.h"
 #include "UI/Common/Views/SearchBarView.h"
 #include "UI/Controllers/PedalPresets/PedalPresetsPresenterWrapper.h"
+#include "UI/Common/KeyMatch.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -80,11 +81,6 @@ void registerCells()
 }
 
 std::vector<int> rowsOf(const QList<int>& rows) { return std::vector<int>(rows.begin(), rows.end()); }
-
-bool keyIs(int scanCode, int key, int wantedScan, int wantedKey)
-{
-    return scanCode != 0 ? scanCode == wantedScan : key == wantedKey;
-}
 
 } // namespace
 

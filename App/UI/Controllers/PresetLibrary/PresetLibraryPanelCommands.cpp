@@ -7,6 +7,7 @@
 #include "UI/Controllers/OrvelContextMenu/MenuConstructor.h"
 #include "UI/Controllers/OrvelContextMenu/OrvelContextMenu.h"
 #include "UI/Controllers/PresetLibrary/PresetLibraryBridge.h"
+#include "UI/Common/KeyMatch.h"
 
 #include <QFileInfo>
 #include <QMainWindow>
@@ -20,11 +21,6 @@ namespace {
 constexpr int scanCodeC = 54;
 constexpr int scanCodeV = 55;
 constexpr int scanCodeR = 27;
-
-bool keyIs(int scanCode, int key, int wantedScan, int wantedKey)
-{
-    return scanCode != 0 ? scanCode == wantedScan : key == wantedKey;
-}
 
 QList<int> listOf(const std::vector<int>& indexes) { return QList<int>(indexes.begin(), indexes.end()); }
 

@@ -25,7 +25,7 @@ PresetLibraryAdapter* liveAdapter()
     return bridge ? bridge->getAdapter() : nullptr;
 }
 
-std::string utf8(const QString& text) { return StringConverterCPP::fromNSString(text); }
+using BridgeText::utf8;
 
 std::vector<int> numbers(const QList<int>& indexes) { return std::vector<int>(indexes.begin(), indexes.end()); }
 

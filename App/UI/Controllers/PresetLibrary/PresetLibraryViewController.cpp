@@ -31,7 +31,7 @@
 
 namespace {
 
-constexpr int kInset = 8;
+constexpr int kLibraryInset = 8;
 constexpr int kTabHeight = 24;
 
 QSettings userDefaults() { return QSettings(QStringLiteral("Velmora"), QStringLiteral("Orvel")); }
@@ -100,7 +100,7 @@ void PresetLibraryViewController::buildViews()
 {
     setAutoFillBackground(false);
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, kInset, 0, 0);
+    column->setContentsMargins(0, kLibraryInset, 0, 0);
     column->setSpacing(0);
 
     tabs_ = new TabButtonOutletCollection(this);
@@ -120,7 +120,7 @@ void PresetLibraryViewController::buildViews()
     connect(libraryTab_, &QPushButton::clicked, this, [this] { showLibrary(libraryTab_); });
     connect(backupsTab_, &QPushButton::clicked, this, [this] { showBackups(backupsTab_); });
     auto* tabRow = new QHBoxLayout();
-    tabRow->setContentsMargins(kInset, 0, kInset, 0);
+    tabRow->setContentsMargins(kLibraryInset, 0, kLibraryInset, 0);
     tabRow->setSpacing(2);
     tabRow->addWidget(libraryTab_);
     tabRow->addWidget(backupsTab_);
@@ -131,7 +131,7 @@ void PresetLibraryViewController::buildViews()
     searchBarContainer_ = new QWidget(this);
     searchBarContainer_->setObjectName(QStringLiteral("searchBarContainer"));
     auto* searchLayout = new QVBoxLayout(searchBarContainer_);
-    searchLayout->setContentsMargins(kInset, kInset, kInset, kInset);
+    searchLayout->setContentsMargins(kLibraryInset, kLibraryInset, kLibraryInset, kLibraryInset);
     searchBarView_ = new SearchBarView(searchBarContainer_);
     searchBarView_->setObjectName(QStringLiteral("searchBarView"));
     searchLayout->addWidget(searchBarView_);

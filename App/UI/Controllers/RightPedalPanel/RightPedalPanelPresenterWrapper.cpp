@@ -10,6 +10,7 @@
 #include "Updater/CoreViewModel.h"
 #include "Updater/UpdaterViewModelWrapper.h"
 #include "Utils/ThreadPool.h"
+#include "UI/Common/StringConverter.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ QList<std::shared_ptr<UINode>>& effectsStatic()
     return effects;
 }
 
-QString text(const std::string& value) { return QString::fromStdString(value); }
+using BridgeText::text;
 
 // The presenter's reports, moved to the main thread and handed to the
 // panel's bridge if there still is one then.

@@ -10,6 +10,7 @@
 #include "UI/Common/Images.h"
 #include "UI/Controllers/SaveAs/SaveAsViewController.h"
 #include "Utils/ThreadPool.h"
+#include "UI/Common/StringConverter.h"
 
 #include <algorithm>
 
@@ -21,7 +22,7 @@ QPointer<SaveAsPresenterWrapper>& presenterWrapperSaveAs()
     return wrapper;
 }
 
-QString text(const std::string& value) { return QString::fromStdString(value); }
+using BridgeText::text;
 
 UISource uiSourceOf(Source source)
 {

@@ -19,7 +19,7 @@
 #include <cmath>
 
 namespace {
-constexpr double kCornerRadius = 4;
+constexpr double kPopupCornerRadius = 4;
 constexpr double kBorderWidth = 1;
 // The room kept between a popup and the top of the main window.
 constexpr double kTopMargin = 30;
@@ -50,7 +50,7 @@ void PopupWindowView::commonInit()
 void PopupWindowView::setupUI()
 {
     setIbBackgroundColor(this, ColorConversion::nsColor(OrvelColors::inactivePanelControl()));
-    setIbCornerRadius(this, kCornerRadius);
+    setIbCornerRadius(this, kPopupCornerRadius);
     setIbBorderColor(this, ColorConversion::initFrom(QStringLiteral("4B4C4D")));
     setIbBorderWidth(this, kBorderWidth);
     auto* shadow = new QGraphicsDropShadowEffect(this);

@@ -19,7 +19,7 @@ constexpr double kFaceCorner = 4;
 constexpr int kMarkerSize = 16;
 constexpr int kBadgeSize = 12;
 constexpr int kVirtualMarkHeight = 12;
-constexpr int kInset = 2;
+constexpr int kPedalInset = 2;
 
 struct TileLook {
     UIPedalType type;
@@ -104,9 +104,8 @@ protected:
         if (!tile_->logo_.isNull()) {
             // The logo as large as fits inside a margin, in its own proportions,
             // above the virtual mark when there is one.
-            const double area = tile_->virtualMark_->isVisibleTo(tile_)
-                                    ? height() - kVirtualMarkHeight - kInset
-                                    : height();
+            const double area =
+                tile_->virtualMark_->isVisibleTo(tile_) ? height() - kVirtualMarkHeight - kPedalInset : height();
             const QSizeF room(width() * 0.8, area * 0.55);
             QSizeF size = tile_->logo_.actualSize(QSize(160, 40));
             size.scale(room, Qt::KeepAspectRatio);
@@ -260,9 +259,9 @@ void PedalPickerPedalView::placeMarks()
     const QRect box = rect();
     disconnected_->setGeometry(box.center().x() - kMarkerSize / 2, box.center().y() - kMarkerSize / 2, kMarkerSize,
                                kMarkerSize);
-    updateBadge_->setGeometry(box.right() - kBadgeSize - kInset + 1, kInset, kBadgeSize, kBadgeSize);
-    const int markWidth = std::min(44, box.width() - 2 * kInset);
-    virtualMark_->setGeometry(box.center().x() - markWidth / 2, box.bottom() - kVirtualMarkHeight - kInset + 1,
+    updateBadge_->setGeometry(box.right() - kBadgeSize - kPedalInset + 1, kPedalInset, kBadgeSize, kBadgeSize);
+    const int markWidth = std::min(44, box.width() - 2 * kPedalInset);
+    virtualMark_->setGeometry(box.center().x() - markWidth / 2, box.bottom() - kVirtualMarkHeight - kPedalInset + 1,
                               markWidth, kVirtualMarkHeight);
 }
 

@@ -7,6 +7,7 @@
 #include "UI/Common/OrvelTextField.h"
 #include "UI/Common/StringExtensions.h"
 #include "UI/Common/UIPedalType.h"
+#include "UI/Common/ColorExtensions.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -100,12 +101,7 @@ OrvelTextField* staticLabel(QWidget* parent, const QFont& font, const QColor& co
     return label;
 }
 
-QColor white(double alpha)
-{
-    QColor color(Qt::white);
-    color.setAlphaF(static_cast<float>(alpha));
-    return color;
-}
+using ColorConversion::white;
 
 bool isLargeModel(int pedalType) { return !UIPedalTypeHelper::isDCDevice(uiPedalTypeFromRawValue(pedalType)); }
 

@@ -4,6 +4,7 @@
 #include "UI/Common/Images.h"
 #include "UI/Common/OrvelFont.h"
 #include "UI/Common/StringExtensions.h"
+#include "UI/Common/ColorExtensions.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -14,12 +15,7 @@ namespace {
 
 constexpr int kRowHeight = 32;
 
-QColor white(double alpha)
-{
-    QColor color(Qt::white);
-    color.setAlphaF(static_cast<float>(alpha));
-    return color;
-}
+using ColorConversion::white;
 
 } // namespace
 
