@@ -119,13 +119,10 @@ option(ORVEL_LIBRARY_BATCHES "Compile the libraries' sources in batches" ON)
 set(ORVEL_LIBRARY_BATCH_SIZE 8 CACHE STRING "Library sources in one batch")
 set(ORVEL_LIBRARY_SOURCES_COMPILED_ALONE
   Core/Updater/FwUpdateViewController.cpp
-  Core/Editor/CendralJQEditorMixer.cpp
   Core/DeviceManager/Discovery/PortScanner.cpp
   Core/DeviceManager/DCDevice/DCDeviceCurrentState.cpp
   Core/DeviceManager/DCDevice/DCDeviceSelection.cpp
-  Core/Editor/CendralJQEditorGlobals.cpp
   Core/Editor/ParrowJQEditorMachines.cpp
-  Controllers/DebugMidiProfiler/DebugMidiProfilerInterractor.cpp
   Controllers/RightPanel/RightPanelController/RightPedalPanelPresenter.cpp
   Controllers/IRManager/IRManagerViewModel.cpp
   App/UI/Common/Views/Popups/DropDownMenu.cpp

@@ -6,7 +6,7 @@
 
 namespace {
 
-DebugMidiProfilerPresenter::Output* currentOutput = nullptr;
+DebugMidiProfilerPresenter::Output* profilerOutput = nullptr;
 
 } // namespace
 
@@ -63,9 +63,9 @@ void DebugMidiProfilerInterractor::subscribeProfilePortUpdateSelector(const DC::
     presenter->portUpdate(*record->port);
 }
 
-void DebugMidiProfilerPresenter::setOutput(Output* output) { currentOutput = output; }
+void DebugMidiProfilerPresenter::setOutput(Output* output) { profilerOutput = output; }
 
-DebugMidiProfilerPresenter::Output* DebugMidiProfilerPresenter::output() { return currentOutput; }
+DebugMidiProfilerPresenter::Output* DebugMidiProfilerPresenter::output() { return profilerOutput; }
 
 DebugMidiProfilerPresenter::DebugMidiProfilerPresenter(DebugMidiProfilerInterractor* given) : interractor(given) {}
 
@@ -73,12 +73,12 @@ Profiler& DebugMidiProfilerPresenter::profilerRequest() { return interractor->pr
 
 void DebugMidiProfilerPresenter::profilerUpdated(ProfilerEvent event)
 {
-    if (currentOutput)
-        currentOutput->profilerEventUpdate(event);
+    if (profilerOutput)
+        profilerOutput->profilerEventUpdate(event);
 }
 
 void DebugMidiProfilerPresenter::portUpdate(ProfilerPort port)
 {
-    if (currentOutput)
-        currentOutput->portUpdated(port);
+    if (profilerOutput)
+        profilerOutput->portUpdated(port);
 }

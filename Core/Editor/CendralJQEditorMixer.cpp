@@ -13,7 +13,7 @@ namespace Editor {
 
 namespace {
 
-std::shared_ptr<Label> label(std::string text, const VLColor& colour, std::int32_t fontSize, float top)
+std::shared_ptr<Label> mixerLabel(std::string text, const VLColor& colour, std::int32_t fontSize, float top)
 {
     auto made = std::make_shared<Label>(randomString(16), std::move(text));
     made->constraints = {Constraint(ConstraintSource::CenterX, 0), Constraint(ConstraintSource::Top, top)};
@@ -23,7 +23,7 @@ std::shared_ptr<Label> label(std::string text, const VLColor& colour, std::int32
     return made;
 }
 
-std::shared_ptr<Label> heading(std::string text) { return label(std::move(text), VLColor{255, 255, 255, 38}, 12, 11); }
+std::shared_ptr<Label> heading(std::string text) { return mixerLabel(std::move(text), VLColor{255, 255, 255, 38}, 12, 11); }
 
 std::shared_ptr<Knob> knob(const std::string& caption, const std::string& parameter, Size size,
                            std::vector<Constraint> constraints)
@@ -74,7 +74,7 @@ Strip channelStrip(std::int32_t n, float left, const std::function<void()>& onDe
     panelStyle(*strip.view);
 
     strip.view->childs.push_back(heading("REVERB " + std::to_string(n)));
-    auto machine = label(n == 1 ? "HALL" : "CLOUD", VLColor{255, 255, 255, 204}, 14, 26);
+    auto machine = mixerLabel(n == 1 ? "HALL" : "CLOUD", VLColor{255, 255, 255, 204}, 14, 26);
     strip.view->childs.push_back(machine);
     // The panel's label shows the word; the label's own text stays.
     (n == 1 ? lists.type1TriggerList : lists.type2TriggerList)
