@@ -1,8 +1,9 @@
 #pragma once
 
-// Building blocks the Parrow JQ layout's source files share: new nodes with
-// fresh ids, placement, the panel style and the hop of device-change work to
-// the main thread.
+// Building blocks the Parrow JQ layout's source files share, beside the edge
+// constraints, container() and panel style of Editor/EditorLayout.h: new nodes
+// with fresh ids, placement and the hop of device-change work to the main
+// thread.
 
 #include "Editor/EditorLayout.h"
 #include "Editor/EditorModel.h"
