@@ -111,12 +111,18 @@ endfunction()
 
 # The libraries' sources in batches too, as CMake's unity build writes them
 # (one file including several sources, at file scope): a library's sources
-# share most of their headers and template instances. A source that defines a
-# file-local name of another source of the library (an unnamed namespace's
-# helper, a constant) is compiled alone: named in
+# share most of their headers and template instances. Thirty-two to a batch:
+# on one core the sanitizer tree's five libraries took 728 s of CPU to
+# compile, against 911 s at eight (20 % less). In a batch every source sees
+# the file-scope names of the sources before it: a helper that two sources
+# share lives in a header of theirs, file-local helpers of one name and
+# different meaning get names of their own, and a using-directive stays
+# inside the function or namespace that needs it. A source that must still
+# define a file-local name of another source of the library (an unnamed
+# namespace's helper, a constant) is compiled alone: named in
 # ORVEL_LIBRARY_SOURCES_COMPILED_ALONE, below the source folder.
 option(ORVEL_LIBRARY_BATCHES "Compile the libraries' sources in batches" ON)
-set(ORVEL_LIBRARY_BATCH_SIZE 8 CACHE STRING "Library sources in one batch")
+set(ORVEL_LIBRARY_BATCH_SIZE 32 CACHE STRING "Library sources in one batch")
 set(ORVEL_LIBRARY_SOURCES_COMPILED_ALONE
   Core/Updater/FwUpdateViewController.cpp
   Core/DeviceManager/Discovery/PortScanner.cpp
