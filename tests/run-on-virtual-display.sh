@@ -28,7 +28,12 @@ if [ -z "$number" ]; then
   exit 1
 fi
 
+# No session bus: the display's accessibility bridge asks for one, and
+# without an address the D-Bus library forks to start one. A fork in a
+# program whose other threads run under the sanitizers can leave the child
+# waiting for a lock that one of them held, and the program waiting for
+# the child (once, in CentralPanel's screen tests).
 set +e
-DISPLAY=":$number" "$@"
+DBUS_SESSION_BUS_ADDRESS=disabled: DISPLAY=":$number" "$@"
 status=$?
 exit "$status"

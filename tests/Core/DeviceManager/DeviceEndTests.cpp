@@ -17,22 +17,28 @@
 
 namespace {
 
+// A device of each kind: the base, a JSON-protocol pedal and a byte-opcode one.
+struct DeviceKind {
+    const char* kind;
+    std::function<std::shared_ptr<DC::BaseDevice>()> make;
+};
+const std::vector<DeviceKind>& deviceKinds()
+{
+    static const auto& kinds = *new std::vector<DeviceKind>{
+        {"the base", [] { return DeviceTest::makeDevice(DC::Ruvenna); }},
+        {"JSON protocol", [] { return DC::DCDevice::createVirtualPedal(DC::Halvorn, 0); }},
+        {"byte opcodes", [] { return DeviceFactory::createVirtual(DC::Parrow); }},
+    };
+    return kinds;
+}
+
 // A task of the device's own holds the device while it runs, as the device's
 // own tasks do. stopInteractions waits for it, so that the owner's release
 // then ends the device at once, on the owner's thread, and with it every
 // thread the device started.
 TEST(DeviceEnd, StopInteractionsWaitsForTheRunningTaskSoTheOwnersReleaseEndsTheDevice)
 {
-    struct Case {
-        const char* kind;
-        std::function<std::shared_ptr<DC::BaseDevice>()> make;
-    };
-    const std::vector<Case> cases = {
-        {"the base", [] { return DeviceTest::makeDevice(DC::Ruvenna); }},
-        {"JSON protocol", [] { return DC::DCDevice::createVirtualPedal(DC::Halvorn, 0); }},
-        {"byte opcodes", [] { return DeviceFactory::createVirtual(DC::Parrow); }},
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : deviceKinds()) {
         SCOPED_TRACE(c.kind);
         // What the first device of a kind makes for the whole process is made now.
         c.make()->stopInteractions();
@@ -70,16 +76,7 @@ TEST(DeviceEnd, AManagerLetGoInATaskOfOneOfItsPedalsEndsAndTheTaskReturns)
 {
     Platform::ScopedServices platform{
         [](PlatformServices& services) { services.usbWatcher = [] { return std::make_unique<DeviceTest::IdleWatcher>(); }; }};
-    struct Case {
-        const char* kind;
-        std::function<std::shared_ptr<DC::BaseDevice>()> make;
-    };
-    const std::vector<Case> cases = {
-        {"the base", [] { return DeviceTest::makeDevice(DC::Ruvenna); }},
-        {"JSON protocol", [] { return DC::DCDevice::createVirtualPedal(DC::Halvorn, 0); }},
-        {"byte opcodes", [] { return DeviceFactory::createVirtual(DC::Parrow); }},
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : deviceKinds()) {
         SCOPED_TRACE(c.kind);
         auto device = c.make();
         ASSERT_TRUE(device);
