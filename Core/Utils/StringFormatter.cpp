@@ -1,6 +1,5 @@
 #include "Utils/StringFormatter.h"
 
-#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -116,12 +115,7 @@ std::string lowercase(std::string* text)
     return *text;
 }
 
-std::string lowered(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
+std::string lowered(std::string text) { return lowercase(&text); }
 
 std::string validateParamValueString(const std::string& text)
 {

@@ -30,7 +30,7 @@ bool parseObjectParamKey(const std::string& key, std::string& objectName, std::s
 // ASCII case conversion in place ("C" locale); returns a copy of the converted text.
 std::string uppercase(std::string* text);
 std::string lowercase(std::string* text);
-// A copy of the text with each byte passed through std::tolower.
+// A lower-case copy of the text (ASCII letters, as lowercase does).
 std::string lowered(std::string text);
 
 // Leading decimal number of a text (a member name such as "12" or "3 name"):
