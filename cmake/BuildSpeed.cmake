@@ -27,13 +27,28 @@ set(ORVEL_PCH_SET_qt_tests ${ORVEL_PCH_STD} ${ORVEL_PCH_QT} <gtest/gtest.h>)
 set(ORVEL_PCH_SET_bench ${ORVEL_PCH_STD} <benchmark/benchmark.h>)
 set(ORVEL_PCH_SET_qt_bench ${ORVEL_PCH_STD} ${ORVEL_PCH_QT} <benchmark/benchmark.h>)
 
+# A tree with the tests compiles no more sources at once than the machine's
+# memory holds, one for each 4 GiB (a batch of test sources takes up to
+# about 4 GB): a machine with many cores and little memory would otherwise
+# run out of it. The release tree has no test batches and is not held back.
+if(ORVEL_BUILD_TESTS)
+  cmake_host_system_information(RESULT ram_mib QUERY TOTAL_PHYSICAL_MEMORY)
+  math(EXPR compiles "${ram_mib} / 4096")
+  if(compiles LESS 1)
+    set(compiles 1)
+  endif()
+  set_property(GLOBAL APPEND PROPERTY JOB_POOLS orvel_compiles=${compiles})
+  set(CMAKE_JOB_POOL_COMPILE orvel_compiles)
+endif()
+
 # Test sources in batches: orvel_test_batches(<target> <list variable>).
-# A test program's sources are compiled thirty-two to a batch (cmake/TestBatch.cmake
+# A test program's sources are compiled sixty-four to a batch (cmake/TestBatch.cmake
 # writes each batch at build time), which parses and instantiates what they
 # share once for the batch; that was most of a test source's compile (at
-# sixteen the test programs took 13 % less CPU to compile than at eight, and
-# two batches of sixteen 7 % more than one of their thirty-two, which takes
-# about 2 GB to compile). Each
+# sixteen the test programs took 13 % less CPU to compile than at eight, two
+# batches of sixteen 7 % more than one of their thirty-two, and the core
+# tests' batches, compiled two at a time on two cores, 332 s of CPU at
+# thirty-two against 310 s at sixty-four, where one takes about 3 GB). Each
 # source keeps a namespace of its own there, so the helpers of one name that
 # many files define stay apart. A source that must be compiled at file scope
 # is compiled alone: one that opens a named namespace, specialises a
@@ -43,7 +58,7 @@ set(ORVEL_PCH_SET_qt_bench ${ORVEL_PCH_STD} ${ORVEL_PCH_QT} <benchmark/benchmark
 # sources define their namespaces' functions, which no batch namespace may
 # enclose.
 option(ORVEL_TEST_BATCHES "Compile the test programs' sources in batches" ON)
-set(ORVEL_TEST_BATCH_SIZE 32 CACHE STRING "Test sources in one batch")
+set(ORVEL_TEST_BATCH_SIZE 64 CACHE STRING "Test sources in one batch")
 set(ORVEL_TEST_ALONE_REGEX
   "(^|\n)[ \t]*(namespace[ \t]+[A-Za-z_][A-Za-z_0-9:]*[ \t\n]*[{]|template[ \t]*<[ \t]*>|int[ \t]+main[ \t]*[(]|#[ \t]*if|#[ \t]*include[ \t]*\"[^\"]+[.]moc\")|Q_OBJECT|(^|\n)[ \t]*extern[ \t]")
 # Sources named in ORVEL_TESTS_COMPILED_ALONE (tests/CMakeLists.txt, paths

@@ -27,9 +27,9 @@ protected:
 
 TEST_F(AppSettingsTest, DefaultsWhenNothingIsStored)
 {
-    EXPECT_FALSE(Layout::getAppFrame().has_value());
-    EXPECT_FALSE(Layout::getConstraint(Layout::LayoutKey::leftPanelConstraint).has_value());
-    EXPECT_EQ(Layout::getPanelState(PanelType::left), ResizableCustomViewState::defaultState);
+    EXPECT_FALSE(AppSettings::Layout::getAppFrame().has_value());
+    EXPECT_FALSE(AppSettings::Layout::getConstraint(AppSettings::Layout::LayoutKey::leftPanelConstraint).has_value());
+    EXPECT_EQ(AppSettings::Layout::getPanelState(PanelType::left), ResizableCustomViewState::defaultState);
     EXPECT_FALSE(LeftPanel::getSelectedTab().has_value());
     EXPECT_FALSE(RightPanel::getSelectedTab().has_value());
     EXPECT_FALSE(centralPanel::getPedalPresentationStyle().has_value());
@@ -37,9 +37,9 @@ TEST_F(AppSettingsTest, DefaultsWhenNothingIsStored)
 
 TEST_F(AppSettingsTest, ValuesRoundTripThroughTheSettingsFile)
 {
-    Layout::saveAppFrame(QRectF(10.5, 20, 1152, 700));
-    Layout::saveConstraint(Layout::LayoutKey::rightPanelConstraint, 300.1);
-    Layout::savePanelState(PanelType::bottom, ResizableCustomViewState::collapsed);
+    AppSettings::Layout::saveAppFrame(QRectF(10.5, 20, 1152, 700));
+    AppSettings::Layout::saveConstraint(AppSettings::Layout::LayoutKey::rightPanelConstraint, 300.1);
+    AppSettings::Layout::savePanelState(PanelType::bottom, ResizableCustomViewState::collapsed);
     LeftPanel::saveSelectedTab(LeftPanel::SelectedTab::backups);
     RightPanel::saveSelectedTab(RightPanel::SelectedTab::history);
     centralPanel::savePedalPresentationStyle(PedalPresentationStyle::allPedals);
@@ -48,16 +48,16 @@ TEST_F(AppSettingsTest, ValuesRoundTripThroughTheSettingsFile)
         SCOPED_TRACE(reread);
         if (reread)
             raw().sync(); // later reads parse the written file
-        EXPECT_EQ(Layout::getAppFrame(), QRectF(10.5, 20, 1152, 700));
-        EXPECT_EQ(Layout::getConstraint(Layout::LayoutKey::rightPanelConstraint), static_cast<double>(300.1f));
-        EXPECT_NE(*Layout::getConstraint(Layout::LayoutKey::rightPanelConstraint), 300.1);
-        EXPECT_EQ(Layout::getPanelState(PanelType::bottom), ResizableCustomViewState::collapsed);
+        EXPECT_EQ(AppSettings::Layout::getAppFrame(), QRectF(10.5, 20, 1152, 700));
+        EXPECT_EQ(AppSettings::Layout::getConstraint(AppSettings::Layout::LayoutKey::rightPanelConstraint), static_cast<double>(300.1f));
+        EXPECT_NE(*AppSettings::Layout::getConstraint(AppSettings::Layout::LayoutKey::rightPanelConstraint), 300.1);
+        EXPECT_EQ(AppSettings::Layout::getPanelState(PanelType::bottom), ResizableCustomViewState::collapsed);
         EXPECT_EQ(LeftPanel::getSelectedTab(), LeftPanel::SelectedTab::backups);
         EXPECT_EQ(RightPanel::getSelectedTab(), RightPanel::SelectedTab::history);
         EXPECT_EQ(centralPanel::getPedalPresentationStyle(), PedalPresentationStyle::allPedals);
     }
     // The frame is four numbers, not an archived object.
-    EXPECT_EQ(raw().value(Layout::appFrameKey).toList().size(), 4);
+    EXPECT_EQ(raw().value(AppSettings::Layout::appFrameKey).toList().size(), 4);
 }
 
 TEST_F(AppSettingsTest, WrongValuesReadAsTheirDefaults)
@@ -71,36 +71,36 @@ TEST_F(AppSettingsTest, WrongValuesReadAsTheirDefaults)
     settings.setValue(QStringLiteral("rightPanelSelectedTabKey"), QStringLiteral("history"));
     settings.setValue(QStringLiteral("pedalPresentationStyle"), 2);
     settings.sync();
-    EXPECT_EQ(Layout::getPanelState(PanelType::left), ResizableCustomViewState::defaultState);
-    EXPECT_EQ(Layout::getPanelState(PanelType::right), ResizableCustomViewState::defaultState);
-    EXPECT_FALSE(Layout::getConstraint(Layout::LayoutKey::leftPanelConstraint).has_value());
-    EXPECT_FALSE(Layout::getAppFrame().has_value());
+    EXPECT_EQ(AppSettings::Layout::getPanelState(PanelType::left), ResizableCustomViewState::defaultState);
+    EXPECT_EQ(AppSettings::Layout::getPanelState(PanelType::right), ResizableCustomViewState::defaultState);
+    EXPECT_FALSE(AppSettings::Layout::getConstraint(AppSettings::Layout::LayoutKey::leftPanelConstraint).has_value());
+    EXPECT_FALSE(AppSettings::Layout::getAppFrame().has_value());
     EXPECT_FALSE(LeftPanel::getSelectedTab().has_value());
     EXPECT_FALSE(RightPanel::getSelectedTab().has_value());
     EXPECT_FALSE(centralPanel::getPedalPresentationStyle().has_value());
     settings.setValue(QStringLiteral("appFrameKey"), QVariantList{1, 2, 3});
-    EXPECT_FALSE(Layout::getAppFrame().has_value());
+    EXPECT_FALSE(AppSettings::Layout::getAppFrame().has_value());
 }
 
 TEST_F(AppSettingsTest, SavingTheFrameWithNoWindowKeepsTheStoredOne)
 {
-    Layout::saveAppFrame(QRectF(1, 2, 3, 4));
-    Layout::saveAppFrame();
-    EXPECT_EQ(Layout::getAppFrame(), QRectF(1, 2, 3, 4));
+    AppSettings::Layout::saveAppFrame(QRectF(1, 2, 3, 4));
+    AppSettings::Layout::saveAppFrame();
+    EXPECT_EQ(AppSettings::Layout::getAppFrame(), QRectF(1, 2, 3, 4));
 }
 
 TEST_F(AppSettingsTest, ClearingKeepsTabsAndPresentationStyle)
 {
-    Layout::saveAppFrame(QRectF(0, 0, 10, 10));
-    Layout::saveConstraint(Layout::LayoutKey::leftPanelConstraint, 200);
-    Layout::savePanelState(PanelType::left, ResizableCustomViewState::fullScreen);
+    AppSettings::Layout::saveAppFrame(QRectF(0, 0, 10, 10));
+    AppSettings::Layout::saveConstraint(AppSettings::Layout::LayoutKey::leftPanelConstraint, 200);
+    AppSettings::Layout::savePanelState(PanelType::left, ResizableCustomViewState::fullScreen);
     LeftPanel::saveSelectedTab(LeftPanel::SelectedTab::library);
     RightPanel::saveSelectedTab(RightPanel::SelectedTab::presets);
     centralPanel::savePedalPresentationStyle(PedalPresentationStyle::single);
-    Layout::clearUserDefaults();
-    EXPECT_FALSE(Layout::getAppFrame().has_value());
-    EXPECT_FALSE(Layout::getConstraint(Layout::LayoutKey::leftPanelConstraint).has_value());
-    EXPECT_EQ(Layout::getPanelState(PanelType::left), ResizableCustomViewState::defaultState);
+    AppSettings::Layout::clearUserDefaults();
+    EXPECT_FALSE(AppSettings::Layout::getAppFrame().has_value());
+    EXPECT_FALSE(AppSettings::Layout::getConstraint(AppSettings::Layout::LayoutKey::leftPanelConstraint).has_value());
+    EXPECT_EQ(AppSettings::Layout::getPanelState(PanelType::left), ResizableCustomViewState::defaultState);
     EXPECT_EQ(LeftPanel::getSelectedTab(), LeftPanel::SelectedTab::library);
     EXPECT_EQ(RightPanel::getSelectedTab(), RightPanel::SelectedTab::presets);
     EXPECT_EQ(centralPanel::getPedalPresentationStyle(), PedalPresentationStyle::single);
@@ -120,9 +120,9 @@ TEST_F(AppSettingsTest, SavingAPanelStatePostsOneNotificationAfterStoring)
             EXPECT_NE(panel.metaType(), QMetaType::fromType<QString>());
             EXPECT_EQ(note.userInfo.value(QStringLiteral("panelState")).toInt(), 2);
             EXPECT_FALSE(note.object.isValid());
-            EXPECT_EQ(Layout::getPanelState(PanelType::right), ResizableCustomViewState::fullScreen);
+            EXPECT_EQ(AppSettings::Layout::getPanelState(PanelType::right), ResizableCustomViewState::fullScreen);
         });
-    Layout::savePanelState(PanelType::right, ResizableCustomViewState::fullScreen);
+    AppSettings::Layout::savePanelState(PanelType::right, ResizableCustomViewState::fullScreen);
     EXPECT_EQ(posted, 1);
 }
 
@@ -132,5 +132,5 @@ TEST(PanelType, RawValues)
     EXPECT_EQ(makePanelType(QStringLiteral("bottomPanel")), PanelType::bottom);
     EXPECT_EQ(makePanelType(QStringLiteral("undefined")), PanelType::undefined);
     EXPECT_FALSE(makePanelType(QStringLiteral("top")).has_value());
-    EXPECT_EQ(Layout::rawValue(Layout::LayoutKey::bottomPanelConstraint), QStringLiteral("bottomPanelConstraint"));
+    EXPECT_EQ(AppSettings::Layout::rawValue(AppSettings::Layout::LayoutKey::bottomPanelConstraint), QStringLiteral("bottomPanelConstraint"));
 }
