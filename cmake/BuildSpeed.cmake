@@ -3,10 +3,14 @@
 #
 # Precompiled headers: each set below is parsed once for a target instead of
 # once for each of its sources. The first library of a set compiles it and the
-# other libraries of the set reuse it. Each program compiles its own: GCC takes
-# a precompiled header only where the compile definitions are those it was
-# made with, and test programs carry definitions of their own (the paths of
-# the programs they start), nor can a program (-fPIE) use a library's (-fPIC).
+# other libraries of the set reuse it. A program (-fPIE) cannot use a
+# library's (-fPIC), and GCC takes a precompiled header only where every
+# macro defined when it was made is defined alike: the test programs carry
+# definitions of their own (the paths of the programs they start), so the
+# test programs of a set reuse the header of a program made for it alone,
+# which has only what the set's headers need (ORVEL_PCH_PROGRAMS_LINK_<set>).
+# The sanitizer tree compiled fifteen precompiled headers, 108 s of CPU in
+# all, of which nine were the test programs' (68 s); it now compiles eight.
 # Core's and the tests' sets hold no Qt: Core/ and Controllers/ never include
 # it; Qt's sets are compiled with the application's own flags (QT_NO_KEYWORDS).
 option(ORVEL_PCH "Precompile the heavy headers (standard library, RapidJSON, Qt, GoogleTest)" ON)
@@ -26,6 +30,24 @@ set(ORVEL_PCH_SET_tests ${ORVEL_PCH_STD} "${CMAKE_SOURCE_DIR}/Core/Json/RapidJso
 set(ORVEL_PCH_SET_qt_tests ${ORVEL_PCH_STD} ${ORVEL_PCH_QT} <gtest/gtest.h>)
 set(ORVEL_PCH_SET_bench ${ORVEL_PCH_STD} <benchmark/benchmark.h>)
 set(ORVEL_PCH_SET_qt_bench ${ORVEL_PCH_STD} ${ORVEL_PCH_QT} <benchmark/benchmark.h>)
+# What the programs of a set link for its headers, and define.
+set(ORVEL_PCH_PROGRAMS_LINK_tests GTest::gtest)
+set(ORVEL_PCH_PROGRAMS_LINK_qt_tests GTest::gtest Qt6::Widgets)
+set(ORVEL_PCH_PROGRAMS_DEFINE_qt_tests QT_NO_KEYWORDS)
+
+# The program whose precompiled header the test programs of a set reuse:
+# it is built only for them.
+function(orvel_program_pch_owner set out)
+  set(owner orvel_pch_${set})
+  if(NOT TARGET ${owner})
+    add_executable(${owner} EXCLUDE_FROM_ALL "${CMAKE_SOURCE_DIR}/cmake/PchOwner.cpp")
+    target_link_libraries(${owner} PRIVATE ${ORVEL_PCH_PROGRAMS_LINK_${set}})
+    target_compile_definitions(${owner} PRIVATE ${ORVEL_PCH_PROGRAMS_DEFINE_${set}})
+    target_compile_options(${owner} PRIVATE -pthread)
+    target_precompile_headers(${owner} PRIVATE ${ORVEL_PCH_SET_${set}})
+  endif()
+  set(${out} ${owner} PARENT_SCOPE)
+endfunction()
 
 # A tree with the tests compiles no more sources at once than the machine's
 # memory holds, one for each 4 GiB (a batch of test sources takes up to
@@ -196,7 +218,13 @@ function(orvel_build_speed target set)
   endif()
   if(ORVEL_PCH)
     get_property(owner GLOBAL PROPERTY ORVEL_PCH_OWNER_${set})
-    if(owner AND type STREQUAL "STATIC_LIBRARY")
+    if(NOT type STREQUAL "STATIC_LIBRARY" AND DEFINED ORVEL_PCH_PROGRAMS_LINK_${set})
+      orvel_program_pch_owner(${set} owner)
+      target_precompile_headers(${target} REUSE_FROM ${owner})
+      # Most of them have -pthread from RtMidi's flags, and the headers ask
+      # whether it was given (_REENTRANT): the others, and the owner, take it too.
+      target_compile_options(${target} PRIVATE -pthread)
+    elseif(owner AND type STREQUAL "STATIC_LIBRARY")
       target_precompile_headers(${target} REUSE_FROM ${owner})
     else()
       target_precompile_headers(${target} PRIVATE ${ORVEL_PCH_SET_${set}})
