@@ -229,7 +229,8 @@ private:
     // next one (under mPresetReadMutex).
     std::map<std::string, std::int32_t> mPolledLiveValues;
     std::map<std::string, InterfaceFunction> mInterfaceFunctions;
-    std::atomic<bool> mSuspendStateUpdates{false};
+    // How many flows under way keep the pedal's reports from the live state.
+    std::atomic<std::int32_t> mSuspendStateUpdates{0};
     std::atomic<bool> mConfigReceived{false};
     std::atomic<std::int32_t> mAwaitedSelectionCount{0};
     std::atomic<std::int32_t> mAwaitedPresetNumber{-1};

@@ -98,7 +98,7 @@ void DCDevice::setPresetParamsToCurrentState(const Values& values, Source)
     bool interfaceChanged = false;
     {
         std::lock_guard lock(state->mSelectionMutex);
-        if (mSuspendStateUpdates.load())
+        if (mSuspendStateUpdates.load() > 0)
             return;
         state->setParametersByPresetParams(values);
         // The interface elements are named as the parameters are. Each asks

@@ -51,11 +51,13 @@ bool holdsAsItIs(const Preset& slot, const Preset& preset)
     return &slot == &preset || (slot.getName() == preset.getName() && PresetOps::json(slot) == PresetOps::json(preset));
 }
 
-// Clears the flag that keeps the pedal's reports from the live state, on every way out.
+// Ends one flow's hold on the pedal's reports (see suspendStateUpdates), on every way out.
 struct SuspendedUpdates {
-    explicit SuspendedUpdates(std::atomic<bool>& flag) : flag(flag) {}
-    ~SuspendedUpdates() { flag = false; }
-    std::atomic<bool>& flag;
+    explicit SuspendedUpdates(std::atomic<std::int32_t>& holds) : holds(holds) {}
+    ~SuspendedUpdates() { --holds; }
+    SuspendedUpdates(const SuspendedUpdates&) = delete;
+    SuspendedUpdates& operator=(const SuspendedUpdates&) = delete;
+    std::atomic<std::int32_t>& holds;
 };
 
 } // namespace
@@ -82,8 +84,9 @@ void DCDevice::recordSelection(std::int32_t number, const std::shared_ptr<Preset
 
 void DCDevice::suspendStateUpdates()
 {
+    // Under the lock a report is applied with: one being applied ends first.
     std::lock_guard lock(mCurrentState->mSelectionMutex);
-    mSuspendStateUpdates = true;
+    ++mSuspendStateUpdates;
 }
 
 // ---- selection in the application
@@ -306,6 +309,15 @@ void DCDevice::setCurrentPreset(std::shared_ptr<Preset> preset, bool byUser, Sou
 {
     if (preset)
         mAwaitedPresetNumber = preset->number.load();
+    // A preset from the application or a slot is sent from the live state
+    // once the live state holds it. What the pedal reports until the preset is
+    // sent tells its old values: taken in meanwhile, they would be sent in
+    // place of the preset's own.
+    std::optional<SuspendedUpdates> resume;
+    if (preset && mCurrentState && (source == Source::APP || source == Source::DEVICE_STORAGE)) {
+        suspendStateUpdates();
+        resume.emplace(mSuspendStateUpdates);
+    }
     // A JQ model hears the preset as an audition (setCurrentPresetMidiDevice);
     // should the pedal not take it, what is current now stands again.
     const bool auditioned = preset && mCurrentState && (source == Source::APP || source == Source::DEVICE_STORAGE) &&

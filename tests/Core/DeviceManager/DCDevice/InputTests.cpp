@@ -51,15 +51,6 @@ private:
     int reports_ = 0;
 };
 
-// A message of the pedal as the connection hands it to the device.
-std::shared_ptr<MidiCommand> message(const PresetFlowRig& rig, std::uint8_t cmd, std::uint8_t tgt,
-                                     const std::string& json, std::uint8_t idx = 127)
-{
-    const PedalSim::Message data(json.begin(), json.end());
-    const auto bytes = J::build(static_cast<std::uint16_t>(rig.device->fidpid()), 0, cmd, tgt, idx, data);
-    return std::make_shared<MidiCommand>(Bytes(bytes.begin(), bytes.end()));
-}
-
 std::optional<std::int32_t> live(const DC::DCDevice& device, const std::string& id)
 {
     const auto cell = device.getCurrentStatePtr()->getParameterValue(id);

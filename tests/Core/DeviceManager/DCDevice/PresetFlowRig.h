@@ -211,4 +211,13 @@ inline std::vector<std::map<std::int32_t, PresetState>> presetStates(DeviceTest:
     return out;
 }
 
+// A message of the pedal as the connection hands it to the device.
+inline std::shared_ptr<MidiCommand> message(const PresetFlowRig& rig, std::uint8_t cmd, std::uint8_t tgt,
+                                            const std::string& json, std::uint8_t idx = 127)
+{
+    const PedalSim::Message data(json.begin(), json.end());
+    const auto bytes = J::build(static_cast<std::uint16_t>(rig.device->fidpid()), 0, cmd, tgt, idx, data);
+    return std::make_shared<MidiCommand>(Bytes(bytes.begin(), bytes.end()));
+}
+
 } // namespace PresetFlow

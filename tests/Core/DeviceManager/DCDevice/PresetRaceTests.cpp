@@ -1,7 +1,9 @@
 #include "Core/DeviceManager/DCDevice/PresetFlowRig.h"
+#include "DispatchQueue/GlobalQueue.h"
 
 #include <gtest/gtest.h>
 
+#include <future>
 #include <thread>
 
 using namespace PresetFlow;
@@ -34,6 +36,12 @@ TEST(DCDevicePresetFlows, AReadASelectionAndAWriteOnOneDeviceRaceCleanly)
     EXPECT_TRUE(pedal.waitUntil(
         [&] { return pedal.device->mStorageState.load() == DC::DeviceStorageState::LOADED; }, 120s));
     EXPECT_EQ(pedal.device->mPresetList.size(), 300u);
+    // The selection runs on the pedals' shared queue, and the live preset's
+    // announcement above may be the read's: the selection ends before the
+    // pedal goes, or it would take its place in a test after this one.
+    std::promise<void> drained;
+    GlobalQueue::pedalInternal.async([&] { drained.set_value(); });
+    drained.get_future().wait();
 }
 
 } // namespace

@@ -1,7 +1,11 @@
 #include "Core/DeviceManager/DCDevice/PresetFlowRig.h"
 #include "DeviceManager/Parameters/StatesLookup.h"
+#include "Models/DCPreset.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
 
 using namespace PresetFlow;
 
@@ -80,6 +84,44 @@ TEST(DCDevicePresetTransfer, TheOsmuthTakesItsStateOneSettingAtATime)
     ASSERT_TRUE(config);
     for (const auto& frame : settings)
         EXPECT_EQ(textOf(frame).find(quoted(*config)), std::string::npos) << *config;
+}
+
+// The pedal reports its state several times a second. A report it sent
+// before it took a preset the user chose must not take the place of that
+// preset's values in what is written: the pedal would keep its old ones.
+TEST(DCDevicePresetTransfer, TheOsmuthTakesAChosenPresetWhateverItReportsMeanwhile)
+{
+    PresetFlowRig pedal("Osmuth");
+    pedal.putSlot(0, "Zero");
+    pedal.device->getCurrentStatePtr()->mCurrentPresetNumber = 0;
+    auto chosen = DC::DeviceTypes::getDefaultPresetList(DC::Osmuth).at(5); // Drive 188, Middle 255
+    chosen->setNumber(0, true);
+    const auto stale = [&] {
+        return message(pedal, J::Set, kState, R"({"state":{"Drive":10,"Level":20,"Middle":40}})");
+    };
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        pedal.rig.pedal->clearReceived();
+        std::atomic<bool> written{false};
+        std::thread reports([&] {
+            while (!written.load())
+                pedal.device->processInput(stale());
+        });
+        pedal.device->setCurrentPreset(chosen->copy(), true, Source::APP, false);
+        written = true;
+        reports.join();
+        std::optional<std::string> drive, middle;
+        for (const auto& frame : pedal.frames(PresetFlowRig::is(J::Set, kState))) {
+            const auto text = textOf(frame);
+            if (text.find("\"Drive\"") != std::string::npos)
+                drive = text;
+            if (text.find("\"Middle\"") != std::string::npos)
+                middle = text;
+        }
+        ASSERT_TRUE(drive && middle);
+        EXPECT_NE(drive->find("\"Drive\":188"), std::string::npos) << *drive;
+        EXPECT_NE(middle->find("\"Middle\":255"), std::string::npos) << *middle;
+    }
 }
 
 TEST(DCDevicePresetTransfer, AJQModelAuditionsIntoSlotZeroWhenNoSlotIsCurrent)
