@@ -313,15 +313,15 @@ void DCDevice::setCurrentPreset(std::shared_ptr<Preset> preset, bool byUser, Sou
     // once the live state holds it. What the pedal reports until the preset is
     // sent tells its old values: taken in meanwhile, they would be sent in
     // place of the preset's own.
+    const bool sent = preset && mCurrentState && (source == Source::APP || source == Source::DEVICE_STORAGE);
     std::optional<SuspendedUpdates> resume;
-    if (preset && mCurrentState && (source == Source::APP || source == Source::DEVICE_STORAGE)) {
+    if (sent) {
         suspendStateUpdates();
         resume.emplace(mSuspendStateUpdates);
     }
     // A JQ model hears the preset as an audition (setCurrentPresetMidiDevice);
     // should the pedal not take it, what is current now stands again.
-    const bool auditioned = preset && mCurrentState && (source == Source::APP || source == Source::DEVICE_STORAGE) &&
-                            DeviceTypes::isJQDevice(mDeviceType.load());
+    const bool auditioned = sent && DeviceTypes::isJQDevice(mDeviceType.load());
     if (auditioned) {
         Replaced replaced{mCurrentState->currentPresetCopy(), mChanged.load()};
         std::lock_guard lock(mReplacedMutex);
