@@ -112,10 +112,19 @@ void Subscription::reset()
     detail::cancelAll(mine);
 }
 
-EventBus::EventBus() : registry_(std::make_shared<detail::Registry>()) {}
+EventBus::EventBus() : registry_(std::make_shared<detail::Registry>()), inbox_(std::make_shared<detail::Inbox>()) {}
 
 EventBus::~EventBus()
 {
+    // Work not yet done is dropped, as the queue drops its queued tasks; the
+    // items are let go outside the lock, since their payloads may post.
+    std::vector<detail::Inbox::Item> dropped;
+    {
+        std::lock_guard lock(inbox_->mutex);
+        inbox_->closed = true;
+        dropped.swap(inbox_->items);
+    }
+    dropped.clear();
     // The delivery task reads the registrations: stop it before they go.
     queue.stop();
 }
@@ -171,7 +180,7 @@ void EventBus::add(const std::vector<detail::RegistrationPtr>& registrations)
         }
     }
     if (!late.empty())
-        queue.async([this, late = std::move(late)] { catchUp(late); });
+        post({registrations.front()->name, nullptr, std::move(late)});
 }
 
 void EventBus::setCatchUp(EventName name, CatchUp catchUp)
@@ -211,9 +220,54 @@ void EventBus::catchUp(const std::vector<detail::RegistrationPtr>& late)
         detail::hand(registration, payload);
 }
 
-void EventBus::pushEvent(EventName name, Payload payload)
+void EventBus::pushEvent(EventName name, Payload payload) { post({name, std::move(payload), {}}); }
+
+void EventBus::post(detail::Inbox::Item item)
 {
-    queue.async([this, name, payload = std::move(payload)] { deliver(name, payload); });
+    {
+        std::lock_guard lock(inbox_->mutex);
+        if (inbox_->closed)
+            return;
+        inbox_->items.push_back(std::move(item));
+        if (inbox_->draining)
+            return;
+        inbox_->draining = true;
+    }
+    // Posted at once: the queue wakes its worker for it.
+    if (!queue.async([this, inbox = inbox_] { drain(inbox); })) {
+        std::lock_guard lock(inbox_->mutex);
+        inbox_->draining = false;
+    }
+}
+
+void EventBus::drain(const std::shared_ptr<detail::Inbox>& inbox)
+{
+    std::vector<detail::Inbox::Item> batch;
+    for (;;) {
+        batch.clear();
+        {
+            std::lock_guard lock(inbox->mutex);
+            if (inbox->closed || inbox->items.empty()) {
+                inbox->draining = false;
+                return;
+            }
+            batch.swap(inbox->items);
+        }
+        for (auto& item : batch) {
+            // A callback may end the bus: from then on `this` is not touched.
+            if (inbox->closed)
+                return;
+            // One item that throws is dropped; the others still go.
+            try {
+                if (item.late.empty())
+                    deliver(item.name, item.payload);
+                else
+                    catchUp(item.late);
+            } catch (...) {
+                logDroppedException("event bus task");
+            }
+        }
+    }
 }
 
 void EventBus::deliver(EventName name, const Payload& payload)

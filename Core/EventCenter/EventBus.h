@@ -3,6 +3,7 @@
 #include "DispatchQueue/DispatchQueue.h"
 #include "EventCenter/EventName.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -68,6 +69,22 @@ struct Registry {
     std::vector<RegistrationPtr> take(Match match);
 };
 
+// The bus's work not yet done, in the order it came: pushes, and the
+// catch-ups of late registrations. One task on the bus queue works through
+// it, taking all that is there at a time, so that a push made while that
+// task is queued or running costs an append, not a task and a wake of its own.
+struct Inbox {
+    struct Item {
+        EventName name{};
+        Payload payload;                      // a push
+        std::vector<RegistrationPtr> late;    // a catch-up (empty for a push)
+    };
+    std::mutex mutex;
+    std::vector<Item> items; // guarded by mutex
+    bool draining = false;   // guarded by mutex: the task is queued or running
+    std::atomic<bool> closed{false}; // the bus is ending: nothing more is done
+};
+
 } // namespace detail
 
 // A subscriber's hold on its registrations. Move-only; destroying it (or
@@ -131,6 +148,11 @@ public:
     void clearCatchUps();
 
 private:
+    // Appends to the inbox, and queues the task that works through it unless
+    // it is queued or running already.
+    void post(detail::Inbox::Item item);
+    // The task: does what is in the inbox until it is empty or the bus ends.
+    void drain(const std::shared_ptr<detail::Inbox>& inbox);
     void deliver(EventName name, const Payload& payload);
     // Adds the registrations (but an observer's second one for a name), and
     // queues the catch-up of those that come after pushes of their name.
@@ -138,6 +160,7 @@ private:
     void catchUp(const std::vector<detail::RegistrationPtr>& late);
 
     std::shared_ptr<detail::Registry> registry_;
+    const std::shared_ptr<detail::Inbox> inbox_;
     std::mutex catchUpMutex_; // held while a catch-up runs
     std::map<EventName, CatchUp> catchUps_;
     DispatchQueue queue;
