@@ -82,7 +82,9 @@ struct Inbox {
     std::mutex mutex;
     std::vector<Item> items; // guarded by mutex
     bool draining = false;   // guarded by mutex: the task is queued or running
-    std::atomic<bool> closed{false}; // the bus is ending: nothing more is done
+    // The bus is ending: nothing more is done. Read before every item, so it
+    // has a cache line of its own, apart from those the posting threads write.
+    alignas(64) std::atomic<bool> closed{false};
 };
 
 } // namespace detail

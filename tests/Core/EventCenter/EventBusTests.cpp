@@ -259,6 +259,39 @@ TEST(EventBus, PushWithoutObserversOrWhileTheBusEndsIsHarmless)
     EXPECT_LE(calls, 2u);
 }
 
+TEST(EventBus, ACallbackThatEndsItsBusStopsThePushesWaitingBehindIt)
+{
+    Recorder recorder;
+    auto bus = std::make_unique<EventBus>();
+    std::promise<void> started;
+    std::promise<void> release;
+    int observer;
+    bus->registerObserver(
+        EventName::TimeFormatUpdated, &observer,
+        [&](Payload payload) {
+            recorder.add(payload ? "later" : "first");
+            if (payload)
+                return;
+            started.set_value();
+            release.get_future().wait();
+            bus.reset();
+        },
+        false);
+    // The later push's payload tells when the bus has let it go: by then it
+    // was delivered, or it never will be.
+    std::promise<void> letGo;
+    auto future = letGo.get_future();
+    bus->pushEvent(EventName::TimeFormatUpdated, nullptr);
+    started.get_future().wait();
+    bus->pushEvent(EventName::TimeFormatUpdated, Payload(new int(0), [&](void* value) {
+                       delete static_cast<int*>(value);
+                       letGo.set_value();
+                   }));
+    release.set_value();
+    ASSERT_EQ(future.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    EXPECT_EQ(recorder.get(), std::vector<std::string>{"first"});
+}
+
 TEST(EventBus, AnObserverThatComesAfterPushesOfAStateIsToldItFirstAndNothingElseChanges)
 {
     TestMainQueue mainQueue;
