@@ -8,11 +8,13 @@
 #include "LargeLibraryPanel.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFocusEvent>
 #include <QKeyEvent>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -35,7 +37,8 @@ struct SearchPanel : MainThreadHop, LargeLibraryPanel {
 // back to the empty field, one key at a time, so that every round has the
 // first letter (the filter going on), the letters after it and the last
 // backspace (the filter going off) (ms per keystroke, against a frame of
-// 16.7 ms at 60 Hz).
+// 16.7 ms at 60 Hz). `slowestKeyMs` is the mean of the slowest of those ten
+// keys, so that no one keystroke hides behind the others.
 void BM_LibrarySearchWholeKeystroke(benchmark::State& state)
 {
     ensureApplication();
@@ -46,21 +49,32 @@ void BM_LibrarySearchWholeKeystroke(benchmark::State& state)
     const auto& filter = *panel.presenter->getFilter();
     std::size_t next = 0;
     std::size_t passes = 0;
+    std::vector<double> keyMs(keys.size(), 0.0);
+    std::vector<int> keyCount(keys.size(), 0);
+    QElapsedTimer clock;
     for (auto _ : state) {
+        clock.start();
         const auto before = filter.getFilterSessionId();
         QKeyEvent press(QEvent::KeyPress, keys[next].key, Qt::NoModifier, keys[next].text);
         QApplication::sendEvent(field, &press);
         // Until the pass for the field's text has run and handed its rows over.
         while (filter.getFilterSessionId() == before || filter.getStringPattern() != field->text().toStdString())
             QCoreApplication::processEvents();
-        ++passes;
         benchmark::DoNotOptimize(panel.bridge.getAdapter()->filterIndexes().has_value());
+        keyMs[next] += static_cast<double>(clock.nsecsElapsed()) / 1e6;
+        ++keyCount[next];
+        ++passes;
         next = (next + 1) % keys.size();
     }
     if (auto* popup = panel.view.searchBarView()->suggestionsController())
         popup->cancelSuggestions();
     state.counters["rows"] = static_cast<double>(panel.bridge.getAdapter()->dataTree().size());
     state.counters["passes"] = static_cast<double>(passes);
+    double slowest = 0;
+    for (std::size_t k = 0; k < keys.size(); ++k)
+        if (keyCount[k] > 0)
+            slowest = std::max(slowest, keyMs[k] / keyCount[k]);
+    state.counters["slowestKeyMs"] = slowest;
 }
 BENCHMARK(BM_LibrarySearchWholeKeystroke)->Unit(benchmark::kMillisecond);
 
