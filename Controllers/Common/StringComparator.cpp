@@ -2,13 +2,6 @@
 
 #include <algorithm>
 
-char StringComparator::asciitolower(char c)
-{
-    if (c >= 'A' && c <= 'Z')
-        return static_cast<char>(c + ('a' - 'A'));
-    return c;
-}
-
 bool StringComparator::isMatching(std::string text, std::string pattern)
 {
     std::transform(text.begin(), text.end(), text.begin(), asciitolower);
@@ -16,8 +9,25 @@ bool StringComparator::isMatching(std::string text, std::string pattern)
     return text.find(pattern) != std::string::npos;
 }
 
-bool StringComparator::containsLowered(const std::string& text, const std::string& loweredPattern)
+bool StringComparator::containsLowered(std::string_view text, std::string_view loweredPattern)
 {
-    const auto same = [](char fromText, char fromPattern) { return asciitolower(fromText) == fromPattern; };
-    return std::search(text.begin(), text.end(), loweredPattern.begin(), loweredPattern.end(), same) != text.end();
+    const std::size_t length = loweredPattern.size();
+    if (length == 0)
+        return true;
+    if (length > text.size())
+        return false;
+    // A filter pass tests tens of thousands of short names: each start is
+    // tried on its first byte before the rest is compared.
+    const char first = loweredPattern[0];
+    const std::size_t last = text.size() - length;
+    for (std::size_t at = 0; at <= last; ++at) {
+        if (asciitolower(text[at]) != first)
+            continue;
+        std::size_t i = 1;
+        while (i < length && asciitolower(text[at + i]) == loweredPattern[i])
+            ++i;
+        if (i == length)
+            return true;
+    }
+    return false;
 }

@@ -146,7 +146,14 @@ public:
     }
     bool operator()(const Node* node) const
     {
-        return node && StringComparator::containsLowered(node->getName(), lowered);
+        if (!node)
+            return false;
+        // A preset's name is tested where it is held, under its lock, not copied.
+        if (node->nodeType == NodeType::PresetLeaf)
+            if (const auto& preset = static_cast<const PresetList::PresetNode*>(node)->preset)
+                return preset->readName(
+                    [this](const std::string& name) { return StringComparator::containsLowered(name, lowered); });
+        return StringComparator::containsLowered(node->getName(), lowered);
     }
     bool operator()(const NodePtr& node) const { return (*this)(node.get()); }
 

@@ -63,6 +63,14 @@ public:
     void setPresetEngine(const PresetEngine& engine);
 
     std::string getName() const;
+    // What `read` makes of the name, read under the record's lock without a
+    // copy: for a pass that tests many presets' names.
+    template <class Read>
+    auto readName(Read&& read) const
+    {
+        std::lock_guard lock(mutex);
+        return read(static_cast<const std::string&>(name));
+    }
     void setName(const std::string& name, bool writeToDocument);
     // The name as setName(getName(), true) would write it now, as a preset of
     // the present device type, goes into the document when the document is
