@@ -46,9 +46,16 @@ TEST(StringComparator, LowersOnlyAsciiCapitalsAndFindsThePatternAnywhere)
         {"", "", true},                {"", "a", false},              {"Reverb", "delay", false},
         // É (C3 89) and é (C3 A9) differ in a byte no lowering touches.
         {"\xC3\x89t\xC3\xA9", "\xC3\xA9t", false}, {"\xC3\x89t\xC3\xA9", "t\xC3\xA9", true},
+        // A start that fails part way, then one that holds; the last possible start; as long as the text.
+        {"aaAB", "aab", true}, {"Hall 12", "12", true}, {"Hall 1", "hall 12", false}, {"Hall", "HALL", true},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(StringComparator::isMatching(c.text, c.pattern), c.matches) << c.text << " / " << c.pattern;
+        std::string lowered = c.pattern;
+        for (char& letter : lowered)
+            letter = StringComparator::asciitolower(letter);
+        EXPECT_EQ(StringComparator::containsLowered(c.text, lowered), c.matches) << c.text << " / " << lowered;
+    }
 }
 
 TEST(IndexFilter, NamePatternGivesAscendingPositionsOrNone)
