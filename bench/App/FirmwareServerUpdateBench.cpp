@@ -33,9 +33,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <string>
+#include <vector>
 
 extern char** environ;
 
@@ -179,29 +182,38 @@ void BM_ServerUpdateOfAOneMebibyteTivikReleaseOnJack(benchmark::State& state)
                 break;
             }
             const auto started = Clock::now();
-            // Only the view states count from here; the other callbacks are left out.
-            std::optional<Clock::time_point> first, last;
+            // Only the view states count from here; the other callbacks are
+            // left out. The wait ends with the fourth of them, whichever they are.
+            std::vector<std::pair<int, Clock::time_point>> views;
             {
                 std::unique_lock lock(states.mutex);
                 states.changed.wait_for(lock, std::chrono::minutes(5), [&] {
-                    std::vector<std::pair<int, Clock::time_point>> views;
+                    views.clear();
                     for (std::size_t i = from; i < states.seen.size(); ++i)
                         if (states.seen[i].first >= 0)
                             views.push_back(states.seen[i]);
-                    if (views.size() < 4)
-                        return false;
-                    first = views[1].second;
-                    last = views[3].second;
-                    return views[0].first == 3 && views[1].first == 4 && views[2].first == 4 && views[3].first == 2;
+                    return views.size() >= 4;
                 });
             }
-            if (!first || !last || vm.getDeviceVersion() != "1.13") {
-                state.SkipWithError("the update did not end with the new version");
+            std::string seen;
+            for (const auto& view : views)
+                seen += " " + std::to_string(view.first);
+            const std::vector<int> wanted{3, 4, 4, 2};
+            const bool ended = views.size() >= 4 && std::equal(wanted.begin(), wanted.end(), views.begin(),
+                                                               [](int s, const auto& view) { return s == view.first; });
+            const std::string version = vm.getDeviceVersion();
+            if (!ended || version != "1.13") {
+                const std::string why = views.size() < 4 ? "the update did not end within 5 minutes (states" + seen + ")"
+                                        : !ended ? "the update ended in the states" + seen + ", not 3 4 4 2"
+                                                 : "the update ended with the pedal at " + version + ", not 1.13";
+                state.SkipWithError(why.c_str());
                 break;
             }
+            const auto first = views[1].second;
+            const auto last = views[3].second;
             lookup = secondsBetween(opened, found);
-            programming = secondsBetween(started, *first);
-            result = secondsBetween(*first, *last);
+            programming = secondsBetween(started, first);
+            result = secondsBetween(first, last);
             vm.close();
         }
         state.counters["lookup_and_download_s"] = lookup;
