@@ -1,12 +1,13 @@
-// Building and showing the editor view of a pedal from its editor model's
-// wrapper tree, as the editor panel does when the pedal first appears (ms per
-// editor; a user notices a delay of 100 ms after the pedal appears), and
-// switching the panel between two pedals whose editors it has built (ms per
-// switch, against a frame of 16.7 ms at 60 Hz), and showing a Parrow JQ
-// machine type for the first time, whose knobs its group builds then (ms per
-// first showing, against a frame). The event loop runs after
-// each step, as in the program: the views laid out and painted, the removed
-// ones deleted.
+// Building and showing the editor view of a pedal through the editor panel,
+// as when the pedal first appears (ms per editor; a user notices a delay of
+// 100 ms after the pedal appears), and switching the panel between two pedals
+// whose editors it has built (ms per switch, against a frame of 16.7 ms at
+// 60 Hz), and showing a Parrow JQ machine type for the first time, whose
+// knobs its group builds then (ms per first showing, against a frame). Each
+// step ends when the event loop has nothing left to deliver: the queued page
+// selection, the layouts, the repaint of the editor shown, the deferred
+// deletes. A dropped editor goes as the panel lets it go, through the event
+// loop's deferred delete, outside the timing.
 
 #include "DeviceManager/DCDevice/DCDevice.h"
 #include "DeviceManager/Device/BaseDevice.h"
@@ -20,6 +21,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QPointer>
 
 #include "BenchApplication.h"
 
@@ -56,11 +58,43 @@ struct Pedal {
     std::shared_ptr<Editor::EditorModel> model;
 };
 
-// Runs what the event loop has: posted events, deferred deletes, the repaint.
-void runEventLoop()
+// Counts what the application delivers, timers aside, and the paints of the
+// widgets under `watched`.
+class Deliveries : public QObject {
+public:
+    bool eventFilter(QObject* receiver, QEvent* event) override
+    {
+        if (event->type() == QEvent::Timer)
+            return false;
+        ++delivered;
+        if (event->type() == QEvent::Paint && watched) {
+            auto* widget = qobject_cast<QWidget*>(receiver);
+            if (widget && (widget == watched || watched->isAncestorOf(widget)))
+                ++paints;
+        }
+        return false;
+    }
+    int delivered = 0;
+    int paints = 0;
+    QPointer<QWidget> watched;
+};
+
+// Runs the event loop until a turn delivers nothing: one turn delivers only
+// what was posted before it began, and the page an editor shows, its layout
+// and its repaint come one after the other. Returns the paints of the widgets
+// under `watched` meanwhile.
+int runEventLoop(QWidget* watched = nullptr)
 {
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
+    Deliveries deliveries;
+    deliveries.watched = watched;
+    qApp->installEventFilter(&deliveries);
+    do {
+        deliveries.delivered = 0;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    } while (deliveries.delivered > 0);
+    qApp->removeEventFilter(&deliveries);
+    return deliveries.paints;
 }
 
 // A new editor view of the model in the panel, its wrapper tree made as the
@@ -72,26 +106,47 @@ EditorView* buildAndShow(QWidget& panel, const std::shared_ptr<Editor::EditorMod
     view->setParent(&panel);
     view->setGeometry(panel.rect());
     view->show();
-    runEventLoop();
+    runEventLoop(view);
     return view;
 }
+
+// The presenter's side of the panel: a new wrapper tree of each pedal's model.
+class Output : public EditorOutput {
+public:
+    std::shared_ptr<EditorModelWrapper> getEditor(const QString& key) override
+    {
+        const auto found = pedals.find(key);
+        return found == pedals.end() ? nullptr : EditorModelWrapper::initFromCore(found->second->model);
+    }
+    std::map<QString, std::unique_ptr<Pedal>> pedals;
+};
 
 void editorView(benchmark::State& state, DC::DeviceType type)
 {
     ensureApplication();
-    const Pedal pedal(type);
-    QWidget panel;
-    panel.resize(EditorView::editorWidth, 360);
+    const QString key = QStringLiteral("pedal");
+    Output output;
+    output.pedals.emplace(key, std::make_unique<Pedal>(type));
+    NewEditorPanelViewController panel;
+    panel.setOutput(&output);
+    panel.resize(1000, 360);
     panel.show();
     runEventLoop();
+    int paints = 0;
     for (auto _ : state) {
-        auto* view = buildAndShow(panel, pedal.model);
-        benchmark::DoNotOptimize(view->pages().size());
+        panel.showEditor(key);
+        paints += runEventLoop(panel.currentEditor()) > 0 ? 1 : 0;
         state.PauseTiming();
-        view->deleteLater();
+        // As a dropped cache leaves it: the panel forgets the view, which goes
+        // at the event loop's next turn.
+        panel.removeEditor(key);
+        if (auto* view = panel.currentEditor())
+            view->deleteLater();
         runEventLoop();
         state.ResumeTiming();
     }
+    // The share of the editors shown that painted before the step ended: 1.
+    state.counters["painted"] = benchmark::Counter(paints, benchmark::Counter::kAvgIterations);
 }
 
 BENCHMARK_CAPTURE(editorView, Ruvenna, DC::Ruvenna)->Unit(benchmark::kMillisecond);
@@ -133,17 +188,6 @@ void editorMachineFirstShown(benchmark::State& state, std::int32_t machine)
 BENCHMARK_CAPTURE(editorMachineFirstShown, Reverb, 5)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(editorMachineFirstShown, Multi, 11)->Unit(benchmark::kMillisecond);
 
-// The presenter's side of the panel: a new wrapper tree of each pedal's model.
-class Output : public EditorOutput {
-public:
-    std::shared_ptr<EditorModelWrapper> getEditor(const QString& key) override
-    {
-        const auto found = pedals.find(key);
-        return found == pedals.end() ? nullptr : EditorModelWrapper::initFromCore(found->second->model);
-    }
-    std::map<QString, std::unique_ptr<Pedal>> pedals;
-};
-
 // The panel showing the other of two pedals whose editors it has built.
 void editorSwitch(benchmark::State& state, DC::DeviceType first, DC::DeviceType second)
 {
@@ -160,13 +204,14 @@ void editorSwitch(benchmark::State& state, DC::DeviceType first, DC::DeviceType 
         runEventLoop();
     }
     bool toFirst = true;
+    int paints = 0;
     for (auto _ : state) {
         panel.showEditor(toFirst ? QStringLiteral("first") : QStringLiteral("second"));
-        runEventLoop();
-        benchmark::DoNotOptimize(panel.currentEditor());
+        paints += runEventLoop(panel.currentEditor()) > 0 ? 1 : 0;
         toFirst = !toFirst;
     }
     state.counters["editors_built"] = panel.cache().count();
+    state.counters["painted"] = benchmark::Counter(paints, benchmark::Counter::kAvgIterations);
 }
 
 BENCHMARK_CAPTURE(editorSwitch, ParrowJQAndCendralJQ, DC::ParrowJQ, DC::CendralJQ)->Unit(benchmark::kMillisecond);
