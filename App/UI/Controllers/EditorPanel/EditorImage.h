@@ -10,6 +10,7 @@ class QSvgRenderer;
 // One of the application's images (":/images/<name>.svg"), drawn scaled to
 // fit the view while keeping its proportions, centred. Its hint is the
 // image's own size; without an image it draws nothing and hints no size.
+// The views of one name draw from one parsed document.
 class EditorImage : public QWidget {
     Q_OBJECT
 public:
@@ -30,5 +31,5 @@ protected:
 
 private:
     QString name_;
-    std::unique_ptr<QSvgRenderer> renderer_;
+    std::shared_ptr<QSvgRenderer> renderer_;
 };
