@@ -1,7 +1,10 @@
 #include "UI/Controllers/EditorPanel/EditorControls/ControlParts.h"
 
+#include "UI/Common/MainThreadTable.h"
 #include "UI/Controllers/EditorPanel/UIEditorControl.h"
 
+#include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -10,7 +13,38 @@
 #include <cmath>
 #include <cstdio>
 
+namespace {
+
+struct CaptionAdvance {
+    qreal exact = 0;
+    int rounded = 0;
+};
+
+CaptionAdvance measuredAdvance(const QFont& font, const QString& text)
+{
+    return {QFontMetricsF(font).horizontalAdvance(text), QFontMetrics(font).horizontalAdvance(text)};
+}
+
+CaptionAdvance cachedAdvance(const QFont& font, const QString& text)
+{
+    auto* table = mainThreadTable<QString, CaptionAdvance>();
+    if (!table)
+        return measuredAdvance(font, text);
+    const QString key = font.key() + QChar(u'\n') + text;
+    if (const auto found = table->constFind(key); found != table->constEnd())
+        return *found;
+    const CaptionAdvance made = measuredAdvance(font, text);
+    table->insert(key, made);
+    return made;
+}
+
+} // namespace
+
 namespace ControlParts {
+
+qreal textAdvance(const QFont& font, const QString& text) { return cachedAdvance(font, text).exact; }
+
+int roundedTextAdvance(const QFont& font, const QString& text) { return cachedAdvance(font, text).rounded; }
 
 QFont font(OrvelFontType type, double size)
 {

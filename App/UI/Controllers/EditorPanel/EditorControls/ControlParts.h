@@ -25,6 +25,13 @@ namespace ControlParts {
 // An Orvel face at `size` logical pixels (at least one).
 QFont font(OrvelFontType type, double size);
 
+// The advance of `text` in `font`: as QFontMetricsF gives it, and rounded as
+// QFontMetrics gives it. Measured once per font and text on the main thread:
+// a control measures its caption at each layout, and an editor lays out
+// hundreds of controls with a few dozen captions.
+qreal textAdvance(const QFont& font, const QString& text);
+int roundedTextAdvance(const QFont& font, const QString& text);
+
 // The label's text in `color` in every palette group.
 void setTextColor(QLabel* label, const QColor& color);
 

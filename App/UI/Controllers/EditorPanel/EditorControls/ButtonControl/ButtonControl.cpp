@@ -193,8 +193,9 @@ void ButtonControl::layoutParts()
     buttonBackground->setGeometry(face);
     stateLabel->setGeometry(buttonBackground->rect().adjusted(0, 0, 0, -3));
     // The name, with the tag at its right, centred under the face.
-    const int nameWidth = QFontMetrics(nameLabel->font()).horizontalAdvance(nameLabel->text());
-    const int tagWidth = assignTag->text().isEmpty() ? 0 : QFontMetrics(assignTag->font()).horizontalAdvance(assignTag->text()) + 2;
+    const int nameWidth = ControlParts::roundedTextAdvance(nameLabel->font(), nameLabel->text());
+    const int tagWidth =
+        assignTag->text().isEmpty() ? 0 : ControlParts::roundedTextAdvance(assignTag->font(), assignTag->text()) + 2;
     const int left = std::max(0, (width() - nameWidth - tagWidth) / 2);
     nameLabel->setGeometry(left, face.bottom() + 1, nameWidth, std::max(0, below));
     assignTag->setGeometry(left + nameWidth + 2, face.bottom() + 1, tagWidth, std::max(0, below));

@@ -363,8 +363,9 @@ void DropDownControlView::layoutParts()
     const bool nameRow = containerBotomConstraint && controlBottomConstraint;
     const int bodyHeight = nameRow ? std::max(0, height() - nameRowHeight - nameSpacing) : height();
     mainContainer->setGeometry(0, 0, width(), bodyHeight);
-    const int nameWidth = QFontMetrics(name->font()).horizontalAdvance(name->text());
-    const int tagWidth = assignTag->text().isEmpty() ? 0 : QFontMetrics(assignTag->font()).horizontalAdvance(assignTag->text());
+    const int nameWidth = ControlParts::roundedTextAdvance(name->font(), name->text());
+    const int tagWidth =
+        assignTag->text().isEmpty() ? 0 : ControlParts::roundedTextAdvance(assignTag->font(), assignTag->text());
     const int left = std::max(0, (width() - nameWidth - (tagWidth ? tagWidth + 4 : 0)) / 2);
     name->setGeometry(left, height() - nameRowHeight, nameWidth, nameRowHeight);
     assignTag->setGeometry(left + nameWidth + 4, height() - nameRowHeight, tagWidth, nameRowHeight);

@@ -629,10 +629,9 @@ void RadialSliderControlView::layoutParts()
     const double w = width();
     const double h = height();
     // Caption, with the tag at its right, centred together.
-    const QFontMetricsF captionMetrics(name->font());
-    const double nameWidth = std::ceil(captionMetrics.horizontalAdvance(name->text()));
+    const double nameWidth = std::ceil(ControlParts::textAdvance(name->font(), name->text()));
     const double tagWidth =
-        assignTag->text().isEmpty() ? 0 : std::ceil(QFontMetricsF(assignTag->font()).horizontalAdvance(assignTag->text()));
+        assignTag->text().isEmpty() ? 0 : std::ceil(ControlParts::textAdvance(assignTag->font(), assignTag->text()));
     const double gap = tagWidth > 0 ? 2 : 0;
     const double captionLeft = std::max(0.0, (w - nameWidth - gap - tagWidth) / 2);
     name->setGeometry(QRectF(captionLeft, 0, std::min(nameWidth, w), captionHeight).toAlignedRect());
