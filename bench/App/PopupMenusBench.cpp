@@ -28,6 +28,11 @@ void BM_BuildDropDownMenuOf128Choices(benchmark::State& state)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         benchmark::DoNotOptimize(menu->rows().back()->geometry());
         menu.reset();
+        // The program's event loop runs after a menu goes: what showing and
+        // deleting it posted is delivered then, not left to pile up over the
+        // run.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
     }
 }
 BENCHMARK(BM_BuildDropDownMenuOf128Choices)->Unit(benchmark::kMicrosecond);

@@ -104,6 +104,13 @@ void BM_SearchBarKeystrokeWith31PedalsAnd500Effects(benchmark::State& state)
         popup.setSuggestions(bar.buildSuggestions(&typed[next]));
         benchmark::DoNotOptimize(popup.rowViews().size());
         next = (next + 1) % typed.size();
+        // Between keystrokes the program's event loop delivers what the fill
+        // posted and paints the popup (that cost is the whole keystroke's,
+        // measured above). Left undelivered, the events would pile up over
+        // the run, as they never do in the program.
+        state.PauseTiming();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
     }
     popup.cancelSuggestions();
 }
