@@ -51,6 +51,11 @@ void buildAndShow(benchmark::State& state, Make make)
         // Taken off again without the close animation.
         menu->setParent(nullptr);
         menu.reset();
+        // The program's event loop runs after a menu goes: what showing and
+        // deleting it posted is delivered then, not left to pile up over the
+        // run.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
     }
 }
 

@@ -82,6 +82,48 @@ void BM_SearchBarWholeKeystrokeWith31PedalsAnd500Effects(benchmark::State& state
 }
 BENCHMARK(BM_SearchBarWholeKeystrokeWith31PedalsAnd500Effects)->Unit(benchmark::kMillisecond);
 
+// The first keystroke in a bar's lifetime, as a user meets it on every new
+// bar: a fresh bar, enabled, its field focused and its popup open with the
+// one header, is built outside the timing; typing "d" then fills the popup
+// with its first long list and the event loop runs once, as before the next
+// frame (ms per first keystroke, against a frame of 16.7 ms at 60 Hz).
+void BM_SearchBarFirstKeystrokeWith31PedalsAnd500Effects(benchmark::State& state)
+{
+    ensureApplication();
+    Owner owner;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto window = std::make_unique<QWidget>();
+        window->resize(320, 64);
+        auto* bar = new SearchBarView(window.get());
+        bar->setGeometry(0, 0, 288, 32);
+        owner.bar = bar;
+        bar->setDelegate(&owner);
+        bar->setIsEnabled(true);
+        window->show();
+        SearchTextField* field = bar->searchTextField();
+        focusAsByClick(field);
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_D, Qt::NoModifier, QStringLiteral("d"));
+        state.ResumeTiming();
+
+        QApplication::sendEvent(field, &press);
+        QCoreApplication::processEvents();
+        benchmark::DoNotOptimize(bar->suggestionsController()->rowViews().size());
+
+        state.PauseTiming();
+        state.counters["rows"] = static_cast<double>(bar->suggestionsController()->rowViews().size());
+        bar->suggestionsController()->cancelSuggestions();
+        window.reset();
+        owner.bar = nullptr;
+        // The program's event loop runs after the bar goes: what deleting it
+        // posted is delivered then.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_SearchBarFirstKeystrokeWith31PedalsAnd500Effects)->Unit(benchmark::kMillisecond);
+
 // One keystroke of the search bar with 31 pedal and 500 effect candidates:
 // the entries are built and the popup's rows filled (ms per keystroke,
 // against a frame of 16.7 ms at 60 Hz).
