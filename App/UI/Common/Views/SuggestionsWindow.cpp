@@ -2,10 +2,17 @@
 
 #include "UI/Common/ColorExtensions.h"
 
-#include <QLineEdit>
+#include <QFontMetrics>
+#include <QHash>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 QColor fromHex(const char* hex, float alpha = 1)
@@ -14,11 +21,56 @@ QColor fromHex(const char* hex, float alpha = 1)
     colour.setAlphaF(alpha);
     return colour;
 }
+
+// A text laid out as a frameless one-line field lays it out, with what the
+// field places it by: the height of its line, the width it uses and where
+// its cursor stands after it.
+struct LaidOutText {
+    std::shared_ptr<QTextLayout> layout;
+    int lineHeight = 0;
+    int widthUsed = 0;
+    int cursorX = 0;
+    int ascent = 0;
+};
+
+// The popup shows the same few names on many rows: each is laid out once per
+// font and drawn from that layout. Main thread only; a cache grown past its
+// bound starts over.
+const LaidOutText& laidOut(const QString& text, const QFont& font)
+{
+    static std::vector<std::pair<QFont, QHash<QString, LaidOutText>>> cache;
+    auto found = std::find_if(cache.begin(), cache.end(), [&](const auto& entry) { return entry.first == font; });
+    if (found == cache.end()) {
+        cache.emplace_back(font, QHash<QString, LaidOutText>());
+        found = std::prev(cache.end());
+    }
+    QHash<QString, LaidOutText>& texts = found->second;
+    if (const auto known = texts.constFind(text); known != texts.constEnd())
+        return *known;
+    if (texts.size() >= 4096)
+        texts.clear();
+    LaidOutText made;
+    made.layout = std::make_shared<QTextLayout>(text, font);
+    QTextOption option = made.layout->textOption();
+    option.setTextDirection(Qt::LeftToRight);
+    option.setFlags(QTextOption::IncludeTrailingSpaces);
+    made.layout->setTextOption(option);
+    made.layout->setCacheEnabled(true);
+    made.layout->beginLayout();
+    const QTextLine line = made.layout->createLine();
+    made.layout->endLayout();
+    const QFontMetrics metrics(font);
+    made.lineHeight = std::max(metrics.boundingRect(text).height(), metrics.height());
+    made.widthUsed = qRound(line.naturalTextWidth()) + 1;
+    made.cursorX = qRound(line.cursorToX(static_cast<int>(text.size())));
+    made.ascent = qRound(line.ascent());
+    return *texts.insert(text, made);
+}
+
 } // namespace
 
 SuggestionsWindow::SuggestionsWindow(const QRect& contentRect)
-    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus |
-                           Qt::NoDropShadowWindowHint)
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus | Qt::NoDropShadowWindowHint)
 {
     setObjectName(QStringLiteral("SuggestionsWindow"));
     setAttribute(Qt::WA_ShowWithoutActivating);
@@ -44,11 +96,86 @@ void RoundedCornersView::paintEvent(QPaintEvent*)
     painter.fillPath(path, palette().color(QPalette::Window));
 }
 
+SuggestionTextView::SuggestionTextView(QWidget* parent) : QWidget(parent), color_(palette().color(QPalette::Text))
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void SuggestionTextView::setText(const QString& text)
+{
+    if (text == text_)
+        return;
+    text_ = text;
+    setAccessibleName(text_);
+    update();
+}
+
+void SuggestionTextView::setColor(const QColor& color)
+{
+    if (color == color_)
+        return;
+    color_ = color;
+    update();
+}
+
+void SuggestionTextView::setCentred(bool centred)
+{
+    if (centred == centred_)
+        return;
+    centred_ = centred;
+    update();
+}
+
+void SuggestionTextView::paintEvent(QPaintEvent*)
+{
+    if (text_.isEmpty())
+        return;
+    // Where a frameless one-line field draws its text: 2 points in from
+    // either side, its line (at least the font's height) centred on the
+    // height as the field rounds it. Text that fits is placed by the
+    // alignment; text that with the cursor after it takes more than the room
+    // is scrolled to keep the cursor in sight.
+    const QFont& shown = font();
+    const LaidOutText& text = laidOut(text_, shown);
+    const int top = (height() - text.lineHeight + 1) / 2;
+    const int room = width() - 4;
+    int scroll = 0;
+    if (text.widthUsed <= room)
+        scroll = centred_ ? (text.widthUsed - room) / 2 : 0;
+    else if (text.cursorX >= room)
+        scroll = text.cursorX - room + 1;
+    // The line's baseline stays where the font's ascent puts it.
+    const QPoint topLeft(2 - scroll, top - (text.ascent - QFontMetrics(shown).ascent()));
+    QPainter painter(this);
+    painter.setPen(color_);
+    text.layout->draw(&painter, topLeft);
+}
+
+namespace {
+// A row's colours, the same for every row: parsed once.
+struct RowColours {
+    QColor normalCategory = fromHex("727272");
+    QColor normalOther = fromHex("FFFFFF", 0.8f);
+    QColor highlightCategory = fromHex("2A2412");
+    QColor highlightOther = fromHex("000000", 0.8f);
+    QColor normalBackground = fromHex("131415");
+    QColor highlightBackground = fromHex("E3C13C");
+};
+
+const RowColours& rowColours()
+{
+    static const RowColours colours;
+    return colours;
+}
+} // namespace
+
 HighlightingView::HighlightingView(QWidget* parent)
-    : QWidget(parent), normalCategoryForegroundColor(fromHex("727272")),
-      normalOtherForegroundColor(fromHex("FFFFFF", 0.8f)), highlightCategoryForegroundColor(fromHex("2A2412")),
-      highlightOtherForegroundColor(fromHex("000000", 0.8f)), normalBackgroundColor(fromHex("131415")),
-      highlightBackgroundColor(fromHex("E3C13C"))
+    : QWidget(parent), normalCategoryForegroundColor(rowColours().normalCategory),
+      normalOtherForegroundColor(rowColours().normalOther),
+      highlightCategoryForegroundColor(rowColours().highlightCategory),
+      highlightOtherForegroundColor(rowColours().highlightOther), normalBackgroundColor(rowColours().normalBackground),
+      highlightBackgroundColor(rowColours().highlightBackground)
 {
 }
 
@@ -58,28 +185,23 @@ bool HighlightingView::isHeaderFont(const QFont& font)
            font.weight() >= QFont::Bold;
 }
 
-QColor HighlightingView::textColor(const QLineEdit& field) { return field.palette().color(QPalette::Text); }
+QColor HighlightingView::textColor(const SuggestionTextView& text) { return text.color(); }
 
-void HighlightingView::setTextColor(QLineEdit& field, const QColor& color)
-{
-    QPalette colours = field.palette();
-    colours.setColor(QPalette::Text, color);
-    field.setPalette(colours);
-}
+void HighlightingView::setTextColor(SuggestionTextView& text, const QColor& color) { text.setColor(color); }
 
 void HighlightingView::setHighlighted(bool highlighted)
 {
     if (highlighted == isHighlighted)
         return;
     isHighlighted = highlighted;
-    for (QLineEdit* field : findChildren<QLineEdit*>(Qt::FindDirectChildrenOnly)) {
+    for (SuggestionTextView* text : findChildren<SuggestionTextView*>(Qt::FindDirectChildrenOnly)) {
         // A text given no font of its own keeps its colour.
-        if (!field->testAttribute(Qt::WA_SetFont))
+        if (!text->testAttribute(Qt::WA_SetFont))
             continue;
-        if (isHeaderFont(field->font()))
-            setTextColor(*field, highlighted ? highlightCategoryForegroundColor : normalCategoryForegroundColor);
+        if (isHeaderFont(text->font()))
+            setTextColor(*text, highlighted ? highlightCategoryForegroundColor : normalCategoryForegroundColor);
         else
-            setTextColor(*field, highlighted ? highlightOtherForegroundColor : normalOtherForegroundColor);
+            setTextColor(*text, highlighted ? highlightOtherForegroundColor : normalOtherForegroundColor);
     }
     update();
 }

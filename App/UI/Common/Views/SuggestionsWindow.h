@@ -41,6 +41,33 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
+// One text of a suggestion row: a line drawn where and as a frameless,
+// read-only field with its cursor at the end draws it (left-aligned or
+// centred, on the widget's font), in the colour it is given. What it shows is
+// what a screen reader reads as its name. A painted text rather than a field:
+// the popup makes several per row, and a long list has hundreds of rows.
+class SuggestionTextView : public QWidget {
+    Q_OBJECT
+public:
+    explicit SuggestionTextView(QWidget* parent = nullptr);
+
+    const QString& text() const { return text_; }
+    // Repaints only when the text changes.
+    void setText(const QString& text);
+    QColor color() const { return color_; }
+    void setColor(const QColor& color);
+    // Centred across its width rather than from the left.
+    void setCentred(bool centred);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString text_;
+    QColor color_;
+    bool centred_ = false;
+};
+
 // The root of one suggestion row: paints the row's background and recolours
 // its own texts (not those nested deeper) when the row is selected. Texts in
 // a bold font count as the category header's.
@@ -63,8 +90,8 @@ public:
     // Whether a text of the row counts as a header text.
     static bool isHeaderFont(const QFont& font);
     // The colour a row text is drawn in.
-    static QColor textColor(const QLineEdit& field);
-    static void setTextColor(QLineEdit& field, const QColor& color);
+    static QColor textColor(const SuggestionTextView& text);
+    static void setTextColor(SuggestionTextView& text, const QColor& color);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -13,6 +13,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -20,36 +21,106 @@ enum Part { categoryText = 0, pedalText = 1, effectText = 2, pedalChip = 3, engi
 
 constexpr int kInset = 12;
 
-// A text of a row: shown only, never focused or pressed, so a plain field
-// without a click watch.
-QLineEdit* staticText(QWidget* parent, const QString& name)
+const QString& partName(Part part)
 {
-    auto* field = new QLineEdit(parent);
-    field->setObjectName(name);
-    field->setFrame(false);
-    field->setReadOnly(true);
-    field->setFocusPolicy(Qt::NoFocus);
-    field->setContextMenuPolicy(Qt::NoContextMenu);
-    field->setAttribute(Qt::WA_TransparentForMouseEvents);
-    field->setTextMargins(0, 0, 0, 0);
-    QPalette clear = field->palette();
-    clear.setColor(QPalette::Base, Qt::transparent);
-    field->setPalette(clear);
-    QObject::connect(field, &QLineEdit::textChanged, field, [field](const QString& text) { field->setAccessibleName(text); });
-    return field;
+    static const std::array<QString, 5> names{QStringLiteral("categoryText"), QStringLiteral("pedalText"),
+                                              QStringLiteral("effectText"), QStringLiteral("pedalChip"),
+                                              QStringLiteral("engineChip")};
+    return names[static_cast<std::size_t>(part)];
 }
 
-QLineEdit* rowText(HighlightingView* row, const QString& name)
+// A text of a row: shown only, never focused or pressed, and named after
+// what it shows.
+SuggestionTextView* staticText(QWidget* parent, const QString& name)
 {
-    auto* field = staticText(row, name);
-    HighlightingView::setTextColor(*field, row->normalOtherForegroundColor);
-    return field;
+    auto* text = new SuggestionTextView(parent);
+    text->setObjectName(name);
+    return text;
 }
 
-QWidget* partAt(const QWidget& row, int position)
+// A part of a row, if the row has made it.
+QWidget* partOf(const QWidget& row, Part part)
 {
-    const auto parts = row.findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
-    return position < parts.size() ? parts.at(position) : nullptr;
+    return row.findChild<QWidget*>(partName(part), Qt::FindDirectChildrenOnly);
+}
+
+// Where a part goes in a row of that size.
+void placePart(QWidget& widget, Part part, int width, int height)
+{
+    switch (part) {
+    case categoryText:
+        widget.setGeometry(kInset, 0, std::max(0, width - 2 * kInset), height);
+        break;
+    case pedalChip:
+        widget.setGeometry(kInset, (height - 18) / 2, 40, 18);
+        break;
+    case pedalText:
+        widget.setGeometry(kInset + 48, 0, std::max(0, width - kInset * 2 - 48), height);
+        break;
+    case engineChip:
+        widget.setGeometry(kInset, (height - 20) / 2, 20, 20);
+        break;
+    case effectText:
+        widget.setGeometry(kInset + 28, 0, std::max(0, width - kInset * 2 - 28), height);
+        break;
+    }
+}
+
+// Makes a part of a row, placed and hidden until it is filled.
+QWidget* makePart(HighlightingView& row, Part part)
+{
+    QWidget* made = nullptr;
+    switch (part) {
+    case categoryText:
+    case pedalText:
+    case effectText: {
+        auto* text = staticText(&row, partName(part));
+        // Each text keeps one role, so its font is set once: the header's
+        // bold, the names regular.
+        if (part == categoryText) {
+            text->setFont(OrvelFont::getFont(OrvelFontType::bold, 11));
+            HighlightingView::setTextColor(*text, row.normalCategoryForegroundColor);
+        } else {
+            text->setFont(OrvelFont::getFont(OrvelFontType::regular, 11));
+            HighlightingView::setTextColor(*text, row.normalOtherForegroundColor);
+        }
+        made = text;
+        break;
+    }
+    case pedalChip: {
+        made = new QWidget(&row);
+        made->setObjectName(partName(part));
+        setIbCornerRadius(made, 3);
+        auto* logo = new OrvelImageView(QIcon(), QSize(36, 14), made);
+        logo->setObjectName(QStringLiteral("pedalLogo"));
+        logo->setGeometry(2, 2, 36, 14);
+        break;
+    }
+    case engineChip: {
+        made = new QWidget(&row);
+        made->setObjectName(partName(part));
+        setIbCornerRadius(made, 3);
+        setIbBackgroundColor(made, ColorConversion::initFrom(QStringLiteral("292A2D")));
+        setIbBorderColor(made, ColorConversion::initFrom(QStringLiteral("4B4C4D")));
+        setIbBorderWidth(made, 1);
+        auto* letter = staticText(made, QStringLiteral("engineLetter"));
+        letter->setFont(OrvelFont::getFont(OrvelFontType::regular, 11));
+        letter->setCentred(true);
+        letter->setGeometry(0, 0, 20, 20);
+        break;
+    }
+    }
+    placePart(*made, part, row.width(), row.height());
+    made->hide();
+    return made;
+}
+
+// The part an entry needs, made if the row has none yet; a part it does not
+// need only if the row has one to empty.
+QWidget* partFor(HighlightingView& row, Part part, bool needed)
+{
+    QWidget* found = partOf(row, part);
+    return found || !needed ? found : makePart(row, part);
 }
 
 std::shared_ptr<UINode> nodeOf(const QVariant& value)
@@ -88,64 +159,19 @@ HighlightingView* SuggestionsWindowController::makeRowPrototype(int width, int h
     auto* row = new HighlightingView;
     row->setObjectName(QStringLiteral("suggestionprototype"));
     row->resize(width, height);
-    auto* header = rowText(row, QStringLiteral("categoryText"));
-    auto* pedalName = rowText(row, QStringLiteral("pedalText"));
-    auto* effectName = rowText(row, QStringLiteral("effectText"));
-    // Each text keeps one role, so its font is set once: the header's bold,
-    // the names regular.
-    header->setFont(OrvelFont::getFont(OrvelFontType::bold, 11));
-    HighlightingView::setTextColor(*header, row->normalCategoryForegroundColor);
-    pedalName->setFont(OrvelFont::getFont(OrvelFontType::regular, 11));
-    effectName->setFont(OrvelFont::getFont(OrvelFontType::regular, 11));
-
-    auto* pedal = new QWidget(row);
-    pedal->setObjectName(QStringLiteral("pedalChip"));
-    setIbCornerRadius(pedal, 3);
-    auto* logo = new OrvelImageView(QIcon(), QSize(36, 14), pedal);
-    logo->setObjectName(QStringLiteral("pedalLogo"));
-    logo->setGeometry(2, 2, 36, 14);
-
-    auto* engine = new QWidget(row);
-    engine->setObjectName(QStringLiteral("engineChip"));
-    setIbCornerRadius(engine, 3);
-    setIbBackgroundColor(engine, ColorConversion::initFrom(QStringLiteral("292A2D")));
-    setIbBorderColor(engine, ColorConversion::initFrom(QStringLiteral("4B4C4D")));
-    setIbBorderWidth(engine, 1);
-    auto* letter = staticText(engine, QStringLiteral("engineLetter"));
-    letter->setFont(OrvelFont::getFont(OrvelFontType::regular, 11));
-    letter->setAlignment(Qt::AlignCenter);
-    letter->setGeometry(0, 0, 20, 20);
-
-    fitRowParts(*row, width, height);
-    pedal->hide();
-    engine->hide();
     return row;
 }
 
 void SuggestionsWindowController::fitRowParts(HighlightingView& row, int width, int height)
 {
     row.resize(width, height);
-    const int textHeight = height;
-    if (QWidget* header = partAt(row, categoryText))
-        header->setGeometry(kInset, 0, std::max(0, width - 2 * kInset), textHeight);
-    if (QWidget* pedal = partAt(row, pedalChip))
-        pedal->setGeometry(kInset, (height - 18) / 2, 40, 18);
-    if (QWidget* pedalName = partAt(row, pedalText))
-        pedalName->setGeometry(kInset + 48, 0, std::max(0, width - kInset * 2 - 48), textHeight);
-    if (QWidget* engine = partAt(row, engineChip))
-        engine->setGeometry(kInset, (height - 20) / 2, 20, 20);
-    if (QWidget* effectName = partAt(row, effectText))
-        effectName->setGeometry(kInset + 28, 0, std::max(0, width - kInset * 2 - 28), textHeight);
+    for (const Part part : {categoryText, pedalText, effectText, pedalChip, engineChip})
+        if (QWidget* widget = partOf(row, part))
+            placePart(*widget, part, width, height);
 }
 
 void SuggestionsWindowController::fillRow(HighlightingView& row, const SuggestionEntry& entry) const
 {
-    auto* header = qobject_cast<QLineEdit*>(partAt(row, categoryText));
-    auto* pedalName = qobject_cast<QLineEdit*>(partAt(row, pedalText));
-    auto* effectName = qobject_cast<QLineEdit*>(partAt(row, effectText));
-    QWidget* pedal = partAt(row, pedalChip);
-    QWidget* engine = partAt(row, engineChip);
-
     // A row may have shown another entry before: every part gets what this
     // entry gives it, or nothing.
     QString headerText;
@@ -163,15 +189,21 @@ void SuggestionsWindowController::fillRow(HighlightingView& row, const Suggestio
         if ((effectModel = std::dynamic_pointer_cast<UIPresetModel>(nodeOf(*found))))
             effectNameText = effectModel->engineName;
 
-    // A text is laid out again only when it changes, and an empty one is
-    // hidden: it would paint nothing but its panel.
-    for (const auto& [field, text] : {std::pair{header, &headerText}, std::pair{pedalName, &pedalNameText},
-                                      std::pair{effectName, &effectNameText}}) {
-        if (!field)
+    // A row makes a part when an entry first needs it: a text before its
+    // chip, so the parts keep the order in which they are read.
+    auto* header = qobject_cast<SuggestionTextView*>(partFor(row, categoryText, !headerText.isEmpty()));
+    auto* pedalName = qobject_cast<SuggestionTextView*>(partFor(row, pedalText, !pedalNameText.isEmpty()));
+    auto* effectName = qobject_cast<SuggestionTextView*>(partFor(row, effectText, !effectNameText.isEmpty()));
+    QWidget* pedal = partFor(row, pedalChip, pedalModel && !effectModel);
+    QWidget* engine = partFor(row, engineChip, effectModel != nullptr);
+
+    // A text is repainted only when it changes, and an empty one is hidden.
+    for (const auto& [view, text] : {std::pair{header, &headerText}, std::pair{pedalName, &pedalNameText},
+                                     std::pair{effectName, &effectNameText}}) {
+        if (!view)
             continue;
-        if (field->text() != *text)
-            field->setText(*text);
-        field->setVisible(!text->isEmpty());
+        view->setText(*text);
+        view->setVisible(!text->isEmpty());
     }
     // An effect's chip wins over a pedal's, as the effect's name is written last.
     if (pedal) {
@@ -184,11 +216,9 @@ void SuggestionsWindowController::fillRow(HighlightingView& row, const Suggestio
     }
     if (engine) {
         if (effectModel)
-            if (auto* letter = engine->findChild<QLineEdit*>()) {
-                if (letter->text() != effectModel->engine)
-                    letter->setText(effectModel->engine);
-                if (HighlightingView::textColor(*letter) != effectModel->color)
-                    HighlightingView::setTextColor(*letter, effectModel->color);
+            if (auto* letter = engine->findChild<SuggestionTextView*>()) {
+                letter->setText(effectModel->engine);
+                HighlightingView::setTextColor(*letter, effectModel->color);
             }
         engine->setVisible(effectModel != nullptr);
     }
@@ -219,7 +249,10 @@ void SuggestionsWindowController::layoutSuggestions()
         if (view->width() != width || view->height() != height)
             fitRowParts(*view, width, height);
         view->setGeometry(0, y, width, height);
-        view->setAccessibleName(entry.value(kSuggestionCategory).toString());
+        // The name is set only when it changes: each setting is reported to
+        // the accessibility layer.
+        if (const QString name = entry.value(kSuggestionCategory).toString(); view->accessibleName() != name)
+            view->setAccessibleName(name);
         fillRow(*view, entry);
         view->show();
         rows_.push_back({view, entry});

@@ -67,9 +67,9 @@ public:
     static constexpr int rowHeight = 28;
     static constexpr int headerHeight = 24;
 
-    // Builds one row from the row prototype; the five parts are its direct
-    // children in order: header text, pedal name, effect name, pedal chip,
-    // engine chip.
+    // Builds one bare row. Its parts (header text, pedal name, effect name,
+    // pedal chip, engine chip, named so) become its direct children when an
+    // entry first needs them: a row keeps the parts it has made.
     static HighlightingView* makeRowPrototype(int width, int height);
     // Places a row's parts for a row of that size.
     static void fitRowParts(HighlightingView& row, int width, int height);

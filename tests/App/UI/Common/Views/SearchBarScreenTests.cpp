@@ -1,6 +1,7 @@
 #include "UI/Common/ControllerFactory.h"
 #include "UI/Common/OrvelButton.h"
 #include "UI/Common/OrvelColors.h"
+#include "UI/Common/OrvelFont.h"
 #include "UI/Common/Views/SearchBarView.h"
 #include "UI/Common/Views/SuggestionsWindow.h"
 #include "UI/Common/Views/SuggestionsWindowController.h"
@@ -8,6 +9,7 @@
 
 #include "App/UI/Common/Views/PopupTestSupport.h"
 
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -265,10 +267,10 @@ std::vector<std::string> shownParts(const HighlightingView& row)
     for (QWidget* part : row.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         if (!part->isVisibleTo(&row))
             continue;
-        if (auto* text = qobject_cast<QLineEdit*>(part))
+        if (auto* text = qobject_cast<SuggestionTextView*>(part))
             shown.push_back(text->text().toStdString());
         else if (part->objectName() == QStringLiteral("engineChip"))
-            shown.push_back("chip " + part->findChild<QLineEdit*>()->text().toStdString());
+            shown.push_back("chip " + part->findChild<SuggestionTextView*>()->text().toStdString());
         else
             shown.push_back(part->objectName().toStdString());
     }
@@ -331,4 +333,63 @@ TEST_F(SearchBarTest, RowsAreReusedAndShowOnlyTheLastKeystrokesEntries)
     EXPECT_EQ(popup()->rowPool().size(), longest);
     EXPECT_EQ(seen.size(), longest);
     EXPECT_TRUE(screentest::saveScreen(*popup()->window(), QStringLiteral("search-suggestions-reused")));
+}
+
+// A row's text is drawn where and as a frameless read-only field with its
+// cursor at the end draws it, to the pixel, and is named after what it
+// shows: in the row fonts and sizes, left-aligned and centred, fitting and
+// too wide (the field scrolls to keep its cursor in sight), and after a
+// change of text.
+TEST(SuggestionText, IsDrawnAsAFieldDrawsIt)
+{
+    screentest::Application app;
+    QWidget host;
+    host.setAutoFillBackground(true);
+    QPalette dark = host.palette();
+    dark.setColor(QPalette::Window, QColor(0x13, 0x14, 0x15));
+    host.setPalette(dark);
+    host.resize(400, 100);
+    struct Case {
+        const char* text;
+        OrvelFontType font;
+        QSize size;
+        bool centred;
+    };
+    const QColor colour = QColor::fromRgbF(1, 1, 1, 0.8f);
+    for (const Case& c : std::vector<Case>{{"BY EFFECT", OrvelFontType::bold, {264, 24}, false},
+                                           {"Dual Delay", OrvelFontType::regular, {236, 28}, false},
+                                           {"Tape Delay", OrvelFontType::regular, {216, 28}, false},
+                                           {"A name far too long for the room a suggestion row has for it",
+                                            OrvelFontType::regular, {216, 28}, false},
+                                           {"D", OrvelFontType::regular, {20, 20}, true},
+                                           {"2", OrvelFontType::regular, {20, 20}, true},
+                                           {"Wm", OrvelFontType::regular, {20, 20}, true},
+                                           {"Ünïcode ñ", OrvelFontType::regular, {236, 28}, false}}) {
+        const QString text = QString::fromUtf8(c.text);
+        QLineEdit field(&host);
+        field.setFrame(false);
+        field.setReadOnly(true);
+        field.setTextMargins(0, 0, 0, 0);
+        QPalette colours = field.palette();
+        colours.setColor(QPalette::Base, Qt::transparent);
+        colours.setColor(QPalette::Text, colour);
+        field.setPalette(colours);
+        field.setFont(OrvelFont::getFont(c.font, 11));
+        field.setAlignment(c.centred ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
+        field.resize(c.size);
+        field.setText(text);
+
+        SuggestionTextView drawn(&host);
+        drawn.setFont(OrvelFont::getFont(c.font, 11));
+        drawn.setColor(colour);
+        drawn.setCentred(c.centred);
+        drawn.resize(c.size);
+        drawn.setText(QStringLiteral("Shimmer"));
+        drawn.grab();
+        drawn.setText(text);
+        EXPECT_EQ(drawn.accessibleName(), text) << c.text;
+        EXPECT_TRUE(drawn.grab().toImage().convertToFormat(QImage::Format_RGB32) ==
+                    field.grab().toImage().convertToFormat(QImage::Format_RGB32))
+            << c.text;
+    }
 }
