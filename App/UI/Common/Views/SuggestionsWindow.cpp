@@ -30,7 +30,8 @@ struct LaidOutText {
     int lineHeight = 0;
     int widthUsed = 0;
     int cursorX = 0;
-    int ascent = 0;
+    // How far the line's ascent, as the field rounds it, is above the font's.
+    int ascentOverFont = 0;
 };
 
 // The popup shows the same few names on many rows: each is laid out once per
@@ -63,7 +64,7 @@ const LaidOutText& laidOut(const QString& text, const QFont& font)
     made.lineHeight = std::max(metrics.boundingRect(text).height(), metrics.height());
     made.widthUsed = qRound(line.naturalTextWidth()) + 1;
     made.cursorX = qRound(line.cursorToX(static_cast<int>(text.size())));
-    made.ascent = qRound(line.ascent());
+    made.ascentOverFont = qRound(line.ascent()) - metrics.ascent();
     return *texts.insert(text, made);
 }
 
@@ -136,8 +137,7 @@ void SuggestionTextView::paintEvent(QPaintEvent*)
     // height as the field rounds it. Text that fits is placed by the
     // alignment; text that with the cursor after it takes more than the room
     // is scrolled to keep the cursor in sight.
-    const QFont& shown = font();
-    const LaidOutText& text = laidOut(text_, shown);
+    const LaidOutText& text = laidOut(text_, font());
     const int top = (height() - text.lineHeight + 1) / 2;
     const int room = width() - 4;
     int scroll = 0;
@@ -146,7 +146,7 @@ void SuggestionTextView::paintEvent(QPaintEvent*)
     else if (text.cursorX >= room)
         scroll = text.cursorX - room + 1;
     // The line's baseline stays where the font's ascent puts it.
-    const QPoint topLeft(2 - scroll, top - (text.ascent - QFontMetrics(shown).ascent()));
+    const QPoint topLeft(2 - scroll, top - text.ascentOverFont);
     QPainter painter(this);
     painter.setPen(color_);
     text.layout->draw(&painter, topLeft);
