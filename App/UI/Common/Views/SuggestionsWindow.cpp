@@ -1,6 +1,7 @@
 #include "UI/Common/Views/SuggestionsWindow.h"
 
 #include "UI/Common/ColorExtensions.h"
+#include "UI/Common/MainThreadTable.h"
 
 #include <QFontMetrics>
 #include <QHash>
@@ -12,7 +13,6 @@
 #include <algorithm>
 #include <memory>
 #include <utility>
-#include <vector>
 
 namespace {
 QColor fromHex(const char* hex, float alpha = 1)
@@ -35,21 +35,16 @@ struct LaidOutText {
 };
 
 // The popup shows the same few names on many rows: each is laid out once per
-// font and drawn from that layout. Main thread only; a cache grown past its
-// bound starts over.
-const LaidOutText& laidOut(const QString& text, const QFont& font)
+// font and drawn from that layout, kept for the application object's
+// lifetime (the layouts hold its fonts). A table grown past its bound starts
+// over.
+LaidOutText laidOut(const QString& text, const QFont& font)
 {
-    static std::vector<std::pair<QFont, QHash<QString, LaidOutText>>> cache;
-    auto found = std::find_if(cache.begin(), cache.end(), [&](const auto& entry) { return entry.first == font; });
-    if (found == cache.end()) {
-        cache.emplace_back(font, QHash<QString, LaidOutText>());
-        found = std::prev(cache.end());
-    }
-    QHash<QString, LaidOutText>& texts = found->second;
-    if (const auto known = texts.constFind(text); known != texts.constEnd())
-        return *known;
-    if (texts.size() >= 4096)
-        texts.clear();
+    auto* table = mainThreadTable<QString, LaidOutText>();
+    const QString key = font.key() + QChar(u'\n') + text;
+    if (table)
+        if (const auto known = table->constFind(key); known != table->constEnd())
+            return *known;
     LaidOutText made;
     made.layout = std::make_shared<QTextLayout>(text, font);
     QTextOption option = made.layout->textOption();
@@ -65,7 +60,12 @@ const LaidOutText& laidOut(const QString& text, const QFont& font)
     made.widthUsed = qRound(line.naturalTextWidth()) + 1;
     made.cursorX = qRound(line.cursorToX(static_cast<int>(text.size())));
     made.ascentOverFont = qRound(line.ascent()) - metrics.ascent();
-    return *texts.insert(text, made);
+    if (table) {
+        if (table->size() >= 4096)
+            table->clear();
+        table->insert(key, made);
+    }
+    return made;
 }
 
 } // namespace
@@ -137,7 +137,7 @@ void SuggestionTextView::paintEvent(QPaintEvent*)
     // height as the field rounds it. Text that fits is placed by the
     // alignment; text that with the cursor after it takes more than the room
     // is scrolled to keep the cursor in sight.
-    const LaidOutText& text = laidOut(text_, font());
+    const LaidOutText text = laidOut(text_, font());
     const int top = (height() - text.lineHeight + 1) / 2;
     const int room = width() - 4;
     int scroll = 0;
