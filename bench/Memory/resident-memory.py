@@ -1,0 +1,330 @@
+#!/usr/bin/env python3
+"""Resident memory of Orvel with three pedals shown, against a bare OpenGL window.
+
+Starts a virtual display (Xvfb, Mesa's software renderer), a JACK server and
+pedal-sim with three simulated pedals, then the real `orvel` of a build tree;
+once the three pedals are connected it waits the settle time (10 s) and reads
+the process's resident memory: VmRSS and its anonymous, file-backed and shared
+parts (/proc/PID/status), and the Anonymous, Pss and Locked totals of
+/proc/PID/smaps_rollup. The shared part holds the JACK server's graph segment,
+which the JACK library locks into every client's memory where the memory lock
+limit allows it (as root, or in the audio group).
+Then it does the same for `bare-gl-window` (bench/Memory/BareGLWindow.cpp), a
+QOpenGLWidget of the application window's size, on the same display, and
+prints both and their ratio. With --runs N it measures N times and prints the
+medians too; --smaps FILE writes the application's largest mappings.
+
+    bench/Memory/resident-memory.py --build build/rel --runs 3
+
+Run as root it gives the JACK server and its clients a /dev/shm of their own
+(a mount namespace), so that a client name another program uses at the same
+time does not meet its own.
+"""
+
+import argparse
+import os
+import re
+import select
+import shutil
+import signal
+import statistics
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+PEDALS = ["Osmuth:00:0500:2C01027C0104", "Cendral JQ:00:0500:2D01027C0104", "Parrow JQ:00:0500:2E01027C0104"]
+MODELS = ["Osmuth", "Cendral JQ", "Parrow JQ"]
+
+
+def private_shm():
+    """Re-runs this script in a mount namespace with an empty /dev/shm, where it can."""
+    if os.environ.get("ORVEL_MEMORY_PRIVATE_SHM") or os.geteuid() != 0 or not shutil.which("unshare"):
+        return
+    os.environ["ORVEL_MEMORY_PRIVATE_SHM"] = "1"
+    script = "mount --make-rprivate / && mount -t tmpfs orvel-memory-shm /dev/shm && exec \"$@\""
+    os.execvp("unshare", ["unshare", "--mount", "sh", "-c", script, "sh", sys.executable] + sys.argv)
+
+
+class Reader:
+    """A child's output, read as it comes."""
+
+    def __init__(self, process):
+        self.process = process
+        self.text = ""
+
+    def wait_for(self, pattern, limit):
+        end = time.monotonic() + limit
+        while not re.search(pattern, self.text):
+            left = end - time.monotonic()
+            if left <= 0:
+                return False
+            ready, _, _ = select.select([self.process.stdout], [], [], min(left, 1.0))
+            if ready:
+                chunk = os.read(self.process.stdout.fileno(), 65536)
+                if not chunk:
+                    return bool(re.search(pattern, self.text))
+                self.text += chunk.decode(errors="replace")
+        return True
+
+    def drain(self):
+        while select.select([self.process.stdout], [], [], 0)[0]:
+            chunk = os.read(self.process.stdout.fileno(), 65536)
+            if not chunk:
+                break
+            self.text += chunk.decode(errors="replace")
+
+
+def start(argv, env, **kwargs):
+    return subprocess.Popen(argv, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL,
+                            **kwargs)
+
+
+def stop(process, sig=signal.SIGTERM, limit=30):
+    if process is None or process.poll() is not None:
+        return
+    process.send_signal(sig)
+    try:
+        process.wait(limit)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
+
+
+def memory_of(pid):
+    """Resident memory of `pid` in KiB: total, anonymous, file-backed, shared."""
+    fields = {}
+    with open(f"/proc/{pid}/status") as status:
+        for line in status:
+            key, _, value = line.partition(":")
+            if key in ("VmRSS", "RssAnon", "RssFile", "RssShmem", "Threads"):
+                fields[key] = int(value.split()[0])
+    with open(f"/proc/{pid}/smaps_rollup") as rollup:
+        for line in rollup:
+            key, _, value = line.partition(":")
+            if key in ("Anonymous", "Pss", "Locked"):
+                fields[key] = int(value.split()[0])
+    return fields
+
+
+def largest_mappings(pid, count=40):
+    """The mappings of `pid` that hold the most resident memory, as lines."""
+    mappings = []
+    current = None
+    with open(f"/proc/{pid}/smaps") as smaps:
+        for line in smaps:
+            if re.match(r"^[0-9a-f]+-[0-9a-f]+ ", line):
+                parts = line.split(None, 5)
+                current = {"name": parts[5].strip() if len(parts) > 5 else "[anon]", "range": parts[0], "rss": 0}
+                mappings.append(current)
+            elif line.startswith("Rss:") and current is not None:
+                current["rss"] = int(line.split()[1])
+    by_name = {}
+    for mapping in mappings:
+        by_name[mapping["name"]] = by_name.get(mapping["name"], 0) + mapping["rss"]
+    lines = ["by name (KiB):"]
+    lines += [f"{rss:9d}  {name}" for name, rss in sorted(by_name.items(), key=lambda item: -item[1])[:count]]
+    lines.append("largest single mappings (KiB):")
+    lines += [f"{m['rss']:9d}  {m['range']}  {m['name']}" for m in sorted(mappings, key=lambda m: -m["rss"])[:count]]
+    return lines
+
+
+def window_size(pid, env):
+    """The size of the visible window of `pid`, or None."""
+    try:
+        ids = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid)], env=env,
+                             capture_output=True, text=True, timeout=30).stdout.split()
+        best = None
+        for window in ids:
+            info = subprocess.run(["xwininfo", "-id", window], env=env, capture_output=True, text=True,
+                                  timeout=30).stdout
+            width = re.search(r"Width: (\d+)", info)
+            height = re.search(r"Height: (\d+)", info)
+            if width and height:
+                size = (int(width.group(1)), int(height.group(1)))
+                if best is None or size[0] * size[1] > best[0] * best[1]:
+                    best = size
+        return best
+    except (OSError, subprocess.TimeoutExpired):
+        return None
+
+
+def orvel_pid(pid):
+    """`pid`, or the orvel process a --wrap program started under it."""
+    queue = [pid]
+    while queue:
+        candidate = queue.pop(0)
+        try:
+            if os.path.basename(os.readlink(f"/proc/{candidate}/exe")) == "orvel":
+                return candidate
+            with open(f"/proc/{candidate}/task/{candidate}/children") as children:
+                queue += [int(child) for child in children.read().split()]
+        except OSError:
+            continue
+    return pid
+
+
+def trace(process, output, done):
+    """Prints the resident memory of `process` twice a second, with its last log line."""
+    began = time.monotonic()
+    while not done.wait(0.5):
+        try:
+            fields = memory_of(orvel_pid(process.pid))
+        except (OSError, KeyError):
+            continue
+        last = output.text.rstrip().rsplit("\n", 1)[-1][:100]
+        print(f"{time.monotonic() - began:6.1f} s  VmRSS {fields['VmRSS'] / 1024:7.1f}  anonymous "
+              f"{fields['RssAnon'] / 1024:7.1f}  shared {fields['RssShmem'] / 1024:6.1f}  {last}", flush=True)
+
+
+def measure_orvel(args, env, base, smaps_file):
+    folders = {name: os.path.join(base, name) for name in ("data", "config", "runtime")}
+    for folder in folders.values():
+        os.makedirs(folder, exist_ok=True)
+    os.chmod(folders["runtime"], 0o700)
+    os.makedirs(os.path.join(folders["config"], "Velmora"), exist_ok=True)
+    with open(os.path.join(folders["config"], "Velmora", "Orvel.conf"), "w") as settings:
+        settings.write("[midi]\napi=jack\n")
+    orvel_env = dict(env, XDG_DATA_HOME=folders["data"], XDG_CONFIG_HOME=folders["config"],
+                     XDG_RUNTIME_DIR=folders["runtime"], HOME=base)
+    process = start(args.wrap.split() + [args.orvel] if args.wrap else [args.orvel], orvel_env)
+    output = Reader(process)
+    tracing = threading.Event()
+    if args.trace:
+        threading.Thread(target=trace, args=(process, output, tracing), daemon=True).start()
+    try:
+        if not output.wait_for(r"Main window on screen", 120):
+            raise RuntimeError("orvel did not show its window:\n" + output.text[-4000:])
+        for model in MODELS:
+            if not output.wait_for(rf"Device Connected PEDAL={re.escape(model)};", 120):
+                raise RuntimeError(f"orvel did not connect the {model}:\n" + output.text[-4000:])
+        time.sleep(args.settle)
+        output.drain()
+        pid = orvel_pid(process.pid)
+        fields = memory_of(pid)
+        size = window_size(pid, env)
+        if smaps_file:
+            with open(smaps_file, "w") as out:
+                out.write("\n".join(largest_mappings(pid)) + "\n")
+        if args.hold:
+            print(f"orvel {pid} on DISPLAY={env['DISPLAY']}, held for {args.hold} s", flush=True)
+            time.sleep(args.hold)
+        return fields, size
+    finally:
+        tracing.set()
+        stop(process)
+
+
+def measure_bare(args, env, size, smaps_file):
+    width, height = size or (1280, 800)
+    process = start([args.bare, str(width), str(height)], env)
+    output = Reader(process)
+    try:
+        if not output.wait_for(r"shown", 60):
+            raise RuntimeError("the bare window did not show:\n" + output.text[-4000:])
+        time.sleep(args.settle)
+        if smaps_file:
+            with open(smaps_file, "w") as out:
+                out.write("\n".join(largest_mappings(process.pid)) + "\n")
+        return memory_of(process.pid)
+    finally:
+        stop(process)
+
+
+def describe(name, fields):
+    mb = lambda kib: kib / 1024.0
+    return (f"{name}: VmRSS {mb(fields['VmRSS']):.1f} MiB (anonymous {mb(fields['RssAnon']):.1f}, "
+            f"file-backed {mb(fields['RssFile']):.1f}, shared {mb(fields['RssShmem']):.1f}; "
+            f"smaps_rollup Anonymous {mb(fields['Anonymous']):.1f}, Pss {mb(fields['Pss']):.1f}, "
+            f"Locked {mb(fields['Locked']):.1f}; threads {fields['Threads']})")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("--build", default="build/rel", help="the build tree (default build/rel)")
+    parser.add_argument("--runs", type=int, default=1)
+    parser.add_argument("--settle", type=float, default=10.0, help="seconds after the pedals are shown")
+    parser.add_argument("--smaps", help="write the application's largest mappings to this file (the bare window's to FILE.bare)")
+    parser.add_argument("--wrap", help="a command to start orvel under (heaptrack, for one)")
+    parser.add_argument("--hold", type=float, default=0, help="seconds to keep orvel running after the reading")
+    parser.add_argument("--trace", action="store_true", help="print the application's memory as it starts")
+    parser.add_argument("--no-bare", action="store_true", help="measure the application only")
+    args = parser.parse_args()
+    args.orvel = os.path.join(args.build, "App", "orvel")
+    args.sim = os.path.join(args.build, "tools", "pedal-sim", "pedal-sim")
+    args.bare = os.path.join(args.build, "bench", "bare-gl-window")
+    for program in (args.orvel, args.sim) + (() if args.no_bare else (args.bare,)):
+        if not os.access(program, os.X_OK):
+            sys.exit(f"{program} is not built (cmake --build {args.build} --target orvel pedal-sim bare-gl-window)")
+    private_shm()
+
+    base = tempfile.mkdtemp(prefix="orvel-memory-")
+    env = {key: value for key, value in os.environ.items()
+           if key not in ("DISPLAY", "WAYLAND_DISPLAY", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR")}
+    env.update(QT_QPA_PLATFORM="xcb", LIBGL_ALWAYS_SOFTWARE="1", DBUS_SESSION_BUS_ADDRESS="disabled:",
+               JACK_DEFAULT_SERVER=f"orvel-memory-{os.getpid()}")
+    xvfb = jackd = sim = None
+    results = []
+    try:
+        read_fd, write_fd = os.pipe()
+        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1920x1080x24", "-nolisten", "tcp"],
+                                pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_fd)
+        display = b""
+        while not display.endswith(b"\n"):
+            chunk = os.read(read_fd, 16)
+            if not chunk:
+                sys.exit("Xvfb did not start")
+            display += chunk
+        os.close(read_fd)
+        env["DISPLAY"] = ":" + display.decode().strip()
+
+        jackd = start(["jackd", "-n", env["JACK_DEFAULT_SERVER"], "--no-realtime", "-d", "dummy", "-r", "48000",
+                       "-p", "256"], env)
+        jack_output = Reader(jackd)
+        # pedal-sim needs the server up: it is started again until it says "ready".
+        for attempt in range(20):
+            sim = start([args.sim, "--stateful"] + PEDALS, env)
+            sim_output = Reader(sim)
+            if sim_output.wait_for(r"ready", 15):
+                break
+            stop(sim)
+            sim = None
+            jack_output.drain()
+            time.sleep(0.5)
+        if sim is None:
+            sys.exit("pedal-sim did not get ready:\n" + jack_output.text[-2000:])
+
+        for run in range(args.runs):
+            orvel, size = measure_orvel(args, env, os.path.join(base, f"run{run}"),
+                                        args.smaps if run == args.runs - 1 else None)
+            print(describe(f"run {run + 1} orvel", orvel), flush=True)
+            bare = None
+            if not args.no_bare:
+                bare = measure_bare(args, env, size,
+                                    args.smaps + ".bare" if args.smaps and run == args.runs - 1 else None)
+                print(describe(f"run {run + 1} bare window {size[0]}x{size[1]}" if size else
+                               f"run {run + 1} bare window", bare), flush=True)
+                print(f"run {run + 1} ratio: {orvel['VmRSS'] / bare['VmRSS']:.2f}", flush=True)
+            results.append((orvel, bare))
+    finally:
+        stop(sim)
+        stop(jackd)
+        stop(xvfb)
+        shutil.rmtree(base, ignore_errors=True)
+
+    if args.runs > 1:
+        def median(index, key):
+            return statistics.median(result[index][key] for result in results) / 1024.0
+        line = (f"median of {args.runs}: orvel VmRSS {median(0, 'VmRSS'):.1f} MiB (anonymous "
+                f"{median(0, 'RssAnon'):.1f}, file-backed {median(0, 'RssFile'):.1f})")
+        if not args.no_bare:
+            line += (f"; bare window {median(1, 'VmRSS'):.1f} MiB (anonymous {median(1, 'RssAnon'):.1f}, "
+                     f"file-backed {median(1, 'RssFile'):.1f}); ratio "
+                     f"{statistics.median(o['VmRSS'] / b['VmRSS'] for o, b in results):.2f}")
+        print(line)
+
+
+if __name__ == "__main__":
+    main()
