@@ -22,7 +22,25 @@
 
 #include <memory>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace {
+
+// glibc raises its thresholds each time a large block is freed: after the
+// model reader's 16 MB buffer, blocks of up to 16 MB come from the heap and
+// the heap's free top is kept up to 32 MB. Loading the pedals and drawing
+// them free such blocks in the middle of the heap, where they stay
+// resident. Fixed thresholds give a block of 1 MB or more its own mapping,
+// returned whole when freed, and trim a free top past 1 MB.
+void limitHeapRetention()
+{
+#ifdef __GLIBC__
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+    mallopt(M_TRIM_THRESHOLD, 1 << 20);
+#endif
+}
 
 void nameApplication()
 {
@@ -49,6 +67,7 @@ void releaseMainThreadWork()
 
 int main(int argc, char* argv[])
 {
+    limitHeapRetention();
     nameApplication();
     // Before the application object: the help and version texts and a
     // refused option need no display, and without a display the program
