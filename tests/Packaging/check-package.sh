@@ -47,7 +47,7 @@ done
 
 [ "$(dpkg-deb --field "$deb" Version)" = "$version" ] || fail "the package's version is not the program's $version"
 depends=$(dpkg-deb --field "$deb" Depends)
-for wanted in fonts-roboto-unhinted fonts-inter fonts-dejavu-core libqt6gui6 libusb-1.0-0 librtmidi6; do
+for wanted in fonts-roboto-unhinted fonts-inter fonts-dejavu-core libqt6gui6 libusb-1.0-0 librtmidi6 libavformat libavcodec libswresample libavutil; do
   echo "$depends" | grep -q "$wanted" || fail "Depends names no $wanted: $depends"
 done
 

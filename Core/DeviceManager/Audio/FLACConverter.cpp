@@ -2,11 +2,7 @@
 
 #include "DeviceManager/Audio/AudioDecoder.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/channel_layout.h>
-}
+#include "DeviceManager/Audio/FFmpegLibrary.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -22,52 +18,60 @@ class Encoder {
 public:
     ~Encoder()
     {
-        av_frame_free(&mFrame);
-        av_packet_free(&mPacket);
-        avcodec_free_context(&mCodec);
+        if (!ff)
+            return;
+        ff->av_frame_free(&mFrame);
+        ff->av_packet_free(&mPacket);
+        ff->avcodec_free_context(&mCodec);
         if (mOutput && mFileOpen)
-            avio_closep(&mOutput->pb);
-        avformat_free_context(mOutput);
+            ff->avio_closep(&mOutput->pb);
+        ff->avformat_free_context(mOutput);
     }
 
     bool open(const std::string& path, std::string& error)
     {
-        avformat_alloc_output_context2(&mOutput, nullptr, nullptr, path.c_str());
+        std::string why;
+        ff = FFmpegLibrary::load(why);
+        if (!ff) {
+            reportAudioError(error, "Could not create output context", why);
+            return false;
+        }
+        ff->avformat_alloc_output_context2(&mOutput, nullptr, nullptr, path.c_str());
         if (!mOutput) {
             reportAudioError(error, "Could not create output context");
             return false;
         }
-        mStream = avformat_new_stream(mOutput, nullptr);
+        mStream = ff->avformat_new_stream(mOutput, nullptr);
         if (!mStream) {
             reportAudioError(error, "Failed to create output stream");
             return false;
         }
-        const AVCodec* flac = avcodec_find_encoder(AV_CODEC_ID_FLAC);
+        const AVCodec* flac = ff->avcodec_find_encoder(AV_CODEC_ID_FLAC);
         if (!flac) {
             reportAudioError(error, "FLAC codec not found");
             return false;
         }
-        mCodec = avcodec_alloc_context3(flac);
+        mCodec = ff->avcodec_alloc_context3(flac);
         if (!mCodec) {
             reportAudioError(error, "Could not open output codec");
             return false;
         }
         mCodec->sample_rate = AudioDecoder::kOutputRate;
-        av_channel_layout_default(&mCodec->ch_layout, 2);
+        ff->av_channel_layout_default(&mCodec->ch_layout, 2);
         mCodec->sample_fmt = AV_SAMPLE_FMT_S32;
         mCodec->bits_per_raw_sample = 32;
         mCodec->time_base = AVRational{1, AudioDecoder::kOutputRate};
         mCodec->frame_size = kFrameSize;
         if (mOutput->oformat->flags & AVFMT_GLOBALHEADER)
             mCodec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-        if (const int result = avcodec_open2(mCodec, flac, nullptr); result < 0) {
+        if (const int result = ff->avcodec_open2(mCodec, flac, nullptr); result < 0) {
             char description[64] = {};
-            av_make_error_string(description, sizeof description, result);
+            ff->av_strerror(result, description, sizeof description);
             reportAudioError(error, "Could not open output codec",
                              std::string("Could not open output codec ") + description);
             return false;
         }
-        if (avcodec_parameters_from_context(mStream->codecpar, mCodec) < 0) {
+        if (ff->avcodec_parameters_from_context(mStream->codecpar, mCodec) < 0) {
             reportAudioError(error, "Failed to create output stream");
             return false;
         }
@@ -79,13 +83,13 @@ public:
     bool writeHeader(std::string& error)
     {
         if (!(mOutput->oformat->flags & AVFMT_NOFILE)) {
-            if (avio_open(&mOutput->pb, mPath.c_str(), AVIO_FLAG_WRITE) < 0) {
+            if (ff->avio_open(&mOutput->pb, mPath.c_str(), AVIO_FLAG_WRITE) < 0) {
                 reportAudioError(error, "Could not open output file", "Could not open output file '" + mPath + "'");
                 return false;
             }
             mFileOpen = true;
         }
-        if (avformat_write_header(mOutput, nullptr) < 0) {
+        if (ff->avformat_write_header(mOutput, nullptr) < 0) {
             reportAudioError(error, "Error occurred when writing header to output file");
             return false;
         }
@@ -95,12 +99,12 @@ public:
     // Encodes `frames` interleaved stereo frames (at most one encoder frame).
     bool encode(const std::int32_t* values, int frames, std::string& error)
     {
-        if (!mPacket && !(mPacket = av_packet_alloc())) {
+        if (!mPacket && !(mPacket = ff->av_packet_alloc())) {
             reportAudioError(error, "Could not allocate AVPacket for encoding");
             return false;
         }
         if (!mFrame) {
-            mFrame = av_frame_alloc();
+            mFrame = ff->av_frame_alloc();
             if (!mFrame) {
                 reportAudioError(error, "Could not allocate audio frame");
                 return false;
@@ -108,14 +112,14 @@ public:
             mFrame->nb_samples = kFrameSize;
             mFrame->format = AV_SAMPLE_FMT_S32;
             mFrame->sample_rate = AudioDecoder::kOutputRate;
-            if (av_channel_layout_copy(&mFrame->ch_layout, &mCodec->ch_layout) < 0 ||
-                av_frame_get_buffer(mFrame, 0) < 0) {
+            if (ff->av_channel_layout_copy(&mFrame->ch_layout, &mCodec->ch_layout) < 0 ||
+                ff->av_frame_get_buffer(mFrame, 0) < 0) {
                 reportAudioError(error, "Could not allocate audio data buffers");
                 return false;
             }
         }
         mFrame->nb_samples = kFrameSize;
-        if (av_frame_make_writable(mFrame) < 0) {
+        if (ff->av_frame_make_writable(mFrame) < 0) {
             reportAudioError(error, "Could not made out_frame writable");
             return false;
         }
@@ -123,7 +127,7 @@ public:
         mFrame->nb_samples = frames;
         mFrame->pts = mSamplesSent;
         mSamplesSent += frames;
-        if (avcodec_send_frame(mCodec, mFrame) < 0) {
+        if (ff->avcodec_send_frame(mCodec, mFrame) < 0) {
             reportAudioError(error, "Error sending a frame for encoding");
             return false;
         }
@@ -134,17 +138,17 @@ public:
     // then the trailer (with the final stream information).
     bool finish(std::string& error)
     {
-        if (!mPacket && !(mPacket = av_packet_alloc())) {
+        if (!mPacket && !(mPacket = ff->av_packet_alloc())) {
             reportAudioError(error, "Could not allocate AVPacket for encoding");
             return false;
         }
-        if (avcodec_send_frame(mCodec, nullptr) < 0) {
+        if (ff->avcodec_send_frame(mCodec, nullptr) < 0) {
             reportAudioError(error, "Error sending a frame for encoding");
             return false;
         }
         if (!receivePackets(error))
             return false;
-        if (av_write_trailer(mOutput) < 0) {
+        if (ff->av_write_trailer(mOutput) < 0) {
             reportAudioError(error, "Error writing output trailer");
             return false;
         }
@@ -155,7 +159,7 @@ private:
     bool receivePackets(std::string& error)
     {
         for (;;) {
-            const int result = avcodec_receive_packet(mCodec, mPacket);
+            const int result = ff->avcodec_receive_packet(mCodec, mPacket);
             if (result == AVERROR(EAGAIN) || result == AVERROR_EOF)
                 return true;
             if (result < 0) {
@@ -163,9 +167,9 @@ private:
                 return false;
             }
             mPacket->stream_index = mStream->index;
-            av_packet_rescale_ts(mPacket, mCodec->time_base, mStream->time_base);
+            ff->av_packet_rescale_ts(mPacket, mCodec->time_base, mStream->time_base);
             // Takes the packet's data in every case.
-            if (av_interleaved_write_frame(mOutput, mPacket) < 0) {
+            if (ff->av_interleaved_write_frame(mOutput, mPacket) < 0) {
                 reportAudioError(error, "Error while writing output frame");
                 return false;
             }
@@ -177,6 +181,8 @@ private:
     AVCodecContext* mCodec = nullptr;
     AVPacket* mPacket = nullptr;
     AVFrame* mFrame = nullptr;
+    // Set by open() once FFmpeg's libraries are open; nothing is made before.
+    const FFmpegLibrary* ff = nullptr;
     std::string mPath;
     std::int64_t mSamplesSent = 0;
     bool mFileOpen = false;
