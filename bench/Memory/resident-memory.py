@@ -8,7 +8,10 @@ the process's resident memory: VmRSS and its anonymous, file-backed and shared
 parts (/proc/PID/status), and the Anonymous, Pss and Locked totals of
 /proc/PID/smaps_rollup. The shared part holds the JACK server's graph segment,
 which the JACK library locks into every client's memory where the memory lock
-limit allows it (as root, or in the audio group).
+limit allows it (as root, or in the audio group). A user's pedals go through
+ALSA, where there is no such segment: so the figure is given both with and
+without the mappings of /dev/shm/jack* (and of the server's name), each with
+its ratio to the bare window.
 Then it does the same for `bare-gl-window` (bench/Memory/BareGLWindow.cpp), a
 QOpenGLWidget of the application window's size, on the same display, and
 prints both and their ratio. With --runs N it measures N times and prints the
@@ -105,7 +108,30 @@ def memory_of(pid):
             key, _, value = line.partition(":")
             if key in ("Anonymous", "Pss", "Locked"):
                 fields[key] = int(value.split()[0])
+    fields["Jack"] = jack_resident(pid)
+    fields["WithoutJack"] = fields["VmRSS"] - fields["Jack"]
     return fields
+
+
+def is_jack_segment(name):
+    """Whether a mapping is one of the JACK server's shared segments (its graph, its registry)."""
+    server = os.environ.get("JACK_DEFAULT_SERVER", "")
+    base = os.path.basename(name)
+    return name.startswith("/dev/shm/") and (base.startswith("jack") or (server and server in base))
+
+
+def jack_resident(pid):
+    """Resident KiB of `pid` in the JACK server's shared segments, which libjack locks into every client."""
+    total = 0
+    jack = False
+    with open(f"/proc/{pid}/smaps") as smaps:
+        for line in smaps:
+            if re.match(r"^[0-9a-f]+-[0-9a-f]+ ", line):
+                parts = line.split(None, 5)
+                jack = len(parts) > 5 and is_jack_segment(parts[5].strip())
+            elif jack and line.startswith("Rss:"):
+                total += int(line.split()[1])
+    return total
 
 
 def largest_mappings(pid, count=40):
@@ -237,7 +263,8 @@ def describe(name, fields):
     return (f"{name}: VmRSS {mb(fields['VmRSS']):.1f} MiB (anonymous {mb(fields['RssAnon']):.1f}, "
             f"file-backed {mb(fields['RssFile']):.1f}, shared {mb(fields['RssShmem']):.1f}; "
             f"smaps_rollup Anonymous {mb(fields['Anonymous']):.1f}, Pss {mb(fields['Pss']):.1f}, "
-            f"Locked {mb(fields['Locked']):.1f}; threads {fields['Threads']})")
+            f"Locked {mb(fields['Locked']):.1f}; threads {fields['Threads']}; JACK's segments {mb(fields['Jack']):.1f}, "
+            f"without them {mb(fields['WithoutJack']):.1f})")
 
 
 def main():
@@ -306,7 +333,8 @@ def main():
                                     args.smaps + ".bare" if args.smaps and run == args.runs - 1 else None)
                 print(describe(f"run {run + 1} bare window {size[0]}x{size[1]}" if size else
                                f"run {run + 1} bare window", bare), flush=True)
-                print(f"run {run + 1} ratio: {orvel['VmRSS'] / bare['VmRSS']:.2f}", flush=True)
+                print(f"run {run + 1} ratio: {orvel['VmRSS'] / bare['VmRSS']:.2f}, without JACK's segments "
+                      f"{orvel['WithoutJack'] / bare['VmRSS']:.2f}", flush=True)
             results.append((orvel, bare))
     finally:
         stop(sim)
@@ -318,11 +346,13 @@ def main():
         def median(index, key):
             return statistics.median(result[index][key] for result in results) / 1024.0
         line = (f"median of {args.runs}: orvel VmRSS {median(0, 'VmRSS'):.1f} MiB (anonymous "
-                f"{median(0, 'RssAnon'):.1f}, file-backed {median(0, 'RssFile'):.1f})")
+                f"{median(0, 'RssAnon'):.1f}, file-backed {median(0, 'RssFile'):.1f}), without JACK's segments "
+                f"{median(0, 'WithoutJack'):.1f} MiB")
         if not args.no_bare:
             line += (f"; bare window {median(1, 'VmRSS'):.1f} MiB (anonymous {median(1, 'RssAnon'):.1f}, "
                      f"file-backed {median(1, 'RssFile'):.1f}); ratio "
-                     f"{statistics.median(o['VmRSS'] / b['VmRSS'] for o, b in results):.2f}")
+                     f"{statistics.median(o['VmRSS'] / b['VmRSS'] for o, b in results):.2f}, without JACK's segments "
+                     f"{statistics.median(o['WithoutJack'] / b['VmRSS'] for o, b in results):.2f}")
         print(line)
 
 
