@@ -43,6 +43,10 @@ Unregister libjackUnregister()
 // The scopes of LeftToClientClose open on this thread.
 thread_local int leftToClientClose = 0;
 
+// The scopes of ClientWatch open on this thread, and the client they saw.
+thread_local int clientWatches = 0;
+thread_local jack_client_t* watchedClient = nullptr;
+
 // The client this thread is taking out of the graph, and its process thread,
 // whose stop waits for a cycle that no longer runs it.
 struct Leaving {
@@ -220,6 +224,8 @@ extern "C" int jack_set_process_callback(jack_client_t* client, JackProcessCallb
         process->argument = beforeArgument;
         if (made)
             all.byClient.erase(client);
+    } else if (clientWatches > 0) {
+        watchedClient = client;
     }
     return result;
 }
@@ -415,6 +421,25 @@ namespace JackPortGuard {
 LeftToClientClose::LeftToClientClose() { ++leftToClientClose; }
 
 LeftToClientClose::~LeftToClientClose() { --leftToClientClose; }
+
+ClientWatch::ClientWatch()
+{
+    ++clientWatches;
+    watchedClient = nullptr;
+}
+
+ClientWatch::~ClientWatch() { --clientWatches; }
+
+jack_client_t* ClientWatch::client() const { return watchedClient; }
+
+void takeOutOfTheGraph(jack_client_t* client)
+{
+    if (!client)
+        return;
+    if (Process* process = processOf(client))
+        process->outForGood.store(true);
+    jack_deactivate(client);
+}
 
 void leaveTheGraph()
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <jack/types.h>
+
 // libjack walks a client's list of its own ports on the client's notification
 // thread each time the server sends it a latency round, which the server does
 // after every change of the graph, whoever made it. jack_port_unregister
@@ -71,5 +73,25 @@ public:
     LeftToClientClose(const LeftToClientClose&) = delete;
     LeftToClientClose& operator=(const LeftToClientClose&) = delete;
 };
+
+// While one lives on a thread, it keeps the last client given a process
+// callback on that thread: RtMidi gives one to each client it makes, so the
+// watch names the client of the RtMidi object made in its scope.
+class ClientWatch {
+public:
+    ClientWatch();
+    ~ClientWatch();
+    ClientWatch(const ClientWatch&) = delete;
+    ClientWatch& operator=(const ClientWatch&) = delete;
+    // Empty when no process callback was set in the scope.
+    jack_client_t* client() const;
+};
+
+// Takes the client out of the graph for good and returns once no cycle runs
+// it and its process thread has stopped. RtMidi frees an output's message
+// buffer before it closes the client whose process callback reads it: an
+// output is taken out first, so that no cycle that began before its port
+// was closed still reads the buffer when it goes. Nothing for an empty client.
+void takeOutOfTheGraph(jack_client_t* client);
 
 } // namespace JackPortGuard

@@ -17,6 +17,7 @@
 #include <mutex>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -93,6 +94,34 @@ TEST(PortCloseOnJack, APortClosedForGoodStaysUntilItsClientGoesAnyOtherGoesAtOnc
         EXPECT_TRUE(watch.listed(name));
         output.reset();
         EXPECT_FALSE(watch.listed(name)) << "the client's close took its port with it";
+    }
+}
+
+// RtMidi frees an output's buffer of messages to send before it closes the
+// client whose process callback reads that buffer, so the output's client
+// leaves the graph before it goes. Each round leaves messages in the buffer
+// and lets go of the output at once, after its port was closed or with it
+// open, while the cycles go on: a cycle that began before the close and read
+// the buffer after it was freed reads freed memory (the sanitizer tree names
+// it; elsewhere it may crash). Afterwards the client is gone from the server.
+TEST(PortCloseOnJack, AnOutputLetGoWhileItsMessagesWaitLeavesNoCycleReadingItsBuffer)
+{
+    E2E_JACK_BACKEND_OR_SKIP(backend);
+    ASSERT_TRUE(JackPortGuard::inEffect());
+    PortWatch watch;
+    ASSERT_TRUE(watch.ready());
+    const std::string client = "orvel-letgo-" + std::to_string(getpid());
+    const std::vector<unsigned char> request{0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7};
+    for (int round = 0; round < 40; ++round) {
+        std::string name;
+        auto output = openTowards(*backend, watch, client, name);
+        ASSERT_TRUE(output) << "round " << round;
+        for (int i = 0; i < 64; ++i)
+            output->sendMessage(MidiIO::Bytes(request.data(), request.size()));
+        if (round % 2 == 0)
+            output->closePort();
+        output.reset();
+        EXPECT_FALSE(watch.listed(name)) << "round " << round;
     }
 }
 

@@ -16,6 +16,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace MidiIO {
@@ -414,7 +415,17 @@ private:
 
 class RtOutput final : public RtPort<Output, RtMidiOut> {
 public:
-    using RtPort::RtPort;
+    // `client` is RtMidi's JACK client of the output, empty on ALSA.
+    RtOutput(std::unique_ptr<RtMidiOut> rt, jack_client_t* client) : RtPort(std::move(rt)), client_(client) {}
+    ~RtOutput() override
+    {
+        closeRt();
+        // RtMidi frees the buffer of messages to send before it closes the
+        // client, and a cycle that began before the port's close may still be
+        // reading that buffer: the client leaves the graph first.
+        JackPortGuard::takeOutOfTheGraph(client_);
+    }
+
     bool sendMessage(Bytes message) override
     {
         failed_ = false;
@@ -426,6 +437,9 @@ public:
         }
         return !failed_;
     }
+
+private:
+    jack_client_t* const client_;
 };
 
 class RtBackend final : public Backend {
@@ -512,12 +526,16 @@ private:
         if (!serviceReachable())
             return nullptr;
         try {
+            const JackPortGuard::ClientWatch watch;
             auto rt = make();
             if (rt->getCurrentApi() != toRtApi(api_)) {
                 logError("RtMidi has no " + name() + " support: no MIDI port is opened");
                 return nullptr;
             }
-            return std::make_unique<Port>(std::move(rt));
+            if constexpr (std::is_same_v<Port, RtOutput>)
+                return std::make_unique<Port>(std::move(rt), watch.client());
+            else
+                return std::make_unique<Port>(std::move(rt));
         } catch (...) {
             logError("The MIDI service refused a client: " + describeCurrentException());
             return nullptr;
