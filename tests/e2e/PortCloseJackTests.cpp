@@ -101,9 +101,10 @@ TEST(PortCloseOnJack, APortClosedForGoodStaysUntilItsClientGoesAnyOtherGoesAtOnc
 // client whose process callback reads that buffer, so the output's client
 // leaves the graph before it goes. Each round leaves messages in the buffer
 // and lets go of the output at once, after its port was closed or with it
-// open, while the cycles go on: a cycle that began before the close and read
-// the buffer after it was freed reads freed memory (the sanitizer tree names
-// it; elsewhere it may crash). Afterwards the client is gone from the server.
+// open, while the cycles go on. A cycle that began before the close and read
+// the buffer after it was freed would read freed memory (the sanitizer tree
+// names it; elsewhere it may crash), though the window is narrow and few
+// rounds meet it. Afterwards the client is gone from the server.
 TEST(PortCloseOnJack, AnOutputLetGoWhileItsMessagesWaitLeavesNoCycleReadingItsBuffer)
 {
     E2E_JACK_BACKEND_OR_SKIP(backend);
