@@ -6,12 +6,15 @@
 // its placement tables put it at, so that it rests on its body's top: a part
 // placed at height h has its foot at h + its rest offset below. Every part
 // also reaches a little below its foot, so that a body top that lies a
-// fraction of a millimetre lower shows no gap.
+// fraction of a millimetre lower shows no gap. Nothing is made where it
+// cannot be seen: a part has no underside, for it stands on a top, on its
+// knob or in its nut.
 
 #include "PedalAssets.h"
 
 #include "MeshBuilder.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace assets3d {
@@ -19,8 +22,27 @@ namespace assets3d {
 namespace {
 
 constexpr double Pi = 3.14159265358979323846;
-// Round parts are turned in this many steps.
+// Round parts are turned in this many steps at most: the steps a part
+// needs follow its radius (see roundSteps).
 constexpr int Round = 48;
+// How far, at most, a round part's outline may fall inside its circle
+// (millimetres): about a tenth of a pixel where a pedal is drawn largest,
+// in its single-pedal view. The largest knobs need the full Round for it,
+// a lamp of 1.3 mm 20 steps.
+constexpr double ChordError = 0.02;
+
+// The steps round a circle of `radius` whose chords stay within
+// ChordError of it, in fours, at least 12 and at most Round.
+int roundSteps(double radius)
+{
+    const double step = 2 * std::acos(std::max(-1.0, 1 - ChordError / radius));
+    const int steps = 4 * static_cast<int>(std::ceil(2 * Pi / step / 4));
+    return std::clamp(steps, 12, Round);
+}
+
+// The steps of a dome's quarter arc, whatever its size: fewer blur the
+// highlight even on the smallest lamp.
+constexpr int DomeSteps = 8;
 // How far a part reaches below its foot.
 constexpr double Skirt = 1.5;
 // The slope of the Kavrinth and JQ tops, as their parts are tilted.
@@ -50,8 +72,7 @@ MeshBuilder knob(double foot, double skirt, double skirtTop, double body, double
 {
     MeshBuilder m;
     const double low = foot - Skirt;
-    m.lathe({{0, low},
-             {skirt, low},
+    m.lathe({{skirt, low},
              {skirt, skirtTop - 0.6},
              {skirt - 0.6, skirtTop},
              {body + 0.3, skirtTop},
@@ -59,7 +80,7 @@ MeshBuilder knob(double foot, double skirt, double skirtTop, double body, double
              {body, height - 0.8},
              {body - 0.8, height},
              {0, height}},
-            Round, TopProjection::square(skirt), radial);
+            roundSteps(skirt), TopProjection::square(skirt), radial);
     return m;
 }
 
@@ -67,13 +88,12 @@ MeshBuilder knob(double foot, double skirt, double skirtTop, double body, double
 MeshBuilder lamp(double foot, double bezel, double dome, double domeHeight)
 {
     MeshBuilder m;
-    std::vector<ProfilePoint> profile{{0, foot - Skirt}, {bezel, foot - Skirt}, {bezel, foot + 0.5},
-                                      {dome, foot + 0.6}};
-    for (int i = 1; i <= 8; ++i) {
-        const double a = 0.5 * Pi * i / 8;
+    std::vector<ProfilePoint> profile{{bezel, foot - Skirt}, {bezel, foot + 0.5}, {dome, foot + 0.6}};
+    for (int i = 1; i <= DomeSteps; ++i) {
+        const double a = 0.5 * Pi * i / DomeSteps;
         profile.push_back({dome * std::cos(a), foot + 0.6 + domeHeight * std::sin(a)});
     }
-    m.lathe(profile, Round, TopProjection::square(bezel));
+    m.lathe(profile, roundSteps(bezel), TopProjection::square(bezel));
     return m;
 }
 
@@ -81,10 +101,10 @@ MeshBuilder lamp(double foot, double bezel, double dome, double domeHeight)
 MeshBuilder nut(double foot, double washer, double washerTop, double across, double top)
 {
     MeshBuilder m;
-    m.lathe({{0, foot - Skirt}, {washer, foot - Skirt}, {washer, washerTop}, {0, washerTop}}, Round,
+    m.lathe({{washer, foot - Skirt}, {washer, washerTop}, {0, washerTop}}, roundSteps(washer),
             TopProjection::square(washer));
     m.slab(regularPolygon(6, across), washerTop - 0.01, [top](double, double) { return top; }, 0.4,
-           TopProjection::square(washer));
+           TopProjection::square(washer), false);
     return m;
 }
 
@@ -110,8 +130,7 @@ std::vector<Mesh> partMeshes()
     {
         // The encoder: a knurled shaft of the knob's face radius, the cap's seat at 16.
         MeshBuilder m;
-        m.lathe({{0, -0.3 - Skirt},
-                 {9.5, -0.3 - Skirt},
+        m.lathe({{9.5, -0.3 - Skirt},
                  {9.5, 1.6},
                  {8.9, 2.2},
                  {7.9, 2.2},
@@ -119,17 +138,17 @@ std::vector<Mesh> partMeshes()
                  {7.5, 15.4},
                  {7.0, 16.0},
                  {0, 16.0}},
-                Round, TopProjection::square(9.5), [](double a) { return 1.0 + 0.012 * std::cos(36 * a); });
+                roundSteps(9.5), TopProjection::square(9.5), [](double a) { return 1.0 + 0.012 * std::cos(36 * a); });
         add("LegacyEncoder", std::move(m));
     }
     {
         // Caps lie on their knob's face: 16 on the Kavrinth knobs and encoders, 15 on the Ruvenna knob.
         MeshBuilder legacy;
-        legacy.lathe({{0, 15.98}, {7.1, 15.98}, {7.1, 16.35}, {6.8, 16.7}, {0, 16.7}}, Round,
+        legacy.lathe({{7.1, 15.98}, {7.1, 16.35}, {6.8, 16.7}, {0, 16.7}}, roundSteps(7.1),
                      TopProjection::square(7.1));
         add("LegacyEncoderCap", std::move(legacy));
         MeshBuilder ruvenna;
-        ruvenna.lathe({{0, 14.98}, {7.7, 14.98}, {7.7, 15.3}, {7.3, 15.7}, {0, 15.7}}, Round,
+        ruvenna.lathe({{7.7, 14.98}, {7.7, 15.3}, {7.3, 15.7}, {0, 15.7}}, roundSteps(7.7),
                       TopProjection::square(7.7));
         add("RuvennaKnobCap", std::move(ruvenna));
     }
@@ -137,24 +156,24 @@ std::vector<Mesh> partMeshes()
     add("FootswitchNut", nut(1.0, 9.0, 1.8, 7.6, 6.0));
     {
         MeshBuilder m;
-        std::vector<ProfilePoint> profile{{0, 5.0}, {5.2, 5.0}, {5.2, 11.5}};
-        for (int i = 1; i <= 8; ++i) {
-            const double a = 0.5 * Pi * i / 8;
+        std::vector<ProfilePoint> profile{{5.2, 5.0}, {5.2, 11.5}};
+        for (int i = 1; i <= DomeSteps; ++i) {
+            const double a = 0.5 * Pi * i / DomeSteps;
             profile.push_back({5.2 * std::cos(a), 11.5 + 2.5 * std::sin(a)});
         }
-        m.lathe(profile, Round, TopProjection::square(5.2));
+        m.lathe(profile, roundSteps(5.2), TopProjection::square(5.2));
         add("Footswitch", std::move(m));
     }
     // Toggles: a nut from 0.2 mm above the placement; the lever 2.25 above it.
     add("ToggleNut", nut(0.2, 5.2, 0.9, 4.3, 3.6));
     {
         MeshBuilder m;
-        std::vector<ProfilePoint> profile{{0, 0.5}, {1.5, 0.5}, {1.1, 10.5}};
+        std::vector<ProfilePoint> profile{{1.5, 0.5}, {1.1, 10.5}};
         for (int i = -7; i <= 8; ++i) {
             const double a = 0.5 * Pi * i / 8;
             profile.push_back({2.0 * std::cos(a) * (i < -6 ? 0.55 : 1.0), 12.2 + 2.0 * std::sin(a)});
         }
-        m.lathe(profile, Round, TopProjection::square(2.0));
+        m.lathe(profile, roundSteps(2.0), TopProjection::square(2.0));
         add("Toggle", std::move(m));
     }
     // Buttons and lamps.
@@ -175,7 +194,7 @@ std::vector<Mesh> partMeshes()
     {
         // A halo lying just above the top around its lamp.
         MeshBuilder m;
-        m.lathe({{0, 0.45}, {6.0, 0.45}}, Round, TopProjection::square(6.0));
+        m.lathe({{0, 0.45}, {6.0, 0.45}}, roundSteps(6.0), TopProjection::square(6.0));
         add("Glow", std::move(m));
     }
     return meshes;
