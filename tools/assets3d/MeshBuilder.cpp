@@ -37,6 +37,12 @@ void MeshBuilder::triangle(int a, int b, int c, Vec3 outward)
     triangles_.insert(triangles_.end(), {a, b, c});
 }
 
+void MeshBuilder::turnTriangles()
+{
+    for (std::size_t i = 0; i + 2 < triangles_.size(); i += 3)
+        std::swap(triangles_[i + 1], triangles_[i + 2]);
+}
+
 void MeshBuilder::lathe(const std::vector<ProfilePoint>& profile, int segments, const TopProjection& uv,
                         const std::function<double(double)>& radial, Vec3 offset)
 {

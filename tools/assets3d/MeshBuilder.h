@@ -55,6 +55,8 @@ public:
     int vertex(Vec3 position, Vec3 normal, double u, double v);
     // A triangle turned so that it faces along `outward`.
     void triangle(int a, int b, int c, Vec3 outward);
+    // Turns every triangle made so far to face the other way, the normals kept.
+    void turnTriangles();
 
     // The profile turned about the y axis in `segments` steps, each profile
     // segment a band of its own (sharp edges between bands). `radial` scales

@@ -192,9 +192,12 @@ std::vector<Mesh> partMeshes()
     add("Legacy_led", lamp(0.7, 2.6, 2.0, 1.3));
     add("Legacy_ledType", lamp(0.85, 1.3, 1.0, 0.5));
     {
-        // A halo lying just above the top around its lamp.
+        // A halo lying just above the top around its lamp. Its normals point
+        // down, which its shading was made for, but it is seen from above:
+        // its triangles face up.
         MeshBuilder m;
         m.lathe({{0, 0.45}, {6.0, 0.45}}, roundSteps(6.0), TopProjection::square(6.0));
+        m.turnTriangles();
         add("Glow", std::move(m));
     }
     return meshes;

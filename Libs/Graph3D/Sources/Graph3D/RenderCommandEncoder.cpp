@@ -96,6 +96,20 @@ void RenderCommandEncoder::setTriangleFillMode(GLenum mode)
         f->glPolygonMode(GL_FRONT_AND_BACK, mode);
 }
 
+void RenderCommandEncoder::setCullMode(CullMode mode)
+{
+    auto* f = gl();
+    if (!f || mode == cullMode_)
+        return;
+    cullMode_ = mode;
+    if (mode == CullMode::Back) {
+        f->glCullFace(GL_BACK);
+        f->glEnable(GL_CULL_FACE);
+    } else {
+        f->glDisable(GL_CULL_FACE);
+    }
+}
+
 void RenderCommandEncoder::setVertexBuffer(const QOpenGLBuffer* buffer)
 {
     if (buffer != vertexBuffer_)
@@ -160,6 +174,9 @@ void RenderCommandEncoder::endEncoding()
     }
     f->glActiveTexture(GL_TEXTURE0);
     f->glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    if (cullMode_ != CullMode::None)
+        f->glDisable(GL_CULL_FACE);
+    cullMode_ = CullMode::None;
     f->glUseProgram(0);
     f->glBindVertexArray(0);
     if (vertexArray_)

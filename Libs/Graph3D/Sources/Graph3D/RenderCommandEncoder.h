@@ -12,6 +12,10 @@
 
 namespace G3D {
 
+// Which triangles a draw leaves out: none, or those turned away from the
+// camera (a triangle's front is the side its corners run counter-clockwise).
+enum class CullMode { None, Back };
+
 // The commands of one render pass, given to the GL context current while it
 // lives (a view's during its paint). It owns a vertex array of that context
 // for the pass. Constants go to their blocks' buffers, textures to their
@@ -35,13 +39,14 @@ public:
     virtual void setRenderPipelineState(const GpuRenderPipelineState* state);
     virtual void setDepthStencilState(const GpuDepthStencilState* state);
     virtual void setTriangleFillMode(GLenum mode);
+    virtual void setCullMode(CullMode mode);
     // The vertex buffer of buffer index 0.
     virtual void setVertexBuffer(const QOpenGLBuffer* buffer);
     virtual void drawPrimitives(GLenum primitive, GLint vertexStart, GLsizei vertexCount, GLsizei instanceCount);
     virtual void drawIndexedPrimitives(GLenum primitive, GLsizei indexCount, GLenum indexType,
                                        const QOpenGLBuffer& indexBuffer, std::size_t indexBufferOffset,
                                        GLsizei instanceCount);
-    // Ends the pass: units, program and vertex array are let go.
+    // Ends the pass: units, program and vertex array are let go, culling is off.
     virtual void endEncoding();
 
     // Draw commands issued so far.
@@ -56,6 +61,7 @@ private:
     const GpuRenderPipelineState* pipeline_ = nullptr;
     bool layoutCurrent_ = false;
     std::array<GLenum, 8> boundTargets_{};
+    CullMode cullMode_ = CullMode::None;
     int drawCount_ = 0;
     bool ended_ = false;
 };

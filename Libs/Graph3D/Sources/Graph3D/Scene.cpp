@@ -123,6 +123,9 @@ void Scene::draw(RenderCommandEncoder& commandEncoder)
         commandEncoder.setFragmentSamplerState(cube ? cube->samplerState() : nullptr, WorldTextureUnit);
     }
 
+    // The meshes are closed or seen from their front only, their triangles
+    // facing out: those turned away are hidden behind the ones facing the camera.
+    commandEncoder.setCullMode(CullMode::Back);
     std::vector<ShapeObject*> secondPass;
     for (const auto& node : flatObjects_) {
         if (node->customMaterial && node->customMaterial->isRawShadow) {
@@ -141,6 +144,7 @@ void Scene::draw(RenderCommandEncoder& commandEncoder)
     commandEncoder.setLightConstants(lightConstants);
     for (auto* node : secondPass)
         node->draw(commandEncoder, RenderPipelineStateTypes::Instanced);
+    commandEncoder.setCullMode(CullMode::None);
 }
 
 void Scene::updateSelectedRectanglePosition(const glm::vec3& position)
