@@ -1,5 +1,5 @@
 // The scene: flattening its tree, the order it draws in, labels, what
-// removeAll keeps, and a frame without a camera.
+// removeAll keeps, a frame without a camera, and culling.
 
 #include "GLTestSupport.h"
 #include "RenderSupport.h"
@@ -170,4 +170,28 @@ TEST_F(Scenes, TheConstantsComeFromTheCameraAndTheFirstLightOrTheDefault)
     EXPECT_EQ(constants->lightPosition, LightSource{}.position);
     EXPECT_EQ(scene->getLightConstants().position, Float3(0.2f, 0.4f, -0.2f));
     EXPECT_TRUE(scene->noiseTexture()->texture());
+}
+
+// The nodes are drawn with the triangles turned from the camera culled; the
+// scene leaves culling off behind it, for what is drawn after it.
+TEST_F(Scenes, NodesAreDrawnWithBackFacesCulledAndCullingEndsWithTheScene)
+{
+    struct CullWatcher : RenderCommandEncoder {
+        std::vector<bool> culled;
+        void drawIndexedPrimitives(GLenum, GLsizei, GLenum, const QOpenGLBuffer&, std::size_t, GLsizei) override
+        {
+            GLint face = 0;
+            gl()->glGetIntegerv(GL_CULL_FACE_MODE, &face);
+            culled.push_back(gl()->glIsEnabled(GL_CULL_FACE) && face == GL_BACK);
+        }
+    };
+    scene->objects = {node("A"), node("B")};
+    scene->currentCamera = std::make_shared<Camera>();
+    scene->load();
+    GpuDevice::Scope scope(engine->device().get(), true);
+    CullWatcher watcher;
+    scene->draw(watcher);
+    EXPECT_EQ(watcher.culled, (std::vector<bool>{true, true}));
+    EXPECT_FALSE(gl()->glIsEnabled(GL_CULL_FACE));
+    watcher.endEncoding();
 }

@@ -10,8 +10,11 @@
 
 #include "Graph3D/Mesh.h"
 
+#include <QDir>
 #include <QFile>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <optional>
 
@@ -36,8 +39,8 @@ void PrintTo(const Case& c, std::ostream* out)
 
 // The triangles of a generated mesh, read from its OBJ file (millimetres).
 struct Surface {
-    std::vector<glm::vec3> vertices;
-    std::vector<std::array<int, 3>> triangles;
+    std::vector<glm::vec3> vertices, normals;
+    std::vector<std::array<int, 3>> triangles, triangleNormals;
 
     static Surface read(const std::string& mesh)
     {
@@ -48,12 +51,19 @@ struct Surface {
             const QList<QByteArray> words = file.readLine().simplified().split(' ');
             if (words.size() >= 4 && words[0] == "v") {
                 s.vertices.push_back({words[1].toFloat(), words[2].toFloat(), words[3].toFloat()});
+            } else if (words.size() >= 4 && words[0] == "vn") {
+                s.normals.push_back({words[1].toFloat(), words[2].toFloat(), words[3].toFloat()});
             } else if (words.size() >= 4 && words[0] == "f") {
-                std::vector<int> corners;
-                for (qsizetype i = 1; i < words.size(); ++i)
-                    corners.push_back(words[i].split('/').front().toInt() - 1);
-                for (std::size_t i = 2; i < corners.size(); ++i)
+                std::vector<int> corners, normals;
+                for (qsizetype i = 1; i < words.size(); ++i) {
+                    const QList<QByteArray> parts = words[i].split('/');
+                    corners.push_back(parts.front().toInt() - 1);
+                    normals.push_back(parts.size() > 2 ? parts[2].toInt() - 1 : -1);
+                }
+                for (std::size_t i = 2; i < corners.size(); ++i) {
                     s.triangles.push_back({corners[0], corners[i - 1], corners[i]});
+                    s.triangleNormals.push_back({normals[0], normals[i - 1], normals[i]});
+                }
             }
         }
         return s;
@@ -175,6 +185,70 @@ TEST_P(ModelPedal, FramedWithAStateAndResting)
         ++checked;
     }
     EXPECT_GT(checked, 8);
+}
+
+// Scenes cull the triangles turned away from the camera, so every generated
+// triangle must face the way its corners' normals point (the halo alone is
+// seen from above with normals pointing down). And the round parts, turned
+// in as few steps as their radius allows, keep their outline within 0.02 mm
+// of the circle (the largest keep the 48 steps they had): no facet shows in
+// the single-pedal view.
+TEST(GeneratedMeshes, TrianglesFaceTheirNormalsAndRoundOutlinesStayWithinTheirBound)
+{
+    const QDir folder(QStringLiteral(ORVEL_3D_RESOURCES_DIR "/meshes"));
+    const QStringList names = folder.entryList({QStringLiteral("*.obj")}, QDir::Files);
+    ASSERT_GT(names.size(), 30);
+    for (const QString& file : names) {
+        const std::string mesh = file.chopped(4).toStdString();
+        SCOPED_TRACE(mesh);
+        const Surface s = Surface::read(mesh);
+        int turned = 0;
+        for (std::size_t k = 0; k < s.triangles.size(); ++k) {
+            const auto& t = s.triangles[k];
+            const auto& n = s.triangleNormals[k];
+            ASSERT_TRUE(n[0] >= 0 && n[1] >= 0 && n[2] >= 0 && static_cast<std::size_t>(std::max({n[0], n[1], n[2]})) < s.normals.size());
+            const glm::vec3 face = glm::cross(s.vertices[t[1]] - s.vertices[t[0]], s.vertices[t[2]] - s.vertices[t[0]]);
+            const glm::vec3 normal = s.normals[n[0]] + s.normals[n[1]] + s.normals[n[2]];
+            if (glm::dot(face, normal) < 0)
+                ++turned;
+            if (mesh == "Glow") {
+                EXPECT_GT(face.y, 0);
+            }
+        }
+        EXPECT_EQ(turned, mesh == "Glow" ? static_cast<int>(s.triangles.size()) : 0);
+    }
+
+    // Each round part's outline: the vertices at its widest, walked by angle.
+    const char* round[] = {"HalvornKnob",    "RuvennaKnob",      "LegacyKnob",         "LegacyEncoderCap", "RuvennaKnobCap",
+                           "FootswitchNut",  "Footswitch",       "ToggleNut",          "Halvorn_GreenLamp", "Halvorn_ButtonLamp",
+                           "Halvorn_Lamp",   "Ruvenna_led",      "Ruvenna_ledButton",  "Nimbrel_Led",       "Legacy_led",
+                           "Legacy_ledType", "Glow"};
+    for (const char* mesh : round) {
+        SCOPED_TRACE(mesh);
+        const Surface s = Surface::read(mesh);
+        float widest = 0;
+        for (const auto& v : s.vertices)
+            widest = std::max(widest, std::hypot(v.x, v.z));
+        std::map<float, float> outline;
+        for (const auto& v : s.vertices)
+            if (std::hypot(v.x, v.z) > widest - 1e-3f)
+                outline[std::atan2(v.z, v.x)] = widest;
+        ASSERT_GE(outline.size(), 12u);
+        float largest = 0, previous = outline.rbegin()->first - 2 * 3.14159265f;
+        for (const auto& [angle, r] : outline) {
+            largest = std::max(largest, r * (1 - std::cos((angle - previous) / 2)));
+            previous = angle;
+        }
+        // Within the bound, but for the largest parts: they keep the 48 steps
+        // they always had, a little over it.
+        if (outline.size() < 48u) {
+            EXPECT_LE(largest, 0.0201f) << outline.size() << " steps at " << widest << " mm";
+        }
+        // No more steps than the bound needs, nor than the largest knob's 48.
+        EXPECT_LE(outline.size(), 48u);
+        EXPECT_GT(widest * (1 - std::cos(2 * 3.14159265f / static_cast<float>(outline.size() - 4) / 2)), 0.02f)
+            << outline.size() << " steps at " << widest << " mm";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
