@@ -34,9 +34,12 @@ vec3 turnAboutY(vec3 v, float angle)
     return vec3(c * v.x + s * v.z, v.y, -s * v.x + c * v.z);
 }
 
+// The environment's texels hold the square roots of linear colours
+// (Graph3D::buildEnvironmentTexture): squared, they are linear again.
 vec3 environment(vec3 direction)
 {
-    return texture(worldTexture, turnAboutY(direction, scene.worldAngle)).rgb;
+    vec3 root = texture(worldTexture, turnAboutY(direction, scene.worldAngle)).rgb;
+    return root * root;
 }
 
 float distributionGGX(float nDotH, float roughness)
