@@ -34,9 +34,12 @@ vec3 turnAboutY(vec3 v, float angle)
     return vec3(c * v.x + s * v.z, v.y, -s * v.x + c * v.z);
 }
 
+// The environment's texels hold the square roots of linear colours
+// (Graph3D::buildEnvironmentTexture): squared, they are linear again.
 vec3 environment(vec3 direction)
 {
-    return texture(worldTexture, turnAboutY(direction, scene.worldAngle)).rgb;
+    vec3 root = texture(worldTexture, turnAboutY(direction, scene.worldAngle)).rgb;
+    return root * root;
 }
 
 float distributionGGX(float nDotH, float roughness)
@@ -59,14 +62,22 @@ float geometrySmith(float nDotV, float nDotL, float roughness)
     return geometrySchlickGGX(nDotV, k) * geometrySchlickGGX(nDotL, k);
 }
 
+// (1 − cosθ)⁵ by products: pow would take a logarithm and an exponential.
+float fifthPowerOfComplement(float cosTheta)
+{
+    float x = 1.0 - cosTheta;
+    float x2 = x * x;
+    return x2 * x2 * x;
+}
+
 vec3 fresnelSchlick(float cosTheta, vec3 f0)
 {
-    return f0 + (1.0 - f0) * pow(1.0 - cosTheta, 5.0);
+    return f0 + (1.0 - f0) * fifthPowerOfComplement(cosTheta);
 }
 
 vec3 fresnelSchlickRoughness(float cosTheta, vec3 f0, float roughness)
 {
-    return f0 + (max(vec3(1.0 - roughness), f0) - f0) * pow(1.0 - cosTheta, 5.0);
+    return f0 + (max(vec3(1.0 - roughness), f0) - f0) * fifthPowerOfComplement(cosTheta);
 }
 
 // The split-sum environment term, by an analytic fit in place of a lookup table.

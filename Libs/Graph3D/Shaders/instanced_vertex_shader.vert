@@ -25,7 +25,8 @@ void main()
     gl_Position = scene.projectionMatrix * scene.cameraMatrix * world;
     vWorldPosition = world.xyz;
     // The camera matrix moves the world before projection: the eye sits where it takes the origin from.
-    vEyePosition = inverse(scene.cameraMatrix)[3].xyz;
+    // The matrix is affine, so its 3 x 3 part alone needs inverting, which costs every vertex far less.
+    vEyePosition = inverse(mat3(scene.cameraMatrix)) * -scene.cameraMatrix[3].xyz;
     vNormal = model.normalMatrix * normal;
     vTangent = model.normalMatrix * tangent;
     vBitangent = model.normalMatrix * bitangent;

@@ -11,6 +11,8 @@
 #include <QColor>
 #include <QOpenGLFramebufferObject>
 #include <QOpenGLFunctions_3_3_Core>
+#include <QDir>
+#include <QTemporaryDir>
 
 #include <array>
 #include <cmath>
@@ -23,8 +25,10 @@ namespace {
 class Shading : public graph3dtest::EngineTest {
 protected:
     // The colour at the centre of a square of `material`, lit from
-    // `towardsLight`, drawn with `pipeline` (the Instanced one by default).
-    QColor draw(const Material& material, Float3 towardsLight, const GpuRenderPipelineState* pipeline = nullptr)
+    // `towardsLight`, drawn with `pipeline` (the Instanced one by default),
+    // in `environment` when one is given.
+    QColor draw(const Material& material, Float3 towardsLight, const GpuRenderPipelineState* pipeline = nullptr,
+                const GpuTexture* environment = nullptr)
     {
         GpuDevice::Scope scope(engine->device().get());
         auto* f = gl();
@@ -67,11 +71,21 @@ protected:
         const std::array<GLuint, 1> buffers{vertexBuffer.bufferId()};
         pipeline->descriptor().vertexDescriptor.apply(buffers);
         f->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer.bufferId());
+        if (environment) {
+            f->glActiveTexture(GL_TEXTURE0 + WorldTextureUnit);
+            f->glBindTexture(GL_TEXTURE_CUBE_MAP, environment->id());
+            f->glActiveTexture(GL_TEXTURE0);
+        }
         pipeline->bind();
         f->glDisable(GL_DEPTH_TEST);
         f->glDisable(GL_BLEND);
         f->glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
         const QColor centre = target.toImage().pixelColor(8, 8);
+        if (environment) {
+            f->glActiveTexture(GL_TEXTURE0 + WorldTextureUnit);
+            f->glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
+            f->glActiveTexture(GL_TEXTURE0);
+        }
         f->glBindVertexArray(0);
         f->glDeleteVertexArrays(1, &vertexArray);
         target.release();
@@ -177,4 +191,43 @@ TEST_F(Shading, AMaterialsOwnProgramDrawsWhatTheGeneralOneDraws)
     // A state whose fragment function reads no material has no other.
     const auto* ninePatch = RenderPipelineStateLibrary::getState(RenderPipelineStateTypes::NinePatch);
     EXPECT_EQ(RenderPipelineStateLibrary::getState(RenderPipelineStateTypes::NinePatch, cases[1].second), ninePatch);
+}
+
+// The environment's texels reach the shading as the linear colours their
+// sRGB bytes stand for: in an environment of one colour, what it alone lights
+// scales with that colour's linear value. Grey 128 is 0.216 of white.
+TEST_F(Shading, AnEnvironmentLightsAsItsSRGBColoursDecode)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    ASSERT_TRUE(QDir(folder.path()).mkpath("textures"));
+    const auto environmentOf = [&](int grey) {
+        QImage faces(8, 48, QImage::Format_RGBA8888);
+        faces.fill(QColor(grey, grey, grey));
+        const std::string name = "grey" + std::to_string(grey) + ".png";
+        EXPECT_TRUE(faces.save(folder.path() + "/textures/" + QString::fromStdString(name)));
+        Preferences::resourceRoot = folder.path();
+        auto texture = Graph3D::buildEnvironmentTexture(name, engine->device());
+        Preferences::resourceRoot = graph3dtest::testResources();
+        return texture;
+    };
+    const auto white = environmentOf(255);
+    const auto grey = environmentOf(128);
+    ASSERT_TRUE(white && grey);
+
+    // Lit by the environment alone.
+    Material m;
+    m.isRaw = true;
+    m.color = {0.5f, 0.5f, 0.5f};
+    m.metallic = 0;
+    m.roughness = 0.5f;
+    const QColor inWhite = draw(m, {0, 0, 1}, nullptr, white.get());
+    const QColor inGrey = draw(m, {0, 0, 1}, nullptr, grey.get());
+    ASSERT_GT(inWhite.red(), 100) << inWhite.name().toStdString();
+    ASSERT_LT(inWhite.red(), 250) << inWhite.name().toStdString();
+    const double linearWhite = std::pow(inWhite.red() / 255.0, 2.2);
+    const int expected = encoded(static_cast<float>(linearWhite * std::pow((128 / 255.0 + 0.055) / 1.055, 2.4)));
+    for (const int channel : {inGrey.red(), inGrey.green(), inGrey.blue()})
+        EXPECT_NEAR(channel, expected, 2) << inGrey.name().toStdString() << " in grey, " << inWhite.name().toStdString()
+                                          << " in white";
 }

@@ -13,6 +13,7 @@
 #include <QImageReader>
 #include <QOpenGLFunctions_3_3_Core>
 
+#include <array>
 #include <cmath>
 
 #ifdef __GLIBC__
@@ -27,6 +28,32 @@ namespace {
 float encoded(double linear)
 {
     return static_cast<float>(std::pow(linear, 1.0 / 2.2));
+}
+
+// A face of the environment as the fragment function reads it: each colour
+// channel holds the square root of its linear value, which the function
+// squares after sampling. Decoding sRGB texels takes a software rasterizer
+// a slow path on every sample; a product costs it next to nothing, and the
+// square root keeps the dark tones about as finely as sRGB does.
+QImage rootEncoded(const QImage& face)
+{
+    static const std::array<uchar, 256> root = [] {
+        std::array<uchar, 256> table{};
+        for (int i = 0; i < 256; ++i) {
+            const double c = i / 255.0;
+            const double linear = c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+            table[static_cast<std::size_t>(i)] = static_cast<uchar>(std::lround(std::sqrt(linear) * 255));
+        }
+        return table;
+    }();
+    QImage encoded = face.convertToFormat(QImage::Format_RGBA8888);
+    for (int y = 0; y < encoded.height(); ++y) {
+        uchar* texel = encoded.scanLine(y);
+        for (int x = 0; x < encoded.width(); ++x, texel += 4)
+            for (int channel = 0; channel < 3; ++channel)
+                texel[channel] = root[texel[channel]];
+    }
+    return encoded;
 }
 
 } // namespace
@@ -119,9 +146,9 @@ GpuTexturePtr Graph3D::buildEnvironmentTexture(const std::string& name, const st
                     std::to_string(image.height()) + ", not six square faces stacked downwards.");
     std::array<QImage, 6> faces;
     for (int i = 0; i < 6; ++i)
-        faces[static_cast<std::size_t>(i)] = image.copy(0, i * edge, edge, edge);
+        faces[static_cast<std::size_t>(i)] = rootEncoded(image.copy(0, i * edge, edge, edge));
     std::string why;
-    auto texture = GpuTexture::cube(device, faces, Preferences::MainPixelFormat, true, &why);
+    auto texture = GpuTexture::cube(device, faces, GL_RGBA8, true, &why);
     if (!texture)
         return fail("The device could not take " + name + ": " + why);
     texture->setLabel(name);

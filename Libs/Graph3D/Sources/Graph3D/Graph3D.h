@@ -37,7 +37,8 @@ public:
         // Where the shader sources are: the library's own resources unless a caller says otherwise.
         QString shaderPrefix = QString::fromLatin1(ShaderLibrary::DefaultPrefix);
         // Supplies the environment cube; without one, or when it gives none,
-        // the resource "loft_pmrem.png" is loaded.
+        // the resource "loft_pmrem.png" is loaded. The scene's shading reads
+        // its texels as buildEnvironmentTexture stores them.
         std::function<GpuTexturePtr(const std::shared_ptr<GpuDevice>&)> worldTextureFactory;
         // Gives the device; the system's default unless a caller (a test) says otherwise.
         std::function<std::shared_ptr<GpuDevice>(std::string* error)> deviceFactory;
@@ -84,6 +85,8 @@ public:
     static std::shared_ptr<ShapeObject> getObject(const std::shared_ptr<ShapeObject>& node, float id);
     // (Re)makes every size-dependent texture; with a zero or non-finite size, none.
     void buildBaseTextures();
+    // Loads a cube of six faces stacked downwards. Each colour channel holds
+    // the square root of its linear value, in plain 8-bit channels.
     static GpuTexturePtr buildEnvironmentTexture(const std::string& name, const std::shared_ptr<GpuDevice>& device,
                                                  std::string* error = nullptr);
 
