@@ -47,8 +47,15 @@ done
 
 [ "$(dpkg-deb --field "$deb" Version)" = "$version" ] || fail "the package's version is not the program's $version"
 depends=$(dpkg-deb --field "$deb" Depends)
-for wanted in fonts-roboto-unhinted fonts-inter fonts-dejavu-core libqt6gui6 libusb-1.0-0 librtmidi6 libavformat libavcodec libswresample libavutil; do
+for wanted in fonts-roboto-unhinted fonts-inter fonts-dejavu-core libqt6gui6 libusb-1.0-0 librtmidi6 libavformat libavcodec libswresample libavutil libcurl4; do
   echo "$depends" | grep -q "$wanted" || fail "Depends names no $wanted: $depends"
+done
+
+# Opened on first use, never linked: a link would map them, and all they
+# bring, at every start.
+needed=$(readelf -d "$tree/App/orvel" | grep NEEDED || true)
+for unlinked in libcurl libavformat libavcodec libswresample libavutil; do
+  ! echo "$needed" | grep -q "$unlinked" || fail "the program is linked to $unlinked"
 done
 
 dpkg-deb -x "$deb" "$work/root"

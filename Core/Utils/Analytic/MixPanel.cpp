@@ -111,7 +111,19 @@ MixPanel& MixPanel::Instance()
     return instance;
 }
 
-MixPanel::MixPanel() : MixPanel(currentSettings(), getClientId(), HttpClient::sharedBackend()) {}
+MixPanel::MixPanel() : MixPanel(currentSettings(), std::string(), HttpClient::sharedBackend())
+{
+    idSource_ = getClientId;
+}
+
+const std::string& MixPanel::distinctId() const
+{
+    std::call_once(idOnce_, [this] {
+        if (idSource_)
+            distinctId_ = idSource_();
+    });
+    return distinctId_;
+}
 
 MixPanel::MixPanel(Settings settings, std::string distinctId, std::shared_ptr<HttpBackend> backend)
     : endpoint_(std::move(settings.endpoint)), token_(std::move(settings.token)), distinctId_(std::move(distinctId)),
@@ -242,13 +254,13 @@ void MixPanel::track(const std::string& event, const Properties& properties)
 {
     const std::int64_t time = nowMs();
     post("/track", [this, time, event, properties] {
-        return eventBody(token_, time, distinctId_, makeInsertId(nowMs()), event, properties);
+        return eventBody(token_, time, distinctId(), makeInsertId(nowMs()), event, properties);
     });
 }
 
 void MixPanel::sendProfile(const char* path, const Properties& properties)
 {
-    post(path, [this, properties] { return profileBody(token_, distinctId_, properties); });
+    post(path, [this, properties] { return profileBody(token_, distinctId(), properties); });
 }
 
 void MixPanel::setProperty(const Properties& properties) { sendProfile("/engage#profile-set", properties); }

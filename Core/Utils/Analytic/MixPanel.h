@@ -31,7 +31,9 @@ public:
     static MixPanel& Instance();
 
     // Settings, distinct id (getClientId) and HTTP backend from the installed
-    // platform services.
+    // platform services. The id is asked for when a report first needs it:
+    // working it out hashes, which wakes the crypto library, and a run that
+    // sends nothing never needs it.
     MixPanel();
     MixPanel(Settings settings, std::string distinctId, std::shared_ptr<HttpBackend> backend);
     ~MixPanel();
@@ -54,7 +56,7 @@ public:
     void hotkey(const std::string& key);
     void interactWithControl(const std::string& control);
 
-    const std::string& distinctId() const { return distinctId_; }
+    const std::string& distinctId() const;
 
     // Request bodies, exactly as they go on the wire.
     static std::string eventBody(const std::string& token, std::int64_t timeMs, const std::string& distinctId,
@@ -75,7 +77,9 @@ private:
     std::atomic<bool> alive_{true};
     std::string endpoint_;
     std::string token_;
-    std::string distinctId_;
+    std::function<std::string()> idSource_; // set by the default constructor only
+    mutable std::once_flag idOnce_;
+    mutable std::string distinctId_;
     HttpClient http_;
 
     std::mutex countsMutex_;

@@ -9,7 +9,7 @@
 
 #include <QLoggingCategory>
 
-#include <curl/curl.h>
+#include "SystemLayer/OSAL/Network/CurlLibrary.h"
 
 namespace {
 Q_LOGGING_CATEGORY(httpLog, "orvel.http", QtInfoMsg)
@@ -17,10 +17,11 @@ Q_LOGGING_CATEGORY(httpLog, "orvel.http", QtInfoMsg)
 // Enough of a reply body for the log.
 constexpr std::size_t kMaxKeptReply = 1024;
 
-void initCurlOnce()
+// libcurl's functions; called only where a handle shows the library was opened.
+const CurlLibrary& api()
 {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    std::string error;
+    return *CurlLibrary::load(error);
 }
 
 std::size_t keepReply(char* data, std::size_t size, std::size_t count, void* user)
@@ -55,7 +56,7 @@ struct GoogleHTTPClient::Wakeup {
     {
         std::lock_guard lock(mutex);
         if (multi)
-            curl_multi_wakeup(static_cast<CURLM*>(multi));
+            api().curl_multi_wakeup(static_cast<CURLM*>(multi));
     }
 };
 
@@ -100,9 +101,9 @@ struct GoogleHTTPClient::Transfer {
         if (file)
             std::fclose(file);
         if (easy)
-            curl_easy_cleanup(easy);
+            api().curl_easy_cleanup(easy);
         if (headerList)
-            curl_slist_free_all(headerList);
+            api().curl_slist_free_all(headerList);
     }
 };
 
@@ -132,12 +133,29 @@ std::shared_ptr<GoogleHTTPClient> GoogleHTTPClient::sharedInstance()
 
 GoogleHTTPClient::GoogleHTTPClient() : GoogleHTTPClient(Timeouts{kConnectTimeout, kTotalTimeout}) {}
 
-GoogleHTTPClient::GoogleHTTPClient(Timeouts timeouts) : timeouts_(timeouts), wakeup_(std::make_shared<Wakeup>())
+GoogleHTTPClient::GoogleHTTPClient(Timeouts timeouts) : timeouts_(timeouts), wakeup_(std::make_shared<Wakeup>()) {}
+
+bool GoogleHTTPClient::startLocked()
 {
-    initCurlOnce();
-    multi_ = curl_multi_init();
-    wakeup_->multi = multi_;
+    if (multi_)
+        return true;
+    if (startFailed_)
+        return false;
+    std::string error;
+    const CurlLibrary* library = CurlLibrary::load(error);
+    void* multi = library ? library->curl_multi_init() : nullptr;
+    if (!multi) {
+        startFailed_ = true;
+        qCWarning(httpLog, "Error: %s", library ? "libcurl made no transfer handle" : error.c_str());
+        return false;
+    }
+    multi_ = multi;
+    {
+        std::lock_guard lock(wakeup_->mutex);
+        wakeup_->multi = multi_;
+    }
     worker_ = std::thread([this] { run(); });
+    return true;
 }
 
 GoogleHTTPClient::~GoogleHTTPClient()
@@ -147,7 +165,7 @@ GoogleHTTPClient::~GoogleHTTPClient()
         stopping_ = true;
     }
     if (multi_)
-        curl_multi_wakeup(static_cast<CURLM*>(multi_));
+        api().curl_multi_wakeup(static_cast<CURLM*>(multi_));
     if (worker_.joinable())
         worker_.join();
     {
@@ -155,7 +173,7 @@ GoogleHTTPClient::~GoogleHTTPClient()
         wakeup_->multi = nullptr;
     }
     if (multi_)
-        curl_multi_cleanup(static_cast<CURLM*>(multi_));
+        api().curl_multi_cleanup(static_cast<CURLM*>(multi_));
 }
 
 void GoogleHTTPClient::setHeader(const std::string& name, const std::string& value)
@@ -174,7 +192,7 @@ void GoogleHTTPClient::post(const std::string& url, const std::string& payload, 
     transfer->completion = std::move(completion);
     {
         std::lock_guard lock(queueMutex_);
-        if (!stopping_ && multi_) {
+        if (!stopping_ && startLocked()) {
             pending_.push_back(std::move(transfer));
         }
     }
@@ -182,7 +200,7 @@ void GoogleHTTPClient::post(const std::string& url, const std::string& payload, 
         callSafely(transfer->completion, false);
         return;
     }
-    curl_multi_wakeup(static_cast<CURLM*>(multi_));
+    api().curl_multi_wakeup(static_cast<CURLM*>(multi_));
 }
 
 std::shared_ptr<HttpBackend::Task> GoogleHTTPClient::get(const std::string& url, ReplyCompletion completion)
@@ -213,14 +231,14 @@ std::shared_ptr<HttpBackend::Task> GoogleHTTPClient::enqueue(std::unique_ptr<Tra
     transfer->handle = handle;
     {
         std::lock_guard lock(queueMutex_);
-        if (!stopping_ && multi_)
+        if (!stopping_ && startLocked())
             pending_.push_back(std::move(transfer));
     }
     if (transfer) {
         complete(*transfer, CURLE_FAILED_INIT);
         return handle;
     }
-    curl_multi_wakeup(static_cast<CURLM*>(multi_));
+    api().curl_multi_wakeup(static_cast<CURLM*>(multi_));
     return handle;
 }
 
@@ -231,9 +249,9 @@ void GoogleHTTPClient::complete(Transfer& transfer, int result)
     transfer.replyCompletion = nullptr;
     Reply& reply = transfer.result;
     if (transfer.easy) {
-        curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &reply.status);
+        api().curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &reply.status);
         curl_off_t length = -1;
-        if (curl_easy_getinfo(transfer.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK)
+        if (api().curl_easy_getinfo(transfer.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK)
             reply.contentLength = length;
     }
     bool closed = true;
@@ -244,7 +262,7 @@ void GoogleHTTPClient::complete(Transfer& transfer, int result)
     reply.completed = result == CURLE_OK && closed && !transfer.writeFailed && !transfer.cancelled() &&
                       (reply.contentLength < 0 || reply.received == static_cast<std::uint64_t>(reply.contentLength));
     if (result != CURLE_OK && result != CURLE_FAILED_INIT)
-        qCWarning(httpLog, "Error: %s: %s", transfer.url.c_str(), curl_easy_strerror(static_cast<CURLcode>(result)));
+        qCWarning(httpLog, "Error: %s: %s", transfer.url.c_str(), api().curl_easy_strerror(static_cast<CURLcode>(result)));
     else if (reply.completed && !reply.succeeded())
         qCWarning(httpLog, "Error: %s: HTTP status %ld", transfer.url.c_str(), reply.status);
     if (!completion)
@@ -283,7 +301,7 @@ void GoogleHTTPClient::begin(std::unique_ptr<Transfer> transfer)
         beginFetch(std::move(transfer));
         return;
     }
-    CURL* easy = curl_easy_init();
+    CURL* easy = api().curl_easy_init();
     if (!easy) {
         qCWarning(httpLog, "Error: %s", "cannot create a transfer");
         callSafely(transfer->completion, false);
@@ -295,26 +313,26 @@ void GoogleHTTPClient::begin(std::unique_ptr<Transfer> transfer)
         std::lock_guard lock(headersMutex_);
         if (headers)
             for (const auto& [name, value] : *headers)
-                transfer->headerList = curl_slist_append(transfer->headerList, (name + ": " + value).c_str());
+                transfer->headerList = api().curl_slist_append(transfer->headerList, (name + ": " + value).c_str());
     }
     // No "Expect: 100-continue" round trip for larger bodies.
-    transfer->headerList = curl_slist_append(transfer->headerList, "Expect:");
+    transfer->headerList = api().curl_slist_append(transfer->headerList, "Expect:");
 
-    curl_easy_setopt(easy, CURLOPT_URL, transfer->url.c_str());
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_POST, 1L);
-    curl_easy_setopt(easy, CURLOPT_POSTFIELDS, transfer->payload.data());
-    curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(transfer->payload.size()));
-    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headerList);
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeouts_.connect.count()));
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(timeouts_.total.count()));
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, keepReply);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer->reply);
+    api().curl_easy_setopt(easy, CURLOPT_URL, transfer->url.c_str());
+    api().curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    api().curl_easy_setopt(easy, CURLOPT_POST, 1L);
+    api().curl_easy_setopt(easy, CURLOPT_POSTFIELDS, transfer->payload.data());
+    api().curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(transfer->payload.size()));
+    api().curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headerList);
+    api().curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeouts_.connect.count()));
+    api().curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(timeouts_.total.count()));
+    api().curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    api().curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    api().curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    api().curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, keepReply);
+    api().curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer->reply);
 
-    if (curl_multi_add_handle(static_cast<CURLM*>(multi_), easy) != CURLM_OK) {
+    if (api().curl_multi_add_handle(static_cast<CURLM*>(multi_), easy) != CURLM_OK) {
         qCWarning(httpLog, "Error: %s", "cannot start the transfer");
         callSafely(transfer->completion, false);
         return;
@@ -328,7 +346,7 @@ void GoogleHTTPClient::beginFetch(std::unique_ptr<Transfer> transfer)
         complete(*transfer, CURLE_ABORTED_BY_CALLBACK);
         return;
     }
-    CURL* easy = curl_easy_init();
+    CURL* easy = api().curl_easy_init();
     if (!easy) {
         complete(*transfer, CURLE_FAILED_INIT);
         return;
@@ -342,19 +360,19 @@ void GoogleHTTPClient::beginFetch(std::unique_ptr<Transfer> transfer)
             return;
         }
     }
-    curl_easy_setopt(easy, CURLOPT_URL, transfer->url.c_str());
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeouts_.connect.count()));
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(timeouts_.total.count()));
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(transfer->limit));
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, keepBody);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
-    if (curl_multi_add_handle(static_cast<CURLM*>(multi_), easy) != CURLM_OK) {
+    api().curl_easy_setopt(easy, CURLOPT_URL, transfer->url.c_str());
+    api().curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    api().curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+    api().curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+    api().curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeouts_.connect.count()));
+    api().curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(timeouts_.total.count()));
+    api().curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    api().curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    api().curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    api().curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(transfer->limit));
+    api().curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, keepBody);
+    api().curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
+    if (api().curl_multi_add_handle(static_cast<CURLM*>(multi_), easy) != CURLM_OK) {
         complete(*transfer, CURLE_FAILED_INIT);
         return;
     }
@@ -368,7 +386,7 @@ void GoogleHTTPClient::finish(void* easy, int result)
         return;
     std::unique_ptr<Transfer> transfer = std::move(found->second);
     active_.erase(found);
-    curl_multi_remove_handle(static_cast<CURLM*>(multi_), transfer->easy);
+    api().curl_multi_remove_handle(static_cast<CURLM*>(multi_), transfer->easy);
     if (transfer->kind != Transfer::Kind::Post) {
         complete(*transfer, result);
         return;
@@ -376,10 +394,10 @@ void GoogleHTTPClient::finish(void* easy, int result)
 
     bool success = false;
     if (result != CURLE_OK) {
-        qCWarning(httpLog, "Error: %s", curl_easy_strerror(static_cast<CURLcode>(result)));
+        qCWarning(httpLog, "Error: %s", api().curl_easy_strerror(static_cast<CURLcode>(result)));
     } else {
         long status = 0;
-        curl_easy_getinfo(transfer->easy, CURLINFO_RESPONSE_CODE, &status);
+        api().curl_easy_getinfo(transfer->easy, CURLINFO_RESPONSE_CODE, &status);
         success = status >= 200 && status <= 299;
         if (success)
             qCDebug(httpLog, "Response: %s", transfer->reply.c_str());
@@ -406,9 +424,9 @@ void GoogleHTTPClient::run()
             begin(std::move(transfer));
 
         int running = 0;
-        curl_multi_perform(multi, &running);
+        api().curl_multi_perform(multi, &running);
         int left = 0;
-        while (CURLMsg* message = curl_multi_info_read(multi, &left))
+        while (CURLMsg* message = api().curl_multi_info_read(multi, &left))
             if (message->msg == CURLMSG_DONE)
                 finish(message->easy_handle, message->data.result);
         std::vector<void*> cancelled;
@@ -419,7 +437,7 @@ void GoogleHTTPClient::run()
             finish(easy, CURLE_ABORTED_BY_CALLBACK);
 
         // Woken early by a new post or by the destructor.
-        curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+        api().curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
     }
 
     // Closing down: whatever has not finished fails, each exactly once.
@@ -429,7 +447,7 @@ void GoogleHTTPClient::run()
         waiting.swap(pending_);
     }
     for (auto& [easy, transfer] : active_) {
-        curl_multi_remove_handle(multi, transfer->easy);
+        api().curl_multi_remove_handle(multi, transfer->easy);
         if (transfer->kind == Transfer::Kind::Post)
             callSafely(transfer->completion, false);
         else

@@ -12,7 +12,8 @@
 #include <thread>
 
 // The process-wide HTTP client: libcurl transfers run on one worker thread of
-// the client, several at a time. Certificates are checked; only http and https
+// the client, several at a time. libcurl is opened, and the worker started,
+// on the first request. Certificates are checked; only http and https
 // are spoken; redirects are not followed. Gets and downloads carry none of the
 // headers set for posts.
 class GoogleHTTPClient : public HttpBackend {
@@ -65,6 +66,9 @@ private:
     void complete(Transfer& transfer, int result);
     static std::size_t keepBody(char* data, std::size_t size, std::size_t count, void* user);
 
+    // Opens libcurl and starts the worker, on the first request; false when
+    // it cannot be opened (reported once). Under queueMutex_.
+    bool startLocked();
     void run();
     void begin(std::unique_ptr<Transfer> transfer);
     void beginFetch(std::unique_ptr<Transfer> transfer);
@@ -82,6 +86,7 @@ private:
     std::mutex queueMutex_;
     std::deque<std::unique_ptr<Transfer>> pending_;
     bool stopping_ = false;
+    bool startFailed_ = false;
 
     void* multi_ = nullptr;
     std::shared_ptr<Wakeup> wakeup_;

@@ -8,6 +8,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <regex>
 
 using namespace std::chrono_literals;
@@ -61,7 +62,12 @@ class StubHostFacts : public HostFacts {
 public:
     StubHostFacts(std::string version, std::string id) : version_(std::move(version)), id_(std::move(id)) {}
     std::string osVersion() override { return version_; }
-    std::string clientId() override { return id_; }
+    std::string clientId() override
+    {
+        ++idsAsked;
+        return id_;
+    }
+    std::atomic<int> idsAsked{0};
 
 private:
     std::string version_, id_;
@@ -222,6 +228,35 @@ TEST(MixPanel, AppStartedSendsTheHostProfileWithoutLineFeedsThenTheStartEvent)
     const auto start = decode(posts[1]);
     EXPECT_EQ(start.event, "app_start");
     EXPECT_TRUE(start.properties.empty());
+}
+
+// The host's id is a hash, which wakes the crypto library: a client with
+// nothing to send never asks for it, one that sends asks once.
+TEST(MixPanel, DefaultClientAsksForTheHostIdOnlyWhenAReportCarriesIt)
+{
+    for (const bool sending : {false, true}) {
+        auto facts = std::make_shared<StubHostFacts>("12", "hashed-host");
+        auto backend = std::make_shared<FakeHttpBackend>();
+        Platform::ScopedServices platform([&](PlatformServices& services) {
+            services.hostFacts = facts;
+            services.http = backend;
+            services.analyticsSettings = [sending] { return sending ? kSettings : MixPanel::Settings{}; };
+        });
+        {
+            MixPanel client;
+            client.selectHistory();
+            client.hotkey("k");
+            client.setProperty({{"a", "1"}});
+            if (sending) {
+                const auto sent = sentBy(*backend, 3);
+                ASSERT_EQ(sent.size(), 3u);
+                for (const auto& post : backend->posts())
+                    EXPECT_NE(post.payload.find("\"hashed-host\""), std::string::npos) << post.payload;
+            }
+        }
+        EXPECT_EQ(backend->posts().size(), sending ? 3u : 0u);
+        EXPECT_EQ(facts->idsAsked, sending ? 1 : 0) << "sending " << sending;
+    }
 }
 
 TEST(MixPanel, DefaultClientTakesSettingsHostIdAndSharedBackend)
