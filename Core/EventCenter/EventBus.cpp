@@ -253,10 +253,14 @@ void EventBus::drain(const std::shared_ptr<detail::Inbox>& inbox)
             }
             batch.swap(inbox->items);
         }
-        for (auto& item : batch) {
+        for (auto& slot : batch) {
             // A callback may end the bus: from then on `this` is not touched.
             if (inbox->closed)
                 return;
+            // Taken out of the batch, so that its payload, which may hold the
+            // last reference to a pedal, goes as soon as it has been handed
+            // out, not when the items behind it have.
+            const auto item = std::move(slot);
             // One item that throws is dropped; the others still go.
             try {
                 if (item.late.empty())

@@ -292,6 +292,41 @@ TEST(EventBus, ACallbackThatEndsItsBusStopsThePushesWaitingBehindIt)
     EXPECT_EQ(recorder.get(), std::vector<std::string>{"first"});
 }
 
+// A payload may hold the last reference to a pedal: the bus lets it go as soon
+// as its push has been handed out, not when the pushes queued behind it are.
+TEST(EventBus, APushLetsItsPayloadGoBeforeThePushBehindItIsDelivered)
+{
+    EventBus bus;
+    std::promise<void> started;
+    std::promise<void> release;
+    std::atomic<bool> letGo{false};
+    std::promise<bool> letGoWhenTheNextArrived;
+    int observer;
+    bus.registerObserver(
+        EventName::TimeFormatUpdated, &observer,
+        [&](Payload payload) {
+            if (!payload) {
+                started.set_value();
+                release.get_future().wait();
+            } else if (*static_cast<int*>(payload.get()) == 2) {
+                letGoWhenTheNextArrived.set_value(letGo.load());
+            }
+        },
+        false);
+    bus.pushEvent(EventName::TimeFormatUpdated, nullptr);
+    started.get_future().wait();
+    // Both are waiting while the first is delivered, so they are taken together.
+    bus.pushEvent(EventName::TimeFormatUpdated, Payload(new int(1), [&](void* value) {
+                      delete static_cast<int*>(value);
+                      letGo = true;
+                  }));
+    bus.pushEvent(EventName::TimeFormatUpdated, std::make_shared<int>(2));
+    release.set_value();
+    auto future = letGoWhenTheNextArrived.get_future();
+    ASSERT_EQ(future.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    EXPECT_TRUE(future.get());
+}
+
 TEST(EventBus, AnObserverThatComesAfterPushesOfAStateIsToldItFirstAndNothingElseChanges)
 {
     TestMainQueue mainQueue;
