@@ -18,6 +18,12 @@ Core* Core::Instance()
     return &core;
 }
 
+Core::Core()
+{
+    DeviceManager::setEngineSource([] { return Instance()->deviceManager.load(); });
+    NetworkManager::setEngineSource([] { return Instance()->networkManager.load(); });
+}
+
 void Core::start()
 {
     using namespace MidiLog;

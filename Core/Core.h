@@ -23,7 +23,9 @@ class Core : public MidiLog::LogContext<MidiLog::Context::Core> {
 public:
     static Core* Instance();
 
-    Core() = default;
+    // Installs the sources through which the device manager's pedals and the
+    // firmware downloads find this object's services.
+    Core();
     Core(const Core&) = delete;
     Core& operator=(const Core&) = delete;
 

@@ -1,5 +1,21 @@
 #include "NetworkManager.h"
 
+namespace {
+std::atomic<NetworkManager::EngineSource>& engineSource()
+{
+    static std::atomic<NetworkManager::EngineSource> source{nullptr};
+    return source;
+}
+} // namespace
+
+void NetworkManager::setEngineSource(EngineSource source) { engineSource().store(source); }
+
+std::shared_ptr<NetworkManager> NetworkManager::engine()
+{
+    const auto source = engineSource().load();
+    return source ? source() : nullptr;
+}
+
 void NetworkManager::start() { running = true; }
 
 void NetworkManager::stop()

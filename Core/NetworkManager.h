@@ -3,6 +3,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <map>
+#include <memory>
 #include <mutex>
 
 // Network state of the running engine: the flag that firmware downloads consult
@@ -24,6 +25,14 @@ public:
     NetworkManager& operator=(const NetworkManager&) = delete;
 
     void start();
+
+    // The engine's network state (empty while the engine has none). The
+    // engine object, which keeps it, installs the source once, when it is
+    // made; before that there is none.
+    using EngineSource = std::shared_ptr<NetworkManager> (*)();
+    static void setEngineSource(EngineSource source);
+    static std::shared_ptr<NetworkManager> engine();
+
     // Clears `running` and wakes every registered wait.
     void stop();
 

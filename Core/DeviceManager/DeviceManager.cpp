@@ -87,6 +87,22 @@ std::string vectorToHexString(const std::vector<unsigned char>& bytes)
 
 // ---- construction and shutdown
 
+namespace {
+std::atomic<DeviceManager::EngineSource>& engineSource()
+{
+    static std::atomic<DeviceManager::EngineSource> source{nullptr};
+    return source;
+}
+} // namespace
+
+void DeviceManager::setEngineSource(EngineSource source) { engineSource().store(source); }
+
+std::shared_ptr<DeviceManager> DeviceManager::engine()
+{
+    const auto source = engineSource().load();
+    return source ? source() : nullptr;
+}
+
 DeviceManager::DeviceManager() : DeviceManager(DeviceManagerSettingsDefault(), true) {}
 
 DeviceManager::DeviceManager(DeviceManagerSettings settings) : DeviceManager(std::move(settings), false) {}

@@ -187,6 +187,13 @@ public:
     // The application event bus.
     DC::Events::EventBus eventBus;
 
+    // The engine's device manager, the one whose bus the pedals publish on
+    // (empty while the engine has none). The engine object, which keeps it,
+    // installs the source once, when it is made; before that there is none.
+    using EngineSource = std::shared_ptr<DeviceManager> (*)();
+    static void setEngineSource(EngineSource source);
+    static std::shared_ptr<DeviceManager> engine();
+
     // The USB watcher's report: the pings of the pass in progress stop and the
     // next passes follow at the quick pace.
     void usbStateUpdated();

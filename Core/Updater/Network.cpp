@@ -1,6 +1,5 @@
 #include "Updater/Network.h"
 
-#include "Core.h"
 #include "DataManager/DeviceType.h"
 #include "DataManager/UUID.h"
 #include "DefaultFolderProvider.h"
@@ -192,7 +191,7 @@ bool isValidUtf8(const std::string& text)
 
 bool isStoppingEngine()
 {
-    const auto network = Core::Instance()->networkManager.load();
+    const auto network = NetworkManager::engine();
     return network && !network->running;
 }
 
@@ -328,7 +327,7 @@ bool Network::Infrastructure::downloadFile(const std::string& address, const std
     const std::string key = storeTask(task);
 
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    const auto network = Core::Instance()->networkManager.load();
+    const auto network = NetworkManager::engine();
     if (network) {
         const int registration = network->registerCV(&wait->condition, &wait->mutex);
         {

@@ -4,7 +4,6 @@
 #include "DeviceManager/DCDevice/DCDevice.h"
 #include "DeviceManager/DCDevice/PresetExport.h"
 
-#include "Core.h"
 #include "DeviceManager/DCDevice/Commands.h"
 #include "DeviceManager/DeviceManager.h"
 #include "DeviceManager/MidiDevice/MidiDevice.h"
@@ -93,7 +92,7 @@ constexpr auto kBeforeRead = std::chrono::milliseconds(500);
 std::string currentModelName(DeviceType fallback)
 {
     DeviceType type = fallback;
-    if (const auto manager = Core::Instance()->deviceManager.load())
+    if (const auto manager = DeviceManager::engine())
         if (const auto current = manager->getCurrentDevice())
             type = current->deviceType();
     return DeviceTypes::getName(type, false);

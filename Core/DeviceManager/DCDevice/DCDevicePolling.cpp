@@ -2,7 +2,6 @@
 // polling thread, their requests and the comparison of the live state with
 // the stored content of the current slot.
 
-#include "Core.h"
 #include "DeviceManager/DCDevice/Commands.h"
 #include "DeviceManager/DCDevice/DCDevice.h"
 #include "DeviceManager/Device/DeviceInfo.h"
@@ -364,8 +363,7 @@ void DCDevice::runPollingComparison(std::int32_t awaited)
     if (mFidpid.load() == kCendralJQ)
         hasChanges = hasChanges || isChannelImpulsePathHasChanges() || impulseChanged;
     const bool quiet = awaited != 0 || inHoldOff(Clock::now());
-    const auto core = Core::Instance();
-    const auto manager = core ? core->deviceManager.load() : nullptr;
+    const auto manager = DeviceManager::engine();
     if (!hasChanges || !manager || !manager->getCurrentDevice())
         return;
     if (quiet) {

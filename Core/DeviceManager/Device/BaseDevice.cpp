@@ -1,6 +1,5 @@
 #include "DeviceManager/Device/BaseDevice.h"
 
-#include "Core.h"
 #include "DataManager/ValueMapper.h"
 #include "DeviceManager/Discovery/DeviceFactory.h"
 #include "DeviceManager/DeviceManager.h"
@@ -138,10 +137,7 @@ ParameterList BaseDevice::makeParameterList(const DCDeviceParameters& records, D
 
 void BaseDevice::pushToManager(Events::EventName name, Events::Payload record)
 {
-    const auto core = Core::Instance();
-    if (!core)
-        return;
-    if (const auto manager = core->deviceManager.load())
+    if (const auto manager = DeviceManager::engine())
         manager->eventBus.pushEvent(name, std::move(record));
 }
 

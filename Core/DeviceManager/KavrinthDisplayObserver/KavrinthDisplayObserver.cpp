@@ -1,6 +1,5 @@
 #include "DeviceManager/KavrinthDisplayObserver/KavrinthDisplayObserver.h"
 
-#include "Core.h"
 #include "DeviceManager/Device/BaseDevice.h"
 #include "DeviceManager/DeviceManager.h"
 #include "DeviceManager/Parameters/TimeMappings.h"
@@ -248,10 +247,7 @@ void KavrinthDisplayObserver::publish(const std::string& text)
         Events::publish<Events::EventName::DisplayUpdate>(*bus_, std::move(record));
         return;
     }
-    const auto core = Core::Instance();
-    if (!core)
-        return;
-    auto manager = core->deviceManager.load();
+    auto manager = DeviceManager::engine();
     if (!manager)
         return;
     Events::publish<Events::EventName::DisplayUpdate>(manager->eventBus, std::move(record));

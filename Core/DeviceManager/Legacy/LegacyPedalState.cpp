@@ -2,7 +2,6 @@
 // single slots read back and exported as system-exclusive frames, and what
 // the pedal hands to the firmware updater.
 
-#include "Core.h"
 #include "DeviceManager/Device/DeviceInfo.h"
 #include "DeviceManager/DeviceManager.h"
 #include "DeviceManager/Legacy/LegacyMidiCommand.h"
@@ -284,10 +283,9 @@ void LegacyPedal::readPresetsToVector(const std::vector<int>& slots)
             notifyPatchOrBackupLoadedToVector(fileBaseName(name), std::move(buffer));
         } else if (slots.size() > 1) {
             DeviceType model = mDeviceType.load();
-            if (const auto core = Core::Instance())
-                if (const auto manager = core->deviceManager.load())
-                    if (const auto current = manager->getCurrentDevice())
-                        model = current->deviceType();
+            if (const auto manager = DeviceManager::engine())
+                if (const auto current = manager->getCurrentDevice())
+                    model = current->deviceType();
             notifyPatchOrBackupLoadedToVector(fileBaseName(DeviceTypes::getName(model, false)), std::move(buffer));
         }
     });
