@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 // Content of one backup. Format 0: presets, meta and globals as JSON texts;
 // format 1: presets and globals as hexadecimal byte texts.
@@ -29,6 +30,13 @@ public:
     // New identifier and date; device type, serial number, preset names and a
     // deep copy of the content.
     std::shared_ptr<Backup> copy() const;
+
+    // Content of a stored backup, read from its data file. fillBackupData:
+    // true when a data file was read; a format other than 0 and 1 throws
+    // std::invalid_argument.
+    static bool fillBackupData(const std::shared_ptr<Backup>& backup);
+    static std::vector<std::string> getGlobalsList(const std::shared_ptr<Backup>& backup);
+    static std::vector<std::string> getMetaList(const std::shared_ptr<Backup>& backup);
 
     std::string id;
     std::string name;

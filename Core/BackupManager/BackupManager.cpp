@@ -2,8 +2,6 @@
 
 #include "BackupManager/BackupLocations.h"
 #include "BackupManager/BackupMapper.h"
-#include "Core.h"
-#include "DeviceManager/DCDevice/PayloadWriter.h"
 #include "DeviceManager/DeviceManager.h"
 #include "EventCenter/Events.h"
 #include "Json/Parsers/Extracted/JSON_Parser_Legacy.h"
@@ -84,45 +82,6 @@ Value presetsListObject(const std::shared_ptr<Backup>& backup, Allocator& alloca
 
 bool isKavrinthModel(DC::DeviceType type) { return type == DC::Tessaly || type == DC::Parrow || type == DC::Cendral; }
 
-// One settings item, {"name":value}, as the pedal takes it: 7-bit JSON from
-// the payload writer, letters beyond ASCII as \u escapes. A text, number,
-// boolean, object or array is written as itself; null as "".
-std::string settingsItem(const std::string& name, const Value& value)
-{
-    PayloadWriter out;
-    out.startObject().key(name);
-    if (value.IsNull())
-        out.string("");
-    else
-        out.value(value);
-    out.endObject();
-    return out.text();
-}
-
-std::vector<std::string> settingsList(const std::string& source, bool expandArray)
-{
-    rapidjson::Document document;
-    document.Parse(source.c_str());
-    if (source.empty() || document.HasParseError() || !document.IsObject() || document.MemberCount() == 0)
-        return {};
-    std::vector<std::string> items;
-    const Value& first = document.MemberBegin()->value;
-    if (expandArray && first.IsArray()) {
-        for (const auto& element : first.GetArray()) {
-            if (!element.IsObject() || element.MemberCount() == 0)
-                continue;
-            const auto& member = *element.MemberBegin();
-            items.push_back(
-                settingsItem(std::string(member.name.GetString(), member.name.GetStringLength()), member.value));
-        }
-        return items;
-    }
-    for (const auto& member : document.GetObject())
-        items.push_back(
-            settingsItem(std::string(member.name.GetString(), member.name.GetStringLength()), member.value));
-    return items;
-}
-
 } // namespace
 
 void RemoveDuplicates(const std::shared_ptr<rapidjson::Document>& document)
@@ -170,7 +129,7 @@ BackupManager::BackupManager(std::string root, Hooks givenHooks, Timing givenTim
         std::fprintf(stderr, "Orvel: %s\n", NoFolderError);
     if (!hooks.listChanged)
         hooks.listChanged = [] {
-            if (auto devices = Core::Instance()->deviceManager.load())
+            if (auto devices = DeviceManager::engine())
                 DC::Events::publish<DC::Events::EventName::BackupListUpdate>(devices->eventBus);
         };
     if (!hooks.backupCount)
@@ -549,43 +508,6 @@ void BackupManager::cancellAllProcess()
 {
     cancelled = true;
     std::lock_guard lock(dataAccessMutex);
-}
-
-bool BackupManager::fillBackupData(const std::shared_ptr<Backup>& backup)
-{
-    if (!backup)
-        return false;
-    const std::string content = loadIndex(backup->dataPath);
-    if (content.empty())
-        return false;
-    rapidjson::Document document;
-    document.Parse(content.c_str());
-    if (document.HasParseError() || !document.IsObject())
-        return false;
-    backup->data = std::make_shared<BackupData>();
-    auto format = document.FindMember("format");
-    backup->data->format = format != document.MemberEnd() && format->value.IsInt() ? format->value.GetInt() : 0;
-    if (backup->data->format == 0)
-        BackupMapper::MIDI_RC::parseData(backup, backup->data, document);
-    else if (backup->data->format == 1)
-        BackupMapper::Kavrinth::parseData(backup, backup->data, document);
-    else
-        throw std::invalid_argument("Wrong backup data format");
-    return true;
-}
-
-std::vector<std::string> BackupManager::getGlobalsList(const std::shared_ptr<Backup>& backup)
-{
-    if (!backup || !backup->data)
-        return {};
-    return settingsList(backup->data->globals, true);
-}
-
-std::vector<std::string> BackupManager::getMetaList(const std::shared_ptr<Backup>& backup)
-{
-    if (!backup || !backup->data)
-        return {};
-    return settingsList(backup->data->meta, false);
 }
 
 void BackupManager::addPresetsToBackupNode(const std::shared_ptr<Backup>& backup,

@@ -71,11 +71,16 @@ public:
     void cancellAllProcess();
     bool isCancelled() const { return cancelled; }
 
-    // Content of a backup. fillBackupData: true when a data file was read;
-    // a format other than 0 and 1 throws std::invalid_argument.
-    static bool fillBackupData(const std::shared_ptr<Backup>& backup);
-    static std::vector<std::string> getGlobalsList(const std::shared_ptr<Backup>& backup);
-    static std::vector<std::string> getMetaList(const std::shared_ptr<Backup>& backup);
+    // Content of a backup: the record's readers (Backup).
+    static bool fillBackupData(const std::shared_ptr<Backup>& backup) { return Backup::fillBackupData(backup); }
+    static std::vector<std::string> getGlobalsList(const std::shared_ptr<Backup>& backup)
+    {
+        return Backup::getGlobalsList(backup);
+    }
+    static std::vector<std::string> getMetaList(const std::shared_ptr<Backup>& backup)
+    {
+        return Backup::getMetaList(backup);
+    }
     static void addPresetsToBackupNode(const std::shared_ptr<Backup>& backup,
                                        const std::shared_ptr<PresetList::Node>& node);
 

@@ -5,7 +5,6 @@
 #include "DeviceManager/DCDevice/DCDevice.h"
 
 #include "BackupManager/Backup.h"
-#include "BackupManager/BackupManager.h"
 #include "DeviceManager/DCDevice/Commands.h"
 #include "DeviceManager/MidiDevice/MidiDevice.h"
 #include "DeviceManager/DCDevice/StoreCommands.h"
@@ -62,7 +61,7 @@ void DCDevice::applyBackup(std::shared_ptr<Backup> backup, const RestoreOptions&
     };
     ListeningPause listening(*this);
     try {
-        BackupManager::fillBackupData(backup);
+        Backup::fillBackupData(backup);
     } catch (const std::exception& error) {
         log.opError_PedalApplyBackup(std::string("Backup not read: ") + error.what());
         report(std::string("Backup uploading failed: ") + error.what(), 0.0f, true);
@@ -120,8 +119,8 @@ void DCDevice::applyBackup(std::shared_ptr<Backup> backup, const RestoreOptions&
     };
 
     if (options.loadGlobals) {
-        const auto meta = BackupManager::getMetaList(backup);
-        const auto globals = BackupManager::getGlobalsList(backup);
+        const auto meta = Backup::getMetaList(backup);
+        const auto globals = Backup::getGlobalsList(backup);
         total += static_cast<int>(meta.size() + globals.size());
         if (!meta.empty())
             report("Uploading meta:", fraction(), false);

@@ -3,7 +3,6 @@
 // image by image.
 
 #include "BackupManager/Backup.h"
-#include "BackupManager/BackupManager.h"
 #include "DataBaseInterface.h"
 #include "DeviceManager/Device/BackupProgress.h"
 #include "DeviceManager/Device/DeviceInfo.h"
@@ -250,7 +249,7 @@ void LegacyPedal::applyBackup(std::shared_ptr<Backup> backup, const RestoreOptio
     try {
         if (!backup)
             throw std::invalid_argument("No backup");
-        const bool read = BackupManager::fillBackupData(backup);
+        const bool read = Backup::fillBackupData(backup);
         data = backup->data;
         if (!data)
             throw std::invalid_argument(read ? "Wrong backup data format" : "The backup data cannot be read");
