@@ -3,7 +3,7 @@
 #include "BackupManager/Backup.h"
 
 #include "BackupManager/BackupMapper.h"
-#include "DeviceManager/DCDevice/PayloadWriter.h"
+#include "Json/PayloadWriter.h"
 #include "Json/RapidJson.h"
 
 #include <fstream>

@@ -1,6 +1,6 @@
 #include "DeviceManager/DCDevice/Commands.h"
 
-#include "DeviceManager/DCDevice/PayloadWriter.h"
+#include "Json/PayloadWriter.h"
 #include "Utils/StringFormatter.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "DeviceManager/DCDevice/Commands.h"
 
 #include "DataManager/DeviceType.h"
-#include "DeviceManager/DCDevice/PayloadWriter.h"
+#include "Json/PayloadWriter.h"
 #include "Json/Parsers/JSON_Parser.h"
 #include "Json/RapidJson.h"
 #include "Models/DCPreset.h"

@@ -1,6 +1,6 @@
 #include "DeviceManager/DCDevice/FileCommand.h"
 
-#include "DeviceManager/DCDevice/PayloadWriter.h"
+#include "Json/PayloadWriter.h"
 
 #include <algorithm>
 #include <stdexcept>
