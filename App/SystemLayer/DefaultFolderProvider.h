@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Core/DefaultFolderProvider.h"
+#include "Core/Floor0/DefaultFolderProvider.h"
 
 #include <memory>
 #include <mutex>
