@@ -22,11 +22,11 @@ set(ORVEL_PCH_STD
 set(ORVEL_PCH_QT
   <QObject> <QString> <QStringList> <QList> <QPointer> <QSettings> <QColor> <QPainter> <QWidget>
   <QLabel> <QPushButton> <QVBoxLayout> <QHBoxLayout> <QApplication> <QtDebug>)
-set(ORVEL_PCH_SET_core ${ORVEL_PCH_STD} "${CMAKE_SOURCE_DIR}/Core/Json/RapidJson.h")
+set(ORVEL_PCH_SET_core ${ORVEL_PCH_STD} "${CMAKE_SOURCE_DIR}/Core/Floor0/Json/RapidJson.h")
 set(ORVEL_PCH_SET_std ${ORVEL_PCH_STD})
 set(ORVEL_PCH_SET_qt ${ORVEL_PCH_STD} ${ORVEL_PCH_QT})
 set(ORVEL_PCH_SET_graph3d ${ORVEL_PCH_STD} <QString> <QImage> <QOpenGLBuffer> <QOpenGLShaderProgram> <glm/glm.hpp>)
-set(ORVEL_PCH_SET_tests ${ORVEL_PCH_STD} "${CMAKE_SOURCE_DIR}/Core/Json/RapidJson.h" <gtest/gtest.h>)
+set(ORVEL_PCH_SET_tests ${ORVEL_PCH_STD} "${CMAKE_SOURCE_DIR}/Core/Floor0/Json/RapidJson.h" <gtest/gtest.h>)
 set(ORVEL_PCH_SET_qt_tests ${ORVEL_PCH_STD} ${ORVEL_PCH_QT} <gtest/gtest.h>)
 set(ORVEL_PCH_SET_bench ${ORVEL_PCH_STD} <benchmark/benchmark.h>)
 set(ORVEL_PCH_SET_qt_bench ${ORVEL_PCH_STD} ${ORVEL_PCH_QT} <benchmark/benchmark.h>)
@@ -162,9 +162,9 @@ option(ORVEL_LIBRARY_BATCHES "Compile the libraries' sources in batches" ON)
 set(ORVEL_LIBRARY_BATCH_SIZE 32 CACHE STRING "Library sources in one batch")
 set(ORVEL_LIBRARY_SOURCES_COMPILED_ALONE
   Core/Updater/FwUpdateViewController.cpp
-  Core/DeviceManager/Discovery/PortScanner.cpp
-  Core/DeviceManager/DCDevice/DCDeviceCurrentState.cpp
-  Core/DeviceManager/DCDevice/DCDeviceSelection.cpp
+  Core/Floor5/DeviceManager/Discovery/PortScanner.cpp
+  Core/Floor5/DeviceManager/DCDevice/DCDeviceCurrentState.cpp
+  Core/Floor5/DeviceManager/DCDevice/DCDeviceSelection.cpp
   Core/Editor/ParrowJQEditorMachines.cpp
   Controllers/RightPanel/RightPanelController/RightPedalPanelPresenter.cpp
   Controllers/IRManager/IRManagerViewModel.cpp

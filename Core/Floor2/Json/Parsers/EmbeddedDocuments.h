@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-// JSON documents compiled into the program from Core/Json/Parsers/Documents.
+// JSON documents compiled into the program from Core/Floor2/Json/Parsers/Documents.
 namespace EmbeddedDocuments {
 
 // The bytes of the document at that relative path ("ruvenna.json",
