@@ -165,6 +165,10 @@ set(ORVEL_LIBRARY_SOURCES_COMPILED_ALONE
   Core/Floor5/DeviceManager/Discovery/PortScanner.cpp
   Core/Floor5/DeviceManager/DCDevice/DCDeviceCurrentState.cpp
   Core/Floor5/DeviceManager/DCDevice/DCDeviceSelection.cpp
+  # Beside DCDeviceExport.cpp (kBeforeRead) in the floor's batches.
+  Core/Floor5/DeviceManager/DCDevice/DCDevicePresets.cpp
+  # Beside another updater source's fileName in floor 6's batches.
+  Core/Updater/Programmer.cpp
   Core/Editor/ParrowJQEditorMachines.cpp
   Controllers/RightPanel/RightPanelController/RightPedalPanelPresenter.cpp
   Controllers/IRManager/IRManagerViewModel.cpp
