@@ -1,4 +1,4 @@
-#include "Controllers/RightPanel/PedalHistoryController/HistoryTexts.h"
+#include "Controllers/PedalHistory/HistoryTexts.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
-#include "Controllers/RightPanel/PedalHistoryController/PedalHistoryControllerInterractor.h"
+#include "Controllers/PedalHistory/PedalHistoryControllerInterractor.h"
 
-#include "Controllers/RightPanel/PedalHistoryController/PedalHistoryControllerPresenter.h"
+#include "Controllers/PedalHistory/PedalHistoryControllerPresenter.h"
 #include "Core.h"
 #include "DeviceManager/Device/BaseDevice.h"
 #include "DeviceManager/DeviceManager.h"

@@ -1,4 +1,4 @@
-#include "Controllers/RightPanel/PedalHistoryController/PedalHistoryControllerInterractor.h"
+#include "Controllers/PedalHistory/PedalHistoryControllerInterractor.h"
 
 #include "DeviceManager/DeviceManager.h"
 #include "EventCenter/Events.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Controllers/RightPanel/PedalHistoryController/PedalHistoryControllerModel.h"
+#include "Controllers/PedalHistory/PedalHistoryControllerModel.h"
 
 #include <functional>
 #include <memory>

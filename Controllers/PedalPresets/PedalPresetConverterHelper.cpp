@@ -1,4 +1,4 @@
-#include "Controllers/RightPanel/PedalPresetsController/PedalPresetConverterHelper.h"
+#include "Controllers/PedalPresets/PedalPresetConverterHelper.h"
 
 #include <algorithm>
 

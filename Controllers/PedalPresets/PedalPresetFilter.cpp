@@ -1,4 +1,4 @@
-#include "Controllers/RightPanel/PedalPresetsController/PedalPresetFilter.h"
+#include "Controllers/PedalPresets/PedalPresetFilter.h"
 
 #include "Controllers/Common/StringComparator.h"
 

@@ -1,7 +1,7 @@
-#include "Controllers/RightPanel/PedalPresetsController/PedalPresetsInterractor.h"
+#include "Controllers/PedalPresets/PedalPresetsInterractor.h"
 
-#include "Controllers/RightPanel/PedalPresetsController/PedalPresetConverterHelper.h"
-#include "Controllers/RightPanel/PedalPresetsController/PedalPresetsPresenter.h"
+#include "Controllers/PedalPresets/PedalPresetConverterHelper.h"
+#include "Controllers/PedalPresets/PedalPresetsPresenter.h"
 #include "Core.h"
 #include "DataManager/DataManager.h"
 #include "DeviceManager/DeviceManager.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Controllers/RightPanel/PedalPresetsController/PedalPresetsModel.h"
+#include "Controllers/PedalPresets/PedalPresetsModel.h"
 #include "DispatchQueue/DispatchQueue.h"
 #include "EventCenter/Events.h"
 

@@ -3,8 +3,8 @@
 // reach the pedal when the user writes.
 
 #include "Controllers/PresetLibrary/UniqueName.h"
-#include "Controllers/RightPanel/PedalPresetsController/PedalPresetsInterractor.h"
-#include "Controllers/RightPanel/PedalPresetsController/PedalPresetsPresenter.h"
+#include "Controllers/PedalPresets/PedalPresetsInterractor.h"
+#include "Controllers/PedalPresets/PedalPresetsPresenter.h"
 #include "DataManager/DataManager.h"
 #include "DataManager/UUID.h"
 #include "DeviceManager/DeviceManager.h"

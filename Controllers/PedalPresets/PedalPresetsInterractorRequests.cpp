@@ -3,8 +3,8 @@
 // of chosen slots and import of a file.
 
 #include "BackupManager/BackupManager.h"
-#include "Controllers/RightPanel/PedalPresetsController/PedalPresetsInterractor.h"
-#include "Controllers/RightPanel/PedalPresetsController/PedalPresetsPresenter.h"
+#include "Controllers/PedalPresets/PedalPresetsInterractor.h"
+#include "Controllers/PedalPresets/PedalPresetsPresenter.h"
 #include "DeviceManager/DeviceManager.h"
 
 void PedalPresetsInterractor::pedalPresetReadRequest() { readPedalPresetRequest(); }

@@ -1,6 +1,6 @@
-#include "Controllers/RightPanel/PedalPresetsController/PedalPresetsPresenter.h"
+#include "Controllers/PedalPresets/PedalPresetsPresenter.h"
 
-#include "Controllers/RightPanel/PedalPresetsController/PedalPresetsInterractor.h"
+#include "Controllers/PedalPresets/PedalPresetsInterractor.h"
 #include "Core.h"
 #include "DeviceManager/DeviceManager.h"
 

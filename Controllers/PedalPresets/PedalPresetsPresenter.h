@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Controllers/RightPanel/PedalPresetsController/PedalPresetFilter.h"
-#include "Controllers/RightPanel/PedalPresetsController/PedalPresetsModel.h"
-#include "Controllers/RightPanel/PedalPresetsController/RightPedalPanelFilterDelegate.h"
+#include "Controllers/PedalPresets/PedalPresetFilter.h"
+#include "Controllers/PedalPresets/PedalPresetsModel.h"
+#include "Controllers/PedalPresets/RightPedalPanelFilterDelegate.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,6 +1,6 @@
-#include "Controllers/RightPanel/RightPanelController/RightPedalPanelInterractor.h"
+#include "Controllers/RightPedalPanel/RightPedalPanelInterractor.h"
 
-#include "Controllers/RightPanel/RightPanelController/RightPedalPanelPresenter.h"
+#include "Controllers/RightPedalPanel/RightPedalPanelPresenter.h"
 #include "Core.h"
 #include "DeviceManager/Device/BaseDevice.h"
 #include "DeviceManager/DeviceManager.h"

@@ -1,4 +1,4 @@
-#include "Controllers/RightPanel/RightPanelController/RightPedalPanelInterractor.h"
+#include "Controllers/RightPedalPanel/RightPedalPanelInterractor.h"
 
 #include "DeviceManager/DeviceManager.h"
 #include "EventCenter/Events.h"

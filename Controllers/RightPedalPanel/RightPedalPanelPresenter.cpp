@@ -1,6 +1,6 @@
-#include "Controllers/RightPanel/RightPanelController/RightPedalPanelPresenter.h"
+#include "Controllers/RightPedalPanel/RightPedalPanelPresenter.h"
 
-#include "Controllers/RightPanel/RightPanelController/RightPedalPanelInterractor.h"
+#include "Controllers/RightPedalPanel/RightPedalPanelInterractor.h"
 #include "DeviceManager/Device/BaseDevice.h"
 #include "DeviceManager/Legacy/LegacyPedal.h"
 #include "DeviceManager/MidiDevice/MidiDevice.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Controllers/RightPanel/PedalPresetsController/RightPedalPanelFilterDelegate.h"
-#include "Controllers/RightPanel/RightPanelController/RightPedalPanelModel.h"
+#include "Controllers/PedalPresets/RightPedalPanelFilterDelegate.h"
+#include "Controllers/RightPedalPanel/RightPedalPanelModel.h"
 #include "Models/PresetEngine.h"
 
 #include <functional>

@@ -1,8 +1,8 @@
-#include "Controllers/PresetTopPanel/SaveAsView/SaveAsInterractor.h"
+#include "Controllers/SaveAs/SaveAsInterractor.h"
 
 #include "Controllers/PresetLibrary/UniqueName.h"
-#include "Controllers/PresetTopPanel/SaveAsView/SaveAsPresenter.h"
-#include "Controllers/RightPanel/PedalPresetsController/PedalPresetConverterHelper.h"
+#include "Controllers/SaveAs/SaveAsPresenter.h"
+#include "Controllers/PedalPresets/PedalPresetConverterHelper.h"
 #include "Core.h"
 #include "DataManager/DataManager.h"
 #include "DataManager/PresetLibrary.h"

@@ -1,7 +1,7 @@
-#include "Controllers/PresetTopPanel/SaveAsView/SaveAsPresenter.h"
+#include "Controllers/SaveAs/SaveAsPresenter.h"
 
 #include "Controllers/PresetLibrary/PresetLibraryConverterHelper.h"
-#include "Controllers/PresetTopPanel/SaveAsView/SaveAsInterractor.h"
+#include "Controllers/SaveAs/SaveAsInterractor.h"
 #include "DeviceManager/Device/BaseDevice.h"
 #include "DeviceManager/Device/CurrentState.h"
 #include "Models/PedalPreset.h"

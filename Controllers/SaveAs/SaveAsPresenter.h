@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Controllers/PresetTopPanel/SaveAsView/SaveAsModel.h"
+#include "Controllers/SaveAs/SaveAsModel.h"
 #include "DataManager/DeviceType.h"
 
 #include <cstdint>

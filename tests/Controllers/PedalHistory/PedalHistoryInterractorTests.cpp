@@ -1,8 +1,8 @@
-#include "Controllers/RightPanel/PedalHistoryController/HistoryTexts.h"
-#include "Controllers/RightPanel/PedalHistoryController/PedalHistoryControllerInterractor.h"
-#include "Controllers/RightPanel/PedalHistoryController/PedalHistoryControllerPresenter.h"
+#include "Controllers/PedalHistory/HistoryTexts.h"
+#include "Controllers/PedalHistory/PedalHistoryControllerInterractor.h"
+#include "Controllers/PedalHistory/PedalHistoryControllerPresenter.h"
 
-#include "Controllers/RightPanel/RightPedalPanelRig.h"
+#include "Controllers/RightPedalPanel/RightPedalPanelRig.h"
 
 #include <gtest/gtest.h>
 

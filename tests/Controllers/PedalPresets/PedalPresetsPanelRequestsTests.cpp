@@ -1,9 +1,9 @@
 // The preset list's READ and WRITE seen from the right panel's side: the
 // requests reach the current pedal, and WRITE clears the changed badge.
 
-#include "Controllers/RightPanel/PedalPresetsController/PedalPresetsInterractor.h"
+#include "Controllers/PedalPresets/PedalPresetsInterractor.h"
 
-#include "Controllers/RightPanel/RightPedalPanelRig.h"
+#include "Controllers/RightPedalPanel/RightPedalPanelRig.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The pedal preset list's presenter: its filter, the slot list made from a
 // device's slot map, and the search field's reports.
 
-#include "Controllers/RightPanel/PedalPresetsController/PedalPresetConverterHelper.h"
-#include "Controllers/RightPanel/PedalPresetsController/PedalPresetsInterractor.h"
-#include "Controllers/RightPanel/PedalPresetsController/PedalPresetsPresenter.h"
+#include "Controllers/PedalPresets/PedalPresetConverterHelper.h"
+#include "Controllers/PedalPresets/PedalPresetsInterractor.h"
+#include "Controllers/PedalPresets/PedalPresetsPresenter.h"
 #include "Controllers/PresetLibrary/UniqueName.h"
 
 #include <gtest/gtest.h>

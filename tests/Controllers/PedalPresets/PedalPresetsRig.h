@@ -5,8 +5,8 @@
 // presenter report recorded, and pedal objects that record what the list asks
 // of them.
 
-#include "Controllers/RightPanel/PedalPresetsController/PedalPresetsInterractor.h"
-#include "Controllers/RightPanel/PedalPresetsController/PedalPresetsPresenter.h"
+#include "Controllers/PedalPresets/PedalPresetsInterractor.h"
+#include "Controllers/PedalPresets/PedalPresetsPresenter.h"
 #include "Core.h"
 #include "DataManager/DataManager.h"
 #include "DeviceManager/DeviceManager.h"

@@ -1,9 +1,9 @@
-#include "Controllers/RightPanel/RightPanelController/RightPedalPanelInterractor.h"
-#include "Controllers/RightPanel/RightPanelController/RightPedalPanelPresenter.h"
+#include "Controllers/RightPedalPanel/RightPedalPanelInterractor.h"
+#include "Controllers/RightPedalPanel/RightPedalPanelPresenter.h"
 
 #include "Core/DeviceManager/Discovery/DiscoveryTestSupport.h"
 #include "Core/DeviceManager/Legacy/LegacyRig.h"
-#include "Controllers/RightPanel/RightPedalPanelRig.h"
+#include "Controllers/RightPedalPanel/RightPedalPanelRig.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 // with the main-thread hop pumped by the test, the presenter's reports
 // recorded, and a pedal kind whose connection the test sets.
 
-#include "Controllers/RightPanel/RightPanelController/RightPedalPanelInterractor.h"
-#include "Controllers/RightPanel/RightPanelController/RightPedalPanelPresenter.h"
+#include "Controllers/RightPedalPanel/RightPedalPanelInterractor.h"
+#include "Controllers/RightPedalPanel/RightPedalPanelPresenter.h"
 #include "DeviceManager/MidiDevice/MidiDevice.h"
 #include "Updater/FirmwareRepository.h"
 #include "Updater/Version.h"

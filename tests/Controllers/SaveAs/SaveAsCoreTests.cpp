@@ -1,5 +1,5 @@
-#include "Controllers/PresetTopPanel/SaveAsView/SaveAsInterractor.h"
-#include "Controllers/PresetTopPanel/SaveAsView/SaveAsPresenter.h"
+#include "Controllers/SaveAs/SaveAsInterractor.h"
+#include "Controllers/SaveAs/SaveAsPresenter.h"
 #include "Core.h"
 #include "Core/TestSupport/MainQueue.h"
 #include "DataManager/DataManager.h"

@@ -1,7 +1,7 @@
 #include "UI/Controllers/PedalPresets/PedalPresetsPresenterWrapper.h"
 
-#include "Controllers/RightPanel/PedalPresetsController/PedalPresetsInterractor.h"
-#include "Controllers/RightPanel/PedalPresetsController/PedalPresetsPresenter.h"
+#include "Controllers/PedalPresets/PedalPresetsInterractor.h"
+#include "Controllers/PedalPresets/PedalPresetsPresenter.h"
 #include "Core.h"
 #include "DeviceManager/DeviceManager.h"
 #include "Models/PresetOperations.h"

@@ -1,7 +1,7 @@
 #include "UI/Controllers/RightPedalPanel/RightPedalPanelPresenterWrapper.h"
 
-#include "Controllers/RightPanel/RightPanelController/RightPedalPanelInterractor.h"
-#include "Controllers/RightPanel/RightPanelController/RightPedalPanelPresenter.h"
+#include "Controllers/RightPedalPanel/RightPedalPanelInterractor.h"
+#include "Controllers/RightPedalPanel/RightPedalPanelPresenter.h"
 #include "UI/Common/ColorExtensions.h"
 #include "UI/Controllers/FilterView/UIFilterModel.h"
 #include "UI/Controllers/PresetLibrary/Models/UINode.h"

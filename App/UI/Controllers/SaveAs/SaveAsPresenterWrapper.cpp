@@ -1,6 +1,6 @@
 #include "UI/Controllers/SaveAs/SaveAsPresenterWrapper.h"
 
-#include "Controllers/PresetTopPanel/SaveAsView/SaveAsInterractor.h"
+#include "Controllers/SaveAs/SaveAsInterractor.h"
 #include "Logger.h"
 #include "Models/PedalPreset.h"
 #include "Models/PresetEngine.h"

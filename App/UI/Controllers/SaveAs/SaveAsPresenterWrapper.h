@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Controllers/PresetTopPanel/SaveAsView/SaveAsPresenter.h"
+#include "Controllers/SaveAs/SaveAsPresenter.h"
 #include "UI/Common/IRouter.h"
 #include "UI/Controllers/SaveAs/SaveAsAdapter.h"
 

@@ -4,7 +4,7 @@
 #include "UI/Common/FileDialogService.h"
 #include "UI/Controllers/PedalPresets/PedalPresetsPresenterWrapper.h"
 
-#include "Controllers/RightPanel/PedalPresetsRig.h"
+#include "Controllers/PedalPresets/PedalPresetsRig.h"
 
 #include <gtest/gtest.h>
 

@@ -22,9 +22,9 @@
 
 #include "App/UI/Controllers/RightPedalPanel/RecordingSearchFilter.h"
 #include "App/UI/ScreenTestSupport.h"
-#include "Controllers/RightPanel/RightPedalPanelRig.h"
+#include "Controllers/RightPedalPanel/RightPedalPanelRig.h"
 
-#include "Controllers/RightPanel/RightPanelController/RightPedalPanelInterractor.h"
+#include "Controllers/RightPedalPanel/RightPedalPanelInterractor.h"
 
 #include <QAccessible>
 #include <QPropertyAnimation>
