@@ -1,19 +1,19 @@
 #include "CoreViewModel.h"
 
-#include "DFUProgressController.h"
+#include "Updater/DFUProgressController.h"
 #include "DefaultFolderProvider.h"
-#include "DeviceInfo.h"
-#include "DeviceScanner.h"
+#include "Updater/DeviceInfo.h"
+#include "Updater/DeviceScanner.h"
 #include "DispatchQueue/DispatchQueue.h"
-#include "FirmwareRepository.h"
+#include "Updater/FirmwareRepository.h"
 #include "ModeControllerInfrastructure.h"
-#include "Network.h"
+#include "Updater/Network.h"
 #include "PlatformServices.h"
-#include "Timing.h"
+#include "Updater/Timing.h"
 #include "Utils/DroppedException.h"
 #include "Utils/ThreadPool.h"
-#include "import/DfuFile.h"
-#include "import/MidiFile.h"
+#include "Updater/import/DfuFile.h"
+#include "Updater/import/MidiFile.h"
 
 #include <chrono>
 #include <cstdio>

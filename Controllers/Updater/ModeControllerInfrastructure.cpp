@@ -1,6 +1,6 @@
 #include "ModeControllerInfrastructure.h"
 
-#include "Network.h"
+#include "Updater/Network.h"
 #include "PlatformServices.h"
 
 #include <mutex>

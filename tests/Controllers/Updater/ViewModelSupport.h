@@ -6,10 +6,10 @@
 
 #include "Updater/DFUProgressController.h"
 #include "Core/TestSupport/UpdaterFixtures.h"
-#include "UpdateFlowSupport.h"
-#include "Updater/CoreViewModel.h"
+#include "Core/Updater/UpdateFlowSupport.h"
+#include "Controllers/Updater/CoreViewModel.h"
 #include "Updater/FirmwareRepository.h"
-#include "Updater/ModeControllerInfrastructure.h"
+#include "Controllers/Updater/ModeControllerInfrastructure.h"
 #include "Updater/Network.h"
 
 #include <gtest/gtest.h>

@@ -6,8 +6,8 @@
 #include "UI/Common/Views/Popups/PopupWindowView.h"
 #include "UI/Controllers/PedalPicker/PedalPickerPresenterWrapper.h"
 #include "UI/Window/MainWindowProtocols.h"
-#include "Updater/UpdaterViewModelWrapper.h"
-#include "Updater/UpdaterWindow.h"
+#include "UI/Controllers/Updater/UpdaterViewModelWrapper.h"
+#include "UI/Controllers/Updater/UpdaterWindow.h"
 
 #include <QHBoxLayout>
 #include <QMainWindow>

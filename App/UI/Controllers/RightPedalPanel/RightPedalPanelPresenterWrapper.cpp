@@ -7,8 +7,8 @@
 #include "UI/Controllers/PresetLibrary/Models/UINode.h"
 #include "UI/Controllers/RightPedalPanel/Common/RightPanelDeviceInfoModel.h"
 #include "UI/Controllers/RightPedalPanel/RightPedalPanelViewController.h"
-#include "Updater/CoreViewModel.h"
-#include "Updater/UpdaterViewModelWrapper.h"
+#include "Controllers/Updater/CoreViewModel.h"
+#include "UI/Controllers/Updater/UpdaterViewModelWrapper.h"
 #include "Utils/ThreadPool.h"
 #include "UI/Common/StringConverter.h"
 

@@ -1,7 +1,7 @@
 #include "UI/Controllers/RightPedalPanel/RightPedalPanelViewController.h"
 
-#include "Updater/UpdaterViewModelWrapper.h"
-#include "Updater/UpdaterWindow.h"
+#include "UI/Controllers/Updater/UpdaterViewModelWrapper.h"
+#include "UI/Controllers/Updater/UpdaterWindow.h"
 #include "Utils/ThreadPool.h"
 
 void RightPedalPanelViewController::startUpdateFirmwareVersion()

@@ -1,10 +1,10 @@
-#include "Updater/AlertViewController.h"
+#include "UI/Controllers/Updater/AlertViewController.h"
 
 #include "UI/Common/Constants.h"
 #include "UI/Common/OrvelColors.h"
 #include "UI/Common/OrvelFont.h"
 #include "UI/Common/SheetWidgets.h"
-#include "Updater/ColorSet.h"
+#include "UI/Controllers/Updater/ColorSet.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

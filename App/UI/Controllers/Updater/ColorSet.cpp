@@ -1,4 +1,4 @@
-#include "Updater/ColorSet.h"
+#include "UI/Controllers/Updater/ColorSet.h"
 
 #include "UI/Common/OrvelColors.h"
 

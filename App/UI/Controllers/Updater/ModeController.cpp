@@ -1,6 +1,6 @@
-#include "Updater/ModeController.h"
+#include "UI/Controllers/Updater/ModeController.h"
 
-#include "Updater/ModeControllerInfrastructure.h"
+#include "Controllers/Updater/ModeControllerInfrastructure.h"
 
 ModeController& ModeController::sharedInstance()
 {

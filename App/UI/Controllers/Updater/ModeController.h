@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Updater/SharedCallback.h"
+#include "UI/Controllers/Updater/SharedCallback.h"
 
 // The firmware updater's two persistent switches as the window layer sees
 // them: the debug mode and the debug server, read through the engine's flags

@@ -1,9 +1,9 @@
-#include "Updater/RightPanelViewController.h"
+#include "UI/Controllers/Updater/RightPanelViewController.h"
 
 #include "UI/Common/OrvelFont.h"
 #include "UI/Common/ViewUtilities.h"
-#include "Updater/ColorSet.h"
-#include "Updater/UpdaterStyle.h"
+#include "UI/Controllers/Updater/ColorSet.h"
+#include "UI/Controllers/Updater/UpdaterStyle.h"
 
 #include <QLabel>
 #include <QMouseEvent>

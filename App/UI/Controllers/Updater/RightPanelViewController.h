@@ -2,8 +2,8 @@
 
 #include "Controllers/Updater/UpdaterTexts.h"
 #include "UI/Common/Accessibility.h"
-#include "Updater/UpdaterStyle.h"
-#include "Updater/UpdaterViewModelWrapper.h"
+#include "UI/Controllers/Updater/UpdaterStyle.h"
+#include "UI/Controllers/Updater/UpdaterViewModelWrapper.h"
 
 #include <QList>
 #include <QWidget>

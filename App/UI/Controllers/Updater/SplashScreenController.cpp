@@ -1,7 +1,7 @@
-#include "Updater/SplashScreenController.h"
+#include "UI/Controllers/Updater/SplashScreenController.h"
 
 #include "UI/Common/OrvelFont.h"
-#include "Updater/ColorSet.h"
+#include "UI/Controllers/Updater/ColorSet.h"
 
 #include <QCoreApplication>
 #include <QLabel>

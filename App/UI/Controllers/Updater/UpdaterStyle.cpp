@@ -1,4 +1,4 @@
-#include "Updater/UpdaterStyle.h"
+#include "UI/Controllers/Updater/UpdaterStyle.h"
 
 #include "Controllers/Updater/UpdaterTexts.h"
 #include "UI/Common/Images.h"

@@ -1,4 +1,4 @@
-#include "Updater/UpdaterView.h"
+#include "UI/Controllers/Updater/UpdaterView.h"
 
 #include "UI/Common/AnchoredView.h"
 #include "UI/Common/Images.h"
@@ -6,13 +6,13 @@
 #include "UI/Common/OrvelButton.h"
 #include "UI/Common/OrvelFont.h"
 #include "UI/Common/ViewUtilities.h"
-#include "Updater/AlertViewController.h"
-#include "Updater/ColorSet.h"
-#include "Updater/ModeController.h"
-#include "Updater/RightPanelViewController.h"
-#include "Updater/UpdaterStyle.h"
-#include "Updater/UpdaterViewModelWrapper.h"
-#include "Updater/UpdaterWidgets.h"
+#include "UI/Controllers/Updater/AlertViewController.h"
+#include "UI/Controllers/Updater/ColorSet.h"
+#include "UI/Controllers/Updater/ModeController.h"
+#include "UI/Controllers/Updater/RightPanelViewController.h"
+#include "UI/Controllers/Updater/UpdaterStyle.h"
+#include "UI/Controllers/Updater/UpdaterViewModelWrapper.h"
+#include "UI/Controllers/Updater/UpdaterWidgets.h"
 #include "Utils/ThreadPool.h"
 
 #include <QGridLayout>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Controllers/Updater/UpdaterTexts.h"
-#include "Updater/UpdaterStyle.h"
+#include "UI/Controllers/Updater/UpdaterStyle.h"
 
 #include <QPointer>
 #include <QStringList>

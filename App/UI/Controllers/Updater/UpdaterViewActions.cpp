@@ -1,11 +1,11 @@
-#include "Updater/UpdaterView.h"
+#include "UI/Controllers/Updater/UpdaterView.h"
 
 #include "PlatformServices.h"
 #include "UI/Common/FileDialogService.h"
 #include "UI/Common/ViewUtilities.h"
-#include "Updater/AlertViewController.h"
-#include "Updater/RightPanelViewController.h"
-#include "Updater/UpdaterViewModelWrapper.h"
+#include "UI/Controllers/Updater/AlertViewController.h"
+#include "UI/Controllers/Updater/RightPanelViewController.h"
+#include "UI/Controllers/Updater/UpdaterViewModelWrapper.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>

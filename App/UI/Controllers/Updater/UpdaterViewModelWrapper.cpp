@@ -1,8 +1,8 @@
-#include "Updater/UpdaterViewModelWrapper.h"
+#include "UI/Controllers/Updater/UpdaterViewModelWrapper.h"
 
 #include "Controllers/Updater/UpdaterTexts.h"
 #include "UI/Common/StringConverter.h"
-#include "Updater/CoreViewModel.h"
+#include "Controllers/Updater/CoreViewModel.h"
 #include "Updater/DeviceInfo.h"
 #include "Utils/ThreadPool.h"
 

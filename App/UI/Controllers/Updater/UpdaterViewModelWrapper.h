@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Updater/SharedCallback.h"
+#include "UI/Controllers/Updater/SharedCallback.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,10 +1,10 @@
-#include "Updater/UpdaterWidgets.h"
+#include "UI/Controllers/Updater/UpdaterWidgets.h"
 
 #include "UI/Common/AnchoredView.h"
 #include "UI/Common/Images.h"
 #include "UI/Common/LayerStyle.h"
 #include "UI/Common/OrvelFont.h"
-#include "Updater/ColorSet.h"
+#include "UI/Controllers/Updater/ColorSet.h"
 
 #include <QEnterEvent>
 #include <QKeyEvent>

@@ -1,12 +1,12 @@
-#include "Updater/UpdaterWindow.h"
+#include "UI/Controllers/Updater/UpdaterWindow.h"
 
 #include "UI/Common/Constants.h"
 #include "UI/Common/LayerStyle.h"
 #include "UI/Common/ViewUtilities.h"
-#include "Updater/ColorSet.h"
-#include "Updater/UpdaterView.h"
-#include "Updater/UpdaterViewModelWrapper.h"
-#include "Updater/UpdaterWidgets.h"
+#include "UI/Controllers/Updater/ColorSet.h"
+#include "UI/Controllers/Updater/UpdaterView.h"
+#include "UI/Controllers/Updater/UpdaterViewModelWrapper.h"
+#include "UI/Controllers/Updater/UpdaterWidgets.h"
 
 #include <QKeyEvent>
 #include <QPainter>

@@ -1,10 +1,10 @@
 // The updater window's bridge to the update engine: the reports it passes on,
 // the device list it keeps, and what it forwards without a view model.
 
-#include "Core/Updater/ViewModelSupport.h"
+#include "Controllers/Updater/ViewModelSupport.h"
 
 #include "Updater/DeviceInfo.h"
-#include "Updater/UpdaterViewModelWrapper.h"
+#include "UI/Controllers/Updater/UpdaterViewModelWrapper.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // actions and alerts, and the small views it is built from.
 
 #include "App/UI/ScreenTestSupport.h"
-#include "Core/Updater/ViewModelSupport.h"
+#include "Controllers/Updater/ViewModelSupport.h"
 
 #include "SystemLayer/OSAL/MainThreadHook.h"
 #include "UI/Common/AnchoredView.h"
@@ -12,17 +12,17 @@
 #include "UI/Common/OrvelButton.h"
 #include "UI/Common/SheetWidgets.h"
 #include "UI/Common/ViewUtilities.h"
-#include "Updater/AlertViewController.h"
-#include "Updater/ColorSet.h"
-#include "Updater/ModeController.h"
-#include "Updater/ModeControllerInfrastructure.h"
-#include "Updater/RightPanelViewController.h"
-#include "Updater/SplashScreenController.h"
-#include "Updater/UpdaterStyle.h"
-#include "Updater/UpdaterView.h"
-#include "Updater/UpdaterViewModelWrapper.h"
-#include "Updater/UpdaterWidgets.h"
-#include "Updater/UpdaterWindow.h"
+#include "UI/Controllers/Updater/AlertViewController.h"
+#include "UI/Controllers/Updater/ColorSet.h"
+#include "UI/Controllers/Updater/ModeController.h"
+#include "Controllers/Updater/ModeControllerInfrastructure.h"
+#include "UI/Controllers/Updater/RightPanelViewController.h"
+#include "UI/Controllers/Updater/SplashScreenController.h"
+#include "UI/Controllers/Updater/UpdaterStyle.h"
+#include "UI/Controllers/Updater/UpdaterView.h"
+#include "UI/Controllers/Updater/UpdaterViewModelWrapper.h"
+#include "UI/Controllers/Updater/UpdaterWidgets.h"
+#include "UI/Controllers/Updater/UpdaterWindow.h"
 #include "Utils/ThreadPool.h"
 
 #include <QDesktopServices>
