@@ -206,6 +206,30 @@ TEST(SaveAsBridge, NodesBecomeRowsByKind)
     EXPECT_EQ(cells[0]->presetNumber, 4);
 }
 
+TEST(SaveAsBridge, AModelOnItsWayToTheMainThreadReachesTheBridgeItWasGivenToOrNothing)
+{
+    TestMainQueue main;
+    for (const bool firstGoes : {false, true}) {
+        SCOPED_TRACE(firstGoes);
+        Sheet firstSheet;
+        Sheet laterSheet;
+        auto first = std::make_unique<SaveAsPresenterWrapper>();
+        first->getAdapter()->setDelegate(&firstSheet);
+        first->modelUpdated(PresetSaveInfo(Source::APP, "A"), {}, {}, -1);
+        // A sheet opened before the hop is the presenter's output now.
+        SaveAsPresenterWrapper later;
+        later.getAdapter()->setDelegate(&laterSheet);
+        if (firstGoes)
+            first.reset();
+        main.pumpUntil([&] { return main.pending() == 0; }, 30s);
+        EXPECT_TRUE(laterSheet.calls.empty());
+        if (!firstGoes) {
+            ASSERT_FALSE(firstSheet.calls.empty());
+            EXPECT_EQ(firstSheet.calls.front(), "complete");
+        }
+    }
+}
+
 TEST(SaveAsBridge, TheFirstModelTakesOneMainQueueHopAndIsDroppedOnceTheSheetClosed)
 {
     TestMainQueue main;
