@@ -170,7 +170,7 @@ set(ORVEL_LIBRARY_SOURCES_COMPILED_ALONE
   # Beside another updater source's fileName in floor 6's batches.
   Core/Updater/Programmer.cpp
   Core/Editor/ParrowJQEditorMachines.cpp
-  Controllers/RightPanel/RightPanelController/RightPedalPanelPresenter.cpp
+  Controllers/RightPedalPanel/RightPedalPanelPresenter.cpp
   Controllers/IRManager/IRManagerViewModel.cpp
   App/UI/Common/Views/Popups/DropDownMenu.cpp
   App/UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Models/UI/Control3DObject/Toggle3D.cpp

@@ -17,7 +17,7 @@
 #include "FirmwareMode.h"
 #include "PlatformServices.h"
 #include "SystemLayer/OSAL/Network/GoogleHTTPClient.h"
-#include "Updater/CoreViewModel.h"
+#include "Controllers/Updater/CoreViewModel.h"
 #include "Updater/DeviceScanner.h"
 #include "Updater/FirmwareRepository.h"
 #include "Updater/Network.h"

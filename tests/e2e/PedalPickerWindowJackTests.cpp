@@ -25,9 +25,9 @@
 #include "UI/Controllers/PedalPicker/PedalPickerViewController.h"
 #include "UI/Window/MainWindow.h"
 #include "UI/Window/MainWindowController.h"
-#include "Updater/CoreViewModel.h"
-#include "Updater/UpdaterWidgets.h"
-#include "Updater/UpdaterWindow.h"
+#include "Controllers/Updater/CoreViewModel.h"
+#include "UI/Controllers/Updater/UpdaterWidgets.h"
+#include "UI/Controllers/Updater/UpdaterWindow.h"
 
 #include "App/SystemLayer/StoreTestSupport.h"
 #include "App/UI/Controllers/OrvelContextMenu/ContextMenuTestSupport.h"

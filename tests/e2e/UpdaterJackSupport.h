@@ -8,7 +8,7 @@
 // its ports for DFU mode.
 
 #include "Core/TestSupport/UpdaterFixtures.h"
-#include "Core/Updater/ViewModelSupport.h"
+#include "Controllers/Updater/ViewModelSupport.h"
 #include "JackTestSupport.h"
 #include "Support/DfuFiles.h"
 #include "Support/FakeDfuBus.h"
@@ -22,7 +22,7 @@
 #include "SystemLayer/OSAL/Network/GoogleHTTPClient.h"
 #include "SystemLayer/dfu/DfuService.h"
 #include "SystemLayer/dfu/libusb/usb_seam.h"
-#include "Updater/CoreViewModel.h"
+#include "Controllers/Updater/CoreViewModel.h"
 #include "Updater/DeviceScanner.h"
 #include "Updater/FirmwareRepository.h"
 #include "Updater/Network.h"

@@ -24,13 +24,13 @@
 #include "UI/Controllers/PedalPicker/PedalPickerViewController.h"
 #include "UI/Window/MainWindow.h"
 #include "UI/Window/MainWindowController.h"
-#include "Updater/CoreViewModel.h"
+#include "Controllers/Updater/CoreViewModel.h"
 #include "Updater/FirmwareRepository.h"
 #include "Updater/Network.h"
-#include "Updater/UpdaterView.h"
-#include "Updater/UpdaterViewModelWrapper.h"
-#include "Updater/UpdaterWidgets.h"
-#include "Updater/UpdaterWindow.h"
+#include "UI/Controllers/Updater/UpdaterView.h"
+#include "UI/Controllers/Updater/UpdaterViewModelWrapper.h"
+#include "UI/Controllers/Updater/UpdaterWidgets.h"
+#include "UI/Controllers/Updater/UpdaterWindow.h"
 
 #include "App/SystemLayer/StoreTestSupport.h"
 

@@ -34,6 +34,7 @@
 #include "UI/Controllers/RightPedalPanel/RightPedalPanelViewController.h"
 #include "UI/Controllers/SaveAs/SaveAsPresenterWrapper.h"
 #include "UI/Controllers/SaveAs/SaveAsViewController.h"
+#include "UI/Controllers/Updater/UpdaterWindow.h"
 
 #include "Utils/ThreadPool.h"
 
@@ -291,6 +292,8 @@ DebugMidiProfilerViewController* ControllerFactory::createDebugMidiProfilerRoute
     return assemble<DebugMidiProfilerRouter, DebugMidiProfilerPresenterWrapper, DebugMidiProfilerViewController,
                     presenterThenLink>("DebugMidiProfilerRouter", "DebugMidiProfilerRouter failed");
 }
+
+UpdaterWindow* ControllerFactory::makeUpdaterWindow() { return new UpdaterWindow(); }
 
 RightPedalPanelViewController* ControllerFactory::createRightPedalPanelRouter()
 {

@@ -25,7 +25,7 @@
 #include "UI/Debug/LoggerWindow.h"
 #include "UI/Window/AlertController.h"
 #include "UI/Window/WindowViewModel.h"
-#include "Updater/ModeController.h"
+#include "UI/Controllers/Updater/ModeController.h"
 #include "UI/Window/MainWindowLayout.h"
 
 #include <QApplication>

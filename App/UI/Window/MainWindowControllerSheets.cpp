@@ -16,7 +16,7 @@
 #include "UI/Controllers/DebugMidiProfiler/DebugMidiProfilerViewController.h"
 #include "UI/Debug/DebugWindow.h"
 #include "UI/Debug/LoggerWindow.h"
-#include "Updater/ModeController.h"
+#include "UI/Controllers/Updater/ModeController.h"
 
 #include <QLabel>
 #include <QTimer>

@@ -15,7 +15,7 @@
 #include "EventCenter/Events.h"
 #include "Models/DCPreset.h"
 
-#include "Controllers/RightPanel/PedalPresetsRig.h"
+#include "Controllers/PedalPresets/PedalPresetsRig.h"
 #include "Core/DataManager/LibraryStore.h"
 #include "Core/TestSupport/MainQueue.h"
 

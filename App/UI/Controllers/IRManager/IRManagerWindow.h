@@ -28,7 +28,7 @@ class QProgressBar;
 class QVBoxLayout;
 
 namespace IRWindows {
-class AdapterBridge;
+class WindowAdapter;
 }
 
 // What both impulse-response windows share: the view model and its
@@ -122,8 +122,8 @@ protected:
     std::vector<IROutlineView*> trees_;
 
 private:
-    friend class IRWindows::AdapterBridge;
-    std::shared_ptr<IRWindows::AdapterBridge> bridge_;
+    friend class IRWindows::WindowAdapter;
+    std::shared_ptr<IRWindows::WindowAdapter> bridge_;
     bool loaded_ = false;
     int refusedCloses_ = 0;
     bool closed_ = false;

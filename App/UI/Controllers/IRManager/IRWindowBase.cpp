@@ -1,11 +1,11 @@
 #include "UI/Controllers/IRManager/IRManagerWindow.h"
 
-#include "Controllers/IRManager/IRManagerAdapter.h"
 #include "Controllers/IRManager/IRManagerViewModel.h"
 #include "UI/Common/OrvelButton.h"
 #include "UI/Common/OrvelColors.h"
 #include "UI/Common/OrvelFont.h"
 #include "UI/Controllers/AlertMenu/AlertMenuViewController.h"
+#include "UI/Controllers/IRManager/IRWindowAdapter.h"
 #include "Utils/ThreadPool.h"
 
 #include <algorithm>
@@ -19,93 +19,6 @@
 #include <QVBoxLayout>
 
 using LibraryStructs::OutlineViewType;
-
-namespace IRWindows {
-
-// The adapter's receiver: each event goes to the window on the main thread,
-// in the order of the calls, while the window lives.
-class AdapterBridge : public IRManagerAdapterDelegate {
-public:
-    explicit AdapterBridge(IRWindowBase* window) : window_(window) {}
-
-    void fillDeviceDataModelWithRoot(IRManagerNodePtr root) override
-    {
-        hop([root](IRWindowBase& w) { w.fillDeviceDataModelWithRoot(root); });
-    }
-    void fillComputerDataModelWithRoot(IRManagerNodePtr root) override
-    {
-        hop([root](IRWindowBase& w) { w.fillComputerDataModelWithRoot(root); });
-    }
-    void showPedalDataError(const std::string& error) override
-    {
-        hop([text = QString::fromStdString(error)](IRWindowBase& w) { w.showPedalDataError(text); });
-    }
-    void expandAllInDeviceOutlineView() override
-    {
-        hop([](IRWindowBase& w) { w.expandAllInDeviceOutlineView(); });
-    }
-    void expandAllInComputerOutlineView() override
-    {
-        hop([](IRWindowBase& w) { w.expandAllInComputerOutlineView(); });
-    }
-    void updateButtonEnabled(bool undo, bool redo) override
-    {
-        hop([undo, redo](IRWindowBase& w) { w.updateButtonEnabled(undo, redo); });
-    }
-    void uploadFileNameUpdated(const std::string& name) override
-    {
-        hop([text = QString::fromStdString(name)](IRWindowBase& w) { w.uploadFileNameUpdated(text); });
-    }
-    void uploadFileProgressUpdated(float progress, const std::string& message) override
-    {
-        hop([progress, text = QString::fromStdString(message)](IRWindowBase& w) {
-            w.uploadFileProgressUpdated(progress, text);
-        });
-    }
-    void uploadFileCompleted(bool success) override
-    {
-        hop([success](IRWindowBase& w) { w.uploadFileCompleted(success); });
-    }
-    void computerCurrentFolderUpdated(const std::string& name) override
-    {
-        hop([text = QString::fromStdString(name)](IRWindowBase& w) { w.computerCurrentFolderUpdated(text); });
-    }
-    void nodeCreated(IRManagerNodePtr node, bool isFolder, IRManagerNodePtr parent) override
-    {
-        hop([node, isFolder, parent](IRWindowBase& w) { w.nodeCreated(node, isFolder, parent); });
-    }
-    void convertResultUpdated(const std::string& name, const std::string& message) override
-    {
-        hop([n = QString::fromStdString(name), m = QString::fromStdString(message)](IRWindowBase& w) {
-            w.convertResultUpdated(n, m);
-        });
-    }
-    void copyToRootUpdated(const std::string& question) override
-    {
-        hop([text = QString::fromStdString(question)](IRWindowBase& w) { w.copyToRootUpdated(text); });
-    }
-    void computerChildrenFilled(const std::string& folderPath, IRManagerNodeList children) override
-    {
-        hop([folderPath, children = std::move(children)](IRWindowBase& w) mutable {
-            w.computerChildrenFilled(folderPath, std::move(children));
-        });
-    }
-
-private:
-    template <class Task>
-    void hop(Task task)
-    {
-        QPointer<IRWindowBase> target = window_;
-        performOnMainThread([target, task = std::move(task)]() mutable {
-            if (target)
-                task(*target);
-        });
-    }
-
-    const QPointer<IRWindowBase> window_;
-};
-
-} // namespace IRWindows
 
 namespace {
 
@@ -237,7 +150,7 @@ void IRWindowBase::windowDidLoad()
 {
     if (!viewModel_)
         return;
-    bridge_ = std::make_shared<IRWindows::AdapterBridge>(this);
+    bridge_ = std::make_shared<IRWindows::WindowAdapter>(this);
     viewModel_->getAdapter().setDelegate(bridge_);
 }
 

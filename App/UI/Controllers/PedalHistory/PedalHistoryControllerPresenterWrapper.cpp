@@ -1,7 +1,7 @@
 #include "UI/Controllers/PedalHistory/PedalHistoryControllerPresenterWrapper.h"
 
-#include "Controllers/RightPanel/PedalHistoryController/PedalHistoryControllerInterractor.h"
-#include "Controllers/RightPanel/PedalHistoryController/PedalHistoryControllerPresenter.h"
+#include "Controllers/PedalHistory/PedalHistoryControllerInterractor.h"
+#include "Controllers/PedalHistory/PedalHistoryControllerPresenter.h"
 #include "UI/Common/Images.h"
 #include "UI/Controllers/PedalHistory/PedalHistoryControllerViewController.h"
 

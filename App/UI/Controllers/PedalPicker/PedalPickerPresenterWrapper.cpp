@@ -4,8 +4,8 @@
 #include "Controllers/PedalPicker/PedalPickerPresenter.h"
 #include "UI/Controllers/PedalPicker/PedalPickerAdapter.h"
 #include "UI/Controllers/PedalPicker/PedalPickerViewController.h"
-#include "Updater/CoreViewModel.h"
-#include "Updater/UpdaterViewModelWrapper.h"
+#include "Controllers/Updater/CoreViewModel.h"
+#include "UI/Controllers/Updater/UpdaterViewModelWrapper.h"
 
 #include <QCoreApplication>
 

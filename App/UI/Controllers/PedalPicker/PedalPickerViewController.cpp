@@ -1,13 +1,14 @@
 #include "UI/Controllers/PedalPicker/PedalPickerViewController.h"
 
 #include "UI/Common/AppNotifications.h"
+#include "UI/Common/ControllerFactory.h"
 #include "UI/Common/Constants.h"
 #include "UI/Common/OrvelColors.h"
 #include "UI/Common/Views/Popups/PopupWindowView.h"
 #include "UI/Controllers/PedalPicker/PedalPickerPresenterWrapper.h"
 #include "UI/Window/MainWindowProtocols.h"
-#include "Updater/UpdaterViewModelWrapper.h"
-#include "Updater/UpdaterWindow.h"
+#include "UI/Controllers/Updater/UpdaterViewModelWrapper.h"
+#include "UI/Controllers/Updater/UpdaterWindow.h"
 
 #include <QHBoxLayout>
 #include <QMainWindow>
@@ -363,7 +364,7 @@ void PedalPickerViewController::addPedalPickerPressed()
 void PedalPickerViewController::startUpdateFirmwareVersion()
 {
     const auto open = [this] {
-        auto* window = new UpdaterWindow;
+        auto* window = ControllerFactory::makeUpdaterWindow();
         updaterWindow_ = window;
         if (delegate_)
             delegate_->showUpdaterWindow(window);

@@ -2,7 +2,7 @@
 
 #include "UI/Controllers/PedalPicker/CollectionViewFiles/PedalPickerPedalView.h"
 #include "UI/Controllers/PedalPicker/PedalPickerAdapter.h"
-#include "Updater/UpdaterWindow.h"
+#include "UI/Controllers/Updater/UpdaterWindow.h"
 
 #include <QPointer>
 #include <QSizeF>

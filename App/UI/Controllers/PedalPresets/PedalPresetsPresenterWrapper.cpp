@@ -1,7 +1,7 @@
 #include "UI/Controllers/PedalPresets/PedalPresetsPresenterWrapper.h"
 
-#include "Controllers/RightPanel/PedalPresetsController/PedalPresetsInterractor.h"
-#include "Controllers/RightPanel/PedalPresetsController/PedalPresetsPresenter.h"
+#include "Controllers/PedalPresets/PedalPresetsInterractor.h"
+#include "Controllers/PedalPresets/PedalPresetsPresenter.h"
 #include "Core.h"
 #include "DeviceManager/DeviceManager.h"
 #include "Models/PresetOperations.h"
@@ -11,12 +11,6 @@
 #include "UI/Common/StringConverter.h"
 
 namespace {
-
-PedalPresetsPresenterWrapper*& presenterWrapperPedalPresets()
-{
-    static PedalPresetsPresenterWrapper* live = nullptr;
-    return live;
-}
 
 std::shared_ptr<UIPresetFavoriteSlot> favoriteOf(const DC::DCFavoriteSlot& slot)
 {
@@ -33,18 +27,15 @@ using BridgeText::utf8;
 PedalPresetsPresenterWrapper::PedalPresetsPresenterWrapper(PedalPresetsPresenter* presenter) : presenter_(presenter)
 {
     adapter_->link(this);
-    presenterWrapperPedalPresets() = this;
     initCallbacks();
 }
 
 PedalPresetsPresenterWrapper::~PedalPresetsPresenterWrapper()
 {
-    if (presenterWrapperPedalPresets() == this)
-        presenterWrapperPedalPresets() = nullptr;
+    // A callback that comes after this finds no bridge and does nothing.
+    self_.reset();
     adapter_->link(nullptr);
 }
-
-PedalPresetsPresenterWrapper* PedalPresetsPresenterWrapper::live() { return presenterWrapperPedalPresets(); }
 
 void PedalPresetsPresenterWrapper::linkController(PedalPresetsViewController* controller) { controller_ = controller; }
 
@@ -69,15 +60,18 @@ void PedalPresetsPresenterWrapper::initCallbacks()
 {
     if (!presenter_)
         return;
-    // Every callback reaches the live bridge's adapter; none when it has gone.
-    const auto adapter = [] {
-        const auto* bridge = presenterWrapperPedalPresets();
-        return bridge ? bridge->adapter_.get() : nullptr;
+    // Every callback reaches the adapter of this bridge, the one that
+    // registered it; none once this bridge has gone.
+    const auto adapter = [self = std::weak_ptr<PedalPresetsPresenterWrapper*>(self_)]() -> PedalPresetsAdapter* {
+        const auto held = self.lock();
+        return held ? (*held)->adapter_.get() : nullptr;
     };
-    presenter_->registerModelUpdatedCallback([adapter](PedalPresetsModel model, std::uint16_t slotCount) {
-        auto* bridge = presenterWrapperPedalPresets();
-        if (!bridge)
+    presenter_->registerModelUpdatedCallback([self = std::weak_ptr<PedalPresetsPresenterWrapper*>(self_),
+                                              adapter](PedalPresetsModel model, std::uint16_t slotCount) {
+        const auto held = self.lock();
+        if (!held)
             return;
+        auto* bridge = *held;
         const int type = model.device ? static_cast<int>(model.device->deviceType()) : -1;
         PedalPresetsAdapter::Rows rows;
         for (std::size_t i = 0; i < model.presets.size(); ++i) {

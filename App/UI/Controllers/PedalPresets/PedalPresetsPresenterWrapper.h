@@ -34,8 +34,6 @@ public:
     PedalPresetsViewController* controller() const;
     PedalPresetsPresenter* presenter() const { return presenter_; }
     PedalPresetsAdapter* getAdapter() const { return adapter_.get(); }
-    // The live bridge, none when there is none.
-    static PedalPresetsPresenterWrapper* live();
 
     // The view record of a slot; no favourite, state 0.
     static PedalPresetCellModelPtr convertCPPPreset(const PedalPreset& preset, int deviceType);
@@ -70,6 +68,9 @@ private:
     std::function<void(bool)> showLoaderAction_;
     std::shared_ptr<PedalPresetsAdapter> adapter_ = std::make_shared<PedalPresetsAdapter>();
     QPointer<PedalPresetsViewController> controller_;
+    // What each of the presenter's callbacks holds, weakly: it names this
+    // bridge until the bridge goes.
+    std::shared_ptr<PedalPresetsPresenterWrapper*> self_ = std::make_shared<PedalPresetsPresenterWrapper*>(this);
 };
 
 // Makes the preset list's core half (interactor and presenter, the

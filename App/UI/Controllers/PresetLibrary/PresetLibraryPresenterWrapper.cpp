@@ -13,15 +13,26 @@
 
 namespace {
 
-PresetLibraryPresenterWrapper*& presetLibraryPresenterWrapper()
+// The bridge made last, for look-ups from outside; no callback goes through it.
+PresetLibraryPresenterWrapper*& lastLibraryBridge()
 {
-    static PresetLibraryPresenterWrapper* live = nullptr;
-    return live;
+    static PresetLibraryPresenterWrapper* last = nullptr;
+    return last;
 }
 
-PresetLibraryAdapter* liveAdapter()
+// What a callback holds of the bridge that registered it.
+using LibraryBridgeHandle = std::weak_ptr<PresetLibraryPresenterWrapper*>;
+
+// The bridge `handle` names; none once it has gone.
+PresetLibraryPresenterWrapper* libraryBridgeOf(const LibraryBridgeHandle& handle)
 {
-    const auto* bridge = presetLibraryPresenterWrapper();
+    const auto held = handle.lock();
+    return held ? *held : nullptr;
+}
+
+PresetLibraryAdapter* libraryAdapterOf(const LibraryBridgeHandle& handle)
+{
+    const auto* bridge = libraryBridgeOf(handle);
     return bridge ? bridge->getAdapter() : nullptr;
 }
 
@@ -78,11 +89,11 @@ std::optional<LibraryDataModel::RowsToMake> rowsToMakeOf(const PresetList::NodeL
     return rows;
 }
 
-// Runs `work` with the live bridge's adapter on the main thread, if both are
+// Runs `work` with the bridge's adapter on the main thread, if both are
 // still there then.
-void onMainThread(std::function<void(PresetLibraryAdapter&)> work)
+void onMainThread(const LibraryBridgeHandle& handle, std::function<void(PresetLibraryAdapter&)> work)
 {
-    QPointer<PresetLibraryAdapter> target = liveAdapter();
+    QPointer<PresetLibraryAdapter> target = libraryAdapterOf(handle);
     if (!target)
         return;
     performOnMainThread([target, work = std::move(work)] {
@@ -93,17 +104,20 @@ void onMainThread(std::function<void(PresetLibraryAdapter&)> work)
 
 } // namespace
 
-// What the presenter publishes, through the live bridge.
+// What the presenter publishes, through the bridge that made this output;
+// nothing once that bridge has gone.
 class PresetLibraryPresenterWrapper::Output : public PresetLibraryViewOutput {
 public:
+    explicit Output(LibraryBridgeHandle bridge) : bridge_(std::move(bridge)) {}
+
     void updateTripleTree(const PresetList::Columns& tables) override
     {
-        if (auto* adapter = liveAdapter())
+        if (auto* adapter = libraryAdapterOf(bridge_))
             adapter->updateTripleTree(rowsOf(tables[0]), rowsOf(tables[1]), rowsOf(tables[2]));
     }
     void updateDataTree(const PresetList::NodeList& rows, std::shared_ptr<const Indexes> indexes) override
     {
-        auto* adapter = liveAdapter();
+        auto* adapter = libraryAdapterOf(bridge_);
         if (!adapter)
             return;
         adapter->updateDataTree(rowsOf(rows), shownOf(indexes));
@@ -111,7 +125,7 @@ public:
     void updateTrees(const PresetList::Columns& tables, const PresetList::NodeList& rows,
                      std::shared_ptr<const Indexes> indexes) override
     {
-        auto* adapter = liveAdapter();
+        auto* adapter = libraryAdapterOf(bridge_);
         if (!adapter)
             return;
         // The flat list's rows are made as the tables read them: a library of
@@ -129,7 +143,7 @@ public:
     void updateFilterActivity(const PresetList::Columns& tables, const PresetList::NodeList& nodes,
                               std::shared_ptr<const Indexes> indexes) override
     {
-        auto* adapter = liveAdapter();
+        auto* adapter = libraryAdapterOf(bridge_);
         if (!adapter)
             return;
         if (adapter->flatRowCount() != nodes.size()) {
@@ -163,49 +177,53 @@ public:
                 row->order = static_cast<std::int64_t>(rows.size());
                 rows.push_back(std::move(row));
             }
-        onMainThread([rows = std::move(rows)](PresetLibraryAdapter& adapter) mutable {
+        onMainThread(bridge_, [rows = std::move(rows)](PresetLibraryAdapter& adapter) mutable {
             adapter.updateBackupTree(std::move(rows));
         });
     }
     void updateProgress(const std::string& message, float progress, bool finished) override
     {
-        onMainThread([text = QString::fromStdString(message), progress, finished](PresetLibraryAdapter& adapter) {
+        onMainThread(bridge_, [text = QString::fromStdString(message), progress, finished](PresetLibraryAdapter& adapter) {
             adapter.updateProgress(text, progress, finished);
         });
     }
     void showPresetsLoader(bool shown) override
     {
-        if (auto* bridge = live())
+        if (auto* bridge = libraryBridgeOf(bridge_))
             run(bridge->showPresetsLoader_, shown);
     }
     void showPresetsPlaceholder(bool shown) override
     {
-        if (auto* bridge = live())
+        if (auto* bridge = libraryBridgeOf(bridge_))
             run(bridge->showPresetsPlaceholder_, shown);
     }
     // After the backup rows, on the main thread like them.
     void showBackupsLoader(bool shown) override
     {
-        onMainThread([shown](PresetLibraryAdapter&) {
-            if (auto* bridge = live())
-                run(bridge->showBackupsLoader_, shown);
+        onMainThread(bridge_, [bridge = bridge_, shown](PresetLibraryAdapter&) {
+            if (auto* target = libraryBridgeOf(bridge))
+                run(target->showBackupsLoader_, shown);
         });
     }
     void showBackupsPlaceholder(bool shown) override
     {
-        onMainThread([shown](PresetLibraryAdapter&) {
-            if (auto* bridge = live())
-                run(bridge->showBackupsPlaceholder_, shown);
+        onMainThread(bridge_, [bridge = bridge_, shown](PresetLibraryAdapter&) {
+            if (auto* target = libraryBridgeOf(bridge))
+                run(target->showBackupsPlaceholder_, shown);
         });
     }
+
+private:
+    LibraryBridgeHandle bridge_;
 };
 
 PresetLibraryPresenterWrapper::PresetLibraryPresenterWrapper(std::shared_ptr<PresetLibraryPresenter> presenter)
     : presenter_(std::move(presenter)), adapter_(std::make_shared<PresetLibraryAdapter>()),
-      output_(std::make_shared<Output>()), pendingSearch_(std::make_shared<PendingSearch>())
+      pendingSearch_(std::make_shared<PendingSearch>())
 {
+    output_ = std::make_shared<Output>(self_);
     adapter_->link(this);
-    presetLibraryPresenterWrapper() = this;
+    lastLibraryBridge() = this;
     uiPedalsList_.clear();
     uiEffectsList_.clear();
     initCallbacks();
@@ -213,12 +231,15 @@ PresetLibraryPresenterWrapper::PresetLibraryPresenterWrapper(std::shared_ptr<Pre
 
 PresetLibraryPresenterWrapper::~PresetLibraryPresenterWrapper()
 {
-    if (presetLibraryPresenterWrapper() == this)
-        presetLibraryPresenterWrapper() = nullptr;
+    // A callback or a report of the output that comes after this finds no
+    // bridge and does nothing.
+    self_.reset();
+    if (lastLibraryBridge() == this)
+        lastLibraryBridge() = nullptr;
     adapter_->link(nullptr);
 }
 
-PresetLibraryPresenterWrapper* PresetLibraryPresenterWrapper::live() { return presetLibraryPresenterWrapper(); }
+PresetLibraryPresenterWrapper* PresetLibraryPresenterWrapper::live() { return lastLibraryBridge(); }
 
 void PresetLibraryPresenterWrapper::run(const ViewAction& action, bool value)
 {
@@ -233,78 +254,81 @@ void PresetLibraryPresenterWrapper::initCallbacks()
     presenter_->setOutput(output_);
     using NodePtr = PresetList::NodePtr;
     using NodeList = PresetList::NodeList;
-    presenter_->registerSelectedNodeUpdatedCallback([](NodePtr node) {
-        if (auto* bridge = live())
+    // Each callback reaches this bridge, the one that registered it; none
+    // once it has gone.
+    const LibraryBridgeHandle self = self_;
+    presenter_->registerSelectedNodeUpdatedCallback([self](NodePtr node) {
+        if (auto* bridge = libraryBridgeOf(self))
             bridge->setSelectedNode(node);
     });
-    presenter_->registerSelectedNodesUpdatedCallback([](NodeList nodes) {
-        if (auto* bridge = live())
+    presenter_->registerSelectedNodesUpdatedCallback([self](NodeList nodes) {
+        if (auto* bridge = libraryBridgeOf(self))
             bridge->setSelectedNodes(nodes);
     });
-    presenter_->registerRequestRenameAtIndexUpdatedCallback([](int row, int table) {
-        if (auto* bridge = live())
+    presenter_->registerRequestRenameAtIndexUpdatedCallback([self](int row, int table) {
+        if (auto* bridge = libraryBridgeOf(self))
             bridge->requestRenameAtIndex(row, table);
     });
-    presenter_->registerFilterUpdatedCallback([](std::shared_ptr<const std::vector<std::int32_t>> rows, bool active) {
-        if (auto* bridge = live())
+    presenter_->registerFilterUpdatedCallback([self](std::shared_ptr<const std::vector<std::int32_t>> rows, bool active) {
+        if (auto* bridge = libraryBridgeOf(self))
             bridge->filterUpdated(rows, active);
     });
-    presenter_->registerDragSessionUpdatedCallback([](bool active) {
-        if (auto* bridge = live())
+    presenter_->registerDragSessionUpdatedCallback([self](bool active) {
+        if (auto* bridge = libraryBridgeOf(self))
             bridge->dragSessionUpdated(active);
     });
-    presenter_->registerCopyBufferNotEmptyUpdatedCallback([](bool notEmpty) {
-        if (auto* bridge = live())
+    presenter_->registerCopyBufferNotEmptyUpdatedCallback([self](bool notEmpty) {
+        if (auto* bridge = libraryBridgeOf(self))
             bridge->copyBufferNotEmptyUpdated(notEmpty);
     });
-    presenter_->registerCopyBufferBackupNotEmptyUpdatedCallback([](bool notEmpty) {
-        if (auto* bridge = live())
+    presenter_->registerCopyBufferBackupNotEmptyUpdatedCallback([self](bool notEmpty) {
+        if (auto* bridge = libraryBridgeOf(self))
             bridge->copyBufferBackupNotEmptyUpdated(notEmpty);
     });
-    presenter_->registerDropBackupOnPedalCallback([](int row) {
-        if (auto* bridge = live())
+    presenter_->registerDropBackupOnPedalCallback([self](int row) {
+        if (auto* bridge = libraryBridgeOf(self))
             bridge->dropBackupOnPedal(row);
     });
-    presenter_->registerSelectionUpdatedCallback([](bool active) {
-        if (auto* bridge = live())
+    presenter_->registerSelectionUpdatedCallback([self](bool active) {
+        if (auto* bridge = libraryBridgeOf(self))
             bridge->selectionUpdated(active);
     });
-    presenter_->registerCurrentDeviceConnectionUpdatedCallback([](bool connected) {
-        if (auto* bridge = live())
+    presenter_->registerCurrentDeviceConnectionUpdatedCallback([self](bool connected) {
+        if (auto* bridge = libraryBridgeOf(self))
             bridge->currentDeviceConnectionUpdated(connected);
     });
-    presenter_->registerAutocompleteUpdatedCallback([](std::shared_ptr<std::vector<DC::DeviceType>> pedals,
+    presenter_->registerAutocompleteUpdatedCallback([self](std::shared_ptr<std::vector<DC::DeviceType>> pedals,
                                                        std::shared_ptr<std::vector<PresetEngine>> effects, bool) {
-        if (auto* bridge = live())
+        if (auto* bridge = libraryBridgeOf(self))
             bridge->updateSuggestionsList(pedals ? *pedals : std::vector<DC::DeviceType>{},
                                           effects ? *effects : std::vector<PresetEngine>{});
     });
-    presenter_->registerPresetLoadedToVectorCallback([](std::string fileName) {
-        if (auto* bridge = live())
+    presenter_->registerPresetLoadedToVectorCallback([self](std::string fileName) {
+        if (auto* bridge = libraryBridgeOf(self))
             bridge->showSaveDialog(fileName);
     });
-    presenter_->registerPresetsLoadedFromFileCallback([](NodePtr root) {
-        if (auto* bridge = live())
+    presenter_->registerPresetsLoadedFromFileCallback([self](NodePtr root) {
+        if (auto* bridge = libraryBridgeOf(self))
             bridge->showImportDialog(root);
     });
-    presenter_->registerImportPresetsFromFileCompletedCallback([](bool) {
-        if (auto* bridge = live())
+    presenter_->registerImportPresetsFromFileCompletedCallback([self](bool) {
+        if (auto* bridge = libraryBridgeOf(self))
             bridge->activateLibraryTab();
     });
-    presenter_->registerImportPresetsFromFileFailedCallback([](const std::string& path) {
-        if (auto* bridge = live())
+    presenter_->registerImportPresetsFromFileFailedCallback([self](const std::string& path) {
+        if (auto* bridge = libraryBridgeOf(self))
             bridge->importPresetsFromFileFailed(path);
     });
-    presenter_->registerImportPresetsFromFileProgressCallback([](double fraction) {
-        if (auto* adapter = liveAdapter())
+    presenter_->registerImportPresetsFromFileProgressCallback([self](double fraction) {
+        if (auto* adapter = libraryAdapterOf(self))
             adapter->importPresetsFromFileProgress(fraction);
     });
-    presenter_->registerImportPresetsFromFileSummaryCallback([](int skipped, int renamed) {
-        if (auto* adapter = liveAdapter())
+    presenter_->registerImportPresetsFromFileSummaryCallback([self](int skipped, int renamed) {
+        if (auto* adapter = libraryAdapterOf(self))
             adapter->importPresetsFromFileSummary(skipped, renamed);
     });
-    presenter_->registerLibraryNotSavedCallback([](const std::string& reason) {
-        if (auto* bridge = live())
+    presenter_->registerLibraryNotSavedCallback([self](const std::string& reason) {
+        if (auto* bridge = libraryBridgeOf(self))
             bridge->libraryNotSaved(reason);
     });
 }

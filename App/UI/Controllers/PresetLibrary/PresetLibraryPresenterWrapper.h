@@ -46,7 +46,8 @@ public:
     PresetLibraryAdapter* getAdapter() const { return adapter_.get(); }
     // The adapter, for the panel that holds it as long as it lives.
     std::shared_ptr<PresetLibraryAdapter> getSharedAdapter() const { return adapter_; }
-    // The live bridge; none when there is none.
+    // The bridge made last, for look-ups from outside; none when it has gone.
+    // The presenter's callbacks reach the bridge that registered them.
     static PresetLibraryPresenterWrapper* live();
     // The search bar's suggestions, as last handed to the adapter.
     const Rows& uiPedalsList() const { return uiPedalsList_; }
@@ -174,6 +175,9 @@ private:
         std::optional<std::string> text;
     };
     std::shared_ptr<PendingSearch> pendingSearch_;
+    // What each of the presenter's callbacks and the output hold, weakly: it
+    // names this bridge until the bridge goes.
+    std::shared_ptr<PresetLibraryPresenterWrapper*> self_ = std::make_shared<PresetLibraryPresenterWrapper*>(this);
 };
 
 // Makes the preset library's core half and its bridge, and owns them: the

@@ -1,14 +1,14 @@
 #include "UI/Controllers/RightPedalPanel/RightPedalPanelPresenterWrapper.h"
 
-#include "Controllers/RightPanel/RightPanelController/RightPedalPanelInterractor.h"
-#include "Controllers/RightPanel/RightPanelController/RightPedalPanelPresenter.h"
+#include "Controllers/RightPedalPanel/RightPedalPanelInterractor.h"
+#include "Controllers/RightPedalPanel/RightPedalPanelPresenter.h"
 #include "UI/Common/ColorExtensions.h"
 #include "UI/Controllers/FilterView/UIFilterModel.h"
 #include "UI/Controllers/PresetLibrary/Models/UINode.h"
 #include "UI/Controllers/RightPedalPanel/Common/RightPanelDeviceInfoModel.h"
 #include "UI/Controllers/RightPedalPanel/RightPedalPanelViewController.h"
-#include "Updater/CoreViewModel.h"
-#include "Updater/UpdaterViewModelWrapper.h"
+#include "Controllers/Updater/CoreViewModel.h"
+#include "UI/Controllers/Updater/UpdaterViewModelWrapper.h"
 #include "Utils/ThreadPool.h"
 #include "UI/Common/StringConverter.h"
 

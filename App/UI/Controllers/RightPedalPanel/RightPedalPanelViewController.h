@@ -10,7 +10,7 @@
 #include "UI/Controllers/RightPedalPanel/Common/DeviceSettingsView.h"
 #include "UI/Controllers/RightPedalPanel/RightPedalPanelPresenterWrapper.h"
 #include "UI/Window/MainWindowProtocols.h"
-#include "Updater/UpdaterWindow.h"
+#include "UI/Controllers/Updater/UpdaterWindow.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -1,12 +1,13 @@
 #include "UI/Controllers/RightPedalPanel/RightPedalPanelViewController.h"
 
-#include "Updater/UpdaterViewModelWrapper.h"
-#include "Updater/UpdaterWindow.h"
+#include "UI/Common/ControllerFactory.h"
+#include "UI/Controllers/Updater/UpdaterViewModelWrapper.h"
+#include "UI/Controllers/Updater/UpdaterWindow.h"
 #include "Utils/ThreadPool.h"
 
 void RightPedalPanelViewController::startUpdateFirmwareVersion()
 {
-    auto* window = new UpdaterWindow();
+    auto* window = ControllerFactory::makeUpdaterWindow();
     updaterWindow_ = window;
     // Wired when made: a window closed before the core reports it ready
     // still gives the gate back, and discovery resumes.

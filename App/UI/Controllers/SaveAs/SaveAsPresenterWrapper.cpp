@@ -1,6 +1,6 @@
 #include "UI/Controllers/SaveAs/SaveAsPresenterWrapper.h"
 
-#include "Controllers/PresetTopPanel/SaveAsView/SaveAsInterractor.h"
+#include "Controllers/SaveAs/SaveAsInterractor.h"
 #include "Logger.h"
 #include "Models/PedalPreset.h"
 #include "Models/PresetEngine.h"
@@ -15,12 +15,6 @@
 #include <algorithm>
 
 namespace {
-
-QPointer<SaveAsPresenterWrapper>& presenterWrapperSaveAs()
-{
-    static QPointer<SaveAsPresenterWrapper> wrapper;
-    return wrapper;
-}
 
 using BridgeText::text;
 
@@ -68,7 +62,6 @@ SaveAsPresenterWrapper::SaveAsPresenterWrapper(SaveAsPresenter* presenter)
     : presenter_(presenter), adapter_(std::make_unique<SaveAsAdapter>())
 {
     adapter_->link(this);
-    presenterWrapperSaveAs() = this;
     SaveAsPresenter::setOutput(this);
 }
 
@@ -77,8 +70,6 @@ SaveAsPresenterWrapper::~SaveAsPresenterWrapper()
     if (SaveAsPresenter::output() == this)
         SaveAsPresenter::setOutput(nullptr);
 }
-
-SaveAsPresenterWrapper* SaveAsPresenterWrapper::live() { return presenterWrapperSaveAs().data(); }
 
 void SaveAsPresenterWrapper::linkController(SaveAsViewController* controller) { controller_ = controller; }
 
@@ -128,8 +119,6 @@ void SaveAsPresenterWrapper::clearReferences()
         adapter_->link(nullptr);
     adapter_.reset();
     presenter_ = nullptr;
-    if (presenterWrapperSaveAs() == this)
-        presenterWrapperSaveAs() = nullptr;
     if (SaveAsPresenter::output() == this)
         SaveAsPresenter::setOutput(nullptr);
 }
@@ -141,9 +130,10 @@ void SaveAsPresenterWrapper::modelUpdated(const PresetSaveInfo& info, const Pres
     auto request = parseSaveInfo(info);
     auto library = convertLibraryPresenterModel(libraryRows);
     auto pedal = parseDeviceModel(pedalRows);
-    // Always one hop through the main queue; a sheet closed meanwhile gets nothing.
-    performOnMainThread([request, library = std::move(library), pedal = std::move(pedal), selectedIndex]() mutable {
-        auto* bridge = live();
+    // Always one hop through the main queue; a sheet closed meanwhile (its
+    // bridge gone, or its references cleared) gets nothing.
+    performOnMainThread([bridge = QPointer<SaveAsPresenterWrapper>(this), request, library = std::move(library),
+                         pedal = std::move(pedal), selectedIndex]() mutable {
         if (!bridge || !bridge->adapter_)
             return;
         bridge->adapter_->modelUpdated(request, std::move(library), std::move(pedal), selectedIndex);
@@ -152,9 +142,8 @@ void SaveAsPresenterWrapper::modelUpdated(const PresetSaveInfo& info, const Pres
 
 void SaveAsPresenterWrapper::libraryModelUpdated(const PresetList::NodeList& libraryRows)
 {
-    auto* bridge = live();
-    if (bridge && bridge->adapter_)
-        bridge->adapter_->libraryModelUpdated(convertLibraryPresenterModel(libraryRows));
+    if (adapter_)
+        adapter_->libraryModelUpdated(convertLibraryPresenterModel(libraryRows));
 }
 
 std::vector<std::shared_ptr<UINode>> SaveAsPresenterWrapper::convertLibraryPresenterModel(

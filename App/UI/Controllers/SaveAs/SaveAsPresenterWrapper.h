@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Controllers/PresetTopPanel/SaveAsView/SaveAsPresenter.h"
+#include "Controllers/SaveAs/SaveAsPresenter.h"
 #include "UI/Common/IRouter.h"
 #include "UI/Controllers/SaveAs/SaveAsAdapter.h"
 
@@ -14,15 +14,13 @@ class SaveAsViewController;
 
 // The save-as sheet's bridge: turns the core's rows into the sheet's view
 // records for its adapter, and the adapter's requests back into core calls.
-// The presenter reaches the bridge of the open sheet. Main thread.
+// The presenter reaches the bridge of the open sheet, its output; what the
+// bridge hands on to the main thread reaches this bridge only. Main thread.
 class SaveAsPresenterWrapper : public QObject, public PresenterBridge, public SaveAsOutput {
     Q_OBJECT
 public:
     explicit SaveAsPresenterWrapper(SaveAsPresenter* presenter = nullptr);
     ~SaveAsPresenterWrapper() override;
-
-    // The bridge of the open sheet; empty once it has closed.
-    static SaveAsPresenterWrapper* live();
 
     SaveAsAdapter* getAdapter() { return adapter_.get(); }
     void linkController(SaveAsViewController* controller);

@@ -29,7 +29,7 @@
 #include "UI/Controllers/PedalHistory/PedalHistoryControllerViewController.h"
 #include "UI/Controllers/PedalPicker/PedalPickerPresenterWrapper.h"
 #include "UI/Controllers/PedalPicker/PedalPickerViewController.h"
-#include "Controllers/RightPanel/RightPanelController/RightPedalPanelPresenter.h"
+#include "Controllers/RightPedalPanel/RightPedalPanelPresenter.h"
 #include "UI/Controllers/PedalPresets/PedalPresetsPresenterWrapper.h"
 #include "UI/Controllers/PedalPresets/PedalPresetsViewController.h"
 #include "UI/Controllers/PresetLibrary/PresetLibraryPresenterWrapper.h"

@@ -23,8 +23,8 @@
 #include "SystemLayer/OSAL/MainThreadHook.h"
 #include "UI/Window/MainWindow.h"
 #include "UI/Window/MainWindowController.h"
-#include "Updater/ModeController.h"
-#include "Updater/ModeControllerInfrastructure.h"
+#include "UI/Controllers/Updater/ModeController.h"
+#include "Controllers/Updater/ModeControllerInfrastructure.h"
 
 #include "App/SystemLayer/StoreTestSupport.h"
 #include "App/UI/ScreenTestSupport.h"

@@ -10,7 +10,7 @@
 #include "UI/Controllers/PedalHistory/TableViewFiles/Cells/HistoryTableRowView.h"
 
 #include "App/UI/ScreenTestSupport.h"
-#include "Controllers/RightPanel/RightPedalPanelRig.h"
+#include "Controllers/RightPedalPanel/RightPedalPanelRig.h"
 
 #include <QFontMetrics>
 #include <QItemSelectionModel>

@@ -4,7 +4,7 @@
 #include "UI/Common/FileDialogService.h"
 #include "UI/Controllers/PedalPresets/PedalPresetsPresenterWrapper.h"
 
-#include "Controllers/RightPanel/PedalPresetsRig.h"
+#include "Controllers/PedalPresets/PedalPresetsRig.h"
 
 #include <gtest/gtest.h>
 
@@ -83,6 +83,30 @@ TEST(PedalPresetsBridge, LostSlotsFavouritesAndTheOrderOfAListUpdate)
     PresetOps::setNumber(*loose, -1);
     b.rig.presenter->presetUpdated(loose);
     EXPECT_EQ(b.delegate.calls.back(), "preset:-1");
+}
+
+TEST(PedalPresetsBridge, APresentersReportsReachTheBridgeThatRegisteredAndNothingOnceItHasGone)
+{
+    BridgeRig b(3);
+    // A second bridge, made later, over a presenter of its own.
+    PedalPresetsPresenter other(&b.rig.interactor);
+    auto later = std::make_unique<PedalPresetsPresenterWrapper>(&other);
+    RecordingDelegate laterDelegate;
+    later->getAdapter()->setDelegate(&laterDelegate);
+
+    b.rig.presenter->modelUpdated(PedalPresetsModel{}, 300);
+    ASSERT_FALSE(b.delegate.calls.empty());
+    EXPECT_EQ(b.delegate.calls.front(), "model");
+    EXPECT_TRUE(laterDelegate.calls.empty());
+    other.modelUpdated(PedalPresetsModel{}, 300);
+    ASSERT_FALSE(laterDelegate.calls.empty());
+    EXPECT_EQ(laterDelegate.calls.front(), "model");
+
+    const auto heard = laterDelegate.calls.size();
+    b.bridge.reset();
+    b.rig.presenter->modelUpdated(PedalPresetsModel{}, 300);
+    b.rig.presenter->dragSessionUpdated(true);
+    EXPECT_EQ(laterDelegate.calls.size(), heard);
 }
 
 TEST(PedalPresetsAdapter, RowsFollowTheFilterAndStatesTheSlots)

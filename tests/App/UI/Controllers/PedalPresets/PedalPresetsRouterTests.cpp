@@ -1,7 +1,7 @@
 // The preset list's router: it builds the core half and its bridge, hands
 // the presenter to the right panel, and when it goes nothing reaches the core.
 
-#include "Controllers/RightPanel/PedalPresetsController/PedalPresetsPresenter.h"
+#include "Controllers/PedalPresets/PedalPresetsPresenter.h"
 #include "EventCenter/Events.h"
 #include "UI/Controllers/PedalPresets/PedalPresetsPresenterWrapper.h"
 

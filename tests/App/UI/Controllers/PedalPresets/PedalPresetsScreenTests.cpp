@@ -14,7 +14,7 @@
 #include "UI/Controllers/PedalPresets/PedalPresetsViewController.h"
 
 #include "App/UI/ScreenTestSupport.h"
-#include "Controllers/RightPanel/PedalPresetsRig.h"
+#include "Controllers/PedalPresets/PedalPresetsRig.h"
 
 #include <QMainWindow>
 #include <QMimeData>

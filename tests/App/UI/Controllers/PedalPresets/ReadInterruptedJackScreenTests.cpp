@@ -6,7 +6,7 @@
 #include "App/UI/Controllers/CentralPedalPanel/3D/Scene3DSupport.h"
 #include "e2e/MainWindowJackSupport.h"
 
-#include "Controllers/RightPanel/PedalPresetsController/PedalPresetsInterractor.h"
+#include "Controllers/PedalPresets/PedalPresetsInterractor.h"
 #include "UI/Common/OrvelButton.h"
 #include "UI/Common/OrvelTextField.h"
 #include "UI/Common/LoaderOverlayView.h"

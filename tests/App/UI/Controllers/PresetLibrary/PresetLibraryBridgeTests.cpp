@@ -125,6 +125,33 @@ std::string shownBy(const UINode& row)
 // The flat list's rows are made as the tables read them: a row made late, in
 // any order, shows what the row made at once from its node shows, before and
 // after an edit of the tree; the row kinds are known before any row is made.
+TEST(PresetLibraryBridge, APresentersReportsReachTheBridgeThatRegisteredAndNothingOnceItHasGone)
+{
+    BridgeRig b;
+    // A second bridge, made later, over a presenter of its own.
+    auto other = std::make_shared<PresetLibraryPresenter>(b.rig.interactor);
+    auto later = std::make_unique<PresetLibraryPresenterWrapper>(other);
+    std::vector<std::string> laterActions;
+    later->bindShowPresetsLoaderAction([&](bool on) { laterActions.push_back(on ? "presets:on" : "presets:off"); });
+    EXPECT_EQ(PresetLibraryPresenterWrapper::live(), later.get());
+
+    b.rig.presenter->copyBufferNotEmptyUpdated(true);
+    b.rig.presenter->getOutput()->showPresetsLoader(true);
+    EXPECT_TRUE(b.adapter->copyBufferNotEmpty());
+    EXPECT_FALSE(later->getAdapter()->copyBufferNotEmpty());
+    EXPECT_EQ(b.actions, (std::vector<std::string>{"presets:on"}));
+    EXPECT_TRUE(laterActions.empty());
+
+    // A report the output was already giving when the first bridge went.
+    const auto output = b.rig.presenter->getOutput();
+    b.bridge.reset();
+    b.rig.presenter->copyBufferNotEmptyUpdated(true);
+    output->showPresetsLoader(false);
+    EXPECT_FALSE(later->getAdapter()->copyBufferNotEmpty());
+    EXPECT_TRUE(laterActions.empty());
+    EXPECT_EQ(b.actions, (std::vector<std::string>{"presets:on"}));
+}
+
 TEST(PresetLibraryBridge, RowsMadeAsTheyAreReadShowWhatRowsMadeAtOnceShow)
 {
     BridgeRig b;

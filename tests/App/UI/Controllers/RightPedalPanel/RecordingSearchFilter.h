@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Controllers/RightPanel/PedalPresetsController/RightPedalPanelFilterDelegate.h"
+#include "Controllers/PedalPresets/RightPedalPanelFilterDelegate.h"
 
 #include <string>
 #include <vector>

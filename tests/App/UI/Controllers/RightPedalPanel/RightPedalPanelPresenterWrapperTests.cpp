@@ -1,13 +1,13 @@
 #include "UI/Controllers/RightPedalPanel/RightPedalPanelPresenterWrapper.h"
 
-#include "Controllers/RightPanel/RightPanelController/RightPedalPanelPresenter.h"
+#include "Controllers/RightPedalPanel/RightPedalPanelPresenter.h"
 #include "UI/Controllers/FilterView/UIFilterModel.h"
 #include "UI/Controllers/PedalPresets/PedalPresetsPresenterWrapper.h"
 #include "UI/Controllers/PresetLibrary/Models/UINode.h"
 #include "UI/Controllers/RightPedalPanel/Common/RightPanelDeviceInfoModel.h"
 
 #include "App/UI/Controllers/RightPedalPanel/RecordingSearchFilter.h"
-#include "Controllers/RightPanel/RightPedalPanelRig.h"
+#include "Controllers/RightPedalPanel/RightPedalPanelRig.h"
 
 #include <gtest/gtest.h>
 

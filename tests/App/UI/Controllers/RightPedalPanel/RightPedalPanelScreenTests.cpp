@@ -15,16 +15,16 @@
 #include "UI/Controllers/RightPedalPanel/Common/DeviceSettingsView.h"
 #include "UI/Controllers/RightPedalPanel/Common/RightPanelDeviceInfoModel.h"
 #include "UI/Window/MainWindowProtocols.h"
-#include "Updater/ColorSet.h"
-#include "Updater/CoreViewModel.h"
-#include "Updater/UpdaterWidgets.h"
-#include "Updater/UpdaterWindow.h"
+#include "UI/Controllers/Updater/ColorSet.h"
+#include "Controllers/Updater/CoreViewModel.h"
+#include "UI/Controllers/Updater/UpdaterWidgets.h"
+#include "UI/Controllers/Updater/UpdaterWindow.h"
 
 #include "App/UI/Controllers/RightPedalPanel/RecordingSearchFilter.h"
 #include "App/UI/ScreenTestSupport.h"
-#include "Controllers/RightPanel/RightPedalPanelRig.h"
+#include "Controllers/RightPedalPanel/RightPedalPanelRig.h"
 
-#include "Controllers/RightPanel/RightPanelController/RightPedalPanelInterractor.h"
+#include "Controllers/RightPedalPanel/RightPedalPanelInterractor.h"
 
 #include <QAccessible>
 #include <QPropertyAnimation>

@@ -1,5 +1,5 @@
-#include "Controllers/PresetTopPanel/SaveAsView/SaveAsInterractor.h"
-#include "Controllers/PresetTopPanel/SaveAsView/SaveAsPresenter.h"
+#include "Controllers/SaveAs/SaveAsInterractor.h"
+#include "Controllers/SaveAs/SaveAsPresenter.h"
 #include "Core/TestSupport/MainQueue.h"
 #include "DataManager/PresetList/PresetList.h"
 #include "Models/DCPreset.h"
@@ -204,6 +204,30 @@ TEST(SaveAsBridge, NodesBecomeRowsByKind)
     ASSERT_EQ(cells.size(), 1u);
     EXPECT_EQ(cells[0]->presetName, "Clean");
     EXPECT_EQ(cells[0]->presetNumber, 4);
+}
+
+TEST(SaveAsBridge, AModelOnItsWayToTheMainThreadReachesTheBridgeItWasGivenToOrNothing)
+{
+    TestMainQueue main;
+    for (const bool firstGoes : {false, true}) {
+        SCOPED_TRACE(firstGoes);
+        Sheet firstSheet;
+        Sheet laterSheet;
+        auto first = std::make_unique<SaveAsPresenterWrapper>();
+        first->getAdapter()->setDelegate(&firstSheet);
+        first->modelUpdated(PresetSaveInfo(Source::APP, "A"), {}, {}, -1);
+        // A sheet opened before the hop is the presenter's output now.
+        SaveAsPresenterWrapper later;
+        later.getAdapter()->setDelegate(&laterSheet);
+        if (firstGoes)
+            first.reset();
+        main.pumpUntil([&] { return main.pending() == 0; }, 30s);
+        EXPECT_TRUE(laterSheet.calls.empty());
+        if (!firstGoes) {
+            ASSERT_FALSE(firstSheet.calls.empty());
+            EXPECT_EQ(firstSheet.calls.front(), "complete");
+        }
+    }
 }
 
 TEST(SaveAsBridge, TheFirstModelTakesOneMainQueueHopAndIsDroppedOnceTheSheetClosed)

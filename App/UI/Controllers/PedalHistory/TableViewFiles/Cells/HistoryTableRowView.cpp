@@ -1,6 +1,6 @@
 #include "UI/Controllers/PedalHistory/TableViewFiles/Cells/HistoryTableRowView.h"
 
-#include "Controllers/RightPanel/PedalHistoryController/HistoryTexts.h"
+#include "Controllers/PedalHistory/HistoryTexts.h"
 #include "UI/Common/Images.h"
 #include "UI/Common/OrvelFont.h"
 #include "UI/Common/StringExtensions.h"

@@ -1,0 +1,146 @@
+#include "UI/Controllers/Updater/UpdaterWindow.h"
+
+#include "UI/Common/Constants.h"
+#include "UI/Common/LayerStyle.h"
+#include "UI/Common/ViewUtilities.h"
+#include "UI/Controllers/Updater/ColorSet.h"
+#include "UI/Controllers/Updater/UpdaterView.h"
+#include "UI/Controllers/Updater/UpdaterViewModelWrapper.h"
+#include "UI/Controllers/Updater/UpdaterWidgets.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+
+namespace {
+
+constexpr double shadowAlpha = 0.7;
+constexpr double shadowBlur = 16;
+
+} // namespace
+
+UpdaterWindow::UpdaterWindow(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("UpdaterWindow"));
+    setFocusPolicy(Qt::StrongFocus);
+    // The backdrop takes every click, so nothing under it reacts.
+    setAttribute(Qt::WA_NoMousePropagation);
+
+    windowContainer_ = new QWidget(this);
+    windowContainer_->setObjectName(QStringLiteral("windowContainer"));
+    // The container's drop shadow is painted under it by the backdrop: a
+    // graphics effect there would keep the dimmed buttons inside (each an
+    // opacity effect of its own) from being drawn.
+
+    window_ = new QWidget(windowContainer_);
+    window_->setObjectName(QStringLiteral("window"));
+    topPanel_ = new QWidget(window_);
+    topPanel_->setObjectName(QStringLiteral("topPanel"));
+    closeButton_ = new CloseButton(topPanel_);
+    closeButton_->move(10, (topPanelHeight - closeButton_->height()) / 2);
+    closeButton_->onClick = [this] { close(); };
+    content_ = new QWidget(window_);
+    content_->setObjectName(QStringLiteral("content"));
+    window_->hide();
+
+    progress_ = new SpinnerView(this);
+    progress_->startAnimation();
+    place();
+}
+
+UpdaterWindow::~UpdaterWindow() = default;
+
+UpdaterViewModelWrapper* UpdaterWindow::viewModel() const
+{
+    return updaterView_ ? updaterView_->viewModel.get() : nullptr;
+}
+
+void UpdaterWindow::showUpdater(std::shared_ptr<UpdaterViewModelWrapper> viewModel)
+{
+    if (updaterView_ || closed_)
+        return;
+    updaterView_ = new UpdaterView(content_);
+    updaterView_->viewModel = std::move(viewModel);
+    createDefaultConstraints(updaterView_, content_);
+    updaterView_->cancelAction = [this] { close(); };
+
+    setIbCornerRadius(window_, 10);
+    QColor border = ColorSet::TopPanel();
+    border.setAlphaF(0.4f);
+    setIbBorderColor(window_, border);
+    setIbBorderWidth(window_, 1);
+    setIbBackgroundColor(window_, ColorSet::DefaultBackground());
+    setIbBackgroundColor(topPanel_, ColorSet::TopPanel());
+    roundCustomCorners(topPanel_, {CornerSide::topLeft, CornerSide::topRight}, 10);
+
+    updaterView_->viewDidLoad();
+    updaterView_->show();
+    window_->show();
+    progress_->stopAnimation();
+    update();
+    setFocus(Qt::OtherFocusReason);
+}
+
+void UpdaterWindow::close()
+{
+    if (closed_)
+        return;
+    closed_ = true;
+    if (updaterView_)
+        updaterView_->viewWillDisappear();
+    hide();
+    setParent(nullptr);
+    // A copy: the handler may let this window go.
+    if (auto handler = onClose)
+        handler();
+}
+
+void UpdaterWindow::place()
+{
+    const int x = (width() - panelWidth) / 2;
+    const int y = (height() - panelHeight) / 2;
+    windowContainer_->setGeometry(x, y, panelWidth, panelHeight);
+    window_->setGeometry(0, 0, panelWidth, panelHeight);
+    topPanel_->setGeometry(0, 0, panelWidth, topPanelHeight);
+    // Inside the panel's one-point border.
+    content_->setGeometry(1, topPanelHeight, panelWidth - 2, panelHeight - topPanelHeight - 1);
+    progress_->move((width() - progress_->width()) / 2, (height() - progress_->height()) / 2);
+}
+
+void UpdaterWindow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    place();
+}
+
+void UpdaterWindow::keyPressEvent(QKeyEvent* event)
+{
+    // Escape is the close control's key while no alert is up.
+    if (event->key() == Qt::Key_Escape && !(updaterView_ && updaterView_->isAlertShown)) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void UpdaterWindow::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    QColor veil = Qt::black;
+    veil.setAlphaF(static_cast<float>(Constants::AnimationTime::sheetVeilAlpha));
+    painter.fillRect(rect(), veil);
+    if (!window_->isVisible())
+        return;
+    // The shadow: black at 0.7 in all, offset 8 left and 10 down, blurred
+    // over 16 points by rings of falling strength.
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    const QRectF body = QRectF(windowContainer_->geometry()).translated(-8, 10);
+    constexpr int rings = 16;
+    for (int ring = rings; ring > 0; --ring) {
+        QColor shade = Qt::black;
+        shade.setAlphaF(static_cast<float>(shadowAlpha / rings));
+        painter.setBrush(shade);
+        const double spread = ring * shadowBlur / (2.0 * rings);
+        painter.drawRoundedRect(body.adjusted(-spread, -spread, spread, spread), 10 + spread, 10 + spread);
+    }
+}

@@ -1,0 +1,85 @@
+#include "Controllers/PedalHistory/PedalHistoryControllerInterractor.h"
+
+#include "Controllers/PedalHistory/PedalHistoryControllerPresenter.h"
+#include "Core.h"
+#include "DeviceManager/Device/BaseDevice.h"
+#include "DeviceManager/DeviceManager.h"
+
+PedalHistoryControllerInterractor::~PedalHistoryControllerInterractor() { close(); }
+
+std::shared_ptr<DeviceManager> PedalHistoryControllerInterractor::deviceManager()
+{
+    return Core::Instance()->deviceManager.load();
+}
+
+PedalHistoryControllerInterractor::DevicePtr PedalHistoryControllerInterractor::currentDevice()
+{
+    const auto manager = deviceManager();
+    return manager ? manager->getCurrentDevice() : nullptr;
+}
+
+bool PedalHistoryControllerInterractor::isCurrent(const DevicePtr& device)
+{
+    return device && device == currentDevice();
+}
+
+void PedalHistoryControllerInterractor::historyActivate(int index)
+{
+    if (index < 0 || static_cast<std::size_t>(index) >= model_.entries.size())
+        return;
+    if (const auto device = currentDevice())
+        device->selectHistory(index);
+}
+
+void PedalHistoryControllerInterractor::pedalHistoryUpdateSelector(const DevicePtr& device,
+                                                                   const std::vector<PedalHistoryModel>& entries,
+                                                                   const std::function<void()>& completion)
+{
+    if (!isCurrent(device))
+        return;
+    model_.selectedIndex = device->getSelectedHistoryIndex();
+    model_.entries = entries;
+    if (presenter_) {
+        const PedalHistoryControllerModel copy = model_;
+        presenter_->historyUpdated(copy);
+        presenter_->currentDeviceConnectionUpdated(device->isHardwareConnected());
+    }
+    if (completion)
+        completion();
+}
+
+void PedalHistoryControllerInterractor::singleHistoryAddedSelector(const DevicePtr& device,
+                                                                   const PedalHistoryModel& entry)
+{
+    if (!isCurrent(device) || !device->isHardwareConnected())
+        return;
+    model_.entries.push_back(entry);
+    if (presenter_)
+        presenter_->historyAdded(entry);
+}
+
+void PedalHistoryControllerInterractor::singleHistoryRewritedSelector(const DevicePtr& device,
+                                                                      const PedalHistoryModel& entry,
+                                                                      std::int32_t index)
+{
+    if (!isCurrent(device) || !device->isHardwareConnected())
+        return;
+    if (static_cast<std::uint32_t>(index) >= model_.entries.size())
+        return;
+    model_.entries[static_cast<std::size_t>(index)] = entry;
+    if (presenter_)
+        presenter_->historyRewrited(entry, index);
+}
+
+void PedalHistoryControllerInterractor::deviceListUpdateSelector(const std::vector<DevicePtr>& devices)
+{
+    // Only the view is cleared: the entries held stay.
+    if (devices.empty() && presenter_)
+        presenter_->clearHistoryList();
+}
+
+void PedalHistoryControllerInterractor::deviceConnectionUpdatedSelector(const DevicePtr& device)
+{
+    if (isCurrent(device) && presenter_)
+        presenter_->currentDeviceConnectionUpdated(device->isHardwareConnected());
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "Controllers/PedalHistory/PedalHistoryControllerModel.h"
+
+#include <functional>
+#include <memory>
+
+namespace DC {
+class BaseDevice;
+}
+class DeviceManager;
+class PedalHistoryControllerPresenter;
+
+// The history tab's event subscriptions and its restore request. It mirrors
+// the current pedal's history; its handlers run on the main thread.
+class PedalHistoryControllerInterractor {
+public:
+    using DevicePtr = std::shared_ptr<DC::BaseDevice>;
+
+    PedalHistoryControllerInterractor() = default;
+    ~PedalHistoryControllerInterractor();
+    PedalHistoryControllerInterractor(const PedalHistoryControllerInterractor&) = delete;
+    PedalHistoryControllerInterractor& operator=(const PedalHistoryControllerInterractor&) = delete;
+
+    void setPresenter(std::shared_ptr<PedalHistoryControllerPresenter> presenter) { presenter_ = std::move(presenter); }
+    // Subscribes to the five events on the engine's device manager's bus.
+    void start();
+    // Removes the five subscriptions, one event at a time.
+    void close();
+
+    // Returns the current pedal to that entry; nothing for an index outside
+    // the entries held or without a current pedal.
+    void historyActivate(int index);
+    const PedalHistoryControllerModel& model() const { return model_; }
+
+    // ---- the event handlers, on the main thread
+    void pedalHistoryUpdateSelector(const DevicePtr& device, const std::vector<PedalHistoryModel>& entries,
+                                    const std::function<void()>& completion);
+    void singleHistoryAddedSelector(const DevicePtr& device, const PedalHistoryModel& entry);
+    void singleHistoryRewritedSelector(const DevicePtr& device, const PedalHistoryModel& entry, std::int32_t index);
+    void deviceListUpdateSelector(const std::vector<DevicePtr>& devices);
+    void deviceConnectionUpdatedSelector(const DevicePtr& device);
+
+private:
+    static std::shared_ptr<DeviceManager> deviceManager();
+    static DevicePtr currentDevice();
+    static bool isCurrent(const DevicePtr& device);
+
+    std::shared_ptr<PedalHistoryControllerPresenter> presenter_;
+    PedalHistoryControllerModel model_;
+    std::weak_ptr<DeviceManager> subscribedManager_;
+    bool subscribed_ = false;
+};

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "Controllers/PedalHistory/PedalHistoryControllerModel.h"
+
+#include <functional>
+#include <memory>
+#include <mutex>
+
+class PedalHistoryControllerInterractor;
+
+// Where the history tab's presenter reports: the screen's bridge. Every
+// report comes on the main thread.
+class PedalHistoryControllerPresenterOutput {
+public:
+    virtual ~PedalHistoryControllerPresenterOutput() = default;
+    virtual void historyUpdated(const std::vector<PedalHistoryModel>& entries, std::int32_t selectedIndex) = 0;
+    virtual void historyAdded(const PedalHistoryModel& entry) = 0;
+    virtual void historyRewrited(const PedalHistoryModel& entry, std::int32_t index) = 0;
+};
+
+// The history tab's reports and its restore request.
+class PedalHistoryControllerPresenter {
+public:
+    explicit PedalHistoryControllerPresenter(PedalHistoryControllerInterractor* interactor) : interactor_(interactor) {}
+
+    void setOutput(std::shared_ptr<PedalHistoryControllerPresenterOutput> output) { output_ = std::move(output); }
+    void registerClearHistoryListCallback(std::function<void()> callback) { clearCallback_ = std::move(callback); }
+    void registerCurrentDeviceConnectionUpdatedCallback(std::function<void(bool)> callback)
+    {
+        connectionCallback_ = std::move(callback);
+    }
+
+    // ---- from the interactor
+    void historyUpdated(const PedalHistoryControllerModel& model);
+    void historyAdded(const PedalHistoryModel& entry);
+    void historyRewrited(const PedalHistoryModel& entry, std::int32_t index);
+    void clearHistoryList();
+    void currentDeviceConnectionUpdated(bool connected);
+
+    // ---- from the bridge: the pedal returns to that entry.
+    void historyActivate(std::int32_t index);
+
+private:
+    PedalHistoryControllerInterractor* interactor_;
+    std::shared_ptr<PedalHistoryControllerPresenterOutput> output_;
+    std::function<void()> clearCallback_;
+    std::function<void(bool)> connectionCallback_;
+};

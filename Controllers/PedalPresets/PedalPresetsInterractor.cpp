@@ -1,0 +1,423 @@
+#include "Controllers/PedalPresets/PedalPresetsInterractor.h"
+
+#include "Controllers/PedalPresets/PedalPresetConverterHelper.h"
+#include "Controllers/PedalPresets/PedalPresetsPresenter.h"
+#include "Core.h"
+#include "DataManager/DataManager.h"
+#include "DeviceManager/DeviceManager.h"
+#include "DeviceManager/MidiProtocol.h"
+#include "Models/PresetOperations.h"
+
+#include <algorithm>
+#include <initializer_list>
+
+namespace {
+
+bool isOneOf(DC::DeviceType type, std::initializer_list<int> types)
+{
+    return std::find(types.begin(), types.end(), static_cast<int>(type)) != types.end();
+}
+
+// The three Kavrinth-platform models, whose lists leave their reserved slots out.
+bool isKavrinthFamily(const DC::BaseDevice& device)
+{
+    return MidiProtocol::isFamily(device.fidpid(), MidiProtocol::Family::Kavrinth);
+}
+
+// The models whose unchanged slots are loaded by the pedal itself.
+constexpr std::initializer_list<int> selectedOnPedal{0, 4, 6, 7, 8, 9, 10, 11, 12, 19, 20, 28};
+
+} // namespace
+
+PedalPresetsInterractor::PedalPresetsInterractor() = default;
+
+PedalPresetsInterractor::~PedalPresetsInterractor()
+{
+    stop();
+    // A running backup finishes first; one still queued is dropped.
+    queue.stop();
+}
+
+void PedalPresetsInterractor::setPresenter(std::shared_ptr<PedalPresetsPresenter> given)
+{
+    presenter = std::move(given);
+}
+
+std::shared_ptr<DeviceManager> PedalPresetsInterractor::deviceManager()
+{
+    const auto core = Core::Instance();
+    return core ? core->deviceManager.load() : nullptr;
+}
+
+std::shared_ptr<DataManager> PedalPresetsInterractor::dataManager()
+{
+    const auto core = Core::Instance();
+    return core ? core->dataManager.load() : nullptr;
+}
+
+PedalPresetsInterractor::DevicePtr PedalPresetsInterractor::currentDevice()
+{
+    const auto devices = deviceManager();
+    return devices ? devices->getCurrentDevice() : nullptr;
+}
+
+std::shared_ptr<DC::Events::EventBus> PedalPresetsInterractor::bus()
+{
+    const auto devices = deviceManager();
+    return devices ? std::shared_ptr<DC::Events::EventBus>(devices, &devices->eventBus) : nullptr;
+}
+
+// ---- subscriptions ----
+
+void PedalPresetsInterractor::start()
+{
+    using DC::Events::Delivery;
+    using DC::Events::EventName;
+    const auto devices = deviceManager();
+    if (!devices)
+        return;
+    auto& bus = devices->eventBus;
+    subscriptions.clear();
+#define ORVEL_PRESETS_SUBSCRIBE(EVENT, SELECTOR)                                                                       \
+    subscriptions.push_back(DC::Events::subscribe<EventName::EVENT>(                                                  \
+        bus, [this](const DC::Events::RecordOf<EventName::EVENT>& record) { SELECTOR(record); }, Delivery::MainThread))
+    ORVEL_PRESETS_SUBSCRIBE(CurrentDeviceChanges, deviceUpdatedSelector);
+    ORVEL_PRESETS_SUBSCRIBE(CurrentStateUpdate, currentStateUpdateSelector);
+    ORVEL_PRESETS_SUBSCRIBE(PresetListUpdate, presetListUpdateSelector);
+    ORVEL_PRESETS_SUBSCRIBE(PresetStateUpdate, presetStateUpdateSelector);
+    ORVEL_PRESETS_SUBSCRIBE(DragSessionStarted, dragSessionStartedSelector);
+    ORVEL_PRESETS_SUBSCRIBE(DragSessionEnded, dragSessionEndedSelector);
+    ORVEL_PRESETS_SUBSCRIBE(LRPanelGotFocus, LRPanelGotFocusSelector);
+    ORVEL_PRESETS_SUBSCRIBE(PresetSelection, presetSelectionSelector);
+    ORVEL_PRESETS_SUBSCRIBE(DeviceListUpdate, deviceListUpdateSelector);
+    ORVEL_PRESETS_SUBSCRIBE(DropPresetOnPedal, dropPresetOnPedalSelector);
+    ORVEL_PRESETS_SUBSCRIBE(PresetChangedBadgeUpdated, presetChangedBadgeUpdatedSelector);
+    ORVEL_PRESETS_SUBSCRIBE(DeviceConnectionUpdated, deviceConnectionUpdatedSelector);
+    ORVEL_PRESETS_SUBSCRIBE(CopyBufferUpdated, copyBufferUpdatedSelector);
+    ORVEL_PRESETS_SUBSCRIBE(DevicePresetLoadedToVector, presetLoadedToVectorSelector);
+#undef ORVEL_PRESETS_SUBSCRIBE
+}
+
+void PedalPresetsInterractor::stop() { subscriptions.clear(); }
+
+// ---- list model ----
+
+void PedalPresetsInterractor::updateModel(const std::vector<std::shared_ptr<PedalPreset>>& presets, bool isLoading)
+{
+    const auto device = currentDevice();
+    model.device = device;
+    model.favoriteSlots = device ? device->getFavoritePresetSlots() : decltype(model.favoriteSlots){};
+    model.presets = presets;
+    model.isLoading = isLoading;
+    const auto info = device ? device->DeviceInfo() : nullptr;
+    if (presenter)
+        presenter->modelUpdated(model, info ? info->slotCount : 0);
+}
+
+void PedalPresetsInterractor::cleanModel()
+{
+    const auto device = currentDevice();
+    if (!device)
+        return;
+    model.device = device;
+    model.favoriteSlots.clear();
+    model.presets.clear();
+    model.isLoading = false;
+    const auto info = device->DeviceInfo();
+    if (presenter)
+        presenter->modelUpdated(model, info ? info->slotCount : 0);
+}
+
+int PedalPresetsInterractor::getIndexCurrentPreset() const
+{
+    const auto device = currentDevice();
+    const auto state = device ? device->getCurrentStatePtr() : nullptr;
+    if (!state || state->isCurrentPresetEmpty())
+        return -1;
+    return state->mCurrentPresetNumber.load();
+}
+
+std::shared_ptr<PedalPreset> PedalPresetsInterractor::getPreset(int index) const
+{
+    return isRow(index) ? model.presets[static_cast<std::size_t>(index)] : nullptr;
+}
+
+DC::DeviceType PedalPresetsInterractor::getDeviceType() const
+{
+    const auto device = currentDevice();
+    return device ? device->deviceType() : DC::None;
+}
+
+std::vector<std::string> PedalPresetsInterractor::slotNames() const
+{
+    std::vector<std::string> names;
+    names.reserve(model.presets.size());
+    for (const auto& slot : model.presets)
+        if (slot)
+            names.push_back(slot->getName());
+    return names;
+}
+
+void PedalPresetsInterractor::fillFromLivePreset(const std::shared_ptr<PedalPreset>& slot, const DevicePtr& device)
+{
+    const auto state = device ? device->getCurrentStatePtr() : nullptr;
+    const auto live = state ? state->currentPresetCopy() : nullptr;
+    if (!live)
+        return;
+    slot->setJsonParameters(live->getJsonParameters());
+    slot->setName(live->getName(), true);
+}
+
+// ---- activation ----
+
+void PedalPresetsInterractor::activatePreset(int index)
+{
+    if (!isRow(index))
+        return;
+    const auto slot = model.presets[static_cast<std::size_t>(index)];
+    if (!slot)
+        return;
+    const auto& device = model.device;
+    std::shared_ptr<PedalPreset> record;
+    if (device) {
+        const auto number = PresetOps::number(*slot);
+        const auto slots = device->getPresetList();
+        if (number >= 0 && number <= 0xFFFF)
+            if (const auto found = slots.find(static_cast<std::uint16_t>(number)); found != slots.end())
+                record = found->second;
+    }
+    // A slot the device no longer holds loads nothing.
+    if (device && record) {
+        const auto state = device->getCurrentStatePtr();
+        state->mCurrentPresetNumber = index;
+        const auto type = device->deviceType();
+        const bool pedalLoads = isOneOf(type, selectedOnPedal) &&
+                                (PresetOps::isBlank(*record) || PresetOps::isReserved(*record) || !record->getIsChanged());
+        if (pedalLoads) {
+            device->selectPresetOnDevice(static_cast<std::uint16_t>(index), slot);
+        } else {
+            if (isOneOf(type, {2, 3, 5})) {
+                const int leds = type == DC::Cendral ? 3 : 2;
+                static const char* const names[] = {"A_LED", "B_LED", "C_LED"};
+                for (const char* name : names)
+                    state->setParameterValue(name, 0, false);
+                state->setParameterValue(names[index % leds], 8, false);
+            }
+            if (const auto devices = deviceManager())
+                devices->setPresetToCurrentState(record, Source::DEVICE_STORAGE, nullptr);
+        }
+        state->loadedPresetOrigin = 0;
+        state->mCurrentPresetNumber = index;
+        state->setSourcePresetId(PresetOps::uuid(*record));
+    }
+    DTO::LRGotFocusDTO focus;
+    focus.panel = "right";
+    focus.index = index;
+    publish<DC::Events::EventName::LRPanelGotFocus>(std::move(focus));
+    if (device)
+        device->setActiveControl("none");
+}
+
+// ---- event selectors ----
+
+void PedalPresetsInterractor::deviceUpdatedSelector(const DTO::CurrentDeviceChangedDTO& record)
+{
+    const auto current = currentDevice();
+    if (record.device != current)
+        return;
+    if (!current) {
+        // No pedal is left: the list forgets the last one.
+        model = PedalPresetsModel{};
+        if (presenter)
+            presenter->clearPresetsList();
+        return;
+    }
+    const auto& device = record.device;
+    const auto state = device->getCurrentStatePtr();
+    const int index = state ? state->mCurrentPresetNumber.load() : -1;
+    const auto info = device->DeviceInfo();
+    const std::vector<std::uint16_t> reserved =
+        isKavrinthFamily(*device) && info ? info->reservedSlots : std::vector<std::uint16_t>{};
+    const auto slots = PedalPresetConverterHelper::convertVectorPresets(device->getPresetList(), reserved);
+    if (presenter) {
+        const auto& filter = presenter->getFilter();
+        filter->setEngines({});
+        filter->setPedalTypes({});
+        filter->setNamePattern("");
+        presenter->filterUpdated(filter, false);
+    }
+    model.loadingFailure.clear();
+    updateModel(slots, device->mStorageState.load() == DC::DeviceStorageState::LOADING);
+    if (presenter)
+        presenter->selectionUpdated(index);
+    if (isRow(index)) {
+        const auto& slot = model.presets[static_cast<std::size_t>(index)];
+        if (slot && PresetOps::isBlank(*slot))
+            fillFromLivePreset(slot, device);
+    }
+    if (device == currentDevice() && presenter)
+        presenter->currentDeviceConnectionUpdated(device->isHardwareConnected());
+}
+
+void PedalPresetsInterractor::presetListUpdateSelector(const DTO::DevicePresetListUpdatedDTO& record)
+{
+    if (!record.device || record.device != currentDevice())
+        return;
+    const bool loading = record.storageState == DC::DeviceStorageState::LOADING ||
+                         record.storageState == DC::DeviceStorageState::NOT_LOADED;
+    const std::vector<std::uint16_t> reserved =
+        isKavrinthFamily(*record.device) ? record.reservedSlots : std::vector<std::uint16_t>{};
+    // A list the pedal sends again once back is read anew.
+    if (record.device->isHardwareConnected() || record.device->isVirtual())
+        model.loadingFailure.clear();
+    // The slots as the pedal holds them now: the report may come after edits
+    // made since it was sent (a paste, a rename), whose slots its copy of the
+    // list does not hold yet.
+    updateModel(PedalPresetConverterHelper::convertVectorPresets(record.device->getPresetList(), reserved), loading);
+}
+
+void PedalPresetsInterractor::currentStateUpdateSelector(const DTO::CurrentStateUpdatedDTO& record)
+{
+    const auto current = currentDevice();
+    if (!current || current != record.device)
+        return;
+    const auto info = current->DeviceInfo();
+    std::string name = isOneOf(current->deviceType(), {2, 3, 5}) ? "19" : (info ? info->engineSelector : "");
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+    // The live values by identifier: "19" on the Kavrinth-platform models, the
+    // lower-cased selector name ("type") on the others.
+    const auto values = current->getCurrentStateIDs();
+    const auto found = values.find(name);
+    const std::int32_t engine = found != values.end() ? found->second : 0;
+    const auto state = model.device ? model.device->getCurrentStatePtr() : nullptr;
+    const int index = state ? state->mCurrentPresetNumber.load() : -1;
+    if (isRow(index)) {
+        const auto& slot = model.presets[static_cast<std::size_t>(index)];
+        if (slot) {
+            PresetOps::setEngine(*slot, engine);
+            if (info)
+                for (const auto reserved : info->reservedSlots)
+                    if (reserved == index)
+                        slot->setIsChanged(false, "PedalPresetsInterractor::currentStateUpdateSelector");
+            if (presenter)
+                presenter->presetUpdated(slot);
+        }
+    }
+    updateCurrentPresetFromCurrentState();
+}
+
+void PedalPresetsInterractor::presetStateUpdateSelector(const DTO::UpdatePresetStateDTO& record)
+{
+    for (const auto& [index, state] : record.states) {
+        if (state != PresetState::IDLE) {
+            model.presetStates[record.device][index] = state;
+        } else if (const auto entry = model.presetStates.find(record.device); entry != model.presetStates.end()) {
+            entry->second.erase(index);
+        }
+    }
+    if (const auto entry = model.presetStates.find(record.device); entry != model.presetStates.end() && presenter)
+        presenter->updatePresetState(entry->second);
+}
+
+void PedalPresetsInterractor::presetSelectionSelector(const DTO::PresetSelectedDTO& record)
+{
+    const int index = record.index;
+    if (record.device && record.device == currentDevice() && presenter)
+        presenter->selectionUpdated(index);
+    if (!isRow(index))
+        return;
+    const auto& slot = model.presets[static_cast<std::size_t>(index)];
+    if (!slot || !PresetOps::isBlank(*slot))
+        return;
+    // Only the Kavrinth-platform models fill an empty slot from the pedal's selection.
+    if (!record.device || !isOneOf(record.device->deviceType(), {2, 3, 5}))
+        return;
+    fillFromLivePreset(slot, model.device);
+}
+
+void PedalPresetsInterractor::dragSessionStartedSelector(const DTO::DragSessionDTO& record)
+{
+    const auto current = currentDevice();
+    bool accepts = current && current->isHardwareConnected() && !record.hasFolders && !record.hasBackup;
+    if (accepts)
+        if (const auto data = dataManager())
+            for (const auto& preset : data->getDraggedPresets())
+                if (!preset || PresetOps::deviceType(*preset) != static_cast<std::int32_t>(current->deviceType())) {
+                    accepts = false;
+                    break;
+                }
+    if (presenter)
+        presenter->dragSessionUpdated(accepts);
+}
+
+void PedalPresetsInterractor::dragSessionEndedSelector(const DTO::DragSessionDTO&)
+{
+    if (presenter)
+        presenter->dragSessionUpdated(false);
+}
+
+void PedalPresetsInterractor::LRPanelGotFocusSelector(const DTO::LRGotFocusDTO& record)
+{
+    if (!presenter)
+        return;
+    if (record.panel == "left")
+        presenter->selectionUpdated(false);
+    else
+        presenter->selectionUpdated(record.index);
+}
+
+void PedalPresetsInterractor::deviceListUpdateSelector(const DTO::DeviceListUpdatedDTO& record)
+{
+    if (record.deviceList.empty() && presenter)
+        presenter->clearPresetsList();
+}
+
+void PedalPresetsInterractor::dropPresetOnPedalSelector(const DTO::CurrentPresetUpdatedDTO& record)
+{
+    if (record.preset)
+        activatePreset(PresetOps::number(*record.preset));
+}
+
+void PedalPresetsInterractor::presetChangedBadgeUpdatedSelector(const DTO::PresetChangedBadgeDTO& record)
+{
+    if (!record.device || record.device != currentDevice())
+        return;
+    const auto state = model.device ? model.device->getCurrentStatePtr() : nullptr;
+    const int index = state ? state->mCurrentPresetNumber.load() : -1;
+    if (!isRow(index))
+        return;
+    const auto& slot = model.presets[static_cast<std::size_t>(index)];
+    if (!slot)
+        return;
+    if (PresetOps::number(*slot) < 0)
+        PresetOps::setNumber(*slot, index);
+    if (presenter)
+        presenter->presetUpdated(slot);
+}
+
+void PedalPresetsInterractor::deviceConnectionUpdatedSelector(const DTO::DeviceConnectionUpdatedDTO& record)
+{
+    if (!record.device || record.device != currentDevice() || !presenter)
+        return;
+    const bool connected = record.device->isHardwareConnected();
+    // A read of the list cut short by the pedal's leaving says so, as an
+    // interrupted backup does; the slots read so far stay listed.
+    if (!connected && !record.device->isVirtual() && model.isLoading && model.loadingFailure.empty()) {
+        model.loadingFailure = kReadInterruptedText;
+        updateModel(model.presets, true);
+    }
+    presenter->currentDeviceConnectionUpdated(connected);
+}
+
+void PedalPresetsInterractor::copyBufferUpdatedSelector(const DTO::CopyBufferUpdatedDTO& record)
+{
+    if (presenter)
+        presenter->copyBufferNotEmptyUpdated(record.notEmpty);
+}
+
+void PedalPresetsInterractor::presetLoadedToVectorSelector(const DTO::PatchOrBackupLoadedToVectorDTO& record)
+{
+    if (presenter)
+        presenter->presetLoadedToVector(record.fileName);
+}
