@@ -347,7 +347,7 @@ std::string CentralPedalPanelInterractor::removeEffectNameFromCentralPanelParamN
 
 void CentralPedalPanelInterractor::startOutputTimer()
 {
-    outputThread = std::thread([this] {
+    outputThread = DC::ThreadFactory::start("central-output", [this] {
         while (outputRunning.load()) {
             outputPass();
             if (!outputRunning.load())

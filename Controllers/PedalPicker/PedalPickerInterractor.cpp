@@ -5,6 +5,7 @@
 #include "DeviceManager/Device/BaseDevice.h"
 #include "DeviceManager/DeviceManager.h"
 #include "EventCenter/Events.h"
+#include "Utils/ThreadPool.h"
 
 namespace {
 
@@ -135,7 +136,7 @@ void PedalPickerInterractor::prepareUpdater(const std::shared_ptr<DC::BaseDevice
         std::lock_guard lock(workerMutex_);
         workerRunning_ = true;
     }
-    worker_ = std::thread([this, device] { runUpdater(device); });
+    worker_ = DC::ThreadFactory::start("picker-updater", [this, device] { runUpdater(device); });
 }
 
 void PedalPickerInterractor::runUpdater(std::shared_ptr<DC::BaseDevice> device)

@@ -131,7 +131,7 @@ QVBoxLayout* block(QWidget* caption, QWidget* field)
     return pair;
 }
 
-bool moveFocus(QWidget* sheet, std::initializer_list<QWidget*> ring, bool next)
+bool moveFocus(QWidget* sheet, const QList<QWidget*>& ring, bool next)
 {
     QList<QWidget*> chain;
     for (QWidget* candidate : ring)

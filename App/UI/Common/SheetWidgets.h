@@ -1,11 +1,10 @@
 #pragma once
 
-#include <initializer_list>
-
 #include "UI/Common/OrvelButton.h"
 #include "UI/Common/OrvelFont.h"
 
 #include <QColor>
+#include <QList>
 #include <QWidget>
 
 // A flat button of the sheets over the main window, painted as the design
@@ -70,6 +69,6 @@ OrvelTextView* makeInput(QWidget* field, const QString& placeholder, const char*
 QVBoxLayout* block(QWidget* caption, QWidget* field);
 // Tab and Backtab on `sheet`: the focus goes round those of `ring` the sheet
 // shows enabled, in their order, never under the sheet. Always true.
-bool moveFocus(QWidget* sheet, std::initializer_list<QWidget*> ring, bool next);
+bool moveFocus(QWidget* sheet, const QList<QWidget*>& ring, bool next);
 
 } // namespace SheetParts

@@ -9,10 +9,13 @@
 #include "Editor/EditorFactoryStrategies.h"
 #include "Models/DCPreset.h"
 #include "Models/PresetOperations.h"
+#include "Utils/ThreadPool.h"
 
 #include "Core/Editor/EditorModelFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -101,6 +104,18 @@ TEST(CentralPedalPanelEvents, LedBlinksOfAPedalGoToItsPlace)
         }
     }
     hardware->mLEDBlincker->stopBlinckerTread();
+}
+
+TEST(CentralPedalPanelClose, TheOutputThreadIsAnEngineThreadUntilTheClose)
+{
+    const auto listed = [] {
+        const auto running = DC::ThreadFactory::runningEngineThreads();
+        return std::count(running.begin(), running.end(), "central-output");
+    };
+    Rig rig;
+    EXPECT_EQ(listed(), 1);
+    rig.interactor->close();
+    EXPECT_EQ(listed(), 0);
 }
 
 TEST(CentralPedalPanelEvents, StyleSingleFollowsOnlyTheCurrentPedalsStates)

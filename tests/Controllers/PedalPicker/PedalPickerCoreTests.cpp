@@ -5,9 +5,11 @@
 #include "DeviceManager/Device/BaseDevice.h"
 #include "DeviceManager/DeviceManager.h"
 #include "EventCenter/Events.h"
+#include "Utils/ThreadPool.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -300,6 +302,22 @@ TEST_F(PickerCore, OneUpdaterAtATimeAndANewOneAfterItClosed)
     presenter->closeUpdater();
     ASSERT_TRUE(main.pumpUntil([] { return !PedalPickerInterractor::isUpdaterPresented(); }, kLimit));
     EXPECT_EQ(windowsMade, 2);
+}
+
+TEST_F(PickerCore, TheUpdaterWorkerIsAnEngineThreadUntilItIsJoined)
+{
+    const auto listed = [] {
+        const auto running = DC::ThreadFactory::runningEngineThreads();
+        return std::count(running.begin(), running.end(), "picker-updater");
+    };
+    interactor->start();
+    auto a = pedal(DC::Osmuth, "ESN-1", 1);
+    list({a});
+    interactor->prepareUpdater(a);
+    ASSERT_TRUE(main.pumpUntil([&] { return updatersShown == 1; }, kLimit));
+    EXPECT_EQ(listed(), 1);
+    interactor->stop();
+    EXPECT_EQ(listed(), 0);
 }
 
 TEST_F(PickerCore, TheUpdatePromptsActionOpensTheUpdater)

@@ -1,5 +1,7 @@
 #include "DataManager/ValueMapper.h"
+#include "DeviceManager/Parameters/CendralJQStates.h"
 #include "DeviceManager/Parameters/ValueObserverCore.h"
+#include "Editor/EditorFactoryStrategies.h"
 #include "Editor/EditorModelViews.h"
 #include "Core/TestSupport/EditorClock.h"
 #include "Core/TestSupport/MainQueue.h"
@@ -157,6 +159,59 @@ TEST_F(ControlValuePath, UserValueGoesOutOnTheCallingThread)
     EXPECT_EQ(take(), (Log{"text 50000 ms@1", "send 50000", "updated"}));
     EXPECT_TRUE(knob->hasRecentlySentToDevice(1));
     EXPECT_EQ(main.pending(), 0u);
+}
+
+// What the pedal receives for a position the panel sends, and the position
+// the panel shows when the pedal reports that value back, for each kind of
+// mapping strategy a control is given.
+TEST_F(ControlValuePath, EachStrategyMapsAPositionOnceEachWay)
+{
+    const auto direct = std::make_shared<DirectMappingStrategy>();
+    const auto decay = std::make_shared<CNJQDecayMappingStrategy>();
+    const auto time = std::make_shared<PRJQMappingStrategy>(&mapPrjqTimeValueToIndex,
+                                                            &mapPrjqControlValueToPrjqTimeValue, 0, 255);
+    const auto bare = std::make_shared<PRJQMappingStrategy>(nullptr, nullptr, 0, 255);
+    struct Case {
+        const char* what;
+        std::shared_ptr<IValueMappingStrategy> strategy;
+        std::int32_t effectType;
+        std::int32_t position;
+        std::int32_t sent;
+        std::int32_t shown;
+    };
+    const std::vector<Case> cases = {
+        {"direct", direct, 7, 64, 64, 64},
+        {"direct, no machine", direct, -1, 127, 127, 127},
+        {"cloud decay, first entry", decay, 1, 0, CendralJQStates::cnjqCloudDecayTable[0], 0},
+        {"cloud decay, last entry", decay, 1, 255, 50000, 255},
+        {"bloom decay", decay, 4, 10, CendralJQStates::cnjqBloomDecayTable[10], 10},
+        {"decay without a machine", decay, -1, 4321, 4321, 4321},
+        {"bucket time, lowest", time, 7, 0, 80000, 0},
+        {"bucket time, middle", time, 7, 128, 441412, 128},
+        {"bucket time, highest", time, 7, 255, 800000, 255},
+        {"no conversions", bare, 7, 200, 200, 200},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto control = std::make_shared<Knob>(randomString(16));
+        control->setParam(parameter);
+        control->setMappingStrategy(c.strategy);
+        control->setEffectType(c.effectType);
+        std::vector<std::int32_t> sent;
+        std::vector<std::int32_t> shown;
+        control->onSendToDevice = [&](std::shared_ptr<Control>, std::int32_t value) { sent.push_back(value); };
+        control->onValueChanged = [&](std::int32_t position, std::int32_t, std::int32_t) { shown.push_back(position); };
+        main.pumpOnce();
+        shown.clear();
+
+        control->setValueToDevice(c.position, true);
+        EXPECT_EQ(sent, std::vector<std::int32_t>{c.sent});
+        EXPECT_EQ(control->getValue(), c.shown);
+
+        control->setValue(c.sent, false);
+        main.pumpOnce();
+        EXPECT_EQ(shown, std::vector<std::int32_t>{c.shown});
+    }
 }
 
 TEST_F(ControlValuePath, PageButtonsArePressedByExactName)

@@ -16,10 +16,7 @@
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QPainter>
 #include <QVBoxLayout>
-
-#include <cmath>
 
 namespace {
 
@@ -29,15 +26,9 @@ using SheetParts::spaced;
 
 } // namespace
 
-ImportPresetsViewController::ImportPresetsViewController(QWidget* parent) : QWidget(parent)
+ImportPresetsViewController::ImportPresetsViewController(QWidget* parent)
+    : SheetBase(QStringLiteral("ImportPresetsViewController"), contentWidth, parent)
 {
-    setObjectName(QStringLiteral("ImportPresetsViewController"));
-    setFocusPolicy(Qt::StrongFocus);
-    setAttribute(Qt::WA_NoSystemBackground);
-    presentation_ = new SheetPresentation(this, [this] {
-        placeContent();
-        update();
-    });
     setupUI();
 }
 
@@ -45,12 +36,11 @@ ImportPresetsViewController::~ImportPresetsViewController() = default;
 
 void ImportPresetsViewController::setupUI()
 {
-    content_ = new SheetPanel(this);
-    content_->setObjectName(QStringLiteral("contentContainer"));
-    header_ = makeCaption(content_, QStringLiteral("IMPORT PRESETS"), spaced(OrvelFontType::bold, 14), "headerTextField");
+    QWidget* content = contentContainer();
+    header_ = makeCaption(content, QStringLiteral("IMPORT PRESETS"), spaced(OrvelFontType::bold, 14), "headerTextField");
     header_->setAlignment(Qt::AlignCenter);
 
-    table_ = new OrvelTableView(content_);
+    table_ = new OrvelTableView(content);
     table_->setObjectName(QStringLiteral("tableView"));
     table_->setAccessibleName(QStringLiteral("IMPORT PRESETS"));
     table_->setFrameShape(QFrame::NoFrame);
@@ -68,23 +58,23 @@ void ImportPresetsViewController::setupUI()
     table_->setPalette(tablePalette);
     table_->setDataSource(this);
 
-    summary_ = makeCaption(content_, QString(), spaced(OrvelFontType::regular, 14), "summaryTextField");
+    summary_ = makeCaption(content, QString(), spaced(OrvelFontType::regular, 14), "summaryTextField");
     summary_->setAlignment(Qt::AlignCenter);
     summary_->hide();
 
-    importAsFolder_ = new SheetCheckBox(QStringLiteral("Import as folder"), content_);
+    importAsFolder_ = new SheetCheckBox(QStringLiteral("Import as folder"), content);
     importAsFolder_->setObjectName(QStringLiteral("importAsFolderButton"));
-    folderName_ = makeCaption(content_, QString(), spaced(OrvelFontType::bold, 14), "importAsFolderNameTextField");
+    folderName_ = makeCaption(content, QString(), spaced(OrvelFontType::bold, 14), "importAsFolderNameTextField");
     folderName_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
-    cancel_ = makeButton(content_, QStringLiteral("CANCEL"), OrvelColors::cancelButtonGray(),
+    cancel_ = makeButton(content, QStringLiteral("CANCEL"), OrvelColors::cancelButtonGray(),
                          OrvelColors::defaultTextColor(), "cancelButton");
-    import_ = makeButton(content_, QStringLiteral("IMPORT"), OrvelColors::yellowAccent1(), OrvelColors::accent2(),
+    import_ = makeButton(content, QStringLiteral("IMPORT"), OrvelColors::yellowAccent1(), OrvelColors::accent2(),
                          "importButton");
     connect(cancel_, &QPushButton::clicked, this, [this] { cancel(); });
     connect(import_, &QPushButton::clicked, this, [this] { import(); });
 
-    auto* column = new QVBoxLayout(content_);
+    auto* column = new QVBoxLayout(content);
     column->setContentsMargins(24, 18, 24, 18);
     column->setSpacing(12);
     column->addWidget(header_);
@@ -102,7 +92,7 @@ void ImportPresetsViewController::setupUI()
     column->addLayout(buttons);
     setTabOrder(importAsFolder_, cancel_);
     setTabOrder(cancel_, import_);
-    content_->setFixedSize(contentWidth, contentHeight);
+    content->setFixedSize(contentWidth, contentHeight);
 }
 
 void ImportPresetsViewController::viewDidLoad()
@@ -125,10 +115,7 @@ void ImportPresetsViewController::showSelf(QWidget* container)
     if (!container)
         return;
     viewDidLoad();
-    presentation_->cover(container);
-    show();
-    raise();
-    presentation_->slideIn();
+    present(container);
     rowsShown_ = true;
     table_->reloadData();
     setFocus(Qt::OtherFocusReason);
@@ -136,7 +123,7 @@ void ImportPresetsViewController::showSelf(QWidget* container)
 
 void ImportPresetsViewController::close(std::function<void()> completion)
 {
-    presentation_->slideOut([completion = std::move(completion)] {
+    presentation()->slideOut([completion = std::move(completion)] {
         if (completion)
             completion();
     });
@@ -227,28 +214,4 @@ void ImportPresetsViewController::keyPressEvent(QKeyEvent* event)
     default:
         break;
     }
-}
-
-void ImportPresetsViewController::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.fillRect(rect(), presentation_->veilColor());
-}
-
-void ImportPresetsViewController::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    placeContent();
-}
-
-bool ImportPresetsViewController::event(QEvent* event)
-{
-    return SheetPresentation::keepsPointerEvent(event) || QWidget::event(event);
-}
-
-void ImportPresetsViewController::placeContent()
-{
-    const int x = (width() - contentWidth) / 2;
-    const int y = topOffset + static_cast<int>(std::lround(presentation_ ? presentation_->formOffset() : 0));
-    content_->setGeometry(x, y, contentWidth, contentHeight);
 }

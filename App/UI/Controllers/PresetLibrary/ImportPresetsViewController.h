@@ -1,11 +1,11 @@
 #pragma once
 
 #include "UI/Common/EventFilteringViews.h"
+#include "UI/Common/SheetBase.h"
 #include "UI/Common/WeakDelegate.h"
 #include "UI/Controllers/PresetLibrary/PresetLibrarySheetDelegates.h"
 
 #include <QPointer>
-#include <QWidget>
 
 #include <functional>
 
@@ -14,7 +14,6 @@ class PresetLibraryAdapter;
 class PresetLibraryPresenterWrapper;
 class SheetButton;
 class SheetCheckBox;
-class SheetPresentation;
 
 // The sheet that previews the presets the library read from a ".syx" file:
 // the pedal row and a row per preset, as the library draws them, and the
@@ -22,7 +21,7 @@ class SheetPresentation;
 // Escape discard what was read; each tells the library's bridge once, then
 // asks the main window to close the sheet. It covers its container, dims it
 // and drops its box in; the rows come as it slides in. Main thread.
-class ImportPresetsViewController : public QWidget, public OrvelTableViewDataSource {
+class ImportPresetsViewController : public SheetBase, public OrvelTableViewDataSource {
     Q_OBJECT
 public:
     explicit ImportPresetsViewController(QWidget* parent = nullptr);
@@ -51,8 +50,6 @@ public:
     int heightOfRow(OrvelTableView* table, int row) override;
     QString accessibleText(OrvelTableView* table, int row) override;
 
-    SheetPresentation* presentation() const { return presentation_; }
-    QWidget* contentContainer() const { return content_; }
     OrvelTextField* headerTextField() const { return header_; }
     // What the read left out or changed; hidden when nothing was.
     OrvelTextField* summaryTextField() const { return summary_; }
@@ -68,13 +65,10 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    bool event(QEvent* event) override;
+    int contentTop() const override { return topOffset; }
 
 private:
     void setupUI();
-    void placeContent();
 
     WeakDelegate<ImportPresetsViewDelegate> delegate_;
     QPointer<PresetLibraryAdapter> adapter_;
@@ -82,8 +76,6 @@ private:
     // The rows are shown from the slide-in on.
     bool rowsShown_ = false;
 
-    SheetPresentation* presentation_ = nullptr;
-    QWidget* content_ = nullptr;
     OrvelTextField* header_ = nullptr;
     OrvelTextField* summary_ = nullptr;
     OrvelTableView* table_ = nullptr;

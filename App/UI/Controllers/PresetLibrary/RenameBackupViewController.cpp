@@ -9,11 +9,8 @@
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QPainter>
 #include <QPointer>
 #include <QVBoxLayout>
-
-#include <cmath>
 
 namespace {
 
@@ -28,15 +25,9 @@ constexpr int kDescriptionHeight = 56;
 
 } // namespace
 
-RenameBackupViewController::RenameBackupViewController(QWidget* parent) : QWidget(parent)
+RenameBackupViewController::RenameBackupViewController(QWidget* parent)
+    : SheetBase(QStringLiteral("RenameBackupViewController"), contentWidth, parent)
 {
-    setObjectName(QStringLiteral("RenameBackupViewController"));
-    setFocusPolicy(Qt::StrongFocus);
-    setAttribute(Qt::WA_NoSystemBackground);
-    presentation_ = new SheetPresentation(this, [this] {
-        placeContent();
-        update();
-    });
     setupUI();
 }
 
@@ -50,20 +41,19 @@ bool RenameBackupViewController::anotherBackupViewIsExist() { return renameSheet
 
 void RenameBackupViewController::setupUI()
 {
-    content_ = new SheetPanel(this);
-    content_->setObjectName(QStringLiteral("contentContainer"));
-    header_ = makeCaption(content_, QStringLiteral("RENAME BACKUP"), spaced(OrvelFontType::bold, 14), "headerTextField");
+    QWidget* content = contentContainer();
+    header_ = makeCaption(content, QStringLiteral("RENAME BACKUP"), spaced(OrvelFontType::bold, 14), "headerTextField");
     header_->setAlignment(Qt::AlignCenter);
     const QFont small = spaced(OrvelFontType::regular, 11);
-    nameCaption_ = makeCaption(content_, QStringLiteral("NAME"), small, "nameTextField");
-    descriptionCaption_ = makeCaption(content_, QStringLiteral("DESCRIPTION"), small, "descriptionTextField");
+    nameCaption_ = makeCaption(content, QStringLiteral("NAME"), small, "nameTextField");
+    descriptionCaption_ = makeCaption(content, QStringLiteral("DESCRIPTION"), small, "descriptionTextField");
 
-    nameView_ = new QWidget(content_);
+    nameView_ = new QWidget(content);
     nameView_->setObjectName(QStringLiteral("nameView"));
     nameView_->setFixedHeight(kNameHeight);
     nameText_ = SheetParts::makeInput(nameView_, QStringLiteral("Backup name (required)"), "nameTextView");
     nameText_->setAccessibleName(QStringLiteral("NAME"));
-    descriptionView_ = new QWidget(content_);
+    descriptionView_ = new QWidget(content);
     descriptionView_->setObjectName(QStringLiteral("descriptionView"));
     descriptionView_->setFixedHeight(kDescriptionHeight);
     descriptionText_ =
@@ -77,14 +67,14 @@ void RenameBackupViewController::setupUI()
     connect(nameText_, &QPlainTextEdit::textChanged, this,
             [this] { rename_->setEnabled(!nameText_->toPlainText().isEmpty()); });
 
-    cancel_ = makeButton(content_, QStringLiteral("CANCEL"), OrvelColors::cancelButtonGray(),
+    cancel_ = makeButton(content, QStringLiteral("CANCEL"), OrvelColors::cancelButtonGray(),
                          OrvelColors::defaultTextColor(), "cancelButton");
-    rename_ = makeButton(content_, QStringLiteral("RENAME"), OrvelColors::yellowAccent1(), OrvelColors::accent2(),
+    rename_ = makeButton(content, QStringLiteral("RENAME"), OrvelColors::yellowAccent1(), OrvelColors::accent2(),
                          "renameButton");
     connect(cancel_, &QPushButton::clicked, this, [this] { cancel(); });
     connect(rename_, &QPushButton::clicked, this, [this] { rename(); });
 
-    auto* column = new QVBoxLayout(content_);
+    auto* column = new QVBoxLayout(content);
     column->setContentsMargins(24, 18, 24, 18);
     column->setSpacing(10);
     column->addWidget(header_);
@@ -96,7 +86,7 @@ void RenameBackupViewController::setupUI()
     buttons->addWidget(cancel_);
     buttons->addWidget(rename_);
     column->addLayout(buttons);
-    content_->setFixedSize(contentWidth, contentHeight);
+    content->setFixedSize(contentWidth, contentHeight);
 }
 
 void RenameBackupViewController::viewDidLoad()
@@ -116,10 +106,7 @@ void RenameBackupViewController::showSelf(QWidget* container)
     if (!container)
         return;
     viewDidLoad();
-    presentation_->cover(container);
-    show();
-    raise();
-    presentation_->slideIn();
+    present(container);
     nameText_->setFocus(Qt::OtherFocusReason);
     renameSheetOpen = true;
     flagHeld_ = true;
@@ -180,7 +167,7 @@ void RenameBackupViewController::cancel()
 void RenameBackupViewController::close(std::function<void()> completion)
 {
     closing_ = true;
-    presentation_->slideOut([completion = std::move(completion)] {
+    presentation()->slideOut([completion = std::move(completion)] {
         if (completion)
             completion();
     });
@@ -196,31 +183,7 @@ void RenameBackupViewController::keyPressEvent(QKeyEvent* event)
     event->accept();
 }
 
-void RenameBackupViewController::paintEvent(QPaintEvent*)
+QList<QWidget*> RenameBackupViewController::focusRing() const
 {
-    QPainter painter(this);
-    painter.fillRect(rect(), presentation_->veilColor());
-}
-
-void RenameBackupViewController::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    placeContent();
-}
-
-bool RenameBackupViewController::event(QEvent* event)
-{
-    return SheetPresentation::keepsPointerEvent(event) || QWidget::event(event);
-}
-
-bool RenameBackupViewController::focusNextPrevChild(bool next)
-{
-    return SheetParts::moveFocus(this, {nameText_, descriptionText_, cancel_, rename_}, next);
-}
-
-void RenameBackupViewController::placeContent()
-{
-    const int x = (width() - contentWidth) / 2;
-    const int y = topOffset + static_cast<int>(std::lround(presentation_ ? presentation_->formOffset() : 0));
-    content_->setGeometry(x, y, contentWidth, contentHeight);
+    return {nameText_, descriptionText_, cancel_, rename_};
 }

@@ -1,16 +1,14 @@
 #pragma once
 
+#include "UI/Common/SheetBase.h"
 #include "UI/Common/WeakDelegate.h"
 #include "UI/Controllers/PresetLibrary/PresetLibrarySheetDelegates.h"
-
-#include <QWidget>
 
 #include <functional>
 
 class OrvelTextField;
 class OrvelTextView;
 class SheetButton;
-class SheetPresentation;
 
 // The sheet that gives a backup a new name and description. It covers its
 // container, dims it and drops its box in; the name field has the focus.
@@ -19,7 +17,7 @@ class SheetPresentation;
 // window to close the sheet; CANCEL only asks the main window; Escape in a
 // field closes the sheet telling no one. In import mode RENAME and CANCEL
 // report through the import operations instead. Main thread.
-class RenameBackupViewController : public QWidget {
+class RenameBackupViewController : public SheetBase {
     Q_OBJECT
 public:
     explicit RenameBackupViewController(QWidget* parent = nullptr);
@@ -52,8 +50,6 @@ public:
     void rename();
     void cancel();
 
-    SheetPresentation* presentation() const { return presentation_; }
-    QWidget* contentContainer() const { return content_; }
     OrvelTextField* headerTextField() const { return header_; }
     OrvelTextView* nameTextView() const { return nameText_; }
     OrvelTextView* descriptionTextView() const { return descriptionText_; }
@@ -66,16 +62,13 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    bool event(QEvent* event) override;
-    bool focusNextPrevChild(bool next) override;
+    int contentTop() const override { return topOffset; }
+    QList<QWidget*> focusRing() const override;
 
 private:
     void setupUI();
     // Return and Escape in a field; true when handled.
     bool textCommand(int command);
-    void placeContent();
 
     WeakDelegate<RenameBackupViewControllerDelegate> mainWindowControllerDelegate_;
     WeakDelegate<RenameBackupViewControllerDelegate> presetLibraryAdapterDelegate_;
@@ -83,8 +76,6 @@ private:
     bool flagHeld_ = false;
     bool closing_ = false;
 
-    SheetPresentation* presentation_ = nullptr;
-    QWidget* content_ = nullptr;
     OrvelTextField* header_ = nullptr;
     OrvelTextField* nameCaption_ = nullptr;
     OrvelTextField* descriptionCaption_ = nullptr;

@@ -14,7 +14,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPainter>
 #include <QThreadPool>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -32,15 +31,9 @@ bool uploadSheetOpen = false;
 
 } // namespace
 
-UploadBackupViewController::UploadBackupViewController(QWidget* parent) : QWidget(parent)
+UploadBackupViewController::UploadBackupViewController(QWidget* parent)
+    : SheetBase(QStringLiteral("UploadBackupViewController"), contentWidth, parent)
 {
-    setObjectName(QStringLiteral("UploadBackupViewController"));
-    setFocusPolicy(Qt::StrongFocus);
-    setAttribute(Qt::WA_NoSystemBackground);
-    presentation_ = new SheetPresentation(this, [this] {
-        placeContent();
-        update();
-    });
     closeDelay_ = [](QObject* context, std::function<void()> work) {
         QTimer::singleShot(closeDelayMs, context, std::move(work));
     };
@@ -77,12 +70,11 @@ QString UploadBackupViewController::progressText(const QString& message, float p
 
 void UploadBackupViewController::setupUI()
 {
-    content_ = new SheetPanel(this);
-    content_->setObjectName(QStringLiteral("contentContainer"));
+    QWidget* content = contentContainer();
 
-    header_ = makeCaption(content_, QStringLiteral("UPLOAD BACKUP"), spaced(OrvelFontType::bold, 14), "headerTextField");
+    header_ = makeCaption(content, QStringLiteral("UPLOAD BACKUP"), spaced(OrvelFontType::bold, 14), "headerTextField");
     header_->setAlignment(Qt::AlignCenter);
-    message_ = new QLabel(content_);
+    message_ = new QLabel(content);
     message_->setObjectName(QStringLiteral("messageTitle"));
     message_->setFont(OrvelFont::getFont(OrvelFontType::regular, 14));
     message_->setAlignment(Qt::AlignCenter);
@@ -90,17 +82,17 @@ void UploadBackupViewController::setupUI()
     message_->setMinimumHeight(2 * QFontMetrics(message_->font()).lineSpacing());
     setTextColor(message_, QPalette::WindowText, OrvelColors::defaultTextColor());
     const QFont small = spaced(OrvelFontType::regular, 11);
-    pedalLabel_ = makeCaption(content_, QStringLiteral("PEDAL"), small, "pedalLabel");
-    pedalDropdown_ = new ChoiceField(content_);
+    pedalLabel_ = makeCaption(content, QStringLiteral("PEDAL"), small, "pedalLabel");
+    pedalDropdown_ = new ChoiceField(content);
     pedalDropdown_->setObjectName(QStringLiteral("pedalDropdown"));
     pedalDropdown_->setFixedHeight(32);
     pedalDropdown_->setAccessibleName(QStringLiteral("PEDAL"));
-    presets_ = new SheetCheckBox(QStringLiteral("Presets"), content_);
+    presets_ = new SheetCheckBox(QStringLiteral("Presets"), content);
     presets_->setObjectName(QStringLiteral("presetsCheckbox"));
     presets_->setChecked(true);
-    globals_ = new SheetCheckBox(QStringLiteral("Globals"), content_);
+    globals_ = new SheetCheckBox(QStringLiteral("Globals"), content);
     globals_->setObjectName(QStringLiteral("globalsCheckbox"));
-    description_ = makeCaption(content_, QString(), small, "descriptionTextField");
+    description_ = makeCaption(content, QString(), small, "descriptionTextField");
     description_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     description_->setMinimumWidth(160);
     setTextColor(description_, QPalette::Text, OrvelColors::redCrl9());
@@ -108,24 +100,24 @@ void UploadBackupViewController::setupUI()
     connect(presets_, &QCheckBox::clicked, this, [this] { presetsClicked(); });
     connect(globals_, &QCheckBox::clicked, this, [this] { globalsClicked(); });
 
-    inProgress_ = new QLabel(content_);
+    inProgress_ = new QLabel(content);
     inProgress_->setObjectName(QStringLiteral("inProgressTextField"));
     inProgress_->setFont(small);
     setTextColor(inProgress_, QPalette::WindowText, OrvelColors::defaultTextColor());
-    progress_ = new BackupProgressBar(content_);
+    progress_ = new BackupProgressBar(content);
     progress_->setObjectName(QStringLiteral("progressIndicator"));
 
-    cancel_ = makeButton(content_, QStringLiteral("CANCEL"), OrvelColors::cancelButtonGray(),
+    cancel_ = makeButton(content, QStringLiteral("CANCEL"), OrvelColors::cancelButtonGray(),
                          OrvelColors::defaultTextColor(), "cancelButton");
-    create_ = makeButton(content_, QStringLiteral("UPLOAD"), OrvelColors::yellowAccent1(), OrvelColors::accent2(),
+    create_ = makeButton(content, QStringLiteral("UPLOAD"), OrvelColors::yellowAccent1(), OrvelColors::accent2(),
                          "createButton");
-    cancelBackup_ = makeButton(content_, QStringLiteral("CANCEL"), OrvelColors::cancelButtonGray(),
+    cancelBackup_ = makeButton(content, QStringLiteral("CANCEL"), OrvelColors::cancelButtonGray(),
                                OrvelColors::defaultTextColor(), "cancelBackupButton");
     connect(cancel_, &QPushButton::clicked, this, [this] { cancel(); });
     connect(create_, &QPushButton::clicked, this, [this] { upload(); });
     connect(cancelBackup_, &QPushButton::clicked, this, [this] { interruptBackup(); });
 
-    auto* column = new QVBoxLayout(content_);
+    auto* column = new QVBoxLayout(content);
     column->setContentsMargins(24, 16, 24, 16);
     column->setSpacing(8);
     column->addWidget(header_);
@@ -160,7 +152,7 @@ void UploadBackupViewController::setupUI()
     inProgress_->hide();
     progress_->hide();
     cancelBackup_->hide();
-    content_->setFixedSize(contentWidth, formHeight);
+    content->setFixedSize(contentWidth, formHeight);
 }
 
 void UploadBackupViewController::viewDidLoad()
@@ -198,10 +190,7 @@ void UploadBackupViewController::showSelf(QWidget* container)
     if (!container)
         return;
     viewDidLoad();
-    presentation_->cover(container);
-    show();
-    raise();
-    presentation_->slideIn();
+    present(container);
     setFocus(Qt::OtherFocusReason);
 }
 
@@ -257,7 +246,7 @@ void UploadBackupViewController::showForm()
     progress_->setValue(0);
     contentHeight_ = formHeight;
     topOffset_ = formTopOffset;
-    content_->setFixedSize(contentWidth, contentHeight_);
+    contentContainer()->setFixedSize(contentWidth, contentHeight_);
     placeContent();
 }
 
@@ -274,7 +263,7 @@ void UploadBackupViewController::showProgress()
         shown->show();
     contentHeight_ = progressHeight;
     topOffset_ = progressTopOffset;
-    content_->setFixedSize(contentWidth, contentHeight_);
+    contentContainer()->setFixedSize(contentWidth, contentHeight_);
     placeContent();
     setFocus(Qt::OtherFocusReason);
 }
@@ -337,7 +326,7 @@ void UploadBackupViewController::scheduleClose()
             return;
         self->closing_ = true;
         self->listening_ = false;
-        self->presentation_->slideOut([self] {
+        self->presentation()->slideOut([self] {
             if (self)
                 self->removeSelf();
         });
@@ -394,7 +383,7 @@ void UploadBackupViewController::close(std::function<void()> completion)
     listening_ = false;
     closing_ = true;
     QPointer<UploadBackupViewController> self(this);
-    presentation_->slideOut([completion = std::move(completion)] {
+    presentation()->slideOut([completion = std::move(completion)] {
         if (completion)
             completion();
     });
@@ -443,31 +432,7 @@ void UploadBackupViewController::keyPressEvent(QKeyEvent* event)
     keyDown(event->key());
 }
 
-void UploadBackupViewController::paintEvent(QPaintEvent*)
+QList<QWidget*> UploadBackupViewController::focusRing() const
 {
-    QPainter painter(this);
-    painter.fillRect(rect(), presentation_->veilColor());
-}
-
-void UploadBackupViewController::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    placeContent();
-}
-
-bool UploadBackupViewController::event(QEvent* event)
-{
-    return SheetPresentation::keepsPointerEvent(event) || QWidget::event(event);
-}
-
-bool UploadBackupViewController::focusNextPrevChild(bool next)
-{
-    return SheetParts::moveFocus(this, {presets_, globals_, cancel_, create_, cancelBackup_}, next);
-}
-
-void UploadBackupViewController::placeContent()
-{
-    const int x = (width() - contentWidth) / 2;
-    const int y = topOffset_ + static_cast<int>(std::lround(presentation_ ? presentation_->formOffset() : 0));
-    content_->setGeometry(x, y, contentWidth, contentHeight_);
+    return {presets_, globals_, cancel_, create_, cancelBackup_};
 }

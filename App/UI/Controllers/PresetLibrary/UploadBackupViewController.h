@@ -1,5 +1,6 @@
 #pragma once
 
+#include "UI/Common/SheetBase.h"
 #include "UI/Common/UIPedalType.h"
 #include "UI/Common/WeakDelegate.h"
 #include "UI/Controllers/EditorPanel/Common/Views/ChoiceField.h"
@@ -7,7 +8,6 @@
 #include "UI/Controllers/RightPedalPanel/CreateBackupViewControllerDelegate.h"
 
 #include <QPointer>
-#include <QWidget>
 
 #include <functional>
 #include <map>
@@ -17,7 +17,6 @@ class OrvelTextField;
 class QLabel;
 class SheetButton;
 class SheetCheckBox;
-class SheetPresentation;
 
 // The sheet that uploads a stored backup to a connected pedal of its model.
 // It covers its container (the main window's content), dims it and drops its
@@ -32,7 +31,7 @@ class SheetPresentation;
 // Escape cancels in the form; either then stops its listening (Escape in
 // the progress stage does only that). Main thread; the progress callback
 // may be called on any thread.
-class UploadBackupViewController : public QWidget, public ChoiceFieldDelegate {
+class UploadBackupViewController : public SheetBase, public ChoiceFieldDelegate {
     Q_OBJECT
 public:
     enum class Stage { form, progress };
@@ -95,8 +94,6 @@ public:
     bool listensToKeys() const { return listening_; }
     // The bar's value, 0 to 100, as last set.
     double progressValue() const { return progressValue_; }
-    SheetPresentation* presentation() const { return presentation_; }
-    QWidget* contentContainer() const { return content_; }
     OrvelTextField* headerTextField() const { return header_; }
     QLabel* messageTitle() const { return message_; }
     OrvelTextField* pedalLabel() const { return pedalLabel_; }
@@ -124,10 +121,8 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    bool event(QEvent* event) override;
-    bool focusNextPrevChild(bool next) override;
+    int contentTop() const override { return topOffset_; }
+    QList<QWidget*> focusRing() const override;
 
 private:
     void setupUI();
@@ -138,7 +133,6 @@ private:
     void scheduleClose();
     // Leaves its container and clears the flag, at once.
     void removeSelf();
-    void placeContent();
 
     WeakDelegate<CreateBackupViewControllerDelegate> mainWindowControllerDelegate_;
     WeakDelegate<UploadBackupViewControllerDelegate> delegate_;
@@ -161,8 +155,6 @@ private:
     int topOffset_ = formTopOffset;
     int contentHeight_ = formHeight;
 
-    SheetPresentation* presentation_ = nullptr;
-    QWidget* content_ = nullptr;
     OrvelTextField* header_ = nullptr;
     QLabel* message_ = nullptr;
     OrvelTextField* pedalLabel_ = nullptr;

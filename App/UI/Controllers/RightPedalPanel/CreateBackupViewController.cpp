@@ -72,15 +72,9 @@ void BackupProgressBar::paintEvent(QPaintEvent*)
     }
 }
 
-CreateBackupViewController::CreateBackupViewController(QWidget* parent) : QWidget(parent)
+CreateBackupViewController::CreateBackupViewController(QWidget* parent)
+    : SheetBase(QStringLiteral("CreateBackupViewController"), contentWidth, parent)
 {
-    setObjectName(QStringLiteral("CreateBackupViewController"));
-    setFocusPolicy(Qt::StrongFocus);
-    setAttribute(Qt::WA_NoSystemBackground);
-    presentation_ = new SheetPresentation(this, [this] {
-        placeContent();
-        update();
-    });
     setupUI();
     topOffset_ = enteringTopOffset;
     backupSheetOpen = true;
@@ -98,16 +92,15 @@ bool CreateBackupViewController::anotherBackupViewIsExist() { return backupSheet
 
 void CreateBackupViewController::setupUI()
 {
-    content_ = new SheetPanel(this);
-    content_->setObjectName(QStringLiteral("contentContainer"));
+    QWidget* content = contentContainer();
 
-    header_ = makeCaption(content_, QStringLiteral("CREATE BACKUP"), spaced(OrvelFontType::bold, 14), "headerTextField");
+    header_ = makeCaption(content, QStringLiteral("CREATE BACKUP"), spaced(OrvelFontType::bold, 14), "headerTextField");
     header_->setAlignment(Qt::AlignCenter);
     const QFont small = spaced(OrvelFontType::regular, 11);
-    nameCaption_ = makeCaption(content_, QStringLiteral("BACKUP NAME"), small, "nameTextField");
-    descriptionCaption_ = makeCaption(content_, QStringLiteral("DESCRIPTION"), small, "descriptionTextField");
+    nameCaption_ = makeCaption(content, QStringLiteral("BACKUP NAME"), small, "nameTextField");
+    descriptionCaption_ = makeCaption(content, QStringLiteral("DESCRIPTION"), small, "descriptionTextField");
 
-    nameView_ = new QWidget(content_);
+    nameView_ = new QWidget(content);
     nameView_->setObjectName(QStringLiteral("nameView"));
     nameView_->setFixedHeight(kNameHeight);
     nameText_ = makeInput(nameView_, QStringLiteral("Backup name (required)"), "nameTextView");
@@ -121,29 +114,29 @@ void CreateBackupViewController::setupUI()
     connect(nameText_, &QPlainTextEdit::textChanged, this,
             [this] { create_->setEnabled(!nameText_->toPlainText().isEmpty()); });
 
-    descriptionView_ = new QWidget(content_);
+    descriptionView_ = new QWidget(content);
     descriptionView_->setObjectName(QStringLiteral("descriptionView"));
     descriptionView_->setFixedHeight(kDescriptionHeight);
     descriptionText_ = makeInput(descriptionView_, QStringLiteral("Backup description (optional)"),
                                  "descriptionTextView");
 
-    info_ = makeLine(content_, small, OrvelColors::disabledTextColor(), "infoLabel");
+    info_ = makeLine(content, small, OrvelColors::disabledTextColor(), "infoLabel");
     info_->setText(QStringLiteral("Every preset slot and the settings of the connected pedal go into the backup."));
-    inProgress_ = makeLine(content_, small, OrvelColors::defaultTextColor(), "inProgressTextField");
-    progress_ = new BackupProgressBar(content_);
+    inProgress_ = makeLine(content, small, OrvelColors::defaultTextColor(), "inProgressTextField");
+    progress_ = new BackupProgressBar(content);
     progress_->setObjectName(QStringLiteral("progressIndicator"));
 
-    cancel_ = makeButton(content_, QStringLiteral("CANCEL"), OrvelColors::cancelButtonGray(),
+    cancel_ = makeButton(content, QStringLiteral("CANCEL"), OrvelColors::cancelButtonGray(),
                          OrvelColors::defaultTextColor(), "cancelButton");
-    create_ = makeButton(content_, QStringLiteral("CREATE"), OrvelColors::yellowAccent1(), OrvelColors::accent2(),
+    create_ = makeButton(content, QStringLiteral("CREATE"), OrvelColors::yellowAccent1(), OrvelColors::accent2(),
                          "createButton");
-    cancelBackup_ = makeButton(content_, QStringLiteral("CANCEL BACKUP"), OrvelColors::cancelButtonGray(),
+    cancelBackup_ = makeButton(content, QStringLiteral("CANCEL BACKUP"), OrvelColors::cancelButtonGray(),
                                OrvelColors::defaultTextColor(), "cancelBackupButton");
     connect(cancel_, &QPushButton::clicked, this, [this] { cancel(); });
     connect(create_, &QPushButton::clicked, this, [this] { create(); });
     connect(cancelBackup_, &QPushButton::clicked, this, [this] { interruptBackup(); });
 
-    auto* column = new QVBoxLayout(content_);
+    auto* column = new QVBoxLayout(content);
     column->setContentsMargins(24, 18, 24, 18);
     column->setSpacing(10);
     column->addWidget(header_);
@@ -171,7 +164,7 @@ void CreateBackupViewController::setupUI()
     inProgress_->hide();
     progress_->hide();
     cancelBackup_->hide();
-    content_->setFixedSize(contentWidth, enteringHeight);
+    content->setFixedSize(contentWidth, enteringHeight);
 }
 
 bool CreateBackupViewController::nameCommand(int command)
@@ -201,7 +194,7 @@ void CreateBackupViewController::showEnteringLayout()
         hidden->hide();
     contentHeight_ = enteringHeight;
     topOffset_ = enteringTopOffset;
-    content_->setFixedSize(contentWidth, contentHeight_);
+    contentContainer()->setFixedSize(contentWidth, contentHeight_);
     placeContent();
 }
 
@@ -216,7 +209,7 @@ void CreateBackupViewController::showProgressLayout()
         shown->show();
     contentHeight_ = progressHeight;
     topOffset_ = progressTopOffset;
-    content_->setFixedSize(contentWidth, contentHeight_);
+    contentContainer()->setFixedSize(contentWidth, contentHeight_);
     placeContent();
     cancelBackup_->setFocus(Qt::OtherFocusReason);
 }
@@ -235,10 +228,7 @@ void CreateBackupViewController::showSelf(QWidget* container)
 {
     if (!container)
         return;
-    presentation_->cover(container);
-    show();
-    raise();
-    presentation_->slideIn();
+    present(container);
     nameText_->setFocus(Qt::OtherFocusReason);
 }
 
@@ -249,7 +239,7 @@ void CreateBackupViewController::close(std::function<void()> completion)
     if (state_ == State::closing)
         return;
     state_ = State::closing;
-    presentation_->slideOut([this] {
+    presentation()->slideOut([this] {
         auto completions = std::move(closeCompletions_);
         closeCompletions_.clear();
         for (auto& done : completions)
@@ -357,13 +347,6 @@ void CreateBackupViewController::applyResult(bool success)
     QTimer::singleShot(successCloseMs, this, [this] { closeAndRemove(); });
 }
 
-void CreateBackupViewController::placeContent()
-{
-    const int x = (width() - contentWidth) / 2;
-    const int y = topOffset_ + static_cast<int>(std::lround(presentation_ ? presentation_->formOffset() : 0));
-    content_->setGeometry(x, y, contentWidth, contentHeight_);
-}
-
 void CreateBackupViewController::keyPressEvent(QKeyEvent* event)
 {
     // Keys stay with the sheet: nothing under it reacts while it is shown.
@@ -377,7 +360,7 @@ void CreateBackupViewController::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Enter:
         // Return presses the focused button.
         if (auto* button = qobject_cast<SheetButton*>(focusWidget());
-            button && content_->isAncestorOf(button) && button->isEnabled() && button->isVisible())
+            button && contentContainer()->isAncestorOf(button) && button->isEnabled() && button->isVisible())
             button->click();
         return;
     default:
@@ -385,25 +368,7 @@ void CreateBackupViewController::keyPressEvent(QKeyEvent* event)
     }
 }
 
-void CreateBackupViewController::paintEvent(QPaintEvent*)
+QList<QWidget*> CreateBackupViewController::focusRing() const
 {
-    QPainter painter(this);
-    painter.fillRect(rect(), presentation_->veilColor());
-}
-
-void CreateBackupViewController::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    placeContent();
-}
-
-bool CreateBackupViewController::event(QEvent* event)
-{
-    // Presses and scrolls on the cover stay with the sheet.
-    return SheetPresentation::keepsPointerEvent(event) || QWidget::event(event);
-}
-
-bool CreateBackupViewController::focusNextPrevChild(bool next)
-{
-    return SheetParts::moveFocus(this, {nameText_, descriptionText_, cancel_, create_, cancelBackup_}, next);
+    return {nameText_, descriptionText_, cancel_, create_, cancelBackup_};
 }

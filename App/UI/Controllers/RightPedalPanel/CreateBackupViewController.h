@@ -1,12 +1,12 @@
 #pragma once
 
+#include "UI/Common/SheetBase.h"
 #include "UI/Common/WeakDelegate.h"
 #include "UI/Controllers/PedalPresets/PedalPresetsAdapter.h"
 #include "UI/Controllers/RightPedalPanel/CreateBackupViewControllerDelegate.h"
 
 #include <QPointer>
 #include <QProgressBar>
-#include <QWidget>
 
 #include <functional>
 #include <vector>
@@ -15,7 +15,6 @@ class OrvelTextField;
 class QLabel;
 class OrvelTextView;
 class SheetButton;
-class SheetPresentation;
 
 // The progress bar of the sheet, 0 to 100: a dark track with the done part
 // in the accent colour.
@@ -40,7 +39,7 @@ protected:
 // stays 2 s with its last progress, then closes; a stop closes at once; a
 // failure that is not the user's stop stays, with its reason and CANCEL.
 // Main thread; the reports may come from any thread.
-class CreateBackupViewController : public QWidget, public PedalPresetsBackupAdapterDelegate {
+class CreateBackupViewController : public SheetBase, public PedalPresetsBackupAdapterDelegate {
     Q_OBJECT
 public:
     enum class State { entering, creating, stopping, finished, failed, closing };
@@ -79,8 +78,6 @@ public:
     void backupCreated(bool success) override;
 
     State state() const { return state_; }
-    SheetPresentation* presentation() const { return presentation_; }
-    QWidget* contentContainer() const { return content_; }
     OrvelTextField* headerTextField() const { return header_; }
     OrvelTextView* nameTextView() const { return nameText_; }
     OrvelTextView* descriptionTextView() const { return descriptionText_; }
@@ -106,10 +103,8 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    bool event(QEvent* event) override;
-    bool focusNextPrevChild(bool next) override;
+    int contentTop() const override { return topOffset_; }
+    QList<QWidget*> focusRing() const override;
 
 private:
     void setupUI();
@@ -120,7 +115,6 @@ private:
     void showFailure();
     // Slides out, then leaves its container.
     void closeAndRemove();
-    void placeContent();
     void applyResult(bool success);
 
     WeakDelegate<CreateBackupViewControllerDelegate> mainWindowControllerDelegate_;
@@ -134,8 +128,6 @@ private:
     int topOffset_ = enteringTopOffset;
     int contentHeight_ = enteringHeight;
 
-    SheetPresentation* presentation_ = nullptr;
-    QWidget* content_ = nullptr;
     OrvelTextField* header_ = nullptr;
     OrvelTextField* nameCaption_ = nullptr;
     OrvelTextField* descriptionCaption_ = nullptr;

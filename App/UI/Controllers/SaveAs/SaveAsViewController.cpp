@@ -23,7 +23,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -62,15 +61,9 @@ QWidget* makeField(QWidget* parent, int height, const char* name)
 
 } // namespace
 
-SaveAsViewController::SaveAsViewController(QWidget* parent) : QWidget(parent)
+SaveAsViewController::SaveAsViewController(QWidget* parent)
+    : SheetBase(QStringLiteral("SaveAsViewController"), contentWidth, parent)
 {
-    setObjectName(QStringLiteral("SaveAsViewController"));
-    setFocusPolicy(Qt::StrongFocus);
-    setAttribute(Qt::WA_NoSystemBackground);
-    presentation_ = new SheetPresentation(this, [this] {
-        placeContent();
-        update();
-    });
     setupUI();
     setupTableView();
 }
@@ -85,18 +78,17 @@ SaveAsAdapter* SaveAsViewController::adapter() const { return presenter ? presen
 
 void SaveAsViewController::setupUI()
 {
-    content_ = new SheetPanel(this);
-    content_->setObjectName(QStringLiteral("contentContainer"));
+    QWidget* content = contentContainer();
 
-    header_ = makeCaption(content_, QStringLiteral("SAVE PRESET AS"), spaced(OrvelFontType::bold, 14),
+    header_ = makeCaption(content, QStringLiteral("SAVE PRESET AS"), spaced(OrvelFontType::bold, 14),
                           "headerTextField");
     header_->setAlignment(Qt::AlignCenter);
     const QFont small = spaced(OrvelFontType::regular, 11);
-    nameCaption_ = makeCaption(content_, QStringLiteral("NAME"), small, "nameTextField");
-    storageCaption_ = makeCaption(content_, QStringLiteral("STORAGE"), small, "storageTextField");
-    tagsCaption_ = makeCaption(content_, QStringLiteral("TAGS"), small, "tagsTextField");
+    nameCaption_ = makeCaption(content, QStringLiteral("NAME"), small, "nameTextField");
+    storageCaption_ = makeCaption(content, QStringLiteral("STORAGE"), small, "storageTextField");
+    tagsCaption_ = makeCaption(content, QStringLiteral("TAGS"), small, "tagsTextField");
 
-    nameField_ = makeField(content_, kFieldHeight, "presetNameField");
+    nameField_ = makeField(content, kFieldHeight, "presetNameField");
     nameText_ = new OrvelTextView(nameField_);
     nameText_->setObjectName(QStringLiteral("presetNameTextView"));
     nameText_->setupClickOutside();
@@ -125,13 +117,13 @@ void SaveAsViewController::setupUI()
     nameLayout->setContentsMargins(8, 2, 8, 2);
     nameLayout->addWidget(nameText_);
 
-    nameError_ = new QLabel(QStringLiteral("NAME IS REQUIRED"), content_);
+    nameError_ = new QLabel(QStringLiteral("NAME IS REQUIRED"), content);
     nameError_->setObjectName(QStringLiteral("nameErrorLabel"));
     nameError_->setFont(spaced(OrvelFontType::regular, 11));
     setTextColor(nameError_, QPalette::WindowText, OrvelColors::redCrl9());
     nameError_->hide();
 
-    storageField_ = makeField(content_, kStorageHeight, "storageFieldContainer");
+    storageField_ = makeField(content, kStorageHeight, "storageFieldContainer");
     storageField_->setCursor(Qt::PointingHandCursor);
     storageField_->installEventFilter(this);
     storageLabel_ = makeCaption(storageField_, QString(), spaced(OrvelFontType::regular, 14), "storageLabel");
@@ -145,7 +137,7 @@ void SaveAsViewController::setupUI()
 
     // The destination area: the chosen destination and the chevron on top;
     // the list under them while it is open.
-    destinationArea_ = new QWidget(content_);
+    destinationArea_ = new QWidget(content);
     destinationArea_->setObjectName(QStringLiteral("destinationArea"));
     setIbBackgroundColor(destinationArea_, OrvelColors::inactivePanelControl());
     setIbCornerRadius(destinationArea_, 4);
@@ -177,7 +169,7 @@ void SaveAsViewController::setupUI()
     setDestinationHeight(defaultHeightView);
     setCollapseImage(kShevronDown);
 
-    tagsView_ = makeField(content_, kTagsHeight, "tagsView");
+    tagsView_ = makeField(content, kTagsHeight, "tagsView");
     nameText_->setAccessibleName(QStringLiteral("Preset Name"));
     storageField_->setAccessibleName(QStringLiteral("Storage"));
     // Named after the storage it shows once the first model came.
@@ -186,16 +178,16 @@ void SaveAsViewController::setupUI()
     tableView_->setAccessibleName(QStringLiteral("Destinations"));
     tagsView_->setAccessibleName(QStringLiteral("Tags"));
 
-    cancelButton_ = makeButton(content_, QStringLiteral("CANCEL"), OrvelColors::cancelButtonGray(),
+    cancelButton_ = makeButton(content, QStringLiteral("CANCEL"), OrvelColors::cancelButtonGray(),
                                OrvelColors::defaultTextColor(), "cancelButton");
-    saveButton_ = makeButton(content_, QStringLiteral("SAVE"), OrvelColors::yellowAccent1(), OrvelColors::accent2(),
+    saveButton_ = makeButton(content, QStringLiteral("SAVE"), OrvelColors::yellowAccent1(), OrvelColors::accent2(),
                              "saveButton");
     connect(cancelButton_, &QPushButton::clicked, this, [this] { cancel(); });
     connect(saveButton_, &QPushButton::clicked, this, [this] { save(); });
     // Until the adapter's first report.
     saveButton_->setEnabled(false);
 
-    auto* column = new QVBoxLayout(content_);
+    auto* column = new QVBoxLayout(content);
     column->setContentsMargins(kMargin, 18, kMargin, 18);
     column->setSpacing(kBlockGap);
     column->addWidget(header_);
@@ -213,7 +205,7 @@ void SaveAsViewController::setupUI()
 
     setTabOrder(nameText_, cancelButton_);
     setTabOrder(cancelButton_, saveButton_);
-    content_->setFixedWidth(contentWidth);
+    content->setFixedWidth(contentWidth);
     setDestinationHeight(defaultHeightView);
 }
 
@@ -266,10 +258,7 @@ void SaveAsViewController::showSelf(QWidget* container)
     if (!container)
         return;
     viewDidLoad();
-    presentation_->cover(container);
-    show();
-    raise();
-    presentation_->slideIn();
+    present(container);
     nameText_->setFocus(Qt::OtherFocusReason);
 }
 
@@ -277,7 +266,7 @@ void SaveAsViewController::close(std::function<void()> completion)
 {
     closing_ = true;
     QPointer<SaveAsViewController> self(this);
-    presentation_->slideOut([self, completion = std::move(completion)] {
+    presentation()->slideOut([self, completion = std::move(completion)] {
         if (self && self->presenter)
             self->presenter->close();
         if (completion)
@@ -385,7 +374,7 @@ void SaveAsViewController::openStorage()
     auto* menu = new ChoiceListExpandMenu(storageField_->width(), storageChoices(), selected, false, this);
     menu->setDelegate(this);
     const QPoint at = storageField_->geometry().topLeft();
-    menu->showMenu(QPointF(at), content_);
+    menu->showMenu(QPointF(at), contentContainer());
     menu->move(at);
 }
 
@@ -497,7 +486,7 @@ void SaveAsViewController::updateState(bool collapsed)
 
 int SaveAsViewController::panelHeightWithoutDestination() const
 {
-    return content_->sizeHint().height() - static_cast<int>(std::lround(destinationHeight_));
+    return contentContainer()->sizeHint().height() - static_cast<int>(std::lround(destinationHeight_));
 }
 
 void SaveAsViewController::performExpandView()
@@ -564,9 +553,9 @@ void SaveAsViewController::setDestinationHeight(double height)
     const int h = static_cast<int>(std::lround(height));
     destinationArea_->setFixedHeight(h);
     layoutDestinationArea();
-    if (content_->layout())
-        content_->layout()->activate();
-    content_->setFixedHeight(content_->sizeHint().height());
+    if (contentContainer()->layout())
+        contentContainer()->layout()->activate();
+    contentContainer()->setFixedHeight(contentContainer()->sizeHint().height());
     placeContent();
 }
 
@@ -739,27 +728,17 @@ void SaveAsViewController::selectionIsChanging(OrvelTableView* table)
 
 // ---- events
 
-void SaveAsViewController::placeContent()
+int SaveAsViewController::contentTop() const
 {
-    const int h = content_->height();
-    const int x = (width() - contentWidth) / 2;
-    // 118 from the top while it fits; never past the margin below.
-    int y = std::min(topOffset, height() - static_cast<int>(contentViewVerticalOffsets) - h);
-    y = std::max(y, static_cast<int>(contentViewVerticalOffsets));
-    y += static_cast<int>(std::lround(presentation_ ? presentation_->formOffset() : 0));
-    content_->setGeometry(x, y, contentWidth, h);
+    const int margin = static_cast<int>(contentViewVerticalOffsets);
+    return std::max(std::min(topOffset, height() - margin - contentContainer()->height()), margin);
 }
 
-void SaveAsViewController::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.fillRect(rect(), presentation_->veilColor());
-}
+QList<QWidget*> SaveAsViewController::focusRing() const { return {nameText_, cancelButton_, saveButton_}; }
 
-void SaveAsViewController::resizeEvent(QResizeEvent* event)
+void SaveAsViewController::layoutContent()
 {
-    QWidget::resizeEvent(event);
-    content_->setFixedWidth(contentWidth);
+    contentContainer()->setFixedWidth(contentWidth);
     setDestinationHeight(destinationHeight_);
 }
 
@@ -768,11 +747,6 @@ void SaveAsViewController::keyPressEvent(QKeyEvent* event)
     event->accept();
     if (event->key() == Qt::Key_Escape)
         cancelOperation();
-}
-
-bool SaveAsViewController::event(QEvent* event)
-{
-    return SheetPresentation::keepsPointerEvent(event) || QWidget::event(event);
 }
 
 bool SaveAsViewController::eventFilter(QObject* watched, QEvent* event)
@@ -801,17 +775,4 @@ bool SaveAsViewController::eventFilter(QObject* watched, QEvent* event)
     if (watched == destinationArea_ && event->type() == QEvent::Resize)
         layoutDestinationArea();
     return QWidget::eventFilter(watched, event);
-}
-
-bool SaveAsViewController::focusNextPrevChild(bool next)
-{
-    QList<QWidget*> chain{nameText_, cancelButton_, saveButton_};
-    chain.erase(std::remove_if(chain.begin(), chain.end(), [](QWidget* w) { return !w->isEnabled(); }), chain.end());
-    if (chain.isEmpty())
-        return true;
-    const int at = static_cast<int>(chain.indexOf(focusWidget()));
-    const int count = static_cast<int>(chain.size());
-    const int to = at < 0 ? 0 : (at + (next ? 1 : count - 1)) % count;
-    chain[to]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-    return true;
 }

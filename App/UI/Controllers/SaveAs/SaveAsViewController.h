@@ -1,6 +1,7 @@
 #pragma once
 
 #include "UI/Common/EventFilteringViews.h"
+#include "UI/Common/SheetBase.h"
 #include "UI/Common/Views/Popups/ChoiceListExpandMenu.h"
 #include "UI/Common/WeakDelegate.h"
 #include "UI/Controllers/PresetLibrary/PresetLibraryTableCells/NodeTableCellView.h"
@@ -8,7 +9,6 @@
 #include "UI/Window/MainWindowProtocols.h"
 
 #include <QPointer>
-#include <QWidget>
 
 #include <functional>
 #include <memory>
@@ -21,7 +21,6 @@ class QLabel;
 class QVariantAnimation;
 class SaveAsPresenterWrapper;
 class SheetButton;
-class SheetPresentation;
 
 // The save-as sheet: over the main window it takes a name, Library or Pedal,
 // and a destination from a list that opens under the destination field, and
@@ -29,7 +28,7 @@ class SheetPresentation;
 // in the adapter; the sheet shows them, hands every action to the adapter
 // and tells its delegate (the main window) of SAVE and CANCEL. It drops in
 // over a darkening veil and goes the same way back. Main thread.
-class SaveAsViewController : public QWidget,
+class SaveAsViewController : public SheetBase,
                              public SaveAsAdapterDelegate,
                              public ChoiceListExpandMenuDelegate,
                              public OrvelTableViewDataSource,
@@ -109,8 +108,6 @@ public:
 
     // ---- parts, read by the main window and tests
     bool isCollapsed() const { return isCollapsed_; }
-    SheetPresentation* presentation() const { return presentation_; }
-    QWidget* contentContainer() const { return content_; }
     OrvelTextView* presetNameTextView() const { return nameText_; }
     QWidget* nameErrorLabel() const { return nameError_; }
     OrvelTextField* storageLabel() const { return storageLabel_; }
@@ -131,12 +128,13 @@ public:
     int panelHeightWithoutDestination() const;
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    bool focusNextPrevChild(bool next) override;
+    // 118 from the top while the box fits; never past the margin below.
+    int contentTop() const override;
+    QList<QWidget*> focusRing() const override;
+    // The box keeps its width and the destination area's height.
+    void layoutContent() override;
 
 private:
     void setupUI();
@@ -156,7 +154,6 @@ private:
     void setDestinationHeight(double height);
     void layoutDestinationArea();
     void setCollapseImage(const QString& name);
-    void placeContent();
     QString presetName() const;
     DestinationFieldConfigurator& configurator();
 
@@ -169,9 +166,7 @@ private:
     std::unique_ptr<DestinationFieldConfigurator> configurator_;
     QString collapseImageName_;
 
-    SheetPresentation* presentation_ = nullptr;
     QVariantAnimation* destinationAnimation_ = nullptr;
-    QWidget* content_ = nullptr;
     OrvelTextField* header_ = nullptr;
     OrvelTextField* nameCaption_ = nullptr;
     OrvelTextField* storageCaption_ = nullptr;
