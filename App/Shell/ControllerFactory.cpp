@@ -1,4 +1,4 @@
-#include "UI/Common/ControllerFactory.h"
+#include "Shell/ControllerFactory.h"
 
 #include "Controllers/IRManager/IRManagerViewModel.h"
 #include "SystemLayer/DataBase.h"

@@ -1,4 +1,4 @@
-#include "UI/Common/ControllerFactory.h"
+#include "Shell/ControllerFactory.h"
 
 #include "App/UI/EngineTestScope.h"
 #include "App/UI/GuiApplicationScope.h"

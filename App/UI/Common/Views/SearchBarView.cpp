@@ -1,7 +1,7 @@
 #include "UI/Common/Views/SearchBarView.h"
 
 #include "UI/Common/ColorExtensions.h"
-#include "UI/Common/ControllerFactory.h"
+#include "Shell/ControllerFactory.h"
 #include "UI/Common/Images.h"
 #include "UI/Common/LayerStyle.h"
 #include "UI/Common/OrvelButton.h"

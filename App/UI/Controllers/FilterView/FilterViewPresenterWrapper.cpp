@@ -2,7 +2,7 @@
 
 #include "Controllers/FilterView/FilterViewPresenter.h"
 #include "UI/Common/ColorExtensions.h"
-#include "UI/Common/ControllerFactory.h"
+#include "Shell/ControllerFactory.h"
 #include "UI/Controllers/FilterView/FilterViewController.h"
 
 FilterViewPresenterWrapper::FilterViewPresenterWrapper(FilterViewPresenter* presenter)

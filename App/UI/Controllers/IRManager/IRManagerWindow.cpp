@@ -2,7 +2,7 @@
 
 #include "Controllers/IRManager/IRManagerViewModel.h"
 #include "UI/Common/ColorExtensions.h"
-#include "UI/Common/ControllerFactory.h"
+#include "Shell/ControllerFactory.h"
 #include "UI/Common/EventFilteringViews.h"
 #include "UI/Common/Images.h"
 #include "UI/Common/OrvelButton.h"

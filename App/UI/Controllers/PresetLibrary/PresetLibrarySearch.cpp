@@ -1,6 +1,6 @@
 #include "UI/Controllers/PresetLibrary/PresetLibrarySearch.h"
 
-#include "UI/Common/ControllerFactory.h"
+#include "Shell/ControllerFactory.h"
 #include "UI/Controllers/PresetLibrary/PresetLibraryBridge.h"
 
 #include <QEvent>

@@ -6,7 +6,7 @@
 #include "Models/PresetEngine.h"
 #include "Models/PresetOperations.h"
 #include "UI/Common/ColorExtensions.h"
-#include "UI/Common/ControllerFactory.h"
+#include "Shell/ControllerFactory.h"
 #include "UI/Common/Images.h"
 #include "UI/Controllers/SaveAs/SaveAsViewController.h"
 #include "Utils/ThreadPool.h"
