@@ -6,6 +6,7 @@
 #include "SystemLayer/OSAL/Wrappers/_Core.h"
 #include "SystemLayer/SandboxMigration.h"
 #include "UI/Common/PlaceholderView.h"
+#include "UI/Common/SheetFlags.h"
 #include "UI/Controllers/AlertMenu/AlertMenuPresenterWrapper.h"
 #include "UI/Controllers/AlertMenu/AlertMenuViewController.h"
 #include "UI/Controllers/CentralPedalPanel/CentralPedalPanelPresenterWrapper.h"
@@ -202,6 +203,7 @@ SubScreens ControllerFactory::subScreens()
     screens.alertSheet = [this, lifetime]() -> AlertMenuViewController* {
         return lifetime.expired() ? nullptr : createAlertMenuRouter();
     };
+    screens.sheetIsOpen = [] { return anotherSheetIsExist(); };
     return screens;
 }
 

@@ -21,6 +21,8 @@ struct SubScreens {
     std::function<FilterViewController*()> filterView;
     // An alert sheet.
     std::function<AlertMenuViewController*()> alertSheet;
+    // True while a sheet that keeps context menus shut is open.
+    std::function<bool()> sheetIsOpen;
 };
 
 // A bridge between a screen's core half and its view controller. The factory
@@ -30,7 +32,12 @@ public:
     virtual ~PresenterBridge() = default;
 
     // What the shell handed the screen's router (see ScreenRouter::setSubScreens).
-    SubScreens subScreens;
+    const SubScreens& subScreens() const { return subScreens_; }
+    // Keeps them; a bridge that passes some on to its parts does so here too.
+    virtual void setSubScreens(SubScreens screens) { subScreens_ = std::move(screens); }
+
+private:
+    SubScreens subScreens_;
 };
 
 // Makes a screen's core half and owns it; the factory keeps it alive for as
@@ -45,7 +52,7 @@ public:
     virtual void setSubScreens(SubScreens screens)
     {
         if (PresenterBridge* bridge = getPresenter())
-            bridge->subScreens = std::move(screens);
+            bridge->setSubScreens(std::move(screens));
     }
 };
 

@@ -37,8 +37,8 @@ std::shared_ptr<FilterViewDataSource> FilterViewPresenterWrapper::dataSourceRequ
 
 void FilterViewPresenterWrapper::close()
 {
-    if (controller_ && subScreens.close)
-        subScreens.close(controller_.data());
+    if (controller_ && subScreens().close)
+        subScreens().close(controller_.data());
 }
 
 void FilterViewPresenterWrapper::clearReferences()

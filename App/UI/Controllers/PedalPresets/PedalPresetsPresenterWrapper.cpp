@@ -37,6 +37,13 @@ PedalPresetsPresenterWrapper::PedalPresetsPresenterWrapper(PedalPresetsPresenter
     initCallbacks();
 }
 
+void PedalPresetsPresenterWrapper::setSubScreens(SubScreens screens)
+{
+    if (adapter_)
+        adapter_->sheetIsOpen = screens.sheetIsOpen;
+    PresenterBridge::setSubScreens(std::move(screens));
+}
+
 PedalPresetsPresenterWrapper::~PedalPresetsPresenterWrapper()
 {
     if (presenterWrapperPedalPresets() == this)

@@ -211,6 +211,13 @@ PresetLibraryPresenterWrapper::PresetLibraryPresenterWrapper(std::shared_ptr<Pre
     initCallbacks();
 }
 
+void PresetLibraryPresenterWrapper::setSubScreens(SubScreens screens)
+{
+    if (adapter_)
+        adapter_->sheetIsOpen = screens.sheetIsOpen;
+    PresenterBridge::setSubScreens(std::move(screens));
+}
+
 PresetLibraryPresenterWrapper::~PresetLibraryPresenterWrapper()
 {
     if (presetLibraryPresenterWrapper() == this)

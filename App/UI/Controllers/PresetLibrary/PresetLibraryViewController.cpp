@@ -136,7 +136,7 @@ void PresetLibraryViewController::buildViews()
     searchBarView_->setObjectName(QStringLiteral("searchBarView"));
     // The filter popup comes from the shell, through the screen's bridge.
     searchBarView_->setFilterScreen([this]() -> FilterViewController* {
-        return presenter && presenter->subScreens.filterView ? presenter->subScreens.filterView() : nullptr;
+        return presenter && presenter->subScreens().filterView ? presenter->subScreens().filterView() : nullptr;
     });
     searchLayout->addWidget(searchBarView_);
     column->addWidget(searchBarContainer_);

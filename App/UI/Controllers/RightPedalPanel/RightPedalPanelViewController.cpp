@@ -161,7 +161,7 @@ void RightPedalPanelViewController::buildViews()
     searchBar_ = new SearchBarView(searchBarContainer_);
     // The filter popup comes from the shell, through the screen's bridge.
     searchBar_->setFilterScreen([this]() -> FilterViewController* {
-        return presenter && presenter->subScreens.filterView ? presenter->subScreens.filterView() : nullptr;
+        return presenter && presenter->subScreens().filterView ? presenter->subScreens().filterView() : nullptr;
     });
     searchLayout->addWidget(searchBar_);
     layout->addWidget(searchBarContainer_);

@@ -114,8 +114,8 @@ bool SaveAsPresenterWrapper::needFilter() const { return presenter_ && !presente
 
 void SaveAsPresenterWrapper::close()
 {
-    if (controller_ && subScreens.close)
-        subScreens.close(controller_.data());
+    if (controller_ && subScreens().close)
+        subScreens().close(controller_.data());
 }
 
 void SaveAsPresenterWrapper::clearReferences()
