@@ -6,7 +6,7 @@
 #include "SystemLayer/OSAL/Wrappers/_Core.h"
 #include "SystemLayer/SandboxMigration.h"
 #include "UI/Common/PlaceholderView.h"
-#include "UI/Common/SheetFlags.h"
+#include "Shell/SheetFlags.h"
 #include "UI/Controllers/AlertMenu/AlertMenuPresenterWrapper.h"
 #include "UI/Controllers/AlertMenu/AlertMenuViewController.h"
 #include "UI/Controllers/CentralPedalPanel/CentralPedalPanelPresenterWrapper.h"

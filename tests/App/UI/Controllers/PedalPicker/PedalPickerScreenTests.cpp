@@ -6,7 +6,7 @@
 #include "UI/Common/AppNotifications.h"
 #include "UI/Common/OrvelButton.h"
 #include "UI/Common/OrvelColors.h"
-#include "UI/Common/SheetFlags.h"
+#include "Shell/SheetFlags.h"
 #include "UI/Controllers/AlertMenu/AlertMenuViewController.h"
 #include "UI/Controllers/ContextMenu/ContextMenuObserver.h"
 #include "UI/Controllers/OrvelContextMenu/OrvelContextMenu.h"
