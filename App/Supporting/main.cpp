@@ -11,7 +11,7 @@
 #include "Supporting/SignalBridge.h"
 #include "UI/Window/MainWindow.h"
 #include "UI/Window/MainWindowController.h"
-#include "UI/Common/ControllerFactory.h"
+#include "Shell/ControllerFactory.h"
 
 #include "Graph3D/GpuDevice.h"
 

@@ -15,7 +15,7 @@
 #include "SystemLayer/OSAL/MainThreadHook.h"
 #include "Supporting/AppDelegate.h"
 #include "UI/Common/AppNotifications.h"
-#include "UI/Common/ControllerFactory.h"
+#include "Shell/ControllerFactory.h"
 #include "UI/Controllers/EditorPanel/EditorModelWrapper.h"
 #include "UI/Controllers/EditorPanel/EditorPage.h"
 #include "UI/Controllers/EditorPanel/EditorView.h"

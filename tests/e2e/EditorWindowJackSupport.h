@@ -14,7 +14,7 @@
 #include "PlatformServices.h"
 #include "SystemLayer/OSAL/MainThreadHook.h"
 #include "Supporting/AppDelegate.h"
-#include "UI/Common/ControllerFactory.h"
+#include "Shell/ControllerFactory.h"
 #include "UI/Controllers/EditorPanel/EditorView.h"
 #include "UI/Controllers/EditorPanel/NewEditorPanelViewController.h"
 #include "UI/Window/MainWindow.h"

@@ -19,7 +19,7 @@
 #include "SystemLayer/QSettingsStore.h"
 #include "Supporting/AppDelegate.h"
 #include "UI/Common/AppNotifications.h"
-#include "UI/Common/ControllerFactory.h"
+#include "Shell/ControllerFactory.h"
 #include "UI/Common/EventFilteringViews.h"
 #include "UI/Common/OrvelButton.h"
 #include "UI/Common/OrvelTextView.h"

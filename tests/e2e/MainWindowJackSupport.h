@@ -21,7 +21,7 @@
 #include "SystemLayer/OSAL/DataBaseInterfaceOSX.h"
 #include "SystemLayer/OSAL/MainThreadHook.h"
 #include "Supporting/AppDelegate.h"
-#include "UI/Common/ControllerFactory.h"
+#include "Shell/ControllerFactory.h"
 #include "UI/Window/MainWindow.h"
 #include "UI/Window/MainWindowController.h"
 

@@ -15,7 +15,7 @@
 #include "PlatformServices.h"
 #include "SystemLayer/OSAL/MainThreadHook.h"
 #include "Supporting/AppDelegate.h"
-#include "UI/Common/ControllerFactory.h"
+#include "Shell/ControllerFactory.h"
 #include "UI/Common/OrvelButton.h"
 #include "UI/Controllers/AlertMenu/AlertMenuViewController.h"
 #include "UI/Controllers/CentralPedalPanel/CentralPedalPanelViewController.h"

@@ -17,7 +17,7 @@
 #include "SystemLayer/OSAL/MainThreadHook.h"
 #include "Supporting/AppDelegate.h"
 #include "UI/Common/AppNotifications.h"
-#include "UI/Common/ControllerFactory.h"
+#include "Shell/ControllerFactory.h"
 #include "UI/Common/FileDialogService.h"
 #include "UI/Common/OrvelButton.h"
 #include "UI/Controllers/AlertMenu/AlertMenuViewController.h"

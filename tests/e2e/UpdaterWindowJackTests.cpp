@@ -18,7 +18,7 @@
 #include "SystemLayer/OSAL/MainThreadHook.h"
 #include "SystemLayer/OSAL/Network/GoogleHTTPClient.h"
 #include "Supporting/AppDelegate.h"
-#include "UI/Common/ControllerFactory.h"
+#include "Shell/ControllerFactory.h"
 #include "UI/Common/OrvelButton.h"
 #include "UI/Controllers/AlertMenu/AlertMenuViewController.h"
 #include "UI/Controllers/PedalPicker/PedalPickerViewController.h"

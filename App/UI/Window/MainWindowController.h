@@ -89,7 +89,8 @@ public:
         std::function<std::optional<std::string>()> libraryFileSetAside;
     };
     // The screens as the screen factory assembles them, by default the shared
-    // one, whose first use opens the store and starts the engine.
+    // one, whose first use opens the store and starts the engine. The shell
+    // defines it (Shell/MainWindowScreens.cpp), beside the factory.
     static Screens factoryScreens(ControllerFactory* factory = nullptr);
 
     // Terminates the application.

@@ -1,7 +1,6 @@
 #include "UI/Common/Views/SearchBarView.h"
 
 #include "UI/Common/ColorExtensions.h"
-#include "UI/Common/ControllerFactory.h"
 #include "UI/Common/Images.h"
 #include "UI/Common/LayerStyle.h"
 #include "UI/Common/OrvelButton.h"
@@ -9,6 +8,7 @@
 #include "UI/Common/OrvelFont.h"
 #include "UI/Common/Views/OrvelImageView.h"
 #include "UI/Controllers/FilterView/FilterViewController.h"
+#include "UI/Controllers/FilterView/FilterViewPresenterWrapper.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -380,7 +380,7 @@ void SearchBarView::categoryButtonClicked()
 
 void SearchBarView::openFilter()
 {
-    FilterViewController* controller = ControllerFactory::shared().createFilterViewRouter();
+    FilterViewController* controller = filterScreen_ ? filterScreen_() : nullptr;
     if (!controller)
         return;
     controller->ignoreClickView = filterButton_;
@@ -389,6 +389,7 @@ void SearchBarView::openFilter()
         return;
     }
     // Nobody to show it: the screen ends at once.
-    ControllerFactory::shared().close(controller);
+    if (controller->presenter)
+        controller->presenter->close();
     controller->deleteLater();
 }

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -61,6 +62,8 @@ public:
 
     void setDelegate(SearchBarViewDelegate* delegate) { delegate_.set(delegate); }
     SearchBarViewDelegate* delegate() const { return delegate_.get(); }
+    // Makes the filter popup the filter button opens; none: the button opens nothing.
+    void setFilterScreen(std::function<FilterViewController*()> make) { filterScreen_ = std::move(make); }
 
     bool autocompleteEnabled = true;
     bool isEnabled() const { return enabled_; }
@@ -102,6 +105,7 @@ private:
     void reset();
 
     WeakDelegate<SearchBarViewDelegate> delegate_;
+    std::function<FilterViewController*()> filterScreen_;
     std::unique_ptr<SuggestionsWindowController> suggestionsController_;
     bool suggestionsShown_ = false;
     std::vector<SuggestionEntry> suggestions_;

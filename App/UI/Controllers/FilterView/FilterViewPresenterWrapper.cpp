@@ -2,7 +2,6 @@
 
 #include "Controllers/FilterView/FilterViewPresenter.h"
 #include "UI/Common/ColorExtensions.h"
-#include "UI/Common/ControllerFactory.h"
 #include "UI/Controllers/FilterView/FilterViewController.h"
 
 FilterViewPresenterWrapper::FilterViewPresenterWrapper(FilterViewPresenter* presenter)
@@ -38,8 +37,8 @@ std::shared_ptr<FilterViewDataSource> FilterViewPresenterWrapper::dataSourceRequ
 
 void FilterViewPresenterWrapper::close()
 {
-    if (controller_)
-        ControllerFactory::getShared().close(controller_.data());
+    if (controller_ && subScreens().close)
+        subScreens().close(controller_.data());
 }
 
 void FilterViewPresenterWrapper::clearReferences()

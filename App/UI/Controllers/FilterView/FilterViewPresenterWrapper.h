@@ -29,8 +29,8 @@ public:
     // has closed the offer is empty.
     std::shared_ptr<FilterViewDataSource> dataSourceRequest(bool includeHardware, bool includeFromDatabase) const;
 
-    // Asks the screen factory to close this screen; its router goes on the
-    // main thread after the current job.
+    // Asks the shell that assembled this screen to close it; its router goes
+    // on the main thread after the current job.
     void close();
     // The router is closing: drops the adapter, the controller (unhooking
     // itself from it) and the presenter.

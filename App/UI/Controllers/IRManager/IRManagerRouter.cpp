@@ -31,6 +31,13 @@ IRManagerRouter::IRManagerRouter(std::int32_t channelIndex)
 
 IRManagerRouter::~IRManagerRouter() = default;
 
+void IRManagerRouter::setWindow(WindowController* window)
+{
+    window_ = window;
+    if (auto* manager = dynamic_cast<IRManagerWindow*>(window))
+        manager->setAlertSheet(subScreens_.alertSheet);
+}
+
 bool IRManagerRouter::isAvailable()
 {
     const auto current = currentDevice();

@@ -31,8 +31,11 @@ public:
     std::optional<std::int32_t> channelIndex() const { return channelIndex_; }
     // The model, while the router has not closed.
     std::weak_ptr<IRManagerCoreViewModel> coreViewModel() const { return coreViewModel_; }
-    // The window given the view model; it forgets the view model when the router closes.
-    void setWindow(WindowController* window) { window_ = window; }
+    // The window given the view model; it forgets the view model when the
+    // router closes. The manager window takes the alert sheets it asks for
+    // from the sub-screens handed over before.
+    void setWindow(WindowController* window);
+    void setSubScreens(SubScreens screens) override { subScreens_ = std::move(screens); }
 
     // Destroys the model (waiting for its running task), then clears and
     // releases the view model. A second call does nothing.
@@ -44,4 +47,5 @@ private:
     std::shared_ptr<IRManagerCoreViewModel> coreViewModel_;
     std::shared_ptr<IRManagerViewModel> viewModel_;
     QPointer<WindowController> window_;
+    SubScreens subScreens_;
 };

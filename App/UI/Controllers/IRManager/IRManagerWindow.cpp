@@ -2,7 +2,6 @@
 
 #include "Controllers/IRManager/IRManagerViewModel.h"
 #include "UI/Common/ColorExtensions.h"
-#include "UI/Common/ControllerFactory.h"
 #include "UI/Common/EventFilteringViews.h"
 #include "UI/Common/Images.h"
 #include "UI/Common/OrvelButton.h"
@@ -1052,7 +1051,7 @@ void IRManagerWindow::copyToRootYesAction()
 
 void IRManagerWindow::showDeleteConfirmation(const std::vector<std::optional<std::string>>& ids, OutlineViewType type)
 {
-    AlertMenuViewController* sheet = ControllerFactory::getShared().createAlertMenuRouter();
+    AlertMenuViewController* sheet = alertSheet_ ? alertSheet_() : nullptr;
     if (!sheet)
         return;
     if (!content_) {

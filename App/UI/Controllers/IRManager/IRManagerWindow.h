@@ -17,6 +17,7 @@
 #include <set>
 #include <vector>
 
+class AlertMenuViewController;
 class IRManagerViewModel;
 class IRManagerWindowDelegate;
 class ImpulseWindowDelegate;
@@ -245,6 +246,9 @@ public:
     void copyToRootNoAction();
     void copyToRootYesAction();
     void showDeleteConfirmation(const std::vector<std::optional<std::string>>& ids, LibraryStructs::OutlineViewType type);
+    // Makes the delete confirmation's alert sheet (the shell hands it over);
+    // none: deletes are not confirmed and so not made.
+    void setAlertSheet(std::function<AlertMenuViewController*()> make) { alertSheet_ = std::move(make); }
 
 protected:
     void windowDidLoad() override;
@@ -264,6 +268,8 @@ private:
     void setClosable(bool closable);
     void copyRows(IROutlineView* view, const std::set<int>& rows);
     void pasteAtRows(IROutlineView* view, const std::set<int>& rows);
+
+    std::function<AlertMenuViewController*()> alertSheet_;
 };
 
 // The window in which a file of the pedal becomes one reverb channel's IR.

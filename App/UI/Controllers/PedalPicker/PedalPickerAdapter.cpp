@@ -1,6 +1,5 @@
 #include "UI/Controllers/PedalPicker/PedalPickerAdapter.h"
 
-#include "UI/Common/SheetFlags.h"
 #include "UI/Common/Views/Popups/PopupWindowView.h"
 #include "UI/Controllers/OrvelContextMenu/MenuConstructor.h"
 #include "UI/Controllers/OrvelContextMenu/OrvelContextMenu.h"
@@ -85,7 +84,7 @@ void PedalPickerAdapter::pedalRightClicked(int index, QPointF location)
 {
     rightClickIndex_ = index;
     // No menu over a sheet, nor without a window to show it in.
-    if (anotherSheetIsExist() || !PopupWindowView::firstMainWindow())
+    if ((sheetIsOpen && sheetIsOpen()) || !PopupWindowView::firstMainWindow())
         return;
     OrvelContextMenu* menu = MenuConstructor::createPedalPickerMenu(this, this);
     menu->showMenu(location);

@@ -9,6 +9,7 @@
 #include <QPointer>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 // What the list keeper asks of the picker's bridge.
@@ -42,6 +43,9 @@ public:
     explicit PedalPickerAdapter(QObject* parent = nullptr);
 
     void link(PedalPickerAdapterBridge* wrapper) { wrapper_ = wrapper; }
+    // True while a sheet that keeps context menus shut is open (the shell
+    // hands it over through the screen's bridge); none: none is.
+    std::function<bool()> sheetIsOpen;
     void setDelegate(PedalPickerAdapterDelegate* delegate) { delegate_.set(delegate); }
     PedalPickerAdapterDelegate* delegate() const { return delegate_.get(); }
 

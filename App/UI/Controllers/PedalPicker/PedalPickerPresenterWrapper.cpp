@@ -37,6 +37,13 @@ PedalPickerPresenterWrapper::PedalPickerPresenterWrapper(PedalPickerPresenter* p
     initCallbacks();
 }
 
+void PedalPickerPresenterWrapper::setSubScreens(SubScreens screens)
+{
+    if (adapter_)
+        adapter_->sheetIsOpen = screens.sheetIsOpen;
+    PresenterBridge::setSubScreens(std::move(screens));
+}
+
 PedalPickerPresenterWrapper::~PedalPickerPresenterWrapper()
 {
     PedalPickerPresenterWrapper* self = this;

@@ -35,6 +35,8 @@ public:
     static PedalPickerPresenterWrapper* current();
 
     PedalPickerAdapter* getAdapter() const { return adapter_.get(); }
+    // Hands the sheet query on to the adapter.
+    void setSubScreens(SubScreens screens) override;
     void linkController(PedalPickerViewController* controller);
     PedalPickerViewController* controller() const;
 

@@ -3,7 +3,6 @@
 #include "SystemLayer/AppNotificationCenter.h"
 #include "UI/Common/AppNotifications.h"
 #include "UI/Common/FileDialogService.h"
-#include "UI/Common/SheetFlags.h"
 #include "UI/Common/Views/Popups/PopupWindowView.h"
 #include "UI/Controllers/OrvelContextMenu/MenuConstructor.h"
 #include "UI/Controllers/OrvelContextMenu/OrvelContextMenu.h"
@@ -290,7 +289,7 @@ std::vector<bool> PedalPresetsAdapter::menuFlags(const std::vector<int>& rows, b
 
 void PedalPresetsAdapter::rightClickWithSelected(const std::vector<int>& rows, QPoint globalPosition)
 {
-    if (anotherSheetIsExist())
+    if (sheetIsOpen && sheetIsOpen())
         return;
     QMainWindow* window = PopupWindowView::firstMainWindow();
     QWidget* content = window ? window->centralWidget() : nullptr;

@@ -77,6 +77,9 @@ public:
     };
 
     void link(PedalPresetsPresenterWrapper* wrapper);
+    // True while a sheet that keeps context menus shut is open (the shell
+    // hands it over through the screen's bridge); none: none is.
+    std::function<bool()> sheetIsOpen;
     void setDelegate(PedalPresetsAdapterDelegate* given) { delegate = given; }
     // The open backup sheet; it hears of the backup's progress and result.
     void setBackupDelegate(PedalPresetsBackupAdapterDelegate* given) { createBackupViewControllerDelegate.set(given); }

@@ -30,6 +30,13 @@ PedalPresetsPresenterWrapper::PedalPresetsPresenterWrapper(PedalPresetsPresenter
     initCallbacks();
 }
 
+void PedalPresetsPresenterWrapper::setSubScreens(SubScreens screens)
+{
+    if (adapter_)
+        adapter_->sheetIsOpen = screens.sheetIsOpen;
+    PresenterBridge::setSubScreens(std::move(screens));
+}
+
 PedalPresetsPresenterWrapper::~PedalPresetsPresenterWrapper()
 {
     // A callback that comes after this finds no bridge and does nothing.

@@ -34,6 +34,8 @@ public:
     PedalPresetsViewController* controller() const;
     PedalPresetsPresenter* presenter() const { return presenter_; }
     PedalPresetsAdapter* getAdapter() const { return adapter_.get(); }
+    // Hands the sheet query on to the adapter.
+    void setSubScreens(SubScreens screens) override;
 
     // The view record of a slot; no favourite, state 0.
     static PedalPresetCellModelPtr convertCPPPreset(const PedalPreset& preset, int deviceType);

@@ -2,7 +2,6 @@
 
 #include "SystemLayer/AppNotificationCenter.h"
 #include "UI/Common/FileDialogService.h"
-#include "UI/Common/SheetFlags.h"
 #include "UI/Common/Views/Popups/PopupWindowView.h"
 #include "UI/Controllers/OrvelContextMenu/MenuConstructor.h"
 #include "UI/Controllers/OrvelContextMenu/OrvelContextMenu.h"
@@ -225,7 +224,7 @@ bool PresetLibraryPanelCommands::rightClickWithSelected(const SelectedNodesSet& 
     const bool bin = std::any_of(rows.begin(), rows.end(), [](const auto& row) {
         return dynamic_cast<const UIFolderModel*>(row.get()) && row->nodeType() == UINodeType::bin;
     });
-    if (bin || anotherSheetIsExist())
+    if (bin || (sheetIsOpen && sheetIsOpen()))
         return false;
     const auto choice = defineContextMenu(rows);
     QMainWindow* window = PopupWindowView::firstMainWindow();

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -46,6 +47,10 @@ public:
     ~PresetLibraryPanelCommands() override;
     PresetLibraryPanelCommands(const PresetLibraryPanelCommands&) = delete;
     PresetLibraryPanelCommands& operator=(const PresetLibraryPanelCommands&) = delete;
+
+    // True while a sheet that keeps context menus shut is open (the shell
+    // hands it over through the screen's bridge); none: none is.
+    std::function<bool()> sheetIsOpen;
 
     // ---- opening and folding
     // A double click on a row: a preset or backup opens, a folder folds.

@@ -229,6 +229,13 @@ PresetLibraryPresenterWrapper::PresetLibraryPresenterWrapper(std::shared_ptr<Pre
     initCallbacks();
 }
 
+void PresetLibraryPresenterWrapper::setSubScreens(SubScreens screens)
+{
+    if (adapter_)
+        adapter_->sheetIsOpen = screens.sheetIsOpen;
+    PresenterBridge::setSubScreens(std::move(screens));
+}
+
 PresetLibraryPresenterWrapper::~PresetLibraryPresenterWrapper()
 {
     // A callback or a report of the output that comes after this finds no

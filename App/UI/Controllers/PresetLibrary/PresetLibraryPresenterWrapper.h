@@ -46,6 +46,8 @@ public:
     PresetLibraryAdapter* getAdapter() const { return adapter_.get(); }
     // The adapter, for the panel that holds it as long as it lives.
     std::shared_ptr<PresetLibraryAdapter> getSharedAdapter() const { return adapter_; }
+    // Hands the sheet query on to the adapter.
+    void setSubScreens(SubScreens screens) override;
     // The bridge made last, for look-ups from outside; none when it has gone.
     // The presenter's callbacks reach the bridge that registered them.
     static PresetLibraryPresenterWrapper* live();

@@ -1,6 +1,6 @@
 #include "UI/Controllers/PresetLibrary/PresetLibrarySearch.h"
 
-#include "UI/Common/ControllerFactory.h"
+#include "UI/Controllers/FilterView/FilterViewPresenterWrapper.h"
 #include "UI/Controllers/PresetLibrary/PresetLibraryBridge.h"
 
 #include <QEvent>
@@ -88,7 +88,8 @@ void PresetLibrarySearch::searchBarWantShowFilter(FilterViewController* controll
         controller->setFilter(*filter_);
     if (filterVC_) {
         // One popup at a time: this one's screen ends unshown.
-        ControllerFactory::shared().close(controller);
+        if (controller->presenter)
+            controller->presenter->close();
         controller->deleteLater();
         return;
     }

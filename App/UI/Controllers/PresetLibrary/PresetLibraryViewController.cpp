@@ -134,6 +134,10 @@ void PresetLibraryViewController::buildViews()
     searchLayout->setContentsMargins(kLibraryInset, kLibraryInset, kLibraryInset, kLibraryInset);
     searchBarView_ = new SearchBarView(searchBarContainer_);
     searchBarView_->setObjectName(QStringLiteral("searchBarView"));
+    // The filter popup comes from the shell, through the screen's bridge.
+    searchBarView_->setFilterScreen([this]() -> FilterViewController* {
+        return presenter && presenter->subScreens().filterView ? presenter->subScreens().filterView() : nullptr;
+    });
     searchLayout->addWidget(searchBarView_);
     column->addWidget(searchBarContainer_);
     searchBarOffsetView_ = new QWidget(this);

@@ -159,6 +159,10 @@ void RightPedalPanelViewController::buildViews()
     auto* searchLayout = new QVBoxLayout(searchBarContainer_);
     searchLayout->setContentsMargins(kInset, kInset, kInset, kInset);
     searchBar_ = new SearchBarView(searchBarContainer_);
+    // The filter popup comes from the shell, through the screen's bridge.
+    searchBar_->setFilterScreen([this]() -> FilterViewController* {
+        return presenter && presenter->subScreens().filterView ? presenter->subScreens().filterView() : nullptr;
+    });
     searchLayout->addWidget(searchBar_);
     layout->addWidget(searchBarContainer_);
 

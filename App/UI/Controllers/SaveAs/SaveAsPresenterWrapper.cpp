@@ -6,7 +6,6 @@
 #include "Models/PresetEngine.h"
 #include "Models/PresetOperations.h"
 #include "UI/Common/ColorExtensions.h"
-#include "UI/Common/ControllerFactory.h"
 #include "UI/Common/Images.h"
 #include "UI/Controllers/SaveAs/SaveAsViewController.h"
 #include "Utils/ThreadPool.h"
@@ -106,8 +105,8 @@ bool SaveAsPresenterWrapper::needFilter() const { return presenter_ && !presente
 
 void SaveAsPresenterWrapper::close()
 {
-    if (controller_)
-        ControllerFactory::getShared().close(controller_.data());
+    if (controller_ && subScreens().close)
+        subScreens().close(controller_.data());
 }
 
 void SaveAsPresenterWrapper::clearReferences()

@@ -32,8 +32,8 @@ public:
     void savePreset(const SaveInfo& info);
     // The sheet filters names for the five large models.
     bool needFilter() const;
-    // Asks the screen factory to close this screen; its router goes on the
-    // main thread after the current job.
+    // Asks the shell that assembled this screen to close it; its router goes
+    // on the main thread after the current job.
     void close();
     // The router is closing: forgets the adapter and the controller.
     void clearReferences();

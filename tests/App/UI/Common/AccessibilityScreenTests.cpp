@@ -4,7 +4,7 @@
 
 #include "Supporting/AppDelegate.h"
 #include "Supporting/MenuController.h"
-#include "UI/Common/ControllerFactory.h"
+#include "Shell/ControllerFactory.h"
 #include "UI/Common/DraggableView.h"
 #include "UI/Common/OrvelButton.h"
 #include "UI/Common/OrvelTextField.h"

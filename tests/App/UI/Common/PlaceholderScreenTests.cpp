@@ -1,4 +1,4 @@
-#include "UI/Common/ControllerFactory.h"
+#include "Shell/ControllerFactory.h"
 #include "UI/Common/OrvelColors.h"
 #include "UI/Controllers/PedalHistory/PedalHistoryControllerViewController.h"
 #include "UI/Controllers/PedalPresets/PedalPresetsViewController.h"

@@ -1,7 +1,7 @@
 #include "Supporting/AppDelegate.h"
 #include "Supporting/MenuController.h"
 #include "UI/Common/AppNotifications.h"
-#include "UI/Common/ControllerFactory.h"
+#include "Shell/ControllerFactory.h"
 #include "UI/Controllers/IRManager/IRManagerWindow.h"
 #include "UI/Controllers/SaveAs/SaveAsViewController.h"
 #include "UI/Controllers/ContextMenu/ContextMenuObserver.h"

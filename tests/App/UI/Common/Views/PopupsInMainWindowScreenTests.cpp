@@ -1,5 +1,5 @@
 #include "Supporting/AppDelegate.h"
-#include "UI/Common/ControllerFactory.h"
+#include "Shell/ControllerFactory.h"
 #include "UI/Common/OrvelButton.h"
 #include "UI/Common/ResizableCustomView.h"
 #include "UI/Common/Views/Popups/DropDownMenu.h"

@@ -1,4 +1,4 @@
-#include "UI/Common/ControllerFactory.h"
+#include "Shell/ControllerFactory.h"
 #include "UI/Common/OrvelButton.h"
 #include "UI/Common/OrvelColors.h"
 #include "UI/Common/OrvelFont.h"
@@ -81,7 +81,8 @@ class SearchBarTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        // The filter button asks the shared screen factory, which then starts nothing.
+        // The filter button's popups come from the shared screen factory, as the
+        // shell hands them to the bar's owner; the factory then starts nothing.
         ControllerFactory::setStartup({});
         ASSERT_TRUE(app.hasGui());
         window = std::make_unique<QWidget>();
@@ -92,6 +93,7 @@ protected:
         window->setAutoFillBackground(true);
         bar = new SearchBarView(window.get());
         bar->setGeometry(16, 16, 288, 32);
+        bar->setFilterScreen([] { return ControllerFactory::shared().createFilterViewRouter(); });
         elsewhere = new popuptest::PressTarget(window.get());
         elsewhere->setGeometry(16, 300, 100, 40);
         owner.bar = bar;

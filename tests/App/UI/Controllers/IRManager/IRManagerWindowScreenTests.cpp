@@ -3,6 +3,7 @@
 // selection, navigation, drag and drop, delete keys, context menus, panels
 // and alerts.
 
+#include "Shell/ControllerFactory.h"
 #include "UI/Common/OrvelButton.h"
 #include "UI/Common/OrvelColors.h"
 #include "UI/Common/OrvelTextField.h"
@@ -109,6 +110,8 @@ protected:
         window = new IRManagerWindow;
         window->setAttribute(Qt::WA_DeleteOnClose, false);
         window->setViewModel(viewModel.get());
+        // The delete confirmations, from the shared screen factory as the shell hands them over.
+        window->setAlertSheet([] { return ControllerFactory::shared().createAlertMenuRouter(); });
         window->scheduleAfter = [this](int, std::function<void()> task) { pending.push_back(std::move(task)); };
         ASSERT_TRUE(screentest::showAndExpose(*window, QRect(20, 20, 960, 640)));
     }

@@ -3,7 +3,7 @@
 #include "SystemLayer/AppNotificationCenter.h"
 #include "UI/Common/AppNotifications.h"
 #include "UI/Common/ColorExtensions.h"
-#include "UI/Common/ControllerFactory.h"
+#include "Shell/ControllerFactory.h"
 #include "UI/Common/OrvelButton.h"
 #include "UI/Common/OrvelColors.h"
 #include "UI/Controllers/ContextMenu/ContextMenuObserver.h"

@@ -6,6 +6,7 @@
 #include "UI/Common/AppNotifications.h"
 #include "UI/Common/OrvelButton.h"
 #include "UI/Common/OrvelColors.h"
+#include "Shell/SheetFlags.h"
 #include "UI/Controllers/AlertMenu/AlertMenuViewController.h"
 #include "UI/Controllers/ContextMenu/ContextMenuObserver.h"
 #include "UI/Controllers/OrvelContextMenu/OrvelContextMenu.h"
@@ -122,6 +123,10 @@ protected:
         host.content = content;
 
         router = std::make_unique<PedalPickerRouter>();
+        // What the shell hands the router: the open sheets keep the menus shut.
+        SubScreens screens;
+        screens.sheetIsOpen = [] { return anotherSheetIsExist(); };
+        router->setSubScreens(std::move(screens));
         strip = new PedalPickerViewController(content);
         bridge = static_cast<PedalPickerPresenterWrapper*>(router->getPresenter());
         strip->presenter = bridge;

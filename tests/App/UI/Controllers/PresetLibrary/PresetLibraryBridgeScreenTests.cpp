@@ -15,7 +15,7 @@
 #include "Supporting/AppDelegate.h"
 #include "SystemLayer/OSAL/DataBaseInterfaceOSX.h"
 #include "SystemLayer/OSAL/MainThreadHook.h"
-#include "UI/Common/ControllerFactory.h"
+#include "Shell/ControllerFactory.h"
 #include "UI/Controllers/PresetLibrary/PresetLibraryAdapter.h"
 #include "UI/Controllers/PresetLibrary/PresetLibraryPresenterWrapper.h"
 #include "UI/Controllers/PresetLibrary/PresetLibraryViewController.h"

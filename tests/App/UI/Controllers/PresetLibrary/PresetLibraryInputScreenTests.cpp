@@ -21,7 +21,7 @@
 #include "SystemLayer/OSAL/DataBaseInterfaceOSX.h"
 #include "SystemLayer/OSAL/MainThreadHook.h"
 #include "UI/Common/AppNotifications.h"
-#include "UI/Common/ControllerFactory.h"
+#include "Shell/ControllerFactory.h"
 #include "UI/Common/FileDialogService.h"
 #include "UI/Common/OrvelButton.h"
 #include "UI/Common/OrvelTextField.h"

@@ -8,7 +8,7 @@
 #include "SystemLayer/OSAL/MainThreadHook.h"
 #include "UI/Common/OrvelTextField.h"
 #include "UI/Common/OrvelTextView.h"
-#include "UI/Common/SheetFlags.h"
+#include "Shell/SheetFlags.h"
 #include "UI/Common/SheetPresentation.h"
 #include "UI/Common/SheetWidgets.h"
 #include "UI/Window/MainWindowController.h"

@@ -1,4 +1,4 @@
-#include "UI/Common/ControllerFactory.h"
+#include "Shell/ControllerFactory.h"
 
 #include "Controllers/IRManager/IRManagerViewModel.h"
 #include "SystemLayer/DataBase.h"
@@ -6,6 +6,7 @@
 #include "SystemLayer/OSAL/Wrappers/_Core.h"
 #include "SystemLayer/SandboxMigration.h"
 #include "UI/Common/PlaceholderView.h"
+#include "Shell/SheetFlags.h"
 #include "UI/Controllers/AlertMenu/AlertMenuPresenterWrapper.h"
 #include "UI/Controllers/AlertMenu/AlertMenuViewController.h"
 #include "UI/Controllers/CentralPedalPanel/CentralPedalPanelPresenterWrapper.h"
@@ -187,6 +188,26 @@ void ControllerFactory::closeAll()
     }
 }
 
+SubScreens ControllerFactory::subScreens()
+{
+    // A screen may outlive its factory (a window a test still holds): what it
+    // asks for then does nothing.
+    const std::weak_ptr<int> lifetime = lifetime_;
+    SubScreens screens;
+    screens.close = [this, lifetime](QObject* controller) {
+        if (!lifetime.expired())
+            close(controller);
+    };
+    screens.filterView = [this, lifetime]() -> FilterViewController* {
+        return lifetime.expired() ? nullptr : createFilterViewRouter();
+    };
+    screens.alertSheet = [this, lifetime]() -> AlertMenuViewController* {
+        return lifetime.expired() ? nullptr : createAlertMenuRouter();
+    };
+    screens.sheetIsOpen = [] { return anotherSheetIsExist(); };
+    return screens;
+}
+
 ScreenRouter* ControllerFactory::routerFor(const QObject* controller) const
 {
     const auto found = routerList_.find(controller);
@@ -204,6 +225,7 @@ Controller* ControllerFactory::assemble(std::string_view routerClass, const char
         router.reset();
         fail(failureText);
     }
+    router->setSubScreens(subScreens());
     auto* controller = new Controller();
     if constexpr (Link == presenterOnly) {
         controller->presenter = bridge;
@@ -314,6 +336,7 @@ RightPedalPanelViewController* ControllerFactory::createRightPedalPanelRouter()
         router.reset();
         fail(failureText);
     }
+    router->setSubScreens(subScreens());
     auto* controller = new RightPedalPanelViewController();
     controller->presenter = bridge;
     controller->setPresetVC(presets);
@@ -343,6 +366,7 @@ Window* ControllerFactory::createIRWindow(std::function<std::unique_ptr<ScreenRo
     window->setViewModel(viewModel);
     irManagerRouter_.reset(irRouter);
     ++irGeneration_;
+    irRouter->setSubScreens(subScreens());
     irRouter->setWindow(window);
     // The view model's close asks for the window's router to close, while the window lives.
     viewModel->linkController([this, alive = std::weak_ptr<int>(alive_), target = QPointer<Window>(window)] {

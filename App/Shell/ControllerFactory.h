@@ -30,8 +30,10 @@ class UpdaterWindow;
 class AlertMenuViewController;
 
 // Assembles every screen: makes the screen's router (its core half), takes
-// the router's bridge, makes the view controller, connects the two and keeps
-// the router alive as long as the screen lives. The first access of the
+// the router's bridge, hands the router the makers of the sub-screens it opens
+// (SubScreens), makes the view controller, connects the two and keeps the
+// router alive as long as the screen lives. No screen reaches the factory
+// itself. The first access of the
 // shared factory also brings up the store and the engine.
 //
 // Create operations run on the main thread. close() may be called from any
@@ -122,6 +124,9 @@ private:
     std::unique_ptr<ScreenRouter> makeRouter(std::string_view routerClass,
                                              const std::function<std::unique_ptr<ScreenRouter>()>& make) const;
     void registerRouter(const QObject* controller, std::unique_ptr<ScreenRouter> router);
+    // What every router is handed as it is assembled: its sub-screens come
+    // from this factory, and its close goes to it.
+    SubScreens subScreens();
 
     RouterOverride routerOverride_;
     std::shared_ptr<void> dataBase_;
@@ -136,4 +141,6 @@ private:
     // leaves a later one alone.
     std::atomic<std::uint64_t> irGeneration_{0};
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+    // Held for as long as the factory lives (alive_ is renewed by closeAll).
+    std::shared_ptr<int> lifetime_ = std::make_shared<int>(0);
 };

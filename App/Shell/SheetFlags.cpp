@@ -1,4 +1,4 @@
-#include "UI/Common/SheetFlags.h"
+#include "Shell/SheetFlags.h"
 
 #include "UI/Controllers/AlertMenu/AlertMenuViewController.h"
 #include "UI/Controllers/PresetLibrary/RenameBackupViewController.h"

@@ -1,7 +1,7 @@
 #include "UI/Window/MainWindowController.h"
 
 #include "SystemLayer/DataBase.h"
-#include "UI/Common/ControllerFactory.h"
+#include "Shell/ControllerFactory.h"
 #include "UI/Controllers/AlertMenu/AlertMenuViewController.h"
 #include "UI/Controllers/CentralPedalPanel/CentralPedalPanelViewController.h"
 #include "UI/Controllers/DebugMidiController/DebugMidiControllerViewController.h"

@@ -1,4 +1,4 @@
-#include "UI/Common/ControllerFactory.h"
+#include "Shell/ControllerFactory.h"
 
 #include "App/UI/EngineTestScope.h"
 #include "App/UI/GuiApplicationScope.h"
@@ -9,6 +9,7 @@
 #include "PlatformServices.h"
 #include "SystemLayer/OSAL/MainThreadHook.h"
 #include "UI/Common/PlaceholderView.h"
+#include "UI/Common/Views/SearchBarView.h"
 #include "UI/Controllers/AlertMenu/AlertMenuPresenterWrapper.h"
 #include "UI/Controllers/AlertMenu/AlertMenuViewController.h"
 #include "UI/Controllers/CentralPedalPanel/CentralPedalPanelPresenterWrapper.h"
@@ -324,6 +325,56 @@ TEST_F(FactoryTest, TheSaveAsBridgeClosesItsScreenThroughTheSharedFactory)
     EXPECT_NE(factory.routerFor(saveAs.get()), nullptr);
     ASSERT_TRUE(runQueuedJobs());
     EXPECT_EQ(factory.routerFor(saveAs.get()), nullptr);
+}
+
+// A factory other than the shared one: what its screens open and end goes
+// through it, never through the shared factory.
+TEST_F(FactoryTest, ScreensOpenAndEndTheirSubScreensThroughTheFactoryThatMadeThem)
+{
+    ControllerFactory factory({});
+
+    // The save-as sheet ends its own screen.
+    std::unique_ptr<SaveAsViewController> saveAs(factory.createSaveAsRouter());
+    ASSERT_NE(saveAs->presenter, nullptr);
+    saveAs->presenter->close();
+    ASSERT_TRUE(runQueuedJobs());
+    EXPECT_EQ(factory.routerFor(saveAs.get()), nullptr);
+
+    // Both search bars make their filter popup here. The library panel, not
+    // loaded, has nobody to show it: that screen ends at once.
+    std::unique_ptr<PresetLibraryViewController> library(factory.createPresetLibraryRouter());
+    const std::size_t withLibrary = factory.routerCount();
+    library->searchBarView()->openFilter();
+    EXPECT_EQ(factory.routerCount(), withLibrary + 1);
+    ASSERT_TRUE(runQueuedJobs());
+    EXPECT_EQ(factory.routerCount(), withLibrary);
+    std::unique_ptr<RightPedalPanelViewController> panel(factory.createRightPedalPanelRouter());
+    panel->searchBarView()->openFilter();
+    ASSERT_NE(panel->filterVC(), nullptr);
+    EXPECT_NE(factory.routerFor(panel->filterVC()), nullptr);
+
+    // The adapters that open context menus ask whether a sheet is open.
+    std::unique_ptr<PedalPickerViewController> picker(factory.createPedalPickerRouter());
+    auto* pickerBridge = dynamic_cast<PedalPickerPresenterWrapper*>(factory.routerFor(picker.get())->getPresenter());
+    ASSERT_NE(pickerBridge, nullptr);
+    ASSERT_TRUE(pickerBridge->getAdapter()->sheetIsOpen);
+    EXPECT_FALSE(pickerBridge->getAdapter()->sheetIsOpen());
+    std::unique_ptr<PedalPresetsViewController> presets(factory.createPedalPresetsRouter());
+    auto* presetsBridge = dynamic_cast<PedalPresetsPresenterWrapper*>(factory.routerFor(presets.get())->getPresenter());
+    ASSERT_NE(presetsBridge, nullptr);
+    EXPECT_TRUE(presetsBridge->getAdapter()->sheetIsOpen);
+    auto* libraryBridge = dynamic_cast<PresetLibraryPresenterWrapper*>(factory.routerFor(library.get())->getPresenter());
+    ASSERT_NE(libraryBridge, nullptr);
+    EXPECT_TRUE(libraryBridge->getAdapter()->sheetIsOpen);
+
+    // The impulse-response manager's delete confirmation.
+    DeviceManagerScope devices;
+    devices.manager->setCurrentDevice(cendralJQ());
+    std::unique_ptr<IRManagerWindow> manager(factory.createIRManagerRouter());
+    ASSERT_NE(manager, nullptr);
+    const std::size_t withManager = factory.routerCount();
+    manager->showDeleteConfirmation({std::string("u/ir/A")}, LibraryStructs::OutlineViewType::deviceMemory);
+    EXPECT_EQ(factory.routerCount(), withManager + 1);
 }
 
 TEST_F(FactoryTest, ImpulseResponseWindowsNeedACendralJQAndReplaceEachOther)
