@@ -205,6 +205,7 @@ SubScreens ControllerFactory::subScreens()
         return lifetime.expired() ? nullptr : createAlertMenuRouter();
     };
     screens.sheetIsOpen = [] { return anotherSheetIsExist(); };
+    screens.updaterWindow = [] { return makeUpdaterWindow(); };
     return screens;
 }
 

@@ -8,6 +8,7 @@
 
 class AlertMenuViewController;
 class FilterViewController;
+class UpdaterWindow;
 class QObject;
 
 // What a screen opens or ends through the shell that assembled it: the shell
@@ -23,6 +24,8 @@ struct SubScreens {
     std::function<AlertMenuViewController*()> alertSheet;
     // True while a sheet that keeps context menus shut is open.
     std::function<bool()> sheetIsOpen;
+    // A new firmware updater window (not shown yet).
+    std::function<UpdaterWindow*()> updaterWindow;
 };
 
 // A bridge between a screen's core half and its view controller. The factory

@@ -1,7 +1,6 @@
 #include "UI/Controllers/PedalPicker/PedalPickerViewController.h"
 
 #include "UI/Common/AppNotifications.h"
-#include "UI/Common/ControllerFactory.h"
 #include "UI/Common/Constants.h"
 #include "UI/Common/OrvelColors.h"
 #include "UI/Common/Views/Popups/PopupWindowView.h"
@@ -364,7 +363,9 @@ void PedalPickerViewController::addPedalPickerPressed()
 void PedalPickerViewController::startUpdateFirmwareVersion()
 {
     const auto open = [this] {
-        auto* window = ControllerFactory::makeUpdaterWindow();
+        auto* window = presenter && presenter->subScreens().updaterWindow ? presenter->subScreens().updaterWindow() : nullptr;
+        if (!window)
+            return;
         updaterWindow_ = window;
         if (delegate_)
             delegate_->showUpdaterWindow(window);

@@ -1,13 +1,15 @@
 #include "UI/Controllers/RightPedalPanel/RightPedalPanelViewController.h"
 
-#include "UI/Common/ControllerFactory.h"
 #include "UI/Controllers/Updater/UpdaterViewModelWrapper.h"
 #include "UI/Controllers/Updater/UpdaterWindow.h"
 #include "Utils/ThreadPool.h"
 
 void RightPedalPanelViewController::startUpdateFirmwareVersion()
 {
-    auto* window = ControllerFactory::makeUpdaterWindow();
+    const auto& make = presenter ? presenter->subScreens().updaterWindow : nullptr;
+    auto* window = make ? make() : nullptr;
+    if (!window)
+        return;
     updaterWindow_ = window;
     // Wired when made: a window closed before the core reports it ready
     // still gives the gate back, and discovery resumes.

@@ -276,6 +276,9 @@ struct PanelScreen {
         presets.presenter = static_cast<PedalPresetsPresenterWrapper*>(presetsRouter.getPresenter());
         panel.setPresetVC(&presets);
         bridge->linkController(&panel, &panel);
+        SubScreens screens;
+        screens.updaterWindow = [] { return new UpdaterWindow(); };
+        bridge->setSubScreens(std::move(screens));
         panel.setDelegate(&window);
         panel.recordClick = [this](const QString& name) { clicks << name; };
         if (load)
