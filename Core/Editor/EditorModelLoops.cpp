@@ -2,6 +2,7 @@
 // loopPeriod; the subscriptions and queue functions that feed the output loop;
 // and the model's end, which never joins the thread it runs on.
 
+#include "Editor/EditorModel.h"
 #include "Editor/EditorModelLoopState.h"
 
 #include "Utils/StringFormatter.h"
