@@ -10,7 +10,7 @@
 #include "Updater/DeviceScanner.h"
 #include "Updater/Programmer.h"
 #include "Updater/Timing.h"
-#include "Updater/plugins/DeviceInterface.h"
+#include "Updater/plugins/PluginFactory.h"
 #include "VirtualMidi.h"
 
 #include <benchmark/benchmark.h>

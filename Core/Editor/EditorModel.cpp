@@ -5,7 +5,7 @@
 
 #include "DataManager/ValueMapper.h"
 #include "DeviceManager/Device/BaseDevice.h"
-#include "Editor/EditorModelLoops.h"
+#include "Editor/EditorModelLoopState.h"
 #include "Utils/StringFormatter.h"
 
 #include <string_view>

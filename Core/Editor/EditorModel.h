@@ -43,6 +43,8 @@ class BaseDevice;
 
 namespace Editor {
 
+struct EditorModelLoopState;
+
 // A device parameter shown as a control of another kind: the value is stored
 // under `name` after `mapping`.
 struct VirtualParameter {
@@ -165,7 +167,7 @@ private:
     };
     // What the loop threads share with the model and may still touch after
     // it is gone: the run flags, their wake-up, and the pass counts.
-    struct Loops;
+    using Loops = EditorModelLoopState;
     friend struct EditorModelProbe;
 
     void startOutputTimer();

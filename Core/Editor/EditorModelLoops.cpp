@@ -2,7 +2,8 @@
 // loopPeriod; the subscriptions and queue functions that feed the output loop;
 // and the model's end, which never joins the thread it runs on.
 
-#include "Editor/EditorModelLoops.h"
+#include "Editor/EditorModel.h"
+#include "Editor/EditorModelLoopState.h"
 
 #include "Utils/StringFormatter.h"
 #include "Utils/ThreadPool.h"

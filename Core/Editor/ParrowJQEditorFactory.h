@@ -18,6 +18,7 @@
 #include "Editor/EditorFactory.h"
 #include "Editor/EditorModel.h"
 #include "Editor/EditorModelViews.h"
+#include "Editor/ParrowJQEditorStyle.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -78,12 +79,12 @@ public:
     // Whether the view itself is one of the control kinds.
     static bool viewIsControlType(const std::shared_ptr<View>& view);
 
-    static constexpr VLColor buttonOnColor{85, 242, 255, 185};
-    static constexpr VLColor buttonOffColor{255, 255, 255, 102};
-    static constexpr VLColor buttonOnTextColor{0, 0, 0, 204};
-    static constexpr VLColor buttonOffTextColor{255, 255, 255, 102};
-    static constexpr VLColor overlayBackground{37, 37, 37, 255};
-    static constexpr VLColor nilColor{0, 0, 0, 0};
+    static constexpr VLColor buttonOnColor = ParrowJQStyle::buttonOnColor;
+    static constexpr VLColor buttonOffColor = ParrowJQStyle::buttonOffColor;
+    static constexpr VLColor buttonOnTextColor = ParrowJQStyle::buttonOnTextColor;
+    static constexpr VLColor buttonOffTextColor = ParrowJQStyle::buttonOffTextColor;
+    static constexpr VLColor overlayBackground = ParrowJQStyle::overlayBackground;
+    static constexpr VLColor nilColor = ParrowJQStyle::nilColor;
 
     // ---- Pages ----
     // The DUAL/MIXER page; adds its rules to `lists` and its two toggles to

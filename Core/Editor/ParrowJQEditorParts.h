@@ -8,10 +8,11 @@
 #include "Editor/EditorLayout.h"
 #include "Editor/EditorModel.h"
 #include "Editor/EditorModelViews.h"
-#include "Editor/ParrowJQEditorFactory.h"
+#include "Editor/ParrowJQEditorStyle.h"
 #include "Utils/ThreadPool.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -46,10 +47,10 @@ Kind& placed(Kind& view, Size size, std::vector<Constraint> constraints)
 template <class Kind>
 void onOffColours(Kind& button)
 {
-    button.onColor = ParrowJQEditorFactory::buttonOnColor;
-    button.offColor = ParrowJQEditorFactory::buttonOffColor;
-    button.textOnColor = ParrowJQEditorFactory::buttonOnTextColor;
-    button.textOffColor = ParrowJQEditorFactory::buttonOffTextColor;
+    button.onColor = ParrowJQStyle::buttonOnColor;
+    button.offColor = ParrowJQStyle::buttonOffColor;
+    button.textOnColor = ParrowJQStyle::buttonOnTextColor;
+    button.textOffColor = ParrowJQStyle::buttonOffTextColor;
 }
 
 // A control captioned and keyed, sized and placed.
@@ -67,7 +68,7 @@ std::shared_ptr<Kind> control(const std::string& caption, const std::string& key
 
 // A device change runs on the model's input loop; what it asks of the pages
 // runs on the main thread.
-inline ParrowJQEditorFactory::Action onMainThread(ParrowJQEditorFactory::Action work)
+inline std::function<void()> onMainThread(std::function<void()> work)
 {
     return [work = std::move(work)] {
         if (work)

@@ -3,7 +3,7 @@
 #include "Timing.h"
 #include "Utils/StringFormatter.h"
 #include "Utils/ThreadPool.h"
-#include "plugins/DeviceInterface.h"
+#include "plugins/PluginFactory.h"
 #include "plugins/Kavrinth/DcMidiData.h"
 #include "plugins/Kavrinth/DcMidiTrigger.h"
 

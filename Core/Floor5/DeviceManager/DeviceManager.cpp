@@ -671,8 +671,9 @@ void DeviceManager::portsVanished(const std::vector<std::shared_ptr<MidiPort>>& 
     // Each connection on a vanished port ends once, however many of its ports went.
     std::set<std::shared_ptr<MidiDevice>> lost;
     for (const auto& port : ports) {
-        for (auto& connection : port->devices())
-            lost.insert(connection);
+        for (auto& client : port->devices())
+            if (auto connection = std::dynamic_pointer_cast<MidiDevice>(client))
+                lost.insert(std::move(connection));
     }
     for (const auto& connection : lost) {
         log.opDeviceLost(*connection) << "the pedal's port is gone";

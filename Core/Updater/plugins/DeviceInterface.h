@@ -2,8 +2,9 @@
 
 // The firmware plug-in of one model: its command templates and reply patterns
 // by key, and a few fixed properties. The update engine asks the plug-in and
-// never builds a model's messages itself. The factory makes a new plug-in for
-// a 16-bit fidpid (family × 256 + product).
+// never builds a model's messages itself. The factory
+// (Updater/plugins/PluginFactory.h) makes a new plug-in for a 16-bit fidpid
+// (family × 256 + product).
 
 #include <any>
 #include <cstdint>
@@ -80,9 +81,6 @@ private:
     Table table_;
 };
 
-// A new plug-in for the fidpid, or empty for a fidpid without one.
-std::shared_ptr<DeviceInterface> getDeviceInterfaceFromFidPid(std::uint32_t fidpid);
-
 // Two lower-case hex digits per byte, no separators.
 std::string convertFromArrayToString(std::vector<std::uint8_t> bytes);
 // Upper-case hex digits without separators into bytes; a last odd digit is ignored.
@@ -92,20 +90,5 @@ void removeSpaces(std::string& text);
 
 // The models that report a DSP version, in application and bootloader alike.
 bool needDspVersion(std::uint32_t fidpid);
-
-// For tests: while it lives, the factory answers `fidpid` with what `make`
-// returns. Overrides nest; the newest for a code wins.
-class ScopedPluginOverride {
-public:
-    using Maker = std::function<std::shared_ptr<DeviceInterface>()>;
-    ScopedPluginOverride(std::uint32_t fidpid, Maker make);
-    ~ScopedPluginOverride();
-    ScopedPluginOverride(const ScopedPluginOverride&) = delete;
-    ScopedPluginOverride& operator=(const ScopedPluginOverride&) = delete;
-
-private:
-    std::uint32_t fidpid_;
-    std::uint64_t id_;
-};
 
 } // namespace Updater

@@ -4,7 +4,7 @@
 #include "FirmwareMode.h"
 #include "Updater/Programmer.h"
 #include "Updater/plugins/ApplicationPlugin.h"
-#include "Updater/plugins/DeviceInterface.h"
+#include "Updater/plugins/PluginFactory.h"
 #include "Updater/plugins/tindle/TindleInterface.h"
 #include "Updater/plugins/tivik/TivikInterface.h"
 

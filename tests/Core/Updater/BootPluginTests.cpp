@@ -4,7 +4,7 @@
 
 #include "FirmwareMode.h"
 #include "Updater/plugins/BootPlugin.h"
-#include "Updater/plugins/DeviceInterface.h"
+#include "Updater/plugins/PluginFactory.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The plug-in interface, its factory and the hex text helpers.
 
-#include "Updater/plugins/DeviceInterface.h"
+#include "Updater/plugins/PluginFactory.h"
 
 #include <gtest/gtest.h>
 

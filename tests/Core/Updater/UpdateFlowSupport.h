@@ -8,7 +8,7 @@
 #include "FirmwareMode.h"
 #include "UpdaterScannerSupport.h"
 #include "Updater/FwUpdateViewController.h"
-#include "Updater/plugins/DeviceInterface.h"
+#include "Updater/plugins/PluginFactory.h"
 
 #include <atomic>
 

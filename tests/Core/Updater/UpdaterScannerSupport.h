@@ -7,7 +7,7 @@
 #include "SimPedal.h"
 #include "Updater/DeviceScanner.h"
 #include "Updater/Timing.h"
-#include "Updater/plugins/DeviceInterface.h"
+#include "Updater/plugins/PluginFactory.h"
 #include "VirtualMidi.h"
 
 #include <gtest/gtest.h>

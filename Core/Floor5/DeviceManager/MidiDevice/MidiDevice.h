@@ -44,6 +44,7 @@ enum class MessageMode : int { Normal = 0, ReceivingStream = 1 };
 // output thread, matches replies on its input queue and delivers control
 // changes on a thread of their own.
 class MidiDevice : public MidiLog::LogContext<MidiLog::Context::MidiDevice>,
+                   public MidiPortClient,
                    public std::enable_shared_from_this<MidiDevice> {
 public:
     // The fixed waits of a connection. Tests may shorten them; the application
@@ -62,11 +63,11 @@ public:
     MidiDevice& operator=(const MidiDevice&) = delete;
 
     // Identity
-    std::uint8_t channel() const { return channel_; }
+    std::uint8_t channel() const override { return channel_; }
     void channel(std::uint8_t value) { channel_ = value; }
-    DC::Version version() const;
+    DC::Version version() const override;
     void version(const DC::Version& value);
-    int fidpid() const { return fidpid_; }
+    int fidpid() const override { return fidpid_; }
     void setFidpid(unsigned value) { fidpid_ = static_cast<int>(value & 0xFFFF); }
     std::string serialNumber() const;
     void setSerialNumber(std::string serial);
@@ -92,7 +93,7 @@ public:
     void connect(std::shared_ptr<DC::IMidiInputDevice> device);
     void setConnection(std::shared_ptr<MidiOutPort> output, std::shared_ptr<MidiInPort> input,
                        const DC::Version& version);
-    void disconnected();
+    void disconnected() override;
     // Ends the threads and closes the output port.
     void close();
     // Closes the connection, takes it off both of its ports' tables and lets
@@ -131,10 +132,10 @@ public:
     void CurrentTask(std::shared_ptr<PortTask> task);
 
     // Receiving
-    void push(std::shared_ptr<MidiCommand> command);
-    void push(std::shared_ptr<MidiCC> change);
-    void pushPatch(int program);
-    void pushBank(int bank);
+    void push(std::shared_ptr<MidiCommand> command) override;
+    void push(std::shared_ptr<MidiCC> change) override;
+    void pushPatch(int program) override;
+    void pushBank(int bank) override;
     void inputDefault(std::shared_ptr<MidiCommand> frame);
     void inputStreamMode(std::shared_ptr<MidiCommand> frame, MessageMode mode);
     void getPendedData(std::uint16_t timeout);

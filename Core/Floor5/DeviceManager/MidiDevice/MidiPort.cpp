@@ -5,7 +5,6 @@
 #include "DeviceManager/DCDevice/FileCommand.h"
 #include "DeviceManager/Legacy/LegacyMidiCommand.h"
 #include "DeviceManager/MidiComand.h"
-#include "DeviceManager/MidiDevice/MidiDevice.h"
 #include "MidiLogger/MidiLogger.h"
 
 #include <algorithm>
@@ -20,13 +19,13 @@ std::int64_t steadyNowMs()
 }
 
 // Channel messages from firmware older than the model's minimum are ignored.
-bool firmwareTooOld(const MidiDevice& device)
+bool firmwareTooOld(const MidiPortClient& device)
 {
     const auto info = DC::CreateDeviceInfo(static_cast<unsigned>(device.fidpid()));
     return info && device.version() < info->minimumFirmware;
 }
 
-bool takesChannelMessages(const MidiDevice& device)
+bool takesChannelMessages(const MidiPortClient& device)
 {
     const unsigned fidpid = device.fidpid();
     return MidiProtocol::isFamily(fidpid, MidiProtocol::Family::Kavrinth) ||
@@ -70,7 +69,7 @@ MidiPort::MidiPort(MidiPortDirection direction, PortAddress address)
 {
 }
 
-void MidiPort::connect(const std::shared_ptr<MidiDevice>& device)
+void MidiPort::connect(const std::shared_ptr<MidiPortClient>& device)
 {
     if (!device)
         return;
@@ -79,7 +78,7 @@ void MidiPort::connect(const std::shared_ptr<MidiDevice>& device)
     byChannel_[device->channel()] = device;
 }
 
-void MidiPort::removeDevice(const std::shared_ptr<MidiDevice>& device)
+void MidiPort::removeDevice(const std::shared_ptr<MidiPortClient>& device)
 {
     std::lock_guard lock(tablesMutex_);
     for (auto* table : {&byFidpid_, &byChannel_}) {
@@ -90,7 +89,7 @@ void MidiPort::removeDevice(const std::shared_ptr<MidiDevice>& device)
     }
 }
 
-std::shared_ptr<MidiDevice> MidiPort::getDeviceForMidiChannel(int channel) const
+std::shared_ptr<MidiPortClient> MidiPort::getDeviceForMidiChannel(int channel) const
 {
     std::lock_guard lock(tablesMutex_);
     if (auto it = byChannel_.find(channel); it != byChannel_.end())
@@ -102,17 +101,17 @@ std::shared_ptr<MidiDevice> MidiPort::getDeviceForMidiChannel(int channel) const
     return nullptr;
 }
 
-std::shared_ptr<MidiDevice> MidiPort::getDeviceForFidpid(int fidpid) const
+std::shared_ptr<MidiPortClient> MidiPort::getDeviceForFidpid(int fidpid) const
 {
     std::lock_guard lock(tablesMutex_);
     auto it = byFidpid_.find(fidpid);
     return it == byFidpid_.end() ? nullptr : it->second.lock();
 }
 
-std::vector<std::shared_ptr<MidiDevice>> MidiPort::devices() const
+std::vector<std::shared_ptr<MidiPortClient>> MidiPort::devices() const
 {
     std::lock_guard lock(tablesMutex_);
-    std::vector<std::shared_ptr<MidiDevice>> all;
+    std::vector<std::shared_ptr<MidiPortClient>> all;
     for (const auto& [fidpid, entry] : byFidpid_) {
         if (auto device = entry.lock())
             all.push_back(std::move(device));

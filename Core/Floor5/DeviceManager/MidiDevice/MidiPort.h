@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DeviceManager/MidiDevice/MidiIO.h"
+#include "DeviceManager/MidiDevice/Version.h"
 #include "Utils/TimedMutex.h"
 
 #include <atomic>
@@ -17,7 +18,8 @@
 #include <unordered_map>
 #include <vector>
 
-class MidiDevice;
+class MidiCC;
+class MidiCommand;
 class MidiInPort;
 
 enum class MidiPortDirection : int { Input = 0, Output = 1 };
@@ -45,6 +47,24 @@ std::int64_t currentTimeMS();
 // The family byte of a maker frame; the caller makes sure there are five bytes.
 unsigned char getFamilyFromMessage(const std::vector<unsigned char>& message);
 
+// A connection as its ports see it: the keys of their tables and what they
+// hand it (MidiDevice is the one kind).
+class MidiPortClient {
+public:
+    virtual ~MidiPortClient() = default;
+
+    virtual int fidpid() const = 0;
+    virtual std::uint8_t channel() const = 0;
+    virtual DC::Version version() const = 0;
+
+    virtual void push(std::shared_ptr<MidiCommand> command) = 0;
+    virtual void push(std::shared_ptr<MidiCC> change) = 0;
+    virtual void pushPatch(int program) = 0;
+    virtual void pushBank(int bank) = 0;
+    // The port is gone.
+    virtual void disconnected() = 0;
+};
+
 class MidiPort {
 public:
     MidiPort(MidiPortDirection direction, PortAddress address);
@@ -54,17 +74,17 @@ public:
 
     // The port's tables hold their connections weakly: a connection holds its
     // ports, and its device object holds the connection.
-    void connect(const std::shared_ptr<MidiDevice>& device);
+    void connect(const std::shared_ptr<MidiPortClient>& device);
     // Takes the connection out of both tables (and any entry whose connection
     // is gone).
-    void removeDevice(const std::shared_ptr<MidiDevice>& device);
+    void removeDevice(const std::shared_ptr<MidiPortClient>& device);
     void reserveForLongLoad() { ++longLoadCount_; }
     void releaseLongLoad() { --longLoadCount_; }
     bool isScanPaused() const { return longLoadCount_ > 0; }
 
-    std::shared_ptr<MidiDevice> getDeviceForMidiChannel(int channel) const;
-    std::shared_ptr<MidiDevice> getDeviceForFidpid(int fidpid) const;
-    std::vector<std::shared_ptr<MidiDevice>> devices() const;
+    std::shared_ptr<MidiPortClient> getDeviceForMidiChannel(int channel) const;
+    std::shared_ptr<MidiPortClient> getDeviceForFidpid(int fidpid) const;
+    std::vector<std::shared_ptr<MidiPortClient>> devices() const;
 
     virtual void disconnected() {}
 
@@ -77,8 +97,8 @@ public:
 protected:
     std::atomic<int> longLoadCount_{0};
     mutable std::mutex tablesMutex_;
-    std::map<int, std::weak_ptr<MidiDevice>> byFidpid_;
-    std::map<int, std::weak_ptr<MidiDevice>> byChannel_;
+    std::map<int, std::weak_ptr<MidiPortClient>> byFidpid_;
+    std::map<int, std::weak_ptr<MidiPortClient>> byChannel_;
     std::atomic<bool> channelFallback_{false};
     MidiPortDirection direction_;
     PortAddress address_;

@@ -3,9 +3,9 @@
 // What an editor model's two loop threads share with it. A loop may outlive
 // its model by the end of a pass (the model dropped on that loop's thread), so
 // this record is held by the threads as well and is all they touch afterwards.
+// It knows nothing of the model: the model names it EditorModel::Loops.
 
-#include "Editor/EditorModel.h"
-
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -13,7 +13,7 @@
 
 namespace Editor {
 
-struct EditorModel::Loops {
+struct EditorModelLoopState {
     enum Which { Input = 0, Output = 1 };
 
     // False once the model has asked the loops to end.
