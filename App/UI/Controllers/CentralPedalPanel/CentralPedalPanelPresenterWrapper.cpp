@@ -4,7 +4,7 @@
 #include "DeviceManager/Device/BaseDevice.h"
 #include "DeviceManager/KavrinthDisplayObserver/KavrinthDisplayObserver.h"
 #include "DeviceManager/Legacy/LegacyPedal.h"
-#include "UI/Common/DCTypeConverter.h"
+#include "UI/Controllers/CentralPedalPanel/DCTypeConverter.h"
 #include "UI/Controllers/CentralPedalPanel/CentralPedalPanelAdapter.h"
 #include "UI/Controllers/CentralPedalPanel/CentralPedalPanelViewController.h"
 #include "UI/Common/StringConverter.h"
