@@ -6,6 +6,8 @@
 
 #include <QWidget>
 
+#include <algorithm>
+
 QWidget* UINode::initPedalCell(QAbstractItemView* table) const
 {
     const QString id = cellIdentifier();
@@ -44,3 +46,21 @@ QString UIBackupModel::cellIdentifier() const
 {
     return ViewID::rawValue(ViewID::LeftPanelTableCell::backupTableCellView);
 }
+
+namespace LibraryStructs {
+
+bool isContainsDeletedNodesOnly(const std::vector<std::shared_ptr<UINode>>& nodes)
+{
+    const bool anyDeleted = std::any_of(nodes.begin(), nodes.end(), [](const auto& n) { return n && n->isDeleted; });
+    const bool anyKept = std::any_of(nodes.begin(), nodes.end(), [](const auto& n) { return n && !n->isDeleted; });
+    return anyDeleted && !anyKept;
+}
+
+bool isContainsDeletedAndNotDeletedNodes(const std::vector<std::shared_ptr<UINode>>& nodes)
+{
+    const bool anyDeleted = std::any_of(nodes.begin(), nodes.end(), [](const auto& n) { return n && n->isDeleted; });
+    const bool anyKept = std::any_of(nodes.begin(), nodes.end(), [](const auto& n) { return n && !n->isDeleted; });
+    return anyDeleted && anyKept;
+}
+
+} // namespace LibraryStructs

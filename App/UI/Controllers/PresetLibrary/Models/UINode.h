@@ -138,3 +138,12 @@ inline std::optional<SearchCategory> makeSearchCategory(int rawValue)
         return static_cast<SearchCategory>(rawValue);
     return std::nullopt;
 }
+
+namespace LibraryStructs {
+
+// Some row is deleted and none is not.
+bool isContainsDeletedNodesOnly(const std::vector<std::shared_ptr<UINode>>& nodes);
+// Some row is deleted and some is not.
+bool isContainsDeletedAndNotDeletedNodes(const std::vector<std::shared_ptr<UINode>>& nodes);
+
+} // namespace LibraryStructs
