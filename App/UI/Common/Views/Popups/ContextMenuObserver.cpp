@@ -1,4 +1,4 @@
-#include "UI/Controllers/ContextMenu/ContextMenuObserver.h"
+#include "UI/Common/Views/Popups/ContextMenuObserver.h"
 
 #include "UI/Common/Views/Popups/PopupWindowView.h"
 

@@ -1,4 +1,4 @@
-#include "UI/Controllers/EditorPanel/Common/Views/EditorChoiceMenuItem.h"
+#include "UI/Common/Views/Popups/EditorChoiceMenuItem.h"
 
 #include "UI/Common/OrvelColors.h"
 #include "UI/Common/Views/OrvelImageView.h"

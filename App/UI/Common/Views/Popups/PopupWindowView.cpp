@@ -6,7 +6,7 @@
 #include "UI/Common/Constants.h"
 #include "UI/Common/LayerStyle.h"
 #include "UI/Common/OrvelColors.h"
-#include "UI/Controllers/ContextMenu/ContextMenuObserver.h"
+#include "UI/Common/Views/Popups/ContextMenuObserver.h"
 #include "UI/Window/MainWindow.h"
 
 #include <QApplication>
