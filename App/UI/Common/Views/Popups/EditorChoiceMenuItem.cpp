@@ -3,7 +3,7 @@
 #include "UI/Common/OrvelColors.h"
 #include "UI/Common/Views/OrvelImageView.h"
 
-EditorChoiceMenuItem::EditorChoiceMenuItem(int value, ChoiceListExpandMenu::Choice linkedChoice,
+EditorChoiceMenuItem::EditorChoiceMenuItem(int value, ChoiceListChoice linkedChoice,
                                            OrvelImageView* imageViewDone, OrvelTextField* titleLabel,
                                            std::shared_ptr<IconViewContainer> leftView, OrvelButton* button,
                                            std::optional<QColor> titleColorMouseExited,
