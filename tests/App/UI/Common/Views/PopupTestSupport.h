@@ -2,7 +2,6 @@
 
 #include "UI/Common/OrvelColors.h"
 #include "UI/Common/Views/Popups/PopupWindowView.h"
-#include "UI/Common/Views/Popups/ContextMenuObserver.h"
 
 #include "App/UI/ScreenTestSupport.h"
 

@@ -1,6 +1,5 @@
 #include "UI/Common/AppNotifications.h"
 #include "UI/Common/Views/Popups/PopupWindowView.h"
-#include "UI/Common/Views/Popups/ContextMenuObserver.h"
 #include "SystemLayer/AppNotificationCenter.h"
 
 #include "App/UI/Common/Views/PopupTestSupport.h"

@@ -6,7 +6,7 @@
 #include "UI/Common/ControllerFactory.h"
 #include "UI/Common/OrvelButton.h"
 #include "UI/Common/OrvelColors.h"
-#include "UI/Common/Views/Popups/ContextMenuObserver.h"
+#include "UI/Common/Views/Popups/PopupWindowView.h"
 #include "UI/Controllers/OrvelContextMenu/MenuConstructor.h"
 #include "UI/Window/MainWindow.h"
 #include "UI/Window/MainWindowController.h"

@@ -7,7 +7,7 @@
 #include "UI/Common/OrvelButton.h"
 #include "UI/Common/OrvelColors.h"
 #include "UI/Controllers/AlertMenu/AlertMenuViewController.h"
-#include "UI/Common/Views/Popups/ContextMenuObserver.h"
+#include "UI/Common/Views/Popups/PopupWindowView.h"
 #include "UI/Controllers/OrvelContextMenu/OrvelContextMenu.h"
 #include "UI/Controllers/PedalPicker/PedalPickerPresenterWrapper.h"
 #include "UI/Controllers/PedalPicker/PedalPickerViewController.h"
