@@ -1,14 +1,12 @@
 #include "UI/Common/Views/SearchBarView.h"
 
 #include "UI/Common/ColorExtensions.h"
-#include "UI/Common/ControllerFactory.h"
 #include "UI/Common/Images.h"
 #include "UI/Common/LayerStyle.h"
 #include "UI/Common/OrvelButton.h"
 #include "UI/Common/OrvelColors.h"
 #include "UI/Common/OrvelFont.h"
 #include "UI/Common/Views/OrvelImageView.h"
-#include "UI/Controllers/FilterView/FilterViewController.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -38,7 +36,15 @@ QIcon tinted(const QIcon& image, QSize size, double ratio, const QColor& color)
     return QIcon(pixmap);
 }
 
+SearchBarFilterScreens& filterScreens()
+{
+    static SearchBarFilterScreens screens;
+    return screens;
+}
+
 } // namespace
+
+void SearchBarView::setFilterScreens(SearchBarFilterScreens screens) { filterScreens() = std::move(screens); }
 
 const QString SearchBarView::placeholderSearchString = QStringLiteral("Search");
 
@@ -380,15 +386,15 @@ void SearchBarView::categoryButtonClicked()
 
 void SearchBarView::openFilter()
 {
-    FilterViewController* controller = ControllerFactory::shared().createFilterViewRouter();
+    const SearchBarFilterScreens& screens = filterScreens();
+    FilterViewController* controller = screens.make ? screens.make(filterButton_) : nullptr;
     if (!controller)
         return;
-    controller->ignoreClickView = filterButton_;
     if (auto* owner = delegate()) {
         owner->searchBarWantShowFilter(controller);
         return;
     }
     // Nobody to show it: the screen ends at once.
-    ControllerFactory::shared().close(controller);
-    controller->deleteLater();
+    if (screens.end)
+        screens.end(controller);
 }

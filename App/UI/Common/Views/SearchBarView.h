@@ -9,12 +9,22 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 class FilterViewController;
 class OrvelButton;
 class QPushButton;
+
+// The filter screen a search bar's filter button opens: `make` makes one for
+// the button (which the screen's outside clicks ignore), `end` ends one that
+// nobody shows. The filter screen installs them (FilterViewPresenterWrapper.cpp);
+// without them the button opens nothing.
+struct SearchBarFilterScreens {
+    std::function<FilterViewController*(QWidget* filterButton)> make;
+    std::function<void(FilterViewController* screen)> end;
+};
 
 // The owner of a search bar.
 class SearchBarViewDelegate {
@@ -87,6 +97,9 @@ public:
     const std::vector<SuggestionEntry>& suggestions() const { return suggestions_; }
 
     static const QString placeholderSearchString;
+
+    // For every bar of the process.
+    static void setFilterScreens(SearchBarFilterScreens screens);
 
 private:
     void commonInit();

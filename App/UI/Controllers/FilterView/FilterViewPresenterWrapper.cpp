@@ -3,7 +3,28 @@
 #include "Controllers/FilterView/FilterViewPresenter.h"
 #include "UI/Common/ColorExtensions.h"
 #include "UI/Common/ControllerFactory.h"
+#include "UI/Common/Views/SearchBarView.h"
 #include "UI/Controllers/FilterView/FilterViewController.h"
+
+namespace {
+
+// The search bars' filter button opens this screen, made by the screen factory.
+[[maybe_unused]] const bool filterScreensInstalled = [] {
+    SearchBarView::setFilterScreens(
+        {[](QWidget* filterButton) -> FilterViewController* {
+             FilterViewController* controller = ControllerFactory::shared().createFilterViewRouter();
+             if (controller)
+                 controller->ignoreClickView = filterButton;
+             return controller;
+         },
+         [](FilterViewController* controller) {
+             ControllerFactory::shared().close(controller);
+             controller->deleteLater();
+         }});
+    return true;
+}();
+
+} // namespace
 
 FilterViewPresenterWrapper::FilterViewPresenterWrapper(FilterViewPresenter* presenter)
     : mPresenter(presenter), adapter(std::make_shared<FilterViewAdapter>())
