@@ -1,4 +1,4 @@
-#include "UI/Controllers/PresetLibrary/Models/UINode.h"
+#include "UI/Common/Models/UINode.h"
 
 #include "UI/Common/EventFilteringViews.h"
 #include "UI/Common/ViewID.h"

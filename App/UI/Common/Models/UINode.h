@@ -1,7 +1,7 @@
 #pragma once
 
 #include "UI/Common/UIPedalType.h"
-#include "UI/Controllers/PresetLibrary/LibraryStructs.h"
+#include "UI/Common/Models/LibraryStructs.h"
 
 #include <QColor>
 #include <QIcon>

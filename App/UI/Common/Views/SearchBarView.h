@@ -4,7 +4,7 @@
 #include "UI/Common/Views/SuggestionsWindow.h"
 #include "UI/Common/Views/SuggestionsWindowController.h"
 #include "UI/Common/WeakDelegate.h"
-#include "UI/Controllers/PresetLibrary/Models/UINode.h"
+#include "UI/Common/Models/UINode.h"
 
 #include <QPointer>
 #include <QWidget>

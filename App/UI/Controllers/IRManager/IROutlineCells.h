@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UI/Controllers/PresetLibrary/LibraryStructs.h"
+#include "UI/Common/Models/LibraryStructs.h"
 
 #include <QColor>
 #include <QIcon>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Controllers/IRManager/IRManagerNodeModel.h"
-#include "UI/Controllers/PresetLibrary/LibraryStructs.h"
+#include "UI/Common/Models/LibraryStructs.h"
 
 #include <QAbstractItemModel>
 #include <QPointer>

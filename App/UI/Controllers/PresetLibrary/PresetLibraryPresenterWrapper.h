@@ -4,7 +4,7 @@
 #include "Models/PresetEngine.h"
 #include "UI/Common/IRouter.h"
 #include "UI/Controllers/PresetLibrary/PresetLibraryBridge.h"
-#include "UI/Controllers/PresetLibrary/Models/UINode.h"
+#include "UI/Common/Models/UINode.h"
 #include "UI/Window/MainWindowProtocols.h"
 
 #include <QList>

@@ -13,7 +13,7 @@
 #include "UI/Common/ViewUtilities.h"
 #include "UI/Controllers/PedalPresets/PedalPresetsViewController.h"
 #include "UI/Controllers/PedalPresets/Views/PedalPresetTableCellView.h"
-#include "UI/Controllers/PresetLibrary/Models/UINode.h"
+#include "UI/Common/Models/UINode.h"
 #include "UI/Controllers/PresetLibrary/PresetLibraryViewController.h"
 #include "UI/Controllers/SaveAs/DestinationFieldConfigurator.h"
 #include "UI/Controllers/SaveAs/SaveAsPresenterWrapper.h"

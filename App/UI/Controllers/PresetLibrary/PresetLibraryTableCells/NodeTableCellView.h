@@ -3,7 +3,7 @@
 #include "UI/Common/OrvelTextView.h"
 #include "UI/Common/Views/CustomOrvelTextView.h"
 #include "UI/Common/WeakDelegate.h"
-#include "UI/Controllers/PresetLibrary/LibraryStructs.h"
+#include "UI/Common/Models/LibraryStructs.h"
 
 #include <QColor>
 #include <QWidget>
