@@ -1,5 +1,7 @@
 #include "UI/Controllers/EditorPanel/EditorView.h"
 
+#include "UI/Controllers/EditorPanel/NibLoadableRegistrations.h"
+
 #include "Editor/EditorModel.h"
 #include "UI/Common/LayerStyle.h"
 #include "UI/Common/OrvelColors.h"
@@ -580,3 +582,5 @@ void EditorView::updateUIDependsOnStateSwitch(ResizableCustomViewState state)
     }
     }
 }
+
+const bool NibLoadable::Registered::editorView = NibLoadable::registerClass<EditorView>();
