@@ -120,6 +120,14 @@ std::optional<QFont> labelFont(bool bold, int size)
 
 } // namespace
 
+std::optional<QString> EditorView::controlClassName(std::int32_t viewType)
+{
+    const auto made = controlClass(static_cast<ViewType>(viewType));
+    if (!made)
+        return std::nullopt;
+    return QString::fromLatin1(made->name);
+}
+
 EditorView::EditorView(QWidget* parent) : QWidget(parent)
 {
     setIbBackgroundColor(this, OrvelColors::accent2());
