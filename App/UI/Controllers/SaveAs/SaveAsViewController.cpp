@@ -14,6 +14,7 @@
 #include "UI/Controllers/PedalPresets/PedalPresetsViewController.h"
 #include "UI/Controllers/PedalPresets/Views/PedalPresetTableCellView.h"
 #include "UI/Common/Models/UINode.h"
+#include "UI/Controllers/PresetLibrary/PresetLibraryTableCells/LibraryCells.h"
 #include "UI/Controllers/PresetLibrary/PresetLibraryViewController.h"
 #include "UI/Controllers/SaveAs/DestinationFieldConfigurator.h"
 #include "UI/Controllers/SaveAs/SaveAsPresenterWrapper.h"

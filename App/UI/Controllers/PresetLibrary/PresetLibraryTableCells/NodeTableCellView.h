@@ -108,7 +108,3 @@ private:
     QWidget* selectorView_ = nullptr;
     QWidget* selectorFrameView_ = nullptr;
 };
-
-// Lists the four library cells (and a plain cell for the cabinet rows)
-// under their identifiers; once per program.
-void registerLibraryCells();
