@@ -215,7 +215,7 @@ PresetLibraryPresenterWrapper::~PresetLibraryPresenterWrapper()
 {
     if (presetLibraryPresenterWrapper() == this)
         presetLibraryPresenterWrapper() = nullptr;
-    adapter_->link(nullptr);
+    adapter_->link(nullptr, nullptr, nullptr);
 }
 
 PresetLibraryPresenterWrapper* PresetLibraryPresenterWrapper::live() { return presetLibraryPresenterWrapper(); }
