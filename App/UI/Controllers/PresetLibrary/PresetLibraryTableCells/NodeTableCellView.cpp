@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr int kNameHeight = 22;
+constexpr int kCellNameHeight = 22;
 constexpr int kNameRightInset = 8;
 
 // A part drawn by a function, never in the pointer's way.
@@ -187,7 +187,7 @@ void NodeTableCellView::layoutParts()
 
 void NodeTableCellView::placeName(int left, int right)
 {
-    titleNameLabel_->setGeometry(left, (height() - kNameHeight) / 2, std::max(0, right - left), kNameHeight);
+    titleNameLabel_->setGeometry(left, (height() - kCellNameHeight) / 2, std::max(0, right - left), kCellNameHeight);
 }
 
 void NodeTableCellView::reportChevronClick()
