@@ -1,10 +1,12 @@
 #include "UI/Common/AppNotifications.h"
+#include "UI/Common/Views/Popups/PopupHost.h"
 #include "UI/Common/Views/Popups/PopupWindowView.h"
 #include "SystemLayer/AppNotificationCenter.h"
 
 #include "App/UI/Common/Views/PopupTestSupport.h"
 
 #include <QLabel>
+#include <QMainWindow>
 #include <QPushButton>
 #include <QSignalSpy>
 
@@ -144,6 +146,30 @@ TEST_F(PopupHostTest, AnObserverSubscribedThroughAPopupHearsEveryEndUntilItsPopu
     AppNotificationCenter::defaultCenter().post(QStringLiteral("somethingElse"));
     EXPECT_EQ(heard, 2);
     EXPECT_EQ(other, 0);
+}
+
+// The window a popup opens in is the installed host, ahead of the first main
+// window there is; once the host has gone, that first main window again.
+TEST_F(PopupHostTest, OpensInTheInstalledHostWhileItLives)
+{
+    auto host = std::make_unique<QMainWindow>();
+    auto* hostContent = new QWidget;
+    hostContent->setObjectName(QStringLiteral("hostContent"));
+    host->setCentralWidget(hostContent);
+    ASSERT_TRUE(screentest::showAndExpose(*host, QRect(60, 60, 600, 400)));
+    ASSERT_EQ(PopupWindowView::firstMainWindow(), window.get()) << "no host yet";
+
+    PopupHost::install(host.get());
+    EXPECT_EQ(PopupWindowView::firstMainWindow(), host.get());
+    auto* popup = new PopupWindowView(QSizeF(120, 60));
+    popup->showMenu(QPointF(40, 300));
+    EXPECT_EQ(popup->parentWidget(), hostContent);
+    EXPECT_EQ(ContextMenuObserver::shared().openMenu(), popup);
+    EXPECT_TRUE(screentest::saveScreen(*host, QStringLiteral("popup-in-host")));
+
+    host.reset();
+    EXPECT_FALSE(ContextMenuObserver::shared().openMenu()) << "it went with its window";
+    EXPECT_EQ(PopupWindowView::firstMainWindow(), window.get());
 }
 
 TEST(PopupWithoutWindow, ShowsAndRegistersNothing)
