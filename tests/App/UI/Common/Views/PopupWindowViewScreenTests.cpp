@@ -148,26 +148,30 @@ TEST_F(PopupHostTest, AnObserverSubscribedThroughAPopupHearsEveryEndUntilItsPopu
     EXPECT_EQ(other, 0);
 }
 
-// The window a popup opens in is the installed host, ahead of the first main
-// window there is; once the host has gone, that first main window again.
+// The window a popup opens in is the installed host, which the search of the
+// top-level windows would not find; once the host has gone, the first main
+// window there is again.
 TEST_F(PopupHostTest, OpensInTheInstalledHostWhileItLives)
 {
-    auto host = std::make_unique<QMainWindow>();
+    // A main window laid inside the fixture's content, not a window of its own.
+    QPointer<QMainWindow> host = new QMainWindow(content);
+    host->setWindowFlags(Qt::Widget);
     auto* hostContent = new QWidget;
     hostContent->setObjectName(QStringLiteral("hostContent"));
     host->setCentralWidget(hostContent);
-    ASSERT_TRUE(screentest::showAndExpose(*host, QRect(60, 60, 600, 400)));
+    host->setGeometry(20, 20, 600, 400);
+    host->show();
     ASSERT_EQ(PopupWindowView::firstMainWindow(), window.get()) << "no host yet";
 
-    PopupHost::install(host.get());
-    EXPECT_EQ(PopupWindowView::firstMainWindow(), host.get());
+    PopupHost::install(host);
+    EXPECT_EQ(PopupWindowView::firstMainWindow(), host.data());
     auto* popup = new PopupWindowView(QSizeF(120, 60));
     popup->showMenu(QPointF(40, 300));
     EXPECT_EQ(popup->parentWidget(), hostContent);
     EXPECT_EQ(ContextMenuObserver::shared().openMenu(), popup);
-    EXPECT_TRUE(screentest::saveScreen(*host, QStringLiteral("popup-in-host")));
+    EXPECT_TRUE(screentest::saveScreen(*window, QStringLiteral("popup-in-host")));
 
-    host.reset();
+    delete host.data();
     EXPECT_FALSE(ContextMenuObserver::shared().openMenu()) << "it went with its window";
     EXPECT_EQ(PopupWindowView::firstMainWindow(), window.get());
 }
