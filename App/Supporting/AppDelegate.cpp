@@ -7,7 +7,7 @@
 #include "UI/Common/DisplayLinkAnimator.h"
 #include "UI/Common/OrvelColors.h"
 #include "UI/Common/OrvelStyle.h"
-#include "UI/Controllers/ContextMenu/ContextMenuObserver.h"
+#include "UI/Common/Views/Popups/PopupWindowView.h"
 #include "UI/Window/MainWindowLayout.h"
 
 #include <QApplication>

@@ -24,7 +24,7 @@
 #include "UI/Common/OrvelTextView.h"
 #include "UI/Common/SheetPresentation.h"
 #include "UI/Common/SheetWidgets.h"
-#include "UI/Controllers/ContextMenu/ContextMenuObserver.h"
+#include "UI/Common/Views/Popups/PopupWindowView.h"
 #include "UI/Controllers/PresetLibrary/ImportPresetsViewController.h"
 #include "UI/Controllers/PresetLibrary/LibrarySheetParts.h"
 #include "UI/Controllers/PresetLibrary/PresetLibraryAdapter.h"

@@ -2,6 +2,7 @@
 
 #include "UI/Window/MainWindowController.h"
 #include "UI/Window/MainWindowLayout.h"
+#include "UI/Common/Views/Popups/PopupHost.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -25,6 +26,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     setMinimumSize(static_cast<int>(MainWindowLayout::minimumAppWidth),
                    static_cast<int>(MainWindowLayout::minimumAppHeight));
     mainWindow = this;
+    PopupHost::install(this);
 }
 
 MainWindow::~MainWindow() = default;

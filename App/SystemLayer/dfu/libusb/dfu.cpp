@@ -1,6 +1,6 @@
 #include "dfu.h"
 
-#include "dfu_util.h"
+#include "dfu_support.h"
 #include "usb_seam.h"
 
 #include <exception>

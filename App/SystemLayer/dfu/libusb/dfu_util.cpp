@@ -4,13 +4,10 @@
 #include "quirks.h"
 #include "usb_seam.h"
 
-#include "Updater/Timing.h"
 
 #include <cerrno>
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
-#include <mutex>
 
 namespace dfu {
 
@@ -35,13 +32,6 @@ namespace {
 
 constexpr unsigned int descriptorTimeout = 1000;
 constexpr int maxPathPorts = 8;
-
-std::mutex warningMutex;
-WarningSink& warningSink()
-{
-    static WarningSink sink;
-    return sink;
-}
 
 bool matches(int criterion, int value) { return criterion < 0 || criterion == value; }
 bool matchesText(const char* criterion, const std::string& value)
@@ -324,32 +314,5 @@ const char* get_path(libusb_device* device)
     }
     return path_buf;
 }
-
-void warnx(const char* format, ...)
-{
-    char line[1024];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(line, sizeof(line), format, args);
-    va_end(args);
-    std::string text = line;
-    while (!text.empty() && text.back() == '\n')
-        text.pop_back();
-
-    std::lock_guard lock(warningMutex);
-    if (warningSink())
-        warningSink()(text);
-    else
-        std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, text.c_str());
-}
-
-WarningSink set_warning_sink(WarningSink sink)
-{
-    std::lock_guard lock(warningMutex);
-    std::swap(warningSink(), sink);
-    return sink;
-}
-
-void milli_sleep(unsigned int milliseconds) { Updater::Timing::sleep(std::chrono::milliseconds(milliseconds)); }
 
 } // namespace dfu

@@ -1,16 +1,15 @@
 #pragma once
 
 // Finding DFU interfaces on the attached USB devices, the match criteria the
-// search applies, the descriptor and string helpers it uses, and the
-// transport's warnings and waits.
+// search applies, and the descriptor and string helpers it uses; with them
+// the transport's warnings and waits (dfu_support.h).
 
 #include "dfu.h"
+#include "dfu_support.h"
 
 #include <libusb.h>
 
 #include <cstdint>
-#include <functional>
-#include <string>
 
 namespace dfu {
 
@@ -51,15 +50,5 @@ int get_utf8_string_descriptor(libusb_device_handle* device, std::uint8_t index,
                                int length);
 // "bus-port.port..." into path_buf.
 const char* get_path(libusb_device* device);
-
-// One warning line, printf-style; a trailing line feed is dropped.
-void warnx(const char* format, ...) __attribute__((format(printf, 1, 2)));
-// Where warnings go: standard error, after the program's name, unless a sink
-// is set. Returns the sink it replaces.
-using WarningSink = std::function<void(const std::string& line)>;
-WarningSink set_warning_sink(WarningSink sink);
-
-// Waits through the updater's timing record.
-void milli_sleep(unsigned int milliseconds);
 
 } // namespace dfu

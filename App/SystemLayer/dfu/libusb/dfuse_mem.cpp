@@ -1,6 +1,6 @@
 #include "dfuse_mem.h"
 
-#include "dfu_util.h"
+#include "dfu_support.h"
 
 #include <cctype>
 #include <optional>

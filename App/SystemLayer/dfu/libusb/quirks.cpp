@@ -1,7 +1,7 @@
 #include "quirks.h"
 
 #include "dfu.h"
-#include "dfu_util.h"
+#include "dfu_support.h"
 #include "dfuse_mem.h"
 
 namespace dfu {

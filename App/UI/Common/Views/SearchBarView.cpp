@@ -7,8 +7,6 @@
 #include "UI/Common/OrvelColors.h"
 #include "UI/Common/OrvelFont.h"
 #include "UI/Common/Views/OrvelImageView.h"
-#include "UI/Controllers/FilterView/FilterViewController.h"
-#include "UI/Controllers/FilterView/FilterViewPresenterWrapper.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -380,16 +378,14 @@ void SearchBarView::categoryButtonClicked()
 
 void SearchBarView::openFilter()
 {
-    FilterViewController* controller = filterScreen_ ? filterScreen_() : nullptr;
+    FilterViewController* controller = filterScreens_.make ? filterScreens_.make(filterButton_) : nullptr;
     if (!controller)
         return;
-    controller->ignoreClickView = filterButton_;
     if (auto* owner = delegate()) {
         owner->searchBarWantShowFilter(controller);
         return;
     }
     // Nobody to show it: the screen ends at once.
-    if (controller->presenter)
-        controller->presenter->close();
-    controller->deleteLater();
+    if (filterScreens_.end)
+        filterScreens_.end(controller);
 }

@@ -4,7 +4,7 @@
 #include "UI/Common/Views/SuggestionsWindow.h"
 #include "UI/Common/Views/SuggestionsWindowController.h"
 #include "UI/Common/WeakDelegate.h"
-#include "UI/Controllers/PresetLibrary/Models/UINode.h"
+#include "UI/Common/Models/UINode.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -16,6 +16,16 @@
 class FilterViewController;
 class OrvelButton;
 class QPushButton;
+
+// The filter screen a search bar's filter button opens: `make` makes one for
+// the button (which the screen's outside clicks ignore), `end` ends one that
+// nobody shows. The screen that holds the bar gives them
+// (FilterViewPresenterWrapper::searchBarScreens); without them the button
+// opens nothing.
+struct SearchBarFilterScreens {
+    std::function<FilterViewController*(QWidget* filterButton)> make;
+    std::function<void(FilterViewController* screen)> end;
+};
 
 // The owner of a search bar.
 class SearchBarViewDelegate {
@@ -62,8 +72,8 @@ public:
 
     void setDelegate(SearchBarViewDelegate* delegate) { delegate_.set(delegate); }
     SearchBarViewDelegate* delegate() const { return delegate_.get(); }
-    // Makes the filter popup the filter button opens; none: the button opens nothing.
-    void setFilterScreen(std::function<FilterViewController*()> make) { filterScreen_ = std::move(make); }
+    // What the filter button opens; none: the button opens nothing.
+    void setFilterScreens(SearchBarFilterScreens screens) { filterScreens_ = std::move(screens); }
 
     bool autocompleteEnabled = true;
     bool isEnabled() const { return enabled_; }
@@ -105,7 +115,7 @@ private:
     void reset();
 
     WeakDelegate<SearchBarViewDelegate> delegate_;
-    std::function<FilterViewController*()> filterScreen_;
+    SearchBarFilterScreens filterScreens_;
     std::unique_ptr<SuggestionsWindowController> suggestionsController_;
     bool suggestionsShown_ = false;
     std::vector<SuggestionEntry> suggestions_;

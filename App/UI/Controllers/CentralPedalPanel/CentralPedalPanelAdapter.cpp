@@ -1,19 +1,21 @@
 #include "UI/Controllers/CentralPedalPanel/CentralPedalPanelAdapter.h"
 
-#include "UI/Controllers/CentralPedalPanel/CentralPedalPanelPresenterWrapper.h"
-
-void CentralPedalPanelAdapter::link(CentralPedalPanelPresenterWrapper* owner) { wrapper = owner; }
+void CentralPedalPanelAdapter::link(QObject* owner, CentralPedalPanelAdapterOwner* receiver)
+{
+    owner_ = owner;
+    receiver_ = receiver;
+}
 
 void CentralPedalPanelAdapter::drop()
 {
-    if (currentDeviceConnected && wrapper)
-        wrapper->drop();
+    if (currentDeviceConnected && owner_)
+        receiver_->drop();
 }
 
 void CentralPedalPanelAdapter::selectPedal(int index)
 {
-    if (wrapper)
-        wrapper->pedalSelectedByUser(static_cast<std::int32_t>(index));
+    if (owner_)
+        receiver_->pedalSelectedByUser(static_cast<std::int32_t>(index));
 }
 
 void CentralPedalPanelAdapter::setPedalList(const QList<CentralPedalModelData>& list)

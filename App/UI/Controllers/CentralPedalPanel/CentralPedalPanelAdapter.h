@@ -7,7 +7,15 @@
 #include <QObject>
 #include <QPointer>
 
-class CentralPedalPanelPresenterWrapper;
+#include <cstdint>
+
+// What the adapter hands back to the bridge that owns it.
+class CentralPedalPanelAdapterOwner {
+public:
+    virtual ~CentralPedalPanelAdapterOwner() = default;
+    virtual void drop() = 0;
+    virtual void pedalSelectedByUser(std::int32_t index) = 0;
+};
 
 // What the adapter reports to the view controller. Nothing in this system
 // calls it: the panel always shows its 3D view and hears of no drag session.
@@ -27,8 +35,13 @@ class CentralPedalPanelAdapter : public QObject {
 public:
     using QObject::QObject;
 
-    // The bridge that owns this adapter; held weakly.
-    void link(CentralPedalPanelPresenterWrapper* wrapper);
+    // The bridge that owns this adapter; held weakly, through its object.
+    void link(QObject* owner, CentralPedalPanelAdapterOwner* receiver);
+    template <class Owner>
+    void link(Owner* owner)
+    {
+        link(owner, owner);
+    }
     void setDelegate(CentralPedalPanelAdapterDelegate* delegate) { delegate_.set(delegate); }
     CentralPedalPanelAdapterDelegate* delegate() const { return delegate_.get(); }
 
@@ -47,7 +60,8 @@ public:
 
 private:
     QList<CentralPedalModelData> pedalList;
-    QPointer<CentralPedalPanelPresenterWrapper> wrapper;
+    QPointer<QObject> owner_;
+    CentralPedalPanelAdapterOwner* receiver_ = nullptr;
     WeakDelegate<CentralPedalPanelAdapterDelegate> delegate_;
     bool currentDeviceConnected = false;
 };

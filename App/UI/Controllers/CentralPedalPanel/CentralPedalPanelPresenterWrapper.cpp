@@ -4,9 +4,8 @@
 #include "DeviceManager/Device/BaseDevice.h"
 #include "DeviceManager/KavrinthDisplayObserver/KavrinthDisplayObserver.h"
 #include "DeviceManager/Legacy/LegacyPedal.h"
-#include "UI/Common/DCTypeConverter.h"
+#include "UI/Controllers/CentralPedalPanel/DCTypeConverter.h"
 #include "UI/Controllers/CentralPedalPanel/CentralPedalPanelAdapter.h"
-#include "UI/Controllers/CentralPedalPanel/CentralPedalPanelViewController.h"
 #include "UI/Common/StringConverter.h"
 
 #include <QtDebug>
@@ -57,11 +56,6 @@ CentralPedalPanelPresenterWrapper::~CentralPedalPanelPresenterWrapper()
 }
 
 CentralPedalPanelPresenterWrapper* CentralPedalPanelPresenterWrapper::shared() { return sharedSlot().data(); }
-
-void CentralPedalPanelPresenterWrapper::linkController(CentralPedalPanelViewController* controller)
-{
-    linkController(controller, controller);
-}
 
 void CentralPedalPanelPresenterWrapper::linkController(QObject* owner, CentralPedalPanelControllerInput* controller)
 {

@@ -2,6 +2,7 @@
 
 #include "Controllers/CentralPedalPanel/CentralPedalPanelPresenter.h"
 #include "UI/Common/IRouter.h"
+#include "UI/Controllers/CentralPedalPanel/CentralPedalPanelAdapter.h"
 #include "UI/Controllers/CentralPedalPanel/Model/CentralPedalModelData.h"
 
 #include <QObject>
@@ -10,9 +11,7 @@
 #include <memory>
 
 class CentralPanelSleeper;
-class CentralPedalPanelAdapter;
 class CentralPedalPanelInterractor;
-class CentralPedalPanelViewController;
 
 // What the central panel's bridge tells its view controller, on the main thread.
 class CentralPedalPanelControllerInput {
@@ -34,7 +33,10 @@ public:
 // and hands them to the view controller and the adapter, and it takes the
 // view's actions to the presenter. One exists at a time; it sits in a
 // process-wide slot while it lives. Main thread, except sendParameterChange.
-class CentralPedalPanelPresenterWrapper : public QObject, public PresenterBridge, public CentralPedalPanelPresenterOutput {
+class CentralPedalPanelPresenterWrapper : public QObject,
+                                          public PresenterBridge,
+                                          public CentralPedalPanelPresenterOutput,
+                                          public CentralPedalPanelAdapterOwner {
     Q_OBJECT
 public:
     // initWith: keeps the presenter, makes the adapter, takes the slot and
@@ -45,21 +47,26 @@ public:
     // The panel's bridge while it lives.
     static CentralPedalPanelPresenterWrapper* shared();
 
-    void linkController(CentralPedalPanelViewController* controller);
     void linkController(QObject* owner, CentralPedalPanelControllerInput* controller);
+    // A view controller that is itself the input.
+    template <class Controller>
+    void linkController(Controller* controller)
+    {
+        linkController(controller, controller);
+    }
     CentralPedalPanelControllerInput* controller() const;
     CentralPedalPanelAdapter* getAdapter() const { return adapter; }
     int getSelectedIndex() const;
 
     // ---- from the view
-    void pedalSelectedByUser(std::int32_t index);
+    void pedalSelectedByUser(std::int32_t index) override;
     void singlePresentationStyleClick();
     void multiPresentationStyleClick();
     // From the parameter queue's worker.
     void sendParameterChange(const QString& id, std::int32_t value, const QString& esn);
     void startEditControl();
     void endEditControl();
-    void drop();
+    void drop() override;
 
     // ---- CentralPedalPanelPresenterOutput
     void deviceListUpdated(const std::vector<DevicePtr>& devices) override;

@@ -45,6 +45,14 @@ public:
 using UIProfilerPtr = std::shared_ptr<UIProfiler>;
 
 // What the window adopts to be the adapter's delegate; the adapter calls it never.
+// What the profiler's bridge tells its view controller, on the main thread.
+class DebugMidiProfilerControllerInput {
+public:
+    virtual ~DebugMidiProfilerControllerInput() = default;
+    virtual void portUpdated(const UIProfilerPortPtr& updatedPort) = 0;
+    virtual void profilerEventUpdated(const UIProfilerEventPtr& event) = 0;
+};
+
 class DebugMidiProfilerAdapterDelegate {
 public:
     virtual ~DebugMidiProfilerAdapterDelegate() = default;

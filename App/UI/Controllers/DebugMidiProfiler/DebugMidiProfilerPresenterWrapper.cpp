@@ -1,7 +1,6 @@
 #include "UI/Controllers/DebugMidiProfiler/DebugMidiProfilerPresenterWrapper.h"
 
 #include "UI/Common/StringConverter.h"
-#include "UI/Controllers/DebugMidiProfiler/DebugMidiProfilerViewController.h"
 
 namespace {
 
@@ -30,12 +29,16 @@ DebugMidiProfilerPresenterWrapper::~DebugMidiProfilerPresenterWrapper()
 
 DebugMidiProfilerPresenterWrapper* DebugMidiProfilerPresenterWrapper::latest() { return latestWrapper; }
 
-void DebugMidiProfilerPresenterWrapper::linkController(DebugMidiProfilerViewController* controller)
+void DebugMidiProfilerPresenterWrapper::linkController(QObject* owner, DebugMidiProfilerControllerInput* controller)
 {
+    controllerOwner_ = owner;
     controller_ = controller;
 }
 
-DebugMidiProfilerViewController* DebugMidiProfilerPresenterWrapper::controller() const { return controller_; }
+DebugMidiProfilerControllerInput* DebugMidiProfilerPresenterWrapper::controller() const
+{
+    return controllerOwner_.isNull() ? nullptr : controller_;
+}
 
 UIProfilerPtr DebugMidiProfilerPresenterWrapper::profilerRequest() const
 {
@@ -44,8 +47,8 @@ UIProfilerPtr DebugMidiProfilerPresenterWrapper::profilerRequest() const
 
 void DebugMidiProfilerPresenterWrapper::profilerEventUpdate(const UIProfilerEventPtr& event)
 {
-    if (controller_)
-        controller_->profilerEventUpdated(event);
+    if (auto* receiver = controller())
+        receiver->profilerEventUpdated(event);
 }
 
 void DebugMidiProfilerPresenterWrapper::profilerEventUpdate(const ProfilerEvent& event)
@@ -55,8 +58,8 @@ void DebugMidiProfilerPresenterWrapper::profilerEventUpdate(const ProfilerEvent&
 
 void DebugMidiProfilerPresenterWrapper::portUpdated(const ProfilerPort& port)
 {
-    if (controller_)
-        controller_->portUpdated(convertPort(port));
+    if (auto* receiver = controller())
+        receiver->portUpdated(convertPort(port));
 }
 
 UIProfilerEventPtr DebugMidiProfilerPresenterWrapper::convertEvent(const ProfilerEvent& event)

@@ -9,8 +9,6 @@
 #include <memory>
 #include <vector>
 
-class DebugMidiProfilerViewController;
-
 // The MIDI profiler's bridge between its core half and its view controller:
 // turns the recorder's records into the window's models and hands the live
 // updates to the window it is linked to. Main thread only.
@@ -24,9 +22,16 @@ public:
     static DebugMidiProfilerPresenterWrapper* latest();
 
     DebugMidiProfilerAdapter* getAdapter() const { return adapter.get(); }
-    // Keeps the view controller as the receiver of the screen's updates.
-    void linkController(DebugMidiProfilerViewController* controller);
-    DebugMidiProfilerViewController* controller() const;
+    // Keeps the view controller as the receiver of the screen's updates,
+    // while `owner` lives.
+    void linkController(QObject* owner, DebugMidiProfilerControllerInput* controller);
+    // A view controller that is itself the input.
+    template <class Controller>
+    void linkController(Controller* controller)
+    {
+        linkController(controller, controller);
+    }
+    DebugMidiProfilerControllerInput* controller() const;
 
     // The recorder as the window shows it.
     UIProfilerPtr profilerRequest() const;
@@ -44,7 +49,8 @@ public:
 private:
     DebugMidiProfilerPresenter* mPresenter;
     std::unique_ptr<DebugMidiProfilerAdapter> adapter;
-    QPointer<DebugMidiProfilerViewController> controller_;
+    QPointer<QObject> controllerOwner_;
+    DebugMidiProfilerControllerInput* controller_ = nullptr;
 };
 
 // Makes the MIDI profiler's chain (interactor, presenter, bridge) and owns it.

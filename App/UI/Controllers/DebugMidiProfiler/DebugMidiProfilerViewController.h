@@ -27,7 +27,9 @@ public:
 // the tracks, a zoom slider and a read-out of the time under the pointer.
 // It takes one snapshot of the recorder when its view is built, then applies
 // the port and event updates its bridge delivers.
-class DebugMidiProfilerViewController : public QWidget, public DebugMidiProfilerAdapterDelegate {
+class DebugMidiProfilerViewController : public QWidget,
+                                        public DebugMidiProfilerAdapterDelegate,
+                                        public DebugMidiProfilerControllerInput {
     Q_OBJECT
 public:
     explicit DebugMidiProfilerViewController(QWidget* parent = nullptr);
@@ -42,9 +44,9 @@ public:
 
     // A port's events replace those of the first row with its ID; an unknown
     // port gets a new row at the end of the OUT section.
-    void portUpdated(const UIProfilerPortPtr& updatedPort);
+    void portUpdated(const UIProfilerPortPtr& updatedPort) override;
     // The event joins the first row whose ID is the event's port ID; dropped otherwise.
-    void profilerEventUpdated(const UIProfilerEventPtr& event);
+    void profilerEventUpdated(const UIProfilerEventPtr& event) override;
 
     // The zoom slider's value, 0.02 to 2 points per millisecond.
     void sliderValueChanged(double value);

@@ -50,6 +50,8 @@ private:
 };
 
 // The wrapper of the node's kind (the kind table), or none for a kind outside 0 to 14.
+// Both makers are defined beside the control wrappers (UIEditorControl.cpp),
+// the one place that sees every kind.
 std::shared_ptr<UIEditorView> wrap(const std::shared_ptr<Editor::View>& node,
                                    const std::shared_ptr<WrapperLedger>& ledger = nullptr);
 // A plain UIEditorView of any node.

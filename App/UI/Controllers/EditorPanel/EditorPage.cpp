@@ -1,5 +1,8 @@
 #include "UI/Controllers/EditorPanel/EditorPage.h"
 
+#include "UI/Controllers/EditorPanel/NibLoadable.h"
+#include "UI/Controllers/EditorPanel/NibLoadableRegistrations.h"
+
 #include "UI/Common/OrvelColors.h"
 #include "UI/Controllers/EditorPanel/EditorNodeLayout.h"
 
@@ -80,3 +83,5 @@ void EditorPage::contentBuilt()
 {
     container->setMaximumWidth(std::max(1, container->layout()->sizeHint().width()));
 }
+
+const bool NibLoadable::Registered::editorPage = NibLoadable::registerClass<EditorPage>();

@@ -1,5 +1,7 @@
 #include "UI/Controllers/EditorPanel/EditorView.h"
 
+#include "UI/Controllers/EditorPanel/NibLoadableRegistrations.h"
+
 #include "Editor/EditorModel.h"
 #include "UI/Common/LayerStyle.h"
 #include "UI/Common/OrvelColors.h"
@@ -117,6 +119,14 @@ std::optional<QFont> labelFont(bool bold, int size)
 }
 
 } // namespace
+
+std::optional<QString> EditorView::controlClassName(std::int32_t viewType)
+{
+    const auto made = controlClass(static_cast<ViewType>(viewType));
+    if (!made)
+        return std::nullopt;
+    return QString::fromLatin1(made->name);
+}
 
 EditorView::EditorView(QWidget* parent) : QWidget(parent)
 {
@@ -580,3 +590,5 @@ void EditorView::updateUIDependsOnStateSwitch(ResizableCustomViewState state)
     }
     }
 }
+
+const bool NibLoadable::Registered::editorView = NibLoadable::registerClass<EditorView>();

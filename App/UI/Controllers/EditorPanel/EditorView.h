@@ -8,7 +8,9 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 
 class CenteredClipView;
 class EditorModelWrapper;
@@ -27,6 +29,9 @@ class EditorView : public QWidget, public EditorTabViewDelegate {
     Q_OBJECT
 public:
     static QString nibName() { return QStringLiteral("EditorView"); }
+    // The class the editor makes by name for a control node of that kind
+    // (UIEditorView::viewType); none for a kind it makes otherwise.
+    static std::optional<QString> controlClassName(std::int32_t viewType);
 
     // The editor's fixed geometry.
     static constexpr int editorWidth = 784;

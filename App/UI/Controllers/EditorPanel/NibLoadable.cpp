@@ -1,56 +1,40 @@
 #include "UI/Controllers/EditorPanel/NibLoadable.h"
 
-#include "UI/Controllers/EditorPanel/EditorControls/EditorGroup.h"
-#include "UI/Controllers/EditorPanel/EditorControls/EditorSwitch.h"
-#include "UI/Controllers/EditorPanel/EditorControls/EditorTabView.h"
-#include "UI/Controllers/EditorPanel/EditorControls/ButtonControl/ButtonControl.h"
-#include "UI/Controllers/EditorPanel/EditorControls/DropDownControl/DropDownControlView.h"
-#include "UI/Controllers/EditorPanel/EditorControls/IRButton/IRButton.h"
-#include "UI/Controllers/EditorPanel/EditorControls/ImpulseSelectorControl/ImpulseSelectorControl.h"
-#include "UI/Controllers/EditorPanel/EditorControls/RadialSliderControl/RadialSliderControlView.h"
-#include "UI/Controllers/EditorPanel/EditorControls/RadioButtonControl/RadioButtonControl.h"
-#include "UI/Controllers/EditorPanel/EditorControls/ToggleButtons/ToggleButtons.h"
-#include "UI/Controllers/EditorPanel/EditorControls/Slider/Slider.h"
-#include "UI/Controllers/EditorPanel/EditorControls/StateSliderView/StateSliderView.h"
-#include "UI/Controllers/EditorPanel/EditorPage.h"
-#include "UI/Controllers/EditorPanel/EditorView.h"
+#include "UI/Controllers/EditorPanel/NibLoadableRegistrations.h"
 
 #include <QHash>
-
 
 namespace NibLoadable {
 
 namespace {
 
-template <class T>
-void listClass(QHash<QString, Maker>& makers)
+// Whether every class the editor makes by name has registered; read only so
+// that the program keeps each registration (NibLoadableRegistrations.h).
+bool everyClassRegistered()
 {
-    makers.insert(T::nibName(), [] { return new T(); });
+    using namespace Registered;
+    return editorView &&
+           editorPage &&
+           editorTabView &&
+           editorGroup &&
+           editorSwitch &&
+           switchItem &&
+           radialSliderControlView &&
+           stateSliderView &&
+           slider &&
+           buttonControl &&
+           dropDownControlView &&
+           toggleButtons &&
+           radioButtonControl &&
+           impulseSelectorControl &&
+           irButton;
 }
 
-// The editor's own classes, the control views among them, are listed before
-// the first look-up; registerMaker changes the list.
+// Filled by the registrations when the program starts; registerMaker changes it.
 QHash<QString, Maker>& registry()
 {
-    static QHash<QString, Maker> makers = [] {
-        QHash<QString, Maker> listed;
-        listClass<EditorView>(listed);
-        listClass<EditorPage>(listed);
-        listClass<EditorTabView>(listed);
-        listClass<EditorGroup>(listed);
-        listClass<EditorSwitch>(listed);
-        listClass<SwitchItem>(listed);
-        listClass<RadialSliderControlView>(listed);
-        listClass<StateSliderView>(listed);
-        listClass<Slider>(listed);
-        listClass<ButtonControl>(listed);
-        listClass<DropDownControlView>(listed);
-        listClass<ToggleButtons>(listed);
-        listClass<RadioButtonControl>(listed);
-        listClass<ImpulseSelectorControl>(listed);
-        listClass<IRButton>(listed);
-        return listed;
-    }();
+    static QHash<QString, Maker> makers;
+    [[maybe_unused]] static const bool kept = everyClassRegistered();
     return makers;
 }
 

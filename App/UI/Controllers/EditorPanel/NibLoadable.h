@@ -2,8 +2,9 @@
 
 // The editor's views are built in code. Each class that the editor makes by
 // name (the editor view, its pages and tab buttons, groups, switchers and the
-// control views) is listed once under its own class name with a function that
-// makes a new one; the made view's objectName is that name. A class that is
+// control views) lists itself once, when the program starts, under its own
+// class name with a function that makes a new one; the made view's objectName
+// is that name. A class that is
 // not listed gives none, and the builder skips the node that wanted it.
 
 #include <QString>
@@ -22,6 +23,16 @@ using Maker = std::function<QWidget*()>;
 // takes the class off the list.
 void registerMaker(const QString& className, Maker maker);
 bool isRegistered(const QString& className);
+
+// Lists `T` under its own name, made by its default constructor; true. Each
+// class the editor makes by name calls it from its registration
+// (NibLoadableRegistrations.h).
+template <class T>
+bool registerClass()
+{
+    registerMaker(T::nibName(), [] { return new T(); });
+    return true;
+}
 
 // A new view of the class listed under `className`, parentless; none when
 // the class is not listed or its maker gives none.

@@ -3,6 +3,84 @@
 #include "UI/Controllers/EditorPanel/EditorBridgeHooks.h"
 #include "Utils/ThreadPool.h"
 
+// ---- The kind table
+
+namespace EditorBridge {
+
+namespace {
+
+template <class Wrapper>
+std::shared_ptr<UIEditorView> make(const std::shared_ptr<Editor::View>& node, const std::shared_ptr<WrapperLedger>& ledger)
+{
+    auto wrapper = std::make_shared<Wrapper>();
+    wrapper->init(node, ledger);
+    if (ledger)
+        ledger->add(wrapper);
+    return wrapper;
+}
+
+// The wrapper of a kind reads its node as the node class of that kind: a node
+// of another class is wrapped by the nearest class that fits it.
+template <class Wrapper, class Node>
+std::shared_ptr<UIEditorView> makeOf(const std::shared_ptr<Editor::View>& node,
+                                     const std::shared_ptr<WrapperLedger>& ledger)
+{
+    if (dynamic_cast<Node*>(node.get()))
+        return make<Wrapper>(node, ledger);
+    if (dynamic_cast<Editor::Control*>(node.get()))
+        return make<UIEditorControl>(node, ledger);
+    return make<UIEditorView>(node, ledger);
+}
+
+} // namespace
+
+std::shared_ptr<UIEditorView> wrap(const std::shared_ptr<Editor::View>& node, const std::shared_ptr<WrapperLedger>& ledger)
+{
+    if (!node)
+        return nullptr;
+    using Editor::ViewType;
+    switch (node->viewType) {
+    case ViewType::Container:
+        return make<UIEditorView>(node, ledger);
+    case ViewType::Image:
+        return make<UIEditorImageView>(node, ledger);
+    case ViewType::Group:
+        return make<UIEditorGroup>(node, ledger);
+    case ViewType::Button:
+        return makeOf<UIEditorButton, Editor::Button>(node, ledger);
+    case ViewType::List:
+        return makeOf<UIEditorList, Editor::List>(node, ledger);
+    case ViewType::Toggle:
+        return makeOf<UIEditorToggleButton, Editor::ToggleButton>(node, ledger);
+    case ViewType::Knob:
+        return makeOf<UIEditorKnob, Editor::Knob>(node, ledger);
+    case ViewType::StateKnob:
+        return makeOf<UIEditorStateKnob, Editor::List>(node, ledger);
+    case ViewType::Switcher:
+        return makeOf<UIEditorSwitcher, Editor::Switcher>(node, ledger);
+    case ViewType::Label:
+        return make<UIEditorLabel>(node, ledger);
+    case ViewType::Slider:
+        return makeOf<UISliderControl, Editor::Control>(node, ledger);
+    case ViewType::IRButton:
+        return make<UIEditorIRButton>(node, ledger);
+    case ViewType::RadioButton:
+        return makeOf<UIEditorRadioButton, Editor::RadioButton>(node, ledger);
+    case ViewType::TabBar:
+        return make<UIEditorTabBar>(node, ledger);
+    case ViewType::ImpulseSelector:
+        return makeOf<UIIRSelector, Editor::Control>(node, ledger);
+    }
+    return nullptr;
+}
+
+std::shared_ptr<UIEditorView> wrapPlain(const std::shared_ptr<Editor::View>& node, const std::shared_ptr<WrapperLedger>& ledger)
+{
+    return node ? make<UIEditorView>(node, ledger) : nullptr;
+}
+
+} // namespace EditorBridge
+
 // ---- UIEditorControl
 
 void UIEditorControl::init(const std::shared_ptr<Editor::View>& node,

@@ -6,7 +6,7 @@
 #include "UI/Controllers/IRManager/IROutlineView.h"
 #include "UI/Controllers/IRManager/IRManagerSearchBar.h"
 #include "UI/Controllers/OrvelContextMenu/OrvelContextMenuDelegate.h"
-#include "UI/Controllers/PresetLibrary/LibraryStructs.h"
+#include "UI/Common/Models/LibraryStructs.h"
 
 #include <QPointer>
 

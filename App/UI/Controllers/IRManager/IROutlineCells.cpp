@@ -6,7 +6,6 @@
 #include "UI/Common/OrvelFont.h"
 #include "UI/Common/OrvelTextView.h"
 #include "UI/Common/Views/CustomOrvelTextView.h"
-#include "UI/Controllers/IRManager/IROutlineView.h"
 
 void OutlineCellView::setupCell(const QString& text, const QString&)
 {
@@ -22,9 +21,10 @@ void OutlineCellView::setupCell(const QString& text, const QString&)
 
 void OutlineCellView::makeTitleNameFirstResponder(QWidget* window)
 {
-    if (!window || !outlineView || !index.isValid())
+    auto* host = dynamic_cast<OutlineCellHost*>(outlineView.data());
+    if (!window || !host || !index.isValid())
         return;
-    outlineView->startRename(QModelIndex(index), *this, window);
+    host->startRename(QModelIndex(index), *this, window);
 }
 
 void OutlineCellView::configureEditor(CustomOrvelTextView& editor) const

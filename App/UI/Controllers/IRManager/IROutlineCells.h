@@ -1,19 +1,26 @@
 #pragma once
 
-#include "UI/Controllers/PresetLibrary/LibraryStructs.h"
+#include "UI/Common/Models/LibraryStructs.h"
 
 #include <QColor>
 #include <QIcon>
 #include <QPersistentModelIndex>
 #include <QPointer>
 #include <QString>
+#include <QWidget>
 
 #include <optional>
 
 class CustomOrvelTextView;
-class IROutlineView;
 class OutlineCellView;
-class QWidget;
+
+// What a cell asks of the tree it was made for (the trees' IROutlineView).
+class OutlineCellHost {
+public:
+    virtual ~OutlineCellHost() = default;
+    // Opens the cell's name at `index` for renaming in `window`.
+    virtual void startRename(const QModelIndex& index, OutlineCellView& cell, QWidget* window) = 0;
+};
 
 class OutlineCellViewDelegate {
 public:
@@ -45,8 +52,8 @@ public:
     std::optional<LibraryStructs::OutlineViewType> outlineViewType;
     OutlineCellViewDelegate* delegate = nullptr;
 
-    // The view and row the cell was made for.
-    QPointer<IROutlineView> outlineView;
+    // The view (an OutlineCellHost) and row the cell was made for.
+    QPointer<QWidget> outlineView;
     QPersistentModelIndex index;
     // The node's identifier, which outlives the row: the trees are rebuilt
     // whenever the pedal reports a change, also while a name is being typed.

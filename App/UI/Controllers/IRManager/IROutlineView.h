@@ -1,7 +1,8 @@
 #pragma once
 
 #include "Controllers/IRManager/IRManagerNodeModel.h"
-#include "UI/Controllers/PresetLibrary/LibraryStructs.h"
+#include "UI/Common/Models/LibraryStructs.h"
+#include "UI/Controllers/IRManager/IROutlineCells.h"
 
 #include <QAbstractItemModel>
 #include <QPointer>
@@ -89,7 +90,7 @@ public:
 // One tree of the impulse-response windows: one column, no header, rows 36
 // points high painted by the row and cell records of its window; the window
 // hears its keys, clicks and drags through the hooks below.
-class IROutlineView : public QTreeView {
+class IROutlineView : public QTreeView, public OutlineCellHost {
     Q_OBJECT
 public:
     static constexpr int rowHeight = 36;
@@ -128,7 +129,7 @@ public:
     int dropHighlightRow() const { return dropHighlightRow_; }
 
     // Opens the rename editor over the name of the row at `index`.
-    void startRename(const QModelIndex& index, OutlineCellView& cell, QWidget* window);
+    void startRename(const QModelIndex& index, OutlineCellView& cell, QWidget* window) override;
     // The editor while a rename is open.
     CustomOrvelTextView* renameEditor() const;
     QRect nameRect(const QModelIndex& index, const OutlineCellView& cell) const;

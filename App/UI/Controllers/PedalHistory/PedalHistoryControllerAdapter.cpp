@@ -1,7 +1,5 @@
 #include "UI/Controllers/PedalHistory/PedalHistoryControllerAdapter.h"
 
-#include "UI/Controllers/PedalHistory/PedalHistoryControllerPresenterWrapper.h"
-
 #include <QTimer>
 
 PedalHistoryControllerAdapter::PedalHistoryControllerAdapter(TickSource tickSource, QObject* parent) : QObject(parent)
@@ -65,8 +63,8 @@ void PedalHistoryControllerAdapter::historyCellDoubleClicked(int row)
 {
     if (!currentDeviceConnected_)
         return;
-    if (wrapper_)
-        wrapper_->historyActivate(static_cast<std::int32_t>(row));
+    if (owner_)
+        owner_->historyActivate(static_cast<std::int32_t>(row));
 }
 
 void PedalHistoryControllerAdapter::tick()

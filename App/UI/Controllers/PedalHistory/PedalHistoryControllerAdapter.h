@@ -6,11 +6,18 @@
 #include <QList>
 #include <QObject>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
-class PedalHistoryControllerPresenterWrapper;
 class QTimer;
+
+// What the adapter hands back to the bridge that owns it.
+class PedalHistoryControllerAdapterOwner {
+public:
+    virtual ~PedalHistoryControllerAdapterOwner() = default;
+    virtual void historyActivate(std::int32_t index) = 0;
+};
 
 class PedalHistoryControllerAdapterDelegate {
 public:
@@ -35,7 +42,7 @@ public:
 
     explicit PedalHistoryControllerAdapter(TickSource tickSource = {}, QObject* parent = nullptr);
 
-    void link(PedalHistoryControllerPresenterWrapper* wrapper) { wrapper_ = wrapper; }
+    void link(PedalHistoryControllerAdapterOwner* owner) { owner_ = owner; }
     void setDelegate(PedalHistoryControllerAdapterDelegate* delegate) { delegate_.set(delegate); }
     PedalHistoryControllerAdapterDelegate* delegate() const { return delegate_.get(); }
 
@@ -59,7 +66,7 @@ public:
     static constexpr double fps = 1.0;
 
 private:
-    PedalHistoryControllerPresenterWrapper* wrapper_ = nullptr;
+    PedalHistoryControllerAdapterOwner* owner_ = nullptr;
     WeakDelegate<PedalHistoryControllerAdapterDelegate> delegate_;
     QList<Entry> historyList_;
     int selectedHistory_ = -1;

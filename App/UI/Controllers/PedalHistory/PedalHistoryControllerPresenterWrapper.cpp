@@ -3,7 +3,6 @@
 #include "Controllers/PedalHistory/PedalHistoryControllerInterractor.h"
 #include "Controllers/PedalHistory/PedalHistoryControllerPresenter.h"
 #include "UI/Common/Images.h"
-#include "UI/Controllers/PedalHistory/PedalHistoryControllerViewController.h"
 
 namespace {
 
@@ -61,12 +60,9 @@ PedalHistoryControllerPresenterWrapper::~PedalHistoryControllerPresenterWrapper(
         wrapperStatic() = nullptr;
 }
 
-void PedalHistoryControllerPresenterWrapper::linkController(PedalHistoryControllerViewController* controller)
-{
-    controller_ = controller;
-}
+void PedalHistoryControllerPresenterWrapper::linkController(QObject* controller) { controller_ = controller; }
 
-PedalHistoryControllerViewController* PedalHistoryControllerPresenterWrapper::controller() const { return controller_; }
+QObject* PedalHistoryControllerPresenterWrapper::controller() const { return controller_; }
 
 void PedalHistoryControllerPresenterWrapper::historyActivate(std::int32_t index)
 {

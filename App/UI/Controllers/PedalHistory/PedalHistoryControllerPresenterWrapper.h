@@ -13,11 +13,12 @@
 struct PedalHistoryModel;
 class PedalHistoryControllerInterractor;
 class PedalHistoryControllerPresenter;
-class PedalHistoryControllerViewController;
 
 // The history tab's bridge: it owns the tab's adapter, converts the core's
 // entries into view records and hands them on. Main thread.
-class PedalHistoryControllerPresenterWrapper : public QObject, public PresenterBridge {
+class PedalHistoryControllerPresenterWrapper : public QObject,
+                                               public PresenterBridge,
+                                               public PedalHistoryControllerAdapterOwner {
     Q_OBJECT
 public:
     explicit PedalHistoryControllerPresenterWrapper(PedalHistoryControllerPresenter* presenter = nullptr,
@@ -29,9 +30,10 @@ public:
     static PedalHistoryControllerPresenterWrapper* presenterWrapperPedalHistoryController();
 
     PedalHistoryControllerAdapter* getAdapter() const { return adapter_.get(); }
-    void linkController(PedalHistoryControllerViewController* controller);
-    PedalHistoryControllerViewController* controller() const;
-    void historyActivate(std::int32_t index);
+    // The tab's view controller, held weakly; the bridge tells it nothing.
+    void linkController(QObject* controller);
+    QObject* controller() const;
+    void historyActivate(std::int32_t index) override;
     // The icon of an entry kind; none for -1 and unknown kinds.
     static std::optional<QIcon> getIconHistory(int type);
     // The image name of an entry kind; empty when it has none.
@@ -48,7 +50,7 @@ public:
 private:
     PedalHistoryControllerPresenter* presenter_;
     std::unique_ptr<PedalHistoryControllerAdapter> adapter_;
-    QPointer<PedalHistoryControllerViewController> controller_;
+    QPointer<QObject> controller_;
 };
 
 // Makes the history tab's core half and its bridge, and owns them.

@@ -3,7 +3,6 @@
 #include "Controllers/PedalPicker/PedalPickerInterractor.h"
 #include "Controllers/PedalPicker/PedalPickerPresenter.h"
 #include "UI/Controllers/PedalPicker/PedalPickerAdapter.h"
-#include "UI/Controllers/PedalPicker/PedalPickerViewController.h"
 #include "Controllers/Updater/CoreViewModel.h"
 #include "UI/Controllers/Updater/UpdaterViewModelWrapper.h"
 
@@ -78,9 +77,16 @@ void PedalPickerPresenterWrapper::initCallbacks()
     });
 }
 
-void PedalPickerPresenterWrapper::linkController(PedalPickerViewController* controller) { controller_ = controller; }
+void PedalPickerPresenterWrapper::linkController(QObject* owner, PedalPickerControllerInput* controller)
+{
+    controllerOwner_ = owner;
+    controller_ = controller;
+}
 
-PedalPickerViewController* PedalPickerPresenterWrapper::controller() const { return controller_.data(); }
+PedalPickerControllerInput* PedalPickerPresenterWrapper::controller() const
+{
+    return controllerOwner_.isNull() ? nullptr : controller_;
+}
 
 void PedalPickerPresenterWrapper::pedalSelectedByUser(std::int32_t position)
 {
@@ -131,8 +137,8 @@ void PedalPickerPresenterWrapper::modelUpdated(const std::vector<std::shared_ptr
 
 void PedalPickerPresenterWrapper::currendDeviceUpdated(std::int32_t position)
 {
-    if (controller_)
-        controller_->updateUnderlineLine(position);
+    if (auto* strip = controller())
+        strip->updateUnderlineLine(position);
 }
 
 void PedalPickerPresenterWrapper::connectionUpdate(std::int32_t position, bool isConnected)
@@ -142,13 +148,13 @@ void PedalPickerPresenterWrapper::connectionUpdate(std::int32_t position, bool i
 
 void PedalPickerPresenterWrapper::presentUpdater()
 {
-    if (PedalPickerViewController* strip = controller_.data())
+    if (PedalPickerControllerInput* strip = controller())
         strip->showUpdater();
 }
 
 void PedalPickerPresenterWrapper::prepareUpdaterWindow()
 {
-    if (PedalPickerViewController* strip = controller_.data())
+    if (PedalPickerControllerInput* strip = controller())
         strip->startUpdateFirmwareVersion();
 }
 

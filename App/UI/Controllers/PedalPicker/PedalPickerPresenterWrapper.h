@@ -13,12 +13,21 @@
 
 class PedalPickerInterractor;
 class PedalPickerPresenter;
-class PedalPickerViewController;
 class UpdaterViewModelWrapper;
 
 namespace DC {
 class BaseDevice;
 }
+
+// What the picker's bridge tells its strip.
+class PedalPickerControllerInput {
+public:
+    virtual ~PedalPickerControllerInput() = default;
+    virtual void updateUnderlineLine(int index) = 0;
+    // Both come on the updater worker.
+    virtual void startUpdateFirmwareVersion() = 0;
+    virtual void showUpdater() = 0;
+};
 
 // The pedal picker's bridge between its core half and its strip: devices
 // become tile records for the list keeper, positions go to the strip's
@@ -37,8 +46,15 @@ public:
     PedalPickerAdapter* getAdapter() const { return adapter_.get(); }
     // Hands the sheet query on to the adapter.
     void setSubScreens(SubScreens screens) override;
-    void linkController(PedalPickerViewController* controller);
-    PedalPickerViewController* controller() const;
+    // The strip that receives the updates, while `owner` lives.
+    void linkController(QObject* owner, PedalPickerControllerInput* controller);
+    // A strip that is itself the input.
+    template <class Controller>
+    void linkController(Controller* controller)
+    {
+        linkController(controller, controller);
+    }
+    PedalPickerControllerInput* controller() const;
 
     // ---- from the view layer
     void pedalSelectedByUser(std::int32_t position) override;
@@ -64,7 +80,8 @@ private:
 
     PedalPickerPresenter* presenter_;
     std::unique_ptr<PedalPickerAdapter> adapter_;
-    QPointer<PedalPickerViewController> controller_;
+    QPointer<QObject> controllerOwner_;
+    PedalPickerControllerInput* controller_ = nullptr;
 };
 
 // Makes the pedal picker's core half and its bridge, loads the first state,

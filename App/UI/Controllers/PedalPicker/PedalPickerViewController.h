@@ -2,6 +2,7 @@
 
 #include "UI/Controllers/PedalPicker/CollectionViewFiles/PedalPickerPedalView.h"
 #include "UI/Controllers/PedalPicker/PedalPickerAdapter.h"
+#include "UI/Controllers/PedalPicker/PedalPickerPresenterWrapper.h"
 #include "UI/Controllers/Updater/UpdaterWindow.h"
 
 #include <QPointer>
@@ -12,7 +13,6 @@
 #include <optional>
 #include <vector>
 
-class PedalPickerPresenterWrapper;
 class PedalPickerViewControllerDelegate;
 class QHBoxLayout;
 class QVariantAnimation;
@@ -26,7 +26,8 @@ class QVariantAnimation;
 class PedalPickerViewController : public QWidget,
                                   public PedalPickerAdapterDelegate,
                                   public PedalPickerPedalViewDelegate,
-                                  public AddPedalPickerViewDelegate {
+                                  public AddPedalPickerViewDelegate,
+                                  public PedalPickerControllerInput {
     Q_OBJECT
 public:
     static constexpr double maxWidthCollectionViewItem = 78;
@@ -53,11 +54,11 @@ public:
     QSizeF layoutPedalViewsInStackView(std::size_t count) const;
 
     // ---- from the bridge
-    void updateUnderlineLine(int index);
+    void updateUnderlineLine(int index) override;
     // Both come on the updater worker: the first waits until the updater's
     // window covers the main window, the second fills it later.
-    void startUpdateFirmwareVersion();
-    void showUpdater();
+    void startUpdateFirmwareVersion() override;
+    void showUpdater() override;
 
     // ---- PedalPickerAdapterDelegate
     void pedalListUpdated(const std::vector<PedalPickerUIModelPtr>& pedals) override;

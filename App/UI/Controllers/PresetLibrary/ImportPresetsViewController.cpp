@@ -8,9 +8,10 @@
 #include "UI/Common/ViewID.h"
 #include "UI/Common/ViewUtilities.h"
 #include "UI/Controllers/PresetLibrary/LibrarySheetParts.h"
-#include "UI/Controllers/PresetLibrary/Models/UINode.h"
+#include "UI/Common/Models/UINode.h"
 #include "UI/Controllers/PresetLibrary/PresetLibraryAdapter.h"
 #include "UI/Controllers/PresetLibrary/PresetLibraryPresenterWrapper.h"
+#include "UI/Controllers/PresetLibrary/PresetLibraryTableCells/LibraryCells.h"
 #include "UI/Controllers/PresetLibrary/PresetLibraryTableCells/NodeTableCellView.h"
 #include "UI/Controllers/PresetLibrary/PresetLibraryViewController.h"
 

@@ -1,6 +1,6 @@
 #include "UI/Controllers/PresetLibrary/PresetLibraryAdapter.h"
 
-#include "UI/Controllers/PresetLibrary/PresetLibraryPresenterWrapper.h"
+#include "UI/Controllers/PresetLibrary/PresetLibraryBridge.h"
 
 #include <QMetaObject>
 #include <QPointer>
@@ -32,14 +32,20 @@ PresetLibraryAdapter::PresetLibraryAdapter()
 
 PresetLibraryAdapter::~PresetLibraryAdapter() = default;
 
-void PresetLibraryAdapter::link(PresetLibraryPresenterWrapper* wrapper) { wrapper_ = wrapper; }
+void PresetLibraryAdapter::link(PresetLibraryPresenterWrapper* wrapper, PresetLibraryBridge* bridge,
+                                PresetLibraryAdapterOwner* owner)
+{
+    wrapper_ = wrapper;
+    bridge_ = bridge;
+    owner_ = owner;
+}
 
-PresetLibraryBackupBridge* PresetLibraryAdapter::wrapper() { return wrapper_; }
+PresetLibraryBackupBridge* PresetLibraryAdapter::wrapper() { return bridge_; }
 
 void PresetLibraryAdapter::resetDataBase()
 {
-    if (wrapper_)
-        wrapper_->resetDataBase();
+    if (owner_)
+        owner_->resetDataBase();
 }
 
 void PresetLibraryAdapter::notifyModelUpdated()
@@ -59,12 +65,12 @@ void PresetLibraryAdapter::setLibraryState(LibraryState state)
 {
     libraryState_ = state;
     notifyModelUpdated();
-    if (!wrapper_)
+    if (!owner_)
         return;
     if (state == LibraryState::defaultState)
-        wrapper_->rebuildSingleTableView();
+        owner_->rebuildSingleTableView();
     else
-        wrapper_->rebuildThreeTableView();
+        owner_->rebuildThreeTableView();
 }
 
 // ---- from the bridge ----
@@ -298,7 +304,7 @@ PresetLibraryAdapter::Rows PresetLibraryAdapter::getNodeData(const SelectedNodes
     return rows;
 }
 
-PresetLibraryBridge* PresetLibraryAdapter::bridge() const { return wrapper_; }
+PresetLibraryBridge* PresetLibraryAdapter::bridge() const { return bridge_; }
 
 void PresetLibraryAdapter::startRenameNode(const SelectedNode& node)
 {

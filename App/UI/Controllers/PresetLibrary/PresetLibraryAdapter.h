@@ -2,9 +2,9 @@
 
 #include "UI/Common/UIPedalType.h"
 #include "UI/Common/WeakDelegate.h"
-#include "UI/Controllers/PresetLibrary/LibraryStructs.h"
+#include "UI/Common/Models/LibraryStructs.h"
 #include "UI/Controllers/PresetLibrary/Models/LibraryDataModel.h"
-#include "UI/Controllers/PresetLibrary/Models/UINode.h"
+#include "UI/Common/Models/UINode.h"
 #include "UI/Controllers/PresetLibrary/PresetLibraryPanelCommands.h"
 #include "UI/Controllers/PresetLibrary/PresetLibrarySheetDelegates.h"
 #include "UI/Window/MainWindowProtocols.h"
@@ -22,6 +22,8 @@
 #include <utility>
 #include <vector>
 
+class PresetLibraryAdapterOwner;
+class PresetLibraryBridge;
 class PresetLibraryPresenterWrapper;
 
 // What the library panel's adapter tells its view controller.
@@ -93,8 +95,14 @@ public:
     PresetLibraryAdapter();
     ~PresetLibraryAdapter() override;
 
-    // The bridge the panel's commands go to; none once it has gone.
-    void link(PresetLibraryPresenterWrapper* wrapper);
+    // The bridge the panel's commands go to, as itself, as the commands'
+    // receiver and as this adapter's owner; none once it has gone.
+    void link(PresetLibraryPresenterWrapper* wrapper, PresetLibraryBridge* bridge, PresetLibraryAdapterOwner* owner);
+    template <class Wrapper>
+    void link(Wrapper* wrapper)
+    {
+        link(wrapper, wrapper, wrapper);
+    }
     PresetLibraryPresenterWrapper* getWrapper() const { return wrapper_; }
     PresetLibraryBackupBridge* wrapper() override;
 
@@ -302,6 +310,8 @@ private:
     std::shared_ptr<UINode> selectedBackupRow() const;
 
     PresetLibraryPresenterWrapper* wrapper_ = nullptr;
+    PresetLibraryBridge* bridge_ = nullptr;
+    PresetLibraryAdapterOwner* owner_ = nullptr;
     WeakDelegate<PresetLibraryAdapterDelegate> delegate_;
     WeakDelegate<ImportPresetsViewDelegate> importDelegate_;
     bool useFilter_ = true;

@@ -54,3 +54,12 @@ public:
     virtual bool saveLibraryPresetVectorToFile(const QString& path) = 0;
     virtual void importPresetsFromFile(const QString& path) = 0;
 };
+
+// What the adapter asks of the bridge that owns it, besides the commands above.
+class PresetLibraryAdapterOwner {
+public:
+    virtual ~PresetLibraryAdapterOwner() = default;
+    virtual void resetDataBase() = 0;
+    virtual void rebuildSingleTableView() = 0;
+    virtual void rebuildThreeTableView() = 0;
+};

@@ -2,7 +2,7 @@
 
 #include "UI/Common/EventFilteringViews.h"
 #include "UI/Common/PasteboardTypes.h"
-#include "UI/Controllers/PresetLibrary/Models/UINode.h"
+#include "UI/Common/Models/UINode.h"
 
 #include <functional>
 #include <memory>

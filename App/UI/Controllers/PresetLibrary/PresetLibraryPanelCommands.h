@@ -2,7 +2,7 @@
 
 #include "Controllers/ContextMenu/ContextMenuRules.h"
 #include "UI/Controllers/OrvelContextMenu/OrvelContextMenuDelegate.h"
-#include "UI/Controllers/PresetLibrary/LibraryStructs.h"
+#include "UI/Common/Models/LibraryStructs.h"
 #include "UI/Controllers/PresetLibrary/Models/LibraryDataModel.h"
 
 #include <QObject>

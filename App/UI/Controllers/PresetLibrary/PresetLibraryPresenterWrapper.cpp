@@ -243,7 +243,7 @@ PresetLibraryPresenterWrapper::~PresetLibraryPresenterWrapper()
     self_.reset();
     if (lastLibraryBridge() == this)
         lastLibraryBridge() = nullptr;
-    adapter_->link(nullptr);
+    adapter_->link(nullptr, nullptr, nullptr);
 }
 
 PresetLibraryPresenterWrapper* PresetLibraryPresenterWrapper::live() { return lastLibraryBridge(); }

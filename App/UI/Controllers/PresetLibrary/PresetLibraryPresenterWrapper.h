@@ -4,7 +4,7 @@
 #include "Models/PresetEngine.h"
 #include "UI/Common/IRouter.h"
 #include "UI/Controllers/PresetLibrary/PresetLibraryBridge.h"
-#include "UI/Controllers/PresetLibrary/Models/UINode.h"
+#include "UI/Common/Models/UINode.h"
 #include "UI/Window/MainWindowProtocols.h"
 
 #include <QList>
@@ -32,7 +32,9 @@ class UIFilterModelWrapper;
 // Main thread only, but for the backup rows and the upload progress, which
 // the presenter may publish from the interactor's queue: those reach the
 // adapter on the main thread.
-class PresetLibraryPresenterWrapper : public PresenterBridge, public PresetLibraryBridge {
+class PresetLibraryPresenterWrapper : public PresenterBridge,
+                                      public PresetLibraryBridge,
+                                      public PresetLibraryAdapterOwner {
 public:
     using Rows = std::vector<std::shared_ptr<UINode>>;
     using ViewAction = std::function<void(bool)>;
@@ -78,7 +80,7 @@ public:
 
     // ---- commands from the views; rows are positions in the lists last handed over ----
     void initialDataLoad();
-    void resetDataBase();
+    void resetDataBase() override;
     // Answers on the main thread whether the library store holds any preset
     // (true when it cannot tell); false without a presenter.
     void storeHoldsPresets(std::function<void(bool)> answer);
@@ -126,8 +128,8 @@ public:
     void removeBackup(const QList<int>& indexes) override;
     std::function<void()> removalOf(const QList<int>& indexes, bool backups) override;
     void cancelBackup(std::function<void()> completion);
-    void rebuildSingleTableView();
-    void rebuildThreeTableView();
+    void rebuildSingleTableView() override;
+    void rebuildThreeTableView() override;
 
     // ---- queries and the view side's own ----
     int getCounter(int index) const;

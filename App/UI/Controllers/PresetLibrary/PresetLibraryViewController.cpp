@@ -17,6 +17,7 @@
 #include "UI/Controllers/PresetLibrary/PresetLibraryDragAndDrop.h"
 #include "UI/Controllers/PresetLibrary/PresetLibraryPresenterWrapper.h"
 #include "UI/Controllers/PresetLibrary/PresetLibrarySearch.h"
+#include "UI/Controllers/PresetLibrary/PresetLibraryTableCells/LibraryCells.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -135,9 +136,8 @@ void PresetLibraryViewController::buildViews()
     searchBarView_ = new SearchBarView(searchBarContainer_);
     searchBarView_->setObjectName(QStringLiteral("searchBarView"));
     // The filter popup comes from the shell, through the screen's bridge.
-    searchBarView_->setFilterScreen([this]() -> FilterViewController* {
-        return presenter && presenter->subScreens().filterView ? presenter->subScreens().filterView() : nullptr;
-    });
+    searchBarView_->setFilterScreens(FilterViewPresenterWrapper::searchBarScreens(
+        [this]() -> const SubScreens* { return presenter ? &presenter->subScreens() : nullptr; }));
     searchLayout->addWidget(searchBarView_);
     column->addWidget(searchBarContainer_);
     searchBarOffsetView_ = new QWidget(this);

@@ -4,7 +4,7 @@
 #include "UI/Common/LoaderOverlayView.h"
 #include "UI/Common/WeakDelegate.h"
 #include "UI/Common/Views/SearchBarView.h"
-#include "UI/Controllers/PresetLibrary/LibraryStructs.h"
+#include "UI/Common/Models/LibraryStructs.h"
 #include "UI/Controllers/PresetLibrary/PresetLibraryAdapter.h"
 #include "UI/Controllers/PresetLibrary/PresetLibrarySheetDelegates.h"
 #include "UI/Controllers/PresetLibrary/PresetLibraryTableCells/NodeTableCellView.h"

@@ -1,7 +1,6 @@
 #include "UI/Controllers/PresetTopPanel/PresetTopPanelPresenterWrapper.h"
 
 #include "Controllers/PresetTopPanel/PresetTopPanelInterractor.h"
-#include "UI/Controllers/PresetTopPanel/PresetTopPanelViewController.h"
 
 void PresetTopPanelAdapter::link(PresetTopPanelPresenterWrapper* wrapper) { wrapper_ = wrapper; }
 
@@ -29,12 +28,16 @@ PresetTopPanelPresenterWrapper::~PresetTopPanelPresenterWrapper()
         PresetTopPanelPresenter::setOutput(nullptr);
 }
 
-void PresetTopPanelPresenterWrapper::linkController(PresetTopPanelViewController* controller)
+void PresetTopPanelPresenterWrapper::linkController(QObject* owner, PresetTopPanelControllerInput* controller)
 {
+    controllerOwner_ = owner;
     controller_ = controller;
 }
 
-PresetTopPanelViewController* PresetTopPanelPresenterWrapper::controller() const { return controller_.data(); }
+PresetTopPanelControllerInput* PresetTopPanelPresenterWrapper::controller() const
+{
+    return controllerOwner_.isNull() ? nullptr : controller_;
+}
 
 void PresetTopPanelPresenterWrapper::historyPreviousClicked()
 {
@@ -52,50 +55,51 @@ bool PresetTopPanelPresenterWrapper::isSaveSupported() const { return presenter_
 
 void PresetTopPanelPresenterWrapper::currentPresetUpdated(const TopPanelPresetDisplay& preset)
 {
-    if (!controller_)
+    auto* receiver = controller();
+    if (!receiver)
         return;
     std::optional<QColor> color;
     if (preset.engineColor)
         color = colorOf(*preset.engineColor);
-    controller_->currentPresetUpdated(QString::fromStdString(preset.name), QString::fromStdString(preset.engineTitle),
-                                      color, preset.number, preset.presetStorageSize, preset.isChanged,
-                                      preset.pedalType);
+    receiver->currentPresetUpdated(QString::fromStdString(preset.name), QString::fromStdString(preset.engineTitle),
+                                   color, preset.number, preset.presetStorageSize, preset.isChanged,
+                                   preset.pedalType);
 }
 
 void PresetTopPanelPresenterWrapper::engineUpdated(const std::string& title, VLColor color)
 {
-    if (controller_)
-        controller_->engineChanged(QString::fromStdString(title), colorOf(color));
+    if (auto* receiver = controller())
+        receiver->engineChanged(QString::fromStdString(title), colorOf(color));
 }
 
 void PresetTopPanelPresenterWrapper::indexUpdated(std::int32_t index, std::int32_t pedalType)
 {
-    if (controller_)
-        controller_->indexUpdated(index, pedalType);
+    if (auto* receiver = controller())
+        receiver->indexUpdated(index, pedalType);
 }
 
 void PresetTopPanelPresenterWrapper::currentPresetChanged(bool changed)
 {
-    if (controller_)
-        controller_->showPresetIsChanged(changed);
+    if (auto* receiver = controller())
+        receiver->showPresetIsChanged(changed);
 }
 
 void PresetTopPanelPresenterWrapper::setSaveButtonEnable(bool enabled)
 {
-    if (controller_)
-        controller_->setSaveButtonEnable(enabled);
+    if (auto* receiver = controller())
+        receiver->setSaveButtonEnable(enabled);
 }
 
 void PresetTopPanelPresenterWrapper::updateHistoryButton(std::int32_t mask)
 {
-    if (controller_)
-        controller_->updateHistoryButtons(mask);
+    if (auto* receiver = controller())
+        receiver->updateHistoryButtons(mask);
 }
 
 void PresetTopPanelPresenterWrapper::clearTopPreset()
 {
-    if (controller_)
-        controller_->clearTopPreset();
+    if (auto* receiver = controller())
+        receiver->clearTopPreset();
 }
 
 PresetTopPanelRouter::PresetTopPanelRouter() : interactor_(std::make_unique<PresetTopPanelInterractor>())

@@ -12,7 +12,20 @@
 #include <optional>
 
 class PresetTopPanelInterractor;
-class PresetTopPanelViewController;
+
+// What the top panel's bridge tells its strip, on the main thread.
+class PresetTopPanelControllerInput {
+public:
+    virtual ~PresetTopPanelControllerInput() = default;
+    virtual void currentPresetUpdated(const QString& name, const QString& engine, std::optional<QColor> engineColor,
+                                      int number, int presetStorageSize, bool isChanged, int pedalType) = 0;
+    virtual void engineChanged(const QString& title, const QColor& color) = 0;
+    virtual void indexUpdated(int index, int pedalType) = 0;
+    virtual void showPresetIsChanged(bool changed) = 0;
+    virtual void setSaveButtonEnable(bool enabled) = 0;
+    virtual void updateHistoryButtons(int mask) = 0;
+    virtual void clearTopPreset() = 0;
+};
 
 class PresetTopPanelAdapterDelegate {
 public:
@@ -42,8 +55,15 @@ public:
     ~PresetTopPanelPresenterWrapper() override;
 
     PresetTopPanelAdapter* getAdapter() { return &adapter_; }
-    void linkController(PresetTopPanelViewController* controller);
-    PresetTopPanelViewController* controller() const;
+    // The strip that receives the updates, while `owner` lives.
+    void linkController(QObject* owner, PresetTopPanelControllerInput* controller);
+    // A strip that is itself the input.
+    template <class Controller>
+    void linkController(Controller* controller)
+    {
+        linkController(controller, controller);
+    }
+    PresetTopPanelControllerInput* controller() const;
 
     void historyPreviousClicked();
     void historyNextClicked();
@@ -61,7 +81,8 @@ public:
 private:
     PresetTopPanelPresenter* presenter_;
     PresetTopPanelAdapter adapter_;
-    QPointer<PresetTopPanelViewController> controller_;
+    QPointer<QObject> controllerOwner_;
+    PresetTopPanelControllerInput* controller_ = nullptr;
 };
 
 // Makes the top panel's core half and its bridge, and starts it.

@@ -20,7 +20,9 @@ class PresetTopPanelViewControllerDelegate;
 // undoes and Ctrl+Shift+Z redoes, wherever the focus is: as the menu's Save,
 // Undo and Redo (whose keys they are, posted as notifications) or, without
 // that menu, as keys the strip watches for.
-class PresetTopPanelViewController : public QWidget, public PresetTopPanelAdapterDelegate {
+class PresetTopPanelViewController : public QWidget,
+                                     public PresetTopPanelAdapterDelegate,
+                                     public PresetTopPanelControllerInput {
     Q_OBJECT
 public:
     // Which history steps the undo and redo buttons offer, by raw value.
@@ -36,13 +38,13 @@ public:
 
     // ---- from the bridge
     void currentPresetUpdated(const QString& name, const QString& engine, std::optional<QColor> engineColor,
-                              int number, int presetStorageSize, bool isChanged, int pedalType);
-    void engineChanged(const QString& title, const QColor& color);
-    void indexUpdated(int index, int pedalType);
-    void showPresetIsChanged(bool changed);
-    void setSaveButtonEnable(bool enabled);
-    void updateHistoryButtons(int mask);
-    void clearTopPreset();
+                              int number, int presetStorageSize, bool isChanged, int pedalType) override;
+    void engineChanged(const QString& title, const QColor& color) override;
+    void indexUpdated(int index, int pedalType) override;
+    void showPresetIsChanged(bool changed) override;
+    void setSaveButtonEnable(bool enabled) override;
+    void updateHistoryButtons(int mask) override;
+    void clearTopPreset() override;
 
     // The slot label of a slot index: bank and letter for the five large
     // models, two digits for the others; none for a negative index.

@@ -4,7 +4,7 @@
 #include "Controllers/RightPedalPanel/RightPedalPanelPresenter.h"
 #include "UI/Common/ColorExtensions.h"
 #include "UI/Controllers/FilterView/UIFilterModel.h"
-#include "UI/Controllers/PresetLibrary/Models/UINode.h"
+#include "UI/Common/Models/UINode.h"
 #include "UI/Controllers/RightPedalPanel/Common/RightPanelDeviceInfoModel.h"
 #include "UI/Controllers/RightPedalPanel/RightPedalPanelViewController.h"
 #include "Controllers/Updater/CoreViewModel.h"

@@ -12,7 +12,7 @@
 #include "UI/Common/TabButton.h"
 #include "UI/Controllers/PedalPresets/PedalPresetsAdapter.h"
 #include "UI/Controllers/PedalPresets/PedalPresetsPresenterWrapper.h"
-#include "UI/Controllers/PresetLibrary/Models/UINode.h"
+#include "UI/Common/Models/UINode.h"
 #include "UI/Controllers/RightPedalPanel/Common/RightPanelDeviceInfoModel.h"
 #include "Utils/ThreadPool.h"
 
@@ -160,9 +160,8 @@ void RightPedalPanelViewController::buildViews()
     searchLayout->setContentsMargins(kInset, kInset, kInset, kInset);
     searchBar_ = new SearchBarView(searchBarContainer_);
     // The filter popup comes from the shell, through the screen's bridge.
-    searchBar_->setFilterScreen([this]() -> FilterViewController* {
-        return presenter && presenter->subScreens().filterView ? presenter->subScreens().filterView() : nullptr;
-    });
+    searchBar_->setFilterScreens(FilterViewPresenterWrapper::searchBarScreens(
+        [this]() -> const SubScreens* { return presenter ? &presenter->subScreens() : nullptr; }));
     searchLayout->addWidget(searchBar_);
     layout->addWidget(searchBarContainer_);
 

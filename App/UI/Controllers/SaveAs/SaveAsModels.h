@@ -2,7 +2,7 @@
 
 #include "UI/Common/UIPedalType.h"
 #include "UI/Controllers/PedalPresets/Views/PedalPresetCellModel.h"
-#include "UI/Controllers/PresetLibrary/Models/UINode.h"
+#include "UI/Common/Models/UINode.h"
 
 #include <QString>
 

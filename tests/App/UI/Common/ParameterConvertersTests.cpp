@@ -1,4 +1,4 @@
-#include "UI/Common/DCTypeConverter.h"
+#include "UI/Controllers/CentralPedalPanel/DCTypeConverter.h"
 #include "UI/Common/StringConverter.h"
 
 #include "DeviceManager/DCDevice/DCDevice.h"

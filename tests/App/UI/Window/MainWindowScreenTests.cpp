@@ -4,7 +4,6 @@
 #include "Shell/ControllerFactory.h"
 #include "UI/Controllers/IRManager/IRManagerWindow.h"
 #include "UI/Controllers/SaveAs/SaveAsViewController.h"
-#include "UI/Controllers/ContextMenu/ContextMenuObserver.h"
 #include "UI/Common/Views/Popups/PopupWindowView.h"
 #include "UI/Common/DraggableView.h"
 #include "UI/Common/LayerStyle.h"

@@ -8,7 +8,7 @@
 #include "UI/Common/ViewUtilities.h"
 #include "UI/Common/Views/OrvelImageView.h"
 #include "UI/Common/Views/Popups/MenuRowContent.h"
-#include "UI/Controllers/EditorPanel/Common/Views/EditorChoiceMenuItem.h"
+#include "UI/Common/Views/Popups/EditorChoiceMenuItem.h"
 
 #include <QScrollArea>
 #include <QVBoxLayout>

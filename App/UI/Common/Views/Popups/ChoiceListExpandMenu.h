@@ -1,5 +1,6 @@
 #pragma once
 
+#include "UI/Common/Views/Popups/ChoiceListChoice.h"
 #include "UI/Common/Views/Popups/OrvelHoverMenuView.h"
 #include "UI/Common/Views/Popups/PopupWindowView.h"
 #include "UI/Common/WeakDelegate.h"
@@ -34,11 +35,7 @@ public:
 class ChoiceListExpandMenu : public PopupWindowView, public OrvelHoverMenuViewDelegate {
     Q_OBJECT
 public:
-    struct Choice {
-        QString title;
-        bool isActive = true;
-        std::shared_ptr<IconViewContainer> leftView;
-    };
+    using Choice = ChoiceListChoice;
     using Choices = std::map<int, Choice>;
 
     ChoiceListExpandMenu(double minWidth, Choices choices, std::set<int> selectedValue, bool hasLeftView = false,

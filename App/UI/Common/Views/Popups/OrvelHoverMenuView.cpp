@@ -9,7 +9,7 @@
 #include "UI/Common/StringExtensions.h"
 #include "UI/Common/ViewUtilities.h"
 #include "UI/Common/Views/OrvelImageView.h"
-#include "UI/Controllers/ContextMenu/ContextMenuObserver.h"
+#include "UI/Common/Views/Popups/PopupWindowView.h"
 
 #include <QCursor>
 #include <QGraphicsOpacityEffect>

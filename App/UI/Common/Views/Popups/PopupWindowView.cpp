@@ -6,12 +6,12 @@
 #include "UI/Common/Constants.h"
 #include "UI/Common/LayerStyle.h"
 #include "UI/Common/OrvelColors.h"
-#include "UI/Controllers/ContextMenu/ContextMenuObserver.h"
-#include "UI/Window/MainWindow.h"
+#include "UI/Common/Views/Popups/PopupHost.h"
 
 #include <QApplication>
 #include <QGraphicsDropShadowEffect>
 #include <QGraphicsOpacityEffect>
+#include <QMainWindow>
 #include <QPropertyAnimation>
 #include <QtDebug>
 
@@ -74,7 +74,7 @@ void PopupWindowView::subscribeToDeinitNotification(QObject* observer,
 
 QMainWindow* PopupWindowView::firstMainWindow()
 {
-    if (MainWindow* main = MainWindow::instance())
+    if (QMainWindow* main = PopupHost::window())
         return main;
     for (QWidget* top : QApplication::topLevelWidgets())
         if (auto* window = qobject_cast<QMainWindow*>(top))
@@ -170,4 +170,41 @@ void PopupWindowView::removeAnimated()
         deleteLater();
     });
     animation->start();
+}
+
+// ---- ContextMenuObserver
+
+ContextMenuObserver& ContextMenuObserver::shared()
+{
+    static ContextMenuObserver observer;
+    return observer;
+}
+
+PopupWindowView* ContextMenuObserver::openMenu() const { return open.data(); }
+
+PopupWindowView* ContextMenuObserver::openSubmenu() const { return openSub.data(); }
+
+void ContextMenuObserver::willOpenContextMenu(PopupWindowView* popup)
+{
+    QPointer<PopupWindowView> before = open;
+    if (!popup && before && before->viewClosed) {
+        // Copied: the callback may let go of what it captured, or reopen.
+        const auto closed = before->viewClosed;
+        closed();
+    }
+    willOpenSubContextMenu(nullptr);
+    open = popup;
+    // Showing the open popup again keeps it.
+    if (before && before.data() != popup) {
+        before->removeCloseOnOutsideClick();
+        before->removeAnimated();
+    }
+}
+
+void ContextMenuObserver::willOpenSubContextMenu(PopupWindowView* popup)
+{
+    QPointer<PopupWindowView> before = openSub;
+    openSub = popup;
+    if (before && before.data() != popup)
+        before->removeAnimated();
 }

@@ -1,5 +1,8 @@
 #include "UI/Controllers/EditorPanel/EditorControls/EditorGroup.h"
 
+#include "UI/Controllers/EditorPanel/NibLoadable.h"
+#include "UI/Controllers/EditorPanel/NibLoadableRegistrations.h"
+
 #include "UI/Controllers/EditorPanel/EditorModelWrapper.h"
 #include "UI/Controllers/EditorPanel/EditorNodeLayout.h"
 
@@ -84,3 +87,5 @@ void EditorGroup::setState(const QString& index)
     EditorNodeLayout::of(this)->addPinned(container, EditorPins::edges());
     container->show();
 }
+
+const bool NibLoadable::Registered::editorGroup = NibLoadable::registerClass<EditorGroup>();

@@ -1,5 +1,8 @@
 #include "UI/Controllers/EditorPanel/EditorControls/EditorSwitch.h"
 
+#include "UI/Controllers/EditorPanel/NibLoadable.h"
+#include "UI/Controllers/EditorPanel/NibLoadableRegistrations.h"
+
 #include "UI/Common/LayerStyle.h"
 #include "UI/Common/OrvelColors.h"
 #include "UI/Controllers/EditorPanel/EditorImage.h"
@@ -170,3 +173,7 @@ QList<SwitchItem*> EditorSwitch::items() const
             found.append(item);
     return found;
 }
+
+const bool NibLoadable::Registered::editorSwitch = NibLoadable::registerClass<EditorSwitch>();
+
+const bool NibLoadable::Registered::switchItem = NibLoadable::registerClass<SwitchItem>();

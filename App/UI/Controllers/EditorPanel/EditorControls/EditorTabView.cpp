@@ -1,5 +1,8 @@
 #include "UI/Controllers/EditorPanel/EditorControls/EditorTabView.h"
 
+#include "UI/Controllers/EditorPanel/NibLoadable.h"
+#include "UI/Controllers/EditorPanel/NibLoadableRegistrations.h"
+
 #include "UI/Common/LayerStyle.h"
 #include "UI/Common/OrvelColors.h"
 #include "UI/Controllers/EditorPanel/EditorImage.h"
@@ -131,3 +134,5 @@ void EditorTabView::keyPressEvent(QKeyEvent* event)
     }
     QWidget::keyPressEvent(event);
 }
+
+const bool NibLoadable::Registered::editorTabView = NibLoadable::registerClass<EditorTabView>();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UI/Controllers/PresetLibrary/Models/UINode.h"
+#include "UI/Common/Models/UINode.h"
 
 #include <array>
 #include <cstdint>

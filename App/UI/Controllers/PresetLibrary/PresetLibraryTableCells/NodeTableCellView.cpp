@@ -7,11 +7,7 @@
 #include "UI/Common/UIPedalType.h"
 #include "UI/Common/ViewID.h"
 #include "UI/Common/ViewUtilities.h"
-#include "UI/Controllers/PresetLibrary/Models/UINode.h"
-#include "UI/Controllers/PresetLibrary/PresetLibraryTableCells/NestableCells/BackupTableCellView.h"
-#include "UI/Controllers/PresetLibrary/PresetLibraryTableCells/NestableCells/FolderTableCellView.h"
-#include "UI/Controllers/PresetLibrary/PresetLibraryTableCells/NestableCells/PedalTableCellView.h"
-#include "UI/Controllers/PresetLibrary/PresetLibraryTableCells/NestableCells/PresetTableCellView.h"
+#include "UI/Common/Models/UINode.h"
 
 #include <QPainter>
 
@@ -21,7 +17,7 @@
 
 namespace {
 
-constexpr int kNameHeight = 22;
+constexpr int kCellNameHeight = 22;
 constexpr int kNameRightInset = 8;
 
 // A part drawn by a function, never in the pointer's way.
@@ -191,30 +187,11 @@ void NodeTableCellView::layoutParts()
 
 void NodeTableCellView::placeName(int left, int right)
 {
-    titleNameLabel_->setGeometry(left, (height() - kNameHeight) / 2, std::max(0, right - left), kNameHeight);
+    titleNameLabel_->setGeometry(left, (height() - kCellNameHeight) / 2, std::max(0, right - left), kCellNameHeight);
 }
 
 void NodeTableCellView::reportChevronClick()
 {
     if (auto* listener = delegate_.get())
         listener->shevronDidClicked(this);
-}
-
-void registerLibraryCells()
-{
-    static const bool done = [] {
-        using ViewID::LeftPanelTableCell;
-        addCellMaker(ViewID::rawValue(LeftPanelTableCell::pedalTableCellView),
-                     [](QWidget* parent) { return new PedalTableCellView(parent); });
-        addCellMaker(ViewID::rawValue(LeftPanelTableCell::folderTableCellView),
-                     [](QWidget* parent) { return new FolderTableCellView(parent); });
-        addCellMaker(ViewID::rawValue(LeftPanelTableCell::cabTableCellView),
-                     [](QWidget* parent) { return new NodeTableCellView(parent); });
-        addCellMaker(ViewID::rawValue(LeftPanelTableCell::presetTableCellView),
-                     [](QWidget* parent) { return new PresetTableCellView(parent); });
-        addCellMaker(ViewID::rawValue(LeftPanelTableCell::backupTableCellView),
-                     [](QWidget* parent) { return new BackupTableCellView(parent); });
-        return true;
-    }();
-    (void)done;
 }

@@ -3,7 +3,7 @@
 #include "UI/Common/OrvelTextView.h"
 #include "UI/Common/Views/CustomOrvelTextView.h"
 #include "UI/Common/WeakDelegate.h"
-#include "UI/Controllers/PresetLibrary/LibraryStructs.h"
+#include "UI/Common/Models/LibraryStructs.h"
 
 #include <QColor>
 #include <QWidget>
@@ -108,7 +108,3 @@ private:
     QWidget* selectorView_ = nullptr;
     QWidget* selectorFrameView_ = nullptr;
 };
-
-// Lists the four library cells (and a plain cell for the cabinet rows)
-// under their identifiers; once per program.
-void registerLibraryCells();

@@ -2,7 +2,6 @@
 
 #include "UI/Common/OrvelColors.h"
 #include "UI/Common/Views/Popups/PopupWindowView.h"
-#include "UI/Controllers/ContextMenu/ContextMenuObserver.h"
 
 #include "App/UI/ScreenTestSupport.h"
 

@@ -1,11 +1,12 @@
 #include "UI/Common/AppNotifications.h"
+#include "UI/Common/Views/Popups/PopupHost.h"
 #include "UI/Common/Views/Popups/PopupWindowView.h"
-#include "UI/Controllers/ContextMenu/ContextMenuObserver.h"
 #include "SystemLayer/AppNotificationCenter.h"
 
 #include "App/UI/Common/Views/PopupTestSupport.h"
 
 #include <QLabel>
+#include <QMainWindow>
 #include <QPushButton>
 #include <QSignalSpy>
 
@@ -145,6 +146,34 @@ TEST_F(PopupHostTest, AnObserverSubscribedThroughAPopupHearsEveryEndUntilItsPopu
     AppNotificationCenter::defaultCenter().post(QStringLiteral("somethingElse"));
     EXPECT_EQ(heard, 2);
     EXPECT_EQ(other, 0);
+}
+
+// The window a popup opens in is the installed host, which the search of the
+// top-level windows would not find; once the host has gone, the first main
+// window there is again.
+TEST_F(PopupHostTest, OpensInTheInstalledHostWhileItLives)
+{
+    // A main window laid inside the fixture's content, not a window of its own.
+    QPointer<QMainWindow> host = new QMainWindow(content);
+    host->setWindowFlags(Qt::Widget);
+    auto* hostContent = new QWidget;
+    hostContent->setObjectName(QStringLiteral("hostContent"));
+    host->setCentralWidget(hostContent);
+    host->setGeometry(20, 20, 600, 400);
+    host->show();
+    ASSERT_EQ(PopupWindowView::firstMainWindow(), window.get()) << "no host yet";
+
+    PopupHost::install(host);
+    EXPECT_EQ(PopupWindowView::firstMainWindow(), host.data());
+    auto* popup = new PopupWindowView(QSizeF(120, 60));
+    popup->showMenu(QPointF(40, 300));
+    EXPECT_EQ(popup->parentWidget(), hostContent);
+    EXPECT_EQ(ContextMenuObserver::shared().openMenu(), popup);
+    EXPECT_TRUE(screentest::saveScreen(*window, QStringLiteral("popup-in-host")));
+
+    delete host.data();
+    EXPECT_FALSE(ContextMenuObserver::shared().openMenu()) << "it went with its window";
+    EXPECT_EQ(PopupWindowView::firstMainWindow(), window.get());
 }
 
 TEST(PopupWithoutWindow, ShowsAndRegistersNothing)

@@ -3,7 +3,7 @@
 #include "UI/Common/OrvelButton.h"
 #include "UI/Common/ResizableCustomView.h"
 #include "UI/Common/Views/Popups/DropDownMenu.h"
-#include "UI/Controllers/ContextMenu/ContextMenuObserver.h"
+#include "UI/Common/Views/Popups/PopupWindowView.h"
 #include "UI/Window/MainWindow.h"
 #include "UI/Window/MainWindowController.h"
 

@@ -6,6 +6,7 @@
 #include "UI/Common/Views/SuggestionsWindow.h"
 #include "UI/Common/Views/SuggestionsWindowController.h"
 #include "UI/Controllers/FilterView/FilterViewController.h"
+#include "UI/Controllers/FilterView/FilterViewPresenterWrapper.h"
 
 #include "App/UI/Common/Views/PopupTestSupport.h"
 
@@ -93,7 +94,8 @@ protected:
         window->setAutoFillBackground(true);
         bar = new SearchBarView(window.get());
         bar->setGeometry(16, 16, 288, 32);
-        bar->setFilterScreen([] { return ControllerFactory::shared().createFilterViewRouter(); });
+        filterScreens.filterView = [] { return ControllerFactory::shared().createFilterViewRouter(); };
+        bar->setFilterScreens(FilterViewPresenterWrapper::searchBarScreens([this] { return &filterScreens; }));
         elsewhere = new popuptest::PressTarget(window.get());
         elsewhere->setGeometry(16, 300, 100, 40);
         owner.bar = bar;
@@ -120,6 +122,8 @@ protected:
 
     screentest::Application app;
     std::unique_ptr<QWidget> window;
+    // What the bar's owner would be handed by the shell: the filter popup only.
+    SubScreens filterScreens;
     SearchBarView* bar = nullptr;
     popuptest::PressTarget* elsewhere = nullptr;
     Owner owner;

@@ -3,7 +3,7 @@
 #include "UI/Common/OrvelFont.h"
 #include "UI/Common/StringExtensions.h"
 #include "UI/Common/Views/Popups/ChoiceListExpandMenuWithTextField.h"
-#include "UI/Controllers/EditorPanel/Common/Views/EditorChoiceMenuItem.h"
+#include "UI/Common/Views/Popups/EditorChoiceMenuItem.h"
 #include "UI/Controllers/FilterView/FilterViewController.h"
 
 #include "App/UI/Common/Views/PopupTestSupport.h"

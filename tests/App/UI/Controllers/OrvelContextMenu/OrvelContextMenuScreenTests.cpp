@@ -6,7 +6,7 @@
 #include "Shell/ControllerFactory.h"
 #include "UI/Common/OrvelButton.h"
 #include "UI/Common/OrvelColors.h"
-#include "UI/Controllers/ContextMenu/ContextMenuObserver.h"
+#include "UI/Common/Views/Popups/PopupWindowView.h"
 #include "UI/Controllers/OrvelContextMenu/MenuConstructor.h"
 #include "UI/Window/MainWindow.h"
 #include "UI/Window/MainWindowController.h"

@@ -8,7 +8,7 @@
 #include "UI/Common/OrvelColors.h"
 #include "Shell/SheetFlags.h"
 #include "UI/Controllers/AlertMenu/AlertMenuViewController.h"
-#include "UI/Controllers/ContextMenu/ContextMenuObserver.h"
+#include "UI/Common/Views/Popups/PopupWindowView.h"
 #include "UI/Controllers/OrvelContextMenu/OrvelContextMenu.h"
 #include "UI/Controllers/PedalPicker/PedalPickerPresenterWrapper.h"
 #include "UI/Controllers/PedalPicker/PedalPickerViewController.h"

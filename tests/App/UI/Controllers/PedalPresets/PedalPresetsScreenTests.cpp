@@ -9,7 +9,7 @@
 #include "UI/Common/OrvelTextField.h"
 #include "UI/Common/PasteboardTypes.h"
 #include "UI/Common/Views/SearchBarView.h"
-#include "UI/Controllers/ContextMenu/ContextMenuObserver.h"
+#include "UI/Common/Views/Popups/PopupWindowView.h"
 #include "UI/Controllers/PedalPresets/PedalPresetsPresenterWrapper.h"
 #include "UI/Controllers/PedalPresets/PedalPresetsViewController.h"
 

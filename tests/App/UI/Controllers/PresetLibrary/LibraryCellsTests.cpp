@@ -7,7 +7,7 @@
 #include "UI/Common/OrvelTextField.h"
 #include "UI/Common/OrvelTextView.h"
 #include "UI/Common/Views/OrvelImageView.h"
-#include "UI/Controllers/PresetLibrary/Models/UINode.h"
+#include "UI/Common/Models/UINode.h"
 #include "UI/Controllers/PresetLibrary/PresetLibraryTableCells/NestableCells/BackupTableCellView.h"
 #include "UI/Controllers/PresetLibrary/PresetLibraryTableCells/NestableCells/FolderTableCellView.h"
 #include "UI/Controllers/PresetLibrary/PresetLibraryTableCells/NestableCells/PedalTableCellView.h"

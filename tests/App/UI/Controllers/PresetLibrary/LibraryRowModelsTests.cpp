@@ -1,7 +1,7 @@
 #include "App/UI/GuiApplicationScope.h"
 #include "UI/Common/ViewUtilities.h"
-#include "UI/Controllers/PresetLibrary/LibraryStructs.h"
-#include "UI/Controllers/PresetLibrary/Models/UINode.h"
+#include "UI/Common/Models/LibraryStructs.h"
+#include "UI/Common/Models/UINode.h"
 
 #include <QTableView>
 

@@ -27,7 +27,7 @@
 #include "UI/Common/OrvelTextField.h"
 #include "UI/Common/OrvelTextView.h"
 #include "UI/Controllers/AlertMenu/AlertMenuViewController.h"
-#include "UI/Controllers/ContextMenu/ContextMenuObserver.h"
+#include "UI/Common/Views/Popups/PopupWindowView.h"
 #include "UI/Controllers/FilterView/FilterViewController.h"
 #include "UI/Controllers/OrvelContextMenu/OrvelContextMenu.h"
 #include "UI/Controllers/OrvelContextMenu/OrvelMenuItem.h"

@@ -3,7 +3,7 @@
 #include "Controllers/RightPedalPanel/RightPedalPanelPresenter.h"
 #include "UI/Controllers/FilterView/UIFilterModel.h"
 #include "UI/Controllers/PedalPresets/PedalPresetsPresenterWrapper.h"
-#include "UI/Controllers/PresetLibrary/Models/UINode.h"
+#include "UI/Common/Models/UINode.h"
 #include "UI/Controllers/RightPedalPanel/Common/RightPanelDeviceInfoModel.h"
 
 #include "App/UI/Controllers/RightPedalPanel/RecordingSearchFilter.h"

@@ -1,5 +1,8 @@
 #include "UI/Controllers/EditorPanel/EditorControls/ButtonControl/ButtonControl.h"
 
+#include "UI/Controllers/EditorPanel/NibLoadable.h"
+#include "UI/Controllers/EditorPanel/NibLoadableRegistrations.h"
+
 #include "UI/Common/OrvelColors.h"
 #include "UI/Common/OrvelFont.h"
 #include "UI/Controllers/EditorPanel/EditorControls/AssignBadge.h"
@@ -205,3 +208,5 @@ void ButtonControl::layoutParts()
                                         badgeWidth, badgeHeight)
                                      .toRect());
 }
+
+const bool NibLoadable::Registered::buttonControl = NibLoadable::registerClass<ButtonControl>();

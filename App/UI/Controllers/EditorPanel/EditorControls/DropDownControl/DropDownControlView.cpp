@@ -1,5 +1,8 @@
 #include "UI/Controllers/EditorPanel/EditorControls/DropDownControl/DropDownControlView.h"
 
+#include "UI/Controllers/EditorPanel/NibLoadable.h"
+#include "UI/Controllers/EditorPanel/NibLoadableRegistrations.h"
+
 #include "UI/Common/OrvelColors.h"
 #include "UI/Common/OrvelFont.h"
 #include "UI/Controllers/EditorPanel/EditorControls/AssignBadge.h"
@@ -381,3 +384,5 @@ ContainerDrop::ContainerDrop(QWidget* parent)
     : ControlHost(NibLoadable::createFromNib<DropDownControlView>(), "DropDownControlView", parent)
 {
 }
+
+const bool NibLoadable::Registered::dropDownControlView = NibLoadable::registerClass<DropDownControlView>();

@@ -1,5 +1,8 @@
 #include "UI/Controllers/EditorPanel/EditorControls/IRButton/IRButton.h"
 
+#include "UI/Controllers/EditorPanel/NibLoadable.h"
+#include "UI/Controllers/EditorPanel/NibLoadableRegistrations.h"
+
 #include "UI/Common/AppNotifications.h"
 #include "UI/Common/LayerStyle.h"
 #include "UI/Common/OrvelButton.h"
@@ -34,3 +37,5 @@ void IRButton::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     irButton->setGeometry(rect());
 }
+
+const bool NibLoadable::Registered::irButton = NibLoadable::registerClass<IRButton>();

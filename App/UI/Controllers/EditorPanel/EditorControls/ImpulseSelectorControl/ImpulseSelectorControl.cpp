@@ -1,5 +1,8 @@
 #include "UI/Controllers/EditorPanel/EditorControls/ImpulseSelectorControl/ImpulseSelectorControl.h"
 
+#include "UI/Controllers/EditorPanel/NibLoadable.h"
+#include "UI/Controllers/EditorPanel/NibLoadableRegistrations.h"
+
 #include "SystemLayer/AppNotificationCenter.h"
 #include "UI/Common/AppNotifications.h"
 #include "UI/Common/OrvelColors.h"
@@ -182,3 +185,5 @@ ContainerImpulseSelectorControl::ContainerImpulseSelectorControl(QWidget* parent
     : ControlHost(NibLoadable::createFromNib<ImpulseSelectorControl>(), "ImpulseSelectorControl", parent)
 {
 }
+
+const bool NibLoadable::Registered::impulseSelectorControl = NibLoadable::registerClass<ImpulseSelectorControl>();

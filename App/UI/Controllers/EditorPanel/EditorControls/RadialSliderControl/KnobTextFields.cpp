@@ -1,11 +1,6 @@
 #include "UI/Controllers/EditorPanel/EditorControls/RadialSliderControl/KnobTextFields.h"
 
-#include "UI/Controllers/EditorPanel/EditorControls/RadialSliderControl/RadialSliderControlView.h"
-#include "UI/Controllers/EditorPanel/NibLoadable.h"
-
 #include <QKeyEvent>
-
-#include <cstdio>
 
 DoubleClickableTextField::DoubleClickableTextField(QWidget* parent) : QLineEdit(parent)
 {
@@ -37,23 +32,4 @@ void DoubleClickableTextField::keyPressEvent(QKeyEvent* event)
     QLineEdit::keyPressEvent(event);
     if (keypadEnter)
         setEditable(true);
-}
-
-Container::Container(QWidget* parent) : QWidget(parent)
-{
-    knob_ = NibLoadable::createFromNib<RadialSliderControlView>();
-    if (!knob_) {
-        std::printf("Failed to load RadialSliderControlView\n");
-        std::fflush(stdout);
-        return;
-    }
-    knob_->setParent(this);
-    knob_->setGeometry(rect());
-}
-
-void Container::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    if (knob_)
-        knob_->setGeometry(rect());
 }

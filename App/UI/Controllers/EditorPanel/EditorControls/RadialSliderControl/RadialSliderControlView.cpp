@@ -1,5 +1,8 @@
 #include "UI/Controllers/EditorPanel/EditorControls/RadialSliderControl/RadialSliderControlView.h"
 
+#include "UI/Controllers/EditorPanel/NibLoadable.h"
+#include "UI/Controllers/EditorPanel/NibLoadableRegistrations.h"
+
 #include "SystemLayer/OSAL/AnalitycWrapper.h"
 #include "UI/Common/Images.h"
 #include "UI/Common/LayerStyle.h"
@@ -882,3 +885,5 @@ void RadialSliderControlView::controlTextDidEndEditing()
     valueText->setText(numberOf(model_->getText()));
     postFix->setText(model_->getUnits());
 }
+
+const bool NibLoadable::Registered::radialSliderControlView = NibLoadable::registerClass<RadialSliderControlView>();

@@ -1,5 +1,8 @@
 #include "UI/Controllers/EditorPanel/EditorControls/RadioButtonControl/RadioButtonControl.h"
 
+#include "UI/Controllers/EditorPanel/NibLoadable.h"
+#include "UI/Controllers/EditorPanel/NibLoadableRegistrations.h"
+
 #include "UI/Common/LayerStyle.h"
 #include "UI/Common/OrvelColors.h"
 #include "UI/Common/OrvelFont.h"
@@ -157,3 +160,5 @@ void RadioButtonControl::layoutParts()
     const int stateLeft = face.left() + inset;
     stateLabel->setGeometry(QRect(stateLeft, face.top(), std::max(0, backdropLeft - inset - stateLeft), face.height()));
 }
+
+const bool NibLoadable::Registered::radioButtonControl = NibLoadable::registerClass<RadioButtonControl>();

@@ -1,5 +1,8 @@
 #include "UI/Controllers/EditorPanel/EditorControls/Slider/Slider.h"
 
+#include "UI/Controllers/EditorPanel/NibLoadable.h"
+#include "UI/Controllers/EditorPanel/NibLoadableRegistrations.h"
+
 #include "UI/Common/LayerStyle.h"
 #include "UI/Common/OrvelColors.h"
 #include "UI/Common/OrvelFont.h"
@@ -175,3 +178,5 @@ void Slider::setAccessibleValue(double value)
 {
     setValue(positionOf(std::clamp(value, 0.0, maxV)), true);
 }
+
+const bool NibLoadable::Registered::slider = NibLoadable::registerClass<Slider>();

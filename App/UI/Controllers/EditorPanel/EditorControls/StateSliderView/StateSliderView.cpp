@@ -1,5 +1,8 @@
 #include "UI/Controllers/EditorPanel/EditorControls/StateSliderView/StateSliderView.h"
 
+#include "UI/Controllers/EditorPanel/NibLoadable.h"
+#include "UI/Controllers/EditorPanel/NibLoadableRegistrations.h"
+
 #include "UI/Common/OrvelColors.h"
 #include "UI/Common/OrvelFont.h"
 #include "UI/Controllers/EditorPanel/EditorControls/ControlParts.h"
@@ -364,3 +367,5 @@ void StateSliderView::backgroundClick(const QPointF& point)
         }
     }
 }
+
+const bool NibLoadable::Registered::stateSliderView = NibLoadable::registerClass<StateSliderView>();

@@ -1,5 +1,8 @@
 #include "UI/Controllers/EditorPanel/EditorControls/ToggleButtons/ToggleButtons.h"
 
+#include "UI/Controllers/EditorPanel/NibLoadable.h"
+#include "UI/Controllers/EditorPanel/NibLoadableRegistrations.h"
+
 #include "UI/Common/OrvelFont.h"
 #include "UI/Controllers/EditorPanel/EditorControls/ControlFace.h"
 #include "UI/Controllers/EditorPanel/EditorControls/ControlParts.h"
@@ -150,3 +153,5 @@ void ToggleButtons::resizeEvent(QResizeEvent* event)
         icon->setGeometry(QRect(area.center().x() - iconSide / 2 + 1, area.center().y() - iconSide / 2 + 1, iconSide, iconSide));
     }
 }
+
+const bool NibLoadable::Registered::toggleButtons = NibLoadable::registerClass<ToggleButtons>();

@@ -6,7 +6,7 @@
 #include "UI/Common/OrvelFont.h"
 #include "UI/Common/OrvelTextField.h"
 #include "UI/Common/StringExtensions.h"
-#include "UI/Controllers/PresetLibrary/Models/UINode.h"
+#include "UI/Common/Models/UINode.h"
 #include "UI/Controllers/PresetLibrary/PresetLibraryTableCells/NestableCells/CellParts.h"
 
 #include <cmath>

@@ -11,7 +11,7 @@
 #include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Models/UI/Control3DObject/Knob3D.h"
 #include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Models/UI/Control3DObject/RoundLed3D.h"
 #include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Models/UI/Control3DObject/Toggle3D.h"
-#include "UI/Common/DCTypeConverter.h"
+#include "UI/Controllers/CentralPedalPanel/DCTypeConverter.h"
 
 #include "DeviceManager/Device/BaseDevice.h"
 #include "DeviceManager/Discovery/DeviceFactory.h"

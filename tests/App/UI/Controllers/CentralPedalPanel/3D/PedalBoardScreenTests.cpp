@@ -9,7 +9,7 @@
 #include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Models/UI/Control3DObject/LedButton3D.h"
 #include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/PedalBoard/PedalBoard3D.h"
 #include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/PedalView3D.h"
-#include "UI/Common/DCTypeConverter.h"
+#include "UI/Controllers/CentralPedalPanel/DCTypeConverter.h"
 #include "UI/Common/DisplayLinkAnimator.h"
 #include "UI/Common/GestureView.h"
 

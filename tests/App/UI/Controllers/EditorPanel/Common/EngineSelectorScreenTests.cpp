@@ -7,7 +7,7 @@
 #include "UI/Common/Views/OrvelImageView.h"
 #include "UI/Common/Views/Popups/ChoiceListExpandMenu.h"
 #include "UI/Controllers/EditorPanel/Common/Views/ChoiceField.h"
-#include "UI/Controllers/EditorPanel/Common/Views/EditorChoiceMenuItem.h"
+#include "UI/Common/Views/Popups/EditorChoiceMenuItem.h"
 #include "UI/Controllers/EditorPanel/Common/Views/EngineControlView.h"
 
 #include "App/UI/Common/Views/PopupTestSupport.h"

@@ -6,6 +6,7 @@
 
 #include "UI/Controllers/EditorPanel/EditorControls/RadialSliderControl/AssignType.h"
 #include "UI/Controllers/EditorPanel/EditorControls/RadialSliderControl/KnobParts.h"
+#include "UI/Controllers/EditorPanel/EditorControls/RadialSliderControl/KnobContainer.h"
 #include "UI/Controllers/EditorPanel/EditorControls/RadialSliderControl/KnobTextFields.h"
 #include "UI/Controllers/EditorPanel/EditorControls/RadialSliderControl/RadialSliderControlView.h"
 #include "UI/Controllers/EditorPanel/EditorControls/Slider/Slider.h"

@@ -1,4 +1,4 @@
-#include "UI/Common/DCTypeConverter.h"
+#include "UI/Controllers/CentralPedalPanel/DCTypeConverter.h"
 
 #include "Json/Parsers/DCDeviceParameter.h"
 #include "UI/Common/ColorExtensions.h"

@@ -1,6 +1,4 @@
-#include "UI/Controllers/PresetLibrary/LibraryStructs.h"
-
-#include "UI/Controllers/PresetLibrary/Models/UINode.h"
+#include "UI/Common/Models/LibraryStructs.h"
 
 #include <algorithm>
 
@@ -79,20 +77,6 @@ bool isContainsPedalAndSomeOther(const std::vector<UINodeType>& kinds)
 {
     const auto set = distinct(kinds);
     return set.size() > 1 && set.count(UINodeType::pedal) == 1;
-}
-
-bool isContainsDeletedNodesOnly(const std::vector<std::shared_ptr<UINode>>& nodes)
-{
-    const bool anyDeleted = std::any_of(nodes.begin(), nodes.end(), [](const auto& n) { return n && n->isDeleted; });
-    const bool anyKept = std::any_of(nodes.begin(), nodes.end(), [](const auto& n) { return n && !n->isDeleted; });
-    return anyDeleted && !anyKept;
-}
-
-bool isContainsDeletedAndNotDeletedNodes(const std::vector<std::shared_ptr<UINode>>& nodes)
-{
-    const bool anyDeleted = std::any_of(nodes.begin(), nodes.end(), [](const auto& n) { return n && n->isDeleted; });
-    const bool anyKept = std::any_of(nodes.begin(), nodes.end(), [](const auto& n) { return n && !n->isDeleted; });
-    return anyDeleted && anyKept;
 }
 
 } // namespace LibraryStructs

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UI/Common/Views/Popups/ChoiceListExpandMenu.h"
+#include "UI/Common/Views/Popups/ChoiceListChoice.h"
 #include "UI/Common/Views/Popups/OrvelHoverMenuView.h"
 
 #include <QColor>
@@ -12,14 +12,14 @@ class OrvelImageView;
 class EditorChoiceMenuItem : public OrvelHoverMenuView {
     Q_OBJECT
 public:
-    EditorChoiceMenuItem(int value, ChoiceListExpandMenu::Choice linkedChoice, OrvelImageView* imageViewDone,
+    EditorChoiceMenuItem(int value, ChoiceListChoice linkedChoice, OrvelImageView* imageViewDone,
                          OrvelTextField* titleLabel, std::shared_ptr<IconViewContainer> leftView, OrvelButton* button,
                          std::optional<QColor> titleColorMouseExited, std::optional<QColor> titleColorMouseEntered,
                          std::optional<QColor> selectingColor, bool isActiveItem, QWidget* parent = nullptr);
 
     // The row's position in the menu, reported on a click.
     int value;
-    const ChoiceListExpandMenu::Choice linkedChoice;
+    const ChoiceListChoice linkedChoice;
     OrvelImageView* const imageViewDone;
     // The check mark's tint while the pointer is away.
     QColor doneIconColor;

@@ -1,9 +1,9 @@
-#include "UI/Controllers/EditorPanel/Common/Views/EditorChoiceMenuItem.h"
+#include "UI/Common/Views/Popups/EditorChoiceMenuItem.h"
 
 #include "UI/Common/OrvelColors.h"
 #include "UI/Common/Views/OrvelImageView.h"
 
-EditorChoiceMenuItem::EditorChoiceMenuItem(int value, ChoiceListExpandMenu::Choice linkedChoice,
+EditorChoiceMenuItem::EditorChoiceMenuItem(int value, ChoiceListChoice linkedChoice,
                                            OrvelImageView* imageViewDone, OrvelTextField* titleLabel,
                                            std::shared_ptr<IconViewContainer> leftView, OrvelButton* button,
                                            std::optional<QColor> titleColorMouseExited,

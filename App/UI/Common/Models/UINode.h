@@ -1,7 +1,7 @@
 #pragma once
 
 #include "UI/Common/UIPedalType.h"
-#include "UI/Controllers/PresetLibrary/LibraryStructs.h"
+#include "UI/Common/Models/LibraryStructs.h"
 
 #include <QColor>
 #include <QIcon>
@@ -138,3 +138,12 @@ inline std::optional<SearchCategory> makeSearchCategory(int rawValue)
         return static_cast<SearchCategory>(rawValue);
     return std::nullopt;
 }
+
+namespace LibraryStructs {
+
+// Some row is deleted and none is not.
+bool isContainsDeletedNodesOnly(const std::vector<std::shared_ptr<UINode>>& nodes);
+// Some row is deleted and some is not.
+bool isContainsDeletedAndNotDeletedNodes(const std::vector<std::shared_ptr<UINode>>& nodes);
+
+} // namespace LibraryStructs

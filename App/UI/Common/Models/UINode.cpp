@@ -1,10 +1,12 @@
-#include "UI/Controllers/PresetLibrary/Models/UINode.h"
+#include "UI/Common/Models/UINode.h"
 
 #include "UI/Common/EventFilteringViews.h"
 #include "UI/Common/ViewID.h"
 #include "UI/Common/ViewUtilities.h"
 
 #include <QWidget>
+
+#include <algorithm>
 
 QWidget* UINode::initPedalCell(QAbstractItemView* table) const
 {
@@ -44,3 +46,21 @@ QString UIBackupModel::cellIdentifier() const
 {
     return ViewID::rawValue(ViewID::LeftPanelTableCell::backupTableCellView);
 }
+
+namespace LibraryStructs {
+
+bool isContainsDeletedNodesOnly(const std::vector<std::shared_ptr<UINode>>& nodes)
+{
+    const bool anyDeleted = std::any_of(nodes.begin(), nodes.end(), [](const auto& n) { return n && n->isDeleted; });
+    const bool anyKept = std::any_of(nodes.begin(), nodes.end(), [](const auto& n) { return n && !n->isDeleted; });
+    return anyDeleted && !anyKept;
+}
+
+bool isContainsDeletedAndNotDeletedNodes(const std::vector<std::shared_ptr<UINode>>& nodes)
+{
+    const bool anyDeleted = std::any_of(nodes.begin(), nodes.end(), [](const auto& n) { return n && n->isDeleted; });
+    const bool anyKept = std::any_of(nodes.begin(), nodes.end(), [](const auto& n) { return n && !n->isDeleted; });
+    return anyDeleted && anyKept;
+}
+
+} // namespace LibraryStructs

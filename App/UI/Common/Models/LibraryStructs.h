@@ -1,11 +1,8 @@
 #pragma once
 
-#include <memory>
 #include <optional>
 #include <set>
 #include <vector>
-
-class UINode;
 
 // The kind of a library row; the raw value is the library's own node kind.
 enum class UINodeType : int {
@@ -93,10 +90,5 @@ bool isContainsPresetsOnly(const std::vector<UINodeType>& kinds);
 bool isContainsBackupOnly(const std::vector<UINodeType>& kinds);
 bool isContainsFoldersAndPresets(const std::vector<UINodeType>& kinds);
 bool isContainsPedalAndSomeOther(const std::vector<UINodeType>& kinds);
-
-// Some row is deleted and none is not.
-bool isContainsDeletedNodesOnly(const std::vector<std::shared_ptr<UINode>>& nodes);
-// Some row is deleted and some is not.
-bool isContainsDeletedAndNotDeletedNodes(const std::vector<std::shared_ptr<UINode>>& nodes);
 
 } // namespace LibraryStructs

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "UI/Common/Views/Popups/OrvelHoverMenuView.h"
+
+#include <QString>
+
+#include <memory>
+
+// One choice of a choice list, as the menu and its rows hold it: the title,
+// whether it can be chosen, and the view shown left of the title, if any.
+struct ChoiceListChoice {
+    QString title;
+    bool isActive = true;
+    std::shared_ptr<IconViewContainer> leftView;
+};

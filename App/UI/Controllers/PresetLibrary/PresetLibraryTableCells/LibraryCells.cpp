@@ -1,0 +1,28 @@
+#include "UI/Controllers/PresetLibrary/PresetLibraryTableCells/LibraryCells.h"
+
+#include "UI/Common/ViewID.h"
+#include "UI/Common/ViewUtilities.h"
+#include "UI/Controllers/PresetLibrary/PresetLibraryTableCells/NestableCells/BackupTableCellView.h"
+#include "UI/Controllers/PresetLibrary/PresetLibraryTableCells/NestableCells/FolderTableCellView.h"
+#include "UI/Controllers/PresetLibrary/PresetLibraryTableCells/NestableCells/PedalTableCellView.h"
+#include "UI/Controllers/PresetLibrary/PresetLibraryTableCells/NestableCells/PresetTableCellView.h"
+#include "UI/Controllers/PresetLibrary/PresetLibraryTableCells/NodeTableCellView.h"
+
+void registerLibraryCells()
+{
+    static const bool done = [] {
+        using ViewID::LeftPanelTableCell;
+        addCellMaker(ViewID::rawValue(LeftPanelTableCell::pedalTableCellView),
+                     [](QWidget* parent) { return new PedalTableCellView(parent); });
+        addCellMaker(ViewID::rawValue(LeftPanelTableCell::folderTableCellView),
+                     [](QWidget* parent) { return new FolderTableCellView(parent); });
+        addCellMaker(ViewID::rawValue(LeftPanelTableCell::cabTableCellView),
+                     [](QWidget* parent) { return new NodeTableCellView(parent); });
+        addCellMaker(ViewID::rawValue(LeftPanelTableCell::presetTableCellView),
+                     [](QWidget* parent) { return new PresetTableCellView(parent); });
+        addCellMaker(ViewID::rawValue(LeftPanelTableCell::backupTableCellView),
+                     [](QWidget* parent) { return new BackupTableCellView(parent); });
+        return true;
+    }();
+    (void)done;
+}
