@@ -3,6 +3,7 @@
 #include "SystemLayer/AppNotificationCenter.h"
 #include "SystemLayer/AppSettings.h"
 #include "SystemLayer/OSAL/AnalitycWrapper.h"
+#include "UI/Controllers/FilterView/FilterViewPresenterWrapper.h"
 #include "UI/Common/AppNotifications.h"
 #include "UI/Common/Constants.h"
 #include "UI/Common/LayerStyle.h"

@@ -2,6 +2,7 @@
 
 #include "SystemLayer/AppNotificationCenter.h"
 #include "SystemLayer/OSAL/AnalitycWrapper.h"
+#include "UI/Controllers/FilterView/FilterViewPresenterWrapper.h"
 #include "UI/Common/AppNotifications.h"
 #include "UI/Common/Constants.h"
 #include "UI/Common/LayerStyle.h"
