@@ -123,9 +123,11 @@ protected:
         host.content = content;
 
         router = std::make_unique<PedalPickerRouter>();
-        // What the shell hands the router: the open sheets keep the menus shut.
+        // What the shell hands the router: the open sheets keep the menus
+        // shut, and the updater window.
         SubScreens screens;
         screens.sheetIsOpen = [] { return anotherSheetIsExist(); };
+        screens.updaterWindow = [] { return new UpdaterWindow(); };
         router->setSubScreens(std::move(screens));
         strip = new PedalPickerViewController(content);
         bridge = static_cast<PedalPickerPresenterWrapper*>(router->getPresenter());
