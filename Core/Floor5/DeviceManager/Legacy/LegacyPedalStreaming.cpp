@@ -56,16 +56,19 @@ int footswitchOf(const std::string& name)
 void LegacyPedal::setParameterHardware(const std::string& name, int value)
 {
     try {
+        // An edit of a name still waiting for its frame keeps that frame's
+        // place and only changes the value it carries; what the edit shows
+        // here (the state, the time) follows it all the same.
+        bool waiting = false;
         {
             std::lock_guard lock(pendedMutex);
             const auto pending = std::find_if(pendedParameters.begin(), pendedParameters.end(),
                                               [&](const PendedParameter& entry) { return entry.name == name; });
-            if (pending != pendedParameters.end()) {
-                // Keeps its place: only the value its frame will carry changes.
+            waiting = pending != pendedParameters.end();
+            if (waiting)
                 pending->value = value;
-                return;
-            }
-            pendedParameters.push_back({name, value});
+            else
+                pendedParameters.push_back({name, value});
         }
         if (!mCurrentState)
             return;
@@ -90,6 +93,10 @@ void LegacyPedal::setParameterHardware(const std::string& name, int value)
 
         static const char* const leds[] = {"A_LED", "B_LED", "C_LED"};
         const int footswitch = footswitchOf(name);
+        // A second press while the first one's frame still waits sends no
+        // frame of its own, and toggles nothing either.
+        if (footswitch >= 0 && waiting)
+            return;
         if (footswitch >= 0) {
             if (activeFootswitch.load() == footswitch) {
                 const int nowBypassed = bypassed.load() == 0 ? 1 : 0;

@@ -64,6 +64,23 @@ TEST(LegacyPedal, TimeEditsOfADisconnectedPedalStepThroughItsTable)
     EXPECT_TRUE(offline->isChanged());
 }
 
+// A drag's steps come faster than the frames go: the later steps only change
+// the value of the frame that waits, and the time still follows the last.
+TEST(LegacyPedal, TimeFollowsEditsThatJoinAWaitingFrame)
+{
+    LegacyRig rig("Parrow");
+    auto& pedal = *rig.pedal;
+    pedal.getCurrentStatePtr()->setParameterValue("19", 0, false); // engine 5
+    const auto& table = DC::Mappings::time.at(0x1201).at(5);
+    pedal.setSenderPaused(true);
+    for (const int position : {5, 10, 15})
+        pedal.setParameterHardware("3", position);
+    EXPECT_FLOAT_EQ(pedal.currentTime(), table.at(15));
+    EXPECT_EQ(pedal.currentTimeText(), pedal.mapTime(15));
+    pedal.setSenderPaused(false);
+    EXPECT_TRUE(rig.waitForFrames({0x30, 0x03, 0x0F}));
+}
+
 TEST(LegacyPedal, SyncedSlotLightsItsFootswitch)
 {
     LegacyRig rig("Cendral");
