@@ -17,7 +17,6 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
-#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -166,15 +165,7 @@ std::string BackupManager::getStoragePath() const
     return path;
 }
 
-std::string BackupManager::loadIndex(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return {};
-    std::ostringstream content;
-    content << in.rdbuf();
-    return in.bad() ? std::string() : content.str();
-}
+std::string BackupManager::loadIndex(const std::string& path) { return Backup::readStoredFile(path); }
 
 void BackupManager::publish()
 {

@@ -37,6 +37,9 @@ public:
     static bool fillBackupData(const std::shared_ptr<Backup>& backup);
     static std::vector<std::string> getGlobalsList(const std::shared_ptr<Backup>& backup);
     static std::vector<std::string> getMetaList(const std::shared_ptr<Backup>& backup);
+    // A stored file of the backups (a data file, the store's index) whole;
+    // empty when it cannot be read.
+    static std::string readStoredFile(const std::string& path);
 
     std::string id;
     std::string name;

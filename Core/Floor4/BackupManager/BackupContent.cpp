@@ -14,16 +14,6 @@ namespace {
 
 using rapidjson::Value;
 
-std::string fileText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return {};
-    std::ostringstream content;
-    content << in.rdbuf();
-    return in.bad() ? std::string() : content.str();
-}
-
 // One settings item, {"name":value}, as the pedal takes it: 7-bit JSON from
 // the payload writer, letters beyond ASCII as \u escapes. A text, number,
 // boolean, object or array is written as itself; null as "".
@@ -69,7 +59,7 @@ bool Backup::fillBackupData(const std::shared_ptr<Backup>& backup)
 {
     if (!backup)
         return false;
-    const std::string content = fileText(backup->dataPath);
+    const std::string content = Backup::readStoredFile(backup->dataPath);
     if (content.empty())
         return false;
     rapidjson::Document document;
@@ -100,4 +90,14 @@ std::vector<std::string> Backup::getMetaList(const std::shared_ptr<Backup>& back
     if (!backup || !backup->data)
         return {};
     return settingsList(backup->data->meta, false);
+}
+
+std::string Backup::readStoredFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return {};
+    std::ostringstream content;
+    content << in.rdbuf();
+    return in.bad() ? std::string() : content.str();
 }
