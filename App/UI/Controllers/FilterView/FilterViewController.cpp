@@ -121,6 +121,12 @@ FilterViewController::FilterViewController(QWidget* parent) : QWidget(parent)
     buildView();
 }
 
+void FilterViewController::bridgeReleased(const FilterViewPresenterWrapper* bridge)
+{
+    if (presenter == bridge)
+        presenter = nullptr;
+}
+
 FilterViewController::~FilterViewController()
 {
     // A list still open holds one of the fields; it goes with its list.

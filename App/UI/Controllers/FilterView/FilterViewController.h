@@ -7,6 +7,7 @@
 #include "UI/Common/WeakDelegate.h"
 #include "UI/Controllers/FilterView/FilterViewAdapter.h"
 #include "UI/Controllers/FilterView/FilterViewDataSource.h"
+#include "UI/Controllers/FilterView/FilterViewPresenterWrapper.h"
 
 #include <QPointer>
 #include <QSizeF>
@@ -17,7 +18,6 @@
 #include <vector>
 
 class FilterViewController;
-class FilterViewPresenterWrapper;
 class OrvelButton;
 
 // The owner of a filter popup: the panel that shows it under its search bar.
@@ -40,7 +40,8 @@ class FilterViewController : public QWidget,
                              public OutsideClickViewDelegate,
                              public OrvelTextFieldDelegate,
                              public ChoiceListExpandMenuDelegate,
-                             public TagViewCollectionDelegate {
+                             public TagViewCollectionDelegate,
+                             public FilterViewControllerInput {
     Q_OBJECT
 public:
     // The kinds of row; the text is the id of the list a row opens.
@@ -56,6 +57,8 @@ public:
     QPointer<QWidget> ignoreClickView;
     void setDelegate(FilterViewControllerDelegate* delegate) { delegate_.set(delegate); }
     FilterViewControllerDelegate* delegate() const { return delegate_.get(); }
+    // ---- from the bridge (FilterViewControllerInput)
+    void bridgeReleased(const FilterViewPresenterWrapper* bridge) override;
 
     // The filter to edit; shown when the view appears.
     void setFilter(const UIFilterModel& filter) { this->filter = filter; }

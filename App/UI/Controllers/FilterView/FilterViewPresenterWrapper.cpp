@@ -2,7 +2,6 @@
 
 #include "Controllers/FilterView/FilterViewPresenter.h"
 #include "UI/Common/ColorExtensions.h"
-#include "UI/Controllers/FilterView/FilterViewController.h"
 
 FilterViewPresenterWrapper::FilterViewPresenterWrapper(FilterViewPresenter* presenter)
     : mPresenter(presenter), adapter(std::make_shared<FilterViewAdapter>())
@@ -10,9 +9,16 @@ FilterViewPresenterWrapper::FilterViewPresenterWrapper(FilterViewPresenter* pres
     adapter->link(this);
 }
 
-void FilterViewPresenterWrapper::linkController(FilterViewController* controller) { controller_ = controller; }
+void FilterViewPresenterWrapper::linkController(QObject* owner, FilterViewControllerInput* controller)
+{
+    controllerOwner_ = owner;
+    controller_ = controller;
+}
 
-FilterViewController* FilterViewPresenterWrapper::controller() const { return controller_; }
+FilterViewControllerInput* FilterViewPresenterWrapper::controller() const
+{
+    return controllerOwner_.isNull() ? nullptr : controller_;
+}
 
 std::shared_ptr<FilterViewDataSource> FilterViewPresenterWrapper::dataSourceRequest(bool includeHardware,
                                                                                    bool includeFromDatabase) const
@@ -37,15 +43,16 @@ std::shared_ptr<FilterViewDataSource> FilterViewPresenterWrapper::dataSourceRequ
 
 void FilterViewPresenterWrapper::close()
 {
-    if (controller_ && subScreens().close)
-        subScreens().close(controller_.data());
+    if (controller() && subScreens().close)
+        subScreens().close(controllerOwner_.data());
 }
 
 void FilterViewPresenterWrapper::clearReferences()
 {
     adapter.reset();
-    if (controller_ && controller_->presenter == this)
-        controller_->presenter = nullptr;
+    if (auto* popup = controller())
+        popup->bridgeReleased(this);
+    controllerOwner_ = nullptr;
     controller_ = nullptr;
     mPresenter = nullptr;
 }
@@ -71,21 +78,4 @@ void FilterViewRouter::close()
     interractor.reset();
     presenterWrapper->clearReferences();
     presenterWrapper.reset();
-}
-
-SearchBarFilterScreens FilterViewPresenterWrapper::searchBarScreens(std::function<const SubScreens*()> screens)
-{
-    return {[screens = std::move(screens)](QWidget* filterButton) -> FilterViewController* {
-                const SubScreens* made = screens ? screens() : nullptr;
-                FilterViewController* controller = made && made->filterView ? made->filterView() : nullptr;
-                if (controller)
-                    controller->ignoreClickView = filterButton;
-                return controller;
-            },
-            // Nobody shows it: the screen ends through its own bridge.
-            [](FilterViewController* controller) {
-                if (controller->presenter)
-                    controller->presenter->close();
-                controller->deleteLater();
-            }};
 }

@@ -5,6 +5,7 @@
 #include "UI/Controllers/FilterView/FilterViewAdapter.h"
 #include "UI/Controllers/FilterView/FilterViewDataSource.h"
 
+#include <QObject>
 #include <QPointer>
 
 #include <cstdint>
@@ -13,6 +14,15 @@
 class FilterViewController;
 class FilterViewInterractor;
 class FilterViewPresenter;
+class FilterViewPresenterWrapper;
+
+// What the filter popup's bridge tells its view controller.
+class FilterViewControllerInput {
+public:
+    virtual ~FilterViewControllerInput() = default;
+    // The screen is closing: the popup lets go of `bridge` if it holds it.
+    virtual void bridgeReleased(const FilterViewPresenterWrapper* bridge) = 0;
+};
 
 // The filter popup's bridge between its core half and its view controller:
 // turns the core's offer into the popup's data source. Main thread.
@@ -21,14 +31,21 @@ public:
     explicit FilterViewPresenterWrapper(FilterViewPresenter* presenter);
 
     std::shared_ptr<FilterViewAdapter> getAdapter() const { return adapter; }
-    // Keeps the view controller as the receiver of the screen's updates.
-    void linkController(FilterViewController* controller);
-    FilterViewController* controller() const;
+    // The view controller that receives the updates, while `owner` lives.
+    void linkController(QObject* owner, FilterViewControllerInput* controller);
+    // A view controller that is itself the input.
+    template <class Controller>
+    void linkController(Controller* controller)
+    {
+        linkController(controller, controller);
+    }
+    FilterViewControllerInput* controller() const;
 
     static int convertDeviceType(std::int32_t type) { return static_cast<int>(type); }
     // What a search bar's filter button opens: a filter screen made through the
     // sub-screens `screens` gives (those of the screen that holds the bar; none:
-    // nothing), ended through its own bridge when nobody shows it.
+    // nothing), ended through its own bridge when nobody shows it. Defined
+    // with the popup it makes, in FilterViewSearchBarScreens.cpp.
     static SearchBarFilterScreens searchBarScreens(std::function<const SubScreens*()> screens);
     // What the popup may offer, collected afresh; never none. Once the screen
     // has closed the offer is empty.
@@ -44,7 +61,8 @@ public:
 private:
     FilterViewPresenter* mPresenter = nullptr;
     std::shared_ptr<FilterViewAdapter> adapter;
-    QPointer<FilterViewController> controller_;
+    QPointer<QObject> controllerOwner_;
+    FilterViewControllerInput* controller_ = nullptr;
 };
 
 // Makes the filter popup's core half and its bridge, and owns all three.

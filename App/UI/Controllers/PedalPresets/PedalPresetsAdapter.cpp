@@ -6,14 +6,13 @@
 #include "UI/Common/Views/Popups/PopupWindowView.h"
 #include "UI/Controllers/OrvelContextMenu/MenuConstructor.h"
 #include "UI/Controllers/OrvelContextMenu/OrvelContextMenu.h"
-#include "UI/Controllers/PedalPresets/PedalPresetsPresenterWrapper.h"
 
 #include <QMainWindow>
 
 #include <algorithm>
 #include <set>
 
-void PedalPresetsAdapter::link(PedalPresetsPresenterWrapper* given) { wrapper = given; }
+void PedalPresetsAdapter::link(PedalPresetsAdapterOwner* given) { owner_ = given; }
 
 // ---- from the bridge ----
 
@@ -87,10 +86,10 @@ void PedalPresetsAdapter::showSaveDialog(const QString& fileName)
 {
     const auto path = FileDialogService::getSavePath(
         nullptr, {QStringLiteral("Export preset(s)"), QStringLiteral("syx"), fileName + QStringLiteral(".syx")});
-    if (!path || path->isEmpty() || !wrapper)
+    if (!path || path->isEmpty() || !owner_)
         return;
     // A file that could not be written is said so; the old one stays as it was.
-    if (!wrapper->savePedalPresetVectorToFile(*path) && delegate)
+    if (!owner_->savePedalPresetVectorToFile(*path) && delegate)
         delegate->exportFailed();
 }
 
@@ -155,14 +154,14 @@ std::vector<int> PedalPresetsAdapter::selectedSlots() const
 
 void PedalPresetsAdapter::doubleClickRow(int number)
 {
-    if (currentDeviceConnected && wrapper)
-        wrapper->activatePreset(number);
+    if (currentDeviceConnected && owner_)
+        owner_->activatePreset(number);
 }
 
 void PedalPresetsAdapter::copy_()
 {
-    if (currentSelectedCells && wrapper)
-        wrapper->copy(selectedSlots());
+    if (currentSelectedCells && owner_)
+        owner_->copy(selectedSlots());
 }
 
 void PedalPresetsAdapter::paste()
@@ -177,8 +176,8 @@ void PedalPresetsAdapter::paste()
 
 void PedalPresetsAdapter::confirmPresetReplace(bool confirmed)
 {
-    if (confirmed && selectedRow >= 0 && wrapper)
-        wrapper->paste(selectedRow);
+    if (confirmed && selectedRow >= 0 && owner_)
+        owner_->paste(selectedRow);
     selectedRow = -1;
 }
 
@@ -194,22 +193,22 @@ void PedalPresetsAdapter::rename(bool)
 void PedalPresetsAdapter::renameCell(int row, const QString& name)
 {
     const auto& shown = model.getModel();
-    if (row < 0 || static_cast<std::size_t>(row) >= shown.size() || !shown[static_cast<std::size_t>(row)] || !wrapper)
+    if (row < 0 || static_cast<std::size_t>(row) >= shown.size() || !shown[static_cast<std::size_t>(row)] || !owner_)
         return;
-    wrapper->rename(shown[static_cast<std::size_t>(row)]->presetNumber, name);
+    owner_->rename(shown[static_cast<std::size_t>(row)]->presetNumber, name);
 }
 
 void PedalPresetsAdapter::exportPresets()
 {
-    if (currentSelectedCells && wrapper)
-        wrapper->readPedalPresetsToVectorRequest(selectedSlots());
+    if (currentSelectedCells && owner_)
+        owner_->readPedalPresetsToVectorRequest(selectedSlots());
 }
 
 void PedalPresetsAdapter::readFromPedal()
 {
     const auto slots = selectedSlots();
-    if (!slots.empty() && wrapper)
-        wrapper->readPedalPresetRequest(slots.front());
+    if (!slots.empty() && owner_)
+        owner_->readPedalPresetRequest(slots.front());
 }
 
 void PedalPresetsAdapter::startDragSession()
@@ -217,59 +216,59 @@ void PedalPresetsAdapter::startDragSession()
     if (!currentSelectedCells || activeDragSession)
         return;
     activeDragSession = true;
-    if (wrapper)
-        wrapper->startDragSession(selectedSlots());
+    if (owner_)
+        owner_->startDragSession(selectedSlots());
 }
 
 void PedalPresetsAdapter::startDragSession(int selectedIndex)
 {
     const auto slots = slotsOf({selectedIndex});
-    if (wrapper && !slots.empty())
-        wrapper->startDragSessionSingle(slots.front());
+    if (owner_ && !slots.empty())
+        owner_->startDragSessionSingle(slots.front());
 }
 
 void PedalPresetsAdapter::endDragSession()
 {
     activeDragSession = false;
-    if (wrapper)
-        wrapper->endDragSession();
+    if (owner_)
+        owner_->endDragSession();
 }
 
 void PedalPresetsAdapter::copyFromPresetLibrary(int targetCellIndex)
 {
     const auto slots = slotsOf({targetCellIndex});
-    if (wrapper && !slots.empty())
-        wrapper->copyFromPresetLibrary(slots.front());
+    if (owner_ && !slots.empty())
+        owner_->copyFromPresetLibrary(slots.front());
 }
 
 void PedalPresetsAdapter::readButtonPressed()
 {
-    if (wrapper)
-        wrapper->readPedalPresetRequest();
+    if (owner_)
+        owner_->readPedalPresetRequest();
 }
 
 void PedalPresetsAdapter::writeButtonPressed()
 {
-    if (wrapper)
-        wrapper->writePedalPresetRequest();
+    if (owner_)
+        owner_->writePedalPresetRequest();
 }
 
 void PedalPresetsAdapter::createButtonPressed(const QString& name, const QString& description)
 {
-    if (wrapper)
-        wrapper->createBackupPedalPresetRequestWithName(name, description);
+    if (owner_)
+        owner_->createBackupPedalPresetRequestWithName(name, description);
 }
 
 void PedalPresetsAdapter::stopProcess(std::function<void()> completion)
 {
-    if (wrapper)
-        wrapper->canceBackup(std::move(completion));
+    if (owner_)
+        owner_->canceBackup(std::move(completion));
 }
 
 void PedalPresetsAdapter::interruptButtonPressed()
 {
-    if (wrapper)
-        wrapper->interruptBackupPedalPresetRequest();
+    if (owner_)
+        owner_->interruptBackupPedalPresetRequest();
 }
 
 // ---- the slot menu

@@ -15,7 +15,28 @@
 #include <optional>
 #include <vector>
 
-class PedalPresetsPresenterWrapper;
+// What the adapter asks of the bridge that owns it: the user's commands, by
+// slot number.
+class PedalPresetsAdapterOwner {
+public:
+    virtual ~PedalPresetsAdapterOwner() = default;
+    virtual void activatePreset(int index) = 0;
+    virtual void copy(const std::vector<int>& rows) = 0;
+    virtual void paste(int row) = 0;
+    virtual void rename(int row, const QString& name) = 0;
+    virtual void startDragSession(const std::vector<int>& rows) = 0;
+    virtual void startDragSessionSingle(int row) = 0;
+    virtual void endDragSession() = 0;
+    virtual void copyFromPresetLibrary(int row) = 0;
+    virtual void readPedalPresetRequest() = 0;
+    virtual void readPedalPresetRequest(int row) = 0;
+    virtual void writePedalPresetRequest() = 0;
+    virtual void createBackupPedalPresetRequestWithName(const QString& name, const QString& description) = 0;
+    virtual void interruptBackupPedalPresetRequest() = 0;
+    virtual void canceBackup(std::function<void()> completion) = 0;
+    virtual void readPedalPresetsToVectorRequest(const std::vector<int>& rows) = 0;
+    virtual bool savePedalPresetVectorToFile(const QString& path) = 0;
+};
 
 // What the preset list's view controller is told by its adapter.
 class PedalPresetsAdapterDelegate {
@@ -76,7 +97,8 @@ public:
         friend bool operator==(const ShortcutFlags&, const ShortcutFlags&) = default;
     };
 
-    void link(PedalPresetsPresenterWrapper* wrapper);
+    // The bridge that owns this adapter; none: the commands go nowhere.
+    void link(PedalPresetsAdapterOwner* owner);
     // True while a sheet that keeps context menus shut is open (the shell
     // hands it over through the screen's bridge); none: none is.
     std::function<bool()> sheetIsOpen;
@@ -189,7 +211,7 @@ private:
     int activePresetIndex = -1;
     bool currentDeviceConnected = false;
     bool activeDragSession = false;
-    PedalPresetsPresenterWrapper* wrapper = nullptr;
+    PedalPresetsAdapterOwner* owner_ = nullptr;
     PedalPresetsAdapterDelegate* delegate = nullptr;
     WeakDelegate<PedalPresetsBackupAdapterDelegate> createBackupViewControllerDelegate;
     bool filterIsActive = false;

@@ -6,7 +6,6 @@
 #include "DeviceManager/DeviceManager.h"
 #include "Models/PresetOperations.h"
 #include "UI/Common/ColorExtensions.h"
-#include "UI/Controllers/PedalPresets/PedalPresetsViewController.h"
 #include "Utils/ThreadPool.h"
 #include "UI/Common/StringConverter.h"
 
@@ -44,9 +43,9 @@ PedalPresetsPresenterWrapper::~PedalPresetsPresenterWrapper()
     adapter_->link(nullptr);
 }
 
-void PedalPresetsPresenterWrapper::linkController(PedalPresetsViewController* controller) { controller_ = controller; }
+void PedalPresetsPresenterWrapper::linkController(QObject* controller) { controller_ = controller; }
 
-PedalPresetsViewController* PedalPresetsPresenterWrapper::controller() const { return controller_; }
+QObject* PedalPresetsPresenterWrapper::controller() const { return controller_; }
 
 PedalPresetCellModelPtr PedalPresetsPresenterWrapper::convertCPPPreset(const PedalPreset& preset, int deviceType)
 {

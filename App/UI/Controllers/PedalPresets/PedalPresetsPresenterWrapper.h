@@ -4,6 +4,7 @@
 #include "UI/Controllers/PedalPresets/PedalPresetsAdapter.h"
 #include "UI/Controllers/PedalPresets/Views/PedalPresetCellModel.h"
 
+#include <QObject>
 #include <QPointer>
 #include <QString>
 
@@ -14,7 +15,6 @@
 class PedalPreset;
 class PedalPresetsInterractor;
 class PedalPresetsPresenter;
-class PedalPresetsViewController;
 class RightPedalPanelFilterDelegate;
 
 // The preset list's bridge between its core half and its view side: it
@@ -22,16 +22,17 @@ class RightPedalPanelFilterDelegate;
 // the adapter it makes, and forwards the views' commands to the presenter.
 // Backup progress and results, which come from the backup's worker thread,
 // reach the adapter on the main thread.
-class PedalPresetsPresenterWrapper : public PresenterBridge {
+class PedalPresetsPresenterWrapper : public PresenterBridge, public PedalPresetsAdapterOwner {
 public:
     // `presenter` is owned by the list's interactor, which the router keeps
     // for as long as this bridge lives.
     explicit PedalPresetsPresenterWrapper(PedalPresetsPresenter* presenter = nullptr);
     ~PedalPresetsPresenterWrapper() override;
 
-    // Keeps the view controller as the receiver of the screen's updates.
-    void linkController(PedalPresetsViewController* controller);
-    PedalPresetsViewController* controller() const;
+    // The list's view controller, held weakly; the bridge tells it nothing:
+    // the list hears of the core through the adapter.
+    void linkController(QObject* controller);
+    QObject* controller() const;
     PedalPresetsPresenter* presenter() const { return presenter_; }
     PedalPresetsAdapter* getAdapter() const { return adapter_.get(); }
     // Hands the sheet query on to the adapter.
@@ -43,23 +44,23 @@ public:
 
     // ---- commands from the views ----
     void pedalPresetReadRequest();
-    void activatePreset(int index);
+    void activatePreset(int index) override;
     int getIndexCurrentPreset();
-    void copy(const std::vector<int>& rows);
-    void paste(int row);
-    void rename(int row, const QString& name);
-    void startDragSession(const std::vector<int>& rows);
-    void startDragSessionSingle(int row);
-    void endDragSession();
-    void copyFromPresetLibrary(int row);
-    void readPedalPresetRequest();
-    void readPedalPresetRequest(int row);
-    void writePedalPresetRequest();
-    void createBackupPedalPresetRequestWithName(const QString& name, const QString& description);
-    void interruptBackupPedalPresetRequest();
-    void canceBackup(std::function<void()> completion);
-    void readPedalPresetsToVectorRequest(const std::vector<int>& rows);
-    bool savePedalPresetVectorToFile(const QString& path);
+    void copy(const std::vector<int>& rows) override;
+    void paste(int row) override;
+    void rename(int row, const QString& name) override;
+    void startDragSession(const std::vector<int>& rows) override;
+    void startDragSessionSingle(int row) override;
+    void endDragSession() override;
+    void copyFromPresetLibrary(int row) override;
+    void readPedalPresetRequest() override;
+    void readPedalPresetRequest(int row) override;
+    void writePedalPresetRequest() override;
+    void createBackupPedalPresetRequestWithName(const QString& name, const QString& description) override;
+    void interruptBackupPedalPresetRequest() override;
+    void canceBackup(std::function<void()> completion) override;
+    void readPedalPresetsToVectorRequest(const std::vector<int>& rows) override;
+    bool savePedalPresetVectorToFile(const QString& path) override;
     void importPresetsFromFile(const QString& path);
     bool isFilterActive() const;
 
@@ -69,7 +70,7 @@ private:
     PedalPresetsPresenter* presenter_;
     std::function<void(bool)> showLoaderAction_;
     std::shared_ptr<PedalPresetsAdapter> adapter_ = std::make_shared<PedalPresetsAdapter>();
-    QPointer<PedalPresetsViewController> controller_;
+    QPointer<QObject> controller_;
     // What each of the presenter's callbacks holds, weakly: it names this
     // bridge until the bridge goes.
     std::shared_ptr<PedalPresetsPresenterWrapper*> self_ = std::make_shared<PedalPresetsPresenterWrapper*>(this);

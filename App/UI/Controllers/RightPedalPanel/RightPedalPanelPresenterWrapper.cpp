@@ -6,7 +6,6 @@
 #include "UI/Controllers/FilterView/UIFilterModel.h"
 #include "UI/Common/Models/UINode.h"
 #include "UI/Controllers/RightPedalPanel/Common/RightPanelDeviceInfoModel.h"
-#include "UI/Controllers/RightPedalPanel/RightPedalPanelViewController.h"
 #include "Controllers/Updater/CoreViewModel.h"
 #include "UI/Controllers/Updater/UpdaterViewModelWrapper.h"
 #include "Utils/ThreadPool.h"
@@ -108,11 +107,6 @@ RightPedalPanelPresenterWrapper::~RightPedalPanelPresenterWrapper()
 {
     if (wrapperStatic() == this)
         wrapperStatic() = nullptr;
-}
-
-void RightPedalPanelPresenterWrapper::linkController(RightPedalPanelViewController* controller)
-{
-    linkController(controller, controller);
 }
 
 void RightPedalPanelPresenterWrapper::linkController(QObject* owner, RightPedalPanelControllerInput* controller)

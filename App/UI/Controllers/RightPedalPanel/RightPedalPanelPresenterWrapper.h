@@ -14,7 +14,6 @@ class RightPanelDeviceInfoModel;
 class RightPedalPanelFilterDelegate;
 class RightPedalPanelInterractor;
 class RightPedalPanelPresenter;
-class RightPedalPanelViewController;
 class UIFilterModelWrapper;
 class UpdaterViewModelWrapper;
 class UINode;
@@ -50,10 +49,15 @@ public:
     // The suggestions last sent to the view.
     static const QList<std::shared_ptr<UINode>>& uiEffectsListRP();
 
-    // Keeps the view controller as the receiver of the screen's updates; a
-    // controller that goes away is dropped.
-    void linkController(RightPedalPanelViewController* controller);
+    // Keeps the view controller as the receiver of the screen's updates, while
+    // `owner` lives; a controller that goes away is dropped.
     void linkController(QObject* owner, RightPedalPanelControllerInput* controller);
+    // A view controller that is itself the input.
+    template <class Controller>
+    void linkController(Controller* controller)
+    {
+        linkController(controller, controller);
+    }
     RightPedalPanelControllerInput* controller() const;
 
     // ---- from the view controller

@@ -1,7 +1,5 @@
 #include "UI/Controllers/SaveAs/SaveAsAdapter.h"
 
-#include "UI/Controllers/SaveAs/SaveAsPresenterWrapper.h"
-
 std::optional<DestinationFieldType> makeDestinationFieldType(int rawValue)
 {
     if (rawValue >= 0 && rawValue <= 4)
@@ -9,12 +7,13 @@ std::optional<DestinationFieldType> makeDestinationFieldType(int rawValue)
     return std::nullopt;
 }
 
-void SaveAsAdapter::link(SaveAsPresenterWrapper* wrapper) { wrapper_ = wrapper; }
-
-SaveAsPresenterWrapper* SaveAsAdapter::wrapper() const
+void SaveAsAdapter::link(QObject* owner, SaveAsAdapterOwner* receiver)
 {
-    return static_cast<SaveAsPresenterWrapper*>(wrapper_.data());
+    owner_ = owner;
+    receiver_ = receiver;
 }
+
+SaveAsAdapterOwner* SaveAsAdapter::owner() const { return owner_.isNull() ? nullptr : receiver_; }
 
 DestinationFieldType SaveAsAdapter::defineDestinationFieldType(int index, UISource source) const
 {
@@ -70,7 +69,7 @@ void SaveAsAdapter::libraryModelUpdated(std::vector<std::shared_ptr<UINode>> lib
 
 void SaveAsAdapter::startInitialRequest()
 {
-    if (auto* bridge = wrapper())
+    if (auto* bridge = owner())
         bridge->initialRequest();
 }
 
@@ -119,7 +118,7 @@ void SaveAsAdapter::setSource(UISource source)
 
 void SaveAsAdapter::doubleClick(int row)
 {
-    auto* bridge = wrapper();
+    auto* bridge = owner();
     if (!bridge || row < 0 || static_cast<std::size_t>(row) >= model_.libraryModel.size())
         return;
     const auto& node = model_.libraryModel[row];
@@ -133,6 +132,6 @@ void SaveAsAdapter::save(const QString& name)
 {
     model_.saveInfo->name = name;
     // With the bridge gone (the sheet closed under it) there is no one to save.
-    if (auto* bridge = wrapper())
+    if (auto* bridge = owner())
         bridge->savePreset(*model_.saveInfo);
 }

@@ -9,7 +9,15 @@
 #include <map>
 #include <optional>
 
-class SaveAsPresenterWrapper;
+// What the adapter asks of the bridge that owns it.
+class SaveAsAdapterOwner {
+public:
+    virtual ~SaveAsAdapterOwner() = default;
+    virtual void initialRequest() = 0;
+    virtual void switchFolded(int row) = 0;
+    virtual void openNode(int row) = 0;
+    virtual void savePreset(const SaveInfo& info) = 0;
+};
 
 // What the save-as sheet hears from its adapter.
 class SaveAsAdapterDelegate {
@@ -30,8 +38,15 @@ class SaveAsAdapter {
 public:
     const std::map<int, QString> storageValues{{0, QStringLiteral("Library")}, {1, QStringLiteral("Pedal")}};
 
-    void link(SaveAsPresenterWrapper* wrapper);
-    SaveAsPresenterWrapper* wrapper() const;
+    // The bridge that owns this adapter; held weakly, through its object.
+    void link(QObject* owner, SaveAsAdapterOwner* receiver);
+    template <class Owner>
+    void link(Owner* owner)
+    {
+        link(owner, owner);
+    }
+    // The owning bridge while its object lives; none otherwise.
+    SaveAsAdapterOwner* owner() const;
     void setDelegate(SaveAsAdapterDelegate* delegate) { delegate_ = delegate; }
     SaveAsAdapterDelegate* delegate() const { return delegate_; }
 
@@ -59,7 +74,8 @@ public:
     DestinationFieldType defineDestinationFieldType(int index, UISource source) const;
 
 private:
-    QPointer<QObject> wrapper_;
+    QPointer<QObject> owner_;
+    SaveAsAdapterOwner* receiver_ = nullptr;
     SaveAsAdapterDelegate* delegate_ = nullptr;
     SaveAsUIModel model_;
     OriginalPresetInfo originalPresetInfo_;

@@ -7,7 +7,6 @@
 #include "Models/PresetOperations.h"
 #include "UI/Common/ColorExtensions.h"
 #include "UI/Common/Images.h"
-#include "UI/Controllers/SaveAs/SaveAsViewController.h"
 #include "Utils/ThreadPool.h"
 #include "UI/Common/StringConverter.h"
 
@@ -70,9 +69,16 @@ SaveAsPresenterWrapper::~SaveAsPresenterWrapper()
         SaveAsPresenter::setOutput(nullptr);
 }
 
-void SaveAsPresenterWrapper::linkController(SaveAsViewController* controller) { controller_ = controller; }
+void SaveAsPresenterWrapper::linkController(QObject* owner, SaveAsControllerInput* controller)
+{
+    controllerOwner_ = owner;
+    controller_ = controller;
+}
 
-SaveAsViewController* SaveAsPresenterWrapper::controller() const { return controller_.data(); }
+SaveAsControllerInput* SaveAsPresenterWrapper::controller() const
+{
+    return controllerOwner_.isNull() ? nullptr : controller_;
+}
 
 void SaveAsPresenterWrapper::initialRequest()
 {
@@ -105,17 +111,18 @@ bool SaveAsPresenterWrapper::needFilter() const { return presenter_ && !presente
 
 void SaveAsPresenterWrapper::close()
 {
-    if (controller_ && subScreens().close)
-        subScreens().close(controller_.data());
+    if (controller() && subScreens().close)
+        subScreens().close(controllerOwner_.data());
 }
 
 void SaveAsPresenterWrapper::clearReferences()
 {
-    if (controller_ && controller_->presenter == this)
-        controller_->presenter = nullptr;
+    if (auto* sheet = controller())
+        sheet->bridgeReleased(this);
+    controllerOwner_ = nullptr;
     controller_ = nullptr;
     if (adapter_)
-        adapter_->link(nullptr);
+        adapter_->link(nullptr, nullptr);
     adapter_.reset();
     presenter_ = nullptr;
     if (SaveAsPresenter::output() == this)

@@ -10,26 +10,44 @@
 #include <memory>
 
 class SaveAsInterractor;
-class SaveAsViewController;
+class SaveAsPresenterWrapper;
+
+// What the save-as bridge tells its sheet.
+class SaveAsControllerInput {
+public:
+    virtual ~SaveAsControllerInput() = default;
+    // The screen is closing: the sheet lets go of `bridge` if it holds it.
+    virtual void bridgeReleased(const SaveAsPresenterWrapper* bridge) = 0;
+};
 
 // The save-as sheet's bridge: turns the core's rows into the sheet's view
 // records for its adapter, and the adapter's requests back into core calls.
 // The presenter reaches the bridge of the open sheet, its output; what the
 // bridge hands on to the main thread reaches this bridge only. Main thread.
-class SaveAsPresenterWrapper : public QObject, public PresenterBridge, public SaveAsOutput {
+class SaveAsPresenterWrapper : public QObject,
+                               public PresenterBridge,
+                               public SaveAsOutput,
+                               public SaveAsAdapterOwner {
     Q_OBJECT
 public:
     explicit SaveAsPresenterWrapper(SaveAsPresenter* presenter = nullptr);
     ~SaveAsPresenterWrapper() override;
 
     SaveAsAdapter* getAdapter() { return adapter_.get(); }
-    void linkController(SaveAsViewController* controller);
-    SaveAsViewController* controller() const;
+    // The sheet that receives the updates, while `owner` lives.
+    void linkController(QObject* owner, SaveAsControllerInput* controller);
+    // A sheet that is itself the input.
+    template <class Controller>
+    void linkController(Controller* controller)
+    {
+        linkController(controller, controller);
+    }
+    SaveAsControllerInput* controller() const;
 
-    void initialRequest();
-    void switchFolded(int row);
-    void openNode(int row);
-    void savePreset(const SaveInfo& info);
+    void initialRequest() override;
+    void switchFolded(int row) override;
+    void openNode(int row) override;
+    void savePreset(const SaveInfo& info) override;
     // The sheet filters names for the five large models.
     bool needFilter() const;
     // Asks the shell that assembled this screen to close it; its router goes
@@ -54,7 +72,8 @@ public:
 private:
     SaveAsPresenter* presenter_;
     std::unique_ptr<SaveAsAdapter> adapter_;
-    QPointer<SaveAsViewController> controller_;
+    QPointer<QObject> controllerOwner_;
+    SaveAsControllerInput* controller_ = nullptr;
 };
 
 // Makes the save-as sheet's core half and its bridge.

@@ -77,6 +77,12 @@ SaveAsViewController::~SaveAsViewController()
 
 SaveAsAdapter* SaveAsViewController::adapter() const { return presenter ? presenter->getAdapter() : nullptr; }
 
+void SaveAsViewController::bridgeReleased(const SaveAsPresenterWrapper* bridge)
+{
+    if (presenter.data() == bridge)
+        presenter = nullptr;
+}
+
 void SaveAsViewController::setupUI()
 {
     QWidget* content = contentContainer();

@@ -6,6 +6,7 @@
 #include "UI/Common/WeakDelegate.h"
 #include "UI/Controllers/PresetLibrary/PresetLibraryTableCells/NodeTableCellView.h"
 #include "UI/Controllers/SaveAs/SaveAsAdapter.h"
+#include "UI/Controllers/SaveAs/SaveAsPresenterWrapper.h"
 #include "UI/Window/MainWindowProtocols.h"
 
 #include <QPointer>
@@ -19,7 +20,6 @@ class OrvelTextField;
 class OrvelTextView;
 class QLabel;
 class QVariantAnimation;
-class SaveAsPresenterWrapper;
 class SheetButton;
 
 // The save-as sheet: over the main window it takes a name, Library or Pedal,
@@ -32,7 +32,8 @@ class SaveAsViewController : public SheetBase,
                              public SaveAsAdapterDelegate,
                              public ChoiceListExpandMenuDelegate,
                              public OrvelTableViewDataSource,
-                             public NodeTableCellViewDelegate {
+                             public NodeTableCellViewDelegate,
+                             public SaveAsControllerInput {
     Q_OBJECT
 public:
     explicit SaveAsViewController(QWidget* parent = nullptr);
@@ -55,6 +56,9 @@ public:
     // Slides out, closes the screen through the bridge while the sheet still
     // exists, then runs `completion` in every case.
     void close(std::function<void()> completion);
+
+    // ---- from the bridge (SaveAsControllerInput)
+    void bridgeReleased(const SaveAsPresenterWrapper* bridge) override;
 
     // ---- actions
     void save();
