@@ -49,7 +49,8 @@ struct Fixture {
                 seed = seed * 1664525u + 1013904223u;
                 const double noise = static_cast<double>(seed >> 8) / 8388608.0 - 1.0;
                 put(out,
-                    static_cast<std::uint16_t>(static_cast<std::int16_t>(20000.0 * noise * std::exp(-1.0 * i / rate))), 2);
+                    static_cast<std::uint16_t>(static_cast<std::int16_t>(20000.0 * noise * std::exp(-1.0 * i / rate))),
+                    2);
             }
     }
     ~Fixture() { std::filesystem::remove_all(folder); }
@@ -75,9 +76,10 @@ void BM_WavToFlac10sByFfmpegCommand(benchmark::State& state)
         return;
     }
     Fixture fixture;
-    const std::string command = "ffmpeg -v error -y -i '" + fixture.wav +
-                                "' -ar 48000 -ac 2 -c:a flac -sample_fmt s32 -bits_per_raw_sample 24 -frame_size 4096 '" +
-                                fixture.folder + "/out.flac'";
+    const std::string command =
+        "ffmpeg -v error -y -i '" + fixture.wav +
+        "' -ar 48000 -ac 2 -c:a flac -sample_fmt s32 -bits_per_raw_sample 24 -frame_size 4096 '" + fixture.folder +
+        "/out.flac'";
     for (auto _ : state)
         if (std::system(command.c_str()) != 0) {
             state.SkipWithError("ffmpeg failed");

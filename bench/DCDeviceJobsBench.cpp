@@ -49,8 +49,7 @@ void BM_BackupJobOf300Slots(benchmark::State& state)
     rig.connection->version(DC::Version(99, 0));
     auto device = std::dynamic_pointer_cast<DC::DCDevice>(DeviceFactory::create(rig.connection, nullptr));
     rig.start(device);
-    const auto folder =
-        std::filesystem::temp_directory_path() / ("orvel-backup-bench-" + std::to_string(::getpid()));
+    const auto folder = std::filesystem::temp_directory_path() / ("orvel-backup-bench-" + std::to_string(::getpid()));
     std::filesystem::remove_all(folder);
     BackupManager store(folder.string(), {[] {}, [](int) {}});
     std::size_t slots = 0;

@@ -136,8 +136,8 @@ void BM_OneMebibyteToATivikOnJack(benchmark::State& state)
     const auto folder = std::filesystem::temp_directory_path() / ("orvel-fw-jack-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
     const auto path = (folder / "Tivik_0107_fwu.syx").string();
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 
     std::vector<std::string> args{PEDAL_SIM_PATH, "Tivik:00:0105:" + serialText};
     std::vector<char*> argv;
@@ -244,8 +244,8 @@ std::string writeFile(const std::filesystem::path& folder, const std::string& na
     std::filesystem::create_directories(folder);
     const auto bytes = PedalSim::fileBytes(messages);
     const auto path = (folder / name).string();
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return path;
 }
 

@@ -35,8 +35,9 @@ public:
               {"fwupdate.fwu.response.good", std::string("F0 00 01 55 19 .. 4[23] 00 F7")},
               {"fwupdate.fwu.response.bad", std::string("F0 00 01 55 19 .. 4[23] 01 F7")},
               {"fwupdate.fwu.response.failed", std::string("F0 00 01 55 19 .. 4[23] 02 F7")},
-              {"fwupdate.fwu.filecheck", std::string("F0 00 01 55 19 04 43 0C .. .. .. .. .. .. .. .. .. .. .. .. .. .. "
-                                                     ".. .. F7")},
+              {"fwupdate.fwu.filecheck",
+               std::string("F0 00 01 55 19 04 43 0C .. .. .. .. .. .. .. .. .. .. .. .. .. .. "
+                           ".. .. F7")},
           })
     {
     }
@@ -73,8 +74,8 @@ void BM_ProgramOneMebibyteIntoATivik(benchmark::State& state)
     const auto path = (folder / "Tivik_0107_fwu.syx").string();
     {
         const auto bytes = PedalSim::fileBytes(image);
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                    static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
 
     std::atomic<long long> fixedMs{0};
@@ -110,7 +111,9 @@ void BM_ProgramOneMebibyteIntoATivik(benchmark::State& state)
         state.ResumeTiming();
         Updater::Programmer programmer;
         std::string last;
-        programmer._statusCallback = [&](const std::string& text, float f) { last = text + " at " + std::to_string(f); };
+        programmer._statusCallback = [&](const std::string& text, float f) {
+            last = text + " at " + std::to_string(f);
+        };
         std::vector<std::string> files{path};
         if (!current || !programmer.programDevice(current, files)) {
             state.SkipWithError(("programming failed: " + last).c_str());

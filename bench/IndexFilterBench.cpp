@@ -11,8 +11,8 @@ namespace {
 // A library of 50,000 preset names in the way users name them.
 std::vector<std::string> presetNames()
 {
-    static const std::array<const char*, 8> words{"Lead", "Delay", "Ambient", "Dual Delay", "Clean",
-                                                  "Hall",  "Slapback", "Shimmer"};
+    static const std::array<const char*, 8> words{"Lead",  "Delay", "Ambient",  "Dual Delay",
+                                                  "Clean", "Hall",  "Slapback", "Shimmer"};
     std::vector<std::string> names;
     names.reserve(50000);
     for (int i = 0; i < 50000; ++i)

@@ -43,7 +43,8 @@ struct CendralRig {
         hub = std::make_shared<PedalSim::VirtualMidi>();
         platform.emplace([this](PlatformServices& services) { services.midi = hub; });
         const auto model = PedalSim::findModel("Cendral").value();
-        sim = std::make_shared<PedalSim::SimPedal>(PedalSim::PedalConfig{model, 0, "0105", PedalSim::defaultSerial(model)});
+        sim = std::make_shared<PedalSim::SimPedal>(
+            PedalSim::PedalConfig{model, 0, "0105", PedalSim::defaultSerial(model)});
         responder = PedalSim::ByteOpcodeResponder::install(*sim);
         hub->plug(sim);
         const std::string port = PedalSim::usbPortName(model);

@@ -39,7 +39,8 @@ NodePtr folderOf(DC::DeviceType type)
         } else {
             preset = std::make_shared<Preset>();
             preset->deviceType = type;
-            preset->setJsonParameters(OsmuthDefaultPresets()[static_cast<std::size_t>(i) % OsmuthDefaultPresets().size()]);
+            preset->setJsonParameters(
+                OsmuthDefaultPresets()[static_cast<std::size_t>(i) % OsmuthDefaultPresets().size()]);
         }
         preset->setName("Preset " + std::to_string(i), true);
         folder->addChild(std::make_shared<PresetNode>(preset));
@@ -95,17 +96,14 @@ void BM_ExportAnchorDurablePlainWriteOfTheBytes(benchmark::State& state)
     std::remove(temporary.c_str());
     std::remove(path.c_str());
 }
-BENCHMARK(BM_ExportAnchorDurablePlainWriteOfTheBytes)
-    ->Arg(DC::Osmuth)
-    ->Arg(DC::Parrow)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportAnchorDurablePlainWriteOfTheBytes)->Arg(DC::Osmuth)->Arg(DC::Parrow)->Unit(benchmark::kMillisecond);
 
 // Import: the file read, its presets parsed and put into a preview folder.
 void BM_ImportOf1000Presets(benchmark::State& state)
 {
     const auto path = scratchPath();
-    FileUtils::writeFileSafely(path,
-                               PresetExchangeFile::exportNodes({folderOf(static_cast<DC::DeviceType>(state.range(0)))}).bytes);
+    FileUtils::writeFileSafely(
+        path, PresetExchangeFile::exportNodes({folderOf(static_cast<DC::DeviceType>(state.range(0)))}).bytes);
     for (auto _ : state) {
         const auto read = PresetExchangeFile::readFile(path, {});
         auto preview = std::make_shared<FolderNode>(static_cast<DC::DeviceType>(state.range(0)));
@@ -121,8 +119,8 @@ BENCHMARK(BM_ImportOf1000Presets)->Arg(DC::Osmuth)->Arg(DC::Parrow)->Unit(benchm
 void BM_ImportAnchorPlainReadOfTheFile(benchmark::State& state)
 {
     const auto path = scratchPath();
-    FileUtils::writeFileSafely(path,
-                               PresetExchangeFile::exportNodes({folderOf(static_cast<DC::DeviceType>(state.range(0)))}).bytes);
+    FileUtils::writeFileSafely(
+        path, PresetExchangeFile::exportNodes({folderOf(static_cast<DC::DeviceType>(state.range(0)))}).bytes);
     for (auto _ : state) {
         std::ifstream in(path, std::ios::binary);
         std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -1,5 +1,2 @@
 // The program that makes the test programs' shared precompiled header.
-int main()
-{
-    return 0;
-}
+int main() { return 0; }

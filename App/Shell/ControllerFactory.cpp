@@ -348,8 +348,7 @@ RightPedalPanelViewController* ControllerFactory::createRightPedalPanelRouter()
 }
 
 template <class Window>
-Window* ControllerFactory::createIRWindow(std::function<std::unique_ptr<ScreenRouter>()> make,
-                                          const char* failureText)
+Window* ControllerFactory::createIRWindow(std::function<std::unique_ptr<ScreenRouter>()> make, const char* failureText)
 {
     if (!IRManagerRouter::isAvailable())
         return nullptr;

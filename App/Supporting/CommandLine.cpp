@@ -18,9 +18,21 @@ namespace {
 // known here so that they are not refused, and left out of the help.
 void addQtOptions(QCommandLineParser& parser)
 {
-    const char* withValue[] = {"platform",       "platformpluginpath", "platformtheme", "plugin",     "qwindowgeometry",
-                               "qwindowicon",    "qwindowtitle",       "display",       "geometry",   "style",
-                               "stylesheet",     "session",            "name",          "title",      "qmljsdebugger"};
+    const char* withValue[] = {"platform",
+                               "platformpluginpath",
+                               "platformtheme",
+                               "plugin",
+                               "qwindowgeometry",
+                               "qwindowicon",
+                               "qwindowtitle",
+                               "display",
+                               "geometry",
+                               "style",
+                               "stylesheet",
+                               "session",
+                               "name",
+                               "title",
+                               "qmljsdebugger"};
     const char* flags[] = {"reverse", "widgetcount", "nograb", "dograb", "sync"};
     for (const char* name : withValue) {
         QCommandLineOption option(QString::fromLatin1(name), QString(), QStringLiteral("value"));

@@ -42,7 +42,8 @@ MenuController::~MenuController() { AppNotificationCenter::defaultCenter().remov
 
 void MenuController::buildMenus(QMenuBar* menuBar)
 {
-    const auto item = [this](QMenu* menu, const QString& title, const QString& name, void (MenuController::*action)(QObject*)) {
+    const auto item = [this](QMenu* menu, const QString& title, const QString& name,
+                             void (MenuController::*action)(QObject*)) {
         QAction* entry = menu->addAction(title);
         entry->setObjectName(name);
         setAlternate(entry, false);
@@ -88,22 +89,22 @@ void MenuController::buildMenus(QMenuBar* menuBar)
     connect(pasteMenuItem, &QAction::triggered, this, &MenuController::paste);
 
     QMenu* view = menuBar->addMenu(tr("&View"));
-    leftPanelToggleMenuItem = item(view, hideLeftPanelString, QStringLiteral("leftPanelToggleMenuItem"),
-                                   &MenuController::toggleLeftPanel);
-    rightPanelToggleMenuItem = item(view, hideRightPanelString, QStringLiteral("rightPanelToggleMenuItem"),
-                                    &MenuController::toggleRightPanel);
-    allPanelsToggleMenuItem = item(view, hideAllPanelsString, QStringLiteral("allPanelsToggleMenuItem"),
-                                   &MenuController::toggleAllPanels);
+    leftPanelToggleMenuItem =
+        item(view, hideLeftPanelString, QStringLiteral("leftPanelToggleMenuItem"), &MenuController::toggleLeftPanel);
+    rightPanelToggleMenuItem =
+        item(view, hideRightPanelString, QStringLiteral("rightPanelToggleMenuItem"), &MenuController::toggleRightPanel);
+    allPanelsToggleMenuItem =
+        item(view, hideAllPanelsString, QStringLiteral("allPanelsToggleMenuItem"), &MenuController::toggleAllPanels);
 
     QMenu* window = menuBar->addMenu(tr("&Window"));
-    irManagerToggleMenuItem = item(window, tr("IR Manager"), QStringLiteral("irManagerToggleMenuItem"),
-                                   &MenuController::showIRManager);
+    irManagerToggleMenuItem =
+        item(window, tr("IR Manager"), QStringLiteral("irManagerToggleMenuItem"), &MenuController::showIRManager);
 
     QMenu* debug = menuBar->addMenu(tr("&Debug"));
     midiProfilerMenuItem = item(debug, tr("MIDI Profiler"), QStringLiteral("midiProfilerMenuItem"),
                                 &MenuController::toggleDebugMidiProfiler);
-    debugMidiViewToggle = item(debug, tr("MIDI Console"), QStringLiteral("debugMidiViewToggle"),
-                               &MenuController::toggleDebugMidiView);
+    debugMidiViewToggle =
+        item(debug, tr("MIDI Console"), QStringLiteral("debugMidiViewToggle"), &MenuController::toggleDebugMidiView);
     loggerMenuItem = item(debug, tr("Log"), QStringLiteral("loggerMenuItem"), &MenuController::showLogger);
 
     MenuManager::setMainMenu(menuBar);

@@ -589,8 +589,8 @@ std::optional<NodeRecordMap> readNodeMap(sqlite3* db)
             map.insert_or_assign(std::move(key), std::move(node));
         }
     }
-    Statement select(db, "SELECT \"owner\", \"position\", \"value\" FROM " + quoted(kChildsUUIDTable) +
-                             " ORDER BY rowid");
+    Statement select(db,
+                     "SELECT \"owner\", \"position\", \"value\" FROM " + quoted(kChildsUUIDTable) + " ORDER BY rowid");
     // The owner of the run of rows being read, and the owners whose runs have ended.
     std::string owner;
     bool ownerNull = true;
@@ -661,8 +661,8 @@ std::optional<NodeSnapshot> readNodeSnapshot(sqlite3* db)
             snapshot.put(uuid, node);
         }
     }
-    Statement select(db, "SELECT \"owner\", \"position\", \"value\" FROM " + quoted(kChildsUUIDTable) +
-                             " ORDER BY rowid");
+    Statement select(db,
+                     "SELECT \"owner\", \"position\", \"value\" FROM " + quoted(kChildsUUIDTable) + " ORDER BY rowid");
     // The owner of the run of rows being read, and the owners whose runs have ended.
     std::string owner;
     bool ownerNull = true;
@@ -1148,8 +1148,9 @@ void DataBase::noteSetAside(const std::string& path, const std::string& keptAs)
 {
     if (keptAs.empty())
         return;
-    std::fprintf(stderr, "Orvel: the library file %s could not be read; it was kept as %s and an empty library "
-                         "was started\n",
+    std::fprintf(stderr,
+                 "Orvel: the library file %s could not be read; it was kept as %s and an empty library "
+                 "was started\n",
                  path.c_str(), keptAs.c_str());
     std::lock_guard lock(realmMutex);
     setAsideFile = keptAs;

@@ -8,17 +8,22 @@ const char* const kNoUndo = "YOU CAN'T UNDO THIS ACTION";
 const char* const kCancel = "CANCEL";
 constexpr AlertColor kRed = AlertDescription::destructiveCloseButtonBackground;
 
-std::string capitals(std::string text)
-{
-    return uppercase(&text);
-}
+std::string capitals(std::string text) { return uppercase(&text); }
 
 // A question with a way back.
 AlertDescription confirmation(std::string title, std::string description, std::string explanation,
-                              std::string closeTitle, AlertColor background = AlertDescription::defaultCloseButtonBackground)
+                              std::string closeTitle,
+                              AlertColor background = AlertDescription::defaultCloseButtonBackground)
 {
-    return {std::move(title), std::move(description), std::move(explanation), true, true, true,
-            std::move(closeTitle), kCancel, background};
+    return {std::move(title),
+            std::move(description),
+            std::move(explanation),
+            true,
+            true,
+            true,
+            std::move(closeTitle),
+            kCancel,
+            background};
 }
 
 // A notice whose only way on is its confirm button.
@@ -49,9 +54,8 @@ std::optional<AlertDescription> AlertTypes::description() const
     case Kind::orvelIsRunning:
         return information("ORVEL APPLICATION IS RUNNING.", capitals(text) + " APPLICATION WILL NOW QUIT.");
     case Kind::pedalPresetsRead:
-        return confirmation("CONFIRMATION",
-                            "ARE YOU SURE YOU WANT TO DISCARD ALL UNSAVED CHANGES IN PEDAL'S PRESETS?", kNoUndo,
-                            "CONFIRM");
+        return confirmation("CONFIRMATION", "ARE YOU SURE YOU WANT TO DISCARD ALL UNSAVED CHANGES IN PEDAL'S PRESETS?",
+                            kNoUndo, "CONFIRM");
     case Kind::pedalPresetsWrite:
         return confirmation("CONFIRMATION", "ARE YOU SURE YOU WANT TO SAVE ALL UNSAVED CHANGES IN PEDAL'S PRESETS?",
                             kNoUndo, "CONFIRM");
@@ -62,8 +66,8 @@ std::optional<AlertDescription> AlertTypes::description() const
         return confirmation("CONFIRMATION PRESET DELETE", "ARE YOU SURE YOU WANT TO DELETE SELECTED PRESET?", kNoUndo,
                             "DELETE", kRed);
     case Kind::irManagerItemDeleted:
-        return confirmation("CONFIRMATION ITEM(S) DELETE", "ARE YOU SURE YOU WANT TO DELETE SELECTED ITEM(S)?",
-                            kNoUndo, "DELETE", kRed);
+        return confirmation("CONFIRMATION ITEM(S) DELETE", "ARE YOU SURE YOU WANT TO DELETE SELECTED ITEM(S)?", kNoUndo,
+                            "DELETE", kRed);
     case Kind::quitOrvel:
         return confirmation("CONFIRMATION QUIT ORVEL", "ARE YOU SURE YOU WANT TO QUIT ORVEL?",
                             "ALL UNSAVED CHANGES WILL BE LOST", "QUIT");
@@ -78,8 +82,7 @@ std::optional<AlertDescription> AlertTypes::description() const
                                 "THE LIBRARY SHOWS WHAT IS SAVED", true, true, false, "OK");
     case Kind::libraryFileSetAside:
         // The path as it is: file names are not changed to capitals.
-        return AlertDescription("LIBRARY NOT READ",
-                                "THE LIBRARY FILE COULD NOT BE READ. AN EMPTY LIBRARY WAS STARTED.",
+        return AlertDescription("LIBRARY NOT READ", "THE LIBRARY FILE COULD NOT BE READ. AN EMPTY LIBRARY WAS STARTED.",
                                 "THE FILE WAS KEPT AS " + text, true, true, false, "OK");
     }
     return std::nullopt;

@@ -47,7 +47,7 @@ struct AlertDescription {
 // empty one. The kinds' order is their tag, 0 to 15.
 struct AlertTypes {
     enum class Kind {
-        updateRequired,           // text: the minimum supported firmware version, shown as it is
+        updateRequired, // text: the minimum supported firmware version, shown as it is
         pedalPresetReplace,
         pedalPresetSwap,
         anotherInstanceIsRunning, // text: the application's name

@@ -290,8 +290,8 @@ bool CentralPedalPanelInterractor::getMappedValue(const std::string& serialNumbe
     return false;
 }
 
-std::int32_t CentralPedalPanelInterractor::getMappedValueWithRetry(std::string& name, std::int32_t value,
-                                                                  bool toDevice, const DevicePtr& device) const
+std::int32_t CentralPedalPanelInterractor::getMappedValueWithRetry(std::string& name, std::int32_t value, bool toDevice,
+                                                                   const DevicePtr& device) const
 {
     if (!device)
         return value;
@@ -332,8 +332,8 @@ std::string CentralPedalPanelInterractor::getCurrentEffectNameForChannel(int cha
 }
 
 std::string CentralPedalPanelInterractor::removeEffectNameFromCentralPanelParamName(const std::string& effectName,
-                                                                                  const std::string& parameterName,
-                                                                                  DC::DeviceType type)
+                                                                                    const std::string& parameterName,
+                                                                                    DC::DeviceType type)
 {
     // Without an effect word there is nothing to take away.
     if (type != DC::ParrowJQ || effectName.empty())

@@ -72,7 +72,8 @@ public:
     static constexpr const char* debouncedParameter = "19";
 
     // Starts the output thread.
-    explicit CentralPedalPanelInterractor(std::shared_ptr<CentralPanelSleeper> sleeper = CentralPanelSleeper::standard());
+    explicit CentralPedalPanelInterractor(
+        std::shared_ptr<CentralPanelSleeper> sleeper = CentralPanelSleeper::standard());
     // Closes, if close was not called.
     ~CentralPedalPanelInterractor();
     CentralPedalPanelInterractor(const CentralPedalPanelInterractor&) = delete;
@@ -106,8 +107,7 @@ public:
                                          const DevicePtr& device) const;
     static std::string getCurrentEffectNameForChannel(int channel, const DevicePtr& device);
     static std::string removeEffectNameFromCentralPanelParamName(const std::string& effectName,
-                                                                 const std::string& parameterName,
-                                                                 DC::DeviceType type);
+                                                                 const std::string& parameterName, DC::DeviceType type);
 
     // ---- the event handlers (main thread)
     void deviceListUpdated(const std::vector<DevicePtr>& devices);

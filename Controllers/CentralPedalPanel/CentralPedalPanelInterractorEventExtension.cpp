@@ -17,9 +17,15 @@ using DC::Events::recordOf;
 const std::vector<EventName>& centralPanelEvents()
 {
     static const auto& events = *new std::vector<EventName>{
-        EventName::DeviceListUpdate,        EventName::CurrentDeviceChanges, EventName::CurrentStateUpdate,
-        EventName::DisplayUpdate,           EventName::DeviceConnectionUpdated, EventName::SingleParamaterUpdated,
-        EventName::InterfaceInformationUpdate, EventName::ActiveControlUpdated, EventName::Param12Updated,
+        EventName::DeviceListUpdate,
+        EventName::CurrentDeviceChanges,
+        EventName::CurrentStateUpdate,
+        EventName::DisplayUpdate,
+        EventName::DeviceConnectionUpdated,
+        EventName::SingleParamaterUpdated,
+        EventName::InterfaceInformationUpdate,
+        EventName::ActiveControlUpdated,
+        EventName::Param12Updated,
     };
     return events;
 }
@@ -103,7 +109,7 @@ int CentralPedalPanelInterractor::indexOf(const DevicePtr& device) const
 }
 
 std::int32_t CentralPedalPanelInterractor::toControlValue(const DevicePtr& device, const std::string& name,
-                                                         std::int32_t value) const
+                                                          std::int32_t value) const
 {
     std::int32_t mapped = value;
     return getMappedValue(device->getSerialNumber(), name, value, mapped, false) ? mapped : value;
@@ -130,20 +136,20 @@ void CentralPedalPanelInterractor::hookUpLeds(const std::vector<DevicePtr>& devi
             continue;
         // Holds neither the pedal nor the panel: each switch is posted to
         // the main thread, where both are looked up again.
-        blinker->setStateSwitcher([panel = std::weak_ptr<CentralPedalPanelInterractor*>(self_),
-                                   pedal = std::weak_ptr<DC::BaseDevice>(device)](const std::string& led,
-                                                                                  std::int32_t value) {
-            performOnMainThread([panel, pedal, led, value] {
-                const auto holder = panel.lock();
-                const auto target = pedal.lock();
-                if (!holder || !*holder || !target)
-                    return;
-                CentralPedalPanelInterractor& interactor = **holder;
-                const int index = interactor.indexOf(target);
-                if (index >= 0 && interactor.presenter_)
-                    interactor.presenter_->receiveParameterUpdate(led, value, index, false);
+        blinker->setStateSwitcher(
+            [panel = std::weak_ptr<CentralPedalPanelInterractor*>(self_),
+             pedal = std::weak_ptr<DC::BaseDevice>(device)](const std::string& led, std::int32_t value) {
+                performOnMainThread([panel, pedal, led, value] {
+                    const auto holder = panel.lock();
+                    const auto target = pedal.lock();
+                    if (!holder || !*holder || !target)
+                        return;
+                    CentralPedalPanelInterractor& interactor = **holder;
+                    const int index = interactor.indexOf(target);
+                    if (index >= 0 && interactor.presenter_)
+                        interactor.presenter_->receiveParameterUpdate(led, value, index, false);
+                });
             });
-        });
         blinker->startBlinckerTread();
         hookedBlinkers_.push_back(blinker);
     }
@@ -254,8 +260,8 @@ void CentralPedalPanelInterractor::activeControlUpdated(const std::string& name,
     if (!current || !presenter_)
         return;
     const std::string currentSerial = current->getSerialNumber();
-    const bool counts = currentSerial.empty() ? deviceType == static_cast<int>(current->deviceType())
-                                              : serialNumber == currentSerial;
+    const bool counts =
+        currentSerial.empty() ? deviceType == static_cast<int>(current->deviceType()) : serialNumber == currentSerial;
     if (counts)
         presenter_->activeControlUpdated(name, value);
 }

@@ -124,9 +124,15 @@ void CentralPedalPanelPresenter::setPresentationStyle(CentralPanelPresentationSt
         interractor->setPresentationStyle(style);
 }
 
-void CentralPedalPanelPresenter::singlePresentationStyleClick() { setPresentationStyle(CentralPanelPresentationStyle::single); }
+void CentralPedalPanelPresenter::singlePresentationStyleClick()
+{
+    setPresentationStyle(CentralPanelPresentationStyle::single);
+}
 
-void CentralPedalPanelPresenter::multiPresentationStyleClick() { setPresentationStyle(CentralPanelPresentationStyle::multi); }
+void CentralPedalPanelPresenter::multiPresentationStyleClick()
+{
+    setPresentationStyle(CentralPanelPresentationStyle::multi);
+}
 
 void CentralPedalPanelPresenter::sendParameterChange(const std::string& name, std::int32_t value,
                                                      const std::string& serialNumber)

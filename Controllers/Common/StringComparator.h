@@ -9,10 +9,7 @@
 class StringComparator {
 public:
     // 'A' to 'Z' become 'a' to 'z'; every other byte stays.
-    static char asciitolower(char c)
-    {
-        return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
-    }
+    static char asciitolower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
     // Whether `pattern` occurs anywhere in `text` once both are lowered as
     // above; an empty pattern matches every text.
     static bool isMatching(std::string text, std::string pattern);

@@ -135,14 +135,14 @@ constexpr MenuEntry off(K kind) { return MenuEntry{kind, false}; }
 
 const MenuEntries& presetMenuItems()
 {
-    static const MenuEntries items{entry(K::Rename), entry(K::Copy),      entry(K::Paste),
+    static const MenuEntries items{entry(K::Rename),    entry(K::Copy),      entry(K::Paste),
                                    entry(K::Duplicate), entry(K::Separator), entry(K::Delete)};
     return items;
 }
 
 const MenuEntries& multiPresetMenuItems()
 {
-    static const MenuEntries items{entry(K::Rename), entry(K::Copy),      entry(K::Paste),
+    static const MenuEntries items{entry(K::Rename),    entry(K::Copy),      entry(K::Paste),
                                    entry(K::Duplicate), entry(K::Separator), entry(K::Delete)};
     return items;
 }
@@ -169,7 +169,7 @@ const MenuEntries& backupMenuItems()
 
 const MenuEntries& folderAndPresetMenuItems()
 {
-    static const MenuEntries items{entry(K::Copy),  entry(K::Duplicate), off(K::Paste),
+    static const MenuEntries items{entry(K::Copy), entry(K::Duplicate), off(K::Paste),
                                    off(K::Rename), entry(K::Separator), entry(K::Delete)};
     return items;
 }

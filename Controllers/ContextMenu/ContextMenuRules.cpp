@@ -117,7 +117,8 @@ std::optional<ContextMenuChoice> irManagerMenu(const IRRightClick& click)
     const auto file = [](const IRRow& row) { return !row.isFolder; };
     const bool allFinal = all(rows, [](const IRRow& row) { return row.isFinal; });
     if (all(rows, folder) || all(rows, file)) {
-        const ContextMenuKind menu = rows.front().isFolder ? ContextMenuKind::irFolderMenu : ContextMenuKind::irFileMenu;
+        const ContextMenuKind menu =
+            rows.front().isFolder ? ContextMenuKind::irFolderMenu : ContextMenuKind::irFileMenu;
         const bool renamable = rows.size() == 1 && !rows.front().isFinal;
         return ContextMenuChoice{menu, {renamable, true, !allFinal}};
     }

@@ -17,7 +17,7 @@ class BaseDevice;
 // One line of a device's console log: the command as typed, when, and which way.
 struct MidiDeviceLog {
     std::string log;
-    std::int64_t time = 0; // milliseconds since 1970-01-01 UTC
+    std::int64_t time = 0;  // milliseconds since 1970-01-01 UTC
     std::int32_t type = -1; // 0 send, 1 receive, 2 not sent, -1 none
 };
 

@@ -33,7 +33,8 @@ constexpr const char* EffectTypeParameter = "19";
 std::shared_ptr<DCDeviceParameter> time2SnapParameter()
 {
     auto choices = std::make_shared<ChoiceDCParameter>();
-    choices->choices = {{0, "triplet"}, {1, "eighth"}, {2, "golden ratio"}, {3, "dotted eighth"}, {4, "dotted quarter"}};
+    choices->choices = {
+        {0, "triplet"}, {1, "eighth"}, {2, "golden ratio"}, {3, "dotted eighth"}, {4, "dotted quarter"}};
     auto record = std::make_shared<DCDeviceParameter>();
     record->identifier = "Time 2 snap";
     record->name = "Time 2 snap";
@@ -153,8 +154,8 @@ void NewEditorViewModel::start()
     subscriptions_.push_back(DC::Events::subscribe<EventName::SingleParamaterUpdated>(
         bus, forward(&NewEditorViewModel::singleParameterUpdated), Delivery::MainThread));
     // A preset starting to load changes nothing here.
-    subscriptions_.push_back(
-        DC::Events::subscribe<EventName::DeviceStartLoadPreset>(bus, [] {}, Delivery::MainThread));
+    subscriptions_.push_back(DC::Events::subscribe<EventName::DeviceStartLoadPreset>(
+        bus, [] {}, Delivery::MainThread));
     subscriptions_.push_back(DC::Events::subscribe<EventName::CurrentStateUpdate>(
         bus, forward(&NewEditorViewModel::currentStateUpdated), Delivery::BusQueue));
     subscriptions_.push_back(DC::Events::subscribe<EventName::SingleExpressionParamaterUpdated>(
@@ -346,8 +347,8 @@ std::shared_ptr<Editor::EditorModel> NewEditorViewModel::makeEditor(const std::s
             return nullptr;
         std::shared_ptr<IValueMappingStrategy> strategy;
         const auto& controls = held->getControlList();
-        if (const auto found = controls.find(name); found != controls.end() && !found->second.empty() &&
-                                                    found->second.front())
+        if (const auto found = controls.find(name);
+            found != controls.end() && !found->second.empty() && found->second.front())
             strategy = found->second.front()->getMappingStrategy();
         return makeValueEditorTO(getValueEditor(name, std::move(strategy), held));
     });
@@ -362,9 +363,9 @@ void NewEditorViewModel::addVirtualParameters(std::int32_t deviceType, Parameter
 
 // ---- value editors
 
-std::unique_ptr<ValueEditorViewModelCore> NewEditorViewModel::getValueEditor(
-    const std::string& controlName, std::shared_ptr<IValueMappingStrategy> strategy,
-    const std::shared_ptr<Editor::EditorModel>& model)
+std::unique_ptr<ValueEditorViewModelCore>
+NewEditorViewModel::getValueEditor(const std::string& controlName, std::shared_ptr<IValueMappingStrategy> strategy,
+                                   const std::shared_ptr<Editor::EditorModel>& model)
 {
     std::shared_ptr<DC::BaseDevice> device;
     if (Core* core = Core::Instance())
@@ -373,9 +374,10 @@ std::unique_ptr<ValueEditorViewModelCore> NewEditorViewModel::getValueEditor(
     return getValueEditor(controlName, std::move(strategy), model, device);
 }
 
-std::unique_ptr<ValueEditorViewModelCore> NewEditorViewModel::getValueEditor(
-    const std::string& controlName, std::shared_ptr<IValueMappingStrategy> strategy,
-    const std::shared_ptr<Editor::EditorModel>& model, const std::shared_ptr<DC::BaseDevice>& device)
+std::unique_ptr<ValueEditorViewModelCore>
+NewEditorViewModel::getValueEditor(const std::string& controlName, std::shared_ptr<IValueMappingStrategy> strategy,
+                                   const std::shared_ptr<Editor::EditorModel>& model,
+                                   const std::shared_ptr<DC::BaseDevice>& device)
 {
     if (!model || !device)
         return nullptr;
@@ -409,7 +411,8 @@ std::unique_ptr<ValueEditorViewModelCore> NewEditorViewModel::getValueEditor(
     return editor;
 }
 
-std::shared_ptr<Editor::ValueEditorTO> NewEditorViewModel::makeValueEditorTO(std::shared_ptr<ValueEditorViewModelCore> core)
+std::shared_ptr<Editor::ValueEditorTO>
+NewEditorViewModel::makeValueEditorTO(std::shared_ptr<ValueEditorViewModelCore> core)
 {
     if (!core)
         return nullptr;

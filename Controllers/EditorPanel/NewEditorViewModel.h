@@ -142,9 +142,9 @@ private:
     std::shared_ptr<DC::BaseDevice> currentDevice() const;
 
     mutable std::mutex callbacksMutex_;
-    DeviceCallback onShowEditor_;        // guarded by callbacksMutex_
-    DeviceCallback onRemoveEditor_;      // guarded by callbacksMutex_
-    std::function<void()> onClearCache_; // guarded by callbacksMutex_
+    DeviceCallback onShowEditor_;                                       // guarded by callbacksMutex_
+    DeviceCallback onRemoveEditor_;                                     // guarded by callbacksMutex_
+    std::function<void()> onClearCache_;                                // guarded by callbacksMutex_
     std::function<void(const std::string&, bool)> onConnectionChanged_; // guarded by callbacksMutex_
 
     mutable std::mutex cacheMutex_;

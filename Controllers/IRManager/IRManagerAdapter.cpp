@@ -18,7 +18,10 @@ std::shared_ptr<IRManagerAdapterDelegate> IRManagerAdapter::delegate() const
     if (const auto target = delegate())                                                                                \
     target->call
 
-void IRManagerAdapter::fillDeviceDataModel(IRManagerNodePtr root) { FORWARD(fillDeviceDataModelWithRoot(std::move(root))); }
+void IRManagerAdapter::fillDeviceDataModel(IRManagerNodePtr root)
+{
+    FORWARD(fillDeviceDataModelWithRoot(std::move(root)));
+}
 void IRManagerAdapter::fillComputerDataModel(IRManagerNodePtr root)
 {
     FORWARD(fillComputerDataModelWithRoot(std::move(root)));

@@ -521,10 +521,7 @@ static_assert(kLongestResponseSeconds * 48000 + 4096 < kLongestMeasureNoise);
 const std::string kStalled = "The pedal stopped taking the file";
 const std::string kProposedFolderName = "NEW FOLDER";
 
-bool isWav(const std::string& path)
-{
-    return upperCase(IRManagerCoreViewModel::getFileExtension(path)) == "WAV";
-}
+bool isWav(const std::string& path) { return upperCase(IRManagerCoreViewModel::getFileExtension(path)) == "WAV"; }
 
 std::string rootQuestion(const std::string& folderName)
 {
@@ -628,9 +625,9 @@ void IRManagerCoreViewModel::runUpload(const std::string& folderUuid, const std:
             for (const auto& path : paths)
                 std::filesystem::remove(path, error);
         }
-    } removeConverted{work.empty() ? std::vector<std::string>{}
-                                   : std::vector<std::string>{work + "converted.flac", work + "log-buf1.log",
-                                                              work + "log-buf2.log"}};
+    } removeConverted{
+        work.empty() ? std::vector<std::string>{}
+                     : std::vector<std::string>{work + "converted.flac", work + "log-buf1.log", work + "log-buf2.log"}};
 
     const std::string proposedUuid = CoreTypes::generateUUID().getString();
     bool hasTree = false;
@@ -777,9 +774,8 @@ bool IRManagerCoreViewModel::moveFile(const IRCopyBuffer& item, const std::strin
         const std::string newName = validNameLocked(oldName, folder, false, {});
         if (newName.empty()) {
             if (oldParent)
-                oldParent->children.insert(oldParent->children.begin() +
-                                               std::min<std::ptrdiff_t>(oldIndex, oldParent->children.size()),
-                                           node);
+                oldParent->children.insert(
+                    oldParent->children.begin() + std::min<std::ptrdiff_t>(oldIndex, oldParent->children.size()), node);
             return false;
         }
         newPath = folder->path + "/" + newName;
@@ -808,8 +804,8 @@ bool IRManagerCoreViewModel::moveFile(const IRCopyBuffer& item, const std::strin
     return false;
 }
 
-bool IRManagerCoreViewModel::sendFile(const IRCopyBuffer& item, const std::string& targetUuid,
-                                      const std::string& work, NodePtr& lastNode)
+bool IRManagerCoreViewModel::sendFile(const IRCopyBuffer& item, const std::string& targetUuid, const std::string& work,
+                                      NodePtr& lastNode)
 {
     {
         std::lock_guard lock(mutex);

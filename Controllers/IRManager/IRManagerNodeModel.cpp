@@ -48,7 +48,8 @@ IRManagerNodePtr firstNode(const IRManagerNodeList& nodes, const std::function<b
 namespace {
 bool any(const IRManagerNodeList& nodes, bool (*test)(const IRManagerNode&))
 {
-    return std::any_of(nodes.begin(), nodes.end(), [test](const IRManagerNodePtr& node) { return node && test(*node); });
+    return std::any_of(nodes.begin(), nodes.end(),
+                       [test](const IRManagerNodePtr& node) { return node && test(*node); });
 }
 bool folder(const IRManagerNode& node) { return node.isFolder; }
 bool file(const IRManagerNode& node) { return !node.isFolder; }

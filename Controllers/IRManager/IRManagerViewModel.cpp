@@ -136,9 +136,8 @@ std::optional<EntryFacts> readFacts(const std::string& path)
     const auto& stamp = (facts.stx_mask & STATX_BTIME) ? facts.stx_btime : facts.stx_mtime;
     EntryFacts out;
     out.isDirectory = S_ISDIR(facts.stx_mode);
-    out.created = IRManagerNodeModel::Clock::time_point(
-        std::chrono::duration_cast<IRManagerNodeModel::Clock::duration>(std::chrono::seconds(stamp.tv_sec) +
-                                                                        std::chrono::nanoseconds(stamp.tv_nsec)));
+    out.created = IRManagerNodeModel::Clock::time_point(std::chrono::duration_cast<IRManagerNodeModel::Clock::duration>(
+        std::chrono::seconds(stamp.tv_sec) + std::chrono::nanoseconds(stamp.tv_nsec)));
     return out;
 }
 
@@ -255,7 +254,8 @@ void IRManagerViewModel::initCallbacks()
         deliver([text](IRManagerViewModel& vm) { vm.adapter.uploadFileNameUpdated(text); });
     });
     model->registerUploadFileProgressUpdatedCallback([deliver](float progress, const std::string& message) {
-        deliver([progress, message](IRManagerViewModel& vm) { vm.adapter.uploadFileProgressUpdated(progress, message); });
+        deliver(
+            [progress, message](IRManagerViewModel& vm) { vm.adapter.uploadFileProgressUpdated(progress, message); });
     });
     model->registerUploadFileCompletedCallback([deliver](bool success) {
         deliver([success](IRManagerViewModel& vm) { vm.adapter.uploadFileCompleted(success); });
@@ -308,9 +308,9 @@ void IRManagerViewModel::deleteDeviceNodesWithUUID(const std::vector<std::string
 }
 
 std::vector<IRCopyBuffer> IRManagerViewModel::copyRecords(const std::vector<std::string>& uuids,
-                                                         const std::vector<std::string>& names,
-                                                         const std::vector<std::string>& filePaths,
-                                                         const std::vector<bool>& isFolders)
+                                                          const std::vector<std::string>& names,
+                                                          const std::vector<std::string>& filePaths,
+                                                          const std::vector<bool>& isFolders)
 {
     std::vector<IRCopyBuffer> records;
     for (std::size_t i = 0; i < names.size(); ++i) {
@@ -338,9 +338,9 @@ void IRManagerViewModel::pasteNodesToFolderWithUUID(const std::string& folderUui
 }
 
 std::vector<IRCopyBuffer> IRManagerViewModel::dropRecords(const std::vector<std::string>& names,
-                                                         const std::vector<std::string>& filePaths,
-                                                         const std::optional<std::vector<std::string>>& uuids,
-                                                         const std::vector<bool>& isFolders)
+                                                          const std::vector<std::string>& filePaths,
+                                                          const std::optional<std::vector<std::string>>& uuids,
+                                                          const std::vector<bool>& isFolders)
 {
     std::vector<IRCopyBuffer> records;
     for (std::size_t i = 0; i < names.size(); ++i) {
@@ -752,7 +752,8 @@ void IRManagerViewModel::openFolder(const std::string& folder, bool skipAddToHis
     deepSortChildrenWithRoot(computerMemoryRoot, sortComputerMemoryByName);
     adapter.fillComputerDataModel(IRManagerNodeModel::deepCopy(computerMemoryRoot));
 
-    std::string title = folder == documentsUrl ? std::string(kHomeTitle) : std::filesystem::path(folder).filename().string();
+    std::string title =
+        folder == documentsUrl ? std::string(kHomeTitle) : std::filesystem::path(folder).filename().string();
     if (title.empty())
         title = folder;
     adapter.computerCurrentFolderUpdated(title);

@@ -70,14 +70,14 @@ public:
     virtual void deleteDeviceNodesWithUUID(const std::vector<std::string>& uuids);
     // One record per name; the other lists must be at least as long.
     virtual void copyNodes(const std::vector<std::string>& uuids, const std::vector<std::string>& names,
-                   const std::vector<std::string>& filePaths, const std::vector<bool>& isFolders);
+                           const std::vector<std::string>& filePaths, const std::vector<bool>& isFolders);
     virtual void pasteNodesToFolderWithUUID(const std::string& folderUuid);
     // One record per name (the uuid list may be absent); a computer folder
     // brings its WAV files, one level deep, as the record's children.
     virtual void dropOnDeviceToFolder(const std::string& folderUuid, const std::vector<std::string>& names,
-                              const std::vector<std::string>& filePaths,
-                              const std::optional<std::vector<std::string>>& uuids,
-                              const std::vector<bool>& isFolders);
+                                      const std::vector<std::string>& filePaths,
+                                      const std::optional<std::vector<std::string>>& uuids,
+                                      const std::vector<bool>& isFolders);
     virtual void setActiveIRWithNodeUUID(const std::string& uuid, bool active);
     virtual void cancelFileUploading(std::function<void()> done);
     virtual void closeConvertResult();

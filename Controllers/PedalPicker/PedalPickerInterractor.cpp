@@ -40,7 +40,8 @@ void PedalPickerInterractor::start()
     if (!devices)
         return;
     subscription_ = DC::Events::subscribeMessages(
-        devices->eventBus, {EventName::DeviceListUpdate, EventName::CurrentDeviceChanges, EventName::DeviceConnectionUpdated},
+        devices->eventBus,
+        {EventName::DeviceListUpdate, EventName::CurrentDeviceChanges, EventName::DeviceConnectionUpdated},
         [this](const DC::Events::Message& message) {
             if (message.is<EventName::DeviceListUpdate>())
                 deviceListUpdated(message.record<EventName::DeviceListUpdate>().deviceList);

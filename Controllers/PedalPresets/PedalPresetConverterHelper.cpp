@@ -4,8 +4,9 @@
 
 namespace PedalPresetConverterHelper {
 
-std::vector<std::shared_ptr<PedalPreset>> convertVectorPresets(
-    const std::map<std::uint16_t, std::shared_ptr<PedalPreset>>& presets, const std::vector<std::uint16_t>& reserved)
+std::vector<std::shared_ptr<PedalPreset>>
+convertVectorPresets(const std::map<std::uint16_t, std::shared_ptr<PedalPreset>>& presets,
+                     const std::vector<std::uint16_t>& reserved)
 {
     std::vector<std::shared_ptr<PedalPreset>> rows;
     if (presets.empty())

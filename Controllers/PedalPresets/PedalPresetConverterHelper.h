@@ -15,7 +15,8 @@ namespace PedalPresetConverterHelper {
 // but below the map size grows the list to take it. The first slot whose row
 // reaches the map size ends the list: it and all later slots are left out,
 // and the list grows with empty rows up to that row.
-std::vector<std::shared_ptr<PedalPreset>> convertVectorPresets(
-    const std::map<std::uint16_t, std::shared_ptr<PedalPreset>>& presets, const std::vector<std::uint16_t>& reserved);
+std::vector<std::shared_ptr<PedalPreset>>
+convertVectorPresets(const std::map<std::uint16_t, std::shared_ptr<PedalPreset>>& presets,
+                     const std::vector<std::uint16_t>& reserved);
 
 } // namespace PedalPresetConverterHelper

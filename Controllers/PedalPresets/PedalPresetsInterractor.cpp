@@ -79,8 +79,9 @@ void PedalPresetsInterractor::start()
     auto& bus = devices->eventBus;
     subscriptions.clear();
 #define ORVEL_PRESETS_SUBSCRIBE(EVENT, SELECTOR)                                                                       \
-    subscriptions.push_back(DC::Events::subscribe<EventName::EVENT>(                                                  \
-        bus, [this](const DC::Events::RecordOf<EventName::EVENT>& record) { SELECTOR(record); }, Delivery::MainThread))
+    subscriptions.push_back(DC::Events::subscribe<EventName::EVENT>(                                                   \
+        bus, [this](const DC::Events::RecordOf<EventName::EVENT>& record) { SELECTOR(record); },                       \
+        Delivery::MainThread))
     ORVEL_PRESETS_SUBSCRIBE(CurrentDeviceChanges, deviceUpdatedSelector);
     ORVEL_PRESETS_SUBSCRIBE(CurrentStateUpdate, currentStateUpdateSelector);
     ORVEL_PRESETS_SUBSCRIBE(PresetListUpdate, presetListUpdateSelector);
@@ -191,8 +192,9 @@ void PedalPresetsInterractor::activatePreset(int index)
         const auto state = device->getCurrentStatePtr();
         state->mCurrentPresetNumber = index;
         const auto type = device->deviceType();
-        const bool pedalLoads = isOneOf(type, selectedOnPedal) &&
-                                (PresetOps::isBlank(*record) || PresetOps::isReserved(*record) || !record->getIsChanged());
+        const bool pedalLoads =
+            isOneOf(type, selectedOnPedal) &&
+            (PresetOps::isBlank(*record) || PresetOps::isReserved(*record) || !record->getIsChanged());
         if (pedalLoads) {
             device->selectPresetOnDevice(static_cast<std::uint16_t>(index), slot);
         } else {

@@ -235,4 +235,7 @@ void PedalPresetsInterractor::startDragSession(const std::vector<int>& rows)
     publish<DC::Events::EventName::DragSessionStarted>(record);
 }
 
-void PedalPresetsInterractor::endDragSession() { publish<DC::Events::EventName::DragSessionEnded>(DTO::DragSessionDTO{}); }
+void PedalPresetsInterractor::endDragSession()
+{
+    publish<DC::Events::EventName::DragSessionEnded>(DTO::DragSessionDTO{});
+}

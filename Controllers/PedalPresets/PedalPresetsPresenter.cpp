@@ -163,7 +163,10 @@ void PedalPresetsPresenter::presetUpdated(const std::shared_ptr<PedalPreset>& pr
 void PedalPresetsPresenter::selectionUpdated(int row) { call(selectionCallback, row); }
 void PedalPresetsPresenter::selectionUpdated(bool selected) { call(selectionUpdatedCallback, selected); }
 void PedalPresetsPresenter::dragSessionUpdated(bool allowed) { call(dragSessionUpdatedCallback, allowed); }
-void PedalPresetsPresenter::copyBufferNotEmptyUpdated(bool notEmpty) { call(copyBufferNotEmptyUpdatedCallback, notEmpty); }
+void PedalPresetsPresenter::copyBufferNotEmptyUpdated(bool notEmpty)
+{
+    call(copyBufferNotEmptyUpdatedCallback, notEmpty);
+}
 void PedalPresetsPresenter::currentDeviceConnectionUpdated(bool connected)
 {
     call(currentDeviceConnectionUpdatedCallback, connected);

@@ -43,8 +43,8 @@ public:
     void registerCurrentPresetChangedCallback(std::function<void(bool)> callback);
     void registerPresetStateCallback(std::function<void(StateMap)> callback);
     void registerCurrentDeviceConnectionUpdatedCallback(std::function<void(bool)> callback);
-    void registerAutocompleteUpdatedCallback(
-        std::function<void(std::shared_ptr<std::vector<PresetEngine>>, bool)> callback);
+    void
+    registerAutocompleteUpdatedCallback(std::function<void(std::shared_ptr<std::vector<PresetEngine>>, bool)> callback);
     void registerPresetLoadedToVectorCallback(std::function<void(std::string)> callback);
     // Kept for the bridge's interface; it stores nothing.
     void registerBackupCreatedCloseCalllback(std::function<void(bool)> callback);
@@ -92,7 +92,8 @@ public:
     void backupCreated(bool success);
 
     // ---- the right panel's search field and filter popup ----
-    void filterUpdated(const std::vector<DC::DeviceType>& pedalTypes, const std::vector<PresetEngine>& engines) override;
+    void filterUpdated(const std::vector<DC::DeviceType>& pedalTypes,
+                       const std::vector<PresetEngine>& engines) override;
     void searchTextChanged(const std::string& text) override;
     void autocompleteUpdated(const std::string& text) override;
     void updateFilterNode(const std::vector<PresetEngine>& engines, const std::vector<std::string>& texts) override;

@@ -411,8 +411,8 @@ void OrvelFilter::updateFilterIndexes(const PresetList::NodeList& rows)
                 }
             if (const Node* soon = at + presetAhead < count ? nodes[at + presetAhead] : nullptr;
                 soon && soon->nodeType == NodeType::PresetLeaf)
-                if (const auto* record = reinterpret_cast<const char*>(
-                        static_cast<const PresetList::PresetNode*>(soon)->preset.get())) {
+                if (const auto* record =
+                        reinterpret_cast<const char*>(static_cast<const PresetList::PresetNode*>(soon)->preset.get())) {
                     for (std::size_t offset = 0; offset < sizeof(Preset); offset += 64)
                         __builtin_prefetch(record + offset);
                     __builtin_prefetch(record + sizeof(Preset) - 1);

@@ -43,7 +43,10 @@ constexpr std::size_t kNameEnd = 642;
 
 bool isKavrinth(std::uint16_t fidpid) { return MidiProtocol::isFamily(fidpid, MidiProtocol::Family::Kavrinth); }
 
-std::uint16_t fidpidOf(DC::DeviceType type) { return static_cast<std::uint16_t>(DC::DeviceTypes::FidPidFromType(type)); }
+std::uint16_t fidpidOf(DC::DeviceType type)
+{
+    return static_cast<std::uint16_t>(DC::DeviceTypes::FidPidFromType(type));
+}
 
 // The five 7-bit groups of a float's 32 bits, most significant first.
 void putFloat(Bytes& image, std::size_t at, float value)
@@ -59,11 +62,10 @@ void putFloat(Bytes& image, std::size_t at, float value)
 
 float getFloat(std::span<const std::uint8_t> data, std::size_t at)
 {
-    const std::uint32_t bits = (static_cast<std::uint32_t>(data[at]) << 28) |
-                               (static_cast<std::uint32_t>(data[at + 1] & 0x7F) << 21) |
-                               (static_cast<std::uint32_t>(data[at + 2] & 0x7F) << 14) |
-                               (static_cast<std::uint32_t>(data[at + 3] & 0x7F) << 7) |
-                               static_cast<std::uint32_t>(data[at + 4] & 0x7F);
+    const std::uint32_t bits =
+        (static_cast<std::uint32_t>(data[at]) << 28) | (static_cast<std::uint32_t>(data[at + 1] & 0x7F) << 21) |
+        (static_cast<std::uint32_t>(data[at + 2] & 0x7F) << 14) |
+        (static_cast<std::uint32_t>(data[at + 3] & 0x7F) << 7) | static_cast<std::uint32_t>(data[at + 4] & 0x7F);
     float value = 0;
     std::memcpy(&value, &bits, sizeof value);
     return value;
@@ -72,8 +74,12 @@ float getFloat(std::span<const std::uint8_t> data, std::size_t at)
 // F0, the maker and the model's family and product bytes: every message starts so.
 Bytes frameStart(std::uint16_t fidpid)
 {
-    return {MidiProtocol::SysExStart, MidiProtocol::MakerId0, MidiProtocol::MakerId1, MidiProtocol::MakerId2,
-            static_cast<std::uint8_t>(fidpid >> 8), static_cast<std::uint8_t>(fidpid & 0xFF)};
+    return {MidiProtocol::SysExStart,
+            MidiProtocol::MakerId0,
+            MidiProtocol::MakerId1,
+            MidiProtocol::MakerId2,
+            static_cast<std::uint8_t>(fidpid >> 8),
+            static_cast<std::uint8_t>(fidpid & 0xFF)};
 }
 
 // The JSON-protocol frame's header with command SET and the given target.
@@ -174,10 +180,7 @@ bool ofMaker(const Bytes& message)
            message[3] == MidiProtocol::MakerId2;
 }
 
-std::uint16_t fidpidOf(const Bytes& message)
-{
-    return static_cast<std::uint16_t>((message[4] << 8) | message[5]);
-}
+std::uint16_t fidpidOf(const Bytes& message) { return static_cast<std::uint16_t>((message[4] << 8) | message[5]); }
 
 // What a JSON-protocol message of the file's model is.
 enum class JsonKind { None, Preset, BackupEntry };
@@ -426,8 +429,7 @@ void appendPresetMessage(Bytes& bytes, const std::shared_ptr<Preset>& preset)
     const auto type = static_cast<DC::DeviceType>(preset->deviceType);
     const auto fidpid = fidpidOf(type);
     const int number = std::max(preset->number.load(), 0);
-    if (type != DC::Tessaly && type != DC::Parrow && type != DC::Cendral)
-    {
+    if (type != DC::Tessaly && type != DC::Parrow && type != DC::Cendral) {
         // Only 7-bit bytes may stand inside a system-exclusive message. The
         // documents the library keeps are 7-bit text already and go as they are.
         const auto document = preset->getJsonParameters();
@@ -478,8 +480,8 @@ Bytes presetMessage(const std::shared_ptr<Preset>& preset)
 Bytes globalMessage(std::uint16_t fidpid, int position, std::uint8_t value)
 {
     auto bytes = frameStart(fidpid);
-    bytes.insert(bytes.end(), {MidiProtocol::Opcode::SetGlobals, 0x01, static_cast<std::uint8_t>(position & 0x7F), value,
-                               value, MidiProtocol::SysExEnd});
+    bytes.insert(bytes.end(), {MidiProtocol::Opcode::SetGlobals, 0x01, static_cast<std::uint8_t>(position & 0x7F),
+                               value, value, MidiProtocol::SysExEnd});
     return bytes;
 }
 

@@ -67,8 +67,7 @@ private:
 } // namespace
 
 PresetList::NodeList parseLibraryFlatModel(const std::weak_ptr<PresetList::Node>& root,
-                                           const std::weak_ptr<PresetList::Node>& bin, bool ignoreFolds,
-                                           bool keepEmpty)
+                                           const std::weak_ptr<PresetList::Node>& bin, bool ignoreFolds, bool keepEmpty)
 {
     const auto top = root.lock();
     if (!top) {

@@ -223,28 +223,28 @@ void PresetLibraryInterractor::fillDataBase()
     auto bin = std::make_shared<PresetList::BinNode>();
     model = PresetLibraryModel{root, bin, {}};
     std::weak_ptr<PresetLibrary> weakLibrary = presets;
-    presets->addLibraryNodes(root, [weak = weak_from_this(), weakLibrary, bin,
-                                    asked = std::make_shared<std::atomic<bool>>(false)](DCError) {
-        // The store reports once per storing step: the bin goes in once.
-        if (asked->exchange(true))
-            return;
-        const auto owner = weakLibrary.lock();
-        if (!owner)
-            return;
-        owner->addLibraryNodes(bin, [weak, reported = std::make_shared<std::atomic<bool>>(false)](DCError error) {
-            if (reported->exchange(true))
+    presets->addLibraryNodes(
+        root, [weak = weak_from_this(), weakLibrary, bin, asked = std::make_shared<std::atomic<bool>>(false)](DCError) {
+            // The store reports once per storing step: the bin goes in once.
+            if (asked->exchange(true))
                 return;
-            performOnMainThread([weak, error] {
-                const auto self = weak.lock();
-                if (!self)
+            const auto owner = weakLibrary.lock();
+            if (!owner)
+                return;
+            owner->addLibraryNodes(bin, [weak, reported = std::make_shared<std::atomic<bool>>(false)](DCError error) {
+                if (reported->exchange(true))
                     return;
-                if (error.code == DCErrorNone || error.code == 101)
-                    self->startDataUpdate();
-                else
-                    Util::Logger::getInstance().addLog(Util::LoggerTag::Debug, "fail to addLibraryNodes");
+                performOnMainThread([weak, error] {
+                    const auto self = weak.lock();
+                    if (!self)
+                        return;
+                    if (error.code == DCErrorNone || error.code == 101)
+                        self->startDataUpdate();
+                    else
+                        Util::Logger::getInstance().addLog(Util::LoggerTag::Debug, "fail to addLibraryNodes");
+                });
             });
         });
-    });
 }
 
 void PresetLibraryInterractor::updatePresenterModel()

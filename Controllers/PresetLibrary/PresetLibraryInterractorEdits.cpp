@@ -54,8 +54,7 @@ void appendOnce(PresetList::NodeList& list, const PresetList::NodePtr& node)
 
 } // namespace
 
-std::string PresetLibraryInterractor::uniqueName(const std::string& base, const NodeList& siblings,
-                                                 DC::DeviceType type)
+std::string PresetLibraryInterractor::uniqueName(const std::string& base, const NodeList& siblings, DC::DeviceType type)
 {
     std::vector<std::string> names;
     names.reserve(siblings.size());

@@ -21,18 +21,18 @@ void PresetLibraryInterractor::start()
     // when the interactor goes finds nothing.
     const std::weak_ptr<PresetLibraryInterractor> weak = weak_from_this();
 #define ORVEL_LIBRARY_SUBSCRIBE(BUS, EVENT, SELECTOR)                                                                  \
-    subscriptions.push_back(DC::Events::subscribe<EventName::EVENT>(                                                  \
+    subscriptions.push_back(DC::Events::subscribe<EventName::EVENT>(                                                   \
         BUS,                                                                                                           \
-        [weak](const DC::Events::RecordOf<EventName::EVENT>& record) {                                                \
-            if (const auto self = weak.lock())                                                                        \
+        [weak](const DC::Events::RecordOf<EventName::EVENT>& record) {                                                 \
+            if (const auto self = weak.lock())                                                                         \
                 self->SELECTOR(record);                                                                                \
         },                                                                                                             \
         Delivery::MainThread))
 #define ORVEL_LIBRARY_SUBSCRIBE_BARE(BUS, EVENT, SELECTOR)                                                             \
-    subscriptions.push_back(DC::Events::subscribe<EventName::EVENT>(                                                  \
+    subscriptions.push_back(DC::Events::subscribe<EventName::EVENT>(                                                   \
         BUS,                                                                                                           \
         [weak] {                                                                                                       \
-            if (const auto self = weak.lock())                                                                        \
+            if (const auto self = weak.lock())                                                                         \
                 self->SELECTOR();                                                                                      \
         },                                                                                                             \
         Delivery::MainThread))

@@ -25,7 +25,7 @@ void PresetLibraryInterractor::readBackupToVectorRequest(const NodeList& nodes)
 }
 
 void PresetLibraryInterractor::notifyPatchOrBackupLoadedToVector(const std::string& name,
-                                                                  std::vector<std::uint8_t> bytes)
+                                                                 std::vector<std::uint8_t> bytes)
 {
     exportBytes = std::move(bytes);
     publish<EventName::PresetLoadedToVector>(DTO::PatchOrBackupLoadedToVectorDTO{name});

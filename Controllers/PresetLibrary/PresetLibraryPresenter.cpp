@@ -20,7 +20,7 @@ PresetLibraryPresenter::PresetLibraryPresenter(std::shared_ptr<PresetLibraryInte
 
 // ---- callback registration ----
 
-#define ORVEL_LIBRARY_REGISTER(NAME, SLOT, TYPE)                                                                      \
+#define ORVEL_LIBRARY_REGISTER(NAME, SLOT, TYPE)                                                                       \
     void PresetLibraryPresenter::NAME(TYPE callback) { SLOT = std::move(callback); }
 ORVEL_LIBRARY_REGISTER(registerSelectedNodeUpdatedCallback, selectedNodeUpdatedCallback, std::function<void(NodePtr)>)
 ORVEL_LIBRARY_REGISTER(registerSelectedNodesUpdatedCallback, selectedNodesUpdatedCallback,
@@ -188,8 +188,8 @@ void PresetLibraryPresenter::setSelectedNodes(const NodeList& nodes)
         selectedNodesUpdatedCallback(nodes);
 }
 
-#define ORVEL_LIBRARY_PASS(NAME, SLOT, TYPE)                                                                          \
-    void PresetLibraryPresenter::NAME(TYPE value)                                                                     \
+#define ORVEL_LIBRARY_PASS(NAME, SLOT, TYPE)                                                                           \
+    void PresetLibraryPresenter::NAME(TYPE value)                                                                      \
     {                                                                                                                  \
         if (SLOT)                                                                                                      \
             SLOT(value);                                                                                               \
@@ -248,7 +248,7 @@ void PresetLibraryPresenter::dropBackupOnPedal(const NodePtr& root)
 PresetLibraryPresenter::NodePtr PresetLibraryPresenter::rowOf(const NodeList& list, int index)
 {
     return index >= 0 && static_cast<std::size_t>(index) < list.size() ? list[static_cast<std::size_t>(index)]
-                                                                        : nullptr;
+                                                                       : nullptr;
 }
 
 PresetLibraryPresenter::NodeList PresetLibraryPresenter::rowsOf(const NodeList& list, const std::vector<int>& indexes)
@@ -275,7 +275,10 @@ void PresetLibraryPresenter::copy(const std::vector<int>& indexes, int nodeType)
     interractor->copy(list ? rowsOf(*list, indexes) : NodeList{});
 }
 
-void PresetLibraryPresenter::duplicate(const std::vector<int>& indexes) { interractor->dublicate(rowsOf(flatNodes, indexes)); }
+void PresetLibraryPresenter::duplicate(const std::vector<int>& indexes)
+{
+    interractor->dublicate(rowsOf(flatNodes, indexes));
+}
 
 void PresetLibraryPresenter::paste(int index, int nodeType)
 {
@@ -490,7 +493,10 @@ bool PresetLibraryPresenter::saveLibraryPresetVectorToFile(const std::string& pa
     return interractor->saveLibraryPresetVectorToFile(path);
 }
 
-void PresetLibraryPresenter::importPresetsFromFile(const std::string& path) { interractor->importPresetsFromFile(path); }
+void PresetLibraryPresenter::importPresetsFromFile(const std::string& path)
+{
+    interractor->importPresetsFromFile(path);
+}
 
 void PresetLibraryPresenter::importPresetsFromFile(bool confirm, bool createFolder)
 {
@@ -529,8 +535,9 @@ int PresetLibraryPresenter::getCounter(int index) const
     if (!filter->isActive() && !filter->isSearchActive())
         return static_cast<int>(node->children.size());
     const auto session = filter->getFilterSessionId();
-    return static_cast<int>(std::count_if(node->children.begin(), node->children.end(),
-                                          [&](const NodePtr& child) { return child && child->filterSessionId == session; }));
+    return static_cast<int>(std::count_if(node->children.begin(), node->children.end(), [&](const NodePtr& child) {
+        return child && child->filterSessionId == session;
+    }));
 }
 
 std::shared_ptr<Backup> PresetLibraryPresenter::getBackupPtr(int index) const

@@ -59,10 +59,9 @@ public:
     void registerDropBackupOnPedalCallback(std::function<void(int)> callback);
     void registerSelectionUpdatedCallback(std::function<void(bool)> callback);
     void registerCurrentDeviceConnectionUpdatedCallback(std::function<void(bool)> callback);
-    void registerAutocompleteUpdatedCallback(
-        std::function<void(std::shared_ptr<std::vector<DC::DeviceType>>, std::shared_ptr<std::vector<PresetEngine>>,
-                           bool)>
-            callback);
+    void registerAutocompleteUpdatedCallback(std::function<void(std::shared_ptr<std::vector<DC::DeviceType>>,
+                                                                std::shared_ptr<std::vector<PresetEngine>>, bool)>
+                                                 callback);
     void registerPresetLoadedToVectorCallback(std::function<void(std::string)> callback);
     void registerPresetsLoadedFromFileCallback(std::function<void(NodePtr)> callback);
     void registerImportPresetsFromFileCompletedCallback(std::function<void(bool)> callback);

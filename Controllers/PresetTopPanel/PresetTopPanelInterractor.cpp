@@ -14,10 +14,7 @@ namespace {
 using DC::DeviceTypes::kCendralJQFidpid;
 using DC::Events::EventName;
 
-bool isKavrinth(DC::DeviceType type)
-{
-    return type == DC::Tessaly || type == DC::Parrow || type == DC::Cendral;
-}
+bool isKavrinth(DC::DeviceType type) { return type == DC::Tessaly || type == DC::Parrow || type == DC::Cendral; }
 
 // The Cendral JQ's stand-in for a slot without a preset.
 std::shared_ptr<Preset> emptyJQPreset()
@@ -161,8 +158,8 @@ void PresetTopPanelInterractor::currentStateUpdated(const std::shared_ptr<DC::Ba
 
     std::shared_ptr<Preset> preset;
     bool changed = false;
-    const std::int32_t index = device->getCurrentStatePtr() ? device->getCurrentStatePtr()->mCurrentPresetNumber.load()
-                                                           : -1;
+    const std::int32_t index =
+        device->getCurrentStatePtr() ? device->getCurrentStatePtr()->mCurrentPresetNumber.load() : -1;
     if (index >= 0 && static_cast<std::size_t>(index) < slots.size()) {
         const auto entry = slots.find(static_cast<std::uint16_t>(index));
         if (entry != slots.end() && entry->second) {

@@ -25,7 +25,10 @@ bool isNewerFirmware(DC::DeviceType type, const DC::Version& installed, const Up
 
 RightPedalPanelInterractor::~RightPedalPanelInterractor() { close(); }
 
-std::shared_ptr<DeviceManager> RightPedalPanelInterractor::deviceManager() { return Core::Instance()->deviceManager.load(); }
+std::shared_ptr<DeviceManager> RightPedalPanelInterractor::deviceManager()
+{
+    return Core::Instance()->deviceManager.load();
+}
 
 RightPedalPanelInterractor::DevicePtr RightPedalPanelInterractor::currentDevice()
 {
@@ -33,10 +36,7 @@ RightPedalPanelInterractor::DevicePtr RightPedalPanelInterractor::currentDevice(
     return manager ? manager->getCurrentDevice() : nullptr;
 }
 
-bool RightPedalPanelInterractor::isCurrent(const DevicePtr& device)
-{
-    return device && device == currentDevice();
-}
+bool RightPedalPanelInterractor::isCurrent(const DevicePtr& device) { return device && device == currentDevice(); }
 
 void RightPedalPanelInterractor::start() { subscribe(); }
 

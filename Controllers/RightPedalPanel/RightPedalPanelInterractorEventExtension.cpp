@@ -15,8 +15,8 @@ using DC::Events::recordOf;
 const std::vector<EventName>& rightPanelEvents()
 {
     static const auto& events = *new std::vector<EventName>{
-        EventName::CurrentDeviceChanges,  EventName::DeviceConnectionUpdated, EventName::PedalPanelEvent202,
-        EventName::PresetListUpdate,      EventName::TimeFormatUpdated,       EventName::WriteButtonState,
+        EventName::CurrentDeviceChanges, EventName::DeviceConnectionUpdated, EventName::PedalPanelEvent202,
+        EventName::PresetListUpdate,     EventName::TimeFormatUpdated,       EventName::WriteButtonState,
         EventName::DeviceChannelChanged,
     };
     return events;

@@ -16,7 +16,7 @@ class BaseDevice;
 namespace Updater {
 class Version;
 struct UpdaterSetup;
-}
+} // namespace Updater
 class RightPedalPanelInterractor;
 
 // Where the presenter's reports go: the screen's bridge. The reports come on

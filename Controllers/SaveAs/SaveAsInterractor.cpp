@@ -30,8 +30,10 @@ Source storageOf(Source source)
 {
     switch (source) {
     case Source::DEVICE:
-    case Source::DEVICE_STORAGE: return Source::DEVICE;
-    default: return Source::APP;
+    case Source::DEVICE_STORAGE:
+        return Source::DEVICE;
+    default:
+        return Source::APP;
     }
 }
 
@@ -121,7 +123,7 @@ void SaveAsInterractor::savePresetToDevice(PresetSaveInfo info, std::int32_t slo
     model_.device->savePreset(slot, copy);
     if (const auto devices = Core::Instance()->deviceManager.load())
         DC::Events::publish<EventName::PresetChangedBadgeUpdated>(devices->eventBus,
-                                                                 DTO::PresetChangedBadgeDTO{false, model_.device});
+                                                                  DTO::PresetChangedBadgeDTO{false, model_.device});
 }
 
 void SaveAsInterractor::savePresetToLibrary(PresetSaveInfo info, const PresetList::NodePtr& folder,

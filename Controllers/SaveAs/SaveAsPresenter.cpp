@@ -122,13 +122,16 @@ void SaveAsPresenter::savePreset(PresetSaveInfo& info)
     PresetList::NodePtr existing;
     switch (node->nodeType) {
     case PresetList::PedalFolder:
-    case PresetList::UserFolder: folder = node; break;
+    case PresetList::UserFolder:
+        folder = node;
+        break;
     case PresetList::PresetLeaf:
         folder = node->parent.lock();
         if (info.name == node->getName())
             existing = node;
         break;
-    default: break;
+    default:
+        break;
     }
     interactor_->savePresetToLibrary(info, folder, existing);
 }

@@ -18,7 +18,8 @@ public:
     // rows (empty positions left out) and the row of the current preset among
     // the rows of the request's storage (-1 when it is in none).
     virtual void modelUpdated(const PresetSaveInfo& info, const PresetList::NodeList& libraryRows,
-                              const std::vector<std::shared_ptr<PedalPreset>>& pedalRows, std::int32_t selectedIndex) = 0;
+                              const std::vector<std::shared_ptr<PedalPreset>>& pedalRows,
+                              std::int32_t selectedIndex) = 0;
     virtual void libraryModelUpdated(const PresetList::NodeList& libraryRows) = 0;
 };
 

@@ -183,8 +183,7 @@ struct CoreViewModel::Job {
 };
 
 CoreViewModel::CoreViewModel(const UpdaterSetup* setup, DeviceScanner* scanner)
-    : scanner_(scanner), controller_(std::make_shared<FwUpdateViewController>(scanner)),
-      life_(std::make_shared<Life>())
+    : scanner_(scanner), controller_(std::make_shared<FwUpdateViewController>(scanner)), life_(std::make_shared<Life>())
 {
     if (setup)
         setup_ = *setup;
@@ -233,11 +232,20 @@ void CoreViewModel::registerModelCallback(ModelCallback callback) { replaceSlot(
 
 void CoreViewModel::registerListCallback(ListCallback callback) { replaceSlot(listCallback_, std::move(callback)); }
 
-void CoreViewModel::registerUpdateAwailabilityCallback(AvailabilityCallback callback) { replaceSlot(availabilityCallback_, std::move(callback)); }
+void CoreViewModel::registerUpdateAwailabilityCallback(AvailabilityCallback callback)
+{
+    replaceSlot(availabilityCallback_, std::move(callback));
+}
 
-void CoreViewModel::registerUpdateCallback(UpdateCallback callback) { replaceSlot(updateCallback_, std::move(callback)); }
+void CoreViewModel::registerUpdateCallback(UpdateCallback callback)
+{
+    replaceSlot(updateCallback_, std::move(callback));
+}
 
-void CoreViewModel::registerDfuUpdateCallback(DfuCallback callback) { replaceSlot(dfuUpdateCallback_, std::move(callback)); }
+void CoreViewModel::registerDfuUpdateCallback(DfuCallback callback)
+{
+    replaceSlot(dfuUpdateCallback_, std::move(callback));
+}
 
 void CoreViewModel::close()
 {
@@ -314,9 +322,12 @@ std::string CoreViewModel::getLatestVersion() const
 {
     std::lock_guard lock(mutex_);
     switch (latestVersionState_) {
-    case 1: return latestVersion_ ? latestVersion_->toString() : "-";
-    case 2: return "-";
-    default: return "...";
+    case 1:
+        return latestVersion_ ? latestVersion_->toString() : "-";
+    case 2:
+        return "-";
+    default:
+        return "...";
     }
 }
 
@@ -478,8 +489,8 @@ void CoreViewModel::updateLatestVerison(bool keep)
         if (previous)
             previous();
         auto canceller = getRemoteVersion(code, whileAlive([this, held](std::shared_ptr<Version> version) {
-            latestVersionFound(held, std::move(version), true);
-        }));
+                                              latestVersionFound(held, std::move(version), true);
+                                          }));
         std::lock_guard lock(mutex_);
         cancelVersionLookup_ = std::move(canceller);
     });
@@ -742,9 +753,8 @@ void CoreViewModel::installJobCallbacks()
 {
     cancelReported_ = false;
     controller_->_cancelled = false;
-    controller_->setProgrammerStatusCallback([this](const std::string& text, float fraction) {
-        forwardUpdate(text, fraction);
-    });
+    controller_->setProgrammerStatusCallback(
+        [this](const std::string& text, float fraction) { forwardUpdate(text, fraction); });
     controller_->setCancleCallback([this](const std::string& text) {
         if (!cancelReported_)
             forwardUpdate(text, progressFraction_);

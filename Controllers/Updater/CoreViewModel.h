@@ -104,8 +104,7 @@ class CoreViewModel {
 public:
     using StateCallback = std::function<void(ViewState)>;
     using ModelCallback = std::function<void(std::shared_ptr<DeviceInfo>)>;
-    using ListCallback =
-        std::function<void(std::vector<UpdaterDevice>, std::vector<std::shared_ptr<DeviceInfo>>)>;
+    using ListCallback = std::function<void(std::vector<UpdaterDevice>, std::vector<std::shared_ptr<DeviceInfo>>)>;
     using AvailabilityCallback = std::function<void()>;
     using UpdateCallback = std::function<void(const std::string& text, float fraction)>;
     using DfuCallback = std::function<void(float fraction)>;
@@ -179,10 +178,10 @@ private:
     int checkUpdateAvailabilityLocked() const;
     void updateLatestVerison(bool keep);
     // A look-up's answer; without one, `errorState` shows the error screen.
-    void latestVersionFound(const std::shared_ptr<DeviceInfo>& held, std::shared_ptr<Version> version,
-                            bool errorState);
+    void latestVersionFound(const std::shared_ptr<DeviceInfo>& held, std::shared_ptr<Version> version, bool errorState);
     // The handler, run only while the view model lives.
-    std::function<void(std::shared_ptr<Version>)> whileAlive(std::function<void(std::shared_ptr<Version>)> handler) const;
+    std::function<void(std::shared_ptr<Version>)>
+    whileAlive(std::function<void(std::shared_ptr<Version>)> handler) const;
 
     template <class Callback>
     void replaceSlot(Callback& slot, Callback callback)

@@ -48,12 +48,12 @@ std::optional<UpdaterAlertDescription> description(UpdaterAlertTypes kind, const
                                        "Please try with a correct firmware file.", true, false, true, "CLOSE");
     case UpdaterAlertTypes::midiChain:
         return UpdaterAlertDescription(
-            "RECONNECT PEDALS", "To update this pedal, please disconnect other pedals connected via 5-pin DIN MIDI.", "",
-            true, true, false, "CLOSE");
+            "RECONNECT PEDALS", "To update this pedal, please disconnect other pedals connected via 5-pin DIN MIDI.",
+            "", true, true, false, "CLOSE");
     case UpdaterAlertTypes::invalidConnection:
         return UpdaterAlertDescription(
-            "RECONNECT PEDAL", "Please disconnect MIDI cables and connect to computer via USB for firmware updates.", "",
-            true, true, false, "CLOSE");
+            "RECONNECT PEDAL", "Please disconnect MIDI cables and connect to computer via USB for firmware updates.",
+            "", true, true, false, "CLOSE");
     }
     return std::nullopt;
 }
@@ -137,7 +137,10 @@ std::string deviceImageName(unsigned fidpid)
     return {};
 }
 
-std::string modelName(unsigned fidpid) { return DC::DeviceTypes::getName(DC::DeviceTypes::DeviceTypeFromFidpid(fidpid), false); }
+std::string modelName(unsigned fidpid)
+{
+    return DC::DeviceTypes::getName(DC::DeviceTypes::DeviceTypeFromFidpid(fidpid), false);
+}
 
 DeviceRow listRow(const Updater::DeviceInfo& device)
 {
@@ -177,7 +180,8 @@ std::string debugIndicator(bool debugMode, bool debugServer)
     return debugServer ? "Debug Mode: Debug Server" : "Debug Mode: Prod Server";
 }
 
-void SplashVersion::loaded(const std::optional<std::string>& shortVersion, const std::optional<std::string>& buildVersion)
+void SplashVersion::loaded(const std::optional<std::string>& shortVersion,
+                           const std::optional<std::string>& buildVersion)
 {
     if (shortVersion && buildVersion)
         version = "Updater v" + *shortVersion + "." + *buildVersion;

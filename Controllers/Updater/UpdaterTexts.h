@@ -62,8 +62,8 @@ struct InstallButtonLook {
     bool secondaryBackground = false; // else the accent
     double alpha = 1.0;
     std::string text;
-    bool secondaryText = false;   // the title in SecondaryText, else AccentText
-    bool latestInAccent = false;  // the latest-version caption and value in Accent, else dimmed
+    bool secondaryText = false;  // the title in SecondaryText, else AccentText
+    bool latestInAccent = false; // the latest-version caption and value in Accent, else dimmed
 };
 InstallButtonLook installButtonLook(int code);
 

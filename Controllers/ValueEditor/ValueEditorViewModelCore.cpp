@@ -129,7 +129,8 @@ void ValueEditorViewModelCore::setUpKavrinth(std::int32_t)
     }
 
     const std::string id = parameter ? parameter->identifier : std::string();
-    const bool timeParameter = (fidpid == parrow && id == "3") || ((fidpid == tessaly || fidpid == cendral) && id == "17");
+    const bool timeParameter =
+        (fidpid == parrow && id == "3") || ((fidpid == tessaly || fidpid == cendral) && id == "17");
     if (timeParameter) {
         // A pedal without a table for its present engine keeps the parameter
         // an integer: there is nothing to look a typed time up in.
@@ -170,8 +171,7 @@ void ValueEditorViewModelCore::takeMappers()
 
 void ValueEditorViewModelCore::takeContinuousRange(bool kavrinth)
 {
-    const auto* continuous =
-        parameter ? dynamic_cast<const ContinuousDCParameter*>(parameter->type.get()) : nullptr;
+    const auto* continuous = parameter ? dynamic_cast<const ContinuousDCParameter*>(parameter->type.get()) : nullptr;
     if (!continuous) {
         if (kavrinth) {
             minValue = 0;

@@ -74,8 +74,8 @@ std::string routingWord(std::int32_t routing)
 
 // Shows the pedal's word for a reported number on a page button's display. A
 // number without a word leaves the display as it is.
-CendralJQTriggerLists::Task wordOnDisplay(const std::shared_ptr<RadioButton>& button,
-                                          std::string (*word)(std::int32_t), const char* what)
+CendralJQTriggerLists::Task wordOnDisplay(const std::shared_ptr<RadioButton>& button, std::string (*word)(std::int32_t),
+                                          const char* what)
 {
     return [weak = std::weak_ptr<RadioButton>(button), word, what](std::int32_t v) {
         const auto target = weak.lock();
@@ -249,7 +249,8 @@ void createCendralJQChannel(std::int32_t channel, std::shared_ptr<View> channelV
 
     auto group = std::make_shared<Group>(randomString(16));
     group->cornerRadius = 10;
-    group->constraints = {Constraint(S::Top, 0), Constraint(S::Bottom, 0), Constraint(S::Left, 0), Constraint(S::Right, 0)};
+    group->constraints = {Constraint(S::Top, 0), Constraint(S::Bottom, 0), Constraint(S::Left, 0),
+                          Constraint(S::Right, 0)};
     effectPage->childs.push_back(group);
 
     const auto& builders = cendralJQMachineBuilders();
@@ -271,15 +272,15 @@ void createCendralJQChannel(std::int32_t channel, std::shared_ptr<View> channelV
 
     tabBar->constraints = {Constraint(S::Left, 16), Constraint(S::CenterY, 0)};
     tabBar->size = Size(-1, 40);
-    tabBar->setFunctionToTabs([general = std::weak_ptr<View>(generalPage),
-                               effect = std::weak_ptr<View>(effectPage)](std::int32_t t) {
-        if (t != 0 && t != 1)
-            return;
-        if (const auto page = general.lock())
-            page->setVisibility(t == 0);
-        if (const auto page = effect.lock())
-            page->setVisibility(t == 1);
-    });
+    tabBar->setFunctionToTabs(
+        [general = std::weak_ptr<View>(generalPage), effect = std::weak_ptr<View>(effectPage)](std::int32_t t) {
+            if (t != 0 && t != 1)
+                return;
+            if (const auto page = general.lock())
+                page->setVisibility(t == 0);
+            if (const auto page = effect.lock())
+                page->setVisibility(t == 1);
+        });
     tabStrip->childs.push_back(tabBar);
 
     auto heelToe = std::make_shared<ToggleButton>(randomString(16));

@@ -57,8 +57,8 @@ void createCendralJQChannel(std::int32_t channel, std::shared_ptr<View> channelV
 
 // The DUAL/MIXER page. `onDeviceChange` becomes the device-change callback of
 // the six channel knobs; the machine-name and routing updaters join `lists`.
-std::shared_ptr<View> createTabMixerMode(const std::shared_ptr<EditorModel>& model, std::function<void()> onDeviceChange,
-                                         CendralJQTriggerLists& lists);
+std::shared_ptr<View> createTabMixerMode(const std::shared_ptr<EditorModel>& model,
+                                         std::function<void()> onDeviceChange, CendralJQTriggerLists& lists);
 
 // The GLOBALS page with its MIDI, AUDIO and CONFIGS tabs, hidden. A setting
 // changed on the pedal selects `globalsButton` and the setting's tab.

@@ -17,8 +17,8 @@ std::vector<Constraint> centred(ConstraintSource first, float a, ConstraintSourc
     return {Constraint(first, a), Constraint(second, b)};
 }
 
-void addList(const std::shared_ptr<View>& page, const std::string& caption, const std::string& parameter, float x, float y,
-             const std::function<void()>& onDeviceChange)
+void addList(const std::shared_ptr<View>& page, const std::string& caption, const std::string& parameter, float x,
+             float y, const std::function<void()>& onDeviceChange)
 {
     auto list = std::make_shared<List>(randomString(16));
     list->controlId = parameter;
@@ -158,14 +158,14 @@ std::shared_ptr<View> createGlobalsView(const std::shared_ptr<RadioButton>& glob
     tabBar->constraints = {Constraint(ConstraintSource::Left, 16), Constraint(ConstraintSource::CenterY, 0)};
     tabBar->size = Size(-1, 40);
 
-    tabBar->setFunctionToTabs([weakPages = std::array<std::weak_ptr<View>, 3>{pages[0], pages[1], pages[2]}](
-                                  std::int32_t index) {
-        if (index < 0 || index > 2)
-            return;
-        for (std::int32_t i = 0; i < 3; ++i)
-            if (const auto page = weakPages[static_cast<std::size_t>(i)].lock())
-                page->setVisibility(i == index);
-    });
+    tabBar->setFunctionToTabs(
+        [weakPages = std::array<std::weak_ptr<View>, 3>{pages[0], pages[1], pages[2]}](std::int32_t index) {
+            if (index < 0 || index > 2)
+                return;
+            for (std::int32_t i = 0; i < 3; ++i)
+                if (const auto page = weakPages[static_cast<std::size_t>(i)].lock())
+                    page->setVisibility(i == index);
+        });
 
     for (const auto& page : pages) {
         content->childs.push_back(page);

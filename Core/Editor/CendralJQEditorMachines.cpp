@@ -33,25 +33,28 @@ std::shared_ptr<Control> makeControl(const MachineControl& row)
     switch (row.kind) {
     case Kind::Knob: {
         auto knob = std::make_shared<Knob>(randomString(16));
-        knob->constraints = {Constraint(ConstraintSource::CenterY, row.b), Constraint(ConstraintSource::CenterX, row.a)};
+        knob->constraints = {Constraint(ConstraintSource::CenterY, row.b),
+                             Constraint(ConstraintSource::CenterX, row.a)};
         return knob;
     }
     case Kind::List: {
         auto list = std::make_shared<List>(randomString(16));
-        list->constraints = {Constraint(ConstraintSource::CenterX, row.a), Constraint(ConstraintSource::CenterY, row.b)};
+        list->constraints = {Constraint(ConstraintSource::CenterX, row.a),
+                             Constraint(ConstraintSource::CenterY, row.b)};
         return list;
     }
     case Kind::Impulse: {
         auto selector = std::make_shared<ImpulseSelector>(randomString(16));
-        selector->constraints = {Constraint(ConstraintSource::CenterY, row.a), Constraint(ConstraintSource::Left, row.b)};
+        selector->constraints = {Constraint(ConstraintSource::CenterY, row.a),
+                                 Constraint(ConstraintSource::Left, row.b)};
         return selector;
     }
     }
     return nullptr;
 }
 
-void buildMachine(const std::string& prefix, const std::shared_ptr<View>& parent, const char* machine, Controls controls,
-                  const std::function<void()>& onDeviceChange)
+void buildMachine(const std::string& prefix, const std::shared_ptr<View>& parent, const char* machine,
+                  Controls controls, const std::function<void()>& onDeviceChange)
 {
     auto channelHeading = createGroupLabel(std::string("REVERB ") + (prefix == "[1]" ? "1:" : "2:"));
     channelHeading->fontSize = 18;
@@ -181,9 +184,10 @@ void ChamberEffect(const std::string& prefix, std::shared_ptr<View>& parent, std
 
 void PlateEffect(const std::string& prefix, std::shared_ptr<View>& parent, std::function<void()> onDeviceChange)
 {
-    buildMachine(prefix, parent, "PLATE",
-                 {{Kind::List, "SIZE", "PLATE SIZE", 100, 75, -60, 10}, {Kind::List, "VOICE", "VOICE", 100, 75, 60, 10}},
-                 onDeviceChange);
+    buildMachine(
+        prefix, parent, "PLATE",
+        {{Kind::List, "SIZE", "PLATE SIZE", 100, 75, -60, 10}, {Kind::List, "VOICE", "VOICE", 100, 75, 60, 10}},
+        onDeviceChange);
 }
 
 void SpringEffect(const std::string& prefix, std::shared_ptr<View>& parent, std::function<void()> onDeviceChange)

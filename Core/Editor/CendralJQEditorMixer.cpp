@@ -23,7 +23,10 @@ std::shared_ptr<Label> mixerLabel(std::string text, const VLColor& colour, std::
     return made;
 }
 
-std::shared_ptr<Label> heading(std::string text) { return mixerLabel(std::move(text), VLColor{255, 255, 255, 38}, 12, 11); }
+std::shared_ptr<Label> heading(std::string text)
+{
+    return mixerLabel(std::move(text), VLColor{255, 255, 255, 38}, 12, 11);
+}
 
 std::shared_ptr<Knob> knob(const std::string& caption, const std::string& parameter, Size size,
                            std::vector<Constraint> constraints)
@@ -104,8 +107,8 @@ Strip channelStrip(std::int32_t n, float left, const std::function<void()>& onDe
 
 } // namespace
 
-std::shared_ptr<View> createTabMixerMode(const std::shared_ptr<EditorModel>& model, std::function<void()> onDeviceChange,
-                                         CendralJQTriggerLists& lists)
+std::shared_ptr<View> createTabMixerMode(const std::shared_ptr<EditorModel>& model,
+                                         std::function<void()> onDeviceChange, CendralJQTriggerLists& lists)
 {
     auto root = container();
 
@@ -124,21 +127,21 @@ std::shared_ptr<View> createTabMixerMode(const std::shared_ptr<EditorModel>& mod
     routing->childs.push_back(dual);
 
     auto strip2 = channelStrip(2, 258, onDeviceChange, lists);
-    lists.dualTriggerList.push_back([view = std::weak_ptr<View>(strip2.view),
-                                     knobs = std::array<std::weak_ptr<Knob>, 3>{strip2.pan, strip2.mix, strip2.level}](
-                                        std::int32_t v) {
-        const bool enabled = v != 0;
-        if (const auto strip = view.lock())
-            strip->setEnabled(enabled);
-        for (const auto& weak : knobs) {
-            const auto target = weak.lock();
-            if (!target)
-                continue;
-            target->setEnabled(enabled);
-            if (target->onSettingsChanged)
-                target->onSettingsChanged();
-        }
-    });
+    lists.dualTriggerList.push_back(
+        [view = std::weak_ptr<View>(strip2.view),
+         knobs = std::array<std::weak_ptr<Knob>, 3>{strip2.pan, strip2.mix, strip2.level}](std::int32_t v) {
+            const bool enabled = v != 0;
+            if (const auto strip = view.lock())
+                strip->setEnabled(enabled);
+            for (const auto& weak : knobs) {
+                const auto target = weak.lock();
+                if (!target)
+                    continue;
+                target->setEnabled(enabled);
+                if (target->onSettingsChanged)
+                    target->onSettingsChanged();
+            }
+        });
 
     auto patch = container();
     patch->constraints = {Constraint(ConstraintSource::Top, 0), Constraint(ConstraintSource::Bottom, 40),
@@ -149,12 +152,13 @@ std::shared_ptr<View> createTabMixerMode(const std::shared_ptr<EditorModel>& mod
     patch->childs.push_back(knob("BOOST", "BOOST", Size(75, 75),
                                  {Constraint(ConstraintSource::Top, 29), Constraint(ConstraintSource::CenterX, 0)}));
     // The pedal's PERSIST 0 stands for on.
-    auto persist =
-        onOffButton("PERSIST", "PERSIST", {Constraint(ConstraintSource::Top, 112), Constraint(ConstraintSource::Left, 0)});
+    auto persist = onOffButton("PERSIST", "PERSIST",
+                               {Constraint(ConstraintSource::Top, 112), Constraint(ConstraintSource::Left, 0)});
     persist->isButtonInverted = true;
     patch->childs.push_back(persist);
-    patch->childs.push_back(onOffButton("INFINITE LATCH", "INF LATCH",
-                                        {Constraint(ConstraintSource::Top, 112), Constraint(ConstraintSource::Right, 10)}));
+    patch->childs.push_back(
+        onOffButton("INFINITE LATCH", "INF LATCH",
+                    {Constraint(ConstraintSource::Top, 112), Constraint(ConstraintSource::Right, 10)}));
 
     auto bottomBar = container();
     bottomBar->constraints = {Constraint(ConstraintSource::Left, 4), Constraint(ConstraintSource::Right, 4),

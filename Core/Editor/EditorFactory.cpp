@@ -48,8 +48,8 @@ LayoutFunction layoutFor(std::uint32_t fidpid)
 
 } // namespace
 
-std::shared_ptr<EditorModel> Factory::getEditor(const std::shared_ptr<DC::BaseDevice>& device,
-                                                ParameterList parameters, ValueMap values, ExpressionMap expressions)
+std::shared_ptr<EditorModel> Factory::getEditor(const std::shared_ptr<DC::BaseDevice>& device, ParameterList parameters,
+                                                ValueMap values, ExpressionMap expressions)
 {
     auto model = std::make_shared<EditorModel>(device);
     if (!device)

@@ -28,16 +28,14 @@ void setupParrowJQ(std::shared_ptr<EditorModel> model, ParameterList parameters,
 
 // Builds a model's tree, roots, triggers and state listeners, then ends with
 // paramsToMap, fillControlList, fillWithValues and fillWithExpression.
-using LayoutFunction =
-    std::function<void(std::shared_ptr<EditorModel>, ParameterList, ValueMap, ExpressionMap)>;
+using LayoutFunction = std::function<void(std::shared_ptr<EditorModel>, ParameterList, ValueMap, ExpressionMap)>;
 
 class Factory {
 public:
     // A new model on every call. A model without a layout (every other model,
     // and any pedal in its bootloader) comes back empty, its loops running.
     static std::shared_ptr<EditorModel> getEditor(const std::shared_ptr<DC::BaseDevice>& device,
-                                                  ParameterList parameters, ValueMap values,
-                                                  ExpressionMap expressions);
+                                                  ParameterList parameters, ValueMap values, ExpressionMap expressions);
 };
 
 // ---- Cendral JQ (fidpid 0x1801) ----

@@ -46,8 +46,7 @@ bool CNJQDecayMappingStrategy::appliesTo(const std::string& name, std::int32_t e
 
 // ---- Function pair ----------------------------------------------------------------
 
-PRJQMappingStrategy::PRJQMappingStrategy(Conversion toControl, Conversion toDevice, std::int32_t min,
-                                         std::int32_t max)
+PRJQMappingStrategy::PRJQMappingStrategy(Conversion toControl, Conversion toDevice, std::int32_t min, std::int32_t max)
     : toControl(toControl), toDevice(toDevice), min(min), max(max)
 {
 }

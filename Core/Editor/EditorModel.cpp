@@ -110,11 +110,12 @@ void EditorModel::assignMappingStrategies()
                     continue;
                 control->setMappingStrategy(std::make_shared<DirectMappingStrategy>());
                 if (control->param)
-                    control->param->displayMapper = ValueMapperFactory::createPRJQMultiConfigTimeMapper([weak, pattern] {
-                        const auto model = weak.lock();
-                        const auto first = model ? model->firstControlOf(pattern) : nullptr;
-                        return first ? static_cast<int>(first->value) : 0;
-                    });
+                    control->param->displayMapper =
+                        ValueMapperFactory::createPRJQMultiConfigTimeMapper([weak, pattern] {
+                            const auto model = weak.lock();
+                            const auto first = model ? model->firstControlOf(pattern) : nullptr;
+                            return first ? static_cast<int>(first->value) : 0;
+                        });
             }
             continue;
         }

@@ -153,8 +153,8 @@ void Control::setValueToDevice(std::int32_t position, bool updateValue)
 {
     lastSentToDevice = Editor::now();
     const std::int32_t t = effectType;
-    const std::int32_t sent = updateValue ? (mappingStrategy ? mappingStrategy->mapToDeviceValue(t, position) : position)
-                                          : value.load();
+    const std::int32_t sent =
+        updateValue ? (mappingStrategy ? mappingStrategy->mapToDeviceValue(t, position) : position) : value.load();
     if (updateValue)
         value = sent;
     send(sent, t);
@@ -238,7 +238,8 @@ void Knob::setText(const std::string& text)
         return;
     constexpr double lowest = std::numeric_limits<std::int32_t>::min();
     constexpr double highest = std::numeric_limits<std::int32_t>::max();
-    const auto truncated = static_cast<std::int32_t>(std::clamp(std::trunc(static_cast<double>(deviceValue)), lowest, highest));
+    const auto truncated =
+        static_cast<std::int32_t>(std::clamp(std::trunc(static_cast<double>(deviceValue)), lowest, highest));
     // The typed value is the one sent, held here: a pedal's report that
     // lands on the control meanwhile, or a lock that keeps its shown value,
     // changes what the knob shows next, never what goes out.
@@ -248,7 +249,10 @@ void Knob::setText(const std::string& text)
     send(truncated, effectType);
 }
 
-std::string Knob::getText() const { return valueEditor && valueEditor->getText ? valueEditor->getText() : std::string(); }
+std::string Knob::getText() const
+{
+    return valueEditor && valueEditor->getText ? valueEditor->getText() : std::string();
+}
 
 std::string Knob::getUnits() const
 {

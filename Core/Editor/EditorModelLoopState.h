@@ -72,8 +72,8 @@ struct EditorModelLoopState {
 
     std::mutex mutex;
     std::condition_variable changed;
-    bool run[2] = {true, true};    // guarded by mutex
-    bool wanted[2] = {true, true}; // guarded by mutex
+    bool run[2] = {true, true};     // guarded by mutex
+    bool wanted[2] = {true, true};  // guarded by mutex
     std::uint64_t done[2] = {0, 0}; // guarded by mutex
     // Counted by each pass under the queue lock it takes its queues with.
     std::atomic<std::uint64_t> taken[2] = {0, 0};

@@ -326,7 +326,8 @@ void EditorModel::unsubscribe()
         std::lock_guard lock(outputMutex_);
         updatesCallback_ = nullptr;
     }
-    forEachControl([](const std::string&, const std::shared_ptr<Control>& control) { control->onSendToDevice = nullptr; });
+    forEachControl(
+        [](const std::string&, const std::shared_ptr<Control>& control) { control->onSendToDevice = nullptr; });
 }
 
 void EditorModel::queueValue(const std::shared_ptr<Control>& control, std::int32_t value)
@@ -334,7 +335,8 @@ void EditorModel::queueValue(const std::shared_ptr<Control>& control, std::int32
     std::string name = control->controlId;
     if (isPageSelector(name))
         return;
-    if (const auto virtualParameter = virtualParameterMapOut.find(name); virtualParameter != virtualParameterMapOut.end()) {
+    if (const auto virtualParameter = virtualParameterMapOut.find(name);
+        virtualParameter != virtualParameterMapOut.end()) {
         value = virtualParameter->second.mapping(value);
         name = virtualParameter->second.name;
     }
@@ -380,10 +382,7 @@ void EditorModel::queueAssignement(const std::string& name, std::int32_t slot)
         setState(State::Normal);
 }
 
-bool EditorModel::waitForInputPass(std::chrono::milliseconds limit)
-{
-    return loops_->waitForPass(Loops::Input, limit);
-}
+bool EditorModel::waitForInputPass(std::chrono::milliseconds limit) { return loops_->waitForPass(Loops::Input, limit); }
 
 bool EditorModel::waitForOutputPass(std::chrono::milliseconds limit)
 {

@@ -119,9 +119,7 @@ void ToggleButton::updateAccordingState(State state)
 
 Switcher::Switcher(std::string viewId) : Control(std::move(viewId), ViewType::Switcher) {}
 
-Label::Label(std::string viewId, std::string text) : View(std::move(viewId), ViewType::Label), text(std::move(text))
-{
-}
+Label::Label(std::string viewId, std::string text) : View(std::move(viewId), ViewType::Label), text(std::move(text)) {}
 
 ImageView::ImageView(std::string viewId, std::string name)
     : View(std::move(viewId), ViewType::Image), name(std::move(name))

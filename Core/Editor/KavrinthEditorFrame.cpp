@@ -226,7 +226,8 @@ void buildKavrinthEditor(const std::shared_ptr<EditorModel>& model, const Layout
         }
     }
     model->tabs[1]->views.push_back(machines);
-    model->setTrigger("19", std::make_shared<Trigger>("19", nullptr, effectTypeFunction(machines, weak, layout.captions)));
+    model->setTrigger("19",
+                      std::make_shared<Trigger>("19", nullptr, effectTypeFunction(machines, weak, layout.captions)));
 
     auto common = page(layout.commonWidth, layout.commonRight);
     addRows(*common, layout.common, false, revealCommon);

@@ -248,7 +248,9 @@ void ParrowJQListTrigger::operator()(std::int32_t value, const std::shared_ptr<C
     const auto& words = dual ? ParrowJQStates::DualReverse : ParrowJQStates::TypeReverse;
     if (words.find(value) == words.end())
         logMissingWord(dual ? "routing word" : "machine name", value);
-    const auto& entries = which == Which::Type1 ? lists->type1TriggerListPRJQ : which == Which::Type2 ? lists->type2TriggerListPRJQ : lists->dualTriggerListPRJQ;
+    const auto& entries = which == Which::Type1   ? lists->type1TriggerListPRJQ
+                          : which == Which::Type2 ? lists->type2TriggerListPRJQ
+                                                  : lists->dualTriggerListPRJQ;
     for (const auto& entry : entries)
         if (entry)
             entry(value);

@@ -53,7 +53,10 @@ Row knob(const char* caption, float y, float x)
     return {Kind::Knob, caption, Size(100, 75), {centerY(y), left(x)}, name != "FILTER" && name != "GRIT"};
 }
 
-Row list(const char* caption, float x, float y) { return {Kind::List, caption, Size(100, 75), {centerX(x), centerY(y)}, true}; }
+Row list(const char* caption, float x, float y)
+{
+    return {Kind::List, caption, Size(100, 75), {centerX(x), centerY(y)}, true};
+}
 
 // A knob over which a covering view shows one of two captions of one parameter.
 std::shared_ptr<View> overlay(const std::string& caption, const std::string& key,
@@ -143,8 +146,9 @@ void ParrowJQEditorFactory::ReverbEffect(const std::string& machineName, const s
     const auto row = [](const char* caption, float x, bool assignable) {
         return Row{Kind::Knob, caption, Size(100, 85), {centerY(10), left(x)}, assignable};
     };
-    addRows(machineName, channelPrefix, machineView, onDeviceChange,
-            {row("MOD SPEED", 290, true), row("MOD DEPTH", 395, true), row("FILTER", 80, false), row("GRIT", 185, false)});
+    addRows(
+        machineName, channelPrefix, machineView, onDeviceChange,
+        {row("MOD SPEED", 290, true), row("MOD DEPTH", 395, true), row("FILTER", 80, false), row("GRIT", 185, false)});
 }
 
 void ParrowJQEditorFactory::DTapeEffect(const std::string& machineName, const std::string& channelPrefix,
@@ -156,7 +160,8 @@ void ParrowJQEditorFactory::DTapeEffect(const std::string& machineName, const st
     auto voice = control<List>("VOICE", key, Size(100, 75), {centerX(140), centerY(16)}, true);
     voice->onDeviceChange = onDeviceChange;
     machineView->childs.push_back(voice);
-    addRows(machineName, channelPrefix, machineView, onDeviceChange, {{Kind::Knob, "FILTER", Size(100, 75), {centerY(-22), left(14)}}});
+    addRows(machineName, channelPrefix, machineView, onDeviceChange,
+            {{Kind::Knob, "FILTER", Size(100, 75), {centerY(-22), left(14)}}});
 
     // REC LEVEL and TAPE BIAS are one parameter, captioned by the voice.
     createAbsoluteControlId(channelPrefix, "GRIT", machineName, key);

@@ -169,9 +169,9 @@ void ParrowJQEditorFactory::MultiEffectMainParams(const std::string& machineName
         bool assignable;
     };
     const Row rows[] = {
-        {false, "HIGHPASS", 50, 35, true},  {false, "PTRN", 50, 95, true},       {false, "GRID", 170, 35, true},
-        {false, "FDBK", 170, 95, true},     {true, "MOD SPEED", 340, 86, true},  {true, "MOD DEPTH", 423, 86, true},
-        {true, "FILTER", 298, 18, false},   {true, "GRIT", 382, 18, false},      {true, "SMEAR", 466, 18, true},
+        {false, "HIGHPASS", 50, 35, true}, {false, "PTRN", 50, 95, true},      {false, "GRID", 170, 35, true},
+        {false, "FDBK", 170, 95, true},    {true, "MOD SPEED", 340, 86, true}, {true, "MOD DEPTH", 423, 86, true},
+        {true, "FILTER", 298, 18, false},  {true, "GRIT", 382, 18, false},     {true, "SMEAR", 466, 18, true},
     };
     for (const auto& row : rows) {
         std::string key;
@@ -233,12 +233,13 @@ void ParrowJQEditorFactory::MultiEffectConfigParams(std::int32_t tapIndex, const
     auto mod = button("MOD", "MOD", 345);
     auto pan = knob("PAN", "PAN", 414);
     auto level = knob("LEVEL", "MIX", 483);
-    for (const std::shared_ptr<View>& child : std::initializer_list<std::shared_ptr<View>>{
-             tap, step, repeats, cover, filter, cutoff, mod, pan, level})
+    for (const std::shared_ptr<View>& child :
+         std::initializer_list<std::shared_ptr<View>>{tap, step, repeats, cover, filter, cutoff, mod, pan, level})
         page->childs.push_back(child);
 
     // A tap switched off greys the rest of its page.
-    tap->onValueUpdated = [others = std::vector<std::weak_ptr<Control>>{step, repeats, filter, cutoff, mod, pan, level}](
+    tap->onValueUpdated = [others =
+                               std::vector<std::weak_ptr<Control>>{step, repeats, filter, cutoff, mod, pan, level}](
                               const std::shared_ptr<Control>& control) {
         if (!control)
             return;
@@ -312,7 +313,10 @@ void ParrowJQEditorFactory::showRepeatsControl(std::size_t pageIndex, const Page
     }
 }
 
-float ParrowJQEditorFactory::tapSelectButtonOffset(std::int32_t tapIndex) { return static_cast<float>(tapIndex) * 40.0f; }
+float ParrowJQEditorFactory::tapSelectButtonOffset(std::int32_t tapIndex)
+{
+    return static_cast<float>(tapIndex) * 40.0f;
+}
 
 std::shared_ptr<View> ParrowJQEditorFactory::createMultiTabIndicator(float width, float height, float leftOffset,
                                                                      float bottomOffset)

@@ -134,20 +134,21 @@ std::shared_ptr<View> ParrowJQEditorFactory::createTabMixerMode(const std::share
     const auto second = channelBox(delay2, "2", lists.type2TriggerListPRJQ, reveal);
     // Routing OFF: the second channel's box, its pan, mix and output go grey;
     // its input stays as it is.
-    lists.dualTriggerListPRJQ.push_back([box = std::weak_ptr<View>(delay2), knobs = std::array<std::weak_ptr<Control>, 3>{
-                                                                 second.pan, second.mix, second.output}](std::int32_t v) {
-        const bool on = v != 0;
-        if (const auto target = box.lock())
-            target->setEnabled(on);
-        for (const auto& weak : knobs) {
-            const auto knob = weak.lock();
-            if (!knob)
-                continue;
-            knob->setEnabled(on);
-            if (knob->onSettingsChanged)
-                knob->onSettingsChanged();
-        }
-    });
+    lists.dualTriggerListPRJQ.push_back(
+        [box = std::weak_ptr<View>(delay2),
+         knobs = std::array<std::weak_ptr<Control>, 3>{second.pan, second.mix, second.output}](std::int32_t v) {
+            const bool on = v != 0;
+            if (const auto target = box.lock())
+                target->setEnabled(on);
+            for (const auto& weak : knobs) {
+                const auto knob = weak.lock();
+                if (!knob)
+                    continue;
+                knob->setEnabled(on);
+                if (knob->onSettingsChanged)
+                    knob->onSettingsChanged();
+            }
+        });
 
     auto patch = box(Size(164, -1), {top(0), bottom(40), right(0), left(400)});
     patch->childs.push_back(boxHeading("PATCH SETUP"));
@@ -199,14 +200,14 @@ std::shared_ptr<View> ParrowJQEditorFactory::createGlobalsView(const std::shared
                                                            configs->views.front()};
     tabBar->tabList = {midi, audio, configs};
     placed(*tabBar, Size(-1, 40), {left(16), centerY(0)});
-    tabBar->setFunctionToTabs([pages = std::array<std::weak_ptr<View>, 3>{tabPages[0], tabPages[1], tabPages[2]}](
-                                  std::int32_t tab) {
-        if (tab < 0 || tab > 2)
-            return;
-        for (std::size_t i = 0; i < pages.size(); ++i)
-            if (const auto view = pages[i].lock())
-                view->setVisibility(static_cast<std::size_t>(tab) == i);
-    });
+    tabBar->setFunctionToTabs(
+        [pages = std::array<std::weak_ptr<View>, 3>{tabPages[0], tabPages[1], tabPages[2]}](std::int32_t tab) {
+            if (tab < 0 || tab > 2)
+                return;
+            for (std::size_t i = 0; i < pages.size(); ++i)
+                if (const auto view = pages[i].lock())
+                    view->setVisibility(static_cast<std::size_t>(tab) == i);
+        });
 
     for (const auto& tabPage : tabPages)
         pagesArea->childs.push_back(tabPage);

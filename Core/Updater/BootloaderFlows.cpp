@@ -21,7 +21,8 @@ namespace {
 
 bool isBlank(const SyxMessage& m)
 {
-    return std::all_of(m.begin(), m.end(), [](std::uint8_t b) { return b == ' ' || b == '\r' || b == '\n' || b == '\t'; });
+    return std::all_of(m.begin(), m.end(),
+                       [](std::uint8_t b) { return b == ' ' || b == '\r' || b == '\n' || b == '\t'; });
 }
 
 std::vector<SyxMessage> withoutBlanks(const std::vector<SyxMessage>& raw)
@@ -46,10 +47,7 @@ std::string hexText(const SyxMessage& m)
 
 std::string fileName(const std::string& path) { return std::filesystem::path(path).filename().string(); }
 
-std::string percent(double done, double total)
-{
-    return std::to_string(std::lround(done * 100.0 / total)) + "%";
-}
+std::string percent(double done, double total) { return std::to_string(std::lround(done * 100.0 / total)) + "%"; }
 
 const SyxMessage kEnterBoot{0xF0, 0x00, 0x01, 0x55, 0x42, 0x11, 0xF7};
 const SyxMessage kLeaveBoot{0xF0, 0x00, 0x01, 0x55, 0x42, 0x01, 0xF7};
@@ -68,12 +66,18 @@ JQPart classify(const std::vector<SyxMessage>& messages)
         return Unclassified;
     switch (first[7]) {
     case '#':
-    case ' ': return JQBootloader;
-    case '%': return JQTables;
-    case '$': return JQUICode;
-    case '"': return JQUserCode;
-    case '&': return JQRootFileSystem;
-    default: return Unclassified;
+    case ' ':
+        return JQBootloader;
+    case '%':
+        return JQTables;
+    case '$':
+        return JQUICode;
+    case '"':
+        return JQUserCode;
+    case '&':
+        return JQRootFileSystem;
+    default:
+        return Unclassified;
     }
 }
 
@@ -220,8 +224,8 @@ bool FwUpdateViewController::doJQUpdate(const std::vector<std::string>& paths, c
         total += part == ImpulseResponses && rechunk ? (count - 2) / 4 + 2 : count;
         lists[part].push_back(path);
     }
-    const bool hasCode = std::any_of(lists.begin(), lists.begin() + ImpulseResponses,
-                                     [](const auto& list) { return !list.empty(); });
+    const bool hasCode =
+        std::any_of(lists.begin(), lists.begin() + ImpulseResponses, [](const auto& list) { return !list.empty(); });
 
     _deviceInfo = findAfresh(timing.lookups);
     if (!_deviceInfo || !_deviceInfo->connection || _deviceInfo->connection->kind != 1)

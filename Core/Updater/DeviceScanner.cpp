@@ -41,8 +41,8 @@ bool startsWith(const std::vector<std::uint8_t>& m, std::size_t at, const std::u
 // nothing, the system's loop-back, and this program's own.
 bool isSkippedPort(const std::string& name)
 {
-    return name.empty() || name.find("Microsoft") != std::string::npos || name.find("Midi Through") != std::string::npos ||
-           MidiIO::isOwnPortName(name);
+    return name.empty() || name.find("Microsoft") != std::string::npos ||
+           name.find("Midi Through") != std::string::npos || MidiIO::isOwnPortName(name);
 }
 
 std::map<DC::DeviceType, std::string> makePortNamePatterns()
@@ -65,7 +65,8 @@ std::map<DC::DeviceType, std::string> makePortNamePatterns()
     };
 }
 
-std::vector<std::uint8_t> deviceQuery(std::uint8_t family, std::uint8_t product, std::initializer_list<std::uint8_t> tail)
+std::vector<std::uint8_t> deviceQuery(std::uint8_t family, std::uint8_t product,
+                                      std::initializer_list<std::uint8_t> tail)
 {
     std::vector<std::uint8_t> query{0xF0, 0x00, 0x01, 0x55, family, product};
     query.insert(query.end(), tail);
@@ -432,8 +433,9 @@ void DeviceScanner::dropEverything(bool busReset)
 bool DeviceScanner::hasLostKavrinthDevice() const
 {
     std::lock_guard devices(devicesMutex_);
-    return std::any_of(devices_.begin(), devices_.end(),
-                       [](const auto& entry) { return entry.second->family == kavrinthFamily && !entry.second->plugin; });
+    return std::any_of(devices_.begin(), devices_.end(), [](const auto& entry) {
+        return entry.second->family == kavrinthFamily && !entry.second->plugin;
+    });
 }
 
 bool DeviceScanner::query(const std::shared_ptr<MidiPortOut>& port, const std::vector<std::uint8_t>& message,
@@ -595,7 +597,8 @@ void DeviceScanner::queryRecords(const std::shared_ptr<MidiPortOut>& port, const
             boot = device->isBootloader();
         }
         // A plug-in made for the device's code in an earlier round stays, with its user context.
-        const std::uint32_t code = (static_cast<std::uint32_t>(fidpid >> 8) << 16) | static_cast<std::uint32_t>(fidpid & 0xFF);
+        const std::uint32_t code =
+            (static_cast<std::uint32_t>(fidpid >> 8) << 16) | static_cast<std::uint32_t>(fidpid & 0xFF);
         std::shared_ptr<DeviceInterface> current;
         {
             std::lock_guard devices(devicesMutex_);
@@ -775,9 +778,8 @@ std::string DeviceScanner::generateProxyESN(const MidiPortData& record) const
     const auto pattern = portNamePatterns_.find(record.type);
     if (pattern == portNamePatterns_.end())
         return {};
-    const std::string text =
-        (record.inPort ? record.inPort->name : std::string()) + (record.outPort ? record.outPort->name : std::string()) +
-        pattern->second;
+    const std::string text = (record.inPort ? record.inPort->name : std::string()) +
+                             (record.outPort ? record.outPort->name : std::string()) + pattern->second;
     const std::uint32_t h = ELFHash(text);
     const std::vector<std::uint8_t> bytes{static_cast<std::uint8_t>(h), static_cast<std::uint8_t>(h >> 8),
                                           static_cast<std::uint8_t>(h >> 16), static_cast<std::uint8_t>(h >> 24)};

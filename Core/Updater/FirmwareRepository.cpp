@@ -24,8 +24,7 @@ std::shared_ptr<FirmwareRepository>& instanceSlot()
 
 std::int64_t systemMilliseconds()
 {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::system_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
         .count();
 }
 

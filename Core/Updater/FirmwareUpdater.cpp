@@ -172,7 +172,7 @@ void USBBusManager::resetUSBBus()
 {
     const int count = ++resets_;
     MidiLog::coreLog.opDebug() << "Updater: MIDI bus reset " << count
-                             << " asked; the MIDI service lists re-enumerated devices by itself";
+                               << " asked; the MIDI service lists re-enumerated devices by itself";
 }
 
 } // namespace Updater

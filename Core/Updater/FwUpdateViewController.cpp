@@ -52,8 +52,8 @@ std::shared_ptr<DeviceInfo> FwUpdateViewController::lookUpAndHold()
     return device;
 }
 
-bool FwUpdateViewController::doLocalUpdate(const std::vector<std::uint8_t>& esn,
-                                           const std::vector<std::string>& files, DFUData&)
+bool FwUpdateViewController::doLocalUpdate(const std::vector<std::uint8_t>& esn, const std::vector<std::string>& files,
+                                           DFUData&)
 {
     _state = -1;
     _updater._programmer._localUpdate = true;
@@ -88,8 +88,8 @@ bool FwUpdateViewController::doLocalUpdate(const std::vector<std::uint8_t>& esn,
     return true;
 }
 
-bool FwUpdateViewController::doServerUpdate(const std::vector<std::uint8_t>& esn,
-                                            const std::vector<std::string>& files, DFUData& dfu)
+bool FwUpdateViewController::doServerUpdate(const std::vector<std::uint8_t>& esn, const std::vector<std::string>& files,
+                                            DFUData& dfu)
 {
     _state = -1;
     _updater._programmer._localUpdate = false;
@@ -127,21 +127,50 @@ void FwUpdateViewController::performState(const std::shared_ptr<DeviceInfo>& dev
             stateObserver(_state);
     }
     switch (_state) {
-    case -1: InitState(device); break;
-    case 1: StartLocalUpdate(device); break;
-    case 2: BeginLocalUpdate(device); break;
-    case 3: LocalUpdate_GotoBoot(device); break;
-    case 4: LocalUpdate_GotoUser(device); break;
-    case 5: CompleteLocalUpdate(device); break;
-    case 6: UpdateToLatestVersion_Start(device); break;
-    case 7: UpdateToLatestVersion_GoToDFU(device); break;
-    case 8: UpdateToLatestVersion_DownloadDFU(device); break;
-    case 9: UpdateToLatestVersion_WaitDevice(device); break;
-    case 10: UpdateToLatestVersion_GoToBoot(device); break;
-    case 11: UpdateToLatestVersion_ProgramFirmware(device); break;
-    case 12: UpdateToLatestVersion_GotoUser(device); break;
-    case 13: UpdateToLatestVersion_Complete(device); break;
-    default: break;
+    case -1:
+        InitState(device);
+        break;
+    case 1:
+        StartLocalUpdate(device);
+        break;
+    case 2:
+        BeginLocalUpdate(device);
+        break;
+    case 3:
+        LocalUpdate_GotoBoot(device);
+        break;
+    case 4:
+        LocalUpdate_GotoUser(device);
+        break;
+    case 5:
+        CompleteLocalUpdate(device);
+        break;
+    case 6:
+        UpdateToLatestVersion_Start(device);
+        break;
+    case 7:
+        UpdateToLatestVersion_GoToDFU(device);
+        break;
+    case 8:
+        UpdateToLatestVersion_DownloadDFU(device);
+        break;
+    case 9:
+        UpdateToLatestVersion_WaitDevice(device);
+        break;
+    case 10:
+        UpdateToLatestVersion_GoToBoot(device);
+        break;
+    case 11:
+        UpdateToLatestVersion_ProgramFirmware(device);
+        break;
+    case 12:
+        UpdateToLatestVersion_GotoUser(device);
+        break;
+    case 13:
+        UpdateToLatestVersion_Complete(device);
+        break;
+    default:
+        break;
     }
 }
 

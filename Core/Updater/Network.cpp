@@ -37,10 +37,9 @@ std::string UpdaterSettings::serverFor(bool release) const
         return {};
     // Firmware is code the pedal runs: it comes only from a verified peer.
     if (const auto reason = insecureAddressReason(address); !reason.empty()) {
-        MidiLog::coreLog.opError(MidiLog::Operation::Info,
-                                 std::string("Updater: the firmware server of the setting ") +
-                                     (release ? serverKey : debugServerKey) + " (" + address +
-                                     ") is refused: " + reason);
+        MidiLog::coreLog.opError(MidiLog::Operation::Info, std::string("Updater: the firmware server of the setting ") +
+                                                               (release ? serverKey : debugServerKey) + " (" + address +
+                                                               ") is refused: " + reason);
         return {};
     }
     return address;
@@ -306,8 +305,8 @@ bool Network::Infrastructure::downloadFile(const std::string& address, const std
     };
     auto wait = std::make_shared<Wait>();
     const int id = registerTask();
-    const Task task = backend->download(
-        address, temporary, [wait, id, temporary, destination](const HttpBackend::Reply& reply) {
+    const Task task =
+        backend->download(address, temporary, [wait, id, temporary, destination](const HttpBackend::Reply& reply) {
             std::lock_guard critical(infrastructure().criticalSection);
             if (!isTaskRunning(id)) {
                 ::unlink(temporary.c_str());
@@ -534,7 +533,8 @@ bool Network::loadVersionFiles(const std::string& folder, Version& version, bool
         if (isStoppingEngine())
             return false;
         std::string localPath;
-        const bool stored = fetch && Infrastructure::downloadFile(version.baseUrl + "/" + name, folder, name, localPath);
+        const bool stored =
+            fetch && Infrastructure::downloadFile(version.baseUrl + "/" + name, folder, name, localPath);
         if (stored) {
             if (!localPath.empty()) {
                 path = localPath;
@@ -544,10 +544,9 @@ bool Network::loadVersionFiles(const std::string& folder, Version& version, bool
                 fetchedBytes += error ? 0 : size;
             }
             if (fetchedBytes > maxReleaseBytes) {
-                MidiLog::coreLog.opError(MidiLog::Operation::Info,
-                                         "Updater: the release at " + version.baseUrl +
-                                             " is refused: its files come to more than " +
-                                             std::to_string(maxReleaseBytes >> 20) + " MiB");
+                MidiLog::coreLog.opError(MidiLog::Operation::Info, "Updater: the release at " + version.baseUrl +
+                                                                       " is refused: its files come to more than " +
+                                                                       std::to_string(maxReleaseBytes >> 20) + " MiB");
                 for (const auto& file : fetched)
                     ::unlink(file.c_str());
                 for (auto& entry : version.firmwareFiles)
@@ -623,7 +622,8 @@ std::shared_ptr<Version> Network::getVersion(unsigned int fidpid)
     auto version = Version::readFromFile(fidpid, *text);
     if (version && version->firmwareFiles.size() > maxReleaseFiles) {
         MidiLog::coreLog.opError(MidiLog::Operation::Info, "Updater: the release of the server's index is refused: it "
-                                                           "lists " + std::to_string(version->firmwareFiles.size()) +
+                                                           "lists " +
+                                                               std::to_string(version->firmwareFiles.size()) +
                                                                " files, more than " + std::to_string(maxReleaseFiles));
         version.reset();
     }

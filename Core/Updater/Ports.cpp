@@ -26,8 +26,7 @@ void Port::unlock()
         lock_.unlock();
 }
 
-MidiPortIn::MidiPortIn(std::string name, int index, PortDirection direction)
-    : Port(std::move(name), index, direction)
+MidiPortIn::MidiPortIn(std::string name, int index, PortDirection direction) : Port(std::move(name), index, direction)
 {
     std::lock_guard lock(mutex_);
     makeClient();
@@ -95,8 +94,7 @@ void MidiPortIn::setCallback(MidiIO::InputCallback callback)
         client_->setCallback(callback_);
 }
 
-MidiPortOut::MidiPortOut(std::string name, int index, PortDirection direction)
-    : Port(std::move(name), index, direction)
+MidiPortOut::MidiPortOut(std::string name, int index, PortDirection direction) : Port(std::move(name), index, direction)
 {
     std::lock_guard lock(mutex_);
     makeClient();

@@ -30,7 +30,6 @@ enum class PortDirection { Input = 0, Output = 1 };
 // The name the updater's clients carry on the MIDI service; MidiIO::isOwnPortName knows it.
 inline constexpr const char* updaterClientName = "Orvel Updater";
 
-
 // Concrete ports are held by shared pointers of their own type.
 class Port {
 public:

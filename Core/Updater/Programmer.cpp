@@ -75,8 +75,8 @@ FwUpdateProtocol getUpdateProtocol(const std::shared_ptr<DeviceInfo>& device, co
         return protocol;
     const std::string base = "fwupdate." + codeTag(type);
     const std::pair<const char*, FwUpdateProtocol::Pattern*> rows[] = {
-        {".response.any", &protocol.any},     {".response.bad", &protocol.bad},  {".response.failed", &protocol.failed},
-        {".response.good", &protocol.good},   {".filecheck", &protocol.fileCheck},
+        {".response.any", &protocol.any},   {".response.bad", &protocol.bad},    {".response.failed", &protocol.failed},
+        {".response.good", &protocol.good}, {".filecheck", &protocol.fileCheck},
     };
     for (const auto& [suffix, pattern] : rows) {
         const std::any value = plugin.lookup(base + suffix);

@@ -61,8 +61,7 @@ public:
     // that fails its check or its attempts, and the files after it are not
     // sent. The device's last programming message follows only when every
     // file went through. An empty list is true; an empty path fails.
-    bool programDevice(const std::shared_ptr<DeviceInfo>& device, std::vector<std::string>& paths,
-                       unsigned gender = 0);
+    bool programDevice(const std::shared_ptr<DeviceInfo>& device, std::vector<std::string>& paths, unsigned gender = 0);
     bool programmingLoop(const std::shared_ptr<DeviceInfo>& device, const std::vector<SyxMessage>& messages);
     bool programmingLoopFamily17(const std::shared_ptr<DeviceInfo>& device, const std::vector<SyxMessage>& messages);
     bool writeMessage(const std::shared_ptr<DeviceInfo>& device, const SyxMessage& message, int timeoutMs);

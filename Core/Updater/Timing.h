@@ -34,21 +34,21 @@ struct Timing {
     // The Kavrinth bootloader's reply limits (ms), pauses and counts, which
     // the JQ flow shares for its acknowledged writes.
     struct Kavrinth {
-        int identify = 3000;      // the identity reply
-        int bootcodeCheck = 400;  // the boot code's answer to the bank request
-        int bankInfo = 500;       // each bank's information
-        int enablePoll = 300;     // each poll for the enable reply
-        int restart = 2000;       // any reply after the restart request
-        int exitBoot = 4000;      // the application's identity after the restart
+        int identify = 3000;     // the identity reply
+        int bootcodeCheck = 400; // the boot code's answer to the bank request
+        int bankInfo = 500;      // each bank's information
+        int enablePoll = 300;    // each poll for the enable reply
+        int restart = 2000;      // any reply after the restart request
+        int exitBoot = 4000;     // the application's identity after the restart
         int productCheck = 400;
-        int activate = 1000;      // each step of a bank switch
-        int write = 2000;         // a firmware message's acknowledgement
-        int jqCodeWrite = 5000;   // bootloader, tables and UI code messages
-        int jqUserWrite = 1000;   // user code and root file system messages
-        int jqIrWrite = 5000;     // impulse-response messages
+        int activate = 1000;    // each step of a bank switch
+        int write = 2000;       // a firmware message's acknowledgement
+        int jqCodeWrite = 5000; // bootloader, tables and UI code messages
+        int jqUserWrite = 1000; // user code and root file system messages
+        int jqIrWrite = 5000;   // impulse-response messages
         int enablePolls = 40;
-        int attempts = 3;         // per message
-        int lookups = 5;          // of the device by its serial number
+        int attempts = 3; // per message
+        int lookups = 5;  // of the device by its serial number
         // Fixed waits, run through Timing::sleep.
         ms afterPrivateReset{50};
         ms betweenPolls{20};

@@ -55,9 +55,8 @@ void BM_DfuseDownloadOfOneMebibyte(benchmark::State& state)
     dfu::set_warning_sink(nullptr);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * imageSize));
     state.counters["requests"] = static_cast<double>(requests);
-    state.counters["per_request"] =
-        benchmark::Counter(static_cast<double>(requests), benchmark::Counter::kIsIterationInvariantRate |
-                                                               benchmark::Counter::kInvert);
+    state.counters["per_request"] = benchmark::Counter(
+        static_cast<double>(requests), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_DfuseDownloadOfOneMebibyte)->Unit(benchmark::kMillisecond);
 
@@ -106,9 +105,8 @@ void BM_TheSameControlRequestsWithoutTheTransport(benchmark::State& state)
     setup.bus->free_device_list(list, 1);
     setup.bus->exit(context);
     state.counters["requests"] = static_cast<double>(requests);
-    state.counters["per_request"] =
-        benchmark::Counter(static_cast<double>(requests), benchmark::Counter::kIsIterationInvariantRate |
-                                                               benchmark::Counter::kInvert);
+    state.counters["per_request"] = benchmark::Counter(
+        static_cast<double>(requests), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_TheSameControlRequestsWithoutTheTransport)->Unit(benchmark::kMillisecond);
 

@@ -46,10 +46,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double secondsBetween(Clock::time_point a, Clock::time_point b)
-{
-    return std::chrono::duration<double>(b - a).count();
-}
+double secondsBetween(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
 
 // The view model's states and the moments they came.
 struct States {
@@ -203,7 +200,8 @@ void BM_ServerUpdateOfAOneMebibyteTivikReleaseOnJack(benchmark::State& state)
                                                                [](int s, const auto& view) { return s == view.first; });
             const std::string version = vm.getDeviceVersion();
             if (!ended || version != "1.13") {
-                const std::string why = views.size() < 4 ? "the update did not end within 5 minutes (states" + seen + ")"
+                const std::string why = views.size() < 4
+                                            ? "the update did not end within 5 minutes (states" + seen + ")"
                                         : !ended ? "the update ended in the states" + seen + ", not 3 4 4 2"
                                                  : "the update ended with the pedal at " + version + ", not 1.13";
                 state.SkipWithError(why.c_str());

@@ -46,10 +46,11 @@ struct KnobRig {
         device = DeviceFactory::create(sim.connection, nullptr);
         sim.start(std::dynamic_pointer_cast<DC::IMidiInputDevice>(device));
         model = Editor::Factory::getEditor(device, device->getParameterStruct(), device->getCurrentStateIDs(), {});
-        model->subscribeToUpdates([weak = std::weak_ptr<DC::BaseDevice>(device)](std::string parameter, std::int32_t v) {
-            if (const auto pedal = weak.lock())
-                pedal->setCurrentStateParameter(parameter, v, Source::APP);
-        });
+        model->subscribeToUpdates(
+            [weak = std::weak_ptr<DC::BaseDevice>(device)](std::string parameter, std::int32_t v) {
+                if (const auto pedal = weak.lock())
+                    pedal->setCurrentStateParameter(parameter, v, Source::APP);
+            });
         const auto controls = model->getControlList();
         for (const auto& [filed, list] : controls)
             if (!list.empty() && (filed == name || list.front()->controlId == name))
@@ -168,6 +169,9 @@ void dragToPedal(benchmark::State& state, const char* modelName, const char* con
 BENCHMARK_CAPTURE(dragEventToModel, Ruvenna, "Ruvenna", "Spring")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(dragEventToModel, Parrow, "Parrow", "14")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(outputPassToFrame, Ruvenna, "Ruvenna", "Spring")->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK_CAPTURE(dragToPedal, Ruvenna, "Ruvenna", "Spring")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK_CAPTURE(dragToPedal, Ruvenna, "Ruvenna", "Spring")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 } // namespace

@@ -45,8 +45,10 @@ public:
 
 QList<Pedal3DPtr> fourPedals()
 {
-    return {Pedal3DFactory::createPedal(PedalType3D::Halvorn, 1, {}), Pedal3DFactory::createPedal(PedalType3D::Cendral, 2, {}),
-            Pedal3DFactory::createPedal(PedalType3D::Quor, 3, {}), Pedal3DFactory::createPedal(PedalType3D::ParrowJQ, 4, {})};
+    return {Pedal3DFactory::createPedal(PedalType3D::Halvorn, 1, {}),
+            Pedal3DFactory::createPedal(PedalType3D::Cendral, 2, {}),
+            Pedal3DFactory::createPedal(PedalType3D::Quor, 3, {}),
+            Pedal3DFactory::createPedal(PedalType3D::ParrowJQ, 4, {})};
 }
 
 // Made before any widget of the rig: the application object exists first,
@@ -189,8 +191,9 @@ void BM_BuildEightTabledPedalsWithTheirSceneLoad(benchmark::State& state)
     }
     const auto scene = engine->createScene();
     engine->setScene(scene);
-    const PedalType3D types[] = {PedalType3D::Cendral, PedalType3D::ParrowJQ, PedalType3D::Tessaly, PedalType3D::Nimbrel,
-                                 PedalType3D::Quor,    PedalType3D::Tobb,     PedalType3D::Dunmarch, PedalType3D::Hathervane};
+    const PedalType3D types[] = {PedalType3D::Cendral,  PedalType3D::ParrowJQ,  PedalType3D::Tessaly,
+                                 PedalType3D::Nimbrel,  PedalType3D::Quor,      PedalType3D::Tobb,
+                                 PedalType3D::Dunmarch, PedalType3D::Hathervane};
     const auto build = [&] {
         scene->removeAll();
         std::vector<G3D::ShapeObjectPtr> pedals;

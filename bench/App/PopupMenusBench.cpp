@@ -49,8 +49,8 @@ void BM_FilterChoiceListOf31OnOneKeystroke(benchmark::State& state)
     menu.show();
     OrvelTextField* field = menu.textField();
     // Typing "mod", then deleting it again, one keystroke at a time.
-    const std::array<QString, 6> texts{QStringLiteral("m"), QStringLiteral("mo"), QStringLiteral("mod"),
-                                       QStringLiteral("mo"), QStringLiteral("m"), QString()};
+    const std::array<QString, 6> texts{QStringLiteral("m"),  QStringLiteral("mo"), QStringLiteral("mod"),
+                                       QStringLiteral("mo"), QStringLiteral("m"),  QString()};
     std::size_t next = 0;
     for (auto _ : state) {
         field->setText(texts[next]);

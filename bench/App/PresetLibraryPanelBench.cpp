@@ -368,7 +368,8 @@ void BM_SqliteReadsTheLibraryRows(benchmark::State& state)
     const char* queries[] = {
         "SELECT \"uuid\", \"presetName\", \"engine\", \"json\" FROM \"PresetRealmObject\" ORDER BY rowid",
         "SELECT \"uuid\", \"pedalTypeRaw\", \"nodeTypeRaw\", \"directlyInBin\", \"parentUUID\", \"sortIndex\", "
-        "\"isDeleted\", \"name\", \"presetUUID\", \"folderTypeRaw\", \"isFolded\" FROM \"NodeRealmObject\" ORDER BY rowid",
+        "\"isDeleted\", \"name\", \"presetUUID\", \"folderTypeRaw\", \"isFolded\" FROM \"NodeRealmObject\" ORDER BY "
+        "rowid",
         "SELECT \"owner\", \"position\", \"value\" FROM \"NodeRealmObject_childsUUID\" ORDER BY rowid",
         "SELECT \"owner\", \"position\", \"value\" FROM \"NodeRealmObject_children\" ORDER BY rowid",
     };

@@ -19,18 +19,19 @@ std::vector<std::shared_ptr<UINode>> pedalCandidates()
 {
     std::vector<std::shared_ptr<UINode>> pedals;
     for (int type = 0; type <= 30; ++type)
-        pedals.push_back(std::make_shared<UIPedalModel>(uiPedalTypeFromRawValue(type), std::nullopt, QColor(90, 90, 90)));
+        pedals.push_back(
+            std::make_shared<UIPedalModel>(uiPedalTypeFromRawValue(type), std::nullopt, QColor(90, 90, 90)));
     return pedals;
 }
 
 std::vector<std::shared_ptr<UINode>> effectCandidates()
 {
-    static const std::array<const char*, 10> engines{"Delay",  "Dual Delay", "Digital", "Tape Delay", "Room",
-                                                     "Hall",   "Plate",      "Spring",  "Shimmer",    "Drive"};
+    static const std::array<const char*, 10> engines{"Delay", "Dual Delay", "Digital", "Tape Delay", "Room",
+                                                     "Hall",  "Plate",      "Spring",  "Shimmer",    "Drive"};
     std::vector<std::shared_ptr<UINode>> effects;
     for (int i = 0; i < 500; ++i)
-        effects.push_back(std::make_shared<UIPresetModel>(QString::fromLatin1(engines[static_cast<std::size_t>(i) % 10]),
-                                                          QStringLiteral("D"), QColor(240, 201, 31)));
+        effects.push_back(std::make_shared<UIPresetModel>(
+            QString::fromLatin1(engines[static_cast<std::size_t>(i) % 10]), QStringLiteral("D"), QColor(240, 201, 31)));
     return effects;
 }
 

@@ -38,8 +38,8 @@ std::vector<Rule> readRules(const std::string& path, std::string* error)
         Rule rule;
         auto at = line.cbegin();
         std::smatch match;
-        while (at != line.cend() && std::regex_search(at, line.cend(), match, term,
-                                                      std::regex_constants::match_continuous)) {
+        while (at != line.cend() &&
+               std::regex_search(at, line.cend(), match, term, std::regex_constants::match_continuous)) {
             rule.push_back({match[1], match[2], match[3]});
             at = match[0].second;
         }
@@ -134,8 +134,8 @@ TEST(UdevRule, GrantsTheSeatDfuCapableDevicesAndNothingElse)
     const std::vector<Case> cases = {
         {"a pedal in DFU mode", usbDevice(":fe0102:"), true},
         {"a DfuSe loader (protocol 00)", usbDevice(":fe0100:"), true},
-        {"a pedal in run-time mode: audio, MIDI and a DFU run-time interface",
-         usbDevice(":010100:010300:fe0101:"), true},
+        {"a pedal in run-time mode: audio, MIDI and a DFU run-time interface", usbDevice(":010100:010300:fe0101:"),
+         true},
         {"the same pedal when its description changes", usbDevice(":010100:010300:fe0101:", "change"), true},
         {"a USB-MIDI pedal without a DFU interface", usbDevice(":010100:010300:"), false},
         {"a keyboard", usbDevice(":030101:030000:"), false},

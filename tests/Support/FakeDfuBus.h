@@ -51,7 +51,15 @@ enum Status : std::uint8_t {
 };
 
 // Class requests.
-enum Request : std::uint8_t { DETACH = 0, DNLOAD = 1, UPLOAD = 2, GETSTATUS = 3, CLRSTATUS = 4, GETSTATE = 5, ABORT = 6 };
+enum Request : std::uint8_t {
+    DETACH = 0,
+    DNLOAD = 1,
+    UPLOAD = 2,
+    GETSTATUS = 3,
+    CLRSTATUS = 4,
+    GETSTATE = 5,
+    ABORT = 6
+};
 
 // Functional descriptor attributes.
 constexpr std::uint8_t canDownload = 0x01;
@@ -475,8 +483,8 @@ private:
             data[0] = state_;
             return 1;
         case ABORT:
-            if (state_ == dfuIDLE || state_ == dfuDNLOAD_IDLE || state_ == dfuUPLOAD_IDLE ||
-                state_ == dfuDNLOAD_SYNC || state_ == dfuMANIFEST_SYNC) {
+            if (state_ == dfuIDLE || state_ == dfuDNLOAD_IDLE || state_ == dfuUPLOAD_IDLE || state_ == dfuDNLOAD_SYNC ||
+                state_ == dfuMANIFEST_SYNC) {
                 if (!(spec_.abortIgnored && state_ == dfuDNLOAD_IDLE))
                     state_ = dfuIDLE;
                 return 0;
@@ -573,9 +581,8 @@ public:
     int count(const std::string& what) const
     {
         const auto entries = log();
-        return static_cast<int>(std::count_if(entries.begin(), entries.end(), [&](const Entry& e) {
-            return e.what == what;
-        }));
+        return static_cast<int>(
+            std::count_if(entries.begin(), entries.end(), [&](const Entry& e) { return e.what == what; }));
     }
     // Waits until an entry satisfies `match` (for a download on another thread).
     void waitFor(const std::function<bool(const Entry&)>& match) const
@@ -838,8 +845,8 @@ private:
         } else {
             std::vector<libusb_interface_descriptor> alts;
             for (std::size_t a = 0; a < d.spec_.altNames.size(); ++a)
-                alts.push_back(dfuAlt(0, static_cast<std::uint8_t>(a), d.spec_.dfuProtocol,
-                                      static_cast<std::uint8_t>(3 + a)));
+                alts.push_back(
+                    dfuAlt(0, static_cast<std::uint8_t>(a), d.spec_.dfuProtocol, static_cast<std::uint8_t>(3 + a)));
             c->alts.push_back(alts);
             c->extras.push_back(inInterface ? functional : std::vector<std::uint8_t>{});
         }

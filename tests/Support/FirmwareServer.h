@@ -24,15 +24,9 @@ extern char** environ;
 namespace FirmwareTest {
 
 // Debian's python3 (the test packages'); another on the PATH when it is missing.
-inline std::string python()
-{
-    return ::access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3";
-}
+inline std::string python() { return ::access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3"; }
 
-inline std::string serverScript()
-{
-    return ORVEL_FIRMWARE_SERVER_SCRIPT;
-}
+inline std::string serverScript() { return ORVEL_FIRMWARE_SERVER_SCRIPT; }
 
 // A process started with pipes to its standard input and output.
 class ScriptProcess {

@@ -17,7 +17,7 @@ namespace HangNotes {
 struct Registry {
     std::mutex mutex;
     std::map<int, std::function<std::string()>> notes; // guarded by mutex
-    int next = 0;                                     // guarded by mutex
+    int next = 0;                                      // guarded by mutex
 };
 
 inline Registry& registry()

@@ -175,11 +175,11 @@ private:
     const std::chrono::seconds after_;
     std::mutex mutex_;
     std::condition_variable changed_;
-    std::string name_;     // guarded by mutex_
+    std::string name_;              // guarded by mutex_
     std::chrono::seconds limit_{0}; // guarded by mutex_
-    int test_ = 0;         // guarded by mutex_
-    bool running_ = false; // guarded by mutex_
-    bool ended_ = false;   // guarded by mutex_
+    int test_ = 0;                  // guarded by mutex_
+    bool running_ = false;          // guarded by mutex_
+    bool ended_ = false;            // guarded by mutex_
     std::thread watcher_;
 };
 

@@ -113,9 +113,8 @@ TEST(BootPluginsOnJack, BootloadersAreProgrammedAndLeftOnlyWithAWholeImage)
               std::make_pair(true, throughBoot))
         << machine.lastErrorText();
     const auto osmuthSent = traced(sim.output(), osmuthStart, "13", {"43"});
-    const auto loader = std::find_if(osmuthSent.rbegin(), osmuthSent.rend(), [](const std::string& m) {
-        return m.rfind("F0 00 01 55 13 43 1C", 0) == 0;
-    });
+    const auto loader = std::find_if(osmuthSent.rbegin(), osmuthSent.rend(),
+                                     [](const std::string& m) { return m.rfind("F0 00 01 55 13 43 1C", 0) == 0; });
     ASSERT_NE(loader, osmuthSent.rend());
     EXPECT_EQ(*loader, "F0 00 01 55 13 43 1C 03 F7");
     EXPECT_NE(std::find(loader.base(), osmuthSent.end(), "F0 00 01 55 13 43 1B 09 58 F7"), osmuthSent.end());

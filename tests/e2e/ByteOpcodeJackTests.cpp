@@ -34,7 +34,8 @@ TEST(ByteOpcodeOnJack, PedalAnswersPresetGlobalsAndSettingsFrames)
 
     Platform::ScopedServices platform([&](PlatformServices& services) { services.midi = backend; });
     auto link = e2e::connectToSim(*backend, interfaceName + " MIDI 1", 0x1201, DC::Version(9, 99));
-    ASSERT_TRUE(link) << "the simulator's ports are missing, or the JACK server refused a client (the engine log says why)";
+    ASSERT_TRUE(link)
+        << "the simulator's ports are missing, or the JACK server refused a client (the engine log says why)";
     auto& device = link->device;
     auto pedal = std::dynamic_pointer_cast<DC::LegacyPedal>(DeviceFactory::createKavrinth(device, nullptr));
     ASSERT_TRUE(pedal);
@@ -53,8 +54,7 @@ TEST(ByteOpcodeOnJack, PedalAnswersPresetGlobalsAndSettingsFrames)
     EXPECT_EQ(image->preset->getName(), "SLOT 7");
     EXPECT_FLOAT_EQ(image->time, 500.0f);
     ASSERT_EQ(image->payload.size(), Legacy::PresetImageSize);
-    EXPECT_EQ(image->payload[642],
-              Legacy::Commands::presetCRC(image->payload.data() + 3, image->payload.data() + 642));
+    EXPECT_EQ(image->payload[642], Legacy::Commands::presetCRC(image->payload.data() + 3, image->payload.data() + 642));
 
     // The globals block, and a settings write acknowledged with 'E' F7.
     e2e::Reply globals;

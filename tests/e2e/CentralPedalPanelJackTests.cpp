@@ -66,8 +66,8 @@ public:
         changed.wait(lock, [this] { return !held || woken; });
         resting = false;
     }
-    void waitFor(std::unique_lock<std::mutex>& lock, std::condition_variable& condition, std::chrono::milliseconds period,
-                 const std::function<bool()>& done) override
+    void waitFor(std::unique_lock<std::mutex>& lock, std::condition_variable& condition,
+                 std::chrono::milliseconds period, const std::function<bool()>& done) override
     {
         condition.wait_for(lock, period, done);
     }

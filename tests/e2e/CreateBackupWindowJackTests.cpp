@@ -99,10 +99,12 @@ TEST(CreateBackupInTheWindow, BacksUpTheWholePedalStopsOnRequestAndFailsWhenTheP
         return panel->createBackupButton()->isEnabled() && !panel->pedalPresetsAdapter()->getLoadingState() &&
                panel->pedalPresetsAdapter()->getPresetList().size() == 300;
     })) << "the slots were not listed (CREATE BACKUP "
-         << (panel->createBackupButton()->isEnabled() ? "enabled" : panel->createBackupButton()->testAttribute(Qt::WA_Disabled) ? "disabled" : "disabled by a parent")
-         << ", loading " << panel->pedalPresetsAdapter()->getLoadingState() << "): "
-         << app.listState(panel->pedalPresetsAdapter()->getPresetList().size(),
-                          panel->pedalPresetsAdapter()->getLoadingState());
+        << (panel->createBackupButton()->isEnabled()                      ? "enabled"
+            : panel->createBackupButton()->testAttribute(Qt::WA_Disabled) ? "disabled"
+                                                                          : "disabled by a parent")
+        << ", loading " << panel->pedalPresetsAdapter()->getLoadingState() << "): "
+        << app.listState(panel->pedalPresetsAdapter()->getPresetList().size(),
+                         panel->pedalPresetsAdapter()->getLoadingState());
     BackupInTheWindow backups(app);
 
     // "Before gig": the progress rises to "Done: 100%", then the sheet goes.
@@ -116,7 +118,8 @@ TEST(CreateBackupInTheWindow, BacksUpTheWholePedalStopsOnRequestAndFailsWhenTheP
         if (sheet->state() != State::closing)
             lastText = sheet->inProgressTextField()->text();
         return sheet->state() == State::closing && sheet->parentWidget() == nullptr;
-    })) << "the sheet stayed; last: " << lastText.toStdString();
+    })) << "the sheet stayed; last: "
+        << lastText.toStdString();
     EXPECT_EQ(values.front(), 0);
     EXPECT_EQ(values.back(), 100);
     EXPECT_GT(values.size(), 2u);

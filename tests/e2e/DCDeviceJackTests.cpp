@@ -42,7 +42,8 @@ TEST(DCDeviceOnJack, AnnouncesItsBufferSizeAndReadsTheConfiguration)
 
     Platform::ScopedServices platform([&](PlatformServices& services) { services.midi = backend; });
     auto link = e2e::connectToSim(*backend, interfaceName + " MIDI 1", 0x1304, DC::Version(99, 0));
-    ASSERT_TRUE(link) << "the simulator's ports are missing, or the JACK server refused a client (the engine log says why)";
+    ASSERT_TRUE(link)
+        << "the simulator's ports are missing, or the JACK server refused a client (the engine log says why)";
     auto& connection = link->device;
     auto device = std::dynamic_pointer_cast<DC::DCDevice>(DeviceFactory::create(connection, nullptr));
     ASSERT_TRUE(device);

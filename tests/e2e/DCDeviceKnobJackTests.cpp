@@ -76,8 +76,8 @@ TEST(DCDeviceOnJack, AKnobTurnedOnThePedalReachesTheCurrentState)
     };
     ASSERT_NE(spring(), 123);
     ASSERT_TRUE(sim.signal(SIGUSR1));
-    ASSERT_TRUE(sim.waitForOutput([](const std::string& text) { return text.find("knob Spring\n") != std::string::npos; },
-                                  15s));
+    ASSERT_TRUE(sim.waitForOutput(
+        [](const std::string& text) { return text.find("knob Spring\n") != std::string::npos; }, 15s));
     EXPECT_TRUE(input->waitUntil([&] { return spring() == 123; }, 30s));
 
     device->stopInteractions();

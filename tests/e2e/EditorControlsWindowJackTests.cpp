@@ -87,9 +87,9 @@ TEST_F(EditorControlsInTheWindow, AnOsmuthsListAndButtonAndACendralJQsAssignment
     }));
     EXPECT_NE(device->getCurrentPreset()->getJsonParameters().find(R"("Amp Disable":"normal")"), std::string::npos)
         << device->getCurrentPreset()->getJsonParameters();
-    EXPECT_TRUE(pumpUntil(
-        [&] { return ampDisable->mainContainer->middleText.compare("normal", Qt::CaseInsensitive) == 0; }))
-        << ampDisable->mainContainer->middleText.toStdString();
+    EXPECT_TRUE(pumpUntil([&] {
+        return ampDisable->mainContainer->middleText.compare("normal", Qt::CaseInsensitive) == 0;
+    })) << ampDisable->mainContainer->middleText.toStdString();
 
     auto* cab = captioned<DropDownControlView>(QStringLiteral("CAB"), [](auto* view) { return view->name; });
     ASSERT_TRUE(cab);

@@ -100,7 +100,8 @@ TEST_F(KnobsInTheWindow, TheRuvennasSpringKnobByDragTypedValueAndThePedalsHand)
     mouse(spring, QEvent::MouseButtonRelease, middle, Qt::LeftButton, Qt::NoButton);
     ASSERT_TRUE(spring->isEntryOpen());
     spring->editableValueText->selectAll();
-    for (const auto& [key, text] : {std::pair{Qt::Key_4, "4"}, std::pair{Qt::Key_0, "0"}, std::pair{Qt::Key_Return, "\r"}}) {
+    for (const auto& [key, text] :
+         {std::pair{Qt::Key_4, "4"}, std::pair{Qt::Key_0, "0"}, std::pair{Qt::Key_Return, "\r"}}) {
         QKeyEvent typedKey(QEvent::KeyPress, key, Qt::NoModifier, QString::fromLatin1(text));
         QCoreApplication::sendEvent(spring->editableValueText, &typedKey);
     }

@@ -152,7 +152,8 @@ TEST_P(EditorPanelOnJack, EditsReachThePedalAndItsKnobsReachTheEditor)
 
         control->setValue(c.edit);
         EXPECT_TRUE(sim.waitForOutput(
-            [&](const std::string& text) { return text.find(std::string(c.editLine) + "\n") != std::string::npos; }, 30s))
+            [&](const std::string& text) { return text.find(std::string(c.editLine) + "\n") != std::string::npos; },
+            30s))
             << sim.output();
 
         std::atomic<bool> onMain{true};
@@ -164,7 +165,9 @@ TEST_P(EditorPanelOnJack, EditsReachThePedalAndItsKnobsReachTheEditor)
         });
         ASSERT_TRUE(sim.signal(SIGUSR1));
         ASSERT_TRUE(sim.waitForOutput(
-            [&](const std::string& text) { return text.find(std::string("knob ") + c.knob + "\n") != std::string::npos; },
+            [&](const std::string& text) {
+                return text.find(std::string("knob ") + c.knob + "\n") != std::string::npos;
+            },
             15s));
         EXPECT_TRUE(main.pumpUntil([&] { return !seen.empty() && seen.back() == c.turned; }, 30s)) << sim.output();
         EXPECT_TRUE(onMain.load());

@@ -75,8 +75,8 @@ void click(QWidget* widget)
     QMouseEvent press(QEvent::MouseButtonPress, centre, widget->mapToGlobal(centre), Qt::LeftButton, Qt::LeftButton,
                       Qt::NoModifier);
     QCoreApplication::sendEvent(widget, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, centre, widget->mapToGlobal(centre), Qt::LeftButton,
-                        Qt::NoButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, centre, widget->mapToGlobal(centre), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
     QCoreApplication::sendEvent(widget, &release);
 }
 
@@ -100,7 +100,8 @@ TEST_P(EditorPanelInTheWindow, ShowsTheCurrentPedalsEditorAndEmptiesWhenItGoes)
     const std::string serial = std::string(serialText) + ((c.fidpid >> 8) == 0x12 ? "0405" : "");
     char code[8];
     std::snprintf(code, sizeof code, "0x%04X", c.fidpid);
-    auto sim = std::make_unique<e2e::SimProcess>(std::vector<std::string>{"--stateful", std::string(code) + ":00:0500:" + serial});
+    auto sim = std::make_unique<e2e::SimProcess>(
+        std::vector<std::string>{"--stateful", std::string(code) + ":00:0500:" + serial});
     ASSERT_TRUE(sim->waitReady(15s)) << "pedal-sim did not get ready";
 
     Platform::ScopedServices platform([&](PlatformServices& services) {
@@ -163,7 +164,8 @@ TEST_P(EditorPanelInTheWindow, ShowsTheCurrentPedalsEditorAndEmptiesWhenItGoes)
             if (std::string(c.model) == "Ruvenna") {
                 QStringList heads;
                 for (auto* label : editor->pages()[1]->findChildren<QLabel*>())
-                    if (label->isVisible() && QRegularExpression(QStringLiteral("^HEAD [0-9]$")).match(label->text()).hasMatch())
+                    if (label->isVisible() &&
+                        QRegularExpression(QStringLiteral("^HEAD [0-9]$")).match(label->text()).hasMatch())
                         heads << label->text();
                 EXPECT_EQ(heads, (QStringList{"HEAD 1", "HEAD 2", "HEAD 3", "HEAD 4"}));
             }

@@ -16,14 +16,12 @@ class EngineLogCapture {
 public:
     EngineLogCapture() : logger_(MidiLog::MidiLogger::make())
     {
-        logger_->setOutput(MidiLogTest::engineFilter() >>
-                           [kept = kept_](const MidiLog::MidiLogEntry& entry) {
-                               const std::string line = MidiLog::ConsoleOutput::stringifyForConsole(
-                                   entry, MidiLogTest::engineOptions());
-                               std::lock_guard lock(kept->mutex);
-                               if (kept->text.size() < kLimit)
-                                   kept->text += line + "\n";
-                           });
+        logger_->setOutput(MidiLogTest::engineFilter() >> [kept = kept_](const MidiLog::MidiLogEntry& entry) {
+            const std::string line = MidiLog::ConsoleOutput::stringifyForConsole(entry, MidiLogTest::engineOptions());
+            std::lock_guard lock(kept->mutex);
+            if (kept->text.size() < kLimit)
+                kept->text += line + "\n";
+        });
         logger_->setEnabled(true);
     }
     ~EngineLogCapture() { logger_->setEnabled(false); }

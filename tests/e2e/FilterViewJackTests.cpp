@@ -104,8 +104,8 @@ TEST_F(FilterViewOnJack, OffersEachModelOfThePedalsAndOfTheFilledFoldersOnce)
     const std::string parrowSerial = std::string(serialText) + "030405";
     const std::string jqSerial = std::string(serialText) + "06";
     const std::string secondJqSerial = std::string(serialText) + "07";
-    e2e::SimProcess sim({"Parrow:00:0500:" + parrowSerial, "CendralJQ:01:0500:" + jqSerial,
-                         "CendralJQ:02:0500:" + secondJqSerial});
+    e2e::SimProcess sim(
+        {"Parrow:00:0500:" + parrowSerial, "CendralJQ:01:0500:" + jqSerial, "CendralJQ:02:0500:" + secondJqSerial});
     ASSERT_TRUE(sim.waitReady(15s)) << "pedal-sim did not get ready";
     Platform::ScopedServices platform([&](PlatformServices& services) { services.midi = backend; });
     auto settings = DeviceManagerSettingsDefault();

@@ -63,7 +63,8 @@ inline bool toolPresent(const std::string& tool) { return run("command -v " + to
 // The stream of a stored file as ffprobe reads it: codec, rate and channels.
 inline std::string probe(const std::string& file)
 {
-    return run("ffprobe -v error -show_entries stream=codec_name,sample_rate,channels -of default=noprint_wrappers=1 '" +
+    return run("ffprobe -v error -show_entries stream=codec_name,sample_rate,channels -of default=noprint_wrappers=1 "
+               "'" +
                file + "'")
         .second;
 }

@@ -83,7 +83,8 @@ public:
               services.settings = std::make_shared<QSettingsStore>();
           })
     {
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(settingsFolder.path()));
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                           QString::fromStdString(settingsFolder.path()));
         QSettings store(QStringLiteral("Velmora"), QStringLiteral("Orvel"));
         store.clear();
         store.setValue(QStringLiteral("ir_manager_local_path"), QString::fromStdString(computer));
@@ -250,8 +251,8 @@ TEST(IRManagerWindowOnJack, AWavDraggedOntoAFolderOrTheTopLevelLandsAsThePedalsF
     ASSERT_TRUE(rig.ready) << "the engine did not find the pedal";
     IRManagerWindow* window = rig.open("/ir/HALLS", wav);
     ASSERT_NE(window, nullptr) << "the manager did not show both trees";
-    EXPECT_EQ(window->computerMemoryTextField->text(), QString::fromStdString(
-                                                           std::filesystem::path(computer.path()).filename().string()).toUpper());
+    EXPECT_EQ(window->computerMemoryTextField->text(),
+              QString::fromStdString(std::filesystem::path(computer.path()).filename().string()).toUpper());
 
     std::vector<QString> names, progress;
     ASSERT_TRUE(ManagerOnJack::drag(*window, wav, "/ir/HALLS"));
@@ -324,7 +325,8 @@ TEST(IRManagerWindowOnJack, BadFilesAFullMemoryAndACancelLeaveNothing)
         ASSERT_TRUE(ManagerOnJack::runStarted(*window));
         bool pressed = false;
         ASSERT_TRUE(ManagerOnJack::watchUpload(*window, names, progress, [&] {
-            if (!pressed && window->uploadFileProgressTextField->text().startsWith(QStringLiteral("Uploading file: ")) &&
+            if (!pressed &&
+                window->uploadFileProgressTextField->text().startsWith(QStringLiteral("Uploading file: ")) &&
                 window->uploadFileCancelButton->isEnabled()) {
                 window->uploadFileCancelButton->click();
                 pressed = true;
@@ -351,9 +353,9 @@ TEST(IRManagerWindowOnJack, BadFilesAFullMemoryAndACancelLeaveNothing)
         std::vector<QString> names, progress;
         ASSERT_TRUE(ManagerOnJack::drag(*window, wav, "/ir/HALLS"));
         ASSERT_TRUE(ManagerOnJack::runStarted(*window));
-        ASSERT_TRUE(ManagerOnJack::watchUpload(*window, names, progress,
-                                               [&] { return window->convertFileView->isVisible(); }))
-            << "the failure was not shown";
+        ASSERT_TRUE(ManagerOnJack::watchUpload(*window, names, progress, [&] {
+            return window->convertFileView->isVisible();
+        })) << "the failure was not shown";
         EXPECT_EQ(window->convertFileHeaderTextField->text(), QStringLiteral("FILE NOT UPLOADED"));
         EXPECT_EQ(window->convertFileNameTextField->text(), QString::fromStdString(wav).toUpper());
         EXPECT_EQ(window->convertFileMessageTextField->text(),
@@ -515,16 +517,15 @@ TEST(IRManagerWindowOnJack, NamesTypedInThePedalTreeReachThePedal)
             // A click below the rows, through the window as a real click comes.
             QWidget* top = pedal->window();
             ASSERT_TRUE(top->windowHandle());
-            const QPointF away = pedal->viewport()->mapTo(
-                top, QPoint(pedal->viewport()->width() / 2, pedal->viewport()->height() - 4));
+            const QPointF away =
+                pedal->viewport()->mapTo(top, QPoint(pedal->viewport()->width() / 2, pedal->viewport()->height() - 4));
             for (const auto kind : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
                 QMouseEvent click(kind, away, top->mapToGlobal(away), Qt::LeftButton,
                                   kind == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
                 QCoreApplication::sendEvent(top->windowHandle(), &click);
             }
         }
-        EXPECT_TRUE(pumpUntil([&] { return std::filesystem::exists(dir.file(c.landed)); }))
-            << "the pedal was not told";
+        EXPECT_TRUE(pumpUntil([&] { return std::filesystem::exists(dir.file(c.landed)); })) << "the pedal was not told";
         EXPECT_TRUE(pumpUntil([&] { return pedal->treeModel()->indexOfUrl("/" + c.landed).isValid(); }));
     }
     EXPECT_FALSE(std::filesystem::exists(dir.file("ir/HALLS")));

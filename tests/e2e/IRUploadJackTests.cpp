@@ -29,8 +29,8 @@ using namespace std::chrono_literals;
 using namespace AudioFixtures;
 using NodePtr = std::shared_ptr<PresetList::Node>;
 
-using irjack::TestFolders;
 using irjack::run;
+using irjack::TestFolders;
 using irjack::toolPresent;
 using irjack::writeBigRoom;
 
@@ -49,8 +49,7 @@ NodePtr find(const NodePtr& node, const std::string& path)
 struct IRJackPedal {
     IRJackPedal(std::shared_ptr<MidiIO::Backend> backend, const std::string& dir, const std::string& work,
                 std::vector<std::string> extra = {})
-        : name("orvel-ir-" + std::to_string(getpid())),
-          platform([&](PlatformServices& services) {
+        : name("orvel-ir-" + std::to_string(getpid())), platform([&](PlatformServices& services) {
               services.midi = backend;
               services.folders = std::make_shared<TestFolders>(work + "/");
           })
@@ -78,9 +77,8 @@ struct IRJackPedal {
                 onProgress(progress);
         });
         model->registerUploadFileCompletedCallback([this](bool success) { completed.put(success); });
-        model->registerConvertResultUpdatedCallback([this](const std::string&, const std::string&) {
-            model->closeConvertResult();
-        });
+        model->registerConvertResultUpdatedCallback(
+            [this](const std::string&, const std::string&) { model->closeConvertResult(); });
         model->loadDeviceMemory();
         if (trees.waitFor(1, 30s))
             root = trees.all().front();
@@ -126,7 +124,7 @@ struct IRJackPedal {
 };
 
 #define ASSERT_PEDAL_READY(pedal)                                                                                      \
-    ASSERT_TRUE((pedal).sim && (pedal).link && (pedal).device) << "pedal-sim or its ports did not come up";             \
+    ASSERT_TRUE((pedal).sim && (pedal).link && (pedal).device) << "pedal-sim or its ports did not come up";            \
     ASSERT_TRUE((pedal).root) << "the IR tree was not read"
 
 struct Folders {
@@ -155,9 +153,8 @@ TEST(IRUploadOnJack, ADroppedWavLandsInThePedalsFolderAsItsFlac)
     if (toolPresent("flac") && toolPresent("ffprobe")) {
         EXPECT_EQ(run("flac -t -s '" + stored + "'").first, 0);
         EXPECT_EQ(irjack::probe(stored), "codec_name=flac\nsample_rate=48000\nchannels=2\n");
-        const auto duration =
-            run("ffprobe -v error -show_entries format=duration -of default=noprint_wrappers=1:nokey=1 '" + stored +
-                "'");
+        const auto duration = run(
+            "ffprobe -v error -show_entries format=duration -of default=noprint_wrappers=1:nokey=1 '" + stored + "'");
         EXPECT_NEAR(std::stod(duration.second), 2.0, 0.01) << duration.second;
     } else {
         ADD_FAILURE() << "flac or ffprobe is not installed";

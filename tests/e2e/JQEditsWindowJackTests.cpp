@@ -54,8 +54,7 @@ struct P2Case {
 
 void PrintTo(const P2Case& c, std::ostream* out) { *out << c.model << " " << c.caption; }
 
-class JQEditsInTheWindow : public e2e::EditorWindowTest, public ::testing::WithParamInterface<P2Case> {
-};
+class JQEditsInTheWindow : public e2e::EditorWindowTest, public ::testing::WithParamInterface<P2Case> {};
 
 // The knob assigned to channel 1's P2 is dragged, then a knob of channel 1
 // on neither: each write names its own member, the P1 and P2 texts stay as
@@ -101,7 +100,8 @@ TEST_P(JQEditsInTheWindow, AKnobOnP2WritesItsOwnParameterOnly)
     ASSERT_TRUE(pumpUntil([&] {
         const auto knobs = device->jqKnobAssignment();
         return knobs && knobs->p2Channel1 == std::string("[1]") + c.member;
-    })) << "the pedal's P2 of channel 1 no longer names " << c.member << "\n"
+    })) << "the pedal's P2 of channel 1 no longer names "
+        << c.member << "\n"
         << e2e::stateLines(*sim);
 
     for (const char* member : {"set [1]Param1 ", "set [1]Param2 ", "set [2]Param1 ", "set [2]Param2 ", "set [2]TYPE "})
@@ -113,6 +113,8 @@ TEST_P(JQEditsInTheWindow, AKnobOnP2WritesItsOwnParameterOnly)
 INSTANTIATE_TEST_SUITE_P(BothModels, JQEditsInTheWindow,
                          ::testing::Values(P2Case{"Cendral JQ", "31", "DECAY", "Decay", "TONE", "Tone"},
                                            P2Case{"Parrow JQ", "32", "TIME", "TIME", "REPEATS", "REPEATS"}),
-                         [](const auto& info) { return std::string(info.param.lead) == "31" ? "CendralJQ" : "ParrowJQ"; });
+                         [](const auto& info) {
+                             return std::string(info.param.lead) == "31" ? "CendralJQ" : "ParrowJQ";
+                         });
 
 } // namespace

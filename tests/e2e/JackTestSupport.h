@@ -150,25 +150,25 @@ inline bool jackReachable(const std::shared_ptr<MidiIO::Backend>& backend)
 
 // Declares `name` as the JACK back end of the test, or ends the test: a skip
 // without a reachable server, a failure when ORVEL_REQUIRE_JACK asks for one.
-#define E2E_JACK_BACKEND_OR_SKIP(name)                                                     \
-    auto name = MidiIO::makeRtMidiBackend(MidiIO::RtMidiApi::Jack);                        \
-    if (!e2e::jackReachable(name)) {                                                       \
-        if (e2e::jackRequired())                                                           \
-            FAIL() << "no JACK server reachable, and ORVEL_REQUIRE_JACK is 1";             \
-        GTEST_SKIP() << "no JACK server reachable";                                        \
+#define E2E_JACK_BACKEND_OR_SKIP(name)                                                                                 \
+    auto name = MidiIO::makeRtMidiBackend(MidiIO::RtMidiApi::Jack);                                                    \
+    if (!e2e::jackReachable(name)) {                                                                                   \
+        if (e2e::jackRequired())                                                                                       \
+            FAIL() << "no JACK server reachable, and ORVEL_REQUIRE_JACK is 1";                                         \
+        GTEST_SKIP() << "no JACK server reachable";                                                                    \
     }
 
 // For a test that starts a JACK server of its own (`server` is the
 // PrivateJackServer): fails it when ORVEL_REQUIRE_JACK is 1 and skips it
 // otherwise, with what the server printed, if that server did not start.
-#define E2E_PRIVATE_JACK_STARTED_OR_SKIP(server)                                                    \
-    do {                                                                                            \
-        if (!(server).started()) {                                                                  \
-            if (e2e::jackRequired())                                                                \
-                FAIL() << "no private JACK server could be started, and ORVEL_REQUIRE_JACK is 1\n"   \
-                       << (server).output();                                                        \
-            GTEST_SKIP() << "no JACK server could be started\n" << (server).output();               \
-        }                                                                                           \
+#define E2E_PRIVATE_JACK_STARTED_OR_SKIP(server)                                                                       \
+    do {                                                                                                               \
+        if (!(server).started()) {                                                                                     \
+            if (e2e::jackRequired())                                                                                   \
+                FAIL() << "no private JACK server could be started, and ORVEL_REQUIRE_JACK is 1\n"                     \
+                       << (server).output();                                                                           \
+            GTEST_SKIP() << "no JACK server could be started\n" << (server).output();                                  \
+        }                                                                                                              \
     } while (false)
 
 // The engine's input routing of system-exclusive frames, for ports opened by a test.
@@ -494,10 +494,7 @@ private:
         lock_ = -1;
     }
 
-    std::string socketPath() const
-    {
-        return "/dev/shm/jack_" + name_ + "_" + std::to_string(getuid()) + "_0";
-    }
+    std::string socketPath() const { return "/dev/shm/jack_" + name_ + "_" + std::to_string(getuid()) + "_0"; }
     // True when a live server answers on the name's request socket.
     bool serving() const
     {

@@ -38,7 +38,8 @@ TEST(ByteOpcodeOnJack, CurrentStateIsReadInItsOrderThroughRtMidi)
 
     Platform::ScopedServices platform([&](PlatformServices& services) { services.midi = backend; });
     auto link = e2e::connectToSim(*backend, interfaceName + " MIDI 1", 0x1203, DC::Version(9, 99));
-    ASSERT_TRUE(link) << "the simulator's ports are missing, or the JACK server refused a client (the engine log says why)";
+    ASSERT_TRUE(link)
+        << "the simulator's ports are missing, or the JACK server refused a client (the engine log says why)";
     auto& device = link->device;
     auto pedal = std::dynamic_pointer_cast<DC::LegacyPedal>(DeviceFactory::createKavrinth(device, nullptr));
     ASSERT_TRUE(pedal);

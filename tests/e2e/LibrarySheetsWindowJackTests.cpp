@@ -210,7 +210,8 @@ TEST(LibrarySheetsInTheWindow, UploadsAndRenamesABackupAndImportsAFileIntoAFolde
         };
         // The Osmuth group comes folded; its chevron lists the backup.
         ASSERT_TRUE(app.pumpUntil([&] { return adapter->showsBackups() && adapter->backupTree().size() == 1; }));
-        adapter->chevronClicked(static_cast<int>(adapter->backupTree().front()->order), LibraryStructs::TableViewType::main);
+        adapter->chevronClicked(static_cast<int>(adapter->backupTree().front()->order),
+                                LibraryStructs::TableViewType::main);
         ASSERT_TRUE(app.pumpUntil([&] {
             return rowNamed(QStringLiteral("Stage rig")) >= 0 &&
                    table->numberOfRows() == static_cast<int>(adapter->backupTree().size());
@@ -262,8 +263,8 @@ TEST(LibrarySheetsInTheWindow, UploadsAndRenamesABackupAndImportsAFileIntoAFolde
         upload->globalsCheckbox()->click();
         // What the sheet shows after each report the adapter relays.
         std::vector<std::string> shown;
-        adapter->setProgrssCallback([sheet = upload->getUpdateCallback(), upload, &shown](const QString& message,
-                                                                                      float progress, bool finished) {
+        adapter->setProgrssCallback([sheet = upload->getUpdateCallback(), upload,
+                                     &shown](const QString& message, float progress, bool finished) {
             sheet(message, progress, finished);
             performOnMainThread([upload, &shown] {
                 if (upload)
@@ -317,14 +318,14 @@ TEST(LibrarySheetsInTheWindow, UploadsAndRenamesABackupAndImportsAFileIntoAFolde
             });
         presenter->setOutput(holding);
         shown.clear();
-        adapter->setProgrssCallback([sheet = again->getUpdateCallback(), again, &shown](const QString& message,
-                                                                                     float progress, bool finished) {
-            sheet(message, progress, finished);
-            performOnMainThread([again, &shown] {
-                if (again)
-                    shown.push_back(again->inProgressTextField()->text().toStdString());
+        adapter->setProgrssCallback(
+            [sheet = again->getUpdateCallback(), again, &shown](const QString& message, float progress, bool finished) {
+                sheet(message, progress, finished);
+                performOnMainThread([again, &shown] {
+                    if (again)
+                        shown.push_back(again->inProgressTextField()->text().toStdString());
+                });
             });
-        });
         const std::size_t traced = app.sim.output().size();
         again->createButton()->click();
         ASSERT_TRUE(app.pumpUntil([&] { return atLastPreset.load(); }));

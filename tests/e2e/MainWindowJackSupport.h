@@ -100,8 +100,8 @@ inline void clickWidget(QWidget* widget, QEvent::Type kind = QEvent::MouseButton
     QMouseEvent press(QEvent::MouseButtonPress, centre, widget->mapToGlobal(centre), Qt::LeftButton, Qt::LeftButton,
                       Qt::NoModifier);
     QCoreApplication::sendEvent(widget, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, centre, widget->mapToGlobal(centre), Qt::LeftButton,
-                        Qt::NoButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, centre, widget->mapToGlobal(centre), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
     QCoreApplication::sendEvent(widget, &release);
 }
 
@@ -231,7 +231,8 @@ public:
     // engine's last log entries and the simulator's output.
     std::string discoveryReport()
     {
-        std::string text = std::string(simReady ? "" : "pedal-sim never printed \"ready\"\n") + "scanner passes: " + std::to_string(manager ? manager->scanPassesFinished() : -1) +
+        std::string text = std::string(simReady ? "" : "pedal-sim never printed \"ready\"\n") +
+                           "scanner passes: " + std::to_string(manager ? manager->scanPassesFinished() : -1) +
                            ", paused " + std::to_string(manager ? manager->pauseCount() : -1) + ", devices " +
                            std::to_string(manager ? manager->getDeviceList().size() : 0) + "\nengine log:\n";
         {

@@ -50,7 +50,8 @@ TEST(PedalConnectionOnJack, CommandsAreAnsweredThroughRtMidi)
 
     Platform::ScopedServices platform([&](PlatformServices& services) { services.midi = backend; });
     auto link = e2e::connectToSim(*backend, interfaceName + " MIDI 1", 0x1305);
-    ASSERT_TRUE(link) << "the simulator's ports are missing, or the JACK server refused a client (the engine log says why)";
+    ASSERT_TRUE(link)
+        << "the simulator's ports are missing, or the JACK server refused a client (the engine log says why)";
     auto& device = link->device;
     // The device object owns its connection; the connection holds it weakly.
     auto recorder = std::make_shared<RecordingDevice>();

@@ -62,7 +62,8 @@ TEST(PedalHistoryInTheWindow, AKnobTurnIsListedRestoredFromTheCleanRowAndDimmedO
     const std::size_t listed = app.sim.output().size();
     ASSERT_TRUE(app.pumpUntilTrace([&](const std::string& text) {
         return text.find(" 39 00 02 01 ", listed) != std::string::npos;
-    })) << "the live state was not polled\n" << app.sim.output().substr(listed);
+    })) << "the live state was not polled\n"
+        << app.sim.output().substr(listed);
     const auto drive = app.device->getCurrentStatePtr()->getParameterValue("Drive");
     ASSERT_TRUE(drive);
     const int first = drive->load();
@@ -71,8 +72,8 @@ TEST(PedalHistoryInTheWindow, AKnobTurnIsListedRestoredFromTheCleanRowAndDimmedO
     // The knob turned on the pedal: a parameter row, which takes the mark.
     ASSERT_TRUE(app.sim.signal(SIGUSR1));
     ASSERT_TRUE(app.pumpUntil([&] { return table->model()->rowCount() == 2 && history->activeRow() == 1; }))
-        << "rows: " << table->model()->rowCount() << ", marked: " << history->activeRow() << ", Drive "
-        << drive->load() << "\n"
+        << "rows: " << table->model()->rowCount() << ", marked: " << history->activeRow() << ", Drive " << drive->load()
+        << "\n"
         << app.sim.output().substr(app.sim.output().size() > 3000 ? app.sim.output().size() - 3000 : 0);
     EXPECT_EQ(adapter->getHistory().at(1)->type, UIHistoryType::parameter);
     EXPECT_EQ(drive->load(), 77);

@@ -107,8 +107,8 @@ TEST(PedalPickerInTheWindow, PicksPedalsPromptsForOldFirmwareAndClosesVirtualOne
     const std::string osmuth = serialFor(1);
     const std::string jq = serialFor(2);
     const std::string old = serialFor(3);
-    auto sim = std::make_unique<e2e::SimProcess>(
-        std::vector<std::string>{"Osmuth:00:0500:" + osmuth, "0x1801:00:0500:" + jq});
+    auto sim =
+        std::make_unique<e2e::SimProcess>(std::vector<std::string>{"Osmuth:00:0500:" + osmuth, "0x1801:00:0500:" + jq});
     ASSERT_TRUE(sim->waitReady(15s)) << "pedal-sim did not get ready";
 
     Platform::ScopedServices platform([&](PlatformServices& services) {

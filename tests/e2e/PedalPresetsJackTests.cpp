@@ -134,9 +134,8 @@ public:
     }
     static bool allFilled(const PedalPresetsModel& model)
     {
-        return !model.presets.empty() && std::all_of(model.presets.begin(), model.presets.end(), [](const auto& slot) {
-                   return slot && !slot->getName().empty();
-               });
+        return !model.presets.empty() && std::all_of(model.presets.begin(), model.presets.end(),
+                                                     [](const auto& slot) { return slot && !slot->getName().empty(); });
     }
     bool waitForList(const std::function<bool(const PedalPresetsModel&)>& done)
     {

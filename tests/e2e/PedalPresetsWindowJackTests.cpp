@@ -146,7 +146,8 @@ TEST(PedalPresetsInTheWindow, ListsLoadsRenamesPastesSwapsAndExports)
     char serialText[16];
     std::snprintf(serialText, sizeof serialText, "2F%02X%02X7C0104", (getpid() >> 7) & 0x7F, getpid() & 0x7F);
     const std::string serial = serialText;
-    auto sim = std::make_unique<e2e::SimProcess>(std::vector<std::string>{"--stateful", "--trace", "Osmuth:00:0500:" + serial});
+    auto sim = std::make_unique<e2e::SimProcess>(
+        std::vector<std::string>{"--stateful", "--trace", "Osmuth:00:0500:" + serial});
     ASSERT_TRUE(sim->waitReady(15s)) << "pedal-sim did not get ready";
 
     Platform::ScopedServices platform([&](PlatformServices& services) {
@@ -214,7 +215,8 @@ TEST(PedalPresetsInTheWindow, ListsLoadsRenamesPastesSwapsAndExports)
             return shown.size() == 300 && !list->adapter()->getLoadingState() &&
                    std::all_of(shown.begin(), shown.end(), [](const auto& row) { return row->presetName; }) &&
                    nameOf(299) == "Preset 299" && list->adapter()->getCurrentDeviceConnected();
-        })) << "the pedal's 300 slots were not listed\n" << sim->output();
+        })) << "the pedal's 300 slots were not listed\n"
+            << sim->output();
         for (int row = 0; row < 300; ++row) {
             if (row != 127 && row != 255) {
                 ASSERT_EQ(nameOf(row), QStringLiteral("Preset %1").arg(row));
@@ -245,7 +247,8 @@ TEST(PedalPresetsInTheWindow, ListsLoadsRenamesPastesSwapsAndExports)
         ASSERT_TRUE(pumpUntil([&] {
             const auto shown = rows();
             return std::none_of(shown.begin(), shown.end(), [](const auto& row) { return row->isChanged; });
-        })) << sim->output() << engineLog.text();
+        })) << sim->output()
+            << engineLog.text();
         ASSERT_TRUE(pumpUntil([&] { return panel->readButton()->isEnabled(); }));
         // The list the window shows follows the pedal's list updates on the
         // main thread, seconds behind the pedal on a loaded machine: the
@@ -264,8 +267,7 @@ TEST(PedalPresetsInTheWindow, ListsLoadsRenamesPastesSwapsAndExports)
             const auto begun = std::find_if(listUpdates.begin(), listUpdates.end(), [](const auto& u) {
                 return u.first == 0 && u.second != DC::DeviceStorageState::LOADED;
             });
-            return begun != listUpdates.end() &&
-                   std::any_of(begun, listUpdates.end(), [](const auto& u) {
+            return begun != listUpdates.end() && std::any_of(begun, listUpdates.end(), [](const auto& u) {
                        return u.first == 300 && u.second == DC::DeviceStorageState::LOADED;
                    });
         };
@@ -273,13 +275,14 @@ TEST(PedalPresetsInTheWindow, ListsLoadsRenamesPastesSwapsAndExports)
         static_cast<OrvelButton*>(panel->readButton())->click();
         ASSERT_TRUE(confirm(QStringLiteral("CONFIRMATION")));
         // The pedal is asked for its last slot, and the list then holds what it answered.
-        ASSERT_TRUE(sim->waitForOutput(
-            [&](const std::string& text) { return simWasSent(text, 2, 299, beforeRead); }, 120s))
+        ASSERT_TRUE(
+            sim->waitForOutput([&](const std::string& text) { return simWasSent(text, 2, 299, beforeRead); }, 120s))
             << sim->output() << engineLog.text();
         ASSERT_TRUE(pumpUntil([&] {
             return readShown() && !list->adapter()->getLoadingState() && rows().size() == 300 &&
                    nameOf(299) == "Preset 299" && !rows()[299]->isChanged;
-        })) << listUpdates.size() << " list updates seen";
+        })) << listUpdates.size()
+            << " list updates seen";
         // What the pedal was sent says whether the WRITE carried the name.
         EXPECT_EQ(nameOf(4), "CLEAN") << sim->output() << engineLog.text();
 
@@ -310,9 +313,8 @@ TEST(PedalPresetsInTheWindow, ListsLoadsRenamesPastesSwapsAndExports)
 
         // Slots 1 and 2, File > Export Presets…: the file holds the pedal's two slots.
         QString answer = QString::fromStdString((files / "two.syx").string());
-        FileDialogService::setSaveAnswer([&answer](const FileDialogService::SaveRequest&) {
-            return std::optional<QString>(answer);
-        });
+        FileDialogService::setSaveAnswer(
+            [&answer](const FileDialogService::SaveRequest&) { return std::optional<QString>(answer); });
         table->selectRowIndexes({1, 2});
         AppNotificationCenter::defaultCenter().post(NotificationName::exportPresets);
         ASSERT_TRUE(pumpUntil([&] { return std::filesystem::exists(files / "two.syx"); })) << sim->output();

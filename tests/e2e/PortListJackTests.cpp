@@ -128,10 +128,10 @@ TEST(PortListOnJack, ListsWhatTheInputsAndOutputsListThroughOneClientTheServerDo
     ASSERT_EQ(ends->sourceName(), source);
     const auto sourcesAfter = identities(*inputs);
     const auto sinksAfter = identities(*outputs);
-    for (const auto& [name, before, after] : {std::tuple{source, sourcesBefore, sourcesAfter},
-                                               std::tuple{sink, sinksBefore, sinksAfter},
-                                               std::tuple{other.sourceName(), sourcesBefore, sourcesAfter},
-                                               std::tuple{other.sinkName(), sinksBefore, sinksAfter}}) {
+    for (const auto& [name, before, after] :
+         {std::tuple{source, sourcesBefore, sourcesAfter}, std::tuple{sink, sinksBefore, sinksAfter},
+          std::tuple{other.sourceName(), sourcesBefore, sourcesAfter},
+          std::tuple{other.sinkName(), sinksBefore, sinksAfter}}) {
         SCOPED_TRACE(name);
         ASSERT_EQ(before.count(name), 1u);
         ASSERT_EQ(after.count(name), 1u);

@@ -142,8 +142,8 @@ TEST(PresetLibraryOnJack, LibraryPresetsReachThePedalAndDroppedSlotsStayInTheLib
     e2e::SimProcess sim({"--stateful", "Osmuth:00:0500:" + serial});
     ASSERT_TRUE(sim.waitReady(15s)) << "pedal-sim did not get ready";
     TempFolder temp;
-    auto folders = std::make_shared<LinuxDefaultFolderProvider>(temp.path_ + "/data", temp.path_ + "/former",
-                                                                temp.path_ + "/tmp");
+    auto folders =
+        std::make_shared<LinuxDefaultFolderProvider>(temp.path_ + "/data", temp.path_ + "/former", temp.path_ + "/tmp");
     Platform::ScopedServices platform([&](PlatformServices& services) {
         services.midi = backend;
         services.folders = folders;

@@ -86,8 +86,11 @@ TEST(PresetLibraryInTheWindow, APedalSlotDroppedBelowTheRowsMakesItsPedalsFolder
             const auto shown = slots();
             return shown.size() > 3 && !shown[3]->isEmpty ? shown[3]->presetName.value_or(QString()) : QString();
         };
-        ASSERT_TRUE(app.pumpUntil([&] { return list->adapter()->getCurrentDeviceConnected() && !slotName().isEmpty(); }))
-            << app.listState(slots().size(), list->adapter()->getLoadingState()) << "\n" << app.discoveryReport();
+        ASSERT_TRUE(app.pumpUntil([&] {
+            return list->adapter()->getCurrentDeviceConnected() && !slotName().isEmpty();
+        })) << app.listState(slots().size(), list->adapter()->getLoadingState())
+            << "\n"
+            << app.discoveryReport();
         const QString dragged = slotName();
         const auto shows = [&](const QString& shown) {
             const auto& rows = panel->adapter()->getModelForTableViewType(LibraryStructs::TableViewType::main);
@@ -110,8 +113,9 @@ TEST(PresetLibraryInTheWindow, APedalSlotDroppedBelowTheRowsMakesItsPedalsFolder
         list->draggingEnded(nullptr);
 
         // The Osmuth's pedal folder is made, in the store and in the rows, holding the slot's copy.
-        ASSERT_TRUE(app.pumpUntil([&] { return storedInPedalFolder(DC::Osmuth) == std::vector{dragged.toStdString()}; }))
-            << ::testing::PrintToString(storedInPedalFolder(DC::Osmuth));
+        ASSERT_TRUE(app.pumpUntil([&] {
+            return storedInPedalFolder(DC::Osmuth) == std::vector{dragged.toStdString()};
+        })) << ::testing::PrintToString(storedInPedalFolder(DC::Osmuth));
         EXPECT_TRUE(app.pumpUntil([&] { return shows(dragged); }));
         EXPECT_EQ(storedInPedalFolder(DC::Parrow), std::vector<std::string>{"Express"});
     }
@@ -153,8 +157,11 @@ TEST(PresetLibraryInTheWindow, APedalSlotDraggedOntoALibraryFolderIsCopiedIntoIt
             const auto shown = slots();
             return shown.size() > 3 && !shown[3]->isEmpty ? shown[3]->presetName.value_or(QString()) : QString();
         };
-        ASSERT_TRUE(app.pumpUntil([&] { return list->adapter()->getCurrentDeviceConnected() && !slotName().isEmpty(); }))
-            << app.listState(slots().size(), list->adapter()->getLoadingState()) << "\n" << app.discoveryReport();
+        ASSERT_TRUE(app.pumpUntil([&] {
+            return list->adapter()->getCurrentDeviceConnected() && !slotName().isEmpty();
+        })) << app.listState(slots().size(), list->adapter()->getLoadingState())
+            << "\n"
+            << app.discoveryReport();
         const QString dragged = slotName();
         const auto rowOf = [&](const QString& shown) {
             const auto& rows = panel->adapter()->getModelForTableViewType(LibraryStructs::TableViewType::main);

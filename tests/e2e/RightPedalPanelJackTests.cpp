@@ -139,10 +139,7 @@ TEST(RightPedalPanelOnJack, ShowsTheCurrentParrowSendsItsModesAndSeesItGo)
         EXPECT_TRUE(sim.waitForOutput(
             [&](const std::string& text) { return text.find(" 30 53 ", printed) != std::string::npos; }, 30s))
             << sim.output();
-        EXPECT_TRUE(main.pumpUntil(
-            [&] { return !controller.modes.empty(); },
-            30s))
-            << sim.output();
+        EXPECT_TRUE(main.pumpUntil([&] { return !controller.modes.empty(); }, 30s)) << sim.output();
         // The simulator's name button toggles its display: what it reports is the pedal's mode now.
         const auto legacy = std::dynamic_pointer_cast<DC::LegacyPedal>(device);
         ASSERT_TRUE(legacy);

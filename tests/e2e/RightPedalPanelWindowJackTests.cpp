@@ -72,9 +72,8 @@ TEST(RightPedalPanelInTheWindow, ShowsAParrowReadsAndWritesItAndDimsWhenItGoes)
 
     // SETTINGS: the block opens with the pedal's channel, ports, serial number and firmware, and its modes.
     e2e::clickWidget(strip->settingsChip());
-    ASSERT_TRUE(app.pumpUntil([&] {
-        return panel->settingsHeight() == RightPedalPanelViewController::settingsOpenWithModesHeight;
-    }));
+    ASSERT_TRUE(app.pumpUntil(
+        [&] { return panel->settingsHeight() == RightPedalPanelViewController::settingsOpenWithModesHeight; }));
     DeviceSettingsView* settings = panel->deviceSettingsView();
     const auto info = app.device->getConnectionInfo();
     ASSERT_TRUE(info);
@@ -93,8 +92,9 @@ TEST(RightPedalPanelInTheWindow, ShowsAParrowReadsAndWritesItAndDimsWhenItGoes)
     // NAME: the show-name button frames go to the pedal.
     std::size_t mark = app.sim.output().size();
     e2e::clickWidget(modes->buttons.at(2));
-    EXPECT_TRUE(app.pumpUntilTrace([&](const std::string& text) { return text.find(" 30 53 ", mark) != std::string::npos; }))
-        << app.sim.output().substr(mark);
+    EXPECT_TRUE(app.pumpUntilTrace([&](const std::string& text) {
+        return text.find(" 30 53 ", mark) != std::string::npos;
+    })) << app.sim.output().substr(mark);
 
     // READ: the sheet; confirmed, READ is off while every slot is asked for, then back.
     auto* read = static_cast<PedalPresetsReadAsker*>(panel)->readButton();
@@ -107,7 +107,8 @@ TEST(RightPedalPanelInTheWindow, ShowsAParrowReadsAndWritesItAndDimsWhenItGoes)
     EXPECT_DOUBLE_EQ(viewAlpha(read), RightPedalPanelViewController::disabledAlpha);
     EXPECT_TRUE(app.pumpUntilTrace([&](const std::string& text) {
         return askedSlots(text, mark).size() == static_cast<std::size_t>(kParrowSlots);
-    })) << "slots asked: " << askedSlots(app.sim.output(), mark).size();
+    })) << "slots asked: "
+        << askedSlots(app.sim.output(), mark).size();
     EXPECT_TRUE(app.pumpUntil([&] { return read->isEnabled() && viewAlpha(read) == 1.0; })) << "READ did not come back";
     ASSERT_TRUE(app.pumpUntil([&] { return listed(adapter); }));
 

@@ -165,7 +165,8 @@ TEST(SaveAsInTheWindow, SavesIntoASlotAndIntoTheLibraryAndCancelSavesNothing)
     std::size_t mark = app.sim.output().size();
     e2e::clickWidget(sheet->saveButton());
     EXPECT_TRUE(app.pumpUntilTrace([&](const std::string& text) {
-        return text.find("in: F0", mark) != std::string::npos && text.find(e2e::traced("LEAD 2"), mark) != std::string::npos;
+        return text.find("in: F0", mark) != std::string::npos &&
+               text.find(e2e::traced("LEAD 2"), mark) != std::string::npos;
     })) << app.sim.output().substr(mark);
     EXPECT_TRUE(app.pumpUntil([&] { return closed == 1 && !app.controller->saveAsController; }));
     EXPECT_TRUE(app.pumpUntil([&] {
@@ -178,7 +179,8 @@ TEST(SaveAsInTheWindow, SavesIntoASlotAndIntoTheLibraryAndCancelSavesNothing)
     EXPECT_TRUE(app.pumpUntil([&] {
         return top->presetNameLabel()->text() == QStringLiteral("LEAD 2") &&
                top->labelNumberPreset()->text() == QStringLiteral("05") && top->changedBadge()->isHidden();
-    })) << top->presetNameLabel()->text().toStdString() << " " << top->labelNumberPreset()->text().toStdString();
+    })) << top->presetNameLabel()->text().toStdString()
+        << " " << top->labelNumberPreset()->text().toStdString();
     EXPECT_EQ(app.device->getCurrentStatePtr()->mCurrentPresetNumber.load(), 5);
     EXPECT_TRUE(app.pumpUntil([&] {
         const auto row = rowShown(left);

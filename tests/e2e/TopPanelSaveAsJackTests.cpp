@@ -144,8 +144,8 @@ TEST(TopPanelOnJack, TheStripFollowsThePedalAndSavesReachThePedalAndTheStore)
     ASSERT_TRUE(sim.waitReady(15s)) << "pedal-sim did not get ready";
 
     TempFolder temp;
-    auto folders = std::make_shared<LinuxDefaultFolderProvider>(temp.path_ + "/data", temp.path_ + "/former",
-                                                                temp.path_ + "/tmp");
+    auto folders =
+        std::make_shared<LinuxDefaultFolderProvider>(temp.path_ + "/data", temp.path_ + "/former", temp.path_ + "/tmp");
     Platform::ScopedServices platform([&](PlatformServices& services) {
         services.midi = backend;
         services.folders = folders;
@@ -184,16 +184,16 @@ TEST(TopPanelOnJack, TheStripFollowsThePedalAndSavesReachThePedalAndTheStore)
     panel.start();
 
     std::shared_ptr<DC::BaseDevice> device;
-    ASSERT_TRUE(pumpUntil(
-        [&] {
-            device = manager->getDevice(serial);
-            return device && device->getState() == DeviceConnectionState::Connected;
-        }));
+    ASSERT_TRUE(pumpUntil([&] {
+        device = manager->getDevice(serial);
+        return device && device->getState() == DeviceConnectionState::Connected;
+    }));
     manager->setCurrentDevice(device);
 
     // The strip names the pedal's preset, with its engine and slot.
     const auto namedPreset = [](const std::string& line) {
-        return line.rfind("preset ", 0) == 0 && line.rfind("preset |", 0) != 0 && line.rfind("preset NO PRESET", 0) != 0;
+        return line.rfind("preset ", 0) == 0 && line.rfind("preset |", 0) != 0 &&
+               line.rfind("preset NO PRESET", 0) != 0;
     };
     ASSERT_TRUE(pumpUntil([&] { return strip.find(namedPreset, 0) != std::string::npos; }));
     // The name and slot of the preset the pedal is on (the simulated pedal's
@@ -266,9 +266,9 @@ TEST(TopPanelOnJack, TheStripFollowsThePedalAndSavesReachThePedalAndTheStore)
         PresetSaveInfo info(Source::DEVICE, "LEAD 2");
         info.index = row;
         sheet.presenter->savePreset(info);
-        ASSERT_TRUE(pumpUntil(
-            [&] { return strip.find([](const std::string& l) { return l == "unchanged"; }, from) != std::string::npos; }))
-            << dump(strip, sim);
+        ASSERT_TRUE(pumpUntil([&] {
+            return strip.find([](const std::string& l) { return l == "unchanged"; }, from) != std::string::npos;
+        })) << dump(strip, sim);
         ASSERT_TRUE(sim.waitForOutput(
             [](const std::string& text) { return text.find(e2e::traced("LEAD 2")) != std::string::npos; }, kLong));
         ASSERT_TRUE(pumpUntil([&] {
@@ -345,8 +345,8 @@ TEST(TopPanelOnJack, AParrowSwitchedToDigitalIsShownSavedAndFilteredAsDigital)
     ASSERT_TRUE(sim.waitReady(15s)) << "pedal-sim did not get ready";
 
     TempFolder temp;
-    auto folders = std::make_shared<LinuxDefaultFolderProvider>(temp.path_ + "/data", temp.path_ + "/former",
-                                                                temp.path_ + "/tmp");
+    auto folders =
+        std::make_shared<LinuxDefaultFolderProvider>(temp.path_ + "/data", temp.path_ + "/former", temp.path_ + "/tmp");
     Platform::ScopedServices platform([&](PlatformServices& services) {
         services.midi = backend;
         services.folders = folders;
@@ -460,8 +460,7 @@ TEST(TopPanelOnJack, AParrowSwitchedToDigitalIsShownSavedAndFilteredAsDigital)
     // The library's engine filter finds it under Digital, not under what it played before.
     const LibraryNodeSet row{selected.get()};
     EXPECT_EQ(presetEngineFilter({Engine::getEngine(digital, DC::Parrow)}, row, -1).count(selected.get()), 1u);
-    EXPECT_EQ(presetEngineFilter({Engine::getEngine(before.at("19"), DC::Parrow)}, row, -1).count(selected.get()),
-              0u);
+    EXPECT_EQ(presetEngineFilter({Engine::getEngine(before.at("19"), DC::Parrow)}, row, -1).count(selected.get()), 0u);
 
     // The store's record carries the engine.
     const auto storedEngine = [&]() -> std::int64_t {

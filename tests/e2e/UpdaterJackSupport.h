@@ -103,13 +103,15 @@ struct Session {
     bool waitStates(std::size_t from, const std::vector<int>& wanted)
     {
         bool diverged = false;
-        record.waitFor([&](const Recorder& r) {
-            const std::size_t have = r.states.size() > from ? r.states.size() - from : 0;
-            const std::size_t n = std::min(have, wanted.size());
-            diverged = !std::equal(wanted.begin(), wanted.begin() + static_cast<std::ptrdiff_t>(n),
-                                   r.states.begin() + static_cast<std::ptrdiff_t>(from));
-            return diverged || n == wanted.size();
-        }, kLimit);
+        record.waitFor(
+            [&](const Recorder& r) {
+                const std::size_t have = r.states.size() > from ? r.states.size() - from : 0;
+                const std::size_t n = std::min(have, wanted.size());
+                diverged = !std::equal(wanted.begin(), wanted.begin() + static_cast<std::ptrdiff_t>(n),
+                                       r.states.begin() + static_cast<std::ptrdiff_t>(from));
+                return diverged || n == wanted.size();
+            },
+            kLimit);
         return !diverged && record.statesAfter(from).size() >= wanted.size();
     }
     // Waits until the pedal is selected (state 2 told twice, the model told)
@@ -121,9 +123,10 @@ struct Session {
         while (std::chrono::steady_clock::now() < end)
             if (record.waitFor(
                     [&](const Recorder& r) {
-                        const auto first = r.states.begin() + static_cast<std::ptrdiff_t>(std::min(from, r.states.size()));
-                        return std::count(first, r.states.end(), 2) >= 2 &&
-                               vm->getLatestVersion() != "..." && vm->getState() == Updater::ViewState::DeviceInfo;
+                        const auto first =
+                            r.states.begin() + static_cast<std::ptrdiff_t>(std::min(from, r.states.size()));
+                        return std::count(first, r.states.end(), 2) >= 2 && vm->getLatestVersion() != "..." &&
+                               vm->getState() == Updater::ViewState::DeviceInfo;
                     },
                     200ms))
                 return true;
@@ -246,7 +249,10 @@ public:
         const auto device = scanner.deviceCopy(serial);
         std::string text = "scanner rounds " + std::to_string(scanner.rounds()) + ", bus resets " +
                            std::to_string(scanner.busResets()) + ", pedal " + serial + ": " +
-                           (!device ? "not listed" : device->online ? "online" : "offline") + "\n";
+                           (!device          ? "not listed"
+                            : device->online ? "online"
+                                             : "offline") +
+                           "\n";
         const std::string debug = Util::Logger::getInstance().getAll();
         return text + "debug log:\n" + debug.substr(debug.size() > 3000 ? debug.size() - 3000 : 0) + "\n";
     }

@@ -28,8 +28,7 @@ struct OwnPort {
             in = std::make_unique<RtMidiIn>(RtMidi::UNIX_JACK, client, 100);
             in->ignoreTypes(false, true, true);
             in->setCallback(
-                [](double, std::vector<unsigned char>*, void* user) { ++static_cast<OwnPort*>(user)->received; },
-                this);
+                [](double, std::vector<unsigned char>*, void* user) { ++static_cast<OwnPort*>(user)->received; }, this);
             in->openVirtualPort(client + " Input");
         } catch (const RtMidiError&) {
             in.reset();
@@ -58,8 +57,8 @@ TEST(UpdaterScanOnJack, FindsThePedalsWithSerialsVersionsAndTheRecoveryLoadersMo
     std::snprintf(ruvenna, sizeof ruvenna, "1304%02X%02X0101", a, b);
     std::snprintf(parrow, sizeof parrow, "1201%02X%02X02020202", a, b);
     std::snprintf(tindle, sizeof tindle, "1302%02X%02X0303", a, b);
-    e2e::SimProcess sim({"--dsp=0412", std::string("Ruvenna:00:0105:") + ruvenna, std::string("Parrow:00:0200:") + parrow,
-                         "--boot", std::string("Tindle:00:0107:") + tindle});
+    e2e::SimProcess sim({"--dsp=0412", std::string("Ruvenna:00:0105:") + ruvenna,
+                         std::string("Parrow:00:0200:") + parrow, "--boot", std::string("Tindle:00:0107:") + tindle});
     ASSERT_TRUE(sim.waitReady(15s)) << "pedal-sim did not get ready";
 
     OwnPort engine("Orvel");

@@ -13,8 +13,8 @@
 namespace {
 
 using namespace UpdaterJack;
-using Updater::ViewState;
 using UpdateFlow::recordedImage;
+using Updater::ViewState;
 
 std::vector<unsigned char> bytesOfMessages(const std::vector<PedalSim::Message>& messages)
 {
@@ -72,7 +72,9 @@ TEST(UpdaterViewModelOnJack, EveryFlowInstallsTheServersReleaseAndThePedalComesB
     rig.observeWaits([&](std::chrono::milliseconds asked) {
         if (asked == 5000ms && jqFrom != std::string::npos && ++longWaits == 2)
             replugSeen = rig.sim.waitForOutput(
-                [&](const std::string& text) { return text.find("plugged CendralJQ MIDI 1", jqFrom) != std::string::npos; },
+                [&](const std::string& text) {
+                    return text.find("plugged CendralJQ MIDI 1", jqFrom) != std::string::npos;
+                },
                 2min);
     });
 
@@ -112,7 +114,8 @@ TEST(UpdaterViewModelOnJack, EveryFlowInstallsTheServersReleaseAndThePedalComesB
         EXPECT_TRUE(replugSeen) << "the restarted pedal was not plugged in again\n" << rig.sim.output().substr(simFrom);
         EXPECT_TRUE(session->waitFor([&] {
             return vm.getDeviceVersion() == c.version && vm.isUpdateAvailable() == Updater::AvailabilityCurrent;
-        })) << vm.getDeviceVersion() << "\n"
+        })) << vm.getDeviceVersion()
+            << "\n"
             << rig.sim.output().substr(simFrom) << rig.scannerReport(c.serial);
         const auto texts = session->record.textList();
         ASSERT_FALSE(texts.empty());
@@ -200,7 +203,8 @@ TEST(UpdaterViewModelOnJack, TheServersFaultsShowAndACurrentPedalIsInstalledAgai
         const auto from = session->record.stateCount();
         const auto simFrom = rig.mark();
         EXPECT_TRUE(vm.performUpdateToLatestVersion());
-        EXPECT_TRUE(session->waitStates(from, {3, 5, 2})) << ::testing::PrintToString(session->record.statesAfter(from));
+        EXPECT_TRUE(session->waitStates(from, {3, 5, 2}))
+            << ::testing::PrintToString(session->record.statesAfter(from));
         EXPECT_EQ(session->record.countText("Firmware download failed: Tivik_0113_fwu.syx"), 1);
         ASSERT_TRUE(session->drain()) << "the update queue did not come to its end";
         EXPECT_FALSE(vm.jobRunning());
@@ -246,8 +250,9 @@ TEST(UpdaterViewModelOnJack, APedalsFaultsAndBadFilesEndFailedAndASecondUpdateSu
     const auto model = [](const char* name) { return PedalSim::findModel(name).value(); };
     const auto parrowImage = PedalSim::kavrinthTestImage(model("Parrow"), "0213", 20, 32);
     rig.publish("Parrow", keyValue(0x1201), 0x1201, "2.13", {{"Parrow_0213_fwu.syx", bytesOfMessages(parrowImage)}});
-    rig.publish("CendralJQ", keyValue(0x1801), 0x1801, "1.05",
-                {{"CendralJQ_0105_fwu.syx", bytesOfMessages(PedalSim::jqTestPart(model("Cendral JQ"), '"', "0105", 2))}});
+    rig.publish(
+        "CendralJQ", keyValue(0x1801), 0x1801, "1.05",
+        {{"CendralJQ_0105_fwu.syx", bytesOfMessages(PedalSim::jqTestPart(model("Cendral JQ"), '"', "0105", 2))}});
     const auto fault = rig.start({jq, parrow});
     ASSERT_TRUE(fault.empty()) << fault;
 
@@ -258,8 +263,7 @@ TEST(UpdaterViewModelOnJack, APedalsFaultsAndBadFilesEndFailedAndASecondUpdateSu
         auto& vm = *session->vm;
         ASSERT_TRUE(session->waitSelected());
         // Another model's file, and a damaged part.
-        const auto tivikFile =
-            rig.dir.write("Tivik_0113_fwu.syx", PedalSim::testImage(model("Tivik"), "0113", 3));
+        const auto tivikFile = rig.dir.write("Tivik_0113_fwu.syx", PedalSim::testImage(model("Tivik"), "0113", 3));
         EXPECT_FALSE(vm.isCompatibleToCurrentDevice({tivikFile}));
         auto damaged = bytesOfMessages(PedalSim::jqTestPart(model("Cendral JQ"), '"', "0170", 4, 64));
         damaged[damaged.size() / 2] = 0x90;
@@ -267,7 +271,8 @@ TEST(UpdaterViewModelOnJack, APedalsFaultsAndBadFilesEndFailedAndASecondUpdateSu
         auto from = session->record.stateCount();
         auto simFrom = rig.mark();
         vm.performUpdateToFile({damagedFile});
-        EXPECT_TRUE(session->waitStates(from, {3, 5, 2})) << ::testing::PrintToString(session->record.statesAfter(from));
+        EXPECT_TRUE(session->waitStates(from, {3, 5, 2}))
+            << ::testing::PrintToString(session->record.statesAfter(from));
         EXPECT_EQ(session->record.countText("Firmware file check failed: jq_damaged.syx"), 1);
         ASSERT_TRUE(session->drain()) << "the update queue did not come to its end";
         // Nothing reached the pedal: it never left for its bootloader.
@@ -322,8 +327,9 @@ TEST(UpdaterViewModelOnJack, ACancelInTheMiddleOfAJQUpdateEndsItFailed)
     const std::string jq = serialOf("1801", "0F0F");
     Rig rig(backend, {"Cendral JQ:00:0105:" + jq});
     const auto model = [](const char* name) { return PedalSim::findModel(name).value(); };
-    rig.publish("CendralJQ", keyValue(0x1801), 0x1801, "1.05",
-                {{"CendralJQ_0105_fwu.syx", bytesOfMessages(PedalSim::jqTestPart(model("Cendral JQ"), '"', "0105", 2))}});
+    rig.publish(
+        "CendralJQ", keyValue(0x1801), 0x1801, "1.05",
+        {{"CendralJQ_0105_fwu.syx", bytesOfMessages(PedalSim::jqTestPart(model("Cendral JQ"), '"', "0105", 2))}});
     const auto fault = rig.start({jq});
     ASSERT_TRUE(fault.empty()) << fault;
     auto session = rig.open(jq);
@@ -364,9 +370,9 @@ TEST(UpdaterViewModelOnJack, ACancelInTheMiddleOfAJQUpdateEndsItFailed)
     EXPECT_FALSE(vm.jobRunning());
     // Nothing of the second file was reported sent.
     const auto after = session->record.textList();
-    EXPECT_TRUE(std::none_of(after.begin() + static_cast<std::ptrdiff_t>(texts), after.end(),
-                             [](const std::string& t) { return t.rfind("Load user code ", 0) == 0; }))
-        << ::testing::PrintToString(after);
+    EXPECT_TRUE(std::none_of(after.begin() + static_cast<std::ptrdiff_t>(texts), after.end(), [](const std::string& t) {
+        return t.rfind("Load user code ", 0) == 0;
+    })) << ::testing::PrintToString(after);
     // The reset restarted the pedal on its ports.
     EXPECT_NE(rig.sim.output().find("plugged CendralJQ MIDI 1", simFrom), std::string::npos)
         << rig.sim.output().substr(simFrom);

@@ -170,14 +170,18 @@ TEST(UpdaterWindowOnJack, ThePickersPromptOpensTheUpdaterWhichInstallsTheServers
         // INSTALL UPDATE: the engine's progress messages, then the result.
         QStringList messages;
         view->updateButton->click();
-        ASSERT_TRUE(pumpUntil([&] {
-            const QString text = view->progressLabel->text();
-            if (!text.isEmpty() && (messages.isEmpty() || messages.back() != text))
-                messages.append(text);
-            return !view->resultLabel->text().isEmpty();
-        }, 300s)) << messages.join(QStringLiteral(" | ")).toStdString() << sim.output();
+        ASSERT_TRUE(pumpUntil(
+            [&] {
+                const QString text = view->progressLabel->text();
+                if (!text.isEmpty() && (messages.isEmpty() || messages.back() != text))
+                    messages.append(text);
+                return !view->resultLabel->text().isEmpty();
+            },
+            300s))
+            << messages.join(QStringLiteral(" | ")).toStdString() << sim.output();
         EXPECT_EQ(view->resultLabel->text(), QStringLiteral("Firmware is updated"));
-        EXPECT_TRUE(messages.contains(QStringLiteral("Preparing"))) << messages.join(QStringLiteral(" | ")).toStdString();
+        EXPECT_TRUE(messages.contains(QStringLiteral("Preparing")))
+            << messages.join(QStringLiteral(" | ")).toStdString();
         EXPECT_EQ(UpdateFlow::recordedImage(dir, "TOBB", serial), bytes);
 
         // The job ends with the pedal found again.

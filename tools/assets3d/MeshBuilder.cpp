@@ -29,7 +29,8 @@ int MeshBuilder::vertex(Vec3 position, Vec3 normal, double u, double v)
 void MeshBuilder::triangle(int a, int b, int c, Vec3 outward)
 {
     const Vec3 pa = vertices_[static_cast<std::size_t>(a)].p;
-    const Vec3 face = cross(vertices_[static_cast<std::size_t>(b)].p - pa, vertices_[static_cast<std::size_t>(c)].p - pa);
+    const Vec3 face =
+        cross(vertices_[static_cast<std::size_t>(b)].p - pa, vertices_[static_cast<std::size_t>(c)].p - pa);
     if (dot(face, face) < 1e-18)
         return; // degenerate: nothing to draw
     if (dot(face, outward) < 0)
@@ -113,9 +114,7 @@ void MeshBuilder::slab(const std::vector<Vec3>& outline, double bottom,
     auto band = [&](const std::vector<Vec3>& lowRing, const std::vector<Vec3>& highRing, bool sideways) {
         for (std::size_t i = 0; i < count; ++i) {
             const std::size_t j = (i + 1) % count;
-            auto normalAt = [&](std::size_t k) {
-                return sideways ? out[k] : normalised(out[k] + Vec3{0, 1, 0});
-            };
+            auto normalAt = [&](std::size_t k) { return sideways ? out[k] : normalised(out[k] + Vec3{0, 1, 0}); };
             double u, v;
             texture(lowRing[i], u, v);
             const int a = vertex(lowRing[i], normalAt(i), u, v);
@@ -194,8 +193,8 @@ void MeshBuilder::slab(const std::vector<Vec3>& outline, double bottom,
         // The wall faces the well's axis; the floor lies under the surface.
         for (int n = 0; n < sides; ++n) {
             const int m = (n + 1) % sides;
-            const Vec3 inward = normalised(Vec3{well->cx - (mouth[n].x + mouth[m].x) / 2, 0,
-                                                well->cz - (mouth[n].z + mouth[m].z) / 2});
+            const Vec3 inward =
+                normalised(Vec3{well->cx - (mouth[n].x + mouth[m].x) / 2, 0, well->cz - (mouth[n].z + mouth[m].z) / 2});
             int q[4];
             const Vec3 ring[4] = {floor[n], floor[m], mouth[m], mouth[n]};
             for (int j = 0; j < 4; ++j) {
@@ -234,8 +233,8 @@ void MeshBuilder::flatQuad(double x0, double z0, double x1, double z1,
                            const std::function<double(double, double)>& height, const double (&u)[4],
                            const double (&v)[4])
 {
-    const Vec3 corners[4] = {{x0, height(x0, z0), z0}, {x1, height(x1, z0), z0}, {x1, height(x1, z1), z1},
-                             {x0, height(x0, z1), z1}};
+    const Vec3 corners[4] = {
+        {x0, height(x0, z0), z0}, {x1, height(x1, z0), z0}, {x1, height(x1, z1), z1}, {x0, height(x0, z1), z1}};
     const Vec3 up = normalised(cross(corners[3] - corners[0], corners[1] - corners[0]));
     int index[4];
     for (int i = 0; i < 4; ++i)

@@ -103,8 +103,9 @@ MeshBuilder nut(double foot, double washer, double washerTop, double across, dou
     MeshBuilder m;
     m.lathe({{washer, foot - Skirt}, {washer, washerTop}, {0, washerTop}}, roundSteps(washer),
             TopProjection::square(washer));
-    m.slab(regularPolygon(6, across), washerTop - 0.01, [top](double, double) { return top; }, 0.4,
-           TopProjection::square(washer), false);
+    m.slab(
+        regularPolygon(6, across), washerTop - 0.01, [top](double, double) { return top; }, 0.4,
+        TopProjection::square(washer), false);
     return m;
 }
 
@@ -130,26 +131,18 @@ std::vector<Mesh> partMeshes()
     {
         // The encoder: a knurled shaft of the knob's face radius, the cap's seat at 16.
         MeshBuilder m;
-        m.lathe({{9.5, -0.3 - Skirt},
-                 {9.5, 1.6},
-                 {8.9, 2.2},
-                 {7.9, 2.2},
-                 {7.5, 2.6},
-                 {7.5, 15.4},
-                 {7.0, 16.0},
-                 {0, 16.0}},
-                roundSteps(9.5), TopProjection::square(9.5), [](double a) { return 1.0 + 0.012 * std::cos(36 * a); });
+        m.lathe(
+            {{9.5, -0.3 - Skirt}, {9.5, 1.6}, {8.9, 2.2}, {7.9, 2.2}, {7.5, 2.6}, {7.5, 15.4}, {7.0, 16.0}, {0, 16.0}},
+            roundSteps(9.5), TopProjection::square(9.5), [](double a) { return 1.0 + 0.012 * std::cos(36 * a); });
         add("LegacyEncoder", std::move(m));
     }
     {
         // Caps lie on their knob's face: 16 on the Kavrinth knobs and encoders, 15 on the Ruvenna knob.
         MeshBuilder legacy;
-        legacy.lathe({{7.1, 15.98}, {7.1, 16.35}, {6.8, 16.7}, {0, 16.7}}, roundSteps(7.1),
-                     TopProjection::square(7.1));
+        legacy.lathe({{7.1, 15.98}, {7.1, 16.35}, {6.8, 16.7}, {0, 16.7}}, roundSteps(7.1), TopProjection::square(7.1));
         add("LegacyEncoderCap", std::move(legacy));
         MeshBuilder ruvenna;
-        ruvenna.lathe({{7.7, 14.98}, {7.7, 15.3}, {7.3, 15.7}, {0, 15.7}}, roundSteps(7.7),
-                      TopProjection::square(7.7));
+        ruvenna.lathe({{7.7, 14.98}, {7.7, 15.3}, {7.3, 15.7}, {0, 15.7}}, roundSteps(7.7), TopProjection::square(7.7));
         add("RuvennaKnobCap", std::move(ruvenna));
     }
     // The footswitch: its nut from 1 mm above the placement, the plunger above it.
@@ -179,8 +172,9 @@ std::vector<Mesh> partMeshes()
     // Buttons and lamps.
     {
         MeshBuilder m;
-        m.slab(roundedRectangle(0, 0, 3.6, 3.6, 0.8), 45.0 - Skirt, [](double, double) { return 49.0; }, 0.5,
-               TopProjection::square(3.6));
+        m.slab(
+            roundedRectangle(0, 0, 3.6, 3.6, 0.8), 45.0 - Skirt, [](double, double) { return 49.0; }, 0.5,
+            TopProjection::square(3.6));
         add("Halvorn_SquareButton", std::move(m));
     }
     add("Halvorn_GreenLamp", lamp(45.5, 1.9, 1.5, 1.0));
@@ -232,7 +226,8 @@ MeshBuilder bottomBody(const Footprint& f)
     MeshBuilder m;
     // A plate 0.6 mm inside the top's outline, with a rounded foot edge.
     const auto outline = roundedRectangle(f.cx, f.cz, f.halfWidth - 0.6, f.halfDepth - 0.6, 8.4);
-    m.slab(outline, 0.0, [](double, double) { return BottomHeight + 0.4; }, 0.0, f.projection());
+    m.slab(
+        outline, 0.0, [](double, double) { return BottomHeight + 0.4; }, 0.0, f.projection());
     return m;
 }
 
@@ -259,8 +254,9 @@ std::vector<Mesh> bodyMeshes()
         std::vector<Vec3> boss = regularPolygon(Round, 11.0);
         for (auto& p : boss)
             p = p + Vec3{71.07, 0, -33.9};
-        m.slab(boss, 30.0, [](double, double z) { return 48.2 + Tilt * (-33.9 - z); }, 0.6,
-               JqFootprint.projection(), false);
+        m.slab(
+            boss, 30.0, [](double, double z) { return 48.2 + Tilt * (-33.9 - z); }, 0.6, JqFootprint.projection(),
+            false);
         meshes.push_back({"CendralJQTop", std::move(m)});
     }
     return meshes;
@@ -276,9 +272,9 @@ std::vector<Mesh> segmentMeshes()
     };
     constexpr double W = 3.0, H = 4.5;
     const Stroke strokes[16] = {
-        {0, -H, W, -H},  {W, -H, W, 0},  {W, 0, W, H},   {W, H, 0, H},   {0, H, -W, H},   {-W, H, -W, 0},
-        {-W, 0, -W, -H}, {-W, -H, 0, -H}, {0, -H, 0, 0}, {0, 0, W, -H},  {0, 0, W, 0},    {0, 0, W, H},
-        {0, 0, 0, H},    {0, 0, -W, H},  {0, 0, -W, 0},  {0, 0, -W, -H},
+        {0, -H, W, -H},  {W, -H, W, 0},   {W, 0, W, H},  {W, H, 0, H},   {0, H, -W, H}, {-W, H, -W, 0},
+        {-W, 0, -W, -H}, {-W, -H, 0, -H}, {0, -H, 0, 0}, {0, 0, W, -H},  {0, 0, W, 0},  {0, 0, W, H},
+        {0, 0, 0, H},    {0, 0, -W, H},   {0, 0, -W, 0}, {0, 0, -W, -H},
     };
     constexpr double Height = 0.42, Half = 0.36, Trim = 0.42;
     std::vector<Mesh> meshes;
@@ -297,8 +293,7 @@ std::vector<Mesh> segmentMeshes()
             m.triangle(index[0], index[1], index[2], {0, 1, 0});
             m.triangle(index[0], index[2], index[3], {0, 1, 0});
         } else {
-            m.flatQuad(W + 0.3, H - 1.0, W + 1.3, H, [](double, double) { return Height; }, {0, 1, 1, 0},
-                       {1, 1, 0, 0});
+            m.flatQuad(W + 0.3, H - 1.0, W + 1.3, H, [](double, double) { return Height; }, {0, 1, 1, 0}, {1, 1, 0, 0});
         }
         meshes.push_back({QStringLiteral("Segment%1").arg(s + 1, 2, 10, QLatin1Char('0')), std::move(m)});
     }
@@ -339,15 +334,9 @@ std::vector<BodyOutline> bodyOutlines()
             outline(HathervaneFootprint)};
 }
 
-BodyOutline outlineOf(BodyShape shape)
-{
-    return bodyOutlines()[static_cast<std::size_t>(shape)];
-}
+BodyOutline outlineOf(BodyShape shape) { return bodyOutlines()[static_cast<std::size_t>(shape)]; }
 
-ScreenWindow jqScreenWindow()
-{
-    return {JqScreenX0, JqScreenZ0, JqScreenX1, JqScreenZ1};
-}
+ScreenWindow jqScreenWindow() { return {JqScreenX0, JqScreenZ0, JqScreenX1, JqScreenZ1}; }
 
 bool writePedalMeshes(const QString& folder, QStringList& failures)
 {

@@ -51,10 +51,7 @@ std::uint32_t seedOf(const QString& name)
     return seed;
 }
 
-int clampByte(double v)
-{
-    return std::clamp(static_cast<int>(std::lround(v)), 0, 255);
-}
+int clampByte(double v) { return std::clamp(static_cast<int>(std::lround(v)), 0, 255); }
 
 QColor scaled(const QColor& c, double f)
 {
@@ -184,7 +181,8 @@ QImage glassLamp(QColor glass)
 {
     return shaded(Part, Part, [glass](double u, double v) {
         const double highlight = std::exp(-((u + 0.3) * (u + 0.3) + (v + 0.3) * (v + 0.3)) * 14);
-        return mixed(scaled(glass, 1.0 - 0.25 * std::min(1.0, std::hypot(u, v))), QColor(255, 255, 255), 0.55 * highlight);
+        return mixed(scaled(glass, 1.0 - 0.25 * std::min(1.0, std::hypot(u, v))), QColor(255, 255, 255),
+                     0.55 * highlight);
     });
 }
 
@@ -218,7 +216,8 @@ QImage metRoEm(double metal, double roughness, const QString& name, double strea
             const double line = (noise.next() - 0.5) * streaks;
             for (int x = 0; x < image.width(); ++x) {
                 const double jitter = (noise.next() - 0.5) * streaks * 0.4;
-                image.setPixelColor(x, y, QColor(clampByte(metal * 255), clampByte((roughness + line + jitter) * 255), 0));
+                image.setPixelColor(x, y,
+                                    QColor(clampByte(metal * 255), clampByte((roughness + line + jitter) * 255), 0));
             }
         }
     }
@@ -287,11 +286,16 @@ struct NamePlace {
 NamePlace namePlace(BodyShape shape)
 {
     switch (shape) {
-    case BodyShape::Big: return {0, 50.5, 6.5, 60};
-    case BodyShape::Small: return {0, 33, 7, 36};
-    case BodyShape::Legacy: return {-33, 41, 7, 40};
-    case BodyShape::Jq: return {-33, 43, 7, 40};
-    case BodyShape::Hathervane: return {0, 9, 8, 56};
+    case BodyShape::Big:
+        return {0, 50.5, 6.5, 60};
+    case BodyShape::Small:
+        return {0, 33, 7, 36};
+    case BodyShape::Legacy:
+        return {-33, 41, 7, 40};
+    case BodyShape::Jq:
+        return {-33, 43, 7, 40};
+    case BodyShape::Hathervane:
+        return {0, 9, 8, 56};
     }
     return {};
 }
@@ -309,10 +313,7 @@ QTransform bodyTransform(const BodyOutline& o, int width, int height)
     return t;
 }
 
-double luminance(const QColor& c)
-{
-    return (0.2126 * c.red() + 0.7152 * c.green() + 0.0722 * c.blue()) / 255.0;
-}
+double luminance(const QColor& c) { return (0.2126 * c.red() + 0.7152 * c.green() + 0.0722 * c.blue()) / 255.0; }
 
 QImage bodyTop(const Model& model)
 {
@@ -396,7 +397,8 @@ QImage shadow(BodyShape shape)
         const double grow = 2.0, corner = 12;
         const double qx = std::abs(x - o.cx) - (o.halfWidth + grow - corner);
         const double qz = std::abs(z - o.cz) - (o.halfDepth + grow - corner);
-        const double outside = std::hypot(std::max(qx, 0.0), std::max(qz, 0.0)) + std::min(std::max(qx, qz), 0.0) - corner;
+        const double outside =
+            std::hypot(std::max(qx, 0.0), std::max(qz, 0.0)) + std::min(std::max(qx, qz), 0.0) - corner;
         const double density = outside <= 0 ? 0.85 : 0.85 * std::exp(-outside * outside / 40.0);
         return QColor(0, 0, 0, clampByte(density * 255));
     });

@@ -47,10 +47,7 @@ bool writeText(const QString& path, const QByteArray& text)
     return file.write(text) == text.size();
 }
 
-bool writeImage(const QString& path, const QImage& image)
-{
-    return image.save(path, "PNG");
-}
+bool writeImage(const QString& path, const QImage& image) { return image.save(path, "PNG"); }
 
 // A flat image of one colour.
 QImage flat(QColor colour, int side = 4)
@@ -130,10 +127,7 @@ QByteArray altLabelMtl()
 
 } // namespace
 
-bool assets3d::writeFile(const QString& path, const QByteArray& bytes)
-{
-    return writeText(path, bytes);
-}
+bool assets3d::writeFile(const QString& path, const QByteArray& bytes) { return writeText(path, bytes); }
 
 QImage assets3d::cubeMapImage(int edge, const std::function<QColor(double x, double y, double z)>& light)
 {
@@ -145,12 +139,36 @@ QImage assets3d::cubeMapImage(int edge, const std::function<QColor(double x, dou
                 const double t = 2.0 * (row + 0.5) / edge - 1.0;
                 double x = 0, y = 0, z = 0;
                 switch (face) {
-                case 0: x = 1; y = -t; z = -s; break;
-                case 1: x = -1; y = -t; z = s; break;
-                case 2: x = s; y = 1; z = t; break;
-                case 3: x = s; y = -1; z = -t; break;
-                case 4: x = s; y = -t; z = 1; break;
-                default: x = -s; y = -t; z = -1; break;
+                case 0:
+                    x = 1;
+                    y = -t;
+                    z = -s;
+                    break;
+                case 1:
+                    x = -1;
+                    y = -t;
+                    z = s;
+                    break;
+                case 2:
+                    x = s;
+                    y = 1;
+                    z = t;
+                    break;
+                case 3:
+                    x = s;
+                    y = -1;
+                    z = -t;
+                    break;
+                case 4:
+                    x = s;
+                    y = -t;
+                    z = 1;
+                    break;
+                default:
+                    x = -s;
+                    y = -t;
+                    z = -1;
+                    break;
                 }
                 image.setPixelColor(column, face * edge + row, light(x, y, z));
             }

@@ -32,8 +32,8 @@ const std::array<int, 8>& knobRow(std::uint16_t fidpid)
 
 bool isOwnFrame(const Message& m, std::uint16_t fidpid)
 {
-    return m.size() >= 8 && m[0] == kSysEx && m[1] == 0x00 && m[2] == 0x01 && m[3] == 0x55 &&
-           m[4] == (fidpid >> 8) && m[5] == (fidpid & 0xFF) && m.back() == kEnd;
+    return m.size() >= 8 && m[0] == kSysEx && m[1] == 0x00 && m[2] == 0x01 && m[3] == 0x55 && m[4] == (fidpid >> 8) &&
+           m[5] == (fidpid & 0xFF) && m.back() == kEnd;
 }
 
 void putName(Message& out, std::size_t offset, const std::string& name)
@@ -56,8 +56,8 @@ std::uint8_t checksum(const Message& bytes, std::size_t first, std::size_t last)
 
 Message frame(std::uint16_t fidpid, const Message& payload)
 {
-    Message out{kSysEx, 0x00, 0x01, 0x55, static_cast<unsigned char>(fidpid >> 8),
-                static_cast<unsigned char>(fidpid & 0xFF)};
+    Message out{
+        kSysEx, 0x00, 0x01, 0x55, static_cast<unsigned char>(fidpid >> 8), static_cast<unsigned char>(fidpid & 0xFF)};
     out.insert(out.end(), payload.begin(), payload.end());
     out.push_back(kEnd);
     return out;
@@ -75,8 +75,7 @@ Message packFloat(float value)
 
 std::shared_ptr<ByteOpcodeResponder> ByteOpcodeResponder::install(SimPedal& pedal)
 {
-    auto responder =
-        std::shared_ptr<ByteOpcodeResponder>(new ByteOpcodeResponder(pedal, pedal.config().model.fidpid));
+    auto responder = std::shared_ptr<ByteOpcodeResponder>(new ByteOpcodeResponder(pedal, pedal.config().model.fidpid));
     std::weak_ptr<ByteOpcodeResponder> weak = responder;
     pedal.addHandler([weak](const Message& message, SimPedal&) -> std::optional<std::vector<Message>> {
         if (auto self = weak.lock())
@@ -273,7 +272,8 @@ std::optional<std::vector<Message>> ByteOpcodeResponder::handle(const Message& m
         if (silenced_.count(index()) != 0)
             return std::vector<Message>{};
         if (broken_.count(index()) != 0)
-            return std::vector<Message>{ByteOpcode::frame(fidpid_, {static_cast<unsigned char>(opcode == 'c' ? 'b' : 'g'), m[7], m[8]})};
+            return std::vector<Message>{
+                ByteOpcode::frame(fidpid_, {static_cast<unsigned char>(opcode == 'c' ? 'b' : 'g'), m[7], m[8]})};
     }
     switch (opcode) {
     case 'c':
@@ -330,7 +330,8 @@ std::optional<std::vector<Message>> ByteOpcodeResponder::handle(const Message& m
             std::lock_guard lock(mutex_);
             ++programChangeEnables_;
         }
-        return std::vector<Message>{ByteOpcode::frame(fidpid_, {'j', static_cast<unsigned char>(m.size() > 8 ? m[7] : 0), 'E'})};
+        return std::vector<Message>{
+            ByteOpcode::frame(fidpid_, {'j', static_cast<unsigned char>(m.size() > 8 ? m[7] : 0), 'E'})};
     }
     case ',': {
         std::lock_guard lock(mutex_);
@@ -405,8 +406,8 @@ bool ByteOpcodeResponder::sendGlobalsChanged() { return pedal_.send(ByteOpcode::
 
 bool ByteOpcodeResponder::sendKnobAssignment(std::uint8_t offset, std::uint8_t pot)
 {
-    return pedal_.send(ByteOpcode::frame(fidpid_, {'m', static_cast<unsigned char>(offset & 0x7F),
-                                                   static_cast<unsigned char>(pot & 0x7F)}));
+    return pedal_.send(ByteOpcode::frame(
+        fidpid_, {'m', static_cast<unsigned char>(offset & 0x7F), static_cast<unsigned char>(pot & 0x7F)}));
 }
 
 bool ByteOpcodeResponder::sendControlChange(std::uint8_t controller, std::uint8_t value)

@@ -123,8 +123,8 @@ private:
     SimPedal& pedal_;
     const std::uint16_t fidpid_;
     mutable std::mutex mutex_;
-    std::map<std::uint8_t, std::uint8_t> editValues_;                      // guarded by mutex_
-    std::function<void(std::uint8_t, std::uint8_t)> parameterObserver_;    // guarded by mutex_
+    std::map<std::uint8_t, std::uint8_t> editValues_;                   // guarded by mutex_
+    std::function<void(std::uint8_t, std::uint8_t)> parameterObserver_; // guarded by mutex_
     std::map<std::uint16_t, ByteOpcodeSlot> slots_;
     std::map<std::uint16_t, std::uint32_t> batchOverrides_;
     std::map<std::uint16_t, std::uint16_t> redirects_;

@@ -102,8 +102,8 @@ struct FirmwareResponder::State {
         if (isHeader(m)) {
             image = {m};
             expected = (m[8] << 14) | (m[9] << 7) | m[10];
-            version = {static_cast<char>(m[14] == '9' ? '9' : '0'), static_cast<char>(m[13]),
-                       static_cast<char>(m[12]), static_cast<char>(m[11])};
+            version = {static_cast<char>(m[14] == '9' ? '9' : '0'), static_cast<char>(m[13]), static_cast<char>(m[12]),
+                       static_cast<char>(m[11])};
             complete = expected == 0;
             return;
         }
@@ -208,8 +208,9 @@ struct FirmwareResponder::State {
                 return reply({0x09, 0x02, 0xF7}); // bank 1 holds no code
             const auto& v = config.firmware;
             Message bank = head;
-            bank.insert(bank.end(), {0x08, static_cast<unsigned char>(v[1] - '0'), static_cast<unsigned char>(v[2] - '0'),
-                                     static_cast<unsigned char>(v[3] - '0'), 0x00});
+            bank.insert(bank.end(),
+                        {0x08, static_cast<unsigned char>(v[1] - '0'), static_cast<unsigned char>(v[2] - '0'),
+                         static_cast<unsigned char>(v[3] - '0'), 0x00});
             // The code size as eight nibbles: 0x00012000.
             bank.insert(bank.end(), {0x00, 0x00, 0x00, 0x01, 0x02, 0x00, 0x00, 0x00, 0x01, 0xF7});
             return std::vector<Message>{bank};
@@ -298,8 +299,8 @@ struct FirmwareResponder::State {
         // The file system's own 'P' requests (a JSON "cmd", the next listing
         // part) are not firmware.
         const bool irFrame = m[6] == 'P' && m[7] == 0x01 && m.size() > 11;
-        const bool irText = m[6] == 'P' && m[7] == 0x00 &&
-                            std::string(m.begin() + 8, m.end() - 1).find("\"cmd\"") == std::string::npos;
+        const bool irText =
+            m[6] == 'P' && m[7] == 0x00 && std::string(m.begin() + 8, m.end() - 1).find("\"cmd\"") == std::string::npos;
         if (m[6] != 'C' && !irFrame && !irText)
             return std::nullopt;
         bool wrong = false;
@@ -309,7 +310,12 @@ struct FirmwareResponder::State {
         const bool ir = m[6] == 'P';
         if (*status == 0x00 && !wrong)
             ir ? takeIr(m, config) : takePart(m, config);
-        Message reply{0xF0, 0x00, 0x01, 0x55, static_cast<unsigned char>(wrong ? family + 1 : family), product,
+        Message reply{0xF0,
+                      0x00,
+                      0x01,
+                      0x55,
+                      static_cast<unsigned char>(wrong ? family + 1 : family),
+                      product,
                       static_cast<unsigned char>(ir ? 0x50 : 0x43)};
         reply.push_back(ir && *status == 0x00 ? 0x45 : *status);
         reply.push_back(0xF7);
@@ -334,7 +340,8 @@ struct FirmwareResponder::State {
             else if (!(index + 2 == static_cast<int>(part.messages.size()) && part.messages.back() == m))
                 part.expected = -1;
         }
-        if (const auto found = parts.find(currentPart); found != parts.end() && found->second.whole() && !recordDir.empty())
+        if (const auto found = parts.find(currentPart);
+            found != parts.end() && found->second.whole() && !recordDir.empty())
             writeFile(recordedPartPath(recordDir, config, currentPart), fileBytes(found->second.messages));
     }
 
@@ -356,8 +363,8 @@ struct FirmwareResponder::State {
             std::vector<unsigned char> packed(m.begin() + 10, m.end() - 1);
             for (std::size_t start = 0; start < packed.size(); start += 8)
                 for (std::size_t k = 1; k < 8 && start + k < packed.size(); ++k)
-                    irPayload.push_back(static_cast<unsigned char>(packed[start + k] |
-                                                                   ((packed[start] >> (7 - k)) & 1 ? 0x80 : 0x00)));
+                    irPayload.push_back(
+                        static_cast<unsigned char>(packed[start + k] | ((packed[start] >> (7 - k)) & 1 ? 0x80 : 0x00)));
         }
     }
 
@@ -557,14 +564,23 @@ std::vector<Message> testImage(const Model& model, const std::string& version, i
     header.push_back(static_cast<unsigned char>((dataMessages >> 7) & 0x7F));
     header.push_back(static_cast<unsigned char>(dataMessages & 0x7F));
     const std::string v = version.size() == 4 ? version : "0105";
-    header.insert(header.end(), {static_cast<unsigned char>(v[3]), static_cast<unsigned char>(v[2]),
-                                 static_cast<unsigned char>(v[1]), static_cast<unsigned char>(v[0] == '9' ? '9' : '0')});
+    header.insert(header.end(),
+                  {static_cast<unsigned char>(v[3]), static_cast<unsigned char>(v[2]), static_cast<unsigned char>(v[1]),
+                   static_cast<unsigned char>(v[0] == '9' ? '9' : '0')});
     header.resize(kHeaderSize - 1, 0x00);
     header.push_back(0xF7);
     std::vector<Message> image{header};
     for (int i = 0; i < dataMessages; ++i) {
-        Message data{0xF0, 0x00, 0x01, 0x55, family, pid, 0x43, 0x01,
-                     static_cast<unsigned char>((i >> 7) & 0x7F), static_cast<unsigned char>(i & 0x7F)};
+        Message data{0xF0,
+                     0x00,
+                     0x01,
+                     0x55,
+                     family,
+                     pid,
+                     0x43,
+                     0x01,
+                     static_cast<unsigned char>((i >> 7) & 0x7F),
+                     static_cast<unsigned char>(i & 0x7F)};
         for (int k = 0; k < dataBytes; ++k)
             data.push_back(static_cast<unsigned char>((i * 31 + k * 7) & 0x7F));
         data.push_back(0xF7);
@@ -573,8 +589,7 @@ std::vector<Message> testImage(const Model& model, const std::string& version, i
     return image;
 }
 
-std::vector<Message> kavrinthTestImage(const Model& model, const std::string& version, int dataMessages,
-                                       int dataBytes)
+std::vector<Message> kavrinthTestImage(const Model& model, const std::string& version, int dataMessages, int dataBytes)
 {
     const std::string v = version.size() == 4 ? version : "0105";
     Message header{0xF0, 0x00, 0x01, 0x55, model.family(), model.product(), 0x20};
@@ -582,8 +597,16 @@ std::vector<Message> kavrinthTestImage(const Model& model, const std::string& ve
     header.push_back(0xF7);
     std::vector<Message> image{header};
     for (int i = 0; i < dataMessages; ++i) {
-        Message data{0xF0, 0x00, 0x01, 0x55, 0x42, 0x0E, static_cast<unsigned char>((i >> 7) & 0x7F),
-                     static_cast<unsigned char>(i & 0x7F), 0x00, static_cast<unsigned char>((dataMessages >> 7) & 0x7F),
+        Message data{0xF0,
+                     0x00,
+                     0x01,
+                     0x55,
+                     0x42,
+                     0x0E,
+                     static_cast<unsigned char>((i >> 7) & 0x7F),
+                     static_cast<unsigned char>(i & 0x7F),
+                     0x00,
+                     static_cast<unsigned char>((dataMessages >> 7) & 0x7F),
                      static_cast<unsigned char>(dataMessages & 0x7F)};
         data.insert(data.end(), v.begin(), v.end());
         for (int k = 0; k < dataBytes; ++k)
@@ -600,15 +623,35 @@ std::vector<Message> jqTestPart(const Model& model, char kind, const std::string
     const std::string v = version.size() == 4 ? version : "0105";
     const unsigned char f = model.family();
     const unsigned char p = model.product();
-    Message header{0xF0, 0x00, 0x01, 0x55, f, p, 'C', static_cast<unsigned char>(kind),
+    Message header{0xF0,
+                   0x00,
+                   0x01,
+                   0x55,
+                   f,
+                   p,
+                   'C',
+                   static_cast<unsigned char>(kind),
                    static_cast<unsigned char>((dataMessages >> 14) & 0x7F),
-                   static_cast<unsigned char>((dataMessages >> 7) & 0x7F), static_cast<unsigned char>(dataMessages & 0x7F),
-                   static_cast<unsigned char>(v[3]), static_cast<unsigned char>(v[2]), static_cast<unsigned char>(v[1]),
-                   static_cast<unsigned char>(v[0] == '9' ? '9' : '0'), 0xF7};
+                   static_cast<unsigned char>((dataMessages >> 7) & 0x7F),
+                   static_cast<unsigned char>(dataMessages & 0x7F),
+                   static_cast<unsigned char>(v[3]),
+                   static_cast<unsigned char>(v[2]),
+                   static_cast<unsigned char>(v[1]),
+                   static_cast<unsigned char>(v[0] == '9' ? '9' : '0'),
+                   0xF7};
     std::vector<Message> part{header};
     for (int i = 0; i < dataMessages; ++i) {
-        Message data{0xF0, 0x00, 0x01, 0x55, f, p, 'C', 0x01, static_cast<unsigned char>(kind),
-                     static_cast<unsigned char>((i >> 7) & 0x7F), static_cast<unsigned char>(i & 0x7F)};
+        Message data{0xF0,
+                     0x00,
+                     0x01,
+                     0x55,
+                     f,
+                     p,
+                     'C',
+                     0x01,
+                     static_cast<unsigned char>(kind),
+                     static_cast<unsigned char>((i >> 7) & 0x7F),
+                     static_cast<unsigned char>(i & 0x7F)};
         for (int k = 0; k < dataBytes; ++k)
             data.push_back(static_cast<unsigned char>((i * 17 + k * 3 + kind) & 0x7F));
         data.push_back(0xF7);
@@ -630,7 +673,15 @@ std::vector<Message> jqTestIr(const Model& model, const std::string& name, int p
     std::vector<Message> file{text("{\"path\":\"/ir/" + name + "\"}")};
     for (int start = 0; start < payloadBytes; start += frameSize) {
         const int count = std::min(frameSize, payloadBytes - start);
-        Message frame{0xF0, 0x00, 0x01, 0x55, f, p, 'P', 0x01, static_cast<unsigned char>((count >> 7) & 0x7F),
+        Message frame{0xF0,
+                      0x00,
+                      0x01,
+                      0x55,
+                      f,
+                      p,
+                      'P',
+                      0x01,
+                      static_cast<unsigned char>((count >> 7) & 0x7F),
                       static_cast<unsigned char>(count & 0x7F)};
         for (int g = 0; g < count; g += 7) {
             const int n = std::min(7, count - g);

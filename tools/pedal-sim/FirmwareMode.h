@@ -38,7 +38,7 @@ enum class UpdateForm { Short, Long };
 struct UpdateModel {
     std::uint16_t fidpid = 0;
     UpdateForm form = UpdateForm::Short;
-    bool subCodeReplies = false; // replies carry 0C before the status byte
+    bool subCodeReplies = false;    // replies carry 0C before the status byte
     std::uint8_t userLoader = 0x00; // the loader byte that selects the application
 };
 
@@ -48,11 +48,11 @@ std::optional<UpdateModel> updateModel(std::uint16_t fidpid);
 
 // Faults of one pedal, counted over the firmware messages it receives (1 is the first).
 struct FirmwareFaults {
-    int silentAfter = 0; // answers no firmware message after the Nth
-    int nack = 0;        // answers the Nth with status 01
-    int fail = 0;        // answers the Nth and every later one with status 02
-    int wrong = 0;       // answers the Nth naming another family
-    int vanish = 0;      // its ports vanish at the Nth, for good
+    int silentAfter = 0;     // answers no firmware message after the Nth
+    int nack = 0;            // answers the Nth with status 01
+    int fail = 0;            // answers the Nth and every later one with status 02
+    int wrong = 0;           // answers the Nth naming another family
+    int vanish = 0;          // its ports vanish at the Nth, for good
     bool refuseBoot = false; // a Kavrinth model refuses to enter its bootloader (status 01)
 };
 

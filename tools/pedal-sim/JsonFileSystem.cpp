@@ -273,8 +273,15 @@ bool JsonFileSystem::parentExists(const std::string& path) const
 
 Message JsonFileSystem::reply(std::uint8_t status, std::uint8_t result, const std::string& text) const
 {
-    Message m{0xF0, 0x00, 0x01, 0x55, static_cast<unsigned char>(fidpid_ >> 8),
-              static_cast<unsigned char>(fidpid_ & 0xFF), kListing, status, result};
+    Message m{0xF0,
+              0x00,
+              0x01,
+              0x55,
+              static_cast<unsigned char>(fidpid_ >> 8),
+              static_cast<unsigned char>(fidpid_ & 0xFF),
+              kListing,
+              status,
+              result};
     m.insert(m.end(), text.begin(), text.end());
     m.push_back(0xF7);
     return m;
@@ -282,8 +289,9 @@ Message JsonFileSystem::reply(std::uint8_t status, std::uint8_t result, const st
 
 Message JsonFileSystem::acknowledge(bool ok) const
 {
-    Message m{0xF0, 0x00, 0x01, 0x55, static_cast<unsigned char>(fidpid_ >> 8),
-              static_cast<unsigned char>(fidpid_ & 0xFF), kJson, 0x7F};
+    Message m{
+        0xF0,  0x00, 0x01, 0x55, static_cast<unsigned char>(fidpid_ >> 8), static_cast<unsigned char>(fidpid_ & 0xFF),
+        kJson, 0x7F};
     if (ok)
         m.insert(m.end(), {kAck, kFileTarget, 0x01});
     else

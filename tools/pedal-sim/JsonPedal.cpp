@@ -217,8 +217,8 @@ std::string JsonPedalStore::presetText(int slot) const
     if (slot == currentIndex_) {
         // The working copy: the live state under the name of the slot it came from.
         Value name(liveName().c_str(), docs_->state.GetAllocator());
-        body = R"({"info":{"product":")" + product + R"(","name":)" + write(name) +
-               R"(,"format":1},"state":)" + stateText + "}";
+        body = R"({"info":{"product":")" + product + R"(","name":)" + write(name) + R"(,"format":1},"state":)" +
+               stateText + "}";
     } else if (const auto it = docs_->slots.find(slot); it != docs_->slots.end()) {
         body = it->second;
     } else {
@@ -233,8 +233,8 @@ std::string JsonPedalStore::liveName() const
 {
     Document body;
     if (const auto it = docs_->slots.find(loaded_); it != docs_->slots.end() && parseObject(body, it->second) &&
-        body.HasMember("info") && body["info"].IsObject() && body["info"].HasMember("name") &&
-        body["info"]["name"].IsString())
+                                                    body.HasMember("info") && body["info"].IsObject() &&
+                                                    body["info"].HasMember("name") && body["info"]["name"].IsString())
         return body["info"]["name"].GetString();
     return "Preset " + std::to_string(loaded_);
 }
@@ -328,8 +328,7 @@ bool JsonPedalStore::set(std::uint8_t tgt, const Message& data)
         }
         const Value& source = update.HasMember("config") ? update["config"] : static_cast<const Value&>(update);
         auto& a = docs_->config.GetAllocator();
-        if (docs_->config.HasMember("config") && docs_->config["config"].IsArray() &&
-            !docs_->config["config"].Empty())
+        if (docs_->config.HasMember("config") && docs_->config["config"].IsArray() && !docs_->config["config"].Empty())
             mergeInto(docs_->config["config"][0], source.IsArray() && !source.Empty() ? source[0] : source, a);
         else
             mergeInto(docs_->config, source, a);
@@ -431,8 +430,8 @@ bool JsonPedalStore::setLive(const std::string& name, const std::string& json)
     value.Parse(json.c_str(), json.size());
     if (value.HasParseError())
         return false;
-    const bool channelMember = isJQ() && name.size() > 3 && name[0] == '[' && (name[1] == '1' || name[1] == '2') &&
-                               name[2] == ']';
+    const bool channelMember =
+        isJQ() && name.size() > 3 && name[0] == '[' && (name[1] == '1' || name[1] == '2') && name[2] == ']';
     if (!channelMember) {
         setMember(kState, name, json);
         return true;

@@ -198,9 +198,9 @@ std::optional<std::vector<Message>> JsonSysexResponder::storeAnswer(const Frame&
     std::vector<Message> out;
     if (fault && fault->kind == Kind::Drop)
         return out;
-    const std::uint16_t fid =
-        fault && fault->kind == Kind::OtherFidpid ? static_cast<std::uint16_t>(fidpid_ == 0x1305 ? 0x1304 : 0x1305)
-                                                  : fidpid_;
+    const std::uint16_t fid = fault && fault->kind == Kind::OtherFidpid
+                                  ? static_cast<std::uint16_t>(fidpid_ == 0x1305 ? 0x1304 : 0x1305)
+                                  : fidpid_;
     const int slot = frame.data.size() >= 2 ? (frame.data[0] << 7) | frame.data[1] : 0;
     if (fault && fault->kind == Kind::Nack) {
         out.push_back(buildStatus(fid, frame.channel, Nack));

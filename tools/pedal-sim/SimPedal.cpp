@@ -217,7 +217,7 @@ bool SimPedal::replug(std::optional<std::string> portName, Milliseconds after)
 Message SimPedal::identityReply() const
 {
     const PedalConfig c = config();
-    Message reply{kSysEx,           0x7E, c.deviceId,          0x06, 0x02, 0x00, 0x01, 0x55,
+    Message reply{kSysEx,           0x7E, c.deviceId,         0x06, 0x02, 0x00, 0x01, 0x55,
                   c.model.family(), 0x00, reportedProduct(c), 0x00};
     reply.insert(reply.end(), c.firmware.begin(), c.firmware.end());
     reply.push_back(kEnd);
@@ -259,8 +259,8 @@ std::optional<Message> SimPedal::updaterReply(const Message& m) const
     // The recovery loader tells which of the two models it serves.
     if (m.size() == 8 && m[6] == 0x2F && family == 0x13 && product == 0x41) {
         Message reply = head;
-        reply.insert(reply.end(), {0x2F, 0x00, 0x13, 0x00, static_cast<unsigned char>(c.model.fidpid == 0x1302 ? 2 : 1),
-                                   kEnd});
+        reply.insert(reply.end(),
+                     {0x2F, 0x00, 0x13, 0x00, static_cast<unsigned char>(c.model.fidpid == 0x1302 ? 2 : 1), kEnd});
         return reply;
     }
     // The boot code's version: 39 for a beta or 00, then major, tens, units.

@@ -50,8 +50,8 @@ struct Text {
         char digits[24];
         int count = 0;
         const bool negative = number < 0;
-        unsigned long long value = negative ? 0ULL - static_cast<unsigned long long>(number)
-                                            : static_cast<unsigned long long>(number);
+        unsigned long long value =
+            negative ? 0ULL - static_cast<unsigned long long>(number) : static_cast<unsigned long long>(number);
         do {
             digits[count++] = static_cast<char>('0' + value % 10);
             value /= 10;
@@ -69,12 +69,18 @@ struct Text {
 const char* signalName(int signal)
 {
     switch (signal) {
-    case SIGSEGV: return "SIGSEGV";
-    case SIGBUS: return "SIGBUS";
-    case SIGFPE: return "SIGFPE";
-    case SIGILL: return "SIGILL";
-    case SIGABRT: return "SIGABRT";
-    default: return "unknown signal";
+    case SIGSEGV:
+        return "SIGSEGV";
+    case SIGBUS:
+        return "SIGBUS";
+    case SIGFPE:
+        return "SIGFPE";
+    case SIGILL:
+        return "SIGILL";
+    case SIGABRT:
+        return "SIGABRT";
+    default:
+        return "unknown signal";
     }
 }
 
@@ -170,7 +176,7 @@ void onFatalSignal(int signal)
         writeReport(signal);
     // Back to the default action: the signal, raised again, ends the process as
     // it would have without us once this handler returns.
-    struct sigaction fallback{};
+    struct sigaction fallback {};
     fallback.sa_handler = SIG_DFL;
     ::sigemptyset(&fallback.sa_mask);
     ::sigaction(signal, &fallback, nullptr);
@@ -244,7 +250,7 @@ bool CrashReporter::installHandlers(const std::string& folder, const std::string
     stack.ss_size = kAlternateStackSize;
     ::sigaltstack(&stack, nullptr);
 
-    struct sigaction action{};
+    struct sigaction action {};
     action.sa_handler = onFatalSignal;
     action.sa_flags = SA_ONSTACK;
     ::sigemptyset(&action.sa_mask);
@@ -259,7 +265,8 @@ std::vector<std::string> CrashReporter::pendingReports(const std::string& folder
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
         const std::string name = entry.path().filename().string();
-        if (entry.is_regular_file(error) && name.rfind(kReportPrefix, 0) == 0 && name.size() > std::strlen(kReportSuffix) &&
+        if (entry.is_regular_file(error) && name.rfind(kReportPrefix, 0) == 0 &&
+            name.size() > std::strlen(kReportSuffix) &&
             name.compare(name.size() - std::strlen(kReportSuffix), std::string::npos, kReportSuffix) == 0)
             reports.push_back(entry.path().string());
     }

@@ -45,8 +45,8 @@ public:
     // thread of the backend (or at once when nothing is sent), with how many
     // were sent and how many stayed. The caller keeps the backend until then.
     using Done = std::function<void(int sent, int kept)>;
-    static void sendPending(const std::string& folder, const Settings& settings,
-                            std::shared_ptr<HttpBackend> backend, Done done = {});
+    static void sendPending(const std::string& folder, const Settings& settings, std::shared_ptr<HttpBackend> backend,
+                            Done done = {});
 
     // What the application does when it starts: handlers into the default
     // folder, then the reports of earlier runs out to the configured endpoint.

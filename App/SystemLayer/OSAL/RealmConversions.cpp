@@ -163,9 +163,8 @@ std::shared_ptr<PresetList::Node> rebuild(std::uint32_t place, const NodeSnapsho
 
 } // namespace
 
-std::shared_ptr<PresetList::Node> initNodeFrom(const NodeSnapshot& nodes,
-                                               const std::shared_ptr<PresetList::BinNode>& bin,
-                                               const PresetLibrary* library)
+std::shared_ptr<PresetList::Node>
+initNodeFrom(const NodeSnapshot& nodes, const std::shared_ptr<PresetList::BinNode>& bin, const PresetLibrary* library)
 {
     if (!library)
         return nullptr;

@@ -28,9 +28,8 @@ NodeRealmObject initRealmNodeFrom(const std::shared_ptr<PresetList::Node>& node)
 // Rebuilds the tree under the snapshot's root; preset nodes take their
 // presets from the library's loaded presets. Without a root, the lone node of
 // a default record. Null without a library.
-std::shared_ptr<PresetList::Node> initNodeFrom(const NodeSnapshot& nodes,
-                                               const std::shared_ptr<PresetList::BinNode>& bin,
-                                               const PresetLibrary* library);
+std::shared_ptr<PresetList::Node>
+initNodeFrom(const NodeSnapshot& nodes, const std::shared_ptr<PresetList::BinNode>& bin, const PresetLibrary* library);
 
 PedalRealmObject initRealmPedalFrom(const StoredPedal& pedal);
 StoredPedal pedalInitFrom(const PedalRealmObject& record);

@@ -20,10 +20,7 @@
 #include <array>
 #include <limits>
 
-MouseIgnoreView::MouseIgnoreView(QWidget* parent) : QWidget(parent)
-{
-    setMouseTracking(true);
-}
+MouseIgnoreView::MouseIgnoreView(QWidget* parent) : QWidget(parent) { setMouseTracking(true); }
 
 void MouseIgnoreView::mousePressEvent(QMouseEvent* event) { event->accept(); }
 void MouseIgnoreView::mouseReleaseEvent(QMouseEvent* event) { event->accept(); }
@@ -50,10 +47,7 @@ CollectionViewWithoutScroll::CollectionViewWithoutScroll(QWidget* parent) : QLis
     setViewMode(QListView::IconMode);
 }
 
-void CollectionViewWithoutScroll::wheelEvent(QWheelEvent* event)
-{
-    event->accept();
-}
+void CollectionViewWithoutScroll::wheelEvent(QWheelEvent* event) { event->accept(); }
 
 // ---- OrvelTableView
 
@@ -578,7 +572,4 @@ void VLView::setContainer(OutletCollection* container)
         container->insert(this);
 }
 
-void VLView::paintEvent(QPaintEvent*)
-{
-    QPainter(this).fillRect(rect(), bgColor_);
-}
+void VLView::paintEvent(QPaintEvent*) { QPainter(this).fillRect(rect(), bgColor_); }

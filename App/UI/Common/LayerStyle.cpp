@@ -11,10 +11,14 @@
 int getCornerMask(CornerSide side)
 {
     switch (side) {
-    case CornerSide::topLeft: return 4;
-    case CornerSide::topRight: return 8;
-    case CornerSide::bottomLeft: return 1;
-    case CornerSide::bottomRight: return 2;
+    case CornerSide::topLeft:
+        return 4;
+    case CornerSide::topRight:
+        return 8;
+    case CornerSide::bottomLeft:
+        return 1;
+    case CornerSide::bottomRight:
+        return 2;
     }
     return 0;
 }

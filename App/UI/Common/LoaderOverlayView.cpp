@@ -107,8 +107,7 @@ void SpinningIndicator::paintEvent(QPaintEvent*)
 
 // ---- overlay ----
 
-LoaderOverlayView::LoaderOverlayView(QWidget* parent)
-    : QWidget(parent), progressIndicator_(new SpinningIndicator(this))
+LoaderOverlayView::LoaderOverlayView(QWidget* parent) : QWidget(parent), progressIndicator_(new SpinningIndicator(this))
 {
     commonInit();
 }

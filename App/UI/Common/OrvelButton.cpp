@@ -5,10 +5,7 @@
 #include <QApplication>
 
 namespace {
-bool sameImage(const QIcon& a, const QIcon& b)
-{
-    return a.cacheKey() == b.cacheKey();
-}
+bool sameImage(const QIcon& a, const QIcon& b) { return a.cacheKey() == b.cacheKey(); }
 } // namespace
 
 OrvelButton::OrvelButton(QWidget* parent) : QPushButton(parent) {}

@@ -66,8 +66,8 @@ void OrvelTextField::setupClickOutside()
 void OrvelTextField::detectClick()
 {
     QWidget* focus = QApplication::focusWidget();
-    const bool isText = qobject_cast<QLineEdit*>(focus) || qobject_cast<QPlainTextEdit*>(focus) ||
-                        qobject_cast<QTextEdit*>(focus);
+    const bool isText =
+        qobject_cast<QLineEdit*>(focus) || qobject_cast<QPlainTextEdit*>(focus) || qobject_cast<QTextEdit*>(focus);
     if (!isText || focus->objectName() != objectName())
         return;
     removeCloseOnOutsideClick();

@@ -69,15 +69,16 @@ PasteboardWriter::PasteboardWriter(std::int64_t type, QString name, std::int64_t
 
 PasteboardWriter::PasteboardWriter(std::int64_t type, QString name, std::int64_t row, bool folder, bool backup,
                                    std::int64_t size, bool leftPanel)
-    : pedalType(type), presetName(std::move(name)), index(row), isFolder(folder), isBackup(backup),
-      selectionSize(size), fromLeftPanel(leftPanel)
+    : pedalType(type), presetName(std::move(name)), index(row), isFolder(folder), isBackup(backup), selectionSize(size),
+      fromLeftPanel(leftPanel)
 {
 }
 
 QStringList PasteboardWriter::writableTypes()
 {
     namespace T = PasteboardTypes;
-    return {T::pedalType, T::plainText, T::tableViewIndex, T::isFolder, T::isBackup, T::selectionSize, T::fromLeftPanel};
+    return {T::pedalType, T::plainText,     T::tableViewIndex, T::isFolder,
+            T::isBackup,  T::selectionSize, T::fromLeftPanel};
 }
 
 std::optional<QString> PasteboardWriter::pasteboardPropertyList(const QString& type) const

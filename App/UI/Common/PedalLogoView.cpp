@@ -27,23 +27,40 @@ std::optional<LogoEntry> logoEntry(UIPedalType type)
 {
     using namespace OrvelColors::PedalColors;
     switch (type) {
-    case UIPedalType::ruvenna: return LogoEntry{"logo-ruvenna", &ruvennaColor};
-    case UIPedalType::halvorn: return LogoEntry{"logo-halvorn", &OrvelColors::clrHalvorn};
-    case UIPedalType::tessaly: return LogoEntry{"logo-tessaly", &tessalyColor};
-    case UIPedalType::parrow: return LogoEntry{"logo-parrow", &parrowColor};
-    case UIPedalType::osmuth: return LogoEntry{"logo-osmuth", &osmuthColor};
-    case UIPedalType::cendral: return LogoEntry{"logo-cendral", &cendralColor};
-    case UIPedalType::nimbrel: return LogoEntry{"logo-nimbrel", &nimbrelColor};
-    case UIPedalType::wexley: return LogoEntry{"logo_wexley", &wexleyColor};
-    case UIPedalType::quor: return LogoEntry{"logo_quor", &quorColor};
-    case UIPedalType::dunmarch: return LogoEntry{"logo_dunmarch", &dunmarchColor};
-    case UIPedalType::tobb: return LogoEntry{"logo_tobb", &tobbColor};
-    case UIPedalType::lirra: return LogoEntry{"logo_lirra", &lirraColor};
-    case UIPedalType::moorvale: return LogoEntry{"logo_moorvale", &moorvaleColor};
-    case UIPedalType::hathervane: return LogoEntry{"hathervane", &hathervaneColor};
-    case UIPedalType::cendralJQ: return LogoEntry{"logo-cendral_jq", &cendralColor};
-    case UIPedalType::parrowJQ: return LogoEntry{"logo-1802", &parrowColor};
-    default: return std::nullopt;
+    case UIPedalType::ruvenna:
+        return LogoEntry{"logo-ruvenna", &ruvennaColor};
+    case UIPedalType::halvorn:
+        return LogoEntry{"logo-halvorn", &OrvelColors::clrHalvorn};
+    case UIPedalType::tessaly:
+        return LogoEntry{"logo-tessaly", &tessalyColor};
+    case UIPedalType::parrow:
+        return LogoEntry{"logo-parrow", &parrowColor};
+    case UIPedalType::osmuth:
+        return LogoEntry{"logo-osmuth", &osmuthColor};
+    case UIPedalType::cendral:
+        return LogoEntry{"logo-cendral", &cendralColor};
+    case UIPedalType::nimbrel:
+        return LogoEntry{"logo-nimbrel", &nimbrelColor};
+    case UIPedalType::wexley:
+        return LogoEntry{"logo_wexley", &wexleyColor};
+    case UIPedalType::quor:
+        return LogoEntry{"logo_quor", &quorColor};
+    case UIPedalType::dunmarch:
+        return LogoEntry{"logo_dunmarch", &dunmarchColor};
+    case UIPedalType::tobb:
+        return LogoEntry{"logo_tobb", &tobbColor};
+    case UIPedalType::lirra:
+        return LogoEntry{"logo_lirra", &lirraColor};
+    case UIPedalType::moorvale:
+        return LogoEntry{"logo_moorvale", &moorvaleColor};
+    case UIPedalType::hathervane:
+        return LogoEntry{"hathervane", &hathervaneColor};
+    case UIPedalType::cendralJQ:
+        return LogoEntry{"logo-cendral_jq", &cendralColor};
+    case UIPedalType::parrowJQ:
+        return LogoEntry{"logo-1802", &parrowColor};
+    default:
+        return std::nullopt;
     }
 }
 

@@ -60,7 +60,8 @@ void SheetPresentation::run(double target, std::function<void()> done)
     const double way = std::abs(target - progress_);
     animation_->setStartValue(progress_);
     animation_->setEndValue(target);
-    animation_->setDuration(std::max(1, static_cast<int>(std::lround(way * Constants::AnimationTime::sheetSlideTime * 1000))));
+    animation_->setDuration(
+        std::max(1, static_cast<int>(std::lround(way * Constants::AnimationTime::sheetSlideTime * 1000))));
     animation_->start();
 }
 

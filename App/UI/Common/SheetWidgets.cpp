@@ -84,8 +84,7 @@ OrvelTextField* makeCaption(QWidget* parent, const QString& text, const QFont& f
     return caption;
 }
 
-SheetButton* makeButton(QWidget* parent, const QString& title, const QColor& fill, const QColor& text,
-                        const char* name)
+SheetButton* makeButton(QWidget* parent, const QString& title, const QColor& fill, const QColor& text, const char* name)
 {
     auto* button = new SheetButton(fill, text, parent);
     button->setObjectName(QString::fromLatin1(name));

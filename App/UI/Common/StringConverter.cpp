@@ -31,4 +31,7 @@ CoreTypes::UUID StringConverterCPP::createUUIDFromNSString(const QString& text)
     return CoreTypes::UUIDFromString(fromNSString(text));
 }
 
-std::string convertNSStringToSTDString(const QVariant& value) { return StringConverterCPP::fromNSString(value.toString()); }
+std::string convertNSStringToSTDString(const QVariant& value)
+{
+    return StringConverterCPP::fromNSString(value.toString());
+}

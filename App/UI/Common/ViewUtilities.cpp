@@ -38,7 +38,8 @@ void removeFollower(QWidget* container, QWidget* view)
     if (!container || !view)
         return;
     for (QObject* child : container->children())
-        if (child->objectName() == QLatin1String(kFollowerName) && child->property("pinnedView").value<QObject*>() == view)
+        if (child->objectName() == QLatin1String(kFollowerName) &&
+            child->property("pinnedView").value<QObject*>() == view)
             delete child;
 }
 } // namespace
@@ -158,8 +159,7 @@ std::optional<int> reloadDataWithSelection(QTableView* table)
         return std::nullopt;
     }
     table->selectRow(*row);
-    selection->select(table->model()->index(*row, 0),
-                      QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    selection->select(table->model()->index(*row, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     return row;
 }
 

@@ -240,9 +240,9 @@ void MainWindowController::placeOverlays()
                       area.height() - kCornerButtonInset - debugString->height());
 
     viewPortCentralPanel->raise();
-    for (QWidget* button : {static_cast<QWidget*>(showLeftPanelButton), static_cast<QWidget*>(showRightPanelButton),
-                            static_cast<QWidget*>(singlePresentationModButton),
-                            static_cast<QWidget*>(multiPresentationModButton)})
+    for (QWidget* button :
+         {static_cast<QWidget*>(showLeftPanelButton), static_cast<QWidget*>(showRightPanelButton),
+          static_cast<QWidget*>(singlePresentationModButton), static_cast<QWidget*>(multiPresentationModButton)})
         button->raise();
     dragNdropView->raise();
     debugString->raise();
@@ -562,7 +562,8 @@ void MainWindowController::sidePanelNeedExtraSize(ResizableCustomView* view, dou
 
 void MainWindowController::cancelOperation()
 {
-    QMetaObject::invokeMethod(this, [this] { closeSaveAs(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { closeSaveAs(); }, Qt::QueuedConnection);
 }
 
 void MainWindowController::showEvent(QShowEvent* event)

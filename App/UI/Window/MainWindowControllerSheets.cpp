@@ -116,13 +116,15 @@ AlertMenuViewController* MainWindowController::presentAlert(const AlertTypes& ty
         if (!confirmFirst && confirm)
             confirm();
         // A prompt that waited comes after whatever the confirmation started.
-        QMetaObject::invokeMethod(this, [this] { showNextUpdatePrompt(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { showNextUpdatePrompt(); }, Qt::QueuedConnection);
     };
     sheet->cancelAction = [this, guard, cancel = std::move(cancel)] {
         removeAlert(guard);
         if (cancel)
             cancel();
-        QMetaObject::invokeMethod(this, [this] { showNextUpdatePrompt(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { showNextUpdatePrompt(); }, Qt::QueuedConnection);
     };
     return sheet;
 }
@@ -174,7 +176,8 @@ void MainWindowController::showPresetReplaceConfirmation(QObject* asking)
         if (auto* confirming = dynamic_cast<PresetReplaceConfirming*>(guard.data()))
             confirming->confirmPresetReplace(confirmed);
     };
-    presentAlert({AlertTypes::Kind::pedalPresetReplace, {}}, [answer] { answer(true); }, [answer] { answer(false); });
+    presentAlert(
+        {AlertTypes::Kind::pedalPresetReplace, {}}, [answer] { answer(true); }, [answer] { answer(false); });
 }
 
 void MainWindowController::showPresetSwapConfirmation(QObject* asking)
@@ -184,7 +187,8 @@ void MainWindowController::showPresetSwapConfirmation(QObject* asking)
         if (auto* confirming = dynamic_cast<PresetReplaceConfirming*>(guard.data()))
             confirming->confirmPresetReplace(confirmed);
     };
-    presentAlert({AlertTypes::Kind::pedalPresetSwap, {}}, [answer] { answer(true); }, [answer] { answer(false); });
+    presentAlert(
+        {AlertTypes::Kind::pedalPresetSwap, {}}, [answer] { answer(true); }, [answer] { answer(false); });
 }
 
 void MainWindowController::showNotice(AlertTypes::Kind kind) { showNotice(AlertTypes{kind, {}}); }
@@ -224,27 +228,29 @@ void MainWindowController::writeButtonPressed(PedalPresetsWriteAsker* panel)
 {
     if (!panel)
         return;
-    presentAlert({AlertTypes::Kind::pedalPresetsWrite, {}}, [panel] { panel->confirmPresetsWrite(); },
-                 [panel] {
-                     // Undoes what the panel did when the button was pressed.
-                     if (QWidget* button = panel->writeButton()) {
-                         button->setEnabled(true);
-                         setViewAlpha(button, 1);
-                     }
-                 });
+    presentAlert(
+        {AlertTypes::Kind::pedalPresetsWrite, {}}, [panel] { panel->confirmPresetsWrite(); },
+        [panel] {
+            // Undoes what the panel did when the button was pressed.
+            if (QWidget* button = panel->writeButton()) {
+                button->setEnabled(true);
+                setViewAlpha(button, 1);
+            }
+        });
 }
 
 void MainWindowController::readButtonPressed(PedalPresetsReadAsker* panel)
 {
     if (!panel)
         return;
-    presentAlert({AlertTypes::Kind::pedalPresetsRead, {}}, [panel] { panel->confirmPresetsRead(); },
-                 [panel] {
-                     if (QWidget* button = panel->readButton()) {
-                         button->setEnabled(true);
-                         setViewAlpha(button, 1);
-                     }
-                 });
+    presentAlert(
+        {AlertTypes::Kind::pedalPresetsRead, {}}, [panel] { panel->confirmPresetsRead(); },
+        [panel] {
+            if (QWidget* button = panel->readButton()) {
+                button->setEnabled(true);
+                setViewAlpha(button, 1);
+            }
+        });
 }
 
 void MainWindowController::createBackupButtonPressed(QObject* panel)

@@ -19,8 +19,7 @@ double sidePanelWidthLimit(double viewWidth, double leftWidth, double rightWidth
     return viewWidth - used + panelWidth;
 }
 
-double bottomPanelHeightLimit(double viewHeight, double topPanelHeight, double presetPanelHeight,
-                              double handleHeight)
+double bottomPanelHeightLimit(double viewHeight, double topPanelHeight, double presetPanelHeight, double handleHeight)
 {
     return viewHeight - (2 * defaultOffsetBetweenPanels + topPanelHeight + presetPanelHeight + handleHeight);
 }

@@ -41,8 +41,7 @@ double sidePanelWidthLimit(double viewWidth, double leftWidth, double rightWidth
 
 // The tallest the bottom panel may be in a view of `viewHeight`: everything
 // but the pedal picker strip, the preset strip, the bottom handle and the gaps.
-double bottomPanelHeightLimit(double viewHeight, double topPanelHeight, double presetPanelHeight,
-                              double handleHeight);
+double bottomPanelHeightLimit(double viewHeight, double topPanelHeight, double presetPanelHeight, double handleHeight);
 
 // The bottom panel's first height: the saved one, at least its minimum.
 double initialBottomPanelSize(std::optional<double> saved);

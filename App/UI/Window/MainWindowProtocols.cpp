@@ -27,4 +27,3 @@ void setViewAlpha(QWidget* view, double alpha)
     }
     effect->setOpacity(alpha);
 }
-

@@ -102,8 +102,8 @@ void ILogContext::ContextLogger::emit(Operation operation, std::string_view text
         logger->op(operation, *owner_, text, isError, contexts);
 }
 
-ILogContext::ContextLogger::LogEntryStream
-ILogContext::ContextLogger::stream(Operation operation, ContextList contexts, bool isError) const
+ILogContext::ContextLogger::LogEntryStream ILogContext::ContextLogger::stream(Operation operation, ContextList contexts,
+                                                                              bool isError) const
 {
     if (!MidiLogger::coreInstanceLog())
         return LogEntryStream(nullptr);

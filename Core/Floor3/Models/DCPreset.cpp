@@ -340,9 +340,8 @@ void Preset::writeNameLocked(const std::string& newName, std::int32_t type) cons
 {
     const Group group = groupOf(type);
     const int style = group == Group::Kavrinth ? 1 : group == Group::JQ ? 3 : 2;
-    ignoringErrors([&] {
-        JSON_Parser::updateNameInJson(jsonParameters, newName, style, static_cast<DC::DeviceType>(type));
-    });
+    ignoringErrors(
+        [&] { JSON_Parser::updateNameInJson(jsonParameters, newName, style, static_cast<DC::DeviceType>(type)); });
 }
 
 void Preset::settleDocumentLocked() const

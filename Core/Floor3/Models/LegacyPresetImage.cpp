@@ -340,7 +340,10 @@ bool isInt64(const Value& value) { return value.IsInt64(); }
 std::int64_t int64Of(const Value& value) { return value.GetInt64(); }
 std::int32_t int32Of(const Value& value) { return value.GetInt(); }
 std::size_t arraySize(const Value& value) { return value.Size(); }
-std::int32_t elementInt(const Value& array, std::size_t i) { return needInt(array[static_cast<rapidjson::SizeType>(i)]); }
+std::int32_t elementInt(const Value& array, std::size_t i)
+{
+    return needInt(array[static_cast<rapidjson::SizeType>(i)]);
+}
 std::string stringOf(const Value& value) { return value.GetString(); }
 
 bool isString(const CompactValue& value) { return value.kind == CompactValue::Kind::String; }
@@ -632,7 +635,7 @@ void JSON_Parser_Legacy::parseLegacyPreset(const std::shared_ptr<Preset>& preset
 }
 
 std::vector<std::uint8_t> JSON_Parser_Legacy::dataFromJSON(const std::shared_ptr<Preset>& preset, bool usePresetName,
-                                                          float* time)
+                                                           float* time)
 {
     if (!preset)
         throw JSONException(kDataError);

@@ -133,7 +133,7 @@ void JSON_Parser::parseShortLegacyPreset(const std::shared_ptr<Preset>& preset, 
 }
 
 std::vector<std::uint8_t> JSON_Parser::dataFromJSON(const std::shared_ptr<Preset>& preset, bool usePresetName,
-                                                   float* time)
+                                                    float* time)
 {
     return JSON_Parser_Legacy::dataFromJSON(preset, usePresetName, time);
 }

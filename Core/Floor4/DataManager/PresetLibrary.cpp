@@ -304,30 +304,30 @@ void PresetLibrary::reloadFromStore()
             std::lock_guard lock(self->mutex);
             self->presets = std::move(loaded);
         }
-        self->dataBase->getNodeList([weak](NodePtr newRoot, std::shared_ptr<PresetList::BinNode> newBin,
-                                           DCError treeError) {
-            auto library = weak.lock();
-            if (!library)
-                return;
-            // No tree stored: an empty one, as the first load makes.
-            if (treeError.code == DCErrorNoRoot) {
-                newRoot = std::make_shared<PresetList::Node>();
-                newBin = std::make_shared<PresetList::BinNode>();
-            }
-            if ((treeError.code == DCErrorNone || treeError.code == DCErrorNoRoot) && newRoot && newBin) {
-                std::lock_guard lock(library->mutex);
-                library->root = std::move(newRoot);
-                library->bin = std::move(newBin);
-                // The open pedal folder is the one of the new tree.
-                library->openedFolder.reset();
-                for (const auto& folder : library->root->children)
-                    if (folder && folder->nodeType == NodeType::PedalFolder && !folder->isFolded) {
-                        library->openedFolder = folder;
-                        break;
-                    }
-            }
-            library->notifyNodeListUpdated();
-        });
+        self->dataBase->getNodeList(
+            [weak](NodePtr newRoot, std::shared_ptr<PresetList::BinNode> newBin, DCError treeError) {
+                auto library = weak.lock();
+                if (!library)
+                    return;
+                // No tree stored: an empty one, as the first load makes.
+                if (treeError.code == DCErrorNoRoot) {
+                    newRoot = std::make_shared<PresetList::Node>();
+                    newBin = std::make_shared<PresetList::BinNode>();
+                }
+                if ((treeError.code == DCErrorNone || treeError.code == DCErrorNoRoot) && newRoot && newBin) {
+                    std::lock_guard lock(library->mutex);
+                    library->root = std::move(newRoot);
+                    library->bin = std::move(newBin);
+                    // The open pedal folder is the one of the new tree.
+                    library->openedFolder.reset();
+                    for (const auto& folder : library->root->children)
+                        if (folder && folder->nodeType == NodeType::PedalFolder && !folder->isFolded) {
+                            library->openedFolder = folder;
+                            break;
+                        }
+                }
+                library->notifyNodeListUpdated();
+            });
     });
 }
 

@@ -23,7 +23,7 @@
 namespace DC {
 class BaseDevice;
 enum class DeviceStorageState : std::int32_t;
-}
+} // namespace DC
 namespace PresetList {
 class Node;
 }

@@ -172,7 +172,8 @@ void EventBus::add(const std::vector<detail::RegistrationPtr>& registrations)
                     return other->observer == registration->observer;
                 }))
                 continue;
-            auto grown = list ? std::make_shared<detail::Registry::List>(*list) : std::make_shared<detail::Registry::List>();
+            auto grown =
+                list ? std::make_shared<detail::Registry::List>(*list) : std::make_shared<detail::Registry::List>();
             grown->push_back(registration);
             list = std::move(grown);
             if (registry_->delivered[registration->name] > 0)

@@ -76,8 +76,8 @@ struct Registry {
 struct Inbox {
     struct Item {
         EventName name{};
-        Payload payload;                      // a push
-        std::vector<RegistrationPtr> late;    // a catch-up (empty for a push)
+        Payload payload;                   // a push
+        std::vector<RegistrationPtr> late; // a catch-up (empty for a push)
     };
     std::mutex mutex;
     std::vector<Item> items; // guarded by mutex

@@ -210,40 +210,40 @@ void DeviceManager::terminate()
     auto lists = std::make_shared<std::vector<std::unique_ptr<MidiIO::Port>>>(scanner_->takeService());
     // (held through pointers: a thread's body is copied, and the ports are
     // to be let go there, not where the promise goes)
-    auto closeAll = [lists, ports = std::make_shared<std::future<std::vector<std::shared_ptr<MidiPort>>>>(
-                                handOver->get_future())] {
-        MidiIO::ClosingForGood closing;
-        lists->clear();
-        std::vector<std::shared_ptr<MidiPort>> taken;
-        try {
-            taken = ports->get();
-        } catch (const std::future_error&) {
-            return; // the terminate did not get as far as the ports
-        }
-        // Each port closes with its client on a thread of its own: an
-        // output's close first waits for its client's next cycle (RtMidi lets
-        // its process callback finish with the port), and one after another
-        // those waits add up, up to a second each when a cycle is late. Side
-        // by side they overlap; the service still takes the clients' closes
-        // one at a time, as it comes to them.
-        std::vector<std::thread> closers;
-        for (auto& port : taken) {
-            auto held = std::make_shared<std::shared_ptr<MidiPort>>(std::move(port));
-            auto close = [held] {
-                MidiIO::ClosingForGood closingHere;
-                (*held)->disconnected();
-                held->reset();
-            };
+    auto closeAll =
+        [lists, ports = std::make_shared<std::future<std::vector<std::shared_ptr<MidiPort>>>>(handOver->get_future())] {
+            MidiIO::ClosingForGood closing;
+            lists->clear();
+            std::vector<std::shared_ptr<MidiPort>> taken;
             try {
-                closers.push_back(DC::ThreadFactory::start("devmgr-close", close));
-            } catch (const std::system_error&) {
-                close();
+                taken = ports->get();
+            } catch (const std::future_error&) {
+                return; // the terminate did not get as far as the ports
             }
-        }
-        taken.clear();
-        for (auto& closer : closers)
-            closer.join();
-    };
+            // Each port closes with its client on a thread of its own: an
+            // output's close first waits for its client's next cycle (RtMidi lets
+            // its process callback finish with the port), and one after another
+            // those waits add up, up to a second each when a cycle is late. Side
+            // by side they overlap; the service still takes the clients' closes
+            // one at a time, as it comes to them.
+            std::vector<std::thread> closers;
+            for (auto& port : taken) {
+                auto held = std::make_shared<std::shared_ptr<MidiPort>>(std::move(port));
+                auto close = [held] {
+                    MidiIO::ClosingForGood closingHere;
+                    (*held)->disconnected();
+                    held->reset();
+                };
+                try {
+                    closers.push_back(DC::ThreadFactory::start("devmgr-close", close));
+                } catch (const std::system_error&) {
+                    close();
+                }
+            }
+            taken.clear();
+            for (auto& closer : closers)
+                closer.join();
+        };
     try {
         portCloser_ = DC::ThreadFactory::start("devmgr-close", std::move(closeAll));
     } catch (const std::system_error&) {
@@ -403,7 +403,8 @@ void DeviceManager::setCatchUps()
     // current pedal, and each pedal's connection (virtual pedals report none).
     using DC::Events::payloadOf;
     eventBus.setCatchUp(EventName::DeviceListUpdate, [this] {
-        return std::vector<DC::Events::Payload>{payloadOf<EventName::DeviceListUpdate>(deviceListRecord(list_.devices()))};
+        return std::vector<DC::Events::Payload>{
+            payloadOf<EventName::DeviceListUpdate>(deviceListRecord(list_.devices()))};
     });
     eventBus.setCatchUp(EventName::CurrentDeviceChanges, [this] {
         return std::vector<DC::Events::Payload>{

@@ -17,11 +17,11 @@ namespace Updater {
 
 // How a model's table differs from the standard one.
 struct TableVariants {
-    bool subCodeReplies = false; // 0C between the command and the status byte of the firmware replies
-    bool noDspRows = false;      // no "id.dsp0" to "id.dsp.offset.code_ver"
+    bool subCodeReplies = false;    // 0C between the command and the status byte of the firmware replies
+    bool noDspRows = false;         // no "id.dsp0" to "id.dsp.offset.code_ver"
     bool noDspFirmwareRows = false; // no "fwupdate.fwd" rows
-    bool irCabinetRows = false;  // the five "fwupdate.ircab" rows after "fwupdate.fwu.filecheck"
-    bool userLoader03 = false;   // "loader.set.user" selects loader 03
+    bool irCabinetRows = false;     // the five "fwupdate.ircab" rows after "fwupdate.fwu.filecheck"
+    bool userLoader03 = false;      // "loader.set.user" selects loader 03
 };
 
 // Which program a table describes. A bootloader's table places the
@@ -41,8 +41,8 @@ struct ApplicationModel {
     std::uint16_t factoryFidpid; // as the factory is asked
     std::uint8_t family;         // the device bytes of its templates
     std::uint8_t product;
-    const char* word;            // productName, and the port name of the short form
-    bool longForm;               // no bootloader of its own, answers in its application, restarts with 1B 02 00
+    const char* word; // productName, and the port name of the short form
+    bool longForm;    // no bootloader of its own, answers in its application, restarts with 1B 02 00
     TableVariants variants;
     const char* inPortName = nullptr; // the long form's own port names; the word when absent
     const char* outPortName = nullptr;

@@ -65,8 +65,7 @@ protected:
     FactoryTest() { ControllerFactory::setStartup({}); }
 
     GuiApplicationScope app;
-    Platform::ScopedServices platform{
-        [](PlatformServices& services) { services.mainThread = OSAL::mainThreadHook(); }};
+    Platform::ScopedServices platform{[](PlatformServices& services) { services.mainThread = OSAL::mainThreadHook(); }};
 
     // Runs the main thread until every job queued before the call has run.
     static bool runQueuedJobs()
@@ -363,7 +362,8 @@ TEST_F(FactoryTest, ScreensOpenAndEndTheirSubScreensThroughTheFactoryThatMadeThe
     auto* presetsBridge = dynamic_cast<PedalPresetsPresenterWrapper*>(factory.routerFor(presets.get())->getPresenter());
     ASSERT_NE(presetsBridge, nullptr);
     EXPECT_TRUE(presetsBridge->getAdapter()->sheetIsOpen);
-    auto* libraryBridge = dynamic_cast<PresetLibraryPresenterWrapper*>(factory.routerFor(library.get())->getPresenter());
+    auto* libraryBridge =
+        dynamic_cast<PresetLibraryPresenterWrapper*>(factory.routerFor(library.get())->getPresenter());
     ASSERT_NE(libraryBridge, nullptr);
     EXPECT_TRUE(libraryBridge->getAdapter()->sheetIsOpen);
 

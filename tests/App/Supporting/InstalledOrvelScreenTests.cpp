@@ -74,8 +74,8 @@ TEST(InstalledOnJack, StartsFromItsPrefixWithoutTheBuildTreeAndDrawsThePedalFrom
 
     // DESTDIR=<root> cmake --install <build tree> --prefix /usr
     const fs::path root = staging.base / "root";
-    const std::string installed = run("DESTDIR=" + quoted(root) + " " + quoted(ORVEL_CMAKE_COMMAND) +
-                                      " --install " + quoted(ORVEL_BUILD_TREE) + " --prefix /usr");
+    const std::string installed = run("DESTDIR=" + quoted(root) + " " + quoted(ORVEL_CMAKE_COMMAND) + " --install " +
+                                      quoted(ORVEL_BUILD_TREE) + " --prefix /usr");
     const fs::path program = root / "usr/bin/orvel";
     ASSERT_TRUE(fs::exists(program)) << installed;
     ASSERT_TRUE(fs::is_directory(root / "usr/share/orvel/3d/meshes")) << installed;
@@ -97,9 +97,15 @@ TEST(InstalledOnJack, StartsFromItsPrefixWithoutTheBuildTreeAndDrawsThePedalFrom
     env.push_back("XDG_RUNTIME_DIR=" + (staging.base / "runtime").string());
     env.push_back("TMPDIR=" + (staging.base / "tmp").string());
     env.push_back("QT_QPA_PLATFORM=xcb");
-    std::vector<std::string> arguments = {"--mount", "--propagation", "private", "/bin/sh", "-c",
-                                          "mount -t tmpfs orvel-build-tree-hidden \"$1\" && exec \"$2\"", "sh",
-                                          ORVEL_BUILD_TREE, program.string()};
+    std::vector<std::string> arguments = {"--mount",
+                                          "--propagation",
+                                          "private",
+                                          "/bin/sh",
+                                          "-c",
+                                          "mount -t tmpfs orvel-build-tree-hidden \"$1\" && exec \"$2\"",
+                                          "sh",
+                                          ORVEL_BUILD_TREE,
+                                          program.string()};
     // Without root the namespace is a user namespace's own.
     if (::geteuid() != 0)
         arguments.insert(arguments.begin(), "--map-root-user");
@@ -138,8 +144,7 @@ TEST(InstalledOnJack, StartsFromItsPrefixWithoutTheBuildTreeAndDrawsThePedalFrom
     const std::string geometry = run("xwininfo -id " + window);
     const auto number = [&geometry](const char* label) {
         std::smatch m;
-        return std::regex_search(geometry, m, std::regex(std::string(label) + R"(:\s+(-?\d+))")) ? std::stoi(m[1])
-                                                                                               : -1;
+        return std::regex_search(geometry, m, std::regex(std::string(label) + R"(:\s+(-?\d+))")) ? std::stoi(m[1]) : -1;
     };
     const QRect frame(number("Absolute upper-left X"), number("Absolute upper-left Y"), number("Width"),
                       number("Height"));

@@ -24,8 +24,7 @@ public:
         for (const QString& name :
              {toggleLeftPanel, toggleRightPanel, showAllPanels, hideAllPanels, toggleDebugMidiProfiler,
               toggleDebugMidiView, showLogger, quitOrvel, showIRManager, importPresets, exportPresets, restorePresets,
-              saveCurrentPreset, undoPedalHistory, redoPedalHistory,
-              switchDebugMode, switchServer})
+              saveCurrentPreset, undoPedalHistory, redoPedalHistory, switchDebugMode, switchServer})
             AppNotificationCenter::defaultCenter().addObserver(&observer, name, [this](const AppNotification& note) {
                 names.push_back(note.name);
                 EXPECT_FALSE(note.object.isValid());
@@ -40,9 +39,9 @@ private:
 
 void postPanelState(PanelType panel, int state)
 {
-    AppNotificationCenter::defaultCenter().post(
-        NotificationName::viewChangeState, {},
-        {{NotificationUserInfoKeys::panelKey, QVariant::fromValue(panel)}, {NotificationUserInfoKeys::panelState, state}});
+    AppNotificationCenter::defaultCenter().post(NotificationName::viewChangeState, {},
+                                                {{NotificationUserInfoKeys::panelKey, QVariant::fromValue(panel)},
+                                                 {NotificationUserInfoKeys::panelState, state}});
 }
 
 void postExport(const QVariantMap& info)
@@ -177,9 +176,9 @@ TEST_F(MenuFixture, UnusablePanelPostsChangeNothing)
     AppNotificationCenter::defaultCenter().post(NotificationName::viewChangeState);
     unchanged();
     // The raw text is not the panel itself.
-    AppNotificationCenter::defaultCenter().post(NotificationName::viewChangeState, {},
-                                                {{NotificationUserInfoKeys::panelKey, "leftPanel"},
-                                                 {NotificationUserInfoKeys::panelState, 1}});
+    AppNotificationCenter::defaultCenter().post(
+        NotificationName::viewChangeState, {},
+        {{NotificationUserInfoKeys::panelKey, "leftPanel"}, {NotificationUserInfoKeys::panelState, 1}});
     unchanged();
 }
 

@@ -45,8 +45,8 @@ TEST(MenuShortcuts, TheCommandsKeysWorkFromAnotherWindowOfTheApplication)
     QObject observer;
     std::vector<QString> heard;
     for (const QString& name : {quitOrvel, saveCurrentPreset, undoPedalHistory, redoPedalHistory})
-        AppNotificationCenter::defaultCenter().addObserver(&observer, name,
-                                                           [&heard](const AppNotification& note) { heard.push_back(note.name); });
+        AppNotificationCenter::defaultCenter().addObserver(
+            &observer, name, [&heard](const AppNotification& note) { heard.push_back(note.name); });
     for (const auto& c : cases) {
         heard.clear();
         QTest::keyClick(button, c.key, c.modifiers);

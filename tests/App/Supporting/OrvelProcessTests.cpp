@@ -201,8 +201,7 @@ TEST(OrvelProcess, WithoutADisplayItSaysSoInOneLineAndEndsWithOne)
         ASSERT_TRUE(run.exited) << run.output;
         ASSERT_TRUE(WIFEXITED(run.status)) << "ended by a signal\n" << run.output;
         EXPECT_EQ(WEXITSTATUS(run.status), 1) << run.output;
-        EXPECT_EQ(run.output,
-                  "Orvel: needs a display to open its window, and none of DISPLAY, WAYLAND_DISPLAY and "
-                  "QT_QPA_PLATFORM is set\n");
+        EXPECT_EQ(run.output, "Orvel: needs a display to open its window, and none of DISPLAY, WAYLAND_DISPLAY and "
+                              "QT_QPA_PLATFORM is set\n");
     }
 }

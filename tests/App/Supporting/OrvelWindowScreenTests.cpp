@@ -116,7 +116,8 @@ public:
         // for, within what is left of the limit.
         const int handle = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
         if (handle >= 0) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
             pollfd exited{handle, POLLIN, 0};
             const int ready = ::poll(&exited, 1, static_cast<int>(std::max<std::int64_t>(left.count(), 0)));
             ::close(handle);
@@ -161,7 +162,7 @@ WindowInfo windowInfo(const std::string& selector)
     std::smatch match;
     const auto number = [&text, &match](const char* label) {
         return std::regex_search(text, match, std::regex(std::string(label) + R"(:\s+(-?\d+))")) ? std::stoi(match[1])
-                                                                                                  : -1;
+                                                                                                 : -1;
     };
     info.x = number("Absolute upper-left X");
     info.y = number("Absolute upper-left Y");

@@ -112,8 +112,9 @@ inline std::string run(const std::string& command)
 inline std::vector<std::string> visibleWindowsOf(pid_t pid, const std::string& name = {},
                                                  std::chrono::seconds limit = std::chrono::seconds(60))
 {
-    const std::string search = "timeout " + std::to_string(limit.count()) + " xdotool search --sync --all --onlyvisible --pid " +
-                               std::to_string(pid) + (name.empty() ? std::string() : " --name '" + name + "'");
+    const std::string search = "timeout " + std::to_string(limit.count()) +
+                               " xdotool search --sync --all --onlyvisible --pid " + std::to_string(pid) +
+                               (name.empty() ? std::string() : " --name '" + name + "'");
     const auto end = std::chrono::steady_clock::now() + limit;
     std::vector<std::string> ids;
     while (ids.empty() && std::chrono::steady_clock::now() < end) {

@@ -49,7 +49,8 @@ TEST_F(AppSettingsTest, ValuesRoundTripThroughTheSettingsFile)
         if (reread)
             raw().sync(); // later reads parse the written file
         EXPECT_EQ(AppSettings::Layout::getAppFrame(), QRectF(10.5, 20, 1152, 700));
-        EXPECT_EQ(AppSettings::Layout::getConstraint(AppSettings::Layout::LayoutKey::rightPanelConstraint), static_cast<double>(300.1f));
+        EXPECT_EQ(AppSettings::Layout::getConstraint(AppSettings::Layout::LayoutKey::rightPanelConstraint),
+                  static_cast<double>(300.1f));
         EXPECT_NE(*AppSettings::Layout::getConstraint(AppSettings::Layout::LayoutKey::rightPanelConstraint), 300.1);
         EXPECT_EQ(AppSettings::Layout::getPanelState(PanelType::bottom), ResizableCustomViewState::collapsed);
         EXPECT_EQ(LeftPanel::getSelectedTab(), LeftPanel::SelectedTab::backups);
@@ -132,5 +133,6 @@ TEST(PanelType, RawValues)
     EXPECT_EQ(makePanelType(QStringLiteral("bottomPanel")), PanelType::bottom);
     EXPECT_EQ(makePanelType(QStringLiteral("undefined")), PanelType::undefined);
     EXPECT_FALSE(makePanelType(QStringLiteral("top")).has_value());
-    EXPECT_EQ(AppSettings::Layout::rawValue(AppSettings::Layout::LayoutKey::bottomPanelConstraint), QStringLiteral("bottomPanelConstraint"));
+    EXPECT_EQ(AppSettings::Layout::rawValue(AppSettings::Layout::LayoutKey::bottomPanelConstraint),
+              QStringLiteral("bottomPanelConstraint"));
 }

@@ -406,26 +406,44 @@ TEST_F(StoreTest, ChildListsAreReadInPositionOrderWhateverOrderTheirRowsAreIn)
     };
     const std::vector<Case> cases = {
         {"as written", "", {"A", "B", "C"}, {"X"}, 0},
-        {"out of order", "DELETE FROM NodeRealmObject_childsUUID WHERE owner = 'FOLDER'; "
-                         "INSERT INTO NodeRealmObject_childsUUID VALUES ('FOLDER', 2, 'C'), ('FOLDER', 0, 'A'), "
-                         "('FOLDER', 1, 'B');",
-         {"A", "B", "C"}, {"X"}, 0},
-        {"apart", "DELETE FROM NodeRealmObject_childsUUID WHERE owner <> 'ROOT'; "
-                  "INSERT INTO NodeRealmObject_childsUUID VALUES ('FOLDER', 0, 'A'), ('OTHER', 0, 'X'), "
-                  "('FOLDER', 2, 'C'), ('FOLDER', 1, 'B');",
-         {"A", "B", "C"}, {"X"}, 0},
-        {"apart in order", "DELETE FROM NodeRealmObject_childsUUID WHERE owner <> 'ROOT'; "
-                           "INSERT INTO NodeRealmObject_childsUUID VALUES ('FOLDER', 0, 'A'), ('OTHER', 0, 'X'), "
-                           "('FOLDER', 1, 'B'), ('FOLDER', 2, 'C');",
-         {"A", "B", "C"}, {"X"}, 0},
-        {"of an unknown owner", "INSERT INTO NodeRealmObject_childsUUID VALUES ('NOBODY', 0, 'Z'), (NULL, 0, 'Y');",
-         {"A", "B", "C"}, {"X"}, 0},
-        {"beside a link", "INSERT INTO NodeRealmObject_children VALUES ('FOLDER', 0, 'OTHER');", {"A", "B", "C"},
-         {"X"}, 1},
-        {"with nodes without a uuid", "INSERT INTO NodeRealmObject (uuid, pedalTypeRaw, nodeTypeRaw, directlyInBin, "
-                                      "sortIndex, isDeleted, folderTypeRaw, isFolded) VALUES (NULL, 1, 2, 0, 0, 0, "
-                                      "-1, 0), ('', 1, 3, 0, 0, 0, -1, 0);",
-         {"A", "B", "C"}, {"X"}, 0},
+        {"out of order",
+         "DELETE FROM NodeRealmObject_childsUUID WHERE owner = 'FOLDER'; "
+         "INSERT INTO NodeRealmObject_childsUUID VALUES ('FOLDER', 2, 'C'), ('FOLDER', 0, 'A'), "
+         "('FOLDER', 1, 'B');",
+         {"A", "B", "C"},
+         {"X"},
+         0},
+        {"apart",
+         "DELETE FROM NodeRealmObject_childsUUID WHERE owner <> 'ROOT'; "
+         "INSERT INTO NodeRealmObject_childsUUID VALUES ('FOLDER', 0, 'A'), ('OTHER', 0, 'X'), "
+         "('FOLDER', 2, 'C'), ('FOLDER', 1, 'B');",
+         {"A", "B", "C"},
+         {"X"},
+         0},
+        {"apart in order",
+         "DELETE FROM NodeRealmObject_childsUUID WHERE owner <> 'ROOT'; "
+         "INSERT INTO NodeRealmObject_childsUUID VALUES ('FOLDER', 0, 'A'), ('OTHER', 0, 'X'), "
+         "('FOLDER', 1, 'B'), ('FOLDER', 2, 'C');",
+         {"A", "B", "C"},
+         {"X"},
+         0},
+        {"of an unknown owner",
+         "INSERT INTO NodeRealmObject_childsUUID VALUES ('NOBODY', 0, 'Z'), (NULL, 0, 'Y');",
+         {"A", "B", "C"},
+         {"X"},
+         0},
+        {"beside a link",
+         "INSERT INTO NodeRealmObject_children VALUES ('FOLDER', 0, 'OTHER');",
+         {"A", "B", "C"},
+         {"X"},
+         1},
+        {"with nodes without a uuid",
+         "INSERT INTO NodeRealmObject (uuid, pedalTypeRaw, nodeTypeRaw, directlyInBin, "
+         "sortIndex, isDeleted, folderTypeRaw, isFolded) VALUES (NULL, 1, 2, 0, 0, 0, "
+         "-1, 0), ('', 1, 3, 0, 0, 0, -1, 0);",
+         {"A", "B", "C"},
+         {"X"},
+         0},
     };
     ASSERT_EQ(store->start(DatabaseStartOption::Default).code, 0);
     for (const auto& entry : cases) {
@@ -446,8 +464,7 @@ TEST_F(StoreTest, ChildListsAreReadInPositionOrderWhateverOrderTheirRowsAreIn)
         b.directlyInBin = true;
         ASSERT_EQ(saveNodes(*store, {nodeRecord("ROOT", 0, -1, std::nullopt, {"FOLDER", "OTHER"}),
                                      nodeRecord("FOLDER", 1, 5, "ROOT", {"A", "B", "C"}),
-                                     nodeRecord("OTHER", 1, 6, "ROOT", {"X"}), a, b,
-                                     nodeRecord("C", 3, 5, "FOLDER")})
+                                     nodeRecord("OTHER", 1, 6, "ROOT", {"X"}), a, b, nodeRecord("C", 3, 5, "FOLDER")})
                       .code,
                   0);
         if (*entry.rows)

@@ -78,7 +78,10 @@ public:
     {
         add("interface:" + std::to_string(index) + ":" + join(state));
     }
-    void setCurrentDeviceConnected(bool connected) override { add(std::string("connected:") + (connected ? "1" : "0")); }
+    void setCurrentDeviceConnected(bool connected) override
+    {
+        add(std::string("connected:") + (connected ? "1" : "0"));
+    }
 
     void add(const std::string& line)
     {
@@ -148,8 +151,9 @@ public:
         interactor = std::make_unique<CentralPedalPanelInterractor>(sleeper);
         presenter = std::make_shared<CentralPedalPanelPresenter>(interactor.get());
         presenter->setOutput(&output);
-        presenter->registerActiveControlUpdatedCallback(
-            [this](const std::string& name, std::int32_t value) { output.add("active:" + name + "=" + std::to_string(value)); });
+        presenter->registerActiveControlUpdatedCallback([this](const std::string& name, std::int32_t value) {
+            output.add("active:" + name + "=" + std::to_string(value));
+        });
         interactor->setPresenter(presenter);
         interactor->start();
         sleeper->waitPauses(1);
@@ -175,7 +179,8 @@ public:
             auto device = std::make_shared<Pedal>(wanted.type);
             device->setSharedPtr(device);
             device->setName(wanted.name);
-            device->setSerialNumber(wanted.isVirtual && DC::DeviceTypes::isKavrinthDevice(wanted.type) ? "" : wanted.name);
+            device->setSerialNumber(wanted.isVirtual && DC::DeviceTypes::isKavrinthDevice(wanted.type) ? ""
+                                                                                                       : wanted.name);
             device->mIsVirtual = wanted.isVirtual;
             device->connected = wanted.connected;
             device->updateRequired = wanted.updateRequired;

@@ -69,8 +69,8 @@ TEST(CentralPedalPanelEvents, FollowsEachPedalByItsPlace)
     // Nothing of the pedal that is not shown reaches the view.
     rig.pushState(pedals[1], {{"Gain", 3}});
     ASSERT_TRUE(rig.flush());
-    for (const char* line : {"current:1", "connected:1", "state:1:3=40", "display:1:DELAY", "param:1:Mix=9:sel",
-                             "interface:1:C_LED=1"})
+    for (const char* line :
+         {"current:1", "connected:1", "state:1:3=40", "display:1:DELAY", "param:1:Mix=9:sel", "interface:1:C_LED=1"})
         EXPECT_TRUE(rig.output.has(line)) << line;
     EXPECT_FALSE(rig.output.hasPrefix("state:-1"));
     EXPECT_FALSE(rig.output.has("state:0:Gain=3"));
@@ -333,7 +333,8 @@ TEST(CentralPedalPanelDrops, BackupGoesToTheLibraryOnlyForAConnectedPedal)
         bool connected;
         bool published;
     };
-    for (const auto& c : std::vector<Case>{{DC::Tobb, true, false}, {DC::Osmuth, false, false}, {DC::Osmuth, true, true}}) {
+    for (const auto& c :
+         std::vector<Case>{{DC::Tobb, true, false}, {DC::Osmuth, false, false}, {DC::Osmuth, true, true}}) {
         Rig rig;
         FocusRecorder events(rig.bus());
         rig.add({{DC::Osmuth, "osmuth", c.connected}});

@@ -42,12 +42,20 @@ TEST(StringComparator, LowersOnlyAsciiCapitalsAndFindsThePatternAnywhere)
         bool matches;
     };
     const std::vector<Case> cases{
-        {"Dual Delay", "DELAY", true}, {"Dual Delay", "al de", true}, {"Delay", "", true},
-        {"", "", true},                {"", "a", false},              {"Reverb", "delay", false},
+        {"Dual Delay", "DELAY", true},
+        {"Dual Delay", "al de", true},
+        {"Delay", "", true},
+        {"", "", true},
+        {"", "a", false},
+        {"Reverb", "delay", false},
         // É (C3 89) and é (C3 A9) differ in a byte no lowering touches.
-        {"\xC3\x89t\xC3\xA9", "\xC3\xA9t", false}, {"\xC3\x89t\xC3\xA9", "t\xC3\xA9", true},
+        {"\xC3\x89t\xC3\xA9", "\xC3\xA9t", false},
+        {"\xC3\x89t\xC3\xA9", "t\xC3\xA9", true},
         // A start that fails part way, then one that holds; the last possible start; as long as the text.
-        {"aaAB", "aab", true}, {"Hall 12", "12", true}, {"Hall 1", "hall 12", false}, {"Hall", "HALL", true},
+        {"aaAB", "aab", true},
+        {"Hall 12", "12", true},
+        {"Hall 1", "hall 12", false},
+        {"Hall", "HALL", true},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(StringComparator::isMatching(c.text, c.pattern), c.matches) << c.text << " / " << c.pattern;

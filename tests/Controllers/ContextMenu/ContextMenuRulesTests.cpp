@@ -43,28 +43,33 @@ TEST(ContextMenuRules, LibraryPanelPicksTheFirstRuleThatMatches)
         LibraryRightClick click;
         std::optional<ContextMenuChoice> expected;
     } cases[] = {
-        {"one preset, empty copy buffer", {{row(Kind::preset)}},
-         opens(Menu::presetMenu, {T, T, F, T, T, T})},
-        {"one preset, presets copied", {{row(Kind::preset)}, LibraryTab::library, true},
+        {"one preset, empty copy buffer", {{row(Kind::preset)}}, opens(Menu::presetMenu, {T, T, F, T, T, T})},
+        {"one preset, presets copied",
+         {{row(Kind::preset)}, LibraryTab::library, true},
          opens(Menu::presetMenu, {T, T, T, T, T, T})},
-        {"two presets: no Rename", {{row(Kind::preset), row(Kind::preset)}},
+        {"two presets: no Rename",
+         {{row(Kind::preset), row(Kind::preset)}},
          opens(Menu::multiPresetMenu, {F, T, F, T, T, T})},
-        {"presets in the backups tab: all disabled", {{row(Kind::preset)}, LibraryTab::backups, true, true, true},
+        {"presets in the backups tab: all disabled",
+         {{row(Kind::preset)}, LibraryTab::backups, true, true, true},
          opens(Menu::presetMenu, {F, F, F, F, T, F})},
-        {"several presets in the backups tab", {{row(Kind::preset), row(Kind::preset)}, LibraryTab::backups},
+        {"several presets in the backups tab",
+         {{row(Kind::preset), row(Kind::preset)}, LibraryTab::backups},
          opens(Menu::multiPresetMenu, {F, F, F, F, T, F})},
         {"pedal with a folder", {{row(Kind::pedal), row(Kind::folder)}}, opens(Menu::multiPedalMenu)},
         {"pedal with a backup", {{row(Kind::backup), row(Kind::pedal)}}, opens(Menu::multiPedalMenu)},
-        {"folders and presets", {{row(Kind::folder), row(Kind::preset), row(Kind::folder)}},
+        {"folders and presets",
+         {{row(Kind::folder), row(Kind::preset), row(Kind::folder)}},
          opens(Menu::folderAndPresetMenu)},
-        {"pedals in the library tab", {{row(Kind::pedal)}, LibraryTab::library, true},
-         opens(Menu::pedalMenu, {T, T})},
+        {"pedals in the library tab", {{row(Kind::pedal)}, LibraryTab::library, true}, opens(Menu::pedalMenu, {T, T})},
         {"pedal, nothing copied", {{row(Kind::pedal), row(Kind::pedal)}}, opens(Menu::pedalMenu, {T, F})},
         {"pedal in the backups tab", {{row(Kind::pedal)}, LibraryTab::backups}, std::nullopt},
         {"folders", {{row(Kind::folder), row(Kind::folder)}}, opens(Menu::folderMenu, {T, F, T, T, T})},
-        {"backup with no pedal", {{row(Kind::backup)}, LibraryTab::backups, false, true, false},
+        {"backup with no pedal",
+         {{row(Kind::backup)}, LibraryTab::backups, false, true, false},
          opens(Menu::backupMenu, {F, T, T, T, T, T})},
-        {"backup, pedal connected, no backup copied", {{row(Kind::backup)}, LibraryTab::backups, true, false, true},
+        {"backup, pedal connected, no backup copied",
+         {{row(Kind::backup)}, LibraryTab::backups, true, false, true},
          opens(Menu::backupMenu, {T, T, T, F, T, T})},
         {"deleted rows", {{row(Kind::preset, true), row(Kind::folder, true)}}, opens(Menu::deletedNodeMenu)},
         {"deleted and kept rows", {{row(Kind::preset, true), row(Kind::preset)}}, std::nullopt},
@@ -151,18 +156,30 @@ TEST(ContextMenuRules, EveryChoiceCarriesOneFlagPerEntryOfItsList)
 {
     const auto listOf = [](Menu menu) -> const MenuEntries& {
         switch (menu) {
-        case Menu::presetMenu: return ContextMenuModels::presetMenuItems();
-        case Menu::multiPresetMenu: return ContextMenuModels::multiPresetMenuItems();
-        case Menu::folderMenu: return ContextMenuModels::folderMenuItems();
-        case Menu::pedalMenu: return ContextMenuModels::pedalMenuItems();
-        case Menu::backupMenu: return ContextMenuModels::backupMenuItems();
-        case Menu::pedalPresetMenu: return ContextMenuModels::pedalPresetMenuItems();
-        case Menu::pedalMultiPresetMenu: return ContextMenuModels::pedalMultiPresetMenuItems();
-        case Menu::irFolderMenu: return ContextMenuModels::irFolderMenuItems();
-        case Menu::irFileMenu: return ContextMenuModels::irFileMenuItems();
-        case Menu::irMixedMenu: return ContextMenuModels::irMixedMenuItems();
-        case Menu::irRootMenu: return ContextMenuModels::irRootMenuItems();
-        case Menu::irComputerFolderOrFileMenu: return ContextMenuModels::irComputerFolderOrFileMenuItems();
+        case Menu::presetMenu:
+            return ContextMenuModels::presetMenuItems();
+        case Menu::multiPresetMenu:
+            return ContextMenuModels::multiPresetMenuItems();
+        case Menu::folderMenu:
+            return ContextMenuModels::folderMenuItems();
+        case Menu::pedalMenu:
+            return ContextMenuModels::pedalMenuItems();
+        case Menu::backupMenu:
+            return ContextMenuModels::backupMenuItems();
+        case Menu::pedalPresetMenu:
+            return ContextMenuModels::pedalPresetMenuItems();
+        case Menu::pedalMultiPresetMenu:
+            return ContextMenuModels::pedalMultiPresetMenuItems();
+        case Menu::irFolderMenu:
+            return ContextMenuModels::irFolderMenuItems();
+        case Menu::irFileMenu:
+            return ContextMenuModels::irFileMenuItems();
+        case Menu::irMixedMenu:
+            return ContextMenuModels::irMixedMenuItems();
+        case Menu::irRootMenu:
+            return ContextMenuModels::irRootMenuItems();
+        case Menu::irComputerFolderOrFileMenu:
+            return ContextMenuModels::irComputerFolderOrFileMenuItems();
         default: {
             static const MenuEntries none;
             return none;

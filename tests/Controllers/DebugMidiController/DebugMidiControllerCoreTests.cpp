@@ -35,7 +35,8 @@ struct Reports : DebugMidiControllerOutput {
 // The console's core without a device manager, its list filled by hand.
 struct Console {
     Console()
-        : interactor(std::make_shared<DebugMidiControllerInterractor>([] { return nullptr; }, [] { return fixedMoment(); })),
+        : interactor(
+              std::make_shared<DebugMidiControllerInterractor>([] { return nullptr; }, [] { return fixedMoment(); })),
           presenter(interactor)
     {
         interactor->setPresenter(&presenter);
@@ -189,12 +190,8 @@ TEST(DebugMidiConsoleKeyFilter, TypedDigitsGroupInUpperCasePairs)
         std::string keys;
         std::string result;
     } cases[] = {
-        {"", "f07e7f", "F0 7E 7F"},
-        {"", "g", ""},
-        {"F0", "!x.", "F0"},
-        {"F0 ", "7", "F0 7"},
-        {"", "a", "A"},
-        {"A", "b", "AB"}, // never a blank at offset 0 or 1
+        {"", "f07e7f", "F0 7E 7F"}, {"", "g", ""},  {"F0", "!x.", "F0"},
+        {"F0 ", "7", "F0 7"},       {"", "a", "A"}, {"A", "b", "AB"}, // never a blank at offset 0 or 1
         {"AB", "c", "AB C"},
     };
     for (const auto& c : cases)

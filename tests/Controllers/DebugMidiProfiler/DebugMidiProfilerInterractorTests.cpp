@@ -48,8 +48,8 @@ void publishEvent(DC::Events::EventBus& bus, const std::string& name)
 
 void publishPort(DC::Events::EventBus& bus, const std::string& name, int index)
 {
-    DC::Events::publish<EventName::ProfileEvent102>(bus,
-                                                    DTO::ProfilerPortDTO{std::make_shared<ProfilerPort>(name, index, false)});
+    DC::Events::publish<EventName::ProfileEvent102>(
+        bus, DTO::ProfilerPortDTO{std::make_shared<ProfilerPort>(name, index, false)});
 }
 
 } // namespace

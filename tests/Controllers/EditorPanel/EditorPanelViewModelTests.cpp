@@ -42,7 +42,8 @@ void publishState(ViewModelRig& rig, const std::shared_ptr<DC::BaseDevice>& devi
 }
 
 template <class Kind>
-std::pair<std::shared_ptr<DC::BaseDevice>, std::shared_ptr<Calls>> recorded(const std::shared_ptr<Recording<Kind>>& device)
+std::pair<std::shared_ptr<DC::BaseDevice>, std::shared_ptr<Calls>>
+recorded(const std::shared_ptr<Recording<Kind>>& device)
 {
     return {device, device->calls};
 }
@@ -70,7 +71,8 @@ TEST(EditorPanelViewModel, BuildsOneModelPerDeviceAndShowsItAgainOnLaterEditorIn
     foreign.device = other;
     DC::Events::publish<EventName::EditorInfoUpdated>(rig.bus(), std::move(foreign));
     publishState(rig, pedal, {{"Reverb Decay", 31}});
-    ASSERT_TRUE(rig.main.pumpUntil([&] { return controlOf(model, "Reverb Decay")->value == 31; }, EditorTest::generous));
+    ASSERT_TRUE(
+        rig.main.pumpUntil([&] { return controlOf(model, "Reverb Decay")->value == 31; }, EditorTest::generous));
     EXPECT_EQ(rig.viewModel->getEditorModel("RUV-2"), nullptr);
 }
 
@@ -197,8 +199,8 @@ TEST(EditorPanelViewModel, AssignmentsGoThroughTheKindOfTheModel)
         bool sends;
     };
     const std::vector<Case> cases{
-        {"Parrow", [](ViewModelRig& rig) { return recorded(rig.keep(Recording<DC::LegacyPedal>::make(DC::Parrow, "P"))); },
-         true},
+        {"Parrow",
+         [](ViewModelRig& rig) { return recorded(rig.keep(Recording<DC::LegacyPedal>::make(DC::Parrow, "P"))); }, true},
         {"Cendral JQ",
          [](ViewModelRig& rig) { return recorded(rig.keep(Recording<DC::DCDevice>::make(DC::CendralJQ, "C"))); }, true},
         {"Tobb", [](ViewModelRig& rig) { return recorded(rig.keep(Recording<DC::DCDevice>::make(DC::Tobb, "T"))); },

@@ -237,7 +237,8 @@ TEST(IRManagerViewModelTrees, SortsFoldersFirstByNameOrByCreationDate)
     EXPECT_EQ(names(root), (std::vector<std::string>{"A", "IR10", "IR2", "b"}));
 
     const auto at = [](int seconds) { return Clock::time_point(std::chrono::seconds(seconds)); };
-    const auto dated = folder("ROOT", {file("new"), folder("late"), file("old"), folder("early", {file("z"), file("a")})});
+    const auto dated =
+        folder("ROOT", {file("new"), folder("late"), file("old"), folder("early", {file("z"), file("a")})});
     dated->childrens[0]->creationDate = at(30);
     dated->childrens[1]->creationDate = at(20);
     dated->childrens[2]->creationDate = at(10);
@@ -262,8 +263,7 @@ TEST(IRManagerViewModelTrees, TheFilterKeepsMatchesTheirFoldersAndMatchingEmptyF
          "ROOT(Kicks)"},
         {"the same folder with a subfolder without matches goes",
          folder("ROOT", {folder("Kicks", {file("snare"), folder("Sub", {file("hat")})})}), "ROOT"},
-        {"an unrelated folder goes", folder("ROOT", {folder("Rooms", {file("hall")}), file("KICK 1")}),
-         "ROOT(KICK 1)"},
+        {"an unrelated folder goes", folder("ROOT", {folder("Rooms", {file("hall")}), file("KICK 1")}), "ROOT(KICK 1)"},
         {"three levels down is found, four is not",
          folder("ROOT", {folder("S", {folder("T", {file("Kick"), folder("U", {file("kick deep")})})})}),
          "ROOT(S(T(Kick)))"},
@@ -360,8 +360,8 @@ TEST_F(ComputerFolders, DropRecordsTakeAFoldersWavFilesOneLevelDeep)
     EXPECT_EQ(pedal[1].uuid, "u2");
     EXPECT_TRUE(pedal[0].children.empty());
 
-    const auto copies = IRManagerViewModel::copyRecords({"1", "2", "3"}, {"A", "B", "C"}, {"/a", "/b", "/c"},
-                                                        {false, true, false});
+    const auto copies =
+        IRManagerViewModel::copyRecords({"1", "2", "3"}, {"A", "B", "C"}, {"/a", "/b", "/c"}, {false, true, false});
     ASSERT_EQ(copies.size(), 3u);
     EXPECT_EQ(copies[1].uuid, "2");
     EXPECT_EQ(copies[1].filePath, "/b");

@@ -207,8 +207,8 @@ bool toolPresent(const std::string& tool)
 std::pair<int, std::string> runOn(const std::string& command, const PedalSim::Message& bytes, const TempFolder& folder)
 {
     const std::string path = folder.file("received.flac");
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     const std::string out = folder.file("out.txt");
     const int status = std::system((command + " '" + path + "' >'" + out + "' 2>&1").c_str());
     std::ifstream in(out);
@@ -244,8 +244,7 @@ TEST(IRUploadPipeline, FilesAtTheTopLevelAskOnceForTheirOwnFolder)
         ASSERT_EQ(questions.size(), 1u);
         EXPECT_EQ(questions[0], "question:IR files cannot be placed in the root directory. They need to be organized "
                                 "within a folder.\n\nWould you like us to create a new folder named \"" +
-                                    c.proposed +
-                                    "\" for you? This will help organize your IR files efficiently.");
+                                    c.proposed + "\" for you? This will help organize your IR files efficiently.");
         std::vector<std::string> made;
         for (const auto& request : rig.pedal.fileRequests())
             if (request.cmd == "mkdir")
@@ -471,8 +470,9 @@ TEST(IRUploadPipeline, ACancelWhileAFileIsPreparedEndsItAndAFileTooLongIsRefused
         if (text == "Prepare uploading" && ++prepared == 2)
             rig.pedal.model->cancelFileUploading([&] { cancelDone.set_value(); });
     };
-    EXPECT_FALSE(rig.drop(uuidOf(root, "/ir/ROOMS"), {computerFile(tooLong, "long"), computerFile(cancelled, "cancelled"),
-                                                     computerFile(good, "good")}));
+    EXPECT_FALSE(
+        rig.drop(uuidOf(root, "/ir/ROOMS"),
+                 {computerFile(tooLong, "long"), computerFile(cancelled, "cancelled"), computerFile(good, "good")}));
     ASSERT_EQ(cancelDone.get_future().wait_for(kWait), std::future_status::ready);
 
     EXPECT_EQ(rig.reports.starting("convert:"),
@@ -562,11 +562,11 @@ TEST(IRUploadPipeline, BadFilesAreReportedAndSkippedAndTheRunGoesOn)
                            // A folder with nothing of its name left: one report for it and its file.
                            computerFolder(rig.files.file("__"), "__", {computerFile(good, "again")})}));
     // Folders come first.
-    EXPECT_EQ(rig.reports.starting("convert:"),
-              (std::vector<std::string>{
-                  "convert:" + rig.files.file("__") + ":The name has no character the pedal can store",
-                  "convert:" + text + ":" + noGain, "convert:" + empty + ":" + noGain,
-                  "convert:" + accented + ":The name has no character the pedal can store"}));
+    EXPECT_EQ(
+        rig.reports.starting("convert:"),
+        (std::vector<std::string>{"convert:" + rig.files.file("__") + ":The name has no character the pedal can store",
+                                  "convert:" + text + ":" + noGain, "convert:" + empty + ":" + noGain,
+                                  "convert:" + accented + ":The name has no character the pedal can store"}));
     EXPECT_EQ(rig.reports.count("name:" + noGain), 2);
     EXPECT_EQ(rig.pedal.requestsOf("mkdir"), 0);
     const auto uploads = rig.pedal.files()->uploads();
@@ -630,8 +630,8 @@ TEST(IRUploadPipeline, UnansweredQuestionsAndReportsRunOut)
     const auto root = rig.load();
     const std::string good = rig.wav("good.wav");
     // The question counts as declined: the folder still comes, the file does not.
-    EXPECT_TRUE(rig.drop("", {computerFile(good, "Loose"), computerFolder(rig.files.path(), "Kept",
-                                                                          {computerFile(good, "Good")})}));
+    EXPECT_TRUE(rig.drop(
+        "", {computerFile(good, "Loose"), computerFolder(rig.files.path(), "Kept", {computerFile(good, "Good")})}));
     EXPECT_EQ(rig.reports.count("question:"), 1);
     EXPECT_TRUE(rig.received("/ir/KEPT/GOOD"));
     EXPECT_EQ(rig.pedal.files()->uploads().size(), 1u);

@@ -104,9 +104,12 @@ TEST(PedalHistoryCore, FollowsTheCurrentPedalsHistory)
     EXPECT_EQ(atCompletion, (std::vector<std::string>{"updated:A,B,C," + std::to_string(selected), "connected:1"}));
 
     // Rewrites outside the entries, and entries of a disconnected pedal, are dropped.
-    DC::Events::publish<EventName::SingleHistoryRewrited>(rig.bus(), DTO::SingleHistoryRewritedDTO{pedal, -1, entry("X")});
-    DC::Events::publish<EventName::SingleHistoryRewrited>(rig.bus(), DTO::SingleHistoryRewritedDTO{pedal, 3, entry("Y")});
-    DC::Events::publish<EventName::SingleHistoryRewrited>(rig.bus(), DTO::SingleHistoryRewritedDTO{pedal, 2, entry("Z")});
+    DC::Events::publish<EventName::SingleHistoryRewrited>(rig.bus(),
+                                                          DTO::SingleHistoryRewritedDTO{pedal, -1, entry("X")});
+    DC::Events::publish<EventName::SingleHistoryRewrited>(rig.bus(),
+                                                          DTO::SingleHistoryRewritedDTO{pedal, 3, entry("Y")});
+    DC::Events::publish<EventName::SingleHistoryRewrited>(rig.bus(),
+                                                          DTO::SingleHistoryRewritedDTO{pedal, 2, entry("Z")});
     DC::Events::publish<EventName::SingleHistoryAdded>(rig.bus(), DTO::SingleHistoryAddedDTO{pedal, entry("D")});
     ASSERT_TRUE(rig.flush());
     pedal->connected = false;
@@ -176,7 +179,8 @@ TEST(PedalHistoryCore, CloseRemovesTheFiveSubscriptions)
     record.history = {entry("A")};
     DC::Events::publish<EventName::PedalHistoryUpdate>(rig.bus(), record);
     DC::Events::publish<EventName::SingleHistoryAdded>(rig.bus(), DTO::SingleHistoryAddedDTO{pedal, entry("B")});
-    DC::Events::publish<EventName::SingleHistoryRewrited>(rig.bus(), DTO::SingleHistoryRewritedDTO{pedal, 0, entry("C")});
+    DC::Events::publish<EventName::SingleHistoryRewrited>(rig.bus(),
+                                                          DTO::SingleHistoryRewritedDTO{pedal, 0, entry("C")});
     DC::Events::publish<EventName::DeviceListUpdate>(rig.bus(), DTO::DeviceListUpdatedDTO{});
     DC::Events::publish<EventName::DeviceConnectionUpdated>(rig.bus(), DTO::DeviceConnectionUpdatedDTO{pedal});
     ASSERT_TRUE(rig.flush());
@@ -185,16 +189,19 @@ TEST(PedalHistoryCore, CloseRemovesTheFiveSubscriptions)
 
 TEST(HistoryTexts, LevelTrimDecibelsAndAges)
 {
-    const std::pair<int, const char*> levels[] = {{0, "-20dB"}, {1, "-17dB"},  {2, "-15dB"}, {10, "-10dB"},
-                                                  {64, "-2dB"}, {100, "-1dB"}, {127, "0dB"}, {128, "0dB"},
-                                                  {200, "1dB"}, {254, "2dB"},  {255, "3dB"}, {-5, "-20dB"},
-                                                  {300, "3dB"}};
+    const std::pair<int, const char*> levels[] = {
+        {0, "-20dB"}, {1, "-17dB"}, {2, "-15dB"}, {10, "-10dB"}, {64, "-2dB"},  {100, "-1dB"}, {127, "0dB"},
+        {128, "0dB"}, {200, "1dB"}, {254, "2dB"}, {255, "3dB"},  {-5, "-20dB"}, {300, "3dB"}};
     for (const auto& [value, text] : levels)
         EXPECT_EQ(HistoryTexts::levelTrimText(value), text) << value;
 
     const std::pair<double, const char*> ages[] = {
-        {59, "0m ago"},         {61 * 60, "1h ago"},          {23 * 3600 + 59 * 60, "23h ago"},
-        {24 * 3600, "yesterday"}, {47 * 3600 + 59 * 60, "yesterday"}, {48 * 3600, "12 Jan"},
+        {59, "0m ago"},
+        {61 * 60, "1h ago"},
+        {23 * 3600 + 59 * 60, "23h ago"},
+        {24 * 3600, "yesterday"},
+        {47 * 3600 + 59 * 60, "yesterday"},
+        {48 * 3600, "12 Jan"},
         {-90, "1m ago"},
     };
     for (const auto& [seconds, text] : ages)

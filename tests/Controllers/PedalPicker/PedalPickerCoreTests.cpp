@@ -104,8 +104,8 @@ protected:
     {
         for (const auto& device : devices)
             manager->addDeviceToList(device->getKey(), device);
-        ASSERT_TRUE(main.pumpUntil([&] { return presenter->deviceList().size() == manager->getDeviceList().size(); },
-                                   kLimit));
+        ASSERT_TRUE(
+            main.pumpUntil([&] { return presenter->deviceList().size() == manager->getDeviceList().size(); }, kLimit));
     }
 
     std::size_t heardLists()

@@ -24,7 +24,8 @@ TEST(PedalPresetsPaste, FillsConsecutiveSlotsAndEmptiesTheBuffer)
     rig.clear();
     rig.interactor.copy(std::vector<int>{0, 1, 2});
     ASSERT_EQ(rig.dragged().size(), 3u);
-    EXPECT_NE(PresetOps::uuid(*rig.dragged()[0]), PresetOps::uuid(*rig.slot(0))) << "a copy has an identifier of its own";
+    EXPECT_NE(PresetOps::uuid(*rig.dragged()[0]), PresetOps::uuid(*rig.slot(0)))
+        << "a copy has an identifier of its own";
 
     rig.interactor.paste(5);
     EXPECT_EQ(namesOf(rig, 5, 3), (std::vector<std::string>{"Lead (1)", "Clean (1)", "Crunch (1)"}));
@@ -86,8 +87,9 @@ TEST(PedalPresetsPaste, NamesFollowTheModelsRule)
         std::vector<std::string> names; // of rows 0 and 1; row 2 is the target
         std::string pasted;
     };
-    for (const Case& c : {Case{DC::Ruvenna, {"Lead", "Lead (1)"}, "Lead (2)"}, Case{DC::Cendral, {"Lead", "Lead 1"}, "Lead 2"},
-                          Case{DC::ParrowJQ, {"Lead", "Lead"}, "Lead"}, Case{DC::Ruvenna, {"Other", "Else"}, "Lead"}}) {
+    for (const Case& c :
+         {Case{DC::Ruvenna, {"Lead", "Lead (1)"}, "Lead (2)"}, Case{DC::Cendral, {"Lead", "Lead 1"}, "Lead 2"},
+          Case{DC::ParrowJQ, {"Lead", "Lead"}, "Lead"}, Case{DC::Ruvenna, {"Other", "Else"}, "Lead"}}) {
         SCOPED_TRACE(c.pasted);
         Rig rig;
         auto device = rig.current(c.type, 3);
@@ -112,7 +114,8 @@ TEST(PedalPresetsPaste, APresetOfAnotherModelLeavesItsTargetSlot)
     Rig rig;
     auto device = rig.current(DC::Osmuth, 4);
     const auto cendral = Pedal::make(DC::Cendral, 1);
-    rig.dragged() = {libraryPreset(*device, "Mine"), libraryPreset(*cendral, "Foreign"), libraryPreset(*device, "Also mine")};
+    rig.dragged() = {libraryPreset(*device, "Mine"), libraryPreset(*cendral, "Foreign"),
+                     libraryPreset(*device, "Also mine")};
     const auto before = rig.slot(2);
     rig.interactor.paste(1);
     EXPECT_EQ(rig.slot(1)->getName(), "Mine");
@@ -177,7 +180,8 @@ TEST(PedalPresetsDrop, LibraryPresetsSkipTheProtectedSlotsOfTheNewerModels)
         EXPECT_EQ(rig.slot(c.row)->getName() == "From library", c.written);
         EXPECT_EQ(rig.slot(c.row)->getIsChanged(), c.written);
         // A drop from the library loads its target.
-        EXPECT_TRUE(device->called("load:" + rig.slot(c.row)->getName()) || device->called("select:" + std::to_string(c.row)));
+        EXPECT_TRUE(device->called("load:" + rig.slot(c.row)->getName()) ||
+                    device->called("select:" + std::to_string(c.row)));
         EXPECT_TRUE(rig.dragged().empty());
     }
 }

@@ -44,11 +44,10 @@ TEST(PedalPresetsEvents, ADeviceChangeResetsTheFilterThenReportsTheModel)
         DC::DeviceStorageState state;
         bool byDeviceChange, loading;
     };
-    for (const Case c : {Case{DC::DeviceStorageState::NOT_LOADED, true, false},
-                         Case{DC::DeviceStorageState::LOADED, true, false},
-                         Case{DC::DeviceStorageState::NOT_LOADED, false, true},
-                         Case{DC::DeviceStorageState::LOADING, false, true},
-                         Case{DC::DeviceStorageState::LOADED, false, false}}) {
+    for (const Case c :
+         {Case{DC::DeviceStorageState::NOT_LOADED, true, false}, Case{DC::DeviceStorageState::LOADED, true, false},
+          Case{DC::DeviceStorageState::NOT_LOADED, false, true}, Case{DC::DeviceStorageState::LOADING, false, true},
+          Case{DC::DeviceStorageState::LOADED, false, false}}) {
         SCOPED_TRACE(static_cast<int>(c.state));
         device->mStorageState = c.state;
         rig.clear();
@@ -61,7 +60,8 @@ TEST(PedalPresetsEvents, ADeviceChangeResetsTheFilterThenReportsTheModel)
             list.storageState = c.state;
             rig.interactor.presetListUpdateSelector(list);
         }
-        EXPECT_TRUE(rig.logged(std::string("model:5:300") + (c.loading ? ":loading" : ""))) << testing::PrintToString(rig.log());
+        EXPECT_TRUE(rig.logged(std::string("model:5:300") + (c.loading ? ":loading" : "")))
+            << testing::PrintToString(rig.log());
     }
 }
 
@@ -88,7 +88,8 @@ TEST(PedalPresetsEvents, TheLiveEngineGoesIntoTheActiveSlot)
         const char* parameter; // set in the live state; none: absent
         int value, expected;
     };
-    for (const Case c : {Case{DC::Cendral, "19", 4, 4}, Case{DC::Ruvenna, "type", 2, 2}, Case{DC::Ruvenna, nullptr, 0, 0}}) {
+    for (const Case c :
+         {Case{DC::Cendral, "19", 4, 4}, Case{DC::Ruvenna, "type", 2, 2}, Case{DC::Ruvenna, nullptr, 0, 0}}) {
         SCOPED_TRACE(c.parameter ? c.parameter : "absent");
         Rig rig;
         auto device = rig.current(c.type, 4);
@@ -166,9 +167,9 @@ TEST(PedalPresetsActivation, ChangedSlotsLoadLocallyAndTheOthersOnThePedal)
         std::string call;
         const char* lit; // the LED set to 8, the others 0; none: no LED set
     };
-    for (const Case& c : {Case{DC::Ruvenna, 1, true, "load:Slot 1", nullptr}, Case{DC::Ruvenna, 1, false, "select:1", nullptr},
-                          Case{DC::Cendral, 4, false, "load:Slot 4", "B_LED"},
-                          Case{DC::Parrow, 4, false, "load:Slot 4", "A_LED"}}) {
+    for (const Case& c :
+         {Case{DC::Ruvenna, 1, true, "load:Slot 1", nullptr}, Case{DC::Ruvenna, 1, false, "select:1", nullptr},
+          Case{DC::Cendral, 4, false, "load:Slot 4", "B_LED"}, Case{DC::Parrow, 4, false, "load:Slot 4", "A_LED"}}) {
         SCOPED_TRACE(c.call);
         Rig rig;
         auto device = rig.current(c.type, 6);

@@ -59,9 +59,9 @@ TEST(PedalPresetFilter, NarrowsTheRowsByEngineAndName)
         std::string text;
         std::vector<std::int32_t> rows;
     };
-    for (const Case& c : {Case{{DC::Ruvenna}, {}, "", {0, 1, 2, 3, 4}}, Case{{}, {}, "lead", {0, 1, 4}},
-                          Case{{}, {first}, "", {0, 3}}, Case{{}, {second}, "lead", {1, 4}},
-                          Case{{}, {first, second}, "", {0, 1, 3, 4}}}) {
+    for (const Case& c :
+         {Case{{DC::Ruvenna}, {}, "", {0, 1, 2, 3, 4}}, Case{{}, {}, "lead", {0, 1, 4}}, Case{{}, {first}, "", {0, 3}},
+          Case{{}, {second}, "lead", {1, 4}}, Case{{}, {first, second}, "", {0, 1, 3, 4}}}) {
         SCOPED_TRACE(c.text + std::to_string(c.engines.size()));
         presenter.filterUpdated(c.types, c.engines);
         presenter.searchTextChanged(c.text);

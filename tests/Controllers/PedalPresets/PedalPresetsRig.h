@@ -70,7 +70,10 @@ public:
     }
 
     bool isHardwareConnected() const override { return connected.load(); }
-    void selectPresetOnDevice(std::uint16_t slot, std::shared_ptr<Preset>) override { note("select:" + std::to_string(slot)); }
+    void selectPresetOnDevice(std::uint16_t slot, std::shared_ptr<Preset>) override
+    {
+        note("select:" + std::to_string(slot));
+    }
     void setCurrentPreset(std::shared_ptr<Preset> preset, bool, Source, bool) override
     {
         note("load:" + (preset ? preset->getName() : std::string("-")));
@@ -138,7 +141,8 @@ public:
                 (given.isLoading ? ":loading" : ""));
         });
         presenter->registerFilterUpdatedCallback([log](std::shared_ptr<const IndexFilter::Indexes> rows, bool active) {
-            log(std::string("filter:") + (rows ? std::to_string(rows->size()) : "none") + (active ? ":true" : ":false"));
+            log(std::string("filter:") + (rows ? std::to_string(rows->size()) : "none") +
+                (active ? ":true" : ":false"));
         });
         presenter->registerSelectionCallback([log](int row) { log("row:" + std::to_string(row)); });
         presenter->registerSelectionUpdatedCallback(
@@ -163,13 +167,15 @@ public:
             backupThread = std::this_thread::get_id();
             log(std::string("backup:") + (success ? "true" : "false"));
         });
-        presenter->registerBackupProgressUpdatedCallback(
-            [log](float fraction, std::string) { log("progress:" + std::to_string(static_cast<int>(fraction * 100))); });
+        presenter->registerBackupProgressUpdatedCallback([log](float fraction, std::string) {
+            log("progress:" + std::to_string(static_cast<int>(fraction * 100)));
+        });
         presenter->registerPresetLoadedToVectorCallback([log](std::string name) { log("exported:" + name); });
         interactor.start();
         events = DC::Events::subscribeMessages(
-            bus(), {EventName::LRPanelGotFocus, EventName::CopyBufferUpdated, EventName::DragSessionStarted,
-                    EventName::PresetChangedBadgeUpdated},
+            bus(),
+            {EventName::LRPanelGotFocus, EventName::CopyBufferUpdated, EventName::DragSessionStarted,
+             EventName::PresetChangedBadgeUpdated},
             [this](const DC::Events::Message& message) {
                 std::lock_guard lock(mutex);
                 published.push_back(message);

@@ -221,7 +221,9 @@ TEST(ExchangeReader, BadFilesAndMessagesGiveNothingOrOnlyTheWholeOnes)
         {"a Nimbrel message in an Osmuth file", cat({whole, jsonMessage(0x1304, osmuthDocument("N"))}), {"Whole"}},
         {"another maker's message", cat({otherMaker, whole}), {"Whole"}},
         {"an unknown model", jsonMessage(0x1377, osmuthDocument("X")), {}},
-        {"a message too short for its text", cat({Bytes{0xF0, 0x00, 0x01, 0x55, 0x13, 0x03, 0x39, 0x7F, 0x01, 0x06, 0xF7}, whole}), {"Whole"}},
+        {"a message too short for its text",
+         cat({Bytes{0xF0, 0x00, 0x01, 0x55, 0x13, 0x03, 0x39, 0x7F, 0x01, 0x06, 0xF7}, whole}),
+         {"Whole"}},
         {"a message that does not parse", cat({jsonMessage(0x1303, "{not json"), whole}), {"Whole"}},
     };
     for (const auto& test : cases) {
@@ -296,8 +298,9 @@ std::vector<std::string> namesOf(const PresetExchangeFile::Read& read)
 
 TEST(ExchangeReader, PresetsTakeTheFilesModelAndOthersAreCounted)
 {
-    const auto file = cat({jsonMessage(0x1303, withInfo("Blank", "")), jsonMessage(0x1303, withInfo("Nim", "Nimbrel")),
-                           jsonMessage(0x1303, withInfo("Own", "Osmuth")), jsonMessage(0x1304, withInfo("N", "Nimbrel"))});
+    const auto file =
+        cat({jsonMessage(0x1303, withInfo("Blank", "")), jsonMessage(0x1303, withInfo("Nim", "Nimbrel")),
+             jsonMessage(0x1303, withInfo("Own", "Osmuth")), jsonMessage(0x1304, withInfo("N", "Nimbrel"))});
     const auto read = PresetExchangeFile::read(file);
     EXPECT_EQ(namesOf(read), (std::vector<std::string>{"Blank", "Own"}));
     EXPECT_EQ(read.skipped, 2);
@@ -344,8 +347,9 @@ TEST(ExchangeReader, ACutMessageCostsOnlyItselfAndIsCounted)
          {"A", "B"},
          1},
         // A backup's entries are no presets and not counted as skipped ones.
-        {"a backup's entries", cat({whole("A"), PresetExchangeFile::metaEntryMessage(0x1303, "{\"a\":1}"),
-                                    PresetExchangeFile::globalsEntryMessage(0x1303, "{\"x\":2}")}),
+        {"a backup's entries",
+         cat({whole("A"), PresetExchangeFile::metaEntryMessage(0x1303, "{\"a\":1}"),
+              PresetExchangeFile::globalsEntryMessage(0x1303, "{\"x\":2}")}),
          {"A"},
          0},
     };

@@ -26,7 +26,8 @@ public:
                      std::function<void(const std::string&, float, bool)> progress,
                      std::shared_ptr<CancelHandle>& cancel) override
     {
-        note("apply:" + backup->name + (options.loadPresets ? ":presets" : "") + (options.loadGlobals ? ":globals" : ""));
+        note("apply:" + backup->name + (options.loadPresets ? ":presets" : "") +
+             (options.loadGlobals ? ":globals" : ""));
         auto handle = std::make_shared<CancelHandle>();
         auto cancelled = std::make_shared<std::promise<void>>();
         handle->setUnlock([cancelled] { cancelled->set_value(); });
@@ -44,7 +45,8 @@ public:
     bool silentOnCancel = false;
 };
 
-std::shared_ptr<UploadPedal> uploadPedal(Rig& rig, DC::DeviceType type, const std::string& serial, bool isVirtual = false)
+std::shared_ptr<UploadPedal> uploadPedal(Rig& rig, DC::DeviceType type, const std::string& serial,
+                                         bool isVirtual = false)
 {
     auto device = std::make_shared<UploadPedal>(type);
     device->setSharedPtr(device);
@@ -149,7 +151,8 @@ TEST(LibraryBackups, ACancelEndsTheRunningUploadAndAnswersOnlyThen)
     // Asked before the upload's first report: applied there.
     std::atomic<bool> done{false};
     rig.interactor->cancelBackup([&] { done = true; });
-    ASSERT_TRUE(rig.pumpUntil([&] { return done.load() && hasLine(*rig.output, "progress:CANCELLED:1.000000:finished"); }));
+    ASSERT_TRUE(
+        rig.pumpUntil([&] { return done.load() && hasLine(*rig.output, "progress:CANCELLED:1.000000:finished"); }));
     EXPECT_FALSE(early);
 
     // One that stops without a last report still ends finished.
@@ -157,7 +160,8 @@ TEST(LibraryBackups, ACancelEndsTheRunningUploadAndAnswersOnlyThen)
     done = false;
     rig.interactor->uploadSelectedBackup(osmuthBackup("Gig"), 1, true, true);
     rig.interactor->cancelBackup([&] { done = true; });
-    ASSERT_TRUE(rig.pumpUntil([&] { return done.load() && hasLine(*rig.output, "progress:RESTORING:0.500000:finished"); }));
+    ASSERT_TRUE(
+        rig.pumpUntil([&] { return done.load() && hasLine(*rig.output, "progress:RESTORING:0.500000:finished"); }));
 }
 
 TEST(LibraryBackups, RenamedAndRemovedBackupsShowInTheRows)

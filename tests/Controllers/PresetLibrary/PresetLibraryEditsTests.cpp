@@ -136,7 +136,8 @@ TEST(LibraryEdits, ANewFolderComesFirstAndItsRenameIsAsked)
     presetIn(folder, "Lead");
     rig.load();
     std::vector<std::pair<int, int>> renames;
-    rig.presenter->registerRequestRenameAtIndexUpdatedCallback([&](int row, int table) { renames.emplace_back(row, table); });
+    rig.presenter->registerRequestRenameAtIndexUpdatedCallback(
+        [&](int row, int table) { renames.emplace_back(row, table); });
 
     const auto before = rig.savedCount();
     rig.interactor->newEmptyFolder(folder);

@@ -33,8 +33,8 @@ public:
 
 void write(const std::string& path, const std::vector<std::uint8_t>& bytes)
 {
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                 static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 std::string read(const std::string& path)
@@ -151,8 +151,8 @@ TEST(LibraryImport, ALargeFileIsReadOffTheMainThreadWithItsProgressAndWhatItSkip
         std::ofstream out(path, std::ios::binary);
         const auto presets = osmuthFile({"First", "Second"});
         out.write(reinterpret_cast<const char*>(presets.data()), static_cast<std::streamsize>(presets.size()));
-        const std::string tiny = std::string("\xF0\x00\x01\x55\x13\x03\x39\x7F\x01\x02\x01\x00\x00\x00\x00", 15) +
-                                 "{\"x\":1}\xF7";
+        const std::string tiny =
+            std::string("\xF0\x00\x01\x55\x13\x03\x39\x7F\x01\x02\x01\x00\x00\x00\x00", 15) + "{\"x\":1}\xF7";
         std::string block;
         while (block.size() < (1u << 20))
             block += tiny;
@@ -167,7 +167,8 @@ TEST(LibraryImport, ALargeFileIsReadOffTheMainThreadWithItsProgressAndWhatItSkip
     std::vector<double> progress;
     std::optional<std::pair<int, int>> summary;
     NodePtr preview;
-    rig.presenter->registerImportPresetsFromFileProgressCallback([&](double fraction) { progress.push_back(fraction); });
+    rig.presenter->registerImportPresetsFromFileProgressCallback(
+        [&](double fraction) { progress.push_back(fraction); });
     rig.presenter->registerImportPresetsFromFileSummaryCallback(
         [&](int skipped, int renamed) { summary = std::make_pair(skipped, renamed); });
     rig.presenter->registerPresetsLoadedFromFileCallback([&](NodePtr root) { preview = root; });

@@ -176,11 +176,15 @@ TEST(LibraryPresenter, EventsReachTheirSlots)
     Rig rig;
     rig.load();
     std::vector<std::string> seen;
-    rig.presenter->registerSelectionUpdatedCallback([&](bool v) { seen.push_back(std::string("selection:") + (v ? "1" : "0")); });
-    rig.presenter->registerCopyBufferNotEmptyUpdatedCallback([&](bool v) { seen.push_back(std::string("buffer:") + (v ? "1" : "0")); });
-    rig.presenter->registerDragSessionUpdatedCallback([&](bool v) { seen.push_back(std::string("drag:") + (v ? "1" : "0")); });
+    rig.presenter->registerSelectionUpdatedCallback(
+        [&](bool v) { seen.push_back(std::string("selection:") + (v ? "1" : "0")); });
+    rig.presenter->registerCopyBufferNotEmptyUpdatedCallback(
+        [&](bool v) { seen.push_back(std::string("buffer:") + (v ? "1" : "0")); });
+    rig.presenter->registerDragSessionUpdatedCallback(
+        [&](bool v) { seen.push_back(std::string("drag:") + (v ? "1" : "0")); });
     rig.presenter->registerPresetLoadedToVectorCallback([&](std::string name) { seen.push_back("export:" + name); });
-    rig.presenter->registerCurrentDeviceConnectionUpdatedCallback([&](bool v) { seen.push_back(std::string("connected:") + (v ? "1" : "0")); });
+    rig.presenter->registerCurrentDeviceConnectionUpdatedCallback(
+        [&](bool v) { seen.push_back(std::string("connected:") + (v ? "1" : "0")); });
 
     auto& bus = rig.bus();
     DC::Events::publish<EventName::LRPanelGotFocus>(bus, DTO::LRGotFocusDTO{"right", 3, ""});
@@ -194,7 +198,8 @@ TEST(LibraryPresenter, EventsReachTheirSlots)
     const auto current = rig.pedal(DC::Parrow, 2, "CURRENT");
     rig.recorder.manager->setCurrentDevice(current);
     DC::Events::publish<EventName::DeviceConnectionUpdated>(bus, DTO::DeviceConnectionUpdatedDTO{current});
-    const std::vector<std::string> expected{"selection:0", "buffer:1", "drag:0", "drag:0", "export:Lead", "connected:1"};
+    const std::vector<std::string> expected{"selection:0", "buffer:1",    "drag:0",
+                                            "drag:0",      "export:Lead", "connected:1"};
     EXPECT_TRUE(rig.pumpUntil([&] { return seen.size() >= expected.size(); }));
     EXPECT_EQ(seen, expected);
 }

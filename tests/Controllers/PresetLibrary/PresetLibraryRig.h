@@ -62,9 +62,15 @@ struct Output : PresetLibraryViewOutput {
         note("progress:" + message + ":" + std::to_string(progress) + (finished ? ":finished" : ""));
     }
     void showPresetsLoader(bool shown) override { note(std::string("presetsLoader:") + (shown ? "on" : "off")); }
-    void showPresetsPlaceholder(bool shown) override { note(std::string("presetsPlaceholder:") + (shown ? "on" : "off")); }
+    void showPresetsPlaceholder(bool shown) override
+    {
+        note(std::string("presetsPlaceholder:") + (shown ? "on" : "off"));
+    }
     void showBackupsLoader(bool shown) override { note(std::string("backupsLoader:") + (shown ? "on" : "off")); }
-    void showBackupsPlaceholder(bool shown) override { note(std::string("backupsPlaceholder:") + (shown ? "on" : "off")); }
+    void showBackupsPlaceholder(bool shown) override
+    {
+        note(std::string("backupsPlaceholder:") + (shown ? "on" : "off"));
+    }
 
     void note(std::string line)
     {

@@ -179,9 +179,9 @@ TEST_F(TopPanelCore, HistoryMasksFollowTheEntriesAndTheSelection)
         std::int32_t selected;
         HistoryIndexMask mask;
     } cases[] = {
-        {0, -1, HistoryIndexMask::none},         {1, 0, HistoryIndexMask::none},
-        {3, 0, HistoryIndexMask::nextOnly},      {3, 1, HistoryIndexMask::both},
-        {3, 2, HistoryIndexMask::previousOnly},  {3, -1, HistoryIndexMask::previousOnly},
+        {0, -1, HistoryIndexMask::none},        {1, 0, HistoryIndexMask::none},
+        {3, 0, HistoryIndexMask::nextOnly},     {3, 1, HistoryIndexMask::both},
+        {3, 2, HistoryIndexMask::previousOnly}, {3, -1, HistoryIndexMask::previousOnly},
     };
     for (const auto& c : cases)
         EXPECT_EQ(PresetTopPanelInterractor::historyMask(c.count, c.selected), c.mask) << c.count << "," << c.selected;
@@ -236,9 +236,9 @@ TEST_F(TopPanelCore, ManualModePresetsAreNamedSoPerEventAndModel)
         bool fromLiveState;
         const char* name;
     } cases[] = {
-        {DC::Osmuth, false, "(manual mode)"},  {DC::Tessaly, false, "(manual mode)"},
-        {DC::Osmuth, true, "(manual mode)"},   {DC::Halvorn, true, "(manual mode)"},
-        {DC::Tessaly, true, "Clean"},          {DC::Parrow, true, "Clean"},
+        {DC::Osmuth, false, "(manual mode)"}, {DC::Tessaly, false, "(manual mode)"},
+        {DC::Osmuth, true, "(manual mode)"},  {DC::Halvorn, true, "(manual mode)"},
+        {DC::Tessaly, true, "Clean"},         {DC::Parrow, true, "Clean"},
         {DC::Cendral, true, "Clean"},
     };
     int key = 0;
@@ -256,8 +256,8 @@ TEST_F(TopPanelCore, ManualModePresetsAreNamedSoPerEventAndModel)
             current->putSlot(0, manual);
             DC::Events::publish<EventName::CurrentStateUpdate>(manager->eventBus, liveState(current));
         } else {
-            DC::Events::publish<EventName::CurrentPresetUpdate>(manager->eventBus,
-                                                                 DTO::CurrentPresetUpdatedDTO{current, manual, false, {}});
+            DC::Events::publish<EventName::CurrentPresetUpdate>(
+                manager->eventBus, DTO::CurrentPresetUpdatedDTO{current, manual, false, {}});
         }
         ASSERT_TRUE(main.pumpUntil(
             [&] {
@@ -300,7 +300,8 @@ TEST_F(TopPanelCore, ListsBadgesSelectionsAndConnections)
     auto other = pedal(DC::Tobb, "B");
     pushIgnored<EventName::PresetChangedBadgeUpdated>({false, other}, {"unchanged"});
     pushIgnored<EventName::PresetSelection>({other, 3}, {"index 3 " + std::to_string(static_cast<int>(DC::Tobb))});
-    pushIgnored<EventName::CurrentPresetUpdate>({other, preset("X", DC::Tobb, 1), false, {}}, {"preset X||1", "save on"});
+    pushIgnored<EventName::CurrentPresetUpdate>({other, preset("X", DC::Tobb, 1), false, {}},
+                                                {"preset X||1", "save on"});
     other->connected = true;
     pushIgnored<EventName::DeviceConnectionUpdated>({other}, {"save on"});
 }

@@ -24,9 +24,9 @@ struct KavrinthCase {
 
 TEST(RightPanelModel, KavrinthPedalsShowTheirDisplayModesAndIndex)
 {
-    for (const KavrinthCase& c : {KavrinthCase{"Parrow", {"BPM", "MS", "NAME"}},
-                                  KavrinthCase{"Tessaly", {"BPM", "Hz", "NAME"}},
-                                  KavrinthCase{"Cendral", {"TIME", "NAME"}}}) {
+    for (const KavrinthCase& c :
+         {KavrinthCase{"Parrow", {"BPM", "MS", "NAME"}}, KavrinthCase{"Tessaly", {"BPM", "Hz", "NAME"}},
+          KavrinthCase{"Cendral", {"TIME", "NAME"}}}) {
         SCOPED_TRACE(c.model);
         LegacyTest::LegacyRig rig(c.model);
         rig.pedal->setDisplayMode(1, true);

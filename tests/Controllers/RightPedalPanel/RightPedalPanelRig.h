@@ -170,11 +170,13 @@ struct PanelRig {
         Updater::FirmwareRepository::setInstance(repository);
         presenter = std::make_shared<RightPedalPanelPresenter>(&interactor);
         presenter->setOutput(output);
-        presenter->registerDeviceChannelCallback([this](int channel) { output->add("channel:" + std::to_string(channel)); });
-        presenter->registerAutocompleteCallback([this](std::shared_ptr<RightPedalPanelPresenter::Engines> engines, bool) {
-            std::lock_guard lock(output->mutex);
-            suggestions = *engines;
-        });
+        presenter->registerDeviceChannelCallback(
+            [this](int channel) { output->add("channel:" + std::to_string(channel)); });
+        presenter->registerAutocompleteCallback(
+            [this](std::shared_ptr<RightPedalPanelPresenter::Engines> engines, bool) {
+                std::lock_guard lock(output->mutex);
+                suggestions = *engines;
+            });
         interactor.setPresenter(presenter);
         interactor.start();
         clearCache = DC::Events::subscribe<DC::Events::EventName::NewEditorPanelClearCache>(

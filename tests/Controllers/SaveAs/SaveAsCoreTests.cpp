@@ -87,8 +87,8 @@ class SaveAsCore : public ::testing::Test {
 protected:
     SaveAsCore()
         : devices(std::make_shared<DeviceManager>(DeviceManagerSettingsDefault())),
-          previousDevices(Core::Instance()->deviceManager.exchange(devices)),
-          data(std::make_shared<DataManager>()), previousData(Core::Instance()->dataManager.exchange(data))
+          previousDevices(Core::Instance()->deviceManager.exchange(devices)), data(std::make_shared<DataManager>()),
+          previousData(Core::Instance()->dataManager.exchange(data))
     {
         SaveAsPresenter::setOutput(&heard);
     }

@@ -148,8 +148,9 @@ TEST(UpdateJob, ARuvennaServerUpdateWritesTheBootCodeFirst)
 
     const auto from = rig.record.stateCount();
     ASSERT_TRUE(vm.performUpdateToLatestVersion());
-    ASSERT_TRUE(rig.record.waitFor([&](const Recorder& r) { return endsWithStates(r, from, {3, 6, 7, 3, 4, 4, 2}); }))
-        << ::testing::PrintToString(rig.record.statesAfter(from));
+    ASSERT_TRUE(rig.record.waitFor([&](const Recorder& r) {
+        return endsWithStates(r, from, {3, 6, 7, 3, 4, 4, 2});
+    })) << ::testing::PrintToString(rig.record.statesAfter(from));
     EXPECT_EQ(dfu.downloads(), 1u);
     EXPECT_EQ(rig.pedal->config().bootcode, "0120");
     EXPECT_EQ(rig.pedal->config().firmware, "0119");
@@ -160,8 +161,9 @@ TEST(UpdateJob, ARuvennaServerUpdateWritesTheBootCodeFirst)
     EXPECT_EQ(texts.front(), "Preparing");
     EXPECT_EQ(texts[1], "Preparing");
     EXPECT_EQ(texts.back(), "Finishing");
-    EXPECT_NE(std::find_if(texts.begin(), texts.end(), [](const std::string& t) { return t.rfind("Programming", 0) == 0; }),
-              texts.end());
+    EXPECT_NE(
+        std::find_if(texts.begin(), texts.end(), [](const std::string& t) { return t.rfind("Programming", 0) == 0; }),
+        texts.end());
     {
         const auto fractions = rig.record.dfu;
         EXPECT_EQ(fractions, (std::vector<float>{-1.0f, 0.5f, 1.0f}));
@@ -176,8 +178,8 @@ TEST(UpdateJob, ARuvennaWithTheReleasesBootCodeSkipsTheBootStep)
     VmRig rig;
     plugRuvenna(rig, "0120");
     const auto image = rig.image("Ruvenna", "0119", 2);
-    auto latest = release(1, 19, false,
-                          {{"1304_0119_fwu.syx", image}, {"1304_0120_fwb.dfu", rig.dir.write("b.dfu", goodDfu())}});
+    auto latest =
+        release(1, 19, false, {{"1304_0119_fwu.syx", image}, {"1304_0120_fwb.dfu", rig.dir.write("b.dfu", goodDfu())}});
     latest->bootRevision = {1, 20, 0, false};
     rig.repository->answerWith(latest);
     FakeDfu dfu(rig, "0120");
@@ -200,8 +202,9 @@ TEST(UpdateJob, ADfuFileAloneRunsTheBootStepAndCountsAsDone)
     ASSERT_TRUE(vm.isCompatibleToCurrentDevice({file}));
     const auto from = rig.record.stateCount();
     vm.performUpdateToFile({file});
-    ASSERT_TRUE(rig.record.waitFor([&](const Recorder& r) { return endsWithStates(r, from, {3, 6, 7, 3, 4, 4, 2}); }))
-        << ::testing::PrintToString(rig.record.statesAfter(from));
+    ASSERT_TRUE(rig.record.waitFor([&](const Recorder& r) {
+        return endsWithStates(r, from, {3, 6, 7, 3, 4, 4, 2});
+    })) << ::testing::PrintToString(rig.record.statesAfter(from));
     EXPECT_EQ(rig.pedal->config().bootcode, "0120");
 }
 
@@ -211,8 +214,8 @@ TEST(UpdateJob, AFileThatFailedOrFailsItsCheckIsNeverSent)
     VmRig rig;
     rig.plug("Ruvenna", "0118");
     FakeDfu dfu(rig, "0120");
-    std::vector<unsigned char> damagedImage = PedalSim::fileBytes(
-        PedalSim::testImage(PedalSim::findModel("Ruvenna").value(), "0119", 3));
+    std::vector<unsigned char> damagedImage =
+        PedalSim::fileBytes(PedalSim::testImage(PedalSim::findModel("Ruvenna").value(), "0119", 3));
     damagedImage[40] = 0x90;
     auto damagedDfu = goodDfu();
     damagedDfu[50] ^= 0x01;
@@ -233,8 +236,10 @@ TEST(UpdateJob, AFileThatFailedOrFailsItsCheckIsNeverSent)
     for (const auto& c : cases) {
         const auto from = rig.record.stateCount();
         c.start();
-        EXPECT_TRUE(rig.record.waitFor([&](const Recorder& r) { return endsWithStates(r, from, {3, 5, 2}); }))
-            << c.text << ::testing::PrintToString(rig.record.statesAfter(from));
+        EXPECT_TRUE(rig.record.waitFor([&](const Recorder& r) {
+            return endsWithStates(r, from, {3, 5, 2});
+        })) << c.text
+            << ::testing::PrintToString(rig.record.statesAfter(from));
         EXPECT_EQ(rig.record.countText(c.text), 1) << c.text;
         rig.drainQueue();
         EXPECT_FALSE(vm.jobRunning());
@@ -404,8 +409,10 @@ TEST(UpdateJob, AKavrinthOrJQPartThatIsNotForTheDeviceIsNeverSent)
         rig.pedal->clearReceived();
         const auto from = rig.record.stateCount();
         vm.performUpdateToFile({rig.dir.write(c.name, PedalSim::fileBytes(c.part))});
-        EXPECT_TRUE(rig.record.waitFor([&](const Recorder& r) { return endsWithStates(r, from, {3, 5, 2}); }))
-            << c.name << ::testing::PrintToString(rig.record.statesAfter(from));
+        EXPECT_TRUE(rig.record.waitFor([&](const Recorder& r) {
+            return endsWithStates(r, from, {3, 5, 2});
+        })) << c.name
+            << ::testing::PrintToString(rig.record.statesAfter(from));
         EXPECT_EQ(rig.record.countText(std::string("Firmware file check failed: ") + c.name), 1) << c.name;
         rig.drainQueue();
         EXPECT_FALSE(vm.jobRunning());
@@ -437,8 +444,9 @@ TEST(UpdateJob, AJobThatThrowsEndsFailedAndTheNextStartRuns)
     });
     auto from = rig.record.stateCount();
     vm.performUpdateToFile({rig.image("Tivik", "0106", 3)});
-    ASSERT_TRUE(rig.record.waitFor([&](const Recorder& r) { return endsWithStates(r, from, {3, 5, 5, 2}); }))
-        << ::testing::PrintToString(rig.record.statesAfter(from));
+    ASSERT_TRUE(rig.record.waitFor([&](const Recorder& r) {
+        return endsWithStates(r, from, {3, 5, 5, 2});
+    })) << ::testing::PrintToString(rig.record.statesAfter(from));
     rig.drainQueue();
     EXPECT_TRUE(thrown);
     EXPECT_FALSE(vm.jobRunning());
@@ -449,8 +457,9 @@ TEST(UpdateJob, AJobThatThrowsEndsFailedAndTheNextStartRuns)
 
     from = rig.record.stateCount();
     vm.performUpdateToFile({rig.image("Tivik", "0107", 3)});
-    ASSERT_TRUE(rig.record.waitFor([&](const Recorder& r) { return endsWithStates(r, from, {3, 4, 4, 2}); }))
-        << ::testing::PrintToString(rig.record.statesAfter(from));
+    ASSERT_TRUE(rig.record.waitFor([&](const Recorder& r) {
+        return endsWithStates(r, from, {3, 4, 4, 2});
+    })) << ::testing::PrintToString(rig.record.statesAfter(from));
     rig.drainQueue();
     EXPECT_EQ(rig.pedal->config().firmware, "0107");
 }

@@ -75,12 +75,9 @@ TEST(UpdaterLooks, StatesInstallButtonBadgeAndRackPictures)
         bool accentLatest;
     };
     const Look looks[] = {
-        {0, false, 0.4, "INSTALL UPDATE", false, false},
-        {1, true, 0.4, "LATEST INSTALLED", true, false},
-        {2, false, 1.0, "INSTALL UPDATE", false, true},
-        {3, true, 1.0, "REINSTALL UPDATE", true, false},
-        {5, true, 1.0, "REINSTALL UPDATE", true, false},
-        {-1, true, 0.4, "REINSTALL UPDATE", true, false},
+        {0, false, 0.4, "INSTALL UPDATE", false, false}, {1, true, 0.4, "LATEST INSTALLED", true, false},
+        {2, false, 1.0, "INSTALL UPDATE", false, true},  {3, true, 1.0, "REINSTALL UPDATE", true, false},
+        {5, true, 1.0, "REINSTALL UPDATE", true, false}, {-1, true, 0.4, "REINSTALL UPDATE", true, false},
     };
     for (const auto& l : looks) {
         const auto look = installButtonLook(l.code);
@@ -103,9 +100,10 @@ TEST(UpdaterLooks, StatesInstallButtonBadgeAndRackPictures)
 TEST(UpdaterTexts, BootCodeProgressIsTruncatedAndMinusOneSaysNothing)
 {
     EXPECT_FALSE(dfuProgressText(-1.0f));
-    const std::pair<float, const char*> cases[] = {
-        {0.0f, "Firmware loading 0%"}, {0.5f, "Firmware loading 50%"},
-        {0.999f, "Firmware loading 99%"}, {1.0f, "Firmware loading 100%"}};
+    const std::pair<float, const char*> cases[] = {{0.0f, "Firmware loading 0%"},
+                                                   {0.5f, "Firmware loading 50%"},
+                                                   {0.999f, "Firmware loading 99%"},
+                                                   {1.0f, "Firmware loading 100%"}};
     for (const auto& [progress, text] : cases)
         EXPECT_EQ(dfuProgressText(progress), text) << progress;
 }
@@ -148,10 +146,8 @@ TEST(UpdaterDeviceRows, TheSharedRecoveryLoaderIsNamedByItsTypeAndOthersKeepThei
         std::uint16_t code;
     };
     const Case cases[] = {
-        {0x13, 0x41, DC::Tindle, "Tindle", 0x1302},
-        {0x13, 0x41, DC::Gallowby, "Gallowby", 0x1301},
-        {0x13, 0x41, DC::None, "", 0x1341},
-        {0x13, 0x44, DC::Ruvenna, "", 0x1344},
+        {0x13, 0x41, DC::Tindle, "Tindle", 0x1302}, {0x13, 0x41, DC::Gallowby, "Gallowby", 0x1301},
+        {0x13, 0x41, DC::None, "", 0x1341},         {0x13, 0x44, DC::Ruvenna, "", 0x1344},
         {0x13, 0x03, DC::Osmuth, "Osmuth", 0x1303},
     };
     for (const auto& c : cases) {

@@ -115,9 +115,8 @@ public:
     {
         vm.registerStateCallback([this](ViewState s) { add([&] { states.push_back(static_cast<int>(s)); }); });
         vm.registerModelCallback([this](std::shared_ptr<Updater::DeviceInfo>) { add([&] { ++models; }); });
-        vm.registerListCallback([this](std::vector<Updater::UpdaterDevice> rows, auto) {
-            add([&] { lists.push_back(rows.size()); });
-        });
+        vm.registerListCallback(
+            [this](std::vector<Updater::UpdaterDevice> rows, auto) { add([&] { lists.push_back(rows.size()); }); });
         vm.registerUpdateCallback([this](const std::string& text, float fraction) {
             add([&] { texts.push_back({text, fraction}); });
         });

@@ -39,7 +39,8 @@ std::shared_ptr<DCDeviceParameter> recordWithId(const std::shared_ptr<DC::BaseDe
 
 std::shared_ptr<IValueMappingStrategy> strategyOf(DC::DeviceType type, const std::string& name)
 {
-    return PedalDeviceCapabilities::createForDevice(DC::DeviceTypes::getName(type, false))->mappingStrategyFactory(name);
+    return PedalDeviceCapabilities::createForDevice(DC::DeviceTypes::getName(type, false))
+        ->mappingStrategyFactory(name);
 }
 
 // A virtual JQ pedal with its channel's engine set.
@@ -239,12 +240,14 @@ TEST(ValueEditorCore, ReverseMappingAndTempo)
 
 struct KavrinthTime : ::testing::Test {
     // A core on the time parameter of a connected pedal showing `format`, at `ms`.
-    static std::unique_ptr<ValueEditorViewModelCore> timeCore(LegacyTest::LegacyRig& rig, DC::TimeFormat format, float ms)
+    static std::unique_ptr<ValueEditorViewModelCore> timeCore(LegacyTest::LegacyRig& rig, DC::TimeFormat format,
+                                                              float ms)
     {
         rig.pedal->getDisplayObserver()->pushTimeFormat(format);
         rig.pedal->setTime(ms, false);
-        auto core = std::make_unique<ValueEditorViewModelCore>(rig.pedal, recordWithId(rig.pedal, rig.pedal->timeParameter()),
-                                                               0, std::make_shared<DirectMappingStrategy>());
+        auto core =
+            std::make_unique<ValueEditorViewModelCore>(rig.pedal, recordWithId(rig.pedal, rig.pedal->timeParameter()),
+                                                       0, std::make_shared<DirectMappingStrategy>());
         EXPECT_EQ(core->mode(), ValueEditorViewModelCore::Mode::TimeTable);
         return core;
     }

@@ -139,9 +139,15 @@ TEST_F(PresetLibraryTest, LoadedPresetsAreKeyedByIdentifierAndTheLaterOfTwoStays
         const char* name;
     };
     const std::vector<Case> stored = {
-        {"ABCDEFGH-0002", "second"}, {"ABCDEFGH-0001", "first"},   {"ABC", "short"},
-        {"ABCDEFGH", "prefix"},      {"\xC3\xA9T\xC3\xA9-1", "high"}, {"ABCDEFGH-0001", "first again"},
-        {"ABC\x01", "short one"},    {"", "empty"},                 {"ABC", "short again"},
+        {"ABCDEFGH-0002", "second"},
+        {"ABCDEFGH-0001", "first"},
+        {"ABC", "short"},
+        {"ABCDEFGH", "prefix"},
+        {"\xC3\xA9T\xC3\xA9-1", "high"},
+        {"ABCDEFGH-0001", "first again"},
+        {"ABC\x01", "short one"},
+        {"", "empty"},
+        {"ABC", "short again"},
     };
     for (const auto& entry : stored) {
         auto preset = std::make_shared<Preset>(CoreTypes::UUID(entry.uuid));

@@ -24,8 +24,8 @@ std::string nameOf(const std::shared_ptr<Preset>& found) { return found ? found-
 // of the first.
 TEST(PresetTable, FindsEachPresetWhereverTheLookUpStarts)
 {
-    const PresetTable table({preset("A", "a"), preset("B", "b"), nullptr, preset("C", "c"), preset("B", "b2"),
-                             preset("", "empty")});
+    const PresetTable table(
+        {preset("A", "a"), preset("B", "b"), nullptr, preset("C", "c"), preset("B", "b2"), preset("", "empty")});
     EXPECT_EQ(table.size(), 4u);
 
     struct Case {
@@ -35,14 +35,14 @@ TEST(PresetTable, FindsEachPresetWhereverTheLookUpStarts)
         std::size_t nextAfter;
     };
     const std::vector<Case> cases = {
-        {"A", 0, "a", 1},       // where it is looked for first
-        {"B", 1, "b2", 2},      // the later of two, in the place of the first
-        {"C", 0, "c", 3},       // elsewhere
-        {"A", 3, "a", 1},       // before the place looked at first
-        {"C", 99, "c", 3},      // past the end
-        {"", 3, "empty", 4},    // no identifier is one too
-        {"D", 2, "none", 2},    // none: the place stays
-        {"AB", 0, "none", 0},   // a longer text is another identifier
+        {"A", 0, "a", 1},     // where it is looked for first
+        {"B", 1, "b2", 2},    // the later of two, in the place of the first
+        {"C", 0, "c", 3},     // elsewhere
+        {"A", 3, "a", 1},     // before the place looked at first
+        {"C", 99, "c", 3},    // past the end
+        {"", 3, "empty", 4},  // no identifier is one too
+        {"D", 2, "none", 2},  // none: the place stays
+        {"AB", 0, "none", 0}, // a longer text is another identifier
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.uuid);

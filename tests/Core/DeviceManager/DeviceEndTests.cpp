@@ -74,8 +74,9 @@ TEST(DeviceEnd, StopInteractionsWaitsForTheRunningTaskSoTheOwnersReleaseEndsTheD
 // returns, and the pedal's queues end after it.
 TEST(DeviceEnd, AManagerLetGoInATaskOfOneOfItsPedalsEndsAndTheTaskReturns)
 {
-    Platform::ScopedServices platform{
-        [](PlatformServices& services) { services.usbWatcher = [] { return std::make_unique<DeviceTest::IdleWatcher>(); }; }};
+    Platform::ScopedServices platform{[](PlatformServices& services) {
+        services.usbWatcher = [] { return std::make_unique<DeviceTest::IdleWatcher>(); };
+    }};
     for (const auto& c : deviceKinds()) {
         SCOPED_TRACE(c.kind);
         auto device = c.make();

@@ -96,7 +96,10 @@ struct Nodes {
     std::array<std::shared_ptr<View>, 3> globalsPages;
 };
 
-std::shared_ptr<DC::DCDevice> virtualCendralJQ(int index = 0) { return DC::DCDevice::createVirtualPedal(DC::CendralJQ, index); }
+std::shared_ptr<DC::DCDevice> virtualCendralJQ(int index = 0)
+{
+    return DC::DCDevice::createVirtualPedal(DC::CendralJQ, index);
+}
 
 // A Cendral JQ editor made by the factory for a virtual pedal, bound to its own
 // parameter list, its first (empty) values applied.
@@ -224,16 +227,24 @@ TEST_F(CendralJQEditor, PageButtonsShowTheirPagesAndEndAnAssignment)
         State state;
     };
     const std::vector<Case> cases = {
-        {"DUAL/MIXER shows the mixer and ends the assignment", [&] { mixer->setValueToDevice(1, true); }, 2,
-         {0, 1, 0, 0}, State::Normal},
-        {"the button of the page shown changes nothing, not even the state", [&] { mixer->setValueToDevice(1, true); },
-         2, {0, 1, 0, 0}, State::AssignP1},
+        {"DUAL/MIXER shows the mixer and ends the assignment",
+         [&] { mixer->setValueToDevice(1, true); },
+         2,
+         {0, 1, 0, 0},
+         State::Normal},
+        {"the button of the page shown changes nothing, not even the state",
+         [&] { mixer->setValueToDevice(1, true); },
+         2,
+         {0, 1, 0, 0},
+         State::AssignP1},
         {"a press with value 0 changes nothing",
          [&] {
              globals->value = 0;
              globals->onPressed(globals);
          },
-         2, {0, 1, 0, 0}, State::AssignP1},
+         2,
+         {0, 1, 0, 0},
+         State::AssignP1},
         {"GLOBALS", [&] { globals->setValueToDevice(1, true); }, 3, {0, 0, 0, 1}, State::Normal},
         {"REVERB 2", [&] { reverb2->setValueToDevice(1, true); }, 1, {0, 0, 1, 0}, State::Normal},
         {"REVERB 1", [&] { reverb1->setValueToDevice(1, true); }, 0, {1, 0, 0, 0}, State::Normal},
@@ -476,8 +487,9 @@ TEST_F(CendralJQEditor, HeelAndToeSetUpHidesBothLowEndKnobs)
     const auto low2 = controls("[2]LOW END").at(0);
     int told = 0;
     low1->onSettingsChanged = [&told] { ++told; };
-    const std::pair<State, bool> cases[] = {{State::HeelSetup, false}, {State::Normal, true}, {State::ToeSetup, false},
-                                            {State::AssignP1, true},   {State::HeelSetup, false}, {State::AssignP2, true}};
+    const std::pair<State, bool> cases[] = {{State::HeelSetup, false}, {State::Normal, true},
+                                            {State::ToeSetup, false},  {State::AssignP1, true},
+                                            {State::HeelSetup, false}, {State::AssignP2, true}};
     for (const auto& [state, visible] : cases) {
         model->setState(state);
         EXPECT_EQ(low1->isVisible, visible) << static_cast<int>(state);
@@ -585,7 +597,8 @@ TEST(CendralJQEditorPieces, MachineBuildersAppendHeadingsAndCallingControlsOnly)
     TestMainQueue main;
     const auto& builders = cendralJQMachineBuilders();
     ASSERT_EQ(builders.size(), 12u);
-    const std::pair<const char*, const char*> prefixes[] = {{"[1]", "REVERB 1:"}, {"[2]", "REVERB 2:"}, {"[x]", "REVERB 2:"}};
+    const std::pair<const char*, const char*> prefixes[] = {
+        {"[1]", "REVERB 1:"}, {"[2]", "REVERB 2:"}, {"[x]", "REVERB 2:"}};
     for (std::size_t k = 0; k < builders.size(); ++k) {
         for (const auto& [prefix, heading] : prefixes) {
             SCOPED_TRACE(std::to_string(k) + " " + prefix);
@@ -638,8 +651,10 @@ TEST(CendralJQEditorPieces, TwoMixerPagesInOneListFollowTogether)
     TestMainQueue main;
     auto model = std::make_shared<EditorModel>(pedal("Cendral JQ"));
     CendralJQTriggerLists lists;
-    const auto silent = createTabMixerMode(model, [] {}, lists);
-    const auto heard = createTabMixerMode(model, [] {}, lists);
+    const auto silent = createTabMixerMode(
+        model, [] {}, lists);
+    const auto heard = createTabMixerMode(
+        model, [] {}, lists);
     ASSERT_EQ(lists.type1TriggerList.size(), 2u);
     ASSERT_EQ(lists.type2TriggerList.size(), 2u);
     ASSERT_EQ(lists.dualTriggerList.size(), 2u);

@@ -256,7 +256,8 @@ TEST(CompactLayouts, ReleasingAnEditorFreesItsTreeAndEndsItsThreads)
         const auto toggle = toggleOf(*model);
         model.reset();
         // Work the input pass posted runs against nothing.
-        EXPECT_TRUE(main.pumpUntil([&] { return weak.expired() && TestSupport::editorLoopThreads() == before; }, generous));
+        EXPECT_TRUE(
+            main.pumpUntil([&] { return weak.expired() && TestSupport::editorLoopThreads() == before; }, generous));
         // A toggle still held elsewhere does nothing once its model is gone.
         toggle->setState(State::AssignP1);
         views.erase(std::remove_if(views.begin(), views.end(),

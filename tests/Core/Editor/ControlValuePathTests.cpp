@@ -37,8 +37,7 @@ protected:
         knob->setParam(parameter);
         knob->onStringValueChanged = [this](std::string text) { log.push_back("text " + text); };
         knob->onValueChanged = [this](std::int32_t position, std::int32_t min, std::int32_t max) {
-            log.push_back("value " + std::to_string(position) + " " + std::to_string(min) + ".." +
-                          std::to_string(max));
+            log.push_back("value " + std::to_string(position) + " " + std::to_string(min) + ".." + std::to_string(max));
         };
         knob->onValueUpdated = [this](std::shared_ptr<Control> control) {
             log.push_back(control == knob ? "updated" : "updated by a stranger");
@@ -168,8 +167,8 @@ TEST_F(ControlValuePath, EachStrategyMapsAPositionOnceEachWay)
 {
     const auto direct = std::make_shared<DirectMappingStrategy>();
     const auto decay = std::make_shared<CNJQDecayMappingStrategy>();
-    const auto time = std::make_shared<PRJQMappingStrategy>(&mapPrjqTimeValueToIndex,
-                                                            &mapPrjqControlValueToPrjqTimeValue, 0, 255);
+    const auto time =
+        std::make_shared<PRJQMappingStrategy>(&mapPrjqTimeValueToIndex, &mapPrjqControlValueToPrjqTimeValue, 0, 255);
     const auto bare = std::make_shared<PRJQMappingStrategy>(nullptr, nullptr, 0, 255);
     struct Case {
         const char* what;

@@ -69,13 +69,17 @@ public:
     EditorLoops()
     {
         for (const auto& c : {mix, tone, level, upper, mixed}) {
-            c->onDeviceChange = [this, c = c.get()] { in.add("device change " + c->controlId + " " + std::to_string(c->value)); };
+            c->onDeviceChange = [this, c = c.get()] {
+                in.add("device change " + c->controlId + " " + std::to_string(c->value));
+            };
             c->onExpressionChanged = [this, c = c.get()] { in.add("expression changed " + c->controlId); };
-            c->onSettingsChanged = [this, c = c.get()] { in.add("badge " + c->controlId + " " + std::to_string(c->assignTag)); };
+            c->onSettingsChanged = [this, c = c.get()] {
+                in.add("badge " + c->controlId + " " + std::to_string(c->assignTag));
+            };
         }
-        model = modelWith("Tobb",
-                          {mix, tone, level, upper, mixed, time2, snap, page, impulse1, impulse2},
-                          {"Mix", "Tone", "Level", "MIX 2", "MiXed", "Time 2", "Time 2 snap", "EFFECT 1", "[1]IMPULSE"});
+        model =
+            modelWith("Tobb", {mix, tone, level, upper, mixed, time2, snap, page, impulse1, impulse2},
+                      {"Mix", "Tone", "Level", "MIX 2", "MiXed", "Time 2", "Time 2 snap", "EFFECT 1", "[1]IMPULSE"});
         model->subscribeToUpdates(
             [this](std::string name, std::int32_t v) { out.add("value " + name + " " + std::to_string(v)); });
         model->subscribeToExpressionUpdates([this](std::string name, ExpressionParam e) {
@@ -122,7 +126,10 @@ TEST_F(EditorLoops, DeviceChangeCallbacksFollowTheAnnounceRule)
     };
     const std::vector<Case> cases = {
         {"one changed name runs its callback once", nullptr, {{"Mix", 5}}, {"device change Mix 5"}},
-        {"two changed names run both", nullptr, {{"Mix", 6}, {"Tone", 7}}, {"device change Mix 6", "device change Tone 7"}},
+        {"two changed names run both",
+         nullptr,
+         {{"Mix", 6}, {"Tone", 7}},
+         {"device change Mix 6", "device change Tone 7"}},
         {"three changed names run none", nullptr, {{"Mix", 1}, {"Tone", 2}, {"Level", 3}}, {}},
         {"an equal value is no change", nullptr, {{"Mix", 1}}, {}},
         {"500 ms after an own send is an echo",
@@ -132,8 +139,10 @@ TEST_F(EditorLoops, DeviceChangeCallbacksFollowTheAnnounceRule)
          },
          {{"Mix", 10}},
          {}},
-        {"a second after the send is the pedal's own change", [](EditorLoops& t) { t.clock.advance(500ms); },
-         {{"Mix", 11}}, {"device change Mix 11"}},
+        {"a second after the send is the pedal's own change",
+         [](EditorLoops& t) { t.clock.advance(500ms); },
+         {{"Mix", 11}},
+         {"device change Mix 11"}},
         {"a lower-case key reaches the upper-case name", nullptr, {{"mix 2", 12}}, {"device change MIX 2 12"}},
         {"an exact mixed-case key is found too", nullptr, {{"MiXed", 13}}, {"device change MiXed 13"}},
         {"another letter case is not", nullptr, {{"MIXED", 14}}, {}},
@@ -154,14 +163,14 @@ TEST_F(EditorLoops, DeviceChangeCallbacksFollowTheAnnounceRule)
 TEST_F(EditorLoops, TriggersAndActiveChannel)
 {
     std::vector<std::int32_t> mixPushes, channelPushes;
-    model->setTrigger("Mix", std::make_shared<Trigger>("Mix", mix, [&mixPushes](std::int32_t v, std::shared_ptr<Control>) {
+    model->setTrigger("Mix",
+                      std::make_shared<Trigger>("Mix", mix, [&mixPushes](std::int32_t v, std::shared_ptr<Control>) {
                           mixPushes.push_back(v);
                       }));
     model->setTrigger("active channel",
-                      std::make_shared<Trigger>("active channel", nullptr,
-                                                [&channelPushes](std::int32_t v, std::shared_ptr<Control>) {
-                                                    channelPushes.push_back(v);
-                                                }));
+                      std::make_shared<Trigger>(
+                          "active channel", nullptr,
+                          [&channelPushes](std::int32_t v, std::shared_ptr<Control>) { channelPushes.push_back(v); }));
     for (const std::int32_t channel : {0, 1, 1, 2})
         report({{"Mix", 4}, {"active channel", channel}});
     // The trigger fires with every report, changed or not; the channel only on a change.
@@ -378,9 +387,8 @@ TEST(EditorModelLife, NothingRunsAgainstAReleasedModel)
     mix->onExpressionChanged = [&notices] { ++notices; };
     mix->onSettingsChanged = [&notices] { ++notices; };
     auto model = modelWith("Parrow JQ", {mix, msBpm, time}, {"Mix", "[1]TIME"});
-    model->setTrigger("Mix", std::make_shared<Trigger>("Mix", mix, [&pushes](std::int32_t, std::shared_ptr<Control>) {
-                          ++pushes;
-                      }));
+    model->setTrigger(
+        "Mix", std::make_shared<Trigger>("Mix", mix, [&pushes](std::int32_t, std::shared_ptr<Control>) { ++pushes; }));
     msBpm->value = 1;
     const auto mapper = time->param->displayMapper;
     EXPECT_EQ(mapper->map(500000, 0), "120.0 BPM");

@@ -82,7 +82,11 @@ TEST(EditorModelBinding, ParamsToMapKeepsTheLaterOfOneNameAndSkipsNulls)
 TEST(EditorModelBinding, MultiTapTimeNames)
 {
     const std::pair<const char*, bool> cases[] = {
-        {"].TIME", false}, {"x].TIME", true}, {"[1]MULTI[3].TIME", true}, {"[1]TIME", false}, {"[1]MULTI[3].TIMES", false},
+        {"].TIME", false},
+        {"x].TIME", true},
+        {"[1]MULTI[3].TIME", true},
+        {"[1]TIME", false},
+        {"[1]MULTI[3].TIMES", false},
     };
     for (const auto& [name, expected] : cases)
         EXPECT_EQ(isPRJQMultiConfigTime(name), expected) << name;

@@ -26,8 +26,12 @@ protected:
         }
         model = modelWith("Cendral JQ", {x1, y1, x2, y2, m});
         model->tabSelectedCallback = [this](std::int32_t tag) { log.push_back("tab " + std::to_string(tag)); };
-        model->stateListeners[2] = [this](State s) { log.push_back("listener 2 " + std::to_string(static_cast<int>(s))); };
-        model->stateListeners[1] = [this](State s) { log.push_back("listener 1 " + std::to_string(static_cast<int>(s))); };
+        model->stateListeners[2] = [this](State s) {
+            log.push_back("listener 2 " + std::to_string(static_cast<int>(s)));
+        };
+        model->stateListeners[1] = [this](State s) {
+            log.push_back("listener 1 " + std::to_string(static_cast<int>(s)));
+        };
     }
 
     std::vector<std::string> take() { return std::exchange(log, {}); }
@@ -43,8 +47,8 @@ using Log = std::vector<std::string>;
 TEST_F(EditorState, SetStateBringsTabOneForwardOnlyWhenAssigning)
 {
     model->setState(State::HeelSetup);
-    EXPECT_EQ(take(), (Log{"listener 1 3", "listener 2 3", "state M 3", "state X 3", "state X 3", "state Y 3",
-                           "state Y 3"}));
+    EXPECT_EQ(take(),
+              (Log{"listener 1 3", "listener 2 3", "state M 3", "state X 3", "state X 3", "state Y 3", "state Y 3"}));
     EXPECT_EQ(model->selectedTab, 0);
 
     model->setState(State::AssignP1);
@@ -74,15 +78,22 @@ TEST_F(EditorState, AssignmentSequences)
     const std::vector<Step> steps = {
         {"P1 = X", [](EditorModel& e) { e.assignedP1("X"); }, {1, 1, 0, 0, 0}, settingsX},
         {"P2 = X", [](EditorModel& e) { e.assignedP2("X"); }, {3, 3, 0, 0, 0}, settingsX},
-        {"P1 = Y: X's callbacks first", [](EditorModel& e) { e.assignedP1("Y"); }, {2, 2, 1, 1, 0}, both(settingsX, settingsY)},
+        {"P1 = Y: X's callbacks first",
+         [](EditorModel& e) { e.assignedP1("Y"); },
+         {2, 2, 1, 1, 0},
+         both(settingsX, settingsY)},
         {"P1 = Z, filed nowhere", [](EditorModel& e) { e.assignedP1("Z"); }, {2, 2, 0, 0, 0}, settingsY},
         {"P1 = Y again", [](EditorModel& e) { e.assignedP1("Y"); }, {2, 2, 1, 1, 0}, settingsY},
-        {"P1 = Y once more: marks stay, told twice", [](EditorModel& e) { e.assignedP1("Y"); }, {2, 2, 1, 1, 0},
+        {"P1 = Y once more: marks stay, told twice",
+         [](EditorModel& e) { e.assignedP1("Y"); },
+         {2, 2, 1, 1, 0},
          both(settingsY, settingsY)},
         // The other channel's slots mark the same way and add to this channel's.
         {"P2_1 = M", [](EditorModel& e) { e.assignedP2_1("M"); }, {2, 2, 1, 1, 1}, Log{"settings M"}},
         {"P2_2 = Y", [](EditorModel& e) { e.assignedP2_2("Y"); }, {2, 2, 3, 3, 1}, settingsY},
-        {"P1 = X: Y keeps its second-channel mark", [](EditorModel& e) { e.assignedP1("X"); }, {3, 3, 2, 2, 1},
+        {"P1 = X: Y keeps its second-channel mark",
+         [](EditorModel& e) { e.assignedP1("X"); },
+         {3, 3, 2, 2, 1},
          both(settingsY, settingsX)},
         {"P2 = M", [](EditorModel& e) { e.assignedP2("M"); }, {1, 1, 2, 2, 3}, both(settingsX, Log{"settings M"})},
     };

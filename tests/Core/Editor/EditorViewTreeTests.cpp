@@ -119,8 +119,8 @@ TEST(EditorViewTree, SetParamByKind)
         std::int32_t toe;
     };
     const std::vector<Case> cases = {
-        {"list of five choices", [] { return std::make_shared<List>("c"); }, [] { return choiceParameter(5); }, true,
-         0, 5, 0, 255},
+        {"list of five choices", [] { return std::make_shared<List>("c"); }, [] { return choiceParameter(5); }, true, 0,
+         5, 0, 255},
         {"state knob of five choices", [] { return std::make_shared<StateKnob>("c"); },
          [] { return choiceParameter(5); }, true, 0, 5, 0, 255},
         {"list of a continuous parameter", [] { return std::make_shared<List>("c"); },

@@ -33,11 +33,15 @@ const Model tessaly{DC::Tessaly, "kavrinth/tessaly.txt"};
 const Model cendral{DC::Cendral, "kavrinth/cendral.txt"};
 
 // The model's parameter list as its pedal object lists it.
-Editor::ParameterList parametersOf(DC::DeviceType type) { return DC::BaseDevice::createVirtualPedal(type, 0)->getParameterStruct(); }
+Editor::ParameterList parametersOf(DC::DeviceType type)
+{
+    return DC::BaseDevice::createVirtualPedal(type, 0)->getParameterStruct();
+}
 
 // The editor of a connected pedal of the model, bound to `parameters` (by
 // default the model's own list).
-std::shared_ptr<EditorModel> openEditor(DC::DeviceType type, ValueMap values = {}, Editor::ParameterList parameters = {})
+std::shared_ptr<EditorModel> openEditor(DC::DeviceType type, ValueMap values = {},
+                                        Editor::ParameterList parameters = {})
 {
     if (parameters.empty())
         parameters = parametersOf(type);
@@ -176,12 +180,9 @@ TEST_F(KavrinthEditor, CendralEffectTypeRecaptionsItsFourKnobs)
     open(DC::Cendral);
     const Texts keys = {"17", "18", "3", "14"};
     const std::pair<std::int32_t, Texts> steps[] = {
-        {4, {"DELAY TIME", "FEEDBACK", "TONE", "WOW & FLUTTER"}},
-        {5, {"TIME", "FEEDBACK", "TONE", "MOD"}},
-        {6, {"ROOM SIZE", "PRE-DELAY", "DAMPING", "PRE-DELAY MOD"}},
-        {9, {"DECAY", "PRE-DELAY", "TONE", "MOD"}},
-        {4, {"DELAY TIME", "FEEDBACK", "TONE", "WOW & FLUTTER"}},
-        {12, {"DECAY", "PRE-DELAY", "TONE", "MOD"}},
+        {4, {"DELAY TIME", "FEEDBACK", "TONE", "WOW & FLUTTER"}},    {5, {"TIME", "FEEDBACK", "TONE", "MOD"}},
+        {6, {"ROOM SIZE", "PRE-DELAY", "DAMPING", "PRE-DELAY MOD"}}, {9, {"DECAY", "PRE-DELAY", "TONE", "MOD"}},
+        {4, {"DELAY TIME", "FEEDBACK", "TONE", "WOW & FLUTTER"}},    {12, {"DECAY", "PRE-DELAY", "TONE", "MOD"}},
     };
     for (const auto& [type, expected] : steps) {
         SCOPED_TRACE(type);
@@ -255,7 +256,11 @@ TEST_F(KavrinthEditor, AChangeOnThePedalSelectsItsControlsTab)
         {"the effect type", DC::Parrow, {{"19", 4}}, 2, {}},
         {"two names, in the order of their keys", DC::Tessaly, {{"18", 9}, {"105", 9}}, 2, {1, 0}},
         {"three names in one pass", DC::Parrow, {{"3", 1}, {"9", 2}, {"14", 3}}, 2, {}},
-        {"within 1000 ms of an own send", DC::Parrow, {{"3", 40}}, 2, {},
+        {"within 1000 ms of an own send",
+         DC::Parrow,
+         {{"3", 40}},
+         2,
+         {},
          [](KavrinthEditor& t) {
              only(*t.model, "3")->setValueToDevice(20, true);
              t.clock.advance(999ms);

@@ -61,7 +61,9 @@ TEST_F(ParrowJQEditor, MachineTypeSwitchesTheGroupOnceAndFeedsTheTexts)
     std::vector<std::string> groupStates, buttonTexts, machineNames;
     machines(2)->onStateChanged = [&](std::string state) { groupStates.push_back(state); };
     delay2()->onStringValueChanged = [&](std::string text) { buttonTexts.push_back(text); };
-    as<Label>(mixer()->childs.at(2)->childs.at(1))->onNameChanged = [&](std::string text) { machineNames.push_back(text); };
+    as<Label>(mixer()->childs.at(2)->childs.at(1))->onNameChanged = [&](std::string text) {
+        machineNames.push_back(text);
+    };
 
     report({{"[2]TYPE", 11}});
     report({{"[2]TYPE", 11}});
@@ -227,7 +229,8 @@ TEST(ParrowJQHelpers, OnlyControlKindsCountAsControls)
     EXPECT_FALSE(ParrowJQEditorFactory::viewIsControlType(std::make_shared<TabBar>(randomString(16))));
     EXPECT_TRUE(ParrowJQEditorFactory::viewIsControlType(std::make_shared<Knob>(randomString(16))));
     EXPECT_TRUE(ParrowJQEditorFactory::viewIsControlType(std::make_shared<RadioButton>(randomString(16))));
-    EXPECT_TRUE(ParrowJQEditorFactory::viewIsControlType(ParrowJQEditorFactory::addDefaultSquareButton("a", "b", "c", "d")));
+    EXPECT_TRUE(
+        ParrowJQEditorFactory::viewIsControlType(ParrowJQEditorFactory::addDefaultSquareButton("a", "b", "c", "d")));
 }
 
 TEST(ParrowJQHelpers, EveryHelperCallMakesANewNode)
@@ -237,7 +240,8 @@ TEST(ParrowJQHelpers, EveryHelperCallMakesANewNode)
     EXPECT_NE(a, b);
     EXPECT_NE(a->viewId, b->viewId);
     EXPECT_EQ(a->viewId.size(), 16u);
-    EXPECT_NE(ParrowJQEditorFactory::createWideGroupView()->viewId, ParrowJQEditorFactory::createWideGroupView()->viewId);
+    EXPECT_NE(ParrowJQEditorFactory::createWideGroupView()->viewId,
+              ParrowJQEditorFactory::createWideGroupView()->viewId);
 }
 
 // ---- DUAL/MIXER -------------------------------------------------------------------------------
@@ -284,9 +288,8 @@ TEST_F(ParrowJQEditor, ALevelChangedOnThePedalBringsTheMixerForward)
         bool forward;
     };
     const Case cases[] = {
-        {"[1]PAN", true},   {"[2]MIX", true},    {"[1]DELAY INPUT", true}, {"[2]OUTPUT LEVEL", true},
-        {"DUAL", false},    {"BOOST", false},    {"TAP MODE", false},      {"PERSIST", false},
-        {"MIDI CLOCK", false},
+        {"[1]PAN", true}, {"[2]MIX", true},    {"[1]DELAY INPUT", true}, {"[2]OUTPUT LEVEL", true}, {"DUAL", false},
+        {"BOOST", false}, {"TAP MODE", false}, {"PERSIST", false},       {"MIDI CLOCK", false},
     };
     build();
     std::int32_t value = 1;
@@ -422,8 +425,8 @@ TEST_F(ParrowJQEditor, ReleasingTheModelFreesTheEditorAndEndsItsLoops)
     const int before = TestSupport::editorLoopThreads();
     build({{"[1]TYPE", 2}, {"DUAL", 0}});
     report({{"[1]PAN", 9}, {"MIDI CHANNEL", 3}});
-    std::vector<std::weak_ptr<View>> nodes = {delay1(), dualMixer(), delay2(), globalsButton(), channel(1),
-                                              channel(2), mixer(),   globals(), machines(1),     channelTabs(2)};
+    std::vector<std::weak_ptr<View>> nodes = {delay1(),   dualMixer(), delay2(),  globalsButton(), channel(1),
+                                              channel(2), mixer(),     globals(), machines(1),     channelTabs(2)};
     std::weak_ptr<EditorModel> weak = model;
     model.reset();
     while (main.pumpOnce() > 0) {

@@ -29,7 +29,10 @@ public:
         return pages;
     }
     std::shared_ptr<Button> back(int n) const { return as<Button>(multi(n)->childs.at(10)); }
-    std::shared_ptr<Button> tapNavigation(int n, int tap) const { return as<Button>(multi(n)->childs.at(13 + 2 * tap)); }
+    std::shared_ptr<Button> tapNavigation(int n, int tap) const
+    {
+        return as<Button>(multi(n)->childs.at(13 + 2 * tap));
+    }
     std::shared_ptr<View> overlayOf(const std::shared_ptr<View>& page) const { return page->childs.at(6); }
     std::shared_ptr<Control> childOf(const std::shared_ptr<View>& page, std::size_t i) const
     {
@@ -100,16 +103,11 @@ TEST_F(ParrowJQMachines, KeysJoinChannelMachineAndKeyWord)
         const char* caption;
     };
     const Case cases[] = {
-        {"[2]SPECTR FILTER", "FILTER"},
-        {"[1]REVERS FILTER", "FILTER"},
-        {"[1]LO-FI LOFI MIX", "LOFI MIX"},
-        {"[2]FILTER FILTER", "FILTER"},
-        {"[2]DIGITAL REPEAT DYN", "REPEAT DYN"},
-        {"[1]DRUM SPACING", "SPACING"},
-        {"[2]DRUM HEAD EDIT.HEAD3.PAN", "PAN"},
-        {"[1]dBUCK GRIT", "BUCKET LOSS"},
-        {"[1]MULTI CONFIG[0].ON", "TAP"},
-        {"[2]MULTI CONFIG[7].MIX", "LEVEL"},
+        {"[2]SPECTR FILTER", "FILTER"},          {"[1]REVERS FILTER", "FILTER"},
+        {"[1]LO-FI LOFI MIX", "LOFI MIX"},       {"[2]FILTER FILTER", "FILTER"},
+        {"[2]DIGITAL REPEAT DYN", "REPEAT DYN"}, {"[1]DRUM SPACING", "SPACING"},
+        {"[2]DRUM HEAD EDIT.HEAD3.PAN", "PAN"},  {"[1]dBUCK GRIT", "BUCKET LOSS"},
+        {"[1]MULTI CONFIG[0].ON", "TAP"},        {"[2]MULTI CONFIG[7].MIX", "LEVEL"},
         {"[1]MULTI CONFIG[4].TIME", "STEP"},
     };
     for (const auto& c : cases) {
@@ -390,7 +388,8 @@ TEST_F(ParrowJQMachines, EveryTapTimeHasAStrategyOfItsOwn)
     std::set<IValueMappingStrategy*> strategies;
     for (const char* channel : {"[1]", "[2]"}) {
         for (int tap = 0; tap < 8; ++tap) {
-            const auto& controls = model->getControlList().at(std::string(channel) + "MULTI CONFIG[" + std::to_string(tap) + "].TIME");
+            const auto& controls =
+                model->getControlList().at(std::string(channel) + "MULTI CONFIG[" + std::to_string(tap) + "].TIME");
             ASSERT_EQ(controls.size(), 1u);
             strategies.insert(controls.front()->getMappingStrategy().get());
         }

@@ -99,23 +99,28 @@ TEST(PresetRecord, ANameLeftForTheDocumentIsInItWhereverTheDocumentGoes)
              p.deviceType = DC::CendralJQ;
              return p.getJsonParameters();
          }},
-        {"renamed without the document", [](Preset& p) {
+        {"renamed without the document",
+         [](Preset& p) {
              p.setName("Later", false);
              return p.getJsonParameters();
          }},
-        {"renamed with the document", [](Preset& p) {
+        {"renamed with the document",
+         [](Preset& p) {
              p.setName("Later", true);
              return p.getJsonParameters();
          }},
-        {"edited", [](Preset& p) {
+        {"edited",
+         [](Preset& p) {
              p.updateParameter("Speed", 3);
              return p.getJsonParameters();
          }},
-        {"given a new document", [other](Preset& p) {
+        {"given a new document",
+         [other](Preset& p) {
              p.setJsonParameters(other);
              return p.getJsonParameters();
          }},
-        {"numbered", [](Preset& p) {
+        {"numbered",
+         [](Preset& p) {
              p.setNumber(5, false);
              return p.getJsonParameters();
          }},

@@ -52,11 +52,11 @@ public:
                 ++*reports;
             },
             DC::Events::Delivery::BusQueue);
-        model->subscribeToUpdates([weakDevice = std::weak_ptr<DC::BaseDevice>(device)](std::string name,
-                                                                                        std::int32_t value) {
-            if (const auto pedal = weakDevice.lock())
-                pedal->setParameterHardware(name, value);
-        });
+        model->subscribeToUpdates(
+            [weakDevice = std::weak_ptr<DC::BaseDevice>(device)](std::string name, std::int32_t value) {
+                if (const auto pedal = weakDevice.lock())
+                    pedal->setParameterHardware(name, value);
+            });
     }
 
     ~EditorPedalHookup()

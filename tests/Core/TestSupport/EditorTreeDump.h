@@ -19,9 +19,9 @@ namespace detail {
 
 inline const char* kindName(Editor::ViewType type)
 {
-    static const char* const names[] = {"container", "image",  "group",  "button",  "list",
-                                        "toggle",    "knob",   "stateKnob", "switcher", "label",
-                                        "slider",    "irButton", "radio", "tabBar",  "impulseSelector"};
+    static const char* const names[] = {"container", "image",    "group",     "button",   "list",
+                                        "toggle",    "knob",     "stateKnob", "switcher", "label",
+                                        "slider",    "irButton", "radio",     "tabBar",   "impulseSelector"};
     const auto index = static_cast<int>(type);
     return index >= 0 && index < 15 ? names[index] : "unknown";
 }
@@ -95,22 +95,23 @@ inline void dumpView(std::ostringstream& out, const std::shared_ptr<Editor::View
     if (const auto ir = std::dynamic_pointer_cast<Editor::IRButton>(view))
         out << " text=" << detail::quoted(ir->text);
     if (const auto button = std::dynamic_pointer_cast<Editor::Button>(view))
-        out << " texts=" << detail::quoted(button->textOn) << "/" << detail::quoted(button->textOff) << " on=" << colour(button->onColor)
-            << " off=" << colour(button->offColor) << " textOn=" << colour(button->textOnColor)
-            << " textOff=" << colour(button->textOffColor) << (button->isButtonInverted ? " buttonInverted" : "")
-            << " bottom=" << button->bottomOffset;
+        out << " texts=" << detail::quoted(button->textOn) << "/" << detail::quoted(button->textOff)
+            << " on=" << colour(button->onColor) << " off=" << colour(button->offColor)
+            << " textOn=" << colour(button->textOnColor) << " textOff=" << colour(button->textOffColor)
+            << (button->isButtonInverted ? " buttonInverted" : "") << " bottom=" << button->bottomOffset;
     if (const auto radio = std::dynamic_pointer_cast<Editor::RadioButton>(view))
-        out << " texts=" << detail::quoted(radio->textOn) << "/" << detail::quoted(radio->textOff) << " value=" << detail::quoted(radio->textValue)
-            << " on=" << colour(radio->onColor) << " off=" << colour(radio->offColor)
-            << " textOn=" << colour(radio->textOnColor) << " textOff=" << colour(radio->textOffColor)
-            << " weight=" << radio->weight;
+        out << " texts=" << detail::quoted(radio->textOn) << "/" << detail::quoted(radio->textOff)
+            << " value=" << detail::quoted(radio->textValue) << " on=" << colour(radio->onColor)
+            << " off=" << colour(radio->offColor) << " textOn=" << colour(radio->textOnColor)
+            << " textOff=" << colour(radio->textOffColor) << " weight=" << radio->weight;
     if (const auto toggle = std::dynamic_pointer_cast<Editor::ToggleButton>(view))
         out << " type=" << toggle->type << " labels=" << detail::quoted(toggle->param1Label) << "/"
             << detail::quoted(toggle->param2Label);
     if (const auto switcher = std::dynamic_pointer_cast<Editor::Switcher>(view)) {
         out << " items=[";
         for (std::size_t i = 0; i < switcher->items.size(); ++i)
-            out << (i ? " " : "") << detail::quoted(switcher->items[i].name) << ":" << detail::quoted(switcher->items[i].icon);
+            out << (i ? " " : "") << detail::quoted(switcher->items[i].name) << ":"
+                << detail::quoted(switcher->items[i].icon);
         out << "]";
     }
     if (const auto bar = std::dynamic_pointer_cast<Editor::TabBar>(view)) {

@@ -70,8 +70,9 @@ public:
             std::unique_lock lock(state_->mutex);
             if (std::chrono::steady_clock::now() >= end)
                 return false;
-            state_->condition.wait_until(lock, std::min(end, std::chrono::steady_clock::now() + std::chrono::milliseconds(10)),
-                                  [this] { return !state_->tasks.empty(); });
+            state_->condition.wait_until(
+                lock, std::min(end, std::chrono::steady_clock::now() + std::chrono::milliseconds(10)),
+                [this] { return !state_->tasks.empty(); });
         }
     }
 

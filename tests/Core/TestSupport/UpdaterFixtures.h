@@ -198,8 +198,7 @@ public:
     {
         return start(url, {}, std::move(completion));
     }
-    std::shared_ptr<Task> download(const std::string& url, const std::string& path,
-                                   ReplyCompletion completion) override
+    std::shared_ptr<Task> download(const std::string& url, const std::string& path, ReplyCompletion completion) override
     {
         return start(url, path, std::move(completion));
     }

@@ -14,7 +14,6 @@ namespace {
 using namespace Updater;
 using namespace UpdateFlow;
 
-
 bool containsRun(const std::vector<int>& waits, const std::vector<int>& run)
 {
     return std::search(waits.begin(), waits.end(), run.begin(), run.end()) != waits.end();
@@ -88,7 +87,8 @@ TEST(ApplicationPluginFlows, ATivikThatStopsHalfwayKeepsItsVersionAndTakesASecon
     rig.machine.setProgrammerStatusCallback([&](const std::string& t, float) { texts.push_back(t); });
     rig.plug("Tivik", "0105", false, {.silentAfter = 3});
     rig.ready();
-    const auto file = rig.dir.write("Tivik_fwu.syx", PedalSim::testImage(PedalSim::findModel("Tivik").value(), "0130", 6));
+    const auto file =
+        rig.dir.write("Tivik_fwu.syx", PedalSim::testImage(PedalSim::findModel("Tivik").value(), "0130", 6));
     EXPECT_FALSE(rig.server({file}));
     EXPECT_NE(std::find(texts.begin(), texts.end(), "Write failed"), texts.end());
     EXPECT_EQ(count(*rig.pedal, isRestart), 0u);

@@ -169,8 +169,7 @@ TEST(BootPlugins, LookUpsGiveTheBootloadersTexts)
         {0x1841, "loader.set.boot", "F000015518411C02F7"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(getDeviceInterfaceFromFidPid(c.code)->lookupStr(c.key), c.text)
-            << std::hex << c.code << " " << c.key;
+        EXPECT_EQ(getDeviceInterfaceFromFidPid(c.code)->lookupStr(c.key), c.text) << std::hex << c.code << " " << c.key;
     EXPECT_FALSE(getDeviceInterfaceFromFidPid(0x1641)->lookup("id.dsp1").has_value());
     EXPECT_EQ(getDeviceInterfaceFromFidPid(0x1743)->lookupInt("id.dsp.offset.code_ver"), 8);
 }

@@ -164,7 +164,8 @@ TEST(KavrinthFlow, APedalThatRefusesItsBootloaderIsLeftAlone)
     BootRig rig;
     rig.plugWith("Cendral");
     rig.responder->setFaults({.refuseBoot = true});
-    EXPECT_FALSE(rig.kavrinth(rig.dir.write("Cendral_0150_fwu.syx", PedalSim::kavrinthTestImage(rig.model(), "0150", 3))));
+    EXPECT_FALSE(
+        rig.kavrinth(rig.dir.write("Cendral_0150_fwu.syx", PedalSim::kavrinthTestImage(rig.model(), "0150", 3))));
     EXPECT_EQ(rig.progress.all(), std::vector<std::string>{"Enabling update mode"});
     EXPECT_EQ(rig.count(isPrivateReset), 1u);
     EXPECT_EQ(rig.count(isKavrinthData), 0u);
@@ -250,7 +251,7 @@ TEST(JQFlow, PartsGoInTheirOrderAndThePedalComesBackWithTheNewVersion)
     rig.plugWith("Cendral JQ");
     JQFiles files(rig);
     const std::vector<std::string> paths{files.ir("Room"), files.part('"'), files.part('#'), files.part('&'),
-                                         files.part('%'), files.part('$'), files.ir("Hall")};
+                                         files.part('%'),  files.part('$'), files.ir("Hall")};
     rig.waits.clear();
     ASSERT_TRUE(rig.jq(paths));
     // Kinds in the order they reached the pedal.
@@ -266,7 +267,8 @@ TEST(JQFlow, PartsGoInTheirOrderAndThePedalComesBackWithTheNewVersion)
     EXPECT_EQ(rig.lookups.load(), 2);
     const auto config = rig.pedal->config();
     for (const auto& [kind, messages] : files.parts)
-        EXPECT_EQ(readFile(PedalSim::recordedPartPath(rig.dir.path.string(), config, kind)), PedalSim::fileBytes(messages))
+        EXPECT_EQ(readFile(PedalSim::recordedPartPath(rig.dir.path.string(), config, kind)),
+                  PedalSim::fileBytes(messages))
             << kind;
     std::vector<unsigned char> payload;
     for (int i = 0; i < 4096; ++i)
@@ -393,8 +395,8 @@ TEST(JQFlow, ACancelWhileThePedalAcknowledgesStopsBeforeTheNextMessage)
         EXPECT_FALSE(rig.machine.doJQUpdate(paths, rig.esn(), progress, rig.canceller));
         EXPECT_TRUE(asked);
         if (c.resets > 0) {
-            EXPECT_TRUE(rig.pedal->waitForMessage(
-                Message{0xF0, 0x00, 0x01, 0x55, 0x18, 0x01, 0x1B, 0x09, 0x58, 0xF7}, 30s));
+            EXPECT_TRUE(
+                rig.pedal->waitForMessage(Message{0xF0, 0x00, 0x01, 0x55, 0x18, 0x01, 0x1B, 0x09, 0x58, 0xF7}, 30s));
         }
         EXPECT_EQ(rig.count(isJQReset), c.resets);
         // The message whose report came with the cancel, and no other.
@@ -429,8 +431,8 @@ TEST(JQFlow, AFileOfNoKnownPartIsRefusedBeforeAnythingIsSent)
     unknown.front()[7] = 'x';
     auto badLength = PedalSim::jqTestIr(rig.model(), "Bad", 100, 50);
     badLength[1][9] = 0x31; // 49 bytes named, 50 packed
-    for (const auto& [name, messages] : {std::pair{std::string("unknown.syx"), unknown},
-                                         std::pair{std::string("Bad.syx"), badLength}}) {
+    for (const auto& [name, messages] :
+         {std::pair{std::string("unknown.syx"), unknown}, std::pair{std::string("Bad.syx"), badLength}}) {
         rig.progress.texts.clear();
         EXPECT_FALSE(rig.jq({files.part('#'), rig.dir.write(name, messages)})) << name;
         EXPECT_EQ(rig.progress.all(), std::vector<std::string>{"Firmware file check failed: " + name});

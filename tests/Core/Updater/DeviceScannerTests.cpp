@@ -475,16 +475,18 @@ TEST(UpdaterScannerMends, ALateIdentityReplyLeavesThePedalOnItsOwnPorts)
     std::atomic<bool> held{true};
     // The Osmuth's first identity reply is held back and goes out once the
     // Tobb, on the port asked next, is asked; the Tobb never answers.
-    osmuth->addHandler([&](const PedalSim::Message& m, PedalSim::SimPedal&) -> std::optional<std::vector<PedalSim::Message>> {
-        if (m == PedalSim::identityRequest(0x7F) && held)
+    osmuth->addHandler(
+        [&](const PedalSim::Message& m, PedalSim::SimPedal&) -> std::optional<std::vector<PedalSim::Message>> {
+            if (m == PedalSim::identityRequest(0x7F) && held)
+                return std::vector<PedalSim::Message>{};
+            return std::nullopt;
+        });
+    tobb->addHandler(
+        [&](const PedalSim::Message& m, PedalSim::SimPedal&) -> std::optional<std::vector<PedalSim::Message>> {
+            if (m == PedalSim::identityRequest(0x7F) && held.exchange(false))
+                osmuth->send(osmuth->identityReply());
             return std::vector<PedalSim::Message>{};
-        return std::nullopt;
-    });
-    tobb->addHandler([&](const PedalSim::Message& m, PedalSim::SimPedal&) -> std::optional<std::vector<PedalSim::Message>> {
-        if (m == PedalSim::identityRequest(0x7F) && held.exchange(false))
-            osmuth->send(osmuth->identityReply());
-        return std::vector<PedalSim::Message>{};
-    });
+        });
     rig.hub->plug(osmuth, "Osmuth MIDI 1");
     rig.hub->plug(tobb, "TOBB MIDI 1");
     rig.scanner->startDemon();
@@ -514,13 +516,14 @@ TEST(UpdaterScannerMends, PauseReturnsOnceTheRoundUnderWayHasEnded)
     std::atomic<bool> armed{false};
     std::promise<std::size_t> pausedAt;
     // Paused from the pedal's side while the scanner waits for its identity reply.
-    osmuth->addHandler([&](const PedalSim::Message& m, PedalSim::SimPedal& p) -> std::optional<std::vector<PedalSim::Message>> {
-        if (m == PedalSim::identityRequest(0x7F) && armed.exchange(false)) {
-            rig.scanner->pause();
-            pausedAt.set_value(p.receivedCount());
-        }
-        return std::nullopt;
-    });
+    osmuth->addHandler(
+        [&](const PedalSim::Message& m, PedalSim::SimPedal& p) -> std::optional<std::vector<PedalSim::Message>> {
+            if (m == PedalSim::identityRequest(0x7F) && armed.exchange(false)) {
+                rig.scanner->pause();
+                pausedAt.set_value(p.receivedCount());
+            }
+            return std::nullopt;
+        });
     rig.hub->plug(osmuth);
     rig.scanner->startDemon();
     ASSERT_TRUE(rig.waitFor([&] { return rig.isListed(*osmuth); }));

@@ -45,10 +45,7 @@ TEST(FirmwareFile, PacksSevenBitsAndBack)
     }
 }
 
-Bytes payloadOf(const Bytes& frame)
-{
-    return FileBufferConverter::Syx7to8(Bytes(frame.begin() + 10, frame.end() - 1));
-}
+Bytes payloadOf(const Bytes& frame) { return FileBufferConverter::Syx7to8(Bytes(frame.begin() + 10, frame.end() - 1)); }
 
 Bytes dataMessage(const Bytes& payload)
 {

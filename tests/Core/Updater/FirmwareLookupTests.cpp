@@ -106,7 +106,10 @@ TEST_F(FirmwareLookup, FallsBackToTheBuiltInIndexAsTheCasesSay)
          },
          "2.20", true},
         {"no section, no built-in index for the model: empty", 0x1503,
-         [](FirmwareLookup& t) { t.http->serve(Network::indexAddress(kServer, 0x1503), {200, "[1801]\n"}); }, ""},
+         [](FirmwareLookup& t) {
+             t.http->serve(Network::indexAddress(kServer, 0x1503), {200, "[1801]\n"});
+         },
+         ""},
         {"2.11 is older than the minimum: built-in", 0x1801,
          [](FirmwareLookup& t) {
              t.serveRelease(0x1801, "2.11", {{"s_fwu.syx", firmwareImage(2, 11)}});
@@ -126,8 +129,10 @@ TEST_F(FirmwareLookup, FallsBackToTheBuiltInIndexAsTheCasesSay)
          },
          "1.75", true, 2},
         {"too old with an unreadable built-in index: the server's", 0x1801,
-         [](FirmwareLookup& t) { t.serveRelease(0x1801, "2.11", {{"s_fwu.syx", firmwareImage(2, 11)}}); }, "2.11",
-         false, 2},
+         [](FirmwareLookup& t) {
+             t.serveRelease(0x1801, "2.11", {{"s_fwu.syx", firmwareImage(2, 11)}});
+         },
+         "2.11", false, 2},
         {"a built-in name without a dot: empty", 0x1801,
          [](FirmwareLookup& t) {
              t.http->serve(Network::indexAddress(kServer, 0x1801), {404, "error page"});
@@ -233,9 +238,8 @@ TEST_F(FirmwareLookup, ServerChoiceFollowsTheSettings)
         std::size_t count(const std::string& part)
         {
             std::lock_guard lock(mutex);
-            return static_cast<std::size_t>(std::count_if(texts.begin(), texts.end(), [&](const std::string& t) {
-                return t.find(part) != std::string::npos;
-            }));
+            return static_cast<std::size_t>(std::count_if(
+                texts.begin(), texts.end(), [&](const std::string& t) { return t.find(part) != std::string::npos; }));
         }
         std::shared_ptr<MidiLog::MidiLogger> logger = MidiLog::MidiLogger::make();
         std::mutex mutex;
@@ -254,8 +258,7 @@ TEST_F(FirmwareLookup, ServerChoiceFollowsTheSettings)
         {"both flags: the debug server", "https://a", "https://b", true, true, false, "https://b"},
         {"not an http address counts as none", "ftp://a", "", false, false, true, ""},
         {"plain http of another host is refused", "http://fw.example.test", "", false, false, true, ""},
-        {"plain http that only names a loopback user", "http://127.0.0.1@fw.example.test", "", false, false, true,
-         ""},
+        {"plain http that only names a loopback user", "http://127.0.0.1@fw.example.test", "", false, false, true, ""},
         {"plain http of a name is refused", "http://localhost:8000", "", false, false, true, ""},
         {"plain http of the debug server is refused", "", "http://10.0.0.2", true, true, false, ""},
         {"plain http of 127.0.0.0/8", "http://127.3.0.1:8000/fw", "", false, false, true, "http://127.3.0.1:8000/fw"},
@@ -314,10 +317,10 @@ TEST_F(FirmwareLookup, TheReleasesFilesComeOnlyFromASafeAddressAndWithinTheLimit
         ASSERT_TRUE(version);
         EXPECT_EQ(version->toString(), c.fromServer ? "2.30" : "2.20");
         const auto requests = http->requests();
-        const std::vector<std::string> made(requests.begin() + static_cast<std::ptrdiff_t>(requestsBefore), requests.end());
-        const auto fileRequests = std::count_if(made.begin(), made.end(), [&](const std::string& r) {
-            return r.rfind(c.baseUrl + "/", 0) == 0;
-        });
+        const std::vector<std::string> made(requests.begin() + static_cast<std::ptrdiff_t>(requestsBefore),
+                                            requests.end());
+        const auto fileRequests = std::count_if(made.begin(), made.end(),
+                                                [&](const std::string& r) { return r.rfind(c.baseUrl + "/", 0) == 0; });
         if (c.baseUrl.rfind("http://files", 0) == 0 || c.files > Network::maxReleaseFiles) {
             EXPECT_EQ(fileRequests, 0);
         }

@@ -177,10 +177,10 @@ TEST_F(Repository, HarvesterSweepsOnceSixtySecondsAfterTheStart)
     std::promise<void> swept;
     make([&] { swept.set_value(); });
     const auto start = clock.now->load();
-    repository->addCache(1, std::make_shared<FirmwareRepository::CacheEntry>(
-                                FirmwareRepository::CacheEntry{start + 5000, nullptr}));
-    repository->addCache(2, std::make_shared<FirmwareRepository::CacheEntry>(
-                                FirmwareRepository::CacheEntry{start + 120000, nullptr}));
+    repository->addCache(
+        1, std::make_shared<FirmwareRepository::CacheEntry>(FirmwareRepository::CacheEntry{start + 5000, nullptr}));
+    repository->addCache(
+        2, std::make_shared<FirmwareRepository::CacheEntry>(FirmwareRepository::CacheEntry{start + 120000, nullptr}));
     clock.advance(FirmwareRepository::harvestAfterMs);
     repository->clockChanged();
     swept.get_future().get();

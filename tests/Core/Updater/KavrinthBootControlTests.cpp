@@ -215,10 +215,9 @@ TEST_F(BootControlFixture, FirmwareMessagesAndTheirAcknowledgements)
         bool code;
         bool ir;
     };
-    for (const JQCase c : {JQCase{"F0 00 01 55 18 01 43 00 F7", true, false},
-                           JQCase{"F0 00 01 55 18 01 43 01 F7", false, false},
-                           JQCase{"F0 00 01 55 18 01 43 00 00 F7", false, false},
-                           JQCase{"F0 00 01 55 18 01 43 45 F7", false, true}}) {
+    for (const JQCase c :
+         {JQCase{"F0 00 01 55 18 01 43 00 F7", true, false}, JQCase{"F0 00 01 55 18 01 43 01 F7", false, false},
+          JQCase{"F0 00 01 55 18 01 43 00 00 F7", false, false}, JQCase{"F0 00 01 55 18 01 43 45 F7", false, true}}) {
         answer({{part, {c.reply}}});
         DcMidiData message(bytes(part));
         EXPECT_EQ(control().writeFirmwareUpdateMsgJQ(message, prefix, kLimit), c.code) << c.reply;

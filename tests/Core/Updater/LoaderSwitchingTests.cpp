@@ -202,7 +202,8 @@ TEST(UpdaterSwitching, AnUnknownModelIsProgrammedOnlyLocally)
     auto unknown = std::make_shared<DeviceInfo>(found->connection);
     unknown->plugin = found->plugin;
     unknown->esn = found->esn;
-    const auto file = rig.dir.write("Tivik_fwu.syx", PedalSim::testImage(PedalSim::findModel("Tivik").value(), "0107", 2));
+    const auto file =
+        rig.dir.write("Tivik_fwu.syx", PedalSim::testImage(PedalSim::findModel("Tivik").value(), "0107", 2));
     unknown->plugin->setUserCtxBool("localupdate", false);
     EXPECT_FALSE(rig.updater.programDevice(unknown, {file}, false));
     rig.scan.hub->drain();

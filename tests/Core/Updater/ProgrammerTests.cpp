@@ -61,10 +61,12 @@ struct ProgrammerRig : FlowRig {
 TEST(UpdaterProgrammer, TypesFromFileNames)
 {
     const std::pair<const char*, TypeOfCode> cases[] = {
-        {"/a/Tivik_fwu.syx", UserCode},         {"/a/fwu.syx.old", UserCode},      {"/a/X_USER.SYX", UserCode},
-        {"/a/b_fwd.syx", DspCode},              {"/a/b_fwb.syx", BootCode},        {"/a/cab12a_v0105.syx", CabinetData},
-        {"/a/dsp_0105.syx", DspCode},           {"/a/user_v0105.syx", UserCode},   {"/a/rev3_0105.syx", ReverbData},
-        {"/a/fprst_v0105.syx", FactoryPresets}, {"/a/x3.syx", NumberedPart},       {"/a/image.syx", Unknown},
+        {"/a/Tivik_fwu.syx", UserCode},   {"/a/fwu.syx.old", UserCode},
+        {"/a/X_USER.SYX", UserCode},      {"/a/b_fwd.syx", DspCode},
+        {"/a/b_fwb.syx", BootCode},       {"/a/cab12a_v0105.syx", CabinetData},
+        {"/a/dsp_0105.syx", DspCode},     {"/a/user_v0105.syx", UserCode},
+        {"/a/rev3_0105.syx", ReverbData}, {"/a/fprst_v0105.syx", FactoryPresets},
+        {"/a/x3.syx", NumberedPart},      {"/a/image.syx", Unknown},
     };
     for (const auto& [path, type] : cases)
         EXPECT_EQ(typeFromFilename(path), type) << path;

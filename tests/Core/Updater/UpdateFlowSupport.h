@@ -120,8 +120,8 @@ inline ModelFixtures fixturesFor(std::uint16_t fidpid, bool dsp = true)
     const bool longForm = model.form == PedalSim::UpdateForm::Long;
     f.overrides.push_back(fixture({fidpid, longForm, model.subCodeReplies, dsp, model.userLoader}));
     if (!longForm)
-        f.overrides.push_back(fixture({static_cast<std::uint16_t>(fidpid + 0x40), false, model.subCodeReplies, dsp,
-                                       model.userLoader}));
+        f.overrides.push_back(
+            fixture({static_cast<std::uint16_t>(fidpid + 0x40), false, model.subCodeReplies, dsp, model.userLoader}));
     return f;
 }
 
@@ -151,8 +151,7 @@ private:
 
 // Short waits; each wait of a flow is logged and first lets the pedals take
 // what was sent before it (`hub`), as the real waits give a pedal time to.
-inline Updater::Timing flowTiming(WaitLog* log, double scale = 0.005,
-                                  std::function<void()> settle = {})
+inline Updater::Timing flowTiming(WaitLog* log, double scale = 0.005, std::function<void()> settle = {})
 {
     auto t = UpdaterScan::fastTiming();
     t.findAttempts = 400;
@@ -216,9 +215,8 @@ struct TempDir {
     TempDir()
     {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        path = std::filesystem::temp_directory_path() /
-               ("orvel-fw-" + std::string(info->test_suite_name()) + "-" + info->name() + "-" +
-                std::to_string(::getpid()));
+        path = std::filesystem::temp_directory_path() / ("orvel-fw-" + std::string(info->test_suite_name()) + "-" +
+                                                         info->name() + "-" + std::to_string(::getpid()));
         std::filesystem::remove_all(path);
         std::filesystem::create_directories(path);
     }
@@ -299,14 +297,18 @@ struct FlowRig {
         ASSERT_TRUE(scan.waitFor([&] { return scan.isListed(*pedal); }, 200));
     }
     std::vector<std::uint8_t> esn() const { return bytesOf(serialText(*pedal)); }
-    std::vector<unsigned char> recorded() const { return recordedImage(dir, pedal->config().model.name.c_str(), serialText(*pedal)); }
+    std::vector<unsigned char> recorded() const
+    {
+        return recordedImage(dir, pedal->config().model.name.c_str(), serialText(*pedal));
+    }
     // The pedal's state as the scanner last read it.
     std::optional<Updater::DeviceInfo> listed() { return scan.device(*pedal); }
     // A test image of the model, stored as MODEL_VERSION_fwu.syx.
     std::string image(const char* model, const std::string& version, int data = 3, std::uint8_t product = 0)
     {
         const auto m = PedalSim::findModel(model).value();
-        return dir.write(std::string(model) + "_" + version + "_fwu.syx", PedalSim::testImage(m, version, data, 32, 0x0C, product));
+        return dir.write(std::string(model) + "_" + version + "_fwu.syx",
+                         PedalSim::testImage(m, version, data, 32, 0x0C, product));
     }
 
     WaitLog waits;

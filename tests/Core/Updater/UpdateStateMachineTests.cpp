@@ -40,8 +40,8 @@ TEST(UpdaterStateMachine, ABootFileGoesThroughTheBootloaderWithLookUpsAfterBothS
     EXPECT_EQ(rig.machine.state(), 5);
     EXPECT_TRUE(rig.machine.lastErrorText().empty());
     EXPECT_TRUE(rig.listedAs(0x1502, "108"));
-    EXPECT_EQ(rig.recorded(), PedalSim::fileBytes(PedalSim::testImage(PedalSim::findModel("Kelvane").value(), "0108",
-                                                                       3, 32, 0x0C, 0x42)));
+    EXPECT_EQ(rig.recorded(), PedalSim::fileBytes(PedalSim::testImage(PedalSim::findModel("Kelvane").value(), "0108", 3,
+                                                                      32, 0x0C, 0x42)));
 }
 
 TEST(UpdaterStateMachine, AnApplicationFileGoesStraightToProgramming)
@@ -64,8 +64,8 @@ TEST(UpdaterStateMachine, LocalFilesThatCannotStartFailInStateOne)
     rig.ready();
     const std::pair<std::string, std::string> cases[] = {
         {rig.image("Kelvane", "0108"), "StartLocalUpdate: This update requires the device to be in UserCode"},
-        {rig.dir.write("boot_fwb.dfu", PedalSim::testImage(PedalSim::findModel("Kelvane").value(), "0108", 1, 32,
-                                                           0x0C, 0x42)),
+        {rig.dir.write("boot_fwb.dfu",
+                       PedalSim::testImage(PedalSim::findModel("Kelvane").value(), "0108", 1, 32, 0x0C, 0x42)),
          "StartLocalUpdate: extension == .dfu"},
         {rig.dir.write("empty_fwu.syx", std::vector<unsigned char>{}), "StartLocalUpdate: firstFileData.size() == 0"},
         {rig.dir.write("short_fwu.syx", std::vector<unsigned char>{0xF0, 0x00, 0x01, 0x55, 0xF7}),
@@ -145,8 +145,8 @@ TEST(UpdaterStateMachine, APedalLeftInItsBootloaderIsProgrammedWhereItIs)
 
 TEST(UpdaterStateMachine, AnInterruptedServerUpdateLeavesThePedalInItsBootloaderToRunAgain)
 {
-    for (const PedalSim::FirmwareFaults faults : {PedalSim::FirmwareFaults{.silentAfter = 2},
-                                                  PedalSim::FirmwareFaults{.fail = 3}}) {
+    for (const PedalSim::FirmwareFaults faults :
+         {PedalSim::FirmwareFaults{.silentAfter = 2}, PedalSim::FirmwareFaults{.fail = 3}}) {
         auto timing = flowTiming(nullptr);
         timing.connectionReplyWait = 20ms;
         MachineRig rig;

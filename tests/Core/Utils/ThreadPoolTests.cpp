@@ -89,8 +89,9 @@ TEST(ThreadFactory, AnEngineThreadIsListedUntilItsBodyAndWhatItHeldAreGone)
     std::atomic<long> listedWhenLetGo{-1};
     auto held = std::make_shared<Held>(Held{[&] { listedWhenLetGo = listed(); }});
     std::promise<void> release;
-    std::thread thread = DC::ThreadFactory::start(
-        "a-long-engine-thread-name", [released = release.get_future().share(), held = std::move(held)] { released.wait(); });
+    std::thread thread =
+        DC::ThreadFactory::start("a-long-engine-thread-name", [released = release.get_future().share(),
+                                                               held = std::move(held)] { released.wait(); });
     char buffer[64] = {};
     pthread_getname_np(thread.native_handle(), buffer, sizeof buffer);
     EXPECT_EQ(std::string(buffer), name);

@@ -54,10 +54,7 @@ public:
     int pressesSeen = 0;
 };
 
-int encoded(double linear)
-{
-    return static_cast<int>(std::lround(std::pow(linear, 1 / 2.2) * 255));
-}
+int encoded(double linear) { return static_cast<int>(std::lround(std::pow(linear, 1 / 2.2) * 255)); }
 
 bool near(QColor actual, QColor expected, int tolerance = 3)
 {
@@ -186,11 +183,11 @@ TEST_F(Engine, AFrameShowsTheSceneOverTheClearColour)
 
     // The frame draws straight into the view: none of the engine's own
     // targets is drawn into or sampled, so none has taken storage.
-    const GpuTexturePtr targets[] = {engine->baseTextures()[0], engine->baseTextures()[1],
-                                     engine->depthTexture(),    engine->hardShadowTexture(),
+    const GpuTexturePtr targets[] = {engine->baseTextures()[0],    engine->baseTextures()[1],
+                                     engine->depthTexture(),       engine->hardShadowTexture(),
                                      engine->depthSquareTexture(), engine->depthAllTexture(),
                                      engine->depthPedalTexture(),  engine->hBlurTexture(),
-                                     engine->vBlurTexture(),    engine->downscaleTexture()};
+                                     engine->vBlurTexture(),       engine->downscaleTexture()};
     for (std::size_t i = 0; i < std::size(targets); ++i) {
         ASSERT_TRUE(targets[i]) << i;
         EXPECT_FALSE(targets[i]->hasStorage()) << i;
@@ -413,8 +410,9 @@ TEST(EngineCreation, FailsWithoutADeviceOrAnEnvironmentMap)
     testing::internal::CaptureStdout();
     EXPECT_FALSE(Graph3D::create(&view));
     std::string printed = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(printed.rfind("Could not load irradiance map from asset catalog: The file loft_pmrem.png does not exist", 0),
-              0u)
+    EXPECT_EQ(
+        printed.rfind("Could not load irradiance map from asset catalog: The file loft_pmrem.png does not exist", 0),
+        0u)
         << printed;
     EXPECT_EQ(EngineInternal::EngineEnv(), nullptr);
     EXPECT_EQ(view.engine(), nullptr);

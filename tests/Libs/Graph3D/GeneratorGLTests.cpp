@@ -47,9 +47,9 @@ TEST(Generator, TwoRunsWriteEqualFilesThatAllLoad)
     ASSERT_TRUE(generate(first.path()));
     const auto written = contents(first.path());
     // The library's own files, beside the pedals' meshes and images.
-    for (const char* file : {"meshes/AltLabel.obj", "meshes/AltLabel.mtl", "textures/defaultDiffuse.png",
-                             "textures/defaultMRE.png", "textures/defaultNormal.png", "textures/NormalNoiseBump.png",
-                             "textures/loft_pmrem.png"})
+    for (const char* file :
+         {"meshes/AltLabel.obj", "meshes/AltLabel.mtl", "textures/defaultDiffuse.png", "textures/defaultMRE.png",
+          "textures/defaultNormal.png", "textures/NormalNoiseBump.png", "textures/loft_pmrem.png"})
         EXPECT_EQ(written.count(QString::fromLatin1(file)), 1u) << file;
     EXPECT_EQ(written, contents(QStringLiteral(ORVEL_3D_RESOURCES_DIR)));
 

@@ -156,8 +156,7 @@ TEST(NinePatch, MapsTheOuterTenthOfTheTextureToTheBorder)
     // The first cell's triangles, then the last cell's.
     const auto& i = patch.indices();
     EXPECT_EQ((std::vector<std::uint16_t>(i.begin(), i.begin() + 6)), (std::vector<std::uint16_t>{0, 5, 4, 0, 1, 5}));
-    EXPECT_EQ((std::vector<std::uint16_t>(i.end() - 6, i.end())),
-              (std::vector<std::uint16_t>{10, 15, 14, 10, 11, 15}));
+    EXPECT_EQ((std::vector<std::uint16_t>(i.end() - 6, i.end())), (std::vector<std::uint16_t>{10, 15, 14, 10, 11, 15}));
 }
 
 TEST(NinePatch, WritingThePositionMakesAPureTranslation)

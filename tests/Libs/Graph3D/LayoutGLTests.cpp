@@ -63,7 +63,8 @@ TEST_F(Layout, TheFunctionsReadEachRecordAsSent)
     ASSERT_TRUE(blocks);
     const QByteArray header = QByteArrayLiteral("#version 330 core\n") + *blocks;
     QOpenGLShaderProgram program;
-    ASSERT_TRUE(program.addShaderFromSourceCode(QOpenGLShader::Vertex, header + probeVertex)) << program.log().toStdString();
+    ASSERT_TRUE(program.addShaderFromSourceCode(QOpenGLShader::Vertex, header + probeVertex))
+        << program.log().toStdString();
     ASSERT_TRUE(program.addShaderFromSourceCode(QOpenGLShader::Fragment, header + probeFragment))
         << program.log().toStdString();
     ASSERT_TRUE(program.link()) << program.log().toStdString();
@@ -113,10 +114,10 @@ TEST_F(Layout, TheFunctionsReadEachRecordAsSent)
     ASSERT_EQ(f->glGetError(), GLenum(GL_NO_ERROR));
 
     const std::array<float, 4 * ProbePixels> expected{
-        1.8f, 0.625f, 1, 1,              // material: gammaCorrection, emissionColor.g, isEmit, isGlowing
+        1.8f,  0.625f,      1,     1,      // material: gammaCorrection, emissionColor.g, isEmit, isGlowing
         1.25f, 51.0f / 255, -7.5f, -0.75f, // scene worldAngle, model objectId, a projection entry, a normal column
-        0, 1, 1, 0.375f,                 // material: isLit, useShadowMap, isBottomReflectionEnabled, roughness
-        4.5f, 0.625f, 0.04f, 0.5f,       // light position.y, arc progress, thickness, background blue
+        0,     1,           1,     0.375f, // material: isLit, useShadowMap, isBottomReflectionEnabled, roughness
+        4.5f,  0.625f,      0.04f, 0.5f,   // light position.y, arc progress, thickness, background blue
     };
     for (std::size_t i = 0; i < pixels.size(); ++i)
         EXPECT_FLOAT_EQ(pixels[i], expected[i]) << "pixel " << i / 4 << " lane " << i % 4;

@@ -104,9 +104,9 @@ TEST_F(Libraries, OnlyTheFlagsThatChooseTexturesOrTheLightingPathTakeAProgramOfT
                                   set([](Material& m) { m.isEmit = m.isRaw = m.isBottomReflectionEnabled = true; })})
         EXPECT_EQ(RenderPipelineStateLibrary::getState(Types::Instanced, cheap), shared);
     EXPECT_EQ(RenderPipelineStateLibrary::variantsBuilt(), variants + 1);
-    for (const Material& own : {set([](Material& m) { m.useBaseTexture = true; }),
-                                set([](Material& m) { m.useShadowMap = true; }),
-                                set([](Material& m) { m.isRawShadow = true; }), set([](Material& m) { m.isLit = false; })})
+    for (const Material& own :
+         {set([](Material& m) { m.useBaseTexture = true; }), set([](Material& m) { m.useShadowMap = true; }),
+          set([](Material& m) { m.isRawShadow = true; }), set([](Material& m) { m.isLit = false; })})
         EXPECT_NE(RenderPipelineStateLibrary::getState(Types::Instanced, own), shared);
     EXPECT_EQ(RenderPipelineStateLibrary::variantsBuilt(), variants + 5);
 }

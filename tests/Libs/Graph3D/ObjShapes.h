@@ -25,7 +25,8 @@ inline QByteArray cubeObj(const QString& mtllib, const QString& material)
     const int faces[6][5] = {{1, 4, 3, 2, 1}, {5, 6, 7, 8, 2}, {1, 5, 8, 4, 3},
                              {2, 3, 7, 6, 4}, {1, 2, 6, 5, 5}, {4, 8, 7, 3, 6}};
     for (const auto& f : faces)
-        text += QString("f %1/1/%5 %2/2/%5 %3/3/%5 %4/4/%5\n").arg(f[0]).arg(f[1]).arg(f[2]).arg(f[3]).arg(f[4]).toUtf8();
+        text +=
+            QString("f %1/1/%5 %2/2/%5 %3/3/%5 %4/4/%5\n").arg(f[0]).arg(f[1]).arg(f[2]).arg(f[3]).arg(f[4]).toUtf8();
     return text;
 }
 
@@ -56,7 +57,11 @@ inline QByteArray sphereObj(const QString& mtllib, const QString& material, int 
         for (int s = 0; s < segments; ++s) {
             const int a = index(r, s), b = index(r + 1, s), c = index(r + 1, s + 1), d = index(r, s + 1);
             text += QString("f %1/%1/%1 %2/%2/%2 %3/%3/%3\nf %1/%1/%1 %3/%3/%3 %4/%4/%4\n")
-                        .arg(a).arg(b).arg(c).arg(d).toUtf8();
+                        .arg(a)
+                        .arg(b)
+                        .arg(c)
+                        .arg(d)
+                        .toUtf8();
         }
     return text;
 }

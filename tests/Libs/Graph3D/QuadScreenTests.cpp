@@ -123,8 +123,8 @@ TEST_F(QuadPicture, ShowsTheTexturesColours)
     };
     for (const auto& texel : texels) {
         const QColor seen = picture.pixelColor(texel.at);
-        EXPECT_TRUE(near(seen, texel.colour)) << "at " << texel.at.x() << "," << texel.at.y() << ": "
-                                              << seen.name().toStdString() << " for "
-                                              << texel.colour.name().toStdString();
+        EXPECT_TRUE(near(seen, texel.colour))
+            << "at " << texel.at.x() << "," << texel.at.y() << ": " << seen.name().toStdString() << " for "
+            << texel.colour.name().toStdString();
     }
 }

@@ -31,9 +31,9 @@ TEST(Material, DefaultsLightTheSurfaceAndUseNoTexture)
 {
     const Material m;
     EXPECT_TRUE(m.isLit);
-    for (bool flag : {m.useBaseTexture, m.useNormalMapTexture, m.useRoughnessTexture, m.useMetalicTexture,
-                      m.useEmissiveTexture, m.useShadowMap, m.isEmit, m.isRaw, m.isRawShadow,
-                      m.isBottomReflectionEnabled, m.isGlowing})
+    for (bool flag :
+         {m.useBaseTexture, m.useNormalMapTexture, m.useRoughnessTexture, m.useMetalicTexture, m.useEmissiveTexture,
+          m.useShadowMap, m.isEmit, m.isRaw, m.isRawShadow, m.isBottomReflectionEnabled, m.isGlowing})
         EXPECT_FALSE(flag);
     expectFloat3(m.color, {0.5f, 0.5f, 0.5f});
     expectFloat3(m.specularTint, {1, 1, 1});
@@ -163,9 +163,9 @@ TEST(Float4, ConvertsHueSaturationBrightness)
         {{0, 1, 1}, {1, 0, 0, 1}},
         {{0.5f, 1, 1}, {0, 1, 1, 1}},
         {{1.0f / 3, 1, 0.5f}, {0, 0.5f, 0, 1}},
-        {{0.25f, 0, 0.7f}, {0.7f, 0.7f, 0.7f, 1}},     // saturation 0: grey
+        {{0.25f, 0, 0.7f}, {0.7f, 0.7f, 0.7f, 1}}, // saturation 0: grey
         {{0.9f, 0, 0.3f}, {0.3f, 0.3f, 0.3f, 1}},
-        {{1.5f, 0.5f, 0.8f}, {0.4f, 0.4f, 0.4f, 1}},   // hue above 1: the offset m alone
+        {{1.5f, 0.5f, 0.8f}, {0.4f, 0.4f, 0.4f, 1}}, // hue above 1: the offset m alone
         {{0.75f, 1, 1}, {0.5f, 0, 1, 1}},
     };
     for (const auto& c : cases) {

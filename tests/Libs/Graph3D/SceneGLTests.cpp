@@ -41,10 +41,7 @@ protected:
     std::shared_ptr<Scene> scene;
 };
 
-int idOf(const ShapeObjectPtr& node)
-{
-    return static_cast<int>(node->id);
-}
+int idOf(const ShapeObjectPtr& node) { return static_cast<int>(node->id); }
 
 } // namespace
 

@@ -183,9 +183,8 @@ TEST_F(Shading, AMaterialsOwnProgramDrawsWhatTheGeneralOneDraws)
         for (const Float3 light : {Float3(0, 0, 1), Float3(0.6f, 0.3f, 0.74f)}) {
             const QColor expected = draw(material, light, general);
             const QColor seen = draw(material, light, own);
-            EXPECT_EQ(seen.rgba(), expected.rgba())
-                << name << ": " << seen.name(QColor::HexArgb).toStdString() << " in place of "
-                << expected.name(QColor::HexArgb).toStdString();
+            EXPECT_EQ(seen.rgba(), expected.rgba()) << name << ": " << seen.name(QColor::HexArgb).toStdString()
+                                                    << " in place of " << expected.name(QColor::HexArgb).toStdString();
         }
     }
     // A state whose fragment function reads no material has no other.
@@ -228,6 +227,6 @@ TEST_F(Shading, AnEnvironmentLightsAsItsSRGBColoursDecode)
     const double linearWhite = std::pow(inWhite.red() / 255.0, 2.2);
     const int expected = encoded(static_cast<float>(linearWhite * std::pow((128 / 255.0 + 0.055) / 1.055, 2.4)));
     for (const int channel : {inGrey.red(), inGrey.green(), inGrey.blue()})
-        EXPECT_NEAR(channel, expected, 2) << inGrey.name().toStdString() << " in grey, " << inWhite.name().toStdString()
-                                          << " in white";
+        EXPECT_NEAR(channel, expected, 2)
+            << inGrey.name().toStdString() << " in grey, " << inWhite.name().toStdString() << " in white";
 }

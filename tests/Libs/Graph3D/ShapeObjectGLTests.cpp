@@ -20,7 +20,7 @@ class Shapes : public graph3dtest::EngineTest {
 protected:
     // What drawing `node` with `type` records.
     std::vector<graph3dtest::RecordedDraw> drawsOf(ShapeObject& node, RenderPipelineStateTypes type,
-                                                  const GpuTexture* texture = nullptr)
+                                                   const GpuTexture* texture = nullptr)
     {
         GpuDevice::Scope scope(engine->device().get(), true);
         graph3dtest::RecordingEncoder recorder;

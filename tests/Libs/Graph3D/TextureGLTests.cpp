@@ -134,9 +134,9 @@ TEST_F(Textures, EveryImageFormatIsStoredInItsOwnColours)
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 4; ++x)
             source.setPixelColor(x, y, colours[(x + 2 * y) % 4]);
-    const QImage::Format formats[] = {QImage::Format_ARGB32, QImage::Format_RGB32, QImage::Format_RGBA8888,
-                                      QImage::Format_ARGB32_Premultiplied, QImage::Format_RGB888,
-                                      QImage::Format_Grayscale8};
+    const QImage::Format formats[] = {QImage::Format_ARGB32,   QImage::Format_RGB32,
+                                      QImage::Format_RGBA8888, QImage::Format_ARGB32_Premultiplied,
+                                      QImage::Format_RGB888,   QImage::Format_Grayscale8};
     for (const auto format : formats) {
         const QImage image = source.convertToFormat(format);
         const QImage expected = image.convertToFormat(QImage::Format_RGBA8888);

@@ -43,7 +43,8 @@ TEST_F(ByteOpcodePedal, PresetImagesCarryNameTimeAndChecksum)
     ASSERT_EQ(answers.size(), 1u);
     const Message& frame = answers[0];
     ASSERT_EQ(frame.size(), 650u);
-    EXPECT_EQ(Message(frame.begin(), frame.begin() + 9), (Message{0xF0, 0x00, 0x01, 0x55, 0x12, 0x01, 'b', 0x01, 0x02}));
+    EXPECT_EQ(Message(frame.begin(), frame.begin() + 9),
+              (Message{0xF0, 0x00, 0x01, 0x55, 0x12, 0x01, 'b', 0x01, 0x02}));
     const Message image(frame.begin() + 6, frame.end() - 1);
     EXPECT_EQ(image[3], 4);
     EXPECT_EQ(std::string(image.begin() + 626, image.begin() + 642), "LEAD            ");

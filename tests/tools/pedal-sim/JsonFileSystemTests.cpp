@@ -48,8 +48,21 @@ std::string writeRequest(const std::string& path)
 // with no data, the end mark), the data packed seven bits to the byte.
 Message blockFrame(std::uint8_t idx, const Message& data)
 {
-    Message m{0xF0, 0x00, 0x01, 0x55, 0x18, 0x01, 0x39, 0x7F, 0x01, 0x08, idx, 0x00, 0x00,
-              static_cast<unsigned char>(data.size() >> 7), static_cast<unsigned char>(data.size() & 0x7F)};
+    Message m{0xF0,
+              0x00,
+              0x01,
+              0x55,
+              0x18,
+              0x01,
+              0x39,
+              0x7F,
+              0x01,
+              0x08,
+              idx,
+              0x00,
+              0x00,
+              static_cast<unsigned char>(data.size() >> 7),
+              static_cast<unsigned char>(data.size() & 0x7F)};
     for (std::size_t group = 0; group < data.size(); group += 7) {
         const std::size_t end = std::min(group + 7, data.size());
         unsigned char high = 0;

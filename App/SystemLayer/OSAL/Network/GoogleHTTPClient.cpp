@@ -262,7 +262,8 @@ void GoogleHTTPClient::complete(Transfer& transfer, int result)
     reply.completed = result == CURLE_OK && closed && !transfer.writeFailed && !transfer.cancelled() &&
                       (reply.contentLength < 0 || reply.received == static_cast<std::uint64_t>(reply.contentLength));
     if (result != CURLE_OK && result != CURLE_FAILED_INIT)
-        qCWarning(httpLog, "Error: %s: %s", transfer.url.c_str(), api().curl_easy_strerror(static_cast<CURLcode>(result)));
+        qCWarning(httpLog, "Error: %s: %s", transfer.url.c_str(),
+                  api().curl_easy_strerror(static_cast<CURLcode>(result)));
     else if (reply.completed && !reply.succeeded())
         qCWarning(httpLog, "Error: %s: HTTP status %ld", transfer.url.c_str(), reply.status);
     if (!completion)

@@ -43,16 +43,8 @@ const char* const dfu_status_names[] = {
 };
 
 const char* const dfu_state_names[] = {
-    "appIDLE",
-    "appDETACH",
-    "dfuIDLE",
-    "dfuDNLOAD-SYNC",
-    "dfuDNBUSY",
-    "dfuDNLOAD-IDLE",
-    "dfuMANIFEST-SYNC",
-    "dfuMANIFEST",
-    "dfuMANIFEST-WAIT-RESET",
-    "dfuUPLOAD-IDLE",
+    "appIDLE",        "appDETACH",        "dfuIDLE",     "dfuDNLOAD-SYNC",         "dfuDNBUSY",
+    "dfuDNLOAD-IDLE", "dfuMANIFEST-SYNC", "dfuMANIFEST", "dfuMANIFEST-WAIT-RESET", "dfuUPLOAD-IDLE",
     "dfuERROR",
 };
 
@@ -63,18 +55,17 @@ int dfu_detach(libusb_device_handle* device, std::uint16_t interface, std::uint1
     return usb().control_transfer(device, toDevice, DFU_DETACH, timeout, interface, nullptr, 0, dfu_timeout);
 }
 
-int dfu_download(libusb_device_handle* device, std::uint16_t interface, std::uint16_t length,
-                 std::uint16_t transaction, unsigned char* data)
+int dfu_download(libusb_device_handle* device, std::uint16_t interface, std::uint16_t length, std::uint16_t transaction,
+                 unsigned char* data)
 {
-    return usb().control_transfer(device, toDevice, DFU_DNLOAD, transaction, interface, length ? data : nullptr,
-                                  length, dfu_timeout);
+    return usb().control_transfer(device, toDevice, DFU_DNLOAD, transaction, interface, length ? data : nullptr, length,
+                                  dfu_timeout);
 }
 
-int dfu_upload(libusb_device_handle* device, std::uint16_t interface, std::uint16_t length,
-               std::uint16_t transaction, unsigned char* data)
+int dfu_upload(libusb_device_handle* device, std::uint16_t interface, std::uint16_t length, std::uint16_t transaction,
+               unsigned char* data)
 {
-    return usb().control_transfer(device, fromDevice, DFU_UPLOAD, transaction, interface, data, length,
-                                  dfu_timeout);
+    return usb().control_transfer(device, fromDevice, DFU_UPLOAD, transaction, interface, data, length, dfu_timeout);
 }
 
 int dfu_get_status(dfu_if* dif, dfu_status* status)
@@ -85,8 +76,8 @@ int dfu_get_status(dfu_if* dif, dfu_status* status)
     status->bState = DFU_STATE_dfuERROR;
     status->iString = 0;
 
-    const int result = usb().control_transfer(dif->device_handle, fromDevice, DFU_GETSTATUS, 0,
-                                              dif->interface_number, buffer, 6, dfu_timeout);
+    const int result = usb().control_transfer(dif->device_handle, fromDevice, DFU_GETSTATUS, 0, dif->interface_number,
+                                              buffer, 6, dfu_timeout);
     if (result == 6) {
         status->bStatus = buffer[0];
         if (dif->quirk_bits & QUIRK_POLLTIMEOUT)
@@ -109,8 +100,7 @@ int dfu_clear_status(libusb_device_handle* device, std::uint16_t interface)
 int dfu_get_state(libusb_device_handle* device, std::uint16_t interface)
 {
     unsigned char state = 0;
-    const int result =
-        usb().control_transfer(device, fromDevice, DFU_GETSTATE, 0, interface, &state, 1, dfu_timeout);
+    const int result = usb().control_transfer(device, fromDevice, DFU_GETSTATE, 0, interface, &state, 1, dfu_timeout);
     return result < 1 ? -1 : state;
 }
 

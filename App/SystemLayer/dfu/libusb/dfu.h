@@ -94,8 +94,7 @@ enum dfu_status_value : std::uint8_t {
 
 // Thrown by a download whose device stays in one state past the limits below;
 // the entry turns it into exit code 74.
-struct dfu_stuck : std::exception {
-};
+struct dfu_stuck : std::exception {};
 
 // Status answers taken for one block or command, manifestation polls, and
 // rounds of the entry's status loop, before a device counts as stuck.
@@ -107,10 +106,10 @@ constexpr int max_status_rounds = 10;
 constexpr unsigned int dfu_timeout = 5000;
 
 int dfu_detach(libusb_device_handle* device, std::uint16_t interface, std::uint16_t timeout);
-int dfu_download(libusb_device_handle* device, std::uint16_t interface, std::uint16_t length,
-                 std::uint16_t transaction, unsigned char* data);
-int dfu_upload(libusb_device_handle* device, std::uint16_t interface, std::uint16_t length,
-               std::uint16_t transaction, unsigned char* data);
+int dfu_download(libusb_device_handle* device, std::uint16_t interface, std::uint16_t length, std::uint16_t transaction,
+                 unsigned char* data);
+int dfu_upload(libusb_device_handle* device, std::uint16_t interface, std::uint16_t length, std::uint16_t transaction,
+               unsigned char* data);
 // Presets bStatus 14, poll time-out 0, state dfuERROR; fills the record only
 // when all six bytes arrive. The libusb result (6 when whole).
 int dfu_get_status(dfu_if* dif, dfu_status* status);

@@ -83,10 +83,7 @@ void readPath(dfu_file* file)
 
 } // namespace
 
-std::uint32_t crc32_byte(std::uint32_t crc, std::uint8_t byte)
-{
-    return crcTable[(crc ^ byte) & 0xFF] ^ (crc >> 8);
-}
+std::uint32_t crc32_byte(std::uint32_t crc, std::uint8_t byte) { return crcTable[(crc ^ byte) & 0xFF] ^ (crc >> 8); }
 
 std::uint32_t dfu_file_write_crc(int fd, std::uint32_t crc, const void* buffer, int count)
 {

@@ -24,8 +24,8 @@ int dfuload_do_dnload(dfu_if* dif, int xfer_size, dfu_file* file)
     while (bytes_sent < expected) {
         const std::int64_t left = expected - bytes_sent;
         const auto chunk = static_cast<std::uint16_t>(left < xfer_size ? left : xfer_size);
-        const int sent = dfu_download(dif->device_handle, dif->interface_number, chunk, transaction++,
-                                      buffer + bytes_sent);
+        const int sent =
+            dfu_download(dif->device_handle, dif->interface_number, chunk, transaction++, buffer + bytes_sent);
         if (sent < 0) {
             warnx("Error during download (%s)", usb().error_name(sent));
             return sent;
@@ -53,8 +53,7 @@ int dfuload_do_dnload(dfu_if* dif, int xfer_size, dfu_file* file)
 
     if (dfu_download(dif->device_handle, dif->interface_number, 0, transaction, nullptr) < 0)
         throw std::exception();
-    dfu_progress_bar("Download", static_cast<unsigned long long>(expected),
-                     static_cast<unsigned long long>(expected));
+    dfu_progress_bar("Download", static_cast<unsigned long long>(expected), static_cast<unsigned long long>(expected));
 
     for (int manifestPolls = 1;; ++manifestPolls) {
         const int status = dfu_get_status(dif, &dst);

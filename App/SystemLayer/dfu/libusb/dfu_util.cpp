@@ -4,7 +4,6 @@
 #include "quirks.h"
 #include "usb_seam.h"
 
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -34,10 +33,7 @@ constexpr unsigned int descriptorTimeout = 1000;
 constexpr int maxPathPorts = 8;
 
 bool matches(int criterion, int value) { return criterion < 0 || criterion == value; }
-bool matchesText(const char* criterion, const std::string& value)
-{
-    return criterion == nullptr || value == criterion;
-}
+bool matchesText(const char* criterion, const std::string& value) { return criterion == nullptr || value == criterion; }
 
 void append(dfu_if* record)
 {
@@ -77,8 +73,7 @@ void probe_configuration(libusb_device* device, const libusb_device_descriptor& 
                     continue;
                 hasDfu = true;
                 if (found < 0)
-                    found = find_descriptor(intf.extra, intf.extra_length, USB_DT_DFU, &func_dfu,
-                                            sizeof(func_dfu));
+                    found = find_descriptor(intf.extra, intf.extra_length, USB_DT_DFU, &func_dfu, sizeof(func_dfu));
             }
         }
         if (!hasDfu)
@@ -139,15 +134,14 @@ void probe_configuration(libusb_device* device, const libusb_device_descriptor& 
                 libusb_device_handle* handle = nullptr;
                 const int opened = usb().open(device, &handle);
                 if (opened != 0 || handle == nullptr) {
-                    warnx("Cannot open DFU device %04x:%04x found on devnum %i (%s)", desc.idVendor,
-                          desc.idProduct, address, usb().error_name(opened));
+                    warnx("Cannot open DFU device %04x:%04x found on devnum %i (%s)", desc.idVendor, desc.idProduct,
+                          address, usb().error_name(opened));
                     break;
                 }
 
                 unsigned char text[256];
                 std::string interfaceName = "UNKNOWN";
-                if (intf.iInterface != 0 &&
-                    get_string_descriptor_ascii(handle, intf.iInterface, text, 254) >= 1)
+                if (intf.iInterface != 0 && get_string_descriptor_ascii(handle, intf.iInterface, text, 254) >= 1)
                     interfaceName = reinterpret_cast<const char*>(text);
 
                 std::string serialNumber = "UNKNOWN";
@@ -309,8 +303,7 @@ const char* get_path(libusb_device* device)
     if (count > 0) {
         int used = std::snprintf(path_buf, sizeof(path_buf), "%d-%d", usb().get_bus_number(device), ports[0]);
         for (int i = 1; i < count && used > 0 && used < static_cast<int>(sizeof(path_buf)); ++i)
-            used += std::snprintf(path_buf + used, sizeof(path_buf) - static_cast<std::size_t>(used), ".%d",
-                                  ports[i]);
+            used += std::snprintf(path_buf + used, sizeof(path_buf) - static_cast<std::size_t>(used), ".%d", ports[i]);
     }
     return path_buf;
 }

@@ -43,11 +43,9 @@ void disconnect_devices();
 // The bytes copied of the first descriptor of `type` in the list, or -1.
 int find_descriptor(const std::uint8_t* descriptors, int length, std::uint8_t type, void* result, int size);
 // Characters written (NUL-terminated) or a negative error.
-int get_string_descriptor_ascii(libusb_device_handle* device, std::uint8_t index, unsigned char* data,
-                                int length);
+int get_string_descriptor_ascii(libusb_device_handle* device, std::uint8_t index, unsigned char* data, int length);
 // The string descriptor's payload bytes copied, or a negative error.
-int get_utf8_string_descriptor(libusb_device_handle* device, std::uint8_t index, unsigned char* data,
-                               int length);
+int get_utf8_string_descriptor(libusb_device_handle* device, std::uint8_t index, unsigned char* data, int length);
 // "bus-port.port..." into path_buf.
 const char* get_path(libusb_device* device);
 

@@ -133,8 +133,9 @@ int dfuse_multiple_alt(dfu_if* dfu_root)
 
 int dfuse_download(dfu_if* dif, std::uint16_t length, unsigned char* data, std::uint16_t transaction)
 {
-    const int status = usb().control_transfer(
-        dif->device_handle, /* class request, host to device */ 0x21, /* DFU_DNLOAD */ 1, transaction, dif->interface_number, data, length, dfu_timeout);
+    const int status =
+        usb().control_transfer(dif->device_handle, /* class request, host to device */ 0x21, /* DFU_DNLOAD */ 1,
+                               transaction, dif->interface_number, data, length, dfu_timeout);
     if (status < 0) {
         const bool toleratedLeave =
             length == 0 && data == nullptr && transaction == 2 && (dif->quirk_bits & QUIRK_DFUSE_LEAVE);
@@ -242,8 +243,8 @@ int dfuse_dnload_chunk(dfu_if* dif, unsigned char* data, int size, int transacti
     return sent;
 }
 
-int dfuse_dnload_element(dfu_if* dif, std::uint32_t dwElementAddress, std::uint32_t dwElementSize,
-                         unsigned char* data, int xfer_size)
+int dfuse_dnload_element(dfu_if* dif, std::uint32_t dwElementAddress, std::uint32_t dwElementSize, unsigned char* data,
+                         int xfer_size)
 {
     const auto step = static_cast<std::uint32_t>(xfer_size);
     const memsegment* last = find_segment(dif->memory_layout, dwElementAddress + dwElementSize - 1);

@@ -25,8 +25,8 @@ int dfuse_special_command(dfu_if* dif, std::uint32_t address, dfuse_command comm
 int dfuse_download(dfu_if* dif, std::uint16_t length, unsigned char* data, std::uint16_t transaction);
 // The bytes sent, or -1 when the device reports a failed status.
 int dfuse_dnload_chunk(dfu_if* dif, unsigned char* data, int size, int transaction);
-int dfuse_dnload_element(dfu_if* dif, std::uint32_t dwElementAddress, std::uint32_t dwElementSize,
-                         unsigned char* data, int xfer_size);
+int dfuse_dnload_element(dfu_if* dif, std::uint32_t dwElementAddress, std::uint32_t dwElementSize, unsigned char* data,
+                         int xfer_size);
 // Takes `count` bytes from the front, into `dst` when it is set.
 void dfuse_memcpy(unsigned char* dst, unsigned char** rptr, int* rem, int count);
 std::uint32_t quad2uint(const unsigned char* p);

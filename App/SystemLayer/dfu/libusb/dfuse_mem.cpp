@@ -109,8 +109,7 @@ memsegment* parse_memory_layout(const char* intf_desc)
             char type = 0;
             if (!group.typeText.empty()) {
                 if (group.typeText.size() != 1 || group.typeText[0] == '/') {
-                    warnx("Parsing type identifier '%s' failed for segment %i", group.typeText.c_str(),
-                          segmentNumber);
+                    warnx("Parsing type identifier '%s' failed for segment %i", group.typeText.c_str(), segmentNumber);
                     continue;
                 }
                 type = group.typeText[0];
@@ -151,8 +150,8 @@ memsegment* parse_memory_layout(const char* intf_desc)
             }
 
             const std::uint32_t length = static_cast<std::uint32_t>(group.count) * size;
-            add_segment(&segment_list, memsegment{address, address + length - 1, static_cast<std::int32_t>(size),
-                                                  type & 7, nullptr});
+            add_segment(&segment_list,
+                        memsegment{address, address + length - 1, static_cast<std::int32_t>(size), type & 7, nullptr});
             address += length;
 
             if (pos < text.size() && text[pos] == ',')

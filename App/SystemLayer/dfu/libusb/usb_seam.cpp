@@ -83,10 +83,7 @@ std::shared_ptr<UsbSeam>& installed()
 
 UsbSeam& usb() { return *installed(); }
 
-ScopedUsbSeam::ScopedUsbSeam(std::shared_ptr<UsbSeam> seam) : previous_(installed())
-{
-    installed() = std::move(seam);
-}
+ScopedUsbSeam::ScopedUsbSeam(std::shared_ptr<UsbSeam> seam) : previous_(installed()) { installed() = std::move(seam); }
 
 ScopedUsbSeam::~ScopedUsbSeam() { installed() = std::move(previous_); }
 

@@ -25,8 +25,7 @@ public:
     virtual void unref_device(libusb_device* device) = 0;
 
     virtual int get_device_descriptor(libusb_device* device, libusb_device_descriptor* descriptor) = 0;
-    virtual int get_config_descriptor(libusb_device* device, std::uint8_t index,
-                                      libusb_config_descriptor** config) = 0;
+    virtual int get_config_descriptor(libusb_device* device, std::uint8_t index, libusb_config_descriptor** config) = 0;
     virtual void free_config_descriptor(libusb_config_descriptor* config) = 0;
 
     virtual int open(libusb_device* device, libusb_device_handle** handle) = 0;
@@ -36,13 +35,13 @@ public:
     virtual int set_interface_alt_setting(libusb_device_handle* handle, int interface_number,
                                           int alternate_setting) = 0;
     virtual int control_transfer(libusb_device_handle* handle, std::uint8_t request_type, std::uint8_t request,
-                                 std::uint16_t value, std::uint16_t index, unsigned char* data,
-                                 std::uint16_t length, unsigned int timeout) = 0;
+                                 std::uint16_t value, std::uint16_t index, unsigned char* data, std::uint16_t length,
+                                 unsigned int timeout) = 0;
     virtual int reset_device(libusb_device_handle* handle) = 0;
 
     // The standard GET_DESCRIPTOR request (bmRequestType 0x80, 1000 ms).
-    virtual int get_descriptor(libusb_device_handle* handle, std::uint8_t type, std::uint8_t index,
-                               unsigned char* data, int length) = 0;
+    virtual int get_descriptor(libusb_device_handle* handle, std::uint8_t type, std::uint8_t index, unsigned char* data,
+                               int length) = 0;
     virtual int get_string_descriptor(libusb_device_handle* handle, std::uint8_t index, std::uint16_t language,
                                       unsigned char* data, int length) = 0;
 

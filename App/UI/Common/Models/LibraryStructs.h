@@ -45,9 +45,12 @@ enum class OutlineViewType { computerMemory = 0, deviceMemory = 1 };
 inline std::optional<OutlineViewType> makeOutlineViewType(int rawValue)
 {
     switch (rawValue) {
-    case 0: return OutlineViewType::computerMemory;
-    case 1: return OutlineViewType::deviceMemory;
-    default: return std::nullopt;
+    case 0:
+        return OutlineViewType::computerMemory;
+    case 1:
+        return OutlineViewType::deviceMemory;
+    default:
+        return std::nullopt;
     }
 }
 

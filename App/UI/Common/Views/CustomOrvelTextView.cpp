@@ -167,9 +167,14 @@ void CustomOrvelTextView::addTextView()
 
     box->doCommandBySelector = [this](OrvelTextView::TextCommand command) {
         switch (command) {
-        case OrvelTextView::TextCommand::insertNewline: endRename(); return true;
-        case OrvelTextView::TextCommand::cancelOperation: cancelRename(); return true;
-        case OrvelTextView::TextCommand::insertTab: return true;
+        case OrvelTextView::TextCommand::insertNewline:
+            endRename();
+            return true;
+        case OrvelTextView::TextCommand::cancelOperation:
+            cancelRename();
+            return true;
+        case OrvelTextView::TextCommand::insertTab:
+            return true;
         }
         return false;
     };

@@ -367,7 +367,8 @@ void SuggestionsWindowController::moveUp()
 {
     if (rows_.empty())
         return;
-    const auto found = std::find_if(rows_.begin(), rows_.end(), [this](const Row& r) { return r.view == selectedView_; });
+    const auto found =
+        std::find_if(rows_.begin(), rows_.end(), [this](const Row& r) { return r.view == selectedView_; });
     if (found == rows_.end())
         setSelectedView(rows_.back().view);
     else if (found != rows_.begin())
@@ -378,7 +379,8 @@ void SuggestionsWindowController::moveDown()
 {
     if (rows_.empty())
         return;
-    const auto found = std::find_if(rows_.begin(), rows_.end(), [this](const Row& r) { return r.view == selectedView_; });
+    const auto found =
+        std::find_if(rows_.begin(), rows_.end(), [this](const Row& r) { return r.view == selectedView_; });
     if (found == rows_.end())
         setSelectedView(rows_.front().view);
     else if (std::next(found) != rows_.end())

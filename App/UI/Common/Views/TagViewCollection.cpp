@@ -54,7 +54,8 @@ TagView* TagViewCollection::insertTag(QWidget* content, double tagWidth)
     auto* tag = new TagView(contentView_);
     tag->addSubviewToContent(content);
     if (content)
-        content->setGeometry(QRect(0, 0, static_cast<int>(std::lround(tagWidth)), static_cast<int>(std::lround(tagHeight_))));
+        content->setGeometry(
+            QRect(0, 0, static_cast<int>(std::lround(tagWidth)), static_cast<int>(std::lround(tagHeight_))));
     layoutTag(tag, tagWidth);
     tag->setPrefferedWidth(tagWidth);
     tag->show();

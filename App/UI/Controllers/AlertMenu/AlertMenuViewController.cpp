@@ -44,10 +44,7 @@ QLabel* makeLabel(QWidget* parent, const QFont& font, const QColor& color, const
     return label;
 }
 
-QColor colorOf(const AlertColor& color)
-{
-    return QColor(color.red, color.green, color.blue);
-}
+QColor colorOf(const AlertColor& color) { return QColor(color.red, color.green, color.blue); }
 
 } // namespace
 
@@ -62,10 +59,10 @@ AlertMenuViewController::AlertMenuViewController(QWidget* parent) : QWidget(pare
     panel_->setFixedWidth(kPanelWidth);
 
     title_ = makeLabel(panel_, spaced(OrvelFontType::bold, 14), OrvelColors::defaultTextColor(), "title");
-    description_ = makeLabel(panel_, spaced(OrvelFontType::regular, 14), OrvelColors::defaultTextColor(),
-                             "description");
-    explanation_ = makeLabel(panel_, spaced(OrvelFontType::regular, 11), OrvelColors::disabledTextColor(),
-                             "explanation");
+    description_ =
+        makeLabel(panel_, spaced(OrvelFontType::regular, 14), OrvelColors::defaultTextColor(), "description");
+    explanation_ =
+        makeLabel(panel_, spaced(OrvelFontType::regular, 11), OrvelColors::disabledTextColor(), "explanation");
 
     auto* cancel = new SheetButton(OrvelColors::cancelButtonGray(), OrvelColors::defaultTextColor(), panel_);
     cancel->setObjectName(QStringLiteral("cancelButton"));
@@ -73,8 +70,8 @@ AlertMenuViewController::AlertMenuViewController(QWidget* parent) : QWidget(pare
     cancel->setMinimumSize(kButtonMinWidth, kButtonHeight);
     connect(cancel, &QPushButton::clicked, this, [this] { runCancel(); });
     cancel_ = cancel;
-    auto* confirm = new SheetButton(colorOf(AlertDescription::defaultCloseButtonBackground), OrvelColors::accent2(),
-                                    panel_);
+    auto* confirm =
+        new SheetButton(colorOf(AlertDescription::defaultCloseButtonBackground), OrvelColors::accent2(), panel_);
     confirm->setObjectName(QStringLiteral("confirmButton"));
     confirm->setFont(spaced(OrvelFontType::bold, 12));
     confirm->setMinimumSize(kButtonMinWidth, kButtonHeight);
@@ -103,10 +100,7 @@ AlertMenuViewController::AlertMenuViewController(QWidget* parent) : QWidget(pare
     });
 }
 
-AlertMenuViewController::~AlertMenuViewController()
-{
-    disappeared();
-}
+AlertMenuViewController::~AlertMenuViewController() { disappeared(); }
 
 void AlertMenuViewController::setup(const AlertTypes& type)
 {
@@ -149,10 +143,7 @@ void AlertMenuViewController::showSelf(QWidget* container)
     presentation_->slideIn();
 }
 
-bool AlertMenuViewController::anotherAlertIsExist()
-{
-    return sheetsOnScreen > 0;
-}
+bool AlertMenuViewController::anotherAlertIsExist() { return sheetsOnScreen > 0; }
 
 void AlertMenuViewController::disappeared()
 {

@@ -131,12 +131,24 @@ std::optional<QPixmap> CentralPedalPanelPresenterWrapper::getPedalImage(UIPedalT
 {
     QString name;
     switch (pedalType) {
-    case UIPedalType::ruvenna: name = QStringLiteral("ruvenna-pedal"); break;
-    case UIPedalType::tessaly: name = QStringLiteral("tessaly-pedal"); break;
-    case UIPedalType::parrow: name = QStringLiteral("parrow-pedal"); break;
-    case UIPedalType::osmuth: name = QStringLiteral("osmuth-pedal"); break;
-    case UIPedalType::cendral: name = QStringLiteral("cendral-pedal"); break;
-    case UIPedalType::halvorn: name = QStringLiteral("halvorn-pedal"); break;
+    case UIPedalType::ruvenna:
+        name = QStringLiteral("ruvenna-pedal");
+        break;
+    case UIPedalType::tessaly:
+        name = QStringLiteral("tessaly-pedal");
+        break;
+    case UIPedalType::parrow:
+        name = QStringLiteral("parrow-pedal");
+        break;
+    case UIPedalType::osmuth:
+        name = QStringLiteral("osmuth-pedal");
+        break;
+    case UIPedalType::cendral:
+        name = QStringLiteral("cendral-pedal");
+        break;
+    case UIPedalType::halvorn:
+        name = QStringLiteral("halvorn-pedal");
+        break;
     default:
         qWarning().noquote()
             << "Not implemented pedal type for pedal image in '-(NSImage*) getPedalImage:(UIPedalType)pedalType'";
@@ -171,7 +183,8 @@ CentralPedalModelData CentralPedalPanelPresenterWrapper::makeRecord(const Device
     return record;
 }
 
-decltype(CentralPedalModelData::controlParameters) CentralPedalPanelPresenterWrapper::controlParametersOf(const DevicePtr& device)
+decltype(CentralPedalModelData::controlParameters)
+CentralPedalPanelPresenterWrapper::controlParametersOf(const DevicePtr& device)
 {
     decltype(CentralPedalModelData::controlParameters) parameters;
     if (!device)

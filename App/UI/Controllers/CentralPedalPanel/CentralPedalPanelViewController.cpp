@@ -47,8 +47,7 @@ bool isDragEvent(QEvent::Type type)
 
 CentralPedalPanelViewController::CentralPedalPanelViewController(QWidget* parent,
                                                                  std::shared_ptr<CentralPanelSleeper> queueSleeper)
-    : QWidget(parent),
-      localDragCheck([](const QDropEvent& event) { return event.source() != nullptr; }),
+    : QWidget(parent), localDragCheck([](const QDropEvent& event) { return event.source() != nullptr; }),
       paramSendingQueue(std::make_unique<CentralPanelParamProcessorQueue>(std::move(queueSleeper)))
 {
     setObjectName(QStringLiteral("CentralPedalPanelViewController"));
@@ -107,7 +106,8 @@ void CentralPedalPanelViewController::setupViewPort(GestureView* overlay)
     viewPort->installEventFilter(this);
 }
 
-void CentralPedalPanelViewController::setupPresentationButtons(OrvelButton* singleModButton, OrvelButton* multiModButton)
+void CentralPedalPanelViewController::setupPresentationButtons(OrvelButton* singleModButton,
+                                                               OrvelButton* multiModButton)
 {
     loadView();
     if (!singleModButton || !multiModButton)
@@ -146,9 +146,15 @@ void CentralPedalPanelViewController::setCurrentPedal(int index) { pedalView3D->
 void CentralPedalPanelViewController::setPresentationStyle(PedalPresentationStyle style)
 {
     switch (style) {
-    case PedalPresentationStyle::single: currentPedalView = singlePedalView; break;
-    case PedalPresentationStyle::multi: currentPedalView = multiPedalView; break;
-    default: currentPedalView = nullptr; break;
+    case PedalPresentationStyle::single:
+        currentPedalView = singlePedalView;
+        break;
+    case PedalPresentationStyle::multi:
+        currentPedalView = multiPedalView;
+        break;
+    default:
+        currentPedalView = nullptr;
+        break;
     }
     AppSettings::centralPanel::savePedalPresentationStyle(style);
     updatePedalPresentationButtons(style);
@@ -175,7 +181,9 @@ void CentralPedalPanelViewController::updatePedalPresentationButtons(PedalPresen
         singlePedalButton->setToggleState(false);
         multiPedalButton->setToggleState(true);
         break;
-    default: std::cout << "WARNING: default case in updatePedalPresentationButtons()" << std::endl; break;
+    default:
+        std::cout << "WARNING: default case in updatePedalPresentationButtons()" << std::endl;
+        break;
     }
 }
 

@@ -4,7 +4,8 @@
 #include "UI/Common/ColorExtensions.h"
 #include "UI/Common/StringConverter.h"
 
-std::shared_ptr<UIControlParameter> DCTypeConverter::toControlParameter(const std::shared_ptr<DCDeviceParameter>& parameter)
+std::shared_ptr<UIControlParameter>
+DCTypeConverter::toControlParameter(const std::shared_ptr<DCDeviceParameter>& parameter)
 {
     const DCParameterType* kind = parameter ? parameter->type.get() : nullptr;
     if (!kind)
@@ -38,8 +39,9 @@ std::shared_ptr<UIControlParameter> DCTypeConverter::toControlParameter(const st
     }
 }
 
-std::shared_ptr<EditorControlParameterNew> DCTypeConverter::toEditorParameter(
-    const std::shared_ptr<DCDeviceParameter>& parameter, const ExpressionParam* expression, const VLColor& color)
+std::shared_ptr<EditorControlParameterNew>
+DCTypeConverter::toEditorParameter(const std::shared_ptr<DCDeviceParameter>& parameter,
+                                   const ExpressionParam* expression, const VLColor& color)
 {
     if (!parameter)
         return nullptr;

@@ -20,9 +20,9 @@ public:
     static std::shared_ptr<UIControlParameter> toControlParameter(const std::shared_ptr<DCDeviceParameter>& parameter);
     // Named by the record's description; without `expression` the model keeps
     // its no-data expression (heel -1, toe -1, off).
-    static std::shared_ptr<EditorControlParameterNew> toEditorParameter(const std::shared_ptr<DCDeviceParameter>& parameter,
-                                                                        const ExpressionParam* expression,
-                                                                        const VLColor& color);
+    static std::shared_ptr<EditorControlParameterNew>
+    toEditorParameter(const std::shared_ptr<DCDeviceParameter>& parameter, const ExpressionParam* expression,
+                      const VLColor& color);
 };
 
 class IntArrayConverter {

@@ -6,7 +6,9 @@ DebugMidiControllerAdapter::DebugMidiControllerAdapter() { subscribeRecentComman
 
 void DebugMidiControllerAdapter::subscribeRecentCommandChanges()
 {
-    recentCommandsModel.commandsUpdated = [this](const std::vector<DebugConsole::MidiCommand>&) { tellRecentCommandUpdated(); };
+    recentCommandsModel.commandsUpdated = [this](const std::vector<DebugConsole::MidiCommand>&) {
+        tellRecentCommandUpdated();
+    };
 }
 
 void DebugMidiControllerAdapter::tellRecentCommandUpdated()

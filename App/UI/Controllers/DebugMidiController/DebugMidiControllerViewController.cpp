@@ -215,13 +215,12 @@ void DebugMidiControllerViewController::viewDidLoad()
     tableViewDevices = new QTableView(this);
     tableViewDevices->setObjectName(QStringLiteral("tableViewDevices"));
     tableViewDevices->setAccessibleName(tr("Devices"));
-    devicesModel_ = new TextListModel(
-        [this] { return int(adapter_->getDeviceModel().size()); },
-        [this](int row) {
-            const std::string& name = adapter_->getDeviceModel()[std::size_t(row)].name;
-            return name.empty() ? QStringLiteral("empty name") : fromUtf8(name);
-        },
-        this);
+    devicesModel_ = new TextListModel([this] { return int(adapter_->getDeviceModel().size()); },
+                                      [this](int row) {
+                                          const std::string& name = adapter_->getDeviceModel()[std::size_t(row)].name;
+                                          return name.empty() ? QStringLiteral("empty name") : fromUtf8(name);
+                                      },
+                                      this);
     setupTableView(tableViewDevices, devicesModel_, new DeviceTableRowView(tableViewDevices));
     tableViewDevices->setFixedWidth(170);
 
@@ -345,10 +344,7 @@ int reloadKeepingSelection(QTableView* table, QAbstractTableModel* model, int ro
 
 } // namespace
 
-void DebugMidiControllerViewController::close()
-{
-    postNotification(NotificationName::toggleDebugMidiView);
-}
+void DebugMidiControllerViewController::close() { postNotification(NotificationName::toggleDebugMidiView); }
 
 void DebugMidiControllerViewController::renameRecentCommand()
 {

@@ -57,7 +57,9 @@ private:
 QLabel* rowLabel(const QString& text, QWidget* parent)
 {
     const QFont font = OrvelFont::getFont(OrvelFontType::compactRegular, 11);
-    const int room = int(DebugMidiProfilerViewController::widthPortView - DebugMidiProfilerViewController::widthPortTitleChapter) - 4;
+    const int room =
+        int(DebugMidiProfilerViewController::widthPortView - DebugMidiProfilerViewController::widthPortTitleChapter) -
+        4;
     auto* label = new QLabel(QFontMetrics(font).elidedText(text.trimmed(), Qt::ElideMiddle, room), parent);
     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     label->setFont(font);
@@ -209,7 +211,7 @@ void DebugMidiProfilerViewController::staticSetup()
 }
 
 PortsContainerView* DebugMidiProfilerViewController::addStackViewLeftChapter(const QString& title,
-                                                                              QVBoxLayout* sideStack)
+                                                                             QVBoxLayout* sideStack)
 {
     auto* container = new PortsContainerView(leftColumn_);
     container->setObjectName(QStringLiteral("PortsContainerView"));
@@ -225,7 +227,7 @@ PortsContainerView* DebugMidiProfilerViewController::addStackViewLeftChapter(con
 }
 
 void DebugMidiProfilerViewController::addPortsToPortView(PortsContainerView* portView, QVBoxLayout* trackStackView,
-                                                        const QList<UIProfilerPortPtr>& ports)
+                                                         const QList<UIProfilerPortPtr>& ports)
 {
     for (const auto& port : ports) {
         if (!port)

@@ -36,7 +36,8 @@ bool onMainThread()
 
 // ---- UIEditorView
 
-void UIEditorView::init(const std::shared_ptr<Editor::View>& node, const std::shared_ptr<EditorBridge::WrapperLedger>& ledger)
+void UIEditorView::init(const std::shared_ptr<Editor::View>& node,
+                        const std::shared_ptr<EditorBridge::WrapperLedger>& ledger)
 {
     node_ = node;
     ledger_ = ledger;
@@ -154,8 +155,8 @@ void UIEditorLabel::registerNameObserver(std::function<void(QString)> observer)
 {
     onNameChanged = std::move(observer);
     if (auto* label = dynamic_cast<Editor::Label*>(node_.get()))
-        label->onNameChanged = EditorBridge::hook(std::static_pointer_cast<UIEditorLabel>(shared_from_this()),
-                                                  &UIEditorLabel::nameHook);
+        label->onNameChanged =
+            EditorBridge::hook(std::static_pointer_cast<UIEditorLabel>(shared_from_this()), &UIEditorLabel::nameHook);
 }
 
 void UIEditorLabel::nameHook(std::string text)

@@ -113,7 +113,8 @@ public:
     UIEditorView() = default;
     // Keeps the node and copies the members, wrapping the children by kind.
     // Called once, by the wrapper factory (EditorBridge::wrap).
-    virtual void init(const std::shared_ptr<Editor::View>& node, const std::shared_ptr<EditorBridge::WrapperLedger>& ledger);
+    virtual void init(const std::shared_ptr<Editor::View>& node,
+                      const std::shared_ptr<EditorBridge::WrapperLedger>& ledger);
 
 protected:
     void enabledHook(bool enabled);
@@ -121,14 +122,14 @@ protected:
 
     std::shared_ptr<Editor::View> node_;
     std::shared_ptr<EditorBridge::WrapperLedger> ledger_;
-
 };
 
 class UIEditorImageView : public UIEditorView {
 public:
     QString name; // copied
 
-    void init(const std::shared_ptr<Editor::View>& node, const std::shared_ptr<EditorBridge::WrapperLedger>& ledger) override;
+    void init(const std::shared_ptr<Editor::View>& node,
+              const std::shared_ptr<EditorBridge::WrapperLedger>& ledger) override;
 };
 
 class UIEditorLabel : public UIEditorView {
@@ -180,7 +181,8 @@ public:
     // Held by the bar's hook, called on the thread on which the layout switches the bar.
     void registerTabUpdatedObserver(std::function<void(std::int32_t)> observer);
 
-    void init(const std::shared_ptr<Editor::View>& node, const std::shared_ptr<EditorBridge::WrapperLedger>& ledger) override;
+    void init(const std::shared_ptr<Editor::View>& node,
+              const std::shared_ptr<EditorBridge::WrapperLedger>& ledger) override;
 };
 
 // The whole model. Made on the main thread by the panel's presenter.

@@ -30,10 +30,7 @@ struct EditorPins {
     std::optional<double> width;
     std::optional<double> height;
 
-    bool empty() const
-    {
-        return !left && !right && !top && !bottom && !centerX && !centerY && !width && !height;
-    }
+    bool empty() const { return !left && !right && !top && !bottom && !centerX && !centerY && !width && !height; }
     // All four edges at these insets.
     static EditorPins edges(double left = 0, double right = 0, double top = 0, double bottom = 0)
     {

@@ -79,9 +79,6 @@ EditorPage::EditorPage(QWidget* parent) : QWidget(parent)
     fill->addWidget(scrollView);
 }
 
-void EditorPage::contentBuilt()
-{
-    container->setMaximumWidth(std::max(1, container->layout()->sizeHint().width()));
-}
+void EditorPage::contentBuilt() { container->setMaximumWidth(std::max(1, container->layout()->sizeHint().width())); }
 
 const bool NibLoadable::Registered::editorPage = NibLoadable::registerClass<EditorPage>();

@@ -38,17 +38,28 @@ struct ControlClass {
 std::optional<ControlClass> controlClass(ViewType kind)
 {
     switch (kind) {
-    case ViewType::Button: return ControlClass{"ButtonControl", true};
-    case ViewType::List: return ControlClass{"DropDownControlView", false};
-    case ViewType::Toggle: return ControlClass{"ToggleButtons", false};
-    case ViewType::Knob: return ControlClass{"RadialSliderControlView", false};
-    case ViewType::StateKnob: return ControlClass{"StateSliderView", false};
-    case ViewType::Switcher: return ControlClass{"EditorSwitch", false};
-    case ViewType::Slider: return ControlClass{"Slider", false};
-    case ViewType::IRButton: return ControlClass{"IRButton", false};
-    case ViewType::RadioButton: return ControlClass{"RadioButtonControl", true};
-    case ViewType::ImpulseSelector: return ControlClass{"ImpulseSelectorControl", true};
-    default: return std::nullopt;
+    case ViewType::Button:
+        return ControlClass{"ButtonControl", true};
+    case ViewType::List:
+        return ControlClass{"DropDownControlView", false};
+    case ViewType::Toggle:
+        return ControlClass{"ToggleButtons", false};
+    case ViewType::Knob:
+        return ControlClass{"RadialSliderControlView", false};
+    case ViewType::StateKnob:
+        return ControlClass{"StateSliderView", false};
+    case ViewType::Switcher:
+        return ControlClass{"EditorSwitch", false};
+    case ViewType::Slider:
+        return ControlClass{"Slider", false};
+    case ViewType::IRButton:
+        return ControlClass{"IRButton", false};
+    case ViewType::RadioButton:
+        return ControlClass{"RadioButtonControl", true};
+    case ViewType::ImpulseSelector:
+        return ControlClass{"ImpulseSelectorControl", true};
+    default:
+        return std::nullopt;
     }
 }
 
@@ -264,14 +275,23 @@ void EditorView::setupWithModel(std::shared_ptr<EditorModelWrapper> model)
             if (!child)
                 continue;
             switch (kindOf(*child)) {
-            case ViewType::Container: add(controlPanel, child); break;
-            case ViewType::Image: addImage(controlPanel, std::dynamic_pointer_cast<UIEditorImageView>(child)); break;
-            case ViewType::Label: addLabel(controlPanel, std::dynamic_pointer_cast<UIEditorLabel>(child)); break;
+            case ViewType::Container:
+                add(controlPanel, child);
+                break;
+            case ViewType::Image:
+                addImage(controlPanel, std::dynamic_pointer_cast<UIEditorImageView>(child));
+                break;
+            case ViewType::Label:
+                addLabel(controlPanel, std::dynamic_pointer_cast<UIEditorLabel>(child));
+                break;
             case ViewType::Toggle:
             case ViewType::Switcher:
             case ViewType::IRButton:
-            case ViewType::RadioButton: addControl(controlPanel, child); break;
-            default: break;
+            case ViewType::RadioButton:
+                addControl(controlPanel, child);
+                break;
+            default:
+                break;
             }
         }
     }
@@ -333,13 +353,26 @@ EditorPins EditorView::setupConstraints(const UIEditorView& node)
         if (constraint.viewId != QLatin1String("parent"))
             continue;
         switch (constraint.source) {
-        case 0: pins.left = constraint.constant; break;
-        case 1: pins.right = constraint.constant; break;
-        case 2: pins.top = constraint.constant; break;
-        case 3: pins.bottom = constraint.constant; break;
-        case 4: pins.centerY = constraint.constant; break;
-        case 5: pins.centerX = constraint.constant; break;
-        default: break;
+        case 0:
+            pins.left = constraint.constant;
+            break;
+        case 1:
+            pins.right = constraint.constant;
+            break;
+        case 2:
+            pins.top = constraint.constant;
+            break;
+        case 3:
+            pins.bottom = constraint.constant;
+            break;
+        case 4:
+            pins.centerY = constraint.constant;
+            break;
+        case 5:
+            pins.centerX = constraint.constant;
+            break;
+        default:
+            break;
         }
     }
     if (node.size.width() >= 0)
@@ -363,11 +396,21 @@ void EditorView::addChild(QWidget* container, const std::shared_ptr<UIEditorView
     if (!child)
         return;
     switch (kindOf(*child)) {
-    case ViewType::Container: add(container, child); break;
-    case ViewType::Image: addImage(container, std::dynamic_pointer_cast<UIEditorImageView>(child)); break;
-    case ViewType::Group: addGoup(container, std::dynamic_pointer_cast<UIEditorGroup>(child)); break;
-    case ViewType::Label: addLabel(container, std::dynamic_pointer_cast<UIEditorLabel>(child)); break;
-    case ViewType::TabBar: addTabBar(container, child); break;
+    case ViewType::Container:
+        add(container, child);
+        break;
+    case ViewType::Image:
+        addImage(container, std::dynamic_pointer_cast<UIEditorImageView>(child));
+        break;
+    case ViewType::Group:
+        addGoup(container, std::dynamic_pointer_cast<UIEditorGroup>(child));
+        break;
+    case ViewType::Label:
+        addLabel(container, std::dynamic_pointer_cast<UIEditorLabel>(child));
+        break;
+    case ViewType::TabBar:
+        addTabBar(container, child);
+        break;
     case ViewType::Button:
     case ViewType::List:
     case ViewType::Toggle:
@@ -377,8 +420,11 @@ void EditorView::addChild(QWidget* container, const std::shared_ptr<UIEditorView
     case ViewType::Slider:
     case ViewType::IRButton:
     case ViewType::RadioButton:
-    case ViewType::ImpulseSelector: addControl(container, child); break;
-    default: break;
+    case ViewType::ImpulseSelector:
+        addControl(container, child);
+        break;
+    default:
+        break;
     }
 }
 

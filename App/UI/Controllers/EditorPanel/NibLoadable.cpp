@@ -13,21 +13,9 @@ namespace {
 bool everyClassRegistered()
 {
     using namespace Registered;
-    return editorView &&
-           editorPage &&
-           editorTabView &&
-           editorGroup &&
-           editorSwitch &&
-           switchItem &&
-           radialSliderControlView &&
-           stateSliderView &&
-           slider &&
-           buttonControl &&
-           dropDownControlView &&
-           toggleButtons &&
-           radioButtonControl &&
-           impulseSelectorControl &&
-           irButton;
+    return editorView && editorPage && editorTabView && editorGroup && editorSwitch && switchItem &&
+           radialSliderControlView && stateSliderView && slider && buttonControl && dropDownControlView &&
+           toggleButtons && radioButtonControl && impulseSelectorControl && irButton;
 }
 
 // Filled by the registrations when the program starts; registerMaker changes it.

@@ -12,20 +12,20 @@
 
 namespace NibLoadable::Registered {
 
-extern const bool editorView; // EditorView
-extern const bool editorPage; // EditorPage
-extern const bool editorTabView; // EditorTabView
-extern const bool editorGroup; // EditorGroup
-extern const bool editorSwitch; // EditorSwitch
-extern const bool switchItem; // SwitchItem
+extern const bool editorView;              // EditorView
+extern const bool editorPage;              // EditorPage
+extern const bool editorTabView;           // EditorTabView
+extern const bool editorGroup;             // EditorGroup
+extern const bool editorSwitch;            // EditorSwitch
+extern const bool switchItem;              // SwitchItem
 extern const bool radialSliderControlView; // RadialSliderControlView
-extern const bool stateSliderView; // StateSliderView
-extern const bool slider; // Slider
-extern const bool buttonControl; // ButtonControl
-extern const bool dropDownControlView; // DropDownControlView
-extern const bool toggleButtons; // ToggleButtons
-extern const bool radioButtonControl; // RadioButtonControl
-extern const bool impulseSelectorControl; // ImpulseSelectorControl
-extern const bool irButton; // IRButton
+extern const bool stateSliderView;         // StateSliderView
+extern const bool slider;                  // Slider
+extern const bool buttonControl;           // ButtonControl
+extern const bool dropDownControlView;     // DropDownControlView
+extern const bool toggleButtons;           // ToggleButtons
+extern const bool radioButtonControl;      // RadioButtonControl
+extern const bool impulseSelectorControl;  // ImpulseSelectorControl
+extern const bool irButton;                // IRButton
 
 } // namespace NibLoadable::Registered

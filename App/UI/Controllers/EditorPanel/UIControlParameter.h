@@ -148,10 +148,15 @@ std::optional<qint64> stateCountOf(const UIControlParameter* parameter);
 class ExpressionParameterUI {
 public:
     ExpressionParameterUI(qint64 heel, qint64 toe) : heelValue_(heel), toeValue_(toe) {}
-    ExpressionParameterUI(qint64 heel, qint64 toe, bool enabled) : heelValue_(heel), toeValue_(toe), enabled_(enabled) {}
+    ExpressionParameterUI(qint64 heel, qint64 toe, bool enabled) : heelValue_(heel), toeValue_(toe), enabled_(enabled)
+    {
+    }
 
     // Heel -1, toe -1, off: a control without expression data.
-    static std::shared_ptr<ExpressionParameterUI> makeEmpty() { return std::make_shared<ExpressionParameterUI>(-1, -1); }
+    static std::shared_ptr<ExpressionParameterUI> makeEmpty()
+    {
+        return std::make_shared<ExpressionParameterUI>(-1, -1);
+    }
 
     qint64 heelValue() const { return heelValue_; }
     void setHeelValue(qint64 value) { heelValue_ = value; }

@@ -10,7 +10,8 @@ namespace EditorBridge {
 namespace {
 
 template <class Wrapper>
-std::shared_ptr<UIEditorView> make(const std::shared_ptr<Editor::View>& node, const std::shared_ptr<WrapperLedger>& ledger)
+std::shared_ptr<UIEditorView> make(const std::shared_ptr<Editor::View>& node,
+                                   const std::shared_ptr<WrapperLedger>& ledger)
 {
     auto wrapper = std::make_shared<Wrapper>();
     wrapper->init(node, ledger);
@@ -34,7 +35,8 @@ std::shared_ptr<UIEditorView> makeOf(const std::shared_ptr<Editor::View>& node,
 
 } // namespace
 
-std::shared_ptr<UIEditorView> wrap(const std::shared_ptr<Editor::View>& node, const std::shared_ptr<WrapperLedger>& ledger)
+std::shared_ptr<UIEditorView> wrap(const std::shared_ptr<Editor::View>& node,
+                                   const std::shared_ptr<WrapperLedger>& ledger)
 {
     if (!node)
         return nullptr;
@@ -74,7 +76,8 @@ std::shared_ptr<UIEditorView> wrap(const std::shared_ptr<Editor::View>& node, co
     return nullptr;
 }
 
-std::shared_ptr<UIEditorView> wrapPlain(const std::shared_ptr<Editor::View>& node, const std::shared_ptr<WrapperLedger>& ledger)
+std::shared_ptr<UIEditorView> wrapPlain(const std::shared_ptr<Editor::View>& node,
+                                        const std::shared_ptr<WrapperLedger>& ledger)
 {
     return node ? make<UIEditorView>(node, ledger) : nullptr;
 }

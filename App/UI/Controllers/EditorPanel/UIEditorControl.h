@@ -66,7 +66,8 @@ public:
     void registerExpressionObserver(std::function<void()> observer);
     void removeExpressionbserver();
 
-    void init(const std::shared_ptr<Editor::View>& node, const std::shared_ptr<EditorBridge::WrapperLedger>& ledger) override;
+    void init(const std::shared_ptr<Editor::View>& node,
+              const std::shared_ptr<EditorBridge::WrapperLedger>& ledger) override;
     void detachHooks() override;
 
     ValueObserver onValueChanged;
@@ -168,5 +169,6 @@ class UIEditorSwitcher : public UIEditorControl {
 public:
     std::vector<UIEditorSwitcherItem> items; // copied
 
-    void init(const std::shared_ptr<Editor::View>& node, const std::shared_ptr<EditorBridge::WrapperLedger>& ledger) override;
+    void init(const std::shared_ptr<Editor::View>& node,
+              const std::shared_ptr<EditorBridge::WrapperLedger>& ledger) override;
 };

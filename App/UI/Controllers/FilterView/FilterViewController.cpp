@@ -230,7 +230,8 @@ QWidget* FilterViewController::buildRow(const QString& title, QPointer<QWidget>&
     field = new OrvelTextField(container);
     field->setObjectName(title == QStringLiteral("PEDAL") ? QStringLiteral("pedalNameLabel")
                                                           : QStringLiteral("presetTypeLabel"));
-    field->setAccessibleName(title == QStringLiteral("PEDAL") ? QStringLiteral("Pedal") : QStringLiteral("Effect type"));
+    field->setAccessibleName(title == QStringLiteral("PEDAL") ? QStringLiteral("Pedal")
+                                                              : QStringLiteral("Effect type"));
     QPalette colours = field->palette();
     colours.setColor(QPalette::Text, OrvelColors::defaultTextColor());
     field->setPalette(colours);
@@ -300,8 +301,8 @@ void FilterViewController::showEvent(QShowEvent* event)
 void FilterViewController::fillFieldsWrapper()
 {
     fieldsWrapper.clear();
-    fieldsWrapper.push_back({TextFieldType::pedal, pedalNameLabel, pedalNameTextFieldContainer,
-                             pedalNameRowContentView, pedalNameStackView});
+    fieldsWrapper.push_back({TextFieldType::pedal, pedalNameLabel, pedalNameTextFieldContainer, pedalNameRowContentView,
+                             pedalNameStackView});
     fieldsWrapper.push_back({TextFieldType::presetType, presetTypeLabel, presetTypeTextFieldContainer,
                              presetTypeRowContentView, presetTypeStackView});
 }
@@ -449,8 +450,9 @@ void FilterViewController::textFieldBecomeFirstResponder(OrvelTextField* field)
             logo->setupUI(type);
             logo->setSize(pedalTypeChoiceImageSize.width(), pedalTypeChoiceImageSize.height());
             auto* box = new IconBox(logo, pedalTypeChoiceImageSize.toSize());
-            choices.emplace(static_cast<int>(i), ChoiceListExpandMenu::Choice{UIPedalTypeHelper::getName(type), true,
-                                                                              std::make_shared<IconViewContainer>(box)});
+            choices.emplace(static_cast<int>(i),
+                            ChoiceListExpandMenu::Choice{UIPedalTypeHelper::getName(type), true,
+                                                         std::make_shared<IconViewContainer>(box)});
             filteredDataSource->pedals.push_back(type);
         }
     } else if (row.type == TextFieldType::presetType) {
@@ -461,13 +463,14 @@ void FilterViewController::textFieldBecomeFirstResponder(OrvelTextField* field)
             if (!engine)
                 continue;
             const auto& chosen = filter.enginesTypes();
-            if (std::any_of(chosen.begin(), chosen.end(), [&](const UIEnginePtr& e) { return e && e->isEqualTo(*engine); }))
+            if (std::any_of(chosen.begin(), chosen.end(),
+                            [&](const UIEnginePtr& e) { return e && e->isEqualTo(*engine); }))
                 continue;
             auto* badge = new EngineView;
             badge->updateEngine(engine->titleWord, engine->color);
             auto* box = new IconBox(badge, EngineView::engineSize.toSize());
-            choices.emplace(static_cast<int>(i), ChoiceListExpandMenu::Choice{engine->fullName, true,
-                                                                              std::make_shared<IconViewContainer>(box)});
+            choices.emplace(static_cast<int>(i), ChoiceListExpandMenu::Choice{
+                                                     engine->fullName, true, std::make_shared<IconViewContainer>(box)});
             offered.push_back(engine);
         }
     }
@@ -475,8 +478,8 @@ void FilterViewController::textFieldBecomeFirstResponder(OrvelTextField* field)
         return;
 
     QWidget* container = popupHost(this);
-    auto* list = new ChoiceListExpandMenuWithTextField(row.rowContent->width(), std::move(choices), {}, true,
-                                                      row.textField);
+    auto* list =
+        new ChoiceListExpandMenuWithTextField(row.rowContent->width(), std::move(choices), {}, true, row.textField);
     list->id = textOf(row.type);
     list->setDelegate(this);
     const QPointer<FilterViewController> self(this);

@@ -83,8 +83,9 @@ public:
     void tagViewClicked(TagViewCollection*) override {}
 
     // The engines on offer for the chosen models; all when none is chosen.
-    static std::vector<UIEnginePtr> getAvailableEngineList(const std::map<UIPedalType, std::vector<UIEnginePtr>>& engines,
-                                                           const std::vector<UIPedalType>& pedalTypes);
+    static std::vector<UIEnginePtr>
+    getAvailableEngineList(const std::map<UIPedalType, std::vector<UIEnginePtr>>& engines,
+                           const std::vector<UIPedalType>& pedalTypes);
 
     static constexpr QSizeF pedalTypeTagSize{68, 24};
     static constexpr QSizeF pedalTypeChoiceImageSize{48, 17};
@@ -138,8 +139,7 @@ private:
 
     void buildView();
     QWidget* buildRow(const QString& title, QPointer<QWidget>& stack, QPointer<QWidget>& rowContent,
-                      QPointer<QWidget>& container, QPointer<OrvelTextField>& field,
-                      QPointer<TagViewCollection>& tags);
+                      QPointer<QWidget>& container, QPointer<OrvelTextField>& field, QPointer<TagViewCollection>& tags);
     void viewDidLoad();
     void viewWillAppear();
     void viewDidAppear();

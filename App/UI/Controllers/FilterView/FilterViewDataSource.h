@@ -13,8 +13,8 @@ public:
     FilterViewDataSource() = default;
     // Model numbers, engines by model number, tags. A number that is no model
     // becomes the undefined model; the tags given are not kept.
-    FilterViewDataSource(const std::vector<int>& pedalNumbers, const std::map<int, std::vector<UIEnginePtr>>& engineLists,
-                         const std::vector<TagPtr>& tags);
+    FilterViewDataSource(const std::vector<int>& pedalNumbers,
+                         const std::map<int, std::vector<UIEnginePtr>>& engineLists, const std::vector<TagPtr>& tags);
 
     std::vector<UIPedalType> pedals;
     std::map<UIPedalType, std::vector<UIEnginePtr>> engines;

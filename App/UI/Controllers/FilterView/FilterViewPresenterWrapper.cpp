@@ -21,7 +21,7 @@ FilterViewControllerInput* FilterViewPresenterWrapper::controller() const
 }
 
 std::shared_ptr<FilterViewDataSource> FilterViewPresenterWrapper::dataSourceRequest(bool includeHardware,
-                                                                                   bool includeFromDatabase) const
+                                                                                    bool includeFromDatabase) const
 {
     if (!mPresenter)
         return std::make_shared<FilterViewDataSource>();
@@ -57,8 +57,7 @@ void FilterViewPresenterWrapper::clearReferences()
     mPresenter = nullptr;
 }
 
-FilterViewRouter::FilterViewRouter()
-    : presenter(nullptr), interractor(std::make_unique<FilterViewInterractor>())
+FilterViewRouter::FilterViewRouter() : presenter(nullptr), interractor(std::make_unique<FilterViewInterractor>())
 {
     presenter = std::make_unique<FilterViewPresenter>(interractor.get());
     interractor->setPresenter(presenter.get());

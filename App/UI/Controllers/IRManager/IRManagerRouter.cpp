@@ -51,9 +51,11 @@ void IRManagerRouter::close()
     if (!viewModel_)
         return;
     viewModel_->clearReferences();
-    if (auto* manager = dynamic_cast<IRManagerWindow*>(window_.data()); manager && manager->viewModel() == viewModel_.get())
+    if (auto* manager = dynamic_cast<IRManagerWindow*>(window_.data());
+        manager && manager->viewModel() == viewModel_.get())
         manager->setViewModel(nullptr);
-    if (auto* impulse = dynamic_cast<ImpulseWindow*>(window_.data()); impulse && impulse->viewModel() == viewModel_.get())
+    if (auto* impulse = dynamic_cast<ImpulseWindow*>(window_.data());
+        impulse && impulse->viewModel() == viewModel_.get())
         impulse->setViewModel(nullptr);
     window_ = nullptr;
     viewModel_.reset();

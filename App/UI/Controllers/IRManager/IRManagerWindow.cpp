@@ -82,8 +82,8 @@ protected:
         painter.fillPath(groove, OrvelColors::underLineColor());
         const double span = maximum() > minimum() ? double(value() - minimum()) / (maximum() - minimum()) : 0;
         QPainterPath fill;
-        fill.addRoundedRect(QRectF(track.left(), track.top(), track.width() * std::clamp(span, 0.0, 1.0), track.height()),
-                            2, 2);
+        fill.addRoundedRect(
+            QRectF(track.left(), track.top(), track.width() * std::clamp(span, 0.0, 1.0), track.height()), 2, 2);
         painter.fillPath(fill, OrvelColors::yellowAccent1());
     }
 };
@@ -234,10 +234,10 @@ void IRManagerWindow::buildViews()
     leftStack->setContentsMargins(0, 0, 0, 0);
     computerMemoryOutlineView = new IROutlineView(OutlineViewType::computerMemory, this, computerFileTreeContainer);
     leftStack->addWidget(computerMemoryOutlineView, 0, 0);
-    folderIsEmptyPlaceholderTextField =
-        label(QStringLiteral("folderIsEmptyPlaceholderTextField"), QStringLiteral("FOLDER IS EMPTY"), computerFileTreeContainer);
-    noFilesPlaceholderTextField =
-        label(QStringLiteral("noFilesPlaceholderTextField"), QStringLiteral("NO FILES FOUND"), computerFileTreeContainer);
+    folderIsEmptyPlaceholderTextField = label(QStringLiteral("folderIsEmptyPlaceholderTextField"),
+                                              QStringLiteral("FOLDER IS EMPTY"), computerFileTreeContainer);
+    noFilesPlaceholderTextField = label(QStringLiteral("noFilesPlaceholderTextField"), QStringLiteral("NO FILES FOUND"),
+                                        computerFileTreeContainer);
     for (QLabel* placeholder : {folderIsEmptyPlaceholderTextField, noFilesPlaceholderTextField}) {
         placeholder->setAttribute(Qt::WA_TransparentForMouseEvents);
         leftStack->addWidget(placeholder, 0, 0, Qt::AlignCenter);
@@ -271,7 +271,8 @@ void IRManagerWindow::buildViews()
         auto* column = new QVBoxLayout(uploadFileView);
         column->setContentsMargins(24, 20, 24, 20);
         column->setSpacing(8);
-        uploadFileHeaderTextField = label(QStringLiteral("uploadFileHeaderTextField"), QStringLiteral("UPLOADING"), uploadFileView);
+        uploadFileHeaderTextField =
+            label(QStringLiteral("uploadFileHeaderTextField"), QStringLiteral("UPLOADING"), uploadFileView);
         column->addWidget(uploadFileHeaderTextField);
         auto* row = new QHBoxLayout;
         uploadFileTextField = label(QStringLiteral("uploadFileTextField"), QStringLiteral("FILE"), uploadFileView);
@@ -710,8 +711,8 @@ bool IRManagerWindow::acceptDrop(const QModelIndex& target, const QMimeData& dat
     if (handOver && viewModel_) {
         const std::string folder = targetId.value_or(std::string());
         if (!names.empty())
-            viewModel_->dropOnDeviceToFolder(folder, names, paths,
-                                             uuids.empty() ? std::nullopt : std::optional(uuids), folders);
+            viewModel_->dropOnDeviceToFolder(folder, names, paths, uuids.empty() ? std::nullopt : std::optional(uuids),
+                                             folders);
         if (!urls.isEmpty()) {
             std::vector<std::string> fileNames, filePaths;
             std::vector<bool> isFolders;
@@ -726,8 +727,10 @@ bool IRManagerWindow::acceptDrop(const QModelIndex& target, const QMimeData& dat
                 }
                 if (!file.isDir())
                     continue;
-                const QFileInfoList entries = QDir(file.filePath()).entryInfoList(
-                    QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
+                const QFileInfoList entries =
+                    QDir(file.filePath())
+                        .entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                       QDir::NoSort);
                 for (const QFileInfo& entry : entries)
                     if (entry.isFile() && isWav(entry.suffix())) {
                         fileNames.push_back(file.fileName().toStdString());

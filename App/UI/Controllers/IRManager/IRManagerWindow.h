@@ -245,7 +245,8 @@ public:
     void okConvertFileAction();
     void copyToRootNoAction();
     void copyToRootYesAction();
-    void showDeleteConfirmation(const std::vector<std::optional<std::string>>& ids, LibraryStructs::OutlineViewType type);
+    void showDeleteConfirmation(const std::vector<std::optional<std::string>>& ids,
+                                LibraryStructs::OutlineViewType type);
     // Makes the delete confirmation's alert sheet (the shell hands it over);
     // none: deletes are not confirmed and so not made.
     void setAlertSheet(std::function<AlertMenuViewController*()> make) { alertSheet_ = std::move(make); }

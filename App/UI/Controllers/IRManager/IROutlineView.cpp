@@ -107,7 +107,7 @@ IRManagerNodePtr IRTreeModel::sharedNodeAt(const QModelIndex& index) const
     if (!node)
         return nullptr;
     const auto parent = node->parent.lock();
-    for (const auto& sibling : parent && parent != root_ ? parent->childrens : topLevel())
+    for (const auto& sibling : parent&& parent != root_ ? parent->childrens : topLevel())
         if (sibling.get() == node)
             return sibling;
     return nullptr;
@@ -133,7 +133,8 @@ QModelIndex IRTreeModel::indexOf(const IRManagerNode* node) const
 
 QModelIndex IRTreeModel::indexOfUrl(const std::string& url) const
 {
-    const auto found = IRManagerNodes::firstNode(topLevel(), [&](const IRManagerNode& node) { return node.url == url; });
+    const auto found =
+        IRManagerNodes::firstNode(topLevel(), [&](const IRManagerNode& node) { return node.url == url; });
     return indexOf(found.get());
 }
 
@@ -436,7 +437,8 @@ QRect IROutlineView::nameRect(const QModelIndex& index, const OutlineCellView& c
     if (const auto* file = dynamic_cast<const FileOutlineCellView*>(&cell))
         offset = file->nameLabelLeftOffset;
     const int right = dynamic_cast<const FolderOutlineCellView*>(&cell) ? 64 : 12;
-    return QRect(row.left() + offset, row.top() + (row.height() - 24) / 2, std::max(40, row.width() - offset - right), 24);
+    return QRect(row.left() + offset, row.top() + (row.height() - 24) / 2, std::max(40, row.width() - offset - right),
+                 24);
 }
 
 void IROutlineView::startRename(const QModelIndex& index, OutlineCellView& cell, QWidget* window)

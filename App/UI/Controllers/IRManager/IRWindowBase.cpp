@@ -354,7 +354,10 @@ std::optional<BackOutlineCellView> IRWindowBase::rowViewFor(const QModelIndex& i
     return row;
 }
 
-void IRWindowBase::showPedalDataError(const QString& error) { showScrollableAlert(QStringLiteral("Error Information"), error); }
+void IRWindowBase::showPedalDataError(const QString& error)
+{
+    showScrollableAlert(QStringLiteral("Error Information"), error);
+}
 
 void IRWindowBase::closeAllAlertOrSheetWindows()
 {

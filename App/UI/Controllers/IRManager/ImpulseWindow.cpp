@@ -77,4 +77,7 @@ void ImpulseWindow::filter(IRManagerSearchBar* bar, const QString& text)
         viewModel_->filterDeviceMemory(text.toStdString());
 }
 
-void ImpulseWindow::showPedalDataError(const QString& error) { showScrollableAlert(QStringLiteral("Information"), error); }
+void ImpulseWindow::showPedalDataError(const QString& error)
+{
+    showScrollableAlert(QStringLiteral("Information"), error);
+}

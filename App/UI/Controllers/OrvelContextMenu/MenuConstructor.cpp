@@ -219,8 +219,7 @@ OrvelContextMenu* MenuConstructor::createIRRootMenu(OrvelContextMenuDelegate* de
     return createMenu(ContextMenuModels::irRootMenuItems(), delegate, target, enabledItems);
 }
 
-OrvelContextMenu* MenuConstructor::createIRComputerFolderOrFileMenu(OrvelContextMenuDelegate* delegate,
-                                                                    QObject* target,
+OrvelContextMenu* MenuConstructor::createIRComputerFolderOrFileMenu(OrvelContextMenuDelegate* delegate, QObject* target,
                                                                     const std::vector<bool>& enabledItems)
 {
     return createMenu(ContextMenuModels::irComputerFolderOrFileMenuItems(), delegate, target, enabledItems);

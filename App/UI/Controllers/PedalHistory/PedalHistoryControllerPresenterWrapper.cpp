@@ -101,7 +101,8 @@ std::optional<QIcon> PedalHistoryControllerPresenterWrapper::getIconHistory(int 
     return icon;
 }
 
-std::shared_ptr<UIHistoryPedalModel> PedalHistoryControllerPresenterWrapper::convertHistoryObject(const PedalHistoryModel& entry)
+std::shared_ptr<UIHistoryPedalModel>
+PedalHistoryControllerPresenterWrapper::convertHistoryObject(const PedalHistoryModel& entry)
 {
     auto model = std::make_shared<UIHistoryPedalModel>();
     model->name = QString::fromStdString(entry.name);

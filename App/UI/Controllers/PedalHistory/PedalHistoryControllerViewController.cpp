@@ -102,8 +102,10 @@ void PedalHistoryControllerViewController::loadViewIfNeeded()
     model_->reload();
     restoreCellSelection(adapter_->getSelectedHistoryIndex());
     auto& center = AppNotificationCenter::defaultCenter();
-    for (const QString& name : {NotificationName::rightPanelDidResize, NotificationName::rightPanelFrameWasAffectedByLeftPanel})
-        center.addObserver(this, name, [this](const AppNotification& notification) { containerDidResize(notification); });
+    for (const QString& name :
+         {NotificationName::rightPanelDidResize, NotificationName::rightPanelFrameWasAffectedByLeftPanel})
+        center.addObserver(this, name,
+                           [this](const AppNotification& notification) { containerDidResize(notification); });
 }
 
 double PedalHistoryControllerViewController::rowOpacity() const

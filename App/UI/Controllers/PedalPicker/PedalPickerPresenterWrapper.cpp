@@ -167,9 +167,8 @@ PedalPickerRouter::PedalPickerRouter() : interactor_(std::make_unique<PedalPicke
     interactor_->start();
     // Before the engine ends: an open updater's worker goes, the scanner stays paused.
     if (auto* app = QCoreApplication::instance())
-        quitConnection_ = QObject::connect(app, &QCoreApplication::aboutToQuit, bridge_.get(), [this] {
-            interactor_->stop([] { QCoreApplication::processEvents(); });
-        });
+        quitConnection_ = QObject::connect(app, &QCoreApplication::aboutToQuit, bridge_.get(),
+                                           [this] { interactor_->stop([] { QCoreApplication::processEvents(); }); });
 }
 
 PedalPickerRouter::~PedalPickerRouter()

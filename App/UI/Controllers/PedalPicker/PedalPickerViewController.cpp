@@ -92,10 +92,7 @@ PedalPickerViewController::PedalPickerViewController(QWidget* parent) : QWidget(
     });
 }
 
-PedalPickerViewController::~PedalPickerViewController()
-{
-    AppNotificationCenter::defaultCenter().removeObserver(this);
-}
+PedalPickerViewController::~PedalPickerViewController() { AppNotificationCenter::defaultCenter().removeObserver(this); }
 
 void PedalPickerViewController::viewDidLoad()
 {
@@ -363,7 +360,8 @@ void PedalPickerViewController::addPedalPickerPressed()
 void PedalPickerViewController::startUpdateFirmwareVersion()
 {
     const auto open = [this] {
-        auto* window = presenter && presenter->subScreens().updaterWindow ? presenter->subScreens().updaterWindow() : nullptr;
+        auto* window =
+            presenter && presenter->subScreens().updaterWindow ? presenter->subScreens().updaterWindow() : nullptr;
         if (!window)
             return;
         updaterWindow_ = window;

@@ -96,8 +96,7 @@ protected:
 
 private:
     void updatePedalViews(const std::vector<PedalPickerUIModelPtr>& pedals);
-    std::vector<PedalPickerPedalView*> createPedalViews(const std::vector<PedalPickerUIModelPtr>& records,
-                                                        QSizeF size);
+    std::vector<PedalPickerPedalView*> createPedalViews(const std::vector<PedalPickerUIModelPtr>& records, QSizeF size);
     void addNewPedalsToExistingPedalViewList(const std::vector<int>& addIndexes,
                                              const std::vector<PedalPickerUIModelPtr>& pedals);
     void updatePedalView(const std::vector<int>& positions, const std::vector<PedalPickerUIModelPtr>& pedals);

@@ -113,7 +113,8 @@ void PedalPresetsPresenterWrapper::initCallbacks()
         const auto device = devices ? devices->getCurrentDevice() : nullptr;
         // The list is the current pedal's: its slots are labelled by its
         // model, whatever model name the preset itself carries.
-        auto row = convertCPPPreset(*slot, device ? static_cast<int>(device->deviceType()) : PresetOps::deviceType(*slot));
+        auto row =
+            convertCPPPreset(*slot, device ? static_cast<int>(device->deviceType()) : PresetOps::deviceType(*slot));
         if (device) {
             const auto favorites = device->getFavoritePresetSlots();
             const auto number = static_cast<std::uint32_t>(row->presetNumber);
@@ -193,7 +194,10 @@ void PedalPresetsPresenterWrapper::activatePreset(int index)
     if (presenter_)
         presenter_->activatePreset(index);
 }
-int PedalPresetsPresenterWrapper::getIndexCurrentPreset() { return presenter_ ? presenter_->getIndexCurrentPreset() : -1; }
+int PedalPresetsPresenterWrapper::getIndexCurrentPreset()
+{
+    return presenter_ ? presenter_->getIndexCurrentPreset() : -1;
+}
 void PedalPresetsPresenterWrapper::copy(const std::vector<int>& rows)
 {
     if (presenter_)
@@ -241,7 +245,7 @@ void PedalPresetsPresenterWrapper::writePedalPresetRequest()
         presenter_->writePedalPresetRequest();
 }
 void PedalPresetsPresenterWrapper::createBackupPedalPresetRequestWithName(const QString& name,
-                                                                        const QString& description)
+                                                                          const QString& description)
 {
     if (presenter_)
         presenter_->createBackupPedalPresetRequest(utf8(name), utf8(description));
@@ -270,10 +274,7 @@ void PedalPresetsPresenterWrapper::importPresetsFromFile(const QString& path)
     if (presenter_)
         presenter_->importPresetsFromFile(utf8(path));
 }
-bool PedalPresetsPresenterWrapper::isFilterActive() const
-{
-    return presenter_ && presenter_->getFilter()->isActive();
-}
+bool PedalPresetsPresenterWrapper::isFilterActive() const { return presenter_ && presenter_->getFilter()->isActive(); }
 
 // ---- router ----
 

@@ -503,7 +503,8 @@ QString PedalPresetsViewController::accessibleText(OrvelTableView*, int row)
     if (!record)
         return {};
     const auto& slot = **record;
-    const QString name = slot.isEmpty && !slot.isReserved ? QStringLiteral("EMPTY") : slot.presetName.value_or(QString());
+    const QString name =
+        slot.isEmpty && !slot.isReserved ? QStringLiteral("EMPTY") : slot.presetName.value_or(QString());
     return PedalPresetTableCellView::slotLabel(slot.presetNumber, slot.pedalType) + QLatin1Char(' ') + name;
 }
 
@@ -735,8 +736,8 @@ void PedalPresetsViewController::presetUpdated(int index)
     int row = index;
     if (adapter_) {
         const auto& rows = adapter_->getPresetList();
-        const auto found = std::find_if(rows.begin(), rows.end(),
-                                        [index](const auto& record) { return record && record->presetNumber == index; });
+        const auto found = std::find_if(
+            rows.begin(), rows.end(), [index](const auto& record) { return record && record->presetNumber == index; });
         row = found == rows.end() ? -1 : static_cast<int>(found - rows.begin());
     }
     if (row >= 0)
@@ -761,7 +762,8 @@ void PedalPresetsViewController::selectionUpdated(int number)
 {
     int target = -1;
     for (int row = 0; row < tableView_->numberOfRows() && target < 0; ++row)
-        if (PedalPresetTableCellView* cell = cellAtRow(row); cell && cell->model() && cell->model()->presetNumber == number)
+        if (PedalPresetTableCellView* cell = cellAtRow(row);
+            cell && cell->model() && cell->model()->presetNumber == number)
             target = row;
     if (target >= 0)
         tableView_->selectRowIndexes({target});

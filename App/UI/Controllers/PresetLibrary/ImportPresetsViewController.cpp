@@ -38,7 +38,8 @@ ImportPresetsViewController::~ImportPresetsViewController() = default;
 void ImportPresetsViewController::setupUI()
 {
     QWidget* content = contentContainer();
-    header_ = makeCaption(content, QStringLiteral("IMPORT PRESETS"), spaced(OrvelFontType::bold, 14), "headerTextField");
+    header_ =
+        makeCaption(content, QStringLiteral("IMPORT PRESETS"), spaced(OrvelFontType::bold, 14), "headerTextField");
     header_->setAlignment(Qt::AlignCenter);
 
     table_ = new OrvelTableView(content);

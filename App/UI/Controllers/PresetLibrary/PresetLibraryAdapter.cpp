@@ -15,9 +15,12 @@ constexpr int kRenameDelayMs = 100;
 LibraryStructs::TableViewType tableOfNumber(int table)
 {
     switch (table) {
-    case 1: return LibraryStructs::TableViewType::second;
-    case 2: return LibraryStructs::TableViewType::third;
-    default: return LibraryStructs::TableViewType::main;
+    case 1:
+        return LibraryStructs::TableViewType::second;
+    case 2:
+        return LibraryStructs::TableViewType::third;
+    default:
+        return LibraryStructs::TableViewType::main;
     }
 }
 
@@ -315,9 +318,8 @@ void PresetLibraryAdapter::startRenameNode(const SelectedNode& node)
 void PresetLibraryAdapter::renameBackup(const QString& name, const QString& description)
 {
     // The sheet renames this backup, whatever is selected when it is confirmed.
-    renamedBackupIndex_ = currentSelectedNodes_ && !currentSelectedNodes_->indexes.empty()
-                              ? *currentSelectedNodes_->indexes.begin()
-                              : -1;
+    renamedBackupIndex_ =
+        currentSelectedNodes_ && !currentSelectedNodes_->indexes.empty() ? *currentSelectedNodes_->indexes.begin() : -1;
     if (auto* listener = delegate_.get())
         listener->renameBackup(name, description);
 }
@@ -372,6 +374,7 @@ void PresetLibraryAdapter::reportLibraryNotSaved(const QString& reason)
 
 std::array<PresetLibraryAdapter::Rows, 3> PresetLibraryAdapter::tripleTree() const
 {
-    return {dataModelLibrary_.get(LibraryModelType::first, false), dataModelLibrary_.get(LibraryModelType::second, false),
+    return {dataModelLibrary_.get(LibraryModelType::first, false),
+            dataModelLibrary_.get(LibraryModelType::second, false),
             dataModelLibrary_.get(LibraryModelType::third, false)};
 }

@@ -88,8 +88,8 @@ public:
     using TableViewType = LibraryStructs::TableViewType;
     using LibraryState = LibraryStructs::LibraryState;
     using SelectedTab = LibraryStructs::SelectedTab;
-    using PresetLibraryPanelCommands::getFlatIndex;
     using PresetLibraryPanelCommands::findAbsoluteNodeIndex;
+    using PresetLibraryPanelCommands::getFlatIndex;
     using PresetLibraryPanelCommands::uploadTo;
 
     PresetLibraryAdapter();
@@ -278,7 +278,10 @@ public:
 
     // ---- what it was given, as the bridge's tests read it ----
     const Rows& dataTree() const { return dataModelLibrary_.get(LibraryModelType::main, false); }
-    const std::optional<std::vector<int>>& filterIndexes() const { return dataModelLibrary_.getFilter(LibraryModelType::main); }
+    const std::optional<std::vector<int>>& filterIndexes() const
+    {
+        return dataModelLibrary_.getFilter(LibraryModelType::main);
+    }
     std::array<Rows, 3> tripleTree() const;
     const Rows& backupTree() const { return dataTreeBackups_.get(LibraryModelType::main, false); }
     bool dragSessionActive() const { return dragSessionActive_; }

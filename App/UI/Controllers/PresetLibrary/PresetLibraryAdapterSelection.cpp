@@ -32,12 +32,16 @@ PresetLibraryAdapter::listShownIn(TableViewType type) const
         return std::nullopt;
     case LibraryState::tripleTable:
         switch (type) {
-        case TableViewType::main: return std::pair{&dataModelLibrary_, LibraryModelType::first};
-        case TableViewType::second: return std::pair{&dataModelLibrary_, LibraryModelType::second};
-        case TableViewType::third: return std::pair{&dataModelLibrary_, LibraryModelType::third};
+        case TableViewType::main:
+            return std::pair{&dataModelLibrary_, LibraryModelType::first};
+        case TableViewType::second:
+            return std::pair{&dataModelLibrary_, LibraryModelType::second};
+        case TableViewType::third:
+            return std::pair{&dataModelLibrary_, LibraryModelType::third};
         }
         break;
-    case LibraryState::minSize: break;
+    case LibraryState::minSize:
+        break;
     }
     return std::nullopt;
 }

@@ -22,9 +22,8 @@ bool isFolderLike(const UINode& row)
 
 } // namespace
 
-std::optional<PasteboardWriter> PresetLibraryDragAndDrop::pasteboardWriterForRow(const Rows& rows,
-                                                                                 const std::set<int>& selectedRows,
-                                                                                 int row)
+std::optional<PasteboardWriter>
+PresetLibraryDragAndDrop::pasteboardWriterForRow(const Rows& rows, const std::set<int>& selectedRows, int row)
 {
     if (row < 0 || static_cast<std::size_t>(row) >= rows.size() || !rows[static_cast<std::size_t>(row)])
         return std::nullopt;

@@ -27,12 +27,18 @@ std::optional<ContextMenuRules::LibraryRowKind> rowKind(UINodeType type)
 {
     using Kind = ContextMenuRules::LibraryRowKind;
     switch (type) {
-    case UINodeType::bin: return Kind::recycleBin;
-    case UINodeType::pedal: return Kind::pedal;
-    case UINodeType::folder: return Kind::folder;
-    case UINodeType::preset: return Kind::preset;
-    case UINodeType::backup: return Kind::backup;
-    default: return std::nullopt;
+    case UINodeType::bin:
+        return Kind::recycleBin;
+    case UINodeType::pedal:
+        return Kind::pedal;
+    case UINodeType::folder:
+        return Kind::folder;
+    case UINodeType::preset:
+        return Kind::preset;
+    case UINodeType::backup:
+        return Kind::backup;
+    default:
+        return std::nullopt;
     }
 }
 
@@ -358,10 +364,18 @@ void PresetLibraryPanelCommands::createNewFolder()
 void PresetLibraryPanelCommands::runKeyCommand(LibraryKeyCommand command)
 {
     switch (command) {
-    case LibraryKeyCommand::copy: copy_(); break;
-    case LibraryKeyCommand::paste: paste(); break;
-    case LibraryKeyCommand::rename: rename(); break;
-    case LibraryKeyCommand::remove: delete_(); break;
+    case LibraryKeyCommand::copy:
+        copy_();
+        break;
+    case LibraryKeyCommand::paste:
+        paste();
+        break;
+    case LibraryKeyCommand::rename:
+        rename();
+        break;
+    case LibraryKeyCommand::remove:
+        delete_();
+        break;
     }
 }
 

@@ -183,9 +183,8 @@ public:
     }
     void updateProgress(const std::string& message, float progress, bool finished) override
     {
-        onMainThread(bridge_, [text = QString::fromStdString(message), progress, finished](PresetLibraryAdapter& adapter) {
-            adapter.updateProgress(text, progress, finished);
-        });
+        onMainThread(bridge_, [text = QString::fromStdString(message), progress, finished](
+                                  PresetLibraryAdapter& adapter) { adapter.updateProgress(text, progress, finished); });
     }
     void showPresetsLoader(bool shown) override
     {
@@ -276,10 +275,11 @@ void PresetLibraryPresenterWrapper::initCallbacks()
         if (auto* bridge = libraryBridgeOf(self))
             bridge->requestRenameAtIndex(row, table);
     });
-    presenter_->registerFilterUpdatedCallback([self](std::shared_ptr<const std::vector<std::int32_t>> rows, bool active) {
-        if (auto* bridge = libraryBridgeOf(self))
-            bridge->filterUpdated(rows, active);
-    });
+    presenter_->registerFilterUpdatedCallback(
+        [self](std::shared_ptr<const std::vector<std::int32_t>> rows, bool active) {
+            if (auto* bridge = libraryBridgeOf(self))
+                bridge->filterUpdated(rows, active);
+        });
     presenter_->registerDragSessionUpdatedCallback([self](bool active) {
         if (auto* bridge = libraryBridgeOf(self))
             bridge->dragSessionUpdated(active);
@@ -305,7 +305,7 @@ void PresetLibraryPresenterWrapper::initCallbacks()
             bridge->currentDeviceConnectionUpdated(connected);
     });
     presenter_->registerAutocompleteUpdatedCallback([self](std::shared_ptr<std::vector<DC::DeviceType>> pedals,
-                                                       std::shared_ptr<std::vector<PresetEngine>> effects, bool) {
+                                                           std::shared_ptr<std::vector<PresetEngine>> effects, bool) {
         if (auto* bridge = libraryBridgeOf(self))
             bridge->updateSuggestionsList(pedals ? *pedals : std::vector<DC::DeviceType>{},
                                           effects ? *effects : std::vector<PresetEngine>{});
@@ -574,7 +574,8 @@ std::function<void()> PresetLibraryPresenterWrapper::removalOf(const QList<int>&
 {
     if (!presenter_)
         return {};
-    const auto nodes = backups ? presenter_->backupRowsAt(numbers(indexes)) : presenter_->libraryRowsAt(numbers(indexes));
+    const auto nodes =
+        backups ? presenter_->backupRowsAt(numbers(indexes)) : presenter_->libraryRowsAt(numbers(indexes));
     // Held weakly: a node that has gone from its tree by then is skipped.
     std::vector<std::weak_ptr<PresetList::Node>> held(nodes.begin(), nodes.end());
     return [presenter = std::weak_ptr<PresetLibraryPresenter>(presenter_), held = std::move(held), backups] {

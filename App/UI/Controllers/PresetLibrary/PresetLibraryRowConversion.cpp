@@ -49,8 +49,9 @@ EngineBadge badgeOf(std::int32_t engine, DC::DeviceType type)
     auto found = badges.find(key);
     if (found == badges.end()) {
         const PresetEngine made = Engine::getEngine(engine, type);
-        found = badges.emplace(key, EngineBadge{viewText(made.letter), viewText(made.name),
-                                                ColorConversion::createColor(made.color)})
+        found = badges
+                    .emplace(key, EngineBadge{viewText(made.letter), viewText(made.name),
+                                              ColorConversion::createColor(made.color)})
                     .first;
     }
     return found->second;

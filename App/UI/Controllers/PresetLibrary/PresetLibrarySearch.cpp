@@ -66,7 +66,8 @@ void PresetLibrarySearch::searchPatternEffectUpdated(std::shared_ptr<UIPresetMod
         return;
     auto engine = std::make_shared<UIEngine>(effect->engine, effect->engineName, effect->engineRawValue, effect->color);
     const auto& engines = filter_->enginesTypes();
-    if (std::any_of(engines.begin(), engines.end(), [&engine](const auto& held) { return held && held->isEqualTo(*engine); }))
+    if (std::any_of(engines.begin(), engines.end(),
+                    [&engine](const auto& held) { return held && held->isEqualTo(*engine); }))
         return;
     const bool active = filter_->isActive;
     filter_->appendEngine(std::move(engine));

@@ -77,8 +77,8 @@ OrvelTextField* makePlaceholder(QWidget* parent, const QString& text, const char
 } // namespace
 
 PresetLibraryViewController::PresetLibraryViewController(QWidget* parent)
-    : QWidget(parent), adapter_(std::make_shared<PresetLibraryAdapter>()),
-      loaderOverlayPresets_(new LoaderOverlayView), loaderOverlayBackups_(new LoaderOverlayView)
+    : QWidget(parent), adapter_(std::make_shared<PresetLibraryAdapter>()), loaderOverlayPresets_(new LoaderOverlayView),
+      loaderOverlayBackups_(new LoaderOverlayView)
 {
     setObjectName(QStringLiteral("PresetLibraryViewController"));
     loaderOverlayPresets_->setObjectName(QStringLiteral("loaderOverlayPresets"));
@@ -580,9 +580,12 @@ std::optional<LibraryStructs::TableViewType> PresetLibraryViewController::define
 OrvelTableView* PresetLibraryViewController::getTableView(TableViewType type) const
 {
     switch (type) {
-    case TableViewType::second: return secondTableView_;
-    case TableViewType::third: return thirdTableView_;
-    case TableViewType::main: break;
+    case TableViewType::second:
+        return secondTableView_;
+    case TableViewType::third:
+        return thirdTableView_;
+    case TableViewType::main:
+        break;
     }
     return mainTableView_;
 }
@@ -609,9 +612,12 @@ int PresetLibraryViewController::heightForType(UINodeType type)
 {
     switch (type) {
     case UINodeType::pedal:
-    case UINodeType::folder: return folderHeightCell;
-    case UINodeType::backup: return backupHeightCell;
-    default: return defaultHeightCell;
+    case UINodeType::folder:
+        return folderHeightCell;
+    case UINodeType::backup:
+        return backupHeightCell;
+    default:
+        return defaultHeightCell;
     }
 }
 
@@ -816,8 +822,8 @@ void PresetLibraryViewController::unselectTableView(const LibraryStructs::Select
 
 void PresetLibraryViewController::startRenameNode(const LibraryStructs::SelectedNode& selectedNode)
 {
-    if (auto* cell = qobject_cast<NodeTableCellView*>(getTableView(selectedNode.tableViewType)->viewAtRow(
-            selectedNode.indexRow)))
+    if (auto* cell = qobject_cast<NodeTableCellView*>(
+            getTableView(selectedNode.tableViewType)->viewAtRow(selectedNode.indexRow)))
         cell->makeTitleNameFirstResponder();
 }
 

@@ -23,8 +23,8 @@ constexpr quint32 x11LockMask = 0x2;
 
 std::optional<LibraryKeyCommand> commandOf(const QKeyEvent& key)
 {
-    const bool capsLock = QGuiApplication::platformName() == QLatin1String("xcb") &&
-                          (key.nativeModifiers() & x11LockMask) != 0;
+    const bool capsLock =
+        QGuiApplication::platformName() == QLatin1String("xcb") && (key.nativeModifiers() & x11LockMask) != 0;
     return libraryKeyCommand(static_cast<int>(key.nativeScanCode()), key.key(), key.modifiers(), capsLock);
 }
 

@@ -58,7 +58,8 @@ QString UploadBackupViewController::questionText(const QString& name,
                                                  const std::function<double(const QString&)>& width)
 {
     return QStringLiteral("ARE YOU SURE YOU WANT TO UPLOAD\n\u201C") +
-           LibrarySheets::truncateString(name.toUpper(), width, nameWidthLimit) + QStringLiteral("\u201D TO THE PEDAL?");
+           LibrarySheets::truncateString(name.toUpper(), width, nameWidthLimit) +
+           QStringLiteral("\u201D TO THE PEDAL?");
 }
 
 QString UploadBackupViewController::progressText(const QString& message, float progress)
@@ -233,13 +234,13 @@ void UploadBackupViewController::choceFieldClicked(QWidget* anchor, const std::m
 void UploadBackupViewController::showForm()
 {
     stage_ = Stage::form;
-    for (QWidget* shown : {static_cast<QWidget*>(cancel_), static_cast<QWidget*>(create_),
-                           static_cast<QWidget*>(presets_), static_cast<QWidget*>(message_),
-                           static_cast<QWidget*>(pedalLabel_), static_cast<QWidget*>(pedalDropdown_)})
+    for (QWidget* shown :
+         {static_cast<QWidget*>(cancel_), static_cast<QWidget*>(create_), static_cast<QWidget*>(presets_),
+          static_cast<QWidget*>(message_), static_cast<QWidget*>(pedalLabel_), static_cast<QWidget*>(pedalDropdown_)})
         shown->show();
     globals_->setVisible(!hidesGlobals(deviceType));
-    for (QWidget* hidden : {static_cast<QWidget*>(inProgress_), static_cast<QWidget*>(progress_),
-                            static_cast<QWidget*>(cancelBackup_)})
+    for (QWidget* hidden :
+         {static_cast<QWidget*>(inProgress_), static_cast<QWidget*>(progress_), static_cast<QWidget*>(cancelBackup_)})
         hidden->hide();
     cancelBackup_->setEnabled(true);
     progressValue_ = 0;
@@ -253,13 +254,13 @@ void UploadBackupViewController::showForm()
 void UploadBackupViewController::showProgress()
 {
     stage_ = Stage::progress;
-    for (QWidget* hidden : {static_cast<QWidget*>(message_), static_cast<QWidget*>(pedalLabel_),
-                            static_cast<QWidget*>(pedalDropdown_), static_cast<QWidget*>(presets_),
-                            static_cast<QWidget*>(globals_), static_cast<QWidget*>(cancel_),
-                            static_cast<QWidget*>(create_), static_cast<QWidget*>(description_)})
+    for (QWidget* hidden :
+         {static_cast<QWidget*>(message_), static_cast<QWidget*>(pedalLabel_), static_cast<QWidget*>(pedalDropdown_),
+          static_cast<QWidget*>(presets_), static_cast<QWidget*>(globals_), static_cast<QWidget*>(cancel_),
+          static_cast<QWidget*>(create_), static_cast<QWidget*>(description_)})
         hidden->hide();
-    for (QWidget* shown : {static_cast<QWidget*>(inProgress_), static_cast<QWidget*>(progress_),
-                           static_cast<QWidget*>(cancelBackup_)})
+    for (QWidget* shown :
+         {static_cast<QWidget*>(inProgress_), static_cast<QWidget*>(progress_), static_cast<QWidget*>(cancelBackup_)})
         shown->show();
     contentHeight_ = progressHeight;
     topOffset_ = progressTopOffset;
@@ -364,8 +365,9 @@ void UploadBackupViewController::interruptBackup()
         });
     };
     // Never on the main thread: the core may take its time to answer.
-    QThreadPool::globalInstance()->start(
-        [receiver, onCancel = std::move(onCancel)]() mutable { receiver->interruptButtonPressed(std::move(onCancel)); });
+    QThreadPool::globalInstance()->start([receiver, onCancel = std::move(onCancel)]() mutable {
+        receiver->interruptButtonPressed(std::move(onCancel));
+    });
 }
 
 void UploadBackupViewController::cancel()

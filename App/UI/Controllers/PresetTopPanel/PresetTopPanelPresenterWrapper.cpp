@@ -62,8 +62,7 @@ void PresetTopPanelPresenterWrapper::currentPresetUpdated(const TopPanelPresetDi
     if (preset.engineColor)
         color = colorOf(*preset.engineColor);
     receiver->currentPresetUpdated(QString::fromStdString(preset.name), QString::fromStdString(preset.engineTitle),
-                                   color, preset.number, preset.presetStorageSize, preset.isChanged,
-                                   preset.pedalType);
+                                   color, preset.number, preset.presetStorageSize, preset.isChanged, preset.pedalType);
 }
 
 void PresetTopPanelPresenterWrapper::engineUpdated(const std::string& title, VLColor color)

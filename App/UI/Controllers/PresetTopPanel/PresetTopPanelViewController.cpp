@@ -73,8 +73,8 @@ PresetTopPanelViewController::PresetTopPanelViewController(QWidget* parent) : QW
     setObjectName(QStringLiteral("PresetTopPanelViewController"));
     engineView_ = new EngineView(this);
     engineView_->setObjectName(QStringLiteral("engineView"));
-    presetNameLabel_ = label(this, "presetNameLabel", OrvelFont::getFont(OrvelFontType::bold, 18),
-                             OrvelColors::defaultTextColor());
+    presetNameLabel_ =
+        label(this, "presetNameLabel", OrvelFont::getFont(OrvelFontType::bold, 18), OrvelColors::defaultTextColor());
     QColor placeholder(Qt::white);
     placeholder.setAlphaF(0.5f);
     placeholderText_ = label(this, "placeholderText", OrvelFont::getFont(OrvelFontType::regular, 14), placeholder);
@@ -83,8 +83,8 @@ PresetTopPanelViewController::PresetTopPanelViewController(QWidget* parent) : QW
     changedBadge_->setObjectName(QStringLiteral("changedBadge"));
     changedBadge_->setFixedSize(kBadgeSize, kBadgeSize);
     changedBadge_->setAccessibleName(QStringLiteral("Changed"));
-    labelNumberPreset_ = label(this, "labelNumberPreset", OrvelFont::getFont(OrvelFontType::bold, 18),
-                               OrvelColors::defaultTextColor());
+    labelNumberPreset_ =
+        label(this, "labelNumberPreset", OrvelFont::getFont(OrvelFontType::bold, 18), OrvelColors::defaultTextColor());
     buttonPrevious_ = iconButton(this, "buttonPreviousPreset", "icon-undo", QStringLiteral("Undo"));
     buttonNext_ = iconButton(this, "buttonNextPreset", "icon-redo", QStringLiteral("Redo"));
     buttonDots_ = iconButton(this, "buttonDots", "icon-dots", QStringLiteral("More"));

@@ -37,8 +37,8 @@ public:
     void viewDidLoad();
 
     // ---- from the bridge
-    void currentPresetUpdated(const QString& name, const QString& engine, std::optional<QColor> engineColor,
-                              int number, int presetStorageSize, bool isChanged, int pedalType) override;
+    void currentPresetUpdated(const QString& name, const QString& engine, std::optional<QColor> engineColor, int number,
+                              int presetStorageSize, bool isChanged, int pedalType) override;
     void engineChanged(const QString& title, const QColor& color) override;
     void indexUpdated(int index, int pedalType) override;
     void showPresetIsChanged(bool changed) override;

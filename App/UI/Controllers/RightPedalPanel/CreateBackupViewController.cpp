@@ -28,7 +28,6 @@ using SheetParts::makeInput;
 using SheetParts::setTextColor;
 using SheetParts::spaced;
 
-
 bool backupSheetOpen = false;
 
 constexpr int kNameHeight = 36;
@@ -117,8 +116,8 @@ void CreateBackupViewController::setupUI()
     descriptionView_ = new QWidget(content);
     descriptionView_->setObjectName(QStringLiteral("descriptionView"));
     descriptionView_->setFixedHeight(kDescriptionHeight);
-    descriptionText_ = makeInput(descriptionView_, QStringLiteral("Backup description (optional)"),
-                                 "descriptionTextView");
+    descriptionText_ =
+        makeInput(descriptionView_, QStringLiteral("Backup description (optional)"), "descriptionTextView");
 
     info_ = makeLine(content, small, OrvelColors::disabledTextColor(), "infoLabel");
     info_->setText(QStringLiteral("Every preset slot and the settings of the connected pedal go into the backup."));
@@ -185,12 +184,12 @@ bool CreateBackupViewController::nameCommand(int command)
 
 void CreateBackupViewController::showEnteringLayout()
 {
-    for (QWidget* shown : {static_cast<QWidget*>(nameCaption_), static_cast<QWidget*>(descriptionCaption_), nameView_,
-                           descriptionView_, static_cast<QWidget*>(cancel_), static_cast<QWidget*>(create_),
-                           static_cast<QWidget*>(info_)})
+    for (QWidget* shown :
+         {static_cast<QWidget*>(nameCaption_), static_cast<QWidget*>(descriptionCaption_), nameView_, descriptionView_,
+          static_cast<QWidget*>(cancel_), static_cast<QWidget*>(create_), static_cast<QWidget*>(info_)})
         shown->show();
-    for (QWidget* hidden : {static_cast<QWidget*>(inProgress_), static_cast<QWidget*>(progress_),
-                            static_cast<QWidget*>(cancelBackup_)})
+    for (QWidget* hidden :
+         {static_cast<QWidget*>(inProgress_), static_cast<QWidget*>(progress_), static_cast<QWidget*>(cancelBackup_)})
         hidden->hide();
     contentHeight_ = enteringHeight;
     topOffset_ = enteringTopOffset;
@@ -200,12 +199,12 @@ void CreateBackupViewController::showEnteringLayout()
 
 void CreateBackupViewController::showProgressLayout()
 {
-    for (QWidget* hidden : {static_cast<QWidget*>(nameCaption_), static_cast<QWidget*>(descriptionCaption_), nameView_,
-                            descriptionView_, static_cast<QWidget*>(cancel_), static_cast<QWidget*>(create_),
-                            static_cast<QWidget*>(info_)})
+    for (QWidget* hidden :
+         {static_cast<QWidget*>(nameCaption_), static_cast<QWidget*>(descriptionCaption_), nameView_, descriptionView_,
+          static_cast<QWidget*>(cancel_), static_cast<QWidget*>(create_), static_cast<QWidget*>(info_)})
         hidden->hide();
-    for (QWidget* shown : {static_cast<QWidget*>(inProgress_), static_cast<QWidget*>(progress_),
-                           static_cast<QWidget*>(cancelBackup_)})
+    for (QWidget* shown :
+         {static_cast<QWidget*>(inProgress_), static_cast<QWidget*>(progress_), static_cast<QWidget*>(cancelBackup_)})
         shown->show();
     contentHeight_ = progressHeight;
     topOffset_ = progressTopOffset;

@@ -174,7 +174,10 @@ void RightPedalPanelPresenterWrapper::displayModeUpdated(std::int32_t index)
         presenter_->displayModeUpdated(index);
 }
 
-bool RightPedalPanelPresenterWrapper::isWriteButtonEnabled() { return presenter_ && presenter_->isWriteButtonEnabled(); }
+bool RightPedalPanelPresenterWrapper::isWriteButtonEnabled()
+{
+    return presenter_ && presenter_->isWriteButtonEnabled();
+}
 
 void RightPedalPanelPresenterWrapper::requestCurrentDeviceFirmwareVersion()
 {
@@ -182,7 +185,8 @@ void RightPedalPanelPresenterWrapper::requestCurrentDeviceFirmwareVersion()
         presenter_->requestCurrentDeviceFirmwareVersion();
 }
 
-std::shared_ptr<RightPanelDeviceInfoModel> RightPedalPanelPresenterWrapper::makeDeviceInfoModel(const RightPedalPanelModel& model)
+std::shared_ptr<RightPanelDeviceInfoModel>
+RightPedalPanelPresenterWrapper::makeDeviceInfoModel(const RightPedalPanelModel& model)
 {
     auto info = std::make_shared<RightPanelDeviceInfoModel>();
     info->name = text(model.deviceName);

@@ -361,7 +361,10 @@ void RightPedalPanelViewController::enableWriteReadBackupButtons(bool connected)
     setButton(writeButton_, connected && presenter && presenter->isWriteButtonEnabled());
 }
 
-void RightPedalPanelViewController::deviceChannelUpdated(const QString& channel) { settingsView_->updateChanel(channel); }
+void RightPedalPanelViewController::deviceChannelUpdated(const QString& channel)
+{
+    settingsView_->updateChanel(channel);
+}
 
 void RightPedalPanelViewController::awailableFirmwareVersionUpdated(const QString& version, bool isUpdateReady)
 {

@@ -24,16 +24,21 @@ DestinationFieldType SaveAsAdapter::defineDestinationFieldType(int index, UISour
         if (static_cast<std::size_t>(index) >= model_.libraryModel.size() || !model_.libraryModel[index])
             return DestinationFieldType::zeroCase;
         switch (model_.libraryModel[index]->nodeType()) {
-        case UINodeType::preset: return DestinationFieldType::libraryPreset;
-        case UINodeType::folder: return DestinationFieldType::libraryFolder;
-        case UINodeType::pedal: return DestinationFieldType::libraryPedal;
-        default: return DestinationFieldType::zeroCase;
+        case UINodeType::preset:
+            return DestinationFieldType::libraryPreset;
+        case UINodeType::folder:
+            return DestinationFieldType::libraryFolder;
+        case UINodeType::pedal:
+            return DestinationFieldType::libraryPedal;
+        default:
+            return DestinationFieldType::zeroCase;
         }
     }
     case UISource::pedal:
         return static_cast<std::size_t>(index) < model_.deviceModel.size() ? DestinationFieldType::pedalPreset
                                                                            : DestinationFieldType::zeroCase;
-    default: return DestinationFieldType::zeroCase;
+    default:
+        return DestinationFieldType::zeroCase;
     }
 }
 

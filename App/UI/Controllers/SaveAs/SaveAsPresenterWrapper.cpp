@@ -19,18 +19,24 @@ using BridgeText::text;
 UISource uiSourceOf(Source source)
 {
     switch (source) {
-    case Source::APP: return UISource::library;
-    case Source::DEVICE: return UISource::pedal;
-    default: return UISource::undefined;
+    case Source::APP:
+        return UISource::library;
+    case Source::DEVICE:
+        return UISource::pedal;
+    default:
+        return UISource::undefined;
     }
 }
 
 Source sourceOf(UISource source)
 {
     switch (source) {
-    case UISource::library: return Source::APP;
-    case UISource::pedal: return Source::DEVICE;
-    default: return Source::UNKNOWN;
+    case UISource::library:
+        return Source::APP;
+    case UISource::pedal:
+        return Source::DEVICE;
+    default:
+        return Source::UNKNOWN;
     }
 }
 
@@ -152,8 +158,8 @@ void SaveAsPresenterWrapper::libraryModelUpdated(const PresetList::NodeList& lib
         adapter_->libraryModelUpdated(convertLibraryPresenterModel(libraryRows));
 }
 
-std::vector<std::shared_ptr<UINode>> SaveAsPresenterWrapper::convertLibraryPresenterModel(
-    const PresetList::NodeList& nodes)
+std::vector<std::shared_ptr<UINode>>
+SaveAsPresenterWrapper::convertLibraryPresenterModel(const PresetList::NodeList& nodes)
 {
     std::vector<std::shared_ptr<UINode>> rows;
     // Each row is numbered by its place in the list (the library's own
@@ -227,8 +233,8 @@ std::shared_ptr<UINode> SaveAsPresenterWrapper::convertNodeFromCPPtoUI(const Pre
     return row;
 }
 
-std::vector<PedalPresetCellModelPtr> SaveAsPresenterWrapper::parseDeviceModel(
-    const std::vector<std::shared_ptr<PedalPreset>>& slots)
+std::vector<PedalPresetCellModelPtr>
+SaveAsPresenterWrapper::parseDeviceModel(const std::vector<std::shared_ptr<PedalPreset>>& slots)
 {
     std::vector<PedalPresetCellModelPtr> rows;
     for (const auto& slot : slots)

@@ -24,10 +24,7 @@ public:
 // records for its adapter, and the adapter's requests back into core calls.
 // The presenter reaches the bridge of the open sheet, its output; what the
 // bridge hands on to the main thread reaches this bridge only. Main thread.
-class SaveAsPresenterWrapper : public QObject,
-                               public PresenterBridge,
-                               public SaveAsOutput,
-                               public SaveAsAdapterOwner {
+class SaveAsPresenterWrapper : public QObject, public PresenterBridge, public SaveAsOutput, public SaveAsAdapterOwner {
     Q_OBJECT
 public:
     explicit SaveAsPresenterWrapper(SaveAsPresenter* presenter = nullptr);
@@ -65,7 +62,8 @@ public:
     static std::vector<std::shared_ptr<UINode>> convertLibraryPresenterModel(const PresetList::NodeList& nodes);
     // None for a root, a backup or any other kind.
     static std::shared_ptr<UINode> convertNodeFromCPPtoUI(const PresetList::NodePtr& node);
-    static std::vector<PedalPresetCellModelPtr> parseDeviceModel(const std::vector<std::shared_ptr<PedalPreset>>& slots);
+    static std::vector<PedalPresetCellModelPtr>
+    parseDeviceModel(const std::vector<std::shared_ptr<PedalPreset>>& slots);
     static PedalPresetCellModelPtr convertPedalPresetFromCPPtoUI(const PedalPreset& preset);
     static SaveInfoPtr parseSaveInfo(const PresetSaveInfo& info);
 

@@ -38,7 +38,6 @@ using SheetParts::makeCaption;
 using SheetParts::setTextColor;
 using SheetParts::spaced;
 
-
 constexpr double kLetterSpacing = SheetParts::letterSpacing;
 constexpr int kFieldHeight = 36;
 constexpr int kStorageHeight = 32;
@@ -87,8 +86,8 @@ void SaveAsViewController::setupUI()
 {
     QWidget* content = contentContainer();
 
-    header_ = makeCaption(content, QStringLiteral("SAVE PRESET AS"), spaced(OrvelFontType::bold, 14),
-                          "headerTextField");
+    header_ =
+        makeCaption(content, QStringLiteral("SAVE PRESET AS"), spaced(OrvelFontType::bold, 14), "headerTextField");
     header_->setAlignment(Qt::AlignCenter);
     const QFont small = spaced(OrvelFontType::regular, 11);
     nameCaption_ = makeCaption(content, QStringLiteral("NAME"), small, "nameTextField");
@@ -187,8 +186,8 @@ void SaveAsViewController::setupUI()
 
     cancelButton_ = makeButton(content, QStringLiteral("CANCEL"), OrvelColors::cancelButtonGray(),
                                OrvelColors::defaultTextColor(), "cancelButton");
-    saveButton_ = makeButton(content, QStringLiteral("SAVE"), OrvelColors::yellowAccent1(), OrvelColors::accent2(),
-                             "saveButton");
+    saveButton_ =
+        makeButton(content, QStringLiteral("SAVE"), OrvelColors::yellowAccent1(), OrvelColors::accent2(), "saveButton");
     connect(cancelButton_, &QPushButton::clicked, this, [this] { cancel(); });
     connect(saveButton_, &QPushButton::clicked, this, [this] { save(); });
     // Until the adapter's first report.
@@ -499,8 +498,7 @@ int SaveAsViewController::panelHeightWithoutDestination() const
 void SaveAsViewController::performExpandView()
 {
     destinationContainerFieldView_->hide();
-    const double available =
-        height() - (panelHeightWithoutDestination() + 2 * contentViewVerticalOffsets);
+    const double available = height() - (panelHeightWithoutDestination() + 2 * contentViewVerticalOffsets);
     setCollapseImage(kShevronUp);
     QPointer<SaveAsViewController> self(this);
     animateDestination(std::max(defaultHeightView, std::min(expandedHeightView, available)), [self] {
@@ -571,7 +569,8 @@ void SaveAsViewController::layoutDestinationArea()
     const int h = destinationArea_->height();
     const int w = destinationArea_->width();
     const int button = 16;
-    destinationContainerFieldView_->setGeometry(0, 0, std::max(0, w - button - 12), static_cast<int>(defaultHeightView));
+    destinationContainerFieldView_->setGeometry(0, 0, std::max(0, w - button - 12),
+                                                static_cast<int>(defaultHeightView));
     destinationContentView_->setGeometry(destinationContainerFieldView_->rect());
     collapseButton_->setGeometry(w - button - 8, (static_cast<int>(defaultHeightView) - button) / 2, button, button);
     tableView_->setGeometry(0, static_cast<int>(defaultHeightView), w,
@@ -606,9 +605,12 @@ int SaveAsViewController::numberOfRows(OrvelTableView*)
     if (!held)
         return 0;
     switch (held->getSaveInfo()->source) {
-    case UISource::library: return static_cast<int>(held->getLibraryModel().size());
-    case UISource::pedal: return static_cast<int>(held->getPedalModel().size());
-    default: return 0;
+    case UISource::library:
+        return static_cast<int>(held->getLibraryModel().size());
+    case UISource::pedal:
+        return static_cast<int>(held->getPedalModel().size());
+    default:
+        return 0;
     }
 }
 
@@ -634,7 +636,8 @@ QString SaveAsViewController::accessibleText(OrvelTableView*, int row)
             return {};
         return PresetLibraryViewController::accessibleTextOf(rows[row]);
     }
-    default: return {};
+    default:
+        return {};
     }
 }
 
@@ -666,7 +669,8 @@ QWidget* SaveAsViewController::viewForRow(OrvelTableView* table, int row)
         cell->setDelegate(this);
         return cell;
     }
-    default: return nullptr;
+    default:
+        return nullptr;
     }
 }
 
@@ -676,7 +680,8 @@ int SaveAsViewController::heightOfRow(int row) const
     if (!held)
         return 0;
     switch (held->getSaveInfo()->source) {
-    case UISource::pedal: return PedalPresetsViewController::defaultHeightCell;
+    case UISource::pedal:
+        return PedalPresetsViewController::defaultHeightCell;
     case UISource::library: {
         const auto& rows = held->getLibraryModel();
         if (row >= 0 && static_cast<std::size_t>(row) < rows.size() && rows[row]) {
@@ -686,7 +691,8 @@ int SaveAsViewController::heightOfRow(int row) const
         }
         return PresetLibraryViewController::defaultHeightCell;
     }
-    default: return 0;
+    default:
+        return 0;
     }
 }
 

@@ -68,7 +68,8 @@ void UpdaterDeviceCell::placeImage()
     image->setGeometry((this->width() - width) / 2, 4, width, kRowPictureHeight);
     if (pictureCode_)
         picture_.show(image, *pictureCode_, kRowPictureHeight);
-    name->setGeometry(0, 4 + kRowPictureHeight, this->width(), RightPanelViewController::rowHeight - 4 - kRowPictureHeight);
+    name->setGeometry(0, 4 + kRowPictureHeight, this->width(),
+                      RightPanelViewController::rowHeight - 4 - kRowPictureHeight);
     isChainedRibbonView->setGeometry(0, 0, 4, height());
 }
 

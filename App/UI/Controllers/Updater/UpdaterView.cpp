@@ -99,8 +99,8 @@ void UpdaterView::buildViews()
     titleStack->setObjectName(QStringLiteral("titleStack"));
     titleLabel = makeLabel(titleStack, "titleLabel", QStringLiteral("FIRMWARE UPDATER"), OrvelFontType::bold, 14,
                            ColorSet::SecondaryText());
-    debugIndicatorString = makeLabel(titleStack, "debugIndicatorString", QString(), OrvelFontType::regular, 11,
-                                     ColorSet::Accent());
+    debugIndicatorString =
+        makeLabel(titleStack, "debugIndicatorString", QString(), OrvelFontType::regular, 11, ColorSet::Accent());
     auto* titleRow = new QHBoxLayout(titleStack);
     titleRow->setContentsMargins(0, 0, 0, 0);
     titleRow->setSpacing(12);
@@ -149,12 +149,12 @@ void UpdaterView::buildViews()
     deviceImage->setFixedHeight(kPictureHeight);
     deviceTypeLabel = makeLabel(infoView, "deviceTypeLabel", QStringLiteral("DEVICE"), OrvelFontType::regular, 11,
                                 dimmed(ColorSet::SecondaryText(), 0.5));
-    deviceNameLabel = makeLabel(infoView, "deviceNameLabel", QString(), OrvelFontType::bold, 22,
-                                ColorSet::SecondaryText());
-    deviceVersionLabel = makeLabel(infoView, "deviceVersionLabel", QStringLiteral("INSTALLED"),
-                                   OrvelFontType::regular, 11, dimmed(ColorSet::SecondaryText(), 0.5));
-    deviceVersionValueLabel = makeLabel(infoView, "deviceVersionValueLabel", QString(), OrvelFontType::bold, 16,
-                                        ColorSet::SecondaryText());
+    deviceNameLabel =
+        makeLabel(infoView, "deviceNameLabel", QString(), OrvelFontType::bold, 22, ColorSet::SecondaryText());
+    deviceVersionLabel = makeLabel(infoView, "deviceVersionLabel", QStringLiteral("INSTALLED"), OrvelFontType::regular,
+                                   11, dimmed(ColorSet::SecondaryText(), 0.5));
+    deviceVersionValueLabel =
+        makeLabel(infoView, "deviceVersionValueLabel", QString(), OrvelFontType::bold, 16, ColorSet::SecondaryText());
     availableVerisonLabel = makeLabel(infoView, "availableVerisonLabel", QStringLiteral("LATEST"),
                                       OrvelFontType::regular, 11, ColorSet::SecondaryText());
     availableVerisonValueLabel = makeLabel(infoView, "availableVerisonValueLabel", QString(), OrvelFontType::bold, 16,

@@ -135,8 +135,7 @@ private:
     void setupConnectionPanelStyle();
     QVariantAnimation* setupGearView(AnchoredView* view, const QString& imageName, double speed);
     void setEuroRack(bool active);
-    void presentAlert(UpdaterUI::UpdaterAlertTypes kind, std::function<void()> onClose,
-                      std::function<void()> onCancel);
+    void presentAlert(UpdaterUI::UpdaterAlertTypes kind, std::function<void()> onClose, std::function<void()> onCancel);
     void removeAlert();
     void placeBadge();
     // The support address, from the settings; empty hides the link.

@@ -126,7 +126,8 @@ UpdaterViewModelWrapper::UpdaterViewModelWrapper(std::shared_ptr<Shared> shared,
 {
 }
 
-std::shared_ptr<UpdaterViewModelWrapper> UpdaterViewModelWrapper::make(std::unique_ptr<Updater::CoreViewModel> viewModel)
+std::shared_ptr<UpdaterViewModelWrapper>
+UpdaterViewModelWrapper::make(std::unique_ptr<Updater::CoreViewModel> viewModel)
 {
     std::shared_ptr<UpdaterViewModelWrapper> bridge(
         new UpdaterViewModelWrapper(std::make_shared<Shared>(), std::move(viewModel)));
@@ -171,12 +172,12 @@ void UpdaterViewModelWrapper::registerCallbacks()
     const std::shared_ptr<Shared> shared = shared_;
     const Updater::CoreViewModel* model = viewModel_.get();
     viewModel_->registerListCallback(
-        [shared, model](std::vector<Updater::UpdaterDevice>, std::vector<std::shared_ptr<Updater::DeviceInfo>> devices) {
-            shared->list(model, devices);
-        });
+        [shared, model](std::vector<Updater::UpdaterDevice>,
+                        std::vector<std::shared_ptr<Updater::DeviceInfo>> devices) { shared->list(model, devices); });
     viewModel_->registerModelCallback(
         [shared, model](std::shared_ptr<Updater::DeviceInfo> device) { shared->model(model, device); });
-    viewModel_->registerStateCallback([shared](Updater::ViewState state) { shared->state(static_cast<std::int32_t>(state)); });
+    viewModel_->registerStateCallback(
+        [shared](Updater::ViewState state) { shared->state(static_cast<std::int32_t>(state)); });
     viewModel_->registerUpdateCallback(
         [shared](const std::string& message, float progress) { shared->update(message, progress); });
     viewModel_->registerUpdateAwailabilityCallback([shared] {

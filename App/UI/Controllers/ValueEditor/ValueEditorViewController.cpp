@@ -343,7 +343,8 @@ void ValueEditorViewController::setupButtons(QWidget* buttonContainer, const QSt
         button->setFixedWidth(kTimeButtonWidth);
         LayerStyle& style = LayerStyle::ensure(button);
         style.cornerRadius = 2;
-        style.backgroundColor = index == selected ? std::optional<QColor>(OrvelColors::activePanelControl()) : std::nullopt;
+        style.backgroundColor =
+            index == selected ? std::optional<QColor>(OrvelColors::activePanelControl()) : std::nullopt;
         connect(button, &QPushButton::clicked, this, [this, button] { displayModePressed(button); });
         if (layout)
             layout->insertWidget(layout->count() - 1, button);

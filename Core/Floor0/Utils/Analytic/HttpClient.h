@@ -64,8 +64,7 @@ public:
     virtual std::shared_ptr<Task> get(const std::string& url, ReplyCompletion completion);
     // As `get`, but the body goes into the file at `path` (created or
     // truncated); the reply's body stays empty.
-    virtual std::shared_ptr<Task> download(const std::string& url, const std::string& path,
-                                           ReplyCompletion completion);
+    virtual std::shared_ptr<Task> download(const std::string& url, const std::string& path, ReplyCompletion completion);
 };
 
 class HttpClient {

@@ -62,9 +62,9 @@ void JSON_Parser::parsFiles(const std::string& listing, const std::shared_ptr<Pr
             continue;
         const std::string name(fn->value.GetString(), fn->value.GetStringLength());
         if (!isEntryName(name)) {
-            MidiLog::coreLog.opError_Info() << "The pedal listed an entry of " << node->path
-                                            << " whose name is not a file name; it is left out: \""
-                                            << shown(name) << "\"";
+            MidiLog::coreLog.opError_Info()
+                << "The pedal listed an entry of " << node->path << " whose name is not a file name; it is left out: \""
+                << shown(name) << "\"";
             continue;
         }
         std::shared_ptr<PresetList::Node> child;

@@ -9,7 +9,7 @@
 
 namespace ConfigEnums {
 
-const WordTable MIDIOutputModeRev{{0, "\"off\""},         {1, "\"through\""},    {2, "\"on CC PC other\""},
+const WordTable MIDIOutputModeRev{{0, "\"off\""},         {1, "\"through\""},     {2, "\"on CC PC other\""},
                                   {3, "\"on CC other\""}, {4, "\"on PC other\""}, {5, "\"on other\""}};
 const WordTable ExpressionJackOptionsRev{
     {0, "\"Expression\""}, {1, "\"Favorite\""}, {2, "\"Freeze\""}, {3, "\"Infinite\""}, {4, "\"MIDI\""}};
@@ -19,9 +19,12 @@ const WordTable Ensamble{{0, "\"off\""}, {1, "\"mp\""}, {2, "\"forte\""}};
 const WordTable DrySignalMode{{0, "\"Digital\""}, {1, "\"Analog\""}, {2, "\"Killdry\""}};
 
 const std::map<std::string, const WordTable*> configMapOfMapsRev{
-    {"TRS MIDI Output Mode", &MIDIOutputModeRev}, {"Expression Jack Options", &ExpressionJackOptionsRev},
-    {"Bypass Mode", &BypassModeRev},              {"Input Level", &InputLevelRev},
-    {"Ensemble", &Ensamble},                      {"Dry Signal Mode", &DrySignalMode},
+    {"TRS MIDI Output Mode", &MIDIOutputModeRev},
+    {"Expression Jack Options", &ExpressionJackOptionsRev},
+    {"Bypass Mode", &BypassModeRev},
+    {"Input Level", &InputLevelRev},
+    {"Ensemble", &Ensamble},
+    {"Dry Signal Mode", &DrySignalMode},
 };
 
 std::optional<std::string> wordFor(const std::string& name, std::int32_t number)
@@ -120,8 +123,8 @@ SetParameterMidiCommand::SetParameterMidiCommand(std::string name, std::int32_t 
 }
 
 SetParameterMidiCommand::SetParameterMidiCommand(std::string name, std::string word, DCControlType kind)
-    : WholePayloadCommand(CMD::SET, TGT::STATE, IDX::CURRENT), name(std::move(name)), kind(kind),
-      word(std::move(word)), wordGiven(true)
+    : WholePayloadCommand(CMD::SET, TGT::STATE, IDX::CURRENT), name(std::move(name)), kind(kind), word(std::move(word)),
+      wordGiven(true)
 {
 }
 
@@ -288,8 +291,8 @@ SetMiscParamCommand::SetMiscParamCommand(std::string name, std::int32_t number, 
 }
 
 SetMiscParamCommand::SetMiscParamCommand(std::string name, std::string word, DCControlType kind)
-    : WholePayloadCommand(CMD::SET, TGT::MISC, IDX::CURRENT), name(std::move(name)), kind(kind),
-      word(std::move(word)), wordGiven(true)
+    : WholePayloadCommand(CMD::SET, TGT::MISC, IDX::CURRENT), name(std::move(name)), kind(kind), word(std::move(word)),
+      wordGiven(true)
 {
 }
 
@@ -314,8 +317,7 @@ std::string SetMiscParamCommand::payloadText() const
 
 // ---- one parameter of a JQ model
 
-SetParameterJQDeviceMidiCommand::SetParameterJQDeviceMidiCommand(std::string dual, std::string type1,
-                                                                 std::string type2)
+SetParameterJQDeviceMidiCommand::SetParameterJQDeviceMidiCommand(std::string dual, std::string type1, std::string type2)
     : WholePayloadCommand(CMD::SET, TGT::STATE, IDX::CURRENT), dual(std::move(dual)), type1(std::move(type1)),
       type2(std::move(type2))
 {

@@ -293,14 +293,20 @@ std::string SetPresetCommand::payloadText() const
 
 Bytes SetPresetCommand::getPayloadData(int offset, int length) { return sliceOf(payloadText(), offset, length); }
 
-StreamPresetCommand::StreamPresetCommand(CMD command, std::int32_t number, const std::string& text,
-                                         std::uint16_t model)
+StreamPresetCommand::StreamPresetCommand(CMD command, std::int32_t number, const std::string& text, std::uint16_t model)
     : MidiCommand(command, TGT::PRESET, command == CMD::BEGIN ? IDX::CURRENT : IDX::PENDING)
 {
     fidpid = model;
     channel = 0x7F;
-    frame = {0xF0, 0x00, 0x01, 0x55, static_cast<unsigned char>(model >> 8), static_cast<unsigned char>(model & 0xFF),
-             0x39, 0x7F, static_cast<unsigned char>(static_cast<int>(command) & 0x7F)};
+    frame = {0xF0,
+             0x00,
+             0x01,
+             0x55,
+             static_cast<unsigned char>(model >> 8),
+             static_cast<unsigned char>(model & 0xFF),
+             0x39,
+             0x7F,
+             static_cast<unsigned char>(static_cast<int>(command) & 0x7F)};
     frame.push_back(static_cast<unsigned char>(TGT::PRESET));
     if (command == CMD::BEGIN) {
         frame.push_back(static_cast<unsigned char>(IDX::CURRENT));

@@ -580,8 +580,7 @@ bool DCDevice::changePolingState(std::initializer_list<PolingState> from, Poling
 void DCDevice::startPolling()
 {
     std::lock_guard lock(readPresetsJQ);
-    if (changePolingState({PolingState::INITIAL, PolingState::WAIT_PAUSE, PolingState::PAUSED},
-                          PolingState::RUNNING))
+    if (changePolingState({PolingState::INITIAL, PolingState::WAIT_PAUSE, PolingState::PAUSED}, PolingState::RUNNING))
         logPolingState(PolingState::RUNNING);
 }
 
@@ -604,9 +603,9 @@ void DCDevice::deconstructPolingSystem()
 
 void DCDevice::markLastPollingTime()
 {
-    mLastPollingTime = std::chrono::duration_cast<std::chrono::microseconds>(
-                           std::chrono::system_clock::now().time_since_epoch())
-                           .count();
+    mLastPollingTime =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
 }
 
 MidiLog::LogTimePoint DCDevice::getLastPollingTime() const

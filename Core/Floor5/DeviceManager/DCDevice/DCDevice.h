@@ -439,8 +439,7 @@ private:
     // partial file was taken off the pedal.
     std::atomic<std::int64_t> mUploadStepWaitMs{10000};
     bool uploadFile(const std::shared_ptr<MidiDevice>& midi, const std::string& source, const std::string& target,
-                    const KorverbMeta& meta,
-                    const std::function<void(float, bool, bool)>& progress,
+                    const KorverbMeta& meta, const std::function<void(float, bool, bool)>& progress,
                     const std::shared_ptr<CancelHandle>& handle);
     void publishWriteAvailable(bool available);
     // One user read (a READ, a slot read or an export) at a time on every pedal of this kind.

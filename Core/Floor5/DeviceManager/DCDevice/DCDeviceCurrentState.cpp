@@ -194,8 +194,7 @@ void DCDevice::liveStateLoaded(const GetStateCommand& reply)
             request->callback = [weakSelf](std::shared_ptr<MidiCommand> answer) {
                 auto self = std::dynamic_pointer_cast<DCDevice>(weakSelf.lock());
                 const auto received = std::dynamic_pointer_cast<GetPresetCommand>(answer);
-                if (!self || !self->mCurrentState || !received || received->tgt != TGT::PRESET ||
-                    !received->preset)
+                if (!self || !self->mCurrentState || !received || received->tgt != TGT::PRESET || !received->preset)
                     return;
                 self->mCurrentState->mCurrentPresetNumber = received->preset->number.load();
                 self->mCurrentState->setCurrentPreset(received->preset, Source::DEVICE);

@@ -135,7 +135,8 @@ void DCDevice::exportSlots(const std::shared_ptr<MidiDevice>& midi, const std::v
         const auto reply = readSlot(midi, slot, "operator()", kExportWait);
         // The text as the pedal sent it, also when it does not read as a preset.
         if (reply && !reply->replyText.empty()) {
-            const auto message = PresetExport::slotMessage(model, slot, PresetExport::withoutWhiteSpace(reply->replyText));
+            const auto message =
+                PresetExport::slotMessage(model, slot, PresetExport::withoutWhiteSpace(reply->replyText));
             bytes.insert(bytes.end(), message.begin(), message.end());
             ++appended;
             if (reply->preset)

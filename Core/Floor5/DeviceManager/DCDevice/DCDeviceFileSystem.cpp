@@ -113,10 +113,10 @@ Bytes korverbMetaBlock(const KorverbMeta& meta)
 {
     long long adj = 0;
     if (std::isfinite(meta.adj))
-        adj = static_cast<long long>(std::clamp(std::trunc(static_cast<double>(meta.adj)), -2147483648.0,
-                                                2147483647.0));
-    const std::string text = std::string(R"({"magic":"Velmora","level":)") + fixedSix(meta.level) +
-                             R"(,"base":)" + fixedSix(meta.base) + R"(,"adj":)" + std::to_string(adj) + "}";
+        adj =
+            static_cast<long long>(std::clamp(std::trunc(static_cast<double>(meta.adj)), -2147483648.0, 2147483647.0));
+    const std::string text = std::string(R"({"magic":"Velmora","level":)") + fixedSix(meta.level) + R"(,"base":)" +
+                             fixedSix(meta.base) + R"(,"adj":)" + std::to_string(adj) + "}";
     Bytes block(kMetaBlockSize, 0);
     std::copy_n(text.begin(), std::min(text.size(), kMetaBlockSize), block.begin());
     return block;
@@ -363,8 +363,8 @@ void DCDevice::setUploadStepWait(milliseconds wait)
 
 milliseconds DCDevice::uploadStepWait() const { return milliseconds(mUploadStepWaitMs.load()); }
 
-bool DCDevice::uploadFile(const std::shared_ptr<MidiDevice>& midi, const std::string& source, const std::string& target, const KorverbMeta& meta,
-                          const std::function<void(float, bool, bool)>& progress,
+bool DCDevice::uploadFile(const std::shared_ptr<MidiDevice>& midi, const std::string& source, const std::string& target,
+                          const KorverbMeta& meta, const std::function<void(float, bool, bool)>& progress,
                           const std::shared_ptr<CancelHandle>& handle)
 {
     // The local file first: a file that cannot be read sends nothing to the pedal.
@@ -398,7 +398,7 @@ bool DCDevice::uploadFile(const std::shared_ptr<MidiDevice>& midi, const std::st
         // no answer came.
         if (command->state != State::FAILED)
             handle->setFailure(getState() == DeviceConnectionState::Connected ? "The pedal did not answer"
-                                                                               : kWasDisconnected);
+                                                                              : kWasDisconnected);
         else if (type == FileComandType::Write)
             handle->setFailure("The pedal refused to make the file");
         else
@@ -435,7 +435,8 @@ bool DCDevice::uploadFile(const std::shared_ptr<MidiDevice>& midi, const std::st
             return abandon();
         }
         if (got > 0) {
-            const auto type = got == FileCommand::maxBlock ? FileComandType::WriteChunk : FileComandType::WriteLastChunk;
+            const auto type =
+                got == FileCommand::maxBlock ? FileComandType::WriteChunk : FileComandType::WriteLastChunk;
             if (!step(type, Bytes(block.begin(), block.begin() + static_cast<std::ptrdiff_t>(got))))
                 return abandon();
             advance(got);

@@ -67,7 +67,8 @@ std::string DCDevice::valueGetter(const std::string& name, const std::string& pr
     const std::string key = lowered(prefix + name);
     auto value = values.find(key);
     if (value == values.end())
-        value = std::find_if(values.begin(), values.end(), [&](const auto& entry) { return lowered(entry.first) == key; });
+        value =
+            std::find_if(values.begin(), values.end(), [&](const auto& entry) { return lowered(entry.first) == key; });
     if (value == values.end())
         return {};
     const auto word = table->second.find(value->second);
@@ -170,8 +171,12 @@ std::shared_ptr<SetParameterJQDeviceMidiCommand> DCDevice::createSetParameterJQM
     // the other channel goes as an empty object, so that the write cannot
     // change an effect the user did not touch (the live state may not know
     // the pedal's word for it).
-    const auto type1 = [&] { return split.prefix == "[2]" ? std::string() : valueGetter("TYPE", "[1]", words, values); };
-    const auto type2 = [&] { return split.prefix == "[1]" ? std::string() : valueGetter("TYPE", "[2]", words, values); };
+    const auto type1 = [&] {
+        return split.prefix == "[2]" ? std::string() : valueGetter("TYPE", "[1]", words, values);
+    };
+    const auto type2 = [&] {
+        return split.prefix == "[1]" ? std::string() : valueGetter("TYPE", "[2]", words, values);
+    };
 
     if (words.count(split.bare) != 0) {
         if (!wordOf(words, split.bare, value))
@@ -331,8 +336,8 @@ void DCDevice::setImpulse(const std::string& name, const std::string& path)
         return;
     const std::int32_t n = mCurrentState->mCurrentPresetNumber.load();
     const auto target = mCurrentState->parameterTarget(name);
-    const bool reserved = mInfo && std::find(mInfo->reservedSlots.begin(), mInfo->reservedSlots.end(), n) !=
-                                       mInfo->reservedSlots.end();
+    const bool reserved =
+        mInfo && std::find(mInfo->reservedSlots.begin(), mInfo->reservedSlots.end(), n) != mInfo->reservedSlots.end();
     if (n != -1 && n >= 0 && !reserved && static_cast<std::size_t>(n) < mPresetList.size() &&
         target == DCParamTarget::STATE)
         if (const auto slot = mPresetList.find(static_cast<std::uint16_t>(n)); slot && *slot) {

@@ -100,8 +100,7 @@ void DCDevice::startPolingThread()
 {
     std::lock_guard join(mPolingJoinMutex);
     const PolingState state = mPolingState.load();
-    if (!connection() || mPolingThread.joinable() || state == PolingState::WAIT_STOP ||
-        state == PolingState::STOPPED)
+    if (!connection() || mPolingThread.joinable() || state == PolingState::WAIT_STOP || state == PolingState::STOPPED)
         return;
     // Named at once: until it names itself it would carry its maker's name.
     mPolingThread = ThreadFactory::start(polingThreadName(mFidpid.load()), [this] { polingLoop(); });
@@ -149,7 +148,9 @@ void DCDevice::wakePolingThread()
     if (request) {
         // Taken and released, so that a waiter that tested the state before
         // it changed is waiting by now.
-        { std::lock_guard lock(request->mutex); }
+        {
+            std::lock_guard lock(request->mutex);
+        }
         request->done.notify_all();
     }
 }
@@ -261,8 +262,7 @@ MidiCommand::Callback DCDevice::pollingCompletion(const std::shared_ptr<PollingW
                     current->setCh2ImpulsePath(textOf(texts, "[2]IMPULSE"), true);
                 }
                 self->setParametersAssignment({"[1]" + textOf(texts, "[1]Param1"), "[1]" + textOf(texts, "[1]Param2"),
-                                               "[2]" + textOf(texts, "[2]Param1"),
-                                               "[2]" + textOf(texts, "[2]Param2")});
+                                               "[2]" + textOf(texts, "[2]Param1"), "[2]" + textOf(texts, "[2]Param2")});
             }
         }
         wait->completed = true;
@@ -381,8 +381,8 @@ bool DCDevice::inHoldOff(Clock::time_point now) const { return now - mLastPreset
 
 bool DCDevice::isSelectionSettling() const { return mAwaitedSelectionCount.load() != 0 || inHoldOff(Clock::now()); }
 
-void DCDevice::pollingSystemDC(const Values& state, const std::shared_ptr<PedalPreset>& slot,
-                               const Values& slotValues, bool& changed)
+void DCDevice::pollingSystemDC(const Values& state, const std::shared_ptr<PedalPreset>& slot, const Values& slotValues,
+                               bool& changed)
 {
     const bool ruvenna = mFidpid.load() == 0x1304;
     for (const auto& [name, stored] : slotValues) {
@@ -557,8 +557,8 @@ bool operator!=(const Preset& a, const Preset& b)
 {
     if (!DCDevice::comparePresetNames(a, b))
         return true;
-    const auto fidpid = static_cast<std::uint16_t>(
-        DeviceTypes::FidPidFromType(static_cast<DeviceType>(PresetOps::deviceType(a))));
+    const auto fidpid =
+        static_cast<std::uint16_t>(DeviceTypes::FidPidFromType(static_cast<DeviceType>(PresetOps::deviceType(a))));
     auto first = PresetOps::getParameters(a);
     auto second = PresetOps::getParameters(b);
     LegacyPresetStruct::filterParamsMap(fidpid, first);

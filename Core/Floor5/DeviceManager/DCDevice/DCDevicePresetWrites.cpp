@@ -180,8 +180,7 @@ bool DCDevice::setPreset(std::shared_ptr<Preset> preset, int slot)
     // A Cendral JQ takes streamed presets from release 1.82 on.
     const bool stream = DeviceTypes::isJQDevice(type) && !(type == CendralJQ && firmware() < Version(1, 82, false));
     if (!stream)
-        return exchange(midi, std::make_shared<SetPresetCommand>(slot, preset), "setPreset", kFrameWait)
-            .acknowledged();
+        return exchange(midi, std::make_shared<SetPresetCommand>(slot, preset), "setPreset", kFrameWait).acknowledged();
 
     auto copy = PresetOps::copyWithUUID(*preset);
     copy->setNumber(slot, true);

@@ -198,8 +198,7 @@ void DCDevice::readAndUpdatePresetList()
         // work that read the list on connection, say). A second read would
         // read every slot again after the list was shown, and put back the
         // pedal's copy of a slot the user had changed meanwhile.
-        if (self->mStorageState.load() == DeviceStorageState::LOADING ||
-            self->mListReadsEnded.load() != endedBefore) {
+        if (self->mStorageState.load() == DeviceStorageState::LOADING || self->mListReadsEnded.load() != endedBefore) {
             Util::Logger::getInstance().addLog(Util::LoggerTag::Midi, "Read request: the list is being read already");
             endUserRead();
             return;

@@ -124,12 +124,13 @@ void DCDevice::applyBackup(std::shared_ptr<Backup> backup, const RestoreOptions&
         total += static_cast<int>(meta.size() + globals.size());
         if (!meta.empty())
             report("Uploading meta:", fraction(), false);
-        if (takesStoreObject(mFidpid.load()) &&
-            !writeEntries(meta, "Uploading meta:",
-                          [](const std::string& text) { return std::make_shared<SetPOSCommand>(text); }))
+        if (takesStoreObject(mFidpid.load()) && !writeEntries(meta, "Uploading meta:", [](const std::string& text) {
+                return std::make_shared<SetPOSCommand>(text);
+            }))
             return;
-        if (!writeEntries(globals, "Uploading globals:",
-                          [](const std::string& text) { return std::make_shared<SetConfigParamCommand>(text); }))
+        if (!writeEntries(globals, "Uploading globals:", [](const std::string& text) {
+                return std::make_shared<SetConfigParamCommand>(text);
+            }))
             return;
     }
 

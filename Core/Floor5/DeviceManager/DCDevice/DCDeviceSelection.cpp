@@ -170,8 +170,7 @@ void DCDevice::selectTask(std::uint16_t slot, const std::shared_ptr<PedalPreset>
     if (selectsWithLoad(model)) {
         std::lock_guard polling(mPolingMutex);
         mLastPresetChangeTime = std::chrono::steady_clock::now();
-        const auto loaded =
-            exchange(midi, std::make_shared<LoadPresetCommand>(slot), "operator()", kSelectionWait);
+        const auto loaded = exchange(midi, std::make_shared<LoadPresetCommand>(slot), "operator()", kSelectionWait);
         if (loaded.acknowledged() && slotPreset) {
             mCurrentState->setCurrentPreset(slotPreset, Source::DEVICE_STORAGE);
             resetHistoryChanges();
@@ -262,7 +261,8 @@ void DCDevice::inputPatch(int program)
     if (reserved || PresetOps::isBlank(*slotPreset)) {
         // Blank and manual-mode slots show the pedal's working copy.
         auto self = std::static_pointer_cast<DCDevice>(shared_from_this());
-        GlobalQueue::pedalInternal.async([self, slot, slotPreset, reserved] { self->patchTask(slot, slotPreset, reserved); });
+        GlobalQueue::pedalInternal.async(
+            [self, slot, slotPreset, reserved] { self->patchTask(slot, slotPreset, reserved); });
         return;
     }
     mLastPresetChangeTime = std::chrono::steady_clock::now();
@@ -374,8 +374,7 @@ void DCDevice::setCurrentPresetMidiDevice(std::shared_ptr<Preset> preset, bool s
     auto wordOf = [&](const std::string& name, std::int32_t value) -> std::optional<std::string> {
         auto word = States::writtenWord(*words, name, value);
         if (!word)
-            log.error(*this) << "setCurrentPresetMidiDevice: no word for " << name << " = " << value
-                             << "; not sent";
+            log.error(*this) << "setCurrentPresetMidiDevice: no word for " << name << " = " << value << "; not sent";
         return word;
     };
     auto listed = [&](const std::string& name) { return words && words->count(name) != 0; };

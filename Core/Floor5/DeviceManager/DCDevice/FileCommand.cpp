@@ -60,8 +60,12 @@ FileCommand::FileCommand(FileComandType type, const std::string& source, const s
                          const Bytes& data)
     : MidiCommand(CMD::EXEC, TGT::FILE, IDX::CURRENT), type(type)
 {
-    frame = {MidiProtocol::SysExStart, MidiProtocol::MakerId0, MidiProtocol::MakerId1, MidiProtocol::MakerId2,
-             kFamily, kProduct};
+    frame = {MidiProtocol::SysExStart,
+             MidiProtocol::MakerId0,
+             MidiProtocol::MakerId1,
+             MidiProtocol::MakerId2,
+             kFamily,
+             kProduct};
     const auto target = static_cast<unsigned char>(TGT::FILE);
     switch (type) {
     case FileComandType::DirNext:

@@ -9,10 +9,7 @@
 
 namespace {
 
-bool isJQ(std::uint32_t fidpid)
-{
-    return DC::DeviceTypes::isJQDevice(DC::DeviceTypes::DeviceTypeFromFidpid(fidpid));
-}
+bool isJQ(std::uint32_t fidpid) { return DC::DeviceTypes::isJQDevice(DC::DeviceTypes::DeviceTypeFromFidpid(fidpid)); }
 
 // Runs one reading step; a step that fails leaves its part empty.
 template <class Step>

@@ -54,10 +54,7 @@ ParameterList::Cell CurrentState::getPointerCurrentValue(const std::string& id) 
 
 CurrentState::Values CurrentState::getCurrentStateIDMap() const { return mParameterList.getCurrentStateIDMap(); }
 CurrentState::Values CurrentState::getCurrentStateNameMap() const { return mParameterList.getCurrentStateNameMap(); }
-bool CurrentState::equalsCurrentStateIDMap(const Values& values) const
-{
-    return mParameterList.equalsIDMap(values);
-}
+bool CurrentState::equalsCurrentStateIDMap(const Values& values) const { return mParameterList.equalsIDMap(values); }
 std::optional<std::int32_t> CurrentState::valueByName(const std::string& name) const
 {
     return mParameterList.valueByName(name);
@@ -66,10 +63,7 @@ CurrentState::Values CurrentState::getCurrentStatePresetIDMap() const
 {
     return mParameterList.getCurrentStatePresetIDMap();
 }
-void CurrentState::refreshCurrentStatePresetIDMap(Values& values) const
-{
-    mParameterList.refreshPresetIDMap(values);
-}
+void CurrentState::refreshCurrentStatePresetIDMap(Values& values) const { mParameterList.refreshPresetIDMap(values); }
 
 void CurrentState::parameterList(ParameterList list)
 {

@@ -168,9 +168,9 @@ Bytes LegacyMidiCommand::frame(const Bytes& body) const
 {
     Bytes out;
     out.reserve(body.size() + 7);
-    out.insert(out.end(), {MidiProtocol::SysExStart, MidiProtocol::MakerId0, MidiProtocol::MakerId1,
-                           MidiProtocol::MakerId2, static_cast<unsigned char>(fidpid >> 8),
-                           static_cast<unsigned char>(fidpid & 0xFF)});
+    out.insert(out.end(),
+               {MidiProtocol::SysExStart, MidiProtocol::MakerId0, MidiProtocol::MakerId1, MidiProtocol::MakerId2,
+                static_cast<unsigned char>(fidpid >> 8), static_cast<unsigned char>(fidpid & 0xFF)});
     out.insert(out.end(), body.begin(), body.end());
     out.push_back(MidiProtocol::SysExEnd);
     return out;
@@ -180,8 +180,7 @@ Bytes LegacyMidiCommand::frame(const Bytes& body) const
 
 LegacyBypassCommand::LegacyBypassCommand(bool bypass) : bypass(bypass) {}
 
-LegacyBypassCommand::LegacyBypassCommand(const MidiCommand& reply)
-    : LegacyMidiCommand(reply.cmd, reply.tgt, reply.idx)
+LegacyBypassCommand::LegacyBypassCommand(const MidiCommand& reply) : LegacyMidiCommand(reply.cmd, reply.tgt, reply.idx)
 {
     fidpid = reply.fidpid;
     payload = reply.payload;

@@ -27,7 +27,7 @@ inline constexpr std::size_t ImageDataStart = 3;
 inline constexpr std::size_t ImageChecksum = 642;
 inline constexpr std::size_t ImageName = 626;
 inline constexpr std::size_t ImageNameSize = 16;
-inline constexpr std::size_t ImageTime14 = 37;    // Parrow, Tessaly: 14-bit time
+inline constexpr std::size_t ImageTime14 = 37;     // Parrow, Tessaly: 14-bit time
 inline constexpr std::size_t ImageParrowTime = 65; // Parrow: packed single
 inline constexpr std::size_t ImageTime = 69;       // Tessaly: packed single; Cendral: 21-bit integer
 

@@ -294,7 +294,7 @@ private:
     std::mutex presetReadMutex;
     std::condition_variable presetReadEnded;
     bool presetReadRunning = false; // under presetReadMutex
-    std::mutex stopMutex;            // one stopInteractions at a time
+    std::mutex stopMutex;           // one stopInteractions at a time
 
     // Display bookkeeping.
     std::atomic<bool> nameShown{false};

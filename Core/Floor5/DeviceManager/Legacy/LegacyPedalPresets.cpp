@@ -590,8 +590,7 @@ void LegacyPedal::writeChangedPresets()
                     self.markChanged(false);
             } else {
                 // The slot keeps its changes and WRITE stays available for it.
-                self.log.opError_PresetWrite("The pedal did not acknowledge the write of slot " +
-                                             std::to_string(slot));
+                self.log.opError_PresetWrite("The pedal did not acknowledge the write of slot " + std::to_string(slot));
             }
             self.notifyState(PresetState::IDLE, {PresetOps::number(*preset)});
         }

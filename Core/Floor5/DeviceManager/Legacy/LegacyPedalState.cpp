@@ -262,8 +262,8 @@ void LegacyPedal::readPresetsToVector(const std::vector<int>& slots)
             if (static_cast<std::size_t>(slot) < mPresetList.size())
                 if (const auto held = mPresetList.find(index); held && *held)
                     number = PresetOps::number(**held);
-            const std::vector<std::int32_t> numbers = number ? std::vector<std::int32_t>{*number}
-                                                             : std::vector<std::int32_t>{};
+            const std::vector<std::int32_t> numbers =
+                number ? std::vector<std::int32_t>{*number} : std::vector<std::int32_t>{};
             notifyState(PresetState::READING, numbers);
             std::this_thread::sleep_for(500ms);
             auto answer = std::make_shared<SlotAnswer>();

@@ -203,9 +203,9 @@ bool LegacyPedal::sendPended(const PendedParameter& entry)
     }
     device->retainScanerBlock();
     try {
-        auto frame = std::make_shared<LegacyAbstractCommand>(
-            Bytes{MidiProtocol::Opcode::SetParameter, static_cast<unsigned char>(*number),
-                  static_cast<unsigned char>(value)});
+        auto frame = std::make_shared<LegacyAbstractCommand>(Bytes{MidiProtocol::Opcode::SetParameter,
+                                                                   static_cast<unsigned char>(*number),
+                                                                   static_cast<unsigned char>(value)});
         frame->replyExpected = false;
         frame->tries = 1;
         device->send(frame);

@@ -161,7 +161,8 @@ void LegacyPedal::setTime(float time, bool updatePreset)
             }
         }
         if (displayObserver)
-            displayObserver->setTime(time, displayModes.at(static_cast<std::size_t>(displayModeIndex.load())) != "NAME");
+            displayObserver->setTime(time,
+                                     displayModes.at(static_cast<std::size_t>(displayModeIndex.load())) != "NAME");
         if (timeValueObserver)
             timeValueObserver->push(formatTime(time));
         if (mLEDBlincker)

@@ -211,7 +211,8 @@ private:
 // count takes the server's list as it stands; the names are read from it.
 class JackPortList final : public Port {
 public:
-    JackPortList(std::shared_ptr<JackListClient> client, unsigned long flags) : client_(std::move(client)), flags_(flags)
+    JackPortList(std::shared_ptr<JackListClient> client, unsigned long flags)
+        : client_(std::move(client)), flags_(flags)
     {
     }
 

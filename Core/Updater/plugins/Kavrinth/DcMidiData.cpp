@@ -70,4 +70,7 @@ bool DcMidiData::match(const std::string& pattern) const
     return true;
 }
 
-bool DcMidiData::operator==(const char* text) const { return DcMidiData(std::string(text ? text : "")).bytes_ == bytes_; }
+bool DcMidiData::operator==(const char* text) const
+{
+    return DcMidiData(std::string(text ? text : "")).bytes_ == bytes_;
+}

@@ -41,7 +41,8 @@ bool message(std::string text, std::vector<std::uint8_t>& bytes)
         return false;
     bytes.reserve(text.size() / 2);
     for (std::size_t i = 0; i < text.size(); i += 2)
-        bytes.push_back(static_cast<std::uint8_t>(((GetHexVal(text[i]) & 0x0F) << 4) | (GetHexVal(text[i + 1]) & 0x0F)));
+        bytes.push_back(
+            static_cast<std::uint8_t>(((GetHexVal(text[i]) & 0x0F) << 4) | (GetHexVal(text[i + 1]) & 0x0F)));
     return true;
 }
 

@@ -55,9 +55,6 @@ void Camera::updatePerspective()
     projectionMatrix_ = matrix::perspective(fov_, ratio, near_, far_);
 }
 
-void Camera::updateOrthographic()
-{
-    orthoProjectionMatrix_ = matrix::orthographicRH(viewSize_, aspect_, near_, far_);
-}
+void Camera::updateOrthographic() { orthoProjectionMatrix_ = matrix::orthographicRH(viewSize_, aspect_, near_, far_); }
 
 } // namespace G3D

@@ -84,10 +84,7 @@ bool ConstantBuffers::set(const LightConstants& constants)
     return set(ConstantBlock::Light, &constants, sizeof constants);
 }
 
-bool ConstantBuffers::set(const Material& material)
-{
-    return set(ConstantBlock::Material, &material, sizeof material);
-}
+bool ConstantBuffers::set(const Material& material) { return set(ConstantBlock::Material, &material, sizeof material); }
 
 bool ConstantBuffers::set(const ArcConstants& constants)
 {

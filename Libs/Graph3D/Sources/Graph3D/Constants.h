@@ -33,9 +33,9 @@ static_assert(offsetof(SceneConstants, worldAngle) == 240);
 
 // The light camera's constants, built once per frame.
 struct alignas(16) LightConstants {
-    Float3 position;             // position of the scene's light camera
-    glm::mat4 lightMatrixA{1};   // always the identity
-    glm::mat4 lightMatrixB{1};   // always the identity
+    Float3 position;           // position of the scene's light camera
+    glm::mat4 lightMatrixA{1}; // always the identity
+    glm::mat4 lightMatrixB{1}; // always the identity
 };
 static_assert(sizeof(LightConstants) == 144 && alignof(LightConstants) == 16);
 static_assert(offsetof(LightConstants, position) == 0);
@@ -115,14 +115,8 @@ enum class ShadowType : int {
 // The case of `rawValue`, or none outside 0-2.
 std::optional<ShadowType> shadowType(int rawValue);
 
-constexpr int rawValue(TextureType type)
-{
-    return static_cast<int>(type);
-}
-constexpr int rawValue(ShadowType type)
-{
-    return static_cast<int>(type);
-}
+constexpr int rawValue(TextureType type) { return static_cast<int>(type); }
+constexpr int rawValue(ShadowType type) { return static_cast<int>(type); }
 
 // Texture units besides a shape object's own slots.
 constexpr int WorldTextureUnit = 4;      // the scene's environment cube

@@ -11,15 +11,9 @@ float nextObjectId = 1.0f;
 
 } // namespace
 
-void EngineInternal::setEnvironment(Graph3D* engine)
-{
-    registeredEngine = engine;
-}
+void EngineInternal::setEnvironment(Graph3D* engine) { registeredEngine = engine; }
 
-Graph3D* EngineInternal::EngineEnv()
-{
-    return registeredEngine;
-}
+Graph3D* EngineInternal::EngineEnv() { return registeredEngine; }
 
 std::shared_ptr<GpuDevice> EngineInternal::engineDevice()
 {

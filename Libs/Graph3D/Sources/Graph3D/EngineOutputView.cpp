@@ -41,19 +41,10 @@ void EngineOutputView::paintGL()
         engine_->draw();
 }
 
-void EngineOutputView::mousePressEvent(QMouseEvent* event)
-{
-    event->ignore();
-}
+void EngineOutputView::mousePressEvent(QMouseEvent* event) { event->ignore(); }
 
-void EngineOutputView::mouseMoveEvent(QMouseEvent* event)
-{
-    event->accept();
-}
+void EngineOutputView::mouseMoveEvent(QMouseEvent* event) { event->accept(); }
 
-void EngineOutputView::mouseReleaseEvent(QMouseEvent* event)
-{
-    event->accept();
-}
+void EngineOutputView::mouseReleaseEvent(QMouseEvent* event) { event->accept(); }
 
 } // namespace G3D

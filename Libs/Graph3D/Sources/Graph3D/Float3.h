@@ -22,24 +22,15 @@ struct alignas(16) Float3 {
 
     constexpr operator glm::vec3() const { return {x, y, z}; }
     constexpr float operator[](std::size_t lane) const { return lane == 0 ? x : lane == 1 ? y : z; }
-    constexpr bool operator==(const Float3& other) const
-    {
-        return x == other.x && y == other.y && z == other.z;
-    }
+    constexpr bool operator==(const Float3& other) const { return x == other.x && y == other.y && z == other.z; }
 };
 static_assert(sizeof(Float3) == 16 && alignof(Float3) == 16);
 
 // The operations added to four-component vectors.
 // The first three lanes.
-constexpr Float3 xyz(const glm::vec4& v)
-{
-    return {v.x, v.y, v.z};
-}
+constexpr Float3 xyz(const glm::vec4& v) { return {v.x, v.y, v.z}; }
 // A four-component vector of a three-component one and a fourth value.
-constexpr glm::vec4 float4(const Float3& v, float w)
-{
-    return {v.x, v.y, v.z, w};
-}
+constexpr glm::vec4 float4(const Float3& v, float w) { return {v.x, v.y, v.z, w}; }
 // A colour given by hue, saturation and brightness, each 0 to 1.
 struct HSB {
     float hue = 0;

@@ -160,15 +160,9 @@ void GpuDevice::prepareApplication()
     registerApplicationEnd();
 }
 
-int GpuDevice::switchesFromGroupContexts()
-{
-    return switchesFromGroup;
-}
+int GpuDevice::switchesFromGroupContexts() { return switchesFromGroup; }
 
-void GpuDevice::onApplicationEnd(std::function<void()> release)
-{
-    releases().push_back(std::move(release));
-}
+void GpuDevice::onApplicationEnd(std::function<void()> release) { releases().push_back(std::move(release)); }
 
 GpuDevice::~GpuDevice()
 {
@@ -227,8 +221,7 @@ QOpenGLBuffer GpuDevice::makeBuffer(const void* bytes, qsizetype length, QOpenGL
     return buffer;
 }
 
-std::shared_ptr<const ShaderFunction> GpuDevice::makeFunction(const std::string& name,
-                                                              QOpenGLShader::ShaderType stage,
+std::shared_ptr<const ShaderFunction> GpuDevice::makeFunction(const std::string& name, QOpenGLShader::ShaderType stage,
                                                               const QByteArray& source, std::string* error) const
 {
     // Compiled where the program that uses it will be linked (below).

@@ -97,7 +97,7 @@ public:
     // The state of `descriptor`: its functions linked into one program. None,
     // with the reason in `error`, when a function is missing or linking fails.
     std::unique_ptr<GpuRenderPipelineState> makeRenderPipelineState(const RenderPipelineDescriptor& descriptor,
-                                                                     std::string* error) const;
+                                                                    std::string* error) const;
     std::unique_ptr<GpuSamplerState> makeSamplerState(const SamplerDescriptor& descriptor) const;
     std::unique_ptr<GpuDepthStencilState> makeDepthStencilState(const DepthStencilDescriptor& descriptor) const;
 

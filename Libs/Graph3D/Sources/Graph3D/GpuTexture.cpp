@@ -89,8 +89,8 @@ std::shared_ptr<GpuTexture> GpuTexture::make(const std::shared_ptr<GpuDevice>& d
     auto* f = scope.active() ? gl() : nullptr;
     if (!f)
         return nullptr;
-    made->texture_ = std::make_unique<QOpenGLTexture>(samples > 1 ? QOpenGLTexture::Target2DMultisample
-                                                                  : QOpenGLTexture::Target2D);
+    made->texture_ =
+        std::make_unique<QOpenGLTexture>(samples > 1 ? QOpenGLTexture::Target2DMultisample : QOpenGLTexture::Target2D);
     auto& texture = *made->texture_;
     if (!texture.create())
         return nullptr;
@@ -263,10 +263,7 @@ GLenum GpuTexture::target() const
     return GL_TEXTURE_2D;
 }
 
-GLuint GpuTexture::id() const
-{
-    return ensureStorage() ? texture_->textureId() : 0;
-}
+GLuint GpuTexture::id() const { return ensureStorage() ? texture_->textureId() : 0; }
 
 bool GpuTexture::replace(const QImage& image)
 {

@@ -25,10 +25,7 @@ namespace G3D {
 namespace {
 
 // A linear colour component as the shaders write it (Material's default gamma).
-float encoded(double linear)
-{
-    return static_cast<float>(std::pow(linear, 1.0 / 2.2));
-}
+float encoded(double linear) { return static_cast<float>(std::pow(linear, 1.0 / 2.2)); }
 
 // A face of the environment as the fragment function reads it: each colour
 // channel holds the square root of its linear value, which the function
@@ -103,10 +100,7 @@ std::unique_ptr<Graph3D> Graph3D::create(EngineOutputView* output, Config config
     return engine;
 }
 
-std::unique_ptr<Graph3D> Graph3D::create(EngineOutputView* output)
-{
-    return create(output, Config());
-}
+std::unique_ptr<Graph3D> Graph3D::create(EngineOutputView* output) { return create(output, Config()); }
 
 Graph3D::~Graph3D()
 {
@@ -214,10 +208,7 @@ void Graph3D::commit()
         output_->update();
 }
 
-std::shared_ptr<Scene> Graph3D::createScene() const
-{
-    return std::make_shared<Scene>(device_);
-}
+std::shared_ptr<Scene> Graph3D::createScene() const { return std::make_shared<Scene>(device_); }
 
 std::shared_ptr<ShapeObject> Graph3D::getObject(const std::shared_ptr<ShapeObject>& node, float id)
 {

@@ -5,9 +5,9 @@
 namespace G3D {
 
 Material::Material(bool isLit_, bool useBaseTexture_, bool useNormalMapTexture_, bool useRoughnessTexture_,
-                   bool useMetalicTexture_, bool useEmissiveTexture_, Float3 color_, float subsurface_,
-                   float metallic_, Float3 specularTint_, float roughness_, float anisotropicRotation_,
-                   Float3 emissionColor_, bool isEmit_)
+                   bool useMetalicTexture_, bool useEmissiveTexture_, Float3 color_, float subsurface_, float metallic_,
+                   Float3 specularTint_, float roughness_, float anisotropicRotation_, Float3 emissionColor_,
+                   bool isEmit_)
     : isLit(isLit_), useBaseTexture(useBaseTexture_), useNormalMapTexture(useNormalMapTexture_),
       useRoughnessTexture(useRoughnessTexture_), useMetalicTexture(useMetalicTexture_),
       useEmissiveTexture(useEmissiveTexture_), color(color_), subsurface(subsurface_), metallic(metallic_),
@@ -23,8 +23,8 @@ bool Material::operator==(const Material& o) const
            useEmissiveTexture == o.useEmissiveTexture && useShadowMap == o.useShadowMap && color == o.color &&
            subsurface == o.subsurface && metallic == o.metallic && specularTint == o.specularTint &&
            roughness == o.roughness && anisotropicRotation == o.anisotropicRotation &&
-           emissionColor == o.emissionColor && isEmit == o.isEmit && isRaw == o.isRaw &&
-           isRawShadow == o.isRawShadow && bottomReflectionColor == o.bottomReflectionColor &&
+           emissionColor == o.emissionColor && isEmit == o.isEmit && isRaw == o.isRaw && isRawShadow == o.isRawShadow &&
+           bottomReflectionColor == o.bottomReflectionColor &&
            isBottomReflectionEnabled == o.isBottomReflectionEnabled && gammaCorrection == o.gammaCorrection &&
            isGlowing == o.isGlowing;
 }
@@ -76,9 +76,18 @@ Material& CustomMaterialLib::greenLightDisabled()
 
 std::uint32_t Material::flagBits() const
 {
-    const bool flags[] = {isLit,  useBaseTexture, useNormalMapTexture, useRoughnessTexture,
-                          useMetalicTexture, useEmissiveTexture, useShadowMap, isEmit,
-                          isRaw,  isRawShadow,    isBottomReflectionEnabled, isGlowing};
+    const bool flags[] = {isLit,
+                          useBaseTexture,
+                          useNormalMapTexture,
+                          useRoughnessTexture,
+                          useMetalicTexture,
+                          useEmissiveTexture,
+                          useShadowMap,
+                          isEmit,
+                          isRaw,
+                          isRawShadow,
+                          isBottomReflectionEnabled,
+                          isGlowing};
     std::uint32_t bits = 0;
     for (std::size_t i = 0; i < std::size(flags); ++i)
         if (flags[i])

@@ -219,8 +219,7 @@ ParsedModel ParsedModel::read(const QString& path, ModelReader reader)
                     vertex.normal = Float3(mesh->mNormals[v].x, mesh->mNormals[v].y, mesh->mNormals[v].z);
                 if (mesh->HasTangentsAndBitangents()) {
                     vertex.tangent = Float3(mesh->mTangents[v].x, mesh->mTangents[v].y, mesh->mTangents[v].z);
-                    vertex.bitangent =
-                        Float3(mesh->mBitangents[v].x, mesh->mBitangents[v].y, mesh->mBitangents[v].z);
+                    vertex.bitangent = Float3(mesh->mBitangents[v].x, mesh->mBitangents[v].y, mesh->mBitangents[v].z);
                 }
                 vertices.push_back(vertex);
             }
@@ -244,12 +243,14 @@ ParsedModel ParsedModel::read(const QString& path, ModelReader reader)
             range.images[1].path = texturePath(material, {aiTextureType_NORMALS, aiTextureType_NORMAL_CAMERA}, folder);
             range.images[2].path = texturePath(material, {aiTextureType_METALNESS}, folder);
             range.images[3].path = texturePath(material, {aiTextureType_DIFFUSE_ROUGHNESS}, folder);
-            range.images[4].path = texturePath(material, {aiTextureType_EMISSIVE, aiTextureType_EMISSION_COLOR}, folder);
+            range.images[4].path =
+                texturePath(material, {aiTextureType_EMISSIVE, aiTextureType_EMISSION_COLOR}, folder);
             object.ranges.push_back(std::move(range));
             const BoundingBox meshBox{{mesh->mAABB.mMin.x, mesh->mAABB.mMin.y, mesh->mAABB.mMin.z},
                                       {mesh->mAABB.mMax.x, mesh->mAABB.mMax.y, mesh->mAABB.mMax.z}};
-            object.box = object.box ? BoundingBox{glm::min(object.box->min, meshBox.min), glm::max(object.box->max, meshBox.max)}
-                                    : meshBox;
+            object.box =
+                object.box ? BoundingBox{glm::min(object.box->min, meshBox.min), glm::max(object.box->max, meshBox.max)}
+                           : meshBox;
         }
         // The images of the object that will be shown are read here too; a
         // later object's only if that one cannot be uploaded.
@@ -269,15 +270,9 @@ Submesh::Submesh(QOpenGLBuffer indexBuffer, std::size_t indexBufferOffset, int i
 {
 }
 
-Mesh::Mesh(const std::string& modelName)
-{
-    createMeshFromModel(modelName, "obj");
-}
+Mesh::Mesh(const std::string& modelName) { createMeshFromModel(modelName, "obj"); }
 
-Mesh::Mesh(const std::string& modelName, ParsedModel& parsed)
-{
-    upload(modelName, parsed);
-}
+Mesh::Mesh(const std::string& modelName, ParsedModel& parsed) { upload(modelName, parsed); }
 
 Mesh::Mesh(QOpenGLBuffer vertexBuffer, int vertexCount, std::vector<Submesh> submeshes,
            std::optional<BoundingBox> boundingBox)
@@ -288,8 +283,8 @@ Mesh::Mesh(QOpenGLBuffer vertexBuffer, int vertexCount, std::vector<Submesh> sub
 
 std::optional<QString> Mesh::modelPath(const std::string& name, const std::string& ext, bool reported)
 {
-    const QString path = Preferences::resourcePath(QStringLiteral("meshes"), QString::fromStdString(name),
-                                                   QString::fromStdString(ext));
+    const QString path =
+        Preferences::resourcePath(QStringLiteral("meshes"), QString::fromStdString(name), QString::fromStdString(ext));
     if (path.isEmpty()) {
         if (reported)
             report("Asset " + name + " does not exist.");
@@ -328,11 +323,11 @@ bool Mesh::upload(const std::string& name, ParsedModel& parsed)
             report("ERROR::LOADING_MDLMESH::__" + name + "__::object " + object.name + " has no triangles");
             continue;
         }
-        auto vertexBuffer = device->makeBuffer(object.vertices.data(),
-                                               static_cast<qsizetype>(object.vertices.size() * sizeof(Vertex)));
-        auto indexBuffer =
-            device->makeBuffer(object.indices.data(), static_cast<qsizetype>(object.indices.size() * sizeof(std::uint32_t)),
-                               QOpenGLBuffer::IndexBuffer);
+        auto vertexBuffer =
+            device->makeBuffer(object.vertices.data(), static_cast<qsizetype>(object.vertices.size() * sizeof(Vertex)));
+        auto indexBuffer = device->makeBuffer(object.indices.data(),
+                                              static_cast<qsizetype>(object.indices.size() * sizeof(std::uint32_t)),
+                                              QOpenGLBuffer::IndexBuffer);
         if (!vertexBuffer.isCreated() || !indexBuffer.isCreated()) {
             report("ERROR::LOADING_MDLMESH::__" + name + "__::object " + object.name + " could not be given a buffer");
             continue;
@@ -451,9 +446,6 @@ void MeshLibrary::unloadMesh(const std::string& name)
     cache.erase(found);
 }
 
-int MeshLibrary::importCount()
-{
-    return importsDone;
-}
+int MeshLibrary::importCount() { return importsDone; }
 
 } // namespace G3D

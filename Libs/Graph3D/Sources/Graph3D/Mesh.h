@@ -83,8 +83,8 @@ public:
     // One indexed draw per submesh, with `material` in place of each one's
     // own when given, the pipeline state of `renderPipelineStateType` and the
     // Less depth state; nothing without a vertex buffer. Binds no texture.
-    void drawPrimitives(RenderCommandEncoder& encoder, const std::optional<Material>& material,
-                        bool isTexturesReplaced, RenderPipelineStateTypes renderPipelineStateType) const;
+    void drawPrimitives(RenderCommandEncoder& encoder, const std::optional<Material>& material, bool isTexturesReplaced,
+                        RenderPipelineStateTypes renderPipelineStateType) const;
 
 private:
     // The loader: false, with the cause reported, when the model gave no mesh.

@@ -205,9 +205,16 @@ public:
 
     const aiImporterDesc* GetInfo() const override
     {
-        static const aiImporterDesc description = {
-            "Plain OBJ reader", "", "", "The OBJ form the project's asset generator writes",
-            aiImporterFlags_SupportTextFlavour, 0, 0, 0, 0, "obj"};
+        static const aiImporterDesc description = {"Plain OBJ reader",
+                                                   "",
+                                                   "",
+                                                   "The OBJ form the project's asset generator writes",
+                                                   aiImporterFlags_SupportTextFlavour,
+                                                   0,
+                                                   0,
+                                                   0,
+                                                   0,
+                                                   "obj"};
         return &description;
     }
 
@@ -266,7 +273,8 @@ protected:
             throw NotPlain("the file holds no face");
         if (library.find_first_of("/\\") != std::string::npos)
             throw NotPlain("the material library lies outside the model's folder");
-        const PlainMaterial material = readMaterial(QFileInfo(path).absoluteDir().filePath(QString::fromStdString(library)));
+        const PlainMaterial material =
+            readMaterial(QFileInfo(path).absoluteDir().filePath(QString::fromStdString(library)));
         if (material.name != materialName)
             throw NotPlain("the face's material is not the library's");
 
@@ -309,13 +317,13 @@ protected:
         object->mNumMeshes = 1;
         object->mMeshes = new unsigned[1]{0};
         root->mNumChildren = 1;
-        root->mChildren = new aiNode*[1]{object};
+        root->mChildren = new aiNode* [1] { object };
 
         scene->mRootNode = root.release();
         scene->mNumMeshes = 1;
-        scene->mMeshes = new aiMesh*[1]{mesh.release()};
+        scene->mMeshes = new aiMesh* [1] { mesh.release() };
         scene->mNumMaterials = 1;
-        scene->mMaterials = new aiMaterial*[1]{made.release()};
+        scene->mMaterials = new aiMaterial* [1] { made.release() };
     }
 };
 

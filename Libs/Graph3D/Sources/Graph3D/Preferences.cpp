@@ -11,7 +11,7 @@ QString Preferences::resourceFolder()
     if (!resourceRoot.isEmpty())
         return QDir(resourceRoot).absolutePath();
     const QDir programFolder(QCoreApplication::instance() ? QCoreApplication::applicationDirPath()
-                                                           : QDir::currentPath());
+                                                          : QDir::currentPath());
     // Installed: <prefix>/bin/orvel reads <prefix>/share/orvel/3d. In a build
     // tree the files are written beside the program.
     const QString installed = QDir::cleanPath(programFolder.absoluteFilePath(QStringLiteral("../share/orvel/3d")));

@@ -24,30 +24,15 @@ RenderCommandEncoder::~RenderCommandEncoder()
         RenderCommandEncoder::endEncoding();
 }
 
-void RenderCommandEncoder::setSceneConstants(const SceneConstants& constants)
-{
-    ConstantBuffers::set(constants);
-}
+void RenderCommandEncoder::setSceneConstants(const SceneConstants& constants) { ConstantBuffers::set(constants); }
 
-void RenderCommandEncoder::setLightConstants(const LightConstants& constants)
-{
-    ConstantBuffers::set(constants);
-}
+void RenderCommandEncoder::setLightConstants(const LightConstants& constants) { ConstantBuffers::set(constants); }
 
-void RenderCommandEncoder::setModelConstants(const ModelConstants& constants)
-{
-    ConstantBuffers::set(constants);
-}
+void RenderCommandEncoder::setModelConstants(const ModelConstants& constants) { ConstantBuffers::set(constants); }
 
-void RenderCommandEncoder::setMaterial(const Material& material)
-{
-    ConstantBuffers::set(material);
-}
+void RenderCommandEncoder::setMaterial(const Material& material) { ConstantBuffers::set(material); }
 
-void RenderCommandEncoder::setArcConstants(const ArcConstants& constants)
-{
-    ConstantBuffers::set(constants);
-}
+void RenderCommandEncoder::setArcConstants(const ArcConstants& constants) { ConstantBuffers::set(constants); }
 
 void RenderCommandEncoder::setFragmentTexture(const GpuTexture* texture, int unit)
 {

@@ -24,8 +24,8 @@ RenderPipelineDescriptor describe(const char* label, Layout layout)
 {
     RenderPipelineDescriptor descriptor;
     descriptor.label = label;
-    descriptor.vertexDescriptor =
-        layout == Layout::Default ? VertexDescriptorImpl().vertexDescriptor() : SimpleVertexDescriptor().vertexDescriptor();
+    descriptor.vertexDescriptor = layout == Layout::Default ? VertexDescriptorImpl().vertexDescriptor()
+                                                            : SimpleVertexDescriptor().vertexDescriptor();
     return descriptor;
 }
 
@@ -149,10 +149,7 @@ RenderPipelineState::RenderPipelineState(RenderPipelineDescriptor renderPipeline
 
 RenderPipelineState::~RenderPipelineState() = default;
 
-int RenderPipelineState::builtCount()
-{
-    return pipelineStatesBuilt;
-}
+int RenderPipelineState::builtCount() { return pipelineStatesBuilt; }
 
 Basic_RenderPipelineState::Basic_RenderPipelineState() : RenderPipelineState(basic()) {}
 Instanced_RenderPipelineState::Instanced_RenderPipelineState() : RenderPipelineState(instanced()) {}
@@ -290,10 +287,9 @@ const GpuRenderPipelineState* RenderPipelineStateLibrary::getState(RenderPipelin
         return getState(type);
     std::unique_ptr<GpuRenderPipelineState> made;
     ++variantStatesBuilt;
-    descriptor.fragmentFunction =
-        ShaderLibrary::makeVariant(*function, "#define MATERIAL_FLAGS " + QByteArray::number(key.second) +
-                                                  "u\n#define MATERIAL_FLAGS_KNOWN " +
-                                                  QByteArray::number(Material::SpecializedFlags) + "u\n");
+    descriptor.fragmentFunction = ShaderLibrary::makeVariant(
+        *function, "#define MATERIAL_FLAGS " + QByteArray::number(key.second) + "u\n#define MATERIAL_FLAGS_KNOWN " +
+                       QByteArray::number(Material::SpecializedFlags) + "u\n");
     if (descriptor.fragmentFunction) {
         std::string error;
         made = engine->device()->makeRenderPipelineState(descriptor, &error);
@@ -302,10 +298,7 @@ const GpuRenderPipelineState* RenderPipelineStateLibrary::getState(RenderPipelin
     return inserted->second ? inserted->second.get() : getState(type);
 }
 
-int RenderPipelineStateLibrary::variantsBuilt()
-{
-    return variantStatesBuilt;
-}
+int RenderPipelineStateLibrary::variantsBuilt() { return variantStatesBuilt; }
 
 const GpuRenderPipelineState* RenderPipelineStateLibrary::getState(RenderPipelineStateTypes type)
 {

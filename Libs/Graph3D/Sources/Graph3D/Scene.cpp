@@ -79,10 +79,7 @@ void Scene::setCamera(int index)
         currentCamera = cameras[static_cast<std::size_t>(index)];
 }
 
-void Scene::setWorldTexture(GpuTexturePtr texture)
-{
-    worldTexture_ = std::move(texture);
-}
+void Scene::setWorldTexture(GpuTexturePtr texture) { worldTexture_ = std::move(texture); }
 
 std::optional<SceneConstants> Scene::getSceneConstants() const
 {

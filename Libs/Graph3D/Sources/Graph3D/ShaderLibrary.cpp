@@ -50,10 +50,7 @@ constexpr std::array<const char*, ShaderTypeCount> functionNames{
 
 } // namespace
 
-const char* functionName(ShaderType type)
-{
-    return functionNames.at(static_cast<std::size_t>(type));
-}
+const char* functionName(ShaderType type) { return functionNames.at(static_cast<std::size_t>(type)); }
 
 bool isVertexFunction(ShaderType type)
 {
@@ -76,8 +73,7 @@ bool isVertexFunction(ShaderType type)
 
 QString sourceFileName(ShaderType type)
 {
-    return QString::fromLatin1(functionName(type)) +
-           QString::fromLatin1(isVertexFunction(type) ? ".vert" : ".frag");
+    return QString::fromLatin1(functionName(type)) + QString::fromLatin1(isVertexFunction(type) ? ".vert" : ".frag");
 }
 
 std::shared_ptr<const ShaderSources> ShaderSources::load(const QString& prefix)
@@ -160,9 +156,8 @@ std::shared_ptr<const ShaderFunction> ShaderLibrary::makeVariant(ShaderType type
         return nullptr;
     source->insert(lineEnd + 1, definitions);
     std::string error;
-    return engine->device()->makeFunction(functionName(type),
-                                          isVertexFunction(type) ? QOpenGLShader::Vertex : QOpenGLShader::Fragment,
-                                          *source, &error);
+    return engine->device()->makeFunction(
+        functionName(type), isVertexFunction(type) ? QOpenGLShader::Vertex : QOpenGLShader::Fragment, *source, &error);
 }
 
 } // namespace G3D

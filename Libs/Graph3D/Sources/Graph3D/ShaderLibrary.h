@@ -17,22 +17,22 @@ class GpuDevice;
 // The eighteen shader functions; each is one GLSL 330 source named after the
 // function, `.vert` for a vertex function and `.frag` for a fragment one.
 enum class ShaderType : int {
-    basicVertex = 0,        // main_vertex
-    basicFragment,          // main_fragment
-    instansVertex,          // instanced_vertex_shader
-    PBRFragment,            // fragment_PBR
-    shadowVertex,           // shadow_vertex
-    shadowFragment,         // shadow_fragment
-    depthShadowVertex,      // depth_shadow_vertex
-    hardShadowVertex,       // hard_shadow_vertex
-    hardShadowFragment,     // hard_shadow_fragment
-    textureVertex,          // texture_vertex
-    textureFragment,        // texture_fragment
-    horizontalBlurVertex,   // horizontal_blur_vertex
-    verticalBlurVertex,     // vertical_blur_vertex
-    hvBlurFragment,         // hv_blur_fragment
-    ninePatchVertex,        // ninepatch_vertex
-    ninePatchFragment,      // ninepatch_fragment
+    basicVertex = 0,           // main_vertex
+    basicFragment,             // main_fragment
+    instansVertex,             // instanced_vertex_shader
+    PBRFragment,               // fragment_PBR
+    shadowVertex,              // shadow_vertex
+    shadowFragment,            // shadow_fragment
+    depthShadowVertex,         // depth_shadow_vertex
+    hardShadowVertex,          // hard_shadow_vertex
+    hardShadowFragment,        // hard_shadow_fragment
+    textureVertex,             // texture_vertex
+    textureFragment,           // texture_fragment
+    horizontalBlurVertex,      // horizontal_blur_vertex
+    verticalBlurVertex,        // vertical_blur_vertex
+    hvBlurFragment,            // hv_blur_fragment
+    ninePatchVertex,           // ninepatch_vertex
+    ninePatchFragment,         // ninepatch_fragment
     circleProgressBarVertex,   // circleprogressbar_vertex
     circleProgressBarFragment, // circleprogressbar_fragment
 };

@@ -49,10 +49,7 @@ void ShapeObject::addChild(const ShapeObjectPtr& child)
     childs.push_back(child);
 }
 
-void ShapeObject::updateMatrix()
-{
-    Object::updateMatrix();
-}
+void ShapeObject::updateMatrix() { Object::updateMatrix(); }
 
 void ShapeObject::setAltLabelText(std::optional<std::string> text)
 {

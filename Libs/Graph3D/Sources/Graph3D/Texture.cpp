@@ -15,18 +15,14 @@ namespace G3D {
 
 Texture::Texture(GpuTexturePtr texture) : texture_(std::move(texture)) {}
 
-Texture::Texture(const std::string& name, const std::string& ext, TextureOrigin origin)
-    : textureName_(name)
+Texture::Texture(const std::string& name, const std::string& ext, TextureOrigin origin) : textureName_(name)
 {
     texture_ = TextureLoader(name, ext, origin).loadTextureFromBundle();
 }
 
 Texture::Texture(const std::string& name, GpuTexturePtr texture) : texture_(std::move(texture)), textureName_(name) {}
 
-Texture::Texture(const std::vector<std::string>& names)
-{
-    texture_ = CubeTextureLoader(names).loadTextureFromBundle();
-}
+Texture::Texture(const std::vector<std::string>& names) { texture_ = CubeTextureLoader(names).loadTextureFromBundle(); }
 
 TextureLoader::TextureLoader(std::optional<std::string> name, std::optional<std::string> ext, TextureOrigin origin)
     : _textureName(std::move(name)), _textureExtension(std::move(ext)), _origin(origin)
@@ -120,9 +116,9 @@ GpuTexturePtr CubeTextureLoader::loadTextureFromBundle() const
     std::array<QImage, 6> faces;
     bool complete = textureNames.size() >= faces.size();
     for (std::size_t i = 0; complete && i < faces.size(); ++i) {
-        const QString path = Preferences::resourcePath(QStringLiteral("textures"),
-                                                       QString::fromStdString(textureNames[i]),
-                                                       QString::fromStdString(_textureExtension));
+        const QString path =
+            Preferences::resourcePath(QStringLiteral("textures"), QString::fromStdString(textureNames[i]),
+                                      QString::fromStdString(_textureExtension));
         if (path.isEmpty()) {
             complete = false;
             break;

@@ -69,8 +69,9 @@ Outcome sendAndWait(const std::string& folder, const CrashReporter::Settings& se
 {
     std::promise<Outcome> promise;
     auto future = promise.get_future();
-    CrashReporter::sendPending(folder, settings, std::move(backend),
-                               [&promise](int sent, int kept) { promise.set_value({sent, kept}); });
+    CrashReporter::sendPending(folder, settings, std::move(backend), [&promise](int sent, int kept) {
+        promise.set_value({sent, kept});
+    });
     return future.get();
 }
 

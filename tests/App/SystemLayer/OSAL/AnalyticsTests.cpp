@@ -164,9 +164,8 @@ TEST(Analytics, SettingsAreEmptyByDefaultAndReadFromTheirKeys)
     QStringList warnings;
     static QStringList* sink = nullptr;
     sink = &warnings;
-    const auto previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
-        sink->append(text);
-    });
+    const auto previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) { sink->append(text); });
     auto clear = AnalitycWrapper::settingsFrom(store);
     qInstallMessageHandler(previous);
     EXPECT_EQ(clear.endpoint, "");

@@ -352,7 +352,8 @@ TEST(DfuMain, ADeviceStuckInOneStateEndsTheCall)
     for (const Case& c : cases) {
         BusScope scope;
         scope.bus->attach(c.spec);
-        const Bytes file = c.dfuse ? dfuseFile({{0, {{0x08000000, counting(100)}}}}) : withSuffix(counting(100), inDfuMode);
+        const Bytes file =
+            c.dfuse ? dfuseFile({{0, {{0x08000000, counting(100)}}}}) : withSuffix(counting(100), inDfuMode);
         EXPECT_EQ(download(file), 74) << c.what;
         EXPECT_EQ(scope.warnings.count(c.warning), 1) << c.what;
         EXPECT_LE(scope.bus->requests(FakeDfu::GETSTATUS).size(), 1001u + 10u) << c.what;

@@ -203,16 +203,14 @@ TEST(DfuNames, StatesStatusesAndQuirks)
     struct Case {
         std::uint16_t vendor, product, release, quirks;
     };
-    for (const Case c : {Case{0x1D50, 0x5117, 0x0001, dfu::QUIRK_POLLTIMEOUT},
-                         Case{0x1457, 0x5126, 0x0001, dfu::QUIRK_POLLTIMEOUT},
-                         Case{0x1D50, 0x5127, 0x0001, 0},
-                         Case{0x16C0, 0x076B, 0x1234, dfu::QUIRK_POLLTIMEOUT},
-                         Case{0x0908, 0x02C4, 0x0000, dfu::QUIRK_POLLTIMEOUT},
-                         Case{0x0908, 0x02C4, 0x0001, 0},
-                         Case{0x0763, 0x2806, 0x0100, dfu::QUIRK_POLLTIMEOUT},
-                         Case{0x28E9, 0x0189, 0x0100,
-                              dfu::QUIRK_UTF8_SERIAL | dfu::QUIRK_DFUSE_LAYOUT | dfu::QUIRK_DFUSE_LEAVE}})
-        EXPECT_EQ(dfu::get_quirks(c.vendor, c.product, c.release), c.quirks) << std::hex << c.vendor << ":" << c.product;
+    for (const Case c :
+         {Case{0x1D50, 0x5117, 0x0001, dfu::QUIRK_POLLTIMEOUT}, Case{0x1457, 0x5126, 0x0001, dfu::QUIRK_POLLTIMEOUT},
+          Case{0x1D50, 0x5127, 0x0001, 0}, Case{0x16C0, 0x076B, 0x1234, dfu::QUIRK_POLLTIMEOUT},
+          Case{0x0908, 0x02C4, 0x0000, dfu::QUIRK_POLLTIMEOUT}, Case{0x0908, 0x02C4, 0x0001, 0},
+          Case{0x0763, 0x2806, 0x0100, dfu::QUIRK_POLLTIMEOUT},
+          Case{0x28E9, 0x0189, 0x0100, dfu::QUIRK_UTF8_SERIAL | dfu::QUIRK_DFUSE_LAYOUT | dfu::QUIRK_DFUSE_LEAVE}})
+        EXPECT_EQ(dfu::get_quirks(c.vendor, c.product, c.release), c.quirks)
+            << std::hex << c.vendor << ":" << c.product;
 }
 
 TEST(DfuNames, AFixedPollTimeoutReplacesTheDevicesOwn)

@@ -120,11 +120,11 @@ QString unnamed(const std::vector<QAccessibleInterface*>& elements)
     QString lines;
     for (QAccessibleInterface* element : elements) {
         // Hidden parts are left out, but not the items of the closed menus.
-        if (!isInteractive(element) ||
-            (element->state().invisible && element->role() != QAccessible::MenuItem))
+        if (!isInteractive(element) || (element->state().invisible && element->role() != QAccessible::MenuItem))
             continue;
         if (element->text(QAccessible::Name).trimmed().isEmpty())
-            lines += QStringLiteral("\n  %1 (%2)").arg(pathOf(element), QString::fromStdString(roleName(element->role())));
+            lines +=
+                QStringLiteral("\n  %1 (%2)").arg(pathOf(element), QString::fromStdString(roleName(element->role())));
     }
     return lines;
 }
@@ -156,8 +156,8 @@ std::shared_ptr<DCDeviceParameter> preDelayRecord()
     record->identifier = "Pre-Delay";
     record->name = "Pre-Delay";
     record->type = kind;
-    record->displayMapper = std::make_shared<ValueMapper>(
-        [](std::int32_t value, std::int32_t) { return ValueFormat::fixed(value, 0); });
+    record->displayMapper =
+        std::make_shared<ValueMapper>([](std::int32_t value, std::int32_t) { return ValueFormat::fixed(value, 0); });
     record->reverseMapper = std::make_shared<ReverseValueMapper>([](std::int32_t value) { return float(value); });
     return record;
 }

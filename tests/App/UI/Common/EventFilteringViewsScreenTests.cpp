@@ -59,10 +59,7 @@ protected:
         EXPECT_TRUE(screentest::showAndExpose(*table, QRect(0, 0, 300, 300)));
         return table;
     }
-    QPoint centreOfRow(QTableView& table, int row)
-    {
-        return table.visualRect(model.index(row, 0)).center();
-    }
+    QPoint centreOfRow(QTableView& table, int row) { return table.visualRect(model.index(row, 0)).center(); }
     QStringList selected(QTableView& table)
     {
         QStringList rows;

@@ -30,7 +30,8 @@ TEST(DCTypeConverter, ContinuousRecordKeepsItsFourValues)
     kind->end = 127;
     kind->skew = 0.5f;
     kind->inverted = true;
-    const auto converted = std::dynamic_pointer_cast<ContinuousParameter>(DCTypeConverter::toControlParameter(recordOf(kind)));
+    const auto converted =
+        std::dynamic_pointer_cast<ContinuousParameter>(DCTypeConverter::toControlParameter(recordOf(kind)));
     ASSERT_TRUE(converted);
     EXPECT_EQ(converted->lower(), 0);
     EXPECT_EQ(converted->upper(), 127);
@@ -41,7 +42,8 @@ TEST(DCTypeConverter, ContinuousRecordKeepsItsFourValues)
     auto falling = std::make_shared<ContinuousDCParameter>();
     falling->start = 891;
     falling->end = 99;
-    const auto sorted = std::dynamic_pointer_cast<ContinuousParameter>(DCTypeConverter::toControlParameter(recordOf(falling)));
+    const auto sorted =
+        std::dynamic_pointer_cast<ContinuousParameter>(DCTypeConverter::toControlParameter(recordOf(falling)));
     ASSERT_TRUE(sorted);
     EXPECT_EQ(sorted->lower(), 99);
     EXPECT_EQ(sorted->upper(), 891);
@@ -103,7 +105,8 @@ TEST(DCTypeConverter, ChoicesBecomeANumberKeyedMap)
 {
     auto kind = std::make_shared<ChoiceDCParameter>();
     kind->choices = {{0, "OFF"}, {1, "ON"}};
-    const auto converted = std::dynamic_pointer_cast<ChoiceParameter>(DCTypeConverter::toControlParameter(recordOf(kind)));
+    const auto converted =
+        std::dynamic_pointer_cast<ChoiceParameter>(DCTypeConverter::toControlParameter(recordOf(kind)));
     ASSERT_TRUE(converted);
     EXPECT_EQ(converted->choiceList(), (QMap<qint64, QString>{{0, QStringLiteral("OFF")}, {1, QStringLiteral("ON")}}));
 
@@ -123,8 +126,8 @@ TEST(DCTypeConverter, EachKindGivesItsModelAndUnusableKindsNone)
     EXPECT_EQ(on->on(), 127);
     EXPECT_EQ(on->off(), 3);
 
-    EXPECT_TRUE(std::dynamic_pointer_cast<PlaceholderParameter>(DCTypeConverter::toControlParameter(
-        recordOf(std::make_shared<DCParameterType>(DCControlType::PLACEHOLDER)))));
+    EXPECT_TRUE(std::dynamic_pointer_cast<PlaceholderParameter>(
+        DCTypeConverter::toControlParameter(recordOf(std::make_shared<DCParameterType>(DCControlType::PLACEHOLDER)))));
 
     auto path = std::make_shared<PathDCParametr>();
     path->fullPath = "/IR/Hall é.wav";

@@ -71,10 +71,10 @@ void unnamedBelow(QAccessibleInterface* root, QString& lines, int& seen)
         ++seen;
         if (root->text(QAccessible::Name).trimmed().isEmpty()) {
             QObject* object = root->object();
-            lines += QStringLiteral("\n  %1 %2 (%3)")
-                         .arg(object ? QString::fromLatin1(object->metaObject()->className()) : QString(),
-                              object ? object->objectName() : QString(),
-                              QString::fromStdString(roleName(root->role())));
+            lines +=
+                QStringLiteral("\n  %1 %2 (%3)")
+                    .arg(object ? QString::fromLatin1(object->metaObject()->className()) : QString(),
+                         object ? object->objectName() : QString(), QString::fromStdString(roleName(root->role())));
         }
     }
     for (int index = 0; index < root->childCount(); ++index)
@@ -174,7 +174,8 @@ protected:
         PresetLibraryAdapter::Rows rows{pedal};
         int number = 0;
         for (const char* name : {"Morning Hall", "Tape Echo"}) {
-            auto preset = std::make_shared<UIPresetModel>(QStringLiteral("Hall"), QStringLiteral("H"), QColor(0x4077B6));
+            auto preset =
+                std::make_shared<UIPresetModel>(QStringLiteral("Hall"), QStringLiteral("H"), QColor(0x4077B6));
             preset->name = QString::fromLatin1(name);
             preset->levelNode = 1;
             preset->number = ++number;
@@ -300,8 +301,8 @@ TEST_F(EverySheet, TheSaveAsSheetsFieldsButtonsAndRowsAreNamed)
         sheet.resize(1152, 700);
         sheet.viewDidLoad();
         ASSERT_TRUE(screentest::showAndExpose(sheet, QRect(0, 0, 1152, 700)));
-        saveBridge.getAdapter()->modelUpdated(std::make_shared<SaveInfo>(source, QStringLiteral("Lead")),
-                                              libraryRows(), slotRows(), 1);
+        saveBridge.getAdapter()->modelUpdated(std::make_shared<SaveInfo>(source, QStringLiteral("Lead")), libraryRows(),
+                                              slotRows(), 1);
         sheet.updateExpandStateView();
         ASSERT_TRUE(finished(sheet.destinationAnimation()));
         ASSERT_FALSE(sheet.tableView()->isHidden());
@@ -320,7 +321,7 @@ TEST_F(EverySheet, TheSaveAsSheetsFieldsButtonsAndRowsAreNamed)
         const QString slotName =
             PedalPresetTableCellView::slotLabel(1, static_cast<int>(UIPedalType::osmuth)) + QStringLiteral(" Slot 1");
         EXPECT_EQ(second->text(QAccessible::Name), source == UISource::pedal ? slotName : QStringLiteral("Songs"));
-        EXPECT_TRUE(screentest::saveScreen(
-            sheet, source == UISource::pedal ? "sheet-accessible-save-as-pedal" : "sheet-accessible-save-as-library"));
+        EXPECT_TRUE(screentest::saveScreen(sheet, source == UISource::pedal ? "sheet-accessible-save-as-pedal"
+                                                                            : "sheet-accessible-save-as-library"));
     }
 }

@@ -112,8 +112,8 @@ TEST_F(ViewKit, LogoPlateTakesTheModelsLogoAndColour)
     PedalLogoView logo;
     EXPECT_TRUE(logo.logoImageView()->image().isNull());
     EXPECT_FALSE(LayerStyle::of(logo.borderView()));
-    for (UIPedalType none : {UIPedalType::tivik, UIPedalType::wendlePlus, UIPedalType::undefined,
-                             static_cast<UIPedalType>(15)}) {
+    for (UIPedalType none :
+         {UIPedalType::tivik, UIPedalType::wendlePlus, UIPedalType::undefined, static_cast<UIPedalType>(15)}) {
         logo.setupUI(none);
         EXPECT_TRUE(logo.imageName().isEmpty());
         EXPECT_FALSE(LayerStyle::of(logo.borderView()));

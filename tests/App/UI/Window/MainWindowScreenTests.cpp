@@ -44,8 +44,8 @@
 
 namespace {
 
-using AppSettings::Layout::LayoutKey;
 using AppSettings::PanelType;
+using AppSettings::Layout::LayoutKey;
 
 QString labelText(const AlertMenuViewController* sheet, const char* name)
 {
@@ -185,7 +185,8 @@ protected:
     screentest::Application app;
     screentest::TemporarySettings settings;
     // The console's own device manager watches no USB bus here.
-    ControllerFactory factory{ControllerFactory::Startup{}, [](std::string_view routerClass) -> std::unique_ptr<ScreenRouter> {
+    ControllerFactory factory{ControllerFactory::Startup{},
+                              [](std::string_view routerClass) -> std::unique_ptr<ScreenRouter> {
                                   if (routerClass != "DebugMidiControllerRouter")
                                       return nullptr;
                                   return std::make_unique<DebugMidiControllerRouter>(
@@ -233,9 +234,9 @@ TEST_F(MainWindowTest, FirstStartLaysOutThePanelsWithGapsHandlesAndStyledButtons
     EXPECT_EQ(c->rightPanelDraggableView->width(), 6);
 
     // The screens fill their places.
-    for (const char* name : {"PresetLibraryViewController", "NewEditorPanelViewController",
-                             "CentralPedalPanelViewController", "PresetTopPanelViewController",
-                             "PedalPickerViewController", "RightPedalPanelViewController"}) {
+    for (const char* name :
+         {"PresetLibraryViewController", "NewEditorPanelViewController", "CentralPedalPanelViewController",
+          "PresetTopPanelViewController", "PedalPickerViewController", "RightPedalPanelViewController"}) {
         auto* screen = c->findChild<QWidget*>(QString::fromLatin1(name));
         ASSERT_TRUE(screen) << name;
         EXPECT_TRUE(screen->isVisible()) << name;

@@ -74,8 +74,7 @@ struct Report {
 class WindowBridgesTest : public ::testing::Test {
 protected:
     GuiApplicationScope app;
-    Platform::ScopedServices platform{
-        [](PlatformServices& services) { services.mainThread = OSAL::mainThreadHook(); }};
+    Platform::ScopedServices platform{[](PlatformServices& services) { services.mainThread = OSAL::mainThreadHook(); }};
     enginetest::DeviceManagerScope devices;
     enginetest::DataManagerScope data;
 
@@ -102,10 +101,14 @@ TEST_F(WindowBridgesTest, DropAreaFollowsWhetherTheDraggedPresetsOrBackupFitAKno
         {"presets with no pedal known", [](DeviceManager&) {}, {DC::Moorvale}, {}, std::nullopt},
         {"backup of a known, disconnected pedal",
          [](DeviceManager& m) { m.addDeviceToList("virtual", DC::BaseDevice::createVirtualPedal(DC::Lirra, 0)); },
-         {}, DC::Lirra, false},
+         {},
+         DC::Lirra,
+         false},
         {"backup of a connected pedal",
-         [](DeviceManager& m) { m.addDeviceToList("cable", std::make_shared<ConnectedPedal>(DC::Lirra)); }, {},
-         DC::Lirra, true},
+         [](DeviceManager& m) { m.addDeviceToList("cable", std::make_shared<ConnectedPedal>(DC::Lirra)); },
+         {},
+         DC::Lirra,
+         true},
         {"backup with no pedal known", [](DeviceManager&) {}, {}, DC::Lirra, false},
         {"backup and presets that both fit",
          [](DeviceManager& m) {
@@ -113,7 +116,9 @@ TEST_F(WindowBridgesTest, DropAreaFollowsWhetherTheDraggedPresetsOrBackupFitAKno
              m.addDeviceToList("cable", pedal);
              m.setCurrentDevice(pedal);
          },
-         {DC::Lirra}, DC::Lirra, true},
+         {DC::Lirra},
+         DC::Lirra,
+         true},
         {"nothing dragged", [](DeviceManager&) {}, {}, {}, true},
     };
     for (const Case& c : cases) {

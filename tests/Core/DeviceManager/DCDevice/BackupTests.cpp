@@ -41,8 +41,8 @@ struct BackupRun {
 
 std::size_t countStartingWith(const std::vector<Report>& reports, const std::string& prefix)
 {
-    return static_cast<std::size_t>(std::count_if(reports.begin(), reports.end(),
-                                                  [&](const Report& r) { return r.text.rfind(prefix, 0) == 0; }));
+    return static_cast<std::size_t>(
+        std::count_if(reports.begin(), reports.end(), [&](const Report& r) { return r.text.rfind(prefix, 0) == 0; }));
 }
 
 } // namespace
@@ -56,7 +56,8 @@ TEST(DCDeviceBackup, EverySlotTheGlobalsAndTheStoreObject)
     });
     BackupRun backup;
     std::vector<Poling> during;
-    const auto result = backup.run(*pedal.device, [&](const Report&) { during.push_back(pedal.device->polingState()); });
+    const auto result =
+        backup.run(*pedal.device, [&](const Report&) { during.push_back(pedal.device->polingState()); });
     ASSERT_TRUE(result);
     EXPECT_EQ(result->deviceType, DC::ParrowJQ);
     ASSERT_TRUE(result->data);

@@ -82,9 +82,8 @@ public:
         DC::Events::publish<DC::Events::EventName::DeviceChannelChanged>(bus_, marker);
         std::unique_lock lock(seen_->mutex);
         auto isMarker = [](const DTO::DeviceChannelChangedDTO& r) { return r.channel == kMarker; };
-        EXPECT_TRUE(seen_->changed.wait_for(lock, 30s, [&] {
-            return std::any_of(seen_->records.begin(), seen_->records.end(), isMarker);
-        }));
+        EXPECT_TRUE(seen_->changed.wait_for(
+            lock, 30s, [&] { return std::any_of(seen_->records.begin(), seen_->records.end(), isMarker); }));
         auto out = seen_->records;
         std::erase_if(out, isMarker);
         seen_->records.clear();
@@ -146,9 +145,10 @@ TEST(DCDeviceCurrentState, ConnectingReadsWhatEachModelKeepsAsItsCurrentState)
         EXPECT_EQ(pedal.device->mStorageState.load(), DC::DeviceStorageState::LOADED);
         EXPECT_EQ(currentName(pedal), c.current);
         // The whole list follows: slot 0 is read.
-        EXPECT_FALSE(pedal.frames([](const Frame& f) {
-                              return f.cmd == J::Get && f.tgt == kPreset && PresetFlowRig::slotOf(f) == 0;
-                          })
+        EXPECT_FALSE(pedal
+                         .frames([](const Frame& f) {
+                             return f.cmd == J::Get && f.tgt == kPreset && PresetFlowRig::slotOf(f) == 0;
+                         })
                          .empty());
     }
 }
@@ -176,9 +176,9 @@ TEST(DCDeviceCurrentState, ACurrentStateReadThatGetsNoReplyIsAskedAgainThenTheSl
         connect(pedal);
         // Each read publishes the list empty at its start; the read of the
         // slots publishes it once more at its end.
-        ASSERT_TRUE(pedal.waitUntil([&] {
-            return pedal.device->mStorageState.load() == DC::DeviceStorageState::LOADED;
-        }, 60s)) << "the slots were not read";
+        ASSERT_TRUE(
+            pedal.waitUntil([&] { return pedal.device->mStorageState.load() == DC::DeviceStorageState::LOADED; }, 60s))
+            << "the slots were not read";
         EXPECT_TRUE(pedal.device->mAllPresetsLoaded.load());
         EXPECT_EQ(currentName(pedal), "Preset 0");
         EXPECT_GE(pedal.frames([&](const Frame& f) { return f.cmd == J::Get && f.tgt == c.tgt; }).size(), 2u);

@@ -99,9 +99,9 @@ TEST(DCDevice, ParameterStructureOfAConnectedPedalReadsWithItsUnits)
         std::int32_t effectType;
         const char* text;
     };
-    for (const Case c : {Case{"Cendral JQ", "[1]Decay", 2900, 8, "2900 ms"},
-                         Case{"Cendral JQ", "[2]Decay", 5555, 0, "55.6 %"},
-                         Case{"Parrow JQ", "BOOST", 30, -1, "+0.0 dB"}}) {
+    for (const Case c :
+         {Case{"Cendral JQ", "[1]Decay", 2900, 8, "2900 ms"}, Case{"Cendral JQ", "[2]Decay", 5555, 0, "55.6 %"},
+          Case{"Parrow JQ", "BOOST", 30, -1, "+0.0 dB"}}) {
         SCOPED_TRACE(std::string(c.model) + " " + c.parameter);
         ConnectionRig rig(c.model);
         const auto device = deviceOn(rig);
@@ -143,8 +143,8 @@ TEST(DCDevice, ConnectingAnnouncesTheBufferSizeToEveryModelButTheJQ)
         SCOPED_TRACE(c.model);
         ConnectedPedal pedal(c.model, true);
         // The connection sends in order: once this answer is in, the announcement went before it.
-        const auto config = std::dynamic_pointer_cast<GetConfigCommand>(
-            pedal.exchange(std::make_shared<GetConfigCommand>()));
+        const auto config =
+            std::dynamic_pointer_cast<GetConfigCommand>(pedal.exchange(std::make_shared<GetConfigCommand>()));
         ASSERT_TRUE(config);
         EXPECT_EQ(config->getConfig().count("MIDI Channel"), 1u);
         EXPECT_EQ(pedal.bufferSizeMessages(), c.messages);
@@ -156,8 +156,7 @@ TEST(DCDevice, RepliesAreTypedForTheirTarget)
     // One rig at a time: each makes a logger of its own.
     {
         ConnectedPedal jq("Cendral JQ");
-        const auto state =
-            std::dynamic_pointer_cast<GetStateCommand>(jq.exchange(std::make_shared<GetStateCommand>()));
+        const auto state = std::dynamic_pointer_cast<GetStateCommand>(jq.exchange(std::make_shared<GetStateCommand>()));
         ASSERT_TRUE(state);
         EXPECT_EQ(state->getState().count("preset number"), 1u);
         ASSERT_TRUE(state->hasStringsState());
@@ -165,7 +164,8 @@ TEST(DCDevice, RepliesAreTypedForTheirTarget)
     }
     ConnectedPedal ruvenna("Ruvenna");
     EXPECT_EQ(ruvenna.device->polingState(), Poling::INITIAL);
-    const auto preset = std::dynamic_pointer_cast<GetPresetCommand>(ruvenna.exchange(std::make_shared<GetPresetCommand>(5)));
+    const auto preset =
+        std::dynamic_pointer_cast<GetPresetCommand>(ruvenna.exchange(std::make_shared<GetPresetCommand>(5)));
     ASSERT_TRUE(preset);
     EXPECT_EQ(preset->presetIndex, 5);
     ASSERT_TRUE(preset->preset);

@@ -27,7 +27,8 @@ Bytes frameOf(FileComandType type, const std::string& source, const std::string&
 
 TEST(FileCommand, FramesOfTheFileSystem)
 {
-    EXPECT_EQ(frameOf(FileComandType::DirNext, "", ""), (Bytes{0xF0, 0x00, 0x01, 0x55, 0x18, 0x01, 0x50, 0x01, 0x02, 0x00, 0xF7}));
+    EXPECT_EQ(frameOf(FileComandType::DirNext, "", ""),
+              (Bytes{0xF0, 0x00, 0x01, 0x55, 0x18, 0x01, 0x50, 0x01, 0x02, 0x00, 0xF7}));
     EXPECT_EQ(frameOf(FileComandType::WriteEnd, "", ""),
               (Bytes{0xF0, 0x00, 0x01, 0x55, 0x18, 0x01, 0x39, 0x7F, 0x01, 0x08, 0x01, 0x00, 0x00, 0x00, 0x00, 0xF7}));
     const Bytes dir = frameOf(FileComandType::Dir, "/ir", "");
@@ -35,7 +36,8 @@ TEST(FileCommand, FramesOfTheFileSystem)
     EXPECT_EQ(dir.size(), 8u + 26u + 1u);
 
     const Bytes exec{0x39, 0x7F, 0x05, 0x08, 0x01};
-    EXPECT_EQ(frameOf(FileComandType::Move, "/ir/A", "/ir/B"), withText(exec, R"({"cmd":"move","src":"/ir/A","dst":"/ir/B"})"));
+    EXPECT_EQ(frameOf(FileComandType::Move, "/ir/A", "/ir/B"),
+              withText(exec, R"({"cmd":"move","src":"/ir/A","dst":"/ir/B"})"));
     EXPECT_EQ(frameOf(FileComandType::Mkdir, "/ir/NEW", ""), withText(exec, R"({"cmd":"mkdir","src":"/ir/NEW"})"));
     EXPECT_EQ(frameOf(FileComandType::Remove, "/ir/A", ""), withText(exec, R"({"cmd":"remove","src":"/ir/A"})"));
     EXPECT_EQ(frameOf(FileComandType::Write, "", "/ir/HALL"), withText(exec, R"({"cmd":"write","dst":"/ir/HALL"})"));
@@ -70,9 +72,10 @@ TEST(FileCommand, PackingSevenBitsToTheByte)
     struct Case {
         Bytes in, out;
     };
-    for (const Case& c : {Case{{0xFF}, {0x40, 0x7F}}, Case{{0x80, 0x01}, {0x40, 0x00, 0x01}},
-                          Case{{0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x87}, {0x01, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07}},
-                          Case{Bytes(8, 0x80), {0x7F, 0, 0, 0, 0, 0, 0, 0, 0x40, 0}}, Case{{}, {}}})
+    for (const Case& c :
+         {Case{{0xFF}, {0x40, 0x7F}}, Case{{0x80, 0x01}, {0x40, 0x00, 0x01}},
+          Case{{0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x87}, {0x01, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07}},
+          Case{Bytes(8, 0x80), {0x7F, 0, 0, 0, 0, 0, 0, 0, 0x40, 0}}, Case{{}, {}}})
         EXPECT_EQ(FileCommand::translateToMidiFormat(c.in), c.out);
     EXPECT_EQ(FileCommand::translateToMidiFormat(Bytes(512, 0)).size(), 586u);
 }

@@ -130,9 +130,8 @@ TEST(PedalFileSystem, ATreeReadOfASilentPedalReportsAnError)
     SimulatedPedal pedal("Cendral JQ");
     pedal.files()->setOptions(Options{4, 0, -1});
     std::promise<std::optional<std::string>> result;
-    pedal.device->getFileTree([&](std::shared_ptr<PresetList::Node>,
-                                  std::optional<std::string> error) { result.set_value(error); },
-                              nullptr);
+    pedal.device->getFileTree(
+        [&](std::shared_ptr<PresetList::Node>, std::optional<std::string> error) { result.set_value(error); }, nullptr);
     auto future = result.get_future();
     const auto error = await(future);
     ASSERT_TRUE(error);
@@ -144,8 +143,9 @@ TEST(PedalFileSystem, FolderOperationsReportWhatThePedalAnswered)
     SimulatedPedal pedal("Cendral JQ");
     auto make = [&](const std::string& path, const std::string& name) {
         std::promise<std::pair<bool, std::string>> done;
-        const auto handle = pedal.device->createFolder(
-            path, name, [&](bool ok, const std::string& made) { done.set_value({ok, made}); });
+        const auto handle = pedal.device->createFolder(path, name, [&](bool ok, const std::string& made) {
+            done.set_value({ok, made});
+        });
         EXPECT_TRUE(handle);
         auto future = done.get_future();
         return await(future);
@@ -178,7 +178,10 @@ TEST(PedalFileSystem, FolderOperationsReportWhatThePedalAnswered)
 TEST(PedalFileSystem, NamesThatWouldLeaveTheirFolderAreRefusedBeforeAnythingIsSent)
 {
     SimulatedPedal pedal("Cendral JQ");
-    for (const std::string& name : std::vector<std::string>{"", ".", "..", "a/b", "a\\b", "a\x01" "b", "tab\t"}) {
+    for (const std::string& name : std::vector<std::string>{"", ".", "..", "a/b", "a\\b",
+                                                            "a\x01"
+                                                            "b",
+                                                            "tab\t"}) {
         SCOPED_TRACE(name);
         std::promise<bool> done;
         pedal.device->createFolder("/ir/", name, [&](bool ok, const std::string&) { done.set_value(ok); });
@@ -226,8 +229,8 @@ TEST(ImpulseUpload, AFileGoesBehindItsMetadataBlockInBlocksOf512)
     SimulatedPedal pedal("Cendral JQ");
     const std::string source = fixturePath("upload700.wav", 700);
     UploadReports reports;
-    const auto handle = pedal.device->loadFile(source, "/ir/ROOM.flac", KorverbMeta{0.5f, 0.5f, 0.0f},
-                                               recordInto(reports));
+    const auto handle =
+        pedal.device->loadFile(source, "/ir/ROOM.flac", KorverbMeta{0.5f, 0.5f, 0.0f}, recordInto(reports));
     ASSERT_TRUE(handle);
     ASSERT_TRUE(reports.waitForOne(ends, std::chrono::seconds(30)));
 
@@ -271,8 +274,9 @@ TEST(ImpulseUpload, MetadataTextOfAnEmptyFile)
         const char* text;
     };
     const std::string source = fixturePath("empty.flac", 0);
-    for (const Case& c : {Case{{0.501187f, 0.25f, 0.9f}, R"({"magic":"Velmora","level":0.501187,"base":0.250000,"adj":0})"},
-                          Case{{1.0f, 2.0f, -1.7f}, R"({"magic":"Velmora","level":1.000000,"base":2.000000,"adj":-1})"}}) {
+    for (const Case& c :
+         {Case{{0.501187f, 0.25f, 0.9f}, R"({"magic":"Velmora","level":0.501187,"base":0.250000,"adj":0})"},
+          Case{{1.0f, 2.0f, -1.7f}, R"({"magic":"Velmora","level":1.000000,"base":2.000000,"adj":-1})"}}) {
         UploadReports reports;
         pedal.device->loadFile(source, "/ir/EMPTY", c.meta, recordInto(reports));
         ASSERT_TRUE(reports.waitForOne(ends, std::chrono::seconds(30)));

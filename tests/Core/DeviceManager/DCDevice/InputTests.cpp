@@ -166,8 +166,8 @@ TEST(DCDeviceInput, OnlyTheLivePresetReplyBecomesCurrent)
     const auto uuidBefore = PresetOps::uuid(*rig.device->getCurrentStatePtr()->currentPresetCopyWithUUID());
 
     // A slot's reply goes back to its request and changes nothing.
-    const auto slotReply = rig.device->processInput(message(
-        rig, J::Set, kPreset, std::string("\x00\x07\x00\x00", 4) + rig.document(7, "Seven"), 1));
+    const auto slotReply = rig.device->processInput(
+        message(rig, J::Set, kPreset, std::string("\x00\x07\x00\x00", 4) + rig.document(7, "Seven"), 1));
     ASSERT_TRUE(std::dynamic_pointer_cast<GetPresetCommand>(slotReply));
     EXPECT_EQ(rig.device->polingState(), Poling::INITIAL);
     EXPECT_EQ(PresetOps::uuid(*state->currentPresetCopyWithUUID()), uuidBefore);
@@ -209,8 +209,8 @@ TEST(DCDeviceInput, UserReportsReachOnlyTheLedParameters)
     // A model without LED parameters takes every key of its user reports.
     PresetFlowRig jq("Cendral JQ");
     jq.device->processInput(message(jq, J::Set, kUser, R"({"FOOTSW MODE":1})"));
-    jq.device->processJQStateResponse(GetStateCommand(*message(
-        jq, J::Set, kState, R"({"state":{"preset number":3,"DUAL":1,"channel":[{"STATE":1},{"STATE":0}]}})"),
+    jq.device->processJQStateResponse(GetStateCommand(
+        *message(jq, J::Set, kState, R"({"state":{"preset number":3,"DUAL":1,"channel":[{"STATE":1},{"STATE":0}]}})"),
         jq.device->fidpid()));
     // Dual mode: A follows channel 1.
     EXPECT_EQ(live(*jq.device, "A_LED"), 3);
@@ -224,11 +224,11 @@ TEST(DCDeviceInput, UserGetMessagesAreReportsOnTheCompactModelsOnly)
     EXPECT_EQ(live(*ruvenna.device, "ON LED"), 1);
     PresetFlowRig jq("Cendral JQ");
     EXPECT_FALSE(jq.device->processInput(message(jq, J::Get, kUser, R"({"FOOTSW MODE":1})")));
-    EXPECT_TRUE(std::dynamic_pointer_cast<GetMiscCommand>(
-        jq.device->processInput(message(jq, J::Set, kMisc, R"({"x":1})"))));
+    EXPECT_TRUE(
+        std::dynamic_pointer_cast<GetMiscCommand>(jq.device->processInput(message(jq, J::Set, kMisc, R"({"x":1})"))));
     // Acknowledgements of the store come back as they are.
-    const auto ack = jq.device->processInput(std::make_shared<MidiCommand>(
-        Bytes{0xF0, 0x00, 0x01, 0x55, 0x18, 0x01, 0x39, 0x00, 0x7E, 0xF7}));
+    const auto ack = jq.device->processInput(
+        std::make_shared<MidiCommand>(Bytes{0xF0, 0x00, 0x01, 0x55, 0x18, 0x01, 0x39, 0x00, 0x7E, 0xF7}));
     ASSERT_TRUE(ack);
     EXPECT_EQ(ack->cmd, CMD::ACK);
 }

@@ -198,9 +198,8 @@ TEST(DCParameterWrites, AssignmentToP1IsSentRecordedAndBoundedWhenUnanswered)
     cendral.rig.device->setTiming(timing);
     cendral.rig.responder->addFault(J::Set, kState, Fault{Fault::Kind::Drop, {}, -1});
     device.sendParameterAssignment("[2]ROOM Size", 2);
-    EXPECT_TRUE(cendral.rig.log.waitFor([](const MidiLog::MidiLogEntry& e) {
-        return e.isError && e.message == "timeout! sendParameterAssignment";
-    }));
+    EXPECT_TRUE(cendral.rig.log.waitFor(
+        [](const MidiLog::MidiLogEntry& e) { return e.isError && e.message == "timeout! sendParameterAssignment"; }));
     EXPECT_EQ(device.parametersAssignment().p2Channel2, "[2]ROOM Size");
     EXPECT_FALSE(device.isChanged());
 }

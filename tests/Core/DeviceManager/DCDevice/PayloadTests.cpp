@@ -97,9 +97,10 @@ TEST(DCPayload, ExpressionListsByModel)
     EXPECT_EQ(payloadOf(none, kHalvorn), R"({"expression":[]})");
 
     // JQ: per channel, disabled entries kept, the prefix removed; a name without one goes nowhere.
-    SetExpressionsParametersCommand jq(
-        {{"[1]Mix", {"[1]Mix", true, 10, 200}}, {"[2]Decay", {"[2]Decay", false, -1, -1}}, {"Mix", {"Mix", true, 1, 2}}},
-        "HALL", "ROOM");
+    SetExpressionsParametersCommand jq({{"[1]Mix", {"[1]Mix", true, 10, 200}},
+                                        {"[2]Decay", {"[2]Decay", false, -1, -1}},
+                                        {"Mix", {"Mix", true, 1, 2}}},
+                                       "HALL", "ROOM");
     EXPECT_EQ(payloadOf(jq, kCendralJQ),
               R"({"state":{"channel":[{"TYPE":"HALL","expression":[{"knob":"Mix","heel":10,"toe":200}]},)"
               R"({"TYPE":"ROOM","expression":[{"knob":"Decay","heel":-1,"toe":-1}]}]}})");
@@ -130,8 +131,11 @@ TEST(DCPayload, ConfigurationFormsByModel)
     Case cases[] = {
         {{"Bypass Mode", 1, DCControlType::CHOICE}, kHalvorn, zeros + R"({"Bypass Mode":"Buffered Bypass"})"},
         {{"Bypass Mode", 1, DCControlType::CHOICE}, kRubrix, zeros + R"({"Bypass Mode":"Buffered Bypass"})"},
-        {{"Expression Jack Options", 4, DCControlType::CHOICE}, kRubrix, zeros + R"({"Expression Jack Options":"MIDI"})"},
-        {{"Bypass Mode", std::string("Buffered Bypass"), DCControlType::CHOICE}, kRuvenna,
+        {{"Expression Jack Options", 4, DCControlType::CHOICE},
+         kRubrix,
+         zeros + R"({"Expression Jack Options":"MIDI"})"},
+        {{"Bypass Mode", std::string("Buffered Bypass"), DCControlType::CHOICE},
+         kRuvenna,
          zeros + R"({"Bypass Mode":"Buffered Bypass"})"},
         {{"Bypass Mode", 1, DCControlType::CHOICE}, kOsmuth, R"({"Bypass Mode":1})"},
         {{"MIDI Channel", 4, DCControlType::CONTINUOUS}, kNimbrel, zeros + R"({"MIDI Channel":4})"},
@@ -240,21 +244,21 @@ TEST(DCPayload, JQListAndGroupedParametersFromTheLiveValues)
 {
     const std::map<std::string, std::int32_t> values{
         {"[1]DIGITAL MULTI[0].TIME", 100}, {"[1]DIGITAL MULTI[0].LEVEL", 5}, {"[1]DIGITAL MULTI[1].TIME", 200},
-        {"[1]DIGITAL MULTI[3].TIME", 1},   {"[2]TAPE HEADS.HEAD1.PAN", 3},    {"[2]TAPE HEADS.HEAD2.PAN", 4},
+        {"[1]DIGITAL MULTI[3].TIME", 1},   {"[2]TAPE HEADS.HEAD1.PAN", 3},   {"[2]TAPE HEADS.HEAD2.PAN", 4},
         {"[2]TAPE HEADS.LOOSE", 9}};
     SetParameterJQDeviceMidiCommand list("", "DIGITAL", "TAPE");
-    list.addArrayParam("[1]", "MULTI[0].TIME",
-                       [&](int i, const std::string& prefix, const std::string& type, const std::string& name,
-                           SetParameterJQDeviceMidiCommand::Fields& out) {
-                           collectArrayElement(values, i, prefix, type, name, out);
-                       });
+    list.addArrayParam(
+        "[1]", "MULTI[0].TIME",
+        [&](int i, const std::string& prefix, const std::string& type, const std::string& name,
+            SetParameterJQDeviceMidiCommand::Fields& out) { collectArrayElement(values, i, prefix, type, name, out); });
     EXPECT_EQ(payloadOf(list, kCendralJQ), R"({"state":{"active channel":1,"channel":[{"TYPE":"DIGITAL","MULTI":)"
                                            R"([{"LEVEL":5,"TIME":100},{"TIME":200}]},{"TYPE":"TAPE"}]}})");
 
     SetParameterJQDeviceMidiCommand grouped("", "DIGITAL", "TAPE");
     grouped.addObjectParam("[2]", "HEADS.HEAD1.PAN",
                            [&](const std::string& prefix, const std::string& type, const std::string&,
-                               const std::string& name, std::map<std::string, SetParameterJQDeviceMidiCommand::Fields>& out) {
+                               const std::string& name,
+                               std::map<std::string, SetParameterJQDeviceMidiCommand::Fields>& out) {
                                collectObjectMembers(values, prefix, type, name, out);
                            });
     EXPECT_EQ(payloadOf(grouped, kCendralJQ),
@@ -262,10 +266,10 @@ TEST(DCPayload, JQListAndGroupedParametersFromTheLiveValues)
               R"({"HEAD1": {"PAN":3},"HEAD2": {"PAN":4}}}]}})");
 
     SetParameterJQDeviceMidiCommand nothing("", "DIGITAL", "TAPE");
-    nothing.addArrayParam("[1]", "NONE[0].TIME", [&](int i, const std::string& prefix, const std::string& type,
-                                                      const std::string& name, SetParameterJQDeviceMidiCommand::Fields& out) {
-        collectArrayElement(values, i, prefix, type, name, out);
-    });
+    nothing.addArrayParam(
+        "[1]", "NONE[0].TIME",
+        [&](int i, const std::string& prefix, const std::string& type, const std::string& name,
+            SetParameterJQDeviceMidiCommand::Fields& out) { collectArrayElement(values, i, prefix, type, name, out); });
     EXPECT_EQ(payloadOf(nothing, kCendralJQ),
               R"({"state":{"active channel":1,"channel":[{"TYPE":"DIGITAL","NONE":[]},{"TYPE":"TAPE"}]}})");
 }
@@ -274,7 +278,8 @@ TEST(DCPayload, PresetInfoAndBufferCommands)
 {
     LoadPresetCommand load(200);
     load.fidpid = kHalvorn;
-    EXPECT_EQ(load.getData(), (Bytes{0xF0, 0x00, 0x01, 0x55, 0x13, 0x05, 0x39, 0x00, 0x04, 0x06, 0x01, 0x01, 0x48, 0xF7}));
+    EXPECT_EQ(load.getData(),
+              (Bytes{0xF0, 0x00, 0x01, 0x55, 0x13, 0x05, 0x39, 0x00, 0x04, 0x06, 0x01, 0x01, 0x48, 0xF7}));
     SetBufferSizeCommand buffer(1024);
     EXPECT_EQ(payloadOf(buffer, kRuvenna), R"({"Max Payload":1024})");
 

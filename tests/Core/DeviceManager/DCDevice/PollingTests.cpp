@@ -142,8 +142,8 @@ std::optional<std::int32_t> slotValue(const PedalPreset& slot, const std::string
 TEST(DCDevicePolling, RequestsOfAPassFollowTheModel)
 {
     const std::vector<std::pair<const char*, std::vector<int>>> cases{
-        {"Ruvenna", {kState, kConfig, kUser}},       {"Osmuth", {kState, kConfig, kUser, kMisc}},
-        {"Cendral JQ", {kState, kConfig, kState}},   {"Halvorn", {kState, kConfig}},
+        {"Ruvenna", {kState, kConfig, kUser}},     {"Osmuth", {kState, kConfig, kUser, kMisc}},
+        {"Cendral JQ", {kState, kConfig, kState}}, {"Halvorn", {kState, kConfig}},
         {"Gallowby", {kState, kConfig}}, // no record of its own: polled like a Halvorn
     };
     for (const auto& [model, pass] : cases) {
@@ -417,17 +417,17 @@ TEST(DCDevicePolling, JQComparisonRules)
 {
     PresetFlowRig rig("Parrow JQ");
     const auto state = rig.device->getCurrentStatePtr();
-    const auto slot = rig.putSlot(
-        3, "Three", true,
-        R"({"preset dirty":1,"DUAL":0,"channel":[{"TIME":500400,"STATE":1},{"TIME":250000,"STATE":1}]})");
+    const auto slot =
+        rig.putSlot(3, "Three", true,
+                    R"({"preset dirty":1,"DUAL":0,"channel":[{"TIME":500400,"STATE":1},{"TIME":250000,"STATE":1}]})");
     const auto values = slot->getParameters();
     ASSERT_EQ(values.count("[1]TIME"), 1u) << ::testing::PrintToString(values);
     rig.device->markChanged(true);
     bool impulseChanged = false;
     bool changed = false;
     // Rounded times, the ignored names and the second channel's state in single mode are no change.
-    Values live{{"[1]TIME", 500000}, {"[2]TIME", 250000}, {"[2]STATE", 0}, {"preset dirty", 1},
-                {"preset number", 9}, {"MS/BPM", 0}};
+    Values live{{"[1]TIME", 500000}, {"[2]TIME", 250000},  {"[2]STATE", 0},
+                {"preset dirty", 1}, {"preset number", 9}, {"MS/BPM", 0}};
     state->mLastPresetDirty = false;
     rig.device->pollingSystemJQ(state->currentPresetCopyWithUUID(), live, impulseChanged, slot, values, changed);
     EXPECT_FALSE(changed);
@@ -437,8 +437,8 @@ TEST(DCDevicePolling, JQComparisonRules)
     // Saved on the pedal: "preset dirty" 1 -> 0 clears the marks.
     live["preset dirty"] = 0;
     live["[1]TIME"] = 600000;
-    rig.device->pollingSystemJQ(state->currentPresetCopyWithUUID(), live, impulseChanged, slot,
-                                slot->getParameters(), changed);
+    rig.device->pollingSystemJQ(state->currentPresetCopyWithUUID(), live, impulseChanged, slot, slot->getParameters(),
+                                changed);
     EXPECT_FALSE(changed);
     EXPECT_FALSE(slot->getIsChanged());
     EXPECT_FALSE(rig.device->isChanged());
@@ -572,10 +572,12 @@ TEST(DCDevicePolling, AnExceptionInAPassIsLoggedAndPollingGoesOn)
             throw std::runtime_error("injected");
     });
     rig.device->startPolling();
-    ASSERT_TRUE(rig.rig.log.waitFor([](const MidiLog::MidiLogEntry& e) {
-        return e.isError && e.message.find("DCDevice polling pass") != std::string::npos &&
-               e.message.find("injected") != std::string::npos;
-    }, 30s));
+    ASSERT_TRUE(rig.rig.log.waitFor(
+        [](const MidiLog::MidiLogEntry& e) {
+            return e.isError && e.message.find("DCDevice polling pass") != std::string::npos &&
+                   e.message.find("injected") != std::string::npos;
+        },
+        30s));
     const auto before = rig.gets(kState);
     EXPECT_TRUE(rig.waitForGets(kState, before + 2));
     EXPECT_EQ(rig.device->polingState(), Poling::RUNNING);

@@ -98,11 +98,10 @@ TEST(DCDevicePresetExport, EachSlotBecomesAWriteMessageOfItsText)
     expected.insert(expected.end(), five.begin(), five.end());
     expected.push_back(0xF7);
     EXPECT_EQ(pedal.bytes(), expected);
-    EXPECT_EQ(presetStates(pedal.events), (std::vector<std::map<std::int32_t, PresetState>>{
-                                              {{3, PresetState::READING}},
-                                              {{3, PresetState::IDLE}},
-                                              {{5, PresetState::READING}},
-                                              {{5, PresetState::IDLE}}}));
+    EXPECT_EQ(presetStates(pedal.events), (std::vector<std::map<std::int32_t, PresetState>>{{{3, PresetState::READING}},
+                                                                                            {{3, PresetState::IDLE}},
+                                                                                            {{5, PresetState::READING}},
+                                                                                            {{5, PresetState::IDLE}}}));
 }
 
 TEST(DCDevicePresetExport, TheNameFollowsTheSlotsActuallyRead)
@@ -110,9 +109,8 @@ TEST(DCDevicePresetExport, TheNameFollowsTheSlotsActuallyRead)
     {
         // A manual-mode slot is passed over: one slot read, named by its preset.
         ExportRig pedal;
-        pedal.rig.responder->withStore([&](PedalSim::JsonPedalStore& store) {
-            store.setSlot(4, pedal.body("Four / Five", R"({"Mix":4})"));
-        });
+        pedal.rig.responder->withStore(
+            [&](PedalSim::JsonPedalStore& store) { store.setSlot(4, pedal.body("Four / Five", R"({"Mix":4})")); });
         pedal.device->readPresetsToVector({127, 4});
         EXPECT_EQ(pedal.exported(), "4 Four _ Five");
         EXPECT_TRUE(pedal.frames([](const Frame& f) { return PresetFlowRig::slotOf(f) == 127; }).empty());
@@ -127,7 +125,8 @@ TEST(DCDevicePresetExport, TheNameFollowsTheSlotsActuallyRead)
     }
     // A reply that does not read as a preset is exported as the pedal sent it.
     ExportRig pedal;
-    pedal.rig.responder->addFault(J::Get, kPreset, PedalSim::JsonPedalFault{PedalSim::JsonPedalFault::Kind::Malformed, {}, 1});
+    pedal.rig.responder->addFault(J::Get, kPreset,
+                                  PedalSim::JsonPedalFault{PedalSim::JsonPedalFault::Kind::Malformed, {}, 1});
     pedal.device->readPresetsToVector({6});
     EXPECT_EQ(pedal.exported(), DC::DeviceTypes::getName(DC::Nimbrel, false));
     const Bytes bytes = pedal.bytes();

@@ -77,10 +77,7 @@ struct PresetFlowRig {
         return [cmd, tgt](const Frame& f) { return f.cmd == cmd && f.tgt == tgt; };
     }
     // Slot number a GET, LOAD or SET of a preset names.
-    static int slotOf(const Frame& frame)
-    {
-        return frame.data.size() >= 2 ? (frame.data[0] << 7) | frame.data[1] : -1;
-    }
+    static int slotOf(const Frame& frame) { return frame.data.size() >= 2 ? (frame.data[0] << 7) | frame.data[1] : -1; }
     // Waits until the pedal has received `count` frames that match.
     bool waitForFrames(const std::function<bool(const Frame&)>& match, std::size_t count = 1,
                        std::chrono::milliseconds limit = 20s) const
@@ -153,8 +150,8 @@ struct PresetFlowRig {
     // A small preset document of this model for slot `number`.
     std::string document(int number, const std::string& name, const std::string& state = R"({"Mix":1})") const
     {
-        return "{\"" + std::to_string(number) + R"(":{"info":{"product":")" + product() +
-               R"(","name":")" + name + R"(","format":1},"state":)" + state + "}}";
+        return "{\"" + std::to_string(number) + R"(":{"info":{"product":")" + product() + R"(","name":")" + name +
+               R"(","format":1},"state":)" + state + "}}";
     }
 
     // A slot body as the simulated pedal keeps it.

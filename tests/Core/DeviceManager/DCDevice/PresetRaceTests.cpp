@@ -33,8 +33,8 @@ TEST(DCDevicePresetFlows, AReadASelectionAndAWriteOnOneDeviceRaceCleanly)
     EXPECT_TRUE(pedal.waitForEvent(3, 1, 120s));
     // The three flows may end in any order, so that the lists counted above
     // can all come before the read ends: its end is the list loaded.
-    EXPECT_TRUE(pedal.waitUntil(
-        [&] { return pedal.device->mStorageState.load() == DC::DeviceStorageState::LOADED; }, 120s));
+    EXPECT_TRUE(
+        pedal.waitUntil([&] { return pedal.device->mStorageState.load() == DC::DeviceStorageState::LOADED; }, 120s));
     EXPECT_EQ(pedal.device->mPresetList.size(), 300u);
     // The selection runs on the pedals' shared queue, and the live preset's
     // announcement above may be the read's: the selection ends before the

@@ -88,9 +88,8 @@ TEST(DCDevicePresetReads, AWholeReadLeavesTheManualModeSlotsToPlaceholders)
 TEST(DCDevicePresetReads, ReadingTheCurrentSlotLoadsItFirstAndOneReadRunsAtATime)
 {
     PresetFlowRig pedal("Ruvenna");
-    pedal.rig.responder->withStore([&](PedalSim::JsonPedalStore& store) {
-        store.setSlot(5, pedal.body("On the pedal", R"({"Mix":5})"));
-    });
+    pedal.rig.responder->withStore(
+        [&](PedalSim::JsonPedalStore& store) { store.setSlot(5, pedal.body("On the pedal", R"({"Mix":5})")); });
     auto edited = pedal.putSlot(5, "Edited", true);
     pedal.device->mCurrentState->mCurrentPresetNumber = 5;
     pedal.device->markChanged(true);
@@ -114,8 +113,8 @@ TEST(DCDevicePresetReads, ReadingTheCurrentSlotLoadsItFirstAndOneReadRunsAtATime
     EXPECT_FALSE((*slot)->getIsChanged());
     EXPECT_FALSE(pedal.device->isChanged());
     EXPECT_EQ(pedal.device->getCurrentStatePtr()->currentPresetCopy()->getName(), "On the pedal");
-    EXPECT_EQ(presetStates(pedal.events), (std::vector<std::map<std::int32_t, PresetState>>{
-                                              {{5, PresetState::READING}}, {{5, PresetState::IDLE}}}));
+    EXPECT_EQ(presetStates(pedal.events), (std::vector<std::map<std::int32_t, PresetState>>{{{5, PresetState::READING}},
+                                                                                            {{5, PresetState::IDLE}}}));
 
     // A manual-mode slot is not read and leaves the turn free for the next read.
     pedal.device->readPreset(127);
@@ -130,7 +129,8 @@ TEST(DCDevicePresetReads, ASlotThePedalDoesNotAnswerKeepsItsMarksAndTheStorageSt
     PresetFlowRig pedal("Ruvenna");
     auto slot = pedal.putSlot(9, "Mine", true);
     pedal.device->mStorageState = DC::DeviceStorageState::LOADED;
-    pedal.rig.responder->addFault(J::Get, kPreset, PedalSim::JsonPedalFault{PedalSim::JsonPedalFault::Kind::Drop, {}, -1});
+    pedal.rig.responder->addFault(J::Get, kPreset,
+                                  PedalSim::JsonPedalFault{PedalSim::JsonPedalFault::Kind::Drop, {}, -1});
     pedal.events.clear();
 
     pedal.device->readPreset(9);
@@ -138,8 +138,8 @@ TEST(DCDevicePresetReads, ASlotThePedalDoesNotAnswerKeepsItsMarksAndTheStorageSt
     EXPECT_TRUE(slot->getIsChanged());
     EXPECT_EQ((*pedal.device->mPresetList.find(9))->getName(), "Mine");
     EXPECT_EQ(pedal.device->mStorageState.load(), DC::DeviceStorageState::LOADED);
-    EXPECT_EQ(presetStates(pedal.events), (std::vector<std::map<std::int32_t, PresetState>>{
-                                              {{9, PresetState::READING}}, {{9, PresetState::IDLE}}}));
+    EXPECT_EQ(presetStates(pedal.events), (std::vector<std::map<std::int32_t, PresetState>>{{{9, PresetState::READING}},
+                                                                                            {{9, PresetState::IDLE}}}));
 }
 
 TEST(DCDevicePresetReads, TheScannerLeavesThePedalAloneWhileItsSlotsAreRead)
@@ -147,7 +147,8 @@ TEST(DCDevicePresetReads, TheScannerLeavesThePedalAloneWhileItsSlotsAreRead)
     // A pedal too busy reading out its slots to answer the scanner in time
     // must not be taken for gone: that would end the read with part of the list.
     PresetFlowRig pedal("Osmuth");
-    pedal.rig.responder->addFault(J::Get, kPreset, PedalSim::JsonPedalFault{PedalSim::JsonPedalFault::Kind::Drop, {}, 1});
+    pedal.rig.responder->addFault(J::Get, kPreset,
+                                  PedalSim::JsonPedalFault{PedalSim::JsonPedalFault::Kind::Drop, {}, 1});
     pedal.events.clear();
     EXPECT_FALSE(pedal.rig.device->isExcludedFromScan());
 
@@ -186,8 +187,8 @@ TEST(DCDevicePresetReads, PresetNamesCompareWithoutOuterBlanksAndCase)
         const char* b;
         bool equal;
     };
-    for (const Case c : {Case{"Room", "room", true}, Case{"  Room\t", "ROOM ", true}, Case{"Big Room", "BigRoom", false},
-                         Case{"", " ", true}}) {
+    for (const Case c : {Case{"Room", "room", true}, Case{"  Room\t", "ROOM ", true},
+                         Case{"Big Room", "BigRoom", false}, Case{"", " ", true}}) {
         SCOPED_TRACE(std::string(c.a) + "|" + c.b);
         Preset a, b;
         a.setName(c.a, false);
@@ -207,13 +208,13 @@ TEST(DCDevicePresetReads, AReadAskedWhileTheListIsReadLeavesItToThatRead)
     // ahead of its responder, which would answer first.
     std::promise<void> asked;
     auto release = asked.get_future().share();
-    pedal.rig.pedal->addFirstHandler([release](const PedalSim::Message& m,
-                                          PedalSim::SimPedal&) -> std::optional<std::vector<PedalSim::Message>> {
-        if (const auto frame = J::parse(m);
-            frame && frame->cmd == J::Get && frame->tgt == kPreset && PresetFlowRig::slotOf(*frame) == 10)
-            release.wait();
-        return std::nullopt;
-    });
+    pedal.rig.pedal->addFirstHandler(
+        [release](const PedalSim::Message& m, PedalSim::SimPedal&) -> std::optional<std::vector<PedalSim::Message>> {
+            if (const auto frame = J::parse(m);
+                frame && frame->cmd == J::Get && frame->tgt == kPreset && PresetFlowRig::slotOf(*frame) == 10)
+                release.wait();
+            return std::nullopt;
+        });
     Util::Logger::getInstance().getAll();
     pedal.device->loadAllPresets();
     ASSERT_TRUE(pedal.waitForFrames(
@@ -237,8 +238,8 @@ TEST(DCDevicePresetReads, AReadAskedWhileTheListIsReadLeavesItToThatRead)
     }
     asked.set_value();
 
-    ASSERT_TRUE(pedal.waitUntil(
-        [&] { return pedal.device->mStorageState.load() == DC::DeviceStorageState::LOADED; }, 120s));
+    ASSERT_TRUE(
+        pedal.waitUntil([&] { return pedal.device->mStorageState.load() == DC::DeviceStorageState::LOADED; }, 120s));
     pedal.rig.hub->drain();
     EXPECT_TRUE(pedal.frames(PresetFlowRig::is(J::Load, kPreset)).empty()) << "nothing reloaded";
     // One pass: the slots asked for never start again from a lower one (a
@@ -266,8 +267,8 @@ TEST(DCDevicePresetReads, AReadAskedBeforeTheListReadEndedIsAnsweredByItWhenItsT
     pedal.device->loadAllPresets();
     ASSERT_EQ(pedal.device->mStorageState.load(), DC::DeviceStorageState::LOADING);
     pedal.device->readAndUpdatePresetList();
-    ASSERT_TRUE(pedal.waitUntil(
-        [&] { return pedal.device->mStorageState.load() == DC::DeviceStorageState::LOADED; }, 120s));
+    ASSERT_TRUE(
+        pedal.waitUntil([&] { return pedal.device->mStorageState.load() == DC::DeviceStorageState::LOADED; }, 120s));
     const auto two = pedal.device->mPresetList.find(2);
     ASSERT_TRUE(two && *two);
     (*two)->setName("Mine", true);

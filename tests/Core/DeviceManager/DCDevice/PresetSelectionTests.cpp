@@ -96,8 +96,8 @@ TEST(DCDevicePresetSelection, AJQSlotIsAuditionedAsAStream)
     EXPECT_TRUE(pedal.frames(PresetFlowRig::is(J::Load, kPreset)).empty());
     const auto frames = pedal.rawFrames([](const Frame& f) { return f.tgt == kPreset || f.cmd == J::End; });
     ASSERT_GE(frames.size(), 3u);
-    EXPECT_EQ(frames.front(), (Message{0xF0, 0x00, 0x01, 0x55, 0x18, 0x02, 0x39, 0x7F, 0x4A, 0x06, 0x01, 0x01, 0x48,
-                                       0xF7}));
+    EXPECT_EQ(frames.front(),
+              (Message{0xF0, 0x00, 0x01, 0x55, 0x18, 0x02, 0x39, 0x7F, 0x4A, 0x06, 0x01, 0x01, 0x48, 0xF7}));
     std::string text;
     for (std::size_t i = 1; i + 1 < frames.size(); ++i) {
         EXPECT_EQ(Message(frames[i].begin() + 8, frames[i].begin() + 13), (Message{0x06, 0x06, 0x02, 0x01, 0x48}));

@@ -24,7 +24,8 @@ std::shared_ptr<Preset> livePreset(const PresetFlowRig& pedal)
 {
     auto live = pedal.device->getCurrentStatePtr()->currentPresetCopy();
     if (!live || PresetOps::json(*live).empty()) {
-        pedal.device->getCurrentStatePtr()->setCurrentPreset(pedal.presetFor(pedal.document(0, "Live")), Source::DEVICE);
+        pedal.device->getCurrentStatePtr()->setCurrentPreset(pedal.presetFor(pedal.document(0, "Live")),
+                                                             Source::DEVICE);
         live = pedal.device->getCurrentStatePtr()->currentPresetCopy();
     }
     return live;
@@ -48,8 +49,8 @@ TEST(DCDevicePresetWrites, AStreamedPresetGoesInChunksOf512BytesEachAcknowledged
         EXPECT_TRUE(pedal.device->auditionPreset(presetOf(documentOfSize(c.size)), 300));
         const auto frames = pedal.rawFrames([](const Frame& f) { return f.tgt == kPreset || f.cmd == J::End; });
         ASSERT_EQ(frames.size(), c.chunks.size() + 2);
-        EXPECT_EQ(frames.front(), (Message{0xF0, 0x00, 0x01, 0x55, 0x18, 0x02, 0x39, 0x7F, 0x4A, 0x06, 0x01, 0x02,
-                                           0x2C, 0xF7}));
+        EXPECT_EQ(frames.front(),
+                  (Message{0xF0, 0x00, 0x01, 0x55, 0x18, 0x02, 0x39, 0x7F, 0x4A, 0x06, 0x01, 0x02, 0x2C, 0xF7}));
         EXPECT_EQ(frames.back(), (Message{0xF0, 0x00, 0x01, 0x55, 0x18, 0x02, 0x39, 0x7F, 0x4C, 0x06, 0x02, 0xF7}));
         std::string text;
         for (std::size_t i = 0; i < c.chunks.size(); ++i) {
@@ -213,8 +214,8 @@ TEST(DCDevicePresetWrites, ARefusedChunkEndsTheWriteAndKeepsTheSlotChanged)
     // WRITE stays available, announced once the write has ended.
     ASSERT_TRUE(pedal.waitForEvent(503));
     EXPECT_TRUE(pedal.device->isWriteButtonEnabled());
-    EXPECT_EQ(presetStates(pedal.events), (std::vector<std::map<std::int32_t, PresetState>>{
-                                              {{4, PresetState::WRITING}}, {{4, PresetState::IDLE}}}));
+    EXPECT_EQ(presetStates(pedal.events), (std::vector<std::map<std::int32_t, PresetState>>{{{4, PresetState::WRITING}},
+                                                                                            {{4, PresetState::IDLE}}}));
     EXPECT_TRUE(pedal.rig.log.hasErrorContaining("did not take preset 4"));
     EXPECT_FALSE(pedal.pedalSlot(4));
 
@@ -240,10 +241,9 @@ TEST(DCDevicePresetWrites, WriteSendsEveryChangedSlotAndReportsTheCount)
     pedal.device->writeChangedPresets();
     EXPECT_EQ(pedal.waitForWriteReport(), 2);
     EXPECT_EQ(presetStates(pedal.events),
-              (std::vector<std::map<std::int32_t, PresetState>>{
-                  {{3, PresetState::WRITING}, {5, PresetState::WRITING}},
-                  {{3, PresetState::IDLE}},
-                  {{5, PresetState::IDLE}}}));
+              (std::vector<std::map<std::int32_t, PresetState>>{{{3, PresetState::WRITING}, {5, PresetState::WRITING}},
+                                                                {{3, PresetState::IDLE}},
+                                                                {{5, PresetState::IDLE}}}));
     std::vector<int> written;
     for (const auto& frame : pedal.frames(PresetFlowRig::is(J::Set, kPreset)))
         written.push_back(PresetFlowRig::slotOf(frame));
@@ -282,7 +282,8 @@ TEST(DCDevicePresetWrites, ASaveThePedalRefusesKeepsTheMarks)
 {
     PresetFlowRig pedal("Quor");
     pedal.putSlot(3, "Room");
-    pedal.rig.responder->addFault(J::Set, kPreset, PedalSim::JsonPedalFault{PedalSim::JsonPedalFault::Kind::Nack, {}, -1});
+    pedal.rig.responder->addFault(J::Set, kPreset,
+                                  PedalSim::JsonPedalFault{PedalSim::JsonPedalFault::Kind::Nack, {}, -1});
     pedal.device->markChanged(true);
     auto preset = livePreset(pedal);
     preset->setName("Hall", true);

@@ -10,8 +10,17 @@ namespace {
 // A frame as the pedal sends it: CMD, TGT, IDX, then the payload.
 MidiCommand received(unsigned fidpid, CMD cmd, TGT tgt, const Bytes& payload)
 {
-    Bytes frame{0xF0, 0x00, 0x01, 0x55, static_cast<unsigned char>(fidpid >> 8), static_cast<unsigned char>(fidpid & 0xFF),
-                0x39, 0x00, static_cast<unsigned char>(cmd), static_cast<unsigned char>(tgt), 0x01};
+    Bytes frame{0xF0,
+                0x00,
+                0x01,
+                0x55,
+                static_cast<unsigned char>(fidpid >> 8),
+                static_cast<unsigned char>(fidpid & 0xFF),
+                0x39,
+                0x00,
+                static_cast<unsigned char>(cmd),
+                static_cast<unsigned char>(tgt),
+                0x01};
     frame.insert(frame.end(), payload.begin(), payload.end());
     frame.push_back(0xF7);
     return MidiCommand(frame);
@@ -81,8 +90,7 @@ TEST(DCReply, JQStateKeepsWhatReads)
     EXPECT_FALSE(kept.hasPresetName());
 
     // Malformed JSON gives empty values, never an exception.
-    const GetStateCommand broken(received(kCendralJQ, CMD::SET, TGT::STATE, text(R"({"state":{"Mix":)")),
-                                 kCendralJQ);
+    const GetStateCommand broken(received(kCendralJQ, CMD::SET, TGT::STATE, text(R"({"state":{"Mix":)")), kCendralJQ);
     EXPECT_TRUE(broken.getState().empty());
 }
 
@@ -154,10 +162,10 @@ TEST(DCReply, APresetOfTheOsmuthReadsWithTheWordsItIsWrittenWith)
     constexpr unsigned kOsmuth = 0x1303;
     for (const char* product : {"Osmuth", "osmuth"}) {
         SCOPED_TRACE(product);
-        const GetPresetCommand reply(received(
-            kOsmuth, CMD::SET, TGT::PRESET,
-            text(std::string(R"({"3":{"info":{"product":")") + product +
-                 R"(","name":"A","format":1},"state":{"Bypass":false,"Drive":10,"expression":[]}}})")));
+        const GetPresetCommand reply(
+            received(kOsmuth, CMD::SET, TGT::PRESET,
+                     text(std::string(R"({"3":{"info":{"product":")") + product +
+                          R"(","name":"A","format":1},"state":{"Bypass":false,"Drive":10,"expression":[]}}})")));
         ASSERT_TRUE(reply.preset);
         EXPECT_EQ(reply.preset->deviceType, DC::Osmuth);
         EXPECT_NE(reply.preset->getJsonParameters().find(R"("Amp Disable":"normal")"), std::string::npos);

@@ -44,7 +44,9 @@ std::vector<Report> restore(DC::DCDevice& device, std::shared_ptr<Backup> backup
     auto run = std::async(std::launch::async, [&] {
         device.applyBackup(
             backup, options,
-            [&](const std::string& text, float fraction, bool finished) { reports.push_back({text, fraction, finished}); },
+            [&](const std::string& text, float fraction, bool finished) {
+                reports.push_back({text, fraction, finished});
+            },
             cancel);
     });
     EXPECT_EQ(run.wait_for(std::chrono::seconds(120)), std::future_status::ready);
@@ -67,10 +69,7 @@ std::vector<std::string> setsOf(SimulatedPedal& pedal, std::uint8_t tgt)
     return out;
 }
 
-std::set<std::string> distinct(const std::vector<std::string>& texts)
-{
-    return {texts.begin(), texts.end()};
-}
+std::set<std::string> distinct(const std::vector<std::string>& texts) { return {texts.begin(), texts.end()}; }
 
 } // namespace
 
@@ -179,7 +178,8 @@ TEST(DCDeviceRestore, ACancelWhileTheLastPresetIsWrittenLeavesTheRestoreDone)
             [&](const std::string& text, float fraction, bool finished) {
                 // Slot 3 is in: the pedal answers the write of slot 5 late.
                 if (reports.empty()) {
-                    pedal.rig.responder->addFault(kSet, kPreset, Fault{Fault::Kind::Late, std::chrono::milliseconds(1200), 1});
+                    pedal.rig.responder->addFault(kSet, kPreset,
+                                                  Fault{Fault::Kind::Late, std::chrono::milliseconds(1200), 1});
                     handle.set_value(cancel);
                 }
                 reports.push_back({text, fraction, finished});

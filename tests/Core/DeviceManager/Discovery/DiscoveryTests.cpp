@@ -24,7 +24,6 @@ using TestSupport::openFileCount;
 using TestSupport::systemThreadNames;
 using TestSupport::threadCount;
 
-
 // Answers the identity request but never the serial-number request.
 void ignoreSerialRequests(PedalSim::SimPedal& sim)
 {
@@ -98,10 +97,10 @@ TEST(Discovery, AnObserverMadeOnceThePedalIsCurrentHearsOfItAsOneMadeBefore)
     for (const auto& entry : late.entries())
         if (entry.name != EventName::DeviceChannelChanged)
             heard.emplace_back(entry.name, entry.keys);
-    EXPECT_EQ(heard, (std::vector<std::pair<EventName, std::vector<std::string>>>{
-                         {EventName::DeviceListUpdate, {key}},
-                         {EventName::DeviceConnectionUpdated, {key}},
-                         {EventName::CurrentDeviceChanges, {key}}}));
+    EXPECT_EQ(heard,
+              (std::vector<std::pair<EventName, std::vector<std::string>>>{{EventName::DeviceListUpdate, {key}},
+                                                                           {EventName::DeviceConnectionUpdated, {key}},
+                                                                           {EventName::CurrentDeviceChanges, {key}}}));
 }
 
 TEST(Discovery, DiscoveryAndConnectionThreadsShowDistinctSystemNames)
@@ -548,7 +547,10 @@ TEST(Discovery, TheEndClosesThePedalsOutputsSideBySide)
             inner_->closePort();
         }
         bool isPortOpen() const override { return inner_->isPortOpen(); }
-        void setErrorCallback(MidiIO::ErrorCallback callback) override { inner_->setErrorCallback(std::move(callback)); }
+        void setErrorCallback(MidiIO::ErrorCallback callback) override
+        {
+            inner_->setErrorCallback(std::move(callback));
+        }
         bool sendMessage(MidiIO::Bytes message) override { return inner_->sendMessage(message); }
 
     private:

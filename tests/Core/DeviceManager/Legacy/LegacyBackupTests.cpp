@@ -45,7 +45,10 @@ TEST(LegacyBackup, ASlotNeverReadFailsTheBackupAfterTheOthersWereRead)
         std::vector<Report> reports;
         std::shared_ptr<CancelHandle> cancel;
         const auto backup = rig.pedal->createBackup(
-            [&](const std::string& text, float fraction) { reports.push_back({text, fraction}); }, cancel);
+            [&](const std::string& text, float fraction) {
+                reports.push_back({text, fraction});
+            },
+            cancel);
         EXPECT_FALSE(backup);
 
         // Slot 17 was tried five times, and the slots after it were asked for too.
@@ -79,7 +82,10 @@ TEST(LegacyBackup, WholeParrowIsReadWithProgressUpToOneHundred)
     std::vector<Report> reports;
     std::shared_ptr<CancelHandle> cancel;
     const auto backup = rig.pedal->createBackup(
-        [&](const std::string& text, float fraction) { reports.push_back({text, fraction}); }, cancel);
+        [&](const std::string& text, float fraction) {
+            reports.push_back({text, fraction});
+        },
+        cancel);
     ASSERT_TRUE(backup);
     ASSERT_TRUE(cancel);
     EXPECT_EQ(backup->deviceType, DC::Parrow);
@@ -177,11 +183,12 @@ TEST(LegacyBackup, VirtualPedalGetsNoBackupAndSendsNothing)
     EXPECT_FALSE(pedal->createBackup([&](const std::string&, float) { reported = true; }, cancel));
     EXPECT_FALSE(reported);
     std::vector<Report> reports;
-    pedal->applyBackup(backupWith("00 01", {}), {},
-                       [&](const std::string& text, float fraction, bool finished) {
-                           reports.push_back({text, fraction, finished});
-                       },
-                       cancel);
+    pedal->applyBackup(
+        backupWith("00 01", {}), {},
+        [&](const std::string& text, float fraction, bool finished) {
+            reports.push_back({text, fraction, finished});
+        },
+        cancel);
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_TRUE(reports[0].finished);
     EXPECT_EQ(reports[0].text.rfind("Backup uploading failed:", 0), 0u);

@@ -68,9 +68,8 @@ TEST(LegacyCurrentState, ConnectionSequenceThenButtonsThenTheFirstReadAndTimeFor
 
     auto seen = traffic(rig);
     // Echoes and later reads aside, the opening is in this order.
-    const std::vector<std::string> opening{"6A 01 02 01 01", "30 00 00", "33 00",       "B0 66 7F",
-                                           "6B 7F 00",       "63 02 2C", "30 53 00",    "30 53 7F",
-                                           "30 53 00",       "30 53 7F"};
+    const std::vector<std::string> opening{"6A 01 02 01 01", "30 00 00", "33 00",    "B0 66 7F", "6B 7F 00",
+                                           "63 02 2C",       "30 53 00", "30 53 7F", "30 53 00", "30 53 7F"};
     std::vector<std::string> ordered;
     for (const auto& text : seen)
         if (std::find(opening.begin(), opening.end(), text) != opening.end())
@@ -126,17 +125,15 @@ TEST(LegacyCurrentState, DisplayFollowsThePedalOnceTheStateHasLoaded)
         rig.pedal->loadInitialDataIfNeed();
         ASSERT_TRUE(rig.events.waitFor([](const Event& e) { return e.id() == 501; }, 10s));
         rig.sim->sendTime(1500.0f);
-        EXPECT_TRUE(rig.events.waitFor([](const Event& e) {
-            return e.id() == 17 && e.record<EventName::DisplayUpdate>().text == "+1.50 S";
-        }));
+        EXPECT_TRUE(rig.events.waitFor(
+            [](const Event& e) { return e.id() == 17 && e.record<EventName::DisplayUpdate>().text == "+1.50 S"; }));
         {
             // The read-out hears of it on its own path, not always before the
             // display; the list read that runs meanwhile may set a slot's time
             // later on.
             std::unique_lock lock(mutex);
-            EXPECT_TRUE(shown.wait_for(lock, 30s, [&] {
-                return std::find(texts.begin(), texts.end(), "+1.50 s") != texts.end();
-            }));
+            EXPECT_TRUE(shown.wait_for(
+                lock, 30s, [&] { return std::find(texts.begin(), texts.end(), "+1.50 s") != texts.end(); }));
         }
         // The display goes with its pedal.
         std::weak_ptr<DC::KavrinthDisplayObserver> display = rig.pedal->getDisplayObserver();

@@ -15,8 +15,8 @@ namespace {
 
 Bytes frameOf(std::uint16_t fidpid, Bytes payload)
 {
-    Bytes out{0xF0, 0x00, 0x01, 0x55, static_cast<unsigned char>(fidpid >> 8),
-              static_cast<unsigned char>(fidpid & 0xFF)};
+    Bytes out{
+        0xF0, 0x00, 0x01, 0x55, static_cast<unsigned char>(fidpid >> 8), static_cast<unsigned char>(fidpid & 0xFF)};
     out.insert(out.end(), payload.begin(), payload.end());
     out.push_back(0xF7);
     return out;
@@ -65,9 +65,11 @@ TEST(LegacyFrames, RequestsAreWrittenByteForByte)
     };
     auto globals = std::make_shared<LegacySetGlobals>(17, 1);
     const Case cases[] = {
-        {"preset 300 of a Cendral", written(LegacyGetPresetCommand(300), 0x1203),
+        {"preset 300 of a Cendral",
+         written(LegacyGetPresetCommand(300), 0x1203),
          {0xF0, 0x00, 0x01, 0x55, 0x12, 0x03, 0x63, 0x02, 0x2C, 0xF7}},
-        {"globals field 17 of a Parrow", written(LegacySetGlobals(17, 1), 0x1201),
+        {"globals field 17 of a Parrow",
+         written(LegacySetGlobals(17, 1), 0x1201),
          {0xF0, 0x00, 0x01, 0x55, 0x12, 0x01, 0x6A, 0x01, 0x11, 0x01, 0x01, 0xF7}},
         {"batch 40+20", written(LegacyGetUUIDForBatch(40, 20), 0x1202),
          frameOf(0x1202, {0x34, 0x00, 0x28, 0x00, 0x14})},
@@ -175,9 +177,9 @@ TEST(LegacyFrames, PresetReplyReadsNameIndexAndTime)
         std::string expectedName;
     };
     for (const Case& c : {Case{"blank padding", 0x1201, "DEFAULT         ", "DEFAULT"},
-                         Case{"all blanks", 0x1202, "                ", ""},
-                         Case{"NUL padding", 0x1203, std::string("AB\0\0\0\0\0\0\0\0\0\0\0\0\0\0", 16), "AB"},
-                         Case{"NULs then blanks", 0x1201, std::string("LEAD\0\0      \0\0  ", 16), "LEAD"}}) {
+                          Case{"all blanks", 0x1202, "                ", ""},
+                          Case{"NUL padding", 0x1203, std::string("AB\0\0\0\0\0\0\0\0\0\0\0\0\0\0", 16), "AB"},
+                          Case{"NULs then blanks", 0x1201, std::string("LEAD\0\0      \0\0  ", 16), "LEAD"}}) {
         const auto reply = readImage(c.fidpid, image(131, c.name));
         ASSERT_TRUE(reply->preset) << c.what;
         EXPECT_EQ(reply->preset->getName(), c.expectedName) << c.what;
@@ -268,7 +270,8 @@ TEST(LegacyFrames, ImageFramesCarryTheirChecksum)
     ASSERT_EQ(rewritten.size(), 650u);
     EXPECT_EQ(rewritten[7], 0x00);
     EXPECT_EQ(rewritten[8], 44);
-    EXPECT_EQ(Bytes(rewritten.begin() + 6 + 69, rewritten.begin() + 6 + 74), Bytes(source.begin() + 69, source.begin() + 74));
+    EXPECT_EQ(Bytes(rewritten.begin() + 6 + 69, rewritten.begin() + 6 + 74),
+              Bytes(source.begin() + 69, source.begin() + 74));
     EXPECT_EQ(std::string(rewritten.begin() + 6 + 626, rewritten.begin() + 6 + 636), "ROUND TRIP");
     EXPECT_EQ(rewritten[648], Legacy::Commands::presetCRC(rewritten.data() + 9, rewritten.data() + 648));
 }

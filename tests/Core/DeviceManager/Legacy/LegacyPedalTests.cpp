@@ -115,9 +115,8 @@ TEST(LegacyPedal, FootswitchPressesAreDownThenUp)
     ASSERT_TRUE(rig.waitForFrames({0x30, 0x51, 0x7F}));
     rig.pedal->setParameterHardware("C", 1);
     ASSERT_TRUE(rig.waitForFrames({0x30, 0x51, 0x7F}, 2));
-    const auto presses = rig.received([](const PedalSim::Message& m) {
-        return m.size() == 10 && m[6] == 0x30 && m[7] == 0x51;
-    });
+    const auto presses =
+        rig.received([](const PedalSim::Message& m) { return m.size() == 10 && m[6] == 0x30 && m[7] == 0x51; });
     ASSERT_EQ(presses.size(), 4u);
     const Bytes header{0xF0, 0x00, 0x01, 0x55, 0x12, 0x01, 0x30, 0x51};
     for (std::size_t i = 0; i < 4; ++i) {
@@ -154,7 +153,7 @@ TEST(LegacyPedal, EditsCoalesceByNameAndCarryTheLatestValue)
     pedal.setParameterHardware("13", 4);
     for (int value = 1; value <= 10; ++value)
         pedal.setParameterHardware("12", value);
-    pedal.setParameterHardware("200", 5); // no parameter number of a frame
+    pedal.setParameterHardware("200", 5);  // no parameter number of a frame
     pedal.setParameterHardware("14", 300); // clamped
     pedal.setParameterHardware("15", -2);  // clamped
     pedal.setSenderPaused(false);
@@ -163,7 +162,8 @@ TEST(LegacyPedal, EditsCoalesceByNameAndCarryTheLatestValue)
     std::vector<Bytes> fields;
     for (const auto& frame : frames)
         fields.push_back(Bytes(frame.bytes.begin() + 6, frame.bytes.end() - 1));
-    EXPECT_EQ(fields, (std::vector<Bytes>{{0x30, 0x0D, 0x04}, {0x30, 0x0C, 0x0A}, {0x30, 0x0E, 0x7F}, {0x30, 0x0F, 0x00}}));
+    EXPECT_EQ(fields,
+              (std::vector<Bytes>{{0x30, 0x0D, 0x04}, {0x30, 0x0C, 0x0A}, {0x30, 0x0E, 0x7F}, {0x30, 0x0F, 0x00}}));
     // At most one parameter frame per 40 ms.
     for (std::size_t i = 1; i < frames.size(); ++i)
         EXPECT_GE(frames[i].at - frames[i - 1].at, 40ms) << i;
@@ -187,7 +187,9 @@ TEST(LegacyPedal, ProgramChangeOpensThisPedalsSkipWindow)
 {
     LegacyRig rig("Parrow");
     auto& pedal = *rig.pedal;
-    const auto applied = [&](int controller) { return rig.events.count(Events::parameter(std::to_string(controller))); };
+    const auto applied = [&](int controller) {
+        return rig.events.count(Events::parameter(std::to_string(controller)));
+    };
     // Program changes and control changes reach the pedal object on different
     // threads: each program change is waited for before the changes after it.
     // Selecting the slot sends it to the pedal, and the connection then drops
@@ -198,9 +200,8 @@ TEST(LegacyPedal, ProgramChangeOpensThisPedalsSkipWindow)
         pedal.mPresetList.set(static_cast<std::uint16_t>(slot), rig.slotPreset(static_cast<std::uint16_t>(slot)));
         rig.events.clear();
         rig.sim->sendProgramChange(program, 1);
-        return rig.events.waitFor([slot](const Event& e) {
-            return e.id() == 33 && e.record<EventName::PresetSelection>().index == slot;
-        });
+        return rig.events.waitFor(
+            [slot](const Event& e) { return e.id() == 33 && e.record<EventName::PresetSelection>().index == slot; });
     };
 
     // Up to 32 control changes of different controllers are dropped.
@@ -260,9 +261,8 @@ TEST(LegacyPedal, ProgramChangeSelectsTheSlotOfItsBank)
         ASSERT_TRUE(slot);
         rig.pedal->mPresetList.set(static_cast<std::uint16_t>(c.slot), slot);
         rig.sim->sendProgramChange(c.program, c.bank);
-        ASSERT_TRUE(rig.events.waitFor([&](const Event& e) {
-            return e.id() == 33 && e.record<EventName::PresetSelection>().index == c.slot;
-        }));
+        ASSERT_TRUE(rig.events.waitFor(
+            [&](const Event& e) { return e.id() == 33 && e.record<EventName::PresetSelection>().index == c.slot; }));
         EXPECT_EQ(rig.pedal->getCurrentStatePtr()->mCurrentPresetNumber.load(), c.slot);
         for (const char* led : {"A_LED", "B_LED", "C_LED"})
             EXPECT_EQ(valueOf(*rig.pedal, led), std::string(led) == c.lit ? 8 : 0) << led;
@@ -375,9 +375,9 @@ TEST(LegacyPedal, TimeStepsConvertToTheDisplayUnit)
         DC::TimeFormat format;
         float shown;
     };
-    for (const Case& c : {Case{"Parrow", 500.0f, DC::TimeFormat::HZ, 2.0f},
-                          Case{"Parrow", 500.0f, DC::TimeFormat::BPM, 120.0f},
-                          Case{"Cendral", 333.0f, DC::TimeFormat::BPM, 180.18f}}) {
+    for (const Case& c :
+         {Case{"Parrow", 500.0f, DC::TimeFormat::HZ, 2.0f}, Case{"Parrow", 500.0f, DC::TimeFormat::BPM, 120.0f},
+          Case{"Cendral", 333.0f, DC::TimeFormat::BPM, 180.18f}}) {
         SCOPED_TRACE(c.model);
         LegacyRig rig(c.model);
         auto& pedal = *rig.pedal;
@@ -435,9 +435,8 @@ TEST(LegacyPedal, TimeReportsReachStateDisplayAndReadOut)
     rig.sim->sendTime(2500.0f);
     {
         std::unique_lock lock(mutex);
-        ASSERT_TRUE(arrived.wait_for(lock, 5s, [&] {
-            return std::find(texts.begin(), texts.end(), "+2.50 s") != texts.end();
-        }));
+        ASSERT_TRUE(arrived.wait_for(lock, 5s,
+                                     [&] { return std::find(texts.begin(), texts.end(), "+2.50 s") != texts.end(); }));
     }
     EXPECT_FLOAT_EQ(pedal.currentTime(), 2500.0f);
     EXPECT_EQ(pedal.currentTimeText(), "+2.50 s");
@@ -537,9 +536,8 @@ TEST(LegacyPedal, FullPresetReplyIsLoggedAsLoadPreset)
     LegacyRig rig("Tessaly");
     WireTest::LogCapture log;
     rig.pedal->loadPreset(12);
-    EXPECT_TRUE(log.waitFor([](const MidiLog::MidiLogEntry& e) {
-        return e.midiCommand && e.midiCommand->className == "Load preset";
-    }));
+    EXPECT_TRUE(log.waitFor(
+        [](const MidiLog::MidiLogEntry& e) { return e.midiCommand && e.midiCommand->className == "Load preset"; }));
 }
 
 } // namespace

@@ -57,9 +57,8 @@ TEST(LegacyPresetList, BatchesAreReadOnceAndTakenFromTheCacheWhileUnchanged)
         EXPECT_EQ(entry->crc, rig.sim->batchValue(static_cast<std::uint16_t>(offset))) << offset;
     }
     // The current slot is followed: its selection is announced.
-    EXPECT_TRUE(rig.events.waitFor([](const Event& e) {
-        return e.id() == 33 && e.record<EventName::PresetSelection>().index == 3;
-    }));
+    EXPECT_TRUE(rig.events.waitFor(
+        [](const Event& e) { return e.id() == 33 && e.record<EventName::PresetSelection>().index == 3; }));
 
     // Unchanged: ten batch values and no slot.
     rig.wire.pedal->clearReceived();
@@ -122,13 +121,11 @@ TEST(LegacyPresetList, ReadCancelsARunningReadClearsAndReadsAgain)
     pedal.readAndUpdatePresetList();
     // The first READ's clearing has not run yet: the second starts nothing.
     pedal.readAndUpdatePresetList();
-    EXPECT_TRUE(rig.events.waitFor([](const Event& e) {
-        return e.id() == 503 && !e.record<EventName::WriteButtonState>().isEnabled;
-    }));
+    EXPECT_TRUE(rig.events.waitFor(
+        [](const Event& e) { return e.id() == 503 && !e.record<EventName::WriteButtonState>().isEnabled; }));
     // The list is published empty by the clearing, then read again whole.
-    ASSERT_TRUE(rig.events.waitFor([](const Event& e) {
-        return e.id() == 4 && e.record<EventName::PresetListUpdate>().presets.empty();
-    }, 30s));
+    ASSERT_TRUE(rig.events.waitFor(
+        [](const Event& e) { return e.id() == 4 && e.record<EventName::PresetListUpdate>().presets.empty(); }, 30s));
     ASSERT_TRUE(rig.wire.pedal->waitForMatches(
         [](const PedalSim::Message& m) { return isShortRequest(m) && indexOf(m) == 299; }, 1, 120s));
     ASSERT_TRUE(pedal.waitForPresetReadEnd(60s));
@@ -137,9 +134,8 @@ TEST(LegacyPresetList, ReadCancelsARunningReadClearsAndReadsAgain)
     // The cancelled read asked for no batch value after the READ's: two runs of 15.
     EXPECT_EQ(requestedIndexes(rig, isBatchRequest).size(), 30u);
     // Slot 0 became the current one once the list was read.
-    EXPECT_TRUE(rig.events.waitFor([](const Event& e) {
-        return e.id() == 33 && e.record<EventName::PresetSelection>().index == 0;
-    }));
+    EXPECT_TRUE(rig.events.waitFor(
+        [](const Event& e) { return e.id() == 33 && e.record<EventName::PresetSelection>().index == 0; }));
 }
 
 TEST(LegacyPresetList, SlotAnswerForAnotherSlotIsNotTaken)

@@ -153,7 +153,8 @@ struct LegacyRig {
     static std::function<bool(const PedalSim::Message&)> frame(Bytes fields)
     {
         return [fields](const PedalSim::Message& m) {
-            return m.size() == fields.size() + 7 && m[0] == 0xF0 && std::equal(fields.begin(), fields.end(), m.begin() + 6);
+            return m.size() == fields.size() + 7 && m[0] == 0xF0 &&
+                   std::equal(fields.begin(), fields.end(), m.begin() + 6);
         };
     }
     std::vector<PedalSim::Received> received(const std::function<bool(const PedalSim::Message&)>& match) const

@@ -87,9 +87,8 @@ TEST(LegacyPedal, SyncedSlotLightsItsFootswitch)
     rig.pedal->mPresetList.set(8, rig.slotPreset(8));
     rig.pedal->syncPatch(9); // not held: nothing
     rig.pedal->syncPatch(8);
-    ASSERT_TRUE(rig.events.waitFor([](const Event& e) {
-        return e.id() == 33 && e.record<EventName::PresetSelection>().index == 8;
-    }));
+    ASSERT_TRUE(rig.events.waitFor(
+        [](const Event& e) { return e.id() == 33 && e.record<EventName::PresetSelection>().index == 8; }));
     EXPECT_EQ(rig.events.count([](const Event& e) { return e.id() == 33; }), 1u);
     EXPECT_EQ(valueOf(*rig.pedal, "A_LED"), 0);
     EXPECT_EQ(valueOf(*rig.pedal, "B_LED"), 0);

@@ -22,10 +22,7 @@ void markChangedSlots(LegacyRig& rig, std::initializer_list<std::uint16_t> slots
     rig.pedal->mPresetList.set(5, rig.slotPreset(5));
 }
 
-std::map<std::int32_t, PresetState> statesOf(const Event& e)
-{
-    return e.record<EventName::PresetStateUpdate>().states;
-}
+std::map<std::int32_t, PresetState> statesOf(const Event& e) { return e.record<EventName::PresetStateUpdate>().states; }
 
 TEST(LegacyWriting, ChangedSlotsAreWrittenInOrderEachOnceAcknowledged)
 {

@@ -75,13 +75,19 @@ TEST(MidiBackend, OwnPortsAreKnownByTheClientName)
         {"Orvel:Orvel Input 128:0", true}, // ALSA
         {"Orvel:Orvel Output", true},      // JACK
         {"Orvel-01:Orvel Input", true},    // JACK, a further client of the same name
-        {"Orvel-12:Orvel Output", true},   {"Orvel-:Orvel Input", false},
-        {"Orvel-1a:Orvel Input", false},   {"Orvelle:out", false},
-        {"Osmuth MIDI 1", false},          {"Orvel", false},
-        {"pedal-sim:Orvel Input", false},  {"", false},
+        {"Orvel-12:Orvel Output", true},
+        {"Orvel-:Orvel Input", false},
+        {"Orvel-1a:Orvel Input", false},
+        {"Orvelle:out", false},
+        {"Osmuth MIDI 1", false},
+        {"Orvel", false},
+        {"pedal-sim:Orvel Input", false},
+        {"", false},
         // The firmware updater's clients.
-        {"Orvel Updater:Updater Input 130:0", true}, {"Orvel Updater-02:Updater Output", true},
-        {"Orvel Updaters:x", false},                 {"Orvel probe:x", false}};
+        {"Orvel Updater:Updater Input 130:0", true},
+        {"Orvel Updater-02:Updater Output", true},
+        {"Orvel Updaters:x", false},
+        {"Orvel probe:x", false}};
     for (const auto& [name, own] : cases)
         EXPECT_EQ(MidiIO::isOwnPortName(name), own) << name;
 }

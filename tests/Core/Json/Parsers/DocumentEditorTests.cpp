@@ -155,8 +155,8 @@ TEST(FolderListing, NamesThatAreNoEntryOfTheFolderAreLeftOutAndLogged)
 {
     // Each would make a path that leads elsewhere: deleting its row would
     // remove another entry of the pedal.
-    const std::vector<std::string> refused{R"("A/B")", R"(".")", R"("..")", R"("")", R"("/")", R"("../ROOMS")",
-                                           R"("Hall\u0000/../x")"};
+    const std::vector<std::string> refused{
+        R"("A/B")", R"(".")", R"("..")", R"("")", R"("/")", R"("../ROOMS")", R"("Hall\u0000/../x")"};
     MidiLogTest::RecordingLogger log;
     auto rooms = std::make_shared<PresetList::FolderNode>(std::string("ROOMS"));
     rooms->path = "/ir/ROOMS";

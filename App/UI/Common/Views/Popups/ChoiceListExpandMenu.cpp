@@ -124,9 +124,9 @@ std::vector<EditorChoiceMenuItem*> ChoiceListExpandMenu::createRows(const Choice
             button->raise();
         };
 
-        auto* row = new EditorChoiceMenuItem(position, choice, done, title, std::make_shared<IconViewContainer>(left),
-                                             button, defaultTitleColor(), hoverenTitleColor(), hoverColor(),
-                                             choice.isActive);
+        auto* row =
+            new EditorChoiceMenuItem(position, choice, done, title, std::make_shared<IconViewContainer>(left), button,
+                                     defaultTitleColor(), hoverenTitleColor(), hoverColor(), choice.isActive);
         row->setObjectName(QStringLiteral("EditorChoiceMenuItem"));
         QObject::connect(button, &OrvelButton::clicked, row, &OrvelHoverMenuView::buttonPressed);
         createDefaultConstraints(content, row);
@@ -140,8 +140,8 @@ std::vector<EditorChoiceMenuItem*> ChoiceListExpandMenu::createRows(const Choice
         title->setAccessibleName(choice.title);
         made.push_back(row);
 
-        const double rowWidth = 2 * smallOffset + 2 * defaultOffset + 2 * imageIconSize.width() + 2 * smallOffset +
-                                fittedWidth(title);
+        const double rowWidth =
+            2 * smallOffset + 2 * defaultOffset + 2 * imageIconSize.width() + 2 * smallOffset + fittedWidth(title);
         maxWidthRow = std::max(maxWidthRow, rowWidth);
 
         if (!choice.isActive) {

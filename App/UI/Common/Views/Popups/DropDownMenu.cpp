@@ -91,8 +91,8 @@ QColor DropDownMenu::hoverColor() { return QColor::fromRgbF(0.36f, 0.79f, 0.96f,
 QColor DropDownMenu::defaultTitleColor() { return QColor::fromRgbF(0.55f, 0.55f, 0.55f, 1); }
 QColor DropDownMenu::hoverenTitleColor() { return QColor::fromRgbF(0.12f, 0.12f, 0.13f, 1); }
 
-DropDownMenu::DropDownMenu(double minWidth, Choices choices, bool isCapitalisationEnabled,
-                           std::set<int> selectedValue, bool hasLeftView, QWidget* parent)
+DropDownMenu::DropDownMenu(double minWidth, Choices choices, bool isCapitalisationEnabled, std::set<int> selectedValue,
+                           bool hasLeftView, QWidget* parent)
     : PopupWindowView(QSizeF(0, 0), parent), isCapitalisationEnabled(isCapitalisationEnabled),
       heightRow_(choices.size() > 20 ? 23 : 30), choices(std::move(choices)), minWidthRow(minWidth),
       selectedValue(std::move(selectedValue)), hasLeftView(hasLeftView)
@@ -157,8 +157,8 @@ std::vector<EditorDropDownMenuItem*> DropDownMenu::createRows(const Choices& ent
         // dark title, under the pointer or not.
         const bool current = selectedValue.count(position) > 0;
         auto* row = new EditorDropDownMenuItem(position, choice, nullptr, nullptr, nullptr,
-                                               current ? hoverenTitleColor() : defaultTitleColor(),
-                                               hoverenTitleColor(), hoverColor(), choice.isActive, container);
+                                               current ? hoverenTitleColor() : defaultTitleColor(), hoverenTitleColor(),
+                                               hoverColor(), choice.isActive, container);
         row->setObjectName(QStringLiteral("EditorDropDownMenuItem"));
         row->setFixedHeight(static_cast<int>(heightRow_));
         // A row without a left view makes none.
@@ -252,8 +252,7 @@ EditorDropDownMenuItem::EditorDropDownMenuItem(int value, DropDownMenu::Choice l
                                                std::shared_ptr<IconViewContainer> leftView, OrvelButton* button,
                                                std::optional<QColor> titleColorMouseExited,
                                                std::optional<QColor> titleColorMouseEntered,
-                                               std::optional<QColor> selectingColor, bool isActiveItem,
-                                               QWidget* parent)
+                                               std::optional<QColor> selectingColor, bool isActiveItem, QWidget* parent)
     : OrvelHoverMenuView(titleLabel, std::move(leftView), button, titleColorMouseExited, titleColorMouseEntered,
                          selectingColor, parent),
       linkedChoice(std::move(linkedChoice)), value(value), isActiveItem(isActiveItem),

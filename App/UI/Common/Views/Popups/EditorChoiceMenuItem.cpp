@@ -3,10 +3,9 @@
 #include "UI/Common/OrvelColors.h"
 #include "UI/Common/Views/OrvelImageView.h"
 
-EditorChoiceMenuItem::EditorChoiceMenuItem(int value, ChoiceListChoice linkedChoice,
-                                           OrvelImageView* imageViewDone, OrvelTextField* titleLabel,
-                                           std::shared_ptr<IconViewContainer> leftView, OrvelButton* button,
-                                           std::optional<QColor> titleColorMouseExited,
+EditorChoiceMenuItem::EditorChoiceMenuItem(int value, ChoiceListChoice linkedChoice, OrvelImageView* imageViewDone,
+                                           OrvelTextField* titleLabel, std::shared_ptr<IconViewContainer> leftView,
+                                           OrvelButton* button, std::optional<QColor> titleColorMouseExited,
                                            std::optional<QColor> titleColorMouseEntered,
                                            std::optional<QColor> selectingColor, bool isActiveItem, QWidget* parent)
     : OrvelHoverMenuView(titleLabel, std::move(leftView), button, titleColorMouseExited, titleColorMouseEntered,

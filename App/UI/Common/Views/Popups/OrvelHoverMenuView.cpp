@@ -75,8 +75,8 @@ OrvelHoverMenuView::OrvelHoverMenuView(OrvelTextField* titleLabel, std::shared_p
                                        std::optional<QColor> titleColorMouseEntered,
                                        std::optional<QColor> selectingColor, QWidget* parent)
     : QWidget(parent), titleColorMouseExited(titleColorMouseExited.value_or(QColor(Qt::transparent))),
-      titleColorMouseEntered(titleColorMouseEntered.value_or(QColor(Qt::transparent))),
-      selectingColor(selectingColor), title(titleLabel), left(std::move(leftView)), button_(button)
+      titleColorMouseEntered(titleColorMouseEntered.value_or(QColor(Qt::transparent))), selectingColor(selectingColor),
+      title(titleLabel), left(std::move(leftView)), button_(button)
 {
     commonInit();
 }

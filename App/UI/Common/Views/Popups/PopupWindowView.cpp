@@ -42,8 +42,7 @@ PopupWindowView::~PopupWindowView()
 
 void PopupWindowView::commonInit()
 {
-    addDetectOutsideClick({QPointer<QWidget>(this)}, [this] { closePopupWindow(); },
-                          {Qt::LeftButton, Qt::RightButton});
+    addDetectOutsideClick({QPointer<QWidget>(this)}, [this] { closePopupWindow(); }, {Qt::LeftButton, Qt::RightButton});
     setupUI();
 }
 

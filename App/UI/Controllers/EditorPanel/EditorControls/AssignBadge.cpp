@@ -14,21 +14,30 @@
 QString assignTagText(std::int32_t tag)
 {
     switch (tag) {
-    case 1: return QStringLiteral("(P1)");
-    case 2: return QStringLiteral("(P2)");
-    case 3: return QStringLiteral("(P1/2)");
-    default: return {};
+    case 1:
+        return QStringLiteral("(P1)");
+    case 2:
+        return QStringLiteral("(P2)");
+    case 3:
+        return QStringLiteral("(P1/2)");
+    default:
+        return {};
     }
 }
 
 std::optional<AssignType> assignTypeForTag(std::int32_t tag)
 {
     switch (tag) {
-    case 0: return AssignType::LINK;
-    case 1: return AssignType::First_dim;
-    case 2: return AssignType::Second_dim;
-    case 3: return AssignType::First_and_second_dim;
-    default: return std::nullopt;
+    case 0:
+        return AssignType::LINK;
+    case 1:
+        return AssignType::First_dim;
+    case 2:
+        return AssignType::Second_dim;
+    case 3:
+        return AssignType::First_and_second_dim;
+    default:
+        return std::nullopt;
     }
 }
 

@@ -53,10 +53,7 @@ void ControlFace::paintEvent(QPaintEvent*)
     }
 }
 
-void ControlFace::mousePressEvent(QMouseEvent* event)
-{
-    event->accept();
-}
+void ControlFace::mousePressEvent(QMouseEvent* event) { event->accept(); }
 
 void ControlFace::mouseReleaseEvent(QMouseEvent* event)
 {

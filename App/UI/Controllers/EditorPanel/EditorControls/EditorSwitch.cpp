@@ -140,15 +140,15 @@ void EditorSwitch::setup(const std::shared_ptr<UIEditorView>& model)
         item->delegate = this;
     }
     // Values come on the main thread.
-    switcher->registerValueObserver([self = QPointer<EditorSwitch>(this)](std::int32_t value, std::int32_t,
-                                                                          std::int32_t) {
-        if (!self)
-            return;
-        const auto model = self->model_.lock();
-        const auto count = model ? static_cast<std::int32_t>(model->items.size()) : 0;
-        if (value >= 0 && value < count)
-            self->updateSelectedUI(value);
-    });
+    switcher->registerValueObserver(
+        [self = QPointer<EditorSwitch>(this)](std::int32_t value, std::int32_t, std::int32_t) {
+            if (!self)
+                return;
+            const auto model = self->model_.lock();
+            const auto count = model ? static_cast<std::int32_t>(model->items.size()) : 0;
+            if (value >= 0 && value < count)
+                self->updateSelectedUI(value);
+        });
 }
 
 void EditorSwitch::updateSelectedUI(int index)

@@ -176,7 +176,8 @@ void PedalPickerPedalView::setupCell(const PedalPickerUIModel& pedal)
     QString name = QString::fromStdString(
         DC::DeviceTypes::getName(static_cast<DC::DeviceType>(pedal.pedalType), pedal.isVirtualPedal));
     if (name.isEmpty())
-        name = (pedal.isVirtualPedal ? QStringLiteral("Virtual ") : QString()) + UIPedalTypeHelper::getName(pedal.pedalType);
+        name = (pedal.isVirtualPedal ? QStringLiteral("Virtual ") : QString()) +
+               UIPedalTypeHelper::getName(pedal.pedalType);
     if (pedal.isUpdateRequired)
         name += QStringLiteral(", firmware update required");
     else if (!pedal.isPedalConnected)

@@ -26,10 +26,7 @@ public:
     }
 
 protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter(this).fillRect(rect(), color_);
-    }
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), color_); }
 
 private:
     QColor color_;

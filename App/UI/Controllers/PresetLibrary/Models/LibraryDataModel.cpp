@@ -17,10 +17,14 @@ template <class Holder>
 auto& field(Holder& holder, LibraryModelType type)
 {
     switch (type) {
-    case LibraryModelType::first: return holder.first;
-    case LibraryModelType::second: return holder.second;
-    case LibraryModelType::third: return holder.third;
-    case LibraryModelType::main: break;
+    case LibraryModelType::first:
+        return holder.first;
+    case LibraryModelType::second:
+        return holder.second;
+    case LibraryModelType::third:
+        return holder.third;
+    case LibraryModelType::main:
+        break;
     }
     return holder.main;
 }

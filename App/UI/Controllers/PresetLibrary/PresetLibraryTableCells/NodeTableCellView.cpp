@@ -57,9 +57,8 @@ NodeTableCellView::NodeTableCellView(QWidget* parent) : QWidget(parent)
     underlineView_ = new QWidget(this);
     underlineView_->setAttribute(Qt::WA_TransparentForMouseEvents);
     underlineView_->setObjectName(QStringLiteral("underlineView"));
-    selectorView_ = new PaintedView(this, [](QPainter& painter, const QRect& area) {
-        painter.fillRect(area, OrvelColors::yellowAccent1());
-    });
+    selectorView_ = new PaintedView(
+        this, [](QPainter& painter, const QRect& area) { painter.fillRect(area, OrvelColors::yellowAccent1()); });
     selectorView_->setObjectName(QStringLiteral("selectorView"));
     selectorFrameView_ = new PaintedView(this, [](QPainter& painter, const QRect& area) {
         painter.setPen(QPen(OrvelColors::yellowAccent1(), 1));

@@ -73,10 +73,7 @@ void DeviceSettingsChip::mousePressEvent(QMouseEvent* event)
 
 DeviceInfoTopPanel::DeviceInfoTopPanel(QWidget* parent) : QWidget(parent) { commonInit(); }
 
-QString DeviceInfoTopPanel::getShevronImage(bool open)
-{
-    return Constants::Image::shevronIconName(open, true, true);
-}
+QString DeviceInfoTopPanel::getShevronImage(bool open) { return Constants::Image::shevronIconName(open, true, true); }
 
 void DeviceInfoTopPanel::commonInit()
 {

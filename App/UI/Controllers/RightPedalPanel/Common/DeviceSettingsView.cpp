@@ -312,7 +312,8 @@ void DeviceSettingsView::update(const QString& ch, const QString& in, const QStr
 {
     removeAllFields();
     if (!displayModes.isEmpty())
-        displayMode_ = addButtonArrayField(QStringLiteral("DISPLAY MODE:"), displayModes, displayModeSelected, topStack_);
+        displayMode_ =
+            addButtonArrayField(QStringLiteral("DISPLAY MODE:"), displayModes, displayModeSelected, topStack_);
     esnTop_ = addField(QStringLiteral("ESN:"), topStack_);
     setTopConstraint(displayModes.isEmpty() ? 16 : 40);
     makeColumns();

@@ -34,8 +34,7 @@ float randsamp() { return noiseFromDraw(static_cast<std::int32_t>(generator()() 
 
 float convolutionPeak(const float* x, const float* h, int n) { return convolutionPeak(x, n, h, n, nullptr); }
 
-float convolutionPeak(const float* x, int nx, const float* h, int nh, const std::atomic<bool>* cancelled,
-                      int blockSize)
+float convolutionPeak(const float* x, int nx, const float* h, int nh, const std::atomic<bool>* cancelled, int blockSize)
 {
     if (nx <= 0 || nh <= 0 || blockSize <= 0)
         return 0.0f;

@@ -4,10 +4,7 @@
 
 namespace G3D::matrix {
 
-void translate(glm::mat4& m, const glm::vec3& d)
-{
-    m[3] = d.x * m[0] + d.y * m[1] + d.z * m[2] + m[3];
-}
+void translate(glm::mat4& m, const glm::vec3& d) { m[3] = d.x * m[0] + d.y * m[1] + d.z * m[2] + m[3]; }
 
 void rotate(glm::mat4& m, float angle, const glm::vec3& axis)
 {
@@ -36,9 +33,10 @@ glm::mat4 orthographicRH(double viewSize, double aspect, float near, float far)
     const auto top = static_cast<float>(viewSize / 2);
     const float right = left + static_cast<float>(viewSize * aspect);
     const float bottom = top - static_cast<float>(viewSize);
-    return glm::mat4(glm::vec4(2 / (right - left), 0, 0, 0), glm::vec4(0, 2 / (top - bottom), 0, 0),
-                     glm::vec4(0, 0, 1 / (near - far), 0),
-                     glm::vec4((left + right) / (left - right), (top + bottom) / (bottom - top), near / (near - far), 1));
+    return glm::mat4(
+        glm::vec4(2 / (right - left), 0, 0, 0), glm::vec4(0, 2 / (top - bottom), 0, 0),
+        glm::vec4(0, 0, 1 / (near - far), 0),
+        glm::vec4((left + right) / (left - right), (top + bottom) / (bottom - top), near / (near - far), 1));
 }
 
 } // namespace G3D::matrix

@@ -23,16 +23,16 @@ NinePatch::NinePatch(std::shared_ptr<GpuDevice> device, float width, float heigh
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c) {
             const auto k = static_cast<std::uint16_t>(4 * r + c);
-            indices_.insert(indices_.end(), {k, static_cast<std::uint16_t>(k + 5), static_cast<std::uint16_t>(k + 4),
-                                             k, static_cast<std::uint16_t>(k + 1), static_cast<std::uint16_t>(k + 5)});
+            indices_.insert(indices_.end(), {k, static_cast<std::uint16_t>(k + 5), static_cast<std::uint16_t>(k + 4), k,
+                                             static_cast<std::uint16_t>(k + 1), static_cast<std::uint16_t>(k + 5)});
         }
     buildVertices(width, height);
     vertexBuffer_ = makeGeometryBuffer(device_.get(), vertices_, QOpenGLBuffer::VertexBuffer,
                                        "Unable to create quad vertex buffer");
     texCoordsBuffer_ = makeGeometryBuffer(device_.get(), texCoords_, QOpenGLBuffer::VertexBuffer,
                                           "Unable to create tex coords buffer");
-    indexBuffer_ = makeGeometryBuffer(device_.get(), indices_, QOpenGLBuffer::IndexBuffer,
-                                      "Unable to create quad index buffer");
+    indexBuffer_ =
+        makeGeometryBuffer(device_.get(), indices_, QOpenGLBuffer::IndexBuffer, "Unable to create quad index buffer");
 }
 
 void NinePatch::buildVertices(float width, float height)

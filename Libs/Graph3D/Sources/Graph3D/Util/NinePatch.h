@@ -35,12 +35,12 @@ public:
     // Rebuilds the grid for a new size and replaces the vertex buffer.
     virtual void updateSize(float width, float height);
 
-    const std::vector<float>& vertices() const { return vertices_; }         // 16 grid points as (x, y, z)
-    const std::vector<float>& texCoords() const { return texCoords_; }       // 16 (u, v) pairs
-    const std::vector<std::uint16_t>& indices() const { return indices_; }   // 18 triangles
-    const QOpenGLBuffer& vertexBuffer() const { return vertexBuffer_; }      // 192 bytes
+    const std::vector<float>& vertices() const { return vertices_; }          // 16 grid points as (x, y, z)
+    const std::vector<float>& texCoords() const { return texCoords_; }        // 16 (u, v) pairs
+    const std::vector<std::uint16_t>& indices() const { return indices_; }    // 18 triangles
+    const QOpenGLBuffer& vertexBuffer() const { return vertexBuffer_; }       // 192 bytes
     const QOpenGLBuffer& texCoordsBuffer() const { return texCoordsBuffer_; } // 128 bytes
-    const QOpenGLBuffer& indexBuffer() const { return indexBuffer_; }        // 108 bytes
+    const QOpenGLBuffer& indexBuffer() const { return indexBuffer_; }         // 108 bytes
     const std::shared_ptr<GpuDevice>& device() const { return device_; }
 
 private:

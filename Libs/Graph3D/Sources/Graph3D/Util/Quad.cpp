@@ -10,8 +10,10 @@ Quad::Quad(const GpuDevice* device, int width, int height, float /*scale*/)
     const float hw = static_cast<float>(width) * 0.5f;
     const float hh = static_cast<float>(height) * 0.5f;
     vertices = {-hw, hh, 0, hw, hh, 0, -hw, -hh, 0, hw, -hh, 0};
-    vertexBuffer = makeGeometryBuffer(device, vertices, QOpenGLBuffer::VertexBuffer, "Unable to create quad vertex buffer");
-    texCoordsBuffer = makeGeometryBuffer(device, texCoords, QOpenGLBuffer::VertexBuffer, "Unable to create tex coords buffer");
+    vertexBuffer =
+        makeGeometryBuffer(device, vertices, QOpenGLBuffer::VertexBuffer, "Unable to create quad vertex buffer");
+    texCoordsBuffer =
+        makeGeometryBuffer(device, texCoords, QOpenGLBuffer::VertexBuffer, "Unable to create tex coords buffer");
     indexBuffer = makeGeometryBuffer(device, indices, QOpenGLBuffer::IndexBuffer, "Unable to create quad index buffer");
 }
 

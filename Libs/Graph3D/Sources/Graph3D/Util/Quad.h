@@ -13,10 +13,10 @@ class GpuDevice;
 // texture's top row at +y; its geometry is copied into GPU buffers once.
 // Copies share the buffers.
 struct Quad {
-    std::vector<float> vertices;         // four corners as (x, y, z)
-    std::vector<float> texCoords;        // (0, 0), (1, 0), (0, 1), (1, 1)
-    std::vector<std::uint16_t> indices;  // 0, 3, 2, 0, 1, 3: both triangles clockwise seen from +z
-    QOpenGLBuffer vertexBuffer;          // 48 bytes
+    std::vector<float> vertices;        // four corners as (x, y, z)
+    std::vector<float> texCoords;       // (0, 0), (1, 0), (0, 1), (1, 1)
+    std::vector<std::uint16_t> indices; // 0, 3, 2, 0, 1, 3: both triangles clockwise seen from +z
+    QOpenGLBuffer vertexBuffer;         // 48 bytes
     QOpenGLBuffer texCoordsBuffer{QOpenGLBuffer::VertexBuffer}; // 32 bytes
     QOpenGLBuffer indexBuffer{QOpenGLBuffer::IndexBuffer};      // 12 bytes
 

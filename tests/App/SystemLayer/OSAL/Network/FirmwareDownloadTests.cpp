@@ -193,8 +193,7 @@ TEST_F(FirmwareDownload, LookupFetchesTheModelsIndexAndFilesIntoTheCache)
     EXPECT_EQ(version->firmwareFiles, (std::map<std::string, std::string>{{"jq_fwu.syx", cached}}));
     EXPECT_EQ(readFile(cached), image);
     ASSERT_TRUE(server.waitForRequests(2));
-    EXPECT_EQ(server.requests(),
-              (std::vector<std::string>{"/CendralJQ." + key + "/idx2.2.ini", "/files/jq_fwu.syx"}));
+    EXPECT_EQ(server.requests(), (std::vector<std::string>{"/CendralJQ." + key + "/idx2.2.ini", "/files/jq_fwu.syx"}));
     EXPECT_EQ(filesUnder(folders->root()), std::vector<std::string>{"cache/Velmora/Updater/V2/r_3/1801/jq_fwu.syx"});
 }
 

@@ -131,8 +131,8 @@ TEST_F(PopupHostTest, AChoiceListOpensOneRowHigherAndReportsPositions)
     ContextMenuObserver::shared().willOpenContextMenu(nullptr);
     EXPECT_TRUE(waitGone(menu));
 
-    auto* search = new ChoiceListExpandMenuWithTextField(220, titled({{0, "Osmuth"}, {1, "Parrow"}, {2, "Tessaly"}}),
-                                                        {2});
+    auto* search =
+        new ChoiceListExpandMenuWithTextField(220, titled({{0, "Osmuth"}, {1, "Parrow"}, {2, "Tessaly"}}), {2});
     search->showMenu(QPointF(200, 500));
     QTest::keyClicks(search->textField(), QStringLiteral("o"));
     EXPECT_EQ(search->height(), 32 * 2 + 45);
@@ -183,9 +183,8 @@ TEST_F(PopupHostTest, AChoiceFieldWithKeysBeyondItsPositionsShowsAndReportsTheKe
     FieldHost host;
     host.open = true;
     field->setDelegate(&host);
-    field->setupChoiceControl({{10, QStringLiteral("Ruvenna")}, {20, QStringLiteral("Osmuth")},
-                               {30, QStringLiteral("Cendral JQ")}},
-                              20);
+    field->setupChoiceControl(
+        {{10, QStringLiteral("Ruvenna")}, {20, QStringLiteral("Osmuth")}, {30, QStringLiteral("Cendral JQ")}}, 20);
     EXPECT_TRUE(screentest::saveScreen(*field, QStringLiteral("choice-field")));
 
     QTest::mouseClick(field->contentView(), Qt::LeftButton, {}, QPoint(20, 16));

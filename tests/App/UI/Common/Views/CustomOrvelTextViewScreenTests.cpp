@@ -52,7 +52,10 @@ protected:
         for (const QChar c : typed)
             type(editor->textView(), QString(c));
     }
-    QString boxText() const { return editor->textView() ? editor->textView()->toPlainText() : QStringLiteral("<none>"); }
+    QString boxText() const
+    {
+        return editor->textView() ? editor->textView()->toPlainText() : QStringLiteral("<none>");
+    }
     void pressReturn(Qt::Key key = Qt::Key_Return) { type(editor->textView(), QStringLiteral("\r"), key); }
 
     CustomOrvelTextView* editor = nullptr;

@@ -191,9 +191,8 @@ TEST_F(PopupHostTest, AClickBlinksClosesThenReportsThePosition)
 TEST_F(PopupHostTest, RowsWithoutTargetOrActiveChoiceSendNothing)
 {
     // An inactive row: the menu stays open and nothing is reported.
-    auto* menu =
-        new DropDownMenu(120, {{0, DropDownMenu::Choice{QStringLiteral("off"), false, nullptr}},
-                               {1, DropDownMenu::Choice{QStringLiteral("on"), true, nullptr}}});
+    auto* menu = new DropDownMenu(120, {{0, DropDownMenu::Choice{QStringLiteral("off"), false, nullptr}},
+                                        {1, DropDownMenu::Choice{QStringLiteral("on"), true, nullptr}}});
     Picks picks;
     menu->setDelegate(&picks);
     menu->showMenu(QPointF(200, 400));

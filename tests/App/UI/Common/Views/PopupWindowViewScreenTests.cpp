@@ -50,8 +50,7 @@ TEST(PopupPlacement, FollowsTheRuleInCoordinatesThatGrowUpward)
         {100, 100, 950, 100, false, -850, 100}, // the left edge is not clamped
         {300, 600, 100, 200, false, 300, 470},  // moved down to 30 below the top
         {300, 50, 100, 200, true, 300, -100},   // limited to the point's height
-        {300, 50, 100, 200, false, 300, 50},
-        {300, 100, 100, 800, false, 300, -130}, // taller than the window
+        {300, 50, 100, 200, false, 300, 50},    {300, 100, 100, 800, false, 300, -130}, // taller than the window
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " " << c.w << "x" << c.h << " " << c.limit);

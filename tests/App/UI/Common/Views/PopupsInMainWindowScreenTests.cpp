@@ -52,8 +52,9 @@ TEST(PopupsInTheMainWindow, ADropDownOverTheBottomPanelReportsItsRowAndGoes)
     const QPoint at = bottom->mapTo(controller, QPoint(200, 200));
     menu->showMenu(QPointF(at));
     ASSERT_EQ(menu->parentWidget(), controller);
-    EXPECT_TRUE(bottom->geometry().translated(bottom->parentWidget()->mapTo(controller, QPoint())).intersects(
-        menu->geometry()));
+    EXPECT_TRUE(bottom->geometry()
+                    .translated(bottom->parentWidget()->mapTo(controller, QPoint()))
+                    .intersects(menu->geometry()));
     EXPECT_TRUE(screentest::saveScreen(*window, QStringLiteral("drop-down-main-window")));
 
     QTest::mouseClick(menu->rows()[2]->button(), Qt::LeftButton);

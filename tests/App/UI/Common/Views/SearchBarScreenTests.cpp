@@ -306,8 +306,8 @@ TEST_F(SearchBarTest, RowsAreReusedAndShowOnlyTheLastKeystrokesEntries)
     // Texts that turn effect rows into pedal rows and headers and back; the
     // last burst is typed at once, each key overtaking the list before it.
     const QString pedalPrefix = pedalName.left(3).toLower();
-    const std::vector<QString> steps{QStringLiteral("del"), pedalPrefix, QStringLiteral("l"),
-                                     QStringLiteral("reverbx"), QStringLiteral("d")};
+    const std::vector<QString> steps{QStringLiteral("del"), pedalPrefix, QStringLiteral("l"), QStringLiteral("reverbx"),
+                                     QStringLiteral("d")};
     beginEditing();
     std::vector<HighlightingView*> seen;
     std::size_t longest = 0;
@@ -333,8 +333,8 @@ TEST_F(SearchBarTest, RowsAreReusedAndShowOnlyTheLastKeystrokesEntries)
             if (std::find(seen.begin(), seen.end(), row) == seen.end())
                 seen.push_back(row);
     }
-    EXPECT_EQ(rowTexts(popup()->suggestions()), (std::vector<std::string>{"BY NAME", "BY EFFECT", "Delay", "Dual Delay",
-                                                                           "BY PEDAL"}));
+    EXPECT_EQ(rowTexts(popup()->suggestions()),
+              (std::vector<std::string>{"BY NAME", "BY EFFECT", "Delay", "Dual Delay", "BY PEDAL"}));
     // No row is made while one made before is free.
     EXPECT_EQ(popup()->rowPool().size(), longest);
     EXPECT_EQ(seen.size(), longest);
@@ -362,15 +362,15 @@ TEST(SuggestionText, IsDrawnAsAFieldDrawsIt)
         bool centred;
     };
     const QColor colour = QColor::fromRgbF(1, 1, 1, 0.8f);
-    for (const Case& c : std::vector<Case>{{"BY EFFECT", OrvelFontType::bold, {264, 24}, false},
-                                           {"Dual Delay", OrvelFontType::regular, {236, 28}, false},
-                                           {"Tape Delay", OrvelFontType::regular, {216, 28}, false},
-                                           {"A name far too long for the room a suggestion row has for it",
-                                            OrvelFontType::regular, {216, 28}, false},
-                                           {"D", OrvelFontType::regular, {20, 20}, true},
-                                           {"2", OrvelFontType::regular, {20, 20}, true},
-                                           {"Wm", OrvelFontType::regular, {20, 20}, true},
-                                           {"Ünïcode ñ", OrvelFontType::regular, {236, 28}, false}}) {
+    for (const Case& c : std::vector<Case>{
+             {"BY EFFECT", OrvelFontType::bold, {264, 24}, false},
+             {"Dual Delay", OrvelFontType::regular, {236, 28}, false},
+             {"Tape Delay", OrvelFontType::regular, {216, 28}, false},
+             {"A name far too long for the room a suggestion row has for it", OrvelFontType::regular, {216, 28}, false},
+             {"D", OrvelFontType::regular, {20, 20}, true},
+             {"2", OrvelFontType::regular, {20, 20}, true},
+             {"Wm", OrvelFontType::regular, {20, 20}, true},
+             {"Ünïcode ñ", OrvelFontType::regular, {236, 28}, false}}) {
         const QString text = QString::fromUtf8(c.text);
         QLineEdit field(&host);
         field.setFrame(false);

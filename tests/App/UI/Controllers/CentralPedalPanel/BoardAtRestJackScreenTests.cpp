@@ -90,19 +90,21 @@ TEST(BoardAtRestOnJack, ThreePedalsLeftAloneDrawNoFrameAndAnnounceNoState)
     int stretches = 0;
     int framesInStretch = 0;
     int announcedInStretch = 0;
-    const bool quiet = app->pumpUntil([&] {
-        last = mark();
-        for (std::size_t i = 0; i < pedals.size(); ++i)
-            if (last.passes[i] < start.passes[i] + 8)
-                return false;
-        ++stretches;
-        framesInStretch = last.frames - start.frames;
-        announcedInStretch = last.announced - start.announced;
-        if (framesInStretch == 0 && announcedInStretch == 0)
-            return true;
-        start = last;
-        return false;
-    }, 240s);
+    const bool quiet = app->pumpUntil(
+        [&] {
+            last = mark();
+            for (std::size_t i = 0; i < pedals.size(); ++i)
+                if (last.passes[i] < start.passes[i] + 8)
+                    return false;
+            ++stretches;
+            framesInStretch = last.frames - start.frames;
+            announcedInStretch = last.announced - start.announced;
+            if (framesInStretch == 0 && announcedInStretch == 0)
+                return true;
+            start = last;
+            return false;
+        },
+        240s);
     EXPECT_TRUE(quiet) << "the board never rested: " << framesInStretch << " frames and " << announcedInStretch
                        << " announcements in the last of " << stretches << " stretches of eight polls";
 

@@ -75,13 +75,18 @@ public:
     bool eventFilter(QObject*, QEvent* event) override
     {
         switch (event->type()) {
-        case QEvent::MouseButtonPress: ++presses; break;
-        case QEvent::MouseMove: ++moves; break;
+        case QEvent::MouseButtonPress:
+            ++presses;
+            break;
+        case QEvent::MouseMove:
+            ++moves;
+            break;
         case QEvent::MouseButtonRelease:
             if (!valueAtRelease)
                 valueAtRelease = read();
             break;
-        default: break;
+        default:
+            break;
         }
         return false;
     }
@@ -214,14 +219,16 @@ TEST_F(CentralPanelInTheWindow, AMouseDragOnTheOsmuthsFirstKnobReachesThePedalIn
     ASSERT_TRUE(app->pumpUntilTrace([&](const std::string& printed) {
         const auto values = setLines(printed, since, "Drive");
         return !values.empty() && values.back() == after;
-    })) << "the drag from " << before << " to " << after << " (" << seen.moves << " moves seen) did not reach the pedal\n"
+    })) << "the drag from "
+        << before << " to " << after << " (" << seen.moves << " moves seen) did not reach the pedal\n"
         << joined(setLines(app->sim.output(), since, "Drive"));
 
     // One frame at most for each 50 ms pass of the panel's queue while the
     // pointer moved, and one for the pass after: far fewer than the moves.
     const auto frames = setLines(app->sim.output(), since, "Drive");
     EXPECT_LE(static_cast<qint64>(frames.size()), draggedMs / 50 + 2) << draggedMs << " ms";
-    EXPECT_LT(frames.size() * 4, static_cast<std::size_t>(moves)) << frames.size() << " frames in " << draggedMs << " ms";
+    EXPECT_LT(frames.size() * 4, static_cast<std::size_t>(moves))
+        << frames.size() << " frames in " << draggedMs << " ms";
     EXPECT_TRUE(std::is_sorted(frames.begin(), frames.end(), [&](qint64 a, qint64 b) { return up ? a < b : a > b; }))
         << (up ? "up" : "down") << " from " << before << ", " << joined(frames) << "\nwhat the pedal took since:\n"
         << app->sim.output().substr(since, 6000);
@@ -230,8 +237,9 @@ TEST_F(CentralPanelInTheWindow, AMouseDragOnTheOsmuthsFirstKnobReachesThePedalIn
     EXPECT_TRUE(app->pumpUntil([&] {
         const auto live = liveValue(app->device, "Drive");
         return live && *live == after && drive->getCurrentValue() == after;
-    })) << "dragged to " << after << ", the engine holds " << liveValue(app->device, "Drive").value_or(-1)
-        << ", the knob shows " << drive->getCurrentValue() << "\n"
+    })) << "dragged to "
+        << after << ", the engine holds " << liveValue(app->device, "Drive").value_or(-1) << ", the knob shows "
+        << drive->getCurrentValue() << "\n"
         << joined(setLines(app->sim.output(), since, "Drive"));
     ASSERT_TRUE(nextFrame());
     EXPECT_TRUE(scene3d::saveScreen(app->window->grab().toImage(), QStringLiteral("central-jack-osmuth")));
@@ -239,9 +247,10 @@ TEST_F(CentralPanelInTheWindow, AMouseDragOnTheOsmuthsFirstKnobReachesThePedalIn
 
 TEST_F(CentralPanelInTheWindow, ALibraryPresetDroppedOnTheOsmuthIsSentAndAllPedalsStaysChosen)
 {
-    ASSERT_TRUE(app->pumpUntil([&] { return board->pedalList().size() == 1 && panel->adapter->getCurrentDeviceConnected(); }))
-        << "the Osmuth did not show connected in the centre: " << board->pedalList().size() << " on the board, "
-        << panel->pedalView3D->pedals().size() << " listed, adapter "
+    ASSERT_TRUE(app->pumpUntil([&] {
+        return board->pedalList().size() == 1 && panel->adapter->getCurrentDeviceConnected();
+    })) << "the Osmuth did not show connected in the centre: "
+        << board->pedalList().size() << " on the board, " << panel->pedalView3D->pedals().size() << " listed, adapter "
         << panel->adapter->getCurrentDeviceConnected() << ", engine current "
         << (app->manager->getCurrentDevice() == app->device) << ", connected " << app->device->isHardwareConnected()
         << ", update required " << app->device->isUpdateRequired();
@@ -257,8 +266,8 @@ TEST_F(CentralPanelInTheWindow, ALibraryPresetDroppedOnTheOsmuthIsSentAndAllPeda
     preset->source = PresetSource::LIBRARY;
     data->setDraggedPresets({preset});
     panel->setLocalDragCheck([](const QDropEvent&) { return true; });
-    std::unique_ptr<QMimeData> dragged(PasteboardWriter::mimeData(
-        {PasteboardWriter(static_cast<int>(DC::Osmuth), QString::fromStdString(preset->getName()), 0, false, false, 1, true)}));
+    std::unique_ptr<QMimeData> dragged(PasteboardWriter::mimeData({PasteboardWriter(
+        static_cast<int>(DC::Osmuth), QString::fromStdString(preset->getName()), 0, false, false, 1, true)}));
     GestureView* overlay = app->controller->viewPortCentralPanel;
     const QPoint middle = overlay->rect().center();
     const std::size_t since = app->sim.output().size();

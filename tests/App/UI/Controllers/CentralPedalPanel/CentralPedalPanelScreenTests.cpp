@@ -239,9 +239,9 @@ TEST_F(CentralPanel, DragsAndDrops)
     bool accepted = false;
     Qt::DropAction action = Qt::IgnoreAction;
 
-    std::unique_ptr<QMimeData> folder(PasteboardWriter::mimeData(
-        {PasteboardWriter(4, QStringLiteral("preset"), 0, false, false, 2, true),
-         PasteboardWriter(4, QStringLiteral("folder"), 1, true, false, 2, true)}));
+    std::unique_ptr<QMimeData> folder(
+        PasteboardWriter::mimeData({PasteboardWriter(4, QStringLiteral("preset"), 0, false, false, 2, true),
+                                    PasteboardWriter(4, QStringLiteral("folder"), 1, true, false, 2, true)}));
     dragOnto(QEvent::DragEnter, *folder, &accepted, &action);
     EXPECT_FALSE(accepted);
 

@@ -13,10 +13,7 @@
 
 namespace {
 
-const DotMatrix& glyph(const char* key)
-{
-    return CNJQFont::glyphs().at(QString::fromLatin1(key));
-}
+const DotMatrix& glyph(const char* key) { return CNJQFont::glyphs().at(QString::fromLatin1(key)); }
 
 std::vector<std::uint8_t> litColumns(std::initializer_list<std::pair<int, int>> ranges, int width)
 {
@@ -36,7 +33,14 @@ TEST(CNJQFont, TheThirtyEightGlyphs)
         std::size_t width;
         int lit;
     };
-    const Entry entries[] = {{" ", 8, 0}, {"+", 13, 80}, {"0", 13, 300}, {"1", 9, 149}, {"2", 13, 211}, {"3", 13, 206}, {"4", 14, 214}, {"5", 13, 218}, {"6", 13, 273}, {"7", 13, 168}, {"8", 13, 284}, {"9", 13, 219}, {"A", 13, 282}, {"B", 13, 294}, {"C", 13, 232}, {"D", 13, 282}, {"E", 13, 216}, {"F", 13, 184}, {"G", 13, 272}, {"H", 13, 272}, {"I", 5, 128}, {"J", 13, 182}, {"K", 13, 264}, {"L", 11, 152}, {"M", 15, 304}, {"N", 13, 306}, {"O", 13, 276}, {"P", 13, 222}, {"Q", 13, 279}, {"R", 13, 281}, {"S", 13, 254}, {"T", 13, 160}, {"U", 13, 266}, {"V", 13, 236}, {"W", 15, 304}, {"X", 13, 248}, {"Y", 13, 200}, {"Z", 13, 208},};
+    const Entry entries[] = {
+        {" ", 8, 0},    {"+", 13, 80},  {"0", 13, 300}, {"1", 9, 149},  {"2", 13, 211}, {"3", 13, 206}, {"4", 14, 214},
+        {"5", 13, 218}, {"6", 13, 273}, {"7", 13, 168}, {"8", 13, 284}, {"9", 13, 219}, {"A", 13, 282}, {"B", 13, 294},
+        {"C", 13, 232}, {"D", 13, 282}, {"E", 13, 216}, {"F", 13, 184}, {"G", 13, 272}, {"H", 13, 272}, {"I", 5, 128},
+        {"J", 13, 182}, {"K", 13, 264}, {"L", 11, 152}, {"M", 15, 304}, {"N", 13, 306}, {"O", 13, 276}, {"P", 13, 222},
+        {"Q", 13, 279}, {"R", 13, 281}, {"S", 13, 254}, {"T", 13, 160}, {"U", 13, 266}, {"V", 13, 236}, {"W", 15, 304},
+        {"X", 13, 248}, {"Y", 13, 200}, {"Z", 13, 208},
+    };
     const auto& font = CNJQFont::glyphs();
     ASSERT_EQ(font.size(), 38u);
     for (const Entry& e : entries) {
@@ -204,7 +208,8 @@ TEST(CNJQIndicator, TextureBytesAreTheBufferDoubledAndTurned)
     // Only the value 1 lights a dot.
     DotMatrix odd(32, std::vector<std::uint8_t>(128, 2));
     EXPECT_EQ(CNJQIndicator::pixelBytes(odd), dark);
-    EXPECT_EQ(CNJQIndicator::scaleMatrix({{1, 0}}, 3), (DotMatrix{{1, 1, 1, 0, 0, 0}, {1, 1, 1, 0, 0, 0}, {1, 1, 1, 0, 0, 0}}));
+    EXPECT_EQ(CNJQIndicator::scaleMatrix({{1, 0}}, 3),
+              (DotMatrix{{1, 1, 1, 0, 0, 0}, {1, 1, 1, 0, 0, 0}, {1, 1, 1, 0, 0, 0}}));
 }
 
 TEST(CNJQIndicator, WithoutADeviceTheBufferFollowsAndTheNodeIsUntouched)

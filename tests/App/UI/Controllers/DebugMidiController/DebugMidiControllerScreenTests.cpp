@@ -157,8 +157,9 @@ TEST_F(ConsoleScreen, TheEntryFieldTakesPastesAsTheyAreAndDeletesAsUsual)
 
     for (QPushButton* button : screen->findChildren<QPushButton*>())
         EXPECT_FALSE(button->accessibleName().isEmpty()) << button->objectName().toStdString();
-    for (QWidget* view : {static_cast<QWidget*>(screen->tableViewDevices), static_cast<QWidget*>(field),
-                          static_cast<QWidget*>(screen->textFieldInfo), static_cast<QWidget*>(screen->tableViewRecentCommands),
-                          static_cast<QWidget*>(screen->textFieldNamingRecentCommands)})
+    for (QWidget* view :
+         {static_cast<QWidget*>(screen->tableViewDevices), static_cast<QWidget*>(field),
+          static_cast<QWidget*>(screen->textFieldInfo), static_cast<QWidget*>(screen->tableViewRecentCommands),
+          static_cast<QWidget*>(screen->textFieldNamingRecentCommands)})
         EXPECT_FALSE(view->accessibleName().isEmpty()) << view->objectName().toStdString();
 }

@@ -73,7 +73,8 @@ protected:
     void publishAndWait(Record record)
     {
         int seen = 0;
-        auto witness = DC::Events::subscribe<E>(bus, [&](const Record&) { ++seen; }, DC::Events::Delivery::MainThread);
+        auto witness = DC::Events::subscribe<E>(
+            bus, [&](const Record&) { ++seen; }, DC::Events::Delivery::MainThread);
         DC::Events::publish<E>(bus, std::move(record));
         ASSERT_TRUE(QTest::qWaitFor([&] { return seen == 1; }, 20000));
     }
@@ -203,8 +204,8 @@ TEST_F(ProfilerScreen, TracksDrawTheirEventsAndAClickShowsOneMarkerAndOnePopup)
         [&] { return window.findChildren<OutsideClickView*>(QStringLiteral("profilerEventPopup")).size() == 1; },
         20000))
         << window.findChildren<OutsideClickView*>(QStringLiteral("profilerEventPopup")).size() << " pop-ups, first at "
-        << firstPopup.x() << "," << firstPopup.y() << " " << firstPopup.width() << "x" << firstPopup.height() << " click at "
-        << in->mapTo(&window, QPoint(602, 40)).x() << "," << in->mapTo(&window, QPoint(602, 40)).y();
+        << firstPopup.x() << "," << firstPopup.y() << " " << firstPopup.width() << "x" << firstPopup.height()
+        << " click at " << in->mapTo(&window, QPoint(602, 40)).x() << "," << in->mapTo(&window, QPoint(602, 40)).y();
     popups = window.findChildren<OutsideClickView*>(QStringLiteral("profilerEventPopup"));
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return window.findChildren<OutsideClickView*>(QStringLiteral("profilerEventMarker")).size() == 1; },

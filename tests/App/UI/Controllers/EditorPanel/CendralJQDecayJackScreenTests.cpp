@@ -60,10 +60,11 @@ TEST(CendralJQDecayOnJack, EachChannelsDecayReadsWithItsUnit)
             SCOPED_TRACE(id);
             RadialSliderControlView* decay = knobOf(editor, QStringLiteral("DECAY"), id);
             ASSERT_TRUE(decay) << "no decay knob";
-            EXPECT_TRUE(app.pumpUntil([&] {
-                return decay->valueText->text() == QLatin1String(number) && decay->postFix->text() == "ms";
-            }, 30s)) << "\"" << decay->valueText->text().toStdString() << "\" \""
-                     << decay->postFix->text().toStdString() << "\"";
+            EXPECT_TRUE(app.pumpUntil(
+                [&] { return decay->valueText->text() == QLatin1String(number) && decay->postFix->text() == "ms"; },
+                30s))
+                << "\"" << decay->valueText->text().toStdString() << "\" \"" << decay->postFix->text().toStdString()
+                << "\"";
         }
         RadialSliderControlView* shown = knobOf(editor, QStringLiteral("DECAY"), "[1]Decay");
         ASSERT_TRUE(shown && shown->isVisible()) << "channel 1's decay is not on the shown page";

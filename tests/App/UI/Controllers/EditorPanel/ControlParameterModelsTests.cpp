@@ -24,11 +24,8 @@ TEST(ContinuousParameter, BoundsComeSortedAndOnlyTheFlagInverts)
         qint64 expectedUpper;
     };
     const Case cases[] = {
-        {10, 3, false, 3, 10},
-        {3, 10, true, 3, 10},
-        {10, 3, true, 3, 10},
-        {5, 5, false, 5, 5},
-        {-20, -40, false, -40, -20},
+        {10, 3, false, 3, 10}, {3, 10, true, 3, 10},        {10, 3, true, 3, 10},
+        {5, 5, false, 5, 5},   {-20, -40, false, -40, -20},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.lower << " to " << c.upper);
@@ -53,9 +50,9 @@ TEST(ContinuousParameter, BoundsComeSortedAndOnlyTheFlagInverts)
 TEST(UIControlParameter, KindsByRawValueAndTheFieldsEveryModelStartsWith)
 {
     const std::pair<qint64, ControlType> raws[] = {
-        {-1, ControlType::undefined}, {0, ControlType::boolean},     {1, ControlType::choice},
-        {2, ControlType::continuous}, {3, ControlType::path},        {100, ControlType::placeholder},
-        {4, ControlType::undefined},  {7, ControlType::undefined},   {99, ControlType::undefined},
+        {-1, ControlType::undefined}, {0, ControlType::boolean},   {1, ControlType::choice},
+        {2, ControlType::continuous}, {3, ControlType::path},      {100, ControlType::placeholder},
+        {4, ControlType::undefined},  {7, ControlType::undefined}, {99, ControlType::undefined},
         {-2, ControlType::undefined},
     };
     for (const auto& [raw, kind] : raws) {
@@ -106,10 +103,9 @@ TEST(UIControlParameter, WhatA3DControlReadsOfEachKind)
     const auto empty = ChoiceParameter::createParameterWithChoices({});
     const auto onOff = BooleanParameter::createParameterOn(1, 0);
     const auto placeholder = PlaceholderParameter::createParameter();
-    for (const UIControlParameter* other : {static_cast<const UIControlParameter*>(empty.get()),
-                                            static_cast<const UIControlParameter*>(onOff.get()),
-                                            static_cast<const UIControlParameter*>(placeholder.get()),
-                                            static_cast<const UIControlParameter*>(nullptr)}) {
+    for (const UIControlParameter* other :
+         {static_cast<const UIControlParameter*>(empty.get()), static_cast<const UIControlParameter*>(onOff.get()),
+          static_cast<const UIControlParameter*>(placeholder.get()), static_cast<const UIControlParameter*>(nullptr)}) {
         EXPECT_FALSE(knobRangeOf(other));
         EXPECT_FALSE(stateCountOf(other));
     }

@@ -279,7 +279,8 @@ TEST_F(ControlBridge, RangeIsCopiedAndListsAreNewOnEveryCall)
     const double low = wrapper->min;
     const double high = wrapper->max;
     std::vector<std::pair<int, int>> ranges;
-    wrapper->registerValueObserver([&](std::int32_t, std::int32_t min, std::int32_t max) { ranges.emplace_back(min, max); });
+    wrapper->registerValueObserver(
+        [&](std::int32_t, std::int32_t min, std::int32_t max) { ranges.emplace_back(min, max); });
     knob->setMinMax(10, 20);
     model->fillWithValues({{"mix", 15}});
     ASSERT_TRUE(main.pumpUntil([&] { return !ranges.empty(); }, EditorTest::generous));
@@ -379,7 +380,8 @@ TEST_F(EditorBridge, ThePresenterShowsWrapsAndDropsTheViewModelsEditors)
     EXPECT_EQ(input.shown.back(), "RUV-1");
     ASSERT_TRUE(presenter->getEditor("RUV-1"));
     input.shown.clear();
-    DC::Events::publish<DC::Events::EventName::DeviceListUpdate>(devices.manager->eventBus, DTO::DeviceListUpdatedDTO{});
+    DC::Events::publish<DC::Events::EventName::DeviceListUpdate>(devices.manager->eventBus,
+                                                                 DTO::DeviceListUpdatedDTO{});
     ASSERT_TRUE(main.pumpUntil([&] { return !input.shown.empty(); }, EditorTest::generous));
     EXPECT_EQ(input.shown, std::vector<QString>{""});
     EXPECT_EQ(input.removed, (std::vector<QString>{"RUV-1", "RUV-1"}));

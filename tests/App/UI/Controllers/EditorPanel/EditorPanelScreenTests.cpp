@@ -230,7 +230,8 @@ TEST_F(EditorPanelScreen, TheCendralJQsControlPanelFitsItsColumnWithoutOverlap)
         if (!view->isVisible() || view->parentWidget() == nullptr)
             continue;
         const QRect shown(view->mapTo(editor->controlPanel, QPoint(0, 0)), view->size());
-        EXPECT_LE(shown.right(), column - 1) << view->metaObject()->className() << " " << view->objectName().toStdString();
+        EXPECT_LE(shown.right(), column - 1)
+            << view->metaObject()->className() << " " << view->objectName().toStdString();
     }
 
     const auto radios = editor->controlPanel->findChildren<RadioButtonControl*>();
@@ -245,7 +246,8 @@ TEST_F(EditorPanelScreen, TheCendralJQsControlPanelFitsItsColumnWithoutOverlap)
             continue;
         const QRect state = radio->stateLabel->geometry();
         const QRect value = radio->valueBackground->geometry();
-        EXPECT_FALSE(state.intersects(value)) << "state " << state.x() << "," << state.width() << " value " << value.x();
+        EXPECT_FALSE(state.intersects(value))
+            << "state " << state.x() << "," << state.width() << " value " << value.x();
         EXPECT_LE(value.right(), radio->width() - 1);
         EXPECT_GE(radio->valueLabel->width(),
                   QFontMetrics(radio->valueLabel->font()).horizontalAdvance(radio->valueLabel->text()));

@@ -61,8 +61,8 @@ TEST(EditorViewMakers, EveryClassTheLayoutsAndTheEditorMakeByNameHasAMaker)
     }
 
     // The kinds the factory's layouts use, of every model with an editor.
-    const DC::DeviceType types[] = {DC::Osmuth,  DC::Ruvenna, DC::Hathervane, DC::Moorvale, DC::Nimbrel,
-                                    DC::Dunmarch, DC::Quor,    DC::Lirra,      DC::Wexley,   DC::Tobb,
+    const DC::DeviceType types[] = {DC::Osmuth,   DC::Ruvenna, DC::Hathervane, DC::Moorvale,  DC::Nimbrel,
+                                    DC::Dunmarch, DC::Quor,    DC::Lirra,      DC::Wexley,    DC::Tobb,
                                     DC::Parrow,   DC::Tessaly, DC::Cendral,    DC::CendralJQ, DC::ParrowJQ};
     std::set<QString> used;
     for (const auto type : types) {

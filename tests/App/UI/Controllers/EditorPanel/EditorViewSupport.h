@@ -61,8 +61,8 @@ inline void click(QWidget* widget)
     QMouseEvent press(QEvent::MouseButtonPress, centre, widget->mapToGlobal(centre), Qt::LeftButton, Qt::LeftButton,
                       Qt::NoModifier);
     QCoreApplication::sendEvent(widget, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, centre, widget->mapToGlobal(centre), Qt::LeftButton,
-                        Qt::NoButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, centre, widget->mapToGlobal(centre), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
     QCoreApplication::sendEvent(widget, &release);
 }
 
@@ -83,8 +83,8 @@ inline QWidget* placed(QWidget* container, int index)
 
 inline std::optional<EditorPins> pinsOf(QWidget* view)
 {
-    auto* layout = view && view->parentWidget() ? dynamic_cast<EditorNodeLayout*>(view->parentWidget()->layout())
-                                                : nullptr;
+    auto* layout =
+        view && view->parentWidget() ? dynamic_cast<EditorNodeLayout*>(view->parentWidget()->layout()) : nullptr;
     return layout ? layout->pinsOf(view) : std::nullopt;
 }
 
@@ -106,7 +106,8 @@ inline std::shared_ptr<UIEditorView> findWrapper(const std::shared_ptr<UIEditorV
     return nullptr;
 }
 
-inline std::shared_ptr<UIEditorView> findWrapper(const std::shared_ptr<EditorModelWrapper>& model, const std::string& id)
+inline std::shared_ptr<UIEditorView> findWrapper(const std::shared_ptr<EditorModelWrapper>& model,
+                                                 const std::string& id)
 {
     if (!model)
         return nullptr;

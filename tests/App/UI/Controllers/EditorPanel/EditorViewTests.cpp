@@ -99,24 +99,24 @@ protected:
 
 TEST_F(EditorViewTest, NodesArePlacedByTheirConstraintsAndFixedSizes)
 {
-    auto top = container({200, 100}, {Editor::Constraint(ConstraintSource::Left, 0),
-                                      Editor::Constraint(ConstraintSource::Top, 0)});
+    auto top = container({200, 100},
+                         {Editor::Constraint(ConstraintSource::Left, 0), Editor::Constraint(ConstraintSource::Top, 0)});
     auto free = container();
     auto zeroWide = container({0, -1});
     Editor::Constraint elsewhere(ConstraintSource::Left, 5);
     elsewhere.viewId = "sibling";
     auto misdirected = container({-1, -1}, {elsewhere, Editor::Constraint(static_cast<ConstraintSource>(6), 3)});
-    auto rightInset = container({50, 20}, {Editor::Constraint(ConstraintSource::Right, 10),
-                                           Editor::Constraint(ConstraintSource::Top, 0)});
-    auto bottomInset = container({50, 20}, {Editor::Constraint(ConstraintSource::Bottom, 10),
-                                            Editor::Constraint(ConstraintSource::Left, 0)});
+    auto rightInset = container(
+        {50, 20}, {Editor::Constraint(ConstraintSource::Right, 10), Editor::Constraint(ConstraintSource::Top, 0)});
+    auto bottomInset = container(
+        {50, 20}, {Editor::Constraint(ConstraintSource::Bottom, 10), Editor::Constraint(ConstraintSource::Left, 0)});
     auto centred = container({40, 10}, {Editor::Constraint(ConstraintSource::CenterX, 10),
                                         Editor::Constraint(ConstraintSource::CenterY, -5)});
     auto stretched = container({-1, -1}, {Editor::Constraint(ConstraintSource::Left, 10),
                                           Editor::Constraint(ConstraintSource::Right, 30),
                                           Editor::Constraint(ConstraintSource::Top, 5)});
-    auto fixedWins = container({60, 10}, {Editor::Constraint(ConstraintSource::Left, 20),
-                                          Editor::Constraint(ConstraintSource::Right, 20)});
+    auto fixedWins = container(
+        {60, 10}, {Editor::Constraint(ConstraintSource::Left, 20), Editor::Constraint(ConstraintSource::Right, 20)});
     top->childs = {free, zeroWide, misdirected, rightInset, bottomInset, centred, stretched, fixedWins};
     auto view = show(EditorTest::modelWith("Ruvenna", {top}));
 
@@ -132,7 +132,8 @@ TEST_F(EditorViewTest, NodesArePlacedByTheirConstraintsAndFixedSizes)
     };
     const std::vector<Row> rows{
         {"no size, no constraints", 0, [](const EditorPins& p) { EXPECT_TRUE(p.empty()); }, {}},
-        {"width 0", 1,
+        {"width 0",
+         1,
          [](const EditorPins& p) {
              ASSERT_TRUE(p.width);
              EXPECT_EQ(*p.width, 0);
@@ -347,10 +348,9 @@ TEST_F(EditorViewTest, ACustomCentralPanelReplacesTabsAndPages)
 {
     auto model = EditorTest::modelWith("Cendral JQ", {container()});
     model->isCustomCentralPanel = true;
-    model->centralView = container({-1, -1}, {Editor::Constraint(ConstraintSource::Left, 0),
-                                              Editor::Constraint(ConstraintSource::Right, 0),
-                                              Editor::Constraint(ConstraintSource::Top, 0),
-                                              Editor::Constraint(ConstraintSource::Bottom, 0)});
+    model->centralView = container(
+        {-1, -1}, {Editor::Constraint(ConstraintSource::Left, 0), Editor::Constraint(ConstraintSource::Right, 0),
+                   Editor::Constraint(ConstraintSource::Top, 0), Editor::Constraint(ConstraintSource::Bottom, 0)});
     model->centralView->childs = {label("CENTRAL")};
     auto view = show(model);
 
@@ -578,7 +578,8 @@ TEST_F(EditorViewTest, AContainerFollowsItsNodesVisibilityAndEnabledState)
 TEST_F(EditorViewTest, ASwitcherMarksTheValuesEntryAndWritesAClickedOne)
 {
     auto switcher = EditorTest::control<Editor::Switcher>("Mode");
-    switcher->items = {{"ECHO", "tab_icon_tape_echo"}, {"REVERB", "no_such_icon"}, {"TREMOLO", "tab_icon_tape_tremolo"}};
+    switcher->items = {
+        {"ECHO", "tab_icon_tape_echo"}, {"REVERB", "no_such_icon"}, {"TREMOLO", "tab_icon_tape_tremolo"}};
     switcher->size = Editor::Size(200, 50);
     auto holder = container({300, 100});
     holder->childs = {switcher};
@@ -600,8 +601,7 @@ TEST_F(EditorViewTest, ASwitcherMarksTheValuesEntryAndWritesAClickedOne)
     };
     EXPECT_TRUE(marked().empty());
 
-    auto wrapper = std::dynamic_pointer_cast<UIEditorSwitcher>(
-        findWrapper(view->model(), switcher->viewId));
+    auto wrapper = std::dynamic_pointer_cast<UIEditorSwitcher>(findWrapper(view->model(), switcher->viewId));
     ASSERT_TRUE(wrapper);
     for (const auto& [value, expected] : std::vector<std::pair<int, int>>{{-1, -1}, {0, 0}, {1, 1}, {2, 2}, {3, 2}}) {
         wrapper->onValueChanged(value, 0, 2);
@@ -737,11 +737,11 @@ TEST_F(EditorPanelTest, ThePanelStateReachesTheEditorShown)
     panel->showEditor("B");
     EXPECT_EQ(panel->currentEditor()->state(), ResizableCustomViewState::fullScreen);
 
-    for (const QVariantMap& unusable : std::vector<QVariantMap>{
-             {{NotificationUserInfoKeys::panelState, 7}},
-             {{NotificationUserInfoKeys::panelState, QStringLiteral("1")}},
-             {{NotificationUserInfoKeys::panelSize, 300.0}},
-             {}}) {
+    for (const QVariantMap& unusable :
+         std::vector<QVariantMap>{{{NotificationUserInfoKeys::panelState, 7}},
+                                  {{NotificationUserInfoKeys::panelState, QStringLiteral("1")}},
+                                  {{NotificationUserInfoKeys::panelSize, 300.0}},
+                                  {}}) {
         post(unusable);
         EXPECT_EQ(panel->state(), ResizableCustomViewState::fullScreen);
         EXPECT_EQ(panel->currentEditor()->state(), ResizableCustomViewState::fullScreen);
@@ -778,8 +778,8 @@ TEST_F(EditorPanelTest, AnEditorIsCentred784WideAndAsHighAsThePanel)
 
 TEST_F(EditorViewTest, EveryLayoutNamesOnlyImagesThatExist)
 {
-    const DC::DeviceType types[] = {DC::Osmuth,  DC::Ruvenna, DC::Hathervane, DC::Moorvale, DC::Nimbrel,
-                                    DC::Dunmarch, DC::Quor,    DC::Lirra,      DC::Wexley,   DC::Tobb,
+    const DC::DeviceType types[] = {DC::Osmuth,   DC::Ruvenna, DC::Hathervane, DC::Moorvale,  DC::Nimbrel,
+                                    DC::Dunmarch, DC::Quor,    DC::Lirra,      DC::Wexley,    DC::Tobb,
                                     DC::Parrow,   DC::Tessaly, DC::Cendral,    DC::CendralJQ, DC::ParrowJQ};
     for (const auto type : types) {
         SCOPED_TRACE(DC::DeviceTypes::getName(type, false));

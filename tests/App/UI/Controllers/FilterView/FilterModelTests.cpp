@@ -72,8 +72,8 @@ TEST(FilterViewDataSource, KeepsTheEnginesGivenAndDropsTheTags)
     const std::vector<UIEnginePtr> parrowEngines{engine("A", "Analog", 0), engine("T", "Tape", 1)};
     const std::vector<UIEnginePtr> jqEngines{engine("R", "Room", 4)};
     const FilterViewDataSource source({3, 20, 5}, {{3, parrowEngines}, {20, jqEngines}}, {std::make_shared<Tag>()});
-    EXPECT_EQ(source.pedals, (std::vector<UIPedalType>{UIPedalType::parrow, UIPedalType::cendralJQ,
-                                                       UIPedalType::cendral}));
+    EXPECT_EQ(source.pedals,
+              (std::vector<UIPedalType>{UIPedalType::parrow, UIPedalType::cendralJQ, UIPedalType::cendral}));
     ASSERT_EQ(source.engines.size(), 2u);
     EXPECT_EQ(source.engines.at(UIPedalType::parrow), parrowEngines);
     EXPECT_EQ(source.engines.at(UIPedalType::cendralJQ), jqEngines);

@@ -45,7 +45,8 @@ public:
     }
     void pasteNodesToFolderWithUUID(const std::string& uuid) override { calls.push_back("paste:" + uuid); }
     void dropOnDeviceToFolder(const std::string& folder, const std::vector<std::string>& names,
-                              const std::vector<std::string>& paths, const std::optional<std::vector<std::string>>& uuids,
+                              const std::vector<std::string>& paths,
+                              const std::optional<std::vector<std::string>>& uuids,
                               const std::vector<bool>& folders) override
     {
         drops.push_back({folder, names, paths, uuids, folders});
@@ -84,7 +85,8 @@ struct FolderSpec {
     bool final = false;
 };
 
-inline IRManagerNodePtr node(const std::string& name, const std::string& url, bool folder, const IRManagerNodePtr& parent)
+inline IRManagerNodePtr node(const std::string& name, const std::string& url, bool folder,
+                             const IRManagerNodePtr& parent)
 {
     auto made = std::make_shared<IRManagerNode>();
     made->name = name;

@@ -144,10 +144,11 @@ TEST_F(ManagerTest, LoadsWithItsPanelsHiddenAndBothFacesAndShowsBothTrees)
     EXPECT_EQ(window->windowTitle(), QStringLiteral("IR Manager"));
     EXPECT_EQ(window->minimumSize(), QSize(720, 480));
     EXPECT_TRUE(viewModel->called("load:computer"));
-    for (QWidget* hidden : {static_cast<QWidget*>(window->uploadFileView), static_cast<QWidget*>(window->convertFileView),
-                            static_cast<QWidget*>(window->copyToRootView),
-                            static_cast<QWidget*>(window->folderIsEmptyPlaceholderTextField),
-                            static_cast<QWidget*>(window->noFilesPlaceholderTextField)})
+    for (QWidget* hidden :
+         {static_cast<QWidget*>(window->uploadFileView), static_cast<QWidget*>(window->convertFileView),
+          static_cast<QWidget*>(window->copyToRootView),
+          static_cast<QWidget*>(window->folderIsEmptyPlaceholderTextField),
+          static_cast<QWidget*>(window->noFilesPlaceholderTextField)})
         EXPECT_FALSE(hidden->isVisible()) << hidden->objectName().toStdString();
     EXPECT_FALSE(window->undoButton->isEnabled());
     EXPECT_FALSE(window->redoButton->isEnabled());
@@ -188,8 +189,10 @@ TEST_F(ManagerTest, DrawsAtTheScreensScale)
     const QPixmap shot = window->grab();
     EXPECT_EQ(shot.size(), window->size() * 2) << "drawn in device pixels";
     // The panel's texts fit their fields.
-    for (QLabel* field : {window->uploadFileHeaderTextField, window->uploadFileProgressTextField, window->deviceMemoryTextField})
-        EXPECT_GE(field->width(), field->fontMetrics().horizontalAdvance(field->text())) << field->objectName().toStdString();
+    for (QLabel* field :
+         {window->uploadFileHeaderTextField, window->uploadFileProgressTextField, window->deviceMemoryTextField})
+        EXPECT_GE(field->width(), field->fontMetrics().horizontalAdvance(field->text()))
+            << field->objectName().toStdString();
     EXPECT_GE(window->uploadFileCancelButton->width(),
               window->uploadFileCancelButton->fontMetrics().horizontalAdvance(window->uploadFileCancelButton->text()));
     EXPECT_TRUE(screentest::saveScreen(*window, QStringLiteral("ir-manager-2x")));
@@ -207,7 +210,8 @@ TEST_F(ManagerTest, ThePedalFolderCountFollowsTheShownTopLevel)
         const IRManagerSearchBar* bar = window->deviceMemorySearchBar;
         EXPECT_EQ(bar->foldersCountTextField->text(), QString::fromLatin1(c.text));
         EXPECT_EQ(bar->createFolderButton->isEnabled(), c.room) << c.text;
-        EXPECT_EQ(textColour(bar->foldersCountTextField), c.room ? OrvelColors::defaultTextColor() : OrvelColors::redCrl9());
+        EXPECT_EQ(textColour(bar->foldersCountTextField),
+                  c.room ? OrvelColors::defaultTextColor() : OrvelColors::redCrl9());
     }
     // An empty pedal folder: no disclosure, nothing of its 50 used.
     showPedal({{"EMPTY", {}}});
@@ -250,7 +254,8 @@ TEST_F(ManagerTest, ReloadsKeepSelectionByRowAndTopLevelExpansionByPath)
     const QStringList stored = QSettings(QStringLiteral("Velmora"), QStringLiteral("Orvel"))
                                    .value(IROutlineView::expandedItemsKey(QStringLiteral("computerMemoryAutosaveName")))
                                    .toStringList();
-    EXPECT_EQ(stored, (QStringList{QString::fromStdString(base + "/Halls"), QString::fromStdString(base + "/Halls/Inner")}));
+    EXPECT_EQ(stored,
+              (QStringList{QString::fromStdString(base + "/Halls"), QString::fromStdString(base + "/Halls/Inner")}));
     EXPECT_TRUE(viewModel->called("expand:" + base + "/Halls"));
 
     window->fillComputerDataModelWithRoot(tree());
@@ -308,9 +313,11 @@ TEST_F(ManagerTest, DoubleClicksOpenComputerFoldersAndRenamePedalFolders)
     window->fillComputerDataModelWithRoot(computerTree(home.path()));
     window->computerMemorySearchBar->searchTextField->setText(QStringLiteral("ch"));
     IRTreeModel* model = computer()->treeModel();
-    QTest::mouseDClick(computer()->viewport(), Qt::LeftButton, {}, centreOf(computer(), model->indexOfUrl(base + "/Big Room.wav")));
+    QTest::mouseDClick(computer()->viewport(), Qt::LeftButton, {},
+                       centreOf(computer(), model->indexOfUrl(base + "/Big Room.wav")));
     EXPECT_FALSE(viewModel->called("open:" + base + "/Big Room.wav"));
-    QTest::mouseDClick(computer()->viewport(), Qt::LeftButton, {}, centreOf(computer(), model->indexOfUrl(base + "/Halls")));
+    QTest::mouseDClick(computer()->viewport(), Qt::LeftButton, {},
+                       centreOf(computer(), model->indexOfUrl(base + "/Halls")));
     EXPECT_TRUE(viewModel->called("open:" + base + "/Halls"));
     EXPECT_TRUE(window->computerMemorySearchBar->searchTextField->text().isEmpty());
     EXPECT_FALSE(viewModel->called("filter:computer:")) << "emptying the field filters nothing";
@@ -513,7 +520,10 @@ TEST_F(ManagerTest, DeleteKeysAskToDeleteThePedalSelection)
 {
     showPedal({{"FACTORY", {"PLATE"}, true}, {"HALLS", {"A", "B", "C"}}});
     pedal()->expandAll();
-    const auto select = [&](std::set<int> rows) { pedal()->selectRows(rows); pedal()->setFocus(); };
+    const auto select = [&](std::set<int> rows) {
+        pedal()->selectRows(rows);
+        pedal()->setFocus();
+    };
     const auto sheet = [&] { return window->findChild<AlertMenuViewController*>(); };
 
     select({3, 4, 5});
@@ -673,7 +683,8 @@ TEST_F(ManagerTest, TheUploadPanelFollowsARun)
 
 TEST_F(ManagerTest, TheConversionAndRootPanelsAnswerTheCore)
 {
-    window->convertResultUpdated(QStringLiteral("/home/me/broken.wav"), QStringLiteral("Invalid data found when processing input"));
+    window->convertResultUpdated(QStringLiteral("/home/me/broken.wav"),
+                                 QStringLiteral("Invalid data found when processing input"));
     EXPECT_TRUE(window->convertFileView->isVisible());
     EXPECT_EQ(window->convertFileNameTextField->text(), QStringLiteral("/HOME/ME/BROKEN.WAV"));
     EXPECT_EQ(window->convertFileMessageTextField->text(), QStringLiteral("Invalid data found when processing input"));
@@ -755,7 +766,8 @@ TEST_F(ImpulseTest, AFileClickChoosesTheChannelsImpulseAndCloses)
     EXPECT_TRUE(unnamedControls(window).empty());
     EXPECT_TRUE(screentest::saveScreen(*window, QStringLiteral("impulse-window")));
 
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->treeModel()->indexOfUrl("/ir/HALLS")).center());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                      view->visualRect(view->treeModel()->indexOfUrl("/ir/HALLS")).center());
     EXPECT_TRUE(window->isVisible()) << "a folder click stays";
     EXPECT_FALSE(viewModel->called("active:u/ir/HALLS:yes"));
     const QModelIndex factoryFile = view->treeModel()->indexOfUrl("/ir/FACTORY/PLATE");

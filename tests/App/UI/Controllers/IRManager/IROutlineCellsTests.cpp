@@ -196,8 +196,8 @@ TEST(IRManagerSearchBar, ShowsOneOfItsFacesAndReportsOnlyTheUsersEdits)
     bar.reorderButton->click();
     bar.reorderButton->click();
     bar.createFolderButton->click();
-    EXPECT_EQ(calls.calls, (std::vector<std::string>{"filter:a", "filter:ab", "filter:abc", "filter:", "sort", "sort",
-                                                     "create"}));
+    EXPECT_EQ(calls.calls,
+              (std::vector<std::string>{"filter:a", "filter:ab", "filter:abc", "filter:", "sort", "sort", "create"}));
 }
 
 } // namespace

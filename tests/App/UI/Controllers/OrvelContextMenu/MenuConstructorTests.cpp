@@ -58,12 +58,8 @@ TEST(ContextMenuKeyText, SplitsAtTheLastPlus)
         QString modifier;
         QString key;
     } cases[] = {
-        {"Ctrl+R", "Ctrl+", "R"},
-        {"Shift+Ctrl+C", "Shift+Ctrl+", "C"},
-        {"", "", ""},
-        {"R", "", "R"},
-        {"\u2318+R", "\u2318+", "R"},
-        {"\u21E7+\u2318+R", "\u21E7+\u2318+", "R"},
+        {"Ctrl+R", "Ctrl+", "R"}, {"Shift+Ctrl+C", "Shift+Ctrl+", "C"}, {"", "", ""},
+        {"R", "", "R"},           {"\u2318+R", "\u2318+", "R"},         {"\u21E7+\u2318+R", "\u21E7+\u2318+", "R"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text.toStdString());
@@ -226,30 +222,40 @@ TEST_F(ContextMenuBuild, TheCatalogueGivesEachListItsRowsInOrder)
         std::function<OrvelContextMenu*(Screen*)> make;
         Rows rows;
     } cases[] = {
-        {"preset", [&](Screen* s) { return M::createPresetMenu(s, s, flags(6)); },
+        {"preset",
+         [&](Screen* s) { return M::createPresetMenu(s, s, flags(6)); },
          {"Rename Ctrl+R", "Copy Ctrl+C", "Paste Ctrl+V", "Duplicate", "---", "Delete [icon]"}},
-        {"multi preset", [&](Screen* s) { return M::createMultiPresetMenu(s, s, flags(6)); },
+        {"multi preset",
+         [&](Screen* s) { return M::createMultiPresetMenu(s, s, flags(6)); },
          {"Rename Ctrl+R", "Copy Ctrl+C", "Paste Ctrl+V", "Duplicate", "---", "Delete [icon]"}},
-        {"folder", [&](Screen* s) { return M::createFolderMenu(s, s, flags(5)); },
+        {"folder",
+         [&](Screen* s) { return M::createFolderMenu(s, s, flags(5)); },
          {"Rename Ctrl+R", "Paste Ctrl+V", "Duplicate", "---", "Delete [icon]"}},
-        {"pedal", [&](Screen* s) { return M::createPedalMenu(s, s, flags(2)); },
-         {"Create new folder", "Paste Ctrl+V"}},
-        {"backup", [&](Screen* s) { return M::createBackupMenu(s, s, flags(6)); },
+        {"pedal", [&](Screen* s) { return M::createPedalMenu(s, s, flags(2)); }, {"Create new folder", "Paste Ctrl+V"}},
+        {"backup",
+         [&](Screen* s) { return M::createBackupMenu(s, s, flags(6)); },
          {"Upload to", "Rename Ctrl+R", "Copy Ctrl+C", "Paste Ctrl+V", "---", "Delete [icon]"}},
-        {"folder and preset", [&](Screen* s) { return M::createFolderAndPresetMenu(s, s); },
+        {"folder and preset",
+         [&](Screen* s) { return M::createFolderAndPresetMenu(s, s); },
          {"Copy Ctrl+C", "Duplicate", "Paste Ctrl+V", "Rename Ctrl+R", "---", "Delete [icon]"}},
-        {"multi pedal", [&](Screen* s) { return M::createMultiPedalMenu(s, s); },
+        {"multi pedal",
+         [&](Screen* s) { return M::createMultiPedalMenu(s, s); },
          {"Copy Ctrl+C", "Paste Ctrl+V", "---", "Delete [icon]"}},
-        {"deleted", [&](Screen* s) { return M::createDeletedNodeMenu(s, s); },
+        {"deleted",
+         [&](Screen* s) { return M::createDeletedNodeMenu(s, s); },
          {"Restore", "---", "Delete permanently", "---", "Delete All"}},
-        {"pedal preset", [&](Screen* s) { return M::createPedalPresetMenu(s, s, flags(4)); },
+        {"pedal preset",
+         [&](Screen* s) { return M::createPedalPresetMenu(s, s, flags(4)); },
          {"Rename Ctrl+R", "Copy Ctrl+C", "Paste Ctrl+V", "Read from pedal"}},
-        {"pedal multi preset", [&](Screen* s) { return M::createPedalMultiPresetMenu(s, s, flags(4)); },
+        {"pedal multi preset",
+         [&](Screen* s) { return M::createPedalMultiPresetMenu(s, s, flags(4)); },
          {"Rename Ctrl+R", "Copy Ctrl+C", "Paste Ctrl+V", "Read from pedal"}},
         {"pedal picker", [&](Screen* s) { return M::createPedalPickerMenu(s, s); }, {"Close"}},
-        {"IR folder", [&](Screen* s) { return M::createIRFolderMenu(s, s, flags(3)); },
+        {"IR folder",
+         [&](Screen* s) { return M::createIRFolderMenu(s, s, flags(3)); },
          {"Rename Ctrl+R", "---", "Delete [icon]"}},
-        {"IR file", [&](Screen* s) { return M::createIRFileMenu(s, s, flags(3)); },
+        {"IR file",
+         [&](Screen* s) { return M::createIRFileMenu(s, s, flags(3)); },
          {"Rename Ctrl+R", "---", "Delete [icon]"}},
         {"IR mixed", [&](Screen* s) { return M::createIRMixedMenu(s, s, flags(1)); }, {"Delete [icon]"}},
         {"IR root", [&](Screen* s) { return M::createIRRootMenu(s, s, flags(1)); }, {"Create new folder"}},
@@ -275,11 +281,10 @@ TEST_F(ContextMenuBuild, TheCatalogueGivesEachListItsRowsInOrder)
     EXPECT_EQ(deleted->items()[0]->selectingColor, OrvelColors::yellowAccent1());
 
     // A rule's answer builds the menu it names.
-    const auto chosen = std::unique_ptr<OrvelContextMenu>(
-        M::createMenu(*ContextMenuRules::libraryMenu({{{ContextMenuRules::LibraryRowKind::preset, false}}}), &screen,
-                      &screen));
-    EXPECT_EQ(shown(*chosen), (Rows{"Rename Ctrl+R", "Copy Ctrl+C", "Paste Ctrl+V", "Duplicate", "---",
-                                    "Delete [icon]"}));
+    const auto chosen = std::unique_ptr<OrvelContextMenu>(M::createMenu(
+        *ContextMenuRules::libraryMenu({{{ContextMenuRules::LibraryRowKind::preset, false}}}), &screen, &screen));
+    EXPECT_EQ(shown(*chosen),
+              (Rows{"Rename Ctrl+R", "Copy Ctrl+C", "Paste Ctrl+V", "Duplicate", "---", "Delete [icon]"}));
     EXPECT_FALSE(chosen->items()[2]->isActive);
     EXPECT_TRUE(chosen->items()[0]->isActive);
 }

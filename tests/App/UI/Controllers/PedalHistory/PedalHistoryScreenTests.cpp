@@ -273,5 +273,6 @@ TEST(HistoryList, Pictures)
     QCoreApplication::processEvents();
     EXPECT_TRUE(screentest::saveScreen(screen.view, "history-tab-disconnected"));
     EXPECT_EQ(screen.view.listModel()->data(screen.view.listModel()->index(0, 0), Qt::ToolTipRole), QVariant());
-    EXPECT_EQ(screen.view.listModel()->data(screen.view.listModel()->index(1, 0), Qt::ToolTipRole).toString(), "5m ago");
+    EXPECT_EQ(screen.view.listModel()->data(screen.view.listModel()->index(1, 0), Qt::ToolTipRole).toString(),
+              "5m ago");
 }

@@ -161,8 +161,7 @@ protected:
     }
 
     screentest::Application app;
-    Platform::ScopedServices platform{
-        [](PlatformServices& services) { services.mainThread = OSAL::mainThreadHook(); }};
+    Platform::ScopedServices platform{[](PlatformServices& services) { services.mainThread = OSAL::mainThreadHook(); }};
     enginetest::DeviceManagerScope devices_;
     std::unique_ptr<QMainWindow> window;
     QWidget* content = nullptr;
@@ -331,8 +330,8 @@ TEST(PedalTiles, EachRecordsLookAndWhichRightClicksAreReported)
         {record(UIPedalType::tindle, true, false, false), "", std::nullopt, 1, false, false, false, false},
         {record(UIPedalType::parrowJQ, false, false, false), "logo-1802", OrvelColors::PedalColors::parrowColor(), 0.4,
          true, false, false, true},
-        {record(UIPedalType::cendralJQ, true, true, false), "logo-cendral_jq",
-         OrvelColors::PedalColors::cendralColor(), 1, false, true, false, true},
+        {record(UIPedalType::cendralJQ, true, true, false), "logo-cendral_jq", OrvelColors::PedalColors::cendralColor(),
+         1, false, true, false, true},
         {record(UIPedalType::cendralJQ, true, true, true), "logo-cendral_jq", OrvelColors::PedalColors::cendralColor(),
          1, false, false, true, true},
         {record(UIPedalType::halvorn, true, false, true), "logo-halvorn", OrvelColors::clrHalvorn(), 1, false, false,

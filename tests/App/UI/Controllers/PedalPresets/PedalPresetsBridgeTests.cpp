@@ -34,7 +34,8 @@ struct BridgeRig {
         adapter = bridge->getAdapter();
         adapter->setDelegate(&delegate);
         adapter->setCurrentDeviceConnected(true);
-        bridge->bindShowLoaderAction([this](bool loading) { delegate.calls.push_back(loading ? "loader:on" : "loader:off"); });
+        bridge->bindShowLoaderAction(
+            [this](bool loading) { delegate.calls.push_back(loading ? "loader:on" : "loader:off"); });
         rig.interactor.updateModel(rig.interactor.getModel().presets, false);
         delegate.calls.clear();
     }
@@ -118,8 +119,9 @@ TEST(PedalPresetsAdapter, RowsFollowTheFilterAndStatesTheSlots)
     };
     std::vector<int> all(16);
     std::iota(all.begin(), all.end(), 0);
-    for (const Case& c : {Case{std::vector<int>{}, {}}, Case{std::vector<int>{15}, {15}}, Case{std::vector<int>{3, 1}, {3, 1}},
-                          Case{std::vector<int>{16}, all}, Case{std::nullopt, all}}) {
+    for (const Case& c :
+         {Case{std::vector<int>{}, {}}, Case{std::vector<int>{15}, {15}}, Case{std::vector<int>{3, 1}, {3, 1}},
+          Case{std::vector<int>{16}, all}, Case{std::nullopt, all}}) {
         b.adapter->filterUpdated(c.filter, c.filter.has_value());
         EXPECT_EQ(b.numbersShown(), c.shown);
     }

@@ -118,9 +118,9 @@ TEST(PedalPresetCell, LabelsNamesEditorRulesAndReuse)
         int type, number;
         const char* text;
     };
-    for (const Label& c : {Label{5, 5, "1C"}, Label{3, 5, "2B"}, Label{20, 5, "2B"}, Label{2, -1, "-"},
-                           Label{5, -1, "-"}, Label{4, -1, ""}, Label{4, 100, "100"}, Label{4, 7, "07"},
-                           Label{5, 299, "99C"}, Label{99, 3, "03"}}) {
+    for (const Label& c :
+         {Label{5, 5, "1C"}, Label{3, 5, "2B"}, Label{20, 5, "2B"}, Label{2, -1, "-"}, Label{5, -1, "-"},
+          Label{4, -1, ""}, Label{4, 100, "100"}, Label{4, 7, "07"}, Label{5, 299, "99C"}, Label{99, 3, "03"}}) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(PedalPresetTableCellView::slotLabel(c.number, c.type), QString::fromLatin1(c.text));
     }
@@ -155,7 +155,8 @@ TEST(PedalPresetCell, LabelsNamesEditorRulesAndReuse)
     EXPECT_FALSE(cell->engineView()->isVisible());
     EXPECT_FALSE(cell->favoriteNumberContainer()->isVisible());
     EXPECT_FALSE(cell->changedView()->isVisible());
-    EXPECT_FALSE(cell->nameTextView()->isCendralJQ || cell->nameTextView()->isKavrinth || cell->nameTextView()->needFilter);
+    EXPECT_FALSE(cell->nameTextView()->isCendralJQ || cell->nameTextView()->isKavrinth ||
+                 cell->nameTextView()->needFilter);
     EXPECT_FALSE(cell->nameTextView()->lengthLimit());
     EXPECT_EQ(cell->nameTextView()->x(), 30);
     EXPECT_TRUE(cell->nameTextView()->disablePaste);
@@ -514,10 +515,9 @@ TEST(PedalPresetsList, DisconnectedCellsDimAndAReservedSlotDisablesExport)
     ASSERT_TRUE(s.shown);
     std::vector<QVariant> enabled;
     QObject listener;
-    AppNotificationCenter::defaultCenter().addObserver(&listener, NotificationName::exportPresetsChangeState,
-                                                       [&](const AppNotification& note) {
-                                                           enabled.push_back(note.userInfo.value("enabled"));
-                                                       });
+    AppNotificationCenter::defaultCenter().addObserver(
+        &listener, NotificationName::exportPresetsChangeState,
+        [&](const AppNotification& note) { enabled.push_back(note.userInfo.value("enabled")); });
     auto rows = rowsOf(300, DC::Osmuth);
     rows[127]->isReserved = true;
     rows[127]->isEmpty = true;

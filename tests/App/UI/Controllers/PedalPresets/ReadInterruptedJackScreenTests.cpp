@@ -39,8 +39,8 @@ TEST(ReadOnJack, APedalUnpluggedDuringAReadIsNamedAsTheCause)
     jack.emplace();
     E2E_PRIVATE_JACK_STARTED_OR_SKIP(*jack);
     {
-        e2e::MainWindowOnJack app(MidiIO::makeRtMidiBackend(MidiIO::RtMidiApi::Jack), {"--stateful"},
-                                  "Osmuth:00:0500", 0x1303);
+        e2e::MainWindowOnJack app(MidiIO::makeRtMidiBackend(MidiIO::RtMidiApi::Jack), {"--stateful"}, "Osmuth:00:0500",
+                                  0x1303);
         ASSERT_TRUE(app.found) << "the engine did not find the pedal\n" << app.discoveryReport();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(app.window.get()));
         auto* right = app.screen<RightPedalPanelViewController>();
@@ -69,7 +69,8 @@ TEST(ReadOnJack, APedalUnpluggedDuringAReadIsNamedAsTheCause)
             if (seen.empty() || seen.back() != std::pair{listed, adapter->getLoadingState()})
                 seen.emplace_back(listed, adapter->getLoadingState());
             return adapter->getLoadingState() && listed < 300;
-        })) << "the read was not seen under way: " << ::testing::PrintToString(seen)
+        })) << "the read was not seen under way: "
+            << ::testing::PrintToString(seen)
             << app.listState(adapter->getPresetList().size(), adapter->getLoadingState());
         app.sim.stop();
 
@@ -99,13 +100,14 @@ TEST(ReadOnJack, APedalUnpluggedDuringAReadIsNamedAsTheCause)
                     said = loader->progressLabel();
             }
             return said && textOf(said) == cause;
-        })) << "the list did not say why the read stopped; slots " << adapter->getPresetList().size()
-            << ", loading " << adapter->getLoadingState() << ", text \""
+        })) << "the list did not say why the read stopped; slots "
+            << adapter->getPresetList().size() << ", loading " << adapter->getLoadingState() << ", text \""
             << (said ? textOf(said).toStdString() : std::string("none")) << "\"";
         EXPECT_TRUE(said->isVisible());
         // Whole: on one line or wrapped at its words, inside its box.
-        const QRect needed = QFontMetrics(said->font()).boundingRect(
-            QRect(0, 0, said->width(), 1000), Qt::AlignCenter | Qt::TextWordWrap, textOf(said));
+        const QRect needed =
+            QFontMetrics(said->font())
+                .boundingRect(QRect(0, 0, said->width(), 1000), Qt::AlignCenter | Qt::TextWordWrap, textOf(said));
         EXPECT_LE(needed.width(), said->width()) << "the message is cut: " << needed.width() << " of " << said->width();
         EXPECT_LE(needed.height(), said->height())
             << "the message is cut: " << needed.height() << " of " << said->height();

@@ -272,10 +272,10 @@ TEST(LibraryCells, PresetRowsShowSlotTextsAndBadgesByModel)
         UIPedalType type;
         int number;
         const char* text;
-    } slots[] = {{UIPedalType::ruvenna, 0, "00"},  {UIPedalType::ruvenna, 7, "07"},  {UIPedalType::ruvenna, 12, "12"},
-                 {UIPedalType::parrow, 0, "0A"},   {UIPedalType::parrow, 1, "0B"},   {UIPedalType::parrow, 2, "1A"},
-                 {UIPedalType::parrow, 9, "4B"},   {UIPedalType::tessaly, 4, "2A"},  {UIPedalType::cendral, 5, "1C"},
-                 {UIPedalType::cendral, 6, "2A"},  {UIPedalType::cendralJQ, 3, "1B"}};
+    } slots[] = {{UIPedalType::ruvenna, 0, "00"}, {UIPedalType::ruvenna, 7, "07"},  {UIPedalType::ruvenna, 12, "12"},
+                 {UIPedalType::parrow, 0, "0A"},  {UIPedalType::parrow, 1, "0B"},   {UIPedalType::parrow, 2, "1A"},
+                 {UIPedalType::parrow, 9, "4B"},  {UIPedalType::tessaly, 4, "2A"},  {UIPedalType::cendral, 5, "1C"},
+                 {UIPedalType::cendral, 6, "2A"}, {UIPedalType::cendralJQ, 3, "1B"}};
     PresetTableCellView cell;
     for (const auto& c : slots) {
         cell.setupCell(preset(c.type, c.number, 3), false);

@@ -148,7 +148,8 @@ public:
                                : table == TableViewType::second ? LibraryModelType::second
                                                                 : LibraryModelType::third,
                                true);
-        case LibraryStructs::LibraryState::minSize: return {};
+        case LibraryStructs::LibraryState::minSize:
+            return {};
         }
         return {};
     }

@@ -67,7 +67,8 @@ public:
     void cancelButtonPressed() override { calls.note("cancel"); }
     void loadButtonPressed(int pedal, int backup, bool presets, bool globals) override
     {
-        calls.note("load:" + std::to_string(pedal) + ":" + std::to_string(backup) + ":" + flag(presets) + flag(globals));
+        calls.note("load:" + std::to_string(pedal) + ":" + std::to_string(backup) + ":" + flag(presets) +
+                   flag(globals));
     }
     // On a worker thread.
     void interruptButtonPressed(std::function<void()> onCancel) override
@@ -170,7 +171,7 @@ protected:
     }
 
     std::unique_ptr<UploadBackupViewController> uploadSheet(QStringList pedals, UIPedalType type = UIPedalType::osmuth,
-                                                           const QString& name = QStringLiteral("Gig backup"))
+                                                            const QString& name = QStringLiteral("Gig backup"))
     {
         upload.pedals = std::move(pedals);
         auto sheet = std::make_unique<UploadBackupViewController>();
@@ -196,9 +197,9 @@ protected:
     {
         return sheet.stage() == UploadBackupViewController::Stage::progress &&
                sheet.contentHeight() == UploadBackupViewController::progressHeight &&
-               sheet.topOffset() == UploadBackupViewController::progressTopOffset &&
-               sheet.createButton()->isHidden() && sheet.messageTitle()->isHidden() &&
-               !sheet.progressIndicator()->isHidden() && !sheet.cancelBackupButton()->isHidden();
+               sheet.topOffset() == UploadBackupViewController::progressTopOffset && sheet.createButton()->isHidden() &&
+               sheet.messageTitle()->isHidden() && !sheet.progressIndicator()->isHidden() &&
+               !sheet.cancelBackupButton()->isHidden();
     }
     // Runs the close delays asked so far.
     void stepDelays()
@@ -217,7 +218,8 @@ protected:
 };
 
 const QStringList kOnePedal{QStringLiteral("Not selected"), QStringLiteral("1 - Osmuth")};
-const QStringList kTwoPedals{QStringLiteral("Not selected"), QStringLiteral("1 - Osmuth"), QStringLiteral("2 - Osmuth")};
+const QStringList kTwoPedals{QStringLiteral("Not selected"), QStringLiteral("1 - Osmuth"),
+                             QStringLiteral("2 - Osmuth")};
 
 } // namespace
 
@@ -225,14 +227,13 @@ TEST(LibrarySheetText, NamesAreFittedAndProgressReadsInWholePercent)
 {
     GuiApplicationScope app;
     const auto tenEach = [](const QString& text) { return 10.0 * text.size(); };
-    EXPECT_EQ(LibrarySheets::truncateString(QString(18, QLatin1Char('A')), tenEach, 180), QString(18, QLatin1Char('A')));
+    EXPECT_EQ(LibrarySheets::truncateString(QString(18, QLatin1Char('A')), tenEach, 180),
+              QString(18, QLatin1Char('A')));
     EXPECT_EQ(LibrarySheets::truncateString(QString(19, QLatin1Char('A')), tenEach, 180),
               QString(12, QLatin1Char('A')) + QStringLiteral("..."));
     // A character of two code units goes whole.
     const QString accents = QStringLiteral("e\u0301e\u0301e\u0301e\u0301");
-    const auto perCharacter = [](const QString& text) {
-        return 10.0 * QString(text).remove(QChar(0x0301)).size();
-    };
+    const auto perCharacter = [](const QString& text) { return 10.0 * QString(text).remove(QChar(0x0301)).size(); };
     EXPECT_EQ(LibrarySheets::truncateString(accents, perCharacter, 35), QStringLiteral("..."));
     EXPECT_EQ(LibrarySheets::truncateString(accents + accents, perCharacter, 70), QStringLiteral("e\u0301..."));
     // The name upper-cased, in its quotes, on the question's second line.
@@ -246,8 +247,9 @@ TEST(LibrarySheetText, NamesAreFittedAndProgressReadsInWholePercent)
                          Case{1.0f, "Uploading presets: 100%"}, Case{0.0f, "Uploading presets: 0%"},
                          Case{std::nanf(""), "Uploading presets: 0%"},
                          Case{std::numeric_limits<float>::infinity(), "Uploading presets: 0%"}})
-        EXPECT_EQ(UploadBackupViewController::progressText(QStringLiteral("Uploading presets:"), c.progress).toStdString(),
-                  c.shown);
+        EXPECT_EQ(
+            UploadBackupViewController::progressText(QStringLiteral("Uploading presets:"), c.progress).toStdString(),
+            c.shown);
 }
 
 TEST_F(LibrarySheetTest, UploadPedalChoiceAndEnableRule)
@@ -456,7 +458,10 @@ TEST_F(LibrarySheetTest, AClosedPedalsKeyEndsTheUploadThroughTheLibrary)
         {
             bridge->getAdapter()->uploadSelectedBackup(pedal, backup, presets, globals);
         }
-        void interruptButtonPressed(std::function<void()> onCancel) override { bridge->cancelBackup(std::move(onCancel)); }
+        void interruptButtonPressed(std::function<void()> onCancel) override
+        {
+            bridge->cancelBackup(std::move(onCancel));
+        }
         void backupLoaded(bool) override {}
         QStringList pedalList(UIPedalType) override { return bridge->getAdapter()->getPedalList(); }
         PresetLibraryPresenterWrapper* bridge = nullptr;
@@ -474,7 +479,8 @@ TEST_F(LibrarySheetTest, AClosedPedalsKeyEndsTheUploadThroughTheLibrary)
         rig.main.pumpOnce();
         return bridge.getAdapter()->backupTree().size() == 2;
     }));
-    bridge.getAdapter()->selectedNodesForMenu = LibraryStructs::SelectedNodesSet(LibraryStructs::TableViewType::main, {1});
+    bridge.getAdapter()->selectedNodesForMenu =
+        LibraryStructs::SelectedNodesSet(LibraryStructs::TableViewType::main, {1});
     EXPECT_EQ(panel.pedalList(UIPedalType::osmuth), QStringList{QStringLiteral("Not selected")});
 
     auto sheet = std::make_unique<UploadBackupViewController>();

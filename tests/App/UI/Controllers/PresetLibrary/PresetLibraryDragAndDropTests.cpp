@@ -151,8 +151,8 @@ TEST_F(LibraryDragTest, DropsAreTakenOnFoldersAndGapsOfTheDraggedModel)
         {"in a gap under another model's row", osmuth.get(), 7, Drop::above, Qt::IgnoreAction, 0, ""},
         {"above the first row", osmuth.get(), 0, Drop::above, Qt::IgnoreAction, 0, ""},
         {"of no model: into the model's folder", any.get(), 5, Drop::on, Qt::CopyAction, -1, ""},
-        {"a model without a row here, below the rows: into its folder", ruvenna.get(), 7, Drop::above,
-         Qt::CopyAction, -1, ""},
+        {"a model without a row here, below the rows: into its folder", ruvenna.get(), 7, Drop::above, Qt::CopyAction,
+         -1, ""},
         {"a model without a row here, in a gap: into its folder", ruvenna.get(), 2, Drop::above, Qt::CopyAction, -1,
          ""},
         {"a model with one row here: into its folder", parrow.get(), 6, Drop::on, Qt::CopyAction, 6, "5:frame"},
@@ -232,7 +232,8 @@ TEST_F(LibraryDragTest, APanelDragMovesByItsOwnModelAndTheDropSendsWhereTheAncho
     EXPECT_TRUE(dnd.acceptDrop(*osmuth, cellLookup()));
     QMimeData nothing;
     EXPECT_FALSE(dnd.acceptDrop(nothing, cellLookup()));
-    EXPECT_EQ(take(), (Strings{"copyFromPedalPresets 2", "endDragSession", "copyFromPedalPresets -1", "endDragSession"}));
+    EXPECT_EQ(take(),
+              (Strings{"copyFromPedalPresets 2", "endDragSession", "copyFromPedalPresets -1", "endDragSession"}));
 }
 
 TEST_F(LibraryDragTest, TheMarkerMovesOnlyWhenItsRowChanges)

@@ -137,7 +137,8 @@ protected:
         QSettings(QStringLiteral("Velmora"), QStringLiteral("Orvel"))
             .setValue(PresetLibraryViewController::mockDataVersionKey, PresetLibraryViewController::mockBaseVersion);
 
-        previousDevices = Core::Instance()->deviceManager.exchange(std::make_shared<DeviceManager>(DeviceManagerSettingsDefault()));
+        previousDevices =
+            Core::Instance()->deviceManager.exchange(std::make_shared<DeviceManager>(DeviceManagerSettingsDefault()));
         previousData = Core::Instance()->dataManager.exchange(std::make_shared<DataManager>());
         openWindow();
     }
@@ -220,9 +221,8 @@ protected:
     int rowsOf(UINodeType kind) const
     {
         const auto& rows = adapter->getModelForTableViewType(LibraryStructs::TableViewType::main);
-        return static_cast<int>(std::count_if(rows.begin(), rows.end(), [kind](const auto& row) {
-            return row && row->nodeType() == kind;
-        }));
+        return static_cast<int>(std::count_if(rows.begin(), rows.end(),
+                                              [kind](const auto& row) { return row && row->nodeType() == kind; }));
     }
     QPoint centre(int row) const { return table()->visualRect(table()->model()->index(row, 0)).center(); }
     void select(const char* name)
@@ -231,8 +231,10 @@ protected:
         ASSERT_GE(row, 0) << name;
         table()->setFocus();
         table()->selectRowIndexes({row});
-        ASSERT_TRUE(pumpUntil([&] { return adapter->getCurrentSelectedNodes() &&
-                                           adapter->getCurrentSelectedNodes()->indexes == std::set<int>{row}; }));
+        ASSERT_TRUE(pumpUntil([&] {
+            return adapter->getCurrentSelectedNodes() &&
+                   adapter->getCurrentSelectedNodes()->indexes == std::set<int>{row};
+        }));
     }
     AlertMenuViewController* alert() const
     {
@@ -279,8 +281,7 @@ TEST_F(LibraryWindowTest, KeysRenameAndDeleteAndADragMovesInTheStore)
     cell->titleNameLabel()->textView()->setPlainText(QStringLiteral("Clean"));
     QTest::keyClick(cell->titleNameLabel()->textView(), Qt::Key_Return);
     // The pedal folder's own name is empty.
-    ASSERT_TRUE(pumpUntil([&] { return stored("/Clean"); }))
-        << ::testing::PrintToString(storedPresets());
+    ASSERT_TRUE(pumpUntil([&] { return stored("/Clean"); })) << ::testing::PrintToString(storedPresets());
     EXPECT_FALSE(stored("/Crunch"));
 
     // Delete asks first; CANCEL keeps the preset, DELETE removes it.
@@ -495,7 +496,8 @@ TEST_F(LibraryWindowTest, MenusOpenAtThePointerAndTheSearchNarrowsAndTintsTheFil
     backup->date = QStringLiteral("12/19/2026");
     backup->pedalType = UIPedalType::osmuth;
     adapter->updateBackupTree({backup});
-    ASSERT_TRUE(pumpUntil([&] { return table()->numberOfRows() == 1 && library->backupsPlaceholderText()->isHidden(); }));
+    ASSERT_TRUE(
+        pumpUntil([&] { return table()->numberOfRows() == 1 && library->backupsPlaceholderText()->isHidden(); }));
     QTest::mouseClick(table()->viewport(), Qt::RightButton, {}, centre(0));
     auto* menu = dynamic_cast<OrvelContextMenu*>(ContextMenuObserver::shared().openMenu());
     ASSERT_TRUE(menu);
@@ -615,10 +617,10 @@ TEST_F(LibraryWindowTest, ChangesTheStoreRefusesSayLibraryNotSavedAndTheRowsAndA
     const std::filesystem::path files = temp.path() + "/files";
     std::filesystem::create_directories(files);
     const QString file = QString::fromStdString((files / "live-set.syx").string());
-    FileDialogService::setSaveAnswer([&](const FileDialogService::SaveRequest&) { return std::optional<QString>(file); });
-    FileDialogService::setOpenAnswer([&](const FileDialogService::OpenRequest&) {
-        return std::optional<QStringList>(QStringList{file});
-    });
+    FileDialogService::setSaveAnswer(
+        [&](const FileDialogService::SaveRequest&) { return std::optional<QString>(file); });
+    FileDialogService::setOpenAnswer(
+        [&](const FileDialogService::OpenRequest&) { return std::optional<QStringList>(QStringList{file}); });
     select("Pad");
     AppNotificationCenter::defaultCenter().post(NotificationName::exportPresets);
     ASSERT_TRUE(pumpUntil([&] { return std::filesystem::exists(files / "live-set.syx"); }));
@@ -644,9 +646,8 @@ TEST_F(LibraryWindowTest, ChangesTheStoreRefusesSayLibraryNotSavedAndTheRowsAndA
             ASSERT_TRUE(pumpUntil([&] { return titleOf(alert()) == QStringLiteral("LIBRARY NOT SAVED"); }))
                 << titleOf(alert()).toStdString();
             // Pictured once it has slid in; kept in memory: no file can be written now.
-            ASSERT_TRUE(pumpUntil([&] {
-                return alert()->presentation()->animation()->state() != QAbstractAnimation::Running;
-            }));
+            ASSERT_TRUE(pumpUntil(
+                [&] { return alert()->presentation()->animation()->state() != QAbstractAnimation::Running; }));
             shots.emplace_back(QString::fromLatin1(change), window->grab());
             EXPECT_TRUE(alert()->descriptionLabel()->text().startsWith(
                 QStringLiteral("THE LIBRARY COULD NOT BE SAVED: SQLite: ")))
@@ -717,9 +718,8 @@ TEST_F(LibraryWindowTest, ChangesTheStoreRefusesSayLibraryNotSavedAndTheRowsAndA
     // after them, and a restart shows the same library.
     const QString artifacts = QStringLiteral(ORVEL_SCREEN_ARTIFACTS_DIR);
     for (const auto& [change, shot] : shots)
-        EXPECT_TRUE(QDir().mkpath(artifacts) &&
-                    shot.save(artifacts + QStringLiteral("/library-not-saved-") + QString(change).replace(' ', '-') +
-                              QStringLiteral(".png")));
+        EXPECT_TRUE(QDir().mkpath(artifacts) && shot.save(artifacts + QStringLiteral("/library-not-saved-") +
+                                                          QString(change).replace(' ', '-') + QStringLiteral(".png")));
     EXPECT_TRUE(screentest::saveScreen(*window, QStringLiteral("library-not-saved-rows")));
     restart();
     EXPECT_EQ(storedPresets(), presets);

@@ -202,9 +202,9 @@ TEST(LibraryKeys, CtrlAloneWithCVROrDeleteAloneAreTheOnlyCommands)
 TEST_F(LibraryPanelTest, CommandsActOnTheSelectionOfTheShownTab)
 {
     flatLibrary();
-    panel.backups.set({pedalFolder(UIPedalType::osmuth, 0, 2, true), backup("Gig", 1), preset("In", 2),
-                       backup(nullptr, 3)},
-                      LibraryModelType::main);
+    panel.backups.set(
+        {pedalFolder(UIPedalType::osmuth, 0, 2, true), backup("Gig", 1), preset("In", 2), backup(nullptr, 3)},
+        LibraryModelType::main);
     const auto run = [&](Tab tab, std::optional<std::set<int>> rows, void (PresetLibraryPanelCommands::*command)()) {
         panel.tab = tab;
         panel.selection.reset();
@@ -246,9 +246,9 @@ TEST_F(LibraryPanelTest, CommandsActOnTheSelectionOfTheShownTab)
     }
     // With nothing selected, or an empty selection, nothing is sent or asked.
     using Command = void (C::*)();
-    for (const Command command : std::initializer_list<Command>{&C::copy_, &C::paste, &C::delete_, &C::duplicate,
-                                                                &C::restore, &C::deletePermanently, &C::deleteAll,
-                                                                &C::rename, &C::export_})
+    for (const Command command :
+         std::initializer_list<Command>{&C::copy_, &C::paste, &C::delete_, &C::duplicate, &C::restore,
+                                        &C::deletePermanently, &C::deleteAll, &C::rename, &C::export_})
         for (const Tab tab : {lib, bak}) {
             EXPECT_TRUE(run(tab, std::nullopt, command).empty());
             EXPECT_TRUE(run(tab, std::set<int>{}, command).empty());
@@ -397,8 +397,8 @@ TEST_F(LibraryPanelTest, DragSessionsNameTheDraggedRowsOfTheShownTab)
     panel.copyFromPedalPresets(-1);
     panel.endDragSession();
     EXPECT_EQ(take(), (Strings{"startDragSession 1,4 library", "startDragSessionSingle 6 library",
-                               "startDragSession 1 backups", "startDragSessionSingle 0 backups",
-                               "reorderNodesList 3", "copyFromPedalPresets -1", "endDragSession"}));
+                               "startDragSession 1 backups", "startDragSessionSingle 0 backups", "reorderNodesList 3",
+                               "copyFromPedalPresets -1", "endDragSession"}));
 }
 
 namespace {

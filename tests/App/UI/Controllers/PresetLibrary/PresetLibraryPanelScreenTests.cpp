@@ -109,7 +109,10 @@ struct Panel {
         bridge.getAdapter()->updateDataTree(l.flat, std::nullopt);
     }
     // Lets the queued overlay and placeholder changes land.
-    void settle() { EXPECT_TRUE(QTest::qWaitFor([&] { return view.loaderOverlayPresets()->isHidden(); }, 10000)); }
+    void settle()
+    {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return view.loaderOverlayPresets()->isHidden(); }, 10000));
+    }
     QStringList names(OrvelTableView* table)
     {
         QStringList shown;
@@ -227,11 +230,13 @@ TEST(PresetLibraryPanelScreen, ATabClickWhileAListLoadsSwitchesTheTab)
         ASSERT_TRUE(from->selected());
         // The indicator stands over the list, below the tabs.
         EXPECT_GE(overlay->mapTo(&p.view, QPoint(0, 0)).y(), to->mapTo(&p.view, QPoint(0, to->height())).y());
-        EXPECT_TRUE(screentest::saveScreen(p.view, backupsLoad ? "library-panel-backups-loading" : "library-panel-library-loading"));
+        EXPECT_TRUE(screentest::saveScreen(p.view, backupsLoad ? "library-panel-backups-loading"
+                                                               : "library-panel-library-loading"));
         clickAsAUser(to);
         EXPECT_TRUE(to->selected());
         EXPECT_FALSE(from->selected());
-        (backupsLoad ? p.bridge.getAdapter()->setBackupsLoading(false) : p.bridge.getAdapter()->setPresetsLoading(false));
+        (backupsLoad ? p.bridge.getAdapter()->setBackupsLoading(false)
+                     : p.bridge.getAdapter()->setPresetsLoading(false));
         overlay->setShown(false);
         ASSERT_TRUE(QTest::qWaitFor([&] { return overlay->isHidden(); }, 10000));
     }
@@ -261,8 +266,8 @@ TEST(PresetLibraryPanelScreen, AnEmptyLibrarySaysSoAndDisablesTheSearch)
             continue;
         QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
         ASSERT_TRUE(face);
-        EXPECT_FALSE(face->text(QAccessible::Name).isEmpty()) << widget->metaObject()->className() << " "
-                                                              << widget->objectName().toStdString();
+        EXPECT_FALSE(face->text(QAccessible::Name).isEmpty())
+            << widget->metaObject()->className() << " " << widget->objectName().toStdString();
     }
 }
 

@@ -301,7 +301,8 @@ TEST_F(LibraryStoreTest, WritesTheStoreRefusesAreReportedAndTheLibraryShowsWhatI
             const auto file = PresetExchangeFile::exportNodes({std::make_shared<PresetNode>(whole)});
             ASSERT_FALSE(file.bytes.empty());
             std::ofstream(exchange, std::ios::binary)
-                .write(reinterpret_cast<const char*>(file.bytes.data()), static_cast<std::streamsize>(file.bytes.size()));
+                .write(reinterpret_cast<const char*>(file.bytes.data()),
+                       static_cast<std::streamsize>(file.bytes.size()));
         }
         const std::string stored = dump(librarystoretest::storedLibrary());
         ASSERT_EQ(dump(root), stored);

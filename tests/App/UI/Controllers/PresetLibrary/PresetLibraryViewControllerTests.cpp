@@ -129,8 +129,8 @@ TEST(PresetLibraryViewController, TheContentResetRunsOnlyOnAStoreWithoutPresets)
         view.loadView();
         if (c.resets) {
             ASSERT_TRUE(pumpUntil([&] { return rig.store->count("clearDataBase") == 1; }, &rig.main));
-            ASSERT_TRUE(pumpUntil([] { return defaults().value(QStringLiteral("MockDataVersion")).toInt() == 23; },
-                                  &rig.main));
+            ASSERT_TRUE(
+                pumpUntil([] { return defaults().value(QStringLiteral("MockDataVersion")).toInt() == 23; }, &rig.main));
         } else {
             // The stored library is loaded as it is.
             ASSERT_TRUE(pumpUntil([&] { return bridge.getAdapter()->dataTree().size() == 2; }, &rig.main));
@@ -177,7 +177,8 @@ TEST(PresetLibraryViewController, LoaderOverlaysFollowTheTabAndTheLoadingFlags)
     for (const Step& s : {Step{0, true, false}, Step{1, false, true}, Step{0, true, false}}) {
         p.view.tabButtonPressed(s.tab);
         ASSERT_TRUE(pumpUntil([&] {
-            return shown(p.view.loaderOverlayPresets()) == s.presets && shown(p.view.loaderOverlayBackups()) == s.backups;
+            return shown(p.view.loaderOverlayPresets()) == s.presets &&
+                   shown(p.view.loaderOverlayBackups()) == s.backups;
         })) << s.tab;
     }
     // A presets placeholder asked for on the backups tab is taken as hidden.
@@ -322,8 +323,12 @@ TEST(PresetLibraryViewController, AFilterReloadKeepsTheCellsOfRowsStillShownWith
     folder->name = QStringLiteral("F");
     folder->order = 1;
     folder->count = 2;
-    const Rows rows{row(new UIPedalModel(UIPedalType::osmuth), "P", 0), folder, row(new UIPresetModel, "a", 2),
-                    row(new UIPresetModel, "b", 3), row(new UIFolderModel, "G", 4), row(new UIPresetModel, "c", 5)};
+    const Rows rows{row(new UIPedalModel(UIPedalType::osmuth), "P", 0),
+                    folder,
+                    row(new UIPresetModel, "a", 2),
+                    row(new UIPresetModel, "b", 3),
+                    row(new UIFolderModel, "G", 4),
+                    row(new UIPresetModel, "c", 5)};
     p.adapter().updateDataTree(rows, std::nullopt);
     OrvelTableView* table = p.view.mainTableView();
     ASSERT_EQ(table->numberOfRows(), 6);
@@ -353,8 +358,9 @@ TEST(PresetLibraryViewController, AFilterReloadKeepsTheCellsOfRowsStillShownWith
     ASSERT_EQ(table->numberOfRows(), 4);
     EXPECT_EQ(heights(), (std::vector<int>{42, 34, 42, 34}));
     EXPECT_EQ(names(), (std::vector<QString>{"F", "a", "G", "c"}));
-    EXPECT_EQ((std::vector<QWidget*>{table->viewAtRow(0), table->viewAtRow(1), table->viewAtRow(2), table->viewAtRow(3)}),
-              (std::vector<QWidget*>{before[1], before[2], before[4], before[5]}));
+    EXPECT_EQ(
+        (std::vector<QWidget*>{table->viewAtRow(0), table->viewAtRow(1), table->viewAtRow(2), table->viewAtRow(3)}),
+        (std::vector<QWidget*>{before[1], before[2], before[4], before[5]}));
     auto* shownFolder = qobject_cast<FolderTableCellView*>(table->viewAtRow(0));
     ASSERT_TRUE(shownFolder);
     EXPECT_EQ(shownFolder->labelCountItems()->text(), QStringLiteral("7"));

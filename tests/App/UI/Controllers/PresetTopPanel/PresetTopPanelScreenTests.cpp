@@ -75,7 +75,8 @@ TEST_F(TopPanelStrip, SlotLabelsByModel)
         int index;
         int type;
         const char* label;
-    } cases[] = {{0, 5, "0A"}, {4, 5, "1B"}, {299, 5, "99C"}, {5, 3, "2B"}, {3, 28, "1B"}, {7, 4, "07"}, {127, 4, "127"}};
+    } cases[] = {{0, 5, "0A"},  {4, 5, "1B"}, {299, 5, "99C"}, {5, 3, "2B"},
+                 {3, 28, "1B"}, {7, 4, "07"}, {127, 4, "127"}};
     for (const auto& c : cases)
         EXPECT_EQ(PresetTopPanelViewController::slotLabel(c.index, c.type), QString::fromLatin1(c.label)) << c.index;
     EXPECT_FALSE(PresetTopPanelViewController::slotLabel(-1, 4));

@@ -121,8 +121,8 @@ protected:
     static bool inProgressLayout(const CreateBackupViewController& sheet)
     {
         return sheet.contentHeight() == CreateBackupViewController::progressHeight &&
-               sheet.topOffset() == CreateBackupViewController::progressTopOffset &&
-               sheet.nameView()->isHidden() && sheet.descriptionView()->isHidden() && sheet.createButton()->isHidden() &&
+               sheet.topOffset() == CreateBackupViewController::progressTopOffset && sheet.nameView()->isHidden() &&
+               sheet.descriptionView()->isHidden() && sheet.createButton()->isHidden() &&
                sheet.cancelButton()->isHidden() && sheet.infoLabel()->isHidden() &&
                !sheet.progressIndicator()->isHidden() && !sheet.inProgressTextField()->isHidden() &&
                !sheet.cancelBackupButton()->isHidden();
@@ -130,11 +130,11 @@ protected:
     static bool inEnteringLayout(const CreateBackupViewController& sheet)
     {
         return sheet.contentHeight() == CreateBackupViewController::enteringHeight &&
-               sheet.topOffset() == CreateBackupViewController::enteringTopOffset &&
-               !sheet.nameView()->isHidden() && !sheet.descriptionView()->isHidden() &&
-               !sheet.createButton()->isHidden() && !sheet.cancelButton()->isHidden() &&
-               !sheet.infoLabel()->isHidden() && sheet.progressIndicator()->isHidden() &&
-               sheet.inProgressTextField()->isHidden() && sheet.cancelBackupButton()->isHidden();
+               sheet.topOffset() == CreateBackupViewController::enteringTopOffset && !sheet.nameView()->isHidden() &&
+               !sheet.descriptionView()->isHidden() && !sheet.createButton()->isHidden() &&
+               !sheet.cancelButton()->isHidden() && !sheet.infoLabel()->isHidden() &&
+               sheet.progressIndicator()->isHidden() && sheet.inProgressTextField()->isHidden() &&
+               sheet.cancelBackupButton()->isHidden();
     }
     // Lets the queued main-thread work run.
     static void settle()
@@ -202,8 +202,9 @@ TEST_F(BackupSheetTest, TheNameAloneTurnsCreateOnAndReturnCreatesAsCreateDoes)
     EXPECT_TRUE(sheet->createButton()->isEnabled());
     // Tab goes round the sheet: description, CANCEL, CREATE, the name again.
     sheet->nameTextView()->setFocus();
-    for (QWidget* next : {static_cast<QWidget*>(sheet->descriptionTextView()), static_cast<QWidget*>(sheet->cancelButton()),
-                          static_cast<QWidget*>(sheet->createButton()), static_cast<QWidget*>(sheet->nameTextView())}) {
+    for (QWidget* next :
+         {static_cast<QWidget*>(sheet->descriptionTextView()), static_cast<QWidget*>(sheet->cancelButton()),
+          static_cast<QWidget*>(sheet->createButton()), static_cast<QWidget*>(sheet->nameTextView())}) {
         ASSERT_TRUE(window.focusWidget());
         QTest::keyClick(window.focusWidget(), Qt::Key_Tab);
         EXPECT_EQ(window.focusWidget(), next) << next->objectName().toStdString();
@@ -272,7 +273,8 @@ TEST_F(BackupSheetTest, AFailureStaysWithItsReasonUntilCancel)
         sheet->create();
         sheet->backupProgressUpdated(0.12f, QString::fromLatin1(c.lastMessage));
         sheet->backupCreated(false);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->state() == CreateBackupViewController::State::failed; }, 10000));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return sheet->state() == CreateBackupViewController::State::failed; }, 10000));
         // A late report changes nothing of it.
         sheet->backupProgressUpdated(0.5f, QStringLiteral("Backup presets: 50%"));
         settle();

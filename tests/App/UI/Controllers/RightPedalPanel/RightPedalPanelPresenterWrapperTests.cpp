@@ -51,7 +51,10 @@ struct WrapperRig {
     }
     ~WrapperRig() { Updater::FirmwareRepository::setInstance(nullptr); }
 
-    RightPedalPanelPresenterWrapper* wrapper() { return static_cast<RightPedalPanelPresenterWrapper*>(router->getPresenter()); }
+    RightPedalPanelPresenterWrapper* wrapper()
+    {
+        return static_cast<RightPedalPanelPresenterWrapper*>(router->getPresenter());
+    }
     bool pump(const std::function<bool()>& done) { return main.pumpUntil(done, generous); }
     bool makeCurrent(const std::shared_ptr<DC::BaseDevice>& device)
     {
@@ -65,8 +68,7 @@ struct WrapperRig {
     TestMainQueue main;
     std::shared_ptr<AnsweringRepository> repository = std::make_shared<AnsweringRepository>();
     RecordingSearchFilter filter;
-    std::unique_ptr<RightPedalPanelRouter> router = std::make_unique<RightPedalPanelRouter>(
-        &filter);
+    std::unique_ptr<RightPedalPanelRouter> router = std::make_unique<RightPedalPanelRouter>(&filter);
     RecordingController controller;
     std::vector<std::shared_ptr<DC::BaseDevice>> devices;
 };
@@ -107,7 +109,8 @@ TEST(RightPanelBridge, TheCurrentPedalReachesTheControllerOnTheMainThread)
     DC::Events::publish<EventName::DeviceChannelChanged>(rig.recorder.manager->eventBus,
                                                          DTO::DeviceChannelChangedDTO{pedal, 3});
     DC::Events::publish<EventName::TimeFormatUpdated>(rig.recorder.manager->eventBus, DTO::TimeFormatUpdated{pedal, 1});
-    DC::Events::publish<EventName::WriteButtonState>(rig.recorder.manager->eventBus, DTO::WriteButtonStateDTO{pedal, true});
+    DC::Events::publish<EventName::WriteButtonState>(rig.recorder.manager->eventBus,
+                                                     DTO::WriteButtonStateDTO{pedal, true});
     ASSERT_TRUE(rig.pump([&] { return !rig.controller.writeStates.empty(); }));
     EXPECT_EQ(rig.controller.channels, QStringList{"3"});
     EXPECT_EQ(rig.controller.modes, std::vector<int>{1});

@@ -173,9 +173,9 @@ TEST(DeviceSettingsView, TheFirmwareVersionAndTheDisplayModesAreShownWhole)
         QCoreApplication::processEvents();
         EXPECT_LE(view.minimumSizeHint().width(), 264) << "the view asks for no more than the panel's default";
         for (const FieldInfoObject* field : {&view.firmwareField(), &view.updateField()}) {
-            EXPECT_EQ(field->valueField->text(), field->valueField->fullText()) << "at " << width << " w "
-                << field->valueField->width() << " min " << field->valueField->minimumWidth() << " row "
-                << field->contentView->width() << " label " << field->keyField->width();
+            EXPECT_EQ(field->valueField->text(), field->valueField->fullText())
+                << "at " << width << " w " << field->valueField->width() << " min " << field->valueField->minimumWidth()
+                << " row " << field->contentView->width() << " label " << field->keyField->width();
             const QRect shown(field->valueField->mapTo(&panel, QPoint(0, 0)), field->valueField->size());
             EXPECT_LE(shown.right(), width - 1) << field->keyField->text().toStdString() << " at " << width;
         }
@@ -334,8 +334,7 @@ struct PanelScreen {
     std::shared_ptr<AnsweringRepository> repository = std::make_shared<AnsweringRepository>();
     RecordingSearchFilter filter;
     PedalPresetsRouter presetsRouter;
-    std::unique_ptr<RightPedalPanelRouter> router = std::make_unique<RightPedalPanelRouter>(
-        &filter);
+    std::unique_ptr<RightPedalPanelRouter> router = std::make_unique<RightPedalPanelRouter>(&filter);
     PedalPresetsViewController presets;
     MainWindowStandIn window;
     RecordingPanel panel;
@@ -350,7 +349,8 @@ TEST(RightPedalPanelView, TabsAreRestoredSavedAndRecorded)
     for (const QVariant& saved : {QVariant(5), QVariant()}) {
         PanelScreen screen(false);
         if (saved.isValid())
-            QSettings(QStringLiteral("Velmora"), QStringLiteral("Orvel")).setValue(AppSettings::RightPanel::selectedTabKey, saved);
+            QSettings(QStringLiteral("Velmora"), QStringLiteral("Orvel"))
+                .setValue(AppSettings::RightPanel::selectedTabKey, saved);
         screen.panel.loadViewIfNeeded();
         EXPECT_TRUE(screen.panel.presetsTabButton()->selected());
         EXPECT_FALSE(screen.panel.historyTabButton()->selected());
@@ -422,8 +422,7 @@ TEST(RightPedalPanelView, ButtonsFollowTheConnectionAndTheWriteState)
     screen.panel.confirmPresetsRead();
     screen.panel.deviceInfoModelUpdated(screen.model(false));
     bool timerRan = false;
-    QTimer::singleShot(RightPedalPanelViewController::readBackMs * 11 / 10, Qt::PreciseTimer,
-                       [&] { timerRan = true; });
+    QTimer::singleShot(RightPedalPanelViewController::readBackMs * 11 / 10, Qt::PreciseTimer, [&] { timerRan = true; });
     ASSERT_TRUE(screen.pump([&] {
         QCoreApplication::processEvents();
         return timerRan;
@@ -560,7 +559,8 @@ TEST(RightPedalPanelView, Pictures)
 
     // Every control a user acts on has a name.
     for (QWidget* widget : screen.panel.findChildren<QWidget*>()) {
-        if (!widget->isVisible() || !(qobject_cast<QAbstractButton*>(widget) || dynamic_cast<AccessibleControl*>(widget)))
+        if (!widget->isVisible() ||
+            !(qobject_cast<QAbstractButton*>(widget) || dynamic_cast<AccessibleControl*>(widget)))
             continue;
         QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
         ASSERT_NE(face, nullptr);

@@ -39,7 +39,7 @@ TEST(DestinationField, SlotLabelsFollowTheModelWithoutTheNegativeGuard)
         int number;
         UIPedalType type;
         const char* text;
-    } cases[] = {{4, UIPedalType::cendral, "1B"}, {5, UIPedalType::parrow, "2B"}, {7, UIPedalType::osmuth, "07"},
+    } cases[] = {{4, UIPedalType::cendral, "1B"},   {5, UIPedalType::parrow, "2B"},   {7, UIPedalType::osmuth, "07"},
                  {127, UIPedalType::osmuth, "127"}, {-2, UIPedalType::parrow, "-1A"}, {-1, UIPedalType::parrow, "-"}};
     for (const auto& c : cases)
         EXPECT_EQ(DestinationFieldConfigurator::slotLabel(c.number, static_cast<int>(c.type)).toStdString(), c.text);

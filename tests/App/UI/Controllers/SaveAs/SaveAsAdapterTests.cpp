@@ -110,7 +110,7 @@ TEST(SaveAsAdapter, ChoosingRowsSetsTheKindAndWhatTheSheetMustRedraw)
         D kind;
         bool enabled;
     } cases[] = {{1, D::libraryFolder, true}, {0, D::libraryPedal, true}, {3, D::zeroCase, false},
-                 {4, D::zeroCase, false},    {-1, D::zeroCase, false},  {2, D::libraryPreset, true}};
+                 {4, D::zeroCase, false},     {-1, D::zeroCase, false},   {2, D::libraryPreset, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.row);
         adapter.clearUpdatedDestinationType();
@@ -190,7 +190,8 @@ TEST(SaveAsBridge, NodesBecomeRowsByKind)
     // Osmuth, dark on the pale Ruvenna.
     for (const auto& [type, light] : {std::pair{DC::Osmuth, true}, std::pair{DC::Ruvenna, false}}) {
         auto folder = std::make_shared<PresetList::FolderNode>(type);
-        const auto row = std::dynamic_pointer_cast<UIPedalModel>(SaveAsPresenterWrapper::convertNodeFromCPPtoUI(folder));
+        const auto row =
+            std::dynamic_pointer_cast<UIPedalModel>(SaveAsPresenterWrapper::convertNodeFromCPPtoUI(folder));
         ASSERT_TRUE(row);
         EXPECT_TRUE(row->logo);
         EXPECT_EQ(row->lightContent, light) << type;

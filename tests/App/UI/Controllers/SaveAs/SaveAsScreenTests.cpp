@@ -272,7 +272,6 @@ TEST(SaveAsSheet, RowsHaveTheirKindsHeightAndCellAndClicksReachTheAdapter)
     EXPECT_EQ(f.adapter().getSaveInfo()->source, UISource::pedal);
 }
 
-
 namespace {
 
 // The sheet over a window of its own, slid in, on a model of `source`.
@@ -303,8 +302,8 @@ struct ShownSheet {
         osmuth->lightContent = true;
         for (std::size_t i = 2; i < rows.size(); ++i)
             rows[i]->levelNode = 1;
-        bridge.getAdapter()->modelUpdated(std::make_shared<SaveInfo>(source, QStringLiteral("LEAD 2")), rows,
-                                          slots(12), source == UISource::pedal ? 5 : 3);
+        bridge.getAdapter()->modelUpdated(std::make_shared<SaveInfo>(source, QStringLiteral("LEAD 2")), rows, slots(12),
+                                          source == UISource::pedal ? 5 : 3);
     }
     ~ShownSheet() { delete sheet; }
 
@@ -363,15 +362,17 @@ TEST(LibraryCellPictures, OneCellOfEachKindSideBySide)
         layout->addWidget(cell);
         return cell;
     };
-    auto parrow = std::make_shared<UIPedalModel>(UIPedalType::parrow, imageNamed(QStringLiteral("logo-parrow")),
-                                                 ColorConversion::createColor(DC::DeviceTypes::getPedalLogoColor(DC::Parrow)));
+    auto parrow =
+        std::make_shared<UIPedalModel>(UIPedalType::parrow, imageNamed(QStringLiteral("logo-parrow")),
+                                       ColorConversion::createColor(DC::DeviceTypes::getPedalLogoColor(DC::Parrow)));
     parrow->name = QStringLiteral("Parrow");
     parrow->lightContent = true;
     parrow->isOpen = true;
     parrow->count = 305;
     add(new PedalTableCellView(&column), parrow, 42);
-    auto osmuth = std::make_shared<UIPedalModel>(UIPedalType::osmuth, imageNamed(QStringLiteral("logo-osmuth")),
-                                                 ColorConversion::createColor(DC::DeviceTypes::getPedalLogoColor(DC::Osmuth)));
+    auto osmuth =
+        std::make_shared<UIPedalModel>(UIPedalType::osmuth, imageNamed(QStringLiteral("logo-osmuth")),
+                                       ColorConversion::createColor(DC::DeviceTypes::getPedalLogoColor(DC::Osmuth)));
     osmuth->name = QStringLiteral("Osmuth");
     osmuth->lightContent = true;
     osmuth->count = 0;

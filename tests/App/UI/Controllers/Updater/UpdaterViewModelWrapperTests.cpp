@@ -138,19 +138,22 @@ TEST(UpdaterBridge, InstallIsForwardedOnlyWithAnAvailability)
     VmRig rig;
     {
         Updater::UpdaterSetup setup;
-        auto bridge = UpdaterViewModelWrapper::make(std::make_unique<Updater::CoreViewModel>(&setup, rig.scan.scanner.get()));
+        auto bridge =
+            UpdaterViewModelWrapper::make(std::make_unique<Updater::CoreViewModel>(&setup, rig.scan.scanner.get()));
         EXPECT_EQ(bridge->isUpdateAvailable(), 0);
         EXPECT_FALSE(bridge->isCompatible({}) && bridge->viewModel()->selectedDevice());
         bridge->performUpdateToLatestVersion();
         EXPECT_EQ(bridge->getState(), 0);
         EXPECT_EQ(bridge->getName(), QStringLiteral("Not connected"));
     }
-    rig.repository->answerWith(ViewModelTest::release(1, 13, false, {{"Tivik_0113_fwu.syx", rig.image("Tivik", "0113")}}));
+    rig.repository->answerWith(
+        ViewModelTest::release(1, 13, false, {{"Tivik_0113_fwu.syx", rig.image("Tivik", "0113")}}));
     rig.plug("Tivik");
     rig.waitListed();
     Updater::UpdaterSetup setup;
     setup.serialNumber = rig.esn();
-    auto bridge = UpdaterViewModelWrapper::make(std::make_unique<Updater::CoreViewModel>(&setup, rig.scan.scanner.get()));
+    auto bridge =
+        UpdaterViewModelWrapper::make(std::make_unique<Updater::CoreViewModel>(&setup, rig.scan.scanner.get()));
     // Woken by every report; each wait checks the bridge itself first.
     std::mutex mutex;
     std::condition_variable changed;

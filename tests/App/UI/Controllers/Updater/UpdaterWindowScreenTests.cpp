@@ -43,9 +43,9 @@
 namespace {
 
 using namespace std::chrono_literals;
-using ViewModelTest::VmRig;
-using ViewModelTest::release;
 using Updater::ViewState;
+using ViewModelTest::release;
+using ViewModelTest::VmRig;
 
 constexpr int kLimit = 120000;
 

@@ -198,8 +198,9 @@ TEST(ValueEditorFraction, ReadsEachPartAsTheNumberItStartsWith)
         const char* text;
         const char* shown;
     };
-    for (const Case& c : {Case{"3/4", "0.75"}, Case{"1/0", "inf"}, Case{"0/0", "nan"}, Case{"1/3", "0.3333333333333333"},
-                          Case{"2x/8", "0.25"}, Case{"/4", "0"}, Case{"6/2/9", "3"}, Case{"12", "12"}, Case{"", ""}}) {
+    for (const Case& c :
+         {Case{"3/4", "0.75"}, Case{"1/0", "inf"}, Case{"0/0", "nan"}, Case{"1/3", "0.3333333333333333"},
+          Case{"2x/8", "0.25"}, Case{"/4", "0"}, Case{"6/2/9", "3"}, Case{"12", "12"}, Case{"", ""}}) {
         EXPECT_EQ(ValueEditorViewController::resolveFraction(QString::fromUtf8(c.text)), QString::fromUtf8(c.shown))
             << c.text;
     }

@@ -431,22 +431,22 @@ TEST(LegacyConversion, PlainAndOtherDocumentsGiveTheSameImage)
             cases.emplace_back(type, preset->getJsonParameters());
         }
     }
-    for (const char* text : {
-             // Whitespace, a numbered name holder, negative and wide numbers, fractions.
-             R"( { "info" : { "name" : "Spaced" } , "effect_type" : 2 , "exp_pedal" : [ 1 , 2 ,3 ] } )",
-             R"({"40":{"name":"Numbered"},"time":-5,"msbpm":-2147483648,"tap_count":2147483647})",
-             R"({"time":2147483648,"tap_type":1.5,"fast_slow":1e2,"knob_time_adjust":0,"extra_time":-0})",
-             R"({"time_int":12345678901,"extra_time":9,"preset_type":true,"tap_count":null})",
-             // The first of two members of one name counts.
-             R"({"msbpm":3,"msbpm":4,"info":{"name":"One"},"info":{"name":"Two"}})",
-             R"({"effect_type":1,"param":{"a":1},"deep":{"a":{"b":[[1],{"c":"d"}]}},"extra_1":[],"extra_2":[0,00]})",
-             // Runs of one digit, broken by longer numbers, a sign, a space, the end.
-             R"({"exp_pedal":[0,0,0,0,0,0,0,0,7,0,0,12,0,0,0,0,0,0,0,0,3,0,0,0],"extra_1":[1,2,3,4,5,6,7,8,9]})",
-             R"({"exp_pedal":[0,0,0,-1,0,0,0,0,0,0,0,0 ,0,0,0,0, 0,0,0,0,0,0,0,255],"extra_2":[0,0,0,0]})",
-             R"({"exp_pedal":[0,0,0,0,0,0,0,0a]})", R"({"exp_pedal":[0,0,0,a,0,0,0,0,0]})",
-             // Errors raise either way.
-             R"({"knob":{"Time":1}})", R"({"exp_pedal":["a"]})", R"({"preset_revision":"a"})",
-             R"({"exp_pedal":[1,]})", R"({"msbpm":01})", R"({"info":{"name":"cut")", R"({"a":1} x)"}) {
+    for (const char* text :
+         {// Whitespace, a numbered name holder, negative and wide numbers, fractions.
+          R"( { "info" : { "name" : "Spaced" } , "effect_type" : 2 , "exp_pedal" : [ 1 , 2 ,3 ] } )",
+          R"({"40":{"name":"Numbered"},"time":-5,"msbpm":-2147483648,"tap_count":2147483647})",
+          R"({"time":2147483648,"tap_type":1.5,"fast_slow":1e2,"knob_time_adjust":0,"extra_time":-0})",
+          R"({"time_int":12345678901,"extra_time":9,"preset_type":true,"tap_count":null})",
+          // The first of two members of one name counts.
+          R"({"msbpm":3,"msbpm":4,"info":{"name":"One"},"info":{"name":"Two"}})",
+          R"({"effect_type":1,"param":{"a":1},"deep":{"a":{"b":[[1],{"c":"d"}]}},"extra_1":[],"extra_2":[0,00]})",
+          // Runs of one digit, broken by longer numbers, a sign, a space, the end.
+          R"({"exp_pedal":[0,0,0,0,0,0,0,0,7,0,0,12,0,0,0,0,0,0,0,0,3,0,0,0],"extra_1":[1,2,3,4,5,6,7,8,9]})",
+          R"({"exp_pedal":[0,0,0,-1,0,0,0,0,0,0,0,0 ,0,0,0,0, 0,0,0,0,0,0,0,255],"extra_2":[0,0,0,0]})",
+          R"({"exp_pedal":[0,0,0,0,0,0,0,0a]})", R"({"exp_pedal":[0,0,0,a,0,0,0,0,0]})",
+          // Errors raise either way.
+          R"({"knob":{"Time":1}})", R"({"exp_pedal":["a"]})", R"({"preset_revision":"a"})", R"({"exp_pedal":[1,]})",
+          R"({"msbpm":01})", R"({"info":{"name":"cut")", R"({"a":1} x)"}) {
         for (DC::DeviceType type : {DC::Cendral, DC::Parrow, DC::Tessaly})
             cases.emplace_back(type, text);
     }
@@ -480,7 +480,13 @@ TEST(LegacyConversion, PlainAndOtherDocumentsGiveTheSameImage)
 // A time given to the conversion is written as setting it afterwards would.
 TEST(LegacyTime, ATimeGivenWithTheImageIsWrittenAsSetTimeWrites)
 {
-    const float times[] = {-1.0f, 0.0f, 2.5f, 123.25f, 70000.7f, 1e20f, std::numeric_limits<float>::infinity(),
+    const float times[] = {-1.0f,
+                           0.0f,
+                           2.5f,
+                           123.25f,
+                           70000.7f,
+                           1e20f,
+                           std::numeric_limits<float>::infinity(),
                            std::numeric_limits<float>::quiet_NaN()};
     for (DC::DeviceType type : {DC::Cendral, DC::Parrow, DC::Tessaly}) {
         for (const float time : times) {

@@ -17,8 +17,10 @@ bool showsDisplayText(UIPedalType type)
     case 3:
     case 5:
     case 20:
-    case 28: return true;
-    default: return false;
+    case 28:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -36,9 +38,9 @@ bool carriesDropFormat(const QMimeData* data)
 
 const QStringList& PedalView3D::dropFormats()
 {
-    static const QStringList formats{QStringLiteral("orvel.pedalType"),    QStringLiteral("text/plain"),
+    static const QStringList formats{QStringLiteral("orvel.pedalType"),      QStringLiteral("text/plain"),
                                      QStringLiteral("orvel.tableViewIndex"), QStringLiteral("orvel.isFolder"),
-                                     QStringLiteral("orvel.isBackup"),     QStringLiteral("orvel.selectionSize")};
+                                     QStringLiteral("orvel.isBackup"),       QStringLiteral("orvel.selectionSize")};
     return formats;
 }
 
@@ -62,15 +64,9 @@ void PedalView3D::preareToWork3D(GestureView* viewPort)
     engineReady_ = true;
 }
 
-void PedalView3D::rotateWorld(float angle)
-{
-    board->setWorldAngle(angle);
-}
+void PedalView3D::rotateWorld(float angle) { board->setWorldAngle(angle); }
 
-QString PedalView3D::getPedalESN(int index) const
-{
-    return inList(index) ? pedals_[index].esn : QString();
-}
+QString PedalView3D::getPedalESN(int index) const { return inList(index) ? pedals_[index].esn : QString(); }
 
 std::optional<int> PedalView3D::boardIndex(int index) const
 {

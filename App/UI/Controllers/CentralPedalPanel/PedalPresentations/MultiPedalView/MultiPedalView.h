@@ -5,5 +5,7 @@
 // The flat side-by-side presentation, of style multi.
 class MultiPedalView : public FlatPedalPresentation {
 public:
-    explicit MultiPedalView(QWidget* parent = nullptr) : FlatPedalPresentation(QStringLiteral("multiPedalView"), parent) {}
+    explicit MultiPedalView(QWidget* parent = nullptr) : FlatPedalPresentation(QStringLiteral("multiPedalView"), parent)
+    {
+    }
 };

@@ -5,5 +5,8 @@
 // The flat one-pedal presentation, of style single.
 class SinglePedalView : public FlatPedalPresentation {
 public:
-    explicit SinglePedalView(QWidget* parent = nullptr) : FlatPedalPresentation(QStringLiteral("singlePedalView"), parent) {}
+    explicit SinglePedalView(QWidget* parent = nullptr)
+        : FlatPedalPresentation(QStringLiteral("singlePedalView"), parent)
+    {
+    }
 };

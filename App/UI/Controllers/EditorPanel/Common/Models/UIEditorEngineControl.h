@@ -12,7 +12,8 @@
 // each engine shows: the control's current value is the current engine.
 class UIEditorEngineControl {
 public:
-    UIEditorEngineControl(std::shared_ptr<EditorControlParameterNew> parameter, QMap<qint64, qint64> groupValueDependency)
+    UIEditorEngineControl(std::shared_ptr<EditorControlParameterNew> parameter,
+                          QMap<qint64, qint64> groupValueDependency)
         : parameter_(std::move(parameter)), groupValueDependency_(std::move(groupValueDependency))
     {
     }

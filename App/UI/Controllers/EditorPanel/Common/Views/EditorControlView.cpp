@@ -25,9 +25,8 @@ std::optional<ControlSubType> makeControlSubType(qint64 rawValue)
 EditorControlView::EditorControlView(QString id, QString title, qint64 currentValue, QColor activeColor,
                                      std::shared_ptr<ExpressionParameterUI> expressionParameter, ValueMapper mapper,
                                      QWidget* parent)
-    : QWidget(parent),
-      renameDict_{{QStringLiteral("GLIMMER GAIN"), QStringLiteral("GLIM. GAIN")},
-                  {QStringLiteral("SHIMMER LEVEL"), QStringLiteral("SHIM. LEVEL")}},
+    : QWidget(parent), renameDict_{{QStringLiteral("GLIMMER GAIN"), QStringLiteral("GLIM. GAIN")},
+                                   {QStringLiteral("SHIMMER LEVEL"), QStringLiteral("SHIM. LEVEL")}},
       id_(std::move(id)), title_(std::move(title)), currentValue_(currentValue), activeColor_(std::move(activeColor)),
       expressionParameter_(expressionParameter ? std::move(expressionParameter) : ExpressionParameterUI::makeEmpty()),
       valueMapper_(std::move(mapper))

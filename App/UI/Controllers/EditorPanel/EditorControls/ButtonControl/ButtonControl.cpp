@@ -135,7 +135,8 @@ void ButtonControl::applyEditorState(int mode)
         if (!model_ || !model_->getIsExpressionAssignable())
             assignInProcess = 0;
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -204,8 +205,8 @@ void ButtonControl::layoutParts()
     assignTag->setGeometry(left + nameWidth + 2, face.bottom() + 1, tagWidth, std::max(0, below));
     const double badgeHeight = std::min(24.0, face.height() * 0.8);
     const double badgeWidth = std::min<double>(face.width() - 4, assignContainer->widthFor(badgeHeight));
-    assignContainer->setGeometry(QRectF(face.center().x() - badgeWidth / 2 + 0.5, face.center().y() - badgeHeight / 2 - 1,
-                                        badgeWidth, badgeHeight)
+    assignContainer->setGeometry(QRectF(face.center().x() - badgeWidth / 2 + 0.5,
+                                        face.center().y() - badgeHeight / 2 - 1, badgeWidth, badgeHeight)
                                      .toRect());
 }
 

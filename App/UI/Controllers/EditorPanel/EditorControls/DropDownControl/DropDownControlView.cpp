@@ -215,8 +215,11 @@ void DropDownControlView::applyEditorState(int mode)
             setAssignType(*type);
         break;
     case 3:
-    case 4: setAssignType(AssignType::Disable); break;
-    default: break;
+    case 4:
+        setAssignType(AssignType::Disable);
+        break;
+    default:
+        break;
     }
 }
 
@@ -375,7 +378,8 @@ void DropDownControlView::layoutParts()
     name->setVisible(nameRow || !name->text().isEmpty());
     const double badgeHeight = bodyHeight * 0.8;
     const double badgeWidth = std::max(0.0, width() - 8.0);
-    assignContainer->setGeometry(QRectF((width() - badgeWidth) / 2, (bodyHeight - badgeHeight) / 2, badgeWidth, badgeHeight).toRect());
+    assignContainer->setGeometry(
+        QRectF((width() - badgeWidth) / 2, (bodyHeight - badgeHeight) / 2, badgeWidth, badgeHeight).toRect());
 }
 
 // ---- ContainerDrop

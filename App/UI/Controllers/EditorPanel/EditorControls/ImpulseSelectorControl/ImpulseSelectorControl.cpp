@@ -168,8 +168,9 @@ void ImpulseSelectorControl::animateButtonPulse()
 
 void ImpulseSelectorControl::click()
 {
-    AppNotificationCenter::defaultCenter().post(NotificationName::showImpulseWindow, {},
-                                                {{QStringLiteral("channelIndex"), QVariant::fromValue<qint32>(channelIndex)}});
+    AppNotificationCenter::defaultCenter().post(
+        NotificationName::showImpulseWindow, {},
+        {{QStringLiteral("channelIndex"), QVariant::fromValue<qint32>(channelIndex)}});
 }
 
 void ImpulseSelectorControl::resizeEvent(QResizeEvent* event)

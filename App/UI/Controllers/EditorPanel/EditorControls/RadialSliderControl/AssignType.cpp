@@ -24,12 +24,16 @@ QString assignImageName(AssignType type)
 {
     switch (type) {
     case AssignType::First_dim:
-    case AssignType::First_hover: return QStringLiteral("assign-1");
+    case AssignType::First_hover:
+        return QStringLiteral("assign-1");
     case AssignType::Second_dim:
-    case AssignType::Second_hover: return QStringLiteral("assign-2");
+    case AssignType::Second_hover:
+        return QStringLiteral("assign-2");
     case AssignType::First_and_second_dim:
-    case AssignType::First_and_second_hover: return QStringLiteral("assign-1-2");
-    default: return {};
+    case AssignType::First_and_second_hover:
+        return QStringLiteral("assign-1-2");
+    default:
+        return {};
     }
 }
 
@@ -38,11 +42,14 @@ QColor assignTint(AssignType type)
     switch (type) {
     case AssignType::First_dim:
     case AssignType::Second_dim:
-    case AssignType::First_and_second_dim: return OrvelColors::assignDimTint();
+    case AssignType::First_and_second_dim:
+        return OrvelColors::assignDimTint();
     case AssignType::First_hover:
     case AssignType::Second_hover:
-    case AssignType::First_and_second_hover: return OrvelColors::assignHoverTint();
-    default: return {};
+    case AssignType::First_and_second_hover:
+        return OrvelColors::assignHoverTint();
+    default:
+        return {};
     }
 }
 

@@ -18,10 +18,7 @@ double degreesOf(double radians) { return radians * 180.0 / std::numbers::pi; }
 
 // ---- NonClippingView
 
-NonClippingView::NonClippingView(QWidget* parent) : QWidget(parent)
-{
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-}
+NonClippingView::NonClippingView(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_TransparentForMouseEvents); }
 
 // ---- KnobDisc
 

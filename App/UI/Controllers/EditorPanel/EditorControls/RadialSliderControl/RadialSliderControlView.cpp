@@ -93,8 +93,8 @@ double windowYUp(const QWidget* widget, const QMouseEvent* event)
 // ---- curves
 
 const std::array<double, 21> RadialSliderControlView::curve1Values = {
-    1.07,  1.2,   1.32,  1.44,  1.64,   1.95,   2.22,   2.51,   2.73,   3.42,  5.12,
-    7.26,  10.25, 35.88, 68.98, 98.23, 115.31, 145.21, 192.61, 298.96, 499.99};
+    1.07, 1.2,   1.32,  1.44,  1.64,  1.95,   2.22,   2.51,   2.73,   3.42,  5.12,
+    7.26, 10.25, 35.88, 68.98, 98.23, 115.31, 145.21, 192.61, 298.96, 499.99};
 
 double RadialSliderControlView::curve1(double x)
 {
@@ -182,8 +182,7 @@ RadialSliderControlView::RadialSliderControlView(QWidget* parent) : QWidget(pare
         editableValueText->setPalette(palette);
     }
     editableValueText->hide();
-    connect(editableValueText, &QLineEdit::editingFinished, this,
-            &RadialSliderControlView::controlTextDidEndEditing);
+    connect(editableValueText, &QLineEdit::editingFinished, this, &RadialSliderControlView::controlTextDidEndEditing);
 
     name = makeLabel(this, "name", Qt::AlignLeft | Qt::AlignVCenter, OrvelColors::defaultTextColor());
     assignTag = makeLabel(this, "assignTag", Qt::AlignLeft | Qt::AlignVCenter, OrvelColors::yellowAccent1());
@@ -318,7 +317,9 @@ void RadialSliderControlView::setup(const std::shared_ptr<UIEditorKnob>& model)
 void RadialSliderControlView::applyEditorState(int state)
 {
     switch (state) {
-    case 0: setSliderType(RadialSliterType::DEFAULT); break;
+    case 0:
+        setSliderType(RadialSliterType::DEFAULT);
+        break;
     case 1:
     case 2:
         if (isExpressionStyle(sliderType)) {
@@ -336,7 +337,8 @@ void RadialSliderControlView::applyEditorState(int state)
         setSliderType(model_ && model_->getIsExpressionAssignable() ? RadialSliterType::TOE
                                                                     : RadialSliterType::DEFAULT);
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -358,10 +360,18 @@ void RadialSliderControlView::showStringValue(const QString& text)
 void RadialSliderControlView::showTag()
 {
     switch (model_ ? model_->assignTag() : 0) {
-    case 1: assignTag->setText(QStringLiteral("(P1)")); break;
-    case 2: assignTag->setText(QStringLiteral("(P2)")); break;
-    case 3: assignTag->setText(QStringLiteral("(P1/2)")); break;
-    default: assignTag->clear(); break;
+    case 1:
+        assignTag->setText(QStringLiteral("(P1)"));
+        break;
+    case 2:
+        assignTag->setText(QStringLiteral("(P2)"));
+        break;
+    case 3:
+        assignTag->setText(QStringLiteral("(P1/2)"));
+        break;
+    default:
+        assignTag->clear();
+        break;
     }
     layoutParts();
 }
@@ -382,8 +392,12 @@ void RadialSliderControlView::assignValue(std::int32_t value)
     const double span = maxV - minV;
     normalValue = span == 0 ? 0 : (value - minV) / span;
     switch (model_ ? model_->getCurveType() : 0) {
-    case 1: normalValue = curve1(value / 100.0); break;
-    case 2: normalValue = curve2(static_cast<float>(normalValue), 0, 1, 0.845f); break;
+    case 1:
+        normalValue = curve1(value / 100.0);
+        break;
+    case 2:
+        normalValue = curve2(static_cast<float>(normalValue), 0, 1, 0.845f);
+        break;
     case 3:
         if (value < 20)
             normalValue = 0;
@@ -396,7 +410,8 @@ void RadialSliderControlView::assignValue(std::int32_t value)
         else
             normalValue = 0.862745098039216 + (value - 1030) / 569.0 * 0.137254901960784;
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -417,8 +432,7 @@ void RadialSliderControlView::setValue(std::int32_t value)
 
 void RadialSliderControlView::setAccessibleValue(double value)
 {
-    const auto v = static_cast<std::int32_t>(
-        std::lround(std::clamp(value, accessibleMinimum(), accessibleMaximum())));
+    const auto v = static_cast<std::int32_t>(std::lround(std::clamp(value, accessibleMinimum(), accessibleMaximum())));
     setValue(v);
     if (model_)
         model_->setValue(v);
@@ -531,11 +545,20 @@ void RadialSliderControlView::applyStyle(RadialSliterType type)
         expressionSetContainer->hide();
         closeButton->hide();
         switch (model_ ? model_->assignTag() : -1) {
-        case 0: setAssignType(AssignType::LINK); break;
-        case 1: setAssignType(AssignType::First_dim); break;
-        case 2: setAssignType(AssignType::Second_dim); break;
-        case 3: setAssignType(AssignType::First_and_second_dim); break;
-        default: break;
+        case 0:
+            setAssignType(AssignType::LINK);
+            break;
+        case 1:
+            setAssignType(AssignType::First_dim);
+            break;
+        case 2:
+            setAssignType(AssignType::Second_dim);
+            break;
+        case 3:
+            setAssignType(AssignType::First_and_second_dim);
+            break;
+        default:
+            break;
         }
         break;
     }
@@ -681,8 +704,8 @@ void RadialSliderControlView::layoutParts()
     setIbCornerRadius(expressionSetContainer, 8);
     closeButton->setGeometry(QRectF(ring.right() - closeSide, ring.top(), closeSide, closeSide).toRect());
     static_cast<QLabel*>(closeButton)
-        ->setPixmap(imageNamed(QStringLiteral("icon-close")).pixmap(QSize(closeSide - 2, closeSide - 2),
-                                                                    devicePixelRatioF()));
+        ->setPixmap(
+            imageNamed(QStringLiteral("icon-close")).pixmap(QSize(closeSide - 2, closeSide - 2), devicePixelRatioF()));
 }
 
 void RadialSliderControlView::updateTextSizes(double ringHeight)
@@ -764,7 +787,8 @@ void RadialSliderControlView::mousePressEvent(QMouseEvent* event)
         startFrom(toe);
         break;
     case RadialSliterType::ASSIGN1:
-    case RadialSliterType::ASSIGN2: break;
+    case RadialSliterType::ASSIGN2:
+        break;
     }
 }
 
@@ -832,8 +856,11 @@ void RadialSliderControlView::mouseMoveEvent(QMouseEvent* event)
         }
         break;
     case RadialSliterType::HEEL:
-    case RadialSliterType::TOE: setHeelToe(value); break;
-    default: break;
+    case RadialSliterType::TOE:
+        setHeelToe(value);
+        break;
+    default:
+        break;
     }
 }
 

@@ -174,9 +174,6 @@ void Slider::mouseReleaseEvent(QMouseEvent* event)
 
 QString Slider::accessibleText() const { return nameLabel->text(); }
 
-void Slider::setAccessibleValue(double value)
-{
-    setValue(positionOf(std::clamp(value, 0.0, maxV)), true);
-}
+void Slider::setAccessibleValue(double value) { setValue(positionOf(std::clamp(value, 0.0, maxV)), true); }
 
 const bool NibLoadable::Registered::slider = NibLoadable::registerClass<Slider>();

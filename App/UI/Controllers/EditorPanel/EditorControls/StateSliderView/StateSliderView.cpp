@@ -233,7 +233,8 @@ void StateSliderView::layoutParts()
     const QRectF ring((w - side) / 2, centreY - side / 2, side, side);
     const QPointF centre = ring.center();
     radialIndicator->setGeometry(ring.toRect());
-    knobBottom->setGeometry(QRectF(centre.x() - side * 0.35, centre.y() - side * 0.35, side * 0.7, side * 0.7).toRect());
+    knobBottom->setGeometry(
+        QRectF(centre.x() - side * 0.35, centre.y() - side * 0.35, side * 0.7, side * 0.7).toRect());
     knobTop->setGeometry(QRectF(centre.x() - side * 0.28, centre.y() - side * 0.28, side * 0.56, side * 0.56).toRect());
     knobTop->gradientSize = knobBottom->size();
     knobTop->strokeWidth = knobTop->width() * 0.02941;
@@ -361,7 +362,8 @@ void StateSliderView::backgroundClick(const QPointF& point)
     for (auto label = textLeyers.cbegin(); label != textLeyers.cend(); ++label) {
         // Edges included.
         const QRectF& box = label->frame;
-        if (point.x() >= box.left() && point.x() <= box.right() && point.y() >= box.top() && point.y() <= box.bottom()) {
+        if (point.x() >= box.left() && point.x() <= box.right() && point.y() >= box.top() &&
+            point.y() <= box.bottom()) {
             choose(label.key());
             return;
         }

@@ -147,10 +147,12 @@ void ToggleButtons::resizeEvent(QResizeEvent* event)
     const int half = std::max(0, (width() - spacing) / 2);
     leftButton->setGeometry(0, 0, half, height());
     rightButton->setGeometry(width() - half, 0, half, height());
-    for (auto [face, label, icon] : {std::tuple{leftButton, leftLabel, leftIcon}, std::tuple{rightButton, rightLabel, rightIcon}}) {
+    for (auto [face, label, icon] :
+         {std::tuple{leftButton, leftLabel, leftIcon}, std::tuple{rightButton, rightLabel, rightIcon}}) {
         const QRect area = face->rect().adjusted(0, 0, 0, -3);
         label->setGeometry(area);
-        icon->setGeometry(QRect(area.center().x() - iconSide / 2 + 1, area.center().y() - iconSide / 2 + 1, iconSide, iconSide));
+        icon->setGeometry(
+            QRect(area.center().x() - iconSide / 2 + 1, area.center().y() - iconSide / 2 + 1, iconSide, iconSide));
     }
 }
 

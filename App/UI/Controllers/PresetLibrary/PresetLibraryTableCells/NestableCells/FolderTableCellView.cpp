@@ -52,11 +52,15 @@ QString FolderTableCellView::imageFolderName(const UIFolderModel& folderData)
     if (folderData.nodeType() == UINodeType::bin)
         return QStringLiteral("icon-bin");
     switch (folderData.folderType) {
-    case UIFolderType::plainFolder: return QStringLiteral("icon-cube");
+    case UIFolderType::plainFolder:
+        return QStringLiteral("icon-cube");
     case UIFolderType::rootFolder:
-    case UIFolderType::binFolder: return QStringLiteral("icon-collections");
-    case UIFolderType::namedFolder: return QStringLiteral("icon-folder");
-    case UIFolderType::pedalFolder: break;
+    case UIFolderType::binFolder:
+        return QStringLiteral("icon-collections");
+    case UIFolderType::namedFolder:
+        return QStringLiteral("icon-folder");
+    case UIFolderType::pedalFolder:
+        break;
     }
     return {};
 }

@@ -68,8 +68,8 @@ void PresetTableCellView::layoutParts()
     const int content = static_cast<int>(std::lround(leftConstraint()));
     // Numbered, the badge stands after the number's column; otherwise at its
     // constant inside the content's indentation.
-    const int engineLeft = numbered ? static_cast<int>(leftConstraintEngine_)
-                                    : content + static_cast<int>(leftConstraintEngine_) - kGap;
+    const int engineLeft =
+        numbered ? static_cast<int>(leftConstraintEngine_) : content + static_cast<int>(leftConstraintEngine_) - kGap;
     presetNumberLabel_->setGeometry(kNumberLeft, middle - 10, engineLeft - kNumberLeft - 2, 20);
     const QSize badge = engineView_->containerSize().toSize();
     engineView_->setGeometry(engineLeft, middle - badge.height() / 2, badge.width(), badge.height());

@@ -246,12 +246,19 @@ TEST(Knob3DEngine, WrapsAndLightsByChoice)
         qint64 value, min, max, expected;
     };
     const std::vector<W> wraps{
-        {12, 0, 11, 0},     {-1, 0, 11, 11},     {25, 0, 11, 1},   {qint64(1) << 62, 0, 11, 4},
-        {12, 1, 11, 12},    {5, 0, -1, 0},       {7, 3, -5, 3},    {std::numeric_limits<qint64>::min(), 0, 11, 4},
+        {12, 0, 11, 0},
+        {-1, 0, 11, 11},
+        {25, 0, 11, 1},
+        {qint64(1) << 62, 0, 11, 4},
+        {12, 1, 11, 12},
+        {5, 0, -1, 0},
+        {7, 3, -5, 3},
+        {std::numeric_limits<qint64>::min(), 0, 11, 4},
         {std::numeric_limits<qint64>::max(), 0, std::numeric_limits<qint64>::max() - 1, 0},
     };
     for (const auto& w : wraps)
-        EXPECT_EQ(Knob3DEngine::wrap(w.value, w.min, w.max), w.expected) << w.value << " in " << w.min << "..." << w.max;
+        EXPECT_EQ(Knob3DEngine::wrap(w.value, w.min, w.max), w.expected)
+            << w.value << " in " << w.min << "..." << w.max;
 
     auto engine = named<Knob3DEngine>("Type", 0, 11, "LegacyEncoder");
     std::vector<std::shared_ptr<RoundLed3D>> ring;
@@ -603,7 +610,8 @@ TEST(Pedal3DObject, AppliesStateMaps)
         auto on = ruvenna.add<Led3D>("ON LED", "Ruvenna_led");
         auto onGlow = ruvenna.add<Glow3D>("ON LED GLOW", "Glow");
         auto playback = ruvenna.add<LedButton3D>("Playback 1", "Ruvenna_ledButton");
-        ruvenna.pedal->updateCurrentState(State{{"tap led", 5}, {"on led", 3}, {"playback 1", 1}, {"playback 1 led", 0}});
+        ruvenna.pedal->updateCurrentState(
+            State{{"tap led", 5}, {"on led", 3}, {"playback 1", 1}, {"playback 1 led", 0}});
         EXPECT_EQ(tap->getCurrentValue(), 0);
         EXPECT_FALSE(tap->customMaterial);
         EXPECT_FALSE(tapGlow->customMaterial);
@@ -622,8 +630,8 @@ TEST(Pedal3DObject, AppliesStateMaps)
         qint64 value2;
     };
     for (const auto& [state, value2] : std::vector<JQ>{{{{"type", 3}, {"_type", 5}, {"dual", 1}}, 5},
-                                                        {{{"type", 3}, {"_type", 5}, {"dual", 0}}, -1},
-                                                        {{{"type", 3}, {"dual", 1}}, -1}}) {
+                                                       {{{"type", 3}, {"_type", 5}, {"dual", 0}}, -1},
+                                                       {{{"type", 3}, {"dual", 1}}, -1}}) {
         Assembled jq(PedalType3D::CendralJQ);
         auto type = jq.add<Knob3DEngine>("TYPE", 0, 11, "LegacyEncoder");
         std::vector<std::shared_ptr<RoundLed3D>> ring;

@@ -21,20 +21,26 @@ namespace {
 int column(P type)
 {
     switch (type) {
-    case P::Halvorn: return 0;
-    case P::Ruvenna: return 1;
+    case P::Halvorn:
+        return 0;
+    case P::Ruvenna:
+        return 1;
     case P::Parrow:
     case P::Tessaly:
     case P::Cendral:
     case P::CendralJQ:
-    case P::ParrowJQ: return 2;
-    case P::Hathervane: return 3;
+    case P::ParrowJQ:
+        return 2;
+    case P::Hathervane:
+        return 3;
     case P::Nimbrel:
     case P::Wexley:
     case P::Quor:
     case P::Dunmarch:
-    case P::Tobb: return 4;
-    default: return 5;
+    case P::Tobb:
+        return 4;
+    default:
+        return 5;
     }
 }
 
@@ -43,7 +49,10 @@ constexpr std::array<P, 6> familyType{P::Halvorn, P::Ruvenna, P::Cendral, P::Hat
 
 class ScaleFactor {
 public:
-    explicit ScaleFactor(double factor) { TextureResolution::setScaleFactorSource([factor] { return factor; }); }
+    explicit ScaleFactor(double factor)
+    {
+        TextureResolution::setScaleFactorSource([factor] { return factor; });
+    }
     ~ScaleFactor() { TextureResolution::setScaleFactorSource({}); }
 };
 
@@ -59,8 +68,8 @@ TEST(ControlType3D, RawValuesCasesAndInteraction)
     EXPECT_FALSE(makeControlType3D(18));
     EXPECT_FALSE(makeControlType3D(-1));
 
-    const std::array<bool, 18> interactive{true,  true,  true,  false, true,  true,  false, false, false,
-                                           true,  false, false, false, true,  true,  false, false, false};
+    const std::array<bool, 18> interactive{true, true,  true,  false, true, true, false, false, false,
+                                           true, false, false, false, true, true, false, false, false};
     for (const auto kind : allCases<ControlType3D>)
         EXPECT_EQ(isIntercativeControl(kind), interactive[static_cast<std::size_t>(kind)]) << static_cast<int>(kind);
     EXPECT_FALSE(isIntercativeControl(K::switchNut));
@@ -223,14 +232,22 @@ TEST(ControlType3D, UnlistedKindsAndTheEdgeCases)
 
 TEST(ControlType3D, BottomColoursOfAllBodies)
 {
-    const std::array<Float3, 16> colours{
-        Float3(0.18353f, 0.27765f, 0.36706f), Float3(0.2f, 0.2f, 0.2f), Float3(0.1f, 0.1f, 0.1f),
-        Float3(0.15f, 0.16f, 0.16f),          Float3(0.1f, 0.146f, 0.188f), Float3(0.1f, 0.2f, 0.26f),
-        Float3(216.f / 255, 200.f / 255, 178.f / 255), Float3(0.9f, 0.9f, 0.9f),
-        Float3(236.f / 255, 108.f / 255, 96.f / 255), Float3(58.f / 255, 64.f / 255, 70.f / 255),
-        Float3(235.f / 255, 128.f / 255, 164.f / 255), Float3(218.f / 255, 217.f / 255, 217.f / 255),
-        Float3(126.f / 255, 188.f / 255, 1), Float3(126.f / 255, 188.f / 255, 1),
-        Float3(0.1f, 0.2f, 0.26f), Float3(0.15f, 0.16f, 0.16f)};
+    const std::array<Float3, 16> colours{Float3(0.18353f, 0.27765f, 0.36706f),
+                                         Float3(0.2f, 0.2f, 0.2f),
+                                         Float3(0.1f, 0.1f, 0.1f),
+                                         Float3(0.15f, 0.16f, 0.16f),
+                                         Float3(0.1f, 0.146f, 0.188f),
+                                         Float3(0.1f, 0.2f, 0.26f),
+                                         Float3(216.f / 255, 200.f / 255, 178.f / 255),
+                                         Float3(0.9f, 0.9f, 0.9f),
+                                         Float3(236.f / 255, 108.f / 255, 96.f / 255),
+                                         Float3(58.f / 255, 64.f / 255, 70.f / 255),
+                                         Float3(235.f / 255, 128.f / 255, 164.f / 255),
+                                         Float3(218.f / 255, 217.f / 255, 217.f / 255),
+                                         Float3(126.f / 255, 188.f / 255, 1),
+                                         Float3(126.f / 255, 188.f / 255, 1),
+                                         Float3(0.1f, 0.2f, 0.26f),
+                                         Float3(0.15f, 0.16f, 0.16f)};
     for (const auto type : allCases<PedalType3D>) {
         const Float3 expected = colours[static_cast<std::size_t>(type)];
         const Float3 got = getBottomColor(type);
@@ -271,17 +288,21 @@ TEST(ControlType3D, TextureListsOfEachFamily)
         {P::Halvorn, K::knob, halvornKnob},
         {P::Halvorn, K::button, {{TextureType::Diffuse, "White"}}},
         {P::Halvorn, K::led, {{TextureType::Diffuse, "Halvorn_led_off"}}},
-        {P::Halvorn, K::ledbutton,
+        {P::Halvorn,
+         K::ledbutton,
          {{TextureType::Diffuse, "Halvorn_ButtonLampBase"}, {TextureType::Normal, "Halvorn_ButtonLampNormal"}}},
         {P::Halvorn, K::sphereLed, {{TextureType::Diffuse, "Halvorn_LampBase"}}},
-        {P::Ruvenna, K::knob, {{TextureType::Diffuse, "RuvennaKnobDiffuse"}, {TextureType::MetRoEm, "RuvennaKnob_MRE"}}},
+        {P::Ruvenna,
+         K::knob,
+         {{TextureType::Diffuse, "RuvennaKnobDiffuse"}, {TextureType::MetRoEm, "RuvennaKnob_MRE"}}},
         {P::Ruvenna, K::knobCap, cap},
         {P::Ruvenna, K::led, {{TextureType::Diffuse, "Ruvenna_greylamp"}}},
         {P::Ruvenna, K::ledbutton, {{TextureType::Diffuse, "LedButtonBacked"}}},
         {P::Ruvenna, K::switchActuator, lever},
         {P::Ruvenna, K::switchNut, leverNut},
         {P::Ruvenna, K::button, {}},
-        {P::ParrowJQ, K::knob,
+        {P::ParrowJQ,
+         K::knob,
          {{TextureType::Diffuse, "LegacyKnobDiffuse"}, {TextureType::Normal, "LegacyKnobNormal"}}},
         {P::Cendral, K::encoder, {{TextureType::Normal, "LegacyEncoderNormal"}}},
         {P::Tessaly, K::knobCap, {{TextureType::Diffuse, "KavrinthCapBacked"}}},

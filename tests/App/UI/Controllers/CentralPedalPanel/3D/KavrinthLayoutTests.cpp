@@ -27,7 +27,8 @@ struct Row {
 // Rows the two bodies share: the encoders, lamps, footswitches and the ring around "19".
 void sharedRows(std::vector<Row>& rows, const char* third)
 {
-    rows.insert(rows.begin(), {{K::encoder, -1, "19", {-53.2f, 45, -9.5f}}, {K::encoder, -1, "1", {-15, 48.5f, -37.553f}}});
+    rows.insert(rows.begin(),
+                {{K::encoder, -1, "19", {-53.2f, 45, -9.5f}}, {K::encoder, -1, "1", {-15, 48.5f, -37.553f}}});
     const std::vector<Row> more{
         {K::led, -1, "A_LED", {-66.5f, 40.15f, 22.7f}, 6.47f},
         {K::led, -1, "B_LED", {-0.25f, 40.15f, 22.7f}},
@@ -57,9 +58,12 @@ void sharedRows(std::vector<Row>& rows, const char* third)
 std::vector<Row> cendralRows()
 {
     std::vector<Row> rows{
-        {K::knob, -1, "17", {12.287f, 48.19f, -37.754f}},       {K::knob, -1, "18", {33.707f, 48.19f, -37.754f}},
-        {K::knob, -1, "15", {55.872f, 48.19f, -37.754f}},       {K::knob, -1, "9", {22.375f, 44.69f, -9.01f}},
-        {K::knob, -1, "16", {44.108f, 44.69f, -9.01f}},         {K::knob, -1, "3", {1.268f, 44.69f, -9.01f}},
+        {K::knob, -1, "17", {12.287f, 48.19f, -37.754f}},
+        {K::knob, -1, "18", {33.707f, 48.19f, -37.754f}},
+        {K::knob, -1, "15", {55.872f, 48.19f, -37.754f}},
+        {K::knob, -1, "9", {22.375f, 44.69f, -9.01f}},
+        {K::knob, -1, "16", {44.108f, 44.69f, -9.01f}},
+        {K::knob, -1, "3", {1.268f, 44.69f, -9.01f}},
         {K::knob, -1, "14", {68.25f, 44.69f, -9.01f}},
         {K::knobCap, -1, "17 Cap", {12.287f, 48.21f, -37.754f}, 6.92f, -135},
         {K::knobCap, -1, "18 Cap", {33.707f, 48.21f, -37.754f}, 6.92f, -135},
@@ -119,7 +123,7 @@ const std::map<QString, QMap<QString, QString>> cendralCaptions{
 
 TEST(KavrinthLayout, EveryRowOfTheCendralAndTheTessalyOnANewAndAUsedFactory)
 {
-    const std::set<K> shared{K::encoder, K::knob, K::knobCap, K::led, K::footswitchNut, K::footswitchActuator,
+    const std::set<K> shared{K::encoder,  K::knob,    K::knobCap, K::led, K::footswitchNut, K::footswitchActuator,
                              K::segments, K::ledRound};
     std::set<K> cendralKinds = shared;
     cendralKinds.insert(K::altLabel);
@@ -148,7 +152,8 @@ TEST(KavrinthLayout, EveryRowOfTheCendralAndTheTessalyOnANewAndAUsedFactory)
                 const auto list = layout.objects.value(row.kind);
                 ASSERT_LT(i, list.size()) << static_cast<int>(row.kind);
                 const Transform& t = list[i];
-                const QString id = row.generated < 0 ? QString::fromLatin1(row.name) : QString::number(first + row.generated);
+                const QString id =
+                    row.generated < 0 ? QString::fromLatin1(row.name) : QString::number(first + row.generated);
                 SCOPED_TRACE(id.toStdString());
                 EXPECT_EQ(t.id, id);
                 EXPECT_EQ(t.position, mult(row.mm, 0.001f));

@@ -10,7 +10,6 @@
 
 #include "Graph3D/Mesh.h"
 
-
 using namespace G3D;
 using K = ControlType3D;
 using P = PedalType3D;
@@ -53,7 +52,8 @@ TEST_F(Lamps, LitInTheirColoursAndDark)
     std::vector<ShapeObjectPtr> objects{floor()};
     // Row one: the ten device colours, then a dark LED.
     for (int i = 0; i <= 10; ++i)
-        objects.push_back(lamp<Led3D>(K::led, P::Halvorn, -0.15f + 0.03f * static_cast<float>(i), -0.03f, i == 10 ? 0 : i + 1));
+        objects.push_back(
+            lamp<Led3D>(K::led, P::Halvorn, -0.15f + 0.03f * static_cast<float>(i), -0.03f, i == 10 ? 0 : i + 1));
     // Row two: round lamps lit, dimmed and dark, and a glow lit in colour 2.
     objects.push_back(lamp<RoundLed3D>(K::ledRound, P::Cendral, -0.15f, 0.03f, 1));
     objects.push_back(lamp<RoundLed3D>(K::ledRound, P::Cendral, -0.12f, 0.03f, 2));
@@ -83,10 +83,13 @@ TEST_F(Lamps, LitInTheirColoursAndDark)
     const QColor lit = at(11), dimmed = at(12), off = at(13), glow = at(14);
     EXPECT_EQ(dominant(lit), 1) << lit.name().toStdString();
     EXPECT_EQ(dominant(dimmed), 1) << dimmed.name().toStdString();
-    EXPECT_GT(lit.lightness(), dimmed.lightness() + 10) << lit.name().toStdString() << " / " << dimmed.name().toStdString();
-    EXPECT_GT(dimmed.lightness(), off.lightness() + 10) << dimmed.name().toStdString() << " / " << off.name().toStdString();
+    EXPECT_GT(lit.lightness(), dimmed.lightness() + 10)
+        << lit.name().toStdString() << " / " << dimmed.name().toStdString();
+    EXPECT_GT(dimmed.lightness(), off.lightness() + 10)
+        << dimmed.name().toStdString() << " / " << off.name().toStdString();
     EXPECT_EQ(dominant(off), 1) << off.name().toStdString();
     EXPECT_LT(off.lightness(), 90) << off.name().toStdString();
     const QColor floorNear = shown.pixelColor(pixelOf(fronts[14] + glm::vec3(0.04f, 0, 0)));
-    EXPECT_GT(glow.lightness(), floorNear.lightness() + 20) << glow.name().toStdString() << " / " << floorNear.name().toStdString();
+    EXPECT_GT(glow.lightness(), floorNear.lightness() + 20)
+        << glow.name().toStdString() << " / " << floorNear.name().toStdString();
 }

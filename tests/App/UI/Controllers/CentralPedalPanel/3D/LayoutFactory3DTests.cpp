@@ -44,18 +44,18 @@ struct Row {
 std::vector<Row> halvornRows()
 {
     std::vector<Row> rows{
-        {K::knob, -1, "Speed", {-76.3f, 48.83f, -36.5f}},     {K::knob, -1, "Depth", {-42.7f, 48.83f, -36.5f}},
-        {K::knob, -1, "Length", {7.2f, 48.83f, -36.5f}},      {K::knob, -1, "Size/Pitch", {38.4f, 48.83f, -36.5f}},
-        {K::knob, -1, "Low Cut", {-76.3f, 48.83f, -10}},      {K::knob, -1, "High Cut", {-42.7f, 48.83f, -10}},
-        {K::knob, -1, "Interval", {-16, 48.83f, -10}},        {K::knob, -1, "Shimmer Level", {25, 48.83f, -10}},
-        {K::knob, -1, "Dry", {76, 48.83f, -10}},              {K::knob, -1, "Reverb", {76, 48.83f, -36.5f}},
-        {K::button, -1, "Target", {-58, 2, -26}},             {K::button, -1, "Shape", {-23, 2, -26}},
-        {K::button, -1, "Texture", {23, 2, -26}},             {K::button, -1, "Quantize", {53, 2, -26}},
-        {K::button, -1, "Filter", {-58, 2, -2}},              {K::button, -1, "Shimmer", {8, 2, -2}},
-        {K::button, -1, "Glimmer", {41, 2, -2}},              {K::button, -1, "Drive", {56.6f, 2, -2}},
-        {K::footswitchActuator, 0, "", {-70, 46, 35.5f}},     {K::footswitchActuator, 1, "", {0, 46, 35.5f}},
-        {K::footswitchActuator, 2, "", {70, 46, 35.5f}},      {K::footswitchNut, 3, "", {-70, 46, 35.5f}},
-        {K::footswitchNut, 4, "", {0, 46, 35.5f}},            {K::footswitchNut, 5, "", {70, 46, 35.5f}},
+        {K::knob, -1, "Speed", {-76.3f, 48.83f, -36.5f}}, {K::knob, -1, "Depth", {-42.7f, 48.83f, -36.5f}},
+        {K::knob, -1, "Length", {7.2f, 48.83f, -36.5f}},  {K::knob, -1, "Size/Pitch", {38.4f, 48.83f, -36.5f}},
+        {K::knob, -1, "Low Cut", {-76.3f, 48.83f, -10}},  {K::knob, -1, "High Cut", {-42.7f, 48.83f, -10}},
+        {K::knob, -1, "Interval", {-16, 48.83f, -10}},    {K::knob, -1, "Shimmer Level", {25, 48.83f, -10}},
+        {K::knob, -1, "Dry", {76, 48.83f, -10}},          {K::knob, -1, "Reverb", {76, 48.83f, -36.5f}},
+        {K::button, -1, "Target", {-58, 2, -26}},         {K::button, -1, "Shape", {-23, 2, -26}},
+        {K::button, -1, "Texture", {23, 2, -26}},         {K::button, -1, "Quantize", {53, 2, -26}},
+        {K::button, -1, "Filter", {-58, 2, -2}},          {K::button, -1, "Shimmer", {8, 2, -2}},
+        {K::button, -1, "Glimmer", {41, 2, -2}},          {K::button, -1, "Drive", {56.6f, 2, -2}},
+        {K::footswitchActuator, 0, "", {-70, 46, 35.5f}}, {K::footswitchActuator, 1, "", {0, 46, 35.5f}},
+        {K::footswitchActuator, 2, "", {70, 46, 35.5f}},  {K::footswitchNut, 3, "", {-70, 46, 35.5f}},
+        {K::footswitchNut, 4, "", {0, 46, 35.5f}},        {K::footswitchNut, 5, "", {70, 46, 35.5f}},
     };
     for (int i = 0; i < 8; ++i)
         rows.push_back({K::ledbutton, 6 + i, "", {12.6f * static_cast<float>(i) - 44, -1, 9.5f}});
@@ -80,9 +80,10 @@ QString idOf(const Row& row, int first)
 
 // The buttons' lamps by key: offsets of LED rows from 1000 (-1 for an empty list).
 const std::map<QString, std::vector<int>> buttonLamps{
-    {"Target", {14, 15, 16}}, {"Shape", {17, 18, 19, 20, 21, 22}}, {"Texture", {23, 24, 25}},
-    {"Quantize", {26, 27, 28}}, {"Filter", {29, 30}}, {"Shimmer", {31, 32}}, {"Glimmer", {-1, 33, 34}},
-    {"Drive", {-1, 35, 36}},
+    {"Target", {14, 15, 16}},  {"Shape", {17, 18, 19, 20, 21, 22}},
+    {"Texture", {23, 24, 25}}, {"Quantize", {26, 27, 28}},
+    {"Filter", {29, 30}},      {"Shimmer", {31, 32}},
+    {"Glimmer", {-1, 33, 34}}, {"Drive", {-1, 35, 36}},
 };
 
 } // namespace
@@ -97,7 +98,8 @@ TEST(HalvornLayout, EveryRowOnANewAndAUsedFactory)
         const Layout<K> layout = factory.get(PedalType3D::Halvorn);
         const int first = 1000 + used;
 
-        const std::set<K> present{K::knob, K::button, K::footswitchActuator, K::footswitchNut, K::ledbutton, K::led, K::sphereLed};
+        const std::set<K> present{K::knob,      K::button, K::footswitchActuator, K::footswitchNut,
+                                  K::ledbutton, K::led,    K::sphereLed};
         for (const K kind : allCases<ControlType3D>)
             EXPECT_EQ(layout.objects.contains(kind), present.count(kind) == 1) << static_cast<int>(kind);
 

@@ -61,8 +61,8 @@ std::vector<Row> parrowJQRows()
         {K::encoder, -1, "VALUE", {71.07f, 48.5f, -33.9f}, Names::parameter, T},
         {K::knobCap, -1, "VALUE Cap", {71.07f, 48.51f, -33.9f}, Names::part, T, -135},
     };
-    const std::pair<const char*, float> knobs[] = {{"TIME", -71.6f},  {"REPEATS", -47.7f}, {"FILTER", -24.2f},
-                                                   {"GRIT", 0.724f},  {"Param1", 23.6f},   {"Param2", 47.2f},
+    const std::pair<const char*, float> knobs[] = {{"TIME", -71.6f}, {"REPEATS", -47.7f}, {"FILTER", -24.2f},
+                                                   {"GRIT", 0.724f}, {"Param1", 23.6f},   {"Param2", 47.2f},
                                                    {"MIX", 71.5f}};
     for (const auto& [id, x] : knobs) {
         rows.push_back({K::knob, -1, id, {x, 51.4f, -5.23f}, Names::parameter, T});
@@ -154,28 +154,34 @@ struct Model {
 
 std::vector<Model> models()
 {
-    auto tobb = twoFootswitchRows({"Time", "Mix", "Time 2", "Tone", "Repeats", "Mix 2", "Tap On", "Bypass", "Mod",
-                                   "Type", "TAP LED", "ON LED"},
-                                  {"TAP LED GLOW", "ON LED GLOW"});
+    auto tobb = twoFootswitchRows(
+        {"Time", "Mix", "Time 2", "Tone", "Repeats", "Mix 2", "Tap On", "Bypass", "Mod", "Type", "TAP LED", "ON LED"},
+        {"TAP LED GLOW", "ON LED GLOW"});
     tobb[0].curve = 3;
     return {
-        {PedalType3D::ParrowJQ, DC::ParrowJQ, parrowJQRows(), 15,
+        {PedalType3D::ParrowJQ,
+         DC::ParrowJQ,
+         parrowJQRows(),
+         15,
          {"VALUE", "FILTER", "GRIT", "A", "B", "TAP", "A_LED", "B_LED", "TAP_LED"}},
-        {PedalType3D::Nimbrel, DC::Nimbrel,
+        {PedalType3D::Nimbrel,
+         DC::Nimbrel,
          twoFootswitchRows({"Speed 4-Stage", "Speed 6-Stage", "Depth 4-Stage", "Mix 4-Stage", "Voice 6-Stage",
                             "Depth 6-Stage", "Bypass 4-Stage", "Bypass 6-Stage", "Sweep", "Resonance 6-Stage",
                             "4-Stage ON LED", "6-Stage ON LED"},
                            {"4-Stage ON LED GLOW", "6-Stage ON LED GLOW"}),
          0,
          {}},
-        {PedalType3D::Quor, DC::Quor,
+        {PedalType3D::Quor,
+         DC::Quor,
          twoFootswitchRows({"Speed", "Volume", "Mic Distance", "Horn Level", "Preamp Drive", "Dry", "Slow / Fast",
                             "Bypass", "Mic", "Ramp", "Slow/Fast LED", "ON LED"},
                            {"Slow/Fast LED GLOW", "ON LED GLOW"}),
          0,
          {}},
         {PedalType3D::Tobb, DC::Tobb, tobb, 0, {}},
-        {PedalType3D::Dunmarch, DC::Dunmarch,
+        {PedalType3D::Dunmarch,
+         DC::Dunmarch,
          twoFootswitchRows({"Time", "Mix", "Wow & Flutter", "Tape Age", "Repeats", "Spring", "Tap", "Bypass",
                             "Tape Head", "Mode", "TAP LED", "ON LED"},
                            {"TAP LED GLOW", "ON LED GLOW"}),
@@ -195,9 +201,12 @@ std::map<QString, std::map<QString, QString>> observablesOf(PedalType3D type, in
             ring[QString::number(v)] = QString::number(first + 3 + (v + 6) % 12);
         return {{"TYPE", ring}};
     }
-    case PedalType3D::Nimbrel: return {{"90", {{"Bypass 4-Stage", "Bypass 4-Stage"}}}, {"91", {{"Bypass 6-Stage", "Bypass 6-Stage"}}}};
-    case PedalType3D::Quor: return {{"90", {{"Slow / Fast", "Slow / Fast"}}}, {"91", {{"Bypass", "Bypass"}}}};
-    default: return {};
+    case PedalType3D::Nimbrel:
+        return {{"90", {{"Bypass 4-Stage", "Bypass 4-Stage"}}}, {"91", {{"Bypass 6-Stage", "Bypass 6-Stage"}}}};
+    case PedalType3D::Quor:
+        return {{"90", {{"Slow / Fast", "Slow / Fast"}}}, {"91", {{"Bypass", "Bypass"}}}};
+    default:
+        return {};
     }
 }
 
@@ -234,7 +243,8 @@ TEST(ModelLayout, EveryRowOnANewAndAUsedFactory)
                 const auto list = layout.objects.value(row.kind);
                 ASSERT_LT(i, list.size()) << static_cast<int>(row.kind);
                 const Transform& t = list[i];
-                const QString id = row.generated < 0 ? QString::fromStdString(row.name) : QString::number(first + row.generated);
+                const QString id =
+                    row.generated < 0 ? QString::fromStdString(row.name) : QString::number(first + row.generated);
                 SCOPED_TRACE(id.toStdString());
                 EXPECT_EQ(t.id, id);
                 EXPECT_EQ(t.position, mult(row.mm, 0.001f));
@@ -323,13 +333,15 @@ TEST(ModelLayout, APedalTellsWhetherAStateChangedWhatItShows)
         {State{}, false},
     };
     for (const auto& step : steps)
-        EXPECT_EQ(pedal->updateCurrentState(step.state), step.changes) << QStringList(step.state.keys()).join(',').toStdString();
+        EXPECT_EQ(pedal->updateCurrentState(step.state), step.changes)
+            << QStringList(step.state.keys()).join(',').toStdString();
 }
 
 TEST(ModelLayout, BuiltPedalsFollowTheirStates)
 {
     using State = QMap<QString, qint64>;
-    for (const auto& [type, device] : {std::pair{PedalType3D::Cendral, DC::Cendral}, std::pair{PedalType3D::Tessaly, DC::Tessaly}}) {
+    for (const auto& [type, device] :
+         {std::pair{PedalType3D::Cendral, DC::Cendral}, std::pair{PedalType3D::Tessaly, DC::Tessaly}}) {
         // The effect type 4 lights the ring lamp "1012" and darkens the other eleven.
         SCOPED_TRACE(displayName(type));
         const auto pedal = Pedal3DFactory::createPedal(type, 1, parametersOf(device));
@@ -353,7 +365,9 @@ TEST(ModelLayout, BuiltPedalsFollowTheirStates)
             ASSERT_TRUE(knob) << id;
             EXPECT_EQ(knob->maxValue(), 255) << id;
         }
-        const auto lamp = [&](int id) { return std::dynamic_pointer_cast<RoundLed3D>(pedal->controls().value(QString::number(id))); };
+        const auto lamp = [&](int id) {
+            return std::dynamic_pointer_cast<RoundLed3D>(pedal->controls().value(QString::number(id)));
+        };
         pedal->updateCurrentState(State{{"type", 3}, {"_type", 5}, {"dual", 1}});
         for (int id = 1003; id <= 1014; ++id) {
             ASSERT_TRUE(lamp(id)) << id;
@@ -415,7 +429,8 @@ TEST(ModelLayout, BuiltPedalsFollowTheirStates)
         const auto pedal = Pedal3DFactory::createPedal(PedalType3D::Dunmarch, 0x1309, parameters);
         const auto wow = std::dynamic_pointer_cast<Knob3D>(pedal->controls().value(QStringLiteral("Wow & Flutter")));
         ASSERT_TRUE(wow);
-        const auto model = std::dynamic_pointer_cast<ContinuousParameter>(parameters.value(QStringLiteral("Wow & Flutter")));
+        const auto model =
+            std::dynamic_pointer_cast<ContinuousParameter>(parameters.value(QStringLiteral("Wow & Flutter")));
         ASSERT_TRUE(model) << "the pedal's own parameter";
         EXPECT_EQ(wow->maxValue(), model->upper());
         EXPECT_EQ(wow->minValue(), model->lower());
@@ -453,9 +468,15 @@ struct FixtureRow {
 
 std::optional<K> kindNamed(const QString& name)
 {
-    static const char* names[] = {"knob", "footswitch", "button", "led", "ledbutton", "encoder",
-                                  "flatLed", "sphereLed", "footswitchNut", "footswitchActuator", "segments", "ledRound",
-                                  "switchNut", "switchActuator", "bigKnob", "knobCap", "glow", "altLabel"};
+    static const char* names[] = {"knob",          "footswitch",
+                                  "button",        "led",
+                                  "ledbutton",     "encoder",
+                                  "flatLed",       "sphereLed",
+                                  "footswitchNut", "footswitchActuator",
+                                  "segments",      "ledRound",
+                                  "switchNut",     "switchActuator",
+                                  "bigKnob",       "knobCap",
+                                  "glow",          "altLabel"};
     for (int i = 0; i < 18; ++i)
         if (name == QLatin1String(names[i]))
             return makeControlType3D(i);
@@ -477,7 +498,11 @@ const std::map<QString, std::vector<FixtureRow>>& fixture()
             EXPECT_EQ(f.size(), 9) << line.toStdString();
             const auto kind = kindNamed(f[1]);
             EXPECT_TRUE(kind) << line.toStdString();
-            read[f[0]].push_back({*kind, f[2], {f[3].toFloat(), f[4].toFloat(), f[5].toFloat()}, f[6], f[7].toFloat(),
+            read[f[0]].push_back({*kind,
+                                  f[2],
+                                  {f[3].toFloat(), f[4].toFloat(), f[5].toFloat()},
+                                  f[6],
+                                  f[7].toFloat(),
                                   f[8].toLongLong()});
         }
         return read;
@@ -508,8 +533,10 @@ struct TableModel {
 
 void PrintTo(const TableModel& m, std::ostream* out) { *out << m.name; }
 
-const std::map<QString, QString> parrowCaptions{
-    {"AltLabel1", "TAPE AGE"}, {"AltLabel2", "TAPE BIAS"}, {"AltLabel3", "TAPE CRINKLE"}, {"AltLabel4", "WOW & FLUTTER"}};
+const std::map<QString, QString> parrowCaptions{{"AltLabel1", "TAPE AGE"},
+                                                {"AltLabel2", "TAPE BIAS"},
+                                                {"AltLabel3", "TAPE CRINKLE"},
+                                                {"AltLabel4", "WOW & FLUTTER"}};
 
 class ModelLayoutTable : public ::testing::TestWithParam<TableModel> {};
 
@@ -568,7 +595,8 @@ TEST_P(ModelLayoutTable, EveryRowAsTheTableGivesIt)
             EXPECT_EQ(layout.objects.value(kind).size(), count) << static_cast<int>(kind);
 
         // Every nut stands where its footswitch does.
-        const auto nuts = layout.objects.value(K::footswitchNut), actuators = layout.objects.value(K::footswitchActuator);
+        const auto nuts = layout.objects.value(K::footswitchNut),
+                   actuators = layout.objects.value(K::footswitchActuator);
         ASSERT_EQ(nuts.size(), actuators.size());
         for (qsizetype i = 0; i < nuts.size(); ++i) {
             EXPECT_EQ(nuts[i].position, actuators[i].position);
@@ -619,10 +647,10 @@ TEST_P(ModelLayoutTable, EveryRowAsTheTableGivesIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, ModelLayoutTable,
-                         ::testing::Values(TableModel{P::CendralJQ, "CendralJQ", 15}, TableModel{P::Parrow, "Parrow", 15},
-                                           TableModel{P::Ruvenna, "Ruvenna", 0}, TableModel{P::Wexley, "Wexley", 0},
-                                           TableModel{P::Moorvale, "Moorvale", 0}, TableModel{P::Osmuth, "Osmuth", 0},
-                                           TableModel{P::Lirra, "Lirra", 0}),
+                         ::testing::Values(TableModel{P::CendralJQ, "CendralJQ", 15},
+                                           TableModel{P::Parrow, "Parrow", 15}, TableModel{P::Ruvenna, "Ruvenna", 0},
+                                           TableModel{P::Wexley, "Wexley", 0}, TableModel{P::Moorvale, "Moorvale", 0},
+                                           TableModel{P::Osmuth, "Osmuth", 0}, TableModel{P::Lirra, "Lirra", 0}),
                          [](const ::testing::TestParamInfo<TableModel>& info) { return std::string(info.param.name); });
 
 // The single floats the tables store, and the places that look odd but hold.
@@ -683,8 +711,8 @@ TEST(HalvornLayout, TheButtonRule)
         float x;
         glm::vec3 position;
     };
-    const Case cases[] = {{0, -58, {-58, 2, -26}}, {1, -23, {-23, 2, -26}}, {2, 23, {23, 2, -26}},
-                          {3, 53, {53, 2, -26}},   {4, -58, {-58, 2, -2}},  {5, 8, {8, 2, -2}},
+    const Case cases[] = {{0, -58, {-58, 2, -26}}, {1, -23, {-23, 2, -26}},    {2, 23, {23, 2, -26}},
+                          {3, 53, {53, 2, -26}},   {4, -58, {-58, 2, -2}},     {5, 8, {8, 2, -2}},
                           {6, 41, {41, 2, -2}},    {7, 56.6f, {56.6f, 2, -2}}, {12, 1, {1, 2, -2}}};
     for (const Case& c : cases)
         EXPECT_EQ(LayoutFactory3D::buttonPosition(c.index, c.x, -26, -2, 0, 2), c.position) << c.index;
@@ -728,7 +756,8 @@ TEST(ModelLayouts, BuiltWithTheirVirtualPedals)
     {
         const auto parrow = Pedal3DFactory::createPedal(P::Parrow, 1, virtualpedal::parametersOf(DC::Parrow));
         for (const auto& [id, caption] : parrowCaptions)
-            EXPECT_EQ(parrow->controls().value(id)->altValues(), (QMap<QString, QString>{{"7", caption}})) << id.toStdString();
+            EXPECT_EQ(parrow->controls().value(id)->altValues(), (QMap<QString, QString>{{"7", caption}}))
+                << id.toStdString();
     }
     {
         const auto wexley = Pedal3DFactory::createPedal(P::Wexley, 1, virtualpedal::parametersOf(DC::Wexley));

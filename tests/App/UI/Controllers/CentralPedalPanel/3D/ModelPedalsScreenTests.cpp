@@ -32,10 +32,7 @@ struct Case {
     QMap<QString, qint64> state;
 };
 
-void PrintTo(const Case& c, std::ostream* out)
-{
-    *out << c.picture;
-}
+void PrintTo(const Case& c, std::ostream* out) { *out << c.picture; }
 
 // The triangles of a generated mesh, read from its OBJ file (millimetres).
 struct Surface {
@@ -45,7 +42,8 @@ struct Surface {
     static Surface read(const std::string& mesh)
     {
         Surface s;
-        QFile file(QStringLiteral(ORVEL_3D_RESOURCES_DIR "/meshes/") + QString::fromStdString(mesh) + QStringLiteral(".obj"));
+        QFile file(QStringLiteral(ORVEL_3D_RESOURCES_DIR "/meshes/") + QString::fromStdString(mesh) +
+                   QStringLiteral(".obj"));
         EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << mesh;
         while (!file.atEnd()) {
             const QList<QByteArray> words = file.readLine().simplified().split(' ');
@@ -140,9 +138,10 @@ TEST_P(ModelPedal, FramedWithAStateAndResting)
         const ShapeObject* found = nullptr;
         float nearest = 1.0f;
         for (const auto& other : pedal->childs)
-            if (other.get() != &node && (mesh ? other->modelName == mesh : other->modelName.find("Cap") == std::string::npos &&
-                                                                                  (other->modelName.find("Knob") != std::string::npos ||
-                                                                                   other->modelName.find("Encoder") != std::string::npos))) {
+            if (other.get() != &node && (mesh ? other->modelName == mesh
+                                              : other->modelName.find("Cap") == std::string::npos &&
+                                                    (other->modelName.find("Knob") != std::string::npos ||
+                                                     other->modelName.find("Encoder") != std::string::npos))) {
                 const glm::vec3 d = local(*other) - local(node);
                 const float apart = std::hypot(d.x, d.z);
                 if (apart < nearest) {
@@ -163,7 +162,8 @@ TEST_P(ModelPedal, FramedWithAStateAndResting)
         const QString id = ids.count(child.get()) ? ids[child.get()] : QString();
         SCOPED_TRACE(mesh + " " + id.toStdString());
         const auto bounds = box(*child);
-        const glm::vec3 at = local(*child) + glm::vec3((bounds.min.x + bounds.max.x) / 2, 0, (bounds.min.z + bounds.max.z) / 2);
+        const glm::vec3 at =
+            local(*child) + glm::vec3((bounds.min.x + bounds.max.x) / 2, 0, (bounds.min.z + bounds.max.z) / 2);
         const float lowest = local(*child).y + bounds.min.y;
         float ground = 0, foot = lowest;
         if (mesh.find("Cap") != std::string::npos) {
@@ -206,7 +206,8 @@ TEST(GeneratedMeshes, TrianglesFaceTheirNormalsAndRoundOutlinesStayWithinTheirBo
         for (std::size_t k = 0; k < s.triangles.size(); ++k) {
             const auto& t = s.triangles[k];
             const auto& n = s.triangleNormals[k];
-            ASSERT_TRUE(n[0] >= 0 && n[1] >= 0 && n[2] >= 0 && static_cast<std::size_t>(std::max({n[0], n[1], n[2]})) < s.normals.size());
+            ASSERT_TRUE(n[0] >= 0 && n[1] >= 0 && n[2] >= 0 &&
+                        static_cast<std::size_t>(std::max({n[0], n[1], n[2]})) < s.normals.size());
             const glm::vec3 face = glm::cross(s.vertices[t[1]] - s.vertices[t[0]], s.vertices[t[2]] - s.vertices[t[0]]);
             const glm::vec3 normal = s.normals[n[0]] + s.normals[n[1]] + s.normals[n[2]];
             if (glm::dot(face, normal) < 0)
@@ -219,10 +220,11 @@ TEST(GeneratedMeshes, TrianglesFaceTheirNormalsAndRoundOutlinesStayWithinTheirBo
     }
 
     // Each round part's outline: the vertices at its widest, walked by angle.
-    const char* round[] = {"HalvornKnob",    "RuvennaKnob",      "LegacyKnob",         "LegacyEncoderCap", "RuvennaKnobCap",
-                           "FootswitchNut",  "Footswitch",       "ToggleNut",          "Halvorn_GreenLamp", "Halvorn_ButtonLamp",
-                           "Halvorn_Lamp",   "Ruvenna_led",      "Ruvenna_ledButton",  "Nimbrel_Led",       "Legacy_led",
-                           "Legacy_ledType", "Glow"};
+    const char* round[] = {
+        "HalvornKnob",    "RuvennaKnob", "LegacyKnob",        "LegacyEncoderCap",  "RuvennaKnobCap",
+        "FootswitchNut",  "Footswitch",  "ToggleNut",         "Halvorn_GreenLamp", "Halvorn_ButtonLamp",
+        "Halvorn_Lamp",   "Ruvenna_led", "Ruvenna_ledButton", "Nimbrel_Led",       "Legacy_led",
+        "Legacy_ledType", "Glow"};
     for (const char* mesh : round) {
         SCOPED_TRACE(mesh);
         const Surface s = Surface::read(mesh);
@@ -253,16 +255,18 @@ TEST(GeneratedMeshes, TrianglesFaceTheirNormalsAndRoundOutlinesStayWithinTheirBo
 
 INSTANTIATE_TEST_SUITE_P(
     EightModels, ModelPedal,
-    ::testing::Values(Case{PedalType3D::Cendral, DC::Cendral, "pedal3d-cendral", {{"19", 4}, {"17", 90}, {"a_led", 1}}},
-                      Case{PedalType3D::ParrowJQ, DC::ParrowJQ, "pedal3d-parrowjq",
-                           {{"type", 3}, {"_type", 5}, {"dual", 1}, {"time", 200}}},
-                      Case{PedalType3D::Tessaly, DC::Tessaly, "pedal3d-tessaly", {{"19", 6}, {"18", 100}}},
-                      Case{PedalType3D::Nimbrel, DC::Nimbrel, "pedal3d-nimbrel", {{"4-stage on led", 3}, {"sweep", 2}}},
-                      Case{PedalType3D::Quor, DC::Quor, "pedal3d-quor", {{"speed", 200}, {"on led", 1}, {"mic", 1}}},
-                      Case{PedalType3D::Tobb, DC::Tobb, "pedal3d-tobb", {{"time", 60}, {"on led", 1}, {"type", 2}}},
-                      Case{PedalType3D::Dunmarch, DC::Dunmarch, "pedal3d-dunmarch",
-                           {{"wow & flutter", 180}, {"tap led", 1}}},
-                      Case{PedalType3D::Hathervane, DC::Hathervane, "pedal3d-hathervane", {{"ensemble", 0}, {"led", 1}}}),
+    ::testing::Values(
+        Case{PedalType3D::Cendral, DC::Cendral, "pedal3d-cendral", {{"19", 4}, {"17", 90}, {"a_led", 1}}},
+        Case{PedalType3D::ParrowJQ,
+             DC::ParrowJQ,
+             "pedal3d-parrowjq",
+             {{"type", 3}, {"_type", 5}, {"dual", 1}, {"time", 200}}},
+        Case{PedalType3D::Tessaly, DC::Tessaly, "pedal3d-tessaly", {{"19", 6}, {"18", 100}}},
+        Case{PedalType3D::Nimbrel, DC::Nimbrel, "pedal3d-nimbrel", {{"4-stage on led", 3}, {"sweep", 2}}},
+        Case{PedalType3D::Quor, DC::Quor, "pedal3d-quor", {{"speed", 200}, {"on led", 1}, {"mic", 1}}},
+        Case{PedalType3D::Tobb, DC::Tobb, "pedal3d-tobb", {{"time", 60}, {"on led", 1}, {"type", 2}}},
+        Case{PedalType3D::Dunmarch, DC::Dunmarch, "pedal3d-dunmarch", {{"wow & flutter", 180}, {"tap led", 1}}},
+        Case{PedalType3D::Hathervane, DC::Hathervane, "pedal3d-hathervane", {{"ensemble", 0}, {"led", 1}}}),
     [](const ::testing::TestParamInfo<Case>& info) {
         std::string name = info.param.picture + 8;
         return name;

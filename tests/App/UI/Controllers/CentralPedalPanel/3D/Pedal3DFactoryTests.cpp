@@ -74,7 +74,8 @@ TEST(Pedal3DFactory, BodiesShadowsAndTheHalvornsParts)
     EXPECT_TRUE(*speed->customMaterial == getMaterial(K::knob, P::Halvorn));
     EXPECT_EQ(speed->minValue(), 0);
     EXPECT_EQ(speed->maxValue(), 11);
-    EXPECT_FALSE(std::dynamic_pointer_cast<Knob3D>(halvorn->controls().value(QStringLiteral("Depth")))->controlInverted());
+    EXPECT_FALSE(
+        std::dynamic_pointer_cast<Knob3D>(halvorn->controls().value(QStringLiteral("Depth")))->controlInverted());
     EXPECT_TRUE(std::dynamic_pointer_cast<Footswitch>(halvorn->controls().value(QStringLiteral("1000"))));
     EXPECT_TRUE(std::dynamic_pointer_cast<LedButton3D>(halvorn->controls().value(QStringLiteral("1006"))));
     EXPECT_FALSE(halvorn->controls().contains(QStringLiteral("1003"))) << "a nut is no control";
@@ -129,7 +130,8 @@ TEST(Pedal3DFactory, KnobRangesAndClasses)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.id) + " on " + displayName(c.type));
-        const auto knob = Pedal3DFactory::parseKnob(c.parameter, "LegacyKnob", Transform(QString::fromLatin1(c.id)), c.type);
+        const auto knob =
+            Pedal3DFactory::parseKnob(c.parameter, "LegacyKnob", Transform(QString::fromLatin1(c.id)), c.type);
         ASSERT_TRUE(knob);
         EXPECT_EQ(knob->minValue(), c.min);
         EXPECT_EQ(knob->maxValue(), c.max);
@@ -157,8 +159,8 @@ TEST(Pedal3DFactory, SwitchesAndPlainParts)
                                            {K::switchActuator, "Cab", nullptr, 1},
                                            {K::button, "Mode", choices(3), 2},
                                            {K::button, "Mode", BooleanParameter::createParameterOn(1, 0), 1}}) {
-        const auto node = Pedal3DFactory::parse3dControl(c.kind, "Toggle", c.parameter, Transform(QString::fromLatin1(c.id)),
-                                                         P::Osmuth, pedal);
+        const auto node = Pedal3DFactory::parse3dControl(c.kind, "Toggle", c.parameter,
+                                                         Transform(QString::fromLatin1(c.id)), P::Osmuth, pedal);
         qint64 max = -9;
         if (const auto toggle = std::dynamic_pointer_cast<Toggle3D>(node))
             max = toggle->maxValue();
@@ -167,8 +169,10 @@ TEST(Pedal3DFactory, SwitchesAndPlainParts)
         EXPECT_EQ(max, c.max) << c.id;
         EXPECT_EQ(pedal.controls().value(QString::fromLatin1(c.id)), node);
     }
-    for (const auto kind : {K::flatLed, K::sphereLed, K::knobCap, K::footswitch, K::footswitchNut, K::switchNut, K::segments}) {
-        const auto node = Pedal3DFactory::parse3dControl(kind, "Part", nullptr, Transform(QStringLiteral("plain")), P::Osmuth, pedal);
+    for (const auto kind :
+         {K::flatLed, K::sphereLed, K::knobCap, K::footswitch, K::footswitchNut, K::switchNut, K::segments}) {
+        const auto node =
+            Pedal3DFactory::parse3dControl(kind, "Part", nullptr, Transform(QStringLiteral("plain")), P::Osmuth, pedal);
         ASSERT_TRUE(node);
         EXPECT_FALSE(std::dynamic_pointer_cast<Control3DObject>(node)) << static_cast<int>(kind);
         EXPECT_FALSE(pedal.controls().contains(QStringLiteral("plain")));
@@ -208,7 +212,8 @@ TEST(Pedal3DFactory, Displays)
     cendral->display()->changeState(QStringLiteral("HALL 1"));
     // The display is the pedal's: its first position now shows "H".
     for (int s = 0; s < 17; ++s)
-        EXPECT_EQ(segments->segments()[0][s]->customMaterial->isEmit, QStringLiteral("01100110001000100")[s] == '1') << s;
+        EXPECT_EQ(segments->segments()[0][s]->customMaterial->isEmit, QStringLiteral("01100110001000100")[s] == '1')
+            << s;
 
     for (const auto type : {P::CendralJQ, P::ParrowJQ}) {
         const auto jq = Pedal3DFactory::createPedal(type, 5, {});
@@ -224,7 +229,8 @@ TEST(Pedal3DFactory, Displays)
         EXPECT_TRUE(last->castShadow);
         EXPECT_EQ(last->position(), glm::vec3(0));
         ASSERT_TRUE(last->textureList.count(G3D::TextureType::Diffuse));
-        EXPECT_EQ(last->textureList.at(G3D::TextureType::Diffuse)->getTextureName(), std::optional<std::string>("CNJQ_screen_grid"));
+        EXPECT_EQ(last->textureList.at(G3D::TextureType::Diffuse)->getTextureName(),
+                  std::optional<std::string>("CNJQ_screen_grid"));
         EXPECT_TRUE(beforeLast->customMaterial->useBaseTexture);
         EXPECT_EQ(beforeLast->customMaterial->color, G3D::Float3(0, 0, 0));
         EXPECT_FALSE(std::dynamic_pointer_cast<SegmentIndicator>(jq->display()));

@@ -48,7 +48,8 @@ TEST_F(HalvornPedal, BuiltFromAVirtualPedalsParameters)
         const auto mesh = MeshLibrary::shared().getMesh(child->modelName);
         ASSERT_TRUE(mesh && mesh->boundingBox()) << child->modelName;
         const float foot = child->position().y / 0.001f + mesh->boundingBox()->min.y + Skirt;
-        const float ground = child->modelName == "Footswitch" ? 46 + nut->boundingBox()->max.y : top->boundingBox()->max.y;
+        const float ground =
+            child->modelName == "Footswitch" ? 46 + nut->boundingBox()->max.y : top->boundingBox()->max.y;
         EXPECT_NEAR(foot, ground, 1.0f) << child->modelName;
     }
 
@@ -60,11 +61,13 @@ TEST_F(HalvornPedal, BuiltFromAVirtualPedalsParameters)
     EXPECT_TRUE(scene3d::saveScreen(shown, QStringLiteral("pedal3d-halvorn")));
 
     // The knobs stand out from the body round them.
-    const float knobTop = speed->position().y + MeshLibrary::shared().getMesh("HalvornKnob")->boundingBox()->max.y * 0.001f;
+    const float knobTop =
+        speed->position().y + MeshLibrary::shared().getMesh("HalvornKnob")->boundingBox()->max.y * 0.001f;
     for (const char* id : {"Speed", "Depth", "Dry"}) {
         const auto knob = pedal->controls().value(QLatin1String(id));
         const QColor face = shown.pixelColor(pixelOf({knob->position().x, knobTop, knob->position().z}));
-        const QColor body = shown.pixelColor(pixelOf({knob->position().x + 0.014f, 0.047f, knob->position().z + 0.012f}));
+        const QColor body =
+            shown.pixelColor(pixelOf({knob->position().x + 0.014f, 0.047f, knob->position().z + 0.012f}));
         const int apart = std::abs(face.red() - body.red()) + std::abs(face.green() - body.green()) +
                           std::abs(face.blue() - body.blue());
         EXPECT_GT(apart, 60) << id << ": " << face.name().toStdString() << " on " << body.name().toStdString();

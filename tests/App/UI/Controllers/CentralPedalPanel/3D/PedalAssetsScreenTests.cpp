@@ -75,7 +75,8 @@ protected:
     // One body as the pedal factory makes it: top, bottom and shadow, at `at` (metres).
     static std::vector<ShapeObjectPtr> body(P type, glm::vec3 at)
     {
-        std::vector<ShapeObjectPtr> parts{node(getTopBodyFileName(type), getTopMaterial(type), getTopTextureList(type), at, 0.001f)};
+        std::vector<ShapeObjectPtr> parts{
+            node(getTopBodyFileName(type), getTopMaterial(type), getTopTextureList(type), at, 0.001f)};
         if (const auto bottom = getBottomBodyFileName(type))
             parts.push_back(node(*bottom, getBottomMaterial(type), getBottomTextureList(type), at, 0.001f));
         Material shadow;
@@ -131,15 +132,24 @@ TEST_F(PedalAssets, PartsRestOnTheirBodies)
         float placed;
         const char* top;
     } rests[] = {
-        {"Halvorn_SquareButton", 2, "BigPedalTop"},   {"HalvornKnob", 48.83f, "BigPedalTop"},
-        {"Halvorn_GreenLamp", 1.5f, "BigPedalTop"},   {"Halvorn_ButtonLamp", -1, "BigPedalTop"},
-        {"Halvorn_Lamp", 1.5f, "BigPedalTop"},        {"FootswitchNut", 46, "BigPedalTop"},
-        {"RuvennaKnob", 46.852f, "BigPedalTop"},      {"Ruvenna_ledButton", 46.6023f, "BigPedalTop"},
-        {"Ruvenna_led", 46, "BigPedalTop"},           {"ToggleNut", 46.8f, "BigPedalTop"},
-        {"7AngleKnob2", 47.5f, "SmallPedalTop"},      {"Nimbrel_Led", 0, "SmallPedalTop"},
-        {"RuvennaKnob", 46.852f, "SmallPedalTop"},    {"FootswitchNut", 46, "SmallPedalTop"},
-        {"ToggleNut", 46.8f, "SmallPedalTop"},        {"HalvornKnob", 42.9f, "Hathervane_body"},
-        {"FootswitchNut", 40.394f, "Hathervane_body"}, {"ToggleNut", 40.2693f, "Hathervane_body"},
+        {"Halvorn_SquareButton", 2, "BigPedalTop"},
+        {"HalvornKnob", 48.83f, "BigPedalTop"},
+        {"Halvorn_GreenLamp", 1.5f, "BigPedalTop"},
+        {"Halvorn_ButtonLamp", -1, "BigPedalTop"},
+        {"Halvorn_Lamp", 1.5f, "BigPedalTop"},
+        {"FootswitchNut", 46, "BigPedalTop"},
+        {"RuvennaKnob", 46.852f, "BigPedalTop"},
+        {"Ruvenna_ledButton", 46.6023f, "BigPedalTop"},
+        {"Ruvenna_led", 46, "BigPedalTop"},
+        {"ToggleNut", 46.8f, "BigPedalTop"},
+        {"7AngleKnob2", 47.5f, "SmallPedalTop"},
+        {"Nimbrel_Led", 0, "SmallPedalTop"},
+        {"RuvennaKnob", 46.852f, "SmallPedalTop"},
+        {"FootswitchNut", 46, "SmallPedalTop"},
+        {"ToggleNut", 46.8f, "SmallPedalTop"},
+        {"HalvornKnob", 42.9f, "Hathervane_body"},
+        {"FootswitchNut", 40.394f, "Hathervane_body"},
+        {"ToggleNut", 40.2693f, "Hathervane_body"},
         {"Nimbrel_Led", -7, "Hathervane_body"},
     };
     for (const auto& rest : rests) {
@@ -149,7 +159,8 @@ TEST_F(PedalAssets, PartsRestOnTheirBodies)
         const float foot = rest.placed + part->boundingBox()->min.y + Skirt;
         EXPECT_NEAR(foot, top->boundingBox()->max.y, 1.2f) << rest.part << " on " << rest.top;
         // Never floating beyond its skirt.
-        EXPECT_LE(rest.placed + part->boundingBox()->min.y, top->boundingBox()->max.y) << rest.part << " on " << rest.top;
+        EXPECT_LE(rest.placed + part->boundingBox()->min.y, top->boundingBox()->max.y)
+            << rest.part << " on " << rest.top;
     }
     // The button of the example: its foot about 47 mm up.
     EXPECT_NEAR(2 + MeshLibrary::shared().getMesh("Halvorn_SquareButton")->boundingBox()->min.y + Skirt, 47, 0.1);
@@ -223,5 +234,6 @@ TEST_F(PedalAssets, EveryPartWithItsFamilysLook)
     const auto knobBox = *MeshLibrary::shared().getMesh("HalvornKnob")->boundingBox();
     const QColor knob = shown.pixelColor(pixelOf({-0.3f, (knobBox.max.y - knobBox.min.y) * Scale, -0.2f + 0.004f}));
     const QColor open = shown.pixelColor(pixelOf({-0.34f, 0, -0.245f}));
-    EXPECT_LT(knob.lightness() + 40, open.lightness()) << knob.name().toStdString() << " / " << open.name().toStdString();
+    EXPECT_LT(knob.lightness() + 40, open.lightness())
+        << knob.name().toStdString() << " / " << open.name().toStdString();
 }

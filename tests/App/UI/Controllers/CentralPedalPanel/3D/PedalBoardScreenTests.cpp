@@ -460,7 +460,8 @@ TEST_F(Board, WithoutAnEngineNothingHappensAndTheNoteShows)
     EXPECT_FALSE(board->is3DAvailable());
     EXPECT_TRUE(!board->metalView() || !board->metalView()->isVisible());
     EXPECT_TRUE(board->unavailableLabel()->isVisible());
-    EXPECT_EQ(board->unavailableLabel()->text(), QStringLiteral("3D view unavailable: this computer offers no OpenGL 3.3"));
+    EXPECT_EQ(board->unavailableLabel()->text(),
+              QStringLiteral("3D view unavailable: this computer offers no OpenGL 3.3"));
     board->reloadData({halvorn(1)});
     board->selectPedal(0);
     board->setSingleParameter(QStringLiteral("Depth"), 3, 0, true);
@@ -487,10 +488,10 @@ TEST_F(Board, Pictures)
         const QImage shown = frame();
         // At a scale factor of 2 the pictures take names of their own.
         const bool scaled = b.metalView()->devicePixelRatioF() > 1.5;
-        const QString name = style == PedalPresentationStyle::single ? (scaled ? QStringLiteral("board-scale2")
-                                                                               : QStringLiteral("board-single"))
-                                                                     : (scaled ? QStringLiteral("board-all-pedals-scale2")
-                                                                               : QStringLiteral("board-all-pedals"));
+        const QString name =
+            style == PedalPresentationStyle::single
+                ? (scaled ? QStringLiteral("board-scale2") : QStringLiteral("board-single"))
+                : (scaled ? QStringLiteral("board-all-pedals-scale2") : QStringLiteral("board-all-pedals"));
         EXPECT_TRUE(scene3d::saveScreen(shown, name));
         if (scaled) {
             EXPECT_EQ(shown.width(), 2 * b.metalView()->width()) << "drawn in the screen's pixels";
@@ -502,7 +503,10 @@ TEST_F(Board, Pictures)
             for (int x = 0; x < shown.width(); x += 8, ++all) {
                 const QColor c = shown.pixelColor(x, y);
                 filled += std::abs(c.red() - background.red()) + std::abs(c.green() - background.green()) +
-                                  std::abs(c.blue() - background.blue()) > 40 ? 1 : 0;
+                                      std::abs(c.blue() - background.blue()) >
+                                  40
+                              ? 1
+                              : 0;
             }
         EXPECT_GT(filled * 5, all) << filled << " of " << all;
     }
@@ -655,7 +659,8 @@ TEST_F(Board, OverlapsFootswitchesPlaybackAndSmallDrags)
     ASSERT_TRUE(boxOf(*depth).contains(boxOf(*target).center()));
     press(centreOf(*target));
     release(centreOf(*target));
-    EXPECT_EQ(recorder.reports, (std::vector<Report>{{"start", {}, -1, 0}, {"value", "Target", 0, 1}, {"end", {}, -1, 0}}));
+    EXPECT_EQ(recorder.reports,
+              (std::vector<Report>{{"start", {}, -1, 0}, {"value", "Target", 0, 1}, {"end", {}, -1, 0}}));
 
     recorder.reports.clear();
     const auto footswitch = controls.value(QStringLiteral("1001"));
@@ -716,9 +721,9 @@ TEST_F(Board, ARuvennaLedButtonIsHitSixPointsOutsideItsBox)
         double x;
         bool hit;
     };
-    for (const Case& c : {Case{box.right() + 3 + 5.5, true}, Case{box.right() + 3 + 6.5, false},
-                          Case{box.left() + 3 - 5.5, true}, Case{box.left() + 3 - 6.5, false},
-                          Case{box.center().x() + 3, true}}) {
+    for (const Case& c :
+         {Case{box.right() + 3 + 5.5, true}, Case{box.right() + 3 + 6.5, false}, Case{box.left() + 3 - 5.5, true},
+          Case{box.left() + 3 - 6.5, false}, Case{box.center().x() + 3, true}}) {
         SCOPED_TRACE(c.x - box.center().x());
         recorder.reports.clear();
         click(windowPoint({c.x, y}));
@@ -932,7 +937,8 @@ TEST_F(BoardOnJack, ADragOnTheHalvornsSpeedReachesThePedal)
     ToThePedal hand;
     hand.device = device;
     view->setDelegate(&hand);
-    const auto speed = std::dynamic_pointer_cast<Knob3D>(board->pedalList()[0]->controls().value(QStringLiteral("Speed")));
+    const auto speed =
+        std::dynamic_pointer_cast<Knob3D>(board->pedalList()[0]->controls().value(QStringLiteral("Speed")));
     ASSERT_TRUE(speed);
     const qint64 before = speed->getCurrentValue();
     ASSERT_LE(before, speed->maxValue() - 40);
@@ -965,15 +971,17 @@ TEST_F(BoardOnJack, TheQuorsSpeedFollowsAKnobTurnedOnThePedal)
     if (!ready)
         return;
     show(UIPedalType::quor, 0x1704);
-    const auto speed = std::dynamic_pointer_cast<Knob3D>(board->pedalList()[0]->controls().value(QStringLiteral("Speed")));
+    const auto speed =
+        std::dynamic_pointer_cast<Knob3D>(board->pedalList()[0]->controls().value(QStringLiteral("Speed")));
     ASSERT_TRUE(speed);
     ASSERT_NE(speed->getCurrentValue(), turned);
     ASSERT_GE(speed->maxValue(), turned);
     frame();
 
     ASSERT_TRUE(sim->signal(SIGUSR1));
-    ASSERT_TRUE(sim->waitForOutput([](const std::string& text) { return text.find("knob Speed\n") != std::string::npos; },
-                                   std::chrono::seconds(15)))
+    ASSERT_TRUE(
+        sim->waitForOutput([](const std::string& text) { return text.find("knob Speed\n") != std::string::npos; },
+                           std::chrono::seconds(15)))
         << sim->output();
     EXPECT_TRUE(pumpUntil([&] { return liveValue(device, "Speed") == turned; })) << sim->output();
     view->setCurrentStateForPedal(liveState(device), 0);

@@ -70,7 +70,8 @@ Lit segmentsOf(const std::string& text)
         const auto symbol = SegmentIndicator::symbols().find(QString(QChar::fromLatin1(text[i])));
         if (symbol == SegmentIndicator::symbols().end())
             continue;
-        for (int segment = 0; segment < symbol->second.size() && segment < SegmentIndicator::segmentCount - 1; ++segment)
+        for (int segment = 0; segment < symbol->second.size() && segment < SegmentIndicator::segmentCount - 1;
+             ++segment)
             lit[i][static_cast<std::size_t>(segment)] = symbol->second[segment] == QLatin1Char('1');
     }
     return lit;
@@ -170,7 +171,8 @@ TEST_F(DisplaysOnJack, EachPedalsDisplayTextReachesItsModel)
                    parrowDevice->getState() == DeviceConnectionState::Connected;
         },
         60s))
-        << "the engine did not find both pedals\n" << sim.output();
+        << "the engine did not find both pedals\n"
+        << sim.output();
 
     // The Parrow JQ's live state names its slot: "0A …" on its screen.
     manager->setCurrentDevice(jqDevice);
@@ -180,14 +182,16 @@ TEST_F(DisplaysOnJack, EachPedalsDisplayTextReachesItsModel)
             return !shown.empty() && shown.back().rfind("0A ", 0) == 0;
         },
         60s))
-        << [&] {
-               std::string seen;
-               for (const auto& text : texts[jqSerial])
-                   seen += "[" + text + "] ";
-               return "the JQ's texts: " + seen + "\nits slots listed: " +
-                      std::to_string(jqDevice->getPresetList().size()) + ", its current: " +
-                      std::to_string(jqDevice->getCurrentStatePtr()->mCurrentPresetNumber.load()) + "\n";
-           }()
+        <<
+        [&] {
+            std::string seen;
+            for (const auto& text : texts[jqSerial])
+                seen += "[" + text + "] ";
+            return "the JQ's texts: " + seen +
+                   "\nits slots listed: " + std::to_string(jqDevice->getPresetList().size()) +
+                   ", its current: " + std::to_string(jqDevice->getCurrentStatePtr()->mCurrentPresetNumber.load()) +
+                   "\n";
+        }()
         << sim.output();
     const auto screen = std::dynamic_pointer_cast<CNJQIndicator>(jq->display());
     ASSERT_TRUE(screen);
@@ -240,6 +244,7 @@ TEST_F(DisplaysOnJack, EachPedalsDisplayTextReachesItsModel)
     parrowDevice.reset();
     subscription.reset();
     engineEnd.end();
-    EXPECT_TRUE(pumpUntil([&] { return jqGone.expired() && parrowGone.expired(); }, 30s)) << "a pedal object outlived the engine";
+    EXPECT_TRUE(pumpUntil([&] { return jqGone.expired() && parrowGone.expired(); }, 30s))
+        << "a pedal object outlived the engine";
     sim.stop();
 }

@@ -17,24 +17,12 @@ namespace {
 
 // The JQ screen window on the body, in millimetres, and its height there.
 constexpr float ScreenX0 = -25, ScreenX1 = 39, ScreenZ0 = -42.25f, ScreenZ1 = -26.25f;
-float screenHeight(float z)
-{
-    return 46.9f - std::tan(6.92f * 3.1415927f / 180) * (z + 34.25f) + 0.06f;
-}
+float screenHeight(float z) { return 46.9f - std::tan(6.92f * 3.1415927f / 180) * (z + 34.25f) + 0.06f; }
 
-bool isGreen(const QColor& c)
-{
-    return c.green() > 60 && c.green() > c.red() + 40 && c.green() > c.blue() + 40;
-}
-bool isDark(const QColor& c)
-{
-    return c.red() < 40 && c.green() < 40 && c.blue() < 40;
-}
+bool isGreen(const QColor& c) { return c.green() > 60 && c.green() > c.red() + 40 && c.green() > c.blue() + 40; }
+bool isDark(const QColor& c) { return c.red() < 40 && c.green() < 40 && c.blue() < 40; }
 
-std::string describe(const QColor& c)
-{
-    return c.name().toStdString();
-}
+std::string describe(const QColor& c) { return c.name().toStdString(); }
 
 class Displays : public boardwindow::BoardTest {
 protected:
@@ -84,7 +72,8 @@ TEST_F(Displays, TheDotMatrixScreenShowsItsTextUpright)
     QImage shown = frame();
     // Columns 0 to 3 lit, as seen from the left edge; the rest of the screen dark.
     for (const float row : {1.0f, 15.0f, 30.0f}) {
-        EXPECT_TRUE(isGreen(at(shown, dotOf(pedal, row, 1.5f)))) << row << " " << describe(at(shown, dotOf(pedal, row, 1.5f)));
+        EXPECT_TRUE(isGreen(at(shown, dotOf(pedal, row, 1.5f))))
+            << row << " " << describe(at(shown, dotOf(pedal, row, 1.5f)));
         for (const float column : {8.0f, 40.0f, 120.0f})
             EXPECT_TRUE(isDark(at(shown, dotOf(pedal, row, column)))) << row << ", " << column;
     }

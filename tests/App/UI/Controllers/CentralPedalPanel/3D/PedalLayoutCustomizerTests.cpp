@@ -75,7 +75,8 @@ TEST(PedalLayoutCustomizer, AllPedalsAndNoStyle)
     layout.updateStyle(PedalPresentationStyle::allPedals);
     for (int i = 0; i < 5; ++i)
         layout.appendPedal(pedal());
-    const glm::vec3 places[] = {{0, 0, -0.035f}, {0, 0, 0.035f}, {0.1375f, 0, -0.035f}, {0.1375f, 0, 0.035f}, {0.275f, 0, -0.035f}};
+    const glm::vec3 places[] = {
+        {0, 0, -0.035f}, {0, 0, 0.035f}, {0.1375f, 0, -0.035f}, {0.1375f, 0, 0.035f}, {0.275f, 0, -0.035f}};
     for (int i = 0; i < 5; ++i) {
         const auto p = layout.getPedalShape(i);
         SCOPED_TRACE(i);

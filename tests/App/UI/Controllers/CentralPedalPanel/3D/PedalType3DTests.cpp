@@ -15,7 +15,10 @@ namespace {
 
 class ScaleFactor {
 public:
-    explicit ScaleFactor(double factor) { TextureResolution::setScaleFactorSource([factor] { return factor; }); }
+    explicit ScaleFactor(double factor)
+    {
+        TextureResolution::setScaleFactorSource([factor] { return factor; });
+    }
     ~ScaleFactor() { TextureResolution::setScaleFactorSource({}); }
 };
 
@@ -33,11 +36,11 @@ TEST(PedalType3D, RawValuesAndConversionOfEveryApplicationType)
 
     // All 26 application types, by raw value.
     const std::pair<int, std::optional<P>> conversions[] = {
-        {-1, std::nullopt},       {0, P::Ruvenna},    {1, P::Halvorn},   {2, P::Tessaly},    {3, P::Parrow},
-        {4, P::Osmuth},           {5, P::Cendral},    {6, P::Nimbrel},   {7, P::Wexley},     {8, P::Quor},
-        {9, P::Dunmarch},         {10, P::Tobb},      {11, P::Lirra},    {12, P::Moorvale},  {13, std::nullopt},
-        {14, std::nullopt},       {15, std::nullopt}, {16, std::nullopt}, {17, std::nullopt}, {18, std::nullopt},
-        {19, P::Hathervane},      {20, P::CendralJQ}, {27, std::nullopt}, {28, P::ParrowJQ}, {29, std::nullopt},
+        {-1, std::nullopt},  {0, P::Ruvenna},    {1, P::Halvorn},    {2, P::Tessaly},    {3, P::Parrow},
+        {4, P::Osmuth},      {5, P::Cendral},    {6, P::Nimbrel},    {7, P::Wexley},     {8, P::Quor},
+        {9, P::Dunmarch},    {10, P::Tobb},      {11, P::Lirra},     {12, P::Moorvale},  {13, std::nullopt},
+        {14, std::nullopt},  {15, std::nullopt}, {16, std::nullopt}, {17, std::nullopt}, {18, std::nullopt},
+        {19, P::Hathervane}, {20, P::CendralJQ}, {27, std::nullopt}, {28, P::ParrowJQ},  {29, std::nullopt},
         {30, std::nullopt},
     };
     for (const auto& [raw, expected] : conversions) {
@@ -68,12 +71,16 @@ TEST(PedalType3D, BodyListsOfEveryType)
     };
     const Row rows[16] = {
         {"BigPedalTop", "3FSBottom", "3FSShadow", plain("HalvornTopBacked"), "HalvornBottomBacked", 0.3f, 1.0f},
-        {"BigPedalTop", "3FSBottom", "3FSShadow",
+        {"BigPedalTop",
+         "3FSBottom",
+         "3FSShadow",
          {{TextureType::Diffuse, "RuvennaTopBacked"},
           {TextureType::Normal, "RuvennaTopNormal"},
           {TextureType::ShadowMap, "RuvennaTopShadows"},
           {TextureType::MetRoEm, "BrushedMetalMR"}},
-         "RuvennaBottomBacked", 0.3f, 0.9f},
+         "RuvennaBottomBacked",
+         0.3f,
+         0.9f},
         {"SmallPedalTop", "2FSBottom", "2FSShadow", plain("OsmuthTopBaseBacked"), "OsmuthBottomBacked", 0.9f, 0.2f},
         {"LegacyPedalTop", "LegacyBottom", "KavrinthShadow", legacy("Parrow"), "ParrowBottomBacked", 0.5f, 0.9f},
         {"LegacyPedalTop", "LegacyBottom", "KavrinthShadow", legacy("Tessaly"), "TessalyBottomBacked", 0.5f, 0.9f},
@@ -84,16 +91,19 @@ TEST(PedalType3D, BodyListsOfEveryType)
         {"SmallPedalTop", "2FSBottom", "2FSShadow", plain("DunmarchTopBacked"), "DunmarchBottomBacked", 0.5f, 0.9f},
         {"SmallPedalTop", "2FSBottom", "2FSShadow", plain("TobbTopBacked"), "TobbBottomBacked", 0.5f, 0.9f},
         {"SmallPedalTop", "2FSBottom", "2FSShadow", plain("LirraTopBacked"), "LirraBtoomBacked", 0.5f, 0.9f},
-        {"SmallPedalTop", "2FSBottom", "2FSShadow",
+        {"SmallPedalTop",
+         "2FSBottom",
+         "2FSShadow",
          {{TextureType::Diffuse, "MoorvaleTopBacked"},
           {TextureType::Normal, "MoorvaleTopNormal"},
           {TextureType::ShadowMap, "Small6TopShadows"}},
-         "MoorvaleBottomBacked", 0.5f, 0.9f},
+         "MoorvaleBottomBacked",
+         0.5f,
+         0.9f},
         {"Hathervane_body", std::nullopt, "1FSShadow", plain("HathervaneBacked"), nullptr, 0.3f, 0.95f},
         {"CendralJQTop", "LegacyBottom", "KavrinthShadow", plain("CendralJQTopBacked"), "CendralBottomBacked", 0.3f,
          0.95f},
-        {"CendralJQTop", std::nullopt, "KavrinthShadow", plain("ParrowJQTopBacked"), "ParrowBottomBacked", 0.5f,
-         0.9f},
+        {"CendralJQTop", std::nullopt, "KavrinthShadow", plain("ParrowJQTopBacked"), "ParrowBottomBacked", 0.5f, 0.9f},
     };
     Material bottom;
     bottom.useBaseTexture = true;

@@ -70,7 +70,8 @@ QColor blended(const QColor& top, double alpha, const QColor& over)
 
 ::testing::AssertionResult near(const QColor& actual, const QColor& expected, int tolerance = 2)
 {
-    if (std::abs(actual.red() - expected.red()) <= tolerance && std::abs(actual.green() - expected.green()) <= tolerance &&
+    if (std::abs(actual.red() - expected.red()) <= tolerance &&
+        std::abs(actual.green() - expected.green()) <= tolerance &&
         std::abs(actual.blue() - expected.blue()) <= tolerance)
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << actual.name().toStdString() << " is not " << expected.name().toStdString();
@@ -82,9 +83,15 @@ TEST(EditorControlCell, TheTitleIsShownInCapitalsWithTwoShortForms)
 {
     screentest::Application app;
     const std::pair<const char*, const char*> titles[] = {
-        {"glimmer gain", "GLIM. GAIN"},       {"Glimmer Gain", "GLIM. GAIN"},   {"gLiMmEr GaIN", "GLIM. GAIN"},
-        {"shimmer level", "SHIM. LEVEL"},     {"SHIMMER LEVEL", "SHIM. LEVEL"}, {"GLIMMER GAIN 2", "GLIMMER GAIN 2"},
-        {" glimmer gain", " GLIMMER GAIN"},   {"Mix", "MIX"},                   {"", ""},
+        {"glimmer gain", "GLIM. GAIN"},
+        {"Glimmer Gain", "GLIM. GAIN"},
+        {"gLiMmEr GaIN", "GLIM. GAIN"},
+        {"shimmer level", "SHIM. LEVEL"},
+        {"SHIMMER LEVEL", "SHIM. LEVEL"},
+        {"GLIMMER GAIN 2", "GLIMMER GAIN 2"},
+        {" glimmer gain", " GLIMMER GAIN"},
+        {"Mix", "MIX"},
+        {"", ""},
     };
     for (const auto& [given, shown] : titles) {
         SCOPED_TRACE(given);

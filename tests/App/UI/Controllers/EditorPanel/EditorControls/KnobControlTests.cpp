@@ -66,8 +66,8 @@ TEST(KnobCurves, BreakpointsSnapsAndSlopes)
         double position;
         std::int64_t value;
     };
-    for (const auto& c : {Back{0, 107}, Back{1, 49999}, Back{0.05, 120}, Back{0.6, 1025}, Back{0.0004, 107},
-                          Back{0.0496, 120}})
+    for (const auto& c :
+         {Back{0, 107}, Back{1, 49999}, Back{0.05, 120}, Back{0.6, 1025}, Back{0.0004, 107}, Back{0.0496, 120}})
         EXPECT_EQ(Knob::curve1inv(c.position), c.value) << c.position;
     EXPECT_NEAR(Knob::curve2(0.5f, 0, 1, 0.845f), 0.5 * 0.5 / 0.8450000286102295, 1e-6);
     EXPECT_NEAR(Knob::curve2(0.845f, 0, 1, 0.845f), 0.5, 1e-6);
@@ -80,11 +80,11 @@ TEST_F(KnobControl, EachCurveTypePlacesTheRawValue)
         std::int32_t curve, min, max, value;
         double position;
     };
-    for (const auto& c : {Case{1, 0, 50000, 107, 0}, Case{1, 0, 50000, 1025, 0.6}, Case{1, 0, 50000, 49999, 1},
-                          Case{2, 99, 891, 495, 0.5 * 0.5 / 0.8450000286102295}, Case{3, 0, 1599, 19, 0},
-                          Case{3, 0, 1599, 20, 0}, Case{3, 0, 1599, 90, 0.1294}, Case{3, 0, 1599, 330, 0.4980},
-                          Case{3, 0, 1599, 1030, 0.8667}, Case{3, 0, 1599, 1031, 0.8630},
-                          Case{3, 0, 1599, 1599, 1}, Case{0, 0, 100, 25, 0.25}, Case{0, 7, 7, 7, 0}}) {
+    for (const auto& c :
+         {Case{1, 0, 50000, 107, 0}, Case{1, 0, 50000, 1025, 0.6}, Case{1, 0, 50000, 49999, 1},
+          Case{2, 99, 891, 495, 0.5 * 0.5 / 0.8450000286102295}, Case{3, 0, 1599, 19, 0}, Case{3, 0, 1599, 20, 0},
+          Case{3, 0, 1599, 90, 0.1294}, Case{3, 0, 1599, 330, 0.4980}, Case{3, 0, 1599, 1030, 0.8667},
+          Case{3, 0, 1599, 1031, 0.8630}, Case{3, 0, 1599, 1599, 1}, Case{0, 0, 100, 25, 0.25}, Case{0, 7, 7, 7, 0}}) {
         RecordedKnob control("Time", c.min, c.max, c.value);
         control.node->curveType = c.curve;
         const auto view = bind(control);
@@ -116,9 +116,9 @@ TEST_F(KnobControl, SetupSplitsTheValueTextAndReadsTheRangesByControlId)
         double maxExp;
         bool mapper;
     };
-    for (const auto& c : {Id{"12", 127, false}, Id{"+12", 127, false}, Id{"-3", 127, false}, Id{"12a", 255, false},
-                          Id{" 12", 255, false}, Id{"Lag Time", 255, true}, Id{"LAG TIME", 255, true},
-                          Id{"LagTime", 255, false}}) {
+    for (const auto& c :
+         {Id{"12", 127, false}, Id{"+12", 127, false}, Id{"-3", 127, false}, Id{"12a", 255, false},
+          Id{" 12", 255, false}, Id{"Lag Time", 255, true}, Id{"LAG TIME", 255, true}, Id{"LagTime", 255, false}}) {
         RecordedKnob other(c.id, 0, 255, 0);
         const auto knob = bind(other);
         EXPECT_EQ(knob->maxExpV, c.maxExp) << c.id;
@@ -361,7 +361,8 @@ TEST_F(KnobControl, ADragTurnsTheValueByTheRangeItCrosses)
         const auto view = bind(control);
         dragUp(view.get(), c.upward);
         ASSERT_EQ(control.sent.size(), c.upward.size()) << "every drag event sends";
-        EXPECT_EQ(control.sent.back(), c.last) << c.min << ".." << c.max << " at " << c.value << " by " << c.upward.back();
+        EXPECT_EQ(control.sent.back(), c.last)
+            << c.min << ".." << c.max << " at " << c.value << " by " << c.upward.back();
         EXPECT_EQ(view->value(), c.last);
         EXPECT_TRUE(control.node->isUnlocked) << "the release lifts the lock";
     }
@@ -573,8 +574,8 @@ TEST_F(SteppedKnob, NamesSitOnTheArcByTheirIndex)
         std::vector<double> degrees;
         int centred; // -1: none
     };
-    for (const auto& c : {Case{4, {240, 140, 40, -60}, -1}, Case{5, {240, 165, 90, 15, -60}, 2}, Case{2, {240, -60}, -1},
-                          Case{1, {90}, 0}, Case{0, {}, -1}}) {
+    for (const auto& c : {Case{4, {240, 140, 40, -60}, -1}, Case{5, {240, 165, 90, 15, -60}, 2},
+                          Case{2, {240, -60}, -1}, Case{1, {90}, 0}, Case{0, {}, -1}}) {
         auto made = control(c.entries, 0);
         const auto view = bindState(*made);
         ASSERT_EQ(view->textLeyers.size(), static_cast<int>(c.degrees.size())) << c.entries;

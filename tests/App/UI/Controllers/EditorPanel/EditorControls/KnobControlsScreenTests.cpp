@@ -151,7 +151,8 @@ TEST_F(KnobScreen, SteppedKnob)
 {
     using RecordedStateKnob = RecordedControl<Editor::StateKnob, UIEditorStateKnob>;
     std::vector<std::unique_ptr<RecordedStateKnob>> controls;
-    const std::vector<std::vector<std::string>> lists{{"LP", "BP", "HP", "NOTCH"}, {"1", "2", "3", "4", "5"}, {"OFF", "ON"}};
+    const std::vector<std::vector<std::string>> lists{
+        {"LP", "BP", "HP", "NOTCH"}, {"1", "2", "3", "4", "5"}, {"OFF", "ON"}};
     for (const auto& list : lists) {
         auto control = std::make_unique<RecordedStateKnob>("53", 0, static_cast<std::int32_t>(list.size()), 1);
         control->node->name = "FILTER SHAPE";

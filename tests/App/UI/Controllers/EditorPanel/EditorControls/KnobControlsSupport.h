@@ -40,7 +40,10 @@ inline void send(QWidget* widget, QEvent::Type type, QPointF at, Qt::MouseButton
     QCoreApplication::sendEvent(widget, &event);
 }
 
-inline void press(QWidget* widget, QPointF at) { send(widget, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton); }
+inline void press(QWidget* widget, QPointF at)
+{
+    send(widget, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+}
 inline void release(QWidget* widget, QPointF at)
 {
     send(widget, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);

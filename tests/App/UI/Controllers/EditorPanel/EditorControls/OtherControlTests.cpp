@@ -330,8 +330,8 @@ class Notices : public QObject {
 public:
     explicit Notices(const QString& name)
     {
-        AppNotificationCenter::defaultCenter().addObserver(this, name,
-                                                           [this](const AppNotification& note) { seen.push_back(note); });
+        AppNotificationCenter::defaultCenter().addObserver(
+            this, name, [this](const AppNotification& note) { seen.push_back(note); });
     }
     ~Notices() override { AppNotificationCenter::defaultCenter().removeObserver(this); }
     std::vector<AppNotification> seen;
@@ -478,8 +478,7 @@ TEST_F(DropDown, TheMenuListsEveryValueAndWritesTheChosenKey)
     auto* view = show(*made);
     int opened = 0;
     int closed = 0;
-    QObject::connect(view, &DropDownControlView::dropdownOpenedChanged,
-                     [&](bool open) { (open ? opened : closed)++; });
+    QObject::connect(view, &DropDownControlView::dropdownOpenedChanged, [&](bool open) { (open ? opened : closed)++; });
     click(view->mainContainer);
     ASSERT_TRUE(view->menu());
     EXPECT_TRUE(view->dropdownOpened());

@@ -109,7 +109,8 @@ TEST(OtherControlsScreen, OneOfEachKindAndTheirAssignmentLook)
     auto* boost = static_cast<ButtonControl*>(place(NibLoadable::make("ButtonControl"), on.wrapper, {122, 16, 60, 50}));
     place(NibLoadable::make("ButtonControl"), off.wrapper, {198, 16, 60, 50});
     place(NibLoadable::make("RadioButtonControl"), radio.wrapper, {274, 16, 90, 44});
-    auto* toggle = static_cast<ToggleButtons*>(place(NibLoadable::make("ToggleButtons"), heelToe.wrapper, {380, 16, 64, 26}));
+    auto* toggle =
+        static_cast<ToggleButtons*>(place(NibLoadable::make("ToggleButtons"), heelToe.wrapper, {380, 16, 64, 26}));
     place(NibLoadable::make("ToggleButtons"), p1p2.wrapper, {380, 52, 64, 26});
     place(NibLoadable::make("ImpulseSelectorControl"), selector.wrapper, {460, 16, 100, 44});
     place(NibLoadable::make("IRButton"), nullptr, {576, 16, 96, 26});
@@ -133,7 +134,8 @@ TEST(OtherControlsScreen, OneOfEachKindAndTheirAssignmentLook)
 
     // P1 assignment through the P1/P2 toggle: the assignable controls dim and show their badge.
     p1p2.node->stateFunction = [&](Editor::State mode) {
-        for (Editor::Control* node : std::initializer_list<Editor::Control*>{list.node.get(), on.node.get(), off.node.get()})
+        for (Editor::Control* node :
+             std::initializer_list<Editor::Control*>{list.node.get(), on.node.get(), off.node.get()})
             node->onStateChanged(mode);
         for (auto* each : {&heelToe, &p1p2})
             each->node->stateFromEditor(mode);

@@ -31,7 +31,10 @@ namespace {
 // is committed, then kills the process.
 class KilledAtSecondWrite : public DataBaseBinding {
 public:
-    KilledAtSecondWrite(std::shared_ptr<DataBaseInterfaceOSX> real, DataBase& store) : real(std::move(real)), store(store) {}
+    KilledAtSecondWrite(std::shared_ptr<DataBaseInterfaceOSX> real, DataBase& store)
+        : real(std::move(real)), store(store)
+    {
+    }
 
     std::atomic<bool> armed{false};
 
@@ -40,7 +43,10 @@ public:
     {
         real->getNodeList(std::move(library), std::move(completion));
     }
-    void getPreset(std::string uuid, PresetCompletion completion) override { real->getPreset(std::move(uuid), std::move(completion)); }
+    void getPreset(std::string uuid, PresetCompletion completion) override
+    {
+        real->getPreset(std::move(uuid), std::move(completion));
+    }
     void clearDataBase(std::function<void()> completion) override { real->clearDataBase(std::move(completion)); }
     PreparedWrite prepareSaveNodes(const std::vector<std::shared_ptr<PresetList::Node>>& nodes) override
     {
@@ -58,13 +64,19 @@ public:
     {
         real->updatePreset(std::move(preset), std::move(completion));
     }
-    void savePedal(StoredPedal pedal, ErrorCompletion completion) override { real->savePedal(std::move(pedal), std::move(completion)); }
+    void savePedal(StoredPedal pedal, ErrorCompletion completion) override
+    {
+        real->savePedal(std::move(pedal), std::move(completion));
+    }
     void readPedals(PedalsCompletion completion) override { real->readPedals(std::move(completion)); }
     void saveCache(std::string esn, std::shared_ptr<PresetCacheEntry> block, ErrorCompletion completion) override
     {
         real->saveCache(std::move(esn), std::move(block), std::move(completion));
     }
-    void getCache(std::string esn, CacheCompletion completion) override { real->getCache(std::move(esn), std::move(completion)); }
+    void getCache(std::string esn, CacheCompletion completion) override
+    {
+        real->getCache(std::move(esn), std::move(completion));
+    }
 
 private:
     PreparedWrite counted(PreparedWrite write)

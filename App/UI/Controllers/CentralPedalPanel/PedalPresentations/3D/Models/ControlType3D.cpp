@@ -13,35 +13,35 @@ enum class Family { Halvorn, Ruvenna, Kavrinth, OneFootswitch, TwoFootswitchKnob
 Family familyOf(PedalType3D type)
 {
     switch (type) {
-    case PedalType3D::Halvorn: return Family::Halvorn;
-    case PedalType3D::Ruvenna: return Family::Ruvenna;
+    case PedalType3D::Halvorn:
+        return Family::Halvorn;
+    case PedalType3D::Ruvenna:
+        return Family::Ruvenna;
     case PedalType3D::Parrow:
     case PedalType3D::Tessaly:
     case PedalType3D::Cendral:
     case PedalType3D::CendralJQ:
-    case PedalType3D::ParrowJQ: return Family::Kavrinth;
-    case PedalType3D::Hathervane: return Family::OneFootswitch;
+    case PedalType3D::ParrowJQ:
+        return Family::Kavrinth;
+    case PedalType3D::Hathervane:
+        return Family::OneFootswitch;
     case PedalType3D::Nimbrel:
     case PedalType3D::Wexley:
     case PedalType3D::Quor:
     case PedalType3D::Dunmarch:
-    case PedalType3D::Tobb: return Family::TwoFootswitchKnob1;
+    case PedalType3D::Tobb:
+        return Family::TwoFootswitchKnob1;
     case PedalType3D::Osmuth:
     case PedalType3D::Lirra:
-    case PedalType3D::Moorvale: return Family::TwoFootswitchKnob2;
+    case PedalType3D::Moorvale:
+        return Family::TwoFootswitchKnob2;
     }
     return Family::Halvorn;
 }
 
 // The knob-1 family's two shade flags.
-bool isWhite(PedalType3D type)
-{
-    return type == PedalType3D::Nimbrel || type == PedalType3D::Quor;
-}
-bool isBlack(PedalType3D type)
-{
-    return type == PedalType3D::Dunmarch || type == PedalType3D::Tobb;
-}
+bool isWhite(PedalType3D type) { return type == PedalType3D::Nimbrel || type == PedalType3D::Quor; }
+bool isBlack(PedalType3D type) { return type == PedalType3D::Dunmarch || type == PedalType3D::Tobb; }
 
 constexpr G3D::Float3 footswitchColor{0.5f, 0.5f, 0.5f};
 constexpr float footswitchMetalic = 0.5f;
@@ -54,12 +54,23 @@ Material withMaps(const char* maps)
     Material material;
     for (const char* c = maps; *c; ++c)
         switch (*c) {
-        case 'b': material.useBaseTexture = true; break;
-        case 'n': material.useNormalMapTexture = true; break;
-        case 'r': material.useRoughnessTexture = true; break;
-        case 'm': material.useMetalicTexture = true; break;
-        case 's': material.useShadowMap = true; break;
-        default: break;
+        case 'b':
+            material.useBaseTexture = true;
+            break;
+        case 'n':
+            material.useNormalMapTexture = true;
+            break;
+        case 'r':
+            material.useRoughnessTexture = true;
+            break;
+        case 'm':
+            material.useMetalicTexture = true;
+            break;
+        case 's':
+            material.useShadowMap = true;
+            break;
+        default:
+            break;
         }
     return material;
 }
@@ -100,58 +111,87 @@ Material glowSurface()
 std::optional<Material> oneFootswitchHardware(ControlType3D kind)
 {
     switch (kind) {
-    case K::footswitchNut: return surface("bns", 0.3f, 0.5f, true);
-    case K::footswitchActuator: return footswitchSurface("bns", true, false);
+    case K::footswitchNut:
+        return surface("bns", 0.3f, 0.5f, true);
+    case K::footswitchActuator:
+        return footswitchSurface("bns", true, false);
     case K::switchNut:
-    case K::switchActuator: return surface("b", 0.3f, 0.5f, true);
-    default: return std::nullopt;
+    case K::switchActuator:
+        return surface("b", 0.3f, 0.5f, true);
+    default:
+        return std::nullopt;
     }
 }
 
 Material materialHalvorn(ControlType3D kind)
 {
     switch (kind) {
-    case K::knob: return surface("bns", 0.3f, 0, true);
-    case K::button: return surface("b", 0.3f, 0, true);
-    case K::led: return coloured(surface("", 0.25f, 0), {0.05f, 0.1f, 0.05f});
-    case K::ledbutton: return surface("bn", 0.25f, 0);
-    case K::sphereLed: return surface("b", 0.25f, 0);
-    case K::footswitchNut: return surface("bns", 0.3f, 0.5f, true);
-    case K::footswitchActuator: return footswitchSurface("bns", true, true);
+    case K::knob:
+        return surface("bns", 0.3f, 0, true);
+    case K::button:
+        return surface("b", 0.3f, 0, true);
+    case K::led:
+        return coloured(surface("", 0.25f, 0), {0.05f, 0.1f, 0.05f});
+    case K::ledbutton:
+        return surface("bn", 0.25f, 0);
+    case K::sphereLed:
+        return surface("b", 0.25f, 0);
+    case K::footswitchNut:
+        return surface("bns", 0.3f, 0.5f, true);
+    case K::footswitchActuator:
+        return footswitchSurface("bns", true, true);
     // No Halvorn layout places another kind: the default material.
-    default: return Material();
+    default:
+        return Material();
     }
 }
 
 Material materialRuvenna(ControlType3D kind)
 {
     switch (kind) {
-    case K::knob: return surface("b", 0.35f, 0, true);
+    case K::knob:
+        return surface("b", 0.35f, 0, true);
     case K::button:
     case K::led:
-    case K::ledbutton: return surface("b", 0.25f, 0);
-    case K::footswitchNut: return surface("bns", 0.3f, 0.5f);
-    case K::footswitchActuator: return footswitchSurface("bns", false, false);
+    case K::ledbutton:
+        return surface("b", 0.25f, 0);
+    case K::footswitchNut:
+        return surface("bns", 0.3f, 0.5f);
+    case K::footswitchActuator:
+        return footswitchSurface("bns", false, false);
     case K::switchNut:
-    case K::switchActuator: return surface("b", 0.3f, 0.5f, true);
-    case K::knobCap: return withMaps("bmr");
-    default: return Material();
+    case K::switchActuator:
+        return surface("b", 0.3f, 0.5f, true);
+    case K::knobCap:
+        return withMaps("bmr");
+    default:
+        return Material();
     }
 }
 
 Material materialKavrinth(ControlType3D kind)
 {
     switch (kind) {
-    case K::knob: return surface("bn", 0.4f, 1.0f, true);
-    case K::footswitch: return footswitchSurface("ns", false, true);
-    case K::led: return coloured(surface("", 0.2f, 0), {0.1f, 0.1f, 0.1f});
-    case K::encoder: return coloured(surface("n", 0.22f, 0.78f, true), {0.004f, 0.004f, 0.004f});
-    case K::footswitchNut: return surface("bns", 0.3f, 0.5f, true);
-    case K::footswitchActuator: return footswitchSurface("bns", true, true);
-    case K::ledRound: return coloured(surface("", 0.3f, 0), {0.22f, 0.19f, 0.2f});
-    case K::knobCap: return surface("b", 0.22f, 0.5f, false, true);
-    case K::altLabel: return withMaps("b");
-    default: return Material();
+    case K::knob:
+        return surface("bn", 0.4f, 1.0f, true);
+    case K::footswitch:
+        return footswitchSurface("ns", false, true);
+    case K::led:
+        return coloured(surface("", 0.2f, 0), {0.1f, 0.1f, 0.1f});
+    case K::encoder:
+        return coloured(surface("n", 0.22f, 0.78f, true), {0.004f, 0.004f, 0.004f});
+    case K::footswitchNut:
+        return surface("bns", 0.3f, 0.5f, true);
+    case K::footswitchActuator:
+        return footswitchSurface("bns", true, true);
+    case K::ledRound:
+        return coloured(surface("", 0.3f, 0), {0.22f, 0.19f, 0.2f});
+    case K::knobCap:
+        return surface("b", 0.22f, 0.5f, false, true);
+    case K::altLabel:
+        return withMaps("b");
+    default:
+        return Material();
     }
 }
 
@@ -160,9 +200,12 @@ Material materialOneFootswitch(ControlType3D kind)
     if (const auto hardware = oneFootswitchHardware(kind))
         return *hardware;
     switch (kind) {
-    case K::knob: return surface("bns", 0.35f, 0, true);
-    case K::led: return surface("bn", 0.3f, 0);
-    default: return Material();
+    case K::knob:
+        return surface("bns", 0.35f, 0, true);
+    case K::led:
+        return surface("bn", 0.3f, 0);
+    default:
+        return Material();
     }
 }
 
@@ -183,9 +226,12 @@ Material materialTwoFootswitchWithKnob1(ControlType3D kind, bool white)
         material.gammaCorrection = white ? 1.2f : 2.2f;
         return material;
     }
-    case K::led: return surface("bn", 0.3f, 0);
-    case K::glow: return glowSurface();
-    default: return Material();
+    case K::led:
+        return surface("bn", 0.3f, 0);
+    case K::glow:
+        return glowSurface();
+    default:
+        return Material();
     }
 }
 
@@ -194,11 +240,16 @@ Material materialTwoFootswitchWithKnob2(ControlType3D kind)
     if (const auto hardware = oneFootswitchHardware(kind))
         return *hardware;
     switch (kind) {
-    case K::knob: return surface("b", 0.3f, 0, true);
-    case K::knobCap: return withMaps("bmr");
-    case K::led: return surface("bn", 0.3f, 0);
-    case K::glow: return glowSurface();
-    default: return Material();
+    case K::knob:
+        return surface("b", 0.3f, 0, true);
+    case K::knobCap:
+        return withMaps("bmr");
+    case K::led:
+        return surface("bn", 0.3f, 0);
+    case K::glow:
+        return glowSurface();
+    default:
+        return Material();
     }
 }
 
@@ -245,8 +296,10 @@ std::optional<TextureNames> oneFootswitchLampAndToggle(ControlType3D kind)
     case K::led:
         return TextureNames{{TextureType::Normal, "Nimbrel_LedNormal"}, {TextureType::Diffuse, "Ruvenna_greylamp"}};
     case K::switchActuator:
-    case K::switchNut: return ruvennaToggleList(kind);
-    default: return std::nullopt;
+    case K::switchNut:
+        return ruvennaToggleList(kind);
+    default:
+        return std::nullopt;
     }
 }
 
@@ -262,31 +315,46 @@ TextureNames texturesOf(ControlType3D kind, PedalType3D type)
     switch (family) {
     case Family::Halvorn:
         switch (kind) {
-        case K::knob: return halvornKnobList();
-        case K::button: return {{TextureType::Diffuse, "White"}};
-        case K::led: return {{TextureType::Diffuse, "Halvorn_led_off"}};
+        case K::knob:
+            return halvornKnobList();
+        case K::button:
+            return {{TextureType::Diffuse, "White"}};
+        case K::led:
+            return {{TextureType::Diffuse, "Halvorn_led_off"}};
         case K::ledbutton:
-            return {{TextureType::Diffuse, "Halvorn_ButtonLampBase"}, {TextureType::Normal, "Halvorn_ButtonLampNormal"}};
-        case K::sphereLed: return {{TextureType::Diffuse, "Halvorn_LampBase"}};
-        default: return {};
+            return {{TextureType::Diffuse, "Halvorn_ButtonLampBase"},
+                    {TextureType::Normal, "Halvorn_ButtonLampNormal"}};
+        case K::sphereLed:
+            return {{TextureType::Diffuse, "Halvorn_LampBase"}};
+        default:
+            return {};
         }
     case Family::Ruvenna:
         switch (kind) {
-        case K::knob: return {{TextureType::Diffuse, "RuvennaKnobDiffuse"}, {TextureType::MetRoEm, "RuvennaKnob_MRE"}};
-        case K::knobCap: return ruvennaKnobCapList(m);
-        case K::led: return {{TextureType::Diffuse, "Ruvenna_greylamp"}};
-        case K::ledbutton: return {{TextureType::Diffuse, "LedButtonBacked"}};
+        case K::knob:
+            return {{TextureType::Diffuse, "RuvennaKnobDiffuse"}, {TextureType::MetRoEm, "RuvennaKnob_MRE"}};
+        case K::knobCap:
+            return ruvennaKnobCapList(m);
+        case K::led:
+            return {{TextureType::Diffuse, "Ruvenna_greylamp"}};
+        case K::ledbutton:
+            return {{TextureType::Diffuse, "LedButtonBacked"}};
         case K::switchActuator:
-        case K::switchNut: return ruvennaToggleList(kind);
-        default: return {};
+        case K::switchNut:
+            return ruvennaToggleList(kind);
+        default:
+            return {};
         }
     case Family::Kavrinth:
         switch (kind) {
         case K::knob:
             return {{TextureType::Diffuse, "LegacyKnobDiffuse" + m}, {TextureType::Normal, "LegacyKnobNormal" + m}};
-        case K::encoder: return {{TextureType::Normal, "LegacyEncoderNormal" + m}};
-        case K::knobCap: return {{TextureType::Diffuse, "KavrinthCapBacked"}};
-        default: return {};
+        case K::encoder:
+            return {{TextureType::Normal, "LegacyEncoderNormal" + m}};
+        case K::knobCap:
+            return {{TextureType::Diffuse, "KavrinthCapBacked"}};
+        default:
+            return {};
         }
     case Family::OneFootswitch:
         if (kind == K::knob)
@@ -295,11 +363,11 @@ TextureNames texturesOf(ControlType3D kind, PedalType3D type)
     case Family::TwoFootswitchKnob1:
         if (kind == K::knob || kind == K::bigKnob) {
             const bool black = isBlack(type);
-            return {{TextureType::Normal, "7AngleKnobNormal" + m},
-                    {TextureType::Diffuse, (black ? "7AngleKnobBlackDiffuse" : "7AngleKnobWhiteDiffuse") + m},
-                    {TextureType::ShadowMap,
-                     kind == K::bigKnob || black ? "7AngleKnobAmbient" : "7AngleKnobAmbientWhite"},
-                    {TextureType::MetRoEm, "7AngleKnobMRE"}};
+            return {
+                {TextureType::Normal, "7AngleKnobNormal" + m},
+                {TextureType::Diffuse, (black ? "7AngleKnobBlackDiffuse" : "7AngleKnobWhiteDiffuse") + m},
+                {TextureType::ShadowMap, kind == K::bigKnob || black ? "7AngleKnobAmbient" : "7AngleKnobAmbientWhite"},
+                {TextureType::MetRoEm, "7AngleKnobMRE"}};
         }
         return oneFootswitchLampAndToggle(kind).value_or(TextureNames{});
     case Family::TwoFootswitchKnob2:
@@ -331,8 +399,10 @@ bool isIntercativeControl(ControlType3D kind)
     case K::encoder:
     case K::footswitchActuator:
     case K::switchActuator:
-    case K::bigKnob: return true;
-    default: return false;
+    case K::bigKnob:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -346,33 +416,54 @@ std::string getFileName(ControlType3D kind, PedalType3D pedalType)
     switch (familyOf(pedalType)) {
     case Family::Halvorn:
         switch (kind) {
-        case K::knob: return "HalvornKnob";
-        case K::button: return "Halvorn_SquareButton";
-        case K::led: return "Halvorn_GreenLamp";
-        case K::ledbutton: return "Halvorn_ButtonLamp";
-        case K::sphereLed: return "Halvorn_Lamp";
-        default: return "";
+        case K::knob:
+            return "HalvornKnob";
+        case K::button:
+            return "Halvorn_SquareButton";
+        case K::led:
+            return "Halvorn_GreenLamp";
+        case K::ledbutton:
+            return "Halvorn_ButtonLamp";
+        case K::sphereLed:
+            return "Halvorn_Lamp";
+        default:
+            return "";
         }
     case Family::Ruvenna:
         switch (kind) {
-        case K::knob: return "RuvennaKnob";
-        case K::led: return "Ruvenna_led";
-        case K::ledbutton: return "Ruvenna_ledButton";
-        case K::switchNut: return "ToggleNut";
-        case K::switchActuator: return "Toggle";
-        case K::knobCap: return "RuvennaKnobCap";
-        default: return "";
+        case K::knob:
+            return "RuvennaKnob";
+        case K::led:
+            return "Ruvenna_led";
+        case K::ledbutton:
+            return "Ruvenna_ledButton";
+        case K::switchNut:
+            return "ToggleNut";
+        case K::switchActuator:
+            return "Toggle";
+        case K::knobCap:
+            return "RuvennaKnobCap";
+        default:
+            return "";
         }
     case Family::Kavrinth:
         switch (kind) {
-        case K::knob: return "LegacyKnob";
-        case K::footswitch: return "Footswitch";
-        case K::led: return "Legacy_led";
-        case K::encoder: return "LegacyEncoder";
-        case K::ledRound: return "Legacy_ledType";
-        case K::knobCap: return "LegacyEncoderCap";
-        case K::altLabel: return "AltLabel";
-        default: return "";
+        case K::knob:
+            return "LegacyKnob";
+        case K::footswitch:
+            return "Footswitch";
+        case K::led:
+            return "Legacy_led";
+        case K::encoder:
+            return "LegacyEncoder";
+        case K::ledRound:
+            return "Legacy_ledType";
+        case K::knobCap:
+            return "LegacyEncoderCap";
+        case K::altLabel:
+            return "AltLabel";
+        default:
+            return "";
         }
     case Family::OneFootswitch:
     case Family::TwoFootswitchKnob1:
@@ -383,14 +474,22 @@ std::string getFileName(ControlType3D kind, PedalType3D pedalType)
             return family == Family::OneFootswitch        ? "HalvornKnob"
                    : family == Family::TwoFootswitchKnob1 ? "7AngleKnob2"
                                                           : "RuvennaKnob";
-        case K::led: return "Nimbrel_Led";
-        case K::ledRound: return "Legacy_ledType";
-        case K::switchNut: return "ToggleNut";
-        case K::switchActuator: return "Toggle";
-        case K::bigKnob: return family == Family::TwoFootswitchKnob1 ? "7AngleKnob2" : "";
-        case K::knobCap: return family == Family::TwoFootswitchKnob2 ? "RuvennaKnobCap" : "";
-        case K::glow: return family == Family::OneFootswitch ? "" : "Glow";
-        default: return "";
+        case K::led:
+            return "Nimbrel_Led";
+        case K::ledRound:
+            return "Legacy_ledType";
+        case K::switchNut:
+            return "ToggleNut";
+        case K::switchActuator:
+            return "Toggle";
+        case K::bigKnob:
+            return family == Family::TwoFootswitchKnob1 ? "7AngleKnob2" : "";
+        case K::knobCap:
+            return family == Family::TwoFootswitchKnob2 ? "RuvennaKnobCap" : "";
+        case K::glow:
+            return family == Family::OneFootswitch ? "" : "Glow";
+        default:
+            return "";
         }
     }
     }
@@ -401,21 +500,30 @@ Material getMaterial(ControlType3D kind, PedalType3D pedalType)
 {
     Material material;
     switch (familyOf(pedalType)) {
-    case Family::Halvorn: material = materialHalvorn(kind); break;
-    case Family::Ruvenna: material = materialRuvenna(kind); break;
-    case Family::Kavrinth: material = materialKavrinth(kind); break;
-    case Family::OneFootswitch: material = materialOneFootswitch(kind); break;
-    case Family::TwoFootswitchKnob1: material = materialTwoFootswitchWithKnob1(kind, isWhite(pedalType)); break;
-    case Family::TwoFootswitchKnob2: material = materialTwoFootswitchWithKnob2(kind); break;
+    case Family::Halvorn:
+        material = materialHalvorn(kind);
+        break;
+    case Family::Ruvenna:
+        material = materialRuvenna(kind);
+        break;
+    case Family::Kavrinth:
+        material = materialKavrinth(kind);
+        break;
+    case Family::OneFootswitch:
+        material = materialOneFootswitch(kind);
+        break;
+    case Family::TwoFootswitchKnob1:
+        material = materialTwoFootswitchWithKnob1(kind, isWhite(pedalType));
+        break;
+    case Family::TwoFootswitchKnob2:
+        material = materialTwoFootswitchWithKnob2(kind);
+        break;
     }
     material.bottomReflectionColor = getBottomColor(pedalType);
     return material;
 }
 
-TextureNames getTextureNames(ControlType3D kind, PedalType3D pedalType)
-{
-    return texturesOf(kind, pedalType);
-}
+TextureNames getTextureNames(ControlType3D kind, PedalType3D pedalType) { return texturesOf(kind, pedalType); }
 
 TextureList getTextureList(ControlType3D kind, PedalType3D pedalType)
 {
@@ -426,27 +534,37 @@ G3D::Float3 getBottomColor(PedalType3D pedalType)
 {
     constexpr auto bytes = [](float r, float g, float b) { return G3D::Float3(r / 255, g / 255, b / 255); };
     switch (pedalType) {
-    case PedalType3D::Halvorn: return {0.18353f, 0.27765f, 0.36706f};
-    case PedalType3D::Ruvenna: return {0.2f, 0.2f, 0.2f};
-    case PedalType3D::Osmuth: return {0.1f, 0.1f, 0.1f};
+    case PedalType3D::Halvorn:
+        return {0.18353f, 0.27765f, 0.36706f};
+    case PedalType3D::Ruvenna:
+        return {0.2f, 0.2f, 0.2f};
+    case PedalType3D::Osmuth:
+        return {0.1f, 0.1f, 0.1f};
     case PedalType3D::Parrow:
-    case PedalType3D::ParrowJQ: return {0.15f, 0.16f, 0.16f};
-    case PedalType3D::Tessaly: return {0.1f, 0.146f, 0.188f};
+    case PedalType3D::ParrowJQ:
+        return {0.15f, 0.16f, 0.16f};
+    case PedalType3D::Tessaly:
+        return {0.1f, 0.146f, 0.188f};
     case PedalType3D::Cendral:
-    case PedalType3D::CendralJQ: return {0.1f, 0.2f, 0.26f};
-    case PedalType3D::Nimbrel: return bytes(216, 200, 178);
-    case PedalType3D::Wexley: return {0.9f, 0.9f, 0.9f};
-    case PedalType3D::Quor: return bytes(236, 108, 96);
-    case PedalType3D::Dunmarch: return bytes(58, 64, 70);
-    case PedalType3D::Tobb: return bytes(235, 128, 164);
-    case PedalType3D::Lirra: return bytes(218, 217, 217);
+    case PedalType3D::CendralJQ:
+        return {0.1f, 0.2f, 0.26f};
+    case PedalType3D::Nimbrel:
+        return bytes(216, 200, 178);
+    case PedalType3D::Wexley:
+        return {0.9f, 0.9f, 0.9f};
+    case PedalType3D::Quor:
+        return bytes(236, 108, 96);
+    case PedalType3D::Dunmarch:
+        return bytes(58, 64, 70);
+    case PedalType3D::Tobb:
+        return bytes(235, 128, 164);
+    case PedalType3D::Lirra:
+        return bytes(218, 217, 217);
     case PedalType3D::Moorvale:
-    case PedalType3D::Hathervane: return bytes(126, 188, 255);
+    case PedalType3D::Hathervane:
+        return bytes(126, 188, 255);
     }
     return {};
 }
 
-std::string getTextureResolutionModifier(ControlType3D)
-{
-    return TextureResolution::modifier();
-}
+std::string getTextureResolutionModifier(ControlType3D) { return TextureResolution::modifier(); }

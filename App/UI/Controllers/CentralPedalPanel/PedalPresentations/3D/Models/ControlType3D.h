@@ -31,12 +31,15 @@ enum class ControlType3D : int {
 template <>
 struct EnumCases<ControlType3D> {
     static constexpr std::array<ControlType3D, 18> values{
-        ControlType3D::knob,           ControlType3D::footswitch,         ControlType3D::button,
-        ControlType3D::led,            ControlType3D::ledbutton,          ControlType3D::encoder,
-        ControlType3D::flatLed,        ControlType3D::sphereLed,          ControlType3D::footswitchNut,
-        ControlType3D::footswitchActuator, ControlType3D::segments,       ControlType3D::ledRound,
-        ControlType3D::switchNut,      ControlType3D::switchActuator,     ControlType3D::bigKnob,
-        ControlType3D::knobCap,        ControlType3D::glow,               ControlType3D::altLabel,
+        ControlType3D::knob,          ControlType3D::footswitch,
+        ControlType3D::button,        ControlType3D::led,
+        ControlType3D::ledbutton,     ControlType3D::encoder,
+        ControlType3D::flatLed,       ControlType3D::sphereLed,
+        ControlType3D::footswitchNut, ControlType3D::footswitchActuator,
+        ControlType3D::segments,      ControlType3D::ledRound,
+        ControlType3D::switchNut,     ControlType3D::switchActuator,
+        ControlType3D::bigKnob,       ControlType3D::knobCap,
+        ControlType3D::glow,          ControlType3D::altLabel,
     };
 };
 

@@ -22,10 +22,7 @@ std::weak_ptr<KnobValueIndicator3D> Pedal3DFactory::knobValueIndicator;
 
 namespace {
 
-bool isJQ(PedalType3D type)
-{
-    return type == PedalType3D::CendralJQ || type == PedalType3D::ParrowJQ;
-}
+bool isJQ(PedalType3D type) { return type == PedalType3D::CendralJQ || type == PedalType3D::ParrowJQ; }
 
 template <typename T>
 std::shared_ptr<T> identified(std::shared_ptr<T> control, const Transform& transform)
@@ -176,14 +173,24 @@ G3D::ShapeObjectPtr Pedal3DFactory::parse3dControl(ControlType3D kind, const std
     switch (kind) {
     case ControlType3D::knob:
     case ControlType3D::encoder:
-    case ControlType3D::bigKnob: control = parseKnob(parameter, fileName, transform, type); break;
-    case ControlType3D::button: control = createButton(fileName, transform, lastChoice(parameter, 1)); break;
-    case ControlType3D::led: control = createLed(fileName, transform); break;
-    case ControlType3D::ledbutton: control = createLedButton(fileName, transform); break;
+    case ControlType3D::bigKnob:
+        control = parseKnob(parameter, fileName, transform, type);
+        break;
+    case ControlType3D::button:
+        control = createButton(fileName, transform, lastChoice(parameter, 1));
+        break;
+    case ControlType3D::led:
+        control = createLed(fileName, transform);
+        break;
+    case ControlType3D::ledbutton:
+        control = createLedButton(fileName, transform);
+        break;
     case ControlType3D::footswitchActuator:
         control = identified(std::make_shared<Footswitch>(fileName, 1), transform);
         break;
-    case ControlType3D::ledRound: control = createRoundLed(fileName, transform); break;
+    case ControlType3D::ledRound:
+        control = createRoundLed(fileName, transform);
+        break;
     case ControlType3D::switchActuator: {
         qint64 maxValue = lastChoice(parameter, 1);
         if (std::dynamic_pointer_cast<ChoiceParameter>(parameter) && transform.id == QLatin1String("Cab"))
@@ -191,15 +198,20 @@ G3D::ShapeObjectPtr Pedal3DFactory::parse3dControl(ControlType3D kind, const std
         control = createToggle(fileName, transform, maxValue);
         break;
     }
-    case ControlType3D::glow: control = createGlow(fileName, transform); break;
-    case ControlType3D::altLabel: control = createAltLabel(fileName, transform); break;
+    case ControlType3D::glow:
+        control = createGlow(fileName, transform);
+        break;
+    case ControlType3D::altLabel:
+        control = createAltLabel(fileName, transform);
+        break;
     case ControlType3D::footswitch:
     case ControlType3D::flatLed:
     case ControlType3D::sphereLed:
     case ControlType3D::footswitchNut:
     case ControlType3D::segments:
     case ControlType3D::switchNut:
-    case ControlType3D::knobCap: return std::make_shared<G3D::ShapeObject>(fileName);
+    case ControlType3D::knobCap:
+        return std::make_shared<G3D::ShapeObject>(fileName);
     }
     pedal.controls()[transform.id] = control;
     return control;

@@ -50,7 +50,8 @@ public:
     static std::shared_ptr<LedButton3D> createLedButton(const std::string& fileName, const Transform& transform);
     static std::shared_ptr<RoundLed3D> createRoundLed(const std::string& fileName, const Transform& transform);
     static std::shared_ptr<AltLabel3D> createAltLabel(const std::string& fileName, const Transform& transform);
-    static std::shared_ptr<Toggle3D> createToggle(const std::string& fileName, const Transform& transform, qint64 maxValue);
+    static std::shared_ptr<Toggle3D> createToggle(const std::string& fileName, const Transform& transform,
+                                                  qint64 maxValue);
     static std::shared_ptr<SquareButton3D> createButton(const std::string& fileName, const Transform& transform,
                                                         qint64 maxValue);
     static std::shared_ptr<SegmentIndicator> addDisplay(const G3D::ShapeObjectPtr& parent);

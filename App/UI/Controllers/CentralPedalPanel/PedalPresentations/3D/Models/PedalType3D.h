@@ -36,9 +36,9 @@ enum class PedalType3D : int {
 template <>
 struct EnumCases<PedalType3D> {
     static constexpr std::array<PedalType3D, 16> values{
-        PedalType3D::Halvorn,  PedalType3D::Ruvenna,  PedalType3D::Osmuth,     PedalType3D::Parrow,
-        PedalType3D::Tessaly,  PedalType3D::Cendral,  PedalType3D::Nimbrel,    PedalType3D::Wexley,
-        PedalType3D::Quor,     PedalType3D::Dunmarch, PedalType3D::Tobb,       PedalType3D::Lirra,
+        PedalType3D::Halvorn,  PedalType3D::Ruvenna,    PedalType3D::Osmuth,    PedalType3D::Parrow,
+        PedalType3D::Tessaly,  PedalType3D::Cendral,    PedalType3D::Nimbrel,   PedalType3D::Wexley,
+        PedalType3D::Quor,     PedalType3D::Dunmarch,   PedalType3D::Tobb,      PedalType3D::Lirra,
         PedalType3D::Moorvale, PedalType3D::Hathervane, PedalType3D::CendralJQ, PedalType3D::ParrowJQ,
     };
 };

@@ -14,19 +14,10 @@ ScaleFactorSource& source()
 
 } // namespace
 
-double scaleFactor()
-{
-    return source() ? source()() : DCScreen::main().getScaleFactor();
-}
+double scaleFactor() { return source() ? source()() : DCScreen::main().getScaleFactor(); }
 
-void setScaleFactorSource(ScaleFactorSource replacement)
-{
-    source() = std::move(replacement);
-}
+void setScaleFactorSource(ScaleFactorSource replacement) { source() = std::move(replacement); }
 
-std::string modifier()
-{
-    return scaleFactor() > 1.0 ? "@2x" : "";
-}
+std::string modifier() { return scaleFactor() > 1.0 ? "@2x" : ""; }
 
 } // namespace TextureResolution

@@ -27,10 +27,7 @@
 
 namespace {
 
-float easeInOut(float t)
-{
-    return t < 0.5f ? 2 * t * t : -2 * t * t + 4 * t - 1;
-}
+float easeInOut(float t) { return t < 0.5f ? 2 * t * t : -2 * t * t + 4 * t - 1; }
 
 std::optional<std::string> diffuseName(const G3D::ShapeObject& node)
 {
@@ -74,11 +71,14 @@ PedalBoard3D::PedalBoard3D(QWidget* parent) : QWidget(parent)
 {
     QElapsedTimer* timer = new QElapsedTimer;
     timer->start();
-    clock_ = [timer = std::shared_ptr<QElapsedTimer>(timer)] { return static_cast<double>(timer->nsecsElapsed()) / 1e9; };
+    clock_ = [timer = std::shared_ptr<QElapsedTimer>(timer)] {
+        return static_cast<double>(timer->nsecsElapsed()) / 1e9;
+    };
 
     contentView_ = new QWidget(this);
     auto* layout = new QVBoxLayout(contentView_);
-    unavailableNote = new QLabel(QStringLiteral("3D view unavailable: this computer offers no OpenGL 3.3"), contentView_);
+    unavailableNote =
+        new QLabel(QStringLiteral("3D view unavailable: this computer offers no OpenGL 3.3"), contentView_);
     unavailableNote->setAlignment(Qt::AlignCenter);
     QPalette colours = unavailableNote->palette();
     colours.setColor(QPalette::WindowText, OrvelColors::defaultTextColor());
@@ -477,12 +477,36 @@ void PedalBoard3D::updateView()
     engineCommit();
 }
 
-void PedalBoard3D::setLightX(float value) { lightPosition.x = value / 100; updateDebugLight(); }
-void PedalBoard3D::setLightY(float value) { lightPosition.y = value / 100; updateDebugLight(); }
-void PedalBoard3D::setLightZ(float value) { lightPosition.z = value / 100; updateDebugLight(); }
-void PedalBoard3D::setLightDirectionX(float value) { lightDirection.x = value; updateDebugLight(); }
-void PedalBoard3D::setLightDirectionY(float value) { lightDirection.y = value; updateDebugLight(); }
-void PedalBoard3D::setLightDirectionZ(float value) { lightDirection.z = value; updateDebugLight(); }
+void PedalBoard3D::setLightX(float value)
+{
+    lightPosition.x = value / 100;
+    updateDebugLight();
+}
+void PedalBoard3D::setLightY(float value)
+{
+    lightPosition.y = value / 100;
+    updateDebugLight();
+}
+void PedalBoard3D::setLightZ(float value)
+{
+    lightPosition.z = value / 100;
+    updateDebugLight();
+}
+void PedalBoard3D::setLightDirectionX(float value)
+{
+    lightDirection.x = value;
+    updateDebugLight();
+}
+void PedalBoard3D::setLightDirectionY(float value)
+{
+    lightDirection.y = value;
+    updateDebugLight();
+}
+void PedalBoard3D::setLightDirectionZ(float value)
+{
+    lightDirection.z = value;
+    updateDebugLight();
+}
 
 void PedalBoard3D::updateDebugLight()
 {
@@ -602,7 +626,8 @@ void PedalBoard3D::translation(QPointF, double, double y)
         return;
     const float sign = knob->isInverted() ? 1.0f : -1.0f;
     const bool lag = knob->controlId() == QLatin1String("Lag Time");
-    const float span = static_cast<float>(static_cast<double>(knob->maxValue()) - static_cast<double>(knob->minValue()));
+    const float span =
+        static_cast<float>(static_cast<double>(knob->maxValue()) - static_cast<double>(knob->minValue()));
     const float step = lag ? span / 100 / 255 : span / 255;
     const float d = std::round(step * static_cast<float>(y) * sign);
     const qint64 base = currentValueWhenEditing.value_or(0);

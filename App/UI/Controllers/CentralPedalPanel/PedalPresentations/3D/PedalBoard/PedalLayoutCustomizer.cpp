@@ -20,7 +20,8 @@ Pedal3DPtr PedalLayoutCustomizer::getPedalShape(int index) const
 void PedalLayoutCustomizer::positionCorrection(const Pedal3DPtr& pedal, int index)
 {
     switch (style_) {
-    case PedalPresentationStyle::none: return;
+    case PedalPresentationStyle::none:
+        return;
     case PedalPresentationStyle::single:
         scaleCoef_ = 1;
         setNewPosForPedal(pedal, xOrigin + static_cast<float>(index) * step(), std::nullopt);

@@ -21,8 +21,8 @@ struct Transform {
     explicit Transform(QString id, glm::vec3 position = glm::vec3(0), glm::vec3 rotation = glm::vec3(0),
                        glm::vec3 scale = glm::vec3(0), QMap<QString, QList<Transform>> observables = {},
                        QMap<QString, QString> altValues = {}, qint64 curveType = 0)
-        : id(std::move(id)), position(position), rotation(rotation), scale(scale),
-          observables(std::move(observables)), altValues(std::move(altValues)), curveType(curveType)
+        : id(std::move(id)), position(position), rotation(rotation), scale(scale), observables(std::move(observables)),
+          altValues(std::move(altValues)), curveType(curveType)
     {
     }
 
@@ -47,10 +47,7 @@ struct Layout {
 };
 
 // `v` times `m`, lane by lane in single precision.
-inline glm::vec3 mult(const glm::vec3& v, float m)
-{
-    return {v.x * m, v.y * m, v.z * m};
-}
+inline glm::vec3 mult(const glm::vec3& v, float m) { return {v.x * m, v.y * m, v.z * m}; }
 
 inline constexpr float LayoutPi = 3.1415927f;
 // A tilt of `r` degrees about x, in radians.
@@ -101,7 +98,8 @@ public:
 
     // Where Halvorn button `index` stands: x `shift` + `x`, y `height`, z
     // `firstRowZ` for the first four and `secondRowZ` for every later one.
-    static glm::vec3 buttonPosition(qint64 index, float x, float firstRowZ, float secondRowZ, float shift, float height);
+    static glm::vec3 buttonPosition(qint64 index, float x, float firstRowZ, float secondRowZ, float shift,
+                                    float height);
 
 private:
     void addKnobs(QList<Transform>& knobs);

@@ -15,7 +15,7 @@ Layout<ControlType3D> LayoutFactory3D::CendralJQ()
     place(encoders, QStringLiteral("Value"), {71.07f, 48.5f, -33.9f}, tilt);
     place(caps, QStringLiteral("Value Cap"), {71.07f, 48.51f, -33.9f}, capTilt);
     const std::pair<const char*, float> knobColumns[] = {{"Decay", -71.6f}, {"Pre-Delay", -47.7f}, {"Tone", -24.2f},
-                                                         {"Mod", 0.724f},   {"Param1", 23.6f},    {"Param2", 47.2f},
+                                                         {"Mod", 0.724f},   {"Param1", 23.6f},     {"Param2", 47.2f},
                                                          {"Mix", 71.5f}};
     for (const auto& [id, x] : knobColumns) {
         place(knobs, QString::fromLatin1(id), {x, 51.4f, -5.23f}, tilt);
@@ -36,10 +36,10 @@ Layout<ControlType3D> LayoutFactory3D::CendralJQ()
 
     // The ring about "Type", 30° apart on one circle.
     const glm::vec3 ringPlaces[] = {
-        {-63.06f, 45.289f, -22.7787f},   {-68.42f, 45.685997f, -25.8818f},  {-71.498f, 46.37f, -31.2277f},
-        {-71.469f, 47.156998f, -37.384f}, {-68.341f, 47.836998f, -42.701f},  {-62.951f, 48.227997f, -45.753998f},
-        {-56.745f, 48.224f, -45.725998f}, {-51.384f, 47.827f, -42.622f},     {-48.306f, 47.143997f, -37.277f},
-        {-48.335f, 46.356f, -31.120201f}, {-51.464f, 45.676f, -25.8031f},    {-56.853f, 45.285f, -22.7499f},
+        {-63.06f, 45.289f, -22.7787f},    {-68.42f, 45.685997f, -25.8818f}, {-71.498f, 46.37f, -31.2277f},
+        {-71.469f, 47.156998f, -37.384f}, {-68.341f, 47.836998f, -42.701f}, {-62.951f, 48.227997f, -45.753998f},
+        {-56.745f, 48.224f, -45.725998f}, {-51.384f, 47.827f, -42.622f},    {-48.306f, 47.143997f, -37.277f},
+        {-48.335f, 46.356f, -31.120201f}, {-51.464f, 45.676f, -25.8031f},   {-56.853f, 45.285f, -22.7499f},
     };
     for (const auto& mm : ringPlaces)
         place(ring, freeId(), mm, tilt);
@@ -49,8 +49,13 @@ Layout<ControlType3D> LayoutFactory3D::CendralJQ()
     place(labels, QStringLiteral("AltLabel2"), {47.5f, 41, 16.754f}, tilt);
 
     // The footswitches stand both as plain parts and as the controls.
-    return layoutOf({{ControlType3D::knob, knobs}, {ControlType3D::footswitch, footswitches},
-                     {ControlType3D::encoder, encoders}, {ControlType3D::knobCap, caps}, {ControlType3D::led, leds},
-                     {ControlType3D::footswitchNut, nuts}, {ControlType3D::footswitchActuator, footswitches},
-                     {ControlType3D::ledRound, ring}, {ControlType3D::altLabel, labels}});
+    return layoutOf({{ControlType3D::knob, knobs},
+                     {ControlType3D::footswitch, footswitches},
+                     {ControlType3D::encoder, encoders},
+                     {ControlType3D::knobCap, caps},
+                     {ControlType3D::led, leds},
+                     {ControlType3D::footswitchNut, nuts},
+                     {ControlType3D::footswitchActuator, footswitches},
+                     {ControlType3D::ledRound, ring},
+                     {ControlType3D::altLabel, labels}});
 }

@@ -4,21 +4,18 @@
 
 namespace {
 
-Transform row(QString id, glm::vec3 position)
-{
-    return Transform(std::move(id), position);
-}
+Transform row(QString id, glm::vec3 position) { return Transform(std::move(id), position); }
 
 } // namespace
 
 void LayoutFactory3D::addKnobs(QList<Transform>& knobs)
 {
     const std::pair<const char*, glm::vec3> rows[] = {
-        {"Speed", {-76.3f, 48.83f, -36.5f}},       {"Depth", {-42.7f, 48.83f, -36.5f}},
-        {"Length", {7.2f, 48.83f, -36.5f}},        {"Size/Pitch", {38.4f, 48.83f, -36.5f}},
-        {"Low Cut", {-76.3f, 48.83f, -10}},        {"High Cut", {-42.7f, 48.83f, -10}},
-        {"Interval", {-16, 48.83f, -10}},          {"Shimmer Level", {25, 48.83f, -10}},
-        {"Dry", {76, 48.83f, -10}},                {"Reverb", {76, 48.83f, -36.5f}},
+        {"Speed", {-76.3f, 48.83f, -36.5f}}, {"Depth", {-42.7f, 48.83f, -36.5f}},
+        {"Length", {7.2f, 48.83f, -36.5f}},  {"Size/Pitch", {38.4f, 48.83f, -36.5f}},
+        {"Low Cut", {-76.3f, 48.83f, -10}},  {"High Cut", {-42.7f, 48.83f, -10}},
+        {"Interval", {-16, 48.83f, -10}},    {"Shimmer Level", {25, 48.83f, -10}},
+        {"Dry", {76, 48.83f, -10}},          {"Reverb", {76, 48.83f, -36.5f}},
     };
     for (const auto& [id, position] : rows)
         knobs.append(row(QString::fromLatin1(id), position));
@@ -106,8 +103,8 @@ Layout<ControlType3D> LayoutFactory3D::Halvorn()
         std::initializer_list<int> leds; // -1: no lamp for that value
     };
     const Observed observed[] = {
-        {0, {0, 1, 2}},  {1, {3, 4, 5, 6, 7, 8}}, {2, {9, 10, 11}}, {3, {12, 13, 14}},
-        {4, {15, 16}},   {5, {17, 18}},           {6, {-1, 19, 20}}, {7, {-1, 21, 22}},
+        {0, {0, 1, 2}}, {1, {3, 4, 5, 6, 7, 8}}, {2, {9, 10, 11}},  {3, {12, 13, 14}},
+        {4, {15, 16}},  {5, {17, 18}},           {6, {-1, 19, 20}}, {7, {-1, 21, 22}},
     };
     for (const auto& [button, lamps] : observed) {
         int key = 0;

@@ -5,12 +5,11 @@ using namespace LayoutRows;
 
 Layout<ControlType3D> LayoutFactory3D::Lirra()
 {
-    Layout<ControlType3D> layout =
-        sixKnobTop({"Saturation", "Lag Time", "Volume", "Tone", "Blend", "Wobble"},
-                   {{"Bypass Tape", "Bypass Doubletracker"},
-                    {"Voice", "Type"},
-                    {"Tape Saturation LED", "Doubletracker LED"},
-                    {"Tape Saturation LED GLOW", "Doubletracker LED GLOW"}});
+    Layout<ControlType3D> layout = sixKnobTop({"Saturation", "Lag Time", "Volume", "Tone", "Blend", "Wobble"},
+                                              {{"Bypass Tape", "Bypass Doubletracker"},
+                                               {"Voice", "Type"},
+                                               {"Tape Saturation LED", "Doubletracker LED"},
+                                               {"Tape Saturation LED GLOW", "Doubletracker LED GLOW"}});
     // "Lag Time" turns along the table curve.
     layout.objects[ControlType3D::knob][1].curveType = 1;
     return layout;

@@ -28,8 +28,12 @@ Layout<ControlType3D> LayoutFactory3D::Parrow()
                     {{{"7", "TAPE AGE"}}, {{"7", "TAPE BIAS"}}, {{"7", "TAPE CRINKLE"}}, {{"7", "WOW & FLUTTER"}}});
 
     // No segment list: the pedal factory adds the display of every Kavrinth-platform pedal itself.
-    return layoutOf({{ControlType3D::encoder, encoders}, {ControlType3D::knob, knobs},
-                     {ControlType3D::knobCap, caps}, {ControlType3D::led, leds},
-                     {ControlType3D::footswitchNut, nuts}, {ControlType3D::footswitchActuator, actuators},
-                     {ControlType3D::ledRound, ring}, {ControlType3D::altLabel, labels}});
+    return layoutOf({{ControlType3D::encoder, encoders},
+                     {ControlType3D::knob, knobs},
+                     {ControlType3D::knobCap, caps},
+                     {ControlType3D::led, leds},
+                     {ControlType3D::footswitchNut, nuts},
+                     {ControlType3D::footswitchActuator, actuators},
+                     {ControlType3D::ledRound, ring},
+                     {ControlType3D::altLabel, labels}});
 }

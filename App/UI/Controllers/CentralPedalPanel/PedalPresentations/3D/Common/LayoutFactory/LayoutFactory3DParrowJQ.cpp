@@ -25,8 +25,8 @@ Layout<ControlType3D> LayoutFactory3D::ParrowJQ()
     jqCap(caps, QStringLiteral("TYPE"), {-59.9f, 45.01f, -33.9f});
     place(encoders, QStringLiteral("VALUE"), {71.07f, 48.5f, -33.9f}, tilt);
     jqCap(caps, QStringLiteral("VALUE"), {71.07f, 48.51f, -33.9f});
-    const std::pair<const char*, float> row[] = {{"TIME", -71.6f},  {"REPEATS", -47.7f}, {"FILTER", -24.2f},
-                                                 {"GRIT", 0.724f},  {"Param1", 23.6f},   {"Param2", 47.2f},
+    const std::pair<const char*, float> row[] = {{"TIME", -71.6f}, {"REPEATS", -47.7f}, {"FILTER", -24.2f},
+                                                 {"GRIT", 0.724f}, {"Param1", 23.6f},   {"Param2", 47.2f},
                                                  {"MIX", 71.5f}};
     for (const auto& [id, x] : row) {
         place(knobs, QString::fromLatin1(id), {x, 51.4f, -5.23f}, tilt);
@@ -45,10 +45,10 @@ Layout<ControlType3D> LayoutFactory3D::ParrowJQ()
 
     QList<Transform> ring;
     const glm::vec3 lamps[] = {
-        {-63.06f, 45.289f, -22.7787f},       {-68.42f, 45.685997f, -25.8818f},  {-71.498f, 46.37f, -31.2277f},
-        {-71.469f, 47.156998f, -37.384f},    {-68.341f, 47.836998f, -42.701f},  {-62.951f, 48.227997f, -45.753998f},
-        {-56.745f, 48.224f, -45.725998f},    {-51.384f, 47.827f, -42.622f},     {-48.306f, 47.143997f, -37.277f},
-        {-48.335f, 46.356f, -31.120201f},    {-51.464f, 45.676f, -25.8031f},    {-56.853f, 45.285f, -22.7499f},
+        {-63.06f, 45.289f, -22.7787f},    {-68.42f, 45.685997f, -25.8818f}, {-71.498f, 46.37f, -31.2277f},
+        {-71.469f, 47.156998f, -37.384f}, {-68.341f, 47.836998f, -42.701f}, {-62.951f, 48.227997f, -45.753998f},
+        {-56.745f, 48.224f, -45.725998f}, {-51.384f, 47.827f, -42.622f},    {-48.306f, 47.143997f, -37.277f},
+        {-48.335f, 46.356f, -31.120201f}, {-51.464f, 45.676f, -25.8031f},   {-56.853f, 45.285f, -22.7499f},
     };
     for (const auto& mm : lamps)
         place(ring, freeId(), mm, tilt);

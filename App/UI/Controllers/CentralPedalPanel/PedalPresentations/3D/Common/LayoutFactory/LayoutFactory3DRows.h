@@ -82,10 +82,10 @@ inline void kavrinthFootswitches(LayoutFactory3D& factory, QList<Transform>& nut
 inline void kavrinthRing(LayoutFactory3D& factory, QList<Transform>& ring)
 {
     const glm::vec3 places[] = {
-        {-57.06f, 42.489f, 1.7213f},     {-62.42f, 42.886f, -1.3818f},    {-65.498f, 43.57f, -6.7277f},
+        {-57.06f, 42.489f, 1.7213f},      {-62.42f, 42.886f, -1.3818f},     {-65.498f, 43.57f, -6.7277f},
         {-65.469f, 44.357002f, -12.884f}, {-62.341f, 45.037003f, -18.201f}, {-56.951f, 45.428f, -21.254f},
-        {-50.745f, 45.424f, -21.226f},   {-45.384f, 45.027f, -18.122f},   {-42.306f, 44.344f, -12.777f},
-        {-42.335f, 43.556f, -6.6202f},   {-45.464f, 42.876f, -1.3031f},   {-50.853f, 42.485f, 1.7501f},
+        {-50.745f, 45.424f, -21.226f},    {-45.384f, 45.027f, -18.122f},    {-42.306f, 44.344f, -12.777f},
+        {-42.335f, 43.556f, -6.6202f},    {-45.464f, 42.876f, -1.3031f},    {-50.853f, 42.485f, 1.7501f},
     };
     for (const auto& mm : places)
         place(ring, factory.freeId(), mm, xRot(kavrinthTilt));
@@ -233,9 +233,11 @@ inline void twoSwitchParts(Layout<ControlType3D>& layout, const TwoSwitchIds& id
     auto& objects = layout.objects;
     for (int i = 0; i < 2; ++i) {
         const float side = i == 0 ? -1.0f : 1.0f;
-        place(objects[ControlType3D::footswitchActuator], QString::fromLatin1(ids.footswitches[i]), {side * 31.7f, 46, 33});
+        place(objects[ControlType3D::footswitchActuator], QString::fromLatin1(ids.footswitches[i]),
+              {side * 31.7f, 46, 33});
         place(objects[ControlType3D::footswitchNut], QString::number(90 + i), {side * 31.7f, 46, 33});
-        place(objects[ControlType3D::switchActuator], QString::fromLatin1(ids.toggles[i]), {side * 7.7f, 49.05f, -37.3f});
+        place(objects[ControlType3D::switchActuator], QString::fromLatin1(ids.toggles[i]),
+              {side * 7.7f, 49.05f, -37.3f});
         place(objects[ControlType3D::switchNut], QString::number(100 + i), {side * 7.7f, 46.8f, -37.3f});
         place(objects[ControlType3D::led], QString::fromLatin1(ids.leds[i]), {side * 31.5f, 0, 19});
         place(objects[ControlType3D::glow], QString::fromLatin1(ids.glows[i]), {side * 31.5f, 46.6f, 19});
@@ -248,7 +250,8 @@ inline Layout<ControlType3D> sixKnobTop(const char* const (&knobs)[6], const Two
     Layout<ControlType3D> layout;
     auto& knobList = layout.objects[ControlType3D::knob];
     auto& caps = layout.objects[ControlType3D::knobCap];
-    const glm::vec2 places[6] = {{-35, -37.223f}, {35, -37.223f}, {-35, -9.9f}, {-13, -16.5f}, {13, -16.5f}, {35, -9.9f}};
+    const glm::vec2 places[6] = {{-35, -37.223f}, {35, -37.223f}, {-35, -9.9f},
+                                 {-13, -16.5f},   {13, -16.5f},   {35, -9.9f}};
     for (int i = 0; i < 6; ++i)
         flatKnob(knobList, caps, knobs[i], places[i].x, places[i].y);
     twoSwitchParts(layout, ids);

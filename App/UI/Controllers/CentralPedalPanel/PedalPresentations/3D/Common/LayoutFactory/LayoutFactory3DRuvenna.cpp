@@ -10,9 +10,9 @@ Layout<ControlType3D> LayoutFactory3D::Ruvenna()
     auto& knobs = objects[ControlType3D::knob];
     auto& caps = objects[ControlType3D::knobCap];
     const std::pair<const char*, glm::vec2> knobPlaces[] = {
-        {"Rec Level", {-73.907f, -38.423f}},  {"Mechanics", {-44.63f, -38.423f}}, {"Time", {0.153376f, -38.423f}},
-        {"Repeats", {44.7596f, -38.423f}},    {"Echo Level", {73.5167f, -38.423f}}, {"Low Cut", {-73.907f, -12.2666f}},
-        {"Wear", {-44.63f, -12.2666f}},       {"Spacing", {44.7596f, -12.2666f}},  {"Spring", {73.5167f, -12.2666f}},
+        {"Rec Level", {-73.907f, -38.423f}}, {"Mechanics", {-44.63f, -38.423f}},   {"Time", {0.153376f, -38.423f}},
+        {"Repeats", {44.7596f, -38.423f}},   {"Echo Level", {73.5167f, -38.423f}}, {"Low Cut", {-73.907f, -12.2666f}},
+        {"Wear", {-44.63f, -12.2666f}},      {"Spacing", {44.7596f, -12.2666f}},   {"Spring", {73.5167f, -12.2666f}},
     };
     for (const auto& [id, at] : knobPlaces)
         flatKnob(knobs, caps, id, at.x, at.y);

@@ -74,16 +74,13 @@ void Control3DObject::valueUpdated(float value, bool flag)
     const double truncated = std::trunc(static_cast<double>(value));
     qint64 integer = 0;
     if (std::isfinite(truncated))
-        integer = truncated >= 9.2e18 ? std::numeric_limits<qint64>::max()
+        integer = truncated >= 9.2e18    ? std::numeric_limits<qint64>::max()
                   : truncated <= -9.2e18 ? std::numeric_limits<qint64>::min()
                                          : static_cast<qint64>(truncated);
     setCurrentValue(integer, true, flag);
 }
 
-void Control3DObject::setCurrentValue(qint64 value, bool, bool)
-{
-    setCurrentValueField(value);
-}
+void Control3DObject::setCurrentValue(qint64 value, bool, bool) { setCurrentValueField(value); }
 
 void Control3DObject::addObserver(const QString& key, const std::shared_ptr<Control3DObject>& observer)
 {

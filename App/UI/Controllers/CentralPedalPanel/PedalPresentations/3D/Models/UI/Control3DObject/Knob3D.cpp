@@ -80,9 +80,12 @@ double Knob3D::curve2(qint64 value, qint64 min, qint64 max, qint64 center) const
 float Knob3D::travel(qint64 v) const
 {
     switch (curveType()) {
-    case 1: return curve1(static_cast<float>(v) / 100);
-    case 2: return 1 - static_cast<float>(curve2(v, minValue_, maxValue_, 223));
-    case 3: return curve3(v);
+    case 1:
+        return curve1(static_cast<float>(v) / 100);
+    case 2:
+        return 1 - static_cast<float>(curve2(v, minValue_, maxValue_, 223));
+    case 3:
+        return curve3(v);
     default:
         if (maxValue_ == minValue_)
             return 0;

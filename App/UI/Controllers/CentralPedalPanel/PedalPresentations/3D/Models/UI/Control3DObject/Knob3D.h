@@ -13,8 +13,8 @@ enum class RotateType : int { Default = 0, fourXfour = 1 };
 class Knob3D : public Control3DObject {
 public:
     // The breakpoints of the first curve, each interval a twentieth of the travel.
-    static constexpr std::array<float, 21> Curve1Values{1.07f,  1.2f,   1.32f,  1.44f,   1.64f,  1.95f,  2.22f,
-                                                        2.51f,  2.73f,  3.42f,  5.12f,   7.26f,  10.25f, 35.88f,
+    static constexpr std::array<float, 21> Curve1Values{1.07f,  1.2f,   1.32f,   1.44f,   1.64f,   1.95f,   2.22f,
+                                                        2.51f,  2.73f,  3.42f,   5.12f,   7.26f,   10.25f,  35.88f,
                                                         68.98f, 98.23f, 115.31f, 145.21f, 192.61f, 298.96f, 499.99f};
 
     Knob3D(qint64 min, qint64 max, const std::string& name, RotateType rotateType = RotateType::Default);

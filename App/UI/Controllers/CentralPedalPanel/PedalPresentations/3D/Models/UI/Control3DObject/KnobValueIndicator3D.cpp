@@ -42,10 +42,13 @@ glm::vec4 KnobValueIndicator3D::getForegroundColor(PedalType3D) const
 glm::vec4 KnobValueIndicator3D::getBackgroundColor(PedalType3D type) const
 {
     switch (type) {
-    case PedalType3D::Ruvenna: return {0.2784f, 0.2784f, 0.2784f, 0.25f};
+    case PedalType3D::Ruvenna:
+        return {0.2784f, 0.2784f, 0.2784f, 0.25f};
     case PedalType3D::Osmuth:
-    case PedalType3D::Wexley: return {0.2157f, 0.2157f, 0.2157f, 0.5f};
-    default: return {0, 0, 0, 0.35f};
+    case PedalType3D::Wexley:
+        return {0.2157f, 0.2157f, 0.2157f, 0.5f};
+    default:
+        return {0, 0, 0, 0.35f};
     }
 }
 

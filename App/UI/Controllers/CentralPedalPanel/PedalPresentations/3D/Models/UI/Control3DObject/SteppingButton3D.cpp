@@ -2,7 +2,8 @@
 
 #include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Models/UI/Control3DObject/Toggle3D.h"
 
-SteppingButton3D::SteppingButton3D(const std::string& name, qint64 maxValue) : Control3DObject(name), maxValue_(maxValue)
+SteppingButton3D::SteppingButton3D(const std::string& name, qint64 maxValue)
+    : Control3DObject(name), maxValue_(maxValue)
 {
 }
 
@@ -12,7 +13,4 @@ void SteppingButton3D::setCurrentValue(qint64 value, bool, bool flag)
     updateObservables(static_cast<float>(value), -1, flag);
 }
 
-void SteppingButton3D::toggleValue()
-{
-    setCurrentValue(nextToggleValue(getCurrentValue(), maxValue_), false, false);
-}
+void SteppingButton3D::toggleValue() { setCurrentValue(nextToggleValue(getCurrentValue(), maxValue_), false, false); }

@@ -26,10 +26,17 @@ void Toggle3D::setCurrentValue(qint64 value, bool, bool)
         setIsHorizontal(true);
     float angle = 0;
     switch (currentValue()) {
-    case 0: angle = -0.15f * Pi; break;
-    case 1: angle = stateCount_ == 2 ? 0.15f * Pi : 0; break;
-    case 2: angle = 0.15f * Pi; break;
-    default: return;
+    case 0:
+        angle = -0.15f * Pi;
+        break;
+    case 1:
+        angle = stateCount_ == 2 ? 0.15f * Pi : 0;
+        break;
+    case 2:
+        angle = 0.15f * Pi;
+        break;
+    default:
+        return;
     }
     if (isHorizontal_)
         setRotation(G3D::Axis::z, -angle);
@@ -37,7 +44,4 @@ void Toggle3D::setCurrentValue(qint64 value, bool, bool)
         setRotation(G3D::Axis::x, angle);
 }
 
-void Toggle3D::toggleValue()
-{
-    setCurrentValue(nextToggleValue(getCurrentValue(), maxValue_), false, false);
-}
+void Toggle3D::toggleValue() { setCurrentValue(nextToggleValue(getCurrentValue(), maxValue_), false, false); }
