@@ -36,9 +36,10 @@ PACKAGE_PACKAGES=(dpkg-dev file)
 # the OpenGL of the 3D library's tests on the virtual display; python3: the firmware test server;
 # flac and ffmpeg: the impulse-response upload tests' fixtures; desktop-file-utils
 # (desktop-file-validate) and appstream (appstreamcli): the installed files' checks,
-# with the package's tools; gdb: the stacks a test still running near its time limit prints.
+# with the package's tools; gdb: the stacks a test still running near its time limit prints;
+# clang-format: the check that every source is formatted (tools/check-format.sh).
 TEST_PACKAGES=(jackd2 xvfb xauth x11-utils xdotool libxcb1-dev stress-ng libgl1-mesa-dri python3 flac ffmpeg
-  desktop-file-utils appstream gdb "${PACKAGE_PACKAGES[@]}" "${FONT_PACKAGES[@]}")
+  desktop-file-utils appstream gdb clang-format "${PACKAGE_PACKAGES[@]}" "${FONT_PACKAGES[@]}")
 
 install_missing() {
   local wanted=("$@") missing=()
