@@ -4,6 +4,7 @@
 #include "DeviceManager/Device/BaseDevice.h"
 #include "DeviceManager/DCDevice/DCDevice.h"
 #include "Editor/EditorFactory.h"
+#include "DeviceManager/Discovery/DeviceFactory.h"
 
 #include <benchmark/benchmark.h>
 
@@ -16,7 +17,7 @@ void compactEditor(benchmark::State& state, DC::DeviceType type)
     auto pedal = std::make_shared<DC::BaseDevice>();
     pedal->setName(DC::DeviceTypes::getName(type, false));
     pedal->fidpid(DC::DeviceTypes::FidPidFromType(type));
-    const auto virtualPedal = DC::BaseDevice::createVirtualPedal(type, 0);
+    const auto virtualPedal = DeviceFactory::createVirtualPedal(type, 0);
     const auto parameters = virtualPedal->getParameterStruct();
     const auto values = virtualPedal->getCurrentStateIDs();
     for (auto _ : state)

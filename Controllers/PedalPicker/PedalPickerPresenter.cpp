@@ -4,6 +4,7 @@
 #include "DataManager/DeviceType.h"
 #include "DeviceManager/Device/BaseDevice.h"
 #include "DeviceManager/Device/DCHelper.h"
+#include "DeviceManager/Discovery/DeviceFactory.h"
 
 #include <string>
 
@@ -78,7 +79,7 @@ std::shared_ptr<DC::BaseDevice> PedalPickerPresenter::makeVirtualPedal(std::uint
     const DC::DeviceType type = DC::DeviceTypes::DeviceTypeFromFidpid(fidpid);
     if (type == DC::None)
         return nullptr;
-    auto device = DC::BaseDevice::createVirtualPedal(type, 1);
+    auto device = DeviceFactory::createVirtualPedal(type, 1);
     if (!device)
         return nullptr;
     // The three first-generation large models share the empty key, so one

@@ -24,6 +24,7 @@
 #include <QPointer>
 
 #include "BenchApplication.h"
+#include "DeviceManager/Discovery/DeviceFactory.h"
 
 #include <benchmark/benchmark.h>
 
@@ -39,7 +40,7 @@ struct Pedal {
         if (type == DC::CendralJQ)
             device = DC::DCDevice::createVirtualPedal(type, 0);
         else
-            device = DC::BaseDevice::createVirtualPedal(type, 0);
+            device = DeviceFactory::createVirtualPedal(type, 0);
         auto pedal = std::make_shared<DC::BaseDevice>();
         pedal->setName(DC::DeviceTypes::getName(type, false));
         pedal->fidpid(DC::DeviceTypes::FidPidFromType(type));

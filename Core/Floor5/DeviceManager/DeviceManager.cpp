@@ -93,9 +93,15 @@ std::atomic<DeviceManager::EngineSource>& engineSource()
     static std::atomic<DeviceManager::EngineSource> source{nullptr};
     return source;
 }
+
+std::shared_ptr<DC::DeviceHost> engineHost() { return DeviceManager::engine(); }
 } // namespace
 
-void DeviceManager::setEngineSource(EngineSource source) { engineSource().store(source); }
+void DeviceManager::setEngineSource(EngineSource source)
+{
+    engineSource().store(source);
+    DC::DeviceHost::setEngineSource(source ? &engineHost : nullptr);
+}
 
 std::shared_ptr<DeviceManager> DeviceManager::engine()
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DataManager/DeviceType.h"
+#include "DeviceManager/Device/DeviceHost.h"
 #include "DeviceManager/Discovery/ConnectionRequest.h"
 #include "DeviceManager/Discovery/DeviceList.h"
 #include "DeviceManager/Discovery/LoadingController.h"
@@ -99,7 +100,7 @@ std::string vectorToHexString(const std::vector<unsigned char>& bytes);
 //
 // Its input queue, input switch, touch counter and USB watcher are its own:
 // other instances (the debug console's) neither share nor stop them.
-class DeviceManager : public MidiLog::LogContext<MidiLog::Context::DeviceManager> {
+class DeviceManager : public MidiLog::LogContext<MidiLog::Context::DeviceManager>, public DC::DeviceHost {
 public:
     using DevicePtr = std::shared_ptr<DC::BaseDevice>;
     using DeviceMap = std::map<std::string, DevicePtr>;
@@ -187,9 +188,14 @@ public:
     // The application event bus.
     DC::Events::EventBus eventBus;
 
+    // ---- what the pedals ask of it (DeviceHost) ----
+    DC::Events::EventBus& bus() override { return eventBus; }
+    DevicePtr currentDevice() const override { return getCurrentDevice(); }
+
     // The engine's device manager, the one whose bus the pedals publish on
     // (empty while the engine has none). The engine object, which keeps it,
     // installs the source once, when it is made; before that there is none.
+    // The pedals' seam (DeviceHost::engine) then reaches the same manager.
     using EngineSource = std::shared_ptr<DeviceManager> (*)();
     static void setEngineSource(EngineSource source);
     static std::shared_ptr<DeviceManager> engine();

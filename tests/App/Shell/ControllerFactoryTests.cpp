@@ -42,6 +42,7 @@
 #include "UI/Controllers/SaveAs/SaveAsPresenterWrapper.h"
 #include "UI/Controllers/SaveAs/SaveAsViewController.h"
 #include "Utils/ThreadPool.h"
+#include "DeviceManager/Discovery/DeviceFactory.h"
 
 #include <QEventLoop>
 #include <QTimer>
@@ -385,11 +386,11 @@ TEST_F(FactoryTest, ImpulseResponseWindowsNeedACendralJQAndReplaceEachOther)
     DeviceManagerScope devices;
     EXPECT_EQ(factory.createIRManagerRouter(), nullptr);
     EXPECT_EQ(factory.createImpulseRouter(0), nullptr);
-    devices.manager->setCurrentDevice(DC::BaseDevice::createVirtualPedal(DC::Moorvale, 0));
+    devices.manager->setCurrentDevice(DeviceFactory::createVirtualPedal(DC::Moorvale, 0));
     EXPECT_EQ(factory.createIRManagerRouter(), nullptr);
     // A virtual Cendral JQ has no file system to manage: it carries its model
     // number, not the pedal's.
-    devices.manager->setCurrentDevice(DC::BaseDevice::createVirtualPedal(DC::CendralJQ, 0));
+    devices.manager->setCurrentDevice(DeviceFactory::createVirtualPedal(DC::CendralJQ, 0));
     EXPECT_EQ(factory.createImpulseRouter(0), nullptr);
     EXPECT_EQ(factory.irManagerRouter(), nullptr);
 
@@ -498,7 +499,7 @@ TEST_F(FactoryTest, TheImpulseRouterServesItsChannelAndClosesOnce)
 {
     DeviceManagerScope devices;
     EXPECT_FALSE(IRManagerRouter::isAvailable());
-    devices.manager->setCurrentDevice(DC::BaseDevice::createVirtualPedal(DC::Moorvale, 0));
+    devices.manager->setCurrentDevice(DeviceFactory::createVirtualPedal(DC::Moorvale, 0));
     EXPECT_FALSE(IRManagerRouter::isAvailable());
     devices.manager->setCurrentDevice(cendralJQ());
     ASSERT_TRUE(IRManagerRouter::isAvailable());

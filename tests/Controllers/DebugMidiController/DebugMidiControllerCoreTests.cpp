@@ -1,5 +1,6 @@
 #include "Controllers/DebugMidiController/DebugMidiControllerInterractor.h"
 #include "DeviceManager/Device/BaseDevice.h"
+#include "DeviceManager/Discovery/DeviceFactory.h"
 
 #include <gtest/gtest.h>
 
@@ -62,7 +63,7 @@ std::string hex(const std::vector<int>& numbers)
 TEST(DebugMidiConsoleCore, ATypedCommandIsLoggedForItsDeviceAndReportedButNeverSent)
 {
     Console console;
-    const auto pedal = DC::BaseDevice::createVirtualPedal(DC::Osmuth, 0);
+    const auto pedal = DeviceFactory::createVirtualPedal(DC::Osmuth, 0);
     ASSERT_TRUE(pedal);
     console.interactor->devicesChanged({pedal});
     ASSERT_EQ(console.reports.lists.size(), 1u);
@@ -80,7 +81,7 @@ TEST(DebugMidiConsoleCore, ATypedCommandIsLoggedForItsDeviceAndReportedButNeverS
     EXPECT_EQ(console.interactor->model().devices[0]->logs[0].time, fixedMoment());
 
     // The list follows the device manager's, keeping the log of a device still there.
-    const auto second = DC::BaseDevice::createVirtualPedal(DC::Parrow, 0);
+    const auto second = DeviceFactory::createVirtualPedal(DC::Parrow, 0);
     console.interactor->devicesChanged({second, pedal});
     ASSERT_EQ(console.reports.lists.back().size(), 2u);
     EXPECT_EQ(console.reports.lists.back()[0].getFlatLog(), "");
@@ -101,7 +102,7 @@ TEST(DebugMidiConsoleCore, TextsBecomeBytesPairByPair)
     };
     for (const auto& c : cases) {
         Console console;
-        console.interactor->devicesChanged({DC::BaseDevice::createVirtualPedal(DC::Osmuth, 0)});
+        console.interactor->devicesChanged({DeviceFactory::createVirtualPedal(DC::Osmuth, 0)});
         console.presenter.sendCommand(c.text, 0);
         ASSERT_EQ(console.reports.sent.size(), 1u) << c.text;
         EXPECT_EQ(hex(console.reports.sent[0]), c.bytes) << c.text;
@@ -113,7 +114,7 @@ TEST(DebugMidiConsoleCore, EmptyTextsAndRowsOutsideTheListDoNothing)
 {
     Console console;
     console.presenter.sendCommand("F0 F7", 0); // no device yet
-    console.interactor->devicesChanged({DC::BaseDevice::createVirtualPedal(DC::Osmuth, 0)});
+    console.interactor->devicesChanged({DeviceFactory::createVirtualPedal(DC::Osmuth, 0)});
     console.presenter.sendCommand("", 0);
     console.presenter.sendCommand("F0 F7", 1);
     console.presenter.sendCommand("F0 F7", -1);

@@ -10,6 +10,7 @@
 #include "BackupManager/BackupManager.h"
 #include "DefaultFolderProvider.h"
 #include "PlatformServices.h"
+#include "DeviceManager/Discovery/DeviceFactory.h"
 
 #include <filesystem>
 #include <fstream>
@@ -178,7 +179,7 @@ TEST(PedalPresetsRequests, AnImportOnAByteOpcodeOrVirtualPedalChangesNothing)
     for (const auto type : {DC::Parrow, DC::Osmuth}) {
         SCOPED_TRACE(type);
         Rig rig;
-        auto device = DC::BaseDevice::createVirtualPedal(type, 0);
+        auto device = DeviceFactory::createVirtualPedal(type, 0);
         ASSERT_TRUE(device);
         device->setSharedPtr(device);
         rig.devices.push_back(device);

@@ -10,6 +10,7 @@
 #include "Json/Parsers/DCDeviceParameter.h"
 
 #include "Core/DeviceManager/Legacy/LegacyRig.h"
+#include "DeviceManager/Discovery/DeviceFactory.h"
 
 #include <gtest/gtest.h>
 
@@ -347,7 +348,7 @@ TEST_F(KavrinthTime, AnEngineWithoutATimeTableLeavesAnIntegerAndNoCrash)
 
 TEST(ValueEditorCore, VirtualKavrinthPedalWithoutATimeTableStaysAnInteger)
 {
-    const auto pedal = DC::BaseDevice::createVirtualPedal(DC::Parrow, 0);
+    const auto pedal = DeviceFactory::createVirtualPedal(DC::Parrow, 0);
     ValueEditorViewModelCore core(pedal, recordNamed(pedal, "Time"), 40, std::make_shared<DirectMappingStrategy>());
     EXPECT_NE(core.mode(), ValueEditorViewModelCore::Mode::TimeTable);
     EXPECT_NO_THROW(core.setValue("50"));

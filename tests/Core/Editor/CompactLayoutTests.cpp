@@ -8,6 +8,7 @@
 #include "Core/TestSupport/ProcessCounts.h"
 #include "DataManager/DeviceType.h"
 #include "Editor/EditorFactory.h"
+#include "DeviceManager/Discovery/DeviceFactory.h"
 
 #include <gtest/gtest.h>
 
@@ -54,7 +55,7 @@ std::shared_ptr<DCDeviceParameter> time2Snap()
 // The model's own parameter list, as a virtual pedal of it has it.
 Editor::ParameterList parametersOf(DC::DeviceType type)
 {
-    auto parameters = DC::BaseDevice::createVirtualPedal(type, 0)->getParameterStruct();
+    auto parameters = DeviceFactory::createVirtualPedal(type, 0)->getParameterStruct();
     if (type == DC::Tobb)
         parameters.push_back(time2Snap());
     return parameters;
@@ -170,7 +171,7 @@ TEST(CompactLayouts, UnboundNamesAreTheCheckedInListWithOrWithoutValues)
     std::string unbound;
     for (const auto& [file, type] : compactModels) {
         SCOPED_TRACE(file);
-        const auto virtualPedal = DC::BaseDevice::createVirtualPedal(type, 0);
+        const auto virtualPedal = DeviceFactory::createVirtualPedal(type, 0);
         const auto withoutValues = editorFor(type, parametersOf(type));
         const auto withValues = editorFor(type, parametersOf(type), virtualPedal->getCurrentStateIDs(),
                                           {{"Mix", ExpressionParam{"", true, 10, 200}}});
@@ -248,7 +249,7 @@ TEST(CompactLayouts, ReleasingAnEditorFreesItsTreeAndEndsItsThreads)
         SCOPED_TRACE(file);
         const int before = TestSupport::editorLoopThreads();
         auto model =
-            editorFor(type, parametersOf(type), DC::BaseDevice::createVirtualPedal(type, 0)->getCurrentStateIDs());
+            editorFor(type, parametersOf(type), DeviceFactory::createVirtualPedal(type, 0)->getCurrentStateIDs());
         ASSERT_TRUE(model->waitForInputPass(generous));
         std::vector<std::weak_ptr<View>> views;
         forEachView(*model, [&views](const std::shared_ptr<View>& view) { views.push_back(view); });

@@ -7,6 +7,7 @@
 #include "Core/TestSupport/GoldenFile.h"
 #include "Core/TestSupport/MainQueue.h"
 #include "Core/TestSupport/ProcessCounts.h"
+#include "DeviceManager/Discovery/DeviceFactory.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +36,7 @@ const Model cendral{DC::Cendral, "kavrinth/cendral.txt"};
 // The model's parameter list as its pedal object lists it.
 Editor::ParameterList parametersOf(DC::DeviceType type)
 {
-    return DC::BaseDevice::createVirtualPedal(type, 0)->getParameterStruct();
+    return DeviceFactory::createVirtualPedal(type, 0)->getParameterStruct();
 }
 
 // The editor of a connected pedal of the model, bound to `parameters` (by

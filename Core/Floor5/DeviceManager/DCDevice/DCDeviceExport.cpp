@@ -5,7 +5,7 @@
 #include "DeviceManager/DCDevice/PresetExport.h"
 
 #include "DeviceManager/DCDevice/Commands.h"
-#include "DeviceManager/DeviceManager.h"
+#include "DeviceManager/Device/DeviceHost.h"
 #include "DeviceManager/MidiDevice/MidiDevice.h"
 #include "Models/PedalPreset.h"
 #include "Models/PresetOperations.h"
@@ -92,8 +92,8 @@ constexpr auto kBeforeRead = std::chrono::milliseconds(500);
 std::string currentModelName(DeviceType fallback)
 {
     DeviceType type = fallback;
-    if (const auto manager = DeviceManager::engine())
-        if (const auto current = manager->getCurrentDevice())
+    if (const auto host = DeviceHost::engine())
+        if (const auto current = host->currentDevice())
             type = current->deviceType();
     return DeviceTypes::getName(type, false);
 }

@@ -5,7 +5,7 @@
 #include "DeviceManager/DCDevice/Commands.h"
 #include "DeviceManager/DCDevice/DCDevice.h"
 #include "DeviceManager/Device/DeviceInfo.h"
-#include "DeviceManager/DeviceManager.h"
+#include "DeviceManager/Device/DeviceHost.h"
 #include "DeviceManager/MidiDevice/MidiDevice.h"
 #include "Json/Parsers/Extracted/JSON_Parser_Legacy.h"
 #include "Models/PedalPreset.h"
@@ -363,8 +363,8 @@ void DCDevice::runPollingComparison(std::int32_t awaited)
     if (mFidpid.load() == kCendralJQ)
         hasChanges = hasChanges || isChannelImpulsePathHasChanges() || impulseChanged;
     const bool quiet = awaited != 0 || inHoldOff(Clock::now());
-    const auto manager = DeviceManager::engine();
-    if (!hasChanges || !manager || !manager->getCurrentDevice())
+    const auto host = DeviceHost::engine();
+    if (!hasChanges || !host || !host->currentDevice())
         return;
     if (quiet) {
         // What moved in the hold-off came with a selection, not from a hand

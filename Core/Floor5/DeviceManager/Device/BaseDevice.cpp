@@ -1,8 +1,7 @@
 #include "DeviceManager/Device/BaseDevice.h"
 
 #include "DataManager/ValueMapper.h"
-#include "DeviceManager/Discovery/DeviceFactory.h"
-#include "DeviceManager/DeviceManager.h"
+#include "DeviceManager/Device/DeviceHost.h"
 #include "EventCenter/DTO.h"
 #include "Json/Parsers/JSON_Parser.h"
 #include "Models/PedalPreset.h"
@@ -17,18 +16,6 @@ std::mutex expressionMutex;
 namespace DC {
 
 namespace {
-
-std::mutex& factoryMutex()
-{
-    static std::mutex mutex;
-    return mutex;
-}
-
-BaseDevice::VirtualPedalFactory& virtualPedalFactory()
-{
-    static BaseDevice::VirtualPedalFactory factory;
-    return factory;
-}
 
 std::string samplePreset(DeviceType type)
 {
@@ -137,33 +124,8 @@ ParameterList BaseDevice::makeParameterList(const DCDeviceParameters& records, D
 
 void BaseDevice::pushToManager(Events::EventName name, Events::Payload record)
 {
-    if (const auto manager = DeviceManager::engine())
-        manager->eventBus.pushEvent(name, std::move(record));
-}
-
-std::shared_ptr<BaseDevice> BaseDevice::createVirtualPedal(DeviceType type, int)
-{
-    if (type == None)
-        return nullptr;
-    VirtualPedalFactory factory;
-    {
-        std::lock_guard lock(factoryMutex());
-        factory = virtualPedalFactory();
-    }
-    auto device = factory ? factory(type) : DeviceFactory::createVirtual(type);
-    if (!device)
-        return nullptr;
-    device->mIsVirtual = true;
-    device->mHistory.setDevice(type, true);
-    device->mFidpid = static_cast<std::uint32_t>(type);
-    device->setName(DeviceTypes::getName(type, true));
-    return device;
-}
-
-void BaseDevice::setVirtualPedalFactory(VirtualPedalFactory factory)
-{
-    std::lock_guard lock(factoryMutex());
-    virtualPedalFactory() = std::move(factory);
+    if (const auto host = DeviceHost::engine())
+        host->bus().pushEvent(name, std::move(record));
 }
 
 std::string BaseDevice::getName() const

@@ -38,6 +38,7 @@ class PresetLoadingHandler;
 class Request;
 class Backup;
 class ValueObserverCore;
+class DeviceFactory;
 namespace PresetList {
 class Node;
 }
@@ -78,7 +79,6 @@ public:
     using Slots = std::map<std::uint16_t, std::shared_ptr<PedalPreset>>;
     using Values = std::map<std::string, std::int32_t>;
     using Expressions = std::map<std::string, ExpressionParam>;
-    using VirtualPedalFactory = std::function<std::shared_ptr<BaseDevice>(DeviceType)>;
 
     BaseDevice();
     explicit BaseDevice(DeviceType type);
@@ -86,6 +86,8 @@ public:
     ~BaseDevice() override;
     BaseDevice(const BaseDevice&) = delete;
     BaseDevice& operator=(const BaseDevice&) = delete;
+    // The factory makes the virtual pedals and marks them as such.
+    friend class ::DeviceFactory;
 
     // ---- virtual operations ----
     void collectLogData(MidiLog::MidiLogEntry& entry) const override;
@@ -188,11 +190,6 @@ public:
     void setSerialNumber(const std::string& serial);
     // The text the device manager lists the device under: its serial number.
     std::string getKey() const { return getSerialNumber(); }
-
-    // Every virtual pedal is made by the installed factory from its model;
-    // without one it is a byte-opcode pedal object. Empty for None.
-    static std::shared_ptr<BaseDevice> createVirtualPedal(DeviceType type, int index);
-    static void setVirtualPedalFactory(VirtualPedalFactory factory);
 
     // ---- slot lists and changed flag ----
     Slots getPresetList() const { return mPresetList.snapshot(); }

@@ -4,6 +4,24 @@
 #include "DeviceManager/Legacy/LegacyPedal.h"
 #include "DeviceManager/MidiDevice/MidiDevice.h"
 
+#include <mutex>
+
+namespace {
+
+std::mutex& virtualPedalFactoryMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+DeviceFactory::VirtualPedalFactory& virtualPedalFactory()
+{
+    static DeviceFactory::VirtualPedalFactory factory;
+    return factory;
+}
+
+} // namespace
+
 std::shared_ptr<DC::BaseDevice> DeviceFactory::create(std::shared_ptr<MidiDevice> connection,
                                                       std::shared_ptr<Process> process)
 {
@@ -32,4 +50,29 @@ std::shared_ptr<DC::BaseDevice> DeviceFactory::createKavrinth(std::shared_ptr<Mi
 std::shared_ptr<DC::BaseDevice> DeviceFactory::createVirtual(DC::DeviceType type)
 {
     return std::make_shared<DC::LegacyPedal>(type);
+}
+
+std::shared_ptr<DC::BaseDevice> DeviceFactory::createVirtualPedal(DC::DeviceType type, int)
+{
+    if (type == DC::None)
+        return nullptr;
+    VirtualPedalFactory factory;
+    {
+        std::lock_guard lock(virtualPedalFactoryMutex());
+        factory = virtualPedalFactory();
+    }
+    auto device = factory ? factory(type) : createVirtual(type);
+    if (!device)
+        return nullptr;
+    device->mIsVirtual = true;
+    device->mHistory.setDevice(type, true);
+    device->mFidpid = static_cast<std::uint32_t>(type);
+    device->setName(DC::DeviceTypes::getName(type, true));
+    return device;
+}
+
+void DeviceFactory::setVirtualPedalFactory(VirtualPedalFactory factory)
+{
+    std::lock_guard lock(virtualPedalFactoryMutex());
+    virtualPedalFactory() = std::move(factory);
 }

@@ -2,6 +2,7 @@
 
 #include "DataManager/DeviceType.h"
 
+#include <functional>
 #include <memory>
 
 class MidiDevice;
@@ -23,4 +24,11 @@ public:
     // The object of a virtual pedal of any model: a byte-opcode pedal without
     // a connection. Not registered with setSharedPtr.
     static std::shared_ptr<DC::BaseDevice> createVirtual(DC::DeviceType type);
+
+    // A virtual pedal of the model, marked virtual and named after its model:
+    // the installed maker's object, or without one createVirtual's. Empty for
+    // None.
+    using VirtualPedalFactory = std::function<std::shared_ptr<DC::BaseDevice>(DC::DeviceType)>;
+    static std::shared_ptr<DC::BaseDevice> createVirtualPedal(DC::DeviceType type, int index);
+    static void setVirtualPedalFactory(VirtualPedalFactory factory);
 };

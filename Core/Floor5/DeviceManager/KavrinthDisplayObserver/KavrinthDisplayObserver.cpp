@@ -1,7 +1,7 @@
 #include "DeviceManager/KavrinthDisplayObserver/KavrinthDisplayObserver.h"
 
 #include "DeviceManager/Device/BaseDevice.h"
-#include "DeviceManager/DeviceManager.h"
+#include "DeviceManager/Device/DeviceHost.h"
 #include "DeviceManager/Parameters/TimeMappings.h"
 #include "EventCenter/Events.h"
 
@@ -15,7 +15,7 @@ public:
     explicit Hold(const KavrinthDisplayObserver& observer) : lock_(observer.mutex_), observer_(observer) {}
     ~Hold()
     {
-        const auto manager = std::move(observer_.publishedOn_); // released after the unlock
+        const auto host = std::move(observer_.publishedOn_); // released after the unlock
         lock_.unlock();
     }
     Hold(const Hold&) = delete;
@@ -247,11 +247,11 @@ void KavrinthDisplayObserver::publish(const std::string& text)
         Events::publish<Events::EventName::DisplayUpdate>(*bus_, std::move(record));
         return;
     }
-    auto manager = DeviceManager::engine();
-    if (!manager)
+    auto host = DeviceHost::engine();
+    if (!host)
         return;
-    Events::publish<Events::EventName::DisplayUpdate>(manager->eventBus, std::move(record));
-    publishedOn_ = std::move(manager);
+    Events::publish<Events::EventName::DisplayUpdate>(host->bus(), std::move(record));
+    publishedOn_ = std::move(host);
 }
 
 } // namespace DC

@@ -14,11 +14,10 @@
 #include <string>
 #include <vector>
 
-class DeviceManager;
-
 namespace DC {
 
 class BaseDevice;
+class DeviceHost;
 
 namespace Events {
 class EventBus;
@@ -108,7 +107,7 @@ private:
     mutable std::mutex mutex_;
     // The device manager the running operation published on, kept until the
     // operation has let the mutex go.
-    mutable std::shared_ptr<DeviceManager> publishedOn_;
+    mutable std::shared_ptr<DeviceHost> publishedOn_;
     float time = -1.0f;
     std::int32_t engine = 0;
     std::int32_t menuParam = 0;

@@ -5,7 +5,6 @@
 #include "DataBaseInterface.h"
 #include "DeviceManager/Device/DeviceInfo.h"
 #include "DeviceManager/Device/SavedSlot.h"
-#include "DeviceManager/DeviceManager.h"
 #include "DeviceManager/KavrinthDisplayObserver/KavrinthDisplayObserver.h"
 #include "DeviceManager/Legacy/LegacyMidiCommand.h"
 #include "DeviceManager/Legacy/LegacyPedal.h"

@@ -3,7 +3,7 @@
 // the pedal hands to the firmware updater.
 
 #include "DeviceManager/Device/DeviceInfo.h"
-#include "DeviceManager/DeviceManager.h"
+#include "DeviceManager/Device/DeviceHost.h"
 #include "DeviceManager/Legacy/LegacyMidiCommand.h"
 #include "DeviceManager/Legacy/LegacyPedal.h"
 #include "DeviceManager/MidiDevice/MidiDevice.h"
@@ -283,8 +283,8 @@ void LegacyPedal::readPresetsToVector(const std::vector<int>& slots)
             notifyPatchOrBackupLoadedToVector(fileBaseName(name), std::move(buffer));
         } else if (slots.size() > 1) {
             DeviceType model = mDeviceType.load();
-            if (const auto manager = DeviceManager::engine())
-                if (const auto current = manager->getCurrentDevice())
+            if (const auto host = DeviceHost::engine())
+                if (const auto current = host->currentDevice())
                     model = current->deviceType();
             notifyPatchOrBackupLoadedToVector(fileBaseName(DeviceTypes::getName(model, false)), std::move(buffer));
         }

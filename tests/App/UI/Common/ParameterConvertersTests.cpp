@@ -3,6 +3,7 @@
 
 #include "DeviceManager/DCDevice/DCDevice.h"
 #include "Json/Parsers/DCDeviceParameter.h"
+#include "DeviceManager/Discovery/DeviceFactory.h"
 
 #include <gtest/gtest.h>
 
@@ -55,7 +56,7 @@ TEST(DCTypeConverter, ContinuousRecordKeepsItsFourValues)
 TEST(DCTypeConverter, TheVirtualPedalsParameterListsGiveTheirModels)
 {
     const std::shared_ptr<DC::BaseDevice> pedals[] = {DC::DCDevice::createVirtualPedal(DC::Ruvenna, 0),
-                                                      DC::BaseDevice::createVirtualPedal(DC::Parrow, 0)};
+                                                      DeviceFactory::createVirtualPedal(DC::Parrow, 0)};
     for (const auto& pedal : pedals) {
         ASSERT_TRUE(pedal);
         SCOPED_TRACE(pedal->getName());

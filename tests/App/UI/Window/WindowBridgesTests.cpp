@@ -12,6 +12,7 @@
 #include "Models/DCPreset.h"
 #include "PlatformServices.h"
 #include "SystemLayer/OSAL/MainThreadHook.h"
+#include "DeviceManager/Discovery/DeviceFactory.h"
 
 #include <QEventLoop>
 #include <QThread>
@@ -93,14 +94,14 @@ TEST_F(WindowBridgesTest, DropAreaFollowsWhetherTheDraggedPresetsOrBackupFitAKno
         std::optional<bool> report; // none: the drag start reports nothing
     };
     const auto currentMoorvale = [](DeviceManager& m) {
-        m.setCurrentDevice(DC::BaseDevice::createVirtualPedal(DC::Moorvale, 0));
+        m.setCurrentDevice(DeviceFactory::createVirtualPedal(DC::Moorvale, 0));
     };
     const std::vector<Case> cases{
         {"presets of the current model", currentMoorvale, {DC::Moorvale, DC::Moorvale}, {}, true},
         {"one preset of another model", currentMoorvale, {DC::Moorvale, DC::Moorvale, DC::Lirra}, {}, false},
         {"presets with no pedal known", [](DeviceManager&) {}, {DC::Moorvale}, {}, std::nullopt},
         {"backup of a known, disconnected pedal",
-         [](DeviceManager& m) { m.addDeviceToList("virtual", DC::BaseDevice::createVirtualPedal(DC::Lirra, 0)); },
+         [](DeviceManager& m) { m.addDeviceToList("virtual", DeviceFactory::createVirtualPedal(DC::Lirra, 0)); },
          {},
          DC::Lirra,
          false},

@@ -1,4 +1,5 @@
 #include "DeviceTestSupport.h"
+#include "DeviceManager/Discovery/DeviceFactory.h"
 
 #include <cstdio>
 #include <future>
@@ -54,9 +55,9 @@ TEST(BaseDevice, DefaultConstructionLeavesTheKindToFillIn)
 
 TEST(BaseDevice, VirtualPedals)
 {
-    EXPECT_FALSE(DC::BaseDevice::createVirtualPedal(DC::None, 0));
+    EXPECT_FALSE(DeviceFactory::createVirtualPedal(DC::None, 0));
     for (auto type : {DC::Ruvenna, DC::Parrow, DC::CendralJQ, DC::Tindle}) {
-        const auto device = DC::BaseDevice::createVirtualPedal(type, 7);
+        const auto device = DeviceFactory::createVirtualPedal(type, 7);
         ASSERT_TRUE(device);
         EXPECT_TRUE(device->isVirtual());
         EXPECT_FALSE(device->isHardwareConnected());
@@ -66,13 +67,13 @@ TEST(BaseDevice, VirtualPedals)
         EXPECT_TRUE(device->getCurrentStatePtr());
     }
     // The current state starts from the model's first sample preset.
-    EXPECT_EQ(DC::BaseDevice::createVirtualPedal(DC::Ruvenna, 0)->getCurrentStateIDs().at("echo level"), 123);
+    EXPECT_EQ(DeviceFactory::createVirtualPedal(DC::Ruvenna, 0)->getCurrentStateIDs().at("echo level"), 123);
     // Without a parameter structure: no parameters and a default state.
-    EXPECT_TRUE(DC::BaseDevice::createVirtualPedal(DC::Tindle, 0)->mParameters.empty());
+    EXPECT_TRUE(DeviceFactory::createVirtualPedal(DC::Tindle, 0)->mParameters.empty());
     // An installed factory makes the kind.
-    DC::BaseDevice::setVirtualPedalFactory([](DC::DeviceType type) { return std::make_shared<TestKind>(type); });
-    EXPECT_TRUE(std::dynamic_pointer_cast<TestKind>(DC::BaseDevice::createVirtualPedal(DC::Quor, 0)));
-    DC::BaseDevice::setVirtualPedalFactory({});
+    DeviceFactory::setVirtualPedalFactory([](DC::DeviceType type) { return std::make_shared<TestKind>(type); });
+    EXPECT_TRUE(std::dynamic_pointer_cast<TestKind>(DeviceFactory::createVirtualPedal(DC::Quor, 0)));
+    DeviceFactory::setVirtualPedalFactory({});
 }
 
 TEST(BaseDevice, FileSystemOperationsAreNotSupported)

@@ -1,6 +1,7 @@
 #include "DeviceManager/Legacy/LegacyPedal.h"
 #include "Json/Parsers/JSON_Parser.h"
 #include "Models/DCPreset.h"
+#include "DeviceManager/Discovery/DeviceFactory.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +9,7 @@ namespace {
 
 std::shared_ptr<DC::LegacyPedal> virtualPedal(DC::DeviceType type)
 {
-    return std::dynamic_pointer_cast<DC::LegacyPedal>(DC::BaseDevice::createVirtualPedal(type, 0));
+    return std::dynamic_pointer_cast<DC::LegacyPedal>(DeviceFactory::createVirtualPedal(type, 0));
 }
 
 TEST(LegacyAssignment, OffsetsAndParametersFollowTheEngineLists)

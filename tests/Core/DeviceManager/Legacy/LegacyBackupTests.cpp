@@ -3,6 +3,7 @@
 #include "BackupManager/Backup.h"
 #include "DeviceManager/Device/DeviceRecords.h"
 #include "DeviceManager/MidiDevice/MidiDevice.h"
+#include "DeviceManager/Discovery/DeviceFactory.h"
 
 #include <gtest/gtest.h>
 
@@ -177,7 +178,7 @@ TEST(LegacyRestore, DamagedImageIsSkippedAndTheRestoreReportsFailure)
 
 TEST(LegacyBackup, VirtualPedalGetsNoBackupAndSendsNothing)
 {
-    const auto pedal = DC::BaseDevice::createVirtualPedal(DC::Cendral, 0);
+    const auto pedal = DeviceFactory::createVirtualPedal(DC::Cendral, 0);
     std::shared_ptr<CancelHandle> cancel;
     bool reported = false;
     EXPECT_FALSE(pedal->createBackup([&](const std::string&, float) { reported = true; }, cancel));

@@ -4,6 +4,7 @@
 #include "DeviceManager/Parameters/ValueObserverCore.h"
 #include "Models/PedalPreset.h"
 #include "Models/PresetOperations.h"
+#include "DeviceManager/Discovery/DeviceFactory.h"
 
 #include <gtest/gtest.h>
 
@@ -204,7 +205,7 @@ TEST(LegacyExport, OneSlotIsNamedByItsNumberAndNameAsABaseName)
 
 TEST(LegacyUpdater, VirtualPedalGivesItsIdentityWithoutPorts)
 {
-    const auto pedal = DC::BaseDevice::createVirtualPedal(DC::Tessaly, 0);
+    const auto pedal = DeviceFactory::createVirtualPedal(DC::Tessaly, 0);
     pedal->setSerialNumber("00C0FFEE");
     const auto setup = pedal->getUpdaterSetup();
     ASSERT_TRUE(setup);

@@ -4,6 +4,7 @@
 #include "DeviceManager/Parameters/TimeMappings.h"
 #include "DeviceManager/Parameters/ValueObserverCore.h"
 #include "Json/Parsers/DCDeviceParameter.h"
+#include "DeviceManager/Discovery/DeviceFactory.h"
 
 #include <gtest/gtest.h>
 
@@ -64,9 +65,9 @@ TEST(LegacyPedal, ConnectedPedalIsSetUpForItsModel)
 
 TEST(LegacyPedal, VirtualPedalHasNoConnectionNorThreads)
 {
-    EXPECT_FALSE(DC::BaseDevice::createVirtualPedal(DC::None, 0));
+    EXPECT_FALSE(DeviceFactory::createVirtualPedal(DC::None, 0));
     for (auto type : {DC::Parrow, DC::Cendral, DC::Ruvenna}) {
-        const auto device = DC::BaseDevice::createVirtualPedal(type, 0);
+        const auto device = DeviceFactory::createVirtualPedal(type, 0);
         const auto pedal = std::dynamic_pointer_cast<DC::LegacyPedal>(device);
         ASSERT_TRUE(pedal) << type;
         EXPECT_TRUE(pedal->isVirtual());

@@ -3,6 +3,7 @@
 #include "DeviceManager/Device/ParameterList.h"
 #include "DeviceManager/Parameters/TimeMappings.h"
 #include "Json/Parsers/JSON_Parser.h"
+#include "DeviceManager/Discovery/DeviceFactory.h"
 
 #include <gtest/gtest.h>
 
@@ -58,7 +59,7 @@ TEST(LegacyPedal, TimeEditsOfADisconnectedPedalStepThroughItsTable)
     EXPECT_TRUE(pedal.isChanged());
 
     // A virtual pedal keeps its time and only marks the change.
-    const auto offline = DC::BaseDevice::createVirtualPedal(DC::Parrow, 0);
+    const auto offline = DeviceFactory::createVirtualPedal(DC::Parrow, 0);
     offline->setParameterHardware("3", 91);
     EXPECT_FLOAT_EQ(offline->currentTime(), 0.0f);
     EXPECT_TRUE(offline->isChanged());

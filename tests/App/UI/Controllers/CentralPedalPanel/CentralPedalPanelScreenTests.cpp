@@ -24,6 +24,7 @@
 #include "UI/Controllers/CentralPedalPanel/PedalPresentations/SinglePedalView/SinglePedalView.h"
 #include "UI/Window/MainWindow.h"
 #include "UI/Window/MainWindowController.h"
+#include "DeviceManager/Discovery/DeviceFactory.h"
 
 #include <QDragEnterEvent>
 #include <QElapsedTimer>
@@ -88,7 +89,7 @@ protected:
         coreSleeper = std::make_shared<SteppedSleeper>();
         queueSleeper = std::make_shared<SteppedSleeper>();
         for (auto type : types) {
-            auto device = DC::BaseDevice::createVirtualPedal(type, 0);
+            auto device = DeviceFactory::createVirtualPedal(type, 0);
             ASSERT_TRUE(device);
             const std::string key = "virtual-" + std::to_string(static_cast<int>(type));
             device->setSerialNumber(key);

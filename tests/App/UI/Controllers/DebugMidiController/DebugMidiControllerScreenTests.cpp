@@ -3,6 +3,7 @@
 
 #include "App/UI/ScreenTestSupport.h"
 #include "DeviceManager/Device/BaseDevice.h"
+#include "DeviceManager/Discovery/DeviceFactory.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -69,9 +70,9 @@ protected:
 
 TEST_F(ConsoleScreen, TypedCommandsAreLoggedForTheChosenDeviceAndKeptAsRecentCommands)
 {
-    const auto pedal = DC::BaseDevice::createVirtualPedal(DC::Osmuth, 0);
+    const auto pedal = DeviceFactory::createVirtualPedal(DC::Osmuth, 0);
     pedal->setName("Osmuth");
-    const auto unnamed = DC::BaseDevice::createVirtualPedal(DC::Parrow, 0);
+    const auto unnamed = DeviceFactory::createVirtualPedal(DC::Parrow, 0);
     unnamed->setName("");
     router->interactor()->devicesChanged({pedal, unnamed});
     ASSERT_EQ(screen->tableViewDevices->model()->rowCount(), 2);

@@ -17,6 +17,7 @@
 #include "Editor/EditorModel.h"
 
 #include "Core/TestSupport/MainQueue.h"
+#include "DeviceManager/Discovery/DeviceFactory.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -145,7 +146,7 @@ struct RealEditor {
         if (type == DC::CendralJQ)
             device = DC::DCDevice::createVirtualPedal(type, 0);
         else
-            device = DC::BaseDevice::createVirtualPedal(type, 0);
+            device = DeviceFactory::createVirtualPedal(type, 0);
         // The pedal as the engine lists it, with its model code.
         pedal = std::make_shared<DC::BaseDevice>();
         pedal->setName(DC::DeviceTypes::getName(type, false));

@@ -9,6 +9,7 @@
 
 #include "App/UI/EngineTestScope.h"
 #include "App/UI/ScreenTestSupport.h"
+#include "DeviceManager/Discovery/DeviceFactory.h"
 
 #include <QImage>
 #include <QLabel>
@@ -120,7 +121,7 @@ TEST_F(TopPanelStrip, SaveAsksForOneSheetUntilItClosed)
     // Ctrl+S asks only while saving is supported: here no pedal is current.
     QTest::keyClick(strip.get(), Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(host.sheets, 2);
-    auto osmuth = DC::BaseDevice::createVirtualPedal(DC::Osmuth, 1);
+    auto osmuth = DeviceFactory::createVirtualPedal(DC::Osmuth, 1);
     devices.manager->addDeviceToList("4867", osmuth);
     QTest::keyClick(strip.get(), Qt::Key_S, Qt::ControlModifier);
     QTest::keyClick(strip.get(), Qt::Key_S, Qt::ControlModifier);
