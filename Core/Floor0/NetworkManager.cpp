@@ -1,20 +1,18 @@
 #include "NetworkManager.h"
 
+#include "Utils/InstalledSource.h"
+
 namespace {
-std::atomic<NetworkManager::EngineSource>& engineSource()
+DC::InstalledSource<NetworkManager>& engineSource()
 {
-    static std::atomic<NetworkManager::EngineSource> source{nullptr};
+    static DC::InstalledSource<NetworkManager> source;
     return source;
 }
 } // namespace
 
-void NetworkManager::setEngineSource(EngineSource source) { engineSource().store(source); }
+void NetworkManager::setEngineSource(EngineSource source) { engineSource().install(source); }
 
-std::shared_ptr<NetworkManager> NetworkManager::engine()
-{
-    const auto source = engineSource().load();
-    return source ? source() : nullptr;
-}
+std::shared_ptr<NetworkManager> NetworkManager::engine() { return engineSource().get(); }
 
 void NetworkManager::start() { running = true; }
 

@@ -14,6 +14,7 @@
 #include "Logger.h"
 #include "Models/DCPreset.h"
 #include "Utils/Analytic/MixPanel.h"
+#include "Utils/InstalledSource.h"
 #include "Utils/ThreadPool.h"
 #include "Utils/USBWatcher.h"
 
@@ -88,9 +89,9 @@ std::string vectorToHexString(const std::vector<unsigned char>& bytes)
 // ---- construction and shutdown
 
 namespace {
-std::atomic<DeviceManager::EngineSource>& engineSource()
+DC::InstalledSource<DeviceManager>& engineSource()
 {
-    static std::atomic<DeviceManager::EngineSource> source{nullptr};
+    static DC::InstalledSource<DeviceManager> source;
     return source;
 }
 
@@ -99,15 +100,11 @@ std::shared_ptr<DC::DeviceHost> engineHost() { return DeviceManager::engine(); }
 
 void DeviceManager::setEngineSource(EngineSource source)
 {
-    engineSource().store(source);
+    engineSource().install(source);
     DC::DeviceHost::setEngineSource(source ? &engineHost : nullptr);
 }
 
-std::shared_ptr<DeviceManager> DeviceManager::engine()
-{
-    const auto source = engineSource().load();
-    return source ? source() : nullptr;
-}
+std::shared_ptr<DeviceManager> DeviceManager::engine() { return engineSource().get(); }
 
 DeviceManager::DeviceManager() : DeviceManager(DeviceManagerSettingsDefault(), true) {}
 

@@ -1,23 +1,19 @@
 #include "DeviceManager/Device/DeviceHost.h"
 
-#include <atomic>
+#include "Utils/InstalledSource.h"
 
 namespace DC {
 
 namespace {
-std::atomic<DeviceHost::HostSource>& hostSource()
+InstalledSource<DeviceHost>& hostSource()
 {
-    static std::atomic<DeviceHost::HostSource> source{nullptr};
+    static InstalledSource<DeviceHost> source;
     return source;
 }
 } // namespace
 
-void DeviceHost::setEngineSource(HostSource source) { hostSource().store(source); }
+void DeviceHost::setEngineSource(HostSource source) { hostSource().install(source); }
 
-std::shared_ptr<DeviceHost> DeviceHost::engine()
-{
-    const auto source = hostSource().load();
-    return source ? source() : nullptr;
-}
+std::shared_ptr<DeviceHost> DeviceHost::engine() { return hostSource().get(); }
 
 } // namespace DC
