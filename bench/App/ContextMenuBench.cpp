@@ -1,7 +1,7 @@
-#include "UI/Controllers/OrvelContextMenu/MenuConstructor.h"
-#include "UI/Controllers/OrvelContextMenu/OrvelContextMenu.h"
-#include "UI/Controllers/OrvelContextMenu/OrvelContextMenuDelegate.h"
-#include "UI/Controllers/OrvelContextMenu/OrvelMenuItem.h"
+#include "UI/Common/Views/ContextMenu/MenuConstructor.h"
+#include "UI/Common/Views/ContextMenu/OrvelContextMenu.h"
+#include "UI/Common/Views/ContextMenu/OrvelContextMenuDelegate.h"
+#include "UI/Common/Views/ContextMenu/OrvelMenuItem.h"
 
 #include <QApplication>
 #include <QMainWindow>

@@ -25,13 +25,13 @@
 #include "UI/Common/OrvelTextView.h"
 #include "UI/Common/Views/CustomOrvelTextView.h"
 #include "UI/Controllers/IRManager/IRManagerSearchBar.h"
-#include "UI/Controllers/OrvelContextMenu/OrvelContextMenu.h"
+#include "UI/Common/Views/ContextMenu/OrvelContextMenu.h"
 #include "UI/Controllers/IRManager/IRManagerWindow.h"
 #include "UI/Window/MainWindow.h"
 #include "UI/Window/MainWindowController.h"
 
 #include "App/SystemLayer/StoreTestSupport.h"
-#include "App/UI/Controllers/OrvelContextMenu/ContextMenuTestSupport.h"
+#include "App/UI/Common/Views/ContextMenu/ContextMenuTestSupport.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

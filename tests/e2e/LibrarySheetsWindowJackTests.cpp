@@ -36,7 +36,7 @@
 #include "UI/Controllers/RightPedalPanel/RightPedalPanelViewController.h"
 #include "Utils/ThreadPool.h"
 
-#include "App/UI/Controllers/OrvelContextMenu/ContextMenuTestSupport.h"
+#include "App/UI/Common/Views/ContextMenu/ContextMenuTestSupport.h"
 #include "App/UI/Controllers/PresetLibrary/LibraryStoreTestSupport.h"
 #include "Controllers/PresetLibrary/ExchangeMessages.h"
 #include "Controllers/PresetLibrary/PresetLibraryPresenter.h"

@@ -21,7 +21,7 @@
 #include "UI/Controllers/CentralPedalPanel/CentralPedalPanelViewController.h"
 #include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/PedalView3D.h"
 #include "UI/Common/Views/Popups/PopupWindowView.h"
-#include "UI/Controllers/OrvelContextMenu/OrvelContextMenu.h"
+#include "UI/Common/Views/ContextMenu/OrvelContextMenu.h"
 #include "UI/Controllers/PedalPicker/PedalPickerViewController.h"
 #include "UI/Window/MainWindow.h"
 #include "UI/Window/MainWindowController.h"
@@ -30,7 +30,7 @@
 #include "UI/Controllers/Updater/UpdaterWindow.h"
 
 #include "App/SystemLayer/StoreTestSupport.h"
-#include "App/UI/Controllers/OrvelContextMenu/ContextMenuTestSupport.h"
+#include "App/UI/Common/Views/ContextMenu/ContextMenuTestSupport.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

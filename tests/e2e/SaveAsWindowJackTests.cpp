@@ -25,7 +25,7 @@
 #include "UI/Common/SheetWidgets.h"
 #include "UI/Controllers/PedalPresets/PedalPresetsAdapter.h"
 #include "UI/Controllers/PedalPresets/PedalPresetsViewController.h"
-#include "UI/Controllers/PresetLibrary/PresetLibraryTableCells/NestableCells/PedalTableCellView.h"
+#include "UI/Common/Views/LibraryCells/NestableCells/PedalTableCellView.h"
 #include "UI/Controllers/PresetTopPanel/PresetTopPanelViewController.h"
 #include "UI/Controllers/SaveAs/SaveAsViewController.h"
 

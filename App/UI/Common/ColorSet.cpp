@@ -1,4 +1,4 @@
-#include "UI/Controllers/Updater/ColorSet.h"
+#include "UI/Common/ColorSet.h"
 
 #include "UI/Common/OrvelColors.h"
 

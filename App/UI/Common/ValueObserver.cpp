@@ -1,4 +1,4 @@
-#include "UI/Controllers/ValueEditor/ValueObserver.h"
+#include "UI/Common/ValueObserver.h"
 
 #include "DeviceManager/Parameters/ValueObserverCore.h"
 #include "UI/Common/StringConverter.h"

@@ -1,4 +1,4 @@
-#include "Controllers/ContextMenu/ContextMenuModels.h"
+#include "Controllers/Common/ContextMenu/ContextMenuModels.h"
 
 // --- titles ---------------------------------------------------------------------------
 

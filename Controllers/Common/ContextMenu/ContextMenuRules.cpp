@@ -1,4 +1,4 @@
-#include "Controllers/ContextMenu/ContextMenuRules.h"
+#include "Controllers/Common/ContextMenu/ContextMenuRules.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "UI/Controllers/EditorPanel/UIControlParameter.h"
+#include "UI/Common/Models/UIControlParameter.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "UI/Controllers/FilterView/UIFilterModel.h"
+#include "UI/Common/Models/UIFilterModel.h"
 
 UIFilterModel::UIFilterModel(bool active, std::vector<UIPedalType> pedalTypes, std::vector<UIEnginePtr> enginesTypes,
                              std::vector<TagPtr> tags)

@@ -1,4 +1,4 @@
-#include "UI/Controllers/EditorPanel/Common/Views/ChoiceField.h"
+#include "UI/Common/Views/ChoiceField.h"
 
 #include "UI/Common/Constants.h"
 #include "UI/Common/LayerStyle.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "DataManager/DeviceType.h"
-#include "UI/Controllers/EditorPanel/UIControlParameter.h"
+#include "UI/Common/Models/UIControlParameter.h"
 
 #include <QList>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UI/Controllers/FilterView/UIFilterModel.h"
+#include "UI/Common/Models/UIFilterModel.h"
 
 #include <map>
 #include <vector>

@@ -10,8 +10,8 @@
 #include "UI/Common/OrvelTextField.h"
 #include "UI/Common/ViewUtilities.h"
 #include "UI/Controllers/AlertMenu/AlertMenuViewController.h"
-#include "UI/Controllers/OrvelContextMenu/MenuConstructor.h"
-#include "UI/Controllers/OrvelContextMenu/OrvelContextMenu.h"
+#include "UI/Common/Views/ContextMenu/MenuConstructor.h"
+#include "UI/Common/Views/ContextMenu/OrvelContextMenu.h"
 #include "UI/Window/MainWindowProtocols.h"
 #include "Utils/ThreadPool.h"
 

@@ -5,7 +5,7 @@
 #include "UI/Controllers/IRManager/IROutlineCells.h"
 #include "UI/Controllers/IRManager/IROutlineView.h"
 #include "UI/Controllers/IRManager/IRManagerSearchBar.h"
-#include "UI/Controllers/OrvelContextMenu/OrvelContextMenuDelegate.h"
+#include "UI/Common/Views/ContextMenu/OrvelContextMenuDelegate.h"
 #include "UI/Common/Models/LibraryStructs.h"
 
 #include <QPointer>

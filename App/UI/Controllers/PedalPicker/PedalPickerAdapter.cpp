@@ -1,8 +1,8 @@
 #include "UI/Controllers/PedalPicker/PedalPickerAdapter.h"
 
 #include "UI/Common/Views/Popups/PopupWindowView.h"
-#include "UI/Controllers/OrvelContextMenu/MenuConstructor.h"
-#include "UI/Controllers/OrvelContextMenu/OrvelContextMenu.h"
+#include "UI/Common/Views/ContextMenu/MenuConstructor.h"
+#include "UI/Common/Views/ContextMenu/OrvelContextMenu.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "UI/Common/WeakDelegate.h"
-#include "UI/Controllers/OrvelContextMenu/OrvelContextMenuDelegate.h"
+#include "UI/Common/Views/ContextMenu/OrvelContextMenuDelegate.h"
 #include "UI/Controllers/PedalPicker/Models/PedalPickerUIModel.h"
 
 #include <QObject>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UI/Controllers/PedalPresets/Views/PedalPresetCellModel.h"
+#include "UI/Common/Views/PedalPresetCells/PedalPresetCellModel.h"
 
 #include <map>
 #include <optional>

@@ -4,8 +4,8 @@
 #include "UI/Common/AppNotifications.h"
 #include "UI/Common/FileDialogService.h"
 #include "UI/Common/Views/Popups/PopupWindowView.h"
-#include "UI/Controllers/OrvelContextMenu/MenuConstructor.h"
-#include "UI/Controllers/OrvelContextMenu/OrvelContextMenu.h"
+#include "UI/Common/Views/ContextMenu/MenuConstructor.h"
+#include "UI/Common/Views/ContextMenu/OrvelContextMenu.h"
 
 #include <QMainWindow>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "UI/Common/WeakDelegate.h"
-#include "UI/Controllers/OrvelContextMenu/OrvelContextMenuDelegate.h"
+#include "UI/Common/Views/ContextMenu/OrvelContextMenuDelegate.h"
 #include "UI/Controllers/PedalPresets/PedalPresetAdapterModel.h"
 #include "UI/Controllers/RightPedalPanel/CreateBackupViewControllerDelegate.h"
 #include "UI/Window/MainWindowProtocols.h"

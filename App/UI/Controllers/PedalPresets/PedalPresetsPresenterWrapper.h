@@ -2,7 +2,7 @@
 
 #include "UI/Common/IRouter.h"
 #include "UI/Controllers/PedalPresets/PedalPresetsAdapter.h"
-#include "UI/Controllers/PedalPresets/Views/PedalPresetCellModel.h"
+#include "UI/Common/Views/PedalPresetCells/PedalPresetCellModel.h"
 
 #include <QObject>
 #include <QPointer>

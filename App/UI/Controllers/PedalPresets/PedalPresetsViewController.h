@@ -3,7 +3,7 @@
 #include "UI/Common/EventFilteringViews.h"
 #include "UI/Common/WeakDelegate.h"
 #include "UI/Controllers/PedalPresets/PedalPresetsAdapter.h"
-#include "UI/Controllers/PedalPresets/Views/PedalPresetTableCellView.h"
+#include "UI/Common/Views/PedalPresetCells/PedalPresetTableCellView.h"
 #include "UI/Window/MainWindowProtocols.h"
 
 #include <QLabel>

@@ -2,7 +2,7 @@
 
 #include "SystemLayer/AppSettings.h"
 #include "UI/Controllers/PresetLibrary/PresetLibraryPanelCommands.h"
-#include "UI/Controllers/PresetLibrary/PresetLibraryTableCells/NodeTableCellView.h"
+#include "UI/Common/Views/LibraryCells/NodeTableCellView.h"
 
 #include <QMimeData>
 

@@ -3,8 +3,8 @@
 #include "SystemLayer/AppNotificationCenter.h"
 #include "UI/Common/FileDialogService.h"
 #include "UI/Common/Views/Popups/PopupWindowView.h"
-#include "UI/Controllers/OrvelContextMenu/MenuConstructor.h"
-#include "UI/Controllers/OrvelContextMenu/OrvelContextMenu.h"
+#include "UI/Common/Views/ContextMenu/MenuConstructor.h"
+#include "UI/Common/Views/ContextMenu/OrvelContextMenu.h"
 #include "UI/Controllers/PresetLibrary/PresetLibraryBridge.h"
 #include "UI/Common/KeyMatch.h"
 

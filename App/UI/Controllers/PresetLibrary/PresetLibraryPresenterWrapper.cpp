@@ -5,7 +5,7 @@
 #include "Controllers/PresetLibrary/PresetLibraryViewOutput.h"
 #include "PlatformServices.h"
 #include "UI/Common/StringConverter.h"
-#include "UI/Controllers/FilterView/UIFilterModel.h"
+#include "UI/Common/Models/UIFilterModel.h"
 #include "UI/Controllers/PresetLibrary/PresetLibraryAdapter.h"
 #include "Utils/ThreadPool.h"
 

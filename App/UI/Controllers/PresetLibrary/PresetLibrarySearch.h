@@ -2,7 +2,7 @@
 
 #include "UI/Common/Views/SearchBarView.h"
 #include "UI/Controllers/FilterView/FilterViewController.h"
-#include "UI/Controllers/FilterView/UIFilterModel.h"
+#include "UI/Common/Models/UIFilterModel.h"
 
 #include <QObject>
 #include <QPointer>

@@ -18,7 +18,7 @@
 #include "UI/Controllers/PresetLibrary/PresetLibraryDragAndDrop.h"
 #include "UI/Controllers/PresetLibrary/PresetLibraryPresenterWrapper.h"
 #include "UI/Controllers/PresetLibrary/PresetLibrarySearch.h"
-#include "UI/Controllers/PresetLibrary/PresetLibraryTableCells/LibraryCells.h"
+#include "UI/Common/Views/LibraryCells/LibraryCells.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

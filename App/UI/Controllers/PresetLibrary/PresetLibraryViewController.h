@@ -7,7 +7,7 @@
 #include "UI/Common/Models/LibraryStructs.h"
 #include "UI/Controllers/PresetLibrary/PresetLibraryAdapter.h"
 #include "UI/Controllers/PresetLibrary/PresetLibrarySheetDelegates.h"
-#include "UI/Controllers/PresetLibrary/PresetLibraryTableCells/NodeTableCellView.h"
+#include "UI/Common/Views/LibraryCells/NodeTableCellView.h"
 #include "UI/Window/MainWindowProtocols.h"
 
 #include <QPointer>

@@ -3,7 +3,7 @@
 #include "UI/Common/SheetBase.h"
 #include "UI/Common/UIPedalType.h"
 #include "UI/Common/WeakDelegate.h"
-#include "UI/Controllers/EditorPanel/Common/Views/ChoiceField.h"
+#include "UI/Common/Views/ChoiceField.h"
 #include "UI/Controllers/PresetLibrary/PresetLibrarySheetDelegates.h"
 #include "UI/Controllers/RightPedalPanel/CreateBackupViewControllerDelegate.h"
 

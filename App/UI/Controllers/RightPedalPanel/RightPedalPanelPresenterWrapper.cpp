@@ -3,7 +3,7 @@
 #include "Controllers/RightPedalPanel/RightPedalPanelInterractor.h"
 #include "Controllers/RightPedalPanel/RightPedalPanelPresenter.h"
 #include "UI/Common/ColorExtensions.h"
-#include "UI/Controllers/FilterView/UIFilterModel.h"
+#include "UI/Common/Models/UIFilterModel.h"
 #include "UI/Common/Models/UINode.h"
 #include "UI/Controllers/RightPedalPanel/Common/RightPanelDeviceInfoModel.h"
 #include "Controllers/Updater/CoreViewModel.h"

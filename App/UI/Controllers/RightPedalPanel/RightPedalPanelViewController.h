@@ -3,7 +3,7 @@
 #include "SystemLayer/AppSettings.h"
 #include "UI/Common/WeakDelegate.h"
 #include "UI/Controllers/FilterView/FilterViewController.h"
-#include "UI/Controllers/FilterView/UIFilterModel.h"
+#include "UI/Common/Models/UIFilterModel.h"
 #include "UI/Common/Views/SearchBarView.h"
 #include "UI/Controllers/PedalPresets/PedalPresetsViewController.h"
 #include "UI/Controllers/RightPedalPanel/Common/DeviceInfoTopPanel.h"

@@ -6,7 +6,7 @@
 #include "UI/Common/OrvelFont.h"
 #include "UI/Common/OrvelTextField.h"
 #include "UI/Common/Views/OrvelImageView.h"
-#include "UI/Controllers/PedalPresets/Views/PedalPresetTableCellView.h"
+#include "UI/Common/Views/PedalPresetCells/PedalPresetTableCellView.h"
 
 #include <QHBoxLayout>
 

@@ -4,7 +4,7 @@
 #include "UI/Common/SheetBase.h"
 #include "UI/Common/Views/Popups/ChoiceListExpandMenu.h"
 #include "UI/Common/WeakDelegate.h"
-#include "UI/Controllers/PresetLibrary/PresetLibraryTableCells/NodeTableCellView.h"
+#include "UI/Common/Views/LibraryCells/NodeTableCellView.h"
 #include "UI/Controllers/SaveAs/SaveAsAdapter.h"
 #include "UI/Controllers/SaveAs/SaveAsPresenterWrapper.h"
 #include "UI/Window/MainWindowProtocols.h"

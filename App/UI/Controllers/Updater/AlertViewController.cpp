@@ -4,7 +4,7 @@
 #include "UI/Common/OrvelColors.h"
 #include "UI/Common/OrvelFont.h"
 #include "UI/Common/SheetWidgets.h"
-#include "UI/Controllers/Updater/ColorSet.h"
+#include "UI/Common/ColorSet.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

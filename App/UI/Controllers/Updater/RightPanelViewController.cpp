@@ -2,7 +2,7 @@
 
 #include "UI/Common/OrvelFont.h"
 #include "UI/Common/ViewUtilities.h"
-#include "UI/Controllers/Updater/ColorSet.h"
+#include "UI/Common/ColorSet.h"
 #include "UI/Controllers/Updater/UpdaterStyle.h"
 
 #include <QLabel>

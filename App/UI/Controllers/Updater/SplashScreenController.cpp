@@ -1,7 +1,7 @@
 #include "UI/Controllers/Updater/SplashScreenController.h"
 
 #include "UI/Common/OrvelFont.h"
-#include "UI/Controllers/Updater/ColorSet.h"
+#include "UI/Common/ColorSet.h"
 
 #include <QCoreApplication>
 #include <QLabel>

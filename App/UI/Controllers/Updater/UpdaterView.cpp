@@ -7,7 +7,7 @@
 #include "UI/Common/OrvelFont.h"
 #include "UI/Common/ViewUtilities.h"
 #include "UI/Controllers/Updater/AlertViewController.h"
-#include "UI/Controllers/Updater/ColorSet.h"
+#include "UI/Common/ColorSet.h"
 #include "UI/Controllers/Updater/ModeController.h"
 #include "UI/Controllers/Updater/RightPanelViewController.h"
 #include "UI/Controllers/Updater/UpdaterStyle.h"

@@ -4,7 +4,7 @@
 #include "UI/Common/Images.h"
 #include "UI/Common/LayerStyle.h"
 #include "UI/Common/OrvelFont.h"
-#include "UI/Controllers/Updater/ColorSet.h"
+#include "UI/Common/ColorSet.h"
 
 #include <QEnterEvent>
 #include <QKeyEvent>

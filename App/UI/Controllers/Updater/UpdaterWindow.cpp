@@ -3,7 +3,7 @@
 #include "UI/Common/Constants.h"
 #include "UI/Common/LayerStyle.h"
 #include "UI/Common/ViewUtilities.h"
-#include "UI/Controllers/Updater/ColorSet.h"
+#include "UI/Common/ColorSet.h"
 #include "UI/Controllers/Updater/UpdaterView.h"
 #include "UI/Controllers/Updater/UpdaterViewModelWrapper.h"
 #include "UI/Controllers/Updater/UpdaterWidgets.h"

@@ -1,5 +1,5 @@
-#include "Controllers/ContextMenu/ContextMenuModels.h"
-#include "Controllers/ContextMenu/ContextMenuRules.h"
+#include "Controllers/Common/ContextMenu/ContextMenuModels.h"
+#include "Controllers/Common/ContextMenu/ContextMenuRules.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "UI/Controllers/OrvelContextMenu/MenuConstructor.h"
+#include "UI/Common/Views/ContextMenu/MenuConstructor.h"
 
 #include "UI/Common/OrvelColors.h"
 #include "UI/Common/OrvelTextField.h"
-#include "UI/Controllers/OrvelContextMenu/OrvelContextMenu.h"
-#include "UI/Controllers/OrvelContextMenu/OrvelMenuItem.h"
+#include "UI/Common/Views/ContextMenu/OrvelContextMenu.h"
+#include "UI/Common/Views/ContextMenu/OrvelMenuItem.h"
 #include "UI/Common/StringConverter.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Controllers/ContextMenu/ContextMenuModels.h"
-#include "Controllers/ContextMenu/ContextMenuRules.h"
-#include "UI/Controllers/OrvelContextMenu/OrvelContextMenuDelegate.h"
+#include "Controllers/Common/ContextMenu/ContextMenuModels.h"
+#include "Controllers/Common/ContextMenu/ContextMenuRules.h"
+#include "UI/Common/Views/ContextMenu/OrvelContextMenuDelegate.h"
 
 #include <vector>
 

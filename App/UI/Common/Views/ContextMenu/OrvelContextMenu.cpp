@@ -1,4 +1,4 @@
-#include "UI/Controllers/OrvelContextMenu/OrvelContextMenu.h"
+#include "UI/Common/Views/ContextMenu/OrvelContextMenu.h"
 
 #include "UI/Common/ColorExtensions.h"
 #include "UI/Common/Constants.h"
@@ -9,7 +9,7 @@
 #include "UI/Common/OrvelTextField.h"
 #include "UI/Common/ViewUtilities.h"
 #include "UI/Common/Views/OrvelImageView.h"
-#include "UI/Controllers/OrvelContextMenu/OrvelMenuItem.h"
+#include "UI/Common/Views/ContextMenu/OrvelMenuItem.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

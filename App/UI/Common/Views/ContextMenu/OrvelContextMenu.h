@@ -2,7 +2,7 @@
 
 #include "UI/Common/Views/Popups/OrvelHoverMenuView.h"
 #include "UI/Common/Views/Popups/PopupWindowView.h"
-#include "UI/Controllers/OrvelContextMenu/OrvelContextMenuDelegate.h"
+#include "UI/Common/Views/ContextMenu/OrvelContextMenuDelegate.h"
 
 #include <QColor>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "UI/Controllers/OrvelContextMenu/OrvelMenuItem.h"
+#include "UI/Common/Views/ContextMenu/OrvelMenuItem.h"
 
 #include "UI/Common/OrvelColors.h"
 #include "UI/Common/Views/OrvelImageView.h"

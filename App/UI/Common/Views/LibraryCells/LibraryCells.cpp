@@ -1,12 +1,12 @@
-#include "UI/Controllers/PresetLibrary/PresetLibraryTableCells/LibraryCells.h"
+#include "UI/Common/Views/LibraryCells/LibraryCells.h"
 
 #include "UI/Common/ViewID.h"
 #include "UI/Common/ViewUtilities.h"
-#include "UI/Controllers/PresetLibrary/PresetLibraryTableCells/NestableCells/BackupTableCellView.h"
-#include "UI/Controllers/PresetLibrary/PresetLibraryTableCells/NestableCells/FolderTableCellView.h"
-#include "UI/Controllers/PresetLibrary/PresetLibraryTableCells/NestableCells/PedalTableCellView.h"
-#include "UI/Controllers/PresetLibrary/PresetLibraryTableCells/NestableCells/PresetTableCellView.h"
-#include "UI/Controllers/PresetLibrary/PresetLibraryTableCells/NodeTableCellView.h"
+#include "UI/Common/Views/LibraryCells/NestableCells/BackupTableCellView.h"
+#include "UI/Common/Views/LibraryCells/NestableCells/FolderTableCellView.h"
+#include "UI/Common/Views/LibraryCells/NestableCells/PedalTableCellView.h"
+#include "UI/Common/Views/LibraryCells/NestableCells/PresetTableCellView.h"
+#include "UI/Common/Views/LibraryCells/NodeTableCellView.h"
 
 void registerLibraryCells()
 {

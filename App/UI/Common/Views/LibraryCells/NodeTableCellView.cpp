@@ -1,4 +1,4 @@
-#include "UI/Controllers/PresetLibrary/PresetLibraryTableCells/NodeTableCellView.h"
+#include "UI/Common/Views/LibraryCells/NodeTableCellView.h"
 
 #include "UI/Common/LayerStyle.h"
 #include "UI/Common/OrvelColors.h"

@@ -1,4 +1,4 @@
-#include "UI/Controllers/PedalPresets/Views/PedalPresetTableCellView.h"
+#include "UI/Common/Views/PedalPresetCells/PedalPresetTableCellView.h"
 
 #include "UI/Common/EngineView.h"
 #include "UI/Common/LoaderOverlayView.h"

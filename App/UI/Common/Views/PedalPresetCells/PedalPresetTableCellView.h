@@ -3,7 +3,7 @@
 #include "UI/Common/OrvelTextView.h"
 #include "UI/Common/Views/CustomOrvelTextView.h"
 #include "UI/Common/WeakDelegate.h"
-#include "UI/Controllers/PedalPresets/Views/PedalPresetCellModel.h"
+#include "UI/Common/Views/PedalPresetCells/PedalPresetCellModel.h"
 
 #include <QWidget>
 

@@ -5,7 +5,7 @@
 #include "UI/Common/OrvelColors.h"
 #include "UI/Common/OrvelFont.h"
 #include "UI/Window/MainWindowProtocols.h"
-#include "UI/Controllers/Updater/ColorSet.h"
+#include "UI/Common/ColorSet.h"
 
 #include <algorithm>
 

@@ -6,7 +6,7 @@
 #include "UI/Common/Views/OrvelImageView.h"
 #include "UI/Common/Views/Popups/ChoiceListExpandMenu.h"
 #include "UI/Common/Views/Popups/ChoiceListExpandMenuWithTextField.h"
-#include "UI/Controllers/EditorPanel/Common/Views/ChoiceField.h"
+#include "UI/Common/Views/ChoiceField.h"
 #include "UI/Common/Views/Popups/EditorChoiceMenuItem.h"
 
 #include "App/UI/Common/Views/PopupTestSupport.h"

@@ -3,7 +3,7 @@
 #include "UI/Controllers/CentralPedalPanel/CentralPedalPanelAdapter.h"
 #include "UI/Controllers/CentralPedalPanel/CentralPedalPanelPresenterWrapper.h"
 #include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Common/CentralPanelParamProcessorQueue.h"
-#include "UI/Controllers/EditorPanel/UIControlParameter.h"
+#include "UI/Common/Models/UIControlParameter.h"
 
 #include "Controllers/CentralPedalPanel/SteppedSleeper.h"
 #include "Core/DeviceManager/Device/DeviceTestSupport.h"

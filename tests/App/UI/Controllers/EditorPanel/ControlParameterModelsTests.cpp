@@ -5,7 +5,7 @@
 #include "UI/Controllers/EditorPanel/Common/Models/EditorStateUI.h"
 #include "UI/Controllers/EditorPanel/Common/Models/UIEditorEngineControl.h"
 #include "UI/Controllers/EditorPanel/Common/Views/EditorControlView.h"
-#include "UI/Controllers/EditorPanel/UIControlParameter.h"
+#include "UI/Common/Models/UIControlParameter.h"
 
 #include <gtest/gtest.h>
 

@@ -12,8 +12,8 @@
 #include "UI/Common/Views/CustomOrvelTextView.h"
 #include "UI/Controllers/AlertMenu/AlertMenuViewController.h"
 #include "UI/Controllers/IRManager/IRManagerWindow.h"
-#include "UI/Controllers/OrvelContextMenu/OrvelContextMenu.h"
-#include "UI/Controllers/OrvelContextMenu/OrvelMenuItem.h"
+#include "UI/Common/Views/ContextMenu/OrvelContextMenu.h"
+#include "UI/Common/Views/ContextMenu/OrvelMenuItem.h"
 
 #include "App/UI/Controllers/IRManager/IRManagerTestSupport.h"
 #include "App/UI/ScreenTestSupport.h"

@@ -9,7 +9,7 @@
 #include "Shell/SheetFlags.h"
 #include "UI/Controllers/AlertMenu/AlertMenuViewController.h"
 #include "UI/Common/Views/Popups/PopupWindowView.h"
-#include "UI/Controllers/OrvelContextMenu/OrvelContextMenu.h"
+#include "UI/Common/Views/ContextMenu/OrvelContextMenu.h"
 #include "UI/Controllers/PedalPicker/PedalPickerPresenterWrapper.h"
 #include "UI/Controllers/PedalPicker/PedalPickerViewController.h"
 #include "UI/Window/MainWindowProtocols.h"
@@ -18,7 +18,7 @@
 #include "UI/Controllers/Updater/UpdaterWidgets.h"
 #include "UI/Controllers/Updater/UpdaterWindow.h"
 
-#include "App/UI/Controllers/OrvelContextMenu/ContextMenuTestSupport.h"
+#include "App/UI/Common/Views/ContextMenu/ContextMenuTestSupport.h"
 #include "App/UI/EngineTestScope.h"
 #include "App/UI/ScreenTestSupport.h"
 

@@ -13,7 +13,7 @@
 #include "UI/Controllers/AlertMenu/AlertMenuViewController.h"
 #include "UI/Controllers/PedalPresets/PedalPresetsAdapter.h"
 #include "UI/Controllers/PedalPresets/PedalPresetsViewController.h"
-#include "UI/Controllers/PedalPresets/Views/PedalPresetTableCellView.h"
+#include "UI/Common/Views/PedalPresetCells/PedalPresetTableCellView.h"
 #include "UI/Controllers/RightPedalPanel/RightPedalPanelViewController.h"
 
 #include <QLabel>

@@ -4,7 +4,7 @@
 // test, rows are mapped to flat positions by node identity, and every
 // command, request and report is written down as one line.
 
-#include "UI/Controllers/FilterView/UIFilterModel.h"
+#include "UI/Common/Models/UIFilterModel.h"
 #include "UI/Controllers/PresetLibrary/PresetLibraryBridge.h"
 #include "UI/Controllers/PresetLibrary/PresetLibraryPanelCommands.h"
 

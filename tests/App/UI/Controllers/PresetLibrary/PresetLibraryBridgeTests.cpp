@@ -4,7 +4,7 @@
 
 #include "App/UI/GuiApplicationScope.h"
 #include "BackupManager/Backup.h"
-#include "UI/Controllers/FilterView/UIFilterModel.h"
+#include "UI/Common/Models/UIFilterModel.h"
 #include "UI/Controllers/PresetLibrary/PresetLibraryAdapter.h"
 #include "UI/Controllers/PresetLibrary/PresetLibraryPresenterWrapper.h"
 

@@ -2,12 +2,12 @@
 // files, on a recording bridge: which command reaches the library logic, with
 // which flat positions, and what the view controller and main window are asked.
 
-#include "App/UI/Controllers/OrvelContextMenu/ContextMenuTestSupport.h"
+#include "App/UI/Common/Views/ContextMenu/ContextMenuTestSupport.h"
 #include "App/UI/GuiApplicationScope.h"
 #include "LibraryPanelTestSupport.h"
 #include "UI/Common/FileDialogService.h"
-#include "UI/Controllers/OrvelContextMenu/OrvelContextMenu.h"
-#include "UI/Controllers/OrvelContextMenu/OrvelMenuItem.h"
+#include "UI/Common/Views/ContextMenu/OrvelContextMenu.h"
+#include "UI/Common/Views/ContextMenu/OrvelMenuItem.h"
 #include "UI/Common/OrvelButton.h"
 #include "UI/Common/OrvelTextField.h"
 

@@ -10,7 +10,7 @@
 #include "UI/Common/OrvelTextField.h"
 #include "UI/Common/TabButton.h"
 #include "UI/Controllers/PresetLibrary/PresetLibraryPresenterWrapper.h"
-#include "UI/Controllers/PresetLibrary/PresetLibraryTableCells/NestableCells/BackupTableCellView.h"
+#include "UI/Common/Views/LibraryCells/NestableCells/BackupTableCellView.h"
 #include "UI/Controllers/PresetLibrary/PresetLibraryViewController.h"
 
 #include <QAccessible>

@@ -14,7 +14,7 @@
 #include "UI/Common/TabButton.h"
 #include "UI/Common/ViewUtilities.h"
 #include "UI/Controllers/PresetLibrary/PresetLibraryPresenterWrapper.h"
-#include "UI/Controllers/PresetLibrary/PresetLibraryTableCells/NestableCells/FolderTableCellView.h"
+#include "UI/Common/Views/LibraryCells/NestableCells/FolderTableCellView.h"
 #include "UI/Controllers/PresetLibrary/PresetLibraryViewController.h"
 
 #include "Controllers/PresetLibrary/PresetLibraryRig.h"

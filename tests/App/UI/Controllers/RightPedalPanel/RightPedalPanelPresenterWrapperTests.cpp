@@ -1,7 +1,7 @@
 #include "UI/Controllers/RightPedalPanel/RightPedalPanelPresenterWrapper.h"
 
 #include "Controllers/RightPedalPanel/RightPedalPanelPresenter.h"
-#include "UI/Controllers/FilterView/UIFilterModel.h"
+#include "UI/Common/Models/UIFilterModel.h"
 #include "UI/Controllers/PedalPresets/PedalPresetsPresenterWrapper.h"
 #include "UI/Common/Models/UINode.h"
 #include "UI/Controllers/RightPedalPanel/Common/RightPanelDeviceInfoModel.h"

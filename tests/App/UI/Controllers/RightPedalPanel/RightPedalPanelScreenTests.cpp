@@ -15,7 +15,7 @@
 #include "UI/Controllers/RightPedalPanel/Common/DeviceSettingsView.h"
 #include "UI/Controllers/RightPedalPanel/Common/RightPanelDeviceInfoModel.h"
 #include "UI/Window/MainWindowProtocols.h"
-#include "UI/Controllers/Updater/ColorSet.h"
+#include "UI/Common/ColorSet.h"
 #include "Controllers/Updater/CoreViewModel.h"
 #include "UI/Controllers/Updater/UpdaterWidgets.h"
 #include "UI/Controllers/Updater/UpdaterWindow.h"

@@ -13,7 +13,7 @@
 #include "UI/Common/SheetWidgets.h"
 #include "UI/Common/ViewUtilities.h"
 #include "UI/Controllers/Updater/AlertViewController.h"
-#include "UI/Controllers/Updater/ColorSet.h"
+#include "UI/Common/ColorSet.h"
 #include "UI/Controllers/Updater/ModeController.h"
 #include "Controllers/Updater/ModeControllerInfrastructure.h"
 #include "UI/Controllers/Updater/RightPanelViewController.h"

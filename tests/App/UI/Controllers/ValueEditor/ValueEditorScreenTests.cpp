@@ -1,6 +1,6 @@
 #include "UI/Controllers/ValueEditor/ValueEditorViewController.h"
 #include "UI/Controllers/ValueEditor/ValueEditorViewModel.h"
-#include "UI/Controllers/ValueEditor/ValueObserver.h"
+#include "UI/Common/ValueObserver.h"
 
 #include "Controllers/ValueEditor/ValueEditorViewModelCore.h"
 #include "DataManager/ValueFormat.h"

@@ -1,4 +1,4 @@
-#include "UI/Controllers/PresetLibrary/PresetLibraryTableCells/NestableCells/BackupTableCellView.h"
+#include "UI/Common/Views/LibraryCells/NestableCells/BackupTableCellView.h"
 
 #include "UI/Common/LayerStyle.h"
 #include "UI/Common/OrvelButton.h"
@@ -6,7 +6,7 @@
 #include "UI/Common/OrvelFont.h"
 #include "UI/Common/OrvelTextField.h"
 #include "UI/Common/Models/UINode.h"
-#include "UI/Controllers/PresetLibrary/PresetLibraryTableCells/NestableCells/CellParts.h"
+#include "UI/Common/Views/LibraryCells/NestableCells/CellParts.h"
 
 #include <cmath>
 

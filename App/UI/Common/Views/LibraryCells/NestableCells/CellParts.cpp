@@ -1,4 +1,4 @@
-#include "UI/Controllers/PresetLibrary/PresetLibraryTableCells/NestableCells/CellParts.h"
+#include "UI/Common/Views/LibraryCells/NestableCells/CellParts.h"
 
 #include "UI/Common/LoaderOverlayView.h"
 #include "UI/Common/OrvelButton.h"

@@ -1,4 +1,4 @@
-#include "UI/Controllers/PresetLibrary/PresetLibraryTableCells/NestableCells/FolderTableCellView.h"
+#include "UI/Common/Views/LibraryCells/NestableCells/FolderTableCellView.h"
 
 #include "UI/Common/Constants.h"
 #include "UI/Common/Images.h"
@@ -8,7 +8,7 @@
 #include "UI/Common/OrvelTextField.h"
 #include "UI/Common/Views/OrvelImageView.h"
 #include "UI/Common/Models/UINode.h"
-#include "UI/Controllers/PresetLibrary/PresetLibraryTableCells/NestableCells/CellParts.h"
+#include "UI/Common/Views/LibraryCells/NestableCells/CellParts.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UI/Controllers/PresetLibrary/PresetLibraryTableCells/NodeTableCellView.h"
+#include "UI/Common/Views/LibraryCells/NodeTableCellView.h"
 
 class OrvelButton;
 class OrvelImageView;

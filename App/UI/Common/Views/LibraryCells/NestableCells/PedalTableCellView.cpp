@@ -1,4 +1,4 @@
-#include "UI/Controllers/PresetLibrary/PresetLibraryTableCells/NestableCells/PedalTableCellView.h"
+#include "UI/Common/Views/LibraryCells/NestableCells/PedalTableCellView.h"
 
 #include "UI/Common/OrvelButton.h"
 #include "UI/Common/OrvelColors.h"
@@ -6,7 +6,7 @@
 #include "UI/Common/OrvelTextField.h"
 #include "UI/Common/Views/OrvelImageView.h"
 #include "UI/Common/Models/UINode.h"
-#include "UI/Controllers/PresetLibrary/PresetLibraryTableCells/NestableCells/CellParts.h"
+#include "UI/Common/Views/LibraryCells/NestableCells/CellParts.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "UI/Controllers/PresetLibrary/PresetLibraryTableCells/NestableCells/PresetTableCellView.h"
+#include "UI/Common/Views/LibraryCells/NestableCells/PresetTableCellView.h"
 
 #include "UI/Common/EngineView.h"
 #include "UI/Common/LayerStyle.h"
@@ -7,7 +7,7 @@
 #include "UI/Common/OrvelTextField.h"
 #include "UI/Common/StringExtensions.h"
 #include "UI/Common/Models/UINode.h"
-#include "UI/Controllers/PresetLibrary/PresetLibraryTableCells/NestableCells/CellParts.h"
+#include "UI/Common/Views/LibraryCells/NestableCells/CellParts.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "UI/Common/UIPedalType.h"
-#include "UI/Controllers/PresetLibrary/PresetLibraryTableCells/NodeTableCellView.h"
+#include "UI/Common/Views/LibraryCells/NodeTableCellView.h"
 
 class EngineView;
 class OrvelTextField;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UI/Controllers/EditorPanel/UIControlParameter.h"
+#include "UI/Common/Models/UIControlParameter.h"
 
 #include <QMap>
 #include <QtGlobal>

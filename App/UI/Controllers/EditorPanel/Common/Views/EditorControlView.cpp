@@ -5,7 +5,7 @@
 #include "UI/Common/OrvelFont.h"
 #include "UI/Common/OrvelTextField.h"
 #include "UI/Common/ViewUtilities.h"
-#include "UI/Controllers/ValueEditor/ValueObserver.h"
+#include "UI/Common/ValueObserver.h"
 
 #include <QVBoxLayout>
 

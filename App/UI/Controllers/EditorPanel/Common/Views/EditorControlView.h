@@ -1,7 +1,7 @@
 #pragma once
 
 #include "UI/Controllers/EditorPanel/Common/Views/AssignSelectView.h"
-#include "UI/Controllers/EditorPanel/UIControlParameter.h"
+#include "UI/Common/Models/UIControlParameter.h"
 #include "UI/Common/ViewUtilities.h"
 #include "UI/Common/WeakDelegate.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UI/Controllers/EditorPanel/Common/Views/ChoiceField.h"
+#include "UI/Common/Views/ChoiceField.h"
 #include "UI/Common/WeakDelegate.h"
 
 #include <QPointer>

@@ -2,9 +2,9 @@
 
 #include "UI/Common/OrvelTextField.h"
 #include "UI/Common/Views/OrvelImageView.h"
-#include "UI/Controllers/OrvelContextMenu/OrvelContextMenu.h"
-#include "UI/Controllers/OrvelContextMenu/OrvelContextMenuDelegate.h"
-#include "UI/Controllers/OrvelContextMenu/OrvelMenuItem.h"
+#include "UI/Common/Views/ContextMenu/OrvelContextMenu.h"
+#include "UI/Common/Views/ContextMenu/OrvelContextMenuDelegate.h"
+#include "UI/Common/Views/ContextMenu/OrvelMenuItem.h"
 
 #include <QLabel>
 #include <QObject>

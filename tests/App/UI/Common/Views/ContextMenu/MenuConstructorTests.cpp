@@ -1,9 +1,9 @@
 #include "UI/Common/Constants.h"
 #include "UI/Common/OrvelColors.h"
 #include "UI/Common/OrvelFont.h"
-#include "UI/Controllers/OrvelContextMenu/MenuConstructor.h"
+#include "UI/Common/Views/ContextMenu/MenuConstructor.h"
 
-#include "App/UI/Controllers/OrvelContextMenu/ContextMenuTestSupport.h"
+#include "App/UI/Common/Views/ContextMenu/ContextMenuTestSupport.h"
 #include "App/UI/GuiApplicationScope.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "Controllers/ContextMenu/ContextMenuRules.h"
+#include "Controllers/Common/ContextMenu/ContextMenuRules.h"
 #include "Supporting/AppDelegate.h"
 #include "SystemLayer/AppNotificationCenter.h"
 #include "UI/Common/AppNotifications.h"
@@ -7,12 +7,12 @@
 #include "UI/Common/OrvelButton.h"
 #include "UI/Common/OrvelColors.h"
 #include "UI/Common/Views/Popups/PopupWindowView.h"
-#include "UI/Controllers/OrvelContextMenu/MenuConstructor.h"
+#include "UI/Common/Views/ContextMenu/MenuConstructor.h"
 #include "UI/Window/MainWindow.h"
 #include "UI/Window/MainWindowController.h"
 
 #include "App/UI/Common/Views/PopupTestSupport.h"
-#include "App/UI/Controllers/OrvelContextMenu/ContextMenuTestSupport.h"
+#include "App/UI/Common/Views/ContextMenu/ContextMenuTestSupport.h"
 
 #include <QCursor>
 #include <QImage>

@@ -8,10 +8,10 @@
 #include "UI/Common/OrvelTextView.h"
 #include "UI/Common/Views/OrvelImageView.h"
 #include "UI/Common/Models/UINode.h"
-#include "UI/Controllers/PresetLibrary/PresetLibraryTableCells/NestableCells/BackupTableCellView.h"
-#include "UI/Controllers/PresetLibrary/PresetLibraryTableCells/NestableCells/FolderTableCellView.h"
-#include "UI/Controllers/PresetLibrary/PresetLibraryTableCells/NestableCells/PedalTableCellView.h"
-#include "UI/Controllers/PresetLibrary/PresetLibraryTableCells/NestableCells/PresetTableCellView.h"
+#include "UI/Common/Views/LibraryCells/NestableCells/BackupTableCellView.h"
+#include "UI/Common/Views/LibraryCells/NestableCells/FolderTableCellView.h"
+#include "UI/Common/Views/LibraryCells/NestableCells/PedalTableCellView.h"
+#include "UI/Common/Views/LibraryCells/NestableCells/PresetTableCellView.h"
 
 #include "App/UI/GuiApplicationScope.h"
 

@@ -10,7 +10,7 @@
 #include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Models/UI/Control3DObject/Toggle3D.h"
 #include "UI/Controllers/CentralPedalPanel/PedalPresentations/CNJQIndicator.h"
 #include "UI/Controllers/CentralPedalPanel/PedalPresentations/SegmentIndicator.h"
-#include "UI/Controllers/EditorPanel/UIControlParameter.h"
+#include "UI/Common/Models/UIControlParameter.h"
 
 #include <gtest/gtest.h>
 

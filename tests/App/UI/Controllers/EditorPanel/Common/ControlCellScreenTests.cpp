@@ -5,7 +5,7 @@
 #include "UI/Common/OrvelTextField.h"
 #include "UI/Controllers/EditorPanel/Common/Views/AssignSelectView.h"
 #include "UI/Controllers/EditorPanel/Common/Views/EditorControlView.h"
-#include "UI/Controllers/ValueEditor/ValueObserver.h"
+#include "UI/Common/ValueObserver.h"
 
 #include "App/UI/ScreenTestSupport.h"
 

@@ -6,7 +6,7 @@
 #include "UI/Common/OrvelTextField.h"
 #include "UI/Common/Views/OrvelImageView.h"
 #include "UI/Common/Views/Popups/ChoiceListExpandMenu.h"
-#include "UI/Controllers/EditorPanel/Common/Views/ChoiceField.h"
+#include "UI/Common/Views/ChoiceField.h"
 #include "UI/Common/Views/Popups/EditorChoiceMenuItem.h"
 #include "UI/Controllers/EditorPanel/Common/Views/EngineControlView.h"
 
