@@ -89,9 +89,9 @@ protected:
 };
 
 // The drop target's frame around the pedal tree.
-class BorderView : public QWidget {
+class TreeDropFrame : public QWidget {
 public:
-    explicit BorderView(QWidget* parent) : QWidget(parent)
+    explicit TreeDropFrame(QWidget* parent) : QWidget(parent)
     {
         setObjectName(QStringLiteral("deviceFileTreeBorder"));
         setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -259,7 +259,7 @@ void IRManagerWindow::buildViews()
     rightStack->setContentsMargins(0, 0, 0, 0);
     deviceMemoryOutlineView = new IROutlineView(OutlineViewType::deviceMemory, this, deviceFileTreeContainer);
     rightStack->addWidget(deviceMemoryOutlineView, 0, 0);
-    deviceFileTreeBorder = new BorderView(deviceFileTreeContainer);
+    deviceFileTreeBorder = new TreeDropFrame(deviceFileTreeContainer);
     rightStack->addWidget(deviceFileTreeBorder, 0, 0);
     deviceFileTreeBorder->hide();
     right->addWidget(deviceFileTreeContainer, 1);
