@@ -26,9 +26,17 @@ else
   find App Controllers Core Libs bench cmake tests tools -type f \( "${names[@]:1}" \) -print0 >"$list"
 fi
 
-# One clang-format per file, a few at once: a file it would change is printed.
-unformatted=$(xargs -0 -P "$(nproc)" -n 1 sh -c \
-  'clang-format --dry-run --Werror "$1" >/dev/null 2>&1 || printf "%s\n" "$1"' sh <"$list" | sort)
+# clang-format over fifty files at a time, a few at once: each place it would
+# change is reported as FILE:LINE:COL: error: code should be clang-formatted.
+status=0
+report=$(xargs -0 -P "$(nproc)" -n 50 clang-format --dry-run --Werror <"$list" 2>&1 >/dev/null) || status=$?
+unformatted=$(printf '%s\n' "$report" | sed -nE 's/^(.+):[0-9]+:[0-9]+: error: code should be clang-formatted.*/\1/p' | sort -u)
+# A failure that names no place: a file clang-format could not read.
+if [ "$status" -ne 0 ] && [ -z "$unformatted" ]; then
+  printf '%s\n' "$report" >&2
+  echo "clang-format failed (status $status)" >&2
+  exit 2
+fi
 checked=$(tr -cd '\0' <"$list" | wc -c)
 if [ -n "$unformatted" ]; then
   count=$(printf '%s\n' "$unformatted" | wc -l)
