@@ -145,6 +145,12 @@ void Control::setMappingStrategy(std::shared_ptr<IValueMappingStrategy> strategy
     }
 }
 
+void Control::setLayoutMappingStrategy(std::shared_ptr<IValueMappingStrategy> strategy)
+{
+    setMappingStrategy(std::move(strategy));
+    layoutMapping_ = true;
+}
+
 std::shared_ptr<IValueMappingStrategy> Control::getMappingStrategy() const { return mappingStrategy; }
 
 std::int32_t Control::getValue() const { return positionOf(value, effectType); }
