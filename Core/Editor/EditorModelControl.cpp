@@ -147,8 +147,12 @@ void Control::setMappingStrategy(std::shared_ptr<IValueMappingStrategy> strategy
 
 void Control::setLayoutMappingStrategy(std::shared_ptr<IValueMappingStrategy> strategy)
 {
-    setMappingStrategy(std::move(strategy));
-    layoutMapping_ = true;
+    mappingStrategy = std::move(strategy);
+    layoutMapping_ = mappingStrategy != nullptr;
+    if (layoutMapping_) {
+        const auto [low, high] = mappingStrategy->getRange(effectType);
+        setMinMax(low, high);
+    }
 }
 
 std::shared_ptr<IValueMappingStrategy> Control::getMappingStrategy() const { return mappingStrategy; }

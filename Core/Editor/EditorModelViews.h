@@ -167,7 +167,8 @@ public:
     void setMinMax(std::int32_t min, std::int32_t max);
     void setMappingStrategy(std::shared_ptr<IValueMappingStrategy> strategy);
     // A layout's own mapping of this control's value, which the model's
-    // binding keeps in place of the one the pedal's capabilities choose.
+    // binding keeps in place of the one the pedal's capabilities choose; its
+    // range is the control's, the parameter's bound or not.
     void setLayoutMappingStrategy(std::shared_ptr<IValueMappingStrategy> strategy);
     bool hasLayoutMappingStrategy() const { return layoutMapping_; }
     std::shared_ptr<IValueMappingStrategy> getMappingStrategy() const;

@@ -350,6 +350,16 @@ TEST_F(ControlValuePath, EffectTypeAndStrategySetTheRange)
     EXPECT_EQ(take(), (Log{"text 5000 ms@-1", "value 5000 0..245", "text 5000 ms@2", "value " + shimmer + " 0..245",
                            "text 5000 ms@6", "value " + nonlinear + " 0..245"}));
 
+    // A layout's mapping holds the knob's positions: its range stays the
+    // knob's when the parameter is bound, without a machine.
+    auto curved = std::make_shared<Knob>("c");
+    curved->setLayoutMappingStrategy(std::make_shared<WexleySpeedMappingStrategy>());
+    EXPECT_EQ(curved->min, 891);
+    EXPECT_EQ(curved->max, 99);
+    curved->setParam(parameter);
+    EXPECT_EQ(curved->min, 891);
+    EXPECT_EQ(curved->max, 99) << "not the parameter's 0..255";
+
     // A strategy set while a machine is known applies its range at once.
     auto other = std::make_shared<Knob>("k");
     other->setEffectType(2);
