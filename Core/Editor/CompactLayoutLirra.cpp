@@ -34,7 +34,8 @@ void setupLirra(std::shared_ptr<EditorModel> model, ParameterList parameters, Va
     list(*tracker, {70, 75}, "TYPE", "Type", {centreY(-30), left(10)});
     button(*tracker, {90, 65}, "Wide Stereo", "Wide Stereo", {centreY(55), left(0)})->isButtonInverted = false;
     knob(*tracker, {100, 75}, "BLEND", "Blend", {centreY(-28), left(90)});
-    knob(*tracker, {100, 75}, "LAG TIME", "Lag Time", {centreY(-28), left(180)})->curveType = 1;
+    knob(*tracker, {100, 75}, "LAG TIME", "Lag Time", {centreY(-28), left(180)})
+        ->setLayoutMappingStrategy(std::make_shared<LirraLagTimeMappingStrategy>());
     knob(*tracker, {100, 75}, "WOBBLE", "Wobble", {centreY(52), left(90)});
     knob(*tracker, {100, 75}, "AUTO-FLANGE TIME", "Auto-Flange Time", {centreY(52), left(180)});
 

@@ -30,7 +30,8 @@ void setupTobb(std::shared_ptr<EditorModel> model, ParameterList parameters, Val
     knob(*master, {70, 75}, "TONE", "Tone", {centreY(50), centreX(-40)});
     list(*master, {75, 75}, "MOD", "Mod", {centreY(50), centreX(40)});
     knob(*delay1, {70, 75}, "MIX", "Mix", {centreY(-30), centreX(-40)});
-    knob(*delay1, {70, 75}, "TIME", "Time", {centreY(-30), centreX(40)})->curveType = 3;
+    knob(*delay1, {70, 75}, "TIME", "Time", {centreY(-30), centreX(40)})
+        ->setLayoutMappingStrategy(std::make_shared<TobbTimeMappingStrategy>());
     knob(*delay1, {70, 75}, "REPEATS", "Repeats", {centreY(50), centreX(-40)});
     list(*delay1, {75, 75}, "SUBDIVISION", "Delay 1 Subdivision", {centreY(50), centreX(40)});
     knob(*delay2, {70, 75}, "MIX 2", "Mix 2", {centreY(-30), centreX(-50)});

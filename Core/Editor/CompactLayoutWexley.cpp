@@ -22,7 +22,7 @@ void setupWexley(std::shared_ptr<EditorModel> model, ParameterList parameters, V
     knob(*tremoloPanel, {110, 110}, "INTESITY", "Intensity", {centreY(10), left(110)});
     auto speed = knob(*tremoloPanel, {110, 110}, "SPEED", "Speed", {centreY(10), left(220)});
     speed->isInverted = true;
-    speed->curveType = 2;
+    speed->setLayoutMappingStrategy(std::make_shared<WexleySpeedMappingStrategy>());
     list(*tremoloPanel, {90, 75}, "TAP DIVISION", "Tap Division", {centreY(10), left(340)});
 
     auto reverb = makeTab("REVERB", "tab_icon_tape_reverb");

@@ -114,3 +114,157 @@ std::int32_t mapPrjqControlValueToPrjqTimeValue(std::int32_t effectType, std::in
 }
 
 bool isPRJQTopLevelTime(const std::string& name) { return name == "[1]TIME" || name == "[2]TIME"; }
+
+// ---- The compact pedals' curved knobs ------------------------------------------------
+
+namespace {
+
+// The nearest position at a fraction of the travel from `first` to `last`,
+// which may run either way.
+std::int32_t positionAt(double fraction, std::int32_t first, std::int32_t last)
+{
+    const double span = static_cast<double>(last) - first;
+    return first + static_cast<std::int32_t>(std::lround(std::clamp(fraction, 0.0, 1.0) * span));
+}
+
+// The fraction of the travel from `first` to `last` of a position, clamped to 0..1.
+double fractionAt(std::int32_t position, std::int32_t first, std::int32_t last)
+{
+    const double span = static_cast<double>(last) - first;
+    return std::clamp((static_cast<double>(position) - first) / span, 0.0, 1.0);
+}
+
+} // namespace
+
+const std::array<double, 21> LirraLagTimeMappingStrategy::entriesMs = {
+    1.07, 1.2,   1.32,  1.44,  1.64,  1.95,   2.22,   2.51,   2.73,   3.42,  5.12,
+    7.26, 10.25, 35.88, 68.98, 98.23, 115.31, 145.21, 192.61, 298.96, 499.99};
+
+double LirraLagTimeMappingStrategy::fractionOf(double milliseconds)
+{
+    if (milliseconds <= 1.07)
+        return 0;
+    if (milliseconds >= 499.9)
+        return 1;
+    for (std::size_t i = 1; i < entriesMs.size(); ++i) {
+        const double lower = entriesMs[i - 1];
+        const double upper = entriesMs[i];
+        if (lower <= milliseconds && upper >= milliseconds)
+            return 0.05 * (static_cast<double>(i - 1) + (milliseconds - lower) / (upper - lower));
+    }
+    return 0;
+}
+
+std::int32_t LirraLagTimeMappingStrategy::hundredthsAt(double fraction)
+{
+    for (std::size_t i = 1; i < entriesMs.size(); ++i) {
+        const double lo = static_cast<double>(i - 1) * 0.05;
+        const double hi = static_cast<double>(i) * 0.05;
+        if (lo <= fraction && hi >= fraction) {
+            double t = (fraction - lo) / (hi - lo);
+            if (t <= 0.01)
+                t = 0;
+            else if (t >= 0.99)
+                t = 1;
+            const double ms = entriesMs[i - 1] + (entriesMs[i] - entriesMs[i - 1]) * t;
+            return static_cast<std::int32_t>(ms * 100);
+        }
+    }
+    return static_cast<std::int32_t>((fraction < 0 ? entriesMs.front() : entriesMs.back()) * 100);
+}
+
+std::int32_t LirraLagTimeMappingStrategy::mapToControlValue(std::int32_t, std::int32_t deviceValue) const
+{
+    return positionAt(fractionOf(deviceValue / 100.0), lowest, highest);
+}
+
+std::int32_t LirraLagTimeMappingStrategy::mapToDeviceValue(std::int32_t, std::int32_t controlValue) const
+{
+    return hundredthsAt(fractionAt(controlValue, lowest, highest));
+}
+
+std::pair<std::int32_t, std::int32_t> LirraLagTimeMappingStrategy::getRange(std::int32_t) const
+{
+    return {lowest, highest};
+}
+
+bool LirraLagTimeMappingStrategy::appliesTo(const std::string& name, std::int32_t) const { return name == "Lag Time"; }
+
+double WexleySpeedMappingStrategy::travelOf(float span)
+{
+    const float l = std::clamp(span, 0.0f, 1.0f);
+    if (l < bend)
+        return 0.5 * static_cast<double>(l) / static_cast<double>(bend);
+    return 0.5 + 0.5 * static_cast<double>(l - bend) / static_cast<double>(1.0f - bend);
+}
+
+double WexleySpeedMappingStrategy::spanAt(double travel)
+{
+    const double t = std::clamp(travel, 0.0, 1.0);
+    if (t < 0.5)
+        return t / 0.5 * static_cast<double>(bend);
+    return static_cast<double>(bend) + (t - 0.5) / 0.5 * static_cast<double>(1.0f - bend);
+}
+
+std::int32_t WexleySpeedMappingStrategy::mapToControlValue(std::int32_t, std::int32_t deviceValue) const
+{
+    const double span = (static_cast<double>(deviceValue) - slowest) / (static_cast<double>(fastest) - slowest);
+    return positionAt(travelOf(static_cast<float>(span)), slowest, fastest);
+}
+
+std::int32_t WexleySpeedMappingStrategy::mapToDeviceValue(std::int32_t, std::int32_t controlValue) const
+{
+    return positionAt(spanAt(fractionAt(controlValue, slowest, fastest)), slowest, fastest);
+}
+
+std::pair<std::int32_t, std::int32_t> WexleySpeedMappingStrategy::getRange(std::int32_t) const
+{
+    return {slowest, fastest};
+}
+
+bool WexleySpeedMappingStrategy::appliesTo(const std::string& name, std::int32_t) const { return name == "Speed"; }
+
+double TobbTimeMappingStrategy::travelOf(std::int32_t milliseconds)
+{
+    const double v = milliseconds;
+    if (milliseconds < 20)
+        return 0;
+    if (milliseconds <= 90)
+        return (v - 20) * 0.001848739495798;
+    if (milliseconds <= 330)
+        return 0.129411764705882 + (v - 90) / 240.0 * 0.368627450980393;
+    if (milliseconds <= 1030)
+        return 0.498039215686275 + (v - 330) / 700.0 * 0.368627450980393;
+    return 0.862745098039216 + (v - 1030) / 569.0 * 0.137254901960784;
+}
+
+double TobbTimeMappingStrategy::millisecondsAt(double travel)
+{
+    if (travel <= 0.129411764705882)
+        return 20 + travel / 0.001848739495798;
+    if (travel <= 0.498039215686275)
+        return 90 + (travel - 0.129411764705882) / 0.368627450980393 * 240.0;
+    if (travel <= 0.498039215686275 + 0.368627450980393)
+        return 330 + (travel - 0.498039215686275) / 0.368627450980393 * 700.0;
+    return 1030 + (travel - 0.862745098039216) / 0.137254901960784 * 569.0;
+}
+
+std::int32_t TobbTimeMappingStrategy::mapToControlValue(std::int32_t, std::int32_t deviceValue) const
+{
+    return positionAt(travelOf(deviceValue), shortest, longest);
+}
+
+std::int32_t TobbTimeMappingStrategy::mapToDeviceValue(std::int32_t, std::int32_t controlValue) const
+{
+    const double travel = fractionAt(controlValue, shortest, longest);
+    if (travel >= 1)
+        return longest;
+    return std::clamp(static_cast<std::int32_t>(std::lround(millisecondsAt(travel))), shortest, longest);
+}
+
+std::pair<std::int32_t, std::int32_t> TobbTimeMappingStrategy::getRange(std::int32_t) const
+{
+    return {shortest, longest};
+}
+
+bool TobbTimeMappingStrategy::appliesTo(const std::string& name, std::int32_t) const { return name == "Time"; }

@@ -106,7 +106,7 @@ void EditorModel::assignMappingStrategies()
             // The multi-tap time reads as the pattern of its own channel shows it.
             const std::string pattern = name.substr(0, 3) + "MULTI PTRN";
             for (const auto& control : controls) {
-                if (!control)
+                if (!control || control->hasLayoutMappingStrategy())
                     continue;
                 control->setMappingStrategy(std::make_shared<DirectMappingStrategy>());
                 if (control->param)
@@ -124,7 +124,7 @@ void EditorModel::assignMappingStrategies()
         const auto strategy = capabilities->mappingStrategyFactory(name);
         const bool topLevelTime = isPRJQTopLevelTime(name);
         for (const auto& control : controls) {
-            if (!control)
+            if (!control || control->hasLayoutMappingStrategy())
                 continue;
             control->setMappingStrategy(strategy);
             if (!topLevelTime || !control->param)

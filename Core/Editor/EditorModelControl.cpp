@@ -145,6 +145,16 @@ void Control::setMappingStrategy(std::shared_ptr<IValueMappingStrategy> strategy
     }
 }
 
+void Control::setLayoutMappingStrategy(std::shared_ptr<IValueMappingStrategy> strategy)
+{
+    mappingStrategy = std::move(strategy);
+    layoutMapping_ = mappingStrategy != nullptr;
+    if (layoutMapping_) {
+        const auto [low, high] = mappingStrategy->getRange(effectType);
+        setMinMax(low, high);
+    }
+}
+
 std::shared_ptr<IValueMappingStrategy> Control::getMappingStrategy() const { return mappingStrategy; }
 
 std::int32_t Control::getValue() const { return positionOf(value, effectType); }

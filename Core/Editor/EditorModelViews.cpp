@@ -43,6 +43,11 @@ void Control::bindContinuous(const std::shared_ptr<DCDeviceParameter>& parameter
         const auto& range = static_cast<const ContinuousDCParameter&>(*parameter->type);
         min = range.start;
         max = range.end;
+        // A layout's mapping holds the positions: its range is the knob's.
+        if (layoutMapping_ && mappingStrategy) {
+            const auto [low, high] = mappingStrategy->getRange(effectType);
+            setMinMax(low, high);
+        }
         parameter->expression.heel = std::min(parameter->expression.heel, range.end);
         parameter->expression.toe = std::min(parameter->expression.toe, range.end);
     }

@@ -166,6 +166,11 @@ public:
     void setEffectType(std::int32_t effectType);
     void setMinMax(std::int32_t min, std::int32_t max);
     void setMappingStrategy(std::shared_ptr<IValueMappingStrategy> strategy);
+    // A layout's own mapping of this control's value, which the model's
+    // binding keeps in place of the one the pedal's capabilities choose; its
+    // range is the control's, the parameter's bound or not.
+    void setLayoutMappingStrategy(std::shared_ptr<IValueMappingStrategy> strategy);
+    bool hasLayoutMappingStrategy() const { return layoutMapping_; }
     std::shared_ptr<IValueMappingStrategy> getMappingStrategy() const;
     // The control position of the current value.
     std::int32_t getValue() const;
@@ -214,7 +219,6 @@ public:
     std::string name;
     // The device value, -1 before the first one.
     std::atomic<std::int32_t> value{-1};
-    std::int32_t curveType = 0;
     std::atomic<std::int32_t> effectType{-1};
 
     std::function<void()> onSettingsChanged;
@@ -264,6 +268,7 @@ private:
     static std::shared_ptr<Control> lockControl(const std::weak_ptr<View>& weak);
 
     std::shared_ptr<TextCell> stringValue_ = std::make_shared<TextCell>();
+    bool layoutMapping_ = false;
 };
 
 class Button : public Control {

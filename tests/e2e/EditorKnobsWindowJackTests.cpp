@@ -1,9 +1,10 @@
 // The editor's knobs in the real main window, on the real engine against the
 // pedal-sim program over JACK, one run per protocol: a drag and a typed value
 // on a Ruvenna's knob reach the pedal's live state and a turn of the pedal's
-// own knob reaches the editor; on a Parrow a drag reaches the pedal as a
-// parameter frame, the pedal's knob comes back, and in P1 assignment a badge
-// click assigns the knob.
+// own knob reaches the editor, and the Lirra's lag time turns along its
+// curve; on a Parrow a drag reaches the pedal as a parameter frame, the
+// pedal's knob comes back, and in P1 assignment a badge click assigns the
+// knob.
 
 #include "DeviceManager/KavrinthDisplayObserver/KavrinthDisplayObserver.h"
 #include "DeviceManager/Legacy/LegacyPedal.h"
@@ -177,6 +178,49 @@ TEST_F(KnobsInTheWindow, TheParrowsMixKnobAndItsP1Badge)
     ASSERT_TRUE(legacy);
     EXPECT_TRUE(pumpUntil([&] { return legacy->getAssignment().p1 == id.toStdString(); }))
         << "the Parrow holds " << legacy->getAssignment().p1;
+}
+
+// The Lirra's LAG TIME turns along its curve, mapped once, in the engine: a
+// drag to the start sends the curve's first entry, one of 50 points up from
+// there the time 1/255 of the travel a point puts it at, and the pedal's own
+// knob at 20.00 shows the needle where the curve puts 20.00.
+TEST_F(KnobsInTheWindow, TheLirrasLagTimeTurnsAlongItsCurve)
+{
+    start("0x1705", "--knob=Lag Time=20.00", false);
+    if (HasFatalFailure() || IsSkipped())
+        return;
+    editor()->selectPage(1);
+    RadialSliderControlView* lag = knob(QStringLiteral("LAG TIME"));
+    ASSERT_TRUE(lag);
+    const auto node = nodeOf(lag);
+
+    std::size_t since = sim->output().size();
+    const QPoint middle = lag->rect().center();
+    mouse(lag, QEvent::MouseButtonPress, middle, Qt::LeftButton, Qt::LeftButton);
+    mouse(lag, QEvent::MouseMove, middle + QPoint(0, 300), Qt::NoButton, Qt::LeftButton);
+    mouse(lag, QEvent::MouseButtonRelease, middle + QPoint(0, 300), Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(lag->value(), 1);
+    EXPECT_EQ(node->value.load(), 107);
+    EXPECT_TRUE(waitForLine(*sim, "set Lag Time 1.07", since)) << "the start did not reach the pedal\n"
+                                                               << e2e::stateLines(*sim);
+
+    // 50/255 of the travel: between the fourth and fifth entries, 1.44 and 1.64 ms.
+    since = sim->output().size();
+    dragUp(lag, 50);
+    EXPECT_EQ(node->value.load(), 162);
+    EXPECT_TRUE(waitForLine(*sim, "set Lag Time 1.62", since)) << "the drag did not reach the pedal\n"
+                                                               << e2e::stateLines(*sim);
+
+    ASSERT_TRUE(sim->signal(SIGUSR1));
+    const std::int32_t at20ms = LirraLagTimeMappingStrategy().mapToControlValue(-1, 2000);
+    EXPECT_TRUE(pumpUntil([&] { return node->value.load() == 2000 && lag->value() == at20ms; }))
+        << node->value.load() << " " << lag->value() << "\n"
+        << e2e::stateLines(*sim);
+    EXPECT_NEAR(lag->normalValue, 0.05 * (12 + (20 - 10.25) / (35.88 - 10.25)), 1e-4);
+    // The text is the engine's own of the value, which its lag time texts
+    // read along a curve of their own.
+    EXPECT_TRUE(pumpUntil([&] { return node->getStringValue() == "19 ms" && lag->valueText->text() == "19"; }))
+        << lag->valueText->text().toStdString() << " of " << node->getStringValue();
 }
 
 // The Parrow's TIME knob driven up twice: its value text, the pedal's time

@@ -170,6 +170,9 @@ TEST_F(ControlValuePath, EachStrategyMapsAPositionOnceEachWay)
     const auto time =
         std::make_shared<PRJQMappingStrategy>(&mapPrjqTimeValueToIndex, &mapPrjqControlValueToPrjqTimeValue, 0, 255);
     const auto bare = std::make_shared<PRJQMappingStrategy>(nullptr, nullptr, 0, 255);
+    const auto lag = std::make_shared<LirraLagTimeMappingStrategy>();
+    const auto speed = std::make_shared<WexleySpeedMappingStrategy>();
+    const auto delay = std::make_shared<TobbTimeMappingStrategy>();
     struct Case {
         const char* what;
         std::shared_ptr<IValueMappingStrategy> strategy;
@@ -189,6 +192,22 @@ TEST_F(ControlValuePath, EachStrategyMapsAPositionOnceEachWay)
         {"bucket time, middle", time, 7, 128, 441412, 128},
         {"bucket time, highest", time, 7, 255, 800000, 255},
         {"no conversions", bare, 7, 200, 200, 200},
+        {"lag time, lowest position: the first entry", lag, -1, 1, 107, 1},
+        {"lag time, next position: still the first entry", lag, -1, 2, 107, 1},
+        {"lag time, middle: the eleventh entry", lag, -1, 25000, 512, 25000},
+        {"lag time, between entries: truncated to hundredths", lag, -1, 31250, 2306, 31249},
+        {"lag time, highest", lag, -1, 49999, 49999, 49999},
+        {"speed, slowest", speed, -1, 891, 891, 891},
+        {"speed, the middle of the travel: the bend", speed, -1, 495, 222, 495},
+        {"speed, on the slow stretch", speed, -1, 700, 568, 700},
+        {"speed, on the fast stretch, where a value spans positions", speed, -1, 200, 130, 199},
+        {"speed, fastest", speed, -1, 99, 99, 99},
+        {"time, shortest", delay, -1, 20, 20, 20},
+        {"time, between entries", delay, -1, 491, 200, 491},
+        {"time, 1030 ms: the top of its stretch", delay, -1, 1389, 1030, 1389},
+        {"time, one position on: the last stretch", delay, -1, 1390, 1048, 1390},
+        {"time, the position before the last", delay, -1, 1599, 1596, 1599},
+        {"time, the last position: the range's end", delay, -1, 1600, 1600, 1600},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -210,6 +229,72 @@ TEST_F(ControlValuePath, EachStrategyMapsAPositionOnceEachWay)
         control->setValue(c.sent, false);
         main.pumpOnce();
         EXPECT_EQ(shown, std::vector<std::int32_t>{c.shown});
+    }
+}
+
+// A value the pedal reports on a curved knob shows where the knob's curve puts
+// it, to the nearest position: within half a position of the fraction of the
+// travel the curve gives.
+TEST(CurvedKnobMapping, AReportedValueShowsWhereItsCurvePutsIt)
+{
+    const LirraLagTimeMappingStrategy lag;
+    const WexleySpeedMappingStrategy speed;
+    const TobbTimeMappingStrategy delay;
+    struct Case {
+        const char* what;
+        const IValueMappingStrategy& strategy;
+        std::int32_t reported;
+        double travel;
+    };
+    const std::vector<Case> cases = {
+        {"lag time, the range's start, below the first entry", lag, 1, 0},
+        {"lag time, the first entry", lag, 107, 0},
+        {"lag time, between entries", lag, 2000, 0.05 * (12 + (20 - 10.25) / (35.88 - 10.25))},
+        {"lag time, the thirteenth entry", lag, 1025, 0.6},
+        {"lag time, past 499.9 ms", lag, 49990, 1},
+        {"lag time, the range's end", lag, 49999, 1},
+        {"speed, slowest", speed, 891, 0},
+        {"speed, on the slow stretch", speed, 495, 0.5 * (396 / 792.0) / 0.8450000286102295},
+        {"speed, on the fast stretch", speed, 130,
+         0.5 + 0.5 * (761 / 792.0 - 0.8450000286102295) / (1 - 0.8450000286102295)},
+        {"speed, fastest", speed, 99, 1},
+        {"time, shortest", delay, 20, 0},
+        {"time, the first bend", delay, 90, 33 / 255.0},
+        {"time, between entries", delay, 200, 33 / 255.0 + 110 / 240.0 * 94 / 255.0},
+        {"time, 1030 ms", delay, 1030, 221 / 255.0},
+        {"time, 1031 ms: the last stretch starts lower", delay, 1031, 220 / 255.0 + 35 / 255.0 / 569},
+        {"time, 1599 ms: the curve's end", delay, 1599, 1},
+        // The curve puts 1600 a little past the end; the needle stops there.
+        {"time, the range's end", delay, 1600, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto [first, last] = c.strategy.getRange(-1);
+        const double span = static_cast<double>(last) - first;
+        const std::int32_t position = c.strategy.mapToControlValue(-1, c.reported);
+        EXPECT_NEAR((position - first) / span, c.travel, 0.5 / std::abs(span) + 1e-9) << position;
+    }
+}
+
+// Every position sends a value within the parameter's range, never moving
+// back as the position runs from the range's start to its end.
+TEST(CurvedKnobMapping, PositionsSendValuesInOrderOverTheRange)
+{
+    const std::vector<std::shared_ptr<IValueMappingStrategy>> strategies = {
+        std::make_shared<LirraLagTimeMappingStrategy>(), std::make_shared<WexleySpeedMappingStrategy>(),
+        std::make_shared<TobbTimeMappingStrategy>()};
+    for (const auto& strategy : strategies) {
+        const auto [first, last] = strategy->getRange(-1);
+        SCOPED_TRACE(std::to_string(first) + ".." + std::to_string(last));
+        const std::int32_t step = first < last ? 1 : -1;
+        std::int32_t previous = strategy->mapToDeviceValue(-1, first);
+        for (std::int32_t position = first + step; position != last + step; position += step) {
+            const std::int32_t sent = strategy->mapToDeviceValue(-1, position);
+            ASSERT_TRUE(step > 0 ? sent >= previous : sent <= previous) << "at " << position;
+            previous = sent;
+        }
+        EXPECT_EQ(previous, strategy->mapToDeviceValue(-1, last));
+        EXPECT_EQ(strategy->mapToDeviceValue(-1, last + step), previous) << "beyond the end: the end";
     }
 }
 
@@ -264,6 +349,16 @@ TEST_F(ControlValuePath, EffectTypeAndStrategySetTheRange)
     const auto nonlinear = std::to_string(knob->getMappingStrategy()->mapToControlValue(6, 5000));
     EXPECT_EQ(take(), (Log{"text 5000 ms@-1", "value 5000 0..245", "text 5000 ms@2", "value " + shimmer + " 0..245",
                            "text 5000 ms@6", "value " + nonlinear + " 0..245"}));
+
+    // A layout's mapping holds the knob's positions: its range stays the
+    // knob's when the parameter is bound, without a machine.
+    auto curved = std::make_shared<Knob>("c");
+    curved->setLayoutMappingStrategy(std::make_shared<WexleySpeedMappingStrategy>());
+    EXPECT_EQ(curved->min, 891);
+    EXPECT_EQ(curved->max, 99);
+    curved->setParam(parameter);
+    EXPECT_EQ(curved->min, 891);
+    EXPECT_EQ(curved->max, 99) << "not the parameter's 0..255";
 
     // A strategy set while a machine is known applies its range at once.
     auto other = std::make_shared<Knob>("k");

@@ -40,6 +40,18 @@ inline std::string colour(const VLColor& c)
 
 inline std::string quoted(const std::string& text) { return "\"" + text + "\""; }
 
+// The mapping a layout gave a control, by its kind.
+inline std::string layoutMappingName(const IValueMappingStrategy* strategy)
+{
+    if (dynamic_cast<const LirraLagTimeMappingStrategy*>(strategy))
+        return "lirra-lag-time";
+    if (dynamic_cast<const WexleySpeedMappingStrategy*>(strategy))
+        return "wexley-speed";
+    if (dynamic_cast<const TobbTimeMappingStrategy*>(strategy))
+        return "tobb-time";
+    return strategy ? "other" : "none";
+}
+
 inline void dumpView(std::ostringstream& out, const std::shared_ptr<Editor::View>& view, int depth)
 {
     const std::string indent(static_cast<std::size_t>(depth) * 2, ' ');
@@ -54,8 +66,8 @@ inline void dumpView(std::ostringstream& out, const std::shared_ptr<Editor::View
             out << " assignable";
         if (control->isInverted)
             out << " inverted";
-        if (control->curveType != 0)
-            out << " curve=" << control->curveType;
+        if (control->hasLayoutMappingStrategy())
+            out << " mapping=" << detail::layoutMappingName(control->getMappingStrategy().get());
         if (control->isZeroValueTextReduced)
             out << " zeroReduced";
     }

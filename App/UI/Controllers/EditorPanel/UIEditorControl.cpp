@@ -101,7 +101,6 @@ Editor::Control& UIEditorControl::control() const { return static_cast<Editor::C
 QString UIEditorControl::getName() const { return QString::fromStdString(control().name); }
 std::int32_t UIEditorControl::getValue() const { return control().getValue(); }
 QString UIEditorControl::getStringValue() const { return QString::fromStdString(control().getStringValue()); }
-std::int32_t UIEditorControl::getCurveType() const { return control().curveType; }
 
 bool UIEditorControl::getExpEnabled() const
 {

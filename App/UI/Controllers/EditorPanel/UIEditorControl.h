@@ -35,7 +35,6 @@ public:
     QString getName() const;
     std::int32_t getValue() const;
     QString getStringValue() const;
-    std::int32_t getCurveType() const;
     bool getExpEnabled() const;
     std::int32_t getHeel() const;
     std::int32_t getToe() const;

@@ -90,60 +90,6 @@ double windowYUp(const QWidget* widget, const QMouseEvent* event)
     return top->height() - top->mapFromGlobal(event->globalPosition()).y();
 }
 
-// ---- curves
-
-const std::array<double, 21> RadialSliderControlView::curve1Values = {
-    1.07, 1.2,   1.32,  1.44,  1.64,  1.95,   2.22,   2.51,   2.73,   3.42,  5.12,
-    7.26, 10.25, 35.88, 68.98, 98.23, 115.31, 145.21, 192.61, 298.96, 499.99};
-
-double RadialSliderControlView::curve1(double x)
-{
-    if (x <= 1.07)
-        return 0;
-    if (x >= 499.9)
-        return 1;
-    for (std::size_t i = 1; i <= 20; ++i) {
-        const double lower = curve1Values[i - 1];
-        const double upper = curve1Values[i];
-        if (lower <= x && upper >= x)
-            return 0.05 * (static_cast<double>(i - 1) + (x - lower) / (upper - lower));
-    }
-    return 0;
-}
-
-std::int64_t RadialSliderControlView::curve1inv(double x)
-{
-    for (std::size_t i = 1; i <= 20; ++i) {
-        const double lo = static_cast<double>(i - 1) * 0.05;
-        const double hi = static_cast<double>(i) * 0.05;
-        if (lo <= x && hi >= x) {
-            double t = (x - lo) / (hi - lo);
-            if (t <= 0.01)
-                t = 0;
-            else if (t >= 0.99)
-                t = 1;
-            const std::size_t index = i - 1;
-            return static_cast<std::int64_t>(
-                (curve1Values[index] + (curve1Values[index + 1] - curve1Values[index]) * t) * 100);
-        }
-    }
-    // Only outside 0 to 1, which callers clamp away.
-    return x < 0 ? static_cast<std::int64_t>(curve1Values.front() * 100)
-                 : static_cast<std::int64_t>(curve1Values.back() * 100);
-}
-
-double RadialSliderControlView::curve2(float value, float min, float max, float center)
-{
-    float l = value;
-    if (value < min)
-        l = min;
-    else if (value > max)
-        l = max;
-    if (l < center)
-        return 0.5 * static_cast<double>(l - min) / static_cast<double>(center - min);
-    return 0.5 + 0.5 * static_cast<double>(l - center) / static_cast<double>(max - center);
-}
-
 // ---- construction
 
 RadialSliderControlView::RadialSliderControlView(QWidget* parent) : QWidget(parent)
@@ -252,8 +198,6 @@ void RadialSliderControlView::setup(const std::shared_ptr<UIEditorKnob>& model)
     model->controlId.toLongLong(&numeric, 10);
     if (numeric && !model->controlId.contains(QLatin1Char(' ')))
         maxExpV = 127;
-    if (model->controlId.toLower() == QStringLiteral("lag time"))
-        mapper = [](float value) { return value; };
     heel = model->getHeel();
     toe = model->getToe();
     setValue(std::max(model->getValue(), 0));
@@ -388,31 +332,11 @@ QString RadialSliderControlView::accessibleText() const
 
 void RadialSliderControlView::assignValue(std::int32_t value)
 {
+    // Positions run evenly along the scale: a curve of the pedal's lies in
+    // the control's mapping in the engine.
     value_ = value;
     const double span = maxV - minV;
     normalValue = span == 0 ? 0 : (value - minV) / span;
-    switch (model_ ? model_->getCurveType() : 0) {
-    case 1:
-        normalValue = curve1(value / 100.0);
-        break;
-    case 2:
-        normalValue = curve2(static_cast<float>(normalValue), 0, 1, 0.845f);
-        break;
-    case 3:
-        if (value < 20)
-            normalValue = 0;
-        else if (value <= 90)
-            normalValue = (value - 20) * 0.001848739495798;
-        else if (value <= 330)
-            normalValue = 0.129411764705882 + (value - 90) / 240.0 * 0.368627450980393;
-        else if (value <= 1030)
-            normalValue = 0.498039215686275 + (value - 330) / 700.0 * 0.368627450980393;
-        else
-            normalValue = 0.862745098039216 + (value - 1030) / 569.0 * 0.137254901960784;
-        break;
-    default:
-        break;
-    }
 }
 
 void RadialSliderControlView::setValue(std::int32_t value)
@@ -768,23 +692,25 @@ void RadialSliderControlView::mousePressEvent(QMouseEvent* event)
     if (model_)
         model_->lock();
     actionState = sliderType;
-    const auto startFrom = [&](std::int64_t from) {
+    // The value turns over the control's positions, heel and toe over the
+    // expression's.
+    const auto startFrom = [&](std::int64_t from, double low, double high) {
         startY = windowYUp(this, event);
         startValue = from;
-        dragStartNormPos = (static_cast<double>(startValue) - minV + 0.5) / (maxV - minV + 1);
+        dragStartNormPos = (static_cast<double>(startValue) - low + 0.5) / (high - low + 1);
     };
     switch (actionState) {
     case RadialSliterType::DEFAULT:
         isTrackingEvent = true;
-        startFrom(model_ ? model_->getValue() : 0);
+        startFrom(model_ ? model_->getValue() : 0, minV, maxV);
         break;
     case RadialSliterType::HEEL:
         isTrackingEvent = model_ && model_->getExpEnabled();
-        startFrom(heel);
+        startFrom(heel, minExpV, maxExpV);
         break;
     case RadialSliterType::TOE:
         isTrackingEvent = model_ && model_->getExpEnabled();
-        startFrom(toe);
+        startFrom(toe, minExpV, maxExpV);
         break;
     case RadialSliterType::ASSIGN1:
     case RadialSliterType::ASSIGN2:
@@ -807,8 +733,10 @@ void RadialSliderControlView::mouseMoveEvent(QMouseEvent* event)
         return;
     const double dy = windowYUp(this, event) - startY;
     const bool valueStyle = actionState == RadialSliterType::DEFAULT;
-    const auto high = static_cast<std::int64_t>(std::trunc(valueStyle ? maxV : maxExpV));
-    const auto low = static_cast<std::int64_t>(std::trunc(valueStyle ? minV : minExpV));
+    const double top = valueStyle ? maxV : maxExpV;
+    const double bottom = valueStyle ? minV : minExpV;
+    const auto high = static_cast<std::int64_t>(std::trunc(top));
+    const auto low = static_cast<std::int64_t>(std::trunc(bottom));
     std::int64_t v = 0;
     std::optional<double> unstepped;
     if (model_->getIsInverted()) {
@@ -826,20 +754,16 @@ void RadialSliderControlView::mouseMoveEvent(QMouseEvent* event)
                 v = low;
         }
     } else {
-        if (mapper) {
-            const double u = std::clamp(curve1(static_cast<double>(startValue) / 100) + dy / 255, 0.0, 1.0);
-            v = curve1inv(u);
-        } else {
-            const double n = std::min(std::max(dragStartNormPos + dy / 255, 0.0), 1.0);
-            const std::int64_t count = static_cast<std::int64_t>(std::trunc(maxV - minV)) + 1;
-            // No values to choose from: a range whose maximum lies below its minimum.
-            if (count <= 0)
-                return;
-            std::int64_t k = static_cast<std::int64_t>(std::floor(n * static_cast<double>(count)));
-            k = std::clamp<std::int64_t>(k, 0, count - 1);
-            v = k + static_cast<std::int64_t>(std::trunc(minV));
-            unstepped = n;
-        }
+        // 255 points cross the range, whatever its positions stand for.
+        const double n = std::min(std::max(dragStartNormPos + dy / 255, 0.0), 1.0);
+        const std::int64_t count = static_cast<std::int64_t>(std::trunc(top - bottom)) + 1;
+        // No values to choose from: a range whose maximum lies below its minimum.
+        if (count <= 0)
+            return;
+        std::int64_t k = static_cast<std::int64_t>(std::floor(n * static_cast<double>(count)));
+        k = std::clamp<std::int64_t>(k, 0, count - 1);
+        v = k + low;
+        unstepped = n;
         if (v > high)
             v = high;
         if (v < low)

@@ -6,7 +6,6 @@
 
 #include <QWidget>
 
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -43,15 +42,9 @@ public:
     void setup(const std::shared_ptr<UIEditorView>& model) override;
     void setup(const std::shared_ptr<UIEditorKnob>& model);
 
-    // ---- the value and its position (0 to 1 along the scale)
-    static const std::array<double, 21> curve1Values;
-    // Position on curve 1 of a raw value divided by 100.
-    static double curve1(double x);
-    // The raw value at a position on curve 1.
-    static std::int64_t curve1inv(double x);
-    // Position on a line of two slopes through (min, 0), (center, 0.5), (max, 1).
-    static double curve2(float value, float min = 99, float max = 899, float center = 223);
-
+    // ---- the value: the control's position in minV..maxV, which the engine
+    // maps to and from the device's value; normalValue is its place along
+    // the scale, 0 to 1.
     std::int32_t value() const { return value_; }
     double normalValue = 0;
     double maxV = 255;
@@ -65,7 +58,6 @@ public:
     RadialSliterType actionState = RadialSliterType::DEFAULT;
     double defaultTextSize = 12;
     double reducedTextSize = 9;
-    std::function<float(float)> mapper;
     bool isTrackingEvent = false;
     double startY = -1;
     std::int64_t startValue = 0;
@@ -75,7 +67,7 @@ public:
     bool isShown() const { return isShown_; }
     std::shared_ptr<UIEditorKnob> model() const { return model_; }
 
-    // Shows a raw value: position, arc and pointer, the zero read-out size.
+    // Shows a position: arc and pointer, the zero read-out size.
     void setValue(std::int32_t value);
     // Stores a dragged heel or toe by the style and redraws the markers.
     void setHeelToe(std::int32_t value);
@@ -118,7 +110,7 @@ public:
     QWidget* expressionSetContainer = nullptr;
     QLabel* assignTag = nullptr;
 
-    // The accessible value: the raw value within the range.
+    // The accessible value: the position within the range.
     QAccessible::Role accessibleRole() const override { return QAccessible::Dial; }
     QString accessibleText() const override;
     bool hasAccessibleValue() const override { return true; }

@@ -54,43 +54,106 @@ protected:
     }
 };
 
+// The curves the knobs of the Lirra (lag time) and the Wexley (speed) turn
+// along, which the engine's mappings of those knobs hold.
 TEST(KnobCurves, BreakpointsSnapsAndSlopes)
 {
+    using Lag = LirraLagTimeMappingStrategy;
     struct Forward {
         double x, position;
     };
     for (const auto& c : {Forward{1.07, 0}, Forward{1.2, 0.05}, Forward{10.25, 0.6}, Forward{499.9, 1},
                           Forward{499.95, 1}, Forward{0.5, 0}})
-        EXPECT_NEAR(Knob::curve1(c.x), c.position, 1e-9) << c.x;
+        EXPECT_NEAR(Lag::fractionOf(c.x), c.position, 1e-9) << c.x;
     struct Back {
         double position;
         std::int64_t value;
     };
     for (const auto& c :
          {Back{0, 107}, Back{1, 49999}, Back{0.05, 120}, Back{0.6, 1025}, Back{0.0004, 107}, Back{0.0496, 120}})
-        EXPECT_EQ(Knob::curve1inv(c.position), c.value) << c.position;
-    EXPECT_NEAR(Knob::curve2(0.5f, 0, 1, 0.845f), 0.5 * 0.5 / 0.8450000286102295, 1e-6);
-    EXPECT_NEAR(Knob::curve2(0.845f, 0, 1, 0.845f), 0.5, 1e-6);
-    EXPECT_DOUBLE_EQ(Knob::curve2(2, 0, 1, 0.845f), 1);
+        EXPECT_EQ(Lag::hundredthsAt(c.position), c.value) << c.position;
+    using Speed = WexleySpeedMappingStrategy;
+    EXPECT_NEAR(Speed::travelOf(0.5f), 0.5 * 0.5 / 0.8450000286102295, 1e-6);
+    EXPECT_NEAR(Speed::travelOf(0.845f), 0.5, 1e-6);
+    EXPECT_DOUBLE_EQ(Speed::travelOf(2), 1);
 }
 
-TEST_F(KnobControl, EachCurveTypePlacesTheRawValue)
+// A curved knob shows the position its mapping gives the device value, evenly
+// along the scale: where the curve put the value, to the nearest position.
+TEST_F(KnobControl, EachCurvedKnobPlacesTheDeviceValue)
 {
+    const auto lag = std::make_shared<LirraLagTimeMappingStrategy>();
+    const auto speed = std::make_shared<WexleySpeedMappingStrategy>();
+    const auto delay = std::make_shared<TobbTimeMappingStrategy>();
     struct Case {
-        std::int32_t curve, min, max, value;
+        std::shared_ptr<IValueMappingStrategy> strategy;
+        std::int32_t min, max, value;
         double position;
     };
     for (const auto& c :
-         {Case{1, 0, 50000, 107, 0}, Case{1, 0, 50000, 1025, 0.6}, Case{1, 0, 50000, 49999, 1},
-          Case{2, 99, 891, 495, 0.5 * 0.5 / 0.8450000286102295}, Case{3, 0, 1599, 19, 0}, Case{3, 0, 1599, 20, 0},
-          Case{3, 0, 1599, 90, 0.1294}, Case{3, 0, 1599, 330, 0.4980}, Case{3, 0, 1599, 1030, 0.8667},
-          Case{3, 0, 1599, 1031, 0.8630}, Case{3, 0, 1599, 1599, 1}, Case{0, 0, 100, 25, 0.25}, Case{0, 7, 7, 7, 0}}) {
+         {Case{lag, 1, 49999, 107, 0}, Case{lag, 1, 49999, 1025, 0.6}, Case{lag, 1, 49999, 49999, 1},
+          Case{speed, 891, 99, 495, 0.5 * 0.5 / 0.8450000286102295}, Case{delay, 20, 1600, 19, 0},
+          Case{delay, 20, 1600, 20, 0}, Case{delay, 20, 1600, 90, 0.1294}, Case{delay, 20, 1600, 330, 0.4980},
+          Case{delay, 20, 1600, 1030, 0.8667}, Case{delay, 20, 1600, 1031, 0.8630}, Case{delay, 20, 1600, 1599, 1},
+          Case{nullptr, 0, 100, 25, 0.25}, Case{nullptr, 7, 7, 7, 0}}) {
         RecordedKnob control("Time", c.min, c.max, c.value);
-        control.node->curveType = c.curve;
+        if (c.strategy)
+            control.node->setLayoutMappingStrategy(c.strategy);
         const auto view = bind(control);
-        EXPECT_NEAR(view->normalValue, c.position, 1e-4) << "curve " << c.curve << " value " << c.value;
+        // The old read-outs to four places, and half a position.
+        const double tolerance = 1e-4 + (c.max == c.min ? 0 : 0.5 / std::abs(c.max - c.min));
+        EXPECT_NEAR(view->normalValue, c.position, tolerance) << c.min << ".." << c.max << " value " << c.value;
+        EXPECT_EQ(view->value(), control.node->getValue()) << "the view shows the engine's position";
         EXPECT_TRUE(std::isfinite(view->normalValue));
     }
+}
+
+// A drag on a curved knob sends positions evenly over the control's range;
+// the engine maps them to the pedal's values. Heel and toe turn over the
+// expression's range, as on any knob.
+TEST_F(KnobControl, ADragOnACurvedKnobSendsPositionsTheEngineMaps)
+{
+    struct Case {
+        const char* what;
+        std::shared_ptr<IValueMappingStrategy> strategy;
+        bool inverted;
+        std::int32_t from;
+        double upward;
+        std::int32_t position, sent;
+    };
+    const auto lag = std::make_shared<LirraLagTimeMappingStrategy>();
+    const auto speed = std::make_shared<WexleySpeedMappingStrategy>();
+    const auto delay = std::make_shared<TobbTimeMappingStrategy>();
+    for (const auto& c : std::vector<Case>{
+             {"lag time, a fifth of the travel: the fifth entry", lag, false, 107, 51, 10001, 164},
+             {"lag time, to the end", lag, false, 107, 300, 49999, 49999},
+             {"lag time, to the start: the first entry", lag, false, 2000, -300, 1, 107},
+             {"speed, inverted, half the range: the bend", speed, true, 891, 396, 495, 222},
+             {"speed, inverted, to the fast end", speed, true, 891, 900, 99, 99},
+             {"time, a fifth of the travel", delay, false, 20, 51, 336, 136},
+             {"time, to the end", delay, false, 20, 255, 1600, 1600},
+         }) {
+        SCOPED_TRACE(c.what);
+        const auto [min, max] = c.strategy->getRange(-1);
+        RecordedKnob control("Time", min, max, c.from);
+        control.node->isInverted = c.inverted;
+        control.node->setLayoutMappingStrategy(c.strategy);
+        const auto view = bind(control);
+        dragUp(view.get(), {c.upward});
+        EXPECT_EQ(view->value(), c.position);
+        ASSERT_EQ(control.sent.size(), 1u);
+        EXPECT_EQ(control.sent.back(), c.sent);
+    }
+
+    RecordedKnob control("Lag Time", 1, 49999, 2000);
+    control.node->setLayoutMappingStrategy(lag);
+    control.node->param->expression = {"Lag Time", true, 10, 200};
+    const auto view = bind(control);
+    editorState(control, Editor::State::HeelSetup);
+    dragUp(view.get(), {30});
+    ASSERT_EQ(control.expressions.size(), 1u);
+    EXPECT_EQ(control.expressions[0].heel, 40) << "one step of 0..255 a point";
+    EXPECT_TRUE(control.sent.empty());
 }
 
 TEST_F(KnobControl, SetupSplitsTheValueTextAndReadsTheRangesByControlId)
@@ -111,18 +174,19 @@ TEST_F(KnobControl, SetupSplitsTheValueTextAndReadsTheRangesByControlId)
         EXPECT_EQ(view->postFix->text(), QString::fromUtf8(c.unit)) << c.given;
     }
 
+    // The id sets the expression's range; a drag turns every id alike, the
+    // lag time's too, whose curve lies in the engine's mapping.
     struct Id {
         const char* id;
         double maxExp;
-        bool mapper;
     };
-    for (const auto& c :
-         {Id{"12", 127, false}, Id{"+12", 127, false}, Id{"-3", 127, false}, Id{"12a", 255, false},
-          Id{" 12", 255, false}, Id{"Lag Time", 255, true}, Id{"LAG TIME", 255, true}, Id{"LagTime", 255, false}}) {
+    for (const auto& c : {Id{"12", 127}, Id{"+12", 127}, Id{"-3", 127}, Id{"12a", 255}, Id{" 12", 255},
+                          Id{"Lag Time", 255}, Id{"LAG TIME", 255}, Id{"LagTime", 255}}) {
         RecordedKnob other(c.id, 0, 255, 0);
         const auto knob = bind(other);
         EXPECT_EQ(knob->maxExpV, c.maxExp) << c.id;
-        EXPECT_EQ(static_cast<bool>(knob->mapper), c.mapper) << c.id;
+        dragUp(knob.get(), {10});
+        EXPECT_EQ(other.sent, std::vector<std::int32_t>{10}) << c.id;
     }
 
     struct Tag {

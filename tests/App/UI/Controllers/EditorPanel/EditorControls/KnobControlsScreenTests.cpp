@@ -147,6 +147,66 @@ TEST_F(KnobScreen, StylesAndBadges)
     EXPECT_TRUE(screentest::saveScreen(window, "knob-styles"));
 }
 
+// The knobs whose needle follows a curve, each bound to its own real editor's
+// node: the pedal's lowest value, one between two entries of the curve and
+// its highest, as the pedal reports them, on the Lirra's LAG TIME, the
+// Wexley's SPEED and the Tobb's TIME.
+TEST_F(KnobScreen, CurvedKnobsShowThePedalsValues)
+{
+    struct Reported {
+        DC::DeviceType type;
+        const char* parameter;
+        std::int32_t value;
+        double position;
+        const char* text;
+    };
+    const std::vector<Reported> reported{
+        {DC::Lirra, "Lag Time", 1, 0, "1"},
+        {DC::Lirra, "Lag Time", 2000, 0.05 * (12 + (20 - 10.25) / (35.88 - 10.25)), "2000"},
+        {DC::Lirra, "Lag Time", 49999, 1, "49999"},
+        {DC::Wexley, "Speed", 891, 0, "891"},
+        {DC::Wexley, "Speed", 400, 0.5 * (491 / 792.0) / 0.8450000286102295, "400"},
+        {DC::Wexley, "Speed", 99, 1, "99"},
+        {DC::Tobb, "Time", 20, 0, "20"},
+        {DC::Tobb, "Time", 200, 0.129411764705882 + 110 / 240.0 * 0.368627450980393, "200"},
+        {DC::Tobb, "Time", 1600, 1, "1600"},
+    };
+    std::vector<std::unique_ptr<editorview::RealEditor>> editors;
+    std::vector<std::shared_ptr<UIEditorKnob>> wrappers;
+    std::vector<RadialSliderControlView*> knobs;
+    for (const auto& r : reported) {
+        auto real = std::make_unique<editorview::RealEditor>(r.type);
+        const auto& controls = real->model->getControlList().at(r.parameter);
+        ASSERT_FALSE(controls.empty()) << r.parameter;
+        // After the pedal's own values, which the model's input pass sets.
+        ASSERT_TRUE(real->model->waitForInputPass(EditorTest::generous));
+        const auto node = controls.front();
+        node->setValue(r.value, false);
+        auto wrapper = std::static_pointer_cast<UIEditorKnob>(EditorBridge::wrap(node));
+        auto* knob = NibLoadable::createFromNib<RadialSliderControlView>();
+        knob->setFixedSize(70, 75);
+        knob->setup(std::static_pointer_cast<UIEditorView>(wrapper));
+        row->addWidget(knob);
+        knobs.push_back(knob);
+        wrappers.push_back(std::move(wrapper));
+        editors.push_back(std::move(real));
+    }
+    ASSERT_TRUE(screentest::showAndExpose(window, QRect(40, 40, 12 + 82 * 9 + 12, 99)));
+    settle(main);
+    for (std::size_t index = 0; index < reported.size(); ++index) {
+        const auto& r = reported[index];
+        SCOPED_TRACE(std::string(r.parameter) + " at " + std::to_string(r.value));
+        // Within half a step of the control's range, where the needle rounds to.
+        const double step = 1.0 / std::abs(knobs[index]->maxV - knobs[index]->minV);
+        EXPECT_NEAR(knobs[index]->normalValue, r.position, step / 2 + 1e-9);
+        EXPECT_EQ(knobs[index]->valueText->text().toStdString(), r.text);
+    }
+    expectAccessible();
+    EXPECT_TRUE(screentest::saveScreen(window, "knob-curves"));
+    for (const auto& wrapper : wrappers)
+        wrapper->detachHooks();
+}
+
 TEST_F(KnobScreen, SteppedKnob)
 {
     using RecordedStateKnob = RecordedControl<Editor::StateKnob, UIEditorStateKnob>;
