@@ -316,7 +316,7 @@ DebugMidiProfilerViewController* ControllerFactory::createDebugMidiProfilerRoute
                     presenterThenLink>("DebugMidiProfilerRouter", "DebugMidiProfilerRouter failed");
 }
 
-UpdaterWindow* ControllerFactory::makeUpdaterWindow() { return new UpdaterWindow(); }
+IUpdaterWindow* ControllerFactory::makeUpdaterWindow() { return new UpdaterWindow(); }
 
 RightPedalPanelViewController* ControllerFactory::createRightPedalPanelRouter()
 {

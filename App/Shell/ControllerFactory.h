@@ -26,7 +26,7 @@ class PresetLibraryViewController;
 class PresetTopPanelViewController;
 class RightPedalPanelViewController;
 class SaveAsViewController;
-class UpdaterWindow;
+class IUpdaterWindow;
 class AlertMenuViewController;
 
 // Assembles every screen: makes the screen's router (its core half), takes
@@ -95,7 +95,7 @@ public:
     // The firmware updater's window, for the screen that opens it (the right
     // panel, the pedal picker), which lays it over the main window. It has no
     // router: its view model comes from that screen's presenter.
-    static UpdaterWindow* makeUpdaterWindow();
+    static IUpdaterWindow* makeUpdaterWindow();
 
     // Tears down the screen of the given view or window controller, on the
     // main thread after the current job: an impulse-response window's router,

@@ -8,7 +8,7 @@
 
 class AlertMenuViewController;
 class FilterViewController;
-class UpdaterWindow;
+class IUpdaterWindow;
 class QObject;
 
 // What a screen opens or ends through the shell that assembled it: the shell
@@ -25,7 +25,7 @@ struct SubScreens {
     // True while a sheet that keeps context menus shut is open.
     std::function<bool()> sheetIsOpen;
     // A new firmware updater window (not shown yet).
-    std::function<UpdaterWindow*()> updaterWindow;
+    std::function<IUpdaterWindow*()> updaterWindow;
 };
 
 // A bridge between a screen's core half and its view controller. The factory

@@ -4,7 +4,6 @@
 #include "Controllers/PedalPicker/PedalPickerPresenter.h"
 #include "UI/Controllers/PedalPicker/PedalPickerAdapter.h"
 #include "Controllers/Updater/CoreViewModel.h"
-#include "UI/Controllers/Updater/UpdaterViewModelWrapper.h"
 
 #include <QCoreApplication>
 
@@ -108,10 +107,10 @@ void PedalPickerPresenterWrapper::addVirtualPedalRequest(const PedalPickerUIMode
         presenter_->addPedalRequest(device);
 }
 
-std::shared_ptr<UpdaterViewModelWrapper> PedalPickerPresenterWrapper::getUpdaterViewModel() const
+std::unique_ptr<Updater::CoreViewModel> PedalPickerPresenterWrapper::getUpdaterViewModel() const
 {
     const auto setup = presenter_ ? presenter_->getUpdaterSetup() : nullptr;
-    return UpdaterViewModelWrapper::make(std::make_unique<Updater::CoreViewModel>(setup.get()));
+    return std::make_unique<Updater::CoreViewModel>(setup.get());
 }
 
 void PedalPickerPresenterWrapper::closeUpdater()

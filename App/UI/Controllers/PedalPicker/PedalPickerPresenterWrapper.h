@@ -13,11 +13,14 @@
 
 class PedalPickerInterractor;
 class PedalPickerPresenter;
-class UpdaterViewModelWrapper;
 
 namespace DC {
 class BaseDevice;
 }
+
+namespace Updater {
+class CoreViewModel;
+} // namespace Updater
 
 // What the picker's bridge tells its strip.
 class PedalPickerControllerInput {
@@ -62,7 +65,7 @@ public:
     // A new virtual pedal of the model the record's fidpid names.
     void addVirtualPedalRequest(const PedalPickerUIModel& record);
     // A new view model from the last preparation's setup, for a new window.
-    std::shared_ptr<UpdaterViewModelWrapper> getUpdaterViewModel() const;
+    std::unique_ptr<Updater::CoreViewModel> getUpdaterViewModel() const;
     void closeUpdater();
     // The current pedal's position once more (for a strip that has just
     // taken the list).

@@ -6,8 +6,7 @@
 #include "UI/Common/Views/Popups/PopupWindowView.h"
 #include "UI/Controllers/PedalPicker/PedalPickerPresenterWrapper.h"
 #include "UI/Window/MainWindowProtocols.h"
-#include "UI/Controllers/Updater/UpdaterViewModelWrapper.h"
-#include "UI/Controllers/Updater/UpdaterWindow.h"
+#include "Controllers/Updater/CoreViewModel.h"
 
 #include <QHBoxLayout>
 #include <QMainWindow>
@@ -365,8 +364,9 @@ void PedalPickerViewController::startUpdateFirmwareVersion()
         if (!window)
             return;
         updaterWindow_ = window;
+        updaterWidget_ = window->widget();
         if (delegate_)
-            delegate_->showUpdaterWindow(window);
+            delegate_->showUpdaterWindow(window->widget());
     };
     if (QThread::currentThread() == thread())
         open();
@@ -382,16 +382,15 @@ void PedalPickerViewController::showUpdater()
             if (!presenter)
                 return;
             auto viewModel = presenter->getUpdaterViewModel();
-            if (UpdaterWindow* window = updaterWindow_) {
-                window->onClose = [this, guard = QPointer<UpdaterWindow>(window)] {
+            if (IUpdaterWindow* window = updaterWindow()) {
+                window->setOnClose([this, guard = QPointer<QWidget>(window->widget())] {
                     if (presenter)
                         presenter->closeUpdater();
                     updaterWindow_ = nullptr;
+                    updaterWidget_ = nullptr;
                     if (guard)
                         guard->deleteLater();
-                };
-                if (!viewModel)
-                    viewModel = UpdaterViewModelWrapper::make();
+                });
                 window->showUpdater(std::move(viewModel));
             }
         },

@@ -3,7 +3,7 @@
 #include "UI/Controllers/PedalPicker/CollectionViewFiles/PedalPickerPedalView.h"
 #include "UI/Controllers/PedalPicker/PedalPickerAdapter.h"
 #include "UI/Controllers/PedalPicker/PedalPickerPresenterWrapper.h"
-#include "UI/Controllers/Updater/UpdaterWindow.h"
+#include "UI/Common/IUpdaterWindow.h"
 
 #include <QPointer>
 #include <QSizeF>
@@ -88,7 +88,8 @@ public:
     AddPedalPickerView* addButtonView() const { return addButton_; }
     // The underline's slide; tests wait for its `finished`.
     QVariantAnimation* underlineAnimation() const { return underlineAnimation_; }
-    UpdaterWindow* updaterWindow() const { return updaterWindow_; }
+    // The open firmware updater window, if any.
+    IUpdaterWindow* updaterWindow() const { return updaterWidget_ ? updaterWindow_ : nullptr; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -122,6 +123,8 @@ private:
     std::optional<int> selectedIndex_;
     double underlineLead_ = 0;
     double underlineWidth_ = 0;
-    QPointer<UpdaterWindow> updaterWindow_;
+    // The updater window, while its widget lives.
+    IUpdaterWindow* updaterWindow_ = nullptr;
+    QPointer<QWidget> updaterWidget_;
     bool loaded_ = false;
 };

@@ -7,7 +7,6 @@
 #include "UI/Common/Models/UINode.h"
 #include "UI/Controllers/RightPedalPanel/Common/RightPanelDeviceInfoModel.h"
 #include "Controllers/Updater/CoreViewModel.h"
-#include "UI/Controllers/Updater/UpdaterViewModelWrapper.h"
 #include "Utils/ThreadPool.h"
 #include "UI/Common/StringConverter.h"
 
@@ -237,10 +236,10 @@ void RightPedalPanelPresenterWrapper::writeButtonUpdated(bool enabled)
         target->writeButtonState(enabled);
 }
 
-std::shared_ptr<UpdaterViewModelWrapper> RightPedalPanelPresenterWrapper::getUpdaterViewModel()
+std::unique_ptr<Updater::CoreViewModel> RightPedalPanelPresenterWrapper::getUpdaterViewModel()
 {
     const auto setup = presenter_ ? presenter_->updaterSetup() : nullptr;
-    return UpdaterViewModelWrapper::make(std::make_unique<Updater::CoreViewModel>(setup.get()));
+    return std::make_unique<Updater::CoreViewModel>(setup.get());
 }
 
 RightPedalPanelRouter::RightPedalPanelRouter(RightPedalPanelFilterDelegate* searchObserver)

@@ -15,9 +15,12 @@ class RightPedalPanelFilterDelegate;
 class RightPedalPanelInterractor;
 class RightPedalPanelPresenter;
 class UIFilterModelWrapper;
-class UpdaterViewModelWrapper;
 class UINode;
 struct RightPedalPanelModel;
+
+namespace Updater {
+class CoreViewModel;
+} // namespace Updater
 
 // What the right panel's bridge tells its view controller, on the main thread.
 class RightPedalPanelControllerInput {
@@ -70,8 +73,8 @@ public:
     void updateNodeFilter(const UIFilterModelWrapper& filter);
     void showUpdater();
     void closeUpdater();
-    // A new view model of the open updater's setup.
-    std::shared_ptr<UpdaterViewModelWrapper> getUpdaterViewModel();
+    // A new view model of the open updater's setup, for the updater window.
+    std::unique_ptr<Updater::CoreViewModel> getUpdaterViewModel();
     void displayModeUpdated(std::int32_t index);
     bool isWriteButtonEnabled();
     void requestCurrentDeviceFirmwareVersion();

@@ -10,7 +10,7 @@
 #include "UI/Controllers/RightPedalPanel/Common/DeviceSettingsView.h"
 #include "UI/Controllers/RightPedalPanel/RightPedalPanelPresenterWrapper.h"
 #include "UI/Window/MainWindowProtocols.h"
-#include "UI/Controllers/Updater/UpdaterWindow.h"
+#include "UI/Common/IUpdaterWindow.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -144,7 +144,8 @@ public:
     OrvelTextField* presetsLabel() const { return presetsLabel_; }
     FilterViewController* filterVC() const { return filterVC_; }
     QWidget* filterContainer() const { return filterContainer_; }
-    UpdaterWindow* updaterWindow() const { return updaterWindow_; }
+    // The open firmware updater window, if any.
+    IUpdaterWindow* updaterWindow() const { return updaterWidget_ ? updaterWindow_ : nullptr; }
 
     static constexpr double disabledAlpha = 0.4;
     static constexpr int searchBarHeight = 48;
@@ -177,7 +178,9 @@ private:
     std::optional<UIFilterModel> filter_;
     QPointer<FilterViewController> filterVC_;
     QPointer<QWidget> filterContainer_;
-    QPointer<UpdaterWindow> updaterWindow_;
+    // The updater window, while its widget lives.
+    IUpdaterWindow* updaterWindow_ = nullptr;
+    QPointer<QWidget> updaterWidget_;
     bool hasDisplayModes_ = false;
     // The current pedal is plugged in: WRITE, READ and CREATE BACKUP may act.
     bool connected_ = false;

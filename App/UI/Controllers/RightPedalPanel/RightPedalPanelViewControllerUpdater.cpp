@@ -1,7 +1,6 @@
 #include "UI/Controllers/RightPedalPanel/RightPedalPanelViewController.h"
 
-#include "UI/Controllers/Updater/UpdaterViewModelWrapper.h"
-#include "UI/Controllers/Updater/UpdaterWindow.h"
+#include "Controllers/Updater/CoreViewModel.h"
 #include "Utils/ThreadPool.h"
 
 void RightPedalPanelViewController::startUpdateFirmwareVersion()
@@ -10,21 +9,25 @@ void RightPedalPanelViewController::startUpdateFirmwareVersion()
     auto* window = make ? make() : nullptr;
     if (!window)
         return;
+    QWidget* widget = window->widget();
     updaterWindow_ = window;
+    updaterWidget_ = widget;
     // Wired when made: a window closed before the core reports it ready
     // still gives the gate back, and discovery resumes.
     QPointer<RightPedalPanelViewController> self(this);
-    window->onClose = [self, window] {
+    window->setOnClose([self, window, widget] {
         if (!self)
             return;
         if (self->presenter)
             self->presenter->closeUpdater();
-        if (self->updaterWindow_ == window)
+        if (self->updaterWindow_ == window) {
             self->updaterWindow_ = nullptr;
-        window->deleteLater();
-    };
+            self->updaterWidget_ = nullptr;
+        }
+        widget->deleteLater();
+    });
     if (auto* owner = delegate_.get())
-        owner->showUpdaterWindow(window);
+        owner->showUpdaterWindow(widget);
     if (presenter)
         presenter->showUpdater();
 }
@@ -36,15 +39,13 @@ void RightPedalPanelViewController::showUpdater()
         if (!self || !self->presenter)
             return;
         auto viewModel = self->presenter->getUpdaterViewModel();
-        if (!self->updaterWindow_) {
+        IUpdaterWindow* window = self->updaterWindow();
+        if (!window) {
             // Nothing to show it in (event 202 prepares without a window):
             // the gate goes back at once.
             self->presenter->closeUpdater();
             return;
         }
-        // Without a bridge from the presenter, one of sample rows.
-        if (!viewModel)
-            viewModel = UpdaterViewModelWrapper::make();
-        self->updaterWindow_->showUpdater(std::move(viewModel));
+        window->showUpdater(std::move(viewModel));
     });
 }

@@ -1,5 +1,6 @@
 #include "UI/Controllers/Updater/UpdaterWindow.h"
 
+#include "Controllers/Updater/CoreViewModel.h"
 #include "UI/Common/Constants.h"
 #include "UI/Common/LayerStyle.h"
 #include "UI/Common/ViewUtilities.h"
@@ -78,6 +79,11 @@ void UpdaterWindow::showUpdater(std::shared_ptr<UpdaterViewModelWrapper> viewMod
     progress_->stopAnimation();
     update();
     setFocus(Qt::OtherFocusReason);
+}
+
+void UpdaterWindow::showUpdater(std::unique_ptr<Updater::CoreViewModel> viewModel)
+{
+    showUpdater(viewModel ? UpdaterViewModelWrapper::make(std::move(viewModel)) : UpdaterViewModelWrapper::make());
 }
 
 void UpdaterWindow::close()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "UI/Common/IUpdaterWindow.h"
+
 #include <QWidget>
 
 #include <functional>
@@ -13,8 +15,8 @@ class UpdaterViewModelWrapper;
 // The firmware updater, laid over the whole main window: a dimmed backdrop
 // with a rounded panel in it, whose top strip holds the close control and
 // whose content is the updater's main view. A spinner turns until the main
-// view is in place.
-class UpdaterWindow : public QWidget {
+// view is in place. The screens that open it know it as an IUpdaterWindow.
+class UpdaterWindow : public QWidget, public IUpdaterWindow {
     Q_OBJECT
 public:
     static constexpr int panelWidth = 720;
@@ -31,6 +33,12 @@ public:
     void showUpdater(std::shared_ptr<UpdaterViewModelWrapper> viewModel);
     // Takes the window off screen (the main view closes its bridge first), then runs `onClose`.
     void close();
+
+    // ---- IUpdaterWindow
+    QWidget* widget() override { return this; }
+    void setOnClose(std::function<void()> handler) override { onClose = std::move(handler); }
+    // Around a bridge over the view model, or over sample rows without one.
+    void showUpdater(std::unique_ptr<Updater::CoreViewModel> viewModel) override;
 
     // The panel and its parts.
     QWidget* windowPanel() const { return window_; }

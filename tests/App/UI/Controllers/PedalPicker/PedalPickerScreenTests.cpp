@@ -299,9 +299,11 @@ TEST_F(PickerStrip, TheUpdaterCoversTheWindowUntilItsCloseButton)
     EXPECT_TRUE(screentest::saveScreen(*strip, QStringLiteral("pedal-picker-update")));
 
     router->interactor()->prepareUpdater(old);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return strip->updaterWindow() && strip->updaterWindow()->viewModel(); }, kLimit));
+    // The strip knows the window by its seam; the window the shell's maker made is an UpdaterWindow.
+    const auto window = [&] { return dynamic_cast<UpdaterWindow*>(strip->updaterWindow()); };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window() && window()->viewModel(); }, kLimit));
     EXPECT_EQ(host.shown, 1);
-    UpdaterWindow* updater = strip->updaterWindow();
+    UpdaterWindow* updater = window();
     EXPECT_EQ(updater->geometry(), content->rect());
     // The scanner is paused: the strip is empty.
     ASSERT_TRUE(QTest::qWaitFor([&] { return strip->pedalViews().empty(); }, kLimit));

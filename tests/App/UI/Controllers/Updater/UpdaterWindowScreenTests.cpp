@@ -187,6 +187,32 @@ TEST(UpdaterWindowView, TheBackdropSpinsUntilTheMainViewIsInPlaceThenTheGearsTur
     screen.save("updater-searching");
 }
 
+// What the openers reach through the window's seam: the widget they lay over
+// the main window, the close handler, and the content built around their view
+// model (sample rows without one), which only the first call builds.
+TEST(UpdaterWindowView, ThroughItsSeamTheWindowIsFilledOnceAndReportsItsClose)
+{
+    UpdaterScreen screen;
+    auto* window = new UpdaterWindow(&screen.host);
+    screen.window = window;
+    IUpdaterWindow& seam = *window;
+    EXPECT_EQ(seam.widget(), window);
+    int closes = 0;
+    seam.setOnClose([&closes] { ++closes; });
+
+    seam.showUpdater(nullptr);
+    UpdaterViewModelWrapper* bridge = window->viewModel();
+    ASSERT_TRUE(bridge);
+    EXPECT_EQ(bridge->viewModel(), nullptr);
+    EXPECT_EQ(bridge->deviceCount(), 5u);
+    seam.showUpdater(nullptr);
+    EXPECT_EQ(window->viewModel(), bridge);
+
+    window->closeButton()->click();
+    EXPECT_EQ(closes, 1);
+    EXPECT_FALSE(window->isVisible());
+}
+
 TEST(UpdaterWindowView, StatesSwitchThePanelsAndKeepTheProgressUntilTheNextReport)
 {
     UpdaterScreen screen;

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+class QWidget;
+
+namespace Updater {
+class CoreViewModel;
+} // namespace Updater
+
+// The firmware updater window as the screens that open it see it (the right
+// pedal panel and the pedal picker). The shell's `SubScreens::updaterWindow`
+// maker hands one out; the opener lays its widget over the main window, fills
+// it once its core has the updater ready, and lets the widget go when the
+// window has closed.
+class IUpdaterWindow {
+public:
+    virtual ~IUpdaterWindow() = default;
+
+    // The window itself, to lay over the main window and to delete.
+    virtual QWidget* widget() = 0;
+    // Run once the window has taken itself off screen; replaces the one set before.
+    virtual void setOnClose(std::function<void()> handler) = 0;
+    // Builds the content around the opener's view model of the update engine,
+    // which the window keeps for its life; without one, around sample rows.
+    virtual void showUpdater(std::unique_ptr<Updater::CoreViewModel> viewModel) = 0;
+};
