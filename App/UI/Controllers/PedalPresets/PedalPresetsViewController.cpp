@@ -190,7 +190,7 @@ void PedalPresetsViewController::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
 }
 
-// ---- PedalPresetsPage: the adapter the bridge holds, with or without a loaded view
+// ---- PedalPresetsPage
 
 RightPedalPanelDelegate* PedalPresetsViewController::readWriteHandler() const
 {

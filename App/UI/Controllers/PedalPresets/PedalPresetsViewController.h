@@ -71,8 +71,8 @@ public:
     // The search bar the list shares with the right panel, which owns it.
     QPointer<SearchBarView> searchBarView;
 
-    // ---- PedalPresetsPage: what the right panel embeds; the rest is the
-    // adapter's, reached through the bridge
+    // ---- PedalPresetsPage: the right panel's hold on the list; the last three
+    // hand out the bridge's adapter, whether the view has loaded or not
     void setDelegate(PedalPresetsViewControllerDelegate* value) override { delegate_.set(value); }
     void setSearchBar(SearchBarView* searchBar) override { searchBarView = searchBar; }
     RightPedalPanelDelegate* readWriteHandler() const override;
