@@ -11,7 +11,7 @@
 #include "UI/Common/OrvelTextView.h"
 #include "UI/Common/SheetPresentation.h"
 #include "UI/Common/SheetWidgets.h"
-#include "UI/Controllers/PedalPresets/PedalPresetsAdapter.h"
+#include "PedalPresetsJackSupport.h"
 #include "UI/Controllers/RightPedalPanel/CreateBackupViewController.h"
 #include "UI/Controllers/RightPedalPanel/RightPedalPanelViewController.h"
 
@@ -94,17 +94,17 @@ TEST(CreateBackupInTheWindow, BacksUpTheWholePedalStopsOnRequestAndFailsWhenTheP
     e2e::MainWindowOnJack app(backend, {"--stateful", "--trace"}, "Osmuth:00:0500", 0x1303);
     ASSERT_TRUE(app.found) << "the engine did not find the pedal\n" << app.discoveryReport();
     auto* panel = app.screen<RightPedalPanelViewController>();
-    ASSERT_TRUE(panel && panel->pedalPresetsAdapter());
+    ASSERT_TRUE(panel && e2e::pedalPresetsAdapterOf(panel));
     ASSERT_TRUE(app.pumpUntil([&] {
-        return panel->createBackupButton()->isEnabled() && !panel->pedalPresetsAdapter()->getLoadingState() &&
-               panel->pedalPresetsAdapter()->getPresetList().size() == 300;
+        return panel->createBackupButton()->isEnabled() && !e2e::pedalPresetsAdapterOf(panel)->getLoadingState() &&
+               e2e::pedalPresetsAdapterOf(panel)->getPresetList().size() == 300;
     })) << "the slots were not listed (CREATE BACKUP "
         << (panel->createBackupButton()->isEnabled()                      ? "enabled"
             : panel->createBackupButton()->testAttribute(Qt::WA_Disabled) ? "disabled"
                                                                           : "disabled by a parent")
-        << ", loading " << panel->pedalPresetsAdapter()->getLoadingState() << "): "
-        << app.listState(panel->pedalPresetsAdapter()->getPresetList().size(),
-                         panel->pedalPresetsAdapter()->getLoadingState());
+        << ", loading " << e2e::pedalPresetsAdapterOf(panel)->getLoadingState() << "): "
+        << app.listState(e2e::pedalPresetsAdapterOf(panel)->getPresetList().size(),
+                         e2e::pedalPresetsAdapterOf(panel)->getLoadingState());
     BackupInTheWindow backups(app);
 
     // "Before gig": the progress rises to "Done: 100%", then the sheet goes.

@@ -32,7 +32,7 @@
 #include "UI/Controllers/PresetLibrary/PresetLibraryViewController.h"
 #include "UI/Controllers/PresetLibrary/RenameBackupViewController.h"
 #include "UI/Controllers/PresetLibrary/UploadBackupViewController.h"
-#include "UI/Controllers/PedalPresets/PedalPresetsAdapter.h"
+#include "PedalPresetsJackSupport.h"
 #include "UI/Controllers/RightPedalPanel/RightPedalPanelViewController.h"
 #include "Utils/ThreadPool.h"
 
@@ -182,18 +182,18 @@ TEST(LibrarySheetsInTheWindow, UploadsAndRenamesABackupAndImportsAFileIntoAFolde
         ASSERT_TRUE(app.found) << "the engine did not find the pedal\n" << app.discoveryReport();
         auto* panel = app.screen<PresetLibraryViewController>();
         auto* pedalList = app.screen<RightPedalPanelViewController>();
-        ASSERT_TRUE(panel && panel->adapter() && pedalList && pedalList->pedalPresetsAdapter());
+        ASSERT_TRUE(panel && panel->adapter() && pedalList && e2e::pedalPresetsAdapterOf(pedalList));
         PresetLibraryAdapter* adapter = panel->adapter();
         OrvelTableView* table = panel->mainTableView();
         // The pedal's slots are listed and one of them selected, which takes
         // the export focus from the library once: a selection made in the
         // library afterwards stays.
         ASSERT_TRUE(app.pumpUntil([&] {
-            const PedalPresetsAdapter* slots = pedalList->pedalPresetsAdapter();
+            const PedalPresetsAdapter* slots = e2e::pedalPresetsAdapterOf(pedalList);
             return app.device->getPresetList().size() == 300 && !slots->getLoadingState() &&
                    slots->getPresetList().size() == 300 && slots->selectedRows() && !slots->selectedRows()->empty();
-        })) << app.listState(pedalList->pedalPresetsAdapter()->getPresetList().size(),
-                             pedalList->pedalPresetsAdapter()->getLoadingState());
+        })) << app.listState(e2e::pedalPresetsAdapterOf(pedalList)->getPresetList().size(),
+                             e2e::pedalPresetsAdapterOf(pedalList)->getLoadingState());
 
         const auto backup = osmuthBackup(app.serial);
         ASSERT_TRUE(backup);

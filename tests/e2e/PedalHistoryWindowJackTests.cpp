@@ -7,7 +7,7 @@
 #include "MainWindowJackSupport.h"
 
 #include "UI/Common/TabButton.h"
-#include "UI/Controllers/PedalPresets/PedalPresetsAdapter.h"
+#include "PedalPresetsJackSupport.h"
 #include "UI/Controllers/PedalHistory/PedalHistoryControllerViewController.h"
 #include "UI/Controllers/RightPedalPanel/RightPedalPanelViewController.h"
 
@@ -56,7 +56,7 @@ TEST(PedalHistoryInTheWindow, AKnobTurnIsListedRestoredFromTheCleanRowAndDimmedO
     EXPECT_EQ(table->model()->rowCount(), 1);
     // The engine follows the pedal's own changes once its slots are read and
     // it has polled the live state after that.
-    PedalPresetsAdapter* presets = panel->pedalPresetsAdapter();
+    PedalPresetsAdapter* presets = e2e::pedalPresetsAdapterOf(panel);
     ASSERT_TRUE(app.pumpUntil([&] { return !presets->getLoadingState() && presets->getPresetList().size() == 300; }))
         << "the slots were not listed: " << app.listState(presets->getPresetList().size(), presets->getLoadingState());
     const std::size_t listed = app.sim.output().size();

@@ -9,7 +9,7 @@
 #include "Models/PedalPreset.h"
 #include "UI/Common/OrvelButton.h"
 #include "UI/Controllers/AlertMenu/AlertMenuViewController.h"
-#include "UI/Controllers/PedalPresets/PedalPresetsAdapter.h"
+#include "PedalPresetsJackSupport.h"
 #include "UI/Controllers/RightPedalPanel/RightPedalPanelViewController.h"
 #include "UI/Window/MainWindowProtocols.h"
 
@@ -61,7 +61,7 @@ TEST(RightPedalPanelInTheWindow, ShowsAParrowReadsAndWritesItAndDimsWhenItGoes)
     ASSERT_TRUE(app.found) << "the engine did not find the pedal\n" << app.discoveryReport();
     auto* panel = app.screen<RightPedalPanelViewController>();
     ASSERT_TRUE(panel);
-    PedalPresetsAdapter* adapter = panel->pedalPresetsAdapter();
+    PedalPresetsAdapter* adapter = e2e::pedalPresetsAdapterOf(panel);
     ASSERT_TRUE(adapter);
     DeviceInfoTopPanel* strip = panel->deviceInfoTopPanel();
 

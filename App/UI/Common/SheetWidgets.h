@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QList>
+#include <QProgressBar>
 #include <QWidget>
 
 // A flat button of the sheets over the main window, painted as the design
@@ -39,6 +40,17 @@ class SheetPanel : public QWidget {
     Q_OBJECT
 public:
     using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+// The progress bar of the backup sheets (creating a backup, uploading one),
+// 0 to 100: a dark track with the done part in the accent colour.
+class BackupProgressBar : public QProgressBar {
+    Q_OBJECT
+public:
+    explicit BackupProgressBar(QWidget* parent = nullptr);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

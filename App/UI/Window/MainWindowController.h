@@ -3,7 +3,7 @@
 #include "UI/Common/ResizableCustomView.h"
 #include "Controllers/AlertMenu/AlertTypes.h"
 #include "UI/Controllers/PresetLibrary/PresetLibrarySheetDelegates.h"
-#include "UI/Controllers/RightPedalPanel/CreateBackupViewControllerDelegate.h"
+#include "UI/Common/CreateBackupViewControllerDelegate.h"
 #include "UI/Window/MainWindowProtocols.h"
 
 #include <QList>

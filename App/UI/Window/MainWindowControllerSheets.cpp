@@ -9,7 +9,7 @@
 #include "UI/Controllers/SaveAs/SaveAsPresenterWrapper.h"
 #include "UI/Controllers/SaveAs/SaveAsViewController.h"
 #include "UI/Controllers/AlertMenu/AlertMenuViewController.h"
-#include "UI/Controllers/PedalPresets/PedalPresetsAdapter.h"
+#include "UI/Common/PedalPresetsPage.h"
 #include "UI/Controllers/RightPedalPanel/CreateBackupViewController.h"
 #include "UI/Controllers/RightPedalPanel/RightPedalPanelViewController.h"
 #include "UI/Controllers/DebugMidiController/DebugMidiControllerViewController.h"
@@ -256,7 +256,8 @@ void MainWindowController::readButtonPressed(PedalPresetsReadAsker* panel)
 void MainWindowController::createBackupButtonPressed(QObject* panel)
 {
     auto* rightPanel = qobject_cast<RightPedalPanelViewController*>(panel);
-    PedalPresetsAdapter* adapter = rightPanel ? rightPanel->pedalPresetsAdapter() : nullptr;
+    PedalPresetsPage* list = rightPanel ? rightPanel->pedalPresetsPage() : nullptr;
+    CreateBackupViewControllerDelegate* runner = list ? list->backupRunner() : nullptr;
     // The earlier sheet is neither refused nor closed; one that has closed
     // itself goes now.
     if (createBackupController && !createBackupController->parentWidget())
@@ -264,9 +265,9 @@ void MainWindowController::createBackupButtonPressed(QObject* panel)
     auto* sheet = new CreateBackupViewController(this);
     createBackupController = sheet;
     sheet->setMainWindowControllerDelegate(this);
-    sheet->setPedalPresetsAdapterDelegate(adapter);
-    if (adapter)
-        adapter->setBackupDelegate(sheet);
+    sheet->setPedalPresetsAdapterDelegate(runner);
+    if (runner)
+        list->setBackupSheet(sheet);
     sheet->showSelf(this);
 }
 

@@ -238,8 +238,10 @@ TEST_F(FactoryTest, TheRightPanelRegistersThreeRoutersAndFiltersThePresetList)
     ASSERT_NE(history, nullptr);
     EXPECT_EQ(presets->parentWidget(), panel->pedalPresetsPageContainer());
     EXPECT_EQ(history->parentWidget(), panel->historyPageContainer());
-    EXPECT_EQ(panel->pedalPresetsAdapter(),
-              static_cast<PedalPresetsPresenterWrapper*>(presets->presenter)->getAdapter());
+    EXPECT_EQ(panel->pedalPresetsPage(), static_cast<PedalPresetsPage*>(presets));
+    EXPECT_EQ(panel->pedalPresetsAdapterDelegate(),
+              static_cast<RightPedalPanelDelegate*>(
+                  static_cast<PedalPresetsPresenterWrapper*>(presets->presenter)->getAdapter()));
 
     auto* presetsRouter = dynamic_cast<PedalPresetsRouter*>(factory.routerFor(presets));
     auto* panelRouter = dynamic_cast<RightPedalPanelRouter*>(factory.routerFor(panel.get()));

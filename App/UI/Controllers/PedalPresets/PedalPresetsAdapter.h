@@ -3,7 +3,8 @@
 #include "UI/Common/WeakDelegate.h"
 #include "UI/Common/Views/ContextMenu/OrvelContextMenuDelegate.h"
 #include "UI/Controllers/PedalPresets/PedalPresetAdapterModel.h"
-#include "UI/Controllers/RightPedalPanel/CreateBackupViewControllerDelegate.h"
+#include "UI/Common/CreateBackupViewControllerDelegate.h"
+#include "UI/Common/PedalPresetsBackupAdapterDelegate.h"
 #include "UI/Window/MainWindowProtocols.h"
 
 #include <QObject>
@@ -58,14 +59,6 @@ public:
     virtual void iconFilterUpdated(bool /*active*/) {}
     // The exported file could not be written.
     virtual void exportFailed() {}
-};
-
-// What the open backup sheet is told of the running backup.
-class PedalPresetsBackupAdapterDelegate {
-public:
-    virtual ~PedalPresetsBackupAdapterDelegate() = default;
-    virtual void backupProgressUpdated(float /*progressValue*/, const QString& /*message*/) {}
-    virtual void backupCreated(bool /*success*/) {}
 };
 
 // The view side's data source and command object of the pedal preset table.

@@ -10,6 +10,7 @@
 #include "UI/Common/PasteboardTypes.h"
 #include "UI/Common/UIPedalType.h"
 #include "UI/Common/ViewUtilities.h"
+#include "UI/Common/Views/PedalPresetCells/PedalPresetCells.h"
 #include "UI/Common/Views/SearchBarView.h"
 #include "UI/Controllers/PedalPresets/PedalPresetsPresenterWrapper.h"
 #include "UI/Common/KeyMatch.h"
@@ -24,8 +25,6 @@
 #include <algorithm>
 
 const QString PedalPresetsViewController::idPresetRow = QStringLiteral("PedalPresetRowView");
-const QString PedalPresetsViewController::idPresetCell = QStringLiteral("PedalPresetTableCellView");
-const QString PedalPresetsViewController::idLoaderCell = QStringLiteral("PedalLoaderCellView");
 
 namespace {
 
@@ -68,23 +67,9 @@ protected:
     }
 };
 
-void registerCells()
-{
-    static const bool done = [] {
-        addCellMaker(PedalPresetsViewController::idPresetCell,
-                     [](QWidget* parent) { return new PedalPresetTableCellView(parent); });
-        addCellMaker(PedalPresetsViewController::idLoaderCell,
-                     [](QWidget* parent) { return new PedalLoaderCellView(parent); });
-        return true;
-    }();
-    (void)done;
-}
-
 std::vector<int> rowsOf(const QList<int>& rows) { return std::vector<int>(rows.begin(), rows.end()); }
 
 } // namespace
-
-void PedalPresetsViewController::registerCellMakers() { registerCells(); }
 
 // ---- the table
 
@@ -205,6 +190,24 @@ void PedalPresetsViewController::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
 }
 
+// ---- PedalPresetsPage
+
+RightPedalPanelDelegate* PedalPresetsViewController::readWriteHandler() const
+{
+    return presenter ? presenter->getAdapter() : nullptr;
+}
+
+CreateBackupViewControllerDelegate* PedalPresetsViewController::backupRunner() const
+{
+    return presenter ? presenter->getAdapter() : nullptr;
+}
+
+void PedalPresetsViewController::setBackupSheet(PedalPresetsBackupAdapterDelegate* sheet)
+{
+    if (PedalPresetsAdapter* adapter = presenter ? presenter->getAdapter() : nullptr)
+        adapter->setBackupDelegate(sheet);
+}
+
 void PedalPresetsViewController::loadViewIfNeeded()
 {
     if (loaded_ || !presenter)
@@ -241,9 +244,9 @@ void PedalPresetsViewController::loadViewIfNeeded()
 
 void PedalPresetsViewController::setupTableView()
 {
-    registerCellMakers();
-    registerCell(tableView_, idPresetCell);
-    registerCell(tableView_, idLoaderCell);
+    registerPedalPresetCells();
+    registerCell(tableView_, PedalPresetCells::presetCellId());
+    registerCell(tableView_, PedalPresetCells::loaderCellId());
     tableView_->setOrvelDelegate(this);
     tableView_->setRowHeight(defaultHeightCell);
     tableView_->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -567,7 +570,7 @@ QWidget* PedalPresetsViewController::viewForRow(OrvelTableView* table, int row)
     if (!adapter_)
         return nullptr;
     if (loadingRow(row)) {
-        auto* loader = qobject_cast<PedalLoaderCellView*>(table->makeView(idLoaderCell));
+        auto* loader = qobject_cast<PedalLoaderCellView*>(table->makeView(PedalPresetCells::loaderCellId()));
         if (loader) {
             const QString& failure = adapter_->getLoadingFailure();
             loader->setLoading(adapter_->getLoadingState() && failure.isEmpty());
@@ -579,7 +582,8 @@ QWidget* PedalPresetsViewController::viewForRow(OrvelTableView* table, int row)
         return loader;
     }
     const auto* record = entry(row);
-    auto* cell = record ? qobject_cast<PedalPresetTableCellView*>(table->makeView(idPresetCell)) : nullptr;
+    auto* cell =
+        record ? qobject_cast<PedalPresetTableCellView*>(table->makeView(PedalPresetCells::presetCellId())) : nullptr;
     if (!cell)
         return nullptr;
     cell->setupCell(*record);

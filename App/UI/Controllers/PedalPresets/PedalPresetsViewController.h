@@ -1,8 +1,11 @@
 #pragma once
 
 #include "UI/Common/EventFilteringViews.h"
+#include "UI/Common/PedalPresetsPage.h"
+#include "UI/Common/PedalPresetsViewControllerDelegate.h"
 #include "UI/Common/WeakDelegate.h"
 #include "UI/Controllers/PedalPresets/PedalPresetsAdapter.h"
+#include "UI/Common/Views/PedalPresetCells/PedalPresetCells.h"
 #include "UI/Common/Views/PedalPresetCells/PedalPresetTableCellView.h"
 #include "UI/Window/MainWindowProtocols.h"
 
@@ -15,17 +18,6 @@ class OrvelTextField;
 class PedalPresetsPresenterWrapper;
 class SearchBarView;
 struct AppNotification;
-
-// Who confirms the preset list's slot replacements and swaps: the right panel.
-class PedalPresetsViewControllerDelegate {
-public:
-    virtual ~PedalPresetsViewControllerDelegate() = default;
-    // `asking` is passed on unchanged to the confirmation.
-    virtual void showPresetReplaceConfirmation(QObject* asking) = 0;
-    virtual void showPresetSwapConfirmation(QObject* asking) = 0;
-    // The exported file could not be written.
-    virtual void showExportFailed() {}
-};
 
 // The table of the preset list: Edit > Copy and Paste reach it as slots
 // while it has the focus, and its copy, paste and rename keys go by the
@@ -60,28 +52,32 @@ class PedalPresetsViewController : public QWidget,
                                    public OrvelTableViewDelegate,
                                    public PedalPresetTableCellViewDelegate,
                                    public PedalPresetsAdapterDelegate,
-                                   public PresetReplaceConfirming {
+                                   public PresetReplaceConfirming,
+                                   public PedalPresetsPage {
     Q_OBJECT
 public:
     explicit PedalPresetsViewController(QWidget* parent = nullptr);
     ~PedalPresetsViewController() override;
 
     static const QString idPresetRow;
-    static const QString idPresetCell;
-    static const QString idLoaderCell;
-    static constexpr int defaultHeightCell = 34;
-    // Lists the list's cells under their identifiers; once per program.
-    static void registerCellMakers();
+    static constexpr int defaultHeightCell = PedalPresetCells::rowHeight;
     static constexpr int favoriteTitleHeight = 23;
     // Key positions (X11 key codes) of C, V and R.
     static constexpr int scanCodeC = 54, scanCodeV = 55, scanCodeR = 27;
 
     // Set by the screen factory before the view loads.
     PedalPresetsPresenterWrapper* presenter = nullptr;
-    void setDelegate(PedalPresetsViewControllerDelegate* value) { delegate_.set(value); }
     PedalPresetsViewControllerDelegate* delegate() const { return delegate_.get(); }
     // The search bar the list shares with the right panel, which owns it.
     QPointer<SearchBarView> searchBarView;
+
+    // ---- PedalPresetsPage: the right panel's hold on the list; the last three
+    // hand out the bridge's adapter, whether the view has loaded or not
+    void setDelegate(PedalPresetsViewControllerDelegate* value) override { delegate_.set(value); }
+    void setSearchBar(SearchBarView* searchBar) override { searchBarView = searchBar; }
+    RightPedalPanelDelegate* readWriteHandler() const override;
+    CreateBackupViewControllerDelegate* backupRunner() const override;
+    void setBackupSheet(PedalPresetsBackupAdapterDelegate* sheet) override;
 
     // Takes the adapter, asks for the pedal's list and sets the table up; once.
     void loadViewIfNeeded();

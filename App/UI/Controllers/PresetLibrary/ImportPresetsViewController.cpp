@@ -184,7 +184,7 @@ QString ImportPresetsViewController::accessibleText(OrvelTableView*, int row)
 {
     if (!adapter_ || row < 0 || static_cast<std::size_t>(row) >= adapter_->importDataModel.size())
         return {};
-    return PresetLibraryViewController::accessibleTextOf(adapter_->importDataModel[row]);
+    return LibraryCells::accessibleText(adapter_->importDataModel[row]);
 }
 
 int ImportPresetsViewController::heightOfRow(OrvelTableView*, int row)

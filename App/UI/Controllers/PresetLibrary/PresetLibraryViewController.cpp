@@ -709,16 +709,7 @@ int PresetLibraryViewController::heightOfKind(OrvelTableView*, std::uint8_t kind
 QString PresetLibraryViewController::accessibleText(OrvelTableView* table, int row)
 {
     const auto* node = rowOf(table, row);
-    return node ? accessibleTextOf(*node) : QString();
-}
-
-QString PresetLibraryViewController::accessibleTextOf(const std::shared_ptr<UINode>& node)
-{
-    if (!node)
-        return {};
-    if (node->name && !node->name->isEmpty())
-        return *node->name;
-    return node->nodeType() == UINodeType::pedal ? UIPedalTypeHelper::getName(node->pedalType) : QString();
+    return node ? LibraryCells::accessibleText(*node) : QString();
 }
 
 void PresetLibraryViewController::selectionIsChanging(OrvelTableView* table)

@@ -7,6 +7,7 @@
 #include "UI/Common/Models/LibraryStructs.h"
 #include "UI/Controllers/PresetLibrary/PresetLibraryAdapter.h"
 #include "UI/Controllers/PresetLibrary/PresetLibrarySheetDelegates.h"
+#include "UI/Common/Views/LibraryCells/LibraryCells.h"
 #include "UI/Common/Views/LibraryCells/NodeTableCellView.h"
 #include "UI/Window/MainWindowProtocols.h"
 
@@ -64,9 +65,9 @@ public:
 
     // Row heights of the library's tables: presets and the bin, folders and
     // pedal folders, backups.
-    static constexpr int defaultHeightCell = 34;
-    static constexpr int folderHeightCell = 42;
-    static constexpr int backupHeightCell = 58;
+    static constexpr int defaultHeightCell = LibraryCells::defaultHeight;
+    static constexpr int folderHeightCell = LibraryCells::folderHeight;
+    static constexpr int backupHeightCell = LibraryCells::backupHeight;
     // The content version of the library store this program installs.
     static constexpr int mockBaseVersion = 23;
     static inline const QString mockDataVersionKey = QStringLiteral("MockDataVersion");
@@ -151,9 +152,6 @@ public:
     void selectionDidChange(OrvelTableView* table) override;
     void selectionIsChanging(OrvelTableView* table) override;
     QString accessibleText(OrvelTableView* table, int row) override;
-    // The name a screen reader gives a row of `node`, wherever the library's
-    // rows are listed: its own name, or a pedal's model.
-    static QString accessibleTextOf(const std::shared_ptr<UINode>& node);
     void doubleAction(OrvelTableView* table, int row) override;
     std::optional<PasteboardWriter> pasteboardWriterForRow(OrvelTableView* table, int row) override;
     Qt::DropAction validateDrop(OrvelTableView* table, const QMimeData& data, int row,

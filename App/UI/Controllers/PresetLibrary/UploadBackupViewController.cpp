@@ -7,7 +7,6 @@
 #include "UI/Common/SheetWidgets.h"
 #include "UI/Common/Views/Popups/ChoiceListExpandMenu.h"
 #include "UI/Controllers/PresetLibrary/LibrarySheetParts.h"
-#include "UI/Controllers/RightPedalPanel/CreateBackupViewController.h"
 #include "Utils/ThreadPool.h"
 
 #include <QFontMetrics>

@@ -5,7 +5,7 @@
 #include "UI/Common/WeakDelegate.h"
 #include "UI/Common/Views/ChoiceField.h"
 #include "UI/Controllers/PresetLibrary/PresetLibrarySheetDelegates.h"
-#include "UI/Controllers/RightPedalPanel/CreateBackupViewControllerDelegate.h"
+#include "UI/Common/CreateBackupViewControllerDelegate.h"
 
 #include <QPointer>
 

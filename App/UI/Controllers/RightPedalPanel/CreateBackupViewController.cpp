@@ -13,7 +13,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPainter>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -44,32 +43,6 @@ QLabel* makeLine(QWidget* parent, const QFont& font, const QColor& color, const 
 }
 
 } // namespace
-
-BackupProgressBar::BackupProgressBar(QWidget* parent) : QProgressBar(parent)
-{
-    setRange(0, 100);
-    setValue(0);
-    setTextVisible(false);
-    setFixedHeight(6);
-}
-
-void BackupProgressBar::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    const QRectF track = rect();
-    const double radius = track.height() / 2;
-    painter.setBrush(OrvelColors::cancelButtonGray());
-    painter.drawRoundedRect(track, radius, radius);
-    const double span = maximum() - minimum();
-    const double done = span > 0 ? (value() - minimum()) / span : 0;
-    if (done > 0) {
-        painter.setBrush(OrvelColors::yellowAccent1());
-        painter.drawRoundedRect(QRectF(track.left(), track.top(), track.width() * std::min(done, 1.0), track.height()),
-                                radius, radius);
-    }
-}
 
 CreateBackupViewController::CreateBackupViewController(QWidget* parent)
     : SheetBase(QStringLiteral("CreateBackupViewController"), contentWidth, parent)

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "UI/Common/CreateBackupViewControllerDelegate.h"
+#include "UI/Common/PedalPresetsBackupAdapterDelegate.h"
 #include "UI/Common/SheetBase.h"
+#include "UI/Common/SheetWidgets.h"
 #include "UI/Common/WeakDelegate.h"
-#include "UI/Controllers/PedalPresets/PedalPresetsAdapter.h"
-#include "UI/Controllers/RightPedalPanel/CreateBackupViewControllerDelegate.h"
 
 #include <QPointer>
-#include <QProgressBar>
 
 #include <functional>
 #include <vector>
@@ -15,17 +15,6 @@ class OrvelTextField;
 class QLabel;
 class OrvelTextView;
 class SheetButton;
-
-// The progress bar of the sheet, 0 to 100: a dark track with the done part
-// in the accent colour.
-class BackupProgressBar : public QProgressBar {
-    Q_OBJECT
-public:
-    explicit BackupProgressBar(QWidget* parent = nullptr);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-};
 
 // The sheet in which the user names a backup of the connected pedal, starts
 // it, follows its progress and may stop it. It covers its container (the

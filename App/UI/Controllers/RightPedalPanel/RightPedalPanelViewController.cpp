@@ -11,8 +11,7 @@
 #include "UI/Common/OrvelFont.h"
 #include "UI/Common/OrvelTextField.h"
 #include "UI/Common/TabButton.h"
-#include "UI/Controllers/PedalPresets/PedalPresetsAdapter.h"
-#include "UI/Controllers/PedalPresets/PedalPresetsPresenterWrapper.h"
+#include "UI/Common/PedalPresetsPage.h"
 #include "UI/Common/Models/UINode.h"
 #include "UI/Controllers/RightPedalPanel/Common/RightPanelDeviceInfoModel.h"
 #include "Utils/ThreadPool.h"
@@ -219,14 +218,17 @@ void RightPedalPanelViewController::setPresetVC(QWidget* controller)
     if (!controller)
         return;
     embed(controller, presetsPage_);
-    if (auto* list = dynamic_cast<PedalPresetsViewController*>(controller)) {
+    if (auto* list = dynamic_cast<PedalPresetsPage*>(controller)) {
         list->setDelegate(this);
-        list->searchBarView = searchBar_;
-        if (list->presenter) {
-            adapter_ = list->presenter->getAdapter();
-            adapterDelegate_.set(adapter_);
-        }
+        list->setSearchBar(searchBar_);
+        if (RightPedalPanelDelegate* handler = list->readWriteHandler())
+            adapterDelegate_.set(handler);
     }
+}
+
+PedalPresetsPage* RightPedalPanelViewController::pedalPresetsPage() const
+{
+    return dynamic_cast<PedalPresetsPage*>(presetVC_.data());
 }
 
 void RightPedalPanelViewController::setHistoryVC(QWidget* controller)

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "SystemLayer/AppSettings.h"
+#include "UI/Common/PedalPresetsViewControllerDelegate.h"
 #include "UI/Common/WeakDelegate.h"
 #include "UI/Controllers/FilterView/FilterViewController.h"
 #include "UI/Common/Models/UIFilterModel.h"
 #include "UI/Common/Views/SearchBarView.h"
-#include "UI/Controllers/PedalPresets/PedalPresetsViewController.h"
 #include "UI/Controllers/RightPedalPanel/Common/DeviceInfoTopPanel.h"
 #include "UI/Controllers/RightPedalPanel/Common/DeviceSettingsView.h"
 #include "UI/Controllers/RightPedalPanel/RightPedalPanelPresenterWrapper.h"
@@ -20,7 +20,7 @@
 
 class OrvelButton;
 class OrvelTextField;
-class PedalPresetsAdapter;
+class PedalPresetsPage;
 class QPropertyAnimation;
 class QVBoxLayout;
 class TabButton;
@@ -55,7 +55,8 @@ public:
     RightPedalPanelDelegate* delegate() const { return delegate_.get(); }
     // The preset list's adapter: it carries out the confirmed READ and WRITE.
     RightPedalPanelDelegate* pedalPresetsAdapterDelegate() const { return adapterDelegate_.get(); }
-    PedalPresetsAdapter* pedalPresetsAdapter() const { return adapter_; }
+    // The embedded preset list; none while the page shows another view.
+    PedalPresetsPage* pedalPresetsPage() const;
 
     // Embed the preset list's and the history's controllers.
     void setPresetVC(QWidget* controller);
@@ -171,7 +172,6 @@ private:
 
     WeakDelegate<RightPedalPanelDelegate> delegate_;
     WeakDelegate<RightPedalPanelDelegate> adapterDelegate_;
-    PedalPresetsAdapter* adapter_ = nullptr;
     QPointer<QWidget> presetVC_;
     QPointer<QWidget> historyVC_;
     SearchCategory currentSearchCategory_ = SearchCategory::NONE;

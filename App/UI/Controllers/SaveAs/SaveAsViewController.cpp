@@ -11,11 +11,10 @@
 #include "UI/Common/SheetWidgets.h"
 #include "UI/Common/ViewID.h"
 #include "UI/Common/ViewUtilities.h"
-#include "UI/Controllers/PedalPresets/PedalPresetsViewController.h"
+#include "UI/Common/Views/PedalPresetCells/PedalPresetCells.h"
 #include "UI/Common/Views/PedalPresetCells/PedalPresetTableCellView.h"
 #include "UI/Common/Models/UINode.h"
 #include "UI/Common/Views/LibraryCells/LibraryCells.h"
-#include "UI/Controllers/PresetLibrary/PresetLibraryViewController.h"
 #include "UI/Controllers/SaveAs/DestinationFieldConfigurator.h"
 #include "UI/Controllers/SaveAs/SaveAsPresenterWrapper.h"
 #include "UI/Window/MainWindowProtocols.h"
@@ -218,11 +217,11 @@ void SaveAsViewController::setupUI()
 void SaveAsViewController::setupTableView()
 {
     registerLibraryCells();
-    PedalPresetsViewController::registerCellMakers();
-    tableView_->setRowHeight(PresetLibraryViewController::defaultHeightCell);
+    registerPedalPresetCells();
+    tableView_->setRowHeight(LibraryCells::defaultHeight);
     for (const auto cell : ViewID::allCases<ViewID::LeftPanelTableCell>())
         registerCell(tableView_, ViewID::rawValue(cell));
-    registerCell(tableView_, PedalPresetsViewController::idPresetCell);
+    registerCell(tableView_, PedalPresetCells::presetCellId());
     tableView_->setSelectionMode(QAbstractItemView::SingleSelection);
     tableView_->setDataSource(this);
     tableView_->setDragEnabled(false);
@@ -634,7 +633,7 @@ QString SaveAsViewController::accessibleText(OrvelTableView*, int row)
         const auto& rows = held->getLibraryModel();
         if (static_cast<std::size_t>(row) >= rows.size())
             return {};
-        return PresetLibraryViewController::accessibleTextOf(rows[row]);
+        return LibraryCells::accessibleText(rows[row]);
     }
     default:
         return {};
@@ -650,7 +649,7 @@ QWidget* SaveAsViewController::viewForRow(OrvelTableView* table, int row)
     switch (held->getSaveInfo()->source) {
     case UISource::pedal: {
         const auto& slots = held->getPedalModel();
-        auto* cell = qobject_cast<PedalPresetTableCellView*>(table->makeView(PedalPresetsViewController::idPresetCell));
+        auto* cell = qobject_cast<PedalPresetTableCellView*>(table->makeView(PedalPresetCells::presetCellId()));
         if (!cell || static_cast<std::size_t>(row) >= slots.size())
             return cell;
         cell->setupCell(slots[row]);
@@ -681,15 +680,15 @@ int SaveAsViewController::heightOfRow(int row) const
         return 0;
     switch (held->getSaveInfo()->source) {
     case UISource::pedal:
-        return PedalPresetsViewController::defaultHeightCell;
+        return PedalPresetCells::rowHeight;
     case UISource::library: {
         const auto& rows = held->getLibraryModel();
         if (row >= 0 && static_cast<std::size_t>(row) < rows.size() && rows[row]) {
             const UINodeType kind = rows[row]->nodeType();
             if (kind == UINodeType::pedal || kind == UINodeType::folder)
-                return PresetLibraryViewController::folderHeightCell;
+                return LibraryCells::folderHeight;
         }
-        return PresetLibraryViewController::defaultHeightCell;
+        return LibraryCells::defaultHeight;
     }
     default:
         return 0;

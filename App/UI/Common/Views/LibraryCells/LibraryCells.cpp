@@ -1,5 +1,7 @@
 #include "UI/Common/Views/LibraryCells/LibraryCells.h"
 
+#include "UI/Common/Models/UINode.h"
+#include "UI/Common/UIPedalType.h"
 #include "UI/Common/ViewID.h"
 #include "UI/Common/ViewUtilities.h"
 #include "UI/Common/Views/LibraryCells/NestableCells/BackupTableCellView.h"
@@ -25,4 +27,13 @@ void registerLibraryCells()
         return true;
     }();
     (void)done;
+}
+
+QString LibraryCells::accessibleText(const std::shared_ptr<UINode>& node)
+{
+    if (!node)
+        return {};
+    if (node->name && !node->name->isEmpty())
+        return *node->name;
+    return node->nodeType() == UINodeType::pedal ? UIPedalTypeHelper::getName(node->pedalType) : QString();
 }

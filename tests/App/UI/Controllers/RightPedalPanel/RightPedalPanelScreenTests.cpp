@@ -10,6 +10,7 @@
 #include "UI/Common/OrvelTextField.h"
 #include "UI/Common/TabButton.h"
 #include "UI/Controllers/PedalPresets/PedalPresetsPresenterWrapper.h"
+#include "UI/Controllers/PedalPresets/PedalPresetsViewController.h"
 #include "UI/Common/Models/UINode.h"
 #include "UI/Controllers/RightPedalPanel/Common/DeviceInfoTopPanel.h"
 #include "UI/Controllers/RightPedalPanel/Common/DeviceSettingsView.h"
