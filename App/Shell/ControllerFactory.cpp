@@ -198,10 +198,10 @@ SubScreens ControllerFactory::subScreens()
         if (!lifetime.expired())
             close(controller);
     };
-    screens.filterView = [this, lifetime]() -> FilterViewController* {
+    screens.filterView = [this, lifetime]() -> FilterPopup* {
         return lifetime.expired() ? nullptr : createFilterViewRouter();
     };
-    screens.alertSheet = [this, lifetime]() -> AlertMenuViewController* {
+    screens.alertSheet = [this, lifetime]() -> AlertSheet* {
         return lifetime.expired() ? nullptr : createAlertMenuRouter();
     };
     screens.sheetIsOpen = [] { return anotherSheetIsExist(); };

@@ -6,8 +6,8 @@
 #include <functional>
 #include <utility>
 
-class AlertMenuViewController;
-class FilterViewController;
+class AlertSheet;
+class FilterPopup;
 class IUpdaterWindow;
 class QObject;
 
@@ -19,9 +19,9 @@ struct SubScreens {
     // main thread after the current job.
     std::function<void(QObject* controller)> close;
     // The search bar's filter popup.
-    std::function<FilterViewController*()> filterView;
+    std::function<FilterPopup*()> filterView;
     // An alert sheet.
-    std::function<AlertMenuViewController*()> alertSheet;
+    std::function<AlertSheet*()> alertSheet;
     // True while a sheet that keeps context menus shut is open.
     std::function<bool()> sheetIsOpen;
     // A new firmware updater window (not shown yet).

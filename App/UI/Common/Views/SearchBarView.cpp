@@ -378,7 +378,7 @@ void SearchBarView::categoryButtonClicked()
 
 void SearchBarView::openFilter()
 {
-    FilterViewController* controller = filterScreens_.make ? filterScreens_.make(filterButton_) : nullptr;
+    FilterPopup* controller = filterScreens_.make ? filterScreens_.make(filterButton_) : nullptr;
     if (!controller)
         return;
     if (auto* owner = delegate()) {

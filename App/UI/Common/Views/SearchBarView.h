@@ -13,18 +13,18 @@
 #include <memory>
 #include <vector>
 
-class FilterViewController;
+class FilterPopup;
 class OrvelButton;
 class QPushButton;
 
 // The filter screen a search bar's filter button opens: `make` makes one for
 // the button (which the screen's outside clicks ignore), `end` ends one that
 // nobody shows. The screen that holds the bar gives them
-// (FilterViewPresenterWrapper::searchBarScreens); without them the button
+// (FilterPopup::searchBarScreens); without them the button
 // opens nothing.
 struct SearchBarFilterScreens {
-    std::function<FilterViewController*(QWidget* filterButton)> make;
-    std::function<void(FilterViewController* screen)> end;
+    std::function<FilterPopup*(QWidget* filterButton)> make;
+    std::function<void(FilterPopup* screen)> end;
 };
 
 // The owner of a search bar.
@@ -34,7 +34,7 @@ public:
     virtual void searchPatternUpdated(const QString& text) = 0;
     // Before the suggestions are built: the owner answers with `updateSuggested`.
     virtual void autocompleteUpdated(const QString& text) = 0;
-    virtual void searchBarWantShowFilter(FilterViewController* controller) = 0;
+    virtual void searchBarWantShowFilter(FilterPopup* popup) = 0;
     virtual void searchPatternPedalUpdated(std::shared_ptr<UIPedalModel> pedal) = 0;
     virtual void searchPatternEffectUpdated(std::shared_ptr<UIPresetModel> effect) = 0;
     // Always just before the report it belongs to.

@@ -48,7 +48,7 @@ QColor colorOf(const AlertColor& color) { return QColor(color.red, color.green, 
 
 } // namespace
 
-AlertMenuViewController::AlertMenuViewController(QWidget* parent) : QWidget(parent)
+AlertMenuViewController::AlertMenuViewController(QWidget* parent) : AlertSheet(parent)
 {
     setObjectName(QStringLiteral("AlertMenuViewController"));
     setFocusPolicy(Qt::StrongFocus);
@@ -141,6 +141,12 @@ void AlertMenuViewController::showSelf(QWidget* container)
     raise();
     setFocus(Qt::OtherFocusReason);
     presentation_->slideIn();
+}
+
+void AlertMenuViewController::setActions(std::function<void()> confirm, std::function<void()> cancel)
+{
+    closeAction = std::move(confirm);
+    cancelAction = std::move(cancel);
 }
 
 bool AlertMenuViewController::anotherAlertIsExist() { return sheetsOnScreen > 0; }

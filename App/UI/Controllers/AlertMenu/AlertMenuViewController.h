@@ -2,6 +2,7 @@
 
 #include "Controllers/AlertMenu/AlertTypes.h"
 #include "UI/Common/Accessibility.h"
+#include "UI/Common/AlertSheet.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -17,7 +18,7 @@ class SheetPresentation;
 // description, explanation and its buttons in the middle. It drops in while
 // the cover dims. The sheet never removes itself; whoever shows it removes it
 // from its actions. A screen reader finds it as an alert named by its title.
-class AlertMenuViewController : public QWidget, public AccessibleControl {
+class AlertMenuViewController : public AlertSheet, public AccessibleControl {
     Q_OBJECT
 public:
     explicit AlertMenuViewController(QWidget* parent = nullptr);
@@ -29,9 +30,11 @@ public:
     // Run by the cancel button and, while the cancel button shows, Escape.
     std::function<void()> cancelAction;
 
-    void setup(const AlertTypes& type);
+    // ---- what the screens that open it call (AlertSheet)
+    void setup(const AlertTypes& type) override;
     // Covers `container` (following its size), takes the focus and drops in.
-    void showSelf(QWidget* container);
+    void showSelf(QWidget* container) override;
+    void setActions(std::function<void()> confirm, std::function<void()> cancel) override;
 
     // True while an alert sheet is on screen.
     static bool anotherAlertIsExist();

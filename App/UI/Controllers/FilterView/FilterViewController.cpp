@@ -15,7 +15,6 @@
 #include "UI/Controllers/FilterView/FilterViewPresenterWrapper.h"
 
 #include <QHBoxLayout>
-#include <QMainWindow>
 #include <QResizeEvent>
 #include <QShowEvent>
 #include <QVBoxLayout>
@@ -115,7 +114,7 @@ std::optional<FilterViewController::TextFieldType> FilterViewController::typeOf(
     return std::nullopt;
 }
 
-FilterViewController::FilterViewController(QWidget* parent) : QWidget(parent)
+FilterViewController::FilterViewController(QWidget* parent) : FilterPopup(parent)
 {
     setObjectName(QStringLiteral("FilterViewController"));
     buildView();
@@ -132,27 +131,6 @@ FilterViewController::~FilterViewController()
     // A list still open holds one of the fields; it goes with its list.
     if (openList)
         openList->viewClosed = nullptr;
-}
-
-QWidget* FilterViewController::popupHost(QWidget* inWindow)
-{
-    QWidget* top = inWindow ? inWindow->window() : nullptr;
-    auto* mainWindow = qobject_cast<QMainWindow*>(top);
-    return mainWindow && mainWindow->centralWidget() ? mainWindow->centralWidget() : top;
-}
-
-void FilterViewController::placePopup(QWidget* container, QWidget* searchBar, QWidget* button, int overlap)
-{
-    QWidget* host = container ? container->parentWidget() : nullptr;
-    if (!host || !searchBar)
-        return;
-    const QSize size = container->sizeHint().expandedTo(container->minimumSizeHint());
-    QWidget* anchor = button ? button : searchBar;
-    const QPoint barBottom = searchBar->mapTo(host, QPoint(0, searchBar->height()));
-    const QPoint anchorRight = anchor->mapTo(host, QPoint(anchor->width(), 0));
-    const int left = std::clamp(anchorRight.x() - size.width(), 0, std::max(0, host->width() - size.width()));
-    const int top = std::clamp(barBottom.y() - overlap, 0, std::max(0, host->height() - size.height()));
-    container->setGeometry(left, top, size.width(), size.height());
 }
 
 void FilterViewController::buildView()
@@ -610,6 +588,13 @@ void FilterViewController::removeTagFromFilter(const UIEnginePtr& engine)
     const auto& engines = filter.enginesTypes();
     if (const auto found = std::find(engines.begin(), engines.end(), engine); found != engines.end())
         filter.removeEngine(static_cast<std::size_t>(found - engines.begin()));
+}
+
+void FilterViewController::endUnshown()
+{
+    if (presenter)
+        presenter->close();
+    deleteLater();
 }
 
 void FilterViewController::endScreen()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "UI/Common/DetectClickOutside.h"
+#include "UI/Common/FilterPopup.h"
 #include "UI/Common/OrvelTextField.h"
 #include "UI/Common/Views/Popups/ChoiceListExpandMenu.h"
 #include "UI/Common/Views/TagViewCollection.h"
@@ -17,25 +18,14 @@
 #include <optional>
 #include <vector>
 
-class FilterViewController;
 class OrvelButton;
-
-// The owner of a filter popup: the panel that shows it under its search bar.
-class FilterViewControllerDelegate {
-public:
-    virtual ~FilterViewControllerDelegate() = default;
-    // The popup has closed: the owner takes its view away.
-    virtual void detectClickOutside(FilterViewController* controller) = 0;
-    // The filter the user applied (or cleared).
-    virtual void filterUpdate(const UIFilterModel& filter) = 0;
-};
 
 // The filter popup: a pedal row and an effect-type row, each a field that
 // opens a searchable choice list and a chip area of what was chosen, and the
 // CLEAR and APPLY buttons. The owner hears nothing until APPLY or CLEAR; a
 // click outside closes the popup and hands nothing over. Made for one opening
 // by the screen factory; main thread.
-class FilterViewController : public QWidget,
+class FilterViewController : public FilterPopup,
                              public FilterViewAdapterDelegate,
                              public OutsideClickViewDelegate,
                              public OrvelTextFieldDelegate,
@@ -55,16 +45,22 @@ public:
     // Set before the view loads.
     FilterViewPresenterWrapper* presenter = nullptr;
     QPointer<QWidget> ignoreClickView;
-    void setDelegate(FilterViewControllerDelegate* delegate) { delegate_.set(delegate); }
     FilterViewControllerDelegate* delegate() const { return delegate_.get(); }
     // ---- from the bridge (FilterViewControllerInput)
     void bridgeReleased(const FilterViewPresenterWrapper* bridge) override;
 
+    // ---- what the panels that show it call (FilterPopup)
+    void setDelegate(FilterViewControllerDelegate* delegate) override { delegate_.set(delegate); }
     // The filter to edit; shown when the view appears.
-    void setFilter(const UIFilterModel& filter) { this->filter = filter; }
-    const UIFilterModel& currentFilter() const { return filter; }
+    void setFilter(const UIFilterModel& filter) override { this->filter = filter; }
     // Stores the flags and asks for the offer.
-    void setup(bool includeHardwarePedals = true, bool includeDatabasePedals = true);
+    void setup(bool includeHardwarePedals = true, bool includeDatabasePedals = true) override;
+    void setFilterButton(QWidget* button) override { ignoreClickView = button; }
+    QWidget* filterButton() const override { return ignoreClickView.data(); }
+    // Its screen ends through its own bridge.
+    void endUnshown() override;
+
+    const UIFilterModel& currentFilter() const { return filter; }
     void requestDataSource(bool includeHardwarePedals, bool includeDatabasePedals);
 
     // Runs the loading steps once; showing the view runs them too.
@@ -90,14 +86,6 @@ public:
     static constexpr QSizeF pedalTypeTagSize{68, 24};
     static constexpr QSizeF pedalTypeChoiceImageSize{48, 17};
     static constexpr double presetTypeTagHeight = 28;
-    // The widget a filter popup and its choice lists are shown in: the content
-    // of the window that holds `inWindow`, over every panel, so that no panel
-    // clips them.
-    static QWidget* popupHost(QWidget* inWindow);
-    // Places `container`, the popup's holder in its host, under the search bar
-    // (overlapping it by `overlap`), its right edge under the filter button's,
-    // and keeps it within the host.
-    static void placePopup(QWidget* container, QWidget* searchBar, QWidget* button, int overlap);
 
     static constexpr int popupWidth = 320;
     static constexpr int rowHeight = 40;

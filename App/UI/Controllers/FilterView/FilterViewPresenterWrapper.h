@@ -1,7 +1,6 @@
 #pragma once
 
 #include "UI/Common/IRouter.h"
-#include "UI/Common/Views/SearchBarView.h"
 #include "UI/Controllers/FilterView/FilterViewAdapter.h"
 #include "UI/Controllers/FilterView/FilterViewDataSource.h"
 
@@ -42,11 +41,6 @@ public:
     FilterViewControllerInput* controller() const;
 
     static int convertDeviceType(std::int32_t type) { return static_cast<int>(type); }
-    // What a search bar's filter button opens: a filter screen made through the
-    // sub-screens `screens` gives (those of the screen that holds the bar; none:
-    // nothing), ended through its own bridge when nobody shows it. Defined
-    // with the popup it makes, in FilterViewSearchBarScreens.cpp.
-    static SearchBarFilterScreens searchBarScreens(std::function<const SubScreens*()> screens);
     // What the popup may offer, collected afresh; never none. Once the screen
     // has closed the offer is empty.
     std::shared_ptr<FilterViewDataSource> dataSourceRequest(bool includeHardware, bool includeFromDatabase) const;

@@ -1,6 +1,7 @@
 #include "UI/Controllers/IRManager/IRManagerWindow.h"
 
 #include "Controllers/IRManager/IRManagerViewModel.h"
+#include "UI/Common/AlertSheet.h"
 #include "UI/Common/ColorExtensions.h"
 #include "UI/Common/EventFilteringViews.h"
 #include "UI/Common/Images.h"
@@ -9,7 +10,6 @@
 #include "UI/Common/OrvelFont.h"
 #include "UI/Common/OrvelTextField.h"
 #include "UI/Common/ViewUtilities.h"
-#include "UI/Controllers/AlertMenu/AlertMenuViewController.h"
 #include "UI/Common/Views/ContextMenu/MenuConstructor.h"
 #include "UI/Common/Views/ContextMenu/OrvelContextMenu.h"
 #include "UI/Window/MainWindowProtocols.h"
@@ -1054,7 +1054,7 @@ void IRManagerWindow::copyToRootYesAction()
 
 void IRManagerWindow::showDeleteConfirmation(const std::vector<std::optional<std::string>>& ids, OutlineViewType type)
 {
-    AlertMenuViewController* sheet = alertSheet_ ? alertSheet_() : nullptr;
+    AlertSheet* sheet = alertSheet_ ? alertSheet_() : nullptr;
     if (!sheet)
         return;
     if (!content_) {
@@ -1063,7 +1063,7 @@ void IRManagerWindow::showDeleteConfirmation(const std::vector<std::optional<std
     }
     sheet->setup(AlertTypes{AlertTypes::Kind::irManagerItemDeleted, {}});
     sheet->showSelf(content_);
-    QPointer<AlertMenuViewController> guard(sheet);
+    QPointer<AlertSheet> guard(sheet);
     const auto remove = [guard] {
         if (guard) {
             guard->hide();
@@ -1073,7 +1073,7 @@ void IRManagerWindow::showDeleteConfirmation(const std::vector<std::optional<std
     std::vector<std::string> texts;
     for (const auto& id : ids)
         texts.push_back(id.value_or(std::string()));
-    sheet->closeAction = [this, remove, texts, type] {
+    const auto confirm = [this, remove, texts, type] {
         remove();
         if (!viewModel_)
             return;
@@ -1087,5 +1087,5 @@ void IRManagerWindow::showDeleteConfirmation(const std::vector<std::optional<std
                 computerMemorySelectedNodes->clear();
         }
     };
-    sheet->cancelAction = remove;
+    sheet->setActions(confirm, remove);
 }

@@ -17,7 +17,7 @@
 #include <set>
 #include <vector>
 
-class AlertMenuViewController;
+class AlertSheet;
 class IRManagerViewModel;
 class IRManagerWindowDelegate;
 class ImpulseWindowDelegate;
@@ -249,7 +249,7 @@ public:
                                 LibraryStructs::OutlineViewType type);
     // Makes the delete confirmation's alert sheet (the shell hands it over);
     // none: deletes are not confirmed and so not made.
-    void setAlertSheet(std::function<AlertMenuViewController*()> make) { alertSheet_ = std::move(make); }
+    void setAlertSheet(std::function<AlertSheet*()> make) { alertSheet_ = std::move(make); }
 
 protected:
     void windowDidLoad() override;
@@ -270,7 +270,7 @@ private:
     void copyRows(IROutlineView* view, const std::set<int>& rows);
     void pasteAtRows(IROutlineView* view, const std::set<int>& rows);
 
-    std::function<AlertMenuViewController*()> alertSheet_;
+    std::function<AlertSheet*()> alertSheet_;
 };
 
 // The window in which a file of the pedal becomes one reverb channel's IR.

@@ -1,10 +1,10 @@
 #include "UI/Controllers/IRManager/IRManagerWindow.h"
 
 #include "Controllers/IRManager/IRManagerViewModel.h"
+#include "UI/Common/AlertSheet.h"
 #include "UI/Common/OrvelButton.h"
 #include "UI/Common/OrvelColors.h"
 #include "UI/Common/OrvelFont.h"
-#include "UI/Controllers/AlertMenu/AlertMenuViewController.h"
 #include "UI/Controllers/IRManager/IRWindowAdapter.h"
 #include "Utils/ThreadPool.h"
 
@@ -362,7 +362,7 @@ void IRWindowBase::showPedalDataError(const QString& error)
 void IRWindowBase::closeAllAlertOrSheetWindows()
 {
     for (QWidget* top : QApplication::topLevelWidgets()) {
-        for (auto* sheet : top->findChildren<AlertMenuViewController*>()) {
+        for (auto* sheet : top->findChildren<AlertSheet*>()) {
             sheet->hide();
             sheet->deleteLater();
         }

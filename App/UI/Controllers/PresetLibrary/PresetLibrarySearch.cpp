@@ -1,6 +1,5 @@
 #include "UI/Controllers/PresetLibrary/PresetLibrarySearch.h"
 
-#include "UI/Controllers/FilterView/FilterViewPresenterWrapper.h"
 #include "UI/Controllers/PresetLibrary/PresetLibraryBridge.h"
 
 #include <QEvent>
@@ -81,7 +80,7 @@ void PresetLibrarySearch::sendFilter()
         logic->updateNodeFilter(filter_->wrapper());
 }
 
-void PresetLibrarySearch::searchBarWantShowFilter(FilterViewController* controller)
+void PresetLibrarySearch::searchBarWantShowFilter(FilterPopup* controller)
 {
     if (!controller || !panel_)
         return;
@@ -89,16 +88,14 @@ void PresetLibrarySearch::searchBarWantShowFilter(FilterViewController* controll
         controller->setFilter(*filter_);
     if (filterVC_) {
         // One popup at a time: this one's screen ends unshown.
-        if (controller->presenter)
-            controller->presenter->close();
-        controller->deleteLater();
+        controller->endUnshown();
         return;
     }
     // The models of connected pedals and of the library's pedal folders.
     controller->setup(true, true);
     // Over the panel's tables, held by the window's content so that a popup
     // wider than a narrow panel is shown whole, and its lists in front of it.
-    auto* container = new QWidget(FilterViewController::popupHost(panel_));
+    auto* container = new QWidget(FilterPopup::popupHost(panel_));
     container->setObjectName(QStringLiteral("filterContainer"));
     auto* layout = new QVBoxLayout(container);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -118,8 +115,8 @@ void PresetLibrarySearch::placeFilterContainer()
 {
     if (!filterContainer_ || !panel_)
         return;
-    FilterViewController::placePopup(filterContainer_, searchBarContainer_ ? searchBarContainer_.data() : panel_.data(),
-                                     filterVC_ ? filterVC_->ignoreClickView.data() : nullptr, kSearchBarOverlap);
+    FilterPopup::placePopup(filterContainer_, searchBarContainer_ ? searchBarContainer_.data() : panel_.data(),
+                            filterVC_ ? filterVC_->filterButton() : nullptr, kSearchBarOverlap);
 }
 
 bool PresetLibrarySearch::eventFilter(QObject* watched, QEvent* event)
@@ -129,9 +126,9 @@ bool PresetLibrarySearch::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
-void PresetLibrarySearch::detectClickOutside(FilterViewController*)
+void PresetLibrarySearch::detectClickOutside(FilterPopup*)
 {
-    if (FilterViewController* open = filterVC_) {
+    if (FilterPopup* open = filterVC_) {
         open->setParent(nullptr);
         open->deleteLater();
     }

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "UI/Common/Views/SearchBarView.h"
-#include "UI/Controllers/FilterView/FilterViewController.h"
+#include "UI/Common/FilterPopup.h"
 #include "UI/Common/Models/UIFilterModel.h"
+#include "UI/Common/Views/SearchBarView.h"
 
 #include <QObject>
 #include <QPointer>
@@ -32,18 +32,18 @@ public:
     // ---- SearchBarViewDelegate
     void searchPatternUpdated(const QString& text) override;
     void autocompleteUpdated(const QString& text) override;
-    void searchBarWantShowFilter(FilterViewController* controller) override;
+    void searchBarWantShowFilter(FilterPopup* popup) override;
     void searchPatternPedalUpdated(std::shared_ptr<UIPedalModel> pedal) override;
     void searchPatternEffectUpdated(std::shared_ptr<UIPresetModel> effect) override;
     void setCurrentSearchCategory(SearchCategory category) override { currentSearchCategory_ = category; }
 
     // ---- FilterViewControllerDelegate
-    void detectClickOutside(FilterViewController* controller) override;
+    void detectClickOutside(FilterPopup* popup) override;
     void filterUpdate(const UIFilterModel& filter) override;
 
     SearchCategory currentSearchCategory() const { return currentSearchCategory_; }
     const std::optional<UIFilterModel>& filter() const { return filter_; }
-    FilterViewController* filterVC() const { return filterVC_; }
+    FilterPopup* filterVC() const { return filterVC_; }
     QWidget* filterContainer() const { return filterContainer_; }
 
 protected:
@@ -57,6 +57,6 @@ private:
     QPointer<QWidget> searchBarContainer_;
     SearchCategory currentSearchCategory_ = SearchCategory::NONE;
     std::optional<UIFilterModel> filter_;
-    QPointer<FilterViewController> filterVC_;
+    QPointer<FilterPopup> filterVC_;
     QPointer<QWidget> filterContainer_;
 };

@@ -3,9 +3,9 @@
 #include "SystemLayer/AppNotificationCenter.h"
 #include "SystemLayer/AppSettings.h"
 #include "SystemLayer/OSAL/AnalitycWrapper.h"
-#include "UI/Controllers/FilterView/FilterViewPresenterWrapper.h"
 #include "UI/Common/AppNotifications.h"
 #include "UI/Common/Constants.h"
+#include "UI/Common/FilterPopup.h"
 #include "UI/Common/LayerStyle.h"
 #include "UI/Common/MenuManager.h"
 #include "UI/Common/OrvelColors.h"
@@ -137,7 +137,7 @@ void PresetLibraryViewController::buildViews()
     searchBarView_ = new SearchBarView(searchBarContainer_);
     searchBarView_->setObjectName(QStringLiteral("searchBarView"));
     // The filter popup comes from the shell, through the screen's bridge.
-    searchBarView_->setFilterScreens(FilterViewPresenterWrapper::searchBarScreens(
+    searchBarView_->setFilterScreens(FilterPopup::searchBarScreens(
         [this]() -> const SubScreens* { return presenter ? &presenter->subScreens() : nullptr; }));
     searchLayout->addWidget(searchBarView_);
     column->addWidget(searchBarContainer_);

@@ -198,7 +198,7 @@ public:
     // ---- SearchBarViewDelegate
     void searchPatternUpdated(const QString& text) override;
     void autocompleteUpdated(const QString& text) override;
-    void searchBarWantShowFilter(FilterViewController* controller) override;
+    void searchBarWantShowFilter(FilterPopup* popup) override;
     void searchPatternPedalUpdated(std::shared_ptr<UIPedalModel> pedal) override;
     void searchPatternEffectUpdated(std::shared_ptr<UIPresetModel> effect) override;
     void setCurrentSearchCategory(SearchCategory category) override;

@@ -185,7 +185,7 @@ void PresetLibraryViewController::autocompleteUpdated(const QString& text)
         search_->autocompleteUpdated(text);
 }
 
-void PresetLibraryViewController::searchBarWantShowFilter(FilterViewController* controller)
+void PresetLibraryViewController::searchBarWantShowFilter(FilterPopup* controller)
 {
     if (search_)
         search_->searchBarWantShowFilter(controller);

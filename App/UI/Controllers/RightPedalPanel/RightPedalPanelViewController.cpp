@@ -2,7 +2,6 @@
 
 #include "SystemLayer/AppNotificationCenter.h"
 #include "SystemLayer/OSAL/AnalitycWrapper.h"
-#include "UI/Controllers/FilterView/FilterViewPresenterWrapper.h"
 #include "UI/Common/AppNotifications.h"
 #include "UI/Common/Constants.h"
 #include "UI/Common/LayerStyle.h"
@@ -160,7 +159,7 @@ void RightPedalPanelViewController::buildViews()
     searchLayout->setContentsMargins(kInset, kInset, kInset, kInset);
     searchBar_ = new SearchBarView(searchBarContainer_);
     // The filter popup comes from the shell, through the screen's bridge.
-    searchBar_->setFilterScreens(FilterViewPresenterWrapper::searchBarScreens(
+    searchBar_->setFilterScreens(FilterPopup::searchBarScreens(
         [this]() -> const SubScreens* { return presenter ? &presenter->subScreens() : nullptr; }));
     searchLayout->addWidget(searchBar_);
     layout->addWidget(searchBarContainer_);
@@ -552,7 +551,7 @@ void RightPedalPanelViewController::searchPatternEffectUpdated(std::shared_ptr<U
         presenter->updatePresetFilter(filter_->wrapper());
 }
 
-void RightPedalPanelViewController::searchBarWantShowFilter(FilterViewController* controller)
+void RightPedalPanelViewController::searchBarWantShowFilter(FilterPopup* controller)
 {
     if (!controller)
         return;
@@ -563,7 +562,7 @@ void RightPedalPanelViewController::searchBarWantShowFilter(FilterViewController
     controller->setup(true, false);
     // Over the window's content rather than inside the panel: the popup is
     // wider than the panel, and its lists open in front of it.
-    filterContainer_ = new QWidget(FilterViewController::popupHost(this));
+    filterContainer_ = new QWidget(FilterPopup::popupHost(this));
     filterContainer_->setObjectName(QStringLiteral("filterContainer"));
     auto* layout = new QVBoxLayout(filterContainer_);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -582,8 +581,7 @@ void RightPedalPanelViewController::placeFilterContainer()
 {
     if (!filterContainer_)
         return;
-    FilterViewController::placePopup(filterContainer_, searchBarContainer_,
-                                     filterVC_ ? filterVC_->ignoreClickView.data() : nullptr, 6);
+    FilterPopup::placePopup(filterContainer_, searchBarContainer_, filterVC_ ? filterVC_->filterButton() : nullptr, 6);
 }
 
 void RightPedalPanelViewController::filterUpdate(const UIFilterModel& model)
@@ -594,7 +592,7 @@ void RightPedalPanelViewController::filterUpdate(const UIFilterModel& model)
     searchBar_->updateFilterIcon(!model.enginesTypes().empty() || !model.pedalTypes().empty() || !model.tags().empty());
 }
 
-void RightPedalPanelViewController::detectClickOutside(FilterViewController* controller)
+void RightPedalPanelViewController::detectClickOutside(FilterPopup* controller)
 {
     if (controller && controller == filterVC_.data())
         controller->setParent(nullptr);

@@ -3,7 +3,7 @@
 #include "SystemLayer/AppSettings.h"
 #include "UI/Common/PedalPresetsViewControllerDelegate.h"
 #include "UI/Common/WeakDelegate.h"
-#include "UI/Controllers/FilterView/FilterViewController.h"
+#include "UI/Common/FilterPopup.h"
 #include "UI/Common/Models/UIFilterModel.h"
 #include "UI/Common/Views/SearchBarView.h"
 #include "UI/Controllers/RightPedalPanel/Common/DeviceInfoTopPanel.h"
@@ -100,7 +100,7 @@ public:
     // ---- SearchBarViewDelegate
     void searchPatternUpdated(const QString& text) override;
     void autocompleteUpdated(const QString& text) override;
-    void searchBarWantShowFilter(FilterViewController* controller) override;
+    void searchBarWantShowFilter(FilterPopup* popup) override;
     void searchPatternPedalUpdated(std::shared_ptr<UIPedalModel> pedal) override;
     void searchPatternEffectUpdated(std::shared_ptr<UIPresetModel> effect) override;
     void setCurrentSearchCategory(SearchCategory category) override;
@@ -112,7 +112,7 @@ public:
     void setDisplayMode(int index) override;
 
     // ---- FilterViewControllerDelegate
-    void detectClickOutside(FilterViewController* controller) override;
+    void detectClickOutside(FilterPopup* popup) override;
     void filterUpdate(const UIFilterModel& model) override;
 
     // ---- PedalPresetsViewControllerDelegate
@@ -143,7 +143,7 @@ public:
     QWidget* pedalPresetsPageContainer() const { return presetsPage_; }
     QWidget* historyPageContainer() const { return historyPage_; }
     OrvelTextField* presetsLabel() const { return presetsLabel_; }
-    FilterViewController* filterVC() const { return filterVC_; }
+    FilterPopup* filterVC() const { return filterVC_; }
     QWidget* filterContainer() const { return filterContainer_; }
     // The open firmware updater window, if any.
     IUpdaterWindow* updaterWindow() const { return updaterWidget_ ? updaterWindow_ : nullptr; }
@@ -176,7 +176,7 @@ private:
     QPointer<QWidget> historyVC_;
     SearchCategory currentSearchCategory_ = SearchCategory::NONE;
     std::optional<UIFilterModel> filter_;
-    QPointer<FilterViewController> filterVC_;
+    QPointer<FilterPopup> filterVC_;
     QPointer<QWidget> filterContainer_;
     // The updater window, while its widget lives.
     IUpdaterWindow* updaterWindow_ = nullptr;

@@ -33,7 +33,7 @@ struct Owner : SearchBarViewDelegate {
         if (bar)
             bar->updateSuggested(pedals, effects);
     }
-    void searchBarWantShowFilter(FilterViewController* controller) override { filters.push_back(controller); }
+    void searchBarWantShowFilter(FilterPopup* popup) override { filters.push_back(popup); }
     void searchPatternPedalUpdated(std::shared_ptr<UIPedalModel> pedal) override
     {
         log.push_back(pedal ? "pedal:" + UIPedalTypeHelper::getName(pedal->pedalType).toStdString() : "pedal:none");
@@ -52,7 +52,7 @@ struct Owner : SearchBarViewDelegate {
     std::vector<std::shared_ptr<UINode>> pedals;
     std::vector<std::shared_ptr<UINode>> effects;
     std::vector<std::string> log;
-    std::vector<FilterViewController*> filters;
+    std::vector<FilterPopup*> filters;
     std::shared_ptr<UIPresetModel> chosenEffect;
 };
 
@@ -95,7 +95,7 @@ protected:
         bar = new SearchBarView(window.get());
         bar->setGeometry(16, 16, 288, 32);
         filterScreens.filterView = [] { return ControllerFactory::shared().createFilterViewRouter(); };
-        bar->setFilterScreens(FilterViewPresenterWrapper::searchBarScreens([this] { return &filterScreens; }));
+        bar->setFilterScreens(FilterPopup::searchBarScreens([this] { return &filterScreens; }));
         elsewhere = new popuptest::PressTarget(window.get());
         elsewhere->setGeometry(16, 300, 100, 40);
         owner.bar = bar;
@@ -256,7 +256,9 @@ TEST_F(SearchBarTest, TheFilterButtonTintsAndHandsANewPopupEachTime)
     QTest::mouseClick(bar->filterButton(), Qt::LeftButton);
     ASSERT_EQ(owner.filters.size(), 2u);
     EXPECT_NE(owner.filters[0], owner.filters[1]);
-    for (FilterViewController* made : owner.filters) {
+    for (FilterPopup* popup : owner.filters) {
+        auto* made = dynamic_cast<FilterViewController*>(popup);
+        ASSERT_NE(made, nullptr);
         EXPECT_EQ(made->ignoreClickView.data(), bar->filterButton());
         EXPECT_NE(made->presenter, nullptr);
         delete made;

@@ -28,9 +28,9 @@ UIEnginePtr engine(const char* title, const char* name, int value, QColor color 
 
 // The owner panel: what the popup hands it.
 struct Owner : FilterViewControllerDelegate {
-    void detectClickOutside(FilterViewController* controller) override { closed.push_back(controller); }
+    void detectClickOutside(FilterPopup* popup) override { closed.push_back(popup); }
     void filterUpdate(const UIFilterModel& filter) override { filters.push_back(filter); }
-    std::vector<FilterViewController*> closed;
+    std::vector<FilterPopup*> closed;
     std::vector<UIFilterModel> filters;
 };
 
@@ -181,7 +181,7 @@ TEST_F(FilterPopupTest, ShowsTheChipsOfTheFilterAndOffersOnlyWhatIsNotChosen)
     ASSERT_EQ(owner.filters.size(), 1u);
     EXPECT_EQ(owner.filters[0].pedalTypes(), std::vector<UIPedalType>{UIPedalType::cendralJQ});
     EXPECT_EQ(owner.filters[0].enginesTypes(), (std::vector<UIEnginePtr>{jqRoom, jqPlate}));
-    EXPECT_EQ(owner.closed, std::vector<FilterViewController*>{popup});
+    EXPECT_EQ(owner.closed, std::vector<FilterPopup*>{popup});
     delete popup;
 }
 
@@ -235,7 +235,7 @@ TEST_F(FilterPopupTest, AClickOutsideClosesAndHandsNothingButTheFilterButtonAndT
     EXPECT_EQ(popup->currentFilter().enginesTypes(), std::vector<UIEnginePtr>{parrowTape});
 
     popuptest::clickWindow(*window, QPoint(900, 600));
-    EXPECT_EQ(owner.closed, std::vector<FilterViewController*>{popup});
+    EXPECT_EQ(owner.closed, std::vector<FilterPopup*>{popup});
     EXPECT_TRUE(owner.filters.empty()) << "the owner keeps the filter it had";
     delete popup;
 }

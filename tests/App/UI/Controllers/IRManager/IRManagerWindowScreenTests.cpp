@@ -4,6 +4,7 @@
 // and alerts.
 
 #include "Shell/ControllerFactory.h"
+#include "UI/Common/AlertSheet.h"
 #include "UI/Common/OrvelButton.h"
 #include "UI/Common/OrvelColors.h"
 #include "UI/Common/OrvelTextField.h"
@@ -726,6 +727,24 @@ TEST_F(ManagerTest, ALongErrorScrollsAndWrapsInItsAlert)
     window->showPedalDataError(QStringLiteral("again"));
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return window->findChildren<QPlainTextEdit*>(QStringLiteral("alertText")).size() == 1; }));
+}
+
+TEST_F(ManagerTest, AnErrorTakesAnOpenDeleteQuestionAway)
+{
+    showPedal({{"HALLS", {"A"}}});
+    pedal()->expandAll();
+    pedal()->selectRows({1});
+    pedal()->setFocus();
+    QTest::keyClick(pedal(), Qt::Key_Backspace);
+    // The window finds the sheet by what it is to the window, an alert sheet.
+    const QPointer<AlertSheet> question = window->findChild<AlertSheet*>();
+    ASSERT_NE(question, nullptr);
+    ASSERT_TRUE(question->isVisible());
+    window->showPedalDataError(QStringLiteral("No answer"));
+    EXPECT_FALSE(question && question->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return question.isNull(); }));
+    EXPECT_NE(window->findChild<QPlainTextEdit*>(QStringLiteral("alertText")), nullptr) << "the error shows";
+    EXPECT_TRUE(viewModel->deletes.empty()) << "nothing was deleted";
 }
 
 class ImpulseTest : public IRWindowTest {

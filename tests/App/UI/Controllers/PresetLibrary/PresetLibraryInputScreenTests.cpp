@@ -526,7 +526,7 @@ TEST_F(LibraryWindowTest, TheRightPanelsFilterPopupOpensWholeUnderItsButton)
     ASSERT_TRUE(button && button->isVisible() && button->isEnabled());
     button->click();
     ASSERT_TRUE(pumpUntil([&] { return panel->filterVC() && panel->filterVC()->isVisible(); }));
-    FilterViewController* popup = panel->filterVC();
+    FilterPopup* popup = panel->filterVC();
     const auto inWindow = [&](QWidget* w) { return QRect(w->mapTo(window.get(), QPoint(0, 0)), w->size()); };
     const QRect shown = inWindow(popup);
     const QRect buttonRect = inWindow(button);

@@ -3,6 +3,7 @@
 
 #include "App/UI/GuiApplicationScope.h"
 #include "LibraryPanelTestSupport.h"
+#include "UI/Controllers/FilterView/FilterViewController.h"
 #include "UI/Controllers/PresetLibrary/PresetLibrarySearch.h"
 
 #include <QPointer>
