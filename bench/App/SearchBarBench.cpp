@@ -40,7 +40,7 @@ std::vector<std::shared_ptr<UINode>> effectCandidates()
 struct Owner : SearchBarViewDelegate {
     void searchPatternUpdated(const QString& text) override { pattern = text; }
     void autocompleteUpdated(const QString&) override { bar->updateSuggested(pedals, effects); }
-    void searchBarWantShowFilter(FilterViewController*) override {}
+    void searchBarWantShowFilter(FilterPopup*) override {}
     void searchPatternPedalUpdated(std::shared_ptr<UIPedalModel>) override {}
     void searchPatternEffectUpdated(std::shared_ptr<UIPresetModel>) override {}
     void setCurrentSearchCategory(SearchCategory) override {}
