@@ -19,9 +19,9 @@ import os
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-spec = importlib.util.spec_from_file_location("include_loops", os.path.join(HERE, "include-loops.py"))
-loops = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(loops)
+loader_info = importlib.util.spec_from_file_location("include_loops", os.path.join(HERE, "include-loops.py"))
+loops = importlib.util.module_from_spec(loader_info)
+loader_info.loader.exec_module(loops)
 
 SCREENS = "App/UI/Controllers/"
 
