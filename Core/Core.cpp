@@ -14,7 +14,12 @@
 
 Core* Core::Instance()
 {
-    static Core core;
+    // Never destroyed. The process may end through exit() while the engine's
+    // threads still run (Qt and Xlib call it when the display's connection is
+    // lost); a destroyed engine object would then tear the device manager
+    // down under them, and the pedals' threads reach it through its sources.
+    // The orderly end is shutdown().
+    static Core& core = *new Core;
     return &core;
 }
 
