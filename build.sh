@@ -16,8 +16,9 @@ mode=${1:-run}
 shift || true
 
 # Debian packages the build, the tests and the tools need.
+# dpkg-dev: dpkg-buildflags, whose hardening flags the release tree is built with.
 PACKAGES=(
-  build-essential cmake pkg-config ccache ninja-build mold
+  build-essential dpkg-dev cmake pkg-config ccache ninja-build mold
   qt6-base-dev qt6-svg-dev libgl-dev libqt6opengl6-dev libglm-dev libassimp-dev
   librtmidi-dev libjack-jackd2-dev rapidjson-dev
   libsqlite3-dev libusb-1.0-0-dev libcurl4-openssl-dev libssl-dev
@@ -37,9 +38,10 @@ PACKAGE_PACKAGES=(dpkg-dev file)
 # flac and ffmpeg: the impulse-response upload tests' fixtures; desktop-file-utils
 # (desktop-file-validate) and appstream (appstreamcli): the installed files' checks,
 # with the package's tools; gdb: the stacks a test still running near its time limit prints;
-# clang-format: the check that every source is formatted (tools/check-format.sh).
+# clang-format: the check that every source is formatted (tools/check-format.sh); lintian, Debian's
+# package checker, and man-db (man), which reads the manual page: the package's checks.
 TEST_PACKAGES=(jackd2 xvfb xauth x11-utils xdotool libxcb1-dev stress-ng libgl1-mesa-dri python3 flac ffmpeg
-  desktop-file-utils appstream gdb clang-format "${PACKAGE_PACKAGES[@]}" "${FONT_PACKAGES[@]}")
+  desktop-file-utils appstream gdb clang-format lintian man-db "${PACKAGE_PACKAGES[@]}" "${FONT_PACKAGES[@]}")
 
 install_missing() {
   local wanted=("$@") missing=()

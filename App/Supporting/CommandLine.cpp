@@ -62,7 +62,7 @@ bool hasDisplay(bool platformOption, bool displayOption)
 
 } // namespace
 
-void process(int argc, char** argv)
+void process(int argc, char** argv, const char* releaseDate)
 {
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
@@ -82,8 +82,11 @@ void process(int argc, char** argv)
                      qPrintable(parser.errorText()));
         std::exit(1);
     }
-    if (parser.isSet(version))
-        parser.showVersion();
+    if (parser.isSet(version)) {
+        std::printf("%s %s (%s)\n", qPrintable(QCoreApplication::applicationName()),
+                    qPrintable(QCoreApplication::applicationVersion()), releaseDate);
+        std::exit(0);
+    }
     if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
         // Without an application object the parser does not know the program's name.
         QString text = parser.helpText();

@@ -72,7 +72,7 @@ int main(int argc, char* argv[])
     // Before the application object: the help and version texts and a
     // refused option need no display, and without a display the program
     // ends here with one line instead of in the application object.
-    CommandLine::process(argc, argv);
+    CommandLine::process(argc, argv, ORVEL_RELEASE_DATE);
     // Before the application object: the 3D views and the 3D library's
     // device share one group of OpenGL 3.3 contexts.
     G3D::GpuDevice::prepareApplication();
