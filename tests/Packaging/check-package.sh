@@ -100,7 +100,14 @@ fi
 # does not explain.
 awk 'NF && $0 !~ /^#/ && prev !~ /^#/ { print "an override without its reason above it: " $0; bad = 1 } { prev = $0 } END { exit bad }' \
   "$source/packaging/linux/lintian-overrides" >&2 || fail "lintian-overrides"
-if lintian --fail-on error,warning --display-info --tag-display-limit 0 "$deb" >"$work/lintian.txt" 2>&1; then
+# The sanitizer tree links its programs position-dependent on purpose
+# (cmake/BuildSpeed.cmake, orvel_sanitizer_program_no_pie): a package made
+# from it is checked for everything else. A released (hardened) tree's
+# package is checked for that too.
+suppressed=
+[ "${ORVEL_TREE_HARDENED:-0}" = 1 ] || suppressed="--suppress-tags hardening-no-pie"
+# shellcheck disable=SC2086
+if lintian --fail-on error,warning --display-info --tag-display-limit 0 $suppressed "$deb" >"$work/lintian.txt" 2>&1; then
   :
 else
   cat "$work/lintian.txt" >&2
