@@ -198,9 +198,9 @@ void BM_BoardFrameOfOneKnobTurn(benchmark::State& state)
 }
 BENCHMARK(BM_BoardFrameOfOneKnobTurn)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The tempo lamp of a Parrow blinking on a board of the main window's own
-// size (its central panel on a 1600 x 1000 screen) beside an Osmuth and a
-// Cendral JQ: the process's CPU for each blink's frame.
+// The tempo lamp of a Parrow blinking beside an Osmuth and a Cendral JQ on a
+// board of 1280 x 800 and on one of the main window's own board size (784 x
+// 305 in its first 1314 x 700): the process's CPU for each blink's frame.
 void BM_BoardLedBlinkOfParrow(benchmark::State& state)
 {
     BoardRig rig(QSize(static_cast<int>(state.range(0)), static_cast<int>(state.range(1))));
@@ -231,7 +231,7 @@ void BM_BoardLedBlinkOfParrow(benchmark::State& state)
     const QRect drawn = rig.board->engine()->lastDrawnRegion();
     state.counters["region_px"] = drawn.width() * drawn.height();
 }
-BENCHMARK(BM_BoardLedBlinkOfParrow)->Args({1280, 800})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BoardLedBlinkOfParrow)->Args({1280, 800})->Args({784, 305})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A frame of the camera's move along the four-pedal board at 1280 x 800, as
 // the move to another pedal and scrolling draw them.
