@@ -7,7 +7,7 @@ Starts a virtual display (Xvfb, Mesa's software renderer), a JACK server
 time (the slot reads end in it), then reads the process's CPU time
 (/proc/PID/stat, all its threads) over the window and prints it as a share
 of one core, with the threads that took the most. With --runs N it starts
-orvel N times and prints the median.
+orvel N times and prints the median; --all-pedals has the board show them all.
 
     bench/Idle/idle-cpu.py --build build/rel --runs 5
 """
@@ -99,6 +99,8 @@ def measure(args, env, base):
     os.makedirs(os.path.join(folders["config"], "Velmora"), exist_ok=True)
     with open(os.path.join(folders["config"], "Velmora", "Orvel.conf"), "w") as settings:
         settings.write("[midi]\napi=jack\n")
+        if args.all_pedals:
+            settings.write("[General]\npedalPresentationStyle=1\n")
     orvel_env = dict(env, XDG_DATA_HOME=folders["data"], XDG_CONFIG_HOME=folders["config"],
                      XDG_RUNTIME_DIR=folders["runtime"], HOME=base)
     process = start([args.orvel], orvel_env)
@@ -137,6 +139,7 @@ def main():
     parser.add_argument("--runs", type=int, default=1)
     parser.add_argument("--settle", type=float, default=20.0, help="seconds after the pedals are connected")
     parser.add_argument("--window", type=float, default=30.0, help="seconds measured")
+    parser.add_argument("--all-pedals", action="store_true", help="the board shows all pedals, not the chosen one")
     parser.add_argument("pedals", nargs="*", default=DEFAULT_PEDALS, help="pedal-sim's pedals (MODEL:ID:VERSION)")
     args = parser.parse_args()
     args.orvel = os.path.join(args.build, "App", "orvel")
