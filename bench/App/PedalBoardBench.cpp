@@ -1,5 +1,8 @@
-// The pedal board: one frame of four pedals (Halvorn, Cendral, Quor, Parrow
-// JQ) at 1280 x 800 (aimed at under 16.7 ms, sixty frames a second), replacing
+// The pedal board: one whole frame of four pedals (Halvorn, Cendral, Quor,
+// Parrow JQ) at 1280 x 800, the frame of one knob turned on them (aimed at
+// under 16.7 ms, sixty frames a second), the frame of a lamp's blink (aimed at
+// under 3 ms of the process's CPU) and a frame of the camera's move (aimed at
+// under 33 ms), replacing
 // the pedal list by those four with their meshes cached, one knob drag step
 // (value, report, commit), and building the eight pedals of the Cendral,
 // Parrow JQ, Tessaly, Nimbrel, Quor, Tobb, Dunmarch and Hathervane tables in
@@ -24,6 +27,8 @@
 #include <QFile>
 #include <QOpenGLWidget>
 #include <QTimer>
+
+#include <ctime>
 
 #include <benchmark/benchmark.h>
 
@@ -59,14 +64,14 @@ struct ApplicationFirst {
 
 // A board of 1280 x 800 in a window, its gesture view over it, the engine started.
 struct BoardRig : ApplicationFirst {
-    BoardRig()
+    explicit BoardRig(QSize size = {1280, 800})
     {
         G3D::Preferences::resourceRoot = QStringLiteral(ORVEL_3D_RESOURCES_DIR);
-        window.resize(1280, 800);
+        window.resize(size);
         board = new PedalBoard3D(&window);
-        board->setGeometry(0, 0, 1280, 800);
+        board->setGeometry(QRect(QPoint(), size));
         gesture = new GestureView(&window);
-        gesture->setGeometry(0, 0, 1280, 800);
+        gesture->setGeometry(QRect(QPoint(), size));
         board->setDelegate(&counting);
         board->setupViewPort(gesture);
         window.show();
@@ -77,7 +82,7 @@ struct BoardRig : ApplicationFirst {
         }
     }
 
-    // Draws the committed frame and waits until it is on screen.
+    // Draws the whole frame and waits until it is on screen.
     bool drawFrame()
     {
         QEventLoop loop;
@@ -87,8 +92,25 @@ struct BoardRig : ApplicationFirst {
             loop.quit();
         });
         QTimer::singleShot(20000, &loop, &QEventLoop::quit);
-        board->engine()->commit();
+        board->engine()->redrawAll();
         board->metalView()->update();
+        loop.exec();
+        QObject::disconnect(connection);
+        return swapped;
+    }
+
+    // Makes `change` and waits until the frame it asked for is on screen.
+    template <typename Change>
+    bool drawChange(Change change)
+    {
+        QEventLoop loop;
+        bool swapped = false;
+        const auto connection = QObject::connect(board->metalView(), &QOpenGLWidget::frameSwapped, [&] {
+            swapped = true;
+            loop.quit();
+        });
+        QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+        change();
         loop.exec();
         QObject::disconnect(connection);
         return swapped;
@@ -129,6 +151,121 @@ void BM_BoardFrameOfFourPedals(benchmark::State& state)
     benchmark::DoNotOptimize(contextsShared);
 }
 BENCHMARK(BM_BoardFrameOfFourPedals)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The process's CPU time in milliseconds, every thread's (the renderer's too).
+double processCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// One knob of the Cendral turned on the four-pedal board of 1280 x 800: the
+// frame the turn asks for, from the value set to the frame on screen.
+void BM_BoardFrameOfOneKnobTurn(benchmark::State& state)
+{
+    BoardRig rig;
+    if (!rig.ready) {
+        state.SkipWithError("no OpenGL 3.3 device (run with QT_QPA_PLATFORM=xcb on a display)");
+        return;
+    }
+    rig.board->setPresentationStyle(PedalPresentationStyle::allPedals);
+    rig.board->reloadData(fourPedals());
+    rig.drawFrame();
+    std::shared_ptr<Knob3D> knob;
+    for (const auto& control : rig.board->pedalList()[1]->controls())
+        if (!knob)
+            knob = std::dynamic_pointer_cast<Knob3D>(control);
+    if (!knob) {
+        state.SkipWithError("the Cendral has no knob");
+        return;
+    }
+    const QString id = knob->controlId();
+    const qint64 low = knob->minValue();
+    const qint64 high = low + (knob->maxValue() - low) / 2;
+    qint64 value = low;
+    const double cpu = processCpuMs();
+    for (auto _ : state) {
+        value = value == low ? high : low;
+        if (!rig.drawChange([&] { rig.board->setSingleParameter(id, value, 1, false); })) {
+            state.SkipWithError("no frame was drawn");
+            return;
+        }
+    }
+    state.counters["cpu_ms"] = benchmark::Counter((processCpuMs() - cpu) / static_cast<double>(state.iterations()));
+    const QRect drawn = rig.board->engine()->lastDrawnRegion();
+    state.counters["region_px"] = drawn.width() * drawn.height();
+}
+BENCHMARK(BM_BoardFrameOfOneKnobTurn)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The tempo lamp of a Parrow blinking beside an Osmuth and a Cendral JQ on a
+// board of 1280 x 800 and on one of the main window's own board size (784 x
+// 305 in its first 1314 x 700): the process's CPU for each blink's frame.
+void BM_BoardLedBlinkOfParrow(benchmark::State& state)
+{
+    BoardRig rig(QSize(static_cast<int>(state.range(0)), static_cast<int>(state.range(1))));
+    if (!rig.ready) {
+        state.SkipWithError("no OpenGL 3.3 device (run with QT_QPA_PLATFORM=xcb on a display)");
+        return;
+    }
+    rig.board->setPresentationStyle(PedalPresentationStyle::allPedals);
+    rig.board->reloadData({Pedal3DFactory::createPedal(PedalType3D::Osmuth, 1, {}),
+                           Pedal3DFactory::createPedal(PedalType3D::Parrow, 2, {}),
+                           Pedal3DFactory::createPedal(PedalType3D::CendralJQ, 3, {})});
+    rig.drawFrame();
+    const QString id = QStringLiteral("C_LED");
+    if (!rig.board->pedalList()[1]->controls().value(id)) {
+        state.SkipWithError("the Parrow has no tempo lamp");
+        return;
+    }
+    qint64 value = 0;
+    const double cpu = processCpuMs();
+    for (auto _ : state) {
+        value = value == 0 ? 8 : 0;
+        if (!rig.drawChange([&] { rig.board->setSingleParameter(id, value, 1, false); })) {
+            state.SkipWithError("no frame was drawn");
+            return;
+        }
+    }
+    state.counters["cpu_ms"] = benchmark::Counter((processCpuMs() - cpu) / static_cast<double>(state.iterations()));
+    const QRect drawn = rig.board->engine()->lastDrawnRegion();
+    state.counters["region_px"] = drawn.width() * drawn.height();
+}
+BENCHMARK(BM_BoardLedBlinkOfParrow)->Args({1280, 800})->Args({784, 305})->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A frame of the camera's move along the four-pedal board at 1280 x 800, as
+// the move to another pedal and scrolling draw them.
+void BM_BoardMotionFrameOfFourPedals(benchmark::State& state)
+{
+    BoardRig rig;
+    if (!rig.ready) {
+        state.SkipWithError("no OpenGL 3.3 device (run with QT_QPA_PLATFORM=xcb on a display)");
+        return;
+    }
+    rig.board->setPresentationStyle(PedalPresentationStyle::allPedals);
+    rig.board->reloadData(fourPedals());
+    rig.drawFrame();
+    const float x = rig.board->cameraSettings.xPos;
+    bool away = false;
+    rig.board->engine()->setMoving(true);
+    // The renderer compiles its functions for one sample at the first such frame.
+    rig.drawChange([&] {
+        rig.board->cameraSettings.xPos = x + 0.01f;
+        rig.board->updateValues();
+    });
+    for (auto _ : state) {
+        away = !away;
+        if (!rig.drawChange([&] {
+                rig.board->cameraSettings.xPos = away ? x - 0.01f : x;
+                rig.board->updateValues();
+            })) {
+            state.SkipWithError("no frame was drawn");
+            return;
+        }
+    }
+    rig.board->engine()->setMoving(false);
+}
+BENCHMARK(BM_BoardMotionFrameOfFourPedals)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ReloadFourPedalsWithCachedMeshes(benchmark::State& state)
 {

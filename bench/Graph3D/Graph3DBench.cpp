@@ -54,11 +54,11 @@ struct Board {
         engine->start();
     }
 
-    // One frame into the view's framebuffer, finished.
+    // One whole frame into the view's framebuffer, finished.
     void frame()
     {
         view.makeCurrent();
-        engine->commit();
+        engine->redrawAll();
         engine->draw();
         gl()->glFinish();
         view.doneCurrent();

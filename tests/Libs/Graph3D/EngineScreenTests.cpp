@@ -5,6 +5,7 @@
 
 #include "Graph3D/Camera.h"
 #include "Graph3D/EngineInternal.h"
+#include "Graph3D/FrameChanges.h"
 #include "Graph3D/RenderPipelineState.h"
 #include "Graph3D/Scene.h"
 #include "Graph3D/ShapeObject.h"
@@ -247,27 +248,54 @@ TEST_F(Engine, AFramesNewProgramsAreMadeInTheViewsContextAndOutliveIt)
     EXPECT_TRUE(near(centre, drawn)) << describe(centre) << " against " << describe(drawn);
 }
 
-TEST_F(Engine, CommitsAreMergedAndOtherPaintsDrawNothing)
+TEST_F(Engine, CommitsAreMergedDrawWhatChangedAndOtherPaintsDrawNothing)
 {
     buildScene();
     engine->setScene(scene);
     engine->start();
     show();
     ASSERT_EQ(engine->framesDrawn(), 1);
+    const QRect whole(QPoint(), engine->screenSize().toSize());
+    EXPECT_EQ(engine->lastDrawnRegion(), whole);
     const QImage first = picture();
 
+    // The cube turned, committed twice: one frame, over the cube's pixels
+    // alone, the picture a whole redraw gives.
     paintAfter([&] {
+        cube->setRotation({0.4f, 1.1f, 0});
         engine->commit();
         engine->commit();
     });
     EXPECT_EQ(engine->framesDrawn(), 2);
+    const QRect drawn = engine->lastDrawnRegion();
+    const QRect cubeBox = FrameChanges::coverage(*cube, *camera, whole.size()).rect;
+    EXPECT_TRUE(drawn.contains(cubeBox)) << drawn.x() << ", " << drawn.y() << " " << drawn.width() << " x "
+                                         << drawn.height();
+    EXPECT_FALSE(drawn.intersects(FrameChanges::coverage(*sphere, *camera, whole.size()).rect));
+    const QImage turned = picture();
+    EXPECT_NE(turned, first);
+    paintAfter([&] { engine->redrawAll(); });
+    EXPECT_EQ(engine->framesDrawn(), 3);
+    EXPECT_EQ(engine->lastDrawnRegion(), whole);
+    EXPECT_EQ(picture(), turned);
+    // Turned back, the picture is the first again.
+    paintAfter([&] {
+        cube->setRotation({0.4f, 0.6f, 0});
+        engine->commit();
+    });
+    EXPECT_EQ(picture(), first);
+    const int frames = engine->framesDrawn();
 
+    // A commit after which nothing looks different asks for no paint.
+    engine->commit();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_FALSE(engine->isUpdatePended());
     // A paint nobody committed to, a sibling's repaint, hiding and showing: no frame, the picture stays.
     paintAfter([&] { window->view->update(); });
     window->sibling->repaint();
     window->hide();
     show();
-    EXPECT_EQ(engine->framesDrawn(), 2);
+    EXPECT_EQ(engine->framesDrawn(), frames);
     EXPECT_EQ(picture(), first);
     EXPECT_FALSE(engine->isUpdatePended());
 }

@@ -10,7 +10,9 @@ namespace G3D {
 QSurfaceFormat EngineOutputView::viewFormat()
 {
     QSurfaceFormat format = GpuDevice::surfaceFormat();
-    format.setSamples(4);
+    // The engine draws with its samples into a framebuffer of its own and
+    // resolves only the pixels that changed into the view's.
+    format.setSamples(0);
     format.setDepthBufferSize(24);
     return format;
 }
@@ -27,7 +29,11 @@ EngineOutputView::~EngineOutputView()
         engine_->outputGone(this);
 }
 
-void EngineOutputView::initializeGL() {}
+void EngineOutputView::initializeGL()
+{
+    if (engine_)
+        engine_->outputReset();
+}
 
 void EngineOutputView::resizeGL(int, int)
 {

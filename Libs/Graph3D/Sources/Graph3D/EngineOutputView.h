@@ -6,17 +6,17 @@ namespace G3D {
 
 class Graph3D;
 
-// The view an engine draws into: an OpenGL 3.3 core widget with 4 samples
+// The view an engine draws into: an OpenGL 3.3 core widget with one sample
 // and a 24-bit depth buffer whose last frame stays until the engine draws
-// another. Paints and size changes go to its engine; a press is left to the
-// parent, moves and releases stop here.
+// over it (the engine's 4-sample frames are resolved into it). Paints and size changes go to its engine; a press is
+// left to the parent, moves and releases stop here.
 class EngineOutputView : public QOpenGLWidget {
 public:
     explicit EngineOutputView(QWidget* parent = nullptr);
     ~EngineOutputView() override;
 
-    // The surface format every view has: GpuDevice::surfaceFormat() with 4
-    // samples and a 24-bit depth buffer.
+    // The surface format every view has: GpuDevice::surfaceFormat() with no
+    // samples of its own and a 24-bit depth buffer.
     static QSurfaceFormat viewFormat();
 
     Graph3D* engine() const { return engine_; }

@@ -11,6 +11,7 @@
 #include "Graph3D/ShapeObject.h"
 
 #include <QImageReader>
+#include <QOpenGLContext>
 #include <QOpenGLFunctions_3_3_Core>
 
 #include <array>
@@ -104,6 +105,7 @@ std::unique_ptr<Graph3D> Graph3D::create(EngineOutputView* output) { return crea
 
 Graph3D::~Graph3D()
 {
+    releaseMultisampleTarget();
     if (output_ && output_->engine() == this)
         output_->setEngine(nullptr);
     EngineInternal::removeEnvironment(this);
@@ -188,6 +190,7 @@ void Graph3D::start()
     // No state is built here: every draw takes the one made for its
     // material, and a program no frame draws with would only hold memory.
     started_ = true;
+    wholeFrame_ = true;
     if (output_)
         output_->update();
 }
@@ -195,6 +198,7 @@ void Graph3D::start()
 void Graph3D::setScene(std::shared_ptr<Scene> scene)
 {
     scene_ = std::move(scene);
+    wholeFrame_ = true;
     if (!scene_)
         return;
     scene_->setWorldTexture(defaultWorldTexture_);
@@ -204,8 +208,64 @@ void Graph3D::setScene(std::shared_ptr<Scene> scene)
 void Graph3D::commit()
 {
     pendedUpdate_ = true;
-    if (output_)
-        output_->update();
+    if (!output_ || checkQueued_)
+        return;
+    // Looked at once the event loop runs again: the changes made with this
+    // one are seen together, and a paint is asked for only if they show.
+    checkQueued_ = true;
+    QMetaObject::invokeMethod(
+        output_.data(),
+        [view = output_] {
+            if (view && view->engine())
+                view->engine()->requestPaintIfChanged();
+        },
+        Qt::QueuedConnection);
+}
+
+void Graph3D::requestPaintIfChanged()
+{
+    checkQueued_ = false;
+    if (!pendedUpdate_ || !output_)
+        return;
+    if (started_ && baseTexturesBuilt_ && pendingRegion().isEmpty()) {
+        pendedUpdate_ = false;
+        return;
+    }
+    output_->update();
+}
+
+void Graph3D::redrawAll()
+{
+    wholeFrame_ = true;
+    commit();
+}
+
+void Graph3D::setMoving(bool moving)
+{
+    if (moving == moving_)
+        return;
+    moving_ = moving;
+    // The picture at rest is drawn whole again, with all its samples.
+    if (!moving) {
+        wholeFrame_ = true;
+        commit();
+    }
+}
+
+void Graph3D::outputReset()
+{
+    wholeFrame_ = true;
+    pendedUpdate_ = true;
+}
+
+QRect Graph3D::pendingRegion() const
+{
+    const QSize drawable(static_cast<int>(screenSize_.width()), static_cast<int>(screenSize_.height()));
+    const QRect whole(QPoint(), drawable);
+    if (wholeFrame_ || !scene_)
+        return whole;
+    const QRect region = changes_.changedRegion(*scene_, drawable);
+    return moving_ && !region.isEmpty() ? whole : region;
 }
 
 std::shared_ptr<Scene> Graph3D::createScene() const { return std::make_shared<Scene>(device_); }
@@ -229,6 +289,7 @@ void Graph3D::drawableSizeWillChange(const QSizeF& size)
     screenSize_ = size;
     buildBaseTextures();
     pendedUpdate_ = true;
+    wholeFrame_ = true;
 }
 
 void Graph3D::draw()
@@ -236,13 +297,40 @@ void Graph3D::draw()
     if (!started_ || !pendedUpdate_)
         return;
     pendedUpdate_ = false;
-    if (!baseTexturesBuilt_ || !output_)
+    if (!baseTexturesBuilt_ || !output_ || !gl())
         return;
     if (scene_)
         for (const auto& node : scene_->flatObjects())
             node->renderLabelsToTexture();
+    const QRect region = pendingRegion();
+    if (region.isEmpty())
+        return;
     const int programs = RenderPipelineStateLibrary::variantsBuilt();
-    render();
+    const GLuint view = output_->defaultFramebufferObject();
+    const GLuint multisample = moving_ ? 0 : multisampleTarget();
+    if (multisample) {
+        render(multisample, region);
+        auto* f = gl();
+        const GLint x0 = region.left(), y0 = region.top();
+        const GLint x1 = x0 + region.width(), y1 = y0 + region.height();
+        f->glBindFramebuffer(GL_READ_FRAMEBUFFER, multisample);
+        f->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, view);
+        f->glBlitFramebuffer(x0, y0, x1, y1, x0, y0, x1, y1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        f->glDisable(GL_SCISSOR_TEST);
+        f->glBindFramebuffer(GL_FRAMEBUFFER, view);
+        lastDrawnRegion_ = region;
+    } else {
+        // In motion (or without a framebuffer of its own) straight into the
+        // view's, with its one sample: whole while moving.
+        const QRect whole(0, 0, static_cast<int>(screenSize_.width()), static_cast<int>(screenSize_.height()));
+        lastDrawnRegion_ = moving_ ? whole : region;
+        render(view, lastDrawnRegion_);
+        gl()->glDisable(GL_SCISSOR_TEST);
+    }
+    wholeFrame_ = false;
+    if (scene_)
+        changes_.remember(*scene_,
+                          QSize(static_cast<int>(screenSize_.width()), static_cast<int>(screenSize_.height())));
 #ifdef __GLIBC__
     // A frame that made programs leaves what the driver's compiler worked
     // with freed in the middle of the heap, which the allocator keeps unless
@@ -252,13 +340,96 @@ void Graph3D::draw()
 #endif
 }
 
-void Graph3D::render()
+GLuint Graph3D::multisampleTarget()
+{
+    auto* f = gl();
+    const void* context = QOpenGLContext::currentContext();
+    const QSize size(static_cast<int>(screenSize_.width()), static_cast<int>(screenSize_.height()));
+    if (multisampleFramebuffer_ && multisampleContext_ == context && multisampleSize_ == size)
+        return multisampleFramebuffer_;
+    // A framebuffer belongs to the context that made it; the storage is the group's.
+    if (multisampleFramebuffer_ && multisampleContext_ == context)
+        f->glDeleteFramebuffers(1, &multisampleFramebuffer_);
+    multisampleFramebuffer_ = 0;
+    if (multisampleColour_)
+        f->glDeleteRenderbuffers(1, &multisampleColour_);
+    if (multisampleDepth_)
+        f->glDeleteRenderbuffers(1, &multisampleDepth_);
+    multisampleColour_ = multisampleDepth_ = 0;
+    multisampleContext_ = context;
+    multisampleSize_ = size;
+    if (size.isEmpty())
+        return 0;
+    f->glGenRenderbuffers(1, &multisampleColour_);
+    f->glBindRenderbuffer(GL_RENDERBUFFER, multisampleColour_);
+    f->glRenderbufferStorageMultisample(GL_RENDERBUFFER, Samples, GL_RGBA8, size.width(), size.height());
+    f->glGenRenderbuffers(1, &multisampleDepth_);
+    f->glBindRenderbuffer(GL_RENDERBUFFER, multisampleDepth_);
+    f->glRenderbufferStorageMultisample(GL_RENDERBUFFER, Samples, GL_DEPTH24_STENCIL8, size.width(), size.height());
+    f->glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    f->glGenFramebuffers(1, &multisampleFramebuffer_);
+    f->glBindFramebuffer(GL_FRAMEBUFFER, multisampleFramebuffer_);
+    f->glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, multisampleColour_);
+    f->glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, multisampleDepth_);
+    const bool complete = f->glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (output_)
+        f->glBindFramebuffer(GL_FRAMEBUFFER, output_->defaultFramebufferObject());
+    if (!complete) {
+        report("The 4-sample framebuffer could not be made: frames are drawn with one sample");
+        f->glDeleteFramebuffers(1, &multisampleFramebuffer_);
+        f->glDeleteRenderbuffers(1, &multisampleColour_);
+        f->glDeleteRenderbuffers(1, &multisampleDepth_);
+        multisampleFramebuffer_ = multisampleColour_ = multisampleDepth_ = 0;
+    }
+    return multisampleFramebuffer_;
+}
+
+void Graph3D::releaseMultisampleTarget()
+{
+    if (!multisampleFramebuffer_ && !multisampleColour_ && !multisampleDepth_)
+        return;
+    QOpenGLContext* previous = QOpenGLContext::currentContext();
+    QSurface* previousSurface = previous ? previous->surface() : nullptr;
+    QOpenGLContext* viewContext = output_ ? output_->context() : nullptr;
+    std::optional<GpuDevice::Scope> scope;
+    if (viewContext && viewContext == multisampleContext_)
+        output_->makeCurrent();
+    else if (device_)
+        scope.emplace(device_.get(), true);
+    if (auto* f = gl()) {
+        if (multisampleFramebuffer_ && QOpenGLContext::currentContext() == multisampleContext_)
+            f->glDeleteFramebuffers(1, &multisampleFramebuffer_);
+        if (multisampleColour_)
+            f->glDeleteRenderbuffers(1, &multisampleColour_);
+        if (multisampleDepth_)
+            f->glDeleteRenderbuffers(1, &multisampleDepth_);
+    }
+    multisampleFramebuffer_ = multisampleColour_ = multisampleDepth_ = 0;
+    scope.reset();
+    if (viewContext && viewContext == multisampleContext_) {
+        if (previous && previousSurface)
+            previous->makeCurrent(previousSurface);
+        else
+            output_->doneCurrent();
+    }
+    multisampleContext_ = nullptr;
+}
+
+void Graph3D::render(GLuint target, const QRect& region)
 {
     auto* f = gl();
     if (!f)
         return;
-    f->glViewport(0, 0, static_cast<GLsizei>(screenSize_.width()), static_cast<GLsizei>(screenSize_.height()));
-    f->glDisable(GL_SCISSOR_TEST);
+    const QSize drawable(static_cast<int>(screenSize_.width()), static_cast<int>(screenSize_.height()));
+    f->glBindFramebuffer(GL_FRAMEBUFFER, target);
+    f->glViewport(0, 0, drawable.width(), drawable.height());
+    // The pixels outside the region keep the last frame's.
+    if (region == QRect(QPoint(), drawable)) {
+        f->glDisable(GL_SCISSOR_TEST);
+    } else {
+        f->glEnable(GL_SCISSOR_TEST);
+        f->glScissor(region.left(), region.top(), region.width(), region.height());
+    }
     f->glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     f->glDepthMask(GL_TRUE);
     f->glClearColor(encoded(PassClearColor.red), encoded(PassClearColor.green), encoded(PassClearColor.blue),
@@ -270,8 +441,11 @@ void Graph3D::render()
         // No function of the pass samples the hard-shadow texture, and no pass
         // draws into it: it is left unbound, so it takes no storage.
         RenderCommandEncoder encoder;
-        if (scene_)
+        if (scene_) {
+            scene_->setDrawRegion(region, drawable);
             scene_->draw(encoder);
+            scene_->setDrawRegion(std::nullopt);
+        }
         encoder.endEncoding();
     }
     f->glDisable(GL_BLEND);

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "Graph3D/EngineOutputView.h"
+#include "Graph3D/FrameChanges.h"
 #include "Graph3D/GpuTexture.h"
 #include "Graph3D/ShaderLibrary.h"
 #include "Graph3D/Util/Quad.h"
 
 #include <QPointer>
+#include <QRect>
 #include <QSizeF>
 #include <QString>
 
@@ -26,8 +28,15 @@ class ShapeObject;
 // The engine: the root of the library. It owns the GPU device, the shader
 // library and the current scene, and draws into its output view on demand:
 // a paint draws a frame only after a commit, a size change or its creation,
-// once started. It registers itself so that the GPU-state libraries and
-// loaders reach its device. Main thread only.
+// once started. The view keeps the last frame; a frame draws again only the
+// pixels that changed since (the boxes of the nodes that changed, where they
+// were and where they are), with 4 samples into a framebuffer of the
+// engine's own, resolved into the view over that region alone. A new camera,
+// light, scene, size or list of nodes draws the whole frame; a commit that
+// changed nothing on screen draws none and asks the view for no paint.
+// While the view moves (setMoving) whole frames are drawn with one sample.
+// It registers itself so that the GPU-state libraries and loaders reach its
+// device. Main thread only.
 class Graph3D {
 public:
     // What the creator passes in.
@@ -49,6 +58,8 @@ public:
     static constexpr const char* FallbackEnvironment = "loft_pmrem.png";
     // The clear colour of every frame's pass, linear.
     static constexpr GpuClearColor PassClearColor{0.0055, 0.0059, 0.0063, 1.0};
+    // The samples of every frame at rest.
+    static constexpr int Samples = 4;
 
     // The engine drawing into `output`, or none when the system offers no GPU
     // device (reported as "ERROR::CREATE::DEVICE::__::<why>"), the shader
@@ -75,9 +86,18 @@ public:
     // Installs `scene` with the engine's environment map and loads it; asks for no frame.
     void setScene(std::shared_ptr<Scene> scene);
     const std::shared_ptr<Scene>& getCurrentScene() const { return scene_; }
-    // The next paint draws a frame; asks the view for one.
+    // The next paint draws what changed; asks the view for a paint, once
+    // the event loop has run, if anything on screen did.
     void commit();
     bool isUpdatePended() const { return pendedUpdate_; }
+    // The next frame draws the whole drawable, changed or not; commits.
+    void redrawAll();
+    // Frames of a moving view (a camera travelling) are drawn whole with one
+    // sample; the first frame after the move ends is drawn whole with four.
+    void setMoving(bool moving);
+    bool isMoving() const { return moving_; }
+    // The pixels the last frame drew (GL window coordinates, origin bottom-left).
+    const QRect& lastDrawnRegion() const { return lastDrawnRegion_; }
     // A new empty scene on the engine's device; not installed.
     std::shared_ptr<Scene> createScene() const;
     // The first node of the tree under `node` (itself first, depth first) that
@@ -90,8 +110,10 @@ public:
     static GpuTexturePtr buildEnvironmentTexture(const std::string& name, const std::shared_ptr<GpuDevice>& device,
                                                  std::string* error = nullptr);
 
-    // The view's calls: its drawable's new size in pixels, and a paint.
+    // The view's calls: its drawable's new size in pixels, a new framebuffer
+    // of its own (its content lost), and a paint.
     void drawableSizeWillChange(const QSizeF& size);
+    void outputReset();
     void draw();
     // The view is going.
     void outputGone(const EngineOutputView* view);
@@ -118,8 +140,16 @@ public:
 
 private:
     Graph3D(EngineOutputView* output, Config config);
-    // The main pass into the view's framebuffer.
-    void render();
+    // The region the next frame draws: empty for none.
+    QRect pendingRegion() const;
+    // What a commit's check does: a paint when something on screen changed.
+    void requestPaintIfChanged();
+    // The main pass over `region` of `target` (a framebuffer of the view's context).
+    void render(GLuint target, const QRect& region);
+    // The 4-sample framebuffer of the view's context, made or remade for
+    // the drawable's size; 0 when it cannot be made.
+    GLuint multisampleTarget();
+    void releaseMultisampleTarget();
 
     std::shared_ptr<GpuDevice> device_;
     bool started_ = false;
@@ -144,6 +174,17 @@ private:
     int shadowMapResolution_ = 1024;
     bool baseTexturesBuilt_ = false;
     int framesDrawn_ = 0;
+    FrameChanges changes_;
+    bool wholeFrame_ = true;
+    bool moving_ = false;
+    bool checkQueued_ = false;
+    QRect lastDrawnRegion_;
+    // The engine's own 4-sample colour and depth, and their framebuffer in the view's context.
+    GLuint multisampleFramebuffer_ = 0;
+    GLuint multisampleColour_ = 0;
+    GLuint multisampleDepth_ = 0;
+    QSize multisampleSize_;
+    const void* multisampleContext_ = nullptr;
 };
 
 } // namespace G3D

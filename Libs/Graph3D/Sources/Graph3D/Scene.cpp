@@ -1,5 +1,6 @@
 #include "Graph3D/Scene.h"
 
+#include "Graph3D/FrameChanges.h"
 #include "Graph3D/RenderCommandEncoder.h"
 #include "Graph3D/ResourceLoading.h"
 #include "Graph3D/Report.h"
@@ -125,6 +126,8 @@ void Scene::draw(RenderCommandEncoder& commandEncoder)
     commandEncoder.setCullMode(CullMode::Back);
     std::vector<ShapeObject*> secondPass;
     for (const auto& node : flatObjects_) {
+        if (drawRegion_ && !FrameChanges::coverage(*node, *currentCamera, drawRegionDrawable_).intersects(*drawRegion_))
+            continue;
         if (node->customMaterial && node->customMaterial->isRawShadow) {
             secondPass.push_back(node.get());
             continue;
@@ -142,6 +145,12 @@ void Scene::draw(RenderCommandEncoder& commandEncoder)
     for (auto* node : secondPass)
         node->draw(commandEncoder, RenderPipelineStateTypes::Instanced);
     commandEncoder.setCullMode(CullMode::None);
+}
+
+void Scene::setDrawRegion(std::optional<QRect> region, QSize drawable)
+{
+    drawRegion_ = region;
+    drawRegionDrawable_ = drawable;
 }
 
 void Scene::updateSelectedRectanglePosition(const glm::vec3& position)

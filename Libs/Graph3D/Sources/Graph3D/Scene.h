@@ -7,6 +7,9 @@
 #include "Graph3D/ShapeObject.h"
 #include "Graph3D/Util/NinePatch.h"
 
+#include <QRect>
+#include <QSize>
+
 #include <memory>
 #include <optional>
 #include <vector>
@@ -45,9 +48,13 @@ public:
     // Makes cameras[index] current; an index outside the list changes nothing.
     void setCamera(int index);
     void setWorldTexture(GpuTexturePtr texture);
-    // Binds the frame's constants and the environment, then draws every node.
+    // Binds the frame's constants and the environment, then draws every node
+    // (only those whose box meets the draw region, when one is set).
     // Without a current camera it reports "Camera not set" and draws nothing.
     virtual void draw(RenderCommandEncoder& commandEncoder);
+    // The pixels of a `drawable` the next draws colour (the scissor the
+    // engine sets): nodes whose box misses them are left out. None: every node.
+    void setDrawRegion(std::optional<QRect> region, QSize drawable = {});
     // The constants of the current camera, the first light and worldAngle;
     // none without a current camera.
     std::optional<SceneConstants> getSceneConstants() const;
@@ -69,6 +76,8 @@ private:
     TexturePtr noiseTexture_;
     Camera lightCamera_;
     std::unique_ptr<NinePatch> ninePatch_;
+    std::optional<QRect> drawRegion_;
+    QSize drawRegionDrawable_;
 };
 
 using ScenePtr = std::shared_ptr<Scene>;

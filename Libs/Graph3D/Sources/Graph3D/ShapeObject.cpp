@@ -166,6 +166,7 @@ void ShapeObject::createAltLabelTexture(const std::shared_ptr<GpuDevice>& device
     }
     altLabelImage_ = image;
     altLabelChanged_ = true;
+    ++altLabelRevision_;
     if (!altLabelTexture_)
         altLabelTexture_ = GpuTexture::make(device, AltLabelSize, AltLabelSize, Preferences::MainPixelFormat);
 }

@@ -14,6 +14,7 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -74,6 +75,8 @@ public:
     const GpuTexturePtr& altLabelTexture() const { return altLabelTexture_; }
     // The label as drawn, RGBA8888: what the next label step uploads when it changed.
     const QImage& altLabelsStencilTexture() const { return altLabelImage_; }
+    // Counts the label images drawn: a frame drawn after another count shows another label.
+    std::uint64_t altLabelRevision() const { return altLabelRevision_; }
 
     // Makes the node drawable on `device`: its mesh, the default textures
     // and material where none were set, and its label.
@@ -103,6 +106,7 @@ private:
     GpuTexturePtr altLabelTexture_;
     QImage altLabelImage_;
     bool altLabelChanged_ = false;
+    std::uint64_t altLabelRevision_ = 0;
 };
 
 // A label quad record: four corners, two triangles.

@@ -347,7 +347,9 @@ void PedalBoard3D::animatedCameraUpdateSelector()
     if (done)
         DisplayLinkAnimator::shared().removeAction(QString::fromLatin1(SelectKey));
     cameraSettings.xPos = x;
+    selectionMoving_ = !done;
     updateValues();
+    updateMotion();
 }
 
 void PedalBoard3D::startScroll(float targetX)
@@ -370,7 +372,17 @@ void PedalBoard3D::animatedScrollSelector()
     if (done)
         DisplayLinkAnimator::shared().removeAction(QString::fromLatin1(ScrollKey));
     cameraSettings.xPos = x;
+    scrollMoving_ = !done;
     updateValues();
+    updateMotion();
+}
+
+void PedalBoard3D::updateMotion()
+{
+    // The frames of a camera on its way are drawn with one sample; the
+    // picture it stops at, whole with all of them.
+    if (engine_)
+        engine_->setMoving(selectionMoving_ || scrollMoving_);
 }
 
 void PedalBoard3D::updateCameraViewPort()

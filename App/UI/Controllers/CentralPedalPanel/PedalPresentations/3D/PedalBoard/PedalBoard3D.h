@@ -136,6 +136,8 @@ private:
     void removeOldObjects();
     void addPedal(G3D::Scene& scene, const Pedal3DPtr& pedal);
     void startScroll(float targetX);
+    // Tells the engine whether the camera is on its way (a selection's or a scroll's move).
+    void updateMotion();
     // A window point (y up) in the output view's own points, y up.
     QPointF boardPoint(QPointF windowPoint) const;
     bool objectHitTest(const G3D::ShapeObject& object, const G3D::Camera& camera, QPointF point) const;
@@ -177,6 +179,8 @@ private:
     bool skipRemovingOld = false;
     std::optional<Calculator> positionCalculator;
     std::optional<Calculator> scrollPositionCalculator;
+    bool selectionMoving_ = false;
+    bool scrollMoving_ = false;
     glm::vec3 lightPosition{0, 1, 0};
     glm::vec3 lightDirection{0, 1, 0};
 };
