@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace DC {
@@ -25,6 +26,9 @@ struct PedalPickerItem {
     bool isUpdateRequired = false;
     // Always true for a virtual pedal.
     bool isPedalConnected = false;
+    // The serial number the right panel shows as ESN; what tells two pedals
+    // of one model apart.
+    std::string serialNumber;
 
     bool operator==(const PedalPickerItem&) const = default;
 };

@@ -117,6 +117,7 @@ PedalPickerItem PedalPickerPresenter::itemOf(const std::shared_ptr<DC::BaseDevic
     item.isVirtualPedal = device->isVirtual();
     item.isUpdateRequired = device->isUpdateRequired();
     item.isPedalConnected = item.isVirtualPedal || device->isHardwareConnected();
+    item.serialNumber = device->getSerialNumber();
     return item;
 }
 

@@ -2,6 +2,8 @@
 
 #include "UI/Common/Images.h"
 
+#include "DataManager/DeviceType.h"
+
 namespace {
 
 struct Model {
@@ -64,6 +66,16 @@ QString UIPedalTypeHelper::getName(UIPedalType type)
 {
     const Model* model = modelOf(type);
     return QString::fromLatin1(model ? model->name : "UNDEFINED");
+}
+
+QString UIPedalTypeHelper::modelName(UIPedalType type)
+{
+    if (type != UIPedalType::undefined) {
+        const std::string name = DC::DeviceTypes::getName(static_cast<DC::DeviceType>(type), false);
+        if (!name.empty())
+            return QString::fromStdString(name);
+    }
+    return getName(type);
 }
 
 QString UIPedalTypeHelper::logoImageName(UIPedalType type)

@@ -46,6 +46,9 @@ UIPedalType uiPedalTypeFromRawValue(int rawValue);
 class UIPedalTypeHelper {
 public:
     static QString getName(UIPedalType type);
+    // The model's own name, as the pedal picker gives it ("Cendral JQ"), for
+    // a screen reader; getName where the model has none.
+    static QString modelName(UIPedalType type);
     // The logo's image name; empty for the models without a logo.
     static QString logoImageName(UIPedalType type);
     // The logo, or a null icon.

@@ -1,5 +1,7 @@
 #include "UI/Debug/LogTextView.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -11,12 +13,212 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTextBoundaryFinder>
 
 #include <algorithm>
+
+// What a screen reader reads of a log view: a read-only text of many lines.
+// Offsets count characters from the text's start, a line end as one.
+class LogTextAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+public:
+    explicit LogTextAccessible(LogTextView* view) : QAccessibleWidget(view, QAccessible::EditableText) {}
+
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State states = QAccessibleWidget::state();
+        states.readOnly = true;
+        states.multiLine = true;
+        states.selectableText = true;
+        states.editable = false;
+        return states;
+    }
+
+    // The text is the view's whole content: the viewport and the scroll
+    // bars are no elements of their own.
+    int childCount() const override { return 0; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+
+    void selection(int index, int* start, int* end) const override
+    {
+        *start = *end = 0;
+        if (index != 0 || !view()->hasSelection())
+            return;
+        *start = int(view()->offsetOf(std::min(view()->anchor_, view()->cursor_)));
+        *end = int(view()->offsetOf(std::max(view()->anchor_, view()->cursor_)));
+    }
+    int selectionCount() const override { return view()->hasSelection() ? 1 : 0; }
+    void addSelection(int start, int end) override { setSelection(0, start, end); }
+    void removeSelection(int index) override
+    {
+        if (index != 0)
+            return;
+        view()->anchor_ = view()->cursor_;
+        view()->viewport()->update();
+    }
+    void setSelection(int index, int start, int end) override
+    {
+        if (index != 0)
+            return;
+        view()->anchor_ = view()->placeOf(start);
+        view()->moveCursor(view()->placeOf(end), true);
+    }
+
+    int cursorPosition() const override { return int(view()->cursorOffset()); }
+    void setCursorPosition(int position) override { view()->moveCursor(view()->placeOf(position), false); }
+
+    QString text(int start, int end) const override
+    {
+        return view()->textBetween(view()->placeOf(start), view()->placeOf(end));
+    }
+    int characterCount() const override { return int(view()->characterCount()); }
+
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundary, int* start, int* end) const override
+    {
+        return pieceAt(offset, boundary, 0, start, end);
+    }
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundary, int* start, int* end) const override
+    {
+        return pieceAt(offset, boundary, -1, start, end);
+    }
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundary, int* start, int* end) const override
+    {
+        return pieceAt(offset, boundary, 1, start, end);
+    }
+
+    QRect characterRect(int offset) const override
+    {
+        const LogTextView* log = view();
+        const LogTextView::Place place = log->placeOf(offset);
+        const QFontMetrics metrics(log->font());
+        const QString& line = log->lines_[std::size_t(place.line)];
+        const int x = LogTextView::textMargin - log->horizontalScrollBar()->value() +
+                      metrics.horizontalAdvance(QStringView(line).left(place.column).toString());
+        const int y = LogTextView::textMargin + int(place.line - log->verticalScrollBar()->value()) * log->lineHeight();
+        const int width =
+            place.column < line.size() ? metrics.horizontalAdvance(line.at(place.column)) : metrics.averageCharWidth();
+        const QRect local(x, y, width, log->lineHeight());
+        return QRect(log->viewport()->mapToGlobal(local.topLeft()), local.size());
+    }
+    int offsetAtPoint(const QPoint& point) const override
+    {
+        const QPoint local = view()->viewport()->mapFromGlobal(point);
+        if (!view()->viewport()->rect().contains(local))
+            return -1;
+        return int(view()->offsetOf(view()->placeAt(local)));
+    }
+    void scrollToSubstring(int start, int) override { view()->scrollToLine(view()->placeOf(start).line); }
+    QString attributes(int, int* start, int* end) const override
+    {
+        *start = 0;
+        *end = characterCount();
+        return {};
+    }
+
+private:
+    LogTextView* view() const { return static_cast<LogTextView*>(widget()); }
+
+    // The character, word, sentence or line at `offset`, or the one before
+    // (`step` -1) or after (+1) it; a line is a sentence and a paragraph too.
+    QString pieceAt(int offset, QAccessible::TextBoundaryType boundary, int step, int* start, int* end) const
+    {
+        const LogTextView* log = view();
+        *start = *end = -1;
+        const qsizetype count = log->characterCount();
+        if (boundary == QAccessible::NoBoundary) {
+            if (step != 0)
+                return {};
+            *start = 0;
+            *end = int(count);
+            return text(0, int(count));
+        }
+        if (offset < 0 || offset > count)
+            return {};
+        LogTextView::Place place = log->placeOf(offset);
+        const bool wholeLine = boundary == QAccessible::LineBoundary || boundary == QAccessible::SentenceBoundary ||
+                               boundary == QAccessible::ParagraphBoundary;
+        if (wholeLine) {
+            const qsizetype line = place.line + step;
+            if (line < 0 || line >= qsizetype(log->lines_.size()))
+                return {};
+            const qsizetype from = log->offsetOf({line, 0});
+            // A line's end belongs to it.
+            const bool last = line + 1 == qsizetype(log->lines_.size());
+            const qsizetype to = from + log->lines_[std::size_t(line)].size() + (last ? 0 : 1);
+            *start = int(from);
+            *end = int(to);
+            return text(int(from), int(to));
+        }
+        // Characters and words, within the line (a line end is a character
+        // of its own).
+        const QString& line = log->lines_[std::size_t(place.line)];
+        const qsizetype lineStart = log->offsetOf({place.line, 0});
+        if (boundary == QAccessible::CharBoundary) {
+            const qsizetype at = offset + step;
+            if (at < 0 || at >= count)
+                return {};
+            *start = int(at);
+            *end = int(at + 1);
+            return text(int(at), int(at + 1));
+        }
+        QTextBoundaryFinder words(QTextBoundaryFinder::Word, line);
+        words.setPosition(place.column);
+        qsizetype from = words.isAtBoundary() ? place.column : words.toPreviousBoundary();
+        if (from < 0)
+            from = 0;
+        words.setPosition(from);
+        qsizetype to = words.toNextBoundary();
+        if (to < 0)
+            to = line.size();
+        if (step < 0) {
+            if (from == 0)
+                return {};
+            words.setPosition(from);
+            to = from;
+            from = std::max<qsizetype>(0, words.toPreviousBoundary());
+        } else if (step > 0) {
+            if (to >= line.size())
+                return {};
+            from = to;
+            words.setPosition(from);
+            to = words.toNextBoundary();
+            if (to < 0)
+                to = line.size();
+        }
+        *start = int(lineStart + from);
+        *end = int(lineStart + to);
+        return line.mid(from, to - from);
+    }
+};
+
+namespace {
+
+QAccessibleInterface* logTextInterface(const QString& className, QObject* object)
+{
+    if (className != QLatin1String("LogTextView"))
+        return nullptr;
+    auto* view = qobject_cast<LogTextView*>(object);
+    return view ? new LogTextAccessible(view) : nullptr;
+}
+
+} // namespace
 
 LogTextView::LogTextView(int maximumBlockCount, QWidget* parent)
     : QAbstractScrollArea(parent), maximumBlockCount_(std::max(1, maximumBlockCount))
 {
+    static const bool readable = [] {
+        QAccessible::installFactory(&logTextInterface);
+        return true;
+    }();
+    (void)readable;
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setCursor(Qt::IBeamCursor);
     viewport()->setAutoFillBackground(true);
@@ -30,7 +232,12 @@ int LogTextView::lineHeight() const { return std::max(1, QFontMetrics(font()).li
 
 void LogTextView::setPlainText(const QString& text)
 {
+    if (QAccessible::isActive() && characterCount() > 0) {
+        QAccessibleTextRemoveEvent removed(this, 0, toPlainText());
+        QAccessible::updateAccessibility(&removed);
+    }
     lines_.assign(1, QString());
+    starts_.assign(1, 0);
     widest_ = 0;
     anchor_ = cursor_ = Place{};
     verticalScrollBar()->setValue(0);
@@ -43,6 +250,8 @@ void LogTextView::appendText(const QString& text)
         return;
     QScrollBar* bar = verticalScrollBar();
     const bool following = bar->value() == bar->maximum();
+    const bool told = QAccessible::isActive();
+    const qsizetype insertedAt = told ? characterCount() : 0;
 
     const QFontMetrics metrics(font());
     qsizetype longest = 0;
@@ -51,10 +260,12 @@ void LogTextView::appendText(const QString& text)
     while (true) {
         const qsizetype end = text.indexOf(u'\n', start);
         const QStringView piece = QStringView(text).mid(start, end < 0 ? -1 : end - start);
-        if (start == 0)
+        if (start == 0) {
             lines_.back().append(piece);
-        else
+        } else {
+            starts_.push_back(starts_.back() + lines_.back().size() + 1);
             lines_.emplace_back(piece.toString());
+        }
         if (lines_.back().size() > longest) {
             longest = lines_.back().size();
             longestLine = &lines_.back();
@@ -68,9 +279,18 @@ void LogTextView::appendText(const QString& text)
     if (longestLine)
         widest_ = std::max(widest_, metrics.horizontalAdvance(*longestLine));
 
+    if (told) {
+        QAccessibleTextInsertEvent inserted(this, int(insertedAt), text);
+        QAccessible::updateAccessibility(&inserted);
+    }
     const qsizetype excess = qsizetype(lines_.size()) - maximumBlockCount_;
     if (excess > 0) {
+        if (told) {
+            QAccessibleTextRemoveEvent removed(this, 0, textBetween(Place{}, Place{excess, 0}));
+            QAccessible::updateAccessibility(&removed);
+        }
         lines_.erase(lines_.begin(), lines_.begin() + excess);
+        starts_.erase(starts_.begin(), starts_.begin() + excess);
         const auto shift = [excess](Place& place) {
             if (place.line < excess)
                 place = Place{};
@@ -105,12 +325,30 @@ QString LogTextView::toPlainText() const
     return text;
 }
 
-QString LogTextView::selectedText() const
+qsizetype LogTextView::characterCount() const { return starts_.back() - starts_.front() + lines_.back().size(); }
+
+qsizetype LogTextView::offsetOf(Place place) const
 {
-    if (!hasSelection())
-        return {};
-    const Place from = std::min(anchor_, cursor_);
-    const Place to = std::max(anchor_, cursor_);
+    const Place at = clamped(place);
+    return starts_[std::size_t(at.line)] - starts_.front() + at.column;
+}
+
+LogTextView::Place LogTextView::placeOf(qsizetype offset) const
+{
+    offset = std::clamp<qsizetype>(offset, 0, characterCount());
+    const qsizetype global = offset + starts_.front();
+    // The last line starting at or before the offset.
+    const auto after = std::upper_bound(starts_.begin(), starts_.end(), global);
+    const qsizetype line = std::max<qsizetype>(0, (after - starts_.begin()) - 1);
+    return clamped(Place{line, global - starts_[std::size_t(line)]});
+}
+
+QString LogTextView::textBetween(Place from, Place to) const
+{
+    from = clamped(from);
+    to = clamped(to);
+    if (to < from)
+        std::swap(from, to);
     if (from.line == to.line)
         return lines_[std::size_t(from.line)].mid(from.column, to.column - from.column);
     QString text = lines_[std::size_t(from.line)].mid(from.column);
@@ -123,11 +361,32 @@ QString LogTextView::selectedText() const
     return text;
 }
 
+void LogTextView::notifyCursor() const
+{
+    if (!QAccessible::isActive())
+        return;
+    auto* self = const_cast<LogTextView*>(this);
+    QAccessibleTextCursorEvent moved(self, int(cursorOffset()));
+    QAccessible::updateAccessibility(&moved);
+    const qsizetype anchor = offsetOf(anchor_);
+    QAccessibleTextSelectionEvent selected(self, int(std::min(anchor, cursorOffset())),
+                                           int(std::max(anchor, cursorOffset())));
+    QAccessible::updateAccessibility(&selected);
+}
+
+QString LogTextView::selectedText() const
+{
+    if (!hasSelection())
+        return {};
+    return textBetween(std::min(anchor_, cursor_), std::max(anchor_, cursor_));
+}
+
 void LogTextView::selectAll()
 {
     anchor_ = Place{};
     cursor_ = Place{qsizetype(lines_.size()) - 1, lines_.back().size()};
     viewport()->update();
+    notifyCursor();
 }
 
 void LogTextView::copySelection() const
@@ -255,6 +514,7 @@ void LogTextView::moveCursor(Place to, bool keepAnchor)
         anchor_ = cursor_;
     scrollToLine(cursor_.line);
     viewport()->update();
+    notifyCursor();
 }
 
 void LogTextView::scrollToLine(qsizetype line)
@@ -311,6 +571,7 @@ void LogTextView::mouseDoubleClickEvent(QMouseEvent* event)
     cursor_ = Place{at.line, end};
     selectingWithMouse_ = false;
     viewport()->update();
+    notifyCursor();
 }
 
 void LogTextView::keyPressEvent(QKeyEvent* event)

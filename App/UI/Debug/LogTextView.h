@@ -11,7 +11,9 @@
 // new lines only, whatever the length of what is already shown. Text can be
 // selected with the mouse (a double click takes a word) and the keyboard
 // (Shift with the arrows, Home, End, Ctrl+A); the context menu copies the
-// selection or selects everything. Main thread.
+// selection or selects everything. A screen reader reads it as a read-only
+// text, as Qt's text views give theirs: the lines in sight, the caret's line,
+// the selection, and what is added or dropped. Main thread.
 class LogTextView : public QAbstractScrollArea {
     Q_OBJECT
 public:
@@ -32,6 +34,11 @@ public:
     // The space around the text, in points.
     static constexpr int textMargin = 4;
 
+    // The text's length in characters, line ends included, and the offset
+    // of the caret in it.
+    qsizetype characterCount() const;
+    qsizetype cursorOffset() const { return offsetOf(cursor_); }
+
     bool hasSelection() const { return anchor_ != cursor_; }
     QString selectedText() const;
     void selectAll();
@@ -49,6 +56,8 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    friend class LogTextAccessible;
+
     // A place in the text: a line and a column in it.
     struct Place {
         qsizetype line = 0;
@@ -58,6 +67,11 @@ private:
     };
 
     Place placeAt(QPoint viewportPoint) const;
+    qsizetype offsetOf(Place place) const;
+    Place placeOf(qsizetype offset) const;
+    QString textBetween(Place from, Place to) const;
+    // The caret and the selection, told to a screen reader.
+    void notifyCursor() const;
     Place clamped(Place place) const;
     void moveCursor(Place to, bool keepAnchor);
     void scrollToLine(qsizetype line);
@@ -65,6 +79,10 @@ private:
     int lineHeight() const;
 
     std::deque<QString> lines_{QString()};
+    // Where each line starts, counted from the start of the text as it
+    // stood before its oldest lines went: a line's offset is its start less
+    // the first line's.
+    std::deque<qsizetype> starts_{0};
     int maximumBlockCount_;
     // The widest line's width, in points.
     int widest_ = 0;

@@ -18,6 +18,7 @@
 #include "UI/Debug/LoggerWindow.h"
 #include "UI/Controllers/Updater/ModeController.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QTimer>
 #include <QtDebug>
@@ -331,36 +332,67 @@ void MainWindowController::presetBackupEvent(PresetLibraryAsker* library, const 
 
 // --- quit ------------------------------------------------------------------------
 
+namespace {
+
+// The quit sheet opens in the main window, so the main window (not whichever
+// window happens to be listed first) comes in front of the window that asked,
+// restored when minimised, and takes the keys. The window that asked, when it
+// is another: CANCEL gives it back.
+QPointer<QWidget> bringMainWindowForward(QWidget* frame)
+{
+    QWidget* asking = QApplication::activeWindow();
+    if (frame) {
+        if (frame->isMinimized())
+            frame->showNormal();
+        frame->raise();
+        frame->activateWindow();
+    }
+    return asking != frame ? asking : nullptr;
+}
+
+std::function<void()> giveBack(QPointer<QWidget> asking)
+{
+    return [asking] {
+        if (!asking || !asking->isVisible())
+            return;
+        asking->raise();
+        asking->activateWindow();
+    };
+}
+
+} // namespace
+
 void MainWindowController::quitOrvel()
 {
-    // The main window, not whichever window happens to be listed first.
-    if (QWidget* frame = window(); frame && frame->isMinimized())
-        frame->showNormal();
+    const QPointer<QWidget> asking = bringMainWindowForward(window());
     if (AlertMenuViewController::anotherAlertIsExist())
         return;
-    presentAlert({AlertTypes::Kind::quitOrvel, {}},
-                 [this] {
-                     QMetaObject::invokeMethod(
-                         this,
-                         [this] {
-                             if (terminate_)
-                                 terminate_();
-                         },
-                         Qt::QueuedConnection);
-                 },
-                 {});
+    presentAlert(
+        {AlertTypes::Kind::quitOrvel, {}},
+        [this] {
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (terminate_)
+                        terminate_();
+                },
+                Qt::QueuedConnection);
+        },
+        giveBack(asking));
 }
 
 void MainWindowController::quitOrvelEvent(QObject*)
 {
+    const QPointer<QWidget> asking = bringMainWindowForward(window());
     if (AlertMenuViewController::anotherAlertIsExist())
         return;
-    presentAlert({AlertTypes::Kind::quitOrvel, {}},
-                 [this] {
-                     if (terminate_)
-                         terminate_();
-                 },
-                 {});
+    presentAlert(
+        {AlertTypes::Kind::quitOrvel, {}},
+        [this] {
+            if (terminate_)
+                terminate_();
+        },
+        giveBack(asking));
 }
 
 // --- dialog sheets -----------------------------------------------------------------

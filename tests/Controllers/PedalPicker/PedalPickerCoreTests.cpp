@@ -147,7 +147,9 @@ TEST_F(PickerCore, TheFirstStateAndEachListBecomeTilesOfTheirDevices)
     ASSERT_TRUE(jq);
     EXPECT_EQ(jq->getKey(), "6145");
     list({jq});
-    const PedalPickerItem expected[] = {{0x1202, 2, false, false, false}, {0x1801, 20, true, false, true}};
+    // Each with the serial number that tells two pedals of one model apart.
+    const PedalPickerItem expected[] = {{0x1202, 2, false, false, false, "ESN-1"},
+                                        {0x1801, 20, true, false, true, "6145"}};
     ASSERT_EQ(presenter->deviceList().size(), 2u);
     for (std::size_t i = 0; i < 2; ++i)
         EXPECT_EQ(PedalPickerPresenter::itemOf(presenter->deviceList()[i]), expected[i]) << i;

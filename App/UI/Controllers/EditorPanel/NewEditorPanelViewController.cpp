@@ -161,6 +161,11 @@ void NewEditorPanelViewController::presentEditor(EditorView* editor,
     EditorNodeLayout::of(this)->addPinned(editor, place);
     editor->show();
     editor->raise();
+    // The placeholder stands for "no editor yet": once one is in, it goes, or
+    // it would show through an unplugged pedal's dimmed editor and a screen
+    // reader would still find it on screen.
+    if (placeholderText_)
+        placeholderText_->hide();
     currentEditor_ = editor;
 }
 

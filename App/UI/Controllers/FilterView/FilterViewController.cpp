@@ -428,9 +428,9 @@ void FilterViewController::textFieldBecomeFirstResponder(OrvelTextField* field)
             logo->setupUI(type);
             logo->setSize(pedalTypeChoiceImageSize.width(), pedalTypeChoiceImageSize.height());
             auto* box = new IconBox(logo, pedalTypeChoiceImageSize.toSize());
-            choices.emplace(static_cast<int>(i),
-                            ChoiceListExpandMenu::Choice{UIPedalTypeHelper::getName(type), true,
-                                                         std::make_shared<IconViewContainer>(box)});
+            choices.emplace(static_cast<int>(i), ChoiceListExpandMenu::Choice{UIPedalTypeHelper::getName(type), true,
+                                                                              std::make_shared<IconViewContainer>(box),
+                                                                              UIPedalTypeHelper::modelName(type)});
             filteredDataSource->pedals.push_back(type);
         }
     } else if (row.type == TextFieldType::presetType) {
@@ -522,7 +522,7 @@ void FilterViewController::addPedalTypeTag(UIPedalType type)
     auto* logo = new PedalLogoView;
     logo->setupUI(type);
     TagView* tag = pedalNameTagViewCollection->insertTag(logo, pedalTypeTagSize.width());
-    tag->setAccessibleName(UIPedalTypeHelper::getName(type));
+    tag->setAccessibleName(UIPedalTypeHelper::modelName(type));
     const QPointer<FilterViewController> self(this);
     tag->removeTagHandler = [self, type](TagView* chip) {
         if (!self)

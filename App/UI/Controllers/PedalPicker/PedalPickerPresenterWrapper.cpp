@@ -22,6 +22,7 @@ PedalPickerUIModelPtr recordOf(const PedalPickerItem& item)
     record->isVirtualPedal = item.isVirtualPedal;
     record->isUpdateRequired = item.isUpdateRequired;
     record->isPedalConnected = item.isPedalConnected;
+    record->serialNumber = QString::fromStdString(item.serialNumber);
     return record;
 }
 

@@ -23,9 +23,9 @@ OrvelTextField* clearLabel(QWidget* host, OrvelFontType type, double size, std::
     return label;
 }
 
-OrvelImageView* imageView(QWidget* host, const QIcon& image)
+OrvelImageView* imageView(QWidget* host, const QIcon& image, QSize size = QSize(24, 24))
 {
-    auto* view = new OrvelImageView(image, QSize(24, 24), host);
+    auto* view = new OrvelImageView(image, size, host);
     view->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     return view;
 }
@@ -95,7 +95,8 @@ void DestinationFieldConfigurator::configureLayout(DestinationFieldType type)
     }
     case DestinationFieldType::libraryPedal: {
         row->setContentsMargins(8, 0, 4, 0);
-        libraryPedalUI_.logoImage = imageView(host, Constants::Image::folder());
+        // The logo as large as the library's pedal rows draw it.
+        libraryPedalUI_.logoImage = imageView(host, Constants::Image::folder(), QSize(72, 20));
         libraryPedalUI_.countLabel = clearLabel(host, OrvelFontType::regular, 11, 0.55f);
         libraryPedalUI_.countLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         row->addWidget(libraryPedalUI_.logoImage, 0, centred);

@@ -207,7 +207,10 @@ std::shared_ptr<UINode> SaveAsPresenterWrapper::convertNodeFromCPPtoUI(const Pre
         auto preset = std::make_shared<UIPresetModel>();
         const auto presetNode = node->castIntoPresetNode();
         const PresetEngine engine = Engine::getEngine(presetNode->getEngine(), node->getPedalType());
-        preset->engine = text(engine.name);
+        // The badge holds the engine's letter, as the library's rows show it;
+        // its name does not fit there.
+        preset->engine = text(engine.letter);
+        preset->engineName = text(engine.name);
         preset->color = ColorConversion::createColor(engine.color);
         if (presetNode->preset)
             preset->number = presetNode->preset->number;
@@ -247,7 +250,8 @@ PedalPresetCellModelPtr SaveAsPresenterWrapper::convertPedalPresetFromCPPtoUI(co
 {
     auto row = std::make_shared<PedalPresetCellModel>();
     const auto engine = preset.getPresetEngine();
-    row->engine = text(engine.name);
+    // The letter, as the pedal's own preset list shows it in the badge.
+    row->engine = text(engine.letter);
     row->color = ColorConversion::createColor(engine.color);
     row->presetName = text(preset.getName());
     row->presetNumber = PresetOps::number(preset);

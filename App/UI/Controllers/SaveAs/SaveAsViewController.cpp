@@ -19,9 +19,11 @@
 #include "UI/Controllers/SaveAs/SaveAsPresenterWrapper.h"
 #include "UI/Window/MainWindowProtocols.h"
 
+#include <QAccessible>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
@@ -48,9 +50,9 @@ const QString kShevronUp = QStringLiteral("icon-shevron-up-light");
 const QString kShevronDown = QStringLiteral("icon-shevron-down-light");
 
 // A rounded field in the field colour.
-QWidget* makeField(QWidget* parent, int height, const char* name)
+template <typename Field>
+Field* styledField(Field* field, int height, const char* name)
 {
-    auto* field = new QWidget(parent);
     field->setObjectName(QString::fromLatin1(name));
     field->setFixedHeight(height);
     setIbBackgroundColor(field, OrvelColors::inactivePanelControl());
@@ -58,7 +60,80 @@ QWidget* makeField(QWidget* parent, int height, const char* name)
     return field;
 }
 
+QWidget* makeField(QWidget* parent, int height, const char* name)
+{
+    return styledField(new QWidget(parent), height, name);
+}
+
+bool isPlainKey(const QKeyEvent* event, std::initializer_list<int> keys)
+{
+    if ((event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return false;
+    return std::find(keys.begin(), keys.end(), event->key()) != keys.end();
+}
+
 } // namespace
+
+// ---- the sheet's choice fields
+
+SaveAsChoiceField::SaveAsChoiceField(const QString& title, QWidget* parent) : QWidget(parent), title_(title)
+{
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void SaveAsChoiceField::setValueText(const QString& value)
+{
+    if (value == value_)
+        return;
+    value_ = value;
+    QAccessibleEvent changed(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&changed);
+}
+
+void SaveAsChoiceField::setExpanded(bool expanded)
+{
+    if (expanded == expanded_)
+        return;
+    expanded_ = expanded;
+    QAccessible::State states;
+    states.expanded = true;
+    states.collapsed = true;
+    notifyStateChanged(this, states);
+}
+
+QString SaveAsChoiceField::accessibleText() const
+{
+    return value_.isEmpty() ? title_ : title_ + QStringLiteral(", ") + value_;
+}
+
+void SaveAsChoiceField::addAccessibleStates(QAccessible::State& state) const
+{
+    if (!expandable)
+        return;
+    state.expandable = true;
+    state.expanded = expanded_;
+    state.collapsed = !expanded_;
+}
+
+QStringList SaveAsChoiceField::accessibleActions() const
+{
+    return pressHandler ? QStringList{QAccessibleActionInterface::pressAction()} : QStringList{};
+}
+
+void SaveAsChoiceField::doAccessibleAction(const QString& action)
+{
+    if (action == QAccessibleActionInterface::pressAction() && pressHandler)
+        pressHandler();
+}
+
+void SaveAsChoiceField::keyPressEvent(QKeyEvent* event)
+{
+    if (keyHandler && keyHandler(event)) {
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
 
 SaveAsViewController::SaveAsViewController(QWidget* parent)
     : SheetBase(QStringLiteral("SaveAsViewController"), contentWidth, parent)
@@ -128,8 +203,11 @@ void SaveAsViewController::setupUI()
     setTextColor(nameError_, QPalette::WindowText, OrvelColors::redCrl9());
     nameError_->hide();
 
-    storageField_ = makeField(content, kStorageHeight, "storageFieldContainer");
+    storageField_ =
+        styledField(new SaveAsChoiceField(QStringLiteral("Storage"), content), kStorageHeight, "storageFieldContainer");
     storageField_->setCursor(Qt::PointingHandCursor);
+    storageField_->keyHandler = [this](QKeyEvent* event) { return storageKey(event); };
+    storageField_->pressHandler = [this] { stepStorage(1); };
     storageField_->installEventFilter(this);
     storageLabel_ = makeCaption(storageField_, QString(), spaced(OrvelFontType::regular, 14), "storageLabel");
     auto* storageShevron = new QLabel(storageField_);
@@ -142,8 +220,11 @@ void SaveAsViewController::setupUI()
 
     // The destination area: the chosen destination and the chevron on top;
     // the list under them while it is open.
-    destinationArea_ = new QWidget(content);
+    destinationArea_ = new SaveAsChoiceField(QStringLiteral("Destination"), content);
     destinationArea_->setObjectName(QStringLiteral("destinationArea"));
+    destinationArea_->expandable = true;
+    destinationArea_->keyHandler = [this](QKeyEvent* event) { return destinationKey(event); };
+    destinationArea_->pressHandler = [this] { updateExpandStateView(); };
     setIbBackgroundColor(destinationArea_, OrvelColors::inactivePanelControl());
     setIbCornerRadius(destinationArea_, 4);
     destinationArea_->installEventFilter(this);
@@ -154,6 +235,12 @@ void SaveAsViewController::setupUI()
     destinationContainerFieldView_->setAttribute(Qt::WA_TransparentForMouseEvents);
     destinationContentView_ = new QWidget(destinationContainerFieldView_);
     destinationContentView_->setObjectName(QStringLiteral("destinationContentView"));
+    // While the list is open the field gives way to the prompt to choose.
+    listHeader_ = makeCaption(destinationArea_, DestinationFieldConfigurator::zeroCaseText,
+                              spaced(OrvelFontType::regular, 14), "listHeader");
+    listHeader_->setKernValue(0.55f);
+    setTextColor(listHeader_, QPalette::Text, QColor::fromRgbF(1, 1, 1, 0.5f));
+    listHeader_->hide();
     collapseButton_ = OrvelButton::createDefaultButton(destinationArea_);
     collapseButton_->setObjectName(QStringLiteral("collapseButton"));
     collapseButton_->setIconSize(QSize(16, 16));
@@ -169,17 +256,26 @@ void SaveAsViewController::setupUI()
     tablePalette.setColor(QPalette::Base, Qt::transparent);
     tablePalette.setColor(QPalette::Highlight, Qt::transparent);
     tableView_->setPalette(tablePalette);
-    tableView_->setFocusPolicy(Qt::NoFocus);
+    // Reached from the destination area while the list is open.
+    tableView_->setFocusPolicy(Qt::StrongFocus);
+    // Tab leaves the list for the next field; the arrows move in it.
+    tableView_->setTabKeyNavigation(false);
+    tableView_->installEventFilter(this);
     tableView_->hide();
     setDestinationHeight(defaultHeightView);
     setCollapseImage(kShevronDown);
 
-    tagsView_ = makeField(content, kTagsHeight, "tagsView");
+    // Nothing fills the tags: the field is shown read-only, and a keyboard
+    // or a screen reader finds it so.
+    tagsView_ = styledField(new QLineEdit(content), kTagsHeight, "tagsView");
+    tagsView_->setReadOnly(true);
+    tagsView_->setFrame(false);
+    tagsView_->setContextMenuPolicy(Qt::NoContextMenu);
+    tagsView_->setFocusPolicy(Qt::StrongFocus);
+    setTextColor(tagsView_, QPalette::Base, Qt::transparent);
     nameText_->setAccessibleName(QStringLiteral("Preset Name"));
-    storageField_->setAccessibleName(QStringLiteral("Storage"));
     // Named after the storage it shows once the first model came.
     storageLabel_->setAccessibleName(QStringLiteral("Storage"));
-    destinationArea_->setAccessibleName(QStringLiteral("Destination"));
     tableView_->setAccessibleName(QStringLiteral("Destinations"));
     tagsView_->setAccessibleName(QStringLiteral("Tags"));
 
@@ -208,7 +304,11 @@ void SaveAsViewController::setupUI()
     buttons->addWidget(saveButton_);
     column->addLayout(buttons);
 
-    setTabOrder(nameText_, cancelButton_);
+    setTabOrder(nameText_, storageField_);
+    setTabOrder(storageField_, destinationArea_);
+    setTabOrder(destinationArea_, tableView_);
+    setTabOrder(tableView_, tagsView_);
+    setTabOrder(tagsView_, cancelButton_);
     setTabOrder(cancelButton_, saveButton_);
     content->setFixedWidth(contentWidth);
     setDestinationHeight(defaultHeightView);
@@ -408,8 +508,10 @@ void SaveAsViewController::updateStorageLabel(UISource source)
     if (!held)
         return;
     const auto title = held->storageValues.find(static_cast<int>(source));
-    if (title != held->storageValues.end())
+    if (title != held->storageValues.end()) {
         storageLabel_->setStringValue(title->second);
+        storageField_->setValueText(title->second);
+    }
 }
 
 // ---- adapter reports
@@ -473,6 +575,20 @@ void SaveAsViewController::updateValueDestinationField(UISource source, Destinat
         if (const auto slot = held->getPedalSelectedModel())
             configurator().updatePedalPresetUIValue(*slot);
     }
+    updateDestinationValueText();
+}
+
+void SaveAsViewController::updateDestinationValueText()
+{
+    SaveAsAdapter* held = adapter();
+    if (!held)
+        return;
+    // What the field shows, or its prompt when nothing that takes a preset is chosen.
+    const SaveInfoPtr info = held->getSaveInfo();
+    const QString chosen = info->destinationType == DestinationFieldType::zeroCase
+                               ? DestinationFieldConfigurator::zeroCaseText
+                               : accessibleText(tableView_, held->getSelectIndex());
+    destinationArea_->setValueText(chosen);
 }
 
 void SaveAsViewController::updateExpandStateView()
@@ -497,12 +613,23 @@ int SaveAsViewController::panelHeightWithoutDestination() const
 void SaveAsViewController::performExpandView()
 {
     destinationContainerFieldView_->hide();
+    listHeader_->show();
+    destinationArea_->setExpanded(true);
     const double available = height() - (panelHeightWithoutDestination() + 2 * contentViewVerticalOffsets);
     setCollapseImage(kShevronUp);
     QPointer<SaveAsViewController> self(this);
     animateDestination(std::max(defaultHeightView, std::min(expandedHeightView, available)), [self] {
-        if (self)
-            self->tableView_->setHidden(self->isCollapsed_);
+        if (!self)
+            return;
+        self->tableView_->setHidden(self->isCollapsed_);
+        if (std::exchange(self->focusListWhenShown_, false) && !self->isCollapsed_) {
+            QAbstractItemModel* rows = self->tableView_->model();
+            const int chosen = self->adapter() ? self->adapter()->getSelectIndex() : -1;
+            const int row = chosen >= 0 ? chosen : 0;
+            if (rows && row < rows->rowCount())
+                self->tableView_->setCurrentIndex(rows->index(row, 0));
+            self->tableView_->setFocus(Qt::OtherFocusReason);
+        }
     });
 }
 
@@ -515,7 +642,14 @@ void SaveAsViewController::performCollapseView()
         const SaveInfoPtr info = held->getSaveInfo();
         updateValueDestinationField(info->source, info->destinationType);
     }
+    // The keyboard leaves the list with it, for the area that holds it.
+    const bool listHadFocus = tableView_->hasFocus();
     tableView_->hide();
+    if (listHadFocus)
+        destinationArea_->setFocus(Qt::OtherFocusReason);
+    listHeader_->hide();
+    destinationArea_->setExpanded(false);
+    focusListWhenShown_ = false;
     setCollapseImage(kShevronDown);
     QPointer<SaveAsViewController> self(this);
     animateDestination(defaultHeightView, [self] {
@@ -572,6 +706,9 @@ void SaveAsViewController::layoutDestinationArea()
                                                 static_cast<int>(defaultHeightView));
     destinationContentView_->setGeometry(destinationContainerFieldView_->rect());
     collapseButton_->setGeometry(w - button - 8, (static_cast<int>(defaultHeightView) - button) / 2, button, button);
+    const int headerHeight = listHeader_->sizeHint().height();
+    listHeader_->setGeometry(8, (static_cast<int>(defaultHeightView) - headerHeight) / 2, std::max(0, w - button - 24),
+                             headerHeight);
     tableView_->setGeometry(0, static_cast<int>(defaultHeightView), w,
                             std::max(0, h - static_cast<int>(defaultHeightView)));
 }
@@ -746,7 +883,115 @@ int SaveAsViewController::contentTop() const
     return std::max(std::min(topOffset, height() - margin - contentContainer()->height()), margin);
 }
 
-QList<QWidget*> SaveAsViewController::focusRing() const { return {nameText_, cancelButton_, saveButton_}; }
+QList<QWidget*> SaveAsViewController::focusRing() const
+{
+    // The list only while it is open.
+    return {nameText_, storageField_, destinationArea_, tableView_, tagsView_, cancelButton_, saveButton_};
+}
+
+// ---- keys
+
+void SaveAsViewController::stepStorage(int step)
+{
+    SaveAsAdapter* held = adapter();
+    if (!held)
+        return;
+    const ChoiceListExpandMenu::Choices choices = storageChoices();
+    const int count = static_cast<int>(choices.size());
+    if (count == 0)
+        return;
+    const auto current = ChoiceListExpandMenu::positionOfKey(choices, static_cast<int>(held->getSaveInfo()->source));
+    int position = current.value_or(-1);
+    for (int tried = 0; tried < count; ++tried) {
+        position = ((position + step) % count + count) % count;
+        const auto key = ChoiceListExpandMenu::keyAtPosition(choices, position);
+        if (key && choices.at(*key).isActive) {
+            newValueSelected(position, nullptr);
+            return;
+        }
+    }
+}
+
+bool SaveAsViewController::storageKey(QKeyEvent* event)
+{
+    // As a closed combo box does: the arrows and Space step through the
+    // storages that can be chosen; the menu stays for the pointer.
+    if (isPlainKey(event, {Qt::Key_Down, Qt::Key_Right, Qt::Key_Space})) {
+        stepStorage(1);
+        return true;
+    }
+    if (isPlainKey(event, {Qt::Key_Up, Qt::Key_Left})) {
+        stepStorage(-1);
+        return true;
+    }
+    return false;
+}
+
+void SaveAsViewController::openListFromKeyboard()
+{
+    if (!isCollapsed_)
+        return;
+    focusListWhenShown_ = true;
+    updateExpandStateView();
+}
+
+bool SaveAsViewController::destinationKey(QKeyEvent* event)
+{
+    if (isPlainKey(event, {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter, Qt::Key_Down}) ||
+        (event->key() == Qt::Key_Down && event->modifiers() == Qt::AltModifier)) {
+        if (isCollapsed_)
+            openListFromKeyboard();
+        else
+            updateExpandStateView();
+        return true;
+    }
+    if (isPlainKey(event, {Qt::Key_Escape}) && !isCollapsed_) {
+        updateExpandStateView();
+        return true;
+    }
+    return false;
+}
+
+bool SaveAsViewController::listKey(QKeyEvent* event)
+{
+    SaveAsAdapter* held = adapter();
+    if (!held)
+        return false;
+    const QModelIndex current = tableView_->currentIndex();
+    const int row = current.isValid() ? current.row() : -1;
+    // Return or Space chooses the row as a click does and closes the list,
+    // so the field shows the choice; Escape closes it as it was.
+    if (isPlainKey(event, {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space})) {
+        if (row >= 0)
+            singleClickCell(row);
+        if (!isCollapsed_)
+            updateExpandStateView();
+        return true;
+    }
+    if (isPlainKey(event, {Qt::Key_Escape})) {
+        if (!isCollapsed_)
+            updateExpandStateView();
+        return true;
+    }
+    // Left and Right fold and unfold a library folder, as its chevron does.
+    if (isPlainKey(event, {Qt::Key_Left, Qt::Key_Right}) && row >= 0 &&
+        held->getSaveInfo()->source == UISource::library) {
+        auto* cell = qobject_cast<NodeTableCellView*>(tableView_->viewAtRow(row));
+        if (cell && cell->hasNestedNodes()) {
+            const auto& rows = held->getLibraryModel();
+            const auto folder = static_cast<std::size_t>(row) < rows.size()
+                                    ? std::dynamic_pointer_cast<UIFolderNodeProtocol>(rows[row])
+                                    : nullptr;
+            const bool open = folder ? folder->isOpen : false;
+            if (open == (event->key() == Qt::Key_Left))
+                held->doubleClick(row);
+            if (QAbstractItemModel* model = tableView_->model(); model && row < model->rowCount())
+                tableView_->setCurrentIndex(model->index(row, 0));
+        }
+        return true;
+    }
+    return false;
+}
 
 void SaveAsViewController::layoutContent()
 {
@@ -775,6 +1020,8 @@ bool SaveAsViewController::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
+    if (watched == tableView_ && event->type() == QEvent::KeyPress && listKey(static_cast<QKeyEvent*>(event)))
+        return true;
     if (watched == nameText_ && event->type() == QEvent::KeyPress) {
         // Before an edit reaches the name, its spacing is set again and the
         // empty-name error goes (the name rule runs inside the text view).

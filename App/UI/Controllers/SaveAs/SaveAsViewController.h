@@ -1,5 +1,6 @@
 #pragma once
 
+#include "UI/Common/Accessibility.h"
 #include "UI/Common/EventFilteringViews.h"
 #include "UI/Common/SheetBase.h"
 #include "UI/Common/Views/Popups/ChoiceListExpandMenu.h"
@@ -19,8 +20,41 @@ class OrvelButton;
 class OrvelTextField;
 class OrvelTextView;
 class QLabel;
+class QLineEdit;
 class QVariantAnimation;
 class SheetButton;
+
+// A field of the save-as sheet that Tab reaches and a screen reader hears as
+// a combo box: its title and, after it, the value it shows ("Storage,
+// Library"). Its keys go to `keyHandler` first; a screen reader's press
+// runs `pressHandler`. An expandable one tells whether it is open.
+class SaveAsChoiceField : public QWidget, public AccessibleControl {
+    Q_OBJECT
+public:
+    SaveAsChoiceField(const QString& title, QWidget* parent);
+
+    void setValueText(const QString& value);
+    QString valueText() const { return value_; }
+    void setExpanded(bool expanded);
+
+    std::function<bool(QKeyEvent*)> keyHandler;
+    std::function<void()> pressHandler;
+    bool expandable = false;
+
+    QAccessible::Role accessibleRole() const override { return QAccessible::ComboBox; }
+    QString accessibleText() const override;
+    void addAccessibleStates(QAccessible::State& state) const override;
+    QStringList accessibleActions() const override;
+    void doAccessibleAction(const QString& action) override;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    QString title_;
+    QString value_;
+    bool expanded_ = false;
+};
 
 // The save-as sheet: over the main window it takes a name, Library or Pedal,
 // and a destination from a list that opens under the destination field, and
@@ -97,6 +131,8 @@ public:
     void doubleAction(OrvelTableView*, int row) override { doubleClickMainTableView(row); }
     // A row's name for a screen reader: what its cell shows.
     QString accessibleText(OrvelTableView* table, int row) override;
+    // The arrow keys move the list's selection: the cells show it.
+    void selectionDidChange(OrvelTableView* table) override { selectionIsChanging(table); }
 
     // ---- NodeTableCellViewDelegate
     void shevronDidClicked(NodeTableCellView* cell) override;
@@ -115,10 +151,13 @@ public:
     OrvelTextView* presetNameTextView() const { return nameText_; }
     QWidget* nameErrorLabel() const { return nameError_; }
     OrvelTextField* storageLabel() const { return storageLabel_; }
-    QWidget* storageFieldContainer() const { return storageField_; }
+    SaveAsChoiceField* storageFieldContainer() const { return storageField_; }
     SheetButton* saveButton() const { return saveButton_; }
     SheetButton* cancelButton() const { return cancelButton_; }
-    QWidget* destinationArea() const { return destinationArea_; }
+    SaveAsChoiceField* destinationArea() const { return destinationArea_; }
+    // The prompt in the open list's header.
+    QWidget* listHeader() const { return listHeader_; }
+    QLineEdit* tagsView() const { return tagsView_; }
     QWidget* destinationContentView() const { return destinationContentView_; }
     QWidget* destinationContainerFieldView() const { return destinationContainerFieldView_; }
     OrvelTableView* tableView() const { return tableView_; }
@@ -150,6 +189,16 @@ private:
     void hideEmptyNameError();
     // Return in the name; true when handled.
     bool nameCommand(int command);
+    // The keys of the storage field, of the closed destination area and of
+    // the open list; true when handled.
+    bool storageKey(QKeyEvent* event);
+    bool destinationKey(QKeyEvent* event);
+    bool listKey(QKeyEvent* event);
+    // The next storage that can be chosen, `step` away, round the list.
+    void stepStorage(int step);
+    // Opens the list and puts the keyboard on its chosen row once it shows.
+    void openListFromKeyboard();
+    void updateDestinationValueText();
     void performExpandView();
     void performCollapseView();
     // Animates the destination area to `height`, then runs `done`; a change
@@ -178,14 +227,16 @@ private:
     QWidget* nameField_ = nullptr;
     OrvelTextView* nameText_ = nullptr;
     QLabel* nameError_ = nullptr;
-    QWidget* storageField_ = nullptr;
+    SaveAsChoiceField* storageField_ = nullptr;
     OrvelTextField* storageLabel_ = nullptr;
-    QWidget* destinationArea_ = nullptr;
+    SaveAsChoiceField* destinationArea_ = nullptr;
+    OrvelTextField* listHeader_ = nullptr;
+    bool focusListWhenShown_ = false;
     QWidget* destinationContainerFieldView_ = nullptr;
     QWidget* destinationContentView_ = nullptr;
     OrvelButton* collapseButton_ = nullptr;
     OrvelTableView* tableView_ = nullptr;
-    QWidget* tagsView_ = nullptr;
+    QLineEdit* tagsView_ = nullptr;
     SheetButton* saveButton_ = nullptr;
     SheetButton* cancelButton_ = nullptr;
 };

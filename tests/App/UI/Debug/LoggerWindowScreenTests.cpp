@@ -255,3 +255,55 @@ TEST_F(LogWindowTest, TheViewSelectsByMouseAndKeyboardAndTheSelectionOutlivesThe
     QTest::keyClick(&view, Qt::Key_Backspace);
     EXPECT_EQ(view.toPlainText(), "third\nfourth\nfifth\n");
 }
+
+TEST_F(LogWindowTest, AScreenReaderReadsTheLinesInSightTheCaretsLineAndTheSelection)
+{
+    ShownLogView shown(5);
+    LogTextView& view = shown.view;
+    view.appendText(QStringLiteral("first line\nsecond one\nthird"));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view, 10000));
+    QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(&view);
+    ASSERT_TRUE(reader);
+    EXPECT_EQ(reader->role(), QAccessible::EditableText);
+    EXPECT_TRUE(reader->state().readOnly);
+    EXPECT_TRUE(reader->state().multiLine);
+    EXPECT_EQ(reader->childCount(), 0) << "no empty elements under the text";
+    QAccessibleTextInterface* text = reader->textInterface();
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->characterCount(), 27);
+    EXPECT_EQ(text->text(0, text->characterCount()), view.toPlainText());
+
+    // The caret's line as the caret moves; a word of it and the line before.
+    QTest::keyClick(&view, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(&view, Qt::Key_Down);
+    EXPECT_EQ(text->cursorPosition(), 11);
+    int start = -1;
+    int end = -1;
+    EXPECT_EQ(text->textAtOffset(text->cursorPosition(), QAccessible::LineBoundary, &start, &end), "second one\n");
+    EXPECT_EQ(std::pair(start, end), std::pair(11, 22));
+    EXPECT_EQ(text->textAtOffset(13, QAccessible::WordBoundary, &start, &end), "second");
+    EXPECT_EQ(std::pair(start, end), std::pair(11, 17));
+    EXPECT_EQ(text->textBeforeOffset(13, QAccessible::LineBoundary, &start, &end), "first line\n");
+    EXPECT_EQ(text->textAfterOffset(13, QAccessible::LineBoundary, &start, &end), "third");
+    EXPECT_EQ(text->textAfterOffset(23, QAccessible::LineBoundary, &start, &end), "");
+
+    // The lines in sight: a point on the third line's second character is
+    // its offset, and that character's box holds the point.
+    const QPoint onScreen = view.viewport()->mapToGlobal(shown.at(2, 1));
+    EXPECT_EQ(text->offsetAtPoint(onScreen), 23);
+    EXPECT_TRUE(text->characterRect(23).contains(onScreen));
+    EXPECT_EQ(text->offsetAtPoint(view.viewport()->mapToGlobal(QPoint(-5, -5))), -1);
+
+    // Past the limit the offsets start at the first line kept.
+    view.appendText(QStringLiteral("\nfourth\nfifth\nsixth"));
+    EXPECT_EQ(text->characterCount(), view.toPlainText().size());
+    EXPECT_EQ(text->text(0, text->characterCount()), view.toPlainText());
+    EXPECT_EQ(text->textAtOffset(0, QAccessible::LineBoundary, &start, &end), "second one\n");
+
+    view.selectAll();
+    ASSERT_EQ(text->selectionCount(), 1);
+    text->selection(0, &start, &end);
+    EXPECT_EQ(std::pair(start, end), std::pair(0, text->characterCount()));
+    text->setSelection(0, 0, 6);
+    EXPECT_EQ(view.selectedText(), "second");
+}

@@ -28,6 +28,7 @@
 #include "App/SystemLayer/StoreTestSupport.h"
 #include "App/UI/ScreenTestSupport.h"
 
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -37,6 +38,9 @@
 
 #include <gtest/gtest.h>
 
+#include <xcb/xcb.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -46,6 +50,30 @@ namespace {
 
 using AppSettings::PanelType;
 using AppSettings::Layout::LayoutKey;
+
+// Where `window` lies among the display's top-level windows, bottom first;
+// -1 when it is not among them. Without a window manager they are the root's
+// children.
+int stackingPlace(QWidget* window)
+{
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !window)
+        return -1;
+    xcb_connection_t* connection = x11->connection();
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, root), nullptr);
+    if (!tree)
+        return -1;
+    const xcb_window_t* children = xcb_query_tree_children(tree);
+    const int count = xcb_query_tree_children_length(tree);
+    const auto own = static_cast<xcb_window_t>(window->winId());
+    int place = -1;
+    for (int i = 0; i < count; ++i)
+        if (children[i] == own)
+            place = i;
+    std::free(tree);
+    return place;
+}
 
 QString labelText(const AlertMenuViewController* sheet, const char* name)
 {
@@ -407,6 +435,31 @@ TEST_F(MainWindowTest, MenuQuitShowsTheQuitSheet)
     controller->quitOrvelEvent(menu.get());
     click(sheet()->confirmButton());
     EXPECT_EQ(terminations, 1);
+}
+
+TEST_F(MainWindowTest, QuitFromTheImpulseResponseWindowOpensInFrontOfItAndCancelGivesItBack)
+{
+    build();
+    postNotification(NotificationName::showIRManager);
+    ASSERT_TRUE(controller->irManagerWindow);
+    QWidget* manager = controller->irManagerWindow->window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(manager, 10000));
+    manager->raise();
+    manager->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(manager, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stackingPlace(manager) > stackingPlace(window.get()); }, 5000));
+
+    QTest::keyClick(manager, Qt::Key_Q, Qt::ControlModifier);
+    ASSERT_TRUE(sheet());
+    EXPECT_EQ(labelText(sheet(), "title"), "CONFIRMATION QUIT ORVEL");
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window.get(), 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return stackingPlace(window.get()) > stackingPlace(manager); }, 5000))
+        << "the main window, with its sheet, is in front";
+
+    click(sheet()->cancelButton());
+    EXPECT_EQ(terminations, 0);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(manager, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return stackingPlace(manager) > stackingPlace(window.get()); }, 5000));
 }
 
 TEST_F(MainWindowTest, ReplaceAndSwapAnswerTheAskerAlike)

@@ -23,9 +23,11 @@ class QVBoxLayout;
 // not fit to the container's right edge. Choosing a row closes it and then
 // sends the row's action to the row's target. It handles no key: the key
 // texts are labels only. Main thread.
-class OrvelContextMenu : public PopupWindowView, public OrvelHoverMenuViewDelegate {
+class OrvelContextMenu : public PopupWindowView, public OrvelHoverMenuViewDelegate, public AccessibleControl {
     Q_OBJECT
 public:
+    QAccessible::Role accessibleRole() const override { return QAccessible::PopupMenu; }
+
     // Points.
     static constexpr double offsetMenuItem = 4;
     static constexpr double offsetForRightIcon = 8;

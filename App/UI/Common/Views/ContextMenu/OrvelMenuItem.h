@@ -46,6 +46,16 @@ private:
 class OrvelMenuItem : public OrvelHoverMenuView {
     Q_OBJECT
 public:
+    // A separator is one to a screen reader too: nothing to press or name.
+    QAccessible::Role accessibleRole() const override
+    {
+        return isSeparator ? QAccessible::Separator : OrvelHoverMenuView::accessibleRole();
+    }
+    QStringList accessibleActions() const override
+    {
+        return isSeparator ? QStringList{} : OrvelHoverMenuView::accessibleActions();
+    }
+
     OrvelMenuItem(OrvelTextField* titleLabel, std::shared_ptr<IconViewContainer> leftView, OrvelButton* button,
                   std::optional<QColor> titleColorMouseExited, std::optional<QColor> titleColorMouseEntered,
                   std::optional<QColor> selectingColor, QWidget* parent = nullptr);

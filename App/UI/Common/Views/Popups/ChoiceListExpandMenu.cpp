@@ -107,7 +107,7 @@ std::vector<EditorChoiceMenuItem*> ChoiceListExpandMenu::createRows(const Choice
         done->setObjectName(QStringLiteral("imageViewDone"));
         auto* button = OrvelButton::createDefaultButton(content);
         button->setFocusPolicy(Qt::NoFocus);
-        button->setAccessibleName(choice.title);
+        button->setAccessibleName(choice.spokenName());
         const bool keepsLeftWidth = hasLeftView;
         const QSize mark = imageIconSize;
         content->layoutParts = [left, title, done, button, keepsLeftWidth, mark](QWidget& area) {
@@ -128,6 +128,7 @@ std::vector<EditorChoiceMenuItem*> ChoiceListExpandMenu::createRows(const Choice
             new EditorChoiceMenuItem(position, choice, done, title, std::make_shared<IconViewContainer>(left), button,
                                      defaultTitleColor(), hoverenTitleColor(), hoverColor(), choice.isActive);
         row->setObjectName(QStringLiteral("EditorChoiceMenuItem"));
+        row->setAccessibleName(choice.spokenName());
         QObject::connect(button, &OrvelButton::clicked, row, &OrvelHoverMenuView::buttonPressed);
         createDefaultConstraints(content, row);
         row->selector = [this](OrvelHoverMenuView* sender) {
@@ -137,7 +138,7 @@ std::vector<EditorChoiceMenuItem*> ChoiceListExpandMenu::createRows(const Choice
         row->setDelegate(this);
 
         title->setStringValue(choice.title);
-        title->setAccessibleName(choice.title);
+        title->setAccessibleName(choice.spokenName());
         made.push_back(row);
 
         const double rowWidth =

@@ -32,9 +32,11 @@ public:
 // choice clicked: per row an optional left view, the title and a check mark
 // on the selected positions. Rows follow ascending key order and are known by
 // position. Built completely on creation, for one opening. Main thread.
-class ChoiceListExpandMenu : public PopupWindowView, public OrvelHoverMenuViewDelegate {
+class ChoiceListExpandMenu : public PopupWindowView, public OrvelHoverMenuViewDelegate, public AccessibleControl {
     Q_OBJECT
 public:
+    QAccessible::Role accessibleRole() const override { return QAccessible::PopupMenu; }
+
     using Choice = ChoiceListChoice;
     using Choices = std::map<int, Choice>;
 

@@ -191,6 +191,23 @@ void OrvelHoverMenuView::mouseExited()
             image->setContentTintColor(titleColorMouseExited);
 }
 
+void OrvelHoverMenuView::addAccessibleStates(QAccessible::State& state) const
+{
+    if (!isActive)
+        state.disabled = true;
+}
+
+QStringList OrvelHoverMenuView::accessibleActions() const
+{
+    return isActive ? QStringList{QAccessibleActionInterface::pressAction()} : QStringList{};
+}
+
+void OrvelHoverMenuView::doAccessibleAction(const QString& action)
+{
+    if (action == QAccessibleActionInterface::pressAction())
+        buttonPressed();
+}
+
 void OrvelHoverMenuView::buttonPressed()
 {
     if (!isActive)

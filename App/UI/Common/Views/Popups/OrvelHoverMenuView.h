@@ -1,5 +1,6 @@
 #pragma once
 
+#include "UI/Common/Accessibility.h"
 #include "UI/Common/WeakDelegate.h"
 
 #include <QColor>
@@ -52,8 +53,10 @@ public:
 // take the entered colour. A click on its button tells the delegate, blinks
 // the highlight (0.1 s out, 0.1 s back), asks the popup registry to close the
 // open popup, then sends the row's action. The menu builds and places the
-// title, left view and button; the row only recolours them.
-class OrvelHoverMenuView : public QWidget {
+// title, left view and button; the row only recolours them. A screen reader
+// finds it as a menu item named by its title (or its accessibleName), which
+// it can press; an inactive row as an unavailable one.
+class OrvelHoverMenuView : public QWidget, public AccessibleControl {
     Q_OBJECT
 public:
     using Action = std::function<void(OrvelHoverMenuView* row)>;
@@ -96,6 +99,12 @@ public:
 
     virtual void mouseEntered();
     virtual void mouseExited();
+
+    QAccessible::Role accessibleRole() const override { return QAccessible::MenuItem; }
+    QString accessibleText() const override { return titleText(); }
+    void addAccessibleStates(QAccessible::State& state) const override;
+    QStringList accessibleActions() const override;
+    void doAccessibleAction(const QString& action) override;
 
     // For a row made before its parts, which it holds as its own children.
     void setParts(OrvelTextField* titleLabel, std::shared_ptr<IconViewContainer> leftView, OrvelButton* button);

@@ -8,6 +8,7 @@
 #include "UI/Common/OrvelColors.h"
 #include "UI/Common/Views/Popups/PopupHost.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QGraphicsDropShadowEffect>
 #include <QGraphicsOpacityEffect>
@@ -119,6 +120,17 @@ void PopupWindowView::showMenu(QPointF point, QWidget* container, bool limitToPo
                       static_cast<int>(std::lround(frame.width())), static_cast<int>(std::lround(frame.height()))));
     raise();
     show();
+    // A screen reader learns of the popup as a new element of its container's
+    // (showing alone tells it no more than that something it knows is shown),
+    // and that a menu opened.
+    QAccessibleEvent created(this, QAccessible::ObjectCreated);
+    QAccessible::updateAccessibility(&created);
+    if (QAccessible::isActive())
+        if (QAccessibleInterface* own = QAccessible::queryAccessibleInterface(this);
+            own && own->role() == QAccessible::PopupMenu) {
+            QAccessibleEvent opened(this, QAccessible::PopupMenuStart);
+            QAccessible::updateAccessibility(&opened);
+        }
 }
 
 void PopupWindowView::showMenu(QWidget* anchor, QWidget* container)

@@ -178,6 +178,9 @@ void PedalPickerPedalView::setupCell(const PedalPickerUIModel& pedal)
     if (name.isEmpty())
         name = (pedal.isVirtualPedal ? QStringLiteral("Virtual ") : QString()) +
                UIPedalTypeHelper::getName(pedal.pedalType);
+    // Two pedals of one model differ by the serial number the right panel shows.
+    if (!pedal.serialNumber.isEmpty())
+        name += QStringLiteral(", ESN ") + pedal.serialNumber;
     if (pedal.isUpdateRequired)
         name += QStringLiteral(", firmware update required");
     else if (!pedal.isPedalConnected)

@@ -2,6 +2,8 @@
 
 #include "UI/Common/UIPedalType.h"
 
+#include <QString>
+
 #include <cstdint>
 #include <memory>
 
@@ -24,6 +26,8 @@ public:
     bool isPedalConnected = false;
     bool isVirtualPedal = false;
     bool isUpdateRequired = false;
+    // As the right panel shows it (ESN); empty when the pedal has none.
+    QString serialNumber;
 };
 
 using PedalPickerUIModelPtr = std::shared_ptr<PedalPickerUIModel>;

@@ -228,6 +228,9 @@ FieldInfoObject DeviceSettingsView::addField(const QString& title, QWidget* stac
 
     field.contentView = row;
     row->setFixedHeight(15);
+    QSizePolicy keepsRoom = row->sizePolicy();
+    keepsRoom.setRetainSizeWhenHidden(true);
+    row->setSizePolicy(keepsRoom);
     stack->layout()->addWidget(row);
     return field;
 }
@@ -272,6 +275,9 @@ ButtonArrayInfoObject DeviceSettingsView::addButtonArrayField(const QString& tit
     field.selected = 0;
     field.contentView = row;
     row->setFixedHeight(15);
+    QSizePolicy keepsRoom = row->sizePolicy();
+    keepsRoom.setRetainSizeWhenHidden(true);
+    row->setSizePolicy(keepsRoom);
     stack->layout()->addWidget(row);
     return field;
 }
@@ -334,9 +340,12 @@ void DeviceSettingsView::update(const QString& ch, const QString& in, const QStr
 
 void DeviceSettingsView::showUpdateRow(bool shown)
 {
-    // The badge's holder, and the value.
+    // The badge's holder, and the value; the row itself too, keeping its
+    // room, so that a screen reader finds no button while there is nothing
+    // to update to.
     update_.keyField->parentWidget()->parentWidget()->setVisible(shown);
     update_.valueField->setVisible(shown);
+    update_.contentView->setVisible(shown);
 }
 
 void DeviceSettingsView::updateChanel(const QString& ch) { ch_.valueField->setFullText(ch); }

@@ -18,6 +18,7 @@
 #include "App/SystemLayer/StoreTestSupport.h"
 #include "Core/Editor/EditorModelFixture.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QMap>
 #include <QSettings>
@@ -798,3 +799,17 @@ TEST_F(EditorViewTest, EveryLayoutNamesOnlyImagesThatExist)
 }
 
 } // namespace
+
+TEST_F(EditorPanelTest, ThePlaceholderGoesOnceAnEditorIsInEvenAnUnpluggedOne)
+{
+    auto panel = makePanel();
+    QLabel* placeholder = panel->placeholderText();
+    ASSERT_TRUE(placeholder);
+    EXPECT_TRUE(placeholder->isVisible());
+    panel->setEditorConnected("A", false);
+    panel->showEditor("A");
+    EXPECT_FALSE(placeholder->isVisible()) << "it would show through the dimmed editor";
+    QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(placeholder);
+    ASSERT_TRUE(reader);
+    EXPECT_TRUE(reader->state().invisible);
+}

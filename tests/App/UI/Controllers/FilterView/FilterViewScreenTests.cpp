@@ -123,6 +123,7 @@ TEST_F(FilterPopupTest, ShowsTheChipsOfTheFilterAndOffersOnlyWhatIsNotChosen)
     ASSERT_EQ(engines.size(), 1u);
     EXPECT_EQ(pedals[0]->size(), QSize(68, 24));
     EXPECT_EQ(pedals[0]->accessibleName(), QStringLiteral("Parrow"));
+    EXPECT_EQ(pedals[1]->accessibleName(), QStringLiteral("Cendral JQ"));
     EXPECT_EQ(pedals[1]->geometry().topLeft(), QPoint(76, 0));
     EXPECT_EQ(engines[0]->height(), 28);
     // The badge, the gaps and the name's whole width.
@@ -192,6 +193,15 @@ TEST_F(FilterPopupTest, TypingNarrowsThePedalListAndClearHandsAnEmptyFilter)
     ChoiceListExpandMenu* list = popup->openChoiceList();
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(shownTitles(list), (std::vector<QString>{"Parrow", "CendralJQ"}));
+    // A screen reader hears each model's own name, as the pedal picker gives it.
+    std::vector<QString> spoken;
+    for (EditorChoiceMenuItem* row : list->rows()) {
+        QAccessibleInterface* element = QAccessible::queryAccessibleInterface(row);
+        ASSERT_TRUE(element);
+        EXPECT_EQ(element->role(), QAccessible::MenuItem);
+        spoken.push_back(element->text(QAccessible::Name));
+    }
+    EXPECT_EQ(spoken, (std::vector<QString>{"Parrow", "Cendral JQ"}));
     ASSERT_TRUE(popup->pedalNameLabel->hasFocus()) << "typing goes into the lent field";
     QTest::keyClicks(popup->pedalNameLabel, QStringLiteral("jq"));
     EXPECT_EQ(shownTitles(list), std::vector<QString>{"CendralJQ"});

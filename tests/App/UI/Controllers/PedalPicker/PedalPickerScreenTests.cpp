@@ -24,6 +24,7 @@
 
 #include <QAbstractButton>
 #include <QMainWindow>
+#include <QAccessible>
 #include <QSignalSpy>
 #include <QVariantAnimation>
 
@@ -203,12 +204,23 @@ TEST_F(PickerStrip, TilesAreAsWideAsTheRoomAllowsAndTheUnderlineFindsTheFirstTil
     EXPECT_DOUBLE_EQ(strip->underlineLead(), 2 * 80 + 2);
     for (QAbstractButton* button : strip->findChildren<QAbstractButton*>())
         EXPECT_FALSE(button->accessibleName().isEmpty()) << button->objectName().toStdString();
-    // Each tile is named after its model.
+    // Each tile is named after its model and the serial number the right panel shows.
     QStringList names;
     for (PedalPickerPedalView* tile : strip->pedalViews())
         names << tile->pedalButton()->accessibleName();
-    EXPECT_EQ(names, (QStringList{"Osmuth", "TOBB", "Cendral JQ"}));
+    EXPECT_EQ(names, (QStringList{"Osmuth, ESN ESN-1", "TOBB, ESN ESN-2", "Cendral JQ, ESN ESN-3"}));
     EXPECT_TRUE(screentest::saveScreen(*strip, QStringLiteral("pedal-picker")));
+}
+
+TEST_F(PickerStrip, TwoPedalsOfOneModelHaveDifferentNames)
+{
+    list({pedal(DC::Osmuth, "2201004411", 1), pedal(DC::Osmuth, "2201004412", 2)});
+    ASSERT_EQ(strip->pedalViews().size(), 2u);
+    QAccessibleInterface* first = QAccessible::queryAccessibleInterface(strip->pedalViews()[0]->pedalButton());
+    QAccessibleInterface* second = QAccessible::queryAccessibleInterface(strip->pedalViews()[1]->pedalButton());
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->text(QAccessible::Name), "Osmuth, ESN 2201004411");
+    EXPECT_EQ(second->text(QAccessible::Name), "Osmuth, ESN 2201004412");
 }
 
 TEST_F(PickerStrip, RemovedTilesTakeTheirWidthsAlongAndTheUnderlineEmptiesOutsideTheTiles)

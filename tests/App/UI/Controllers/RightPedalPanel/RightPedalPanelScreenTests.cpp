@@ -89,6 +89,12 @@ TEST(DeviceSettingsView, RowsFollowTheDisplayModesAndTheUpdate)
     view.displayModeUpdateUI(1);
 
     view.update("1", "in", "out", "esn", "1.05", "1.10", false, {}, 0);
+    view.show();
+    // Nothing to update to: no button for a screen reader either.
+    QAccessibleInterface* update = QAccessible::queryAccessibleInterface(view.updateField().contentView);
+    ASSERT_TRUE(update);
+    EXPECT_EQ(update->role(), QAccessible::Button);
+    EXPECT_TRUE(update->state().invisible);
     EXPECT_EQ(view.displayModeField(), nullptr);
     EXPECT_EQ(view.topConstraint(), 16);
     EXPECT_EQ(view.displayModesCorrection(), -4);
@@ -100,6 +106,7 @@ TEST(DeviceSettingsView, RowsFollowTheDisplayModesAndTheUpdate)
 
     view.updateAwailableVersion("1.10", true);
     EXPECT_TRUE(view.isUpdateActive());
+    EXPECT_FALSE(update->state().invisible);
     EXPECT_EQ(viewAlpha(view.updateField().contentView), 1);
     EXPECT_FALSE(view.updateField().valueField->isHidden());
     EXPECT_EQ(view.updateField().valueField->fullText(), "1.10");

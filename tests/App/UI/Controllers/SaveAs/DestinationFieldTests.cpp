@@ -64,6 +64,8 @@ TEST(DestinationField, EachKindShowsItsRowAndTheBackdropFollowsPedalRowsAndSlots
     field.updateLibraryUIValue(pedalFolder(), D::libraryPedal);
     EXPECT_EQ(field.libraryPedalUI().countLabel->stringValue(), QStringLiteral("3"));
     EXPECT_EQ(ibBackgroundColor(&container), QColor(Qt::red));
+    // The logo as large as the library's pedal rows draw it, not a badge.
+    EXPECT_EQ(field.libraryPedalUI().logoImage->sizeHint(), QSize(72, 20));
     field.configureLayout(D::libraryFolder);
     auto folder = std::make_shared<UIFolderModel>();
     folder->name = QStringLiteral("Songs");

@@ -4,6 +4,7 @@
 #include "DataManager/PresetList/PresetList.h"
 #include "Models/DCPreset.h"
 #include "Models/PedalPreset.h"
+#include "Models/PresetEngine.h"
 #include "UI/Controllers/SaveAs/SaveAsAdapter.h"
 #include "UI/Controllers/SaveAs/SaveAsPresenterWrapper.h"
 
@@ -180,6 +181,12 @@ TEST(SaveAsBridge, NodesBecomeRowsByKind)
     EXPECT_EQ(presetRow->levelNode, 2);
     EXPECT_EQ(presetRow->number, 9);
     EXPECT_EQ(presetRow->order, 2);
+    // The badge gets the engine's letter, as the library's rows show it; its
+    // name, which does not fit there, is kept beside it.
+    const PresetEngine engine = Engine::getEngine(preset->getEngine(), DC::Halvorn);
+    ASSERT_FALSE(engine.letter.empty());
+    EXPECT_EQ(presetRow->engine, QString::fromStdString(engine.letter));
+    EXPECT_EQ(presetRow->engineName, QString::fromStdString(engine.name));
     // The root gives no row, yet keeps its place in the numbering.
     EXPECT_EQ(rows[3]->order, 4);
     EXPECT_FALSE(rows[3]->name);
@@ -205,6 +212,7 @@ TEST(SaveAsBridge, NodesBecomeRowsByKind)
     ASSERT_EQ(cells.size(), 1u);
     EXPECT_EQ(cells[0]->presetName, "Clean");
     EXPECT_EQ(cells[0]->presetNumber, 4);
+    EXPECT_EQ(cells[0]->engine, QString::fromStdString(slot->getPresetEngine().letter));
 }
 
 TEST(SaveAsBridge, AModelOnItsWayToTheMainThreadReachesTheBridgeItWasGivenToOrNothing)

@@ -23,6 +23,8 @@
 
 #include "App/UI/ScreenTestSupport.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QSignalSpy>
@@ -406,4 +408,157 @@ TEST(LibraryCellPictures, OneCellOfEachKindSideBySide)
     column.adjustSize();
     ASSERT_TRUE(screentest::showAndExpose(column, QRect(0, 0, 320, column.sizeHint().height())));
     EXPECT_TRUE(screentest::saveScreen(column, "library-cells"));
+}
+
+namespace {
+
+// The sheet shown in a window that has the keys, with a host that hears SAVE.
+struct KeyboardSheet : ShownSheet {
+    explicit KeyboardSheet(UISource source, QSize size = QSize(1100, 760)) : ShownSheet(source)
+    {
+        sheet->setDelegate(&host);
+        window.resize(size);
+        window.activateWindow();
+        active = QTest::qWaitForWindowActive(&window, 10000);
+    }
+    QWidget* focused() const { return QApplication::focusWidget(); }
+    QString focusedName() const { return focused() ? focused()->objectName() : QStringLiteral("<none>"); }
+    void key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(focused(), static_cast<Qt::Key>(key), modifiers);
+    }
+    // Tab until `name` has the focus; false when it never comes.
+    bool tabTo(const QString& name)
+    {
+        for (int step = 0; step < 8 && focusedName() != name; ++step)
+            key(Qt::Key_Tab);
+        return focusedName() == name;
+    }
+    QString spoken(QWidget* widget) const
+    {
+        QAccessibleInterface* element = QAccessible::queryAccessibleInterface(widget);
+        return element ? element->text(QAccessible::Name) : QString();
+    }
+    Host host;
+    bool active = false;
+};
+
+} // namespace
+
+TEST(SaveAsSheet, TabGoesRoundEveryFieldInOrderAndTagsIsShownReadOnly)
+{
+    KeyboardSheet shown(UISource::pedal);
+    ASSERT_TRUE(shown.ok && shown.active);
+    ASSERT_EQ(shown.focusedName(), QStringLiteral("presetNameTextView"));
+    QStringList order{shown.focusedName()};
+    for (int step = 0; step < 6; ++step) {
+        shown.key(Qt::Key_Tab);
+        order << shown.focusedName();
+    }
+    EXPECT_EQ(order, (QStringList{"presetNameTextView", "storageFieldContainer", "destinationArea", "tagsView",
+                                  "cancelButton", "saveButton", "presetNameTextView"}));
+    shown.key(Qt::Key_Backtab);
+    EXPECT_EQ(shown.focusedName(), QStringLiteral("saveButton"));
+
+    // A screen reader hears each field with what it holds.
+    EXPECT_EQ(shown.spoken(shown.sheet->storageFieldContainer()), QStringLiteral("Storage, Pedal"));
+    EXPECT_TRUE(shown.spoken(shown.sheet->destinationArea()).startsWith(QStringLiteral("Destination, 05")))
+        << shown.spoken(shown.sheet->destinationArea()).toStdString();
+    QAccessibleInterface* destination = QAccessible::queryAccessibleInterface(shown.sheet->destinationArea());
+    EXPECT_EQ(destination->role(), QAccessible::ComboBox);
+    EXPECT_TRUE(destination->state().collapsed);
+
+    // Nothing fills the tags: the field says so and keeps no typing.
+    ASSERT_TRUE(shown.tabTo(QStringLiteral("tagsView")));
+    QTest::keyClicks(shown.focused(), QStringLiteral("live"));
+    EXPECT_TRUE(shown.sheet->tagsView()->text().isEmpty());
+    QAccessibleInterface* tags = QAccessible::queryAccessibleInterface(shown.sheet->tagsView());
+    EXPECT_EQ(tags->text(QAccessible::Name), QStringLiteral("Tags"));
+    EXPECT_TRUE(tags->state().readOnly);
+}
+
+TEST(SaveAsSheet, TheKeyboardAloneSavesToAnotherSlot)
+{
+    KeyboardSheet shown(UISource::pedal);
+    ASSERT_TRUE(shown.ok && shown.active);
+    ASSERT_TRUE(shown.tabTo(QStringLiteral("destinationArea")));
+    // Space opens the list on the chosen slot and hands it the keys.
+    shown.key(Qt::Key_Space);
+    ASSERT_TRUE(finished(shown.sheet->destinationAnimation()));
+    OrvelTableView* list = shown.sheet->tableView();
+    ASSERT_FALSE(list->isHidden());
+    EXPECT_TRUE(list->hasFocus());
+    EXPECT_EQ(list->currentIndex().row(), 5);
+    EXPECT_FALSE(shown.sheet->listHeader()->isHidden()) << "the open list's header prompts for a choice";
+    EXPECT_TRUE(QAccessible::queryAccessibleInterface(shown.sheet->destinationArea())->state().expanded);
+    EXPECT_TRUE(screentest::saveScreen(shown.window, "save-as-keyboard-slots-open"));
+
+    // The arrows move; Return chooses, closes the list and shows the choice.
+    shown.key(Qt::Key_Down);
+    shown.key(Qt::Key_Down);
+    EXPECT_EQ(shown.sheet->adapter()->getSelectIndex(), 5) << "moving chooses nothing yet";
+    EXPECT_EQ(list->selectedRowIndexes(), QList<int>{7});
+    shown.key(Qt::Key_Return);
+    ASSERT_TRUE(finished(shown.sheet->destinationAnimation()));
+    EXPECT_TRUE(shown.sheet->isCollapsed());
+    EXPECT_TRUE(list->isHidden());
+    EXPECT_TRUE(shown.sheet->listHeader()->isHidden());
+    EXPECT_EQ(shown.sheet->adapter()->getSelectIndex(), 7);
+    EXPECT_EQ(shown.sheet->destinationFieldConfigurator()->pedalPresetUI().slotLabel->stringValue(),
+              QStringLiteral("07"));
+    EXPECT_EQ(shown.focusedName(), QStringLiteral("destinationArea"));
+    EXPECT_TRUE(shown.spoken(shown.sheet->destinationArea()).contains(QStringLiteral("Slot 7")));
+
+    // Escape in the list closes it as it was.
+    shown.key(Qt::Key_Return);
+    ASSERT_TRUE(finished(shown.sheet->destinationAnimation()));
+    shown.key(Qt::Key_Down);
+    shown.key(Qt::Key_Escape);
+    ASSERT_TRUE(finished(shown.sheet->destinationAnimation()));
+    EXPECT_TRUE(shown.sheet->isCollapsed());
+    EXPECT_EQ(shown.sheet->adapter()->getSelectIndex(), 7);
+    EXPECT_TRUE(shown.host.calls.empty()) << "Escape in the list leaves the sheet open";
+
+    ASSERT_TRUE(shown.tabTo(QStringLiteral("saveButton")));
+    shown.key(Qt::Key_Space);
+    EXPECT_EQ(shown.host.calls, std::vector<std::string>{"save"});
+    EXPECT_EQ(shown.sheet->adapter()->getSaveInfo()->name, QStringLiteral("LEAD 2"));
+    EXPECT_EQ(shown.sheet->adapter()->getSelectIndex(), 7);
+}
+
+TEST(SaveAsSheet, TheKeyboardAloneSavesToALibraryFolder)
+{
+    for (const QSize size : {QSize(1152, 700), QSize(1314, 700), QSize(1600, 1000)}) {
+        SCOPED_TRACE(size.width());
+        KeyboardSheet shown(UISource::pedal, size);
+        ASSERT_TRUE(shown.ok && shown.active);
+        // The arrows step the storage, as a closed combo box does.
+        ASSERT_TRUE(shown.tabTo(QStringLiteral("storageFieldContainer")));
+        shown.key(Qt::Key_Down);
+        EXPECT_EQ(shown.sheet->adapter()->getSaveInfo()->source, UISource::library);
+        EXPECT_EQ(shown.sheet->storageLabel()->stringValue(), QStringLiteral("Library"));
+        EXPECT_EQ(shown.spoken(shown.sheet->storageFieldContainer()), QStringLiteral("Storage, Library"));
+
+        shown.key(Qt::Key_Tab);
+        ASSERT_EQ(shown.focusedName(), QStringLiteral("destinationArea"));
+        shown.key(Qt::Key_Return);
+        ASSERT_TRUE(finished(shown.sheet->destinationAnimation()));
+        ASSERT_TRUE(shown.sheet->tableView()->hasFocus());
+        shown.key(Qt::Key_Home, Qt::ControlModifier);
+        shown.key(Qt::Key_Down);
+        shown.key(Qt::Key_Down);
+        EXPECT_EQ(shown.sheet->tableView()->currentIndex().row(), 2);
+        shown.key(Qt::Key_Space);
+        ASSERT_TRUE(finished(shown.sheet->destinationAnimation()));
+        EXPECT_EQ(shown.sheet->adapter()->getSaveInfo()->destinationType, D::libraryFolder);
+        ASSERT_TRUE(shown.sheet->destinationFieldConfigurator()->libraryFolderUI().nameLabel);
+        EXPECT_EQ(shown.sheet->destinationFieldConfigurator()->libraryFolderUI().nameLabel->stringValue(),
+                  QStringLiteral("Songs"));
+        EXPECT_TRUE(screentest::saveScreen(
+            shown.window, QStringLiteral("save-as-keyboard-library-%1x%2").arg(size.width()).arg(size.height())));
+
+        ASSERT_TRUE(shown.tabTo(QStringLiteral("saveButton")));
+        shown.key(Qt::Key_Space);
+        EXPECT_EQ(shown.host.calls, std::vector<std::string>{"save"});
+    }
 }

@@ -14,6 +14,7 @@
 #include "App/UI/Common/Views/PopupTestSupport.h"
 #include "App/UI/Common/Views/ContextMenu/ContextMenuTestSupport.h"
 
+#include <QAccessible>
 #include <QCursor>
 #include <QImage>
 #include <QSignalSpy>
@@ -374,4 +375,47 @@ TEST(ContextMenuInTheMainWindow, ALibraryPresetMenuNearTheRightEdgeOpensLeftOfTh
 
     window.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST_F(ContextMenuScreen, AScreenReaderFindsTheMenuInTheWindowWithItsItemsNamed)
+{
+    auto* menu = MenuConstructor::createPresetMenu(&screen, &screen, {true, true, false, true, true, true});
+    menu->showMenu(QPointF(120, 100));
+    // The menu is an element of the window's tree, under the content it opened over.
+    QAccessibleInterface* found = nullptr;
+    std::vector<QAccessibleInterface*> pending{QAccessible::queryAccessibleInterface(window.get())};
+    while (!pending.empty() && !found) {
+        QAccessibleInterface* element = pending.back();
+        pending.pop_back();
+        if (!element || element->state().invisible)
+            continue;
+        if (element->object() == menu)
+            found = element;
+        for (int i = 0; i < element->childCount(); ++i)
+            pending.push_back(element->child(i));
+    }
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->role(), QAccessible::PopupMenu);
+
+    // Items named by their titles; the one that cannot be chosen is
+    // unavailable and offers nothing to press; separators are separators.
+    int items = 0;
+    for (OrvelMenuItem* row : menu->items()) {
+        QAccessibleInterface* element = QAccessible::queryAccessibleInterface(row);
+        ASSERT_TRUE(element);
+        if (row->isSeparator) {
+            EXPECT_EQ(element->role(), QAccessible::Separator);
+            continue;
+        }
+        ++items;
+        EXPECT_EQ(element->role(), QAccessible::MenuItem);
+        EXPECT_EQ(element->text(QAccessible::Name), row->titleText());
+        const bool available = row->titleText() != QStringLiteral("Paste");
+        EXPECT_EQ(element->state().disabled, !available) << row->titleText().toStdString();
+        ASSERT_TRUE(element->actionInterface());
+        EXPECT_EQ(element->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()),
+                  available)
+            << row->titleText().toStdString();
+    }
+    EXPECT_EQ(items, 5);
 }
