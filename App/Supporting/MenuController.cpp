@@ -99,6 +99,9 @@ void MenuController::buildMenus(QMenuBar* menuBar)
     QMenu* window = menuBar->addMenu(tr("&Window"));
     irManagerToggleMenuItem =
         item(window, tr("IR Manager"), QStringLiteral("irManagerToggleMenuItem"), &MenuController::showIRManager);
+    // A disabled item says why in its tooltip.
+    window->setToolTipsVisible(true);
+    connect(window, &QMenu::aboutToShow, this, &MenuController::updateIRManagerMenuItem);
 
     QMenu* debug = menuBar->addMenu(tr("&Debug"));
     midiProfilerMenuItem = item(debug, tr("MIDI Profiler"), QStringLiteral("midiProfilerMenuItem"),
@@ -137,6 +140,21 @@ void MenuController::switchServer(QObject*) {}
 
 void MenuController::copy() { sendToFocusWidget("copy"); }
 void MenuController::paste() { sendToFocusWidget("paste"); }
+
+void MenuController::setIRManagerAvailability(std::function<bool()> available)
+{
+    irManagerAvailable_ = std::move(available);
+    updateIRManagerMenuItem();
+}
+
+void MenuController::updateIRManagerMenuItem()
+{
+    if (!irManagerToggleMenuItem)
+        return;
+    const bool available = !irManagerAvailable_ || irManagerAvailable_();
+    irManagerToggleMenuItem->setEnabled(available);
+    irManagerToggleMenuItem->setToolTip(available ? QString() : irManagerUnavailableText);
+}
 
 // --- panel state -------------------------------------------------------------------
 

@@ -9,6 +9,8 @@
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
+
 class QMenuBar;
 
 // The application menu. Its actions do no work themselves: each posts an
@@ -31,6 +33,7 @@ public:
     const QString hideRightPanelString = Constants::PanelTitles::hideRightPanel;
     const QString showAllPanels = Constants::PanelTitles::showAllPanels;
     const QString hideAllPanelsString = Constants::PanelTitles::hideAllPanels;
+    const QString irManagerUnavailableText = tr("Select a connected Cendral JQ to manage its impulse responses");
 
     // Builds the menus into `menuBar` (none: only the controller, for tests
     // that connect items themselves) and makes it the main menu.
@@ -38,6 +41,13 @@ public:
     ~MenuController() override;
 
     void setDelegate(MenuDelegate* delegate) { delegate_.set(delegate); }
+
+    // Whether the IR manager can open now (the current pedal stores impulse
+    // responses). The Window menu asks it each time it opens and the item
+    // follows; without it the item stays enabled.
+    void setIRManagerAvailability(std::function<bool()> available);
+    // Enables the IR manager item, or disables it and says why in its tooltip.
+    void updateIRManagerMenuItem();
     MenuDelegate* delegate() const { return delegate_.get(); }
 
     QPointer<QAction> leftPanelToggleMenuItem;
@@ -94,4 +104,5 @@ private:
     void buildMenus(QMenuBar* menuBar);
 
     WeakDelegate<MenuDelegate> delegate_;
+    std::function<bool()> irManagerAvailable_;
 };

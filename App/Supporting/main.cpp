@@ -11,6 +11,7 @@
 #include "Supporting/SignalBridge.h"
 #include "UI/Window/MainWindow.h"
 #include "UI/Window/MainWindowController.h"
+#include "UI/Controllers/IRManager/IRManagerRouter.h"
 #include "Shell/ControllerFactory.h"
 
 #include "Graph3D/GpuDevice.h"
@@ -111,6 +112,7 @@ int main(int argc, char* argv[])
     // starts it.
     controller->setScreens(MainWindowController::factoryScreens());
     menu.setDelegate(controller);
+    menu.setIRManagerAvailability(&IRManagerRouter::isAvailable);
     window.setController(controller);
     MainWindowController::restoreAppFrame(&window);
     controller->viewDidLoad();

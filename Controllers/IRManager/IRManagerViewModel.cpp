@@ -22,6 +22,8 @@
 namespace {
 
 constexpr const char* kLocalPathKey = "ir_manager_local_path";
+// The home folder of the run that stored the folder above.
+constexpr const char* kLocalHomeKey = "ir_manager_local_home";
 constexpr const char* kRootName = "ROOT";
 constexpr const char* kDeviceRootPath = "/ir";
 
@@ -635,13 +637,29 @@ std::optional<std::string> IRManagerViewModel::restoreLocalFolder()
     auto folder = settings->text(kLocalPathKey);
     if (folder && folder->empty())
         return std::nullopt;
+    // A folder stored under another home (the user's home has changed since)
+    // or gone since is not where the browser starts: the home folder is.
+    if (const auto storedHome = settings->text(kLocalHomeKey); folder && storedHome && *storedHome != homeFolder())
+        return std::nullopt;
+    std::error_code error;
+    if (folder && !std::filesystem::is_directory(*folder, error))
+        return std::nullopt;
     return folder;
 }
 
 void IRManagerViewModel::updateLocalPath(const std::string& folder)
 {
-    if (const auto settings = Platform::settings())
+    if (const auto settings = Platform::settings()) {
         settings->setText(kLocalPathKey, folder);
+        settings->setText(kLocalHomeKey, homeFolder());
+    }
+}
+
+std::string IRManagerViewModel::activeComputerFolder() const
+{
+    std::lock_guard lock(slotMutex());
+    const auto& context = localContext();
+    return context ? context->_active_Url : std::string();
 }
 
 void IRManagerViewModel::fillFileSystem(const std::string& folder, const IRManagerNodePtr& parent, int level)

@@ -139,9 +139,14 @@ public:
     // The pedal tree of the window: the core's tree under a root at "/ir".
     static IRManagerNodePtr convertPedalTree(const IRManagerCoreViewModel::NodePtr& coreRoot);
 
-    // "ir_manager_local_path" in the user's settings.
+    // "ir_manager_local_path" in the user's settings, with the home folder it
+    // was stored under ("ir_manager_local_home"). A folder stored under
+    // another home, or no longer a folder, is not restored.
     static std::optional<std::string> restoreLocalFolder();
     static void updateLocalPath(const std::string& folder);
+    // The folder the computer tree shows (the last one opened); empty before
+    // the run's first load.
+    virtual std::string activeComputerFolder() const;
 
     // The title of the computer tree when the home folder is open.
     static constexpr const char* kHomeTitle = "Computer Memory";

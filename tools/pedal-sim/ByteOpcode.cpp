@@ -103,11 +103,15 @@ void ByteOpcodeResponder::setSlot(std::uint16_t index, ByteOpcodeSlot slot)
 ByteOpcodeSlot ByteOpcodeResponder::slot(std::uint16_t index) const
 {
     std::lock_guard lock(mutex_);
-    const auto it = slots_.find(index);
+    auto it = slots_.find(index);
+    // Until something is written there, the working copy holds the preset
+    // the pedal starts on, slot 0, as the pedal's own edit buffer does.
+    if (it == slots_.end() && index == workingCopyIndex())
+        it = slots_.find(0);
     if (it != slots_.end())
         return it->second;
     ByteOpcodeSlot made;
-    made.name = "SLOT " + std::to_string(index);
+    made.name = "SLOT " + std::to_string(index == workingCopyIndex() ? 0 : index);
     return made;
 }
 

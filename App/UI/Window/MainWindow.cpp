@@ -41,8 +41,10 @@ void MainWindow::setController(MainWindowController* controller)
 
 void MainWindow::updateMinimumSize()
 {
+    // The width never grows past the smallest window's: where both side
+    // panels and the centre do not fit, the controller collapses a side panel.
     const QSize needed = layout() ? layout()->totalMinimumSize() : QSize();
-    const QSize minimum(std::max(static_cast<int>(MainWindowLayout::minimumAppWidth), needed.width()),
+    const QSize minimum(static_cast<int>(MainWindowLayout::minimumAppWidth),
                         std::max(static_cast<int>(MainWindowLayout::minimumAppHeight), needed.height()));
     if (minimum != minimumSize())
         setMinimumSize(minimum);

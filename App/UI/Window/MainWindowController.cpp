@@ -31,6 +31,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QHideEvent>
+#include <QResizeEvent>
 #include <QShowEvent>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -471,6 +472,8 @@ void MainWindowController::setupCursorForDraggableViews()
 
 void MainWindowController::nameShowPanelButton(PanelType panel, bool collapsed)
 {
+    if (!collapsed && (panel == PanelType::left || panel == PanelType::right))
+        lastOpenedSidePanel = panel;
     using namespace Constants::PanelTitles;
     if (panel == PanelType::left)
         showLeftPanelButton->setAccessibleName(collapsed ? showLeftPanel : hideLeftPanel);
@@ -564,6 +567,28 @@ void MainWindowController::cancelOperation()
 {
     QMetaObject::invokeMethod(
         this, [this] { closeSaveAs(); }, Qt::QueuedConnection);
+}
+
+void MainWindowController::fitSidePanels()
+{
+    const auto open = [](const ResizableCustomView* panel) {
+        return panel->recordedState() && *panel->recordedState() != ResizableCustomViewState::collapsed;
+    };
+    if (!open(leftPanel) || !open(rightPanel))
+        return;
+    const double needed =
+        leftPanel->minSize() + minWidthCentralPanel + rightPanel->minSize() + 2 * defaultOffsetBetweenPanels;
+    if (width() >= needed)
+        return;
+    // Both side panels and the centre do not fit: the one opened before the
+    // other gives way (the library first, when neither was opened since the start).
+    (lastOpenedSidePanel == PanelType::left ? rightPanel : leftPanel)->collapseView();
+}
+
+void MainWindowController::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    fitSidePanels();
 }
 
 void MainWindowController::showEvent(QShowEvent* event)

@@ -119,6 +119,9 @@ public:
     // Names the panel's show-panel button, for a screen reader, with the View
     // menu's title of what it does next: show the panel or hide it.
     void nameShowPanelButton(AppSettings::PanelType panel, bool collapsed);
+    // A window narrower than both side panels at their minimum and the
+    // centre collapses one side panel, so that the panels never overlap.
+    void fitSidePanels();
     void showAllPanels();
     void hideAllPanels();
     void saveAppFrame();
@@ -251,8 +254,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The side panel opened last, which keeps its place when both do not fit.
+    AppSettings::PanelType lastOpenedSidePanel = AppSettings::PanelType::undefined;
+
     void buildFrame();
     void placeOverlays();
     void placeSideHandles();

@@ -5,6 +5,7 @@
 #include "UI/Common/MenuManager.h"
 
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 
 #include <gtest/gtest.h>
@@ -122,6 +123,36 @@ TEST_F(MenuFixture, MenuItemsTriggerTheirActions)
     EXPECT_EQ(menu.redoMenuItem->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
     // The export item waits for a panel to enable it.
     EXPECT_FALSE(menu.exportPresetsMenuItem->isEnabled());
+}
+
+TEST_F(MenuFixture, TheIRManagerItemIsEnabledOnlyWhenTheManagerCanOpenAndSaysWhyOtherwise)
+{
+    QMenu* windowMenu = nullptr;
+    for (QAction* entry : bar.actions())
+        if (entry->menu() && entry->menu()->actions().contains(menu.irManagerToggleMenuItem.data()))
+            windowMenu = entry->menu();
+    ASSERT_TRUE(windowMenu);
+    bool available = false;
+    menu.setIRManagerAvailability([&available] { return available; });
+    EXPECT_FALSE(menu.irManagerToggleMenuItem->isEnabled());
+    EXPECT_EQ(menu.irManagerToggleMenuItem->toolTip(), menu.irManagerUnavailableText);
+    EXPECT_TRUE(windowMenu->toolTipsVisible());
+    {
+        // A disabled item posts nothing.
+        PostedNames heard;
+        menu.irManagerToggleMenuItem->trigger();
+        EXPECT_TRUE(heard.names.empty());
+    }
+
+    // The menu asks again each time it opens: a pedal that takes impulse
+    // responses became current meanwhile.
+    available = true;
+    Q_EMIT windowMenu->aboutToShow();
+    EXPECT_TRUE(menu.irManagerToggleMenuItem->isEnabled());
+    EXPECT_NE(menu.irManagerToggleMenuItem->toolTip(), menu.irManagerUnavailableText);
+    available = false;
+    Q_EMIT windowMenu->aboutToShow();
+    EXPECT_FALSE(menu.irManagerToggleMenuItem->isEnabled());
 }
 
 TEST_F(MenuFixture, ViewItemsFollowThePanelStates)

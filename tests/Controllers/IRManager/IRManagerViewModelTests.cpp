@@ -77,6 +77,11 @@ public:
     }
     std::optional<bool> boolean(const std::string&) override { return std::nullopt; }
     void setBoolean(const std::string&, bool) override {}
+    void remove(const std::string& key)
+    {
+        std::lock_guard lock(mutex_);
+        texts_.erase(key);
+    }
 
 private:
     std::mutex mutex_;
@@ -483,6 +488,41 @@ TEST_F(ComputerFolders, AReopenedWindowShowsTheLastFolderAndANewRunStartsFromThe
     model->undoUrl();
     EXPECT_EQ(nth(recorder->titles, 3), IRManagerViewModel::kHomeTitle);
     EXPECT_EQ(nth(recorder->buttons, 4), std::make_pair(false, true));
+}
+
+// A new run starts at the stored folder only when it was stored under the
+// home folder of this run and is still a folder; otherwise at home.
+TEST_F(ComputerFolders, ANewRunStartsAtHomeWhenTheHomeChangedOrTheStoredFolderIsGone)
+{
+    const std::string cabs = make("IRs/Cabs", true);
+    const struct {
+        const char* what;
+        std::string folder;
+        std::optional<std::string> storedHome;
+        std::string title;
+    } cases[] = {
+        {"same home", cabs, home, "Cabs"},
+        {"stored before the home was kept", cabs, std::nullopt, "Cabs"},
+        {"another home", cabs, std::string("/tmp/an-earlier-home"), IRManagerViewModel::kHomeTitle},
+        {"gone", home + "/IRs/Gone", home, IRManagerViewModel::kHomeTitle},
+        {"a file", make("IRs/room.wav"), home, IRManagerViewModel::kHomeTitle},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        settings->setText("ir_manager_local_path", c.folder);
+        if (c.storedHome)
+            settings->setText("ir_manager_local_home", *c.storedHome);
+        else
+            settings->remove("ir_manager_local_home");
+        IRManagerLlocalContext::discard();
+        auto recorder = std::make_shared<Recorder>();
+        auto model = viewModel(recorder);
+        model->loadComputerMemory();
+        EXPECT_EQ(nth(recorder->titles, 1), c.title);
+        EXPECT_EQ(model->activeComputerFolder(), c.title == "Cabs" ? cabs : home);
+        // What is stored now is this run's folder under this run's home.
+        EXPECT_EQ(settings->text("ir_manager_local_home"), home);
+    }
 }
 
 TEST(IRManagerViewModelBrowser, TheHistorySeedHoldsTheFoldersAboveTheTargetsParent)

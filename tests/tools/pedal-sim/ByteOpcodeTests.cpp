@@ -72,6 +72,21 @@ TEST_F(ByteOpcodePedal, CendralKeepsItsTimeAsAnInteger)
     EXPECT_EQ(responder->workingCopyIndex(), 300);
 }
 
+// The working copy starts as the preset at slot 0 (shown as 0A), not as a
+// slot of its own, until it is written.
+TEST_F(ByteOpcodePedal, TheWorkingCopyStartsAsSlotZero)
+{
+    start("Parrow");
+    EXPECT_EQ(responder->slot(responder->workingCopyIndex()).name, "SLOT 0");
+    responder->setSlot(0, {"GIG", 400.0f, 3});
+    EXPECT_EQ(responder->slot(responder->workingCopyIndex()).name, "GIG");
+    EXPECT_EQ(responder->slot(responder->workingCopyIndex()).effectType, 3);
+    responder->setSlot(responder->workingCopyIndex(), {"EDITED", 400.0f, 1});
+    EXPECT_EQ(responder->slot(responder->workingCopyIndex()).name, "EDITED");
+    EXPECT_EQ(responder->slot(0).name, "GIG");
+    EXPECT_EQ(responder->slot(7).name, "SLOT 7");
+}
+
 TEST_F(ByteOpcodePedal, SettingsGlobalsButtonsAndEditorMode)
 {
     start("Tessaly");

@@ -267,7 +267,14 @@ void SearchBarView::controlTextDidChange()
     const QString text = searchField->text();
     if (auto* owner = delegate())
         owner->autocompleteUpdated(text);
-    updateSuggestions(searchField);
+    if (text.isEmpty()) {
+        // A cleared field has nothing left to search by: its suggestions go.
+        if (suggestionsController_)
+            suggestionsController_->cancelSuggestions();
+        suggestionsShown_ = false;
+    } else {
+        updateSuggestions(searchField);
+    }
     if (auto* owner = delegate())
         owner->searchPatternUpdated(text);
 }

@@ -267,6 +267,18 @@ void DebugMidiControllerViewController::viewDidLoad()
     auto* logColumn = new QVBoxLayout;
     logColumn->addWidget(caption(tr("LOG"), this));
     logColumn->addWidget(textFieldInfo, 1);
+    // Why every line of the log reads NOT SENT.
+    notSentReason = new QLabel(notSentReasonText(), this);
+    notSentReason->setObjectName(QStringLiteral("notSentReason"));
+    notSentReason->setWordWrap(true);
+    notSentReason->setFont(OrvelFont::getFont(OrvelFontType::regular, 12));
+    {
+        QPalette colours = notSentReason->palette();
+        colours.setColor(QPalette::WindowText, OrvelColors::placeholderTextColor());
+        notSentReason->setPalette(colours);
+    }
+    textFieldInfo->setAccessibleDescription(notSentReasonText());
+    logColumn->addWidget(notSentReason);
     middle->addLayout(devicesColumn);
     middle->addLayout(logColumn, 1);
     column->addLayout(middle, 3);

@@ -2,6 +2,7 @@
 
 #include "UI/Controllers/DebugMidiController/DebugMidiControllerPresenterWrapper.h"
 
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QStringList>
 #include <QStyledItemDelegate>
@@ -77,6 +78,12 @@ public:
 
     CommandTextView* textFieldCommand = nullptr;
     QPlainTextEdit* textFieldInfo = nullptr;
+    // Under the log: the console logs what is typed and sends it to no pedal.
+    QLabel* notSentReason = nullptr;
+    static QString notSentReasonText()
+    {
+        return tr("NOT SENT: this console logs the commands typed here; it sends none of them to the pedal.");
+    }
     QTableView* tableViewDevices = nullptr;
     QPlainTextEdit* textFieldNamingRecentCommands = nullptr;
     QTableView* tableViewRecentCommands = nullptr;

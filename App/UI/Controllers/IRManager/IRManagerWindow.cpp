@@ -23,6 +23,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QPainter>
 #include <QPainterPath>
@@ -217,7 +218,12 @@ void IRManagerWindow::buildViews()
     redoButton->setIcon(chevron(QStringLiteral("icon-shevron-right")));
     redoButton->setAccessibleName(QStringLiteral("Forward"));
     redoButton->setToolTip(QStringLiteral("Forward"));
-    for (OrvelButton* button : {undoButton, redoButton}) {
+    upButton = OrvelButton::createDefaultButton(content_);
+    upButton->setObjectName(QStringLiteral("upButton"));
+    upButton->setIcon(chevron(QStringLiteral("icon-shevron-up-light")));
+    upButton->setAccessibleName(QStringLiteral("Up"));
+    upButton->setToolTip(QStringLiteral("Up: the folder above"));
+    for (OrvelButton* button : {undoButton, redoButton, upButton}) {
         button->setFixedSize(24, 24);
         button->setIconSize(QSize(14, 14));
         button->setFlat(true);
@@ -226,6 +232,16 @@ void IRManagerWindow::buildViews()
     computerMemoryTextField = label(QStringLiteral("computerMemoryTextField"), QString(), content_);
     leftHeader->addWidget(computerMemoryTextField, 1);
     left->addLayout(leftHeader);
+    // The open folder's path: a folder typed there opens on Return.
+    computerPathField = new QLineEdit(content_);
+    computerPathField->setObjectName(QStringLiteral("computerPathField"));
+    computerPathField->setAccessibleName(QStringLiteral("Folder path"));
+    computerPathField->setPlaceholderText(QStringLiteral("Folder path"));
+    computerPathField->setFont(OrvelFont::getFont(OrvelFontType::regular, 13));
+    left->addWidget(computerPathField);
+    computerPathErrorTextField = label(QStringLiteral("computerPathErrorTextField"), QString(), content_);
+    computerPathErrorTextField->hide();
+    left->addWidget(computerPathErrorTextField);
     computerMemorySearchBar = new IRManagerSearchBar(content_);
     computerMemorySearchBar->setObjectName(QStringLiteral("computerMemorySearchBar"));
     left->addWidget(computerMemorySearchBar);
@@ -346,6 +362,8 @@ void IRManagerWindow::buildViews()
 
     connect(undoButton, &QPushButton::clicked, this, [this] { undoAction(); });
     connect(redoButton, &QPushButton::clicked, this, [this] { redoAction(); });
+    connect(upButton, &QPushButton::clicked, this, [this] { upAction(); });
+    connect(computerPathField, &QLineEdit::returnPressed, this, [this] { openTypedPath(); });
     connect(uploadFileCancelButton, &QPushButton::clicked, this, [this] { cancelUploadFileAction(); });
     connect(convertFileOkButton, &QPushButton::clicked, this, [this] { okConvertFileAction(); });
     connect(copyToRootNoButton, &QPushButton::clicked, this, [this] { copyToRootNoAction(); });
@@ -407,6 +425,8 @@ void IRManagerWindow::setupLabels()
     folderIsEmptyPlaceholderTextField->hide();
     styleLabel(noFilesPlaceholderTextField, OrvelFontType::regular, 14, OrvelColors::disabledTextColor());
     noFilesPlaceholderTextField->hide();
+    styleLabel(computerPathErrorTextField, OrvelFontType::regular, 12, OrvelColors::redCrl9());
+    computerPathErrorTextField->hide();
     styleLabel(uploadFileHeaderTextField, OrvelFontType::bold, 14);
     styleLabel(uploadFileTextField, OrvelFontType::bold, 13, OrvelColors::disabledTextColor());
     styleLabel(uploadFileNameTextField, OrvelFontType::regular, 13, OrvelColors::disabledTextColor());
@@ -431,6 +451,7 @@ void IRManagerWindow::setupButtons()
 {
     undoButton->setEnabled(false);
     redoButton->setEnabled(false);
+    upButton->setEnabled(false);
     const QColor faceColour = ColorConversion::initFrom(QStringLiteral("38393A"));
     const auto faceFor = [&](QWidget* button) {
         return drawRectangleOnImage(QRectF(QPointF(0, 0), QSizeF(button->size())), faceColour, 4).value_or(QImage());
@@ -593,6 +614,41 @@ void IRManagerWindow::updateButtonEnabled(bool undoEnabled, bool redoEnabled)
 void IRManagerWindow::computerCurrentFolderUpdated(const QString& name)
 {
     computerMemoryTextField->setText(name.toUpper());
+    // The path as it is: folder names on the computer keep their letter case.
+    const QString folder = viewModel_ ? QString::fromStdString(viewModel_->activeComputerFolder()) : QString();
+    computerPathField->setText(folder);
+    computerPathField->setToolTip(folder);
+    computerPathErrorTextField->hide();
+    upButton->setEnabled(!folder.isEmpty() && QDir::cleanPath(folder) != QDir::rootPath());
+}
+
+void IRManagerWindow::upAction()
+{
+    const QString folder = viewModel_ ? QString::fromStdString(viewModel_->activeComputerFolder()) : QString();
+    if (!viewModel_ || folder.isEmpty() || QDir::cleanPath(folder) == QDir::rootPath())
+        return;
+    const QString parent = QFileInfo(QDir::cleanPath(folder)).path();
+    computerMemorySearchBar->searchTextField->setText(QString());
+    viewModel_->loadComputerMemoryWith(parent.toStdString(), false);
+}
+
+void IRManagerWindow::openTypedPath()
+{
+    QString typed = computerPathField->text().trimmed();
+    if (typed == QStringLiteral("~") || typed.startsWith(QStringLiteral("~/")))
+        typed = QDir::homePath() + typed.mid(1);
+    const QFileInfo info(typed);
+    if (typed.isEmpty() || !info.isAbsolute() || !info.isDir()) {
+        computerPathErrorTextField->setText(typed.isEmpty() ? QStringLiteral("TYPE THE PATH OF A FOLDER")
+                                                            : QStringLiteral("NO SUCH FOLDER"));
+        computerPathErrorTextField->show();
+        return;
+    }
+    computerPathErrorTextField->hide();
+    if (!viewModel_)
+        return;
+    computerMemorySearchBar->searchTextField->setText(QString());
+    viewModel_->loadComputerMemoryWith(QDir::cleanPath(info.absoluteFilePath()).toStdString(), false);
 }
 
 void IRManagerWindow::doubleClickComputerMemoryOutlineView()

@@ -25,6 +25,7 @@ class MouseIgnoreView;
 class OrvelButton;
 class OrvelContextMenu;
 class QLabel;
+class QLineEdit;
 class QProgressBar;
 class QVBoxLayout;
 
@@ -151,6 +152,11 @@ public:
     QWidget* deviceFileTreeBorder = nullptr;
     OrvelButton* undoButton = nullptr;
     OrvelButton* redoButton = nullptr;
+    // To the open folder's parent; off at the file system's root.
+    OrvelButton* upButton = nullptr;
+    // The open folder's path, and what is wrong with a path typed there.
+    QLineEdit* computerPathField = nullptr;
+    QLabel* computerPathErrorTextField = nullptr;
     QLabel* folderIsEmptyPlaceholderTextField = nullptr;
     QLabel* noFilesPlaceholderTextField = nullptr;
     // The three panels.
@@ -205,6 +211,10 @@ public:
     // ---- navigation and the bars
     void undoAction();
     void redoAction();
+    // Opens the parent of the open folder, as a double click on it would.
+    void upAction();
+    // Opens the folder typed in the path field; says so when it is none.
+    void openTypedPath();
     void doubleClickComputerMemoryOutlineView();
     void doubleClickDeviceMemoryOutlineView();
     void sort(IRManagerSearchBar* bar) override;

@@ -78,6 +78,7 @@ PedalPickerViewController::PedalPickerViewController(QWidget* parent) : QWidget(
     addContainer_->setFixedSize(static_cast<int>(maxHeightCollectionViewItem),
                                 static_cast<int>(maxHeightCollectionViewItem));
     addButton_ = new AddPedalPickerView(addContainer_);
+    addButton_->setNextModel(fidspids()[static_cast<std::size_t>(nextVirtualPedal)]);
     underline_ = new Underline(this);
     underline_->setObjectName(QStringLiteral("underlineView"));
     underline_->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -350,6 +351,8 @@ void PedalPickerViewController::addPedalPickerPressed()
     record.isVirtualPedal = true;
     record.fidpid = fidspids()[static_cast<std::size_t>(nextVirtualPedal)];
     nextVirtualPedal = (nextVirtualPedal + 1) % static_cast<int>(fidspids().size());
+    // The tile names the model that comes next in the cycle.
+    addButton_->setNextModel(fidspids()[static_cast<std::size_t>(nextVirtualPedal)]);
     if (presenter)
         presenter->addVirtualPedalRequest(record);
 }

@@ -146,6 +146,12 @@ public:
     // The flat list's length and its row at `position` (none past its end),
     // made if it was still to make, without making the others.
     std::size_t flatRowCount() const { return dataModelLibrary_.size(LibraryModelType::main, false); }
+    // The library tab shows a library whose every row the search or filter hides.
+    bool filterShowsNothing() const
+    {
+        return currentTab_ == SelectedTab::library && flatRowCount() > 0 &&
+               dataModelLibrary_.size(LibraryModelType::main, true) == 0;
+    }
     std::shared_ptr<UINode> flatRowAt(std::size_t position) const;
     // From any thread: stored, and the delegate told, on a later turn of the main loop.
     void updateBackupTree(Rows rows);

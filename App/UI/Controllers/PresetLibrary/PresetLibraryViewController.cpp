@@ -179,10 +179,14 @@ void PresetLibraryViewController::buildViews()
 
     presetsPlaceholderText_ = makePlaceholder(tableArea_, QStringLiteral("NO PRESETS"), "presetsPlaceholderText");
     backupsPlaceholderText_ = makePlaceholder(tableArea_, QStringLiteral("NO BACKUPS"), "backupsPlaceholderText");
+    // A search or filter that matches nothing says so over the empty lists.
+    noMatchText_ = makePlaceholder(tableArea_, QStringLiteral("NO MATCHING PRESETS"), "noMatchText");
     createDefaultConstraints(presetsPlaceholderText_, tableArea_);
     createDefaultConstraints(backupsPlaceholderText_, tableArea_);
+    createDefaultConstraints(noMatchText_, tableArea_);
     presetsPlaceholderText_->hide();
     backupsPlaceholderText_->hide();
+    noMatchText_->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     dragSessionBorderView_ = new QWidget(tableArea_);
     dragSessionBorderView_->setObjectName(QStringLiteral("dragSessionBorderView"));
@@ -237,7 +241,7 @@ void PresetLibraryViewController::viewDidLoad()
     setupDoubleClicks();
     searchBarView_->setDelegate(this);
     dragSessionBorderView_->hide();
-    for (OrvelTextField* text : {presetsPlaceholderText_, backupsPlaceholderText_}) {
+    for (OrvelTextField* text : {presetsPlaceholderText_, backupsPlaceholderText_, noMatchText_}) {
         text->setFont(OrvelFont::getFont(OrvelFontType::regular, 14));
         QPalette palette = text->palette();
         palette.setColor(QPalette::Text, OrvelColors::placeholderTextColor());
@@ -358,6 +362,7 @@ void PresetLibraryViewController::showTab(SelectedTab tab)
     }
     loaderOverlayPresets_->setShown(library && adapter_->getPresetsLoading());
     loaderOverlayBackups_->setShown(!library && adapter_->getBackupsLoading());
+    updateNoMatchText();
 }
 
 void PresetLibraryViewController::showSearchBar(bool isSearchVisible)
@@ -382,6 +387,15 @@ void PresetLibraryViewController::showPresetsPlaceholderText(bool show)
     if (show)
         presetsPlaceholderText_->raise();
     searchBarView_->setIsEnabled(!show);
+    updateNoMatchText();
+}
+
+void PresetLibraryViewController::updateNoMatchText()
+{
+    const bool show = adapter_ && adapter_->filterShowsNothing() && presetsPlaceholderText_->isHidden();
+    noMatchText_->setVisible(show);
+    if (show)
+        noMatchText_->raise();
 }
 
 void PresetLibraryViewController::showBackupsPlaceholderText(bool show)
@@ -797,6 +811,7 @@ void PresetLibraryViewController::modelUpdated()
 {
     for (OrvelTableView* table : {mainTableView_, secondTableView_, thirdTableView_})
         reloadData(table);
+    updateNoMatchText();
     if (state_ == LibraryState::tripleTable && adapter_->restoreSelectedNodeInTripleTableState) {
         const auto restore = *adapter_->restoreSelectedNodeInTripleTableState;
         getTableView(restore.tableViewType)->selectRowIndexes({restore.indexRow}, true);

@@ -131,6 +131,7 @@ public:
     QWidget* dragSessionBorderView() const { return dragSessionBorderView_; }
     OrvelTextField* presetsPlaceholderText() const { return presetsPlaceholderText_; }
     OrvelTextField* backupsPlaceholderText() const { return backupsPlaceholderText_; }
+    OrvelTextField* noMatchText() const { return noMatchText_; }
     TabButton* libraryTabButton() const { return libraryTab_; }
     TabButton* backupsTabButton() const { return backupsTab_; }
     TabButtonOutletCollection* tabButtonsOutletCollection() const { return tabs_; }
@@ -182,6 +183,8 @@ public:
     void backupDeteted(const QList<int>& selectedIndexes) override;
     void presetDeteted(const QList<int>& selectedIndexes) override;
     void showPresetsPlaceholderText(bool show) override;
+    // Shows the no-match text while a search or filter hides every preset.
+    void updateNoMatchText();
     void showBackupsPlaceholderText(bool show) override;
     void currentDeviceConnectionUpdated(bool connected) override;
     void autocompleteUpdated(const Rows& pedals, const Rows& effects) override;
@@ -281,6 +284,7 @@ private:
     QWidget* dragSessionBorderView_ = nullptr;
     OrvelTextField* presetsPlaceholderText_ = nullptr;
     OrvelTextField* backupsPlaceholderText_ = nullptr;
+    OrvelTextField* noMatchText_ = nullptr;
     LoaderOverlayView* loaderOverlayPresets_ = nullptr;
     LoaderOverlayView* loaderOverlayBackups_ = nullptr;
 };

@@ -8,6 +8,7 @@
 #include "UI/Common/OrvelButton.h"
 #include "UI/Common/OrvelColors.h"
 #include "UI/Common/OrvelFont.h"
+#include "UI/Common/OrvelStyle.h"
 #include "UI/Common/OrvelTextField.h"
 #include "UI/Common/TabButton.h"
 #include "UI/Common/PedalPresetsPage.h"
@@ -52,6 +53,15 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
+        // Lighter under the pointer, as the style's flat buttons are.
+        if (isEnabled() && underMouse() && !isDown()) {
+            QColor light(Qt::white);
+            light.setAlphaF(static_cast<float>(OrvelStyle::hoverAlpha));
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(light);
+            painter.drawRoundedRect(QRectF(rect()), 4, 4);
+            painter.setBrush(Qt::NoBrush);
+        }
         if (hasFocus()) {
             painter.setPen(QPen(OrvelColors::defaultTextColor(), 1));
             painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);

@@ -327,12 +327,46 @@ TEST_F(MainWindowTest, WindowKeepsItsMinimumSizeAndAnnouncesTheGrantedSize)
     }
 }
 
-TEST_F(MainWindowTest, OpenSidePanelsKeepTheWindowWideEnoughForThemAndTheCentre)
+TEST_F(MainWindowTest, TheSmallestWindowCollapsesASidePanelSoThatThePanelsFit)
 {
     build();
+    const auto settle = [this] {
+        for (ResizableCustomView* panel : {controller->leftPanel, controller->rightPanel})
+            if (panel->isAnimating()) {
+                ASSERT_TRUE(QSignalSpy(panel->sizeAnimation(), &QAbstractAnimation::finished).wait(5000));
+            }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    };
+    // Where a panel lies in the controller.
+    const auto placed = [this](QWidget* panel) { return QRect(panel->mapTo(controller, QPoint()), panel->size()); };
+    // Both side panels and the centre do not fit in the smallest window:
+    // the library gives way, the rest keep their sizes and do not overlap.
     window->resize(1000, 600);
-    EXPECT_EQ(window->size(), QSize(1314, 700));
-    EXPECT_EQ(controller->editorPresetPanel->width(), 784);
+    settle();
+    EXPECT_EQ(window->size(), QSize(1152, 700));
+    EXPECT_EQ(controller->leftPanel->recordedState(), ResizableCustomViewState::collapsed);
+    EXPECT_EQ(controller->leftPanel->width(), 0);
+    EXPECT_EQ(controller->rightPanel->width(), 264);
+    EXPECT_GE(controller->editorPresetPanel->width(), 784);
+    EXPECT_LT(placed(controller->editorPresetPanel).right(), placed(controller->rightPanel).left());
+    EXPECT_LE(placed(controller->rightPanel).right(), controller->width() - 1);
+    EXPECT_TRUE(screentest::saveScreen(*window, "main-window-1152x700"));
+
+    // Opening the library again widens the window for it, room allowing.
+    postNotification(NotificationName::toggleLeftPanel);
+    settle();
+    EXPECT_EQ(controller->leftPanel->width(), 264);
+    EXPECT_EQ(controller->rightPanel->width(), 264);
+    EXPECT_GE(window->width(), 1314);
+
+    // Narrowed again, the panel opened last stays: the right one goes now.
+    window->resize(1152, 700);
+    settle();
+    EXPECT_EQ(window->size(), QSize(1152, 700));
+    EXPECT_EQ(controller->rightPanel->recordedState(), ResizableCustomViewState::collapsed);
+    EXPECT_EQ(controller->leftPanel->width(), 264);
+    EXPECT_GE(controller->editorPresetPanel->width(), 784);
+    EXPECT_LT(placed(controller->leftPanel).right(), placed(controller->editorPresetPanel).left());
 }
 
 TEST_F(MainWindowTest, ShowAndHideAllLeaveTheBottomPanelAlone)

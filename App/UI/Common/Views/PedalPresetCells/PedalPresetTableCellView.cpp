@@ -133,7 +133,6 @@ PedalPresetTableCellView::PedalPresetTableCellView(QWidget* parent) : QWidget(pa
 
     favoriteNumberContainer_ = new QWidget(this);
     favoriteNumberContainer_->setObjectName(QStringLiteral("favoriteNumberContainer"));
-    favoriteNumberContainer_->setAttribute(Qt::WA_TransparentForMouseEvents);
     favoriteNumberLabel_ =
         staticLabel(favoriteNumberContainer_, OrvelFont::getFont(OrvelFontType::regular, 14), Qt::transparent);
     favoriteNumberLabel_->setObjectName(QStringLiteral("favoriteNumberLabel"));
@@ -177,6 +176,8 @@ void PedalPresetTableCellView::setupCell(const PedalPresetCellModelPtr& model)
 {
     _model = model;
     favoriteNumberContainer_->hide();
+    favoriteNumberContainer_->setToolTip(QString());
+    favoriteNumberLabel_->setAccessibleDescription(QString());
     if (!model)
         return;
     const UIPedalType type = uiPedalTypeFromRawValue(model->pedalType);
@@ -230,6 +231,15 @@ void PedalPresetTableCellView::setupFavoritePreset(const UIPresetFavoriteSlot& s
     QPalette palette = favoriteNumberLabel_->palette();
     palette.setColor(QPalette::Text, slot.favoriteColor);
     favoriteNumberLabel_->setPalette(palette);
+    // The number alone does not say what it is.
+    const QString meaning = favoriteDescription(slot.favoriteNumber);
+    favoriteNumberContainer_->setToolTip(meaning);
+    favoriteNumberLabel_->setAccessibleDescription(meaning);
+}
+
+QString PedalPresetTableCellView::favoriteDescription(int favoriteNumber)
+{
+    return tr("Favourite preset %1 of the pedal").arg(favoriteNumber);
 }
 
 void PedalPresetTableCellView::setSelected(bool selected) { selectedView_->setVisible(selected); }

@@ -38,6 +38,8 @@ public:
     // The slot's label: bank and letter on the five large models, the
     // two-digit number on the others.
     static QString slotLabel(int presetNumber, int pedalType);
+    // What a favourite badge's number means, for its tooltip and a screen reader.
+    static QString favoriteDescription(int favoriteNumber);
 
     void setupCell(const PedalPresetCellModelPtr& model);
     void setupFavoritePreset(const UIPresetFavoriteSlot& slot);

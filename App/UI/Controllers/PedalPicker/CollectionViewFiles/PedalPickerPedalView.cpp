@@ -269,6 +269,15 @@ void PedalPickerPedalView::placeMarks()
                               markWidth, kVirtualMarkHeight);
 }
 
+void AddPedalPickerView::setNextModel(std::uint32_t fidpid)
+{
+    const QString name =
+        QString::fromStdString(DC::DeviceTypes::getName(DC::DeviceTypes::DeviceTypeFromFidpid(fidpid), true));
+    const QString text = name.isEmpty() ? QStringLiteral("Add Virtual Pedal") : QStringLiteral("Add ") + name;
+    button_->setAccessibleName(text);
+    button_->setToolTip(text);
+}
+
 AddPedalPickerView::AddPedalPickerView(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("AddPedalPickerView"));

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QWidget>
 
+#include <cstdint>
 #include <optional>
 
 class PedalPickerPedalView;
@@ -94,6 +95,9 @@ public:
 
     void setDelegate(AddPedalPickerViewDelegate* delegate) { delegate_.set(delegate); }
     QAbstractButton* addButton() const { return button_; }
+    // Names the model the next press adds ("Add Virtual Cendral JQ"), on the
+    // tile's tooltip and for a screen reader.
+    void setNextModel(std::uint32_t fidpid);
 
 private:
     WeakDelegate<AddPedalPickerViewDelegate> delegate_;

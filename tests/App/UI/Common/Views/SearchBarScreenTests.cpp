@@ -214,6 +214,15 @@ TEST_F(SearchBarTest, EscapeTogglesThePopupAndBackspaceInAnEmptyFieldResets)
     owner.log.clear();
     key(Qt::Key_Backspace);
     EXPECT_EQ(owner.log, (std::vector<std::string>{"text:"})) << "Backspace with text only deletes";
+    // The field is clear: its "BY NAME" row goes with the popup.
+    EXPECT_FALSE(popup()->isOpen());
+    EXPECT_FALSE(bar->suggestionsShown());
+    // Typing again brings it back.
+    QTest::keyClicks(bar->searchTextField(), QStringLiteral("d"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return popup()->isOpen(); }, 10000));
+    EXPECT_EQ(rowTexts(popup()->suggestions()).front(), "BY NAME");
+    key(Qt::Key_Backspace);
+    EXPECT_FALSE(popup()->isOpen());
     owner.log.clear();
     key(Qt::Key_Backspace);
     EXPECT_EQ(owner.log, (std::vector<std::string>{"category:0", "text:", "pedal:none", "effect:none"}));

@@ -92,6 +92,11 @@ TEST_F(ConsoleScreen, TypedCommandsAreLoggedForTheChosenDeviceAndKeptAsRecentCom
     selectDevice(0);
     QTest::mouseClick(screen->sendButton, Qt::LeftButton);
     EXPECT_EQ(screen->textFieldInfo->toPlainText(), "->NOT SENT:[5m:7s] F0 7E 7F");
+    // Why it reads so is said under the log, and to a screen reader with it.
+    ASSERT_TRUE(screen->notSentReason);
+    EXPECT_TRUE(screen->notSentReason->isVisible());
+    EXPECT_TRUE(screen->notSentReason->text().contains(QStringLiteral("sends none of them")));
+    EXPECT_EQ(screen->textFieldInfo->accessibleDescription(), screen->notSentReason->text());
     ASSERT_EQ(screen->tableViewRecentCommands->model()->rowCount(), 1);
     EXPECT_EQ(rowText(screen->tableViewRecentCommands, 0), "F07E7F");
     EXPECT_EQ(screen->tableViewRecentCommands->rowHeight(0), 22);

@@ -28,6 +28,10 @@ public:
 
     bool called(const std::string& call) const { return std::find(calls.begin(), calls.end(), call) != calls.end(); }
 
+    // The folder the window is told is open.
+    std::string active;
+    std::string activeComputerFolder() const override { return active; }
+
     void initialDataLoad(bool computer) override { calls.push_back(computer ? "load:computer" : "load:pedal"); }
     void createFolderOnDeviceWithName(const std::string& name, const std::string&) override
     {

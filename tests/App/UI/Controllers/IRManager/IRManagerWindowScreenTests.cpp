@@ -22,9 +22,11 @@
 #include "SystemLayer/OSAL/MainThreadHook.h"
 
 #include <QAccessible>
+#include <QDir>
 #include <QDropEvent>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -342,6 +344,50 @@ TEST_F(ManagerTest, DoubleClicksOpenComputerFoldersAndRenamePedalFolders)
     EXPECT_EQ(std::count_if(viewModel->calls.begin(), viewModel->calls.end(),
                             [](const std::string& call) { return call.rfind("rename:", 0) == 0; }),
               0);
+}
+
+TEST_F(ManagerTest, UpAndThePathFieldReachAnyFolderAndThePathKeepsItsLetters)
+{
+    QTemporaryDir home;
+    const QString base = home.path();
+    ASSERT_TRUE(QDir(base).mkpath(QStringLiteral("IRs/Decay Room")));
+    EXPECT_FALSE(window->upButton->isEnabled()) << "nothing is open yet";
+
+    // The open folder's path is shown as it is; its title in capitals.
+    viewModel->active = (base + "/IRs/Decay Room").toStdString();
+    window->computerCurrentFolderUpdated(QStringLiteral("Decay Room"));
+    EXPECT_EQ(window->computerMemoryTextField->text(), QStringLiteral("DECAY ROOM"));
+    EXPECT_EQ(window->computerPathField->text(), base + "/IRs/Decay Room");
+    ASSERT_TRUE(window->upButton->isEnabled());
+    window->computerMemorySearchBar->searchTextField->setText(QStringLiteral("ch"));
+    window->upButton->click();
+    EXPECT_TRUE(viewModel->called("open:" + (base + "/IRs").toStdString()));
+    EXPECT_TRUE(window->computerMemorySearchBar->searchTextField->text().isEmpty());
+
+    // A typed folder opens on Return; "~" is the home folder.
+    window->computerPathField->setFocus();
+    window->computerPathField->setText(base + "/IRs/../IRs/Decay Room/");
+    QTest::keyClick(window->computerPathField, Qt::Key_Return);
+    EXPECT_TRUE(viewModel->called("open:" + (base + "/IRs/Decay Room").toStdString()));
+    window->computerPathField->setText(QStringLiteral("~"));
+    QTest::keyClick(window->computerPathField, Qt::Key_Return);
+    EXPECT_TRUE(viewModel->called("open:" + QDir::homePath().toStdString()));
+
+    // What is not a folder opens nothing and says so, until the next folder opens.
+    const std::size_t calls = viewModel->calls.size();
+    for (const QString& wrong : {base + "/nowhere", QStringLiteral("IRs"), QString()}) {
+        window->computerPathField->setText(wrong);
+        QTest::keyClick(window->computerPathField, Qt::Key_Return);
+        EXPECT_FALSE(window->computerPathErrorTextField->isHidden()) << wrong.toStdString();
+    }
+    EXPECT_EQ(window->computerPathErrorTextField->text(), QStringLiteral("TYPE THE PATH OF A FOLDER"));
+    EXPECT_EQ(viewModel->calls.size(), calls);
+    EXPECT_TRUE(screentest::saveScreen(*window, QStringLiteral("ir-manager-path-error")));
+    viewModel->active = "/";
+    window->computerCurrentFolderUpdated(QStringLiteral("/"));
+    EXPECT_TRUE(window->computerPathErrorTextField->isHidden());
+    EXPECT_FALSE(window->upButton->isEnabled()) << "nothing is above the root";
+    EXPECT_TRUE(unnamedControls(window).empty()) << unnamedControls(window).front().toStdString();
 }
 
 TEST_F(ManagerTest, TheSearchBarsSortCreateAndFilterTheirOwnTree)

@@ -1,5 +1,6 @@
 #include "Controllers/PedalPicker/PedalPickerInterractor.h"
 #include "Controllers/PedalPicker/PedalPickerPresenter.h"
+#include "DataManager/DeviceType.h"
 #include "DeviceManager/Device/BaseDevice.h"
 #include "PlatformServices.h"
 #include "SystemLayer/OSAL/MainThreadHook.h"
@@ -263,6 +264,12 @@ TEST_F(PickerStrip, TheAddTileMakesTheModelsInTurn)
     const int start = PedalPickerViewController::nextVirtualPedalIndex();
     for (int press = 0; press < 16; ++press) {
         SCOPED_TRACE(press);
+        // The tile says which model it adds before it is pressed.
+        const std::string next =
+            DC::DeviceTypes::getName(DC::DeviceTypes::DeviceTypeFromFidpid(cycle[(start + press) % 15]), true);
+        EXPECT_EQ(strip->addButtonView()->addButton()->toolTip().toStdString(), "Add " + next);
+        EXPECT_EQ(strip->addButtonView()->addButton()->accessibleName(),
+                  strip->addButtonView()->addButton()->toolTip());
         strip->addButtonView()->addButton()->click();
         const auto listed = devices_.manager->getDeviceList();
         ASSERT_FALSE(listed.empty());

@@ -147,6 +147,10 @@ TEST(PedalPresetCell, LabelsNamesEditorRulesAndReuse)
     cell->setupFavoritePreset(*favourite);
     EXPECT_EQ(cell->favoriteNumberLabel()->text(), "3");
     EXPECT_EQ(cell->favoriteNumberLabel()->palette().color(QPalette::Text), QColor(Qt::red));
+    // The badge says what its number is, to the pointer and to a screen reader.
+    EXPECT_EQ(cell->favoriteNumberContainer()->toolTip(), "Favourite preset 3 of the pedal");
+    EXPECT_FALSE(cell->favoriteNumberContainer()->testAttribute(Qt::WA_TransparentForMouseEvents));
+    EXPECT_EQ(cell->favoriteNumberLabel()->accessibleDescription(), "Favourite preset 3 of the pedal");
     auto empty = record(12, 4);
     empty->isEmpty = true;
     cell->setupCell(empty);
@@ -154,6 +158,7 @@ TEST(PedalPresetCell, LabelsNamesEditorRulesAndReuse)
     EXPECT_DOUBLE_EQ(cell->nameOpacity(), 0.4);
     EXPECT_FALSE(cell->engineView()->isVisible());
     EXPECT_FALSE(cell->favoriteNumberContainer()->isVisible());
+    EXPECT_TRUE(cell->favoriteNumberContainer()->toolTip().isEmpty());
     EXPECT_FALSE(cell->changedView()->isVisible());
     EXPECT_FALSE(cell->nameTextView()->isCendralJQ || cell->nameTextView()->isKavrinth ||
                  cell->nameTextView()->needFilter);

@@ -150,6 +150,33 @@ TEST(PresetLibraryPanelScreen, OneTableShowsTheOutlineWithTheBinAfterTheLibrary)
     EXPECT_TRUE(screentest::saveScreen(p.view, "library-panel-bin"));
 }
 
+TEST(PresetLibraryPanelScreen, ASearchThatMatchesNothingSaysSo)
+{
+    Panel p(360);
+    ASSERT_TRUE(p.app.hasGui());
+    p.deliver(library());
+    p.settle();
+    EXPECT_TRUE(p.view.noMatchText()->isHidden());
+    // A search that keeps rows shows them and no text.
+    p.bridge.getAdapter()->filterUpdated(std::vector<int>{1}, false);
+    EXPECT_TRUE(p.view.noMatchText()->isHidden());
+    // One that keeps none says so, and the search stays usable to change it.
+    p.bridge.getAdapter()->filterUpdated(std::vector<int>{}, false);
+    EXPECT_EQ(p.view.mainTableView()->numberOfRows(), 0);
+    EXPECT_FALSE(p.view.noMatchText()->isHidden());
+    EXPECT_EQ(p.view.noMatchText()->text(), QStringLiteral("NO MATCHING PRESETS"));
+    EXPECT_TRUE(p.view.presetsPlaceholderText()->isHidden());
+    EXPECT_TRUE(p.view.searchBarView()->isEnabled());
+    EXPECT_TRUE(screentest::saveScreen(p.view, "library-search-no-match"));
+    // Not over the backups tab, and gone once the search is cleared.
+    p.view.backupsTabButton()->click();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return p.view.noMatchText()->isHidden(); }, 10000));
+    p.view.libraryTabButton()->click();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !p.view.noMatchText()->isHidden(); }, 10000));
+    p.bridge.getAdapter()->filterUpdated(std::nullopt, false);
+    EXPECT_TRUE(p.view.noMatchText()->isHidden());
+}
+
 TEST(PresetLibraryPanelScreen, ThreeTablesShowSuccessiveLevelsSideBySide)
 {
     Panel p(900);

@@ -74,6 +74,17 @@ QStringList modes(std::initializer_list<const char*> names)
     return list;
 }
 
+// The mean lightness of what a widget draws, 0 to 255.
+double meanLightness(QWidget& widget)
+{
+    const QImage image = widget.grab().toImage();
+    double sum = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            sum += image.pixelColor(x, y).lightness();
+    return sum / std::max(1, image.width() * image.height());
+}
+
 } // namespace
 
 TEST(DeviceSettingsView, RowsFollowTheDisplayModesAndTheUpdate)
@@ -402,6 +413,18 @@ TEST(RightPedalPanelView, ButtonsFollowTheConnectionAndTheWriteState)
     screen.panel.writeButtonState(true);
     ASSERT_TRUE(screen.pump([&] { return screen.panel.writeButton()->isEnabled(); }));
     EXPECT_DOUBLE_EQ(viewAlpha(screen.panel.writeButton()), 1.0);
+
+    // Each lights under the pointer, as the other flat buttons do.
+    for (QWidget* button : {screen.panel.readButton(), screen.panel.writeButton(),
+                            static_cast<QWidget*>(screen.panel.createBackupButton())}) {
+        SCOPED_TRACE(button->objectName().toStdString());
+        EXPECT_TRUE(button->testAttribute(Qt::WA_Hover));
+        const double away = meanLightness(*button);
+        button->setAttribute(Qt::WA_UnderMouse, true);
+        const double over = meanLightness(*button);
+        button->setAttribute(Qt::WA_UnderMouse, false);
+        EXPECT_GE(over, away + 4) << over << " against " << away;
+    }
 
     // READ and WRITE ask the main window first; CREATE BACKUP keeps its state.
     screen.panel.readPresets();

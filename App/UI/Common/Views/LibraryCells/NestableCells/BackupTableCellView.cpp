@@ -54,8 +54,11 @@ void BackupTableCellView::layoutParts()
                                 CellParts::shevronSize);
     const int textLeft = left + CellParts::shevronSize + 8;
     const int dateWidth = dateLabel_->fontMetrics().horizontalAdvance(dateLabel_->text()) + 8;
-    dateLabel_->setGeometry(width() - 12 - dateWidth, middle - 20, dateWidth, 20);
+    // Each line as tall as its text and the field's one-point margins above
+    // and below it, so that descenders ("g", "q") are not cut off.
+    const int line = std::max(20, nameLabel_->fontMetrics().height() + 2);
+    dateLabel_->setGeometry(width() - 12 - dateWidth, middle - line, dateWidth, line);
     const int textWidth = std::max(0, width() - 16 - dateWidth - textLeft);
-    nameLabel_->setGeometry(textLeft, middle - 20, textWidth, 20);
-    descriptionLabel_->setGeometry(textLeft, middle + 1, std::max(0, width() - 12 - textLeft), 20);
+    nameLabel_->setGeometry(textLeft, middle - line, textWidth, line);
+    descriptionLabel_->setGeometry(textLeft, middle + 1, std::max(0, width() - 12 - textLeft), line);
 }

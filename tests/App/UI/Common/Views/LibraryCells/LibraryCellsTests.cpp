@@ -315,6 +315,17 @@ TEST(LibraryCells, BackupRowsShowTheirTextsAndChevron)
     EXPECT_EQ(cell.dateLabel()->stringValue(), QStringLiteral("03/04/2026"));
     EXPECT_EQ(cell.shevronImageName(), QStringLiteral("icon-shevron-down-light"));
     EXPECT_EQ(cell.backgroundColor(), OrvelColors::folderCellColor());
+    // In a backup row both lines are as tall as their text needs, so that
+    // descenders ("Before gig") are whole, and they stay inside the row.
+    cell.resize(264, 58);
+    cell.setupCell(backup, false);
+    for (OrvelTextField* label : {cell.nameLabel(), cell.descriptionLabel(), cell.dateLabel()}) {
+        SCOPED_TRACE(label->objectName().toStdString());
+        EXPECT_GE(label->height(), label->fontMetrics().height() + 2);
+        EXPECT_GE(label->geometry().top(), 0);
+        EXPECT_LE(label->geometry().bottom(), cell.height() - 1);
+    }
+    EXPECT_LT(cell.nameLabel()->geometry().bottom(), cell.descriptionLabel()->geometry().top());
     cell.setupCell(backup, true);
     EXPECT_EQ(cell.shevronImageName(), QStringLiteral("icon-shevron-right-light"));
     // Without a name or description, both labels are empty.

@@ -430,6 +430,28 @@ TEST_F(Board, BodyClicksAndScrolling)
     EXPECT_FLOAT_EQ(b.cameraSettings.getSettings().position.x, 0.01f);
 }
 
+// In the all-pedals style (two rows of half-size pedals) a click on a
+// pedal's body, away from its controls, selects that pedal, in either row.
+TEST_F(Board, BodyClicksSelectInTheAllPedalsStyle)
+{
+    auto& b = open();
+    b.setPresentationStyle(PedalPresentationStyle::allPedals);
+    b.reloadData({halvorn(1), Pedal3DFactory::createPedal(PedalType3D::Cendral, 11, {}),
+                  Pedal3DFactory::createPedal(PedalType3D::Osmuth, 12, {})});
+    b.selectPedal(0, false);
+    tickAt(clock + 1);
+    frame();
+    for (int index : {1, 0, 2}) {
+        SCOPED_TRACE(index);
+        const QRectF box = boxOf(*b.pedalList()[index]);
+        ASSERT_FALSE(box.isEmpty());
+        // Just inside the body's left edge, half-way up: no control there.
+        recorder.reports.clear();
+        click(windowPoint(QPointF(box.left() + box.width() * 0.03, box.center().y())));
+        EXPECT_EQ(recorder.reports, (std::vector<Report>{{"selected", {}, index, 0}}));
+    }
+}
+
 TEST_F(Board, DestroyedBoardIsNeverCalledAgain)
 {
     auto& b = open();
