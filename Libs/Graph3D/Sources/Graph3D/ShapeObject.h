@@ -72,7 +72,8 @@ public:
     void setAltLabelText(std::optional<std::string> text);
     // The 256 x 256 texture the label is shown from; none until a text was set with a device.
     const GpuTexturePtr& altLabelTexture() const { return altLabelTexture_; }
-    // The label as drawn, RGBA8888: what the next label step uploads when it changed.
+    // The label as drawn, RGBA8888: what the next label step uploads when it
+    // changed; a null image once that step has uploaded it.
     const QImage& altLabelsStencilTexture() const { return altLabelImage_; }
 
     // Makes the node drawable on `device`: its mesh, the default textures
