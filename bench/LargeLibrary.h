@@ -9,10 +9,12 @@
 
 namespace BenchLibrary {
 
-// A library of 50,000 presets in 2,000 user folders under four pedal folders,
-// every folder open; names and engines vary from preset to preset.
-inline PresetList::NodePtr fiftyThousandPresets()
+// A library of `presets` presets (50,000 unless asked) in user folders of 25
+// under four pedal folders (2,000 folders for 50,000), every folder open;
+// names and engines vary from preset to preset.
+inline PresetList::NodePtr presetLibrary(int presets = 50000)
 {
+    const int foldersPerPedal = presets / 25 / 4;
     static const std::array<const char*, 8> words{"Lead",  "Delay", "Ambient",  "Dual Delay",
                                                   "Clean", "Hall",  "Slapback", "Shimmer"};
     static const std::array<DC::DeviceType, 4> models{DC::Osmuth, DC::Parrow, DC::Cendral, DC::Nimbrel};
@@ -22,7 +24,7 @@ inline PresetList::NodePtr fiftyThousandPresets()
         auto pedal = std::make_shared<PresetList::FolderNode>(model);
         pedal->isFolded = false;
         root->addChild(pedal);
-        for (int f = 0; f < 500; ++f) {
+        for (int f = 0; f < foldersPerPedal; ++f) {
             auto folder = std::make_shared<PresetList::FolderNode>("Set " + std::to_string(f));
             folder->isFolded = false;
             pedal->addChild(folder);

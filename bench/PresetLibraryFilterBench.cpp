@@ -25,7 +25,7 @@ PresetList::NodeList flatRows(const PresetList::NodePtr& root)
 // 2,000 open folders (ms, against a frame of 16.7 ms at 60 Hz).
 void BM_LibraryFilterPass(benchmark::State& state, const std::function<void(OrvelFilter&)>& set)
 {
-    const auto root = BenchLibrary::fiftyThousandPresets();
+    const auto root = BenchLibrary::presetLibrary();
     const auto rows = flatRows(root);
     OrvelFilter filter;
     set(filter);

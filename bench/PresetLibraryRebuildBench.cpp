@@ -32,7 +32,7 @@ struct Recording : PresetLibraryViewOutput {
 // against a frame of 16.7 ms at 60 Hz).
 void BM_LibraryRebuildOf50000PresetsIn2000Folders(benchmark::State& state)
 {
-    const auto root = BenchLibrary::fiftyThousandPresets();
+    const auto root = BenchLibrary::presetLibrary();
     const auto bin = std::make_shared<BinNode>();
     auto interactor = std::make_shared<PresetLibraryInterractor>();
     PresetLibraryPresenter presenter(interactor);
@@ -53,7 +53,7 @@ BENCHMARK(BM_LibraryRebuildOf50000PresetsIn2000Folders)->Unit(benchmark::kMillis
 // against a frame of 16.7 ms).
 void BM_LibraryRebuildOnTheFirstLetterTyped(benchmark::State& state)
 {
-    const auto root = BenchLibrary::fiftyThousandPresets();
+    const auto root = BenchLibrary::presetLibrary();
     auto interactor = std::make_shared<PresetLibraryInterractor>();
     auto presenter = std::make_shared<PresetLibraryPresenter>(interactor);
     interactor->setPresenter(presenter);

@@ -1,8 +1,8 @@
 #pragma once
 
 // The library panel over a library of 50,000 presets in 2,000 open user
-// folders (52,000+ rows), its rows delivered once, as the benchmarks of the
-// panel share it.
+// folders (52,000+ rows), or of `presets` presets in folders of 25, its rows
+// delivered once, as the benchmarks of the panel share it.
 
 #include "Controllers/PresetLibrary/PresetLibraryInterractor.h"
 #include "Controllers/PresetLibrary/PresetLibraryPresenter.h"
@@ -16,12 +16,12 @@
 #include <memory>
 
 struct LargeLibraryPanel {
-    LargeLibraryPanel()
+    explicit LargeLibraryPanel(int presets = 50000)
     {
         QSettings(QStringLiteral("Velmora"), QStringLiteral("Orvel"))
             .setValue(PresetLibraryViewController::mockDataVersionKey, PresetLibraryViewController::mockBaseVersion);
         interactor->setPresenter(presenter);
-        interactor->setModel(BenchLibrary::fiftyThousandPresets(), nullptr);
+        interactor->setModel(BenchLibrary::presetLibrary(presets), nullptr);
         view.presenter = &bridge;
         view.resize(360, 900);
         view.show();

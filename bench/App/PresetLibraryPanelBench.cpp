@@ -116,10 +116,11 @@ BENCHMARK(BM_LibraryPanelMapsASelectAll)->Unit(benchmark::kMillisecond);
 // ---- opening the panel on the store
 
 // A store in a folder of its own holding one open Osmuth folder of 2,000 open
-// user folders of 25 presets (52,001 rows), the shared binding on it, the
-// engine's managers over it and the main-thread hop into this application.
+// user folders of 25 presets (52,001 rows), or of as many folders of 25 as
+// `presets` asks, the shared binding on it, the engine's managers over it and
+// the main-thread hop into this application.
 struct LargeStore {
-    LargeStore()
+    explicit LargeStore(int presets = 50000)
     {
         std::string pattern = (std::filesystem::temp_directory_path() / "orvel-panel-bench-XXXXXX").string();
         std::vector<char> name(pattern.begin(), pattern.end());
@@ -142,7 +143,7 @@ struct LargeStore {
         previousDevices = Core::Instance()->deviceManager.exchange(devices);
         QSettings(QStringLiteral("Velmora"), QStringLiteral("Orvel"))
             .setValue(PresetLibraryViewController::mockDataVersionKey, PresetLibraryViewController::mockBaseVersion);
-        seeded = seed();
+        seeded = seed(presets / 25);
     }
     ~LargeStore()
     {
@@ -158,7 +159,7 @@ struct LargeStore {
             std::filesystem::remove_all(path, error);
     }
 
-    bool seed()
+    bool seed(int folders)
     {
         auto interface = std::make_shared<DataBaseInterface>();
         auto library = std::make_shared<PresetLibrary>(interface);
@@ -177,7 +178,7 @@ struct LargeStore {
         pedal->isFolded = false;
         tree->addChild(pedal);
         int number = 0;
-        for (int f = 0; f < 2000; ++f) {
+        for (int f = 0; f < folders; ++f) {
             auto folder = std::make_shared<PresetList::FolderNode>("Set " + std::to_string(f));
             folder->isFolded = false;
             pedal->addChild(folder);
@@ -295,11 +296,11 @@ private:
 // the main table painted (ms, and the frames at 60 Hz that is). The main thread
 // waits in its event loop as the program's does; `mainLongestMs` is its longest
 // spell of work meanwhile (the window answers no input during one) and
-// `mainCpuMs` the time it ran at all.
+// `mainCpuMs` the time it ran at all. The argument is the library's size in presets.
 void BM_LibraryPanelOpensOnTheStore(benchmark::State& state)
 {
     ensureApplication();
-    LargeStore store;
+    LargeStore store(static_cast<int>(state.range(0)));
     if (!store.seeded) {
         state.SkipWithError("the store was not filled");
         return;
@@ -349,15 +350,21 @@ void BM_LibraryPanelOpensOnTheStore(benchmark::State& state)
     state.counters["mainLongestMs"] = benchmark::Counter(longest, benchmark::Counter::kAvgIterations);
     state.counters["mainCpuMs"] = benchmark::Counter(cpu, benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_LibraryPanelOpensOnTheStore)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_LibraryPanelOpensOnTheStore)
+    ->Arg(50000)
+    ->Arg(500000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3);
 
 // The anchor of the panel's opening: SQLite itself reading the rows the
 // library's load reads from that store (the presets, the nodes and their
 // child lists), every column of every row looked at, nothing converted (ms).
+// The argument is the library's size in presets.
 void BM_SqliteReadsTheLibraryRows(benchmark::State& state)
 {
     ensureApplication();
-    LargeStore store;
+    LargeStore store(static_cast<int>(state.range(0)));
     const auto file = store.store ? store.store->url(DatabaseStartOption::Default) : std::nullopt;
     sqlite3* db = nullptr;
     if (!store.seeded || !file || sqlite3_open_v2(file->c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
@@ -404,6 +411,11 @@ void BM_SqliteReadsTheLibraryRows(benchmark::State& state)
     sqlite3_close_v2(db);
     state.counters["rows"] = static_cast<double>(rowsRead);
 }
-BENCHMARK(BM_SqliteReadsTheLibraryRows)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_SqliteReadsTheLibraryRows)
+    ->Arg(50000)
+    ->Arg(500000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3);
 
 } // namespace

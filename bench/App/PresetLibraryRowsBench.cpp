@@ -13,7 +13,8 @@
 namespace {
 
 // The first letter typed into an empty search field, over a library of
-// 50,000 presets in 2,000 open folders, through the bridge: the event loop
+// 50,000 presets in 2,000 open folders (the argument: the presets, in folders
+// of 25), through the bridge: the event loop
 // runs until the letter's pass has handed the adapter its rows (the three
 // lists and the positions that pass; the flat rows the adapter holds stay)
 // (ms, against a frame of 16.7 ms at 60 Hz).
@@ -21,7 +22,7 @@ void BM_LibraryRebuildWithRowsOnTheFirstLetter(benchmark::State& state)
 {
     ensureApplication();
     const Platform::ScopedServices services([](PlatformServices& s) { s.mainThread = OSAL::mainThreadHook(); });
-    const auto root = BenchLibrary::fiftyThousandPresets();
+    const auto root = BenchLibrary::presetLibrary(static_cast<int>(state.range(0)));
     auto interactor = std::make_shared<PresetLibraryInterractor>();
     auto presenter = std::make_shared<PresetLibraryPresenter>(interactor);
     interactor->setPresenter(presenter);
@@ -45,6 +46,6 @@ void BM_LibraryRebuildWithRowsOnTheFirstLetter(benchmark::State& state)
     state.counters["shown"] =
         static_cast<double>(bridge.getAdapter()->filterIndexes().value_or(std::vector<int>{}).size());
 }
-BENCHMARK(BM_LibraryRebuildWithRowsOnTheFirstLetter)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibraryRebuildWithRowsOnTheFirstLetter)->Arg(50000)->Arg(500000)->Unit(benchmark::kMillisecond);
 
 } // namespace

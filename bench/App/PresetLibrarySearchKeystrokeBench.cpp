@@ -27,7 +27,10 @@ struct MainThreadHop {
 
 // The library panel with its search bar, searching by name, with the application's main-thread hop.
 struct SearchPanel : MainThreadHop, LargeLibraryPanel {
-    SearchPanel() { view.setCurrentSearchCategory(SearchCategory::BY_NAME); }
+    explicit SearchPanel(int presets) : LargeLibraryPanel(presets)
+    {
+        view.setCurrentSearchCategory(SearchCategory::BY_NAME);
+    }
 };
 
 // The whole keystroke in the library panel's search field, as the user makes
@@ -38,11 +41,12 @@ struct SearchPanel : MainThreadHop, LargeLibraryPanel {
 // first letter (the filter going on), the letters after it and the last
 // backspace (the filter going off) (ms per keystroke, against a frame of
 // 16.7 ms at 60 Hz). `slowestKeyMs` is the mean of the slowest of those ten
-// keys, so that no one keystroke hides behind the others.
+// keys, so that no one keystroke hides behind the others. The argument is the
+// library's size in presets.
 void BM_LibrarySearchWholeKeystroke(benchmark::State& state)
 {
     ensureApplication();
-    SearchPanel panel;
+    SearchPanel panel(static_cast<int>(state.range(0)));
     SearchTextField* field = panel.view.searchBarView()->searchTextField();
     focusAsByClick(field);
     const std::vector<TypedKey> keys = typedThenDeleted("delay", 5);
@@ -76,6 +80,6 @@ void BM_LibrarySearchWholeKeystroke(benchmark::State& state)
             slowest = std::max(slowest, keyMs[k] / keyCount[k]);
     state.counters["slowestKeyMs"] = slowest;
 }
-BENCHMARK(BM_LibrarySearchWholeKeystroke)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibrarySearchWholeKeystroke)->Arg(50000)->Arg(500000)->Unit(benchmark::kMillisecond);
 
 } // namespace

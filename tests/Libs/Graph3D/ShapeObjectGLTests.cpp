@@ -136,7 +136,10 @@ TEST_F(Shapes, ALabelIsBuiltOnLoadRebuiltOnEachTextAndLightOnlyWhereItsTextIs)
     const auto texture = label.altLabelTexture();
     EXPECT_EQ(texture->width(), 256);
     EXPECT_EQ(texture->format(), Preferences::MainPixelFormat);
+    EXPECT_FALSE(label.altLabelsStencilTexture().isNull());
     label.renderLabelsToTexture();
+    // The painted copy goes once the texture holds it.
+    EXPECT_TRUE(label.altLabelsStencilTexture().isNull());
     const QImage gain = texture->read();
     {
         // Over a dark ground, as a label is seen on a pedal.
@@ -166,6 +169,10 @@ TEST_F(Shapes, ALabelIsBuiltOnLoadRebuiltOnEachTextAndLightOnlyWhereItsTextIs)
     label.renderLabelsToTexture();
     const QImage wrapped = texture->read();
     EXPECT_NE(wrapped, gain);
+    EXPECT_TRUE(label.altLabelsStencilTexture().isNull());
+    // With nothing new the next step uploads nothing.
+    label.renderLabelsToTexture();
+    EXPECT_EQ(texture->read(), wrapped);
     int lowerLit = 0;
     for (int y = 80; y < 160; ++y)
         for (int x = 0; x < 256; ++x)

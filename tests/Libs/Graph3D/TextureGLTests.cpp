@@ -1,5 +1,5 @@
 // Textures: the library's cache by name, unloading, wrapped textures, cubes
-// from six images, and mipmaps of library images.
+// from six images, mipmaps of library images and the level an image goes up from.
 
 #include "GLTestSupport.h"
 
@@ -21,6 +21,7 @@ class Textures : public graph3dtest::EngineTest {
 protected:
     void TearDown() override
     {
+        TextureLibrary::shared().setDrawnWidth("NormalNoiseBump", 0);
         for (const char* name : {"defaultDiffuse", "NormalNoiseBump", "nothing-here"})
             TextureLibrary::shared().unloadTexture(name);
         EngineTest::TearDown();
@@ -210,4 +211,56 @@ TEST_F(Textures, ABatchLoadsWhatLoadingNameByNameLoads)
         EXPECT_EQ(single->texture()->mipLevels(), levels) << name;
         EXPECT_EQ(single->texture()->read(), fromBatch) << name;
     }
+}
+
+// An image drawn no wider than one of its levels goes up from that level:
+// the same pixels, level for level, as the whole chain below it, in a batch
+// and name by name; drawn wider later, it is loaded again in place, whole.
+TEST_F(Textures, AnImageGoesUpFromTheLevelItIsDrawnAt)
+{
+    auto& library = TextureLibrary::shared();
+    const auto whole = library.getTexture("NormalNoiseBump");
+    ASSERT_TRUE(whole->texture());
+    std::array<QImage, 3> levels;
+    for (int level = 0; level < 3; ++level)
+        levels[static_cast<std::size_t>(level)] = whole->texture()->read(0, level);
+    EXPECT_TRUE(whole->texture()->read(0, 9).isNull());
+    library.unloadTexture("NormalNoiseBump");
+
+    const struct {
+        int drawn;
+        int width;
+    } cases[] = {{0, 256}, {256, 256}, {255, 256}, {128, 128}, {100, 128}, {64, 64}, {1000, 256}};
+    for (const bool batched : {false, true})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::to_string(c.drawn) + (batched ? " in a batch" : ""));
+            library.setDrawnWidth("NormalNoiseBump", c.drawn);
+            EXPECT_EQ(library.drawnWidth("NormalNoiseBump"), c.drawn);
+            if (batched)
+                loadResources({}, {"NormalNoiseBump"});
+            const auto held = library.getTexture("NormalNoiseBump");
+            ASSERT_TRUE(held->texture());
+            EXPECT_EQ(held->texture()->width(), c.width);
+            EXPECT_EQ(held->texture()->height(), c.width);
+            const int left = c.width == 256 ? 0 : c.width == 128 ? 1 : 2;
+            EXPECT_EQ(held->texture()->mipLevels(), 9 - left);
+            for (int level = 0; level + left < 3; ++level)
+                EXPECT_EQ(held->texture()->read(0, level), levels[static_cast<std::size_t>(level + left)]) << level;
+            library.unloadTexture("NormalNoiseBump");
+        }
+
+    library.setDrawnWidth("NormalNoiseBump", 64);
+    const auto held = library.getTexture("NormalNoiseBump");
+    const auto small = held->texture();
+    ASSERT_TRUE(small);
+    EXPECT_EQ(small->width(), 64);
+    // Asking for the level it has already loads nothing.
+    library.setDrawnWidth("NormalNoiseBump", 40);
+    EXPECT_EQ(held->texture(), small);
+    library.setDrawnWidth("NormalNoiseBump", 200);
+    ASSERT_TRUE(held->texture());
+    EXPECT_EQ(held->texture()->width(), 256);
+    EXPECT_EQ(held->texture()->read(), levels[0]);
+    EXPECT_EQ(library.getTexture("NormalNoiseBump"), held);
+    library.setDrawnWidth("NormalNoiseBump", 0);
 }

@@ -8,12 +8,15 @@
 #include "UI/Common/Models/UINode.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QWindow>
 
 #include <algorithm>
 #include <array>
+#include <limits>
 
 namespace {
 
@@ -230,14 +233,28 @@ void SuggestionsWindowController::layoutSuggestions()
     setSelectedView(nullptr);
     rows_.clear();
 
+    // The window grows with the list down to the bottom of its screen and
+    // no further: the rows below it are laid out and kept (the keys still
+    // reach them) but hidden, so that the window, and the pixels it holds,
+    // are no larger than the rows it shows.
+    const QRect frame = window_->geometry();
+    int room = std::numeric_limits<int>::max();
+    if (const QScreen* screen = QGuiApplication::screenAt(frame.topLeft()))
+        room = screen->availableGeometry().bottom() + 1 - frame.y();
+    else if (const QScreen* primary = QGuiApplication::primaryScreen())
+        room = primary->availableGeometry().bottom() + 1 - frame.y();
+
     // The row views are kept from one list to the next and filled anew; only
     // a list longer than any before makes more, and those not needed hide.
     const int width = content_->width();
     int y = radius;
+    int shownBottom = radius;
     std::size_t used = 0;
     for (const SuggestionEntry& entry : suggestions_) {
         const bool header = entry.contains(kSuggestionCategory);
         const int height = header ? headerHeight : rowHeight;
+        // The first row is always shown, however little room there is.
+        const bool shown = shownBottom == y && (used == 0 || y + height + radius <= room);
         if (used == pool_.size()) {
             HighlightingView* made = makeRowPrototype(width, height);
             made->setParent(content_);
@@ -254,14 +271,15 @@ void SuggestionsWindowController::layoutSuggestions()
         if (const QString name = entry.value(kSuggestionCategory).toString(); view->accessibleName() != name)
             view->setAccessibleName(name);
         fillRow(*view, entry);
-        view->show();
+        view->setVisible(shown);
         rows_.push_back({view, entry});
         y += height;
+        if (shown)
+            shownBottom = y;
     }
     for (std::size_t spare = used; spare < pool_.size(); ++spare)
         pool_[spare]->hide();
-    const int contentHeight = y + radius;
-    const QRect frame = window_->geometry();
+    const int contentHeight = shownBottom + radius;
     window_->setGeometry(frame.x(), frame.y(), frame.width(), contentHeight);
     content_->setGeometry(0, 0, frame.width(), contentHeight);
 }

@@ -28,10 +28,9 @@ inline const QString kTrackerKey = QStringLiteral("whichImageView");
 
 // Runs the search bar's suggestions popup: a window of its own hung under the
 // field at the field's width, one row per entry (category headers, effects,
-// pedals), one selected row moved by the pointer and by the Up and Down keys
-// the field hands on. A choice is reported by sending the action; the popup
-// closes on Return, on a press outside it, and when the field's window stops
-// being active. Main thread.
+// pedals), as many shown as fit above the bottom of its screen, one selected row moved by the pointer and by the Up and
+// Down keys the field hands on. A choice is reported by sending the action; the popup closes on Return, on a press
+// outside it, and when the field's window stops being active. Main thread.
 class SuggestionsWindowController : public QObject {
     Q_OBJECT
 public:

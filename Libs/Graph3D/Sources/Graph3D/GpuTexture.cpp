@@ -6,6 +6,8 @@
 #include <QOpenGLPixelTransferOptions>
 #include <QOpenGLTexture>
 
+#include <algorithm>
+#include <bit>
 #include <optional>
 
 namespace G3D {
@@ -141,7 +143,7 @@ bool GpuTexture::ensureStorage() const
 }
 
 std::shared_ptr<GpuTexture> GpuTexture::fromImage(const std::shared_ptr<GpuDevice>& device, const QImage& image,
-                                                  GLenum format, bool mipmapped, std::string* error)
+                                                  GLenum format, bool mipmapped, std::string* error, int levelsLeftOut)
 {
     auto fail = [error](const std::string& reason) {
         if (error)
@@ -152,6 +154,22 @@ std::shared_ptr<GpuTexture> GpuTexture::fromImage(const std::shared_ptr<GpuDevic
         return fail("the image is empty");
     if (!device)
         return fail("no device");
+    if (mipmapped && levelsLeftOut > 0) {
+        // The whole chain is made by the device, as for an image uploaded
+        // whole, and the level asked for read back from it: the texture made
+        // from that level then makes the same levels below it.
+        const int most = std::bit_width(static_cast<unsigned>(std::max(image.width(), image.height()))) - 1;
+        const int left = std::min(levelsLeftOut, most);
+        if (left > 0) {
+            const auto whole = fromImage(device, image, format, true, error);
+            if (!whole)
+                return nullptr;
+            const QImage level = whole->read(0, left);
+            if (level.isNull())
+                return fail("the device did not give the image's level back");
+            return fromImage(device, level, format, true, error);
+        }
+    }
     GpuDevice::Scope scope(device.get(), true);
     auto* f = scope.active() ? gl() : nullptr;
     if (!f)
@@ -283,20 +301,21 @@ bool GpuTexture::replace(const QImage& image)
     return f->glGetError() == GL_NO_ERROR;
 }
 
-QImage GpuTexture::read(int face) const
+QImage GpuTexture::read(int face, int level) const
 {
     auto device = device_.lock();
-    if (!device || kind_ == Kind::Multisample2D || isDepthFormat(format_) || !ensureStorage())
+    if (!device || kind_ == Kind::Multisample2D || isDepthFormat(format_) || level < 0 || level >= mipLevels_ ||
+        !ensureStorage())
         return {};
     GpuDevice::Scope scope(device.get(), true);
     auto* f = scope.active() ? gl() : nullptr;
     if (!f)
         return {};
-    QImage image(width_, height_, QImage::Format_RGBA8888);
+    QImage image(std::max(1, width_ >> level), std::max(1, height_ >> level), QImage::Format_RGBA8888);
     const GLenum target = kind_ == Kind::Cube ? GLenum(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face) : GLenum(GL_TEXTURE_2D);
     f->glBindTexture(kind_ == Kind::Cube ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D, texture_->textureId());
     f->glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    f->glGetTexImage(target, 0, GL_RGBA, GL_UNSIGNED_BYTE, image.bits());
+    f->glGetTexImage(target, level, GL_RGBA, GL_UNSIGNED_BYTE, image.bits());
     f->glBindTexture(kind_ == Kind::Cube ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D, 0);
     return image;
 }

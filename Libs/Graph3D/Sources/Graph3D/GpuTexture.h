@@ -34,8 +34,14 @@ public:
     // `image` (any format, converted to RGBA8888) uploaded top row first into
     // a texture of `format`, with a full mipmap chain when asked. None, with
     // the reason in `error`, when the device cannot make it.
+    // A mipmapped one may leave out the `levelsLeftOut` largest levels of
+    // the chain (as many as leave a level of one pixel or more): its level 0
+    // is then the device's own level `levelsLeftOut` of the image, and the
+    // levels below it are those the whole chain has, so that the image
+    // looks the same wherever it is drawn no larger than that level.
     static std::shared_ptr<GpuTexture> fromImage(const std::shared_ptr<GpuDevice>& device, const QImage& image,
-                                                 GLenum format, bool mipmapped, std::string* error = nullptr);
+                                                 GLenum format, bool mipmapped, std::string* error = nullptr,
+                                                 int levelsLeftOut = 0);
     // A cube from six square faces of one size, in the order +X, −X, +Y, −Y, +Z, −Z.
     static std::shared_ptr<GpuTexture> cube(const std::shared_ptr<GpuDevice>& device,
                                             const std::array<QImage, 6>& faces, GLenum format, bool mipmapped,
@@ -62,9 +68,10 @@ public:
     // Replaces level 0 of a 2D texture with `image`, which must have its size
     // (converted to RGBA8888, top row first). False when it cannot.
     bool replace(const QImage& image);
-    // What level 0 holds now, as RGBA8888 rows top first; a null image for a
-    // multisampled texture or without a device. For tests and tools.
-    QImage read(int face = 0) const;
+    // What a level holds now (0 unless asked), as RGBA8888 rows top first; a
+    // null image for a multisampled texture, a level it does not have or
+    // without a device.
+    QImage read(int face = 0, int level = 0) const;
 
 private:
     GpuTexture() = default;

@@ -175,8 +175,11 @@ void ShapeObject::renderLabelsToTexture()
 {
     if (!altLabelText_ || !altLabelTexture_ || altLabelImage_.isNull() || !altLabelChanged_)
         return;
-    if (altLabelTexture_->replace(altLabelImage_))
+    // The painted copy goes once the texture holds it.
+    if (altLabelTexture_->replace(altLabelImage_)) {
         altLabelChanged_ = false;
+        altLabelImage_ = QImage();
+    }
 }
 
 void AltLabel::setPosition(const glm::vec3& position)

@@ -73,7 +73,8 @@ public:
     void setAltLabelText(std::optional<std::string> text);
     // The 256 x 256 texture the label is shown from; none until a text was set with a device.
     const GpuTexturePtr& altLabelTexture() const { return altLabelTexture_; }
-    // The label as drawn, RGBA8888: what the next label step uploads when it changed.
+    // The label as drawn, RGBA8888: what the next label step uploads when it
+    // changed; a null image once that step has uploaded it.
     const QImage& altLabelsStencilTexture() const { return altLabelImage_; }
     // Counts the label images drawn: a frame drawn after another count shows another label.
     std::uint64_t altLabelRevision() const { return altLabelRevision_; }

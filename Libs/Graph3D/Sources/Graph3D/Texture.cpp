@@ -9,6 +9,7 @@
 
 #include <QImageReader>
 
+#include <algorithm>
 #include <cstring>
 
 namespace G3D {
@@ -73,13 +74,13 @@ TextureLoader::Decoded TextureLoader::decode(const QString& path)
     return decoded;
 }
 
-GpuTexturePtr TextureLoader::upload(const Decoded& decoded) const
+GpuTexturePtr TextureLoader::upload(const Decoded& decoded, int levelsLeftOut) const
 {
     const std::string name = _textureName.value_or("");
     std::string error = decoded.error;
-    auto texture = decoded.image.isNull()
-                       ? nullptr
-                       : GpuTexture::fromImage(EngineInternal::engineDevice(), decoded.image, GL_RGBA8, true, &error);
+    auto texture = decoded.image.isNull() ? nullptr
+                                          : GpuTexture::fromImage(EngineInternal::engineDevice(), decoded.image,
+                                                                  GL_RGBA8, true, &error, levelsLeftOut);
     if (!texture) {
         report("ERROR::CREATING::TEXTURE::__" + name + "__::" + error);
         return nullptr;
@@ -149,6 +150,9 @@ TextureLibrary& TextureLibrary::shared()
             for (auto& [name, texture] : made->cache)
                 texture->setTexture(nullptr);
             made->cache.clear();
+            made->extensions.clear();
+            made->imageWidths.clear();
+            made->drawnWidths.clear();
         });
         return made;
     }();
@@ -159,9 +163,53 @@ TexturePtr TextureLibrary::getTexture(const std::string& name, const std::string
 {
     if (const auto found = cache.find(name); found != cache.end())
         return found->second;
-    auto texture = std::make_shared<Texture>(name, ext, TextureOrigin::TopLeft);
+    TextureLoader loader(name, ext, TextureOrigin::TopLeft);
+    auto texture = std::make_shared<Texture>(name, nullptr);
+    if (const auto path = loader.imagePath()) {
+        const auto decoded = TextureLoader::decode(*path);
+        texture->setTexture(loader.upload(decoded, levelsLeftOut(name, decoded.image.width())));
+        imageWidths[name] = decoded.image.width();
+    }
     cache.emplace(name, texture);
+    extensions[name] = ext;
     return texture;
+}
+
+int TextureLibrary::levelsLeftOut(const std::string& name, int imageWidth) const
+{
+    const auto found = drawnWidths.find(name);
+    if (found == drawnWidths.end() || found->second <= 0)
+        return 0;
+    int left = 0;
+    while ((imageWidth >> (left + 1)) >= found->second)
+        ++left;
+    return left;
+}
+
+void TextureLibrary::setDrawnWidth(const std::string& name, int pixels)
+{
+    if (pixels > 0)
+        drawnWidths[name] = pixels;
+    else
+        drawnWidths.erase(name);
+    // Not loaded yet, the setting waits for the load; loaded, the image is
+    // read again only when another level is wanted.
+    const auto found = cache.find(name);
+    const auto width = imageWidths.find(name);
+    if (found == cache.end() || !found->second->texture() || width == imageWidths.end())
+        return;
+    const int wanted = levelsLeftOut(name, width->second);
+    if (std::max(1, width->second >> wanted) == found->second->texture()->width())
+        return;
+    const TextureLoader loader(name, extensions[name], TextureOrigin::TopLeft);
+    const auto path = loader.imagePath();
+    if (!path)
+        return;
+    const auto decoded = TextureLoader::decode(*path);
+    if (auto texture = loader.upload(decoded, levelsLeftOut(name, decoded.image.width()))) {
+        found->second->setTexture(std::move(texture));
+        imageWidths[name] = decoded.image.width();
+    }
 }
 
 std::vector<WorkerJob> TextureLibrary::loadJobs(const std::vector<std::string>& names, const std::string& ext)
@@ -180,9 +228,11 @@ std::vector<WorkerJob> TextureLibrary::loadJobs(const std::vector<std::string>& 
         auto texture = std::make_shared<Texture>(name, nullptr);
         cache.emplace(name, texture);
         auto decoded = std::make_shared<TextureLoader::Decoded>();
+        extensions[name] = ext;
         jobs.push_back({[decoded, path = *path] { TextureLoader::decode(path, *decoded); },
-                        [decoded, loader, texture] {
-                            texture->setTexture(loader.upload(*decoded));
+                        [this, decoded, loader, texture, name] {
+                            texture->setTexture(loader.upload(*decoded, levelsLeftOut(name, decoded->image.width())));
+                            imageWidths[name] = decoded->image.width();
                             *decoded = {};
                         },
                         false,
@@ -199,6 +249,8 @@ void TextureLibrary::unloadTexture(const std::string& name, const std::string&)
         return;
     found->second->setTexture(nullptr);
     cache.erase(found);
+    extensions.erase(name);
+    imageWidths.erase(name);
 }
 
 } // namespace G3D

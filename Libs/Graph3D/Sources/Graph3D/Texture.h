@@ -68,8 +68,9 @@ public:
     static Decoded allocate(const QString& path);
     // Decodes into `decoded`'s image, reusing its pixels where it fits.
     static void decode(const QString& path, Decoded& decoded);
-    // The decoded image as the texture; on the engine's thread.
-    GpuTexturePtr upload(const Decoded& decoded) const;
+    // The decoded image as the texture, without its `levelsLeftOut` largest
+    // levels (GpuTexture::fromImage); on the engine's thread.
+    GpuTexturePtr upload(const Decoded& decoded, int levelsLeftOut = 0) const;
 
 private:
     std::optional<std::string> _textureName;
@@ -113,11 +114,32 @@ public:
     // Releases the GPU texture of a cached name and forgets it; holders keep an empty Texture.
     void unloadTexture(const std::string& name, const std::string& ext = "png");
 
+    // The widest, in pixels, that the image `name` is drawn: it is uploaded
+    // from the smallest level of its chain that is at least that wide, and
+    // whole where nothing is set. Set for an image already loaded from
+    // another level, it is loaded again from the level now asked for (in
+    // place: its holders draw the new one); 0 forgets the setting.
+    void setDrawnWidth(const std::string& name, int pixels);
+    // What setDrawnWidth last set for `name`; 0 when nothing is set.
+    int drawnWidth(const std::string& name) const
+    {
+        const auto found = drawnWidths.find(name);
+        return found == drawnWidths.end() ? 0 : found->second;
+    }
+    // The levels left out of the image `name` as it is uploaded now, for the
+    // width it was said to be drawn at and the image's own width.
+    int levelsLeftOut(const std::string& name, int imageWidth) const;
+
     bool isCached(const std::string& name) const { return cache.count(name) != 0; }
 
 private:
     TextureLibrary() = default;
     std::map<std::string, TexturePtr> cache;
+    std::map<std::string, int> drawnWidths;
+    // The extension each cached name was loaded with and its image's own
+    // width, for loading it again.
+    std::map<std::string, std::string> extensions;
+    std::map<std::string, int> imageWidths;
 };
 
 } // namespace G3D

@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -198,6 +199,49 @@ TEST_F(SearchBarTest, TypingOffersMatchingEffectsAndTheKeysChooseOne)
     EXPECT_TRUE(bar->categoryButton()->isVisible());
     EXPECT_EQ(bar->categoryButton()->text(), QStringLiteral("NAME"));
     EXPECT_EQ(bar->searchTextField()->text(), QStringLiteral("ab"));
+}
+
+// A list longer than the screen has room for: the window stops at the
+// screen's bottom, showing the rows that fit whole; the others are kept, and
+// the keys still reach them.
+TEST_F(SearchBarTest, ALongListShowsTheRowsThatFitAboveTheScreensBottom)
+{
+    for (int i = 0; i < 200; ++i)
+        owner.effects.push_back(effect(("Delay " + std::to_string(i)).c_str(), "D", QColor(0xF0, 0xC9, 0x1F)));
+    beginEditing();
+    QTest::keyClicks(bar->searchTextField(), QStringLiteral("d"));
+    const auto rows = popup()->rowViews();
+    ASSERT_EQ(rows.size(), popup()->suggestions().size());
+    ASSERT_GT(rows.size(), 200u);
+
+    const QRect screen = popup()->window()->screen()->availableGeometry();
+    const QRect frame = popup()->window()->geometry();
+    EXPECT_LE(frame.bottom(), screen.bottom());
+    std::size_t shown = 0;
+    while (shown < rows.size() && rows[shown]->isVisible())
+        ++shown;
+    ASSERT_GT(shown, 2u);
+    ASSERT_LT(shown, rows.size());
+    for (std::size_t i = shown; i < rows.size(); ++i)
+        EXPECT_FALSE(rows[i]->isVisible()) << i;
+    // A radius above the first row and below the last one shown; the next would not fit.
+    const int radius = 3;
+    EXPECT_EQ(frame.height(), rows[shown - 1]->geometry().bottom() + 1 + radius);
+    EXPECT_GT(frame.y() + rows[shown]->geometry().bottom() + 1 + radius, screen.bottom() + 1);
+
+    // Up with nothing selected still picks the last row, hidden as it is.
+    key(Qt::Key_Up);
+    EXPECT_EQ(popup()->selectedView(), rows.back());
+    ASSERT_TRUE(popup()->selectedSuggestion());
+    EXPECT_EQ(rowTexts({*popup()->selectedSuggestion()}), std::vector<std::string>{"Delay 199"});
+
+    // A short list again: the window shrinks to it.
+    bar->searchTextField()->clear();
+    QTest::keyClicks(bar->searchTextField(), QStringLiteral("rev"));
+    EXPECT_EQ(rowTexts(popup()->suggestions()), (std::vector<std::string>{"BY NAME", "BY EFFECT", "Reverb"}));
+    EXPECT_EQ(popup()->window()->height(), 2 * radius + 24 + 24 + 28);
+    for (auto* row : popup()->rowViews())
+        EXPECT_TRUE(row->isVisible());
 }
 
 TEST_F(SearchBarTest, EscapeTogglesThePopupAndBackspaceInAnEmptyFieldResets)

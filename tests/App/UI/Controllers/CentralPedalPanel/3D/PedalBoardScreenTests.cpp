@@ -28,6 +28,7 @@
 #include "Graph3D/EngineOutputView.h"
 #include "Graph3D/Mesh.h"
 #include "Graph3D/Scene.h"
+#include "Graph3D/Texture.h"
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -565,6 +566,34 @@ double clockHour(glm::vec2 d)
 // The Osmuth's knobs point at 12 o'clock at mid travel, and their travel is
 // symmetric about it: from about 8 o'clock at the minimum, clockwise, to about
 // 4 at the maximum. The picture shows them at minimum, mid travel and maximum.
+// A top's base image goes up from the smallest level at least as wide as the
+// board draws it, and never below 512 pixels: half its size in a window of
+// the usual size, whole once the one-pedal view of a large window draws it wider.
+TEST_F(Board, ATopsImageIsLoadedAtTheSizeTheBoardDrawsIt)
+{
+    const std::string name = getTopTextureNames(PedalType3D::Osmuth).at(G3D::TextureType::Diffuse);
+    std::vector<int> drawnWidths;
+    for (const QSize size : {QSize(800, 500), QSize(1560, 960)}) {
+        SCOPED_TRACE(size.width());
+        auto& b = open(QRect(QPoint(0, 0), size), size);
+        b.setPresentationStyle(PedalPresentationStyle::single);
+        const auto osmuth = Pedal3DFactory::createPedal(PedalType3D::Osmuth, 1, {});
+        b.reloadData({osmuth});
+        tickAt(clock + 1);
+        frame();
+        const int drawn = static_cast<int>(
+            std::ceil(boardwindow::projectedBox(b, *osmuth).width() * b.metalView()->devicePixelRatioF()));
+        drawnWidths.push_back(drawn);
+        const auto top = G3D::TextureLibrary::shared().getTexture(name);
+        ASSERT_TRUE(top->texture());
+        EXPECT_EQ(top->texture()->width(), drawn > 512 ? 1024 : 512) << "drawn " << drawn;
+        EXPECT_EQ(osmuth->textureList.at(G3D::TextureType::Diffuse), top) << "the pedal draws the library's";
+        window.reset();
+    }
+    EXPECT_LE(drawnWidths[0], 512);
+    EXPECT_GT(drawnWidths[1], 512);
+}
+
 TEST_F(Board, TheOsmuthsKnobsPointAtTwelveAtMidTravel)
 {
     const QImage face(QStringLiteral(ORVEL_3D_RESOURCES_DIR "/textures/RuvennaKnobDiffuse.png"));

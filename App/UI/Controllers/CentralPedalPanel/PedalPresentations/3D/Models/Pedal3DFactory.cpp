@@ -66,6 +66,11 @@ Pedal3DPtr Pedal3DFactory::createPedal(PedalType3D type, int id, const ControlPa
             images.push_back(name);
     };
     add(getTopTextureNames(type));
+    // The top's base image, the largest, goes up at the size the board draws it.
+    const TextureNames topNames = getTopTextureNames(type);
+    if (const auto top = topNames.find(G3D::TextureType::Diffuse);
+        top != topNames.end() && G3D::TextureLibrary::shared().drawnWidth(top->second) == 0)
+        G3D::TextureLibrary::shared().setDrawnWidth(top->second, topImageDrawnWidth);
     if (!isJQ(type)) {
         if (getBottomBodyFileName(type))
             add(getBottomTextureNames(type));

@@ -64,6 +64,11 @@ std::string getTopBodyFileName(PedalType3D type);
 // The mesh of the body's bottom; none for `Hathervane` and `ParrowJQ`.
 std::optional<std::string> getBottomBodyFileName(PedalType3D type);
 
+// The widest the top's base image is drawn on the board at the window's
+// usual sizes (about 440 pixels at 1280 × 800): it is uploaded from the level
+// of its chain at least that wide, until the board draws it wider.
+constexpr int topImageDrawnWidth = 512;
+
 // The names the three lists below look up, with the resolution modifier
 // already added where it belongs.
 TextureNames getTopTextureNames(PedalType3D type);

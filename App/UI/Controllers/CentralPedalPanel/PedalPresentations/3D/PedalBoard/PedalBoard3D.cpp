@@ -23,6 +23,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <map>
 #include <cmath>
 
 namespace {
@@ -185,7 +186,34 @@ void PedalBoard3D::updateValues()
             camera->setPosition(placed->position);
             camera->setRotation(placed->rotation);
         }
+    fitTopImages();
     engineCommit();
+}
+
+void PedalBoard3D::fitTopImages() const
+{
+    const auto camera = currentCamera();
+    if (!camera || !metalView_)
+        return;
+    std::map<std::string, int> widest;
+    for (const auto& pedal : pedalList_) {
+        if (!pedal)
+            continue;
+        const auto corners = pedal->getWorldPoint(*camera);
+        if (corners.size() < 8)
+            continue;
+        const auto [left, right] =
+            std::minmax_element(corners.begin(), corners.end(), [](QPointF a, QPointF b) { return a.x() < b.x(); });
+        const auto names = getTopTextureNames(pedal->pedalType());
+        if (const auto top = names.find(G3D::TextureType::Diffuse); top != names.end()) {
+            const int drawn = static_cast<int>(std::ceil(right->x() - left->x()));
+            widest[top->second] = std::max(widest[top->second], drawn);
+        }
+    }
+    // Never below the width the factory uploads it for: only a top drawn
+    // wider than that is loaded again.
+    for (const auto& [name, drawn] : widest)
+        G3D::TextureLibrary::shared().setDrawnWidth(name, std::max(drawn, topImageDrawnWidth));
 }
 
 void PedalBoard3D::updateLight()
