@@ -159,6 +159,17 @@ TEST_F(ByteOpcodePedal, ParameterFramesAndKnobTurnsStayInTheEditState)
     EXPECT_EQ(edited[6], 0);
     EXPECT_EQ(edited[642], ByteOpcode::checksum(edited, 3, 642));
     EXPECT_EQ(responder->presetImage(0)[5], 0);
+
+    // The engine selector goes by the pedal's engine number, the image by
+    // the selector's position: 2 is the image's 9, 4 its 11, 6 its 1.
+    const std::pair<int, int> engines[] = {{2, 9}, {4, 11}, {6, 1}, {11, 6}};
+    for (const auto& [wire, image] : engines) {
+        ASSERT_EQ(exchange({'0', 19, static_cast<unsigned char>(wire)}, 1).size(), 1u);
+        const Message chosen = responder->presetImage(responder->workingCopyIndex());
+        EXPECT_EQ(chosen[3], image) << wire;
+        EXPECT_EQ(chosen[642], ByteOpcode::checksum(chosen, 3, 642));
+    }
+    EXPECT_EQ(responder->presetImage(0)[3], 0);
 }
 
 // An edit of a menu parameter turns the display to the parameter's page, the
