@@ -320,6 +320,9 @@ std::optional<std::vector<Message>> ByteOpcodeResponder::handle(const Message& m
                     name.pop_back();
                 held.name = name;
                 held.effectType = m[9];
+                // A new working copy replaces what the edits left on it.
+                if (target == workingCopyIndex())
+                    editValues_.clear();
             }
         }
         const auto low = static_cast<unsigned char>(target & 0x7F);

@@ -170,6 +170,15 @@ TEST_F(ByteOpcodePedal, ParameterFramesAndKnobTurnsStayInTheEditState)
         EXPECT_EQ(chosen[642], ByteOpcode::checksum(chosen, 3, 642));
     }
     EXPECT_EQ(responder->presetImage(0)[3], 0);
+
+    // A working copy written whole (an undo) replaces what the edits left.
+    Message written = responder->presetImage(responder->workingCopyIndex());
+    written[3] = 5;
+    written[642] = ByteOpcode::checksum(written, 3, 642);
+    ASSERT_EQ(exchange(written, 1).size(), 1u);
+    const Message restored = responder->presetImage(responder->workingCopyIndex());
+    EXPECT_EQ(restored[3], 5);
+    EXPECT_FALSE(responder->editValue(19));
 }
 
 // An edit of a menu parameter turns the display to the parameter's page, the
