@@ -60,8 +60,8 @@ TEST(DCDevicePresetSelection, ABlankSlotShowsTheWorkingCopyUnderItsNumber)
     EXPECT_FALSE((*rebuilt)->getIsChanged()) << "the Nimbrel has manual-mode slots";
 }
 
-// Everything the pedal was sent before a probe sent after `work` is answered:
-// the connection sends in order.
+// Waits until the pedal has taken everything sent so far: the connection
+// sends in order, so once a probe is answered the writes before it are in.
 void settle(PresetFlowRig& pedal)
 {
     WireTest::Completion completion;
