@@ -26,6 +26,8 @@
 
 #include <QLabel>
 
+#include <cstdio>
+#include <map>
 #include <string>
 
 namespace {
@@ -180,6 +182,78 @@ TEST_F(EditorControlsInTheWindow, AnOsmuthsListAndButtonAndACendralJQsAssignment
         auto* shownManager = window->findChild<IRManagerWindow*>();
         return shownManager && shownManager->isVisible();
     })) << "no impulse-response manager window";
+}
+
+// The Parrow's EFFECT TYPE lists its engines in the document's order; the
+// pedal takes its own engine number for the selector (seven before the
+// list's key, round twelve) and its working copy, read again after each
+// change, comes back with the engine picked. The control and the working
+// copy (what SAVE stores: its engine and its "Type encoder") follow; undo
+// gives the pedal back the engine it had before.
+TEST_F(EditorControlsInTheWindow, AParrowsEffectTypeReachesThePedalTheWorkingCopyAndTheHistory)
+{
+    const std::string parrow = e2e::uniqueSerial("31", true);
+    start({"--stateful", "--trace", "Parrow:00:0300:" + parrow});
+    if (HasFatalFailure() || IsSkipped())
+        return;
+    showPedal(parrow);
+    if (HasFatalFailure())
+        return;
+    auto* type = captioned<DropDownControlView>(QStringLiteral("EFFECT TYPE"), [](auto* view) { return view->name; });
+    ASSERT_TRUE(type);
+    // The pedal's working copy is in: the history has its starting point.
+    ASSERT_TRUE(pumpUntil([&] { return device->history().size() >= 1; })) << "no working copy read";
+    ASSERT_TRUE(pumpUntil([&] { return type->mainContainer->middleText == "Reverse"; }))
+        << type->mainContainer->middleText.toStdString();
+
+    struct Pick {
+        const char* title;
+        int key;
+        int wire;
+    };
+    for (const Pick pick : {Pick{"Digital", 9, 2}, Pick{"Ice", 1, 6}, Pick{"Pattern", 11, 4}}) {
+        SCOPED_TRACE(pick.title);
+        const std::size_t since = sim->output().size();
+        ASSERT_EQ(choose(type, [&](const QString& title, int) { return title == pick.title; }), pick.key);
+        EXPECT_EQ(e2e::lineAfter(*sim, since, "param 19 "), "param 19 " + std::to_string(pick.wire))
+            << e2e::stateLines(*sim);
+        // The working copy is read again; the control keeps the pick.
+        EXPECT_TRUE(pumpUntil([&] {
+            const auto current = device->getCurrentPreset();
+            return current && current->getJsonParameters().find("\"effect_type\":" + std::to_string(pick.key) + ",") !=
+                                  std::string::npos;
+        })) << (device->getCurrentPreset() ? device->getCurrentPreset()->getJsonParameters() : std::string());
+        EXPECT_TRUE(pumpUntil([&] { return type->mainContainer->middleText == pick.title; }))
+            << type->mainContainer->middleText.toStdString();
+    }
+    const auto current = device->getCurrentPreset();
+    ASSERT_TRUE(current);
+    EXPECT_NE(current->getJsonParameters().find("\"Type encoder\":11"), std::string::npos)
+        << current->getJsonParameters();
+
+    // Undo (Ctrl+Z's call) goes back one step of the history: the working
+    // copy (index 200) is written back with that step's engine, in the
+    // image's numbering (byte 3), and the control shows it.
+    const auto entries = device->history().entries();
+    ASSERT_GE(entries.size(), 2u);
+    std::string history;
+    for (const auto& entry : entries)
+        history += "[" + entry.name + " " + entry.stringValue + "]";
+    EXPECT_EQ(entries.back().stringValue, "Pattern") << history;
+    const auto& before = entries[entries.size() - 2];
+    const std::string title = before.name.empty() ? std::string("Reverse") : before.stringValue;
+    const std::map<std::string, int> keys{{"Reverse", 0}, {"Digital", 9}, {"Ice", 1}};
+    ASSERT_EQ(keys.count(title), 1u) << history;
+    char engineByte[4];
+    std::snprintf(engineByte, sizeof engineByte, "%02X ", keys.at(title));
+    const std::size_t since = sim->output().size();
+    device->selectPreviousHistory();
+    const std::string restored = e2e::lineAfter(*sim, since, "in: F0 00 01 55 12 01 62 01 48 ");
+    EXPECT_EQ(restored.substr(0, 34), "in: F0 00 01 55 12 01 62 01 48 " + std::string(engineByte))
+        << history << "\n"
+        << e2e::stateLines(*sim);
+    EXPECT_TRUE(pumpUntil([&] { return type->mainContainer->middleText == QString::fromStdString(title); }))
+        << type->mainContainer->middleText.toStdString() << " " << history;
 }
 
 } // namespace

@@ -30,6 +30,11 @@ const std::array<int, 8>& knobRow(std::uint16_t fidpid)
     return fidpid == 0x1201 ? parrow : fidpid == 0x1202 ? tessaly : cendral;
 }
 
+// The engine selector's value on the wire is the pedal's own engine number;
+// an image numbers the engines as the selector's positions do, seven further
+// on, round twelve (the wire's 0 is the image's 7).
+std::uint8_t engineByteOf(std::uint8_t wire) { return static_cast<std::uint8_t>((wire + 7) % 12); }
+
 bool isOwnFrame(const Message& m, std::uint16_t fidpid)
 {
     return m.size() >= 8 && m[0] == kSysEx && m[1] == 0x00 && m[2] == 0x01 && m[3] == 0x55 && m[4] == (fidpid >> 8) &&
@@ -161,8 +166,11 @@ Message ByteOpcodeResponder::presetImage(std::uint16_t index) const
         std::copy(packed.begin(), packed.end(), image.begin() + (fidpid_ == 0x1201 ? 65 : 69));
     }
     if (index == workingCopyIndex()) {
-        // The edit state: what parameter frames and knob turns left on the knob row.
+        // The edit state: what parameter frames and knob turns left on the
+        // knob row, and the engine they chose.
         std::lock_guard lock(mutex_);
+        if (const auto engine = editValues_.find(kEngineSelector); engine != editValues_.end())
+            image[3] = engineByteOf(engine->second);
         const auto& row = knobRow(fidpid_);
         for (std::size_t i = 0; i < row.size(); ++i)
             if (const auto kept = editValues_.find(static_cast<std::uint8_t>(row[i]));
@@ -316,6 +324,9 @@ std::optional<std::vector<Message>> ByteOpcodeResponder::handle(const Message& m
                     name.pop_back();
                 held.name = name;
                 held.effectType = m[9];
+                // A new working copy replaces what the edits left on it.
+                if (target == workingCopyIndex())
+                    editValues_.clear();
             }
         }
         const auto low = static_cast<unsigned char>(target & 0x7F);

@@ -1,4 +1,6 @@
 #include "DataManager/ValueMapper.h"
+#include "DataManager/DeviceType.h"
+#include "DeviceManager/Discovery/DeviceFactory.h"
 #include "Editor/EditorFactory.h"
 #include "Editor/EditorModel.h"
 #include "Core/Editor/EditorModelFixture.h"
@@ -287,6 +289,58 @@ TEST(EditorTreeDump, IsTheSameForEveryBuildOfOneLayout)
                     "      state \"2\"\n"
                     "        button id=\"Sync\" caption=\"\" size=-1x-1 texts=\"\"/\"\" on=0,0,0,0 off=0,0,0,0 "
                     "textOn=0,0,0,0 textOff=0,0,0,0 bottom=24\n");
+}
+
+// Every list of every model's editor, built as the panel builds it and bound
+// to the model's own parameter list. The drop-down shows a list's choices in
+// ascending key order and reports the row's position, which the list control
+// turns back into that row's key: choosing each row sends its key, whatever
+// the order of the keys and whatever mapping the pedal's capabilities lay on
+// the control.
+TEST(EditorModel, EveryListOfEveryModelSendsTheChosenRowsKey)
+{
+    TestMainQueue main;
+    int models = 0;
+    int lists = 0;
+    for (int number = 0; number <= 30; ++number) {
+        const auto type = static_cast<DC::DeviceType>(number);
+        const auto virtualPedal = DeviceFactory::createVirtualPedal(type, 0);
+        if (!virtualPedal)
+            continue;
+        const auto model = Editor::Factory::getEditor(
+            EditorTest::pedal(DC::DeviceTypes::getName(type, false), DC::DeviceTypes::FidPidFromType(type)),
+            virtualPedal->getParameterStruct(), {}, {});
+        if (!model || model->getControlList().empty())
+            continue;
+        ++models;
+        for (const auto& [name, controls] : model->getControlList()) {
+            for (const auto& control : controls) {
+                // A stepped knob is a list drawn as a knob, without rows.
+                const auto list = std::dynamic_pointer_cast<Editor::List>(control);
+                if (!list || list->viewType != Editor::ViewType::List || list->choices.empty())
+                    continue;
+                ++lists;
+                SCOPED_TRACE(DC::DeviceTypes::getName(type, false) + " " + name);
+                std::vector<std::int32_t> keys;
+                for (const auto& [key, text] : list->choices)
+                    keys.push_back(key);
+                std::vector<std::int32_t> sent;
+                list->onSendToDevice = [&sent](std::shared_ptr<Editor::Control>, std::int32_t value) {
+                    sent.push_back(value);
+                };
+                for (std::size_t row = 0; row < keys.size(); ++row) {
+                    list->setValueToDevice(keys[row], true);
+                    EXPECT_EQ(list->getValue(), keys[row]) << "the row shown for the key sent";
+                }
+                EXPECT_EQ(sent, keys);
+                list->onSendToDevice = nullptr;
+            }
+        }
+        while (main.pumpOnce() > 0) {
+        }
+    }
+    EXPECT_GE(models, 15) << "the compact, Kavrinth and JQ editors";
+    EXPECT_GT(lists, 40);
 }
 
 } // namespace

@@ -174,6 +174,26 @@ TEST_F(ByteOpcodePedal, ParameterFramesAndKnobTurnsStayInTheEditState)
     EXPECT_EQ(edited[6], 0);
     EXPECT_EQ(edited[642], ByteOpcode::checksum(edited, 3, 642));
     EXPECT_EQ(responder->presetImage(0)[5], 0);
+
+    // The engine selector goes by the pedal's engine number, the image by
+    // the selector's position: 2 is the image's 9, 4 its 11, 6 its 1.
+    const std::pair<int, int> engines[] = {{2, 9}, {4, 11}, {6, 1}, {11, 6}};
+    for (const auto& [wire, image] : engines) {
+        ASSERT_EQ(exchange({'0', 19, static_cast<unsigned char>(wire)}, 1).size(), 1u);
+        const Message chosen = responder->presetImage(responder->workingCopyIndex());
+        EXPECT_EQ(chosen[3], image) << wire;
+        EXPECT_EQ(chosen[642], ByteOpcode::checksum(chosen, 3, 642));
+    }
+    EXPECT_EQ(responder->presetImage(0)[3], 0);
+
+    // A working copy written whole (an undo) replaces what the edits left.
+    Message written = responder->presetImage(responder->workingCopyIndex());
+    written[3] = 5;
+    written[642] = ByteOpcode::checksum(written, 3, 642);
+    ASSERT_EQ(exchange(written, 1).size(), 1u);
+    const Message restored = responder->presetImage(responder->workingCopyIndex());
+    EXPECT_EQ(restored[3], 5);
+    EXPECT_FALSE(responder->editValue(19));
 }
 
 // An edit of a menu parameter turns the display to the parameter's page, the

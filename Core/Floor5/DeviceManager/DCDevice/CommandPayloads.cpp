@@ -325,7 +325,8 @@ SetParameterJQDeviceMidiCommand::SetParameterJQDeviceMidiCommand(std::string dua
 
 std::string SetParameterJQDeviceMidiCommand::getRelativeParamName(const std::string& name, const std::string& type)
 {
-    if (name == type || name == "IMPULSE" || name.compare(0, type.size(), type) != 0 || name.size() <= type.size())
+    if (type.empty() || name == type || name == "IMPULSE" || name.compare(0, type.size(), type) != 0 ||
+        name.size() <= type.size())
         return name;
     return name.substr(type.size() + 1);
 }
@@ -444,17 +445,19 @@ std::string SetParameterJQDeviceMidiCommand::payloadText() const
         out.key("DUAL").string(dual);
     if (!globalName.empty())
         out.key(globalName).string(globalValue);
-    if (!type1.empty() || !type2.empty()) {
+    // A channel's value goes with its effect where that is known, and on its
+    // own where it is not; a channel with neither stays an empty object.
+    if ((!type1.empty() && sendType1) || (!type2.empty() && sendType2) || !channel1Name.empty() ||
+        !channel2Name.empty()) {
         out.key("channel").startArray();
         for (const auto* channel : {&type1, &type2}) {
             const bool first = channel == &type1;
             const std::string& name = first ? channel1Name : channel2Name;
             out.startObject();
-            if (!channel->empty()) {
+            if (!channel->empty() && (first ? sendType1 : sendType2))
                 out.key("TYPE").string(*channel);
-                if (!name.empty())
-                    out.key(name).raw(valueText(first ? channel1Value : channel2Value, *channel));
-            }
+            if (!name.empty())
+                out.key(name).raw(valueText(first ? channel1Value : channel2Value, *channel));
             out.endObject();
         }
         out.endArray();

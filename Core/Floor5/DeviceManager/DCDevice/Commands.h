@@ -178,8 +178,12 @@ public:
     std::string createPayloadForObjectParam() const;
 
     std::string dual;
+    // Each channel's effect: it names the channel's parameters, and goes out
+    // as the channel's "TYPE" only while its flag is up.
     std::string type1;
     std::string type2;
+    bool sendType1 = true;
+    bool sendType2 = true;
     std::string globalName;
     std::string channel1Name;
     std::string channel2Name;

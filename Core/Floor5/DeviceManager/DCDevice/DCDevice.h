@@ -215,6 +215,10 @@ private:
     // The preset number of the last user report, whatever the storage state:
     // only a report that names another preset starts a hold-off.
     std::atomic<std::int32_t> mReportedPresetNumber{-1};
+    // Whether the last report of a JQ pedal named each channel's effect in a
+    // word the engine knows: only then does the live state hold the pedal's
+    // effect, and a write of a channel's parameter carry it.
+    std::atomic<bool> mChannelTypeReported[2]{false, false};
     std::atomic<std::int32_t> mBank{-1};
     std::atomic<bool> mWriteAvailable{false};
     std::atomic<bool> mCurrentPresetReceived{false};
@@ -263,6 +267,8 @@ private:
     // What a state report, a settings report and a current-preset reply apply.
     void applyStateReport(const GetStateCommand& reply);
     void applyCurrentPresetReply(GetPresetCommand& reply);
+    // Notes which channels' effects the report's values name (a JQ pedal).
+    void noteReportedChannelTypes(const Values& values);
     // Lowers the count when it is above 0; false when it was 0 already.
     static bool consumeSkipRound(std::atomic<std::int32_t>& count);
     void setPresetToRefresh(std::shared_ptr<PedalPreset> slot);

@@ -54,8 +54,20 @@ void DCDevice::applyStateReport(const GetStateCommand& reply)
     if (reply.hasExpressions())
         updateExpressionFromDevice(reply.getExpressions());
     setPresetParamsToCurrentState(reply.getState(), Source::APP);
-    if (DeviceTypes::isJQDevice(mInfo ? mInfo->deviceType : mDeviceType.load()))
+    if (DeviceTypes::isJQDevice(mInfo ? mInfo->deviceType : mDeviceType.load())) {
+        noteReportedChannelTypes(reply.getState());
         processJQStateResponse(reply);
+    }
+}
+
+void DCDevice::noteReportedChannelTypes(const Values& values)
+{
+    // A word the engine lacks leaves the channel's member out of the values.
+    const char* const prefixes[] = {"[1]", "[2]"};
+    for (std::size_t channel = 0; channel < 2; ++channel) {
+        const std::string prefix = prefixes[channel];
+        mChannelTypeReported[channel] = values.count(prefix + "TYPE") != 0 || values.count(prefix + "type") != 0;
+    }
 }
 
 void DCDevice::applyCurrentPresetReply(GetPresetCommand& reply)
@@ -86,6 +98,8 @@ void DCDevice::applyCurrentPresetReply(GetPresetCommand& reply)
         copy->setName(name, true);
         copy->setNumber(number, true);
     }
+    if (DeviceTypes::isJQDevice(mInfo->deviceType))
+        noteReportedChannelTypes(PresetOps::getParameters(*copy));
     setCurrentPreset(copy, false, Source::DEVICE, false);
     mCurrentPresetReceived = true;
 }

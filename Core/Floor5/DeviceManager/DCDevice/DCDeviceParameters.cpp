@@ -169,13 +169,20 @@ std::shared_ptr<SetParameterJQDeviceMidiCommand> DCDevice::createSetParameterJQM
     const Values values = mCurrentState ? mCurrentState->getCurrentStateNameMap() : Values{};
     // A parameter of one channel is written with that channel's effect only:
     // the other channel goes as an empty object, so that the write cannot
-    // change an effect the user did not touch (the live state may not know
-    // the pedal's word for it).
+    // change an effect the user did not touch. Even the channel's own effect
+    // goes only when the pedal's last report named it in a word the engine
+    // knows (before that the live state holds a default): otherwise the value
+    // goes alone. A change of the effect itself always carries the chosen one.
     const auto type1 = [&] {
         return split.prefix == "[2]" ? std::string() : valueGetter("TYPE", "[1]", words, values);
     };
     const auto type2 = [&] {
         return split.prefix == "[1]" ? std::string() : valueGetter("TYPE", "[2]", words, values);
+    };
+    const auto gate = [this](const std::shared_ptr<SetParameterJQDeviceMidiCommand>& command) {
+        command->sendType1 = mChannelTypeReported[0].load();
+        command->sendType2 = mChannelTypeReported[1].load();
+        return command;
     };
 
     if (words.count(split.bare) != 0) {
@@ -188,7 +195,7 @@ std::shared_ptr<SetParameterJQDeviceMidiCommand> DCDevice::createSetParameterJQM
         if (split.bare == "TYPE")
             return std::make_shared<SetParameterJQDeviceMidiCommand>("", t1, t2);
         auto command = split.prefix.empty() ? std::make_shared<SetParameterJQDeviceMidiCommand>("", "", "")
-                                            : std::make_shared<SetParameterJQDeviceMidiCommand>("", t1, t2);
+                                            : gate(std::make_shared<SetParameterJQDeviceMidiCommand>("", t1, t2));
         // The word the live state now holds.
         command->addEffectParam(split.prefix, split.bare, valueGetter(split.bare, split.prefix, words, values));
         return command;
@@ -196,7 +203,7 @@ std::shared_ptr<SetParameterJQDeviceMidiCommand> DCDevice::createSetParameterJQM
 
     const std::string t1 = type1();
     const std::string t2 = type2();
-    auto command = std::make_shared<SetParameterJQDeviceMidiCommand>("", t1, t2);
+    auto command = gate(std::make_shared<SetParameterJQDeviceMidiCommand>("", t1, t2));
     if (split.bare == "active channel") {
         command->addParam(split.bare, std::to_string(value));
     } else if (isArrayLeafParam(split.bare)) {

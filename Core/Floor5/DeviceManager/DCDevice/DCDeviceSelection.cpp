@@ -175,20 +175,10 @@ void DCDevice::selectTask(std::uint16_t slot, const std::shared_ptr<PedalPreset>
             mCurrentState->setCurrentPreset(slotPreset, Source::DEVICE_STORAGE);
             resetHistoryChanges();
         }
-        // The Osmuth takes these settings of the slot one at a time after the LOAD.
-        if (model == 0x1303 && slotPreset) {
-            const auto values = PresetOps::getParameters(*slotPreset);
-            const std::pair<const char*, DCControlType> settings[] = {
-                {"Amp Disable", DCControlType::CHOICE},
-                {"MIDI Expression Enable", DCControlType::BOOLEAN},
-                {"MIDI Vol Pedal Posn", DCControlType::CHOICE}};
-            for (const auto& [name, kind] : settings) {
-                const auto value = values.find(name);
-                if (value != values.end())
-                    exchange(midi, std::make_shared<SetParameterMidiCommand>(name, value->second, kind),
-                             "selectPresetOnDevice", kSettingWait);
-            }
-        }
+        // The LOAD is the whole selection: the pedal plays the slot as it
+        // holds it. Writing the slot's settings again would send values the
+        // user never changed, some of them only the reader's defaults, and
+        // as numbers where the pedal keeps words.
     } else if (DeviceTypes::isJQDevice(mDeviceType.load())) {
         // The pedal plays what becomes current: the slot's preset when it is known.
         const std::shared_ptr<Preset> heard = slotPreset ? std::shared_ptr<Preset>(slotPreset) : given;

@@ -85,19 +85,48 @@ TEST(DCParameterWrites, EachTargetGoesOutInItsOwnForm)
 TEST(DCParameterWrites, JQChannelParametersCarryTheirOwnChannelOnly)
 {
     PresetFlowRig parrow("Parrow JQ");
-    setLive(*parrow.device, "[1]TYPE", 8); // DIGITAL
-    const auto sent = sentBy(parrow, [&] { parrow.device->setParameterHardware("[2]MIX", 77); });
-    ASSERT_EQ(sent.frames.size(), 1u);
-    const std::string text = textOf(sent.frames[0]);
-    EXPECT_EQ(sent.frames[0].tgt, kState);
-    // The value sits in the second channel's object; the first goes empty,
-    // whatever the live state holds for its machine.
-    EXPECT_NE(text.find(R"("channel":[{},{"TYPE":"SPECTR","MIX":77}])"), std::string::npos) << text;
-    // And the other way round, a choice of the first channel too.
-    const auto first = sentBy(parrow, [&] { parrow.device->setParameterHardware("[1]REPEATS", 12); });
-    ASSERT_EQ(first.frames.size(), 1u);
-    EXPECT_NE(textOf(first.frames[0]).find(R"("channel":[{"TYPE":"DIGITAL","REPEATS":12},{}])"), std::string::npos)
-        << textOf(first.frames[0]);
+    const auto report = [&](const std::string& channels) {
+        parrow.device->processInput(message(parrow, J::Set, kState, R"({"state":{"channel":)" + channels + "}}"));
+    };
+    // The write's frame; a report may have the device write its active
+    // channel beside it.
+    const auto written = [&](const std::string& name, int value) {
+        const auto sent = sentBy(parrow, [&] { parrow.device->setParameterHardware(name, value); });
+        std::vector<std::string> writes;
+        for (const auto& frame : sent.frames)
+            if (textOf(frame).find(R"("channel":[)") != std::string::npos)
+                writes.push_back(textOf(frame));
+        EXPECT_EQ(writes.size(), 1u) << name;
+        return writes.empty() ? std::string() : writes.front();
+    };
+    const auto expectWrite = [&](const std::string& name, int value, const std::string& channels) {
+        const std::string text = written(name, value);
+        EXPECT_NE(text.find(R"("channel":)" + channels), std::string::npos) << name << ": " << text;
+    };
+
+    // The pedal holds DIGITAL and ICE and reports them: each channel's write
+    // carries its own effect, and only its own.
+    const auto pedalHolds = [&](const std::string& first, const std::string& second) {
+        parrow.rig.responder->withStore([&](PedalSim::JsonPedalStore& store) {
+            store.setLive("[1]TYPE", "\"" + first + "\"");
+            store.setLive("[2]TYPE", "\"" + second + "\"");
+        });
+        report(R"([{"TYPE":")" + first + R"("},{"TYPE":")" + second + R"("}])");
+    };
+    pedalHolds("DIGITAL", "ICE");
+    expectWrite("[2]MIX", 77, R"([{},{"TYPE":"ICE","MIX":77}])");
+    expectWrite("[1]REPEATS", 12, R"([{"TYPE":"DIGITAL","REPEATS":12},{}])");
+
+    // A word the engine lacks: the live state still holds ICE, but channel
+    // 2's effect is unknown, and its writes must not rewrite it; channel 1
+    // still carries its own.
+    pedalHolds("DIGITAL", "NEWFX");
+    expectWrite("[2]MIX", 40, R"([{},{"MIX":40}])");
+    expectWrite("[1]REPEATS", 13, R"([{"TYPE":"DIGITAL","REPEATS":13},{}])");
+
+    // A change of the effect itself always names the chosen one.
+    setLive(*parrow.device, "[2]TYPE", 2);
+    expectWrite("[2]TYPE", 2, R"([{},{"TYPE":"ICE"}])");
 
     // LEDs are the application's own: never sent.
     EXPECT_TRUE(sentBy(parrow, [&] { parrow.device->setParameterHardware("A_LED", 3); }).frames.empty());

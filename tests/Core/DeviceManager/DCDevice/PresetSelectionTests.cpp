@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <mutex>
+
 using namespace PresetFlow;
 using PedalSim::Message;
 
@@ -58,26 +60,69 @@ TEST(DCDevicePresetSelection, ABlankSlotShowsTheWorkingCopyUnderItsNumber)
     EXPECT_FALSE((*rebuilt)->getIsChanged()) << "the Nimbrel has manual-mode slots";
 }
 
-TEST(DCDevicePresetSelection, TheOsmuthGetsThreeSettingsAfterTheLoadAndASilentPedalEndsTheSelection)
+// Waits until the pedal has taken everything sent so far: the connection
+// sends in order, so once a probe is answered the writes before it are in.
+void settle(PresetFlowRig& pedal)
+{
+    WireTest::Completion completion;
+    auto probe = std::make_shared<MidiCommand>(CMD::GET, TGT::INFO, IDX::ALL);
+    probe->callback = completion.callback();
+    pedal.rig.device->send(probe);
+    ASSERT_TRUE(completion.wait());
+}
+
+// A load and a save on the Osmuth write nothing the user did not change: the
+// LOAD plays the slot as the pedal holds it, its settings in the pedal's own
+// words (the reader's defaults for missing ones never reach the pedal).
+TEST(DCDevicePresetSelection, AnOsmuthLoadOrSaveWritesNoSettingAndASilentPedalEndsTheSelection)
 {
     PresetFlowRig pedal("Osmuth");
-    auto slot = pedal.putSlot(
-        4, "Four", false,
-        R"({"Drive":10,"Amp Disable":"normal","MIDI Expression Enable":true,"MIDI Vol Pedal Posn":"post"})");
+    DeviceTest::fillSlots(*pedal.device, 10);
+    std::vector<std::string> liveWrites;
+    std::mutex liveWritesMutex;
+    pedal.rig.responder->withStore([&](PedalSim::JsonPedalStore& store) {
+        store.setSlot(4, R"({"info":{"product":"Osmuth","name":"Four"},"state":{"Drive":10,"Amp Disable":"disabled",)"
+                         R"("MIDI Vol Pedal Posn":"post"}})");
+        store.onLiveWrite = [&](const std::string& name, const std::string& json) {
+            std::lock_guard lock(liveWritesMutex);
+            liveWrites.push_back(name + " " + json);
+        };
+    });
+    auto slot =
+        pedal.putSlot(4, "Four", false, R"({"Drive":10,"Amp Disable":"disabled","MIDI Vol Pedal Posn":"post"})");
     const auto values = PresetOps::getParameters(*slot);
-    for (const char* name : {"Amp Disable", "MIDI Expression Enable", "MIDI Vol Pedal Posn"})
+    for (const char* name : {"Amp Disable", "MIDI Vol Pedal Posn"})
         ASSERT_EQ(values.count(name), 1u) << name;
+
     pedal.events.clear();
     pedal.device->selectPresetOnDevice(4, PresetOps::copyWithUUID(*slot));
     ASSERT_TRUE(pedal.waitForEvent(3));
-    ASSERT_TRUE(pedal.waitForFrames(PresetFlowRig::is(J::Set, kState), 3));
-    const auto settings = pedal.frames(PresetFlowRig::is(J::Set, kState));
-    ASSERT_EQ(settings.size(), 3u);
-    EXPECT_NE(textOf(settings[0]).find("\"Amp Disable\""), std::string::npos);
-    EXPECT_NE(textOf(settings[1]).find("\"MIDI Expression Enable\""), std::string::npos);
-    EXPECT_NE(textOf(settings[2]).find("\"MIDI Vol Pedal Posn\""), std::string::npos);
-    // One setting per message, each taken: the pedal refuses more than one at a time.
-    EXPECT_TRUE(pedal.rig.receivedWithCmd(J::Nack).empty());
+    settle(pedal);
+    ASSERT_EQ(pedal.frames(PresetFlowRig::is(J::Load, kPreset)).size(), 1u);
+
+    // Saved into another slot: the pedal stores it and goes there.
+    pedal.rig.pedal->clearReceived();
+    pedal.events.clear();
+    pedal.device->markChanged(true);
+    auto live = pedal.device->getCurrentStatePtr()->currentPresetCopy();
+    ASSERT_TRUE(live);
+    pedal.device->savePreset(6, live);
+    ASSERT_TRUE(pedal.waitForEvent(3));
+    settle(pedal);
+    EXPECT_EQ(pedal.frames(PresetFlowRig::is(J::Set, kPreset)).size(), 1u);
+    EXPECT_EQ(pedal.frames(PresetFlowRig::is(J::Load, kPreset)).size(), 1u);
+
+    for (const auto& frame : pedal.frames(PresetFlowRig::is(J::Set, kState)))
+        ADD_FAILURE() << "unasked write " << textOf(frame);
+    {
+        std::lock_guard lock(liveWritesMutex);
+        EXPECT_TRUE(liveWrites.empty()) << liveWrites.front();
+    }
+    pedal.rig.responder->withStore([&](PedalSim::JsonPedalStore& store) {
+        EXPECT_EQ(store.member(kState, "Amp Disable"), std::optional<std::string>(R"("disabled")"));
+        EXPECT_EQ(store.member(kState, "MIDI Vol Pedal Posn"), std::optional<std::string>(R"("post")"));
+        store.onLiveWrite = nullptr;
+    });
 
     pedal.rig.pedal->setBehaviour(PedalSim::Behaviour{true});
     pedal.events.clear();
