@@ -33,7 +33,12 @@ QString LibraryCells::accessibleText(const std::shared_ptr<UINode>& node)
 {
     if (!node)
         return {};
+    // A pedal folder's name is its model's title as the row shows it
+    // ("CendralJQ"); a reader hears the model as the pedal picker names it.
+    const bool pedal = node->nodeType() == UINodeType::pedal;
+    if (pedal && node->pedalType != UIPedalType::undefined)
+        return UIPedalTypeHelper::modelName(node->pedalType);
     if (node->name && !node->name->isEmpty())
         return *node->name;
-    return node->nodeType() == UINodeType::pedal ? UIPedalTypeHelper::getName(node->pedalType) : QString();
+    return pedal ? UIPedalTypeHelper::getName(node->pedalType) : QString();
 }

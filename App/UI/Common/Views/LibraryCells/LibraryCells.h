@@ -14,8 +14,8 @@ namespace LibraryCells {
 inline constexpr int defaultHeight = 34;
 inline constexpr int folderHeight = 42;
 inline constexpr int backupHeight = 58;
-// The name a screen reader gives a row of `node`: its own name, or a
-// pedal's model.
+// The name a screen reader gives a row of `node`: a pedal folder's model as
+// the pedal picker names it, else the row's own name.
 QString accessibleText(const std::shared_ptr<UINode>& node);
 
 } // namespace LibraryCells

@@ -373,3 +373,30 @@ TEST(PresetLibraryPanelScreen, TabLeavesTheLibraryTableWhoseArrowsWalkItsRows)
     EXPECT_EQ(ringProblem(p.view, QApplication::focusWidget()), "");
     EXPECT_TRUE(screentest::saveScreen(p.view, "library-panel-focus-before-table"));
 }
+
+// A reader hears a pedal folder as the pedal picker names its model, whatever
+// title the folder carries; a user folder keeps the name it was given.
+TEST(PresetLibraryPanelScreen, AReaderHearsPedalFoldersByTheirModelsNames)
+{
+    Panel p(360);
+    ASSERT_TRUE(p.app.hasGui());
+    auto jq = pedal(UIPedalType::cendralJQ, 0, 2, true);
+    jq->name = QStringLiteral("CendralJQ"); // as the library names the folder
+    auto a = preset("Glass", 1, 1, UIPedalType::cendralJQ, 0, "H", QColor(0x4f, 0x9d, 0xde));
+    auto mine = folder("CendralJQ", 2, 1, 0, false);
+    auto osmuth = pedal(UIPedalType::osmuth, 3, 0, false);
+    Library l;
+    l.flat = {jq, a, mine, osmuth};
+    l.first = {jq, osmuth};
+    l.second = {a, mine};
+    p.deliver(l);
+    p.settle();
+
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(p.view.mainTableView());
+    ASSERT_TRUE(table && table->tableInterface());
+    QStringList heard;
+    for (int row = 0; row < table->tableInterface()->rowCount(); ++row)
+        if (QAccessibleInterface* cell = table->tableInterface()->cellAt(row, 0))
+            heard << cell->text(QAccessible::Name);
+    EXPECT_EQ(heard.join(QStringLiteral(", ")).toStdString(), "Cendral JQ, Glass, CendralJQ, Osmuth");
+}
