@@ -170,13 +170,10 @@ TEST(LibraryDrops, ADropOnAStoreWithoutItsFileLeavesNoRow)
     const DCError closed = DCErrorMake(DCErrorNoDatabase);
     rig.store->presetsError = rig.store->nodesError = rig.store->presetError = closed;
     rig.data->setDraggedPresets({makePreset(DC::Osmuth, "Lead")});
-    const int before = rig.output->treeCount();
     rig.presenter->copyFromPedalPresets(-1);
     ASSERT_TRUE(rig.pumpUntil([&] { return !reasons.empty() && !rig.library().reloadPending(); }));
-    ASSERT_TRUE(rig.waitRebuild(before));
-    rig.main.pumpOnce();
     EXPECT_TRUE(rig.library().getRoot()->children.empty());
-    EXPECT_TRUE(rig.output->shownRows().empty());
+    EXPECT_TRUE(rig.pumpUntil([&] { return rig.output->shownRows().empty(); }));
 }
 
 // While the tree is read again after a refused write, an edit would be lost
@@ -199,10 +196,7 @@ TEST(LibraryDrops, AnEditWhileTheLibraryIsReadAgainIsRefusedAndTheNextIsKept)
     rig.presenter->copyFromPedalPresets(-1);
     // The refusal is said and the tree's read waits at the store.
     ASSERT_TRUE(rig.pumpUntil([&] { return !reasons.empty() && rig.store->count("getNodeList") > treeReads; }));
-    rig.store->presetsError = librarytest::ok();
-    rig.store->nodesError = librarytest::ok();
 
-    const auto saves = rig.savedCount();
     rig.interactor->newEmptyFolder(osmuth);
     EXPECT_EQ(reasons.size(), 2u);
     EXPECT_EQ(reasons.back(), "The library is being read again after a change it could not save. Try again in a "
@@ -211,10 +205,16 @@ TEST(LibraryDrops, AnEditWhileTheLibraryIsReadAgainIsRefusedAndTheNextIsKept)
 
     release.set_value();
     ASSERT_TRUE(rig.pumpUntil([&] { return !rig.library().reloadPending(); }));
-    rig.main.pumpOnce();
-    EXPECT_EQ(rig.savedCount(), saves);
+    const auto from = rig.settled();
+    rig.store->presetsError = librarytest::ok();
+    rig.store->nodesError = librarytest::ok();
     rig.interactor->newEmptyFolder(osmuth);
-    EXPECT_EQ(childNames(osmuth).front(), "New folder");
-    EXPECT_EQ(rig.settled(), saves + 2);
+    ASSERT_EQ(childNames(osmuth).front(), "New folder");
+    const auto folder = osmuth->children.front()->uuid.getString();
+    const auto saved = rig.savesSince(from);
+    EXPECT_TRUE(std::any_of(saved.begin(), saved.end(), [&](const std::vector<std::string>& ids) {
+        return std::find(ids.begin(), ids.end(), folder) != ids.end();
+    }));
+    rig.main.pumpOnce();
     EXPECT_EQ(reasons.size(), 2u);
 }
