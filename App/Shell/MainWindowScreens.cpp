@@ -33,5 +33,6 @@ MainWindowController::Screens MainWindowController::factoryScreens(ControllerFac
     screens.debugMidiController = [factory] { return factory()->createDebugMidiControllerRouter(); };
     screens.closeScreen = [factory](QWidget* controller) { factory()->close(controller); };
     screens.libraryFileSetAside = [] { return DataBase::shared().takeSetAsideFile(); };
+    screens.libraryNotOpened = [] { return DataBase::shared().takeOpenFailure(); };
     return screens;
 }

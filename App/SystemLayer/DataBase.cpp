@@ -998,6 +998,17 @@ DCError DataBase::start(int option)
 
 DCError DataBase::start(DatabaseStartOption option)
 {
+    const DCError error = open(option);
+    // The former container's file is looked for, not expected.
+    if (option != DatabaseStartOption::Sandbox)
+        noteOpened(error.code == DCErrorNone
+                       ? std::nullopt
+                       : std::optional<std::string>(error.description ? error.description : "no library file"));
+    return error;
+}
+
+DCError DataBase::open(DatabaseStartOption option)
+{
     const auto location = url(option);
     if (!location)
         return noDatabase();
@@ -1160,6 +1171,18 @@ std::optional<std::string> DataBase::takeSetAsideFile()
 {
     std::lock_guard lock(realmMutex);
     return std::exchange(setAsideFile, std::nullopt);
+}
+
+void DataBase::noteOpened(std::optional<std::string> failure)
+{
+    std::lock_guard lock(realmMutex);
+    openFailure = std::move(failure);
+}
+
+std::optional<std::string> DataBase::takeOpenFailure()
+{
+    std::lock_guard lock(realmMutex);
+    return std::exchange(openFailure, std::nullopt);
 }
 
 bool DataBase::sandboxDataSaved()

@@ -65,7 +65,7 @@ bool directlyInside(const fs::path& child, const fs::path& folder)
 
 bool parseObject(const std::string& text, rapidjson::Document& document)
 {
-    document.Parse(text.c_str(), text.size());
+    JsonDepth::parse(document, text.c_str(), text.size());
     return !document.HasParseError() && document.IsObject();
 }
 

@@ -84,6 +84,10 @@ std::optional<AlertDescription> AlertTypes::description() const
         // The path as it is: file names are not changed to capitals.
         return AlertDescription("LIBRARY NOT READ", "THE LIBRARY FILE COULD NOT BE READ. AN EMPTY LIBRARY WAS STARTED.",
                                 "THE FILE WAS KEPT AS " + text, true, true, false, "OK");
+    case Kind::libraryNotOpened:
+        return AlertDescription("LIBRARY NOT OPENED", "THE LIBRARY COULD NOT BE OPENED: " + text,
+                                "THE FILE WAS KEPT AS IT IS. NOTHING CAN BE SAVED TO THE LIBRARY", true, true, false,
+                                "OK");
     }
     return std::nullopt;
 }

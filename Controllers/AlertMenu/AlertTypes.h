@@ -44,7 +44,7 @@ struct AlertDescription {
 };
 
 // The kinds of alert sheet, each with one text; kinds that use none carry an
-// empty one. The kinds' order is their tag, 0 to 15.
+// empty one. The kinds' order is their tag, 0 to 16.
 struct AlertTypes {
     enum class Kind {
         updateRequired, // text: the minimum supported firmware version, shown as it is
@@ -63,6 +63,7 @@ struct AlertTypes {
         importFailed,
         libraryNotSaved,     // text: what the store said
         libraryFileSetAside, // text: where the unreadable library file was kept
+        libraryNotOpened,    // text: what the store said
     };
 
     Kind kind = Kind::quitOrvel;
@@ -76,6 +77,7 @@ struct AlertTypes {
     static AlertTypes updaterIsRunning(std::string name) { return {Kind::updaterIsRunning, std::move(name)}; }
     static AlertTypes libraryNotSaved(std::string reason) { return {Kind::libraryNotSaved, std::move(reason)}; }
     static AlertTypes libraryFileSetAside(std::string path) { return {Kind::libraryFileSetAside, std::move(path)}; }
+    static AlertTypes libraryNotOpened(std::string reason) { return {Kind::libraryNotOpened, std::move(reason)}; }
 
     int tag() const { return static_cast<int>(kind); }
 

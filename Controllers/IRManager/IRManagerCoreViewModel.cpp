@@ -8,6 +8,7 @@
 #include "EventCenter/DTO.h"
 #include "Models/DCPreset.h"
 #include "DefaultFolderProvider.h"
+#include "PlatformServices.h"
 #include "DeviceManager/Audio/FLACConverter.h"
 #include "DeviceManager/Audio/Normalisation/WavNormalize.h"
 #include "DeviceManager/Audio/Normalisation/WhiteNoiseConvolver.h"
@@ -518,6 +519,10 @@ const std::string kNoWorkFolder = "No private temporary folder for the conversio
 // noise of the gain measure, so that every file sent is measured in full.
 constexpr double kLongestResponseSeconds = 10.0;
 static_assert(kLongestResponseSeconds * 48000 + 4096 < kLongestMeasureNoise);
+// A debug setting: the gain measure's decoded samples are dumped as text
+// beside the converted file (a few hundred MB for a long file) only when it
+// is on.
+constexpr const char* kDumpMeasureKey = "ir_manager_dump_measured_samples";
 const std::string kStalled = "The pedal stopped taking the file";
 const std::string kProposedFolderName = "NEW FOLDER";
 
@@ -855,19 +860,29 @@ bool IRManagerCoreViewModel::sendFile(const IRCopyBuffer& item, const std::strin
             reportAndWaitForUser(item.filePath, kNoWorkFolder);
             return false;
         }
-        // Too long for the pedal: refused before any of it is decoded.
-        if (const double seconds = audioFileDuration(source); seconds > kLongestResponseSeconds) {
+        // Too long for the pedal: refused before any of it is decoded when
+        // the file says how long it is, and as soon as the decode passes the
+        // limit when it says less or nothing.
+        const auto tooLongFor = [&](const char* lasts, double seconds) {
             char text[160];
             std::snprintf(text, sizeof text,
-                          "The file is too long for the pedal: it lasts %.1f s, an impulse response at most %.0f s",
-                          seconds, kLongestResponseSeconds);
+                          "The file is too long for the pedal: it lasts %s%.1f s, an impulse response at most %.0f s",
+                          lasts, seconds, kLongestResponseSeconds);
             reportAndWaitForUser(item.filePath, text);
             return false;
-        }
-        const float gain = WavNormalizationGainCompute(source, work + "log", &measuring->cancelled);
+        };
+        if (const double seconds = audioFileDuration(source); seconds > kLongestResponseSeconds)
+            return tooLongFor("", seconds);
+        const auto settings = Platform::settings();
+        const bool dump = settings && settings->boolean(kDumpMeasureKey).value_or(false);
+        bool tooLong = false;
+        const float gain = WavNormalizationGainCompute(source, dump ? work + "log" : std::string(),
+                                                       &measuring->cancelled, kLongestResponseSeconds, &tooLong);
         // Cancelled while it was measured: nothing was sent, nothing to report.
         if (measuring->cancelled.load())
             return false;
+        if (tooLong)
+            return tooLongFor("more than ", kLongestResponseSeconds);
         if (!(gain >= 0.0f)) {
             uploadFileNameUpdated(kNoGain);
             reportAndWaitForUser(item.filePath, kNoGain);

@@ -327,10 +327,10 @@ std::shared_ptr<Preset> jsonPreset(Bytes& message, DC::DeviceType type, bool& re
     // that parse is the faster one; faster still in place, in the message,
     // where its texts are not copied.
     if (std::memchr(text.data(), '\0', text.size())) {
-        document.Parse(text.c_str(), text.size());
+        JsonDepth::parse(document, text.c_str(), text.size());
     } else {
         message.push_back(0);
-        document.ParseInsitu(reinterpret_cast<char*>(message.data() + kJsonText));
+        JsonDepth::parseInsitu(document, reinterpret_cast<char*>(message.data() + kJsonText), text.size());
     }
     if (document.HasParseError())
         return nullptr;

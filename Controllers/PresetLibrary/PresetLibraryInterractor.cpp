@@ -130,6 +130,20 @@ std::function<void(DCError)> PresetLibraryInterractor::writeOutcome(int writes, 
     };
 }
 
+bool PresetLibraryInterractor::refusedWhileReloading()
+{
+    const auto presets = library();
+    if (!presets || !presets->reloadPending())
+        return false;
+    static const std::string reason =
+        "The library is being read again after a change it could not save. Try again in a moment.";
+    MidiLog::coreLog.opError_Info() << "The library was not changed: " << reason;
+    updatePresenterModel();
+    if (const auto shown = presenter.lock())
+        shown->libraryNotSaved(reason);
+    return true;
+}
+
 // ---- the library's root ----
 
 void PresetLibraryInterractor::linkToPresetLibrary()

@@ -70,7 +70,7 @@ void PresetLibraryInterractor::copyFromPedalPresets(const NodePtr& given, bool c
             performOnMainThread([stored = std::move(stored), all] { stored(all); });
     };
     const auto data = dataManager();
-    if (!data) {
+    if (!data || refusedWhileReloading()) {
         finish(false);
         return;
     }

@@ -100,6 +100,8 @@ void PresetLibraryInterractor::copy(const NodeList& nodes)
 
 void PresetLibraryInterractor::paste(const NodePtr& target)
 {
+    if (refusedWhileReloading())
+        return;
     const auto data = dataManager();
     if (!target || !data)
         return;
@@ -188,6 +190,8 @@ void PresetLibraryInterractor::paste(const NodePtr& target)
 
 void PresetLibraryInterractor::dublicate(const NodeList& nodes)
 {
+    if (refusedWhileReloading())
+        return;
     NodeList changed;
     for (const auto& source : nodes) {
         if (!source)
@@ -215,6 +219,8 @@ void PresetLibraryInterractor::dublicate(const NodeList& nodes)
 
 void PresetLibraryInterractor::rename(const NodePtr& node, const std::string& name)
 {
+    if (refusedWhileReloading())
+        return;
     if (!node)
         return;
     node->setName(name);
@@ -231,6 +237,8 @@ void PresetLibraryInterractor::rename(const NodePtr& node, const std::string& na
 
 void PresetLibraryInterractor::newEmptyFolder(const NodePtr& target)
 {
+    if (refusedWhileReloading())
+        return;
     if (!target)
         return;
     auto folder = std::make_shared<PresetList::FolderNode>(std::string("New folder"));
@@ -252,6 +260,8 @@ void PresetLibraryInterractor::moveToDeleted(const NodeList& nodes) { removePerm
 
 void PresetLibraryInterractor::removePermanently(const NodeList& nodes)
 {
+    if (refusedWhileReloading())
+        return;
     std::vector<CoreTypes::UUID> ids;
     NodeList parents;
     for (const auto& node : nodes) {
@@ -308,6 +318,8 @@ void PresetLibraryInterractor::deleteAll(const NodePtr& /*node*/)
 
 void PresetLibraryInterractor::restore(const NodeList& nodes)
 {
+    if (refusedWhileReloading())
+        return;
     for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
         const auto& node = *it;
         if (!node || PresetList::Node::isNull(node->parent))
@@ -330,6 +342,8 @@ void PresetLibraryInterractor::restore(const NodeList& nodes)
 
 void PresetLibraryInterractor::reorder(const NodeList& rows, const NodePtr& target)
 {
+    if (refusedWhileReloading())
+        return;
     const auto data = dataManager();
     if (!target || !data || target->nodeType == NodeType::PedalFolder)
         return;

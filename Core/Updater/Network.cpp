@@ -627,6 +627,17 @@ std::shared_ptr<Version> Network::getVersion(unsigned int fidpid)
                                                                " files, more than " + std::to_string(maxReleaseFiles));
         version.reset();
     }
+    // Plain http is for the tests' server on this computer: an index from
+    // elsewhere that names it would have the program fetch from the user's
+    // own services.
+    if (version && version->baseUrl.rfind("http://", 0) == 0 && network->serverPath_.rfind("http://", 0) != 0) {
+        MidiLog::coreLog.opError(MidiLog::Operation::Info,
+                                 "Updater: the release of the server's index is refused: its files' address " +
+                                     version->baseUrl +
+                                     " is plain http, which only an index from this computer "
+                                     "may name");
+        version.reset();
+    }
     bool tooOld = false;
     if (version) {
         const auto folder = Infrastructure::getFolder(cacheGeneration, fidpid, cacheRoot);

@@ -295,6 +295,7 @@ void MainWindowController::viewDidLoad()
     addContentAllPanels();
     // The library panel has opened the store by now.
     showLibraryFileSetAside();
+    showLibraryNotOpened();
     setupPanels();
     setupButtons();
     setupConstraints();

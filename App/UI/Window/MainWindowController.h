@@ -87,6 +87,9 @@ public:
         // Where the library file that could not be read was kept, once; none
         // when the store opened it (asked after the library panel is made).
         std::function<std::optional<std::string>()> libraryFileSetAside;
+        // What the store said when it could not open the library file, once;
+        // none when it opened it (asked with libraryFileSetAside).
+        std::function<std::optional<std::string>()> libraryNotOpened;
     };
     // The screens as the screen factory assembles them, by default the shared
     // one, whose first use opens the store and starts the engine. The shell
@@ -309,5 +312,6 @@ private:
     // Says once that the library file could not be read, when the store set
     // it aside on opening.
     void showLibraryFileSetAside();
+    void showLibraryNotOpened();
     QList<QPointer<AlertMenuViewController>> alerts;
 };

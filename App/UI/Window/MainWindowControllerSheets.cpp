@@ -225,6 +225,14 @@ void MainWindowController::showLibraryFileSetAside()
         showNotice(AlertTypes::libraryFileSetAside(*kept));
 }
 
+void MainWindowController::showLibraryNotOpened()
+{
+    if (!screens_.libraryNotOpened)
+        return;
+    if (const auto reason = screens_.libraryNotOpened())
+        showNotice(AlertTypes::libraryNotOpened(*reason));
+}
+
 void MainWindowController::writeButtonPressed(PedalPresetsWriteAsker* panel)
 {
     if (!panel)

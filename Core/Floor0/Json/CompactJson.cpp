@@ -224,8 +224,10 @@ bool Document::array(Value& out)
             at += length;
         } else {
             // Any other: the longer plain form, up to nine digits, or
-            // whitespace, a sign, an error.
+            // whitespace, a sign, an error. It reads from the first digit:
+            // the short form may have read three before it saw a fourth.
             const char* digits = at;
+            number = 0;
             for (unsigned d = 0; at < close && (d = digit(*at)) <= 9 && at - digits < 9; ++at)
                 number = number * 10 + d;
             if (at > digits && ends(*at) && (*digits != '0' || at - digits == 1)) {

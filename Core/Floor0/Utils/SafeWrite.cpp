@@ -33,6 +33,23 @@ bool writeAll(int fd, const unsigned char* data, std::size_t size)
     return true;
 }
 
+bool syncFolderOf(const std::string& path)
+{
+    const auto slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    int fd = -1;
+    do
+        fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return false;
+    // A file system that cannot sync a folder (EINVAL) keeps its names as
+    // it writes them.
+    const bool synced = ::fsync(fd) == 0 || errno == EINVAL;
+    ::close(fd);
+    return synced;
+}
+
 } // namespace
 
 bool writeFileSafely(const std::string& path, const void* data, std::size_t size)
@@ -59,7 +76,9 @@ bool writeFileSafely(const std::string& path, const void* data, std::size_t size
         std::remove(name.data());
         return false;
     }
-    return true;
+    // The rename is the folder's change: until the folder is on the disk
+    // too, a power cut can bring the old file back.
+    return syncFolderOf(path);
 }
 
 bool writeFileSafely(const std::string& path, const std::string& text)

@@ -33,7 +33,7 @@ void ignoringErrors(F&& edit, const std::source_location where = std::source_loc
 std::optional<std::int32_t> kavrinthEffectType(const std::string& text)
 {
     rapidjson::Document document;
-    document.Parse(text.c_str());
+    JsonDepth::parse(document, text.c_str());
     if (document.HasParseError() || !document.IsObject())
         return std::nullopt;
     const auto effect = document.FindMember("effect_type");

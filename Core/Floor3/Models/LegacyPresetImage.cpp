@@ -512,7 +512,7 @@ std::vector<std::uint8_t> imageOf(const V& document, DC::DeviceType type, std::i
 
 void parseObject(rapidjson::Document& document, const std::string& text)
 {
-    document.Parse(text.c_str());
+    JsonDepth::parse(document, text.c_str());
     if (document.HasParseError() || !document.IsObject())
         throw std::runtime_error("not an object");
 }

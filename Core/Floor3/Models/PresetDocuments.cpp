@@ -40,7 +40,7 @@ void applyCendralJQWords(Preset& preset)
 {
     const StatesReverseMap* reverse = &CendralJQStates::statesReverseMaps();
     rapidjson::Document document;
-    document.Parse(preset.getJsonParameters().c_str());
+    JsonDepth::parse(document, preset.getJsonParameters().c_str());
     if (document.HasParseError())
         return;
     bool changed = false;
@@ -64,7 +64,7 @@ std::shared_ptr<Preset> parsePresetUnchecked(const std::string& text, DC::Device
         working = addMissingParamsCendralJQ(text);
 
     rapidjson::Document document;
-    document.Parse(working.c_str());
+    JsonDepth::parse(document, working.c_str());
     if (document.HasParseError())
         return nullptr;
     auto preset = std::make_shared<Preset>();

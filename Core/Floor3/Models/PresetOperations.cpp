@@ -33,7 +33,7 @@ void copyFields(Preset& target, const Preset& source)
 bool editTime(std::string& text, const std::function<void(rapidjson::Value&)>& edit, double* read)
 {
     rapidjson::Document document;
-    document.Parse(text.c_str());
+    JsonDepth::parse(document, text.c_str());
     if (document.HasParseError() || !document.IsObject())
         return false;
     const auto member = document.FindMember("time");

@@ -32,7 +32,7 @@ std::string settingsItem(const std::string& name, const Value& value)
 std::vector<std::string> settingsList(const std::string& source, bool expandArray)
 {
     rapidjson::Document document;
-    document.Parse(source.c_str());
+    JsonDepth::parse(document, source.c_str());
     if (source.empty() || document.HasParseError() || !document.IsObject() || document.MemberCount() == 0)
         return {};
     std::vector<std::string> items;
@@ -63,7 +63,7 @@ bool Backup::fillBackupData(const std::shared_ptr<Backup>& backup)
     if (content.empty())
         return false;
     rapidjson::Document document;
-    document.Parse(content.c_str());
+    JsonDepth::parse(document, content.c_str());
     if (document.HasParseError() || !document.IsObject())
         return false;
     backup->data = std::make_shared<BackupData>();

@@ -18,7 +18,7 @@ Value parsedObject(const std::string& text, rapidjson::Document::AllocatorType& 
 {
     rapidjson::Document parsed;
     if (!text.empty())
-        parsed.Parse(text.c_str());
+        JsonDepth::parse(parsed, text.c_str());
     if (text.empty() || parsed.HasParseError() || !parsed.IsObject())
         return Value(rapidjson::kObjectType);
     return Value(parsed, allocator);

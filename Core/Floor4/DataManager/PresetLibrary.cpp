@@ -289,12 +289,24 @@ void PresetLibrary::clearDatabase(std::function<void()> callback)
 
 void PresetLibrary::reloadFromStore()
 {
+    ++reloadsPending;
     // Both reads queue behind the writes asked before this call.
     dataBase->getPresetList([weak = weak_from_this()](std::vector<PresetPtr> list, DCError error) {
         auto self = weak.lock();
         if (!self)
             return;
         if (error.code != DCErrorNone) {
+            // A store with no open file holds nothing: the rows show the
+            // empty tree a first load without the file shows, not what was
+            // never saved.
+            if (error.code == DCErrorNoDatabase) {
+                std::lock_guard lock(self->mutex);
+                self->presets = PresetTable();
+                self->root = std::make_shared<PresetList::Node>();
+                self->bin = std::make_shared<PresetList::BinNode>();
+                self->openedFolder.reset();
+            }
+            --self->reloadsPending;
             self->notifyNodeListUpdated();
             return;
         }
@@ -326,6 +338,7 @@ void PresetLibrary::reloadFromStore()
                             break;
                         }
                 }
+                --library->reloadsPending;
                 library->notifyNodeListUpdated();
             });
     });

@@ -7,6 +7,7 @@
 #include "ErrorTypes.h"
 #include "EventCenter/EventBus.h"
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -73,8 +74,12 @@ public:
     // Reads the presets and the tree again from the store, after the writes
     // asked before, and puts them in place of the loaded ones, then announces
     // them: after a write the store refused, the library shows what it holds.
-    // When the store cannot be read, the loaded tree stays.
+    // When the store cannot be read, the loaded tree stays; when it has no
+    // open file, it holds nothing, and the tree becomes an empty one.
     void reloadFromStore();
+    // True from a reloadFromStore until its tree is in place (or its read
+    // failed): an edit made meanwhile would be lost when the tree lands.
+    bool reloadPending() const { return reloadsPending > 0; }
 
     static NodePtr findPedalFolderNode(DC::DeviceType type, const NodeList& nodes);
     // Puts `node` into its pedal folder and gives [folder, node] to store; an
@@ -110,6 +115,7 @@ private:
 
     bool linkedLoadPending = false;
     bool treeLoadPending = false;
+    std::atomic<int> reloadsPending{0};
     mutable std::mutex mutex;
     // One announcement reaches the observers at a time.
     std::recursive_mutex announceMutex;

@@ -112,7 +112,6 @@ std::string checkModelBytes(const std::vector<SyxMessage>& raw, const FirmwareFi
 {
     // A pedal in its bootloader reports its product with the bootloader's bit.
     const auto product = [](std::uint8_t p) { return static_cast<std::uint8_t>(p & ~0x40); };
-    const bool everyMessage = rules.family == 0x18;
     bool sawHeader = false;
     std::size_t index = 0;
     for (const auto& m : raw) {
@@ -126,8 +125,6 @@ std::string checkModelBytes(const std::vector<SyxMessage>& raw, const FirmwareFi
         if (m[4] != rules.family || product(m[5]) != product(rules.product))
             return "message " + std::to_string(index) + ": for another model";
         sawHeader = true;
-        if (!everyMessage)
-            break;
     }
     return sawHeader ? std::string() : std::string("no message names the model");
 }

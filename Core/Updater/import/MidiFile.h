@@ -36,10 +36,10 @@ struct FirmwareFileRules {
 std::string checkFirmwareMessages(const std::vector<SyxMessage>& raw, const FirmwareFileRules& rules);
 
 // For the parts of the Kavrinth and JQ pedals (family 0x12 and 0x18): empty
-// when the part is for the device, else what is wrong. A Kavrinth part's
-// first message outside the bootloader's own (byte 4 0x42) and every message
-// of a JQ part must carry the device's family and product bytes; the
-// bootloader's bit of the product (0x40) takes no part.
+// when the part is for the device, else what is wrong. Every device message
+// (for a Kavrinth part, every message outside the bootloader's own, byte 4
+// 0x42) must carry the device's family and product bytes; the bootloader's
+// bit of the product (0x40) takes no part.
 std::string checkModelBytes(const std::vector<SyxMessage>& raw, const FirmwareFileRules& rules);
 
 // The impulse-response name that a JQ part's first message carries after

@@ -5,6 +5,7 @@
 
 #include "Controllers/IRManager/IRPedal.h"
 #include "Core/TestSupport/AudioFixtures.h"
+#include "Core/TestSupport/UpdaterFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -487,6 +488,60 @@ TEST(IRUploadPipeline, ACancelWhileAFileIsPreparedEndsItAndAFileTooLongIsRefused
     EXPECT_EQ(uploads[0].path, "/ir/ROOMS/GOOD");
     for (const char* name : {"converted.flac", "log-buf1.log", "log-buf2.log"})
         EXPECT_FALSE(std::filesystem::exists(rig.work.file(name))) << name;
+}
+
+// The length a file states is not trusted: ten minutes of FLAC (in a file
+// named .wav) whose header says 0 s or 1 s are refused as too long as soon as
+// the measure's decode passes the pedal's limit, and no sample is dumped. The
+// dumps are written only when the debug setting asks for them.
+TEST(IRUploadPipeline, AFileLongerThanItSaysIsRefusedAsItDecodesAndDumpsAreOnRequest)
+{
+    constexpr int kRate = 8000;
+    const struct {
+        std::uint64_t stated;
+        const char* name;
+    } cases[] = {{0, "none.wav"}, {kRate, "one second.wav"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        UploadRig rig;
+        const auto root = rig.load();
+        const std::string path = rig.files.file(c.name);
+        writeFlac(path, kRate, 4096, 10 * 60 * kRate,
+                  [](int frame, int channel) { return 8000.0 * std::sin(0.05 * frame + channel); });
+        stateFlacLength(path, c.stated);
+        ASSERT_LE(audioFileDuration(path), 1.0);
+        bool dumped = false;
+        rig.onName = [&](const std::string&) {
+            dumped = dumped || std::filesystem::exists(rig.work.file("log-buf1.log"));
+        };
+        EXPECT_FALSE(rig.drop(uuidOf(root, "/ir/ROOMS"), {computerFile(path, "long")}));
+        EXPECT_EQ(rig.reports.starting("convert:"),
+                  (std::vector<std::string>{"convert:" + path +
+                                            ":The file is too long for the pedal: it lasts more than 10.0 s, an "
+                                            "impulse response at most 10 s"}));
+        EXPECT_TRUE(rig.pedal.files()->uploads().empty());
+        EXPECT_FALSE(dumped);
+        EXPECT_FALSE(std::filesystem::exists(rig.work.file("log-buf1.log")));
+    }
+
+    // A file the pedal takes: its samples dumped only with the setting on.
+    for (const bool setting : {false, true}) {
+        SCOPED_TRACE(setting);
+        UploadRig rig;
+        auto settings = std::make_shared<UpdaterFixtures::MemorySettings>();
+        settings->setBoolean("ir_manager_dump_measured_samples", setting);
+        Platform::ScopedServices withSettings([&](PlatformServices& s) { s.settings = settings; });
+        const auto root = rig.load();
+        const std::string path = rig.wav("short.wav");
+        bool dumped = false;
+        rig.onName = [&](const std::string& text) {
+            if (text == path)
+                dumped = std::filesystem::exists(rig.work.file("log-buf1.log")) &&
+                         std::filesystem::exists(rig.work.file("log-buf2.log"));
+        };
+        EXPECT_TRUE(rig.drop(uuidOf(root, "/ir/ROOMS"), {computerFile(path, "short")}));
+        EXPECT_EQ(dumped, setting);
+    }
 }
 
 TEST(IRUploadPipeline, ARunQueuedBehindADeleteStartsAfterIt)

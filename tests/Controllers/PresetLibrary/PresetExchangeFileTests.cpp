@@ -341,6 +341,12 @@ TEST(ExchangeReader, ACutMessageCostsOnlyItselfAndIsCounted)
          {"A", "B"},
          1},
         {"a message that does not parse", cat({jsonMessage(0x1303, "{not json"), whole("A")}), {"A"}, 1},
+        {"a preset nested 200,000 levels deep",
+         cat({jsonMessage(0x1303, R"({"0":{"info":{"product":"Osmuth","name":"Deep","format":17},"state":{"Mix":)" +
+                                      std::string(200'000, '[') + std::string(200'000, ']') + "}}}"),
+              whole("A")}),
+         {"A"},
+         1},
         // Only F0 00 01 55 starts a message again: an F0 just before it does not.
         {"a cut message, then F0 00 01 right before a header",
          cat({cut, Bytes{0xF0, 0x00, 0x01}, whole("A"), whole("B")}),

@@ -156,3 +156,65 @@ TEST(LibraryDrops, ADropTheStoreRefusesIsSaidOnceAndTheLibraryIsReadAgain)
     EXPECT_EQ(reasons.size(), 1u);
     EXPECT_EQ(rig.store->count("getNodeList"), treeReads + 1);
 }
+
+// With no open file, the store holds nothing: a drop it refuses leaves no
+// row behind once the library is read again.
+TEST(LibraryDrops, ADropOnAStoreWithoutItsFileLeavesNoRow)
+{
+    Rig rig;
+    pedalFolder(rig.root, DC::Osmuth);
+    rig.load();
+    std::vector<std::string> reasons;
+    rig.presenter->registerLibraryNotSavedCallback([&](std::string reason) { reasons.push_back(reason); });
+    rig.settled();
+    const DCError closed = DCErrorMake(DCErrorNoDatabase);
+    rig.store->presetsError = rig.store->nodesError = rig.store->presetError = closed;
+    rig.data->setDraggedPresets({makePreset(DC::Osmuth, "Lead")});
+    rig.presenter->copyFromPedalPresets(-1);
+    ASSERT_TRUE(rig.pumpUntil([&] { return !reasons.empty() && !rig.library().reloadPending(); }));
+    EXPECT_TRUE(rig.library().getRoot()->children.empty());
+    EXPECT_TRUE(rig.pumpUntil([&] { return rig.output->shownRows().empty(); }));
+}
+
+// While the tree is read again after a refused write, an edit would be lost
+// when the tree lands: a folder made then is refused with the same alert,
+// nothing is stored for it, and once the tree is in place the next one is made.
+TEST(LibraryDrops, AnEditWhileTheLibraryIsReadAgainIsRefusedAndTheNextIsKept)
+{
+    Rig rig;
+    const auto osmuth = pedalFolder(rig.root, DC::Osmuth);
+    rig.load();
+    std::vector<std::string> reasons;
+    rig.presenter->registerLibraryNotSavedCallback([&](std::string reason) { reasons.push_back(reason); });
+    rig.settled();
+    const int treeReads = rig.store->count("getNodeList");
+    std::promise<void> release;
+    rig.store->treeGate = release.get_future().share();
+    rig.store->presetsError = DCErrorMakeWithDetail(DCErrorUndefined, "SQLite: database or disk is full");
+    rig.store->nodesError = rig.store->presetsError;
+    rig.data->setDraggedPresets({makePreset(DC::Osmuth, "Lead")});
+    rig.presenter->copyFromPedalPresets(-1);
+    // The refusal is said and the tree's read waits at the store.
+    ASSERT_TRUE(rig.pumpUntil([&] { return !reasons.empty() && rig.store->count("getNodeList") > treeReads; }));
+
+    rig.interactor->newEmptyFolder(osmuth);
+    EXPECT_EQ(reasons.size(), 2u);
+    EXPECT_EQ(reasons.back(), "The library is being read again after a change it could not save. Try again in a "
+                              "moment.");
+    EXPECT_EQ(childNames(osmuth), std::vector<std::string>{"Lead"});
+
+    release.set_value();
+    ASSERT_TRUE(rig.pumpUntil([&] { return !rig.library().reloadPending(); }));
+    const auto from = rig.settled();
+    rig.store->presetsError = librarytest::ok();
+    rig.store->nodesError = librarytest::ok();
+    rig.interactor->newEmptyFolder(osmuth);
+    ASSERT_EQ(childNames(osmuth).front(), "New folder");
+    const auto folder = osmuth->children.front()->uuid.getString();
+    const auto saved = rig.savesSince(from);
+    EXPECT_TRUE(std::any_of(saved.begin(), saved.end(), [&](const std::vector<std::string>& ids) {
+        return std::find(ids.begin(), ids.end(), folder) != ids.end();
+    }));
+    rig.main.pumpOnce();
+    EXPECT_EQ(reasons.size(), 2u);
+}

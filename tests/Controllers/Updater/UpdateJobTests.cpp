@@ -391,6 +391,10 @@ TEST(UpdateJob, AKavrinthOrJQPartThatIsNotForTheDeviceIsNeverSent)
     const auto model = [](const char* name) { return PedalSim::findModel(name).value(); };
     auto withShortFrame = PedalSim::jqTestIr(model("Cendral JQ"), "ROOMS/hall", 64, 32);
     withShortFrame.insert(withShortFrame.begin() + 1, {0xF0, 0x00, 0x01, 0x55, 0x18, 0x01, 0x50, 0x01, 0x00, 0xF7});
+    // A Parrow image whose first device message is the Parrow's and whose
+    // later one, among its data, names the Tessaly.
+    auto laterTessaly = PedalSim::kavrinthTestImage(model("Parrow"), "0107", 2);
+    laterTessaly.insert(laterTessaly.begin() + 2, PedalSim::kavrinthTestImage(model("Tessaly"), "0107", 0).front());
     struct Case {
         const char* device;
         const char* name;
@@ -400,6 +404,7 @@ TEST(UpdateJob, AKavrinthOrJQPartThatIsNotForTheDeviceIsNeverSent)
         {"Cendral JQ", "parrow_jq_user.syx", PedalSim::jqTestPart(model("Parrow JQ"), '"', "0157", 2)},
         {"Cendral JQ", "parrow_jq_ir.syx", PedalSim::jqTestIr(model("Parrow JQ"), "ROOMS/hall", 64, 32)},
         {"Parrow", "tessaly.syx", PedalSim::kavrinthTestImage(model("Tessaly"), "0107", 2)},
+        {"Parrow", "parrow_then_tessaly.syx", laterTessaly},
     };
     for (const auto& c : cases) {
         VmRig rig;

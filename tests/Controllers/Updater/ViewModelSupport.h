@@ -125,7 +125,7 @@ public:
 
     // True once the condition holds over the record; the limit only ends a
     // wait for something that never comes.
-    bool waitFor(const std::function<bool(const Recorder&)>& condition, std::chrono::milliseconds limit = 5min)
+    bool waitFor(const std::function<bool(const Recorder&)>& condition, std::chrono::milliseconds limit = 60s)
     {
         std::unique_lock lock(mutex_);
         return changed_.wait_for(lock, limit, [&] { return condition(*this); });

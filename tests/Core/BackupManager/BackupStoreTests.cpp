@@ -433,6 +433,10 @@ TEST_F(BackupStore, DataFileReaders)
     EXPECT_EQ(backup->data->presets.at(4), R"({"4":{}})");
     write(backup->dataPath, R"({"format":2})");
     EXPECT_THROW(BackupManager::fillBackupData(backup), std::invalid_argument);
+    // Nested past any reader's depth: refused as a file that does not parse.
+    write(backup->dataPath,
+          R"({"format":1,"presets":{"3":)" + std::string(200'000, '[') + std::string(200'000, ']') + "}}");
+    EXPECT_FALSE(BackupManager::fillBackupData(backup));
 
     std::string hex;
     for (int i = 0; i < 642; ++i)

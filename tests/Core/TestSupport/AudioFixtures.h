@@ -16,6 +16,7 @@ extern "C" {
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -121,9 +122,11 @@ inline std::vector<double> sines(int frames, int channels, double amplitude = 12
     return values;
 }
 
-// Writes a FLAC stream (whatever the file is called) of 16-bit stereo frames
-// in encoder frames of frameSize samples.
-inline void writeFlac(const std::string& path, int rate, int frameSize, const std::vector<double>& interleaved)
+// Writes a FLAC stream (whatever the file is called) of `total` 16-bit stereo
+// frames, each sample the value `sample(frame, channel)`, in encoder frames of
+// frameSize samples.
+inline void writeFlac(const std::string& path, int rate, int frameSize, int total,
+                      const std::function<double(int, int)>& sample)
 {
     AVFormatContext* out = nullptr;
     ASSERT_GE(avformat_alloc_output_context2(&out, nullptr, "flac", path.c_str()), 0);
@@ -150,7 +153,6 @@ inline void writeFlac(const std::string& path, int rate, int frameSize, const st
             av_interleaved_write_frame(out, packet);
         }
     };
-    const int total = static_cast<int>(interleaved.size() / 2);
     for (int start = 0; start < total; start += frameSize) {
         frame->nb_samples = std::min(frameSize, total - start);
         frame->format = AV_SAMPLE_FMT_S16;
@@ -159,7 +161,7 @@ inline void writeFlac(const std::string& path, int rate, int frameSize, const st
         ASSERT_GE(av_frame_get_buffer(frame, 0), 0);
         auto* samples = reinterpret_cast<std::int16_t*>(frame->data[0]);
         for (int i = 0; i < 2 * frame->nb_samples; ++i)
-            samples[i] = static_cast<std::int16_t>(interleaved[static_cast<std::size_t>(2 * start + i)]);
+            samples[i] = static_cast<std::int16_t>(sample(start + i / 2, i % 2));
         frame->pts = start;
         ASSERT_GE(avcodec_send_frame(enc, frame), 0);
         av_frame_unref(frame);
@@ -173,6 +175,29 @@ inline void writeFlac(const std::string& path, int rate, int frameSize, const st
     av_frame_free(&frame);
     avcodec_free_context(&enc);
     avformat_free_context(out);
+}
+
+inline void writeFlac(const std::string& path, int rate, int frameSize, const std::vector<double>& interleaved)
+{
+    writeFlac(path, rate, frameSize, static_cast<int>(interleaved.size() / 2),
+              [&](int frame, int channel) { return interleaved[static_cast<std::size_t>(2 * frame + channel)]; });
+}
+
+// Makes a FLAC stream's header (STREAMINFO) state `samples` frames in all,
+// whatever the stream holds.
+inline void stateFlacLength(const std::string& path, std::uint64_t samples)
+{
+    std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+    // "fLaC", the block's header, then the length's 36 bits from the low
+    // half of STREAMINFO's byte 13.
+    char bytes[5];
+    file.seekg(8 + 13);
+    file.read(bytes, 5);
+    bytes[0] = static_cast<char>((bytes[0] & 0xF0) | ((samples >> 32) & 0x0F));
+    for (int i = 1; i < 5; ++i)
+        bytes[i] = static_cast<char>((samples >> (8 * (4 - i))) & 0xFF);
+    file.seekp(8 + 13);
+    file.write(bytes, 5);
 }
 
 struct Decoded {

@@ -282,7 +282,8 @@ TEST_F(FirmwareLookup, ServerChoiceFollowsTheSettings)
 }
 
 // Firmware is code the pedal runs: its files come over https only, plain http
-// only from this computer, and a release that would bring too much is refused.
+// only from this computer and only when the index came from it too, and a
+// release that would bring too much is refused.
 TEST_F(FirmwareLookup, TheReleasesFilesComeOnlyFromASafeAddressAndWithinTheLimits)
 {
     const std::string image = firmwareImage(2, 30);
@@ -292,10 +293,13 @@ TEST_F(FirmwareLookup, TheReleasesFilesComeOnlyFromASafeAddressAndWithinTheLimit
         std::size_t files;
         std::uintmax_t fileSize;
         bool fromServer;
+        std::string server = kServer;
     };
     const std::vector<Case> cases = {
         {"https files", "https://files.test/f", 2, 0, true},
-        {"loopback http files", "http://127.0.0.1:8000/f", 2, 0, true},
+        {"loopback http files of a remote index", "http://127.0.0.1:8000/f", 2, 0, false},
+        {"loopback http files of a remote index, IPv6", "http://[::1]:8000/f", 2, 0, false},
+        {"loopback http files of a loopback index", "http://127.0.0.1:8000/f", 2, 0, true, "http://127.0.0.1:8000"},
         {"http files of another host", "http://files.test/f", 2, 0, false},
         {"64 files", "https://files.test/f", 64, 0, true},
         {"65 files", "https://files.test/f", 65, 0, false},
@@ -303,13 +307,14 @@ TEST_F(FirmwareLookup, TheReleasesFilesComeOnlyFromASafeAddressAndWithinTheLimit
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        Network::setServerPath(c.server);
         std::filesystem::remove_all(folders->modelCache("1801"));
         std::vector<std::string> names;
         for (std::size_t i = 0; i < c.files; ++i) {
             names.push_back("p" + std::to_string(i) + (i == 0 ? "_fwu.syx" : "_fwd.syx"));
             http->serve(c.baseUrl + "/" + names.back(), {200, image, c.fileSize});
         }
-        http->serve(Network::indexAddress(kServer, 0x1801), {200, indexSection(0x1801, "2.30", c.baseUrl, names)});
+        http->serve(Network::indexAddress(c.server, 0x1801), {200, indexSection(0x1801, "2.30", c.baseUrl, names)});
         builtInRelease(0x1801, "1801_idx.ini", {{"b_fwu.syx", firmwareImage(2, 20)}});
         const auto requestsBefore = http->requests().size();
 
@@ -321,7 +326,10 @@ TEST_F(FirmwareLookup, TheReleasesFilesComeOnlyFromASafeAddressAndWithinTheLimit
                                             requests.end());
         const auto fileRequests = std::count_if(made.begin(), made.end(),
                                                 [&](const std::string& r) { return r.rfind(c.baseUrl + "/", 0) == 0; });
-        if (c.baseUrl.rfind("http://files", 0) == 0 || c.files > Network::maxReleaseFiles) {
+        if (c.baseUrl.rfind("http://", 0) == 0 && !c.fromServer) {
+            EXPECT_EQ(fileRequests, 0);
+        }
+        if (c.files > Network::maxReleaseFiles) {
             EXPECT_EQ(fileRequests, 0);
         }
         // What a refused release fetched is not kept.

@@ -197,7 +197,7 @@ inline std::string listing(const std::optional<Updater::DeviceInfo>& d)
 inline bool waitListedAs(Updater::DeviceScanner& scanner, const std::string& serial, const std::string& wanted)
 {
     return scanner.waitForDevice(
-        serial, [&](const Updater::DeviceInfo& d) { return listing(d) == wanted; }, std::chrono::minutes(5));
+        serial, [&](const Updater::DeviceInfo& d) { return listing(d) == wanted; }, std::chrono::seconds(60));
 }
 
 // Lets the scanner run until it lists the serial number as wanted, then holds

@@ -179,7 +179,7 @@ std::string JSON_Parser::convertMidiToString(const std::vector<std::uint8_t>& by
 std::int32_t JSON_Parser::parseEngineFromPreset(const std::string& text)
 {
     rapidjson::Document document;
-    document.Parse(text.c_str());
+    JsonDepth::parse(document, text.c_str());
     if (document.HasParseError() || !document.IsObject() || document.MemberCount() == 0)
         return 0;
     const Value& value = document.MemberBegin()->value;
@@ -202,7 +202,7 @@ std::int32_t parseEngine(const CompactJson::Value& state, DC::DeviceType type) {
 std::string addMissingParamsOsmuth(const std::string& text)
 {
     rapidjson::Document document;
-    document.Parse(text.c_str());
+    JsonDepth::parse(document, text.c_str());
     if (document.HasParseError() || !document.IsObject())
         throw std::runtime_error("RAPIDJSON_ASSERT");
     if (document.MemberCount() == 0)
@@ -226,7 +226,7 @@ std::string addMissingParamsOsmuth(const std::string& text)
 std::string addMissingParamsCendralJQ(const std::string& text)
 {
     rapidjson::Document document;
-    document.Parse(text.c_str());
+    JsonDepth::parse(document, text.c_str());
     if (document.HasParseError() || !document.IsObject())
         throw std::runtime_error("RAPIDJSON_ASSERT");
     if (document.MemberCount() == 0)

@@ -31,7 +31,7 @@ void guarded(const char* operation, F&& edit)
 
 void parseOrThrow(rapidjson::Document& document, const std::string& text)
 {
-    document.Parse(text.c_str());
+    JsonDepth::parse(document, text.c_str());
     if (document.HasParseError())
         throw std::runtime_error("parse error");
 }
@@ -95,7 +95,7 @@ std::int32_t extractChannel(std::string& key)
 void JSON_Parser::updateValuesInJsonLegacy(std::string& text, const ParameterValues& values)
 {
     rapidjson::Document document;
-    document.Parse(text.c_str());
+    JsonDepth::parse(document, text.c_str());
     if (document.HasParseError() || !document.IsObject())
         return;
     guarded("updateValuesInJsonLegacy", [&] {
@@ -154,7 +154,7 @@ void JSON_Parser::updateNumberInJson(std::string& text, const std::string& numbe
     if (text.empty())
         return;
     rapidjson::Document document;
-    document.Parse(text.c_str());
+    JsonDepth::parse(document, text.c_str());
     if (document.HasParseError() || !document.IsObject())
         return;
     guarded("updateNumberInJson", [&] {
@@ -256,7 +256,7 @@ void JSON_Parser::setBypassState(std::string& text, DC::DeviceType /*type*/, boo
     if (text.empty())
         return;
     rapidjson::Document document;
-    document.Parse(text.c_str());
+    JsonDepth::parse(document, text.c_str());
     if (document.HasParseError())
         return;
     text = writeCompactJson(document);

@@ -23,7 +23,7 @@ void debugPrint(const char* /*format*/, const char* /*text*/) {}
 // The preset object of a numbered document; throws for anything else.
 Value& presetObject(rapidjson::Document& document, const std::string& text)
 {
-    document.Parse(text.c_str());
+    JsonDepth::parse(document, text.c_str());
     if (document.HasParseError() || !document.IsObject() || document.MemberCount() == 0)
         libraryError();
     Value& preset = document.MemberBegin()->value;
@@ -451,7 +451,7 @@ void JSON_Parser::updateValuesInJson(std::string& text, const ParameterValues& v
 {
     try {
         rapidjson::Document document;
-        document.Parse(text.c_str(), text.size());
+        JsonDepth::parse(document, text.c_str(), text.size());
         if (document.HasParseError() || !document.IsObject())
             libraryError();
         if (document.MemberCount() == 0)

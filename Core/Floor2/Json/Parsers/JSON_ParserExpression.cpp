@@ -31,7 +31,7 @@ const Value& stateHolder(const rapidjson::Document& document)
 
 void parseDocument(rapidjson::Document& document, const std::string& text)
 {
-    document.Parse(text.c_str());
+    JsonDepth::parse(document, text.c_str());
     (void)document.GetObject();
 }
 
@@ -166,7 +166,7 @@ std::vector<std::string> JSON_Parser::parseAssignedParamsOffsetsJQ(std::string t
 void JSON_Parser::updateAssignedParamsJQ(std::string& text, const std::string& name, std::int32_t knob)
 {
     rapidjson::Document document;
-    document.Parse(text.c_str());
+    JsonDepth::parse(document, text.c_str());
     if (!document.IsObject() || document.MemberCount() == 0)
         throw std::runtime_error("RAPIDJSON_ASSERT");
     Value& preset = document.MemberBegin()->value;

@@ -286,7 +286,7 @@ ParameterValues JSON_Parser::parseKavrinthyPreset(std::string text)
 {
     return guarded("JSONException:\nJSON_Parser::parseKavrinthyPreset:\n", text, [&] {
         rapidjson::Document document;
-        document.Parse(text.c_str());
+        JsonDepth::parse(document, text.c_str());
         (void)document.GetObject();
         ParameterValues values;
         for (const auto& member : document.GetObject()) {
@@ -307,7 +307,7 @@ ParameterValues JSON_Parser::parsePresetState(std::string text)
         return {};
     return guarded("JSONException:\nJSON_Parser::parsePresetState:\n", text, [&] {
         rapidjson::Document document;
-        document.Parse(text.c_str());
+        JsonDepth::parse(document, text.c_str());
         ParameterValues values;
         const Value* preset = firstValue(document);
         if (!preset)
@@ -332,7 +332,7 @@ ParameterValues JSON_Parser::parsePresetStateByDeviceType(std::string text, DC::
         return {};
     return guarded(byDeviceTypeError(type), text, [&] {
         rapidjson::Document document;
-        document.Parse(text.c_str());
+        JsonDepth::parse(document, text.c_str());
         ParameterValues values;
         const Value* preset = firstValue(document);
         if (!preset || !preset->HasMember("state"))
@@ -365,7 +365,7 @@ ParameterValues JSON_Parser::parsePresetStateV3(std::string text, DC::DeviceType
         return {};
     return guarded(kStateError, text, [&] {
         rapidjson::Document document;
-        document.Parse(text.c_str());
+        JsonDepth::parse(document, text.c_str());
         ParameterValues values;
         const Value* preset = firstValue(document);
         if (!preset)
@@ -407,7 +407,7 @@ ParameterTexts JSON_Parser::parsePresetStringsV3(std::string text, DC::DeviceTyp
         return {};
     return guarded(kStateError, text, [&] {
         rapidjson::Document document;
-        document.Parse(text.c_str());
+        JsonDepth::parse(document, text.c_str());
         const Value* preset = firstValue(document);
         if (!preset)
             return ParameterTexts();
@@ -423,7 +423,7 @@ ParameterTexts JSON_Parser::parseStateStringsV3(std::string text, DC::DeviceType
         return {};
     return guarded(kStateError, text, [&] {
         rapidjson::Document document;
-        document.Parse(text.c_str());
+        JsonDepth::parse(document, text.c_str());
         (void)document.GetObject();
         if (document.MemberCount() == 0)
             return ParameterTexts();
@@ -438,7 +438,7 @@ ParameterValues JSON_Parser::currentState(std::string text, std::uint32_t fidpid
     return guarded("JSONException:\nJSON_Parser::currentState:\n", text, [&] {
         ParameterValues values;
         rapidjson::Document document;
-        document.Parse(text.c_str());
+        JsonDepth::parse(document, text.c_str());
         if (document.HasParseError() || !document.IsObject() || document.MemberCount() == 0)
             return values;
         const StatesMap& settings = statesFor(fidpid);
@@ -467,7 +467,7 @@ ParameterTexts JSON_Parser::currentStateJQ(std::string text)
     return guarded("JSONException:\nJSON_Parser::currentState:\n", text, [&] {
         ParameterTexts texts;
         rapidjson::Document document;
-        document.Parse(text.c_str());
+        JsonDepth::parse(document, text.c_str());
         if (document.HasParseError() || !document.IsObject() || document.MemberCount() == 0 ||
             std::string(document.MemberBegin()->name.GetString()) != "state")
             return texts;
@@ -488,7 +488,7 @@ ParameterValues JSON_Parser::parseConfig(std::string text, std::uint32_t fidpid)
     return guarded("JSONException:\nJSON_Parser::parseConfig:\n", text, [&] {
         ParameterValues values;
         rapidjson::Document document;
-        document.Parse(text.c_str());
+        JsonDepth::parse(document, text.c_str());
         (void)document.GetObject();
         if (document.MemberCount() == 0)
             return values;
@@ -515,7 +515,7 @@ void JSON_Parser::updateImpulsesInJson(std::string& text, const std::string& imp
     if (text.empty())
         return;
     rapidjson::Document document;
-    document.Parse(text.c_str());
+    JsonDepth::parse(document, text.c_str());
     if (document.HasParseError())
         return;
     std::string result = guarded("JSONException:\nJSON_Parser::updateImpulsesInJson:\n", "", [&] {
@@ -546,7 +546,7 @@ void JSON_Parser::updateImpulsesInJson(std::string& text, const std::string& imp
 void JSON_Parser::parseParameterStructure(std::string text)
 {
     rapidjson::Document document;
-    document.Parse(text.c_str());
+    JsonDepth::parse(document, text.c_str());
     (void)document["info"].GetObject();
     (void)document["state"].GetObject();
 }
@@ -556,7 +556,7 @@ void JSON_Parser::getAndResetStateCendralJQ(std::string& text, std::vector<bool>
     if (text.empty())
         return;
     rapidjson::Document document;
-    document.Parse(text.c_str());
+    JsonDepth::parse(document, text.c_str());
     if (document.HasParseError() || !document.IsObject()) {
         std::cerr << "JSON parse error\n";
         return;

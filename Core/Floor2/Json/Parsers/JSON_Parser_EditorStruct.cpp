@@ -164,7 +164,7 @@ EditorInfo JSON_Parser_EditorStruct::parseEditorJson(std::int32_t type)
     if (text.empty())
         return {};
     rapidjson::Document document;
-    document.Parse(text.c_str());
+    JsonDepth::parse(document, text.c_str());
     EditorInfo info = parseGroupInfo(document["groupInfo"]);
     if (document.HasMember("controls"))
         info.controls = parseControlsInfo(document["controls"]);

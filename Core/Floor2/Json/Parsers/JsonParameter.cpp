@@ -233,7 +233,7 @@ const rapidjson::Document* JsonParameter::getParsedMockJson(DC::DeviceType type)
     if (!documentFile(type))
         return nullptr;
     auto& parsed = parsedDocuments();
-    std::call_once(parsed.once[type], [&] { parsed.docs[type].Parse(getMockJson(type).c_str()); });
+    std::call_once(parsed.once[type], [&] { JsonDepth::parse(parsed.docs[type], getMockJson(type).c_str()); });
     return &parsed.docs[type];
 }
 
@@ -269,7 +269,7 @@ DCDeviceParameters JsonParameter::parseParametersStruct(DC::DeviceType type)
     if (text.empty())
         return {};
     rapidjson::Document document;
-    document.Parse(text.c_str());
+    JsonDepth::parse(document, text.c_str());
     if (DC::DeviceTypes::isKavrinthDevice(type)) {
         auto list = parseParametersStructLegacy(document);
         if (type != DC::Parrow) {

@@ -46,7 +46,7 @@ void JSON_Parser::parsFiles(const std::string& listing, const std::shared_ptr<Pr
     if (listing.empty() || !node)
         return;
     rapidjson::Document document;
-    document.Parse(listing.c_str());
+    JsonDepth::parse(document, listing.c_str());
     if (document.HasParseError() || !document.IsObject())
         throw JSONException(errorText("parsFiles"));
     auto dir = document.FindMember("dir");

@@ -35,7 +35,7 @@ std::shared_ptr<Preset> emptySlotPreset(const std::string& text, DC::DeviceType 
 {
     try {
         rapidjson::Document document;
-        document.Parse(text.c_str(), text.size());
+        JsonDepth::parse(document, text.c_str(), text.size());
         if (document.HasParseError() || !document.IsObject() || document.MemberCount() == 0 ||
             document.MemberBegin()->value.IsObject())
             return nullptr;
@@ -157,7 +157,7 @@ std::string withSlotKey(const std::string& json, int slot)
         return json;
     try {
         rapidjson::Document document;
-        document.Parse(json.c_str(), json.size());
+        JsonDepth::parse(document, json.c_str(), json.size());
         if (document.HasParseError() || !document.IsObject() || document.MemberCount() == 0)
             return json;
         const std::string key = std::to_string(slot);
@@ -182,7 +182,7 @@ std::string sevenBitJson(const std::string& json)
         return json;
     try {
         rapidjson::Document document;
-        document.Parse(json.c_str(), json.size());
+        JsonDepth::parse(document, json.c_str(), json.size());
         if (document.HasParseError())
             return json;
         PayloadWriter out;

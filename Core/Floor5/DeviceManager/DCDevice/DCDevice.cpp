@@ -11,6 +11,7 @@
 #include "DispatchQueue/GlobalQueue.h"
 #include "EventCenter/DTO.h"
 #include "Json/Parsers/JSON_Parser.h"
+#include "Json/RapidJson.h"
 #include "Logger.h"
 #include "Models/PresetOperations.h"
 #include "Utils/DroppedException.h"
@@ -416,6 +417,17 @@ std::shared_ptr<MidiCommand> DCDevice::processInput(std::shared_ptr<MidiCommand>
     if (!command)
         return nullptr;
     const std::uint32_t model = mFidpid.load();
+    // Every reader of what the pedal sent refuses a text nested too deeply;
+    // the message is refused here once, and said in the log. The text
+    // follows the index and length pairs of a reply that has them.
+    const auto& payload = command->payload;
+    const std::size_t text = payload.empty() || payload.front() == '{' ? 0 : std::min<std::size_t>(4, payload.size());
+    if (const auto at = JsonDepth::tooDeepAt(
+            std::string_view(reinterpret_cast<const char*>(payload.data()) + text, payload.size() - text));
+        at != std::string_view::npos) {
+        MidiLog::coreLog.opError_Receive("Refused a message from the pedal: " + JsonDepth::refusal(at));
+        return nullptr;
+    }
     try {
         const bool set = command->cmd == CMD::SET;
         const bool ack = command->cmd == CMD::ACK;

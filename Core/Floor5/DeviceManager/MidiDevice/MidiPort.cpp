@@ -161,7 +161,15 @@ bool MidiInPort::open(MidiIO::InputCallback callback)
         if (!input_->openPort(static_cast<unsigned>(address_.index), std::string(MidiIO::inputPortName)))
             return false;
         if (callback)
-            input_->setCallback(std::move(callback));
+            input_->setCallback([callback = std::move(callback)](MidiIO::Bytes message, double timeStamp) {
+                if (message.size() > longestSysEx && message.front() == MidiProtocol::SysExStart) {
+                    MidiLog::coreLog.opError_Receive("Dropped a system-exclusive message of " +
+                                                     std::to_string(message.size()) + " bytes, longer than the " +
+                                                     std::to_string(longestSysEx) + " a pedal may send");
+                    return;
+                }
+                callback(message, timeStamp);
+            });
         return true;
     } catch (...) {
         MidiLog::coreLog.opError_Info(droppedExceptionText("MidiInPort::registerCallback"));

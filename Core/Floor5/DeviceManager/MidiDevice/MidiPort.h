@@ -129,6 +129,12 @@ public:
         echoLifetime_ = lifetime;
     }
 
+    // The longest message a pedal sends is a stream chunk of a streamed
+    // answer: 0x6000 data bytes in a frame of under 20 more. A
+    // system-exclusive message past this (over two and a half times that)
+    // is no pedal's: it is dropped, and logged, before anything reads it.
+    static constexpr std::size_t longestSysEx = 64 * 1024;
+
     explicit MidiInPort(PortAddress address);
     ~MidiInPort() override;
 

@@ -697,6 +697,47 @@ TEST_F(MainWindowTest, ALibraryFileThatCannotBeReadIsSaidOnceWithWhereItWasKept)
     DataBase::shared().close();
 }
 
+TEST_F(MainWindowTest, ALibraryThatCannotBeOpenedIsSaidAtStartWithTheStoresText)
+{
+    // The library's place is taken by a folder, which the store can open as
+    // no database file; what is there is left as it was.
+    storetest::TempFolder data;
+    ASSERT_EQ(::setenv("XDG_DATA_HOME", data.path().c_str(), 1), 0);
+    const std::string file = data.path() + "/Orvel/defaultStorage.realm";
+    std::filesystem::create_directories(file);
+    std::ofstream(file + "/kept") << "kept";
+    const DCError error = DataBase::shared().start(DatabaseStartOption::Default);
+    ASSERT_NE(error.code, 0);
+    const std::string said = error.description;
+    const auto stores = said.find("SQLite: ");
+    ASSERT_NE(stores, std::string::npos) << said;
+
+    build();
+    ASSERT_EQ(controller->shownAlerts().size(), 1);
+    EXPECT_EQ(labelText(sheet(), "title"), "LIBRARY NOT OPENED");
+    EXPECT_EQ(labelText(sheet(), "description"),
+              QString::fromStdString("THE LIBRARY COULD NOT BE OPENED: " + said.substr(stores)));
+    EXPECT_FALSE(sheet()->cancelButton()->isVisible());
+    if (sheet()->presentation()->animation()->state() == QAbstractAnimation::Running) {
+        QSignalSpy slid(sheet()->presentation(), &SheetPresentation::slidIn);
+        ASSERT_TRUE(slid.wait(10000));
+    }
+    EXPECT_TRUE(screentest::saveScreen(*window, QStringLiteral("main-window-library-not-opened")));
+    click(sheet()->confirmButton());
+    EXPECT_FALSE(AlertMenuViewController::anotherAlertIsExist());
+    EXPECT_TRUE(std::filesystem::is_directory(file));
+    EXPECT_TRUE(std::filesystem::exists(file + "/kept"));
+
+    // Said once; a start that opens the file has nothing to say.
+    window.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    std::filesystem::remove_all(file);
+    ASSERT_EQ(DataBase::shared().start(DatabaseStartOption::Default).code, 0);
+    build();
+    EXPECT_TRUE(controller->shownAlerts().isEmpty());
+    DataBase::shared().close();
+}
+
 TEST_F(MainWindowTest, ImpulseResponseWindowsExcludeEachOtherAndFollowTheirChannel)
 {
     build();

@@ -297,3 +297,34 @@ TEST(DCDeviceInput, APedalSelectionIsAnnouncedAndTheSlotRefreshed)
     EXPECT_EQ(rig.device->getCurrentStatePtr()->getSourcePresetId(),
               PresetOps::uuid(**rig.device->mPresetList.find(4)));
 }
+
+// A report nested past what any reader takes, or longer than any message a
+// pedal sends, is refused and said in the log; the pedal is still heard.
+TEST(DCDeviceInput, AStateReportTooDeepOrTooLongIsRefusedAndTheNextIsTaken)
+{
+    PresetFlowRig rig("Osmuth");
+    auto counter = std::make_shared<ReportCounter>(rig.device);
+    rig.rig.device->connect(counter);
+    const struct {
+        std::size_t levels;
+        const char* logged;
+    } cases[] = {
+        // 400 KB: past the longest system-exclusive message taken.
+        {200'000, "Dropped a system-exclusive message of 400"},
+        {1'000, "Refused a message from the pedal: the JSON nests deeper than 64 levels"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.levels);
+        const std::string text = R"({"state":{"Mix":)" + std::string(c.levels, '[') + std::string(c.levels, ']') + "}}";
+        const auto report = J::build(static_cast<std::uint16_t>(rig.device->fidpid()), rig.rig.pedal->config().deviceId,
+                                     J::Set, kState, 127, PedalSim::Message(text.begin(), text.end()));
+        ASSERT_TRUE(rig.rig.pedal->send(report));
+        EXPECT_TRUE(rig.rig.log.waitFor([&](const MidiLog::MidiLogEntry& e) {
+            return e.isError && e.message.find(c.logged) != std::string::npos;
+        }));
+    }
+    ASSERT_TRUE(rig.rig.responder->turnKnob(*rig.rig.pedal, "Level", "91"));
+    // The deep report reached the device (the long one never did), then the knob's.
+    ASSERT_TRUE(counter->waitForReports(2));
+    EXPECT_EQ(live(*rig.device, "Level"), 91);
+}

@@ -35,6 +35,17 @@ TEST(ParsePreset, UnusableRootsPerModelFamily)
     }
 }
 
+// A stored document nested 200,000 levels deep is refused as a malformed one
+// is, by every model's reader.
+TEST(ParsePreset, ADocumentNestedTooDeeplyIsRefusedAsAMalformedOne)
+{
+    const std::string deep = R"({"0":{"info":{"product":"Osmuth","name":"Deep","format":17},"state":{"Mix":)" +
+                             std::string(200'000, '[') + std::string(200'000, ']') + "}}}";
+    EXPECT_EQ(JSON_Parser::parsePreset(deep, DC::Ruvenna), nullptr);
+    for (DC::DeviceType type : {DC::Osmuth, DC::CendralJQ})
+        EXPECT_EQ(messageOf([&] { JSON_Parser::parsePreset(deep, type); }), kParsePresetError + deep);
+}
+
 TEST(ParsePreset, EmptySlotTemplate)
 {
     auto preset = JSON_Parser::parsePreset(R"({"7":"free","8":{}})", DC::Nimbrel);

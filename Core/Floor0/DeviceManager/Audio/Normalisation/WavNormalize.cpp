@@ -15,8 +15,10 @@
 namespace {
 
 // Decodes the file into two 48 kHz float channels; the frame count, or -1.
+// Past `mostFrames` (0: no limit) the decode stops, `tooLong` is set and the
+// result is -1: the length the file states is not trusted.
 int getPCMFloats(const std::string& path, std::vector<float>& left, std::vector<float>& right,
-                 const std::atomic<bool>* cancelled)
+                 const std::atomic<bool>* cancelled, std::size_t mostFrames, bool* tooLong)
 {
     left.clear();
     right.clear();
@@ -36,6 +38,11 @@ int getPCMFloats(const std::string& path, std::vector<float>& left, std::vector<
         [&](const void* samples, int frames) {
             if (cancelled && cancelled->load())
                 return false;
+            if (mostFrames != 0 && left.size() + static_cast<std::size_t>(std::max(frames, 0)) > mostFrames) {
+                if (tooLong)
+                    *tooLong = true;
+                return false;
+            }
             const auto* values = static_cast<const float*>(samples);
             for (int i = 0; i < frames; ++i) {
                 left.push_back(values[2 * i]);
@@ -104,10 +111,15 @@ double audioFileDuration(const std::string& audioPath)
 }
 
 float WavNormalizationGainCompute(const std::string& audioPath, const std::string& dumpPrefix,
-                                  const std::atomic<bool>* cancelled)
+                                  const std::atomic<bool>* cancelled, double longestSeconds, bool* tooLong)
 {
+    if (tooLong)
+        *tooLong = false;
+    // The resampler's tail may add a few frames to a file of just that length.
+    const std::size_t mostFrames =
+        longestSeconds > 0 ? static_cast<std::size_t>(std::ceil(longestSeconds * AudioDecoder::kOutputRate)) + 4096 : 0;
     std::vector<float> left, right;
-    const int length = getPCMFloats(audioPath, left, right, cancelled);
+    const int length = getPCMFloats(audioPath, left, right, cancelled, mostFrames, tooLong);
     if (length < 0) {
         std::fprintf(stderr, "Failed to extract floating point bufferes from f32 wav file\n");
         return -1.0f;
