@@ -7,13 +7,17 @@
 #include <gtest/gtest.h>
 
 #include <jack/jack.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -148,6 +152,52 @@ TEST(PortListOnJack, ListsWhatTheInputsAndOutputsListThroughOneClientTheServerDo
     EXPECT_FALSE(inputs->openPort(0, "probe"));
     EXPECT_FALSE(inputs->isPortOpen());
     EXPECT_FALSE(said.empty());
+}
+
+// The MIDI library's threads start as the thread that opens a client or a
+// port: named for what they do, they are not counted as the opener's work
+// (the port scanner's, a connection's) in a profile or a thread listing.
+TEST(PortListOnJack, TheBackEndsThreadsAreNamedForWhatTheyDoAndTheOpenerKeepsItsName)
+{
+    E2E_JACK_BACKEND_OR_SKIP(backend);
+    Ends ends;
+    ASSERT_TRUE(ends.ready());
+    const std::string client = "orvel-names-" + std::to_string(getpid());
+    const auto threadNames = [] {
+        std::multiset<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
+            std::ifstream comm(entry.path() / "comm");
+            std::string name;
+            std::getline(comm, name);
+            names.insert(name);
+        }
+        return names;
+    };
+    std::multiset<std::string> names;
+    std::string openerAfter;
+    std::thread opener([&] {
+        pthread_setname_np(pthread_self(), "orvel-opener");
+        auto inputs = backend->createInputList(client);
+        auto outputs = backend->createOutputList(client);
+        auto input = backend->createInput(client, 100);
+        auto output = backend->createOutput(client);
+        if (!inputs || !outputs || !input || !output)
+            return;
+        const auto sinks = namesOf(*outputs);
+        const auto sink = std::find(sinks.begin(), sinks.end(), ends.sinkName());
+        if (sink == sinks.end() || !output->openPort(static_cast<unsigned>(sink - sinks.begin()), "names-out"))
+            return;
+        names = threadNames();
+        char name[16] = {};
+        pthread_getname_np(pthread_self(), name, sizeof name);
+        openerAfter = name;
+    });
+    opener.join();
+    ASSERT_FALSE(names.empty()) << "the clients or the port did not open";
+    EXPECT_EQ(openerAfter, "orvel-opener");
+    EXPECT_EQ(names.count("orvel-opener"), 1u);
+    EXPECT_GE(names.count("jack-midi-in"), 1u);
+    EXPECT_GE(names.count("jack-midi-out"), 1u);
 }
 
 } // namespace

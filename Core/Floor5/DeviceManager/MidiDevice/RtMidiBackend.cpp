@@ -6,6 +6,7 @@
 
 #include <RtMidi.h>
 #include <jack/jack.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -107,6 +108,40 @@ std::string describeJackStatus(jack_status_t status)
     return (text.empty() ? std::string("failure") : text) + " (status " + code + ")";
 }
 
+// A thread takes the system name of the thread that starts it, and the MIDI
+// library's threads (a JACK client's process and notification threads, an
+// ALSA input's reader) are started by whoever opens a client or a port: the
+// port scanner, a pedal's connection. Named for what they are while they are
+// started, they are told apart from the opener's own work in a profile or a
+// thread listing; the opener's name comes back after.
+class ThreadsStartedAs {
+public:
+    explicit ThreadsStartedAs(const char* name)
+    {
+        named_ = pthread_getname_np(pthread_self(), previous_, sizeof previous_) == 0 &&
+                 pthread_setname_np(pthread_self(), name) == 0;
+    }
+    ~ThreadsStartedAs()
+    {
+        if (named_)
+            pthread_setname_np(pthread_self(), previous_);
+    }
+    ThreadsStartedAs(const ThreadsStartedAs&) = delete;
+    ThreadsStartedAs& operator=(const ThreadsStartedAs&) = delete;
+
+private:
+    char previous_[16] = {};
+    bool named_ = false;
+};
+
+// An input's threads read what comes, an output's send what it is given.
+const char* midiThreadName(bool input, bool jack)
+{
+    if (input)
+        return jack ? "jack-midi-in" : "alsa-midi-in";
+    return jack ? "jack-midi-out" : "alsa-midi-out";
+}
+
 // Empty when a JACK server answers (none is started); else why not.
 std::string jackServerProblem()
 {
@@ -192,7 +227,10 @@ private:
         }
         routeJackMessages();
         jack_status_t status{};
-        client_ = jack_client_open(name_.c_str(), JackNoStartServer, &status);
+        {
+            const ThreadsStartedAs named("jack-midi-list");
+            client_ = jack_client_open(name_.c_str(), JackNoStartServer, &status);
+        }
         if (!client_)
             return describeJackStatus(status);
         shutDown_ = false;
@@ -316,6 +354,7 @@ public:
                 report(RtMidiError::INVALID_PARAMETER, "no port with index " + std::to_string(index));
                 return false;
             }
+            const ThreadsStartedAs named(threadName());
             rt_->openPort(index, portName);
         } catch (...) {
             report(RtMidiError::UNSPECIFIED, describeCurrentException());
@@ -332,6 +371,11 @@ public:
     }
 
 protected:
+    const char* threadName() const
+    {
+        return midiThreadName(std::is_same_v<Interface, Input>, rt_->getCurrentApi() == RtMidi::UNIX_JACK);
+    }
+
     void report(RtMidiError::Type type, const std::string& text)
     {
         if (type != RtMidiError::WARNING && type != RtMidiError::DEBUG_WARNING)
@@ -528,7 +572,11 @@ private:
             return nullptr;
         try {
             const JackPortGuard::ClientWatch watch;
-            auto rt = make();
+            // RtMidi opens and activates its JACK client as it is made.
+            auto rt = [&] {
+                const ThreadsStartedAs named(midiThreadName(!std::is_same_v<Port, RtOutput>, api_ == RtMidiApi::Jack));
+                return make();
+            }();
             if (rt->getCurrentApi() != toRtApi(api_)) {
                 logError("RtMidi has no " + name() + " support: no MIDI port is opened");
                 return nullptr;
