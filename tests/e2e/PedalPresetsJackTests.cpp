@@ -385,4 +385,81 @@ TEST(PedalPresetsOnJack, AByteOpcodePedalsRenamedSlotIsReadBackRenamed)
     EXPECT_EQ(list.slot(4)->getName(), "ROOM");
 }
 
+// The "in:" lines of the simulator's trace from `from` on: what the pedal took.
+std::size_t messagesTaken(const std::string& output, std::size_t from)
+{
+    std::size_t count = 0;
+    for (std::size_t at = output.find("in:", from); at != std::string::npos; at = output.find("in:", at + 3))
+        ++count;
+    return count;
+}
+
+// A library preset dropped on a slot of the pedal the list shows: the slot
+// shows the preset's name while the pedal plays it and is polled; and what
+// the list marked changed ends with the pedal's connection: plugged back, the
+// pedal's slots are what it holds, and WRITE has nothing to store.
+TEST(PedalPresetsOnJack, ALibraryPresetOnASlotKeepsItsNameAndMarksEndWithThePedalsConnection)
+{
+    E2E_JACK_BACKEND_OR_SKIP(backend);
+    ListOnJack list(backend, "Osmuth", 0x1303, {"--trace"});
+    ASSERT_TRUE(list.ready) << list.sim.output();
+    const auto json = std::dynamic_pointer_cast<DC::DCDevice>(list.device);
+    ASSERT_TRUE(json);
+    const auto playing = [&](int slot) {
+        return list.main.pumpUntil([&] { return json->reportedPresetNumber() == slot && !json->isSelectionSettling(); },
+                                   kLong);
+    };
+    list.interactor.activatePreset(3);
+    ASSERT_TRUE(playing(3)) << json->reportedPresetNumber();
+
+    auto dropped = PresetOps::copy(*list.slot(5));
+    dropped->setName("FROM LIBRARY", true);
+    dropped->source = PresetSource::LIBRARY;
+    PresetOps::setDeviceType(*dropped, DC::Osmuth);
+    auto values = PresetOps::getParameters(*dropped);
+    ASSERT_TRUE(values.count("Drive"));
+    values["Drive"] = (values["Drive"] + 37) % 100;
+    PresetOps::updateParameters(*dropped, values);
+    list.data->setDraggedPresets({dropped});
+    const std::size_t mark = list.sim.output().size();
+    list.interactor.copyFromPresetLibrary(7);
+    ASSERT_TRUE(playing(7)) << list.sim.output().substr(mark);
+    ASSERT_TRUE(list.sim.waitForOutput(
+        [&](const std::string& text) {
+            return text.find("set Drive " + std::to_string(values["Drive"]), mark) != std::string::npos;
+        },
+        kLong))
+        << list.sim.output().substr(mark);
+    // Polled a while after: each pass asks the pedal for its state.
+    const std::size_t loaded = list.sim.output().size();
+    ASSERT_TRUE(
+        list.sim.waitForOutput([&](const std::string& text) { return messagesTaken(text, loaded) >= 12; }, kLong));
+    list.main.pumpUntil([] { return true; });
+    EXPECT_EQ(list.slot(7)->getName(), "FROM LIBRARY");
+    EXPECT_TRUE(list.slot(7)->getIsChanged());
+    EXPECT_EQ(list.device->getCurrentStatePtr()->getPresetName(), "FROM LIBRARY");
+
+    // Two more slots changed, then the pedal goes and comes back.
+    list.interactor.rename(0, "EDIT 0");
+    list.interactor.rename(2, "EDIT 2");
+    ASSERT_TRUE(list.slot(0)->getIsChanged() && list.slot(2)->getIsChanged());
+    list.sim.stop();
+    ASSERT_TRUE(
+        list.main.pumpUntil([&] { return list.device->getState() == DeviceConnectionState::Disconnected; }, kLong));
+    e2e::SimProcess back(ListOnJack::simArguments({"--trace"}, "Osmuth:00:0500:" + list.serial));
+    ASSERT_TRUE(back.waitReady(15s));
+    ASSERT_TRUE(
+        list.main.pumpUntil([&] { return list.device->getState() == DeviceConnectionState::Connected; }, kLong));
+    const bool settled = list.waitForList([](const PedalPresetsModel& model) {
+        return !model.isLoading && ListOnJack::allFilled(model) && model.presets[0]->getName() == "Preset 0" &&
+               model.presets[2]->getName() == "Preset 2" && model.presets[7]->getName() == "Preset 7";
+    });
+    EXPECT_TRUE(settled) << "the list kept what it had before the pedal went";
+    for (const auto& slot : list.model().presets)
+        EXPECT_FALSE(slot->getIsChanged()) << slot->getName() << " still marked changed";
+    // WRITE stores the device's slots marked changed.
+    for (const auto& [number, slot] : list.device->getPresetList())
+        EXPECT_FALSE(slot && slot->getIsChanged()) << "WRITE would store slot " << number;
+}
+
 } // namespace

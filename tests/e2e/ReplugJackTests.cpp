@@ -16,8 +16,10 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -102,6 +104,58 @@ TEST(ReplugOnJack, CyclesLeaveNoThreadsOrOpenFilesBehind)
         << TestSupport::threadCount() << " threads, " << threadsAfterFirst << " after the first cycle";
     EXPECT_LE(entriesOf("/proc/self/fd"), filesAfterFirst) << "open files";
     EXPECT_NE(manager.getDevice(serial), nullptr) << "a known pedal keeps its record";
+}
+
+// A pedal that went and came back under its port names between two passes of
+// the scanner (a restart with new firmware, a quick re-plug) is another
+// pedal on other ports: it is found again and read afresh.
+TEST(ReplugOnJack, APedalPluggedBackBetweenTwoPassesIsFoundAndReadAfresh)
+{
+    E2E_JACK_BACKEND_OR_SKIP(backend);
+    char serialText[16];
+    std::snprintf(serialText, sizeof serialText, "2C%02X%02X7C0103", (getpid() >> 7) & 0x7F, getpid() & 0x7F);
+    const std::string serial = serialText;
+
+    // There before the scanner's first pass, which finds it.
+    auto old = std::make_unique<e2e::SimProcess>(std::vector<std::string>{"Osmuth:00:0105:" + serial});
+    ASSERT_TRUE(old->waitReady(15s));
+    Platform::ScopedServices platform([&](PlatformServices& services) { services.midi = backend; });
+    auto settings = DeviceManagerSettingsDefault();
+    // No pass comes unasked while the pedal is away and back.
+    settings.scanPeriod = 600s;
+    settings.scannerStartDelay = 0ms;
+    settings.detectorStartDelay = 0ms;
+    settings.replyWait = 250ms;
+    settings.esnTimeoutMs = 1000;
+    DeviceManager manager(settings);
+    Reports reports;
+    auto subscription = DC::Events::subscribe<EventName::DeviceConnectionUpdated>(
+        manager.eventBus, [&reports](const DTO::DeviceConnectionUpdatedDTO&) { reports.add(); },
+        DC::Events::Delivery::BusQueue);
+    // At 1.05 the pedal waits for a firmware update; at 1.33 it does not.
+    auto connectedAt = [&](bool updateRequired) {
+        auto device = manager.getDevice(serial);
+        return device && device->getState() == DeviceConnectionState::Connected &&
+               device->isUpdateRequired() == updateRequired;
+    };
+
+    ASSERT_TRUE(reports.waitFor([&] { return connectedAt(true); }, 30s)) << "the pedal at 1.05 was not found";
+    ASSERT_TRUE(manager.waitForDetectorIdle(20s));
+
+    const int passes = manager.scanPassesFinished();
+    old.reset();
+    // Away for two seconds, in which no pass may come: the pass that notices
+    // must see the pedal back, not gone.
+    EXPECT_FALSE(manager.waitForScanPasses(passes + 1, 2s)) << "a pass saw the pedal gone";
+    e2e::SimProcess back({"--trace", "Osmuth:00:0133:" + serial});
+    ASSERT_TRUE(back.waitReady(15s));
+    ASSERT_EQ(manager.scanPassesFinished(), passes) << "a pass came while the pedal was away";
+
+    // The pass a USB plug brings on a machine that reports one.
+    manager.usbStateUpdated();
+    ASSERT_TRUE(reports.waitFor([&] { return connectedAt(false); }, 30s))
+        << "the pedal plugged back was not read again; the simulator heard:\n"
+        << back.output();
 }
 
 } // namespace

@@ -340,6 +340,11 @@ void DCDevice::connectionStateChanged(DeviceConnectionState state)
         log.opConnected(*this);
         loadInfo();
         mCurrentStateFailures = 0;
+        // A pedal back after it went is read as when it first came: what
+        // was marked changed was changed against the pedal as it was then,
+        // which may hold anything now, and a WRITE would store it over that.
+        if (mAllPresetsLoaded.exchange(false))
+            textLog("\t\tRead again from the pedal");
         loadCurrentState();
         subscribeToUpdates();
     }

@@ -174,16 +174,15 @@ void DCDevice::runPollingPass()
 void DCDevice::pollingPass(const std::vector<PollingRequestMaker>& makers)
 {
     const bool requested = mPolingState.load() == PolingState::RUNNING;
+    // A turn while paused asks nothing and says nothing: every state is
+    // logged once, by whoever set it (a pedal that went stays paused until
+    // it comes back, and its turns would fill the log).
     if (requested) {
         runPollingRequests(makers);
         if (mPolingState.load() == PolingState::WAIT_STOP)
             return;
         if (const auto slot = takePresetToRefresh())
             updatePresetFromDevice(PresetOps::number(*slot));
-    } else if (mPolingState.load() == PolingState::WAIT_PAUSE) {
-        // A turn while paused says so instead of asking. Other states are
-        // logged once, by whoever set them.
-        logPolingState(PolingState::WAIT_PAUSE);
     }
     const auto current = mCurrentState;
     if (!current)

@@ -293,7 +293,13 @@ void DCDevice::savePreset(int slot, std::shared_ptr<Preset> preset)
             return;
         }
         // The pedal goes to the slot that holds what it plays now, as a
-        // click on that slot in the list takes it there.
+        // click on that slot in the list takes it there. The polling pass
+        // compares the live state with the slot the pedal plays under this
+        // lock: between the slot left going back to what the pedal holds
+        // and the selection moving to the saved slot, it would find the live
+        // state (the edit just saved) apart from the slot left, and mark that
+        // slot changed again with the saved edit.
+        std::lock_guard comparison(mPresetReadMutex);
         if (const auto saved = leaveForSavedSlot(*this, left, static_cast<std::uint16_t>(slot)))
             selectPresetOnDevice(static_cast<std::uint16_t>(slot), saved);
         return;

@@ -350,6 +350,25 @@ void DCDevice::setCurrentPresetMidiDevice(std::shared_ptr<Preset> preset, bool s
     const auto midi = connection();
     if (!midi || !preset || !mCurrentState || !mInfo)
         return;
+    // The Osmuth takes its settings one exchange at a time, each waited for:
+    // they run on the pedal's own queue, never on the caller's thread (the
+    // window's, for a rename or a drop), and the slot shows as written until
+    // they are over. What the pedal reports meanwhile tells its old values,
+    // so its reports wait as they do while the live state takes the preset.
+    if (mInfo->deviceType == Osmuth && !mCurrentPresetQueue->isCurrent()) {
+        suspendStateUpdates();
+        auto held = std::make_shared<SuspendedUpdates>(mSuspendStateUpdates);
+        auto self = std::static_pointer_cast<DCDevice>(shared_from_this());
+        const std::int32_t slot = PresetOps::number(*preset);
+        notifyState(PresetState::WRITING, {slot});
+        const bool queued = mCurrentPresetQueue->async([self, preset, skipLoad, held, slot] {
+            self->setCurrentPresetMidiDevice(preset, skipLoad);
+            self->notifyState(PresetState::IDLE, {slot});
+        });
+        if (!queued)
+            notifyState(PresetState::IDLE, {slot});
+        return;
+    }
     log.op(MidiLog::Operation::PresetWrite, *preset) << "setCurrentPresetMidiDevice";
     const auto own = expressionsOf(*preset);
     auto expressions = getDefaultExpressionMap();

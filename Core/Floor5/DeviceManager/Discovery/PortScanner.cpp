@@ -173,6 +173,7 @@ std::vector<std::shared_ptr<MidiPort>> PortScanner::takePorts()
         std::lock_guard lock(tablesMutex_);
         inputs.swap(inputPorts_);
         outputs.swap(outputPorts_);
+        identities_.clear();
     }
     std::vector<std::shared_ptr<MidiPort>> all;
     for (auto& [key, port] : inputs)
@@ -325,6 +326,9 @@ void PortScanner::runPass(int pass)
     }
     if (stopped())
         return;
+    dropReturnedPorts(inputCount, outputCount);
+    if (stopped())
+        return;
 
     if (hooks_.touchCheck)
         hooks_.touchCheck(touchIndex_.load());
@@ -356,9 +360,11 @@ void PortScanner::runPass(int pass)
         if (!port->registerCallback(hooks_.input))
             continue;
         port->lastSeenScan = pass;
+        const std::string identity = listedIdentity(0, i);
         {
             std::lock_guard lock(tablesMutex_);
             inputPorts_[key] = port;
+            identities_[inputKey(key)] = identity;
         }
         MixPanel::Instance().foundPort(name);
         Profiler::Instance().addOrUpdatePort(true, port);
@@ -386,9 +392,11 @@ void PortScanner::runPass(int pass)
             port = MidiOutPort::makePort(address);
             if (!port)
                 continue;
+            const std::string identity = listedIdentity(1, i);
             {
                 std::lock_guard lock(tablesMutex_);
                 outputPorts_[key] = port;
+                identities_[outputKey(key)] = identity;
             }
             Profiler::Instance().addOrUpdatePort(false, port);
         }
@@ -430,6 +438,7 @@ void PortScanner::runPass(int pass)
         for (auto it = inputPorts_.begin(); it != inputPorts_.end();) {
             if (it->second->lastSeenScan != pass) {
                 vanished.push_back(it->second);
+                identities_.erase(inputKey(it->first));
                 it = inputPorts_.erase(it);
             } else {
                 ++it;
@@ -438,6 +447,7 @@ void PortScanner::runPass(int pass)
         for (auto it = outputPorts_.begin(); it != outputPorts_.end();) {
             if (it->second->lastSeenScan != pass) {
                 vanished.push_back(it->second);
+                identities_.erase(outputKey(it->first));
                 it = outputPorts_.erase(it);
             } else {
                 ++it;
@@ -446,4 +456,68 @@ void PortScanner::runPass(int pass)
     }
     if (!vanished.empty() && hooks_.portsVanished)
         hooks_.portsVanished(vanished);
+}
+
+std::string PortScanner::listedIdentity(int direction, unsigned index)
+{
+    std::lock_guard lock(serviceMutex_);
+    auto& list = direction == 0 ? inputList_ : outputList_;
+    return list ? list->getPortIdentity(index) : std::string();
+}
+
+void PortScanner::dropReturnedPorts(unsigned inputCount, unsigned outputCount)
+{
+    // What the lists say now, read before the tables are looked at: the
+    // service is asked outside the tables' lock.
+    struct Listed {
+        std::string key;
+        std::string identity;
+    };
+    auto listed = [this](int direction, unsigned count) {
+        std::vector<Listed> ports;
+        for (unsigned i = 0; i < count; ++i) {
+            std::string name;
+            {
+                std::lock_guard lock(serviceMutex_);
+                auto& list = direction == 0 ? inputList_ : outputList_;
+                name = list ? list->getPortName(i) : std::string();
+            }
+            if (name.empty() || isOwnPort(name))
+                continue;
+            ports.push_back({PortAddress(name, static_cast<int>(i)).hash(), listedIdentity(direction, i)});
+        }
+        return ports;
+    };
+    const auto inputs = listed(0, inputCount);
+    const auto outputs = listed(1, outputCount);
+
+    // A port listed under a known name but as another port is a pedal that
+    // went and came back between two passes: the port open under its name
+    // leads nowhere. It goes as a port that left does, before any ping of
+    // this pass, and the pass opens the new one and identifies its pedal
+    // afresh.
+    std::vector<std::shared_ptr<MidiPort>> returned;
+    {
+        std::lock_guard lock(tablesMutex_);
+        auto drop = [&](auto& table, const std::vector<Listed>& ports, auto identityKey) {
+            for (const auto& entry : ports) {
+                auto port = table.find(entry.key);
+                if (port == table.end())
+                    continue;
+                auto known = identities_.find(identityKey(entry.key));
+                if (known == identities_.end() || known->second == entry.identity)
+                    continue;
+                returned.push_back(port->second);
+                table.erase(port);
+                identities_.erase(known);
+            }
+        };
+        drop(inputPorts_, inputs, inputKey);
+        drop(outputPorts_, outputs, outputKey);
+    }
+    if (returned.empty())
+        return;
+    debugText("Ports back under their names as other ports: " + std::to_string(returned.size()));
+    if (hooks_.portsVanished)
+        hooks_.portsVanished(returned);
 }

@@ -118,6 +118,12 @@ private:
     void runPass(int pass);
     // Makes the port lists that are missing; under serviceMutex_.
     void openMissingLists();
+    // The identity the list gives the port at `index` (0: inputs, 1: outputs).
+    std::string listedIdentity(int direction, unsigned index);
+    // Lets go of the ports listed again under their names but as other ports.
+    void dropReturnedPorts(unsigned inputCount, unsigned outputCount);
+    static std::string inputKey(const std::string& key) { return "in " + key; }
+    static std::string outputKey(const std::string& key) { return "out " + key; }
     // Waits on the pace condition; false once the scanner is to stop.
     bool pause(std::chrono::milliseconds period);
 
@@ -131,6 +137,9 @@ private:
     mutable std::mutex tablesMutex_; // the port tables
     std::map<std::string, std::shared_ptr<MidiInPort>> inputPorts_;
     std::map<std::string, std::shared_ptr<MidiOutPort>> outputPorts_;
+    // The identity each open port had when it was opened, by direction and key
+    // (MidiIO::Port::getPortIdentity).
+    std::map<std::string, std::string> identities_;
 
     std::mutex requestMutex_; // the ping in progress
     std::shared_ptr<ConnectionRequest> currentRequest_;

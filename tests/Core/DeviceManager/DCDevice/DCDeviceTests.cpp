@@ -216,8 +216,7 @@ TEST(DCDevice, PollingStatesFollowTheirTable)
     EXPECT_EQ(device->polingState(), Poling::WAIT_PAUSE);
     device->startPolling();
     EXPECT_EQ(logged("POLL::RUNNING"), 2u);
-    // Logged again by each turn of the thread while it stays paused.
-    EXPECT_GE(logged("POLL::WAIT_PAUSE"), 1u);
+    EXPECT_EQ(logged("POLL::WAIT_PAUSE"), 1u);
 
     // Destroyed without stopInteractions: the destructor ends and joins the thread.
     device.reset();

@@ -554,11 +554,17 @@ TEST(DCDevicePolling, StopDuringAPassLetsThePassFinish)
     rig.device->startPolling();
     ASSERT_TRUE(rig.waitForGets(kConfig, 1));
     rig.device->stopPolling();
-    // Each turn of the loop logs the paused state instead of asking.
     auto paused = [](const MidiLog::MidiLogEntry& e) {
         return e.operation == MidiLog::Operation::PollingStatusChanged && e.message == "POLL::WAIT_PAUSE";
     };
-    ASSERT_TRUE(rig.rig.log.waitForCount(paused, 3));
+    auto configAnswered = [](const MidiLog::MidiLogEntry& e) {
+        return e.operation == MidiLog::Operation::Receive && e.midiCommand && e.midiCommand->tgt == kConfig;
+    };
+    ASSERT_TRUE(rig.rig.log.waitForCount(configAnswered, 1)) << "the late settings answer never came";
+    // The turns after the pass ask nothing, and the pause is logged once, by
+    // the stop, not at every turn (five a second): a second log would come
+    // within the wait.
+    EXPECT_FALSE(rig.rig.log.waitForCount(paused, 2, 1000ms)) << "each paused turn logged the pause";
     EXPECT_EQ(rig.gets(kState), 1u);
     EXPECT_TRUE(timedOutTargets(rig.rig.log).empty()) << "the settings request was waited for";
 }

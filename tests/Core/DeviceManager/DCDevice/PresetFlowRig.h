@@ -109,6 +109,24 @@ struct PresetFlowRig {
         return store.changed.wait_for(lock, limit, holds);
     }
 
+    // Until an Osmuth has taken, from the device's own queue, the settings of
+    // `count` presets sent to it since the events were last cleared: each
+    // send shows its slot as written, then as idle.
+    bool waitForSettingsSent(std::size_t count = 1, std::chrono::milliseconds limit = 60s)
+    {
+        return waitUntil(
+            [&] {
+                std::size_t idle = 0;
+                for (const auto& event : events.store->events)
+                    if (event.id() == 601)
+                        for (const auto& [slot, state] :
+                             DeviceTest::EventRecorder::as<DC::Events::EventName::PresetStateUpdate>(event).states)
+                            idle += state == PresetState::IDLE;
+                return idle >= count;
+            },
+            limit);
+    }
+
     // The WRITE count reported once a WRITE has ended.
     std::optional<int> waitForWriteReport(std::chrono::milliseconds limit = 30s)
     {

@@ -71,7 +71,9 @@ TEST(DCDevicePresetTransfer, TheOsmuthTakesItsStateOneSettingAtATime)
         stateSettings += (!target || *target == DCParamTarget::STATE) && expressible;
     }
     ASSERT_GT(stateSettings, 1u);
+    pedal.events.clear();
     pedal.device->setCurrentPresetMidiDevice(state->currentPresetCopy(), false);
+    ASSERT_TRUE(pedal.waitForSettingsSent());
     // The expression assignments follow the settings in a message of their own.
     const auto settings = pedal.frames([](const Frame& f) {
         return f.cmd == J::Set && f.tgt == kState && textOf(f).find("\"expression\"") == std::string::npos;
@@ -84,6 +86,37 @@ TEST(DCDevicePresetTransfer, TheOsmuthTakesItsStateOneSettingAtATime)
     ASSERT_TRUE(config);
     for (const auto& frame : settings)
         EXPECT_EQ(textOf(frame).find(quoted(*config)), std::string::npos) << *config;
+}
+
+// The Osmuth's settings go one exchange at a time, each waited for: a rename
+// made from the window hands them to the device's own queue and returns, and
+// the slot shows as written until the pedal has had them all. Here the pedal
+// never answers a setting, so each waits its whole time-out (a second).
+TEST(DCDevicePresetTransfer, AnOsmuthRenameReturnsAtOnceAndShowsItsSlotWrittenUntilTheSettingsAreOver)
+{
+    PresetFlowRig pedal("Osmuth");
+    const auto slot = pedal.putSlot(3, "Clean");
+    const auto state = pedal.device->getCurrentStatePtr();
+    state->mCurrentPresetNumber = 3;
+    using Fault = PedalSim::JsonPedalFault;
+    pedal.rig.responder->addFault(J::Set, kState, Fault{Fault::Kind::Drop, {}, -1});
+    pedal.events.clear();
+    auto renamed = std::make_shared<PedalPreset>(std::static_pointer_cast<Preset>(slot));
+    renamed->setName("LEAD", true);
+    pedal.device->currentPresetRename(renamed);
+    // Back before the first setting's time-out: nothing has shown idle again.
+    const auto sending = presetStates(pedal.events);
+    ASSERT_EQ(sending.size(), 1u) << "the rename waited for the pedal";
+    ASSERT_EQ(sending.front().size(), 1u);
+    const int shown = sending.front().begin()->first;
+    EXPECT_EQ(sending.front().begin()->second, PresetState::WRITING);
+    EXPECT_EQ(state->getPresetName(), "LEAD");
+
+    ASSERT_TRUE(pedal.waitForSettingsSent(1, 120s));
+    const auto states = presetStates(pedal.events);
+    ASSERT_EQ(states.size(), 2u);
+    EXPECT_EQ(states.back().at(shown), PresetState::IDLE);
+    EXPECT_GT(pedal.frames(PresetFlowRig::is(J::Set, kState)).size(), 1u) << "every setting was still sent";
 }
 
 // The pedal reports its state several times a second. A report it sent
@@ -107,9 +140,12 @@ TEST(DCDevicePresetTransfer, TheOsmuthTakesAChosenPresetWhateverItReportsMeanwhi
             while (!written.load())
                 pedal.device->processInput(stale());
         });
+        pedal.events.clear();
         pedal.device->setCurrentPreset(chosen->copy(), true, Source::APP, false);
+        const bool sent = pedal.waitForSettingsSent();
         written = true;
         reports.join();
+        ASSERT_TRUE(sent);
         std::optional<std::string> drive, middle;
         for (const auto& frame : pedal.frames(PresetFlowRig::is(J::Set, kState))) {
             const auto text = textOf(frame);
