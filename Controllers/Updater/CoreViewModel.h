@@ -140,6 +140,15 @@ public:
     bool isDeviceChained(int index) const;
     bool isConnectionUnsuported(int index) const;
     std::vector<std::shared_ptr<DeviceInfo>> getDevices() const;
+    // The selected device runs its bootloader: it holds no working firmware
+    // (an update that did not end left it there) until one is installed.
+    bool isInBootloader() const;
+    // What the last failed update ended on, for the user: empty when it
+    // failed for no reason the user can act on, or has not failed.
+    std::string failureReason() const;
+    // Why the newest firmware could not be looked up (shown with the error
+    // state); empty while nothing went wrong.
+    std::string lookupFailureReason() const;
 
     // ---- actions ----
     void viewBecameVisible() {}
@@ -246,6 +255,13 @@ private:
     bool releaseServer_ = true;
     bool closeRequested_ = false;
     std::string progressText_ = "Programming 0%";
+    std::string failureReason_;
+    std::string lookupFailureReason_;
+    // An update lost its device: the result stays on screen until the device
+    // is back, which is then selected again.
+    bool awaitingReturn_ = false;
+    // The update job's flow lost its device.
+    bool lostDevice_ = false;
     const float progressFraction_ = 0;
 
     mutable std::mutex callbacksMutex_;

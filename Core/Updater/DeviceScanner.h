@@ -84,7 +84,8 @@ public:
     DeviceScanner& operator=(const DeviceScanner&) = delete;
 
     void startDemon();
-    // Ends the thread after its current round; a paused scanner is resumed first.
+    // Ends the thread after its current round (a paused scanner is resumed
+    // first), then closes every port and device record it held.
     void killDemon();
     // From any thread: the thread stops at the start of its next round, and
     // the call returns once it has, so that no round runs beside the caller.

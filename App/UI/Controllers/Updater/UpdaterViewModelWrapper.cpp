@@ -232,6 +232,27 @@ bool UpdaterViewModelWrapper::isLocalUpdateAvailable() const
     return viewModel_ && viewModel_->isLocalUpdateAvailable();
 }
 
+bool UpdaterViewModelWrapper::isInBootloader() const { return viewModel_ && viewModel_->isInBootloader(); }
+
+QString UpdaterViewModelWrapper::failureReason() const
+{
+    return viewModel_ ? QString::fromStdString(viewModel_->failureReason()) : QString();
+}
+
+QString UpdaterViewModelWrapper::lookupFailureReason() const
+{
+    return viewModel_ ? QString::fromStdString(viewModel_->lookupFailureReason()) : QString();
+}
+
+bool UpdaterViewModelWrapper::isUpdating() const
+{
+    if (!viewModel_ || !viewModel_->jobRunning())
+        return false;
+    const auto state = viewModel_->getState();
+    return state == Updater::ViewState::UpdateProcess || state == Updater::ViewState::DFUUpdate ||
+           state == Updater::ViewState::Reconnect;
+}
+
 bool UpdaterViewModelWrapper::isRightPanelAvailable() const
 {
     return viewModel_ && viewModel_->isRightPanelAvailable();

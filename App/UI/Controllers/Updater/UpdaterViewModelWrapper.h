@@ -61,6 +61,14 @@ public:
     bool isLocalUpdateAvailable() const;
     bool isRightPanelAvailable() const;
     bool isInaproprpriateConnection() const;
+    // The selected pedal runs its bootloader (an update is to be finished).
+    bool isInBootloader() const;
+    // Why the last update failed, and why no firmware could be looked up; empty without one.
+    QString failureReason() const;
+    QString lookupFailureReason() const;
+    // True while a pedal is being programmed (or its boot code written, or
+    // it is awaited back after that): the window stays open meanwhile.
+    bool isUpdating() const;
     void cancelUpdate();
     void reinstall();
 

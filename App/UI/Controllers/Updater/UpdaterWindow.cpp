@@ -38,7 +38,10 @@ UpdaterWindow::UpdaterWindow(QWidget* parent) : QWidget(parent)
     topPanel_->setObjectName(QStringLiteral("topPanel"));
     closeButton_ = new CloseButton(topPanel_);
     closeButton_->move(10, (topPanelHeight - closeButton_->height()) / 2);
-    closeButton_->onClick = [this] { close(); };
+    closeButton_->onClick = [this] {
+        if (!isProgramming())
+            close();
+    };
     content_ = new QWidget(window_);
     content_->setObjectName(QStringLiteral("content"));
     window_->hide();
@@ -86,6 +89,12 @@ void UpdaterWindow::showUpdater(std::unique_ptr<Updater::CoreViewModel> viewMode
     showUpdater(viewModel ? UpdaterViewModelWrapper::make(std::move(viewModel)) : UpdaterViewModelWrapper::make());
 }
 
+bool UpdaterWindow::isProgramming() const
+{
+    const auto* bridge = viewModel();
+    return bridge && bridge->isUpdating();
+}
+
 void UpdaterWindow::close()
 {
     if (closed_)
@@ -120,9 +129,12 @@ void UpdaterWindow::resizeEvent(QResizeEvent* event)
 
 void UpdaterWindow::keyPressEvent(QKeyEvent* event)
 {
-    // Escape is the close control's key while no alert is up.
+    // Escape is the close control's key while no alert is up. Neither ends
+    // the window while a pedal is being programmed: its progress and result
+    // are the only word the user gets of it.
     if (event->key() == Qt::Key_Escape && !(updaterView_ && updaterView_->isAlertShown)) {
-        close();
+        if (!isProgramming())
+            close();
         return;
     }
     QWidget::keyPressEvent(event);

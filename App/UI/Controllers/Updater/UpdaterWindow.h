@@ -33,6 +33,8 @@ public:
     void showUpdater(std::shared_ptr<UpdaterViewModelWrapper> viewModel);
     // Takes the window off screen (the main view closes its bridge first), then runs `onClose`.
     void close();
+    // A pedal is being programmed: the close control and Escape do nothing meanwhile.
+    bool isProgramming() const;
 
     // ---- IUpdaterWindow
     QWidget* widget() override { return this; }
