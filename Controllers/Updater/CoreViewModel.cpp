@@ -284,6 +284,11 @@ void CoreViewModel::registerDfuUpdateCallback(DfuCallback callback)
     replaceSlot(dfuUpdateCallback_, std::move(callback));
 }
 
+void CoreViewModel::registerUpdatedCallback(UpdatedCallback callback)
+{
+    replaceSlot(updatedCallback_, std::move(callback));
+}
+
 void CoreViewModel::close()
 {
     if (jobRunning()) {
@@ -1114,6 +1119,8 @@ void CoreViewModel::resultPhase(bool ok, bool server)
     setState(ViewState::DeviceInfo);
     if (!selected)
         return;
+    if (const auto updated = slot(updatedCallback_); updated && ok && !isInBootloader())
+        updated(getDeviceVersion());
     getRemoteVersion(static_cast<std::uint16_t>(selected->getFidPid2Bytes() & 0xFF0F),
                      whileAlive([this, selected](std::shared_ptr<Version> version) {
                          latestVersionFound(selected, std::move(version), false);

@@ -108,6 +108,8 @@ public:
     using AvailabilityCallback = std::function<void()>;
     using UpdateCallback = std::function<void(const std::string& text, float fraction)>;
     using DfuCallback = std::function<void(float fraction)>;
+    // An update ended well and the device is back: the version it now runs.
+    using UpdatedCallback = std::function<void(const std::string& version)>;
 
     // Keeps a copy of the setup and starts scanning at once. Devices are
     // looked up through `scanner` (the application's by default).
@@ -122,6 +124,7 @@ public:
     void registerUpdateAwailabilityCallback(AvailabilityCallback callback);
     void registerUpdateCallback(UpdateCallback callback);
     void registerDfuUpdateCallback(DfuCallback callback);
+    void registerUpdatedCallback(UpdatedCallback callback);
 
     // Stops the scan thread and the scanner; during a job, once the job has ended.
     void close();
@@ -271,6 +274,7 @@ private:
     AvailabilityCallback availabilityCallback_;
     UpdateCallback updateCallback_;
     DfuCallback dfuUpdateCallback_;
+    UpdatedCallback updatedCallback_;
 
     std::atomic<int> jobGuards_{0};
     std::atomic<bool> ready_{false};

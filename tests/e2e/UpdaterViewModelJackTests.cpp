@@ -292,7 +292,7 @@ TEST(UpdaterViewModelOnJack, APedalGoneMidProgrammingEndsInterruptedAndIsFinishe
                            [](const auto& t) { return t.first.rfind("Programming ", 0) == 0 && t.second >= 0.3f; });
     })) << ::testing::PrintToString(session->record.textList())
         << rig.sim.output();
-    ASSERT_TRUE(rig.sim.signal(SIGKILL));
+    ASSERT_TRUE(rig.sim.signal(SIGTERM));
     EXPECT_FALSE(session->hasText("Programming 100%"));
     // Failed, and it stays on its result while the pedal is away.
     EXPECT_TRUE(session->waitStates(from, {3, 5, 5})) << ::testing::PrintToString(session->record.statesAfter(from));

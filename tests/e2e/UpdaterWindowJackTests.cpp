@@ -100,13 +100,13 @@ TEST(UpdaterWindowOnJack, ThePickersPromptOpensTheUpdaterWhichInstallsTheServers
     char otherSerial[32];
     std::snprintf(otherSerial, sizeof otherSerial, "2F%02X%02X7C0105", (getpid() >> 7) & 0x7F, getpid() & 0x7F);
     UpdateFlow::TempDir dir;
-    const auto image = PedalSim::testImage(PedalSim::findModel("TOBB").value(), "0113", 6, 32, 0x20);
+    const auto image = PedalSim::testImage(PedalSim::findModel("TOBB").value(), "0126", 6, 32, 0x20);
     const auto bytes = PedalSim::fileBytes(image);
     const std::string key = FirmwareTest::derivedKeys({{"TOBB", 0x170003}}).at(0);
     server.put("TOBB." + key + "/idx2.2.ini",
-               UpdaterFixtures::indexSection(0x1703, "1.13", server.url() + "/files", {"TOBB_0113_fwu.syx"}));
-    server.put("files/TOBB_0113_fwu.syx", std::string(bytes.begin(), bytes.end()));
-    // Firmware 0.01, below the model's minimum: its tile prompts for the
+               UpdaterFixtures::indexSection(0x1703, "1.26", server.url() + "/files", {"TOBB_0126_fwu.syx"}));
+    server.put("files/TOBB_0126_fwu.syx", std::string(bytes.begin(), bytes.end()));
+    // Firmware 0.01, below the model's minimum (1.26, the release): its tile prompts for the
     // update. Another pedal beside it is current meanwhile.
     e2e::SimProcess sim({"--record=" + dir.path.string(), std::string("Osmuth:00:0133:") + otherSerial,
                          std::string("TOBB:00:0001:") + serial});
@@ -191,7 +191,7 @@ TEST(UpdaterWindowOnJack, ThePickersPromptOpensTheUpdaterWhichInstallsTheServers
 
         // The pedal with both versions and the install button of a newer release.
         ASSERT_TRUE(pumpUntil([&] {
-            return view->infoView->isVisible() && view->availableVerisonValueLabel->text() == QStringLiteral("1.13");
+            return view->infoView->isVisible() && view->availableVerisonValueLabel->text() == QStringLiteral("1.26");
         })) << sim.output();
         EXPECT_EQ(view->deviceNameLabel->text(), QStringLiteral("TOBB"));
         EXPECT_EQ(view->deviceVersionValueLabel->text(), QStringLiteral("0.01"));

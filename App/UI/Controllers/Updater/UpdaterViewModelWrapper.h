@@ -51,6 +51,8 @@ public:
     SharedCallback<void()>& deviceListUpdated;
     SharedCallback<void()>& updateAvailabilityUpdated;
     SharedCallback<void(const QString& message, float progress)>& loadProcessUpdated;
+    // An update ended well: the version the pedal now runs.
+    SharedCallback<void(const QString& version)>& firmwareUpdated;
 
     std::int32_t getState() const;
     QString getName() const;

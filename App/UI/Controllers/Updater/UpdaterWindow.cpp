@@ -8,8 +8,10 @@
 #include "UI/Controllers/Updater/UpdaterView.h"
 #include "UI/Controllers/Updater/UpdaterViewModelWrapper.h"
 #include "UI/Controllers/Updater/UpdaterWidgets.h"
+#include "Utils/ThreadPool.h"
 
 #include <QKeyEvent>
+#include <QPointer>
 #include <QPainter>
 
 namespace {
@@ -63,6 +65,14 @@ void UpdaterWindow::showUpdater(std::shared_ptr<UpdaterViewModelWrapper> viewMod
     if (updaterView_ || closed_)
         return;
     updaterView_ = new UpdaterView(content_);
+    QPointer<UpdaterWindow> self(this);
+    if (viewModel)
+        viewModel->firmwareUpdated.set([self](const QString& version) {
+            performOnMainThread([self, version] {
+                if (self && self->onUpdated_)
+                    self->onUpdated_(version);
+            });
+        });
     updaterView_->viewModel = std::move(viewModel);
     createDefaultConstraints(updaterView_, content_);
     updaterView_->cancelAction = [this] { close(); };

@@ -39,6 +39,7 @@ public:
     // ---- IUpdaterWindow
     QWidget* widget() override { return this; }
     void setOnClose(std::function<void()> handler) override { onClose = std::move(handler); }
+    void setOnUpdated(std::function<void(const QString& version)> handler) override { onUpdated_ = std::move(handler); }
     // Around a bridge over the view model, or over sample rows without one.
     void showUpdater(std::unique_ptr<Updater::CoreViewModel> viewModel) override;
 
@@ -68,4 +69,5 @@ private:
     SpinnerView* progress_ = nullptr;
     UpdaterView* updaterView_ = nullptr;
     bool closed_ = false;
+    std::function<void(const QString& version)> onUpdated_;
 };

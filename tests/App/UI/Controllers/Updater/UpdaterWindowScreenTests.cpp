@@ -490,10 +490,15 @@ TEST(UpdaterWindowView, ALocalFileIsCheckedAndAnUnsuitableOneAlerts)
     std::filesystem::create_symlink(image, link);
     QFile(QString::fromStdString(folder + "/b.txt")).open(QIODevice::WriteOnly);
     answer = {QString::fromStdString(link), QString::fromStdString(folder + "/b.txt")};
+    QStringList installed;
+    screen.window->setOnUpdated([&installed](const QString& version) { installed.append(version); });
     view->localFileLink->click();
     EXPECT_FALSE(view->isAlertShown);
     EXPECT_TRUE(screen.pump([&] { return log.seen(3); }));
     EXPECT_TRUE(screen.pump([&] { return view->resultLabel->text() == QStringLiteral("Firmware is updated"); }));
+    // The opener is told what the pedal now runs, once it is back.
+    EXPECT_TRUE(screen.pump([&] { return !installed.isEmpty(); }));
+    EXPECT_EQ(installed, QStringList{QStringLiteral("1.06")});
     drain(*bridge);
     QFile written(QString::fromStdString(image));
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
