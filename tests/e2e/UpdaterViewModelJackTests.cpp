@@ -307,11 +307,11 @@ TEST(UpdaterViewModelOnJack, APedalGoneMidProgrammingEndsInterruptedAndIsFinishe
     ASSERT_TRUE(boot.waitReady(15s)) << boot.output();
     ASSERT_TRUE(session->waitFor([&] {
         return vm.getState() == ViewState::DeviceInfo && vm.isInBootloader() &&
-               vm.isUpdateAvailable() == Updater::AvailabilityNewer;
+               vm.isUpdateAvailable() == Updater::AvailabilityNewer && vm.getLatestVersion() == "1.45";
     })) << ::testing::PrintToString(session->record.statesAfter(from))
+        << vm.getLatestVersion() << "\n"
         << rig.scannerReport(osmuth);
     EXPECT_EQ(vm.getDeviceVersion(), "BOOTLOADER");
-    EXPECT_EQ(vm.getLatestVersion(), "1.45");
 
     from = session->record.stateCount();
     ASSERT_TRUE(vm.performUpdateToLatestVersion());
