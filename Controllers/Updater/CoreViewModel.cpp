@@ -247,7 +247,7 @@ CoreViewModel::~CoreViewModel()
         selectedDevice_.reset();
     }
     killScanner();
-    scanner().killDemon();
+    scanner().release();
     FirmwareRepository::Instance()->cancel();
     controller_->setProgrammerStatusCallback({});
     controller_->setCancleCallback({});
@@ -299,7 +299,7 @@ void CoreViewModel::close()
         }
     }
     killScanner();
-    scanner().killDemon();
+    scanner().release();
     // A closed view model runs nothing more: its queue's thread ends here, not
     // whenever the window that holds it goes.
     queue_->stop();
@@ -1137,7 +1137,7 @@ void CoreViewModel::endJob()
     }
     if (closing) {
         killScanner();
-        scanner().killDemon();
+        scanner().release();
         return;
     }
     resumScaner();

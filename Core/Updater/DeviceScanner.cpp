@@ -208,13 +208,19 @@ void DeviceScanner::killDemon()
     }
     pauseCondition_.notify_all();
     roundsCondition_.notify_all();
+    if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id())
+        thread_.join();
+    std::lock_guard devices(devicesMutex_);
+}
+
+void DeviceScanner::release()
+{
+    killDemon();
     if (thread_.get_id() == std::this_thread::get_id())
         return;
-    if (thread_.joinable())
-        thread_.join();
-    // The ports and the two list clients go with the thread: each is a client
-    // of the MIDI service of its own, connected to a device, which would stay
-    // on the service until the next start of the scanner.
+    // Each port and each of the two lists is a client of the MIDI service of
+    // its own, the ports connected to a device: they would stay on the
+    // service until the next start of the scanner.
     std::lock_guard lock(scanMutex_);
     dropEverything(false);
     inputList_.reset();
