@@ -39,7 +39,8 @@ std::optional<AlertDescription> AlertTypes::description() const
     switch (kind) {
     case Kind::updateRequired:
         return confirmation("FIRMWARE UPDATE REQUIRED",
-                            "Firmware version is lower than the minimum supported version. Please update firmware.",
+                            "Firmware version " + (installed.empty() ? std::string() : installed + " ") +
+                                "is lower than the minimum supported version. Please update firmware.",
                             "MINIMUM SUPPORTED VERSION " + text, "GO TO UPDATE");
     case Kind::pedalPresetReplace:
         return confirmation("CONFIRM PRESET OVERWRITE", "ARE YOU SURE YOU WANT TO OVERWRITE SELECTED PRESET?", kNoUndo,

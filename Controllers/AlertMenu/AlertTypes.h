@@ -68,8 +68,13 @@ struct AlertTypes {
 
     Kind kind = Kind::quitOrvel;
     std::string text;
+    // updateRequired: the version the pedal runs, named in the message when known.
+    std::string installed = {};
 
-    static AlertTypes updateRequired(std::string version) { return {Kind::updateRequired, std::move(version)}; }
+    static AlertTypes updateRequired(std::string version, std::string installed = {})
+    {
+        return {Kind::updateRequired, std::move(version), std::move(installed)};
+    }
     static AlertTypes anotherInstanceIsRunning(std::string name)
     {
         return {Kind::anotherInstanceIsRunning, std::move(name)};

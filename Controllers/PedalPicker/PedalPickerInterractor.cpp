@@ -170,8 +170,12 @@ void PedalPickerInterractor::runUpdater(std::shared_ptr<DC::BaseDevice> device)
     // Until the updater is closed, or the application quits.
     gate_.acquire();
     gate_.release();
-    if (devices && !stopping_)
+    if (devices && !stopping_) {
+        // The pedal the updater was opened for is selected once it is found again.
+        if (const auto setup = getUpdaterSetup(); setup && !setup->serialNumber.empty())
+            devices->preferAsCurrent(std::string(setup->serialNumber.begin(), setup->serialNumber.end()));
         devices->resumeScaner();
+    }
     finish();
 }
 

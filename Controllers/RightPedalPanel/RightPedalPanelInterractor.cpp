@@ -114,8 +114,16 @@ void RightPedalPanelInterractor::runUpdaterWorker(DevicePtr device)
     if (stopping_.load())
         return;
 
-    if (manager)
+    if (manager) {
+        // The pedal the updater was opened for is selected once it is found again.
+        {
+            std::lock_guard lock(setupMutex_);
+            if (updaterSetup_ && !updaterSetup_->serialNumber.empty())
+                manager->preferAsCurrent(
+                    std::string(updaterSetup_->serialNumber.begin(), updaterSetup_->serialNumber.end()));
+        }
         manager->resumeScaner();
+    }
     manager.reset();
     {
         std::lock_guard lock(setupMutex_);

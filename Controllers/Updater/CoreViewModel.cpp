@@ -31,6 +31,29 @@ namespace {
 
 constexpr int kRuvennaBootSwitch = 1019; // major * 1000 + minor from which the 1.20 boot code fits
 
+constexpr const char* kInterruptedText = "The update was interrupted. Connect the pedal again to finish it.";
+// What a pedal in its bootloader shows as its installed firmware: what it
+// reports is the firmware it had before, of which part may be overwritten.
+constexpr const char* kBootloaderVersionText = "BOOTLOADER";
+
+// Why the newest firmware could not be looked up, from the server lookup's last outcome.
+std::string lookupFault()
+{
+    const auto lookup = Network::lastIndexLookup();
+    switch (lookup.outcome) {
+    case Network::IndexOutcome::NoServer:
+        return "No update server is set.";
+    case Network::IndexOutcome::Unreachable:
+        return "The update server could not be reached: " + lookup.server;
+    case Network::IndexOutcome::Missing:
+        return "The update server gave no firmware for this pedal: " + lookup.server;
+    case Network::IndexOutcome::NotAsked:
+    case Network::IndexOutcome::Read:
+        break;
+    }
+    return "No firmware was found for this pedal.";
+}
+
 int deviceMajor(const DeviceInfo& d) { return d.versionMajor - '0'; }
 int deviceMinor(const DeviceInfo& d) { return (d.versionMinorTens - '0') * 10 + (d.versionMinorUnits - '0'); }
 
@@ -40,6 +63,20 @@ std::int64_t nowMs()
 }
 
 std::string baseName(const std::string& path) { return std::filesystem::path(path).filename().string(); }
+
+// True when the ".syx" file's messages may go to a device of the family and
+// product: the general rules, and for the Kavrinth and JQ parts, which those
+// do not tell apart (a Kavrinth file may open with the bootloader's own
+// messages), their device bytes compared on their own.
+bool firmwareFits(const std::string& path, std::uint8_t family, std::uint8_t product)
+{
+    const bool ownModelCheck = family == 0x12 || family == 0x18;
+    const auto raw = loadMidiFile(path);
+    const FirmwareFileRules rules{family, product};
+    const FirmwareFileRules general = ownModelCheck ? FirmwareFileRules{0x7F, 0} : rules;
+    return !raw.empty() && checkFirmwareMessages(raw, general).empty() &&
+           (!ownModelCheck || checkModelBytes(raw, rules).empty());
+}
 
 bool canOpen(const std::string& path)
 {
@@ -210,7 +247,7 @@ CoreViewModel::~CoreViewModel()
         selectedDevice_.reset();
     }
     killScanner();
-    scanner().killDemon();
+    scanner().release();
     FirmwareRepository::Instance()->cancel();
     controller_->setProgrammerStatusCallback({});
     controller_->setCancleCallback({});
@@ -247,6 +284,11 @@ void CoreViewModel::registerDfuUpdateCallback(DfuCallback callback)
     replaceSlot(dfuUpdateCallback_, std::move(callback));
 }
 
+void CoreViewModel::registerUpdatedCallback(UpdatedCallback callback)
+{
+    replaceSlot(updatedCallback_, std::move(callback));
+}
+
 void CoreViewModel::close()
 {
     if (jobRunning()) {
@@ -257,7 +299,7 @@ void CoreViewModel::close()
         }
     }
     killScanner();
-    scanner().killDemon();
+    scanner().release();
     // A closed view model runs nothing more: its queue's thread ends here, not
     // whenever the window that holds it goes.
     queue_->stop();
@@ -297,6 +339,8 @@ std::string CoreViewModel::getDeviceVersion() const
     if (!selectedDevice_)
         return "...";
     const DeviceInfo d = snapshot(*selectedDevice_);
+    if (d.isBootloader())
+        return kBootloaderVersionText;
     char minor[8];
     std::snprintf(minor, sizeof minor, "%02d", deviceMinor(d) % 100);
     const auto& dsp = d.dspVersion;
@@ -382,6 +426,24 @@ std::vector<std::shared_ptr<DeviceInfo>> CoreViewModel::getDevices() const
     return deviceList_;
 }
 
+bool CoreViewModel::isInBootloader() const
+{
+    std::lock_guard lock(mutex_);
+    return selectedDevice_ && snapshot(*selectedDevice_).isBootloader();
+}
+
+std::string CoreViewModel::failureReason() const
+{
+    std::lock_guard lock(mutex_);
+    return failureReason_;
+}
+
+std::string CoreViewModel::lookupFailureReason() const
+{
+    std::lock_guard lock(mutex_);
+    return lookupFailureReason_;
+}
+
 int CoreViewModel::selectedIndex() const
 {
     std::lock_guard lock(mutex_);
@@ -438,6 +500,9 @@ int CoreViewModel::checkUpdateAvailabilityLocked() const
     if (!latestVersion_ || !selectedDevice_)
         return AvailabilityUnknown;
     const DeviceInfo d = snapshot(*selectedDevice_);
+    // A bootloader holds no working firmware, whatever version it reports.
+    if (d.isBootloader())
+        return AvailabilityNewer;
     const auto device = static_cast<unsigned>(deviceMajor(d) * 65536 + deviceMinor(d));
     const auto& newest = latestVersion_->appRevision;
     const auto latest = static_cast<unsigned>(newest.major * 65536 + newest.minor);
@@ -513,8 +578,10 @@ void CoreViewModel::latestVersionFound(const std::shared_ptr<DeviceInfo>& held, 
                                        bool errorState)
 {
     const bool found = static_cast<bool>(version);
+    std::string fault = found ? std::string() : lookupFault();
     {
         std::lock_guard lock(mutex_);
+        lookupFailureReason_ = std::move(fault);
         latestVersion_ = std::move(version);
         updateAvailability_ = checkUpdateAvailabilityLocked();
         latestVersionState_ = found ? 1 : 2;
@@ -624,8 +691,9 @@ void CoreViewModel::scanLoop()
             }
             selected = selectedDevice_;
 
-            const bool updating = state_ == ViewState::UpdateProcess || state_ == ViewState::UpdateResultOk ||
-                                  state_ == ViewState::UpdateResultFailed;
+            const bool updating = (state_ == ViewState::UpdateProcess || state_ == ViewState::UpdateResultOk ||
+                                   state_ == ViewState::UpdateResultFailed) &&
+                                  !(awaitingReturn_ && state_ == ViewState::UpdateResultFailed);
             if (!selectedEsn_.empty() && !updating) {
                 int k = -1;
                 int index = 0;
@@ -644,6 +712,11 @@ void CoreViewModel::scanLoop()
                             seenMinor_ = minor;
                             selectedDevice_ = entry;
                         }
+                        if (awaitingReturn_) {
+                            // Back after an update that lost it: shown afresh.
+                            awaitingReturn_ = false;
+                            state_ = ViewState::Scan;
+                        }
                         if (state_ == ViewState::Scan)
                             connectIndex = k;
                         else
@@ -652,7 +725,7 @@ void CoreViewModel::scanLoop()
                     }
                     ++index;
                 }
-                lost = k < 0;
+                lost = k < 0 && !awaitingReturn_;
             }
         }
 
@@ -712,6 +785,9 @@ bool CoreViewModel::performUpdateToLatestVersion()
         if (job.files.empty())
             return false;
         updateStarted_ = true;
+        failureReason_.clear();
+        awaitingReturn_ = false;
+        lostDevice_ = false;
     }
     setState(ViewState::UpdateProcess);
     installJobCallbacks();
@@ -742,6 +818,9 @@ void CoreViewModel::performUpdateToFile(const std::vector<std::string>& paths)
         if (job.files.empty() && job.dfuName.empty())
             return;
         updateStarted_ = true;
+        failureReason_.clear();
+        awaitingReturn_ = false;
+        lostDevice_ = false;
     }
     setState(ViewState::UpdateProcess);
     installJobCallbacks();
@@ -792,10 +871,6 @@ std::string CoreViewModel::stage(Job& job, const std::string& folder, bool useDf
     std::shared_ptr<DeviceInfo> device = selectedDevice();
     const std::uint8_t family = device ? device->family : 0x7F;
     const std::uint8_t product = device ? device->product : 0;
-    // The Kavrinth and JQ parts are not told apart by the general rules (a
-    // Kavrinth file may open with the bootloader's own messages): their
-    // device bytes are compared on their own.
-    const bool ownModelCheck = family == 0x12 || family == 0x18;
 
     const auto copy = [&](const std::string& name, const std::string& path, std::string& staged) -> std::string {
         if (path.empty())
@@ -814,11 +889,7 @@ std::string CoreViewModel::stage(Job& job, const std::string& folder, bool useDf
         std::string staged;
         if (auto fault = copy(file.name, file.path, staged); !fault.empty())
             return fault;
-        const auto raw = loadMidiFile(staged);
-        const FirmwareFileRules rules{family, product};
-        const FirmwareFileRules general = ownModelCheck ? FirmwareFileRules{0x7F, 0} : rules;
-        if (raw.empty() || !checkFirmwareMessages(raw, general).empty() ||
-            (ownModelCheck && !checkModelBytes(raw, rules).empty()))
+        if (!firmwareFits(staged, family, product))
             return "Firmware file check failed: " + file.name;
         job.staged.push_back(staged);
     }
@@ -981,6 +1052,10 @@ bool CoreViewModel::runFlow(Job& job, bool local)
             return local;
         bool ok = local ? controller_->doLocalUpdate(job.esn, job.staged, job.dfu)
                         : controller_->doServerUpdate(job.esn, job.staged, job.dfu);
+        if (!ok && controller_->deviceWentAway()) {
+            std::lock_guard lock(mutex_);
+            lostDevice_ = true;
+        }
         const auto last = controller_->_deviceInfo;
         if (last && last->family == 0x13 && (last->product & 0x0F) == 4) {
             controller_->LocalUpdate_GotoUser(last);
@@ -995,6 +1070,13 @@ bool CoreViewModel::runFlow(Job& job, bool local)
 void CoreViewModel::resultPhase(bool ok, bool server)
 {
     const ViewState result = ok ? ViewState::UpdateResultOk : ViewState::UpdateResultFailed;
+    bool lost = false;
+    {
+        std::lock_guard lock(mutex_);
+        lost = !ok && lostDevice_;
+        if (lost)
+            failureReason_ = kInterruptedText;
+    }
     setState(result);
     Timing::sleep(ms(200));
     scanner().reset();
@@ -1017,12 +1099,19 @@ void CoreViewModel::resultPhase(bool ok, bool server)
     std::shared_ptr<DeviceInfo> selected;
     {
         std::lock_guard lock(mutex_);
+        bool back = false;
         for (std::size_t i = 0; i < found.size(); ++i)
             if (!esn.empty() && found[i]->esn == esn) {
                 selectedDevice_ = found[i];
                 selectedIndex_ = static_cast<int>(i);
+                back = true;
             }
-        updateAvailability_ = server ? AvailabilityCurrent : checkUpdateAvailabilityLocked();
+        if (lost && !back) {
+            // The result stays, saying what to do, until the pedal is back.
+            awaitingReturn_ = true;
+            return;
+        }
+        updateAvailability_ = server && ok ? AvailabilityCurrent : checkUpdateAvailabilityLocked();
         selected = selectedDevice_;
     }
     if (const auto model = slot(modelCallback_))
@@ -1030,6 +1119,8 @@ void CoreViewModel::resultPhase(bool ok, bool server)
     setState(ViewState::DeviceInfo);
     if (!selected)
         return;
+    if (const auto updated = slot(updatedCallback_); updated && ok && !isInBootloader())
+        updated(getDeviceVersion());
     getRemoteVersion(static_cast<std::uint16_t>(selected->getFidPid2Bytes() & 0xFF0F),
                      whileAlive([this, selected](std::shared_ptr<Version> version) {
                          latestVersionFound(selected, std::move(version), false);
@@ -1046,7 +1137,7 @@ void CoreViewModel::endJob()
     }
     if (closing) {
         killScanner();
-        scanner().killDemon();
+        scanner().release();
         return;
     }
     resumScaner();
@@ -1072,8 +1163,9 @@ bool CoreViewModel::isCompatibleToCurrentDevice(const std::vector<std::string>& 
             continue;
         }
         std::ifstream file(path, std::ios::binary);
-        // A file that cannot be read belongs to no device.
-        if (!file)
+        // A file that cannot be read belongs to no device; nor does one
+        // whose messages the update would refuse to send.
+        if (!file || !firmwareFits(path, device->family, device->product))
             return false;
         const auto last = getLastMessage(file);
         const bool lastMatches = last.size() >= 7 && last[4] == device->family &&

@@ -108,6 +108,8 @@ public:
     using AvailabilityCallback = std::function<void()>;
     using UpdateCallback = std::function<void(const std::string& text, float fraction)>;
     using DfuCallback = std::function<void(float fraction)>;
+    // An update ended well and the device is back: the version it now runs.
+    using UpdatedCallback = std::function<void(const std::string& version)>;
 
     // Keeps a copy of the setup and starts scanning at once. Devices are
     // looked up through `scanner` (the application's by default).
@@ -122,6 +124,7 @@ public:
     void registerUpdateAwailabilityCallback(AvailabilityCallback callback);
     void registerUpdateCallback(UpdateCallback callback);
     void registerDfuUpdateCallback(DfuCallback callback);
+    void registerUpdatedCallback(UpdatedCallback callback);
 
     // Stops the scan thread and the scanner; during a job, once the job has ended.
     void close();
@@ -140,6 +143,15 @@ public:
     bool isDeviceChained(int index) const;
     bool isConnectionUnsuported(int index) const;
     std::vector<std::shared_ptr<DeviceInfo>> getDevices() const;
+    // The selected device runs its bootloader: it holds no working firmware
+    // (an update that did not end left it there) until one is installed.
+    bool isInBootloader() const;
+    // What the last failed update ended on, for the user: empty when it
+    // failed for no reason the user can act on, or has not failed.
+    std::string failureReason() const;
+    // Why the newest firmware could not be looked up (shown with the error
+    // state); empty while nothing went wrong.
+    std::string lookupFailureReason() const;
 
     // ---- actions ----
     void viewBecameVisible() {}
@@ -246,6 +258,13 @@ private:
     bool releaseServer_ = true;
     bool closeRequested_ = false;
     std::string progressText_ = "Programming 0%";
+    std::string failureReason_;
+    std::string lookupFailureReason_;
+    // An update lost its device: the result stays on screen until the device
+    // is back, which is then selected again.
+    bool awaitingReturn_ = false;
+    // The update job's flow lost its device.
+    bool lostDevice_ = false;
     const float progressFraction_ = 0;
 
     mutable std::mutex callbacksMutex_;
@@ -255,6 +274,7 @@ private:
     AvailabilityCallback availabilityCallback_;
     UpdateCallback updateCallback_;
     DfuCallback dfuUpdateCallback_;
+    UpdatedCallback updatedCallback_;
 
     std::atomic<int> jobGuards_{0};
     std::atomic<bool> ready_{false};

@@ -144,4 +144,10 @@ bool MidiConnection::isConnectionOpened()
     return inPort_ && outPort_ && inPort_->isOpened() && outPort_->isOpened();
 }
 
+bool MidiConnection::isPeerPresent()
+{
+    const auto out = outPort();
+    return out && out->isListed();
+}
+
 } // namespace Updater

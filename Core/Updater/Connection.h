@@ -34,6 +34,9 @@ public:
     virtual bool sendWithoutResponse(const std::vector<std::uint8_t>& message);
     virtual void deactivate() = 0;
     virtual bool isConnectionOpened() = 0;
+    // False once the device's side of the connection is known to be gone;
+    // a connection that cannot tell answers true.
+    virtual bool isPeerPresent() { return true; }
     virtual void debugPrint() = 0;
 
     bool isExclusive() const { return exclusiveMode; }
@@ -58,6 +61,8 @@ public:
     // Closes and lets go of each port that is present and open.
     void deactivate() override;
     bool isConnectionOpened() override;
+    // The device's output port (where this connection sends) is still listed.
+    bool isPeerPresent() override;
     void debugPrint() override {}
 
     std::shared_ptr<MidiPortIn> inPort();

@@ -213,6 +213,20 @@ void DeviceScanner::killDemon()
     std::lock_guard devices(devicesMutex_);
 }
 
+void DeviceScanner::release()
+{
+    killDemon();
+    if (thread_.get_id() == std::this_thread::get_id())
+        return;
+    // Each port and each of the two lists is a client of the MIDI service of
+    // its own, the ports connected to a device: they would stay on the
+    // service until the next start of the scanner.
+    std::lock_guard lock(scanMutex_);
+    dropEverything(false);
+    inputList_.reset();
+    outputList_.reset();
+}
+
 void DeviceScanner::pause()
 {
     std::unique_lock lock(pauseMutex_);

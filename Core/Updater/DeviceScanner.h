@@ -86,6 +86,9 @@ public:
     void startDemon();
     // Ends the thread after its current round; a paused scanner is resumed first.
     void killDemon();
+    // Ends the thread, then closes every port and list client and drops every
+    // device record: nothing of the scanner stays on the MIDI service.
+    void release();
     // From any thread: the thread stops at the start of its next round, and
     // the call returns once it has, so that no round runs beside the caller.
     // It returns at once when the thread is not running or calls it itself.

@@ -68,6 +68,8 @@ bool FwUpdateViewController::doLocalUpdate(const std::vector<std::uint8_t>& esn,
     }
     _cancelled = false;
     lastError_.clear();
+    deviceWentAway_ = false;
+    _updater._programmer.clearInterrupted();
     _deviceInfo = lookUp();
     if (!_deviceInfo)
         return false;
@@ -76,6 +78,7 @@ bool FwUpdateViewController::doLocalUpdate(const std::vector<std::uint8_t>& esn,
         performState(_deviceInfo);
         if (!_errorText.empty()) {
             lastError_ = std::exchange(_errorText, {});
+            deviceWentAway_ = !_deviceInfo || _updater._programmer.interrupted();
             return false;
         }
         if (before == 3 || before == 4) {
@@ -99,6 +102,8 @@ bool FwUpdateViewController::doServerUpdate(const std::vector<std::uint8_t>& esn
     _dfuData = dfu;
     _cancelled = false;
     lastError_.clear();
+    deviceWentAway_ = false;
+    _updater._programmer.clearInterrupted();
     USBBusManager::Shared().resetUSBBus();
     _deviceInfo = lookUpAndHold();
     if (!_deviceInfo)
@@ -108,6 +113,7 @@ bool FwUpdateViewController::doServerUpdate(const std::vector<std::uint8_t>& esn
         performState(_deviceInfo);
         if (!_errorText.empty()) {
             lastError_ = std::exchange(_errorText, {});
+            deviceWentAway_ = !_deviceInfo || _updater._programmer.interrupted();
             return false;
         }
         if (before == 8 || before == 9 || before == 10 || before == 12) {

@@ -95,6 +95,9 @@ public:
     // The text of the step that ended the last flow; empty after a success.
     const std::string& lastErrorText() const { return lastError_; }
     std::shared_ptr<DeviceInfo> deviceInfo() const { return _deviceInfo; }
+    // The last local or server flow lost its device: its port went in the
+    // middle of the programming, or it did not come back after a restart.
+    bool deviceWentAway() const { return deviceWentAway_; }
     // Every state the flows ran, in order, since the object was made.
     std::vector<int> stateTrail() const { return trail_; }
     // Told every state right before it runs, and after each look-up of the device.
@@ -133,6 +136,7 @@ private:
     DeviceScanner* scanner_;
     std::vector<int> trail_;
     std::string lastError_;
+    bool deviceWentAway_ = false;
 };
 
 } // namespace Updater

@@ -233,8 +233,10 @@ std::optional<std::string> builtInFile(const std::string& name)
 
 } // namespace
 
-std::optional<std::string> Network::Infrastructure::get(const std::string& address)
+std::optional<std::string> Network::Infrastructure::get(const std::string& address, long* status)
 {
+    if (status)
+        *status = 0;
     auto& state = infrastructure();
     std::lock_guard transfers(state.infrastructureMutex);
     if (!prepareTransfer())
@@ -248,6 +250,7 @@ std::optional<std::string> Network::Infrastructure::get(const std::string& addre
         std::condition_variable condition;
         bool done = false;
         bool received = false;
+        long status = 0;
         std::string text;
     };
     auto wait = std::make_shared<Wait>();
@@ -257,6 +260,7 @@ std::optional<std::string> Network::Infrastructure::get(const std::string& addre
         if (!isTaskRunning(id))
             return;
         std::lock_guard lock(wait->mutex);
+        wait->status = reply.completed ? reply.status : 0;
         if (reply.succeeded()) {
             wait->text = isValidUtf8(reply.body) ? reply.body : std::string();
             wait->received = true;
@@ -272,6 +276,8 @@ std::optional<std::string> Network::Infrastructure::get(const std::string& addre
     }
     endTransfer(id, key, task);
     std::lock_guard lock(wait->mutex);
+    if (status)
+        *status = wait->status;
     if (!wait->received)
         return std::nullopt;
     return wait->text;
@@ -601,18 +607,34 @@ std::shared_ptr<Version> builtInVersion(unsigned int fidpid, bool& readable)
 
 } // namespace
 
+Network::IndexLookup Network::lastIndexLookup()
+{
+    const auto network = shared();
+    if (!network)
+        return {};
+    std::lock_guard lock(network->mutex_);
+    return network->lastLookup_;
+}
+
 std::shared_ptr<Version> Network::getVersion(unsigned int fidpid)
 {
     const auto network = shared();
     if (!network)
         return {};
     std::lock_guard lock(network->mutex_);
+    network->lastLookup_ = {};
     if (DC::DeviceTypes::DeviceTypeFromFidpid(fidpid) == DC::DeviceType::None)
         return {};
 
     std::optional<std::string> text;
-    if (isHttpAddress(network->serverPath_))
-        text = Infrastructure::get(indexAddress(network->serverPath_, fidpid));
+    network->lastLookup_ = {IndexOutcome::NoServer, network->serverPath_};
+    if (isHttpAddress(network->serverPath_)) {
+        long status = 0;
+        text = Infrastructure::get(indexAddress(network->serverPath_, fidpid), &status);
+        network->lastLookup_.outcome = text          ? IndexOutcome::Read
+                                       : status == 0 ? IndexOutcome::Unreachable
+                                                     : IndexOutcome::Missing;
+    }
     bool readable = false;
     if (!text) {
         auto builtIn = builtInVersion(fidpid, readable);

@@ -67,6 +67,21 @@ public:
     // The newest firmware of the model, empty when none was found; blocks
     // until all its transfers have ended.
     static std::shared_ptr<Version> getVersion(unsigned int fidpid);
+
+    // How the last getVersion fared with the server's index.
+    enum class IndexOutcome {
+        NotAsked,    // no lookup yet, or the model is unknown
+        NoServer,    // no server address is set (or the one set is refused)
+        Unreachable, // no reply came from the server
+        Missing,     // the server answered without the index
+        Read,        // the index was read
+    };
+    struct IndexLookup {
+        IndexOutcome outcome = IndexOutcome::NotAsked;
+        // The server's address the lookup asked.
+        std::string server;
+    };
+    static IndexLookup lastIndexLookup();
     // What one release may bring: more files, or more bytes in all, and it
     // is refused.
     static constexpr std::size_t maxReleaseFiles = 64;
@@ -90,8 +105,9 @@ public:
     class Infrastructure {
     public:
         // The body at the address, when a 2xx reply brought it (not UTF-8:
-        // an empty text).
-        static std::optional<std::string> get(const std::string& address);
+        // an empty text). `status` takes the reply's HTTP status, 0 when
+        // none came.
+        static std::optional<std::string> get(const std::string& address, long* status = nullptr);
         // Stores the body at the address as folder/name: the bytes go to a
         // temporary file beside it, renamed onto the name once complete.
         // `localPath` becomes folder/name when stored, else empty.
@@ -120,6 +136,7 @@ public:
 private:
     std::mutex mutex_;
     std::string serverPath_;
+    IndexLookup lastLookup_; // guarded by mutex_
 };
 
 } // namespace Updater

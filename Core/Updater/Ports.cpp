@@ -152,6 +152,14 @@ bool MidiPortOut::hasClient()
     return client_ != nullptr;
 }
 
+bool MidiPortOut::isListed()
+{
+    std::lock_guard lock(mutex_);
+    if (!client_)
+        return false;
+    return currentIndex(client_->getPortCount(), [this](unsigned i) { return client_->getPortName(i); }) >= 0;
+}
+
 bool MidiPortOut::send(const std::vector<std::uint8_t>& message)
 {
     std::lock_guard lock(mutex_);

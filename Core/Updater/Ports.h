@@ -115,6 +115,10 @@ public:
     bool close() override;
     bool isOpened() override;
     bool hasClient();
+    // True while the service still lists the port under its name: a device
+    // that went (unplugged, or its program ended) takes its ports with it,
+    // while this port stays open and its sends still go out, to nowhere.
+    bool isListed();
 
     // False when the port is not open or the service refuses the message.
     bool send(const std::vector<std::uint8_t>& message);

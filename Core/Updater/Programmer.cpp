@@ -149,9 +149,26 @@ bool Programmer::checkFiles(const std::shared_ptr<DeviceInfo>& device, const std
     return true;
 }
 
+bool Programmer::deviceWentAway(const std::shared_ptr<DeviceInfo>& device)
+{
+    if (device->connection && device->connection->isPeerPresent())
+        return false;
+    interrupted_ = true;
+    return true;
+}
+
+bool Programmer::deviceWentAwayMeanwhile(const std::shared_ptr<DeviceInfo>& device)
+{
+    if (++freeSends_ % 16 != 0)
+        return false;
+    return deviceWentAway(device);
+}
+
 bool Programmer::programDevice(const std::shared_ptr<DeviceInfo>& device, std::vector<std::string>& paths, unsigned)
 {
     _cancelled = false;
+    interrupted_ = false;
+    freeSends_ = 0;
     sentCount_ = 0;
     if (paths.empty())
         return true;
@@ -164,7 +181,7 @@ bool Programmer::programDevice(const std::shared_ptr<DeviceInfo>& device, std::v
 
     for (const auto& path : files) {
         bool result = false;
-        for (int attempt = 0; attempt < 3 && !result && !_cancelled; ++attempt) {
+        for (int attempt = 0; attempt < 3 && !result && !_cancelled && !interrupted_; ++attempt) {
             auto messages = loadFirmwareMessages(path);
             if (messages.empty())
                 break;
@@ -174,14 +191,14 @@ bool Programmer::programDevice(const std::shared_ptr<DeviceInfo>& device, std::v
             if (messages.back().size() == 7)
                 messages.pop_back();
             if (device->family == 0x17) {
-                for (int run = 0; run < 3 && !result && !_cancelled; ++run)
+                for (int run = 0; run < 3 && !result && !_cancelled && !interrupted_; ++run)
                     result = programmingLoopFamily17(device, messages);
             } else {
                 result = programmingLoop(device, messages);
             }
             Timing::sleep(ms(50));
         }
-        if (!result)
+        if (!result || interrupted_)
             return false;
         if (!paths.empty())
             paths.erase(paths.begin());
@@ -226,8 +243,14 @@ bool Programmer::programmingLoop(const std::shared_ptr<DeviceInfo>& device, cons
                 if (free) {
                     accepted = writeMessageFree(device, message);
                     Timing::sleep(ms(message.size() >= 8 && message[7] == 3 ? 500 : 25));
+                    if (accepted && deviceWentAwayMeanwhile(device))
+                        accepted = false;
                 } else {
                     accepted = writeMessage(device, message, 5000);
+                }
+                if (!accepted && (interrupted_ || deviceWentAway(device))) {
+                    status("Write failed", total > 0 ? static_cast<float>(sent) / static_cast<float>(total) : 0.0f);
+                    return false;
                 }
                 if (!accepted)
                     Timing::sleep(ms(25));
@@ -279,11 +302,17 @@ bool Programmer::programmingLoopFamily17(const std::shared_ptr<DeviceInfo>& devi
                     if (free) {
                         accepted = writeMessageFree(device, message);
                         Timing::sleep(ms(message.size() >= 8 && message[7] == 3 ? 500 : 25));
+                        if (accepted && deviceWentAwayMeanwhile(device))
+                            accepted = false;
                     } else {
                         accepted = writeMessage(device, message, 200);
-                        if (!accepted)
+                        if (!accepted) {
+                            deviceWentAway(device);
                             return false;
+                        }
                     }
+                    if (!accepted && (interrupted_ || deviceWentAway(device)))
+                        return false;
                     if (!accepted)
                         Timing::sleep(ms(25));
                 }

@@ -71,6 +71,10 @@ public:
     // Firmware messages sent by the last programDevice: none means the device
     // got nothing of the files.
     int messagesSent() const { return sentCount_; }
+    // True when the last programDevice ended because the device went away
+    // (its port is no longer listed) in the middle of it; cleared by the next.
+    bool interrupted() const { return interrupted_; }
+    void clearInterrupted() { interrupted_ = false; }
 
     std::atomic<bool> _cancelled{false};
     StatusCallback _statusCallback;
@@ -83,8 +87,16 @@ private:
     void cancelled(const std::string& text) const;
     // Every file's messages checked; false (and the check text reported) for the first that fails.
     bool checkFiles(const std::shared_ptr<DeviceInfo>& device, const std::vector<std::string>& paths, bool local);
+    // After a message that was not taken: true (and the run marked
+    // interrupted) when the device's port has gone.
+    bool deviceWentAway(const std::shared_ptr<DeviceInfo>& device);
+    // While messages are sent without replies, which a device that went does
+    // not stop: looks for its port at every 16th message (about every 400 ms).
+    bool deviceWentAwayMeanwhile(const std::shared_ptr<DeviceInfo>& device);
 
     std::atomic<int> sentCount_{0};
+    std::atomic<bool> interrupted_{false};
+    int freeSends_ = 0;
 };
 
 } // namespace Updater

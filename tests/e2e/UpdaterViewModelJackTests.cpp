@@ -188,6 +188,9 @@ TEST(UpdaterViewModelOnJack, TheServersFaultsShowAndACurrentPedalIsInstalledAgai
         EXPECT_TRUE(session->waitFor([&] {
             return session->vm->getLatestVersion() == "-" && session->vm->getState() == ViewState::Error;
         })) << session->vm->getLatestVersion();
+        EXPECT_EQ(session->vm->lookupFailureReason(),
+                  listening ? "The update server gave no firmware for this pedal: " + rig.server.url()
+                            : std::string("The update server could not be reached: http://127.0.0.1:1"));
     }
 
     // The file's download is cut short: refused with the download's text, nothing sent.
@@ -238,6 +241,87 @@ TEST(UpdaterViewModelOnJack, TheServersFaultsShowAndACurrentPedalIsInstalledAgai
         ASSERT_TRUE(session->drain()) << "the update queue did not come to its end";
     }
     EXPECT_EQ(recordedImage(rig.dir, "Tivik", tivik), PedalSim::fileBytes(current));
+
+    // No server set: the reason, and a file the user has updates the pedal all the same.
+    {
+        SCOPED_TRACE("no server");
+        rig.useServer("");
+        auto session = rig.open(tivik);
+        ASSERT_TRUE(session->vm);
+        EXPECT_TRUE(session->waitFor([&] { return session->vm->getState() == ViewState::Error; }));
+        EXPECT_EQ(session->vm->lookupFailureReason(), "No update server is set.");
+        // A file the user has still updates the pedal from there.
+        EXPECT_TRUE(session->vm->isLocalUpdateAvailable());
+        const auto file = rig.dir.write("Tivik_0113_fwu.syx", newer);
+        ASSERT_TRUE(session->vm->isCompatibleToCurrentDevice({file}));
+        const auto from = session->record.stateCount();
+        session->vm->performUpdateToFile({file});
+        EXPECT_TRUE(session->waitStates(from, {3, 4, 4, 2}))
+            << ::testing::PrintToString(session->record.statesAfter(from)) << rig.sim.output();
+        EXPECT_TRUE(session->waitFor([&] { return session->vm->getDeviceVersion() == "1.13"; }));
+        ASSERT_TRUE(session->drain()) << "the update queue did not come to its end";
+    }
+    EXPECT_EQ(recordedImage(rig.dir, "Tivik", tivik), PedalSim::fileBytes(newer));
+}
+
+// The pedal's program ends in the middle of the programming: the update ends
+// on its own, failed and saying so, well before the programmer's retries
+// would; the pedal started again in its bootloader is found, shown as such,
+// and the update is finished from there.
+TEST(UpdaterViewModelOnJack, APedalGoneMidProgrammingEndsInterruptedAndIsFinishedFromItsBootloader)
+{
+    E2E_JACK_BACKEND_OR_SKIP(backend);
+    const std::string osmuth = serialOf("1303", "1111");
+    Rig rig(backend, {"Osmuth:00:0135:" + osmuth});
+    const auto image = PedalSim::testImage(PedalSim::findModel("Osmuth").value(), "0145", 300);
+    rig.publish("Osmuth", keyValue(0x1303), 0x1303, "1.45", {{"Osmuth_0145_fwu.syx", bytesOfMessages(image)}});
+    const auto fault = rig.start({osmuth});
+    ASSERT_TRUE(fault.empty()) << fault;
+    auto session = rig.open(osmuth);
+    ASSERT_TRUE(session->vm);
+    auto& vm = *session->vm;
+    ASSERT_TRUE(session->waitSelected());
+    ASSERT_TRUE(session->waitFor([&] { return vm.isUpdateAvailable() == Updater::AvailabilityNewer; }))
+        << vm.getLatestVersion();
+    EXPECT_EQ(vm.getDeviceVersion(), "1.35");
+
+    auto from = session->record.stateCount();
+    ASSERT_TRUE(vm.performUpdateToLatestVersion());
+    ASSERT_TRUE(session->record.waitFor([](const ViewModelTest::Recorder& r) {
+        return std::any_of(r.texts.begin(), r.texts.end(),
+                           [](const auto& t) { return t.first.rfind("Programming ", 0) == 0 && t.second >= 0.3f; });
+    })) << ::testing::PrintToString(session->record.textList())
+        << rig.sim.output();
+    ASSERT_TRUE(rig.sim.signal(SIGTERM));
+    EXPECT_FALSE(session->hasText("Programming 100%"));
+    // Failed, and it stays on its result while the pedal is away.
+    EXPECT_TRUE(session->waitStates(from, {3, 5, 5})) << ::testing::PrintToString(session->record.statesAfter(from));
+    EXPECT_TRUE(session->waitFor([&] { return !vm.jobRunning(); }));
+    EXPECT_EQ(vm.getState(), ViewState::UpdateResultFailed);
+    EXPECT_EQ(vm.failureReason(), "The update was interrupted. Connect the pedal again to finish it.");
+
+    // Back in its bootloader: found, shown as a pedal whose update is to be
+    // finished, never as the firmware it had.
+    from = session->record.stateCount();
+    e2e::SimProcess boot({"--record=" + rig.dir.path.string(), "--boot", "Osmuth:00:0135:" + osmuth});
+    ASSERT_TRUE(boot.waitReady(15s)) << boot.output();
+    ASSERT_TRUE(session->waitFor([&] {
+        return vm.getState() == ViewState::DeviceInfo && vm.isInBootloader() &&
+               vm.isUpdateAvailable() == Updater::AvailabilityNewer && vm.getLatestVersion() == "1.45";
+    })) << ::testing::PrintToString(session->record.statesAfter(from))
+        << vm.getLatestVersion() << "\n"
+        << rig.scannerReport(osmuth);
+    EXPECT_EQ(vm.getDeviceVersion(), "BOOTLOADER");
+
+    from = session->record.stateCount();
+    ASSERT_TRUE(vm.performUpdateToLatestVersion());
+    EXPECT_TRUE(session->waitStates(from, {3, 4, 4, 2}))
+        << ::testing::PrintToString(session->record.statesAfter(from)) << boot.output();
+    EXPECT_TRUE(session->waitFor([&] { return vm.getDeviceVersion() == "1.45" && !vm.isInBootloader(); }))
+        << vm.getDeviceVersion();
+    EXPECT_EQ(vm.failureReason(), "");
+    ASSERT_TRUE(session->drain()) << "the update queue did not come to its end";
+    EXPECT_EQ(recordedImage(rig.dir, "Osmuth", osmuth), PedalSim::fileBytes(image));
 }
 
 // A Parrow that stops answering halfway, and files the pedal cannot take.

@@ -36,12 +36,14 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QSettings>
 
 #include <gtest/gtest.h>
 
+#include <jack/jack.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -62,6 +64,23 @@ bool pumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limi
     return true;
 }
 
+// The ports the updater's own clients hold on the JACK server; -1 when no
+// client could be opened to look.
+int updaterPorts()
+{
+    jack_client_t* client = jack_client_open("Orvel e2e ports", JackNoStartServer, nullptr);
+    if (!client)
+        return -1;
+    int n = 0;
+    if (const char** names = jack_get_ports(client, "^Orvel Updater", nullptr, 0)) {
+        while (names[n])
+            ++n;
+        jack_free(names);
+    }
+    jack_client_close(client);
+    return n;
+}
+
 TEST(UpdaterWindowOnJack, ThePickersPromptOpensTheUpdaterWhichInstallsTheServersRelease)
 {
     E2E_JACK_BACKEND_OR_SKIP(backend);
@@ -78,15 +97,19 @@ TEST(UpdaterWindowOnJack, ThePickersPromptOpensTheUpdaterWhichInstallsTheServers
     ASSERT_TRUE(server.listening());
     char serial[32];
     std::snprintf(serial, sizeof serial, "2E%02X%02X7C0104", (getpid() >> 7) & 0x7F, getpid() & 0x7F);
+    char otherSerial[32];
+    std::snprintf(otherSerial, sizeof otherSerial, "2F%02X%02X7C0105", (getpid() >> 7) & 0x7F, getpid() & 0x7F);
     UpdateFlow::TempDir dir;
-    const auto image = PedalSim::testImage(PedalSim::findModel("TOBB").value(), "0113", 6, 32, 0x20);
+    const auto image = PedalSim::testImage(PedalSim::findModel("TOBB").value(), "0126", 6, 32, 0x20);
     const auto bytes = PedalSim::fileBytes(image);
     const std::string key = FirmwareTest::derivedKeys({{"TOBB", 0x170003}}).at(0);
     server.put("TOBB." + key + "/idx2.2.ini",
-               UpdaterFixtures::indexSection(0x1703, "1.13", server.url() + "/files", {"TOBB_0113_fwu.syx"}));
-    server.put("files/TOBB_0113_fwu.syx", std::string(bytes.begin(), bytes.end()));
-    // Firmware 0.01, below the model's minimum: its tile prompts for the update.
-    e2e::SimProcess sim({"--record=" + dir.path.string(), std::string("TOBB:00:0001:") + serial});
+               UpdaterFixtures::indexSection(0x1703, "1.26", server.url() + "/files", {"TOBB_0126_fwu.syx"}));
+    server.put("files/TOBB_0126_fwu.syx", std::string(bytes.begin(), bytes.end()));
+    // Firmware 0.01, below the model's minimum (1.26, the release): its tile prompts for the
+    // update. Another pedal beside it is current meanwhile.
+    e2e::SimProcess sim({"--record=" + dir.path.string(), std::string("Osmuth:00:0133:") + otherSerial,
+                         std::string("TOBB:00:0001:") + serial});
     ASSERT_TRUE(sim.waitReady(15s)) << "pedal-sim did not get ready";
 
     auto timing = Updater::Timing::current();
@@ -142,8 +165,16 @@ TEST(UpdaterWindowOnJack, ThePickersPromptOpensTheUpdaterWhichInstallsTheServers
         auto* strip = controller->findChild<PedalPickerViewController*>();
         ASSERT_TRUE(strip);
 
-        ASSERT_TRUE(pumpUntil([&] { return strip->pedalViews().size() == 1; })) << "the pedal was not listed";
-        strip->pedalViews()[0]->pedalButton()->click();
+        ASSERT_TRUE(pumpUntil([&] { return strip->pedalViews().size() == 2; })) << "the pedals were not listed";
+        const auto tile = [&]() -> QAbstractButton* {
+            for (auto* pedal : strip->pedalViews())
+                if (pedal->pedalButton()->accessibleName().startsWith(QStringLiteral("TOBB")))
+                    return pedal->pedalButton();
+            return nullptr;
+        };
+        ASSERT_TRUE(pumpUntil(
+            [&] { return tile() && tile()->accessibleName().contains(QStringLiteral("firmware update required")); }));
+        tile()->click();
         ASSERT_TRUE(pumpUntil([&] { return !controller->shownAlerts().isEmpty(); })) << "no update prompt";
         controller->shownAlerts().back()->confirmButton()->click();
 
@@ -160,7 +191,7 @@ TEST(UpdaterWindowOnJack, ThePickersPromptOpensTheUpdaterWhichInstallsTheServers
 
         // The pedal with both versions and the install button of a newer release.
         ASSERT_TRUE(pumpUntil([&] {
-            return view->infoView->isVisible() && view->availableVerisonValueLabel->text() == QStringLiteral("1.13");
+            return view->infoView->isVisible() && view->availableVerisonValueLabel->text() == QStringLiteral("1.26");
         })) << sim.output();
         EXPECT_EQ(view->deviceNameLabel->text(), QStringLiteral("TOBB"));
         EXPECT_EQ(view->deviceVersionValueLabel->text(), QStringLiteral("0.01"));
@@ -168,17 +199,28 @@ TEST(UpdaterWindowOnJack, ThePickersPromptOpensTheUpdaterWhichInstallsTheServers
         EXPECT_EQ(view->updateButtonLabel->text(), QStringLiteral("INSTALL UPDATE"));
 
         // INSTALL UPDATE: the engine's progress messages, then the result.
+        // Neither Escape nor the close control ends the window meanwhile.
         QStringList messages;
+        bool triedToClose = false;
         view->updateButton->click();
         ASSERT_TRUE(pumpUntil(
             [&] {
                 const QString text = view->progressLabel->text();
                 if (!text.isEmpty() && (messages.isEmpty() || messages.back() != text))
                     messages.append(text);
+                if (!triedToClose && text.startsWith(QStringLiteral("Programming "))) {
+                    triedToClose = true;
+                    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                    QCoreApplication::sendEvent(updater, &escape);
+                    updater->closeButton()->click();
+                    EXPECT_EQ(controller->findChild<UpdaterWindow*>(), updater);
+                    EXPECT_TRUE(updater->isVisible());
+                }
                 return !view->resultLabel->text().isEmpty();
             },
             300s))
             << messages.join(QStringLiteral(" | ")).toStdString() << sim.output();
+        EXPECT_TRUE(triedToClose) << messages.join(QStringLiteral(" | ")).toStdString();
         EXPECT_EQ(view->resultLabel->text(), QStringLiteral("Firmware is updated"));
         EXPECT_TRUE(messages.contains(QStringLiteral("Preparing")))
             << messages.join(QStringLiteral(" | ")).toStdString();
@@ -195,6 +237,16 @@ TEST(UpdaterWindowOnJack, ThePickersPromptOpensTheUpdaterWhichInstallsTheServers
         EXPECT_FALSE(bridge->viewModel()->scanning());
         ASSERT_TRUE(pumpUntil([&] { return !PedalPickerInterractor::isUpdaterPresented(); }));
         EXPECT_EQ(lists, 0);
+        // The updater's clients went with it.
+        EXPECT_EQ(updaterPorts(), 0);
+        // The pedal is found again with its new firmware and becomes the
+        // current one, the other pedal beside it all the while.
+        EXPECT_TRUE(pumpUntil([&] {
+            const auto current = manager->getCurrentDevice();
+            return tile() && !tile()->accessibleName().contains(QStringLiteral("update required")) && current &&
+                   current->getSerialNumber() == serial;
+        })) << (tile() ? tile()->accessibleName().toStdString() : std::string("no tile"));
+        EXPECT_EQ(strip->pedalViews().size(), 2u);
         // The closed window goes, and with it the view model.
         QPointer<UpdaterWindow> closed(updater);
         bridge.reset();

@@ -40,7 +40,9 @@ std::optional<QStringList> FileDialogService::getOpenPaths(QWidget* parent, cons
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(request.multipleSelection ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
     dialog.setFilter(QDir::AllDirs | QDir::Files | QDir::NoDotAndDotDot);
-    if (!request.extension.isEmpty())
+    if (!request.nameFilters.isEmpty())
+        dialog.setNameFilters(request.nameFilters);
+    else if (!request.extension.isEmpty())
         dialog.setNameFilter(QStringLiteral("*.") + request.extension);
     dialog.setSizeGripEnabled(true);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())

@@ -32,6 +32,9 @@ public:
         // The one file-name extension offered, without its dot ("syx");
         // empty offers files of any type.
         QString extension;
+        // Filters the panel offers, in order ("Firmware files (*.syx *.dfu)",
+        // "All files (*)"); the extension's is used when empty.
+        QStringList nameFilters;
     };
     // The chosen paths, none when the panel was cancelled.
     using OpenAnswer = std::function<std::optional<QStringList>(const OpenRequest&)>;

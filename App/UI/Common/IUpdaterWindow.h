@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 
+class QString;
 class QWidget;
 
 namespace Updater {
@@ -22,6 +23,9 @@ public:
     virtual QWidget* widget() = 0;
     // Run once the window has taken itself off screen; replaces the one set before.
     virtual void setOnClose(std::function<void()> handler) = 0;
+    // Run on the main thread each time an update ends well, with the version
+    // the pedal now runs; replaces the one set before.
+    virtual void setOnUpdated(std::function<void(const QString& version)> handler) = 0;
     // Builds the content around the opener's view model of the update engine,
     // which the window keeps for its life; without one, around sample rows.
     virtual void showUpdater(std::unique_ptr<Updater::CoreViewModel> viewModel) = 0;

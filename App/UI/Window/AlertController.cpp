@@ -27,7 +27,8 @@ void AlertController::registerObserver(Observer observer)
                 return;
             const auto info = prompt.device->DeviceInfo();
             const QString version = info ? QString::fromStdString(info->minimumFirmware.text) : QString();
-            observer(version, [action = prompt.action] {
+            const QString installed = QString::fromStdString(prompt.device->mVersion.text);
+            observer(version, installed, [action = prompt.action] {
                 if (action)
                     action();
             });

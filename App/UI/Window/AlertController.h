@@ -13,7 +13,9 @@
 class AlertController : public QObject {
     Q_OBJECT
 public:
-    using Observer = std::function<void(const QString& version, std::function<void()> update)>;
+    // The model's minimum supported version and the version the pedal runs.
+    using Observer =
+        std::function<void(const QString& version, const QString& installed, std::function<void()> update)>;
 
     explicit AlertController(QObject* parent = nullptr);
     ~AlertController() override;

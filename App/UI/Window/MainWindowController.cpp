@@ -300,9 +300,10 @@ void MainWindowController::viewDidLoad()
     setupButtons();
     setupConstraints();
     setupCursorForDraggableViews();
-    alertController->registerObserver([this](const QString& version, std::function<void()> update) {
-        showUpdateAlert(version.toStdString(), std::move(update));
-    });
+    alertController->registerObserver(
+        [this](const QString& version, const QString& installed, std::function<void()> update) {
+            showUpdateAlert(version.toStdString(), std::move(update), installed.toStdString());
+        });
     viewModel->registerDropDownListener([this](bool show) { dragNdropView->setVisible(show); });
     viewModel->start();
 }

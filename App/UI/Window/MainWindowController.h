@@ -140,7 +140,7 @@ public:
     // The quit confirmation.
     void quitOrvel();
     // A pedal asks for a firmware update; shown once no other alert is.
-    void showUpdateAlert(const std::string& version, std::function<void()> callback);
+    void showUpdateAlert(const std::string& version, std::function<void()> callback, const std::string& installed = {});
     // The debug-mode label, updated on the next turn of the event loop.
     void updateDebugString(bool isReady);
 
@@ -303,6 +303,7 @@ private:
     struct UpdatePrompt {
         std::string version;
         std::function<void()> callback;
+        std::string installed;
     };
     std::deque<UpdatePrompt> pendingUpdatePrompts;
     // Information alerts that wait for the open alert to go, in order.

@@ -157,17 +157,18 @@ void MainWindowController::showNextUpdatePrompt()
         return;
     UpdatePrompt prompt = std::move(pendingUpdatePrompts.front());
     pendingUpdatePrompts.pop_front();
-    showUpdateAlert(prompt.version, std::move(prompt.callback));
+    showUpdateAlert(prompt.version, std::move(prompt.callback), prompt.installed);
 }
 
-void MainWindowController::showUpdateAlert(const std::string& version, std::function<void()> callback)
+void MainWindowController::showUpdateAlert(const std::string& version, std::function<void()> callback,
+                                           const std::string& installed)
 {
     // A prompt never gets lost behind another alert: it waits for it to go.
     if (AlertMenuViewController::anotherAlertIsExist()) {
-        pendingUpdatePrompts.push_back({version, std::move(callback)});
+        pendingUpdatePrompts.push_back({version, std::move(callback), installed});
         return;
     }
-    presentAlert(AlertTypes::updateRequired(version), std::move(callback), {}, true);
+    presentAlert(AlertTypes::updateRequired(version, installed), std::move(callback), {}, true);
 }
 
 void MainWindowController::showPresetReplaceConfirmation(QObject* asking)

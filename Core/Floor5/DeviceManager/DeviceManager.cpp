@@ -439,8 +439,23 @@ void DeviceManager::addDeviceToList(const std::string& key, const DevicePtr& dev
 {
     const bool wasEmpty = list_.add(key, device);
     notifyDeviceListUpdated();
-    if (wasEmpty)
+    bool preferred = false;
+    if (device && !key.empty()) {
+        std::lock_guard lock(preferredMutex_);
+        preferred = key == preferredCurrent_;
+    }
+    if (wasEmpty || preferred)
         setCurrentDevice(device);
+    if (preferred && getCurrentDevice() == device) {
+        std::lock_guard lock(preferredMutex_);
+        preferredCurrent_.clear();
+    }
+}
+
+void DeviceManager::preferAsCurrent(const std::string& serial)
+{
+    std::lock_guard lock(preferredMutex_);
+    preferredCurrent_ = serial;
 }
 
 void DeviceManager::removeDeviceFromList(const DevicePtr& device, const DevicePtr& next)
@@ -551,6 +566,10 @@ void DeviceManager::pauseScaner()
 {
     // Every pause counts: one that comes while another is carried out waits for it.
     std::lock_guard pause(pauseMutex_);
+    {
+        std::lock_guard lock(preferredMutex_);
+        preferredCurrent_.clear();
+    }
     PresetLoadingManager::shared().stop();
     if (pauseCount_ == 0)
         stopDiscovery();

@@ -147,6 +147,10 @@ public:
     void pauseScaner();
     void resumeScaner();
     int pauseCount() const;
+    // The pedal of this serial number becomes the current one when it is next
+    // listed (a pedal the firmware updater just updated, found again after
+    // the resume); the next pause forgets it.
+    void preferAsCurrent(const std::string& serial);
 
     // ---- discovery ----
     bool startScanerWorker();
@@ -239,6 +243,8 @@ private:
 
     mutable std::mutex pauseMutex_;
     int pauseCount_ = 0;
+    mutable std::mutex preferredMutex_;
+    std::string preferredCurrent_; // guarded by preferredMutex_
 
     std::atomic<bool> terminated_{false};
     // Closes the ports terminate took, beside the rest of the shutdown;

@@ -341,8 +341,10 @@ TEST(UpdateJob, ChosenFilesMustBelongToTheSelectedDevice)
     } cases[] = {
         {"Tobb", {tobbFirst}, true},
         {"Quor", {tobbFirst}, false},
-        {"Quor", {tobbFirstQuorLast}, true},
-        {"Quor", {other}, true},
+        // The update would refuse to send either (its first message names
+        // another product): refused here, where the user is told why.
+        {"Quor", {tobbFirstQuorLast}, false},
+        {"Quor", {other}, false},
         {"Tobb", {}, false},
         {"Tobb", {text}, false},
         {"Tobb", {text, tobbFirst}, true},
@@ -467,4 +469,41 @@ TEST(UpdateJob, AJobThatThrowsEndsFailedAndTheNextStartRuns)
     })) << ::testing::PrintToString(rig.record.statesAfter(from));
     rig.drainQueue();
     EXPECT_EQ(rig.pedal->config().firmware, "0107");
+}
+
+// Every file the update would refuse is refused before it starts, where the
+// window tells the user so: another model's image, text and a picture renamed
+// ".syx", a name of no firmware; the pedal's own image passes.
+TEST(UpdateJob, EveryFileTheUpdateWouldRefuseIsIncompatible)
+{
+    std::map<std::string, std::unique_ptr<VmRig>> rigs;
+    for (const char* model : {"Osmuth", "Parrow"}) {
+        auto& rig = rigs[model];
+        rig = std::make_unique<VmRig>();
+        rig->plug(model, "0105");
+        rig->repository->answerWith(release(1, 5));
+        rig->openSelected();
+    }
+    const auto& files = rigs["Osmuth"]->dir;
+    const auto model = [](const char* name) { return PedalSim::findModel(name).value(); };
+    const auto osmuthImage = files.write("Osmuth_0145_fwu.syx", PedalSim::testImage(model("Osmuth"), "0145", 4));
+    const auto parrowImage =
+        files.write("Parrow_0213_fwu.syx", PedalSim::kavrinthTestImage(model("Parrow"), "0213", 4, 32));
+    const std::string notes = "release notes\n";
+    const auto text = files.write("notes.syx", std::vector<unsigned char>(notes.begin(), notes.end()));
+    const auto png = files.write("picture.syx", std::vector<unsigned char>{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A,
+                                                                           0x00, 0x00, 0x00, 0x0D, 'I', 'H', 'D', 'R'});
+    const auto other = files.write("Osmuth_0145.bin", PedalSim::testImage(model("Osmuth"), "0145", 4));
+    struct Case {
+        const char* model;
+        std::string path;
+        bool compatible;
+    } cases[] = {
+        {"Osmuth", osmuthImage, true},  {"Parrow", parrowImage, true}, {"Osmuth", parrowImage, false},
+        {"Parrow", osmuthImage, false}, {"Osmuth", text, false},       {"Parrow", text, false},
+        {"Osmuth", png, false},         {"Parrow", png, false},        {"Osmuth", other, false},
+        {"Parrow", other, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(rigs[c.model]->vm->isCompatibleToCurrentDevice({c.path}), c.compatible) << c.model << " " << c.path;
 }

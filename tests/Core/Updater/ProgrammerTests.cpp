@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 
 namespace {
@@ -166,6 +167,49 @@ TEST(UpdaterProgrammer, ACancelReportsWhereItStoppedAndFails)
               std::vector<std::string>{"CANCEL! msgSentCnt: 3, totalMsgCount: 10, successRetryPhase: 1"});
     EXPECT_EQ(count(*rig.pedal, isFirmwareMessage), 3u);
     EXPECT_EQ(count(*rig.pedal, isRestart), 0u);
+}
+
+// The pedal's ports go in the middle of a file, as on a server that keeps an
+// open port's sends going nowhere: the programming ends at once, marked
+// interrupted, instead of retrying every message against nothing.
+TEST(UpdaterProgrammer, APedalThatGoesInTheMiddleEndsTheProgrammingInterrupted)
+{
+    for (const bool boot : {false, true}) {
+        SCOPED_TRACE(boot ? "acknowledged, in its bootloader" : "sent freely, in its application");
+        ProgrammerRig rig;
+        const auto plugins = fixturesFor(0x1904);
+        rig.plug("Tivik", "0105", boot);
+        rig.scan.hub->setGonePortsTakeMessages(true);
+        const auto d = rig.device(false);
+        ASSERT_TRUE(d);
+        std::atomic<bool> unplugged{false};
+        rig.programmer._statusCallback = [&](const std::string& t, float) {
+            rig.status.add(t);
+            if (t.rfind("Programming ", 0) == 0 && t.back() == '%' && std::stoi(t.substr(12)) >= 30 &&
+                !unplugged.exchange(true))
+                rig.scan.hub->unplug(rig.port);
+        };
+        const auto image = PedalSim::testImage(PedalSim::findModel("Tivik").value(), "0107", 39);
+        EXPECT_FALSE(rig.program(d, {rig.dir.write("Tivik_fwu.syx", image)}));
+        EXPECT_TRUE(unplugged);
+        EXPECT_TRUE(rig.programmer.interrupted());
+        const auto texts = rig.status.all();
+        ASSERT_FALSE(texts.empty());
+        EXPECT_EQ(texts.back(), "Write failed");
+        EXPECT_EQ(std::count(texts.begin(), texts.end(), "Write failed"), 1) << ::testing::PrintToString(texts);
+        EXPECT_EQ(std::find(texts.begin(), texts.end(), "Programming 100%"), texts.end());
+    }
+    {
+        // A pedal still there is never taken for one that went.
+        ProgrammerRig rig;
+        const auto plugins = fixturesFor(0x1904);
+        rig.plug("Tivik");
+        const auto d = rig.device(false);
+        ASSERT_TRUE(d);
+        const auto image = PedalSim::testImage(PedalSim::findModel("Tivik").value(), "0107", 39);
+        EXPECT_TRUE(rig.program(d, {rig.dir.write("Tivik_fwu.syx", image)}));
+        EXPECT_FALSE(rig.programmer.interrupted());
+    }
 }
 
 TEST(UpdaterProgrammer, AFamily17FileMarkedTwiceIsSentTwicePerPass)

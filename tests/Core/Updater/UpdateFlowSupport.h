@@ -287,7 +287,7 @@ struct FlowRig {
     {
         pedal = UpdaterScan::pedal(model, std::move(firmware), boot);
         responder = PedalSim::FirmwareResponder::install(*pedal, faults, dir.path.string());
-        scan.hub->plug(pedal);
+        port = scan.hub->plug(pedal);
         return pedal;
     }
     // Starts the scanner and waits until it lists the pedal.
@@ -297,6 +297,8 @@ struct FlowRig {
         ASSERT_TRUE(scan.waitFor([&] { return scan.isListed(*pedal); }, 200));
     }
     std::vector<std::uint8_t> esn() const { return bytesOf(serialText(*pedal)); }
+    // The pair the last plug made.
+    PedalSim::VirtualMidi::PortId port = 0;
     std::vector<unsigned char> recorded() const
     {
         return recordedImage(dir, pedal->config().model.name.c_str(), serialText(*pedal));

@@ -388,6 +388,13 @@ void RightPedalPanelViewController::awailableFirmwareVersionUpdated(const QStrin
     });
 }
 
+void RightPedalPanelViewController::firmwareUpdatedBehind(const QString& version)
+{
+    settingsView_->updateFirmware(version);
+    if (!settingsView_->isUpdateActive())
+        topPanel_->updateFirmwareButton(false);
+}
+
 void RightPedalPanelViewController::updateModeButtons(int index)
 {
     QPointer<RightPedalPanelViewController> self(this);

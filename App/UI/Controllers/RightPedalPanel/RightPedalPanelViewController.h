@@ -123,6 +123,8 @@ public:
     // The firmware updater's first step: the window is made and shown, and
     // the core prepares the updater.
     void startUpdateFirmwareVersion();
+    // The updater over the window installed this version on the pedal.
+    void firmwareUpdatedBehind(const QString& version);
     void switchServer(const AppNotification& notification);
 
     // ---- state and views, read by the main window and tests

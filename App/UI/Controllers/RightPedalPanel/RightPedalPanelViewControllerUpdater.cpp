@@ -26,6 +26,12 @@ void RightPedalPanelViewController::startUpdateFirmwareVersion()
         }
         widget->deleteLater();
     });
+    // The engine is paused while the updater is open: what it installed is
+    // shown here at once, not only once the pedal is found again.
+    window->setOnUpdated([self](const QString& version) {
+        if (self)
+            self->firmwareUpdatedBehind(version);
+    });
     if (auto* owner = delegate_.get())
         owner->showUpdaterWindow(widget);
     if (presenter)

@@ -176,6 +176,13 @@ void UpdaterView::buildViews()
     localFileLink = makeLink(infoView, "localFileLink", QStringLiteral("UPDATE FROM FILE"));
     localFileLink->onClick = [this] { showFilePicker(); };
     localFileLink->hide();
+    bootloaderNote =
+        makeLabel(infoView, "bootloaderNote",
+                  QStringLiteral("The pedal is waiting in its bootloader: install the update to finish it."),
+                  OrvelFontType::regular, 12, ColorSet::Accent());
+    bootloaderNote->setAlignment(Qt::AlignCenter);
+    bootloaderNote->setWordWrap(true);
+    bootloaderNote->hide();
 
     auto* versions = new QGridLayout;
     versions->setHorizontalSpacing(56);
@@ -192,7 +199,9 @@ void UpdaterView::buildViews()
     info->addWidget(deviceNameLabel);
     info->addSpacing(12);
     info->addLayout(versions);
-    info->addSpacing(20);
+    info->addSpacing(10);
+    info->addWidget(bootloaderNote);
+    info->addSpacing(10);
     info->addWidget(updateButton, 0, Qt::AlignHCenter);
     info->addSpacing(6);
     info->addWidget(localFileLink, 0, Qt::AlignHCenter);
@@ -231,11 +240,18 @@ void UpdaterView::buildViews()
     resultIcon->setFixedSize(64, 64);
     resultLabel = makeLabel(resultView, "resultLabel", QString(), OrvelFontType::bold, 18, ColorSet::Accent());
     resultLabel->setAlignment(Qt::AlignCenter);
+    resultDetailLabel =
+        makeLabel(resultView, "resultDetailLabel", QString(), OrvelFontType::regular, 14, ColorSet::SecondaryText());
+    resultDetailLabel->setAlignment(Qt::AlignCenter);
+    resultDetailLabel->setWordWrap(true);
+    resultDetailLabel->hide();
     auto* result = column(resultView);
     result->addStretch();
     result->addWidget(resultIcon, 0, Qt::AlignHCenter);
     result->addSpacing(16);
     result->addWidget(resultLabel);
+    result->addSpacing(10);
+    result->addWidget(resultDetailLabel);
     result->addStretch();
 
     reconnectView = new QWidget(mainView);
@@ -261,6 +277,15 @@ void UpdaterView::buildViews()
     auto* errorCaption = makeLabel(errorView, "errorCaption", QStringLiteral("UPDATE COULD NOT CONTINUE"),
                                    OrvelFontType::bold, 16, ColorSet::SecondaryText());
     errorCaption->setAlignment(Qt::AlignCenter);
+    errorDetailLabel =
+        makeLabel(errorView, "errorDetailLabel", QString(), OrvelFontType::regular, 14, ColorSet::SecondaryText());
+    errorDetailLabel->setAlignment(Qt::AlignCenter);
+    errorDetailLabel->setWordWrap(true);
+    errorDetailLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    errorDetailLabel->hide();
+    errorFileLink = makeLink(errorView, "errorFileLink", QStringLiteral("UPDATE FROM FILE"));
+    errorFileLink->onClick = [this] { showFilePicker(); };
+    errorFileLink->hide();
     reinstallButton = new ClickView(QStringLiteral("RETRY"), errorView);
     reinstallButton->setObjectName(QStringLiteral("reinstallButton"));
     reinstallButton->setFixedSize(120, 32);
@@ -276,9 +301,13 @@ void UpdaterView::buildViews()
     error->addWidget(errorIcon, 0, Qt::AlignHCenter);
     error->addSpacing(16);
     error->addWidget(errorCaption);
+    error->addSpacing(10);
+    error->addWidget(errorDetailLabel);
     error->addSpacing(24);
     error->addWidget(reinstallButton, 0, Qt::AlignHCenter);
     error->addSpacing(8);
+    error->addWidget(errorFileLink, 0, Qt::AlignHCenter);
+    error->addSpacing(4);
     error->addWidget(supportLink, 0, Qt::AlignHCenter);
     error->addStretch();
 
@@ -318,6 +347,8 @@ void UpdaterView::viewDidLoad()
     setupMainViewStyle();
     setupConnectionPanelStyle();
     rightPanelButton->setVisible(viewModel->isRightPanelAvailable());
+    // A window without a device list holds none, not even one out of sight.
+    rightPanel->setVisible(viewModel->isRightPanelAvailable());
     rightPanelBadge->hide();
     const ModeController& mode = ModeController::sharedInstance();
     const std::string indicator = UpdaterUI::debugIndicator(mode.isDebugModeEnabled(), mode.isDebugServer());
@@ -536,6 +567,11 @@ void UpdaterView::setErrorState()
     setIbBackgroundColor(reinstallButton, ColorSet::Secondary());
     setIbCornerRadius(reinstallButton, 4);
     setAlpha(reinstallButton, 1.0);
+    const QString reason = viewModel ? viewModel->lookupFailureReason() : QString();
+    errorDetailLabel->setText(reason);
+    errorDetailLabel->setVisible(!reason.isEmpty());
+    // A file the user has still updates the pedal when no firmware can be looked up.
+    errorFileLink->setVisible(viewModel && viewModel->isLocalUpdateAvailable());
     mainView->show();
     errorView->show();
     titleStack->hide();
@@ -548,6 +584,9 @@ void UpdaterView::setUpdateResultState(bool isOk)
     setTextColor(resultLabel, isOk ? ColorSet::Accent() : ColorSet::Destructive());
     resultIconName = isOk ? QStringLiteral("UpdateOK") : QStringLiteral("FailIcon");
     resultIcon->setPixmap(imageNamed(resultIconName).pixmap(resultIcon->size(), devicePixelRatioF()));
+    const QString reason = !isOk && viewModel ? viewModel->failureReason() : QString();
+    resultDetailLabel->setText(reason);
+    resultDetailLabel->setVisible(!reason.isEmpty());
     mainView->show();
     resultView->show();
 }
@@ -575,6 +614,7 @@ void UpdaterView::updateDeviceInfo()
     setTextColor(availableVerisonLabel, latest);
     setTextColor(availableVerisonValueLabel, latest);
     localFileLink->setVisible(viewModel->isLocalUpdateAvailable());
+    bootloaderNote->setVisible(viewModel->isInBootloader());
     updateButton->update();
 }
 

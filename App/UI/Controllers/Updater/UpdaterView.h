@@ -117,11 +117,18 @@ public:
     QLabel* reinstallButtonText = nullptr;
     ClickView* supportLink = nullptr;
     QWidget* errorView = nullptr;
+    // Why no firmware could be looked up, and the local-file way that stays open then.
+    QLabel* errorDetailLabel = nullptr;
+    ClickView* errorFileLink = nullptr;
+    // Shown while the pedal waits in its bootloader for an update to be finished.
+    QLabel* bootloaderNote = nullptr;
     QWidget* reconnectView = nullptr;
     FrameAnimatedImage* powerImage = nullptr;
     QWidget* resultView = nullptr;
     QLabel* resultIcon = nullptr;
     QLabel* resultLabel = nullptr;
+    // What a failed update ended on and what to do, when the engine knows.
+    QLabel* resultDetailLabel = nullptr;
     // The name of the picture the result icon shows.
     QString resultIconName;
 

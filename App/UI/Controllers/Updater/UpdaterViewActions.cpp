@@ -83,6 +83,7 @@ void UpdaterView::performLocalUpdate()
     FileDialogService::OpenRequest request;
     request.title = QStringLiteral("Choose a file");
     request.multipleSelection = true;
+    request.nameFilters = {QStringLiteral("Firmware files (*.syx *.dfu)"), QStringLiteral("All files (*)")};
     const auto chosen = FileDialogService::getOpenPaths(this, request);
     if (!chosen)
         return;

@@ -31,6 +31,7 @@ struct UpdaterViewModelWrapper::Shared {
     SharedCallback<void()> deviceListUpdated;
     SharedCallback<void()> updateAvailabilityUpdated;
     SharedCallback<void(const QString&, float)> loadProcessUpdated;
+    SharedCallback<void(const QString&)> firmwareUpdated;
 
     // The list is rebuilt apart and swapped in whole under the lock.
     mutable std::mutex devicesMutex;
@@ -122,7 +123,8 @@ UpdaterViewModelWrapper::UpdaterViewModelWrapper(std::shared_ptr<Shared> shared,
                                                  std::unique_ptr<Updater::CoreViewModel> viewModel)
     : viewStateUpdated(shared->viewStateUpdated), deviceDataUpdated(shared->deviceDataUpdated),
       deviceListUpdated(shared->deviceListUpdated), updateAvailabilityUpdated(shared->updateAvailabilityUpdated),
-      loadProcessUpdated(shared->loadProcessUpdated), shared_(std::move(shared)), viewModel_(std::move(viewModel))
+      loadProcessUpdated(shared->loadProcessUpdated), firmwareUpdated(shared->firmwareUpdated),
+      shared_(std::move(shared)), viewModel_(std::move(viewModel))
 {
 }
 
@@ -185,6 +187,10 @@ void UpdaterViewModelWrapper::registerCallbacks()
             callback();
     });
     viewModel_->registerDfuUpdateCallback([shared](float progress) { shared->dfu(progress); });
+    viewModel_->registerUpdatedCallback([shared](const std::string& version) {
+        if (const auto callback = shared->firmwareUpdated.get())
+            callback(QString::fromStdString(version));
+    });
 }
 
 void UpdaterViewModelWrapper::listReported(const std::vector<std::shared_ptr<Updater::DeviceInfo>>& devices)
@@ -230,6 +236,27 @@ std::int32_t UpdaterViewModelWrapper::isUpdateAvailable() const
 bool UpdaterViewModelWrapper::isLocalUpdateAvailable() const
 {
     return viewModel_ && viewModel_->isLocalUpdateAvailable();
+}
+
+bool UpdaterViewModelWrapper::isInBootloader() const { return viewModel_ && viewModel_->isInBootloader(); }
+
+QString UpdaterViewModelWrapper::failureReason() const
+{
+    return viewModel_ ? QString::fromStdString(viewModel_->failureReason()) : QString();
+}
+
+QString UpdaterViewModelWrapper::lookupFailureReason() const
+{
+    return viewModel_ ? QString::fromStdString(viewModel_->lookupFailureReason()) : QString();
+}
+
+bool UpdaterViewModelWrapper::isUpdating() const
+{
+    if (!viewModel_ || !viewModel_->jobRunning())
+        return false;
+    const auto state = viewModel_->getState();
+    return state == Updater::ViewState::UpdateProcess || state == Updater::ViewState::DFUUpdate ||
+           state == Updater::ViewState::Reconnect;
 }
 
 bool UpdaterViewModelWrapper::isRightPanelAvailable() const

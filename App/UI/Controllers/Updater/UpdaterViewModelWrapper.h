@@ -51,6 +51,8 @@ public:
     SharedCallback<void()>& deviceListUpdated;
     SharedCallback<void()>& updateAvailabilityUpdated;
     SharedCallback<void(const QString& message, float progress)>& loadProcessUpdated;
+    // An update ended well: the version the pedal now runs.
+    SharedCallback<void(const QString& version)>& firmwareUpdated;
 
     std::int32_t getState() const;
     QString getName() const;
@@ -61,6 +63,14 @@ public:
     bool isLocalUpdateAvailable() const;
     bool isRightPanelAvailable() const;
     bool isInaproprpriateConnection() const;
+    // The selected pedal runs its bootloader (an update is to be finished).
+    bool isInBootloader() const;
+    // Why the last update failed, and why no firmware could be looked up; empty without one.
+    QString failureReason() const;
+    QString lookupFailureReason() const;
+    // True while a pedal is being programmed (or its boot code written, or
+    // it is awaited back after that): the window stays open meanwhile.
+    bool isUpdating() const;
     void cancelUpdate();
     void reinstall();
 

@@ -8,8 +8,10 @@
 #include "UI/Controllers/Updater/UpdaterView.h"
 #include "UI/Controllers/Updater/UpdaterViewModelWrapper.h"
 #include "UI/Controllers/Updater/UpdaterWidgets.h"
+#include "Utils/ThreadPool.h"
 
 #include <QKeyEvent>
+#include <QPointer>
 #include <QPainter>
 
 namespace {
@@ -38,7 +40,10 @@ UpdaterWindow::UpdaterWindow(QWidget* parent) : QWidget(parent)
     topPanel_->setObjectName(QStringLiteral("topPanel"));
     closeButton_ = new CloseButton(topPanel_);
     closeButton_->move(10, (topPanelHeight - closeButton_->height()) / 2);
-    closeButton_->onClick = [this] { close(); };
+    closeButton_->onClick = [this] {
+        if (!isProgramming())
+            close();
+    };
     content_ = new QWidget(window_);
     content_->setObjectName(QStringLiteral("content"));
     window_->hide();
@@ -60,6 +65,14 @@ void UpdaterWindow::showUpdater(std::shared_ptr<UpdaterViewModelWrapper> viewMod
     if (updaterView_ || closed_)
         return;
     updaterView_ = new UpdaterView(content_);
+    QPointer<UpdaterWindow> self(this);
+    if (viewModel)
+        viewModel->firmwareUpdated.set([self](const QString& version) {
+            performOnMainThread([self, version] {
+                if (self && self->onUpdated_)
+                    self->onUpdated_(version);
+            });
+        });
     updaterView_->viewModel = std::move(viewModel);
     createDefaultConstraints(updaterView_, content_);
     updaterView_->cancelAction = [this] { close(); };
@@ -84,6 +97,12 @@ void UpdaterWindow::showUpdater(std::shared_ptr<UpdaterViewModelWrapper> viewMod
 void UpdaterWindow::showUpdater(std::unique_ptr<Updater::CoreViewModel> viewModel)
 {
     showUpdater(viewModel ? UpdaterViewModelWrapper::make(std::move(viewModel)) : UpdaterViewModelWrapper::make());
+}
+
+bool UpdaterWindow::isProgramming() const
+{
+    const auto* bridge = viewModel();
+    return bridge && bridge->isUpdating();
 }
 
 void UpdaterWindow::close()
@@ -120,9 +139,12 @@ void UpdaterWindow::resizeEvent(QResizeEvent* event)
 
 void UpdaterWindow::keyPressEvent(QKeyEvent* event)
 {
-    // Escape is the close control's key while no alert is up.
+    // Escape is the close control's key while no alert is up. Neither ends
+    // the window while a pedal is being programmed: its progress and result
+    // are the only word the user gets of it.
     if (event->key() == Qt::Key_Escape && !(updaterView_ && updaterView_->isAlertShown)) {
-        close();
+        if (!isProgramming())
+            close();
         return;
     }
     QWidget::keyPressEvent(event);

@@ -33,10 +33,13 @@ public:
     void showUpdater(std::shared_ptr<UpdaterViewModelWrapper> viewModel);
     // Takes the window off screen (the main view closes its bridge first), then runs `onClose`.
     void close();
+    // A pedal is being programmed: the close control and Escape do nothing meanwhile.
+    bool isProgramming() const;
 
     // ---- IUpdaterWindow
     QWidget* widget() override { return this; }
     void setOnClose(std::function<void()> handler) override { onClose = std::move(handler); }
+    void setOnUpdated(std::function<void(const QString& version)> handler) override { onUpdated_ = std::move(handler); }
     // Around a bridge over the view model, or over sample rows without one.
     void showUpdater(std::unique_ptr<Updater::CoreViewModel> viewModel) override;
 
@@ -66,4 +69,5 @@ private:
     SpinnerView* progress_ = nullptr;
     UpdaterView* updaterView_ = nullptr;
     bool closed_ = false;
+    std::function<void(const QString& version)> onUpdated_;
 };

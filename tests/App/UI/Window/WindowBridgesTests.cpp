@@ -177,13 +177,14 @@ TEST_F(WindowBridgesTest, AnUpdatePromptPassesTheMinimumFirmwareAndTheUpdateActi
 {
     struct Prompt {
         QString version;
+        QString installed;
         std::function<void()> update;
         bool onMainThread;
     };
     std::vector<Prompt> prompts;
     AlertController alerts;
-    alerts.registerObserver([&](const QString& version, std::function<void()> update) {
-        prompts.push_back({version, std::move(update), onMainThread()});
+    alerts.registerObserver([&](const QString& version, const QString& installed, std::function<void()> update) {
+        prompts.push_back({version, installed, std::move(update), onMainThread()});
     });
 
     const auto pedalWithMinimum = [](DC::Version minimum) {
@@ -191,6 +192,7 @@ TEST_F(WindowBridgesTest, AnUpdatePromptPassesTheMinimumFirmwareAndTheUpdateActi
         auto info = std::make_shared<DC::DeviceInfo>(DC::Moorvale);
         info->minimumFirmware = minimum;
         pedal->mInfo = info;
+        pedal->mVersion = DC::Version(1, 1);
         return pedal;
     };
     int updatesRun = 0;
@@ -205,6 +207,7 @@ TEST_F(WindowBridgesTest, AnUpdatePromptPassesTheMinimumFirmwareAndTheUpdateActi
     ASSERT_EQ(prompts.size(), 2u);
     EXPECT_EQ(prompts[0].version, QStringLiteral("1.03"));
     EXPECT_EQ(prompts[1].version, QStringLiteral("1.03(beta)"));
+    EXPECT_EQ(prompts[0].installed, QStringLiteral("1.01"));
     EXPECT_TRUE(prompts[0].onMainThread);
     EXPECT_TRUE(prompts[1].onMainThread);
 

@@ -358,6 +358,13 @@ void DeviceSettingsView::updateAwailableVersion(const QString& version, bool isN
     setViewAlpha(update_.contentView, isNew ? 1 : 0);
 }
 
+void DeviceSettingsView::updateFirmware(const QString& firmware)
+{
+    firmware_.valueField->setFullText(firmware);
+    if (isUpdateActive_ && update_.valueField->fullText() == firmware)
+        updateAwailableVersion(firmware, false);
+}
+
 void DeviceSettingsView::displayModeUpdateUI(int index)
 {
     if (!displayMode_)

@@ -95,6 +95,9 @@ public:
                 int displayModeSelected);
     void updateChanel(const QString& ch);
     void updateAwailableVersion(const QString& version, bool isNew);
+    // The firmware the pedal runs now (written by the updater); the UPDATE
+    // row goes when it is the latest version shown.
+    void updateFirmware(const QString& firmware);
     // Shows the button of that index selected; nothing without a mode row.
     void displayModeUpdateUI(int index);
     void deviceDisconnected();

@@ -464,6 +464,8 @@ TEST(UpdaterWindowView, ALocalFileIsCheckedAndAnUnsuitableOneAlerts)
     view->localFileLink->click();
     EXPECT_EQ(asked.title, QStringLiteral("Choose a file"));
     EXPECT_TRUE(asked.multipleSelection);
+    EXPECT_EQ(asked.nameFilters,
+              (QStringList{QStringLiteral("Firmware files (*.syx *.dfu)"), QStringLiteral("All files (*)")}));
     // The alert comes after the action has returned.
     EXPECT_FALSE(view->shownAlert());
     ASSERT_TRUE(screen.pump([&] { return view->shownAlert() != nullptr; }));
@@ -488,15 +490,75 @@ TEST(UpdaterWindowView, ALocalFileIsCheckedAndAnUnsuitableOneAlerts)
     std::filesystem::create_symlink(image, link);
     QFile(QString::fromStdString(folder + "/b.txt")).open(QIODevice::WriteOnly);
     answer = {QString::fromStdString(link), QString::fromStdString(folder + "/b.txt")};
+    QStringList installed;
+    screen.window->setOnUpdated([&installed](const QString& version) { installed.append(version); });
     view->localFileLink->click();
     EXPECT_FALSE(view->isAlertShown);
     EXPECT_TRUE(screen.pump([&] { return log.seen(3); }));
     EXPECT_TRUE(screen.pump([&] { return view->resultLabel->text() == QStringLiteral("Firmware is updated"); }));
+    // The opener is told what the pedal now runs, once it is back.
+    EXPECT_TRUE(screen.pump([&] { return !installed.isEmpty(); }));
+    EXPECT_EQ(installed, QStringList{QStringLiteral("1.06")});
     drain(*bridge);
     QFile written(QString::fromStdString(image));
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     const QByteArray imageBytes = written.readAll();
     EXPECT_EQ(rig.recorded(), std::vector<unsigned char>(imageBytes.begin(), imageBytes.end()));
+}
+
+// No firmware found: the error panel says why and keeps the local-file way
+// open. A pedal that goes in the middle of an update: the result says the
+// update was interrupted; back in its bootloader, the pedal is shown waiting
+// there, never with the firmware it had.
+TEST(UpdaterWindowView, AFailedLookupAndAnInterruptedUpdateSayWhyAndWhatToDo)
+{
+    VmRig rig;
+    UpdaterScreen screen;
+    rig.repository->answerWith(nullptr);
+    auto bridge = openFor(rig, screen, "Tivik", false);
+    UpdaterView* view = screen.view();
+    ASSERT_TRUE(screen.pump([&] { return view->errorView->isVisible(); }));
+    EXPECT_TRUE(view->errorDetailLabel->isVisible());
+    EXPECT_EQ(view->errorDetailLabel->text(), QStringLiteral("No firmware was found for this pedal."));
+    EXPECT_TRUE(view->errorFileLink->isVisible());
+    screen.save("updater-error-reason");
+
+    const std::string image = rig.image("Tivik", "0106", 60);
+    FileDialogService::setOpenAnswer([&](const FileDialogService::OpenRequest&) {
+        return std::optional<QStringList>(QStringList{QString::fromStdString(image)});
+    });
+    struct Reset {
+        ~Reset() { FileDialogService::setOpenAnswer(nullptr); }
+    } reset;
+    // The pedal's ports go a third of the way in, as on a server that keeps
+    // the sends of an open port going nowhere.
+    rig.scan.hub->setGonePortsTakeMessages(true);
+    std::atomic<bool> unplugged{false};
+    auto shown = bridge->loadProcessUpdated.get();
+    bridge->loadProcessUpdated.set([&, shown](const QString& message, float value) {
+        const bool third = message.startsWith(QStringLiteral("Programming ")) && message.endsWith(QLatin1Char('%')) &&
+                           message.mid(12).chopped(1).toInt() >= 30;
+        if (third && !unplugged.exchange(true))
+            rig.scan.hub->unplug(rig.port);
+        shown(message, value);
+    });
+    view->errorFileLink->click();
+    ASSERT_TRUE(screen.pump([&] { return view->resultView->isVisible() && !bridge->viewModel()->jobRunning(); }))
+        << "unplugged " << unplugged << ", state " << bridge->getState() << ", progress "
+        << view->progressLabel->text().toStdString();
+    EXPECT_TRUE(unplugged);
+    EXPECT_EQ(view->resultLabel->text(), QStringLiteral("Firmware update failed"));
+    EXPECT_TRUE(view->resultDetailLabel->isVisible());
+    EXPECT_EQ(view->resultDetailLabel->text(),
+              QStringLiteral("The update was interrupted. Connect the pedal again to finish it."));
+    screen.save("updater-interrupted");
+
+    rig.repository->answerWith(release(1, 6));
+    rig.plug("Tivik", "0105", true);
+    ASSERT_TRUE(screen.pump([&] { return view->infoView->isVisible() && view->bootloaderNote->isVisible(); }));
+    EXPECT_EQ(view->deviceVersionValueLabel->text(), QStringLiteral("BOOTLOADER"));
+    ASSERT_TRUE(screen.pump([&] { return view->updateButtonLabel->text() == QStringLiteral("INSTALL UPDATE"); }));
+    screen.save("updater-bootloader");
 }
 
 // Two pedals behind one pair of ports are chained: a click on either alerts
