@@ -15,7 +15,6 @@ orvel N times and prints the median; --all-pedals has the board show them all.
 import argparse
 import os
 import re
-import select
 import shutil
 import statistics
 import subprocess
@@ -23,52 +22,11 @@ import sys
 import tempfile
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
+from children import Reader, start, stop  # noqa: E402
+
 DEFAULT_PEDALS = ["Osmuth:00:0300", "Parrow:00:0300", "Cendral JQ:00:0300"]
 TICKS = os.sysconf("SC_CLK_TCK")
-
-
-class Reader:
-    """A child's output, read as it comes."""
-
-    def __init__(self, process):
-        self.process = process
-        self.text = ""
-
-    def wait_for(self, pattern, limit):
-        end = time.monotonic() + limit
-        while not re.search(pattern, self.text):
-            left = end - time.monotonic()
-            if left <= 0:
-                return False
-            ready, _, _ = select.select([self.process.stdout], [], [], min(left, 1.0))
-            if ready:
-                chunk = os.read(self.process.stdout.fileno(), 65536)
-                if not chunk:
-                    return bool(re.search(pattern, self.text))
-                self.text += chunk.decode(errors="replace")
-        return True
-
-    def drain(self):
-        while select.select([self.process.stdout], [], [], 0)[0]:
-            chunk = os.read(self.process.stdout.fileno(), 65536)
-            if not chunk:
-                break
-            self.text += chunk.decode(errors="replace")
-
-
-def start(argv, env):
-    return subprocess.Popen(argv, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL)
-
-
-def stop(process, limit=30):
-    if process is None or process.poll() is not None:
-        return
-    process.terminate()
-    try:
-        process.wait(limit)
-    except subprocess.TimeoutExpired:
-        process.kill()
-        process.wait()
 
 
 def cpu_ticks(stat_path):

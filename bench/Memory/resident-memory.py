@@ -27,15 +27,16 @@ time does not meet its own.
 import argparse
 import os
 import re
-import select
 import shutil
-import signal
 import statistics
 import subprocess
 import sys
 import tempfile
 import threading
 import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
+from children import Reader, start, stop  # noqa: E402
 
 PEDALS = ["Osmuth:00:0500:2C01027C0104", "Cendral JQ:00:0500:2D01027C0104", "Parrow JQ:00:0500:2E01027C0104"]
 MODELS = ["Osmuth", "Cendral JQ", "Parrow JQ"]
@@ -48,51 +49,6 @@ def private_shm():
     os.environ["ORVEL_MEMORY_PRIVATE_SHM"] = "1"
     script = "mount --make-rprivate / && mount -t tmpfs orvel-memory-shm /dev/shm && exec \"$@\""
     os.execvp("unshare", ["unshare", "--mount", "sh", "-c", script, "sh", sys.executable] + sys.argv)
-
-
-class Reader:
-    """A child's output, read as it comes."""
-
-    def __init__(self, process):
-        self.process = process
-        self.text = ""
-
-    def wait_for(self, pattern, limit):
-        end = time.monotonic() + limit
-        while not re.search(pattern, self.text):
-            left = end - time.monotonic()
-            if left <= 0:
-                return False
-            ready, _, _ = select.select([self.process.stdout], [], [], min(left, 1.0))
-            if ready:
-                chunk = os.read(self.process.stdout.fileno(), 65536)
-                if not chunk:
-                    return bool(re.search(pattern, self.text))
-                self.text += chunk.decode(errors="replace")
-        return True
-
-    def drain(self):
-        while select.select([self.process.stdout], [], [], 0)[0]:
-            chunk = os.read(self.process.stdout.fileno(), 65536)
-            if not chunk:
-                break
-            self.text += chunk.decode(errors="replace")
-
-
-def start(argv, env, **kwargs):
-    return subprocess.Popen(argv, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL,
-                            **kwargs)
-
-
-def stop(process, sig=signal.SIGTERM, limit=30):
-    if process is None or process.poll() is not None:
-        return
-    process.send_signal(sig)
-    try:
-        process.wait(limit)
-    except subprocess.TimeoutExpired:
-        process.kill()
-        process.wait()
 
 
 def memory_of(pid):
