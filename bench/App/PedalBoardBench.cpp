@@ -126,6 +126,20 @@ struct BoardRig : ApplicationFirst {
         QCoreApplication::processEvents();
     }
 
+    // The four pedals side by side, drawn once; false, with the benchmark
+    // skipped, without an OpenGL device.
+    bool showFourPedals(benchmark::State& state)
+    {
+        if (!ready) {
+            state.SkipWithError("no OpenGL 3.3 device (run with QT_QPA_PLATFORM=xcb on a display)");
+            return false;
+        }
+        board->setPresentationStyle(PedalPresentationStyle::allPedals);
+        board->reloadData(fourPedals());
+        drawFrame();
+        return true;
+    }
+
     QWidget window;
     PedalBoard3D* board = nullptr;
     GestureView* gesture = nullptr;
@@ -136,13 +150,8 @@ struct BoardRig : ApplicationFirst {
 void BM_BoardFrameOfFourPedals(benchmark::State& state)
 {
     BoardRig rig;
-    if (!rig.ready) {
-        state.SkipWithError("no OpenGL 3.3 device (run with QT_QPA_PLATFORM=xcb on a display)");
+    if (!rig.showFourPedals(state))
         return;
-    }
-    rig.board->setPresentationStyle(PedalPresentationStyle::allPedals);
-    rig.board->reloadData(fourPedals());
-    rig.drawFrame();
     for (auto _ : state)
         if (!rig.drawFrame()) {
             state.SkipWithError("no frame was drawn");
@@ -165,13 +174,8 @@ double processCpuMs()
 void BM_BoardFrameOfOneKnobTurn(benchmark::State& state)
 {
     BoardRig rig;
-    if (!rig.ready) {
-        state.SkipWithError("no OpenGL 3.3 device (run with QT_QPA_PLATFORM=xcb on a display)");
+    if (!rig.showFourPedals(state))
         return;
-    }
-    rig.board->setPresentationStyle(PedalPresentationStyle::allPedals);
-    rig.board->reloadData(fourPedals());
-    rig.drawFrame();
     std::shared_ptr<Knob3D> knob;
     for (const auto& control : rig.board->pedalList()[1]->controls())
         if (!knob)
@@ -238,13 +242,8 @@ BENCHMARK(BM_BoardLedBlinkOfParrow)->Args({1280, 800})->Args({784, 305})->Unit(b
 void BM_BoardMotionFrameOfFourPedals(benchmark::State& state)
 {
     BoardRig rig;
-    if (!rig.ready) {
-        state.SkipWithError("no OpenGL 3.3 device (run with QT_QPA_PLATFORM=xcb on a display)");
+    if (!rig.showFourPedals(state))
         return;
-    }
-    rig.board->setPresentationStyle(PedalPresentationStyle::allPedals);
-    rig.board->reloadData(fourPedals());
-    rig.drawFrame();
     const float x = rig.board->cameraSettings.xPos;
     bool away = false;
     rig.board->engine()->setMoving(true);
