@@ -193,3 +193,49 @@ TEST(OrvelFilter, EveryPassHasANumberOfItsOwnAndOnlyTheLastStageStamps)
     EXPECT_EQ(library.byName["Lone"]->filterSessionId, 2);
     EXPECT_EQ(library.counter(library.P, filter), 0);
 }
+
+// A filter that searches pass after pass keeps the rows' names between passes:
+// each pass must show and count what a new filter's pass over the library as
+// it stands shows and counts, after a rename, a fold or a row added too.
+TEST(OrvelFilter, AKeptFilterSearchesAsANewOneDoes)
+{
+    struct Step {
+        const char* what;
+        std::function<void(Library&)> change;
+        std::string pattern;
+    };
+    const std::vector<Step> steps{
+        {"a first pattern", [](Library&) {}, "c"},
+        {"a longer one", [](Library&) {}, "ca"},
+        {"a preset renamed to match", [](Library& l) { l.byName["Lone"]->setName("Cane"); }, "ca"},
+        {"a preset renamed in its record",
+         [](Library& l) { l.byName["cd"]->castIntoPresetNode()->preset->setName("cab", false); }, "cab"},
+        {"a user folder renamed", [](Library& l) { l.U->setName("Cabinet"); }, "cab"},
+        {"a folder folded", [](Library& l) { l.U->isFolded = true; }, "cab"},
+        {"a preset added", [](Library& l) { l.Q->addChild(l.preset("Cabaret", DC::Parrow, 0)); }, "cab"},
+        {"a shorter one", [](Library&) {}, "a"},
+        {"one that matches nothing", [](Library&) {}, "zz"},
+    };
+    Library library;
+    OrvelFilter kept;
+    for (const Step& step : steps) {
+        step.change(library);
+        kept.setNamePattern(step.pattern);
+        const auto shown = passing(library, kept);
+        const std::vector<int> counted{library.counter(library.P, kept), library.counter(library.U, kept),
+                                       library.counter(library.Q, kept)};
+        // The new filter's numbers start again: the kept one's stamps go first.
+        std::function<void(const NodePtr&)> unstamp = [&](const NodePtr& node) {
+            node->filterSessionId = -1;
+            for (const auto& child : node->children)
+                unstamp(child);
+        };
+        unstamp(library.root);
+        OrvelFilter fresh;
+        fresh.setNamePattern(step.pattern);
+        EXPECT_EQ(shown, passing(library, fresh)) << step.what;
+        EXPECT_EQ(counted, (std::vector<int>{library.counter(library.P, fresh), library.counter(library.U, fresh),
+                                             library.counter(library.Q, fresh)}))
+            << step.what;
+    }
+}
