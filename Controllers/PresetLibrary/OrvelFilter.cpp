@@ -411,8 +411,20 @@ std::shared_ptr<IndexFilter::Indexes> searchTakenNames(const Names& taken, const
     }
     auto indexes = std::make_shared<IndexFilter::Indexes>();
     indexes->reserve(visit.size());
+    // While every row's sortIndex holds its position's low 16 bits, as when
+    // the names were taken, an ancestor's rows are found in the places its
+    // sortIndex gives; one found in none is looked for in every row.
+    bool placed = taken.sortIndexesHoldPositions;
+    std::vector<char> shown = result.kept;
+    for (std::size_t k = 0; placed && k < result.ancestorList.size(); ++k) {
+        const Node* ancestor = result.ancestorList[k];
+        placed = false;
+        for (std::size_t at = ancestor->sortIndex; at < count; at += 0x10000)
+            if (taken.nodes[at] == ancestor)
+                shown[at] = placed = true;
+    }
     for (std::size_t at = 0; at < count; ++at)
-        if (result.holds(at, taken.nodes[at]))
+        if (placed ? shown[at] != 0 : result.holds(at, taken.nodes[at]))
             indexes->push_back(static_cast<std::int32_t>(at));
     return indexes;
 }
@@ -446,6 +458,8 @@ const OrvelFilter::PresetNames* OrvelFilter::presetNames(const PresetList::NodeL
                 }
         Node* node = rows[at].get();
         taken.nodes.push_back(node);
+        if (!node || node->sortIndex != static_cast<std::uint16_t>(at))
+            taken.sortIndexesHoldPositions = false;
         taken.starts.push_back(static_cast<std::uint32_t>(taken.text.size()));
         const auto* preset = node && node->nodeType == NodeType::PresetLeaf
                                  ? static_cast<const PresetList::PresetNode*>(node)->preset.get()

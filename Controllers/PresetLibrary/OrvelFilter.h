@@ -54,6 +54,8 @@ private:
         // Rows whose name is not in the text: they are tested in the tree.
         std::vector<char> inTree;
         std::string text;
+        // Whether each row's sortIndex held its position's low 16 bits then.
+        bool sortIndexesHoldPositions = true;
     };
     // The names of `rows`, taken again when they may have changed; none when
     // they do not fit the offsets.

@@ -66,6 +66,9 @@ struct Library {
         };
         for (const auto& top : root->children)
             walk(top);
+        if (numberRows)
+            for (std::size_t at = 0; at < list.size(); ++at)
+                list[at]->sortIndex = static_cast<std::uint16_t>(at);
         return list;
     }
 
@@ -83,6 +86,8 @@ struct Library {
     NodePtr Q = std::make_shared<FolderNode>(DC::Parrow);
     std::map<const PresetList::Node*, std::string> labels;
     std::map<std::string, NodePtr> byName;
+    // Whether rows() numbers its rows' sortIndex by position, as the library's list does.
+    bool numberRows = false;
 };
 
 // The labels of the rows that pass, in row order; none when nothing is filtered.
@@ -216,26 +221,29 @@ TEST(OrvelFilter, AKeptFilterSearchesAsANewOneDoes)
         {"a shorter one", [](Library&) {}, "a"},
         {"one that matches nothing", [](Library&) {}, "zz"},
     };
-    Library library;
-    OrvelFilter kept;
-    for (const Step& step : steps) {
-        step.change(library);
-        kept.setNamePattern(step.pattern);
-        const auto shown = passing(library, kept);
-        const std::vector<int> counted{library.counter(library.P, kept), library.counter(library.U, kept),
-                                       library.counter(library.Q, kept)};
-        // The new filter's numbers start again: the kept one's stamps go first.
-        std::function<void(const NodePtr&)> unstamp = [&](const NodePtr& node) {
-            node->filterSessionId = -1;
-            for (const auto& child : node->children)
-                unstamp(child);
-        };
-        unstamp(library.root);
-        OrvelFilter fresh;
-        fresh.setNamePattern(step.pattern);
-        EXPECT_EQ(shown, passing(library, fresh)) << step.what;
-        EXPECT_EQ(counted, (std::vector<int>{library.counter(library.P, fresh), library.counter(library.U, fresh),
-                                             library.counter(library.Q, fresh)}))
-            << step.what;
+    for (const bool numbered : {false, true}) {
+        Library library;
+        library.numberRows = numbered;
+        OrvelFilter kept;
+        for (const Step& step : steps) {
+            step.change(library);
+            kept.setNamePattern(step.pattern);
+            const auto shown = passing(library, kept);
+            const std::vector<int> counted{library.counter(library.P, kept), library.counter(library.U, kept),
+                                           library.counter(library.Q, kept)};
+            // The new filter's numbers start again: the kept one's stamps go first.
+            std::function<void(const NodePtr&)> unstamp = [&](const NodePtr& node) {
+                node->filterSessionId = -1;
+                for (const auto& child : node->children)
+                    unstamp(child);
+            };
+            unstamp(library.root);
+            OrvelFilter fresh;
+            fresh.setNamePattern(step.pattern);
+            EXPECT_EQ(shown, passing(library, fresh)) << step.what;
+            EXPECT_EQ(counted, (std::vector<int>{library.counter(library.P, fresh), library.counter(library.U, fresh),
+                                                 library.counter(library.Q, fresh)}))
+                << step.what << (numbered ? ", rows numbered" : "");
+        }
     }
 }
