@@ -4,6 +4,8 @@
 #include "Models/DCPreset.h"
 
 #include <algorithm>
+#include <string_view>
+#include <limits>
 #include <optional>
 #include <unordered_map>
 
@@ -336,6 +338,16 @@ public:
         }
     }
 
+    // A preset whose name is known to hold the pattern: what the call above
+    // does for it.
+    template <class Result>
+    void named(Node* preset, Result& result)
+    {
+        result.keep(preset);
+        addAncestors(*preset, result, complete, stamp);
+        mark(*preset, stamp);
+    }
+
 private:
     NameTest isNamed;
     int stamp;
@@ -353,7 +365,121 @@ LibraryNodeSet overSet(Stage stage, const LibraryNodeSet& nodes)
     return kept;
 }
 
+// The search stage over the rows `taken` was taken of, stamping with
+// `stamp`: the names kept in the text are searched there, each row found is
+// kept as the stage keeps it; every other row is shown to the stage as in a
+// pass over the tree. The positions of the rows that pass.
+template <class Names>
+std::shared_ptr<IndexFilter::Indexes> searchTakenNames(const Names& taken, const std::string& pattern, int stamp)
+{
+    std::string lowered = pattern;
+    for (char& c : lowered)
+        c = StringComparator::asciitolower(c);
+    const std::size_t count = taken.nodes.size();
+    std::vector<char> named(count, 0);
+    const std::string_view text(taken.text);
+    std::size_t row = 0;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t offset = text.find(lowered, at);
+        if (offset == std::string_view::npos)
+            break;
+        while (taken.starts[row + 1] <= offset)
+            ++row;
+        named[row] = 1;
+        at = taken.starts[row + 1];
+    }
+    std::vector<std::uint32_t> visit;
+    for (std::size_t at = 0; at < count; ++at)
+        if (named[at] || taken.inTree[at])
+            visit.push_back(static_cast<std::uint32_t>(at));
+    SearchStage stage(pattern, stamp, count);
+    PassResult result(count);
+    constexpr std::size_t nodeAhead = 16;
+    for (std::size_t k = 0; k < visit.size(); ++k) {
+        if (k + nodeAhead < visit.size())
+            if (const Node* later = taken.nodes[visit[k + nodeAhead]]) {
+                __builtin_prefetch(&later->parent);
+                __builtin_prefetch(&later->nodeType);
+                __builtin_prefetch(&later->filterSessionId);
+            }
+        const std::size_t at = visit[k];
+        result.at = at;
+        if (named[at])
+            stage.named(taken.nodes[at], result);
+        else
+            stage(taken.nodes[at], result);
+    }
+    auto indexes = std::make_shared<IndexFilter::Indexes>();
+    indexes->reserve(visit.size());
+    // While every row's sortIndex holds its position's low 16 bits, as when
+    // the names were taken, an ancestor's rows are found in the places its
+    // sortIndex gives; one found in none is looked for in every row.
+    bool placed = taken.sortIndexesHoldPositions;
+    std::vector<char> shown = result.kept;
+    for (std::size_t k = 0; placed && k < result.ancestorList.size(); ++k) {
+        const Node* ancestor = result.ancestorList[k];
+        placed = false;
+        for (std::size_t at = ancestor->sortIndex; at < count; at += 0x10000)
+            if (taken.nodes[at] == ancestor)
+                shown[at] = placed = true;
+    }
+    for (std::size_t at = 0; at < count; ++at)
+        if (placed ? shown[at] != 0 : result.holds(at, taken.nodes[at]))
+            indexes->push_back(static_cast<std::int32_t>(at));
+    return indexes;
+}
+
 } // namespace
+
+const OrvelFilter::PresetNames* OrvelFilter::presetNames(const PresetList::NodeList& rows)
+{
+    const std::uint64_t changes = Preset::nameChanges();
+    if (namesTaken && names.nameChanges == changes && names.nodes.size() == rows.size() &&
+        std::equal(rows.begin(), rows.end(), names.nodes.begin(),
+                   [](const NodePtr& row, const Node* node) { return row.get() == node; }))
+        return &names;
+    namesTaken = false;
+    PresetNames taken;
+    taken.nameChanges = changes;
+    taken.nodes.reserve(rows.size());
+    taken.starts.reserve(rows.size() + 1);
+    taken.inTree.reserve(rows.size());
+    taken.text.reserve(rows.size() * 16);
+    // The records lie all over the heap: each is asked for rows ahead.
+    constexpr std::size_t presetAhead = 16;
+    for (std::size_t at = 0; at < rows.size(); ++at) {
+        if (at + presetAhead < rows.size())
+            if (const Node* soon = rows[at + presetAhead].get(); soon && soon->nodeType == NodeType::PresetLeaf)
+                if (const auto* record =
+                        reinterpret_cast<const char*>(static_cast<const PresetList::PresetNode*>(soon)->preset.get())) {
+                    for (std::size_t offset = 0; offset < sizeof(Preset); offset += 64)
+                        __builtin_prefetch(record + offset);
+                    __builtin_prefetch(record + sizeof(Preset) - 1);
+                }
+        Node* node = rows[at].get();
+        taken.nodes.push_back(node);
+        if (!node || node->sortIndex != static_cast<std::uint16_t>(at))
+            taken.sortIndexesHoldPositions = false;
+        taken.starts.push_back(static_cast<std::uint32_t>(taken.text.size()));
+        const auto* preset = node && node->nodeType == NodeType::PresetLeaf
+                                 ? static_cast<const PresetList::PresetNode*>(node)->preset.get()
+                                 : nullptr;
+        taken.inTree.push_back(preset ? 0 : 1);
+        if (preset)
+            preset->readName([&taken](const std::string& name) {
+                for (const char c : name)
+                    taken.text.push_back(StringComparator::asciitolower(c));
+                return true;
+            });
+        taken.text.push_back('\0');
+        if (taken.text.size() > std::numeric_limits<std::uint32_t>::max())
+            return nullptr;
+    }
+    taken.starts.push_back(static_cast<std::uint32_t>(taken.text.size()));
+    names = std::move(taken);
+    namesTaken = true;
+    return &names;
+}
 
 LibraryNodeSet pedalTypeFilter(const std::vector<DC::DeviceType>& types, const LibraryNodeSet& nodes, int stamp)
 {
@@ -380,6 +506,13 @@ void OrvelFilter::updateFilterIndexes(const PresetList::NodeList& rows)
         setFilterIndexes(nullptr);
         return;
     }
+    // A search alone reads the rows' names where they were taken, while they
+    // stand (a zero byte in the pattern could match across two names).
+    if (!hasTypes && !hasEngines && getStringPattern().find('\0') == std::string::npos)
+        if (const PresetNames* taken = presetNames(rows)) {
+            setFilterIndexes(searchTakenNames(*taken, getStringPattern(), filterSessionId));
+            return;
+        }
     // The stages as the set functions above run them, each over what the one
     // before kept; the first over the rows themselves.
     std::vector<Node*> shown;

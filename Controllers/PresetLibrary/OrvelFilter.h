@@ -41,5 +41,27 @@ public:
     std::int32_t getFilterSessionId() const { return filterSessionId; }
 
 private:
+    // The lowered names of the rows' presets, one after the other, each
+    // ended by a zero byte (an empty name for every other row), as they were
+    // when taken; kept while the rows are the same nodes and no preset's name
+    // has changed since, so that a search pass reads no preset record for a
+    // name that does not match.
+    struct PresetNames {
+        std::uint64_t nameChanges = 0;
+        std::vector<PresetList::Node*> nodes;
+        // Where each row's name starts in `text`, and where the text ends.
+        std::vector<std::uint32_t> starts;
+        // Rows whose name is not in the text: they are tested in the tree.
+        std::vector<char> inTree;
+        std::string text;
+        // Whether each row's sortIndex held its position's low 16 bits then.
+        bool sortIndexesHoldPositions = true;
+    };
+    // The names of `rows`, taken again when they may have changed; none when
+    // they do not fit the offsets.
+    const PresetNames* presetNames(const PresetList::NodeList& rows);
+
     std::int32_t filterSessionId = 0;
+    PresetNames names;
+    bool namesTaken = false;
 };

@@ -353,11 +353,16 @@ void Preset::settleDocumentLocked() const
     writeNameLocked(name, type);
 }
 
+std::atomic<std::uint64_t> Preset::renames{0};
+
 void Preset::setNameLocked(const std::string& newName, bool writeToDocument)
 {
     // A name left to write goes in first, as it would have been written then.
     settleDocumentLocked();
+    const bool renamed = name != newName;
     name = newName;
+    if (renamed)
+        renames.fetch_add(1, std::memory_order_release);
     hasName = !newName.empty();
     if (writeToDocument)
         writeNameLocked(newName, deviceType);
@@ -488,7 +493,10 @@ void Preset::fill(const std::shared_ptr<Preset>& other)
     std::lock_guard lock(mutex);
     jsonParameters = other->jsonParameters;
     nameOwedAs = other->nameOwedAs;
-    name = other->name;
+    if (name != other->name) {
+        name = other->name;
+        renames.fetch_add(1, std::memory_order_release);
+    }
     hasName = !name.empty();
     engine = other->engine;
     number = other->number.load();

@@ -72,6 +72,10 @@ public:
         return read(static_cast<const std::string&>(name));
     }
     void setName(const std::string& name, bool writeToDocument);
+    // Counts the name changes of every preset (a name set that differs from
+    // the one it replaces): a reader that keeps names can tell that none of
+    // them changed since it read them.
+    static std::uint64_t nameChanges() { return renames.load(std::memory_order_acquire); }
     // The name as setName(getName(), true) would write it now, as a preset of
     // the present device type, goes into the document when the document is
     // next read or changed, or the name changed; a new document takes none.
@@ -133,6 +137,8 @@ protected:
     // when the document holds what it should. Guarded by `mutex`.
     mutable std::optional<std::int32_t> nameOwedAs;
     mutable std::mutex mutex;
+    // Bumped under the record's lock, after the name has changed.
+    static std::atomic<std::uint64_t> renames;
     Values readParametersLocked() const;
 
     // The values last read from the document, with the model and the

@@ -66,6 +66,9 @@ struct Library {
         };
         for (const auto& top : root->children)
             walk(top);
+        if (numberRows)
+            for (std::size_t at = 0; at < list.size(); ++at)
+                list[at]->sortIndex = static_cast<std::uint16_t>(at);
         return list;
     }
 
@@ -83,6 +86,8 @@ struct Library {
     NodePtr Q = std::make_shared<FolderNode>(DC::Parrow);
     std::map<const PresetList::Node*, std::string> labels;
     std::map<std::string, NodePtr> byName;
+    // Whether rows() numbers its rows' sortIndex by position, as the library's list does.
+    bool numberRows = false;
 };
 
 // The labels of the rows that pass, in row order; none when nothing is filtered.
@@ -192,4 +197,53 @@ TEST(OrvelFilter, EveryPassHasANumberOfItsOwnAndOnlyTheLastStageStamps)
     EXPECT_TRUE(filter.getFilterIndexes()->empty());
     EXPECT_EQ(library.byName["Lone"]->filterSessionId, 2);
     EXPECT_EQ(library.counter(library.P, filter), 0);
+}
+
+// A filter that searches pass after pass keeps the rows' names between passes:
+// each pass must show and count what a new filter's pass over the library as
+// it stands shows and counts, after a rename, a fold or a row added too.
+TEST(OrvelFilter, AKeptFilterSearchesAsANewOneDoes)
+{
+    struct Step {
+        const char* what;
+        std::function<void(Library&)> change;
+        std::string pattern;
+    };
+    const std::vector<Step> steps{
+        {"a first pattern", [](Library&) {}, "c"},
+        {"a longer one", [](Library&) {}, "ca"},
+        {"a preset renamed to match", [](Library& l) { l.byName["Lone"]->setName("Cane"); }, "ca"},
+        {"a preset renamed in its record",
+         [](Library& l) { l.byName["cd"]->castIntoPresetNode()->preset->setName("cab", false); }, "cab"},
+        {"a user folder renamed", [](Library& l) { l.U->setName("Cabinet"); }, "cab"},
+        {"a folder folded", [](Library& l) { l.U->isFolded = true; }, "cab"},
+        {"a preset added", [](Library& l) { l.Q->addChild(l.preset("Cabaret", DC::Parrow, 0)); }, "cab"},
+        {"a shorter one", [](Library&) {}, "a"},
+        {"one that matches nothing", [](Library&) {}, "zz"},
+    };
+    for (const bool numbered : {false, true}) {
+        Library library;
+        library.numberRows = numbered;
+        OrvelFilter kept;
+        for (const Step& step : steps) {
+            step.change(library);
+            kept.setNamePattern(step.pattern);
+            const auto shown = passing(library, kept);
+            const std::vector<int> counted{library.counter(library.P, kept), library.counter(library.U, kept),
+                                           library.counter(library.Q, kept)};
+            // The new filter's numbers start again: the kept one's stamps go first.
+            std::function<void(const NodePtr&)> unstamp = [&](const NodePtr& node) {
+                node->filterSessionId = -1;
+                for (const auto& child : node->children)
+                    unstamp(child);
+            };
+            unstamp(library.root);
+            OrvelFilter fresh;
+            fresh.setNamePattern(step.pattern);
+            EXPECT_EQ(shown, passing(library, fresh)) << step.what;
+            EXPECT_EQ(counted, (std::vector<int>{library.counter(library.P, fresh), library.counter(library.U, fresh),
+                                                 library.counter(library.Q, fresh)}))
+                << step.what << (numbered ? ", rows numbered" : "");
+        }
+    }
 }

@@ -154,10 +154,14 @@ public:
             Rows rows;
             rows.reserve(list.size());
             for (const auto& node : list) {
-                const std::size_t at = node ? node->sortIndex : 0;
+                // A node's sortIndex holds the low 16 bits of its position:
+                // the flat list is looked at in each place it may stand.
                 std::shared_ptr<UINode> held;
-                if (node && at < nodes.size() && nodes[at] == node)
-                    held = adapter->flatRowAt(at);
+                for (std::size_t at = node ? node->sortIndex : nodes.size(); at < nodes.size(); at += 0x10000)
+                    if (nodes[at] == node) {
+                        held = adapter->flatRowAt(at);
+                        break;
+                    }
                 if (held)
                     rows.push_back(std::move(held));
                 else if (auto row = convertCPPNode(node))
