@@ -169,6 +169,24 @@ double processCpuMs()
     return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
+// The control `id` set to `first` and `second` in turn, a frame drawn for
+// each; counts the process's CPU per frame and the last frame's region.
+void drawTurnsOf(BoardRig& rig, benchmark::State& state, const QString& id, qint64 first, qint64 second)
+{
+    qint64 value = first;
+    const double cpu = processCpuMs();
+    for (auto _ : state) {
+        value = value == first ? second : first;
+        if (!rig.drawChange([&] { rig.board->setSingleParameter(id, value, 1, false); })) {
+            state.SkipWithError("no frame was drawn");
+            return;
+        }
+    }
+    state.counters["cpu_ms"] = benchmark::Counter((processCpuMs() - cpu) / static_cast<double>(state.iterations()));
+    const QRect drawn = rig.board->engine()->lastDrawnRegion();
+    state.counters["region_px"] = drawn.width() * drawn.height();
+}
+
 // One knob of the Cendral turned on the four-pedal board of 1280 x 800: the
 // frame the turn asks for, from the value set to the frame on screen.
 void BM_BoardFrameOfOneKnobTurn(benchmark::State& state)
@@ -187,18 +205,7 @@ void BM_BoardFrameOfOneKnobTurn(benchmark::State& state)
     const QString id = knob->controlId();
     const qint64 low = knob->minValue();
     const qint64 high = low + (knob->maxValue() - low) / 2;
-    qint64 value = low;
-    const double cpu = processCpuMs();
-    for (auto _ : state) {
-        value = value == low ? high : low;
-        if (!rig.drawChange([&] { rig.board->setSingleParameter(id, value, 1, false); })) {
-            state.SkipWithError("no frame was drawn");
-            return;
-        }
-    }
-    state.counters["cpu_ms"] = benchmark::Counter((processCpuMs() - cpu) / static_cast<double>(state.iterations()));
-    const QRect drawn = rig.board->engine()->lastDrawnRegion();
-    state.counters["region_px"] = drawn.width() * drawn.height();
+    drawTurnsOf(rig, state, id, low, high);
 }
 BENCHMARK(BM_BoardFrameOfOneKnobTurn)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -222,18 +229,7 @@ void BM_BoardLedBlinkOfParrow(benchmark::State& state)
         state.SkipWithError("the Parrow has no tempo lamp");
         return;
     }
-    qint64 value = 0;
-    const double cpu = processCpuMs();
-    for (auto _ : state) {
-        value = value == 0 ? 8 : 0;
-        if (!rig.drawChange([&] { rig.board->setSingleParameter(id, value, 1, false); })) {
-            state.SkipWithError("no frame was drawn");
-            return;
-        }
-    }
-    state.counters["cpu_ms"] = benchmark::Counter((processCpuMs() - cpu) / static_cast<double>(state.iterations()));
-    const QRect drawn = rig.board->engine()->lastDrawnRegion();
-    state.counters["region_px"] = drawn.width() * drawn.height();
+    drawTurnsOf(rig, state, id, 0, 8);
 }
 BENCHMARK(BM_BoardLedBlinkOfParrow)->Args({1280, 800})->Args({784, 305})->Unit(benchmark::kMillisecond)->UseRealTime();
 

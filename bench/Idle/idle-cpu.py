@@ -17,13 +17,12 @@ import os
 import re
 import shutil
 import statistics
-import subprocess
 import sys
 import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
-from children import Reader, start, stop  # noqa: E402
+from children import Reader, private_environment, start, start_display, start_jack_and_pedals, stop  # noqa: E402
 
 DEFAULT_PEDALS = ["Osmuth:00:0300", "Parrow:00:0300", "Cendral JQ:00:0300"]
 TICKS = os.sysconf("SC_CLK_TCK")
@@ -107,39 +106,12 @@ def main():
             sys.exit(f"{program} is not built (cmake --build {args.build} --target orvel pedal-sim)")
 
     base = tempfile.mkdtemp(prefix="orvel-idle-")
-    env = {key: value for key, value in os.environ.items()
-           if key not in ("DISPLAY", "WAYLAND_DISPLAY", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR")}
-    env.update(QT_QPA_PLATFORM="xcb", LIBGL_ALWAYS_SOFTWARE="1", DBUS_SESSION_BUS_ADDRESS="disabled:",
-               JACK_DEFAULT_SERVER=f"orvel-idle-{os.getpid()}")
+    env = private_environment(f"orvel-idle-{os.getpid()}")
     xvfb = jackd = sim = None
     shares = []
     try:
-        read_fd, write_fd = os.pipe()
-        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1920x1080x24", "-nolisten", "tcp"],
-                                pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_fd)
-        display = b""
-        while not display.endswith(b"\n"):
-            chunk = os.read(read_fd, 16)
-            if not chunk:
-                sys.exit("Xvfb did not start")
-            display += chunk
-        os.close(read_fd)
-        env["DISPLAY"] = ":" + display.decode().strip()
-
-        jackd = start(["jackd", "-n", env["JACK_DEFAULT_SERVER"], "--no-realtime", "-d", "dummy", "-r", "48000",
-                       "-p", "1024"], env)
-        jack_output = Reader(jackd)
-        for attempt in range(20):
-            sim = start([args.sim, "--stateful"] + args.pedals, env)
-            if Reader(sim).wait_for(r"ready", 15):
-                break
-            stop(sim)
-            sim = None
-            jack_output.drain()
-            time.sleep(0.5)
-        if sim is None:
-            sys.exit("pedal-sim did not get ready:\n" + jack_output.text[-2000:])
+        xvfb = start_display(env)
+        jackd, sim = start_jack_and_pedals(args.sim, args.pedals, env, 1024)
 
         for run in range(args.runs):
             share, threads = measure(args, env, os.path.join(base, f"run{run}"))
@@ -150,9 +122,7 @@ def main():
     finally:
         stop(sim)
         stop(jackd)
-        if xvfb:
-            xvfb.terminate()
-            xvfb.wait()
+        stop(xvfb)
         shutil.rmtree(base, ignore_errors=True)
     if args.runs > 1:
         print(f"median of {args.runs}: {statistics.median(shares):.2f} % of a core "

@@ -36,7 +36,7 @@ import threading
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
-from children import Reader, start, stop  # noqa: E402
+from children import Reader, private_environment, start, start_display, start_jack_and_pedals, stop  # noqa: E402
 
 PEDALS = ["Osmuth:00:0500:2C01027C0104", "Cendral JQ:00:0500:2D01027C0104", "Parrow JQ:00:0500:2E01027C0104"]
 MODELS = ["Osmuth", "Cendral JQ", "Parrow JQ"]
@@ -243,41 +243,12 @@ def main():
     private_shm()
 
     base = tempfile.mkdtemp(prefix="orvel-memory-")
-    env = {key: value for key, value in os.environ.items()
-           if key not in ("DISPLAY", "WAYLAND_DISPLAY", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR")}
-    env.update(QT_QPA_PLATFORM="xcb", LIBGL_ALWAYS_SOFTWARE="1", DBUS_SESSION_BUS_ADDRESS="disabled:",
-               JACK_DEFAULT_SERVER=f"orvel-memory-{os.getpid()}")
+    env = private_environment(f"orvel-memory-{os.getpid()}")
     xvfb = jackd = sim = None
     results = []
     try:
-        read_fd, write_fd = os.pipe()
-        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1920x1080x24", "-nolisten", "tcp"],
-                                pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_fd)
-        display = b""
-        while not display.endswith(b"\n"):
-            chunk = os.read(read_fd, 16)
-            if not chunk:
-                sys.exit("Xvfb did not start")
-            display += chunk
-        os.close(read_fd)
-        env["DISPLAY"] = ":" + display.decode().strip()
-
-        jackd = start(["jackd", "-n", env["JACK_DEFAULT_SERVER"], "--no-realtime", "-d", "dummy", "-r", "48000",
-                       "-p", "256"], env)
-        jack_output = Reader(jackd)
-        # pedal-sim needs the server up: it is started again until it says "ready".
-        for attempt in range(20):
-            sim = start([args.sim, "--stateful"] + PEDALS, env)
-            sim_output = Reader(sim)
-            if sim_output.wait_for(r"ready", 15):
-                break
-            stop(sim)
-            sim = None
-            jack_output.drain()
-            time.sleep(0.5)
-        if sim is None:
-            sys.exit("pedal-sim did not get ready:\n" + jack_output.text[-2000:])
+        xvfb = start_display(env)
+        jackd, sim = start_jack_and_pedals(args.sim, PEDALS, env, 256)
 
         for run in range(args.runs):
             orvel, size = measure_orvel(args, env, os.path.join(base, f"run{run}"),
