@@ -86,9 +86,9 @@ struct BoardRig : ApplicationFirst {
     bool drawFrame()
     {
         QEventLoop loop;
-        bool swapped = false;
-        const auto connection = QObject::connect(board->metalView(), &QOpenGLWidget::frameSwapped, [&] {
-            swapped = true;
+        bool shownFrames = false;
+        const auto connection = QObject::connect(board->metalView(), &G3D::EngineOutputView::frameShown, [&] {
+            shownFrames = true;
             loop.quit();
         });
         QTimer::singleShot(20000, &loop, &QEventLoop::quit);
@@ -96,7 +96,7 @@ struct BoardRig : ApplicationFirst {
         board->metalView()->update();
         loop.exec();
         QObject::disconnect(connection);
-        return swapped;
+        return shownFrames;
     }
 
     // Makes `change` and waits until the frame it asked for is on screen.
@@ -104,16 +104,16 @@ struct BoardRig : ApplicationFirst {
     bool drawChange(Change change)
     {
         QEventLoop loop;
-        bool swapped = false;
-        const auto connection = QObject::connect(board->metalView(), &QOpenGLWidget::frameSwapped, [&] {
-            swapped = true;
+        bool shownFrames = false;
+        const auto connection = QObject::connect(board->metalView(), &G3D::EngineOutputView::frameShown, [&] {
+            shownFrames = true;
             loop.quit();
         });
         QTimer::singleShot(20000, &loop, &QEventLoop::quit);
         change();
         loop.exec();
         QObject::disconnect(connection);
-        return swapped;
+        return shownFrames;
     }
 
     // The widgets go as the program lets them go: what they left for later
@@ -363,10 +363,10 @@ void runFor(int seconds)
 }
 
 // Resident memory with three pedals on the board, 10 s after they were
-// shown, against a bare OpenGL window of the same size and the same surface
-// format as the board's view (4 samples, its depth and stencil), drawn once
-// with the view's update behaviour and shown first in the same process (its
-// anchor): run it alone, as the first thing the process makes
+// shown, against a bare OpenGL window of the same size and the application's
+// surface format (its depth and stencil, no samples), drawn once, kept
+// between frames and shown first in the same process (its anchor): run it
+// alone, as the first thing the process makes
 // (--benchmark_filter=BM_ResidentMemoryWithThreePedalsShown).
 void BM_ResidentMemoryWithThreePedalsShown(benchmark::State& state)
 {
@@ -376,7 +376,9 @@ void BM_ResidentMemoryWithThreePedalsShown(benchmark::State& state)
     for (auto _ : state) {
         {
             QOpenGLWidget window;
-            window.setFormat(G3D::EngineOutputView::viewFormat());
+            QSurfaceFormat format = G3D::GpuDevice::surfaceFormat();
+            format.setSamples(0);
+            window.setFormat(format);
             window.setUpdateBehavior(QOpenGLWidget::PartialUpdate);
             window.resize(1280, 800);
             window.show();

@@ -32,7 +32,6 @@ struct Board {
     {
         view.resize(width, height);
         view.show();
-        view.grabFramebuffer(); // the view's context and framebuffer exist from here on
         engine = Graph3D::create(&view);
         if (!engine)
             return;
@@ -54,14 +53,11 @@ struct Board {
         engine->start();
     }
 
-    // One whole frame into the view's framebuffer, finished.
+    // One whole frame, finished and read back into the view's image.
     void frame()
     {
-        view.makeCurrent();
         engine->redrawAll();
         engine->draw();
-        gl()->glFinish();
-        view.doneCurrent();
     }
 
     EngineOutputView view;

@@ -12,6 +12,7 @@
 
 #include <QColor>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -55,6 +56,19 @@ public:
     int pressesSeen = 0;
 };
 
+// The regions a widget was painted over.
+class PaintRecorder : public QObject {
+public:
+    explicit PaintRecorder(QWidget* widget) { widget->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+    QRegion painted;
+};
+
 int encoded(double linear) { return static_cast<int>(std::lround(std::pow(linear, 1 / 2.2) * 255)); }
 
 bool near(QColor actual, QColor expected, int tolerance = 3)
@@ -87,20 +101,20 @@ protected:
     // Shows the window and waits until the view has been composed once.
     void show()
     {
-        QSignalSpy swapped(window->view, &QOpenGLWidget::frameSwapped);
+        QSignalSpy shownFrames(window->view, &G3D::EngineOutputView::frameShown);
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        if (swapped.isEmpty()) {
-            ASSERT_TRUE(swapped.wait(10000));
+        if (shownFrames.isEmpty()) {
+            ASSERT_TRUE(shownFrames.wait(10000));
         }
     }
 
     // Runs `change`, then waits for the view's next composed frame.
     void paintAfter(const std::function<void()>& change)
     {
-        QSignalSpy swapped(window->view, &QOpenGLWidget::frameSwapped);
+        QSignalSpy shownFrames(window->view, &G3D::EngineOutputView::frameShown);
         change();
-        ASSERT_TRUE(swapped.wait(10000));
+        ASSERT_TRUE(shownFrames.wait(10000));
     }
 
     // The scene of the picture: an emitting cube left, a lit sphere right and a label below.
@@ -156,7 +170,7 @@ protected:
         return QPoint(static_cast<int>(x / ratio), static_cast<int>((camera->screenSize().height() - y) / ratio));
     }
 
-    QImage picture() { return window->view->grabFramebuffer(); }
+    QImage picture() { return window->view->grabFrame(); }
 
     static constexpr Float3 Emission{0.2f, 0.5f, 0.8f};
     std::unique_ptr<Window> window;
@@ -204,7 +218,7 @@ TEST_F(Engine, AFrameShowsTheSceneOverTheClearColour)
     EXPECT_GT(towards.lightness(), away.lightness() + 20) << describe(towards) << " / " << describe(away);
 }
 
-TEST_F(Engine, AFramesNewProgramsAreMadeInTheViewsContextAndOutliveIt)
+TEST_F(Engine, AFramesNewProgramsAreMadeWithoutASwitchAndOutliveItsView)
 {
     // Flags no other scene of these tests draws with, so the first frame makes the program.
     Material fresh;
@@ -231,11 +245,11 @@ TEST_F(Engine, AFramesNewProgramsAreMadeInTheViewsContextAndOutliveIt)
     showCube();
     ASSERT_EQ(engine->framesDrawn(), 1);
     ASSERT_GT(RenderPipelineStateLibrary::variantsBuilt(), variants);
-    // Made without leaving the view's context in the middle of its frame.
+    // Made without a switch of context in the middle of the frame.
     EXPECT_EQ(GpuDevice::switchesFromGroupContexts(), switches);
     EXPECT_TRUE(near(picture().pixelColor(pixelOf({0, 0, 0})), drawn));
 
-    // That view and its context gone, another draws with the same program.
+    // That view and its engine gone, another draws with the same program.
     engine.reset();
     window = std::make_unique<Window>();
     engine = Graph3D::create(window->view);
@@ -258,9 +272,13 @@ TEST_F(Engine, CommitsAreMergedDrawWhatChangedAndOtherPaintsDrawNothing)
     const QRect whole(QPoint(), engine->screenSize().toSize());
     EXPECT_EQ(engine->lastDrawnRegion(), whole);
     const QImage first = picture();
+    // What the view paints is the frame the engine keeps.
+    EXPECT_EQ(window->view->grab().toImage().convertToFormat(QImage::Format_RGB32), first);
 
     // The cube turned, committed twice: one frame, over the cube's pixels
-    // alone, the picture a whole redraw gives.
+    // alone, the picture a whole redraw gives; the view repaints those
+    // pixels alone, and shows that picture.
+    PaintRecorder paints(window->view);
     paintAfter([&] {
         cube->setRotation({0.4f, 1.1f, 0});
         engine->commit();
@@ -268,12 +286,17 @@ TEST_F(Engine, CommitsAreMergedDrawWhatChangedAndOtherPaintsDrawNothing)
     });
     EXPECT_EQ(engine->framesDrawn(), 2);
     const QRect drawn = engine->lastDrawnRegion();
+    const QRect drawnFromTop(drawn.x(), whole.height() - drawn.y() - drawn.height(), drawn.width(), drawn.height());
+    const qreal ratio = window->view->devicePixelRatioF();
+    EXPECT_EQ(paints.painted,
+              QRegion(QRectF(QPointF(drawnFromTop.topLeft()) / ratio, QSizeF(drawn.size()) / ratio).toAlignedRect()));
     const QRect cubeBox = FrameChanges::coverage(*cube, *camera, whole.size()).rect;
     EXPECT_TRUE(drawn.contains(cubeBox)) << drawn.x() << ", " << drawn.y() << " " << drawn.width() << " x "
                                          << drawn.height();
     EXPECT_FALSE(drawn.intersects(FrameChanges::coverage(*sphere, *camera, whole.size()).rect));
     const QImage turned = picture();
     EXPECT_NE(turned, first);
+    EXPECT_EQ(window->view->grab().toImage().convertToFormat(QImage::Format_RGB32), turned);
     paintAfter([&] { engine->redrawAll(); });
     EXPECT_EQ(engine->framesDrawn(), 3);
     EXPECT_EQ(engine->lastDrawnRegion(), whole);
@@ -498,11 +521,11 @@ TEST(EngineScale, TheScreenSizeIsInPixels)
     auto engine = Graph3D::create(window.view);
     ASSERT_TRUE(engine);
     engine->start();
-    QSignalSpy swapped(window.view, &QOpenGLWidget::frameSwapped);
+    QSignalSpy shownFrames(window.view, &G3D::EngineOutputView::frameShown);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    if (swapped.isEmpty()) {
-        ASSERT_TRUE(swapped.wait(10000));
+    if (shownFrames.isEmpty()) {
+        ASSERT_TRUE(shownFrames.wait(10000));
     }
     const qreal ratio = window.view->devicePixelRatioF();
     if (qgetenv("QT_SCALE_FACTOR") == "2") {

@@ -253,15 +253,15 @@ std::unique_ptr<GpuRenderPipelineState> GpuDevice::makeRenderPipelineState(const
     for (const auto& attachment : descriptor.colorAttachments)
         if (attachment.pixelFormat != GL_NONE && !descriptor.fragmentFunction)
             return fail("a colour attachment but no fragment function");
-    // Linked in the view's context when a view is painting (a frame asks for
-    // a program at its first draw with it), in the device's otherwise. A
-    // switch to the device's context in the middle of a frame flushes what
-    // the view has drawn so far, and the software renderer keeps the scene
-    // buffers of every such flush for as long as the view's context lives;
-    // and the driver prepares a program for the context it is linked in,
-    // then again for the view's at its first draw there, keeping both. Qt's
+    // Linked in the context of the group that is current (the device's own
+    // while an engine draws: a frame asks for a program at its first draw
+    // with it), in the device's otherwise. A switch of context in the middle
+    // of a frame flushes what was drawn so far, and the software renderer
+    // keeps the scene buffers of every such flush for as long as the context
+    // lives; and the driver prepares a program for the context it is linked
+    // in, then again for another at its first draw there, keeping both. Qt's
     // shader and program objects call the functions of the share group, not
-    // of one context, so they stay usable after that view has gone.
+    // of one context, so they stay usable after any one context has gone.
     Scope scope(this);
     if (!scope.active())
         return fail("no OpenGL context");
@@ -277,8 +277,8 @@ std::unique_ptr<GpuRenderPipelineState> GpuDevice::makeRenderPipelineState(const
 
 std::unique_ptr<GpuSamplerState> GpuDevice::makeSamplerState(const SamplerDescriptor& descriptor) const
 {
-    // A sampler is a name of the share group: made in a painting view's
-    // context as well, without a switch in the middle of its frame.
+    // A sampler is a name of the share group: made in the current context of
+    // the group as well, without a switch in the middle of a frame.
     Scope scope(this);
     auto* f = scope.active() ? gl() : nullptr;
     if (!f)

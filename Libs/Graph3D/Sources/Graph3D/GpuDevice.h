@@ -29,8 +29,9 @@ QOpenGLFunctions_3_3_Core* gl();
 // context and are made where they are drawn. It makes buffers and textures in
 // its own context, whose functions Qt's buffers and textures keep using, so
 // the device lasts until the application object goes; shaders, programs and
-// samplers it makes in a painting view's context when one is current, so
-// that the view's frame goes on in its own context.
+// samplers it makes in whichever context of the group is current (its own
+// while an engine draws a frame: frames are drawn offscreen there), so that
+// no frame is cut by a switch of context.
 //
 // Everything here runs on the application's main thread.
 class GpuDevice {

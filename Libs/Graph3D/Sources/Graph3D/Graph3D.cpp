@@ -11,7 +11,6 @@
 #include "Graph3D/ShapeObject.h"
 
 #include <QImageReader>
-#include <QOpenGLContext>
 #include <QOpenGLFunctions_3_3_Core>
 
 #include <array>
@@ -105,7 +104,7 @@ std::unique_ptr<Graph3D> Graph3D::create(EngineOutputView* output) { return crea
 
 Graph3D::~Graph3D()
 {
-    releaseMultisampleTarget();
+    releaseTargets();
     if (output_ && output_->engine() == this)
         output_->setEngine(nullptr);
     EngineInternal::removeEnvironment(this);
@@ -227,11 +226,17 @@ void Graph3D::requestPaintIfChanged()
     checkQueued_ = false;
     if (!pendedUpdate_ || !output_)
         return;
-    if (started_ && baseTexturesBuilt_ && pendingRegion().isEmpty()) {
+    if (!started_ || !baseTexturesBuilt_) {
+        output_->update();
+        return;
+    }
+    const QRect region = pendingRegion();
+    if (region.isEmpty()) {
         pendedUpdate_ = false;
         return;
     }
-    output_->update();
+    // Only the points over the region are painted again.
+    output_->frameChanged(fromBottom(region));
 }
 
 void Graph3D::redrawAll()
@@ -252,17 +257,12 @@ void Graph3D::setMoving(bool moving)
     }
 }
 
-void Graph3D::outputReset()
-{
-    wholeFrame_ = true;
-    pendedUpdate_ = true;
-}
-
 QRect Graph3D::pendingRegion() const
 {
     const QSize drawable(static_cast<int>(screenSize_.width()), static_cast<int>(screenSize_.height()));
     const QRect whole(QPoint(), drawable);
-    if (wholeFrame_ || !scene_)
+    // A view that holds no frame of this size yet shows none of the last.
+    if (wholeFrame_ || !scene_ || !output_ || output_->frameSize() != drawable)
         return whole;
     const QRect region = changes_.changedRegion(*scene_, drawable);
     return moving_ && !region.isEmpty() ? whole : region;
@@ -292,12 +292,27 @@ void Graph3D::drawableSizeWillChange(const QSizeF& size)
     wholeFrame_ = true;
 }
 
+QSize Graph3D::drawable() const
+{
+    return {static_cast<int>(screenSize_.width()), static_cast<int>(screenSize_.height())};
+}
+
+QRect Graph3D::fromBottom(const QRect& region) const
+{
+    return {region.x(), drawable().height() - region.y() - region.height(), region.width(), region.height()};
+}
+
 void Graph3D::draw()
 {
     if (!started_ || !pendedUpdate_)
         return;
     pendedUpdate_ = false;
-    if (!baseTexturesBuilt_ || !output_ || !gl())
+    if (!baseTexturesBuilt_ || !output_)
+        return;
+    // Every frame is drawn in the device's own context, offscreen.
+    GpuDevice::Scope scope(device_.get(), true);
+    auto* f = gl();
+    if (!scope.active() || !f)
         return;
     if (scene_)
         for (const auto& node : scene_->flatObjects())
@@ -305,32 +320,29 @@ void Graph3D::draw()
     const QRect region = pendingRegion();
     if (region.isEmpty())
         return;
+    if (!makeTargets())
+        return;
     const int programs = RenderPipelineStateLibrary::variantsBuilt();
-    const GLuint view = output_->defaultFramebufferObject();
-    const GLuint multisample = moving_ ? 0 : multisampleTarget();
-    if (multisample) {
-        render(multisample, region);
-        auto* f = gl();
+    if (!moving_ && multisampleFramebuffer_) {
+        render(multisampleFramebuffer_, region);
         const GLint x0 = region.left(), y0 = region.top();
         const GLint x1 = x0 + region.width(), y1 = y0 + region.height();
-        f->glBindFramebuffer(GL_READ_FRAMEBUFFER, multisample);
-        f->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, view);
+        f->glBindFramebuffer(GL_READ_FRAMEBUFFER, multisampleFramebuffer_);
+        f->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frameFramebuffer_);
         f->glBlitFramebuffer(x0, y0, x1, y1, x0, y0, x1, y1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        f->glDisable(GL_SCISSOR_TEST);
-        f->glBindFramebuffer(GL_FRAMEBUFFER, view);
         lastDrawnRegion_ = region;
     } else {
-        // In motion (or without a framebuffer of its own) straight into the
-        // view's, with its one sample: whole while moving.
-        const QRect whole(0, 0, static_cast<int>(screenSize_.width()), static_cast<int>(screenSize_.height()));
-        lastDrawnRegion_ = moving_ ? whole : region;
-        render(view, lastDrawnRegion_);
-        gl()->glDisable(GL_SCISSOR_TEST);
+        // In motion (or without the 4-sample framebuffer) straight into the
+        // one-sample frame: whole while moving.
+        lastDrawnRegion_ = moving_ ? QRect(QPoint(), drawable()) : region;
+        render(frameFramebuffer_, lastDrawnRegion_);
     }
+    f->glDisable(GL_SCISSOR_TEST);
+    readBack(lastDrawnRegion_);
+    f->glBindFramebuffer(GL_FRAMEBUFFER, 0);
     wholeFrame_ = false;
     if (scene_)
-        changes_.remember(*scene_,
-                          QSize(static_cast<int>(screenSize_.width()), static_cast<int>(screenSize_.height())));
+        changes_.remember(*scene_, drawable());
 #ifdef __GLIBC__
     // A frame that made programs leaves what the driver's compiler worked
     // with freed in the middle of the heap, which the allocator keeps unless
@@ -340,79 +352,107 @@ void Graph3D::draw()
 #endif
 }
 
-GLuint Graph3D::multisampleTarget()
+void Graph3D::readBack(const QRect& region)
 {
     auto* f = gl();
-    const void* context = QOpenGLContext::currentContext();
-    const QSize size(static_cast<int>(screenSize_.width()), static_cast<int>(screenSize_.height()));
-    if (multisampleFramebuffer_ && multisampleContext_ == context && multisampleSize_ == size)
-        return multisampleFramebuffer_;
-    // A framebuffer belongs to the context that made it; the storage is the group's.
-    if (multisampleFramebuffer_ && multisampleContext_ == context)
-        f->glDeleteFramebuffers(1, &multisampleFramebuffer_);
-    multisampleFramebuffer_ = 0;
-    if (multisampleColour_)
-        f->glDeleteRenderbuffers(1, &multisampleColour_);
-    if (multisampleDepth_)
-        f->glDeleteRenderbuffers(1, &multisampleDepth_);
-    multisampleColour_ = multisampleDepth_ = 0;
-    multisampleContext_ = context;
-    multisampleSize_ = size;
+    const QSize size = drawable();
+    QImage& frame = output_->frame(size);
+    const QRect rows = fromBottom(region);
+    const int width = region.width();
+    // Read straight into the frame's rows, which are then turned over: the
+    // drawable's rows go upwards, the image's downwards.
+    f->glBindFramebuffer(GL_READ_FRAMEBUFFER, frameFramebuffer_);
+    f->glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    f->glPixelStorei(GL_PACK_ROW_LENGTH, static_cast<GLint>(frame.bytesPerLine() / 4));
+    f->glReadPixels(region.x(), region.y(), width, region.height(), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+                    frame.scanLine(rows.top()) + static_cast<qsizetype>(region.x()) * 4);
+    f->glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    for (int top = rows.top(), bottom = rows.bottom(); top <= bottom; ++top, --bottom) {
+        auto* upper = reinterpret_cast<quint32*>(frame.scanLine(top)) + region.x();
+        auto* lower = reinterpret_cast<quint32*>(frame.scanLine(bottom)) + region.x();
+        for (int x = 0; x < width; ++x) {
+            // Shown opaque, as the image's format says.
+            const quint32 a = upper[x] | 0xff000000u;
+            upper[x] = lower[x] | 0xff000000u;
+            lower[x] = a;
+        }
+    }
+    output_->frameChanged(rows);
+}
+
+bool Graph3D::makeTargets()
+{
+    auto* f = gl();
+    const QSize size = drawable();
+    if (frameFramebuffer_ && targetsSize_ == size)
+        return true;
+    deleteTargets();
+    targetsSize_ = size;
     if (size.isEmpty())
-        return 0;
-    f->glGenRenderbuffers(1, &multisampleColour_);
-    f->glBindRenderbuffer(GL_RENDERBUFFER, multisampleColour_);
-    f->glRenderbufferStorageMultisample(GL_RENDERBUFFER, Samples, GL_RGBA8, size.width(), size.height());
-    f->glGenRenderbuffers(1, &multisampleDepth_);
-    f->glBindRenderbuffer(GL_RENDERBUFFER, multisampleDepth_);
-    f->glRenderbufferStorageMultisample(GL_RENDERBUFFER, Samples, GL_DEPTH24_STENCIL8, size.width(), size.height());
+        return false;
+    const auto makeRenderbuffer = [f, size](GLuint* name, int samples, GLenum format) {
+        f->glGenRenderbuffers(1, name);
+        f->glBindRenderbuffer(GL_RENDERBUFFER, *name);
+        f->glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, format, size.width(), size.height());
+    };
+    const auto makeFramebuffer = [f](GLuint* name, GLuint colour, GLuint depth) {
+        f->glGenFramebuffers(1, name);
+        f->glBindFramebuffer(GL_FRAMEBUFFER, *name);
+        f->glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+        f->glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
+        return f->glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    };
+    makeRenderbuffer(&frameColour_, 0, GL_RGBA8);
+    makeRenderbuffer(&frameDepth_, 0, GL_DEPTH24_STENCIL8);
+    const bool frameComplete = makeFramebuffer(&frameFramebuffer_, frameColour_, frameDepth_);
+    makeRenderbuffer(&multisampleColour_, Samples, GL_RGBA8);
+    makeRenderbuffer(&multisampleDepth_, Samples, GL_DEPTH24_STENCIL8);
+    const bool multisampleComplete = makeFramebuffer(&multisampleFramebuffer_, multisampleColour_, multisampleDepth_);
     f->glBindRenderbuffer(GL_RENDERBUFFER, 0);
-    f->glGenFramebuffers(1, &multisampleFramebuffer_);
-    f->glBindFramebuffer(GL_FRAMEBUFFER, multisampleFramebuffer_);
-    f->glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, multisampleColour_);
-    f->glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, multisampleDepth_);
-    const bool complete = f->glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    if (output_)
-        f->glBindFramebuffer(GL_FRAMEBUFFER, output_->defaultFramebufferObject());
-    if (!complete) {
+    f->glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!frameComplete) {
+        report("The frame's framebuffer could not be made: no frame is drawn");
+        deleteTargets();
+        targetsSize_ = size;
+        return false;
+    }
+    if (!multisampleComplete) {
         report("The 4-sample framebuffer could not be made: frames are drawn with one sample");
         f->glDeleteFramebuffers(1, &multisampleFramebuffer_);
         f->glDeleteRenderbuffers(1, &multisampleColour_);
         f->glDeleteRenderbuffers(1, &multisampleDepth_);
         multisampleFramebuffer_ = multisampleColour_ = multisampleDepth_ = 0;
     }
-    return multisampleFramebuffer_;
+    return true;
 }
 
-void Graph3D::releaseMultisampleTarget()
+void Graph3D::deleteTargets()
 {
-    if (!multisampleFramebuffer_ && !multisampleColour_ && !multisampleDepth_)
+    auto* f = gl();
+    for (GLuint* framebuffer : {&frameFramebuffer_, &multisampleFramebuffer_}) {
+        if (*framebuffer && f)
+            f->glDeleteFramebuffers(1, framebuffer);
+        *framebuffer = 0;
+    }
+    for (GLuint* renderbuffer : {&frameColour_, &frameDepth_, &multisampleColour_, &multisampleDepth_}) {
+        if (*renderbuffer && f)
+            f->glDeleteRenderbuffers(1, renderbuffer);
+        *renderbuffer = 0;
+    }
+    targetsSize_ = QSize();
+}
+
+void Graph3D::releaseTargets()
+{
+    if (!frameFramebuffer_ && !multisampleFramebuffer_ && !frameColour_ && !frameDepth_ && !multisampleColour_ &&
+        !multisampleDepth_)
         return;
-    QOpenGLContext* previous = QOpenGLContext::currentContext();
-    QSurface* previousSurface = previous ? previous->surface() : nullptr;
-    QOpenGLContext* viewContext = output_ ? output_->context() : nullptr;
-    std::optional<GpuDevice::Scope> scope;
-    if (viewContext && viewContext == multisampleContext_)
-        output_->makeCurrent();
-    else if (device_)
-        scope.emplace(device_.get(), true);
-    if (auto* f = gl()) {
-        if (multisampleFramebuffer_ && QOpenGLContext::currentContext() == multisampleContext_)
-            f->glDeleteFramebuffers(1, &multisampleFramebuffer_);
-        if (multisampleColour_)
-            f->glDeleteRenderbuffers(1, &multisampleColour_);
-        if (multisampleDepth_)
-            f->glDeleteRenderbuffers(1, &multisampleDepth_);
-    }
-    multisampleFramebuffer_ = multisampleColour_ = multisampleDepth_ = 0;
-    scope.reset();
-    if (viewContext && viewContext == multisampleContext_) {
-        if (previous && previousSurface)
-            previous->makeCurrent(previousSurface);
-        else
-            output_->doneCurrent();
-    }
-    multisampleContext_ = nullptr;
+    // The framebuffers are the device context's, made in its frames.
+    GpuDevice::Scope scope(device_.get(), true);
+    if (scope.active())
+        deleteTargets();
+    frameFramebuffer_ = multisampleFramebuffer_ = 0;
+    frameColour_ = frameDepth_ = multisampleColour_ = multisampleDepth_ = 0;
 }
 
 void Graph3D::render(GLuint target, const QRect& region)
@@ -420,7 +460,7 @@ void Graph3D::render(GLuint target, const QRect& region)
     auto* f = gl();
     if (!f)
         return;
-    const QSize drawable(static_cast<int>(screenSize_.width()), static_cast<int>(screenSize_.height()));
+    const QSize drawable = this->drawable();
     f->glBindFramebuffer(GL_FRAMEBUFFER, target);
     f->glViewport(0, 0, drawable.width(), drawable.height());
     // The pixels outside the region keep the last frame's.

@@ -26,15 +26,17 @@ class Scene;
 class ShapeObject;
 
 // The engine: the root of the library. It owns the GPU device, the shader
-// library and the current scene, and draws into its output view on demand:
+// library and the current scene, and draws for its output view on demand:
 // a paint draws a frame only after a commit, a size change or its creation,
-// once started. The view keeps the last frame; a frame draws again only the
-// pixels that changed since (the boxes of the nodes that changed, where they
-// were and where they are), with 4 samples into a framebuffer of the
-// engine's own, resolved into the view over that region alone. A new camera,
-// light, scene, size or list of nodes draws the whole frame; a commit that
-// changed nothing on screen draws none and asks the view for no paint.
-// While the view moves (setMoving) whole frames are drawn with one sample.
+// once started. Frames are drawn offscreen, in the device's own context,
+// into framebuffers of the engine's own; the view keeps the last frame as
+// an image. A frame draws again only the pixels that changed since (the
+// boxes of the nodes that changed, where they were and where they are),
+// with 4 samples, resolved over that region alone and read back into the
+// view's image there, and the view repaints only those points. A new
+// camera, light, scene, size or list of nodes draws the whole frame; a
+// commit that changed nothing on screen draws none and asks the view for no
+// paint. While the view moves (setMoving) whole frames are drawn with one sample.
 // It registers itself so that the GPU-state libraries and loaders reach its
 // device. Main thread only.
 class Graph3D {
@@ -110,10 +112,9 @@ public:
     static GpuTexturePtr buildEnvironmentTexture(const std::string& name, const std::shared_ptr<GpuDevice>& device,
                                                  std::string* error = nullptr);
 
-    // The view's calls: its drawable's new size in pixels, a new framebuffer
-    // of its own (its content lost), and a paint.
+    // The view's calls: its drawable's new size in pixels, and a paint (or
+    // a grab): draws what is pending into the view's image.
     void drawableSizeWillChange(const QSizeF& size);
-    void outputReset();
     void draw();
     // The view is going.
     void outputGone(const EngineOutputView* view);
@@ -144,12 +145,21 @@ private:
     QRect pendingRegion() const;
     // What a commit's check does: a paint when something on screen changed.
     void requestPaintIfChanged();
-    // The main pass over `region` of `target` (a framebuffer of the view's context).
+    // The drawable's size in whole pixels.
+    QSize drawable() const;
+    // `region` of the drawable (origin bottom-left) in the view's image (origin top-left).
+    QRect fromBottom(const QRect& region) const;
+    // The main pass over `region` of `target` (a framebuffer of the device's context).
     void render(GLuint target, const QRect& region);
-    // The 4-sample framebuffer of the view's context, made or remade for
-    // the drawable's size; 0 when it cannot be made.
-    GLuint multisampleTarget();
-    void releaseMultisampleTarget();
+    // Copies `region` of the one-sample frame into the view's image.
+    void readBack(const QRect& region);
+    // The one-sample frame and the 4-sample framebuffer, made or remade for
+    // the drawable's size; false when the frame cannot be made (the
+    // 4-sample one then may be missing). The device's context is current.
+    bool makeTargets();
+    void deleteTargets();
+    // Deletes them with the device's context made current.
+    void releaseTargets();
 
     std::shared_ptr<GpuDevice> device_;
     bool started_ = false;
@@ -179,12 +189,16 @@ private:
     bool moving_ = false;
     bool checkQueued_ = false;
     QRect lastDrawnRegion_;
-    // The engine's own 4-sample colour and depth, and their framebuffer in the view's context.
+    // The engine's own framebuffers in the device's context: the frame with
+    // one sample (what is read back; drawn into while moving), and the
+    // 4-sample one frames at rest are drawn into, with their colour and depth.
+    GLuint frameFramebuffer_ = 0;
+    GLuint frameColour_ = 0;
+    GLuint frameDepth_ = 0;
     GLuint multisampleFramebuffer_ = 0;
     GLuint multisampleColour_ = 0;
     GLuint multisampleDepth_ = 0;
-    QSize multisampleSize_;
-    const void* multisampleContext_ = nullptr;
+    QSize targetsSize_;
 };
 
 } // namespace G3D

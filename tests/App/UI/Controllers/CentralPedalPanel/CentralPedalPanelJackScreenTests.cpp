@@ -124,9 +124,9 @@ protected:
     // The next frame drawn.
     bool nextFrame()
     {
-        QSignalSpy swapped(board->metalView(), &QOpenGLWidget::frameSwapped);
+        QSignalSpy shownFrames(board->metalView(), &G3D::EngineOutputView::frameShown);
         board->metalView()->update();
-        return swapped.wait(20000);
+        return shownFrames.wait(20000);
     }
 
     // A node's projected centre on the screen, in global points.

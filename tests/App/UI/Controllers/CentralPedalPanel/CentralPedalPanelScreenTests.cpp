@@ -29,7 +29,7 @@
 #include <QDragEnterEvent>
 #include <QElapsedTimer>
 #include <QMimeData>
-#include <QOpenGLWidget>
+#include <QWindow>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -117,9 +117,9 @@ protected:
     QImage frame()
     {
         auto* view = panel->pedalView3D->pedalBoard3DView()->metalView();
-        QSignalSpy swapped(view, &QOpenGLWidget::frameSwapped);
+        QSignalSpy shownFrames(view, &G3D::EngineOutputView::frameShown);
         view->update();
-        EXPECT_TRUE(swapped.wait(20000));
+        EXPECT_TRUE(shownFrames.wait(20000));
         return window->grab().toImage();
     }
 
@@ -225,6 +225,11 @@ TEST_F(CentralPanel, SingleStylePicture)
     open(0);
     const QImage shown = frame();
     EXPECT_TRUE(scene3d::saveScreen(shown, QStringLiteral("central-single")));
+    // The window goes to the screen from its backing store alone: nothing in
+    // it draws through an OpenGL surface, which would compose and swap the
+    // whole window for every frame of the board.
+    ASSERT_TRUE(window->windowHandle());
+    EXPECT_EQ(window->windowHandle()->surfaceType(), QSurface::RasterSurface);
     // The board shows a pedal in the middle, not the empty background.
     const QColor corner = shown.pixelColor(shown.width() / 2, 60);
     const QColor middle = shown.pixelColor(shown.width() / 2, shown.height() / 2);

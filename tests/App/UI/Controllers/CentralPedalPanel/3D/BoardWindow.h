@@ -120,10 +120,10 @@ protected:
     // Waits for the frame that the last commit asked for.
     QImage frame()
     {
-        QSignalSpy swapped(board->metalView(), &QOpenGLWidget::frameSwapped);
+        QSignalSpy shownFrames(board->metalView(), &G3D::EngineOutputView::frameShown);
         board->metalView()->update();
-        EXPECT_TRUE(swapped.wait(20000));
-        return board->metalView()->grabFramebuffer();
+        EXPECT_TRUE(shownFrames.wait(20000));
+        return board->metalView()->grabFrame();
     }
 
     // Where a world point shows: in the frame's pixels (top row first) and in the window's points.

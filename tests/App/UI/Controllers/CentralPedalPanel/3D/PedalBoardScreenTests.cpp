@@ -179,10 +179,10 @@ protected:
     // Waits for the frame that the last commit asked for.
     QImage frame()
     {
-        QSignalSpy swapped(board->metalView(), &QOpenGLWidget::frameSwapped);
+        QSignalSpy shownFrames(board->metalView(), &G3D::EngineOutputView::frameShown);
         board->metalView()->update();
-        EXPECT_TRUE(swapped.wait(20000));
-        return board->metalView()->grabFramebuffer();
+        EXPECT_TRUE(shownFrames.wait(20000));
+        return board->metalView()->grabFrame();
     }
 
     // A node's projected box in the output view's points, y up.

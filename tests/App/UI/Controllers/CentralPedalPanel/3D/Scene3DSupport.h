@@ -87,14 +87,14 @@ protected:
         scene->load();
         engine->setScene(scene);
         view->resize(width, height);
-        QSignalSpy swapped(view.get(), &QOpenGLWidget::frameSwapped);
+        QSignalSpy shownFrames(view.get(), &G3D::EngineOutputView::frameShown);
         engine->start();
         view->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
-        if (swapped.isEmpty()) {
-            EXPECT_TRUE(swapped.wait(20000));
+        if (shownFrames.isEmpty()) {
+            EXPECT_TRUE(shownFrames.wait(20000));
         }
-        return view->grabFramebuffer();
+        return view->grabFrame();
     }
 
     // A camera in front of the board and above it, tilted down by `tilt`, `distance` away from (0, 0, z).
