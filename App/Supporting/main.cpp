@@ -2,6 +2,7 @@
 #include "PlatformServices.h"
 #include "SystemLayer/DataBase.h"
 #include "SystemLayer/InstanceGuard.h"
+#include "SystemLayer/OSAL/MainThreadHook.h"
 #include "SystemLayer/OSAL/Wrappers/_Core.h"
 #include "SystemLayer/PlatformSetup.h"
 
@@ -17,7 +18,6 @@
 #include "Graph3D/GpuDevice.h"
 
 #include <QApplication>
-#include <QEvent>
 #include <QStringList>
 #include <QtDebug>
 
@@ -50,18 +50,6 @@ void nameApplication()
     QCoreApplication::setApplicationVersion(QStringLiteral(ORVEL_VERSION));
     // The installed desktop entry's name: the window is matched to it.
     QGuiApplication::setDesktopFileName(QStringLiteral(ORVEL_APP_ID));
-}
-
-// Work handed to the main thread that the ended event loop will never run
-// is dropped, and with it what it holds; work handed over from now on is
-// dropped at once. Views deleted later go now.
-void releaseMainThreadWork()
-{
-    PlatformServices services = Platform::services();
-    services.mainThread = {};
-    Platform::install(std::move(services));
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::removePostedEvents(QCoreApplication::instance(), QEvent::MetaCall);
 }
 
 } // namespace
@@ -139,7 +127,7 @@ int main(int argc, char* argv[])
     menuController.reset();
     mainWindow.reset();
     ControllerFactory::closeShared();
-    releaseMainThreadWork();
+    OSAL::releaseMainThreadWork();
     if (runs) {
         // The engine has stopped: the store finishes its queued writes and
         // leaves them all in the database file.

@@ -186,6 +186,8 @@ protected:
             manager->terminate();
             manager.reset();
         }
+        // Events queued for the main thread hold their pedals (see MainWindowOnJack).
+        OSAL::releaseMainThreadWork();
         platform.reset();
     }
 

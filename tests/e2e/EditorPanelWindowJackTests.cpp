@@ -199,6 +199,8 @@ TEST_P(EditorPanelInTheWindow, ShowsTheCurrentPedalsEditorAndEmptiesWhenItGoes)
     }
     Core::Instance()->deviceManager.store(previous);
     manager->terminate();
+    // Events queued for the main thread hold their pedals (see MainWindowOnJack).
+    OSAL::releaseMainThreadWork();
     manager.reset();
 }
 

@@ -240,6 +240,8 @@ protected:
         }
         delegate.reset();
         factory.reset();
+        // Events queued for the main thread hold their pedals (see MainWindowOnJack).
+        OSAL::releaseMainThreadWork();
         manager.reset();
         sim.reset();
         platform.reset();

@@ -173,6 +173,10 @@ public:
             Core::Instance()->deviceManager.store(previous);
             manager->terminate();
         }
+        // As the application ends: events queued for the main thread since
+        // the test last ran its loop hold their pedals, whose threads would
+        // outlive the engine's shutdown.
+        OSAL::releaseMainThreadWork();
         sim.stop();
     }
 

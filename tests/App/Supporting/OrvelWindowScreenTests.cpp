@@ -354,12 +354,12 @@ void askToCloseAsTheTitleBarDoes(const std::string& id)
 
 } // namespace
 
-// Three pedals found and the current one's editor open: each way of quitting
+// Four pedals found and the current one's editor open: each way of quitting
 // ends the program with every engine thread gone, and a start right after
 // finds no copy still running. On a loaded machine a pedal's answers may
 // time out while another waits for its turn to read its presets: the quit
 // does not wait for either.
-TEST(OrvelWindow, QuitsWithThreePedalsWithEveryThreadEndedAndStartsAgainAtOnce)
+TEST(OrvelWindow, QuitsWithFourPedalsWithEveryThreadEndedAndStartsAgainAtOnce)
 {
     screentest::Application application;
     ASSERT_TRUE(application.hasGui());
@@ -370,8 +370,10 @@ TEST(OrvelWindow, QuitsWithThreePedalsWithEveryThreadEndedAndStartsAgainAtOnce)
         std::snprintf(text, sizeof text, "%s%02X%02X7C0104", prefix, (::getpid() >> 7) & 0x7F, ::getpid() & 0x7F);
         return std::string(text);
     };
+    // The Parrow's tempo lamp blinks on a thread of its pedal object's own,
+    // which ends only when the last hold on that object goes.
     e2e::SimProcess sim({"--stateful", "Osmuth:00:0500:" + serial("2C"), "Cendral JQ:00:0500:" + serial("2D"),
-                         "Parrow JQ:00:0500:" + serial("2E")});
+                         "Parrow JQ:00:0500:" + serial("2E"), "Parrow:00:0300:" + serial("2F") + "0405"});
     ASSERT_TRUE(sim.waitReady(15s)) << "pedal-sim did not get ready";
 
     UserFolders folders;
@@ -397,9 +399,10 @@ TEST(OrvelWindow, QuitsWithThreePedalsWithEveryThreadEndedAndStartsAgainAtOnce)
         ASSERT_TRUE(orvel.waitFor("Main window on screen")) << orvel.output;
         // A copy still running would have refused this one: it starts its engine.
         ASSERT_NE(orvel.output.find("Core Started"), std::string::npos) << orvel.output;
-        // All three found; the current one's editor is open.
+        // All four found; the current one's editor is open.
         for (const char* model : {"Osmuth", "Cendral JQ", "Parrow JQ"})
             ASSERT_TRUE(orvel.waitFor(std::string("Device Connected PEDAL=") + model + ";")) << orvel.output;
+        ASSERT_TRUE(orvel.waitFor("PEDAL=Parrow;Ch0;CONNECTED")) << orvel.output;
         const std::string window = visibleWindowOf(orvel.processId());
         ASSERT_FALSE(window.empty());
         quit.ask(orvel, window);

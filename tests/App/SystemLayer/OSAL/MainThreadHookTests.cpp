@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -81,4 +82,34 @@ TEST(MainThreadHook, QueuesIntoTheEventLoopInOrder)
     for (int i = 0; i <= 20; ++i)
         EXPECT_EQ(order[i], i);
     EXPECT_TRUE(ranOnMainThread);
+}
+
+// At the end the loop will not run again: the work queued for it goes with
+// what it holds (a pedal held so would keep its threads), so do views left
+// to a later deletion, and work handed over afterwards is dropped at once.
+TEST(MainThreadHook, ReleasedWorkLetsGoOfWhatItHeldAndLaterWorkIsDropped)
+{
+    ApplicationScope application;
+    application.installHook();
+
+    bool ran = false;
+    auto queued = std::make_shared<int>(1);
+    const std::weak_ptr<int> queuedHold = queued;
+    std::thread([&ran, held = std::move(queued)]() mutable {
+        performOnMainThread([&ran, held = std::move(held)] { ran = true; });
+    }).join();
+    QPointer<QObject> view = new QObject;
+    view->deleteLater();
+    ASSERT_FALSE(queuedHold.expired());
+
+    OSAL::releaseMainThreadWork();
+    EXPECT_TRUE(queuedHold.expired());
+    EXPECT_TRUE(view.isNull());
+
+    auto late = std::make_shared<int>(2);
+    const std::weak_ptr<int> lateHold = late;
+    performOnMainThread([&ran, late = std::move(late)] { ran = true; });
+    EXPECT_TRUE(lateHold.expired());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(ran);
 }
