@@ -29,17 +29,23 @@
 
 namespace {
 
-// glibc raises its thresholds each time a large block is freed: after the
-// model reader's 16 MB buffer, blocks of up to 16 MB come from the heap and
-// the heap's free top is kept up to 32 MB. Loading the pedals and drawing
-// them free such blocks in the middle of the heap, where they stay
-// resident. Fixed thresholds give a block of 1 MB or more its own mapping,
-// returned whole when freed, and trim a free top past 1 MB.
+// glibc raises its thresholds each time a large block is freed: after a
+// 16 MB buffer (the general model reader's), blocks of up to 16 MB come
+// from the heap and the heap's free top is kept up to 32 MB. Loading the
+// pedals and drawing them free such blocks in the middle of the heap, where
+// they stay resident. Fixed thresholds give a block of 1 MB or more its own
+// mapping, returned whole when freed, and trim a free top past 1 MB.
+// glibc also gives threads heaps of their own as they meet in the allocator,
+// up to eight for each core: of the program's hundred threads (the engine's
+// queues, MIDI, the renderer's) some sixty took one, each holding its own
+// free blocks. Two heaps serve them: the threads are idle but for short
+// bursts.
 void limitHeapRetention()
 {
 #ifdef __GLIBC__
     mallopt(M_MMAP_THRESHOLD, 1 << 20);
     mallopt(M_TRIM_THRESHOLD, 1 << 20);
+    mallopt(M_ARENA_MAX, 2);
 #endif
 }
 

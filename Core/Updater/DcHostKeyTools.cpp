@@ -1,8 +1,8 @@
 #include "Updater/DcHostKeyTools.h"
 
-#include <openssl/evp.h>
-
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 const std::string DcHostKeyTools::s3GoodChars = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
 int DcHostKeyTools::replacmentIdx = 0;
@@ -66,33 +66,103 @@ std::string DcHostKeyTools::createHostKey(const std::string& name, std::uint32_t
     return key;
 }
 
-struct MD5::Context {
-    EVP_MD_CTX* context = EVP_MD_CTX_new();
-    ~Context() { EVP_MD_CTX_free(context); }
-};
+namespace {
 
-MD5::MD5() : context_(std::make_unique<Context>())
-{
-    if (context_->context)
-        EVP_DigestInit_ex(context_->context, EVP_md5(), nullptr);
-}
+// Each step's shift, four to a round.
+constexpr unsigned kShifts[64] = {7, 12, 17, 22, 7, 12, 17, 22, 7, 12, 17, 22, 7, 12, 17, 22,
+                                  5, 9,  14, 20, 5, 9,  14, 20, 5, 9,  14, 20, 5, 9,  14, 20,
+                                  4, 11, 16, 23, 4, 11, 16, 23, 4, 11, 16, 23, 4, 11, 16, 23,
+                                  6, 10, 15, 21, 6, 10, 15, 21, 6, 10, 15, 21, 6, 10, 15, 21};
+// The integer part of 2^32 · |sin(i + 1)|.
+constexpr std::uint32_t kSines[64] = {
+    0xd76aa478, 0xe8c7b756, 0x242070db, 0xc1bdceee, 0xf57c0faf, 0x4787c62a, 0xa8304613, 0xfd469501,
+    0x698098d8, 0x8b44f7af, 0xffff5bb1, 0x895cd7be, 0x6b901122, 0xfd987193, 0xa679438e, 0x49b40821,
+    0xf61e2562, 0xc040b340, 0x265e5a51, 0xe9b6c7aa, 0xd62f105d, 0x02441453, 0xd8a1e681, 0xe7d3fbc8,
+    0x21e1cde6, 0xc33707d6, 0xf4d50d87, 0x455a14ed, 0xa9e3e905, 0xfcefa3f8, 0x676f02d9, 0x8d2a4c8a,
+    0xfffa3942, 0x8771f681, 0x6d9d6122, 0xfde5380c, 0xa4beea44, 0x4bdecfa9, 0xf6bb4b60, 0xbebfbc70,
+    0x289b7ec6, 0xeaa127fa, 0xd4ef3085, 0x04881d05, 0xd9d4d039, 0xe6db99e5, 0x1fa27cf8, 0xc4ac5665,
+    0xf4292244, 0x432aff97, 0xab9423a7, 0xfc93a039, 0x655b59c3, 0x8f0ccc92, 0xffeff47d, 0x85845dd1,
+    0x6fa87e4f, 0xfe2ce6e0, 0xa3014314, 0x4e0811a1, 0xf7537e82, 0xbd3af235, 0x2ad7d2bb, 0xeb86d391};
+
+std::uint32_t rotateLeft(std::uint32_t value, unsigned shift) { return (value << shift) | (value >> (32 - shift)); }
+
+} // namespace
+
+MD5::MD5() : state_{0x67452301, 0xefcdab89, 0x98badcfe, 0x10325476}, pending_{} {}
 
 MD5::~MD5() = default;
 
+void MD5::block(const unsigned char* bytes)
+{
+    std::uint32_t words[16];
+    for (int i = 0; i < 16; ++i)
+        words[i] = std::uint32_t(bytes[4 * i]) | std::uint32_t(bytes[4 * i + 1]) << 8 |
+                   std::uint32_t(bytes[4 * i + 2]) << 16 | std::uint32_t(bytes[4 * i + 3]) << 24;
+    std::uint32_t a = state_[0], b = state_[1], c = state_[2], d = state_[3];
+    for (unsigned i = 0; i < 64; ++i) {
+        std::uint32_t f;
+        unsigned g;
+        if (i < 16) {
+            f = (b & c) | (~b & d);
+            g = i;
+        } else if (i < 32) {
+            f = (d & b) | (~d & c);
+            g = (5 * i + 1) % 16;
+        } else if (i < 48) {
+            f = b ^ c ^ d;
+            g = (3 * i + 5) % 16;
+        } else {
+            f = c ^ (b | ~d);
+            g = (7 * i) % 16;
+        }
+        f += a + kSines[i] + words[g];
+        a = d;
+        d = c;
+        c = b;
+        b += rotateLeft(f, kShifts[i]);
+    }
+    state_[0] += a;
+    state_[1] += b;
+    state_[2] += c;
+    state_[3] += d;
+}
+
 void MD5::update(const void* bytes, std::size_t length)
 {
-    if (context_->context && digest_.empty())
-        EVP_DigestUpdate(context_->context, bytes, length);
+    if (!digest_.empty())
+        return;
+    const auto* at = static_cast<const unsigned char*>(bytes);
+    length_ += length;
+    while (length > 0) {
+        const std::size_t taken = std::min(length, sizeof pending_ - pendingLength_);
+        std::memcpy(pending_ + pendingLength_, at, taken);
+        pendingLength_ += taken;
+        at += taken;
+        length -= taken;
+        if (pendingLength_ == sizeof pending_) {
+            block(pending_);
+            pendingLength_ = 0;
+        }
+    }
 }
 
 void MD5::finalize()
 {
-    if (!context_->context || !digest_.empty())
+    if (!digest_.empty())
         return;
-    unsigned char bytes[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    if (EVP_DigestFinal_ex(context_->context, bytes, &length) == 1)
-        digest_.assign(reinterpret_cast<const char*>(bytes), length);
+    // A one bit, zeros up to 56 bytes of the last block, then the length in bits.
+    const std::uint64_t bits = length_ * 8;
+    const unsigned char one = 0x80;
+    const unsigned char zeros[64] = {};
+    update(&one, 1);
+    update(zeros, (pendingLength_ <= 56 ? 56 : 120) - pendingLength_);
+    unsigned char tail[8];
+    for (int i = 0; i < 8; ++i)
+        tail[i] = static_cast<unsigned char>(bits >> (8 * i));
+    update(tail, 8);
+    for (const std::uint32_t word : state_)
+        for (int i = 0; i < 4; ++i)
+            digest_.push_back(static_cast<char>(word >> (8 * i)));
 }
 
 std::string MD5::digest() const { return digest_; }

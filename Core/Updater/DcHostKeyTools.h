@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string>
 
 // The key in the name of a model's folder on the firmware server: 15
@@ -29,7 +28,8 @@ public:
 // leading zeros or prefix.
 std::string toHex(int value);
 
-// The digest of RFC 1321.
+// The digest of RFC 1321, computed here: a crypto library would be mapped
+// and set up at every start for this one digest of a few bytes.
 class MD5 {
 public:
     MD5();
@@ -37,6 +37,7 @@ public:
     MD5(const MD5&) = delete;
     MD5& operator=(const MD5&) = delete;
 
+    // Bytes given after finalize are ignored.
     void update(const void* bytes, std::size_t length);
     void finalize();
     // 32 lower-case hexadecimal digits; empty before finalize.
@@ -45,8 +46,12 @@ public:
     std::string digest() const;
 
 private:
-    struct Context;
-    std::unique_ptr<Context> context_;
+    void block(const unsigned char* bytes);
+
+    std::uint32_t state_[4];
+    unsigned char pending_[64];
+    std::size_t pendingLength_ = 0;
+    std::uint64_t length_ = 0;
     std::string digest_;
 };
 

@@ -66,10 +66,12 @@ for wanted in fonts-roboto-unhinted fonts-inter fonts-dejavu-core libqt6gui6 lib
   echo "$depends" | grep -q "$wanted" || fail "Depends names no $wanted: $depends"
 done
 
+recommends=$(dpkg-deb --field "$deb" Recommends)
+echo "$recommends" | grep -q libassimp5 || fail "Recommends names no libassimp5: $recommends"
 # Opened on first use, never linked: a link would map them, and all they
 # bring, at every start.
 needed=$(readelf -d "$tree/App/orvel" | grep NEEDED || true)
-for unlinked in libcurl libavformat libavcodec libswresample libavutil; do
+for unlinked in libcurl libavformat libavcodec libswresample libavutil libassimp; do
   ! echo "$needed" | grep -q "$unlinked" || fail "the program is linked to $unlinked"
 done
 

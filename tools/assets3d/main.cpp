@@ -1,11 +1,12 @@
 // Writes the 3D library's resources into a folder: the label plane's mesh,
 // the shape objects' default images, the scene's noise image and the fallback
 // environment map, and the pedals' meshes and images (PedalMeshes.cpp,
-// PedalTextures.cpp). The output depends on nothing but these sources and
-// the fonts they name: two runs write the same bytes.
+// PedalTextures.cpp), then every model's drawn form (DrawnModels.cpp). The output depends on nothing but these sources
+// and the fonts they name: two runs write the same bytes.
 //
 //   assets3d <folder>     writes <folder>/meshes/… and <folder>/textures/…
 
+#include "DrawnModels.h"
 #include "PedalAssets.h"
 
 #include <QColor>
@@ -209,6 +210,8 @@ int main(int argc, char** argv)
             failures << file.path;
     assets3d::writePedalMeshes(meshes, failures);
     assets3d::writePedalTextures(textures, failures);
+    // Every model ready to draw, once all are written.
+    assets3d::writeDrawnModels(meshes, failures);
     for (const auto& path : failures)
         std::fprintf(stderr, "assets3d: cannot write %s\n", qPrintable(path));
     return failures.isEmpty() ? 0 : 1;

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
+#include <string>
+#include <utility>
 
 TEST(FolderKey, DigestAndHexTextFollowTheirDefinitions)
 {
@@ -16,6 +19,33 @@ TEST(FolderKey, DigestAndHexTextFollowTheirDefinitions)
     pieces.update("c", 1);
     pieces.finalize();
     EXPECT_EQ(pieces.hexdigest(), md5("abc"));
+    // Bytes after the digest change nothing.
+    pieces.update("d", 1);
+    pieces.finalize();
+    EXPECT_EQ(pieces.hexdigest(), md5("abc"));
+    // RFC 1321's suite, and lengths on each side of the padding's and a block's end.
+    const std::pair<std::string, const char*> known[] = {
+        {"message digest", "f96b697d7cb7938d525a2f31aaf161d0"},
+        {"abcdefghijklmnopqrstuvwxyz", "c3fcd3d76192e4007dfb496cca67e13b"},
+        {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789", "d174ab98d277d9f5a5611c2c9f419d9f"},
+        {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
+         "57edf4a22be3c955ac49da2e2107b67a"},
+        {std::string(55, 'a'), "ef1772b6dff9a122358552954ad0df65"},
+        {std::string(56, 'a'), "3b0c8ac703f828b04c6c197006d17218"},
+        {std::string(63, 'a'), "b06521f39153d618550606be297466d5"},
+        {std::string(64, 'a'), "014842d480b571495a4a0363793f7367"},
+        {std::string(65, 'a'), "c743a45e0d2e6a95cb859adae0248435"},
+        {std::string(128, 'a'), "e510683b3f5ffe4093d021808bc6ff70"},
+    };
+    for (const auto& [text, digest] : known) {
+        EXPECT_EQ(md5(text), digest) << text.size();
+        // The same text given seven bytes at a time.
+        MD5 inSteps;
+        for (std::size_t at = 0; at < text.size(); at += 7)
+            inSteps.update(text.data() + at, std::min<std::size_t>(7, text.size() - at));
+        inSteps.finalize();
+        EXPECT_EQ(inSteps.hexdigest(), digest) << text.size();
+    }
 
     EXPECT_EQ(toHex(static_cast<int>(DcHostKeyTools::rotl(0x180001, 6))), "6000040");
     EXPECT_EQ(DcHostKeyTools::rotl(0x80000001u, 1), 3u);

@@ -1,7 +1,8 @@
 #include "SystemLayer/OSAL/Network/LinuxHostFacts.h"
 
-#include <openssl/evp.h>
-#include <openssl/hmac.h>
+#include <QByteArray>
+#include <QCryptographicHash>
+#include <QMessageAuthenticationCode>
 
 #include <fstream>
 #include <map>
@@ -76,17 +77,10 @@ std::string LinuxHostFacts::clientIdFrom(const std::string& machineIdPath)
     if (!file || !std::getline(file, id) || (id = trim(id)).empty())
         return "undefineduser";
 
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    if (!HMAC(EVP_sha256(), kClientIdKey, static_cast<int>(sizeof kClientIdKey - 1),
-              reinterpret_cast<const unsigned char*>(id.data()), id.size(), digest, &length))
-        return "undefineduser";
-
-    static constexpr char hex[] = "0123456789abcdef";
-    std::string text;
-    for (unsigned int i = 0; i < length; ++i) {
-        text += hex[digest[i] >> 4];
-        text += hex[digest[i] & 0x0F];
-    }
-    return text;
+    // HMAC-SHA256 through Qt: a crypto library linked for it would be mapped
+    // and set up at every start.
+    const QByteArray digest = QMessageAuthenticationCode::hash(
+        QByteArray::fromRawData(id.data(), static_cast<qsizetype>(id.size())),
+        QByteArray::fromRawData(kClientIdKey, sizeof kClientIdKey - 1), QCryptographicHash::Sha256);
+    return digest.toHex().toStdString();
 }

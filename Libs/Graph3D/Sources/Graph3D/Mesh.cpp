@@ -5,23 +5,16 @@
 #include "Graph3D/GpuDevice.h"
 #include "Graph3D/Graph3D.h"
 #include "Graph3D/ParsedModel.h"
-#include "Graph3D/PlainObjReader.h"
+#include "Graph3D/GeneralModelReader.h"
 #include "Graph3D/Preferences.h"
 #include "Graph3D/RenderCommandEncoder.h"
 #include "Graph3D/Report.h"
 #include "Graph3D/Util/Workers.h"
 #include "Graph3D/Vertex.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QThread>
-
-#include <assimp/Importer.hpp>
-#include <assimp/material.h>
-#include <assimp/postprocess.h>
-#include <assimp/scene.h>
 
 #include <algorithm>
 #include <array>
@@ -33,39 +26,6 @@ namespace G3D {
 namespace {
 
 std::atomic<int> importsDone{0};
-
-// The nodes of the model's objects, in the file's order: the root itself when
-// it holds meshes, then its children that do.
-void collectObjects(const aiNode* node, std::vector<const aiNode*>& objects)
-{
-    if (node->mNumMeshes > 0)
-        objects.push_back(node);
-    for (unsigned i = 0; i < node->mNumChildren; ++i)
-        collectObjects(node->mChildren[i], objects);
-}
-
-// The file a material names for `type`, resolved against the model's folder;
-// none when it names none, and an empty path for a file outside the resource folder.
-std::optional<QString> texturePath(const aiMaterial* material, std::initializer_list<aiTextureType> types,
-                                   const QDir& folder)
-{
-    if (!material)
-        return std::nullopt;
-    for (const auto type : types) {
-        aiString path;
-        if (material->GetTextureCount(type) == 0 || material->GetTexture(type, 0, &path) != AI_SUCCESS)
-            continue;
-        const QString name = QString::fromUtf8(path.C_Str()).replace(QLatin1Char('\\'), QLatin1Char('/'));
-        if (name.isEmpty())
-            continue;
-        const QString resolved = QDir::cleanPath(folder.absoluteFilePath(name));
-        const QString root = QDir::cleanPath(Preferences::resourceFolder()) + QLatin1Char('/');
-        if (QFileInfo(name).isAbsolute() || !resolved.startsWith(root))
-            return QString();
-        return resolved;
-    }
-    return std::nullopt;
-}
 
 // A material texture: the stored colours, no mipmaps, top row first. A file
 // that cannot be read is reported and gives none.
@@ -91,24 +51,6 @@ GpuTexturePtr loadMaterialTexture(MaterialImage& source)
     return texture;
 }
 
-Material materialOf(const aiMaterial* source)
-{
-    Material material;
-    if (!source)
-        return material;
-    aiColor3D colour;
-    if (source->Get(AI_MATKEY_COLOR_EMISSIVE, colour) == AI_SUCCESS)
-        material.emissionColor = Float3(colour.r, colour.g, colour.b);
-    if (source->Get(AI_MATKEY_COLOR_DIFFUSE, colour) == AI_SUCCESS)
-        material.color = Float3(colour.r, colour.g, colour.b);
-    ai_real value = 0;
-    if (source->Get(AI_MATKEY_ROUGHNESS_FACTOR, value) == AI_SUCCESS)
-        material.roughness = static_cast<float>(value);
-    if (source->Get(AI_MATKEY_METALLIC_FACTOR, value) == AI_SUCCESS)
-        material.metallic = static_cast<float>(value);
-    return material;
-}
-
 } // namespace
 
 void MaterialImage::decode()
@@ -122,145 +64,23 @@ void MaterialImage::decode()
         error = reader.errorString().toStdString();
 }
 
-namespace {
-
-// The importers of the calling thread, one with the plain OBJ reader and
-// one with Assimp's own: making one sets up each of its readers and
-// post-processing steps anew, so each thread keeps its own, made when first
-// used. The main thread's live as long as the process; a worker's go with
-// its thread.
-Assimp::Importer& threadImporter(ModelReader reader)
-{
-    const auto make = [reader] {
-        auto* importer = new Assimp::Importer;
-        if (reader == ModelReader::Any)
-            usePlainObjReader(*importer);
-        return importer;
-    };
-    const auto* application = QCoreApplication::instance();
-    if (!application || QThread::currentThread() == application->thread()) {
-        if (reader == ModelReader::Any) {
-            static auto& plain = *make();
-            return plain;
-        }
-        static auto& general = *make();
-        return general;
-    }
-    thread_local std::unique_ptr<Assimp::Importer> plain, general;
-    auto& importer = reader == ModelReader::Any ? plain : general;
-    if (!importer)
-        importer.reset(make());
-    return *importer;
-}
-
-} // namespace
-
 ParsedModel ParsedModel::read(const QString& path, ModelReader reader)
 {
-    ParsedModel parsed;
     ++importsDone;
-    const std::string file = path.toStdString();
-    constexpr unsigned steps = aiProcess_Triangulate | aiProcess_JoinIdenticalVertices | aiProcess_CalcTangentSpace |
-                               aiProcess_GenBoundingBoxes | aiProcess_FlipUVs;
-    // A file the plain reader does not take is read by Assimp's.
-    Assimp::Importer* importer = nullptr;
-    const aiScene* scene = nullptr;
-    if (reader == ModelReader::Any) {
-        importer = &threadImporter(ModelReader::Any);
-        scene = importer->ReadFile(file, steps);
-        parsed.readPlain = scene != nullptr;
-    }
-    if (!scene) {
-        importer = &threadImporter(ModelReader::Assimp);
-        scene = importer->ReadFile(file, steps);
-    }
-    // What the importer read is let go after use.
-    struct FreeScene {
-        Assimp::Importer& importer;
-        ~FreeScene() { importer.FreeScene(); }
-    } freeScene{*importer};
-    if (!scene || !scene->mRootNode || scene->mNumMeshes == 0) {
-        parsed.failure = scene ? "the file holds no mesh" : importer->GetErrorString();
-        return parsed;
-    }
-
-    std::vector<const aiNode*> nodes;
-    collectObjects(scene->mRootNode, nodes);
-    const QDir folder = QFileInfo(path).absoluteDir();
-    bool imagesRead = false;
-
-    for (const aiNode* node : nodes) {
-        Object& object = parsed.objects.emplace_back();
-        object.name = node->mName.C_Str();
-        auto& vertices = object.vertices;
-        auto& indices = object.indices;
-        std::size_t vertexTotal = 0;
-        std::size_t indexTotal = 0;
-        for (unsigned m = 0; m < node->mNumMeshes; ++m)
-            if (const aiMesh* mesh = scene->mMeshes[node->mMeshes[m]]) {
-                vertexTotal += mesh->mNumVertices;
-                indexTotal += 3 * static_cast<std::size_t>(mesh->mNumFaces);
-            }
-        vertices.reserve(vertexTotal);
-        indices.reserve(indexTotal);
-        for (unsigned m = 0; m < node->mNumMeshes; ++m) {
-            const aiMesh* mesh = scene->mMeshes[node->mMeshes[m]];
-            if (!mesh || !(mesh->mPrimitiveTypes & aiPrimitiveType_TRIANGLE) || mesh->mNumVertices == 0)
-                continue;
-            const auto base = static_cast<std::uint32_t>(vertices.size());
-            for (unsigned v = 0; v < mesh->mNumVertices; ++v) {
-                Vertex vertex;
-                const auto& p = mesh->mVertices[v];
-                vertex.position = Float3(p.x, p.y, p.z);
-                vertex.color = glm::vec4(1, 1, 1, 1);
-                if (mesh->HasTextureCoords(0))
-                    vertex.textureCoordinate = glm::vec2(mesh->mTextureCoords[0][v].x, mesh->mTextureCoords[0][v].y);
-                if (mesh->HasNormals())
-                    vertex.normal = Float3(mesh->mNormals[v].x, mesh->mNormals[v].y, mesh->mNormals[v].z);
-                if (mesh->HasTangentsAndBitangents()) {
-                    vertex.tangent = Float3(mesh->mTangents[v].x, mesh->mTangents[v].y, mesh->mTangents[v].z);
-                    vertex.bitangent = Float3(mesh->mBitangents[v].x, mesh->mBitangents[v].y, mesh->mBitangents[v].z);
-                }
-                vertices.push_back(vertex);
-            }
-            const std::size_t first = indices.size();
-            for (unsigned f = 0; f < mesh->mNumFaces; ++f) {
-                const aiFace& face = mesh->mFaces[f];
-                if (face.mNumIndices != 3)
-                    continue;
-                for (unsigned i = 0; i < 3; ++i)
-                    indices.push_back(base + face.mIndices[i]);
-            }
-            if (indices.size() == first)
-                continue;
-            const aiMaterial* material =
-                mesh->mMaterialIndex < scene->mNumMaterials ? scene->mMaterials[mesh->mMaterialIndex] : nullptr;
-            Range range;
-            range.first = first;
-            range.count = indices.size() - first;
-            range.material = materialOf(material);
-            range.images[0].path = texturePath(material, {aiTextureType_DIFFUSE, aiTextureType_BASE_COLOR}, folder);
-            range.images[1].path = texturePath(material, {aiTextureType_NORMALS, aiTextureType_NORMAL_CAMERA}, folder);
-            range.images[2].path = texturePath(material, {aiTextureType_METALNESS}, folder);
-            range.images[3].path = texturePath(material, {aiTextureType_DIFFUSE_ROUGHNESS}, folder);
-            range.images[4].path =
-                texturePath(material, {aiTextureType_EMISSIVE, aiTextureType_EMISSION_COLOR}, folder);
-            object.ranges.push_back(std::move(range));
-            const BoundingBox meshBox{{mesh->mAABB.mMin.x, mesh->mAABB.mMin.y, mesh->mAABB.mMin.z},
-                                      {mesh->mAABB.mMax.x, mesh->mAABB.mMax.y, mesh->mAABB.mMax.z}};
-            object.box =
-                object.box ? BoundingBox{glm::min(object.box->min, meshBox.min), glm::max(object.box->max, meshBox.max)}
-                           : meshBox;
-        }
-        // The images of the object that will be shown are read here too; a
-        // later object's only if that one cannot be uploaded.
-        if (!imagesRead && !object.ranges.empty()) {
-            imagesRead = true;
+    ParsedModel parsed;
+    if (auto drawn = reader == ModelReader::Any ? readDrawnForm(path) : std::nullopt)
+        parsed = std::move(*drawn);
+    else
+        parsed = readGeneralModel(path);
+    // The images of the object that will be shown are read here too; a
+    // later object's only if that one cannot be uploaded.
+    for (auto& object : parsed.objects)
+        if (!object.ranges.empty()) {
             for (auto& range : object.ranges)
                 for (auto& image : range.images)
                     image.decode();
+            break;
         }
-    }
     return parsed;
 }
 
@@ -428,10 +248,10 @@ std::vector<WorkerJob> MeshLibrary::loadJobs(const std::vector<std::string>& nam
                             if (mesh->isLoaded())
                                 cache.emplace(name, mesh);
                         },
-                        // Assimp's reader, for a file outside the plain form, takes a
-                        // 16 MB buffer for it: from the calling thread's allocator,
-                        // which gives it back after the batch, where a worker's would
-                        // keep it for the process.
+                        // The general reader, for a model without its drawn form,
+                        // takes a 16 MB buffer for it: from the calling thread's
+                        // allocator, which gives it back after the batch, where a
+                        // worker's would keep it for the process.
                         true});
     }
     return jobs;

@@ -29,10 +29,11 @@ struct MaterialImage {
 
 // Which reader ParsedModel::read may use.
 enum class ModelReader {
-    // The plain reader (PlainObjReader.h) for the files it reads, Assimp's for any other.
+    // The model's drawn form (DrawnModelFormat.h) where it was made from the
+    // file as it is, the general reader (GeneralModelReader.h) for any other.
     Any,
-    // Assimp's own reader.
-    Assimp,
+    // The general reader.
+    General,
 };
 
 // A model file turned into vertex and index data, without OpenGL: what a
@@ -55,12 +56,16 @@ struct ParsedModel {
     // Why the file gave no scene; empty when it gave one.
     std::string failure;
     std::vector<Object> objects;
-    // Whether the plain reader read the file.
-    bool readPlain = false;
+    // Whether the model was read from its drawn form.
+    bool readDrawn = false;
 
-    // Reads `path` with this thread's importers, post-processed for drawing
-    // (triangles, shared vertices, tangents, boxes, v running down).
+    // Reads `path`, post-processed for drawing (triangles, shared vertices,
+    // tangents, boxes, v running down).
     static ParsedModel read(const QString& path, ModelReader reader = ModelReader::Any);
+    // The drawn form written beside the OBJ file `path`; none where there is
+    // none, or it is not whole, or it was made from other bytes than the
+    // OBJ file's and its material library's.
+    static std::optional<ParsedModel> readDrawnForm(const QString& path);
 };
 
 } // namespace G3D

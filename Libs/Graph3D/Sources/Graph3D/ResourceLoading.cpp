@@ -20,7 +20,7 @@ void loadResources(const std::vector<std::string>& meshes, const std::vector<std
         return;
     runOnWorkers(jobs);
 #ifdef __GLIBC__
-    // Assimp's model reader takes a 16 MB buffer for every file it reads;
+    // The general model reader takes a 16 MB buffer for every file it reads;
     // freed, the allocator keeps it unless told to give it back.
     malloc_trim(0);
 #endif

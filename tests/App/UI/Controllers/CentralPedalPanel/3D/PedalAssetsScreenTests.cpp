@@ -10,6 +10,7 @@
 #include "Graph3D/Camera.h"
 #include "Graph3D/EngineOutputView.h"
 #include "Graph3D/GpuDevice.h"
+#include "Graph3D/GeneralModelReader.h"
 #include "Graph3D/Graph3D.h"
 #include "Graph3D/Mesh.h"
 #include "Graph3D/Preferences.h"
@@ -19,6 +20,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -121,6 +123,12 @@ TEST_F(PedalAssets, EveryNameResolves)
     EXPECT_GT(textureNames().size(), 70u);
     EXPECT_EQ(reports.find("ERROR::"), std::string::npos) << reports;
     EXPECT_EQ(reports.find("does not exist"), std::string::npos) << reports;
+    // Every model was read in its drawn form: the general reader's library
+    // was never opened.
+    EXPECT_FALSE(generalReaderOpened());
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(maps.readAll().contains(generalReaderLibrary())) << generalReaderLibrary();
 }
 
 TEST_F(PedalAssets, PartsRestOnTheirBodies)
