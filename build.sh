@@ -20,7 +20,7 @@ shift || true
 PACKAGES=(
   build-essential dpkg-dev cmake pkg-config ccache ninja-build mold
   qt6-base-dev qt6-svg-dev libgl-dev libqt6opengl6-dev libglm-dev libassimp-dev
-  librtmidi-dev libjack-jackd2-dev rapidjson-dev
+  librtmidi-dev libjack-jackd2-dev libasound2-dev rapidjson-dev
   libsqlite3-dev libusb-1.0-0-dev libcurl4-openssl-dev
   libavformat-dev libavcodec-dev libswresample-dev libavutil-dev libfftw3-dev
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -311,15 +311,23 @@ void PedalPresetsInterractor::currentStateUpdateSelector(const DTO::CurrentState
 
 void PedalPresetsInterractor::presetStateUpdateSelector(const DTO::UpdatePresetStateDTO& record)
 {
+    // The rows take the states they are given and keep the rest: a slot this
+    // record ends goes to them as idle, or it would show busy until the list
+    // is rebuilt.
+    std::map<std::int32_t, PresetState> ended;
     for (const auto& [index, state] : record.states) {
         if (state != PresetState::IDLE) {
             model.presetStates[record.device][index] = state;
         } else if (const auto entry = model.presetStates.find(record.device); entry != model.presetStates.end()) {
             entry->second.erase(index);
+            ended[index] = PresetState::IDLE;
         }
     }
-    if (const auto entry = model.presetStates.find(record.device); entry != model.presetStates.end() && presenter)
-        presenter->updatePresetState(entry->second);
+    if (const auto entry = model.presetStates.find(record.device); entry != model.presetStates.end() && presenter) {
+        auto shown = entry->second;
+        shown.insert(ended.begin(), ended.end());
+        presenter->updatePresetState(shown);
+    }
 }
 
 void PedalPresetsInterractor::presetSelectionSelector(const DTO::PresetSelectedDTO& record)

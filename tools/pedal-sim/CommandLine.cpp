@@ -118,6 +118,7 @@ std::variant<Options, std::string> parseCommandLine(const std::vector<std::strin
     std::string dsp;
     std::string bootcode;
     FirmwareFaults faults;
+    bool lateState = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         auto valueOf = [&](const std::string& flag) -> std::optional<std::string> {
@@ -162,6 +163,12 @@ std::variant<Options, std::string> parseCommandLine(const std::vector<std::strin
             if (!ms)
                 return "bad delay \"" + value + "\": milliseconds, 0 to 60000";
             behaviour.delay = Milliseconds(*ms);
+        } else if (auto value = valueOf("--late-state")) {
+            auto ms = parseDelay(*value);
+            if (!ms)
+                return "bad delay \"" + *value + "\": milliseconds, 0 to 60000";
+            behaviour.stateWriteDelay = Milliseconds(*ms);
+            lateState = lateState || *ms > 0;
         } else if (auto knob = valueOf("--knob")) {
             const auto split = knob->find('=');
             if (split == std::string::npos || split == 0 || split + 1 == knob->size())
@@ -225,6 +232,8 @@ std::variant<Options, std::string> parseCommandLine(const std::vector<std::strin
     }
     if (!options.knobs.empty() && !options.stateful && !options.help)
         return std::string("--knob needs --stateful");
+    if (lateState && !options.stateful && !options.help)
+        return std::string("--late-state needs --stateful");
     if (options.irDir && !options.stateful && !options.help)
         return std::string("--ir-dir needs --stateful");
     if (options.irCapacity && !options.stateful && !options.help)
@@ -252,6 +261,8 @@ std::string usageText()
            "  --interface[=NAME]  all pedals share one pair of ports, \"NAME MIDI 1\" (default Interface)\n"
            "  --silent            the pedals named after it answer nothing\n"
            "  --late MS           ... answer MS milliseconds late\n"
+           "  --late-state=MS     ... (JSON-protocol models) answer each write to their live\n"
+           "                      state MS milliseconds late, the rest on time (needs --stateful)\n"
            "  --once              ... answer the first identity and serial-number requests only\n"
            "  --wrong[=maker|length]  ... answer with a wrong manufacturer id or one byte short\n"
            "  --boot              ... start in their bootloader: the product byte plus 40 in the\n"

@@ -372,7 +372,10 @@ std::optional<std::vector<Message>> JsonSysexResponder::handle(const Message& me
     if (options_.echo)
         out.push_back(message);
     if (auto streamed = presetStreamAnswer(message, *frame)) {
-        out.push_back(*streamed);
+        if (frame->cmd == End && options_.latePresetStreamEnd.count() > 0)
+            pedal.send(*streamed, options_.latePresetStreamEnd);
+        else
+            out.push_back(*streamed);
         return out;
     }
     const std::uint8_t ch = frame->channel;

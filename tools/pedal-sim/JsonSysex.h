@@ -4,6 +4,7 @@
 #include "JsonPedal.h"
 #include "SimPedal.h"
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -85,6 +86,9 @@ struct JsonSysexOptions {
     // Refuses this frame of every preset stream the host sends (0 the BEGIN,
     // 1 the first chunk, ..., then the END); -1 refuses none.
     int nackPresetStreamFrame = -1;
+    // Answers the END of every preset stream the host sends this much later
+    // (0: at once), having taken the stream whole, as over a slow link.
+    std::chrono::milliseconds latePresetStreamEnd{0};
 };
 
 // A preset the host sent as a stream: BEGIN with the slot, chunks of SET (a

@@ -49,12 +49,15 @@ enum class Corruption {
 
 // How the pedal answers. `silent` and `delay` apply to every answer, the
 // extension handlers' included; `once` and `corruption` to the built-in
-// identity and serial-number answers.
+// identity and serial-number answers. `stateWriteDelay` is for the
+// JSON-protocol responder that keeps a pedal's live state: its answer to each
+// write of that state comes so much later, as over a slow link.
 struct Behaviour {
     bool silent = false;
     Milliseconds delay{0};
     bool once = false; // the first identity and the first serial-number request only
     Corruption corruption = Corruption::None;
+    Milliseconds stateWriteDelay{0};
 };
 
 struct PedalConfig {

@@ -298,6 +298,10 @@ int main(int argc, char** argv)
             FirmwareResponder::install(*pedals.back(), wanted.faults, options.recordDir.value_or("")));
         responders.push_back(options.stateful ? JsonSysexResponder::installPedal(*pedals.back(), protocol)
                                               : JsonSysexResponder::install(*pedals.back(), protocol));
+        // Every write of the live state (target 1) answered late, for as long as the program runs.
+        if (options.stateful && wanted.behaviour.stateWriteDelay.count() > 0)
+            responders.back()->addFault(
+                JsonSysex::Set, 1, JsonPedalFault{JsonPedalFault::Kind::Late, wanted.behaviour.stateWriteDelay, -1});
         if (options.trace && options.stateful)
             responders.back()->withStore([](JsonPedalStore& store) {
                 store.onLiveWrite = [](const std::string& name, const std::string& json) {

@@ -111,16 +111,20 @@ TEST(PedalPresetsEvents, TheLiveEngineGoesIntoTheActiveSlot)
     }
 }
 
-TEST(PedalPresetsEvents, SlotActivityKeepsTheDevicesEntry)
+// The rows keep a state until they are given another: a slot whose work
+// ended is handed over as idle, beside the slots still busy.
+TEST(PedalPresetsEvents, SlotActivityKeepsTheDevicesEntryAndHandsEndedSlotsOverAsIdle)
 {
     Rig rig;
     auto device = rig.current(DC::Osmuth, 3);
     rig.interactor.presetStateUpdateSelector({device, {{1, PresetState::READING}, {2, PresetState::WRITING}}});
     EXPECT_TRUE(rig.logged("states:1=1,2=2,"));
     rig.interactor.presetStateUpdateSelector({device, {{1, PresetState::IDLE}}});
-    EXPECT_TRUE(rig.logged("states:2=2,"));
+    EXPECT_TRUE(rig.logged("states:1=0,2=2,"));
     rig.interactor.presetStateUpdateSelector({device, {{2, PresetState::IDLE}}});
-    EXPECT_TRUE(rig.logged("states:"));
+    EXPECT_TRUE(rig.logged("states:2=0,"));
+    rig.interactor.presetStateUpdateSelector({device, {{1, PresetState::WRITING}}});
+    EXPECT_TRUE(rig.logged("states:1=2,")) << "a slot that ended stays out of later reports";
 }
 
 TEST(PedalPresetsEvents, PanelFocusAndDropAcceptance)

@@ -52,6 +52,14 @@ TEST(CommandLine, BehaviourFlagsApplyToThePedalsAfterThem)
     EXPECT_EQ(o.pedals[3].behaviour.corruption, Corruption::Length);
     EXPECT_EQ(o.pedals[4].behaviour.corruption, Corruption::Manufacturer);
     EXPECT_EQ(parsed({"--interface=Desk box", "Osmuth"}).interfaceName, "Desk box");
+    // Late live-state writes, for the pedals after the flag, until --normal.
+    o = parsed({"--stateful", "Quor", "--late-state=400", "Osmuth", "Lirra", "--normal", "Tobb"});
+    ASSERT_EQ(o.pedals.size(), 4u);
+    EXPECT_EQ(o.pedals[0].behaviour.stateWriteDelay, 0ms);
+    EXPECT_EQ(o.pedals[1].behaviour.stateWriteDelay, 400ms);
+    EXPECT_EQ(o.pedals[2].behaviour.stateWriteDelay, 400ms);
+    EXPECT_EQ(o.pedals[1].behaviour.delay, 0ms) << "every other answer stays on time";
+    EXPECT_EQ(o.pedals[3].behaviour.stateWriteDelay, 0ms);
 }
 
 TEST(CommandLine, RefusesBadInput)
@@ -71,6 +79,9 @@ TEST(CommandLine, RefusesBadInput)
         {"--late", "Osmuth"},
         {"--late"},
         {"--late=99999999", "Osmuth"},
+        {"--late-state=300", "Osmuth"}, // the live state is kept only with --stateful
+        {"--stateful", "--late-state=", "Osmuth"},
+        {"--stateful", "--late-state=3s", "Osmuth"},
         {"--wrong=often", "Osmuth"},
         {"--interface=", "Osmuth"},
         {"--bogus", "Osmuth"},

@@ -376,8 +376,11 @@ private:
     // BEGIN, the document's 7-bit text (sevenBitJson) in chunks of
     // `chunkCommand` frames, END, each acknowledged before the next. False,
     // with nothing sent, for a document that cannot be made 7-bit.
+    // `endUnanswered`, when given, tells whether every frame went, each
+    // acknowledged, and only the END's answer did not come (in time, or
+    // before the connection gave up on it): the pedal holds the whole stream.
     bool streamPreset(const std::shared_ptr<MidiDevice>& midi, const std::string& document, int slot, CMD chunkCommand,
-                      const std::string& operation);
+                      const std::string& operation, bool* endUnanswered = nullptr);
     // The firmware the pedal reported on this connection.
     Version firmware() const;
     // Re-evaluates whether WRITE may be used.

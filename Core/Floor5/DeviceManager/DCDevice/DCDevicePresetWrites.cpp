@@ -115,8 +115,10 @@ bool DCDevice::jqDeviceMinVersionOk(DeviceType type, const Version& firmware)
 }
 
 bool DCDevice::streamPreset(const std::shared_ptr<MidiDevice>& midi, const std::string& document, int slot,
-                            CMD chunkCommand, const std::string& operation)
+                            CMD chunkCommand, const std::string& operation, bool* endUnanswered)
 {
+    if (endUnanswered)
+        *endUnanswered = false;
     // The frames carry 7-bit text only: letters beyond ASCII go as \u
     // escapes, as in the one-message form. A document that cannot be written
     // so is not begun at all.
@@ -137,9 +139,11 @@ bool DCDevice::streamPreset(const std::shared_ptr<MidiDevice>& midi, const std::
                  .acknowledged())
             return false;
     }
-    return exchange(midi, std::make_shared<StreamPresetCommand>(CMD::END, slot, std::string(), model), operation,
-                    kFrameWait)
-        .acknowledged();
+    const auto end = exchange(midi, std::make_shared<StreamPresetCommand>(CMD::END, slot, std::string(), model),
+                              operation, kFrameWait);
+    if (endUnanswered)
+        *endUnanswered = !end.inTime || !end.reply;
+    return end.acknowledged();
 }
 
 bool DCDevice::auditionPreset(std::shared_ptr<Preset> preset, int slot)
@@ -151,7 +155,18 @@ bool DCDevice::auditionPreset(std::shared_ptr<Preset> preset, int slot)
     if (DeviceTypes::isJQDevice(type) && jqDeviceMinVersionOk(type, firmware())) {
         mLastPresetChangeTime = std::chrono::steady_clock::now();
         ScannerBlock block(midi);
-        return streamPreset(midi, PresetOps::json(*preset), slot, CMD::AUDITION, "auditionPreset");
+        bool endUnanswered = false;
+        if (streamPreset(midi, PresetOps::json(*preset), slot, CMD::AUDITION, "auditionPreset", &endUnanswered))
+            return true;
+        // Every frame went and was taken, and only the END's answer is
+        // late, as on a slow link: the pedal plays the preset it holds whole,
+        // and what stands is taken as heard. Going back to the preset before
+        // would leave the window apart from the pedal, and the polling would
+        // find the live state apart from that preset's slot.
+        if (endUnanswered)
+            log.error(*this) << "auditionPreset: the end of preset " << slot
+                             << " was not answered in time; taken as heard";
+        return endUnanswered;
     }
     return exchange(midi, std::make_shared<SetPresetCommand>(slot, preset, true), "auditionPreset", kFrameWait)
         .acknowledged();

@@ -1,5 +1,6 @@
 #include "DeviceManager/MidiDevice/MidiIO.h"
 
+#include "DeviceManager/MidiDevice/AlsaPortIdentity.h"
 #include "JackPortGuard.h"
 #include "Logger.h"
 #include "MidiLogger/MidiLogger.h"
@@ -501,17 +502,18 @@ public:
         return create<RtOutput>([&] { return std::make_unique<RtMidiOut>(toRtApi(api_), client); });
     }
     // On JACK through one client that is never activated; on ALSA an
-    // RtMidi client that opens no port costs no thread.
+    // RtMidi client that opens no port costs no thread, its ports identified
+    // by the USB devices they stand on (AlsaPortIdentity.h).
     std::unique_ptr<Port> createInputList(const std::string& client) override
     {
         if (api_ != RtMidiApi::Jack)
-            return createInput(client, 100);
+            return Alsa::withPortIdentities(createInput(client, 100));
         return createJackList(client, JackPortIsOutput);
     }
     std::unique_ptr<Port> createOutputList(const std::string& client) override
     {
         if (api_ != RtMidiApi::Jack)
-            return createOutput(client);
+            return Alsa::withPortIdentities(createOutput(client));
         return createJackList(client, JackPortIsInput);
     }
 

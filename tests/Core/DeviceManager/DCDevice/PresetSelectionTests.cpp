@@ -180,6 +180,31 @@ TEST(DCDevicePresetSelection, AJQSlotThePedalDoesNotTakeIsNotMadeCurrent)
     EXPECT_TRUE(pedal.frames(PresetFlowRig::is(J::Get, kPreset)).empty());
 }
 
+// The pedal took the whole audition and its answer to the END comes after
+// the engine stopped waiting, as over a slow link: the pedal plays the
+// slot, and so does the engine. A stream cut short is not taken (above).
+TEST(DCDevicePresetSelection, AJQSlotWhoseAuditionEndIsAnsweredLateIsMadeCurrent)
+{
+    PresetFlowRig pedal("Parrow JQ");
+    pedal.putSlot(3, "Old");
+    pedal.device->getCurrentStatePtr()->setPresetName("Old");
+    pedal.device->getCurrentStatePtr()->mCurrentPresetNumber = 3;
+    pedal.putSlot(200, "High");
+    PedalSim::JsonSysexOptions late;
+    late.latePresetStreamEnd = 2500ms; // beyond the two seconds a frame is waited for
+    pedal.rig.responder->setOptions(late);
+    pedal.events.clear();
+
+    pedal.device->selectPresetOnDevice(200, std::make_shared<Preset>());
+    ASSERT_TRUE(pedal.waitForEvent(3));
+    const auto streams = pedal.rig.responder->presetStreams();
+    ASSERT_EQ(streams.size(), 1u);
+    EXPECT_TRUE(streams.front().complete) << "the pedal took the audition";
+    EXPECT_EQ(currentName(pedal), "High");
+    EXPECT_EQ(pedal.device->getCurrentStatePtr()->mCurrentPresetNumber.load(), 200);
+    EXPECT_FALSE(pedal.rig.log.hasErrorContaining("did not take preset 200"));
+}
+
 TEST(DCDevicePresetSelection, ProgramChangesFromThePedal)
 {
     {
