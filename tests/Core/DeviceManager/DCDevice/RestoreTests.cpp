@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <future>
 #include <set>
@@ -210,8 +211,7 @@ TEST(DCDeviceRestore, ACancelWhileTheLastPresetIsWrittenLeavesTheRestoreDone)
 TEST(DCDeviceRestore, ABackupWhoseDataCannotBeReadWritesNothing)
 {
     SimulatedPedal pedal("Ruvenna");
-    const char* tmp = std::getenv("TMPDIR");
-    const std::string path = std::string(tmp ? tmp : ".") + "/restore-format2.vbkd";
+    const std::string path = (std::filesystem::temp_directory_path() / "restore-format2.vbkd").string();
     std::ofstream(path) << R"({"format":2,"presets":{}})";
     auto backup = ruvennaBackup();
     backup->dataPath = path;
