@@ -1035,27 +1035,31 @@ bool CoreViewModel::runFlow(Job& job, bool local)
     const FwUpdateViewController::FlowProgress progress = [this](float fraction, const std::string& text, bool) {
         forwardUpdate(text, fraction);
     };
+    // A flow that lost its pedal leaves the result saying so until it is back.
+    const auto noteLoss = [this](bool ok) {
+        if (!ok && controller_->deviceWentAway()) {
+            std::lock_guard lock(mutex_);
+            lostDevice_ = true;
+        }
+        return ok;
+    };
     switch (device->family) {
     case 0x12:
         if (job.staged.empty())
             return local;
-        return controller_->doKavrinthUpdate(job.staged.front(), job.esn, progress);
+        return noteLoss(controller_->doKavrinthUpdate(job.staged.front(), job.esn, progress));
     case 0x18: {
         controller_->_jqFidpid = 0x1801;
         const DeviceInfo now = snapshot(*device);
         controller_->_revisions[0] = Version::Revision{deviceMajor(now), deviceMinor(now), 0, false};
         std::function<void()> jqCancelCallback;
-        return controller_->doJQUpdate(job.staged, job.esn, progress, jqCancelCallback);
+        return noteLoss(controller_->doJQUpdate(job.staged, job.esn, progress, jqCancelCallback));
     }
     default: {
         if (job.staged.empty())
             return local;
-        bool ok = local ? controller_->doLocalUpdate(job.esn, job.staged, job.dfu)
-                        : controller_->doServerUpdate(job.esn, job.staged, job.dfu);
-        if (!ok && controller_->deviceWentAway()) {
-            std::lock_guard lock(mutex_);
-            lostDevice_ = true;
-        }
+        bool ok = noteLoss(local ? controller_->doLocalUpdate(job.esn, job.staged, job.dfu)
+                                 : controller_->doServerUpdate(job.esn, job.staged, job.dfu));
         const auto last = controller_->_deviceInfo;
         if (last && last->family == 0x13 && (last->product & 0x0F) == 4) {
             controller_->LocalUpdate_GotoUser(last);

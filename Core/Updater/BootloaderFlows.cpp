@@ -6,6 +6,7 @@
 
 #include "DeviceInfo.h"
 #include "DeviceScanner.h"
+#include "PeerWatch.h"
 #include "Timing.h"
 #include "import/MidiFile.h"
 #include "plugins/Kavrinth/DcBootControl.h"
@@ -127,6 +128,7 @@ bool FwUpdateViewController::doKavrinthUpdate(const std::string& path, const std
         return false;
     };
     _esn = esn;
+    deviceWentAway_ = false;
     const auto raw = loadMidiFile(path);
     if (raw.empty())
         return false;
@@ -150,7 +152,15 @@ bool FwUpdateViewController::doKavrinthUpdate(const std::string& path, const std
     // A pedal that an interrupted update left in its bootloader reports its
     // product with the bootloader bit.
     const int product = _deviceInfo->product & ~0x40;
-    DcBootControl control(std::static_pointer_cast<MidiConnection>(_deviceInfo->connection), {family, product});
+    const auto connection = _deviceInfo->connection;
+    DcBootControl control(std::static_pointer_cast<MidiConnection>(connection), {family, product});
+    // A step the pedal did not answer ends the update at once when the pedal
+    // has gone: it is to be connected again, its bootloader finishes it.
+    PeerWatch peer;
+    const auto failed = [&] {
+        deviceWentAway_ = peer.goneAfterRefusal(connection);
+        return false;
+    };
 
     // The first message names the model the file is for; it is not sent.
     char device[16];
@@ -161,8 +171,10 @@ bool FwUpdateViewController::doKavrinthUpdate(const std::string& path, const std
 
     report(0, "Enabling update mode", true);
     if (!control.enableBootcode())
-        return false;
+        return failed();
     if (!control.checkPid(((product & 0xF0) << 4) | (product & 0x0F))) {
+        if (peer.goneAfterRefusal(connection))
+            return failed();
         control.exitBoot(nullptr);
         return false;
     }
@@ -174,6 +186,8 @@ bool FwUpdateViewController::doKavrinthUpdate(const std::string& path, const std
         for (int attempt = 0; attempt < timing.attempts && !written; ++attempt) {
             DcMidiData copy(message);
             written = control.writeFirmwareUpdateMsg(copy, timing.write);
+            if (!written && peer.goneAfterRefusal(connection))
+                return failed();
             if (!written) {
                 control.setMidiOutSafeMode();
                 control.isBlindMode();
@@ -187,6 +201,8 @@ bool FwUpdateViewController::doKavrinthUpdate(const std::string& path, const std
         report(static_cast<float>(done / total), "Programming " + percent(done, total), false);
     }
     if (!control.exitBoot(nullptr)) {
+        if (peer.goneAfterRefusal(connection))
+            return failed();
         report(0, "Failed to exit boot code", false);
         return false;
     }
@@ -202,6 +218,7 @@ bool FwUpdateViewController::doJQUpdate(const std::vector<std::string>& paths, c
             progress(static_cast<float>(fraction), text, false);
     };
     _esn = esn;
+    deviceWentAway_ = false;
     const bool rechunk = _jqFidpid == 0x1801 && _revisions[0].ordinal() >= 157;
     // The flag outlives the call: a late cancel finds it and changes nothing.
     // The state machine's cancel reaches the flow as well.
@@ -235,7 +252,16 @@ bool FwUpdateViewController::doJQUpdate(const std::vector<std::string>& paths, c
     const int family = _deviceInfo->family;
     const int product = _deviceInfo->product;
     const DcIdentiyInfo identity{family, product};
-    DcBootControl control(std::static_pointer_cast<MidiConnection>(_deviceInfo->connection), identity);
+    auto connection = _deviceInfo->connection;
+    DcBootControl control(std::static_pointer_cast<MidiConnection>(connection), identity);
+    // A message the pedal did not take ends the update at once when the
+    // pedal has gone: it is to be connected again to run the update anew.
+    PeerWatch peer;
+    const auto lost = [&] {
+        deviceWentAway_ = true;
+        findAfresh(0);
+        return false;
+    };
 
     char head[24];
     std::snprintf(head, sizeof head, "F0 00 01 55 %02X %02X ", family, product);
@@ -276,6 +302,8 @@ bool FwUpdateViewController::doJQUpdate(const std::vector<std::string>& paths, c
                     written = control.writeFirmwareUpdateMsgJQ(copy, codePrefix, phase.limit);
                     if (written)
                         break;
+                    if (peer.goneAfterRefusal(connection))
+                        return lost();
                     Timing::sleep(timing.jqRetryPause);
                     if (stopped()) {
                         control.writeMidi(reset);
@@ -302,11 +330,15 @@ bool FwUpdateViewController::doJQUpdate(const std::vector<std::string>& paths, c
         control.writeMidi(reset);
         Timing::sleep(timing.jqAfterReset);
         _deviceInfo = findAfresh(timing.lookups);
-        if (!_deviceInfo || !_deviceInfo->connection || _deviceInfo->connection->kind != 1)
+        if (!_deviceInfo || !_deviceInfo->connection || _deviceInfo->connection->kind != 1) {
+            // Restarted into the parts it took, and not back.
+            deviceWentAway_ = !_deviceInfo;
             return false;
+        }
         _deviceInfo->connection->setExclusive(true);
         scanner().pause();
-        control = DcBootControl(std::static_pointer_cast<MidiConnection>(_deviceInfo->connection), identity);
+        connection = _deviceInfo->connection;
+        control = DcBootControl(std::static_pointer_cast<MidiConnection>(connection), identity);
     }
 
     for (const auto& path : lists[ImpulseResponses]) {
@@ -328,6 +360,8 @@ bool FwUpdateViewController::doJQUpdate(const std::vector<std::string>& paths, c
                 written = control.writeFirmwareUpdateMsgJQIR(copy, irPrefix, timing.jqIrWrite);
                 if (written)
                     break;
+                if (peer.goneAfterRefusal(connection))
+                    return lost();
                 Timing::sleep(timing.jqRetryPause);
                 if (stopped()) {
                     findAfresh(0);

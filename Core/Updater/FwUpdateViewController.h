@@ -95,8 +95,8 @@ public:
     // The text of the step that ended the last flow; empty after a success.
     const std::string& lastErrorText() const { return lastError_; }
     std::shared_ptr<DeviceInfo> deviceInfo() const { return _deviceInfo; }
-    // The last local or server flow lost its device: its port went in the
-    // middle of the programming, or it did not come back after a restart.
+    // The last flow lost its device: its port went in the middle of the
+    // programming, or it did not come back after a restart.
     bool deviceWentAway() const { return deviceWentAway_; }
     // Every state the flows ran, in order, since the object was made.
     std::vector<int> stateTrail() const { return trail_; }

@@ -151,24 +151,13 @@ bool Programmer::checkFiles(const std::shared_ptr<DeviceInfo>& device, const std
 
 bool Programmer::deviceWentAway(const std::shared_ptr<DeviceInfo>& device)
 {
-    if (device->connection && device->connection->isPeerPresent())
-        return false;
-    interrupted_ = true;
-    return true;
-}
-
-bool Programmer::deviceWentAwayMeanwhile(const std::shared_ptr<DeviceInfo>& device)
-{
-    if (++freeSends_ % 16 != 0)
-        return false;
-    return deviceWentAway(device);
+    return peer_.goneAfterRefusal(device->connection);
 }
 
 bool Programmer::programDevice(const std::shared_ptr<DeviceInfo>& device, std::vector<std::string>& paths, unsigned)
 {
     _cancelled = false;
-    interrupted_ = false;
-    freeSends_ = 0;
+    peer_.reset();
     sentCount_ = 0;
     if (paths.empty())
         return true;
@@ -181,7 +170,7 @@ bool Programmer::programDevice(const std::shared_ptr<DeviceInfo>& device, std::v
 
     for (const auto& path : files) {
         bool result = false;
-        for (int attempt = 0; attempt < 3 && !result && !_cancelled && !interrupted_; ++attempt) {
+        for (int attempt = 0; attempt < 3 && !result && !_cancelled && !peer_.gone(); ++attempt) {
             auto messages = loadFirmwareMessages(path);
             if (messages.empty())
                 break;
@@ -191,14 +180,14 @@ bool Programmer::programDevice(const std::shared_ptr<DeviceInfo>& device, std::v
             if (messages.back().size() == 7)
                 messages.pop_back();
             if (device->family == 0x17) {
-                for (int run = 0; run < 3 && !result && !_cancelled && !interrupted_; ++run)
+                for (int run = 0; run < 3 && !result && !_cancelled && !peer_.gone(); ++run)
                     result = programmingLoopFamily17(device, messages);
             } else {
                 result = programmingLoop(device, messages);
             }
             Timing::sleep(ms(50));
         }
-        if (!result || interrupted_)
+        if (!result || peer_.gone())
             return false;
         if (!paths.empty())
             paths.erase(paths.begin());
@@ -243,12 +232,12 @@ bool Programmer::programmingLoop(const std::shared_ptr<DeviceInfo>& device, cons
                 if (free) {
                     accepted = writeMessageFree(device, message);
                     Timing::sleep(ms(message.size() >= 8 && message[7] == 3 ? 500 : 25));
-                    if (accepted && deviceWentAwayMeanwhile(device))
+                    if (accepted && peer_.goneMeanwhile(device->connection))
                         accepted = false;
                 } else {
                     accepted = writeMessage(device, message, 5000);
                 }
-                if (!accepted && (interrupted_ || deviceWentAway(device))) {
+                if (!accepted && deviceWentAway(device)) {
                     status("Write failed", total > 0 ? static_cast<float>(sent) / static_cast<float>(total) : 0.0f);
                     return false;
                 }
@@ -302,7 +291,7 @@ bool Programmer::programmingLoopFamily17(const std::shared_ptr<DeviceInfo>& devi
                     if (free) {
                         accepted = writeMessageFree(device, message);
                         Timing::sleep(ms(message.size() >= 8 && message[7] == 3 ? 500 : 25));
-                        if (accepted && deviceWentAwayMeanwhile(device))
+                        if (accepted && peer_.goneMeanwhile(device->connection))
                             accepted = false;
                     } else {
                         accepted = writeMessage(device, message, 200);
@@ -311,7 +300,7 @@ bool Programmer::programmingLoopFamily17(const std::shared_ptr<DeviceInfo>& devi
                             return false;
                         }
                     }
-                    if (!accepted && (interrupted_ || deviceWentAway(device)))
+                    if (!accepted && deviceWentAway(device))
                         return false;
                     if (!accepted)
                         Timing::sleep(ms(25));

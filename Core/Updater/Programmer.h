@@ -3,6 +3,7 @@
 // Sends the messages of firmware files to a device and judges each reply by
 // the patterns of the device's plug-in for the kind of firmware part.
 
+#include "PeerWatch.h"
 #include "import/MidiFile.h"
 
 #include <atomic>
@@ -73,8 +74,8 @@ public:
     int messagesSent() const { return sentCount_; }
     // True when the last programDevice ended because the device went away
     // (its port is no longer listed) in the middle of it; cleared by the next.
-    bool interrupted() const { return interrupted_; }
-    void clearInterrupted() { interrupted_ = false; }
+    bool interrupted() const { return peer_.gone(); }
+    void clearInterrupted() { peer_.reset(); }
 
     std::atomic<bool> _cancelled{false};
     StatusCallback _statusCallback;
@@ -90,13 +91,9 @@ private:
     // After a message that was not taken: true (and the run marked
     // interrupted) when the device's port has gone.
     bool deviceWentAway(const std::shared_ptr<DeviceInfo>& device);
-    // While messages are sent without replies, which a device that went does
-    // not stop: looks for its port at every 16th message (about every 400 ms).
-    bool deviceWentAwayMeanwhile(const std::shared_ptr<DeviceInfo>& device);
 
     std::atomic<int> sentCount_{0};
-    std::atomic<bool> interrupted_{false};
-    int freeSends_ = 0;
+    PeerWatch peer_;
 };
 
 } // namespace Updater

@@ -265,63 +265,129 @@ TEST(UpdaterViewModelOnJack, TheServersFaultsShowAndACurrentPedalIsInstalledAgai
 }
 
 // The pedal's program ends in the middle of the programming: the update ends
-// on its own, failed and saying so, well before the programmer's retries
-// would; the pedal started again in its bootloader is found, shown as such,
-// and the update is finished from there.
-TEST(UpdaterViewModelOnJack, APedalGoneMidProgrammingEndsInterruptedAndIsFinishedFromItsBootloader)
+// on its own, failed and saying so, well before the flow's retries would; the
+// pedal started again is found and the update is finished from there. An
+// Osmuth and a Parrow (through its bootloader) were left in their bootloader,
+// and are shown as such, never with the firmware they had; a Cendral JQ takes
+// its parts in its application, which keeps the firmware it runs.
+TEST(UpdaterViewModelOnJack, APedalGoneMidProgrammingEndsInterruptedAndIsFinishedWhenBack)
 {
     E2E_JACK_BACKEND_OR_SKIP(backend);
+    const auto model = [](const char* name) { return PedalSim::findModel(name).value(); };
+    struct Case {
+        const char* what;
+        std::string pedal; // the simulator's pedal argument
+        unsigned fidpid;
+        const char* server; // the model's folder name on the server
+        std::string version;
+        std::map<std::string, std::vector<unsigned char>> files;
+        bool boot; // back in its bootloader
+        std::vector<unsigned char> recorded;
+        char jqPart = 0; // the JQ part recorded whole, else the image
+    };
+    const auto osmuthImage = PedalSim::testImage(model("Osmuth"), "0145", 300);
+    const auto parrowImage = PedalSim::kavrinthTestImage(model("Parrow"), "0213", 300, 32);
+    auto parrowWritten = parrowImage;
+    parrowWritten.erase(parrowWritten.begin());
+    for (auto& m : parrowWritten)
+        m[8] = 0x03;
+    const auto jqPart = PedalSim::jqTestPart(model("Cendral JQ"), '"', "0170", 300, 64);
     const std::string osmuth = serialOf("1303", "1111");
-    Rig rig(backend, {"Osmuth:00:0135:" + osmuth});
-    const auto image = PedalSim::testImage(PedalSim::findModel("Osmuth").value(), "0145", 300);
-    rig.publish("Osmuth", keyValue(0x1303), 0x1303, "1.45", {{"Osmuth_0145_fwu.syx", bytesOfMessages(image)}});
-    const auto fault = rig.start({osmuth});
-    ASSERT_TRUE(fault.empty()) << fault;
-    auto session = rig.open(osmuth);
-    ASSERT_TRUE(session->vm);
-    auto& vm = *session->vm;
-    ASSERT_TRUE(session->waitSelected());
-    ASSERT_TRUE(session->waitFor([&] { return vm.isUpdateAvailable() == Updater::AvailabilityNewer; }))
-        << vm.getLatestVersion();
-    EXPECT_EQ(vm.getDeviceVersion(), "1.35");
+    const std::string parrow = serialOf("12010000", "1212");
+    const std::string jq = serialOf("1801", "1313");
+    const Case cases[] = {
+        {"Osmuth",
+         "Osmuth:00:0135:" + osmuth,
+         0x1303,
+         "Osmuth",
+         "1.45",
+         {{"Osmuth_0145_fwu.syx", bytesOfMessages(osmuthImage)}},
+         true,
+         PedalSim::fileBytes(osmuthImage)},
+        {"Parrow",
+         "Parrow:00:0135:" + parrow,
+         0x1201,
+         "Parrow",
+         "2.13",
+         {{"Parrow_0213_fwu.syx", bytesOfMessages(parrowImage)}},
+         true,
+         PedalSim::fileBytes(parrowWritten)},
+        {"Cendral JQ",
+         "Cendral JQ:00:0135:" + jq,
+         0x1801,
+         "CendralJQ",
+         "1.70",
+         {{"CendralJQ_0170_fwu.syx", bytesOfMessages(jqPart)}},
+         false,
+         PedalSim::fileBytes(jqPart),
+         '"'},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string serial = c.pedal.substr(c.pedal.rfind(':') + 1);
+        Rig rig(backend, {c.pedal});
+        rig.publish(c.server, keyValue(c.fidpid), c.fidpid, c.version, c.files);
+        const auto fault = rig.start({serial});
+        ASSERT_TRUE(fault.empty()) << fault;
+        auto session = rig.open(serial);
+        ASSERT_TRUE(session->vm);
+        auto& vm = *session->vm;
+        ASSERT_TRUE(session->waitSelected());
+        ASSERT_TRUE(session->waitFor([&] { return vm.isUpdateAvailable() == Updater::AvailabilityNewer; }))
+            << vm.getLatestVersion();
+        EXPECT_EQ(vm.getDeviceVersion(), "1.35");
 
-    auto from = session->record.stateCount();
-    ASSERT_TRUE(vm.performUpdateToLatestVersion());
-    ASSERT_TRUE(session->record.waitFor([](const ViewModelTest::Recorder& r) {
-        return std::any_of(r.texts.begin(), r.texts.end(),
-                           [](const auto& t) { return t.first.rfind("Programming ", 0) == 0 && t.second >= 0.3f; });
-    })) << ::testing::PrintToString(session->record.textList())
-        << rig.sim.output();
-    ASSERT_TRUE(rig.sim.signal(SIGTERM));
-    EXPECT_FALSE(session->hasText("Programming 100%"));
-    // Failed, and it stays on its result while the pedal is away.
-    EXPECT_TRUE(session->waitStates(from, {3, 5, 5})) << ::testing::PrintToString(session->record.statesAfter(from));
-    EXPECT_TRUE(session->waitFor([&] { return !vm.jobRunning(); }));
-    EXPECT_EQ(vm.getState(), ViewState::UpdateResultFailed);
-    EXPECT_EQ(vm.failureReason(), "The update was interrupted. Connect the pedal again to finish it.");
+        auto from = session->record.stateCount();
+        ASSERT_TRUE(vm.performUpdateToLatestVersion());
+        ASSERT_TRUE(session->record.waitFor([](const ViewModelTest::Recorder& r) {
+            return std::any_of(r.texts.begin(), r.texts.end(), [](const auto& t) { return t.second >= 0.3f; });
+        })) << ::testing::PrintToString(session->record.textList())
+            << rig.sim.output();
+        ASSERT_TRUE(rig.sim.signal(SIGTERM));
+        EXPECT_FALSE(session->hasText("Programming 100%"));
+        // Failed, and it stays on its result while the pedal is away.
+        EXPECT_TRUE(session->waitStates(from, {3, 5, 5}))
+            << ::testing::PrintToString(session->record.statesAfter(from));
+        EXPECT_TRUE(session->waitFor([&] { return !vm.jobRunning(); }));
+        EXPECT_EQ(vm.getState(), ViewState::UpdateResultFailed);
+        EXPECT_EQ(vm.failureReason(), "The update was interrupted. Connect the pedal again to finish it.");
 
-    // Back in its bootloader: found, shown as a pedal whose update is to be
-    // finished, never as the firmware it had.
-    from = session->record.stateCount();
-    e2e::SimProcess boot({"--record=" + rig.dir.path.string(), "--boot", "Osmuth:00:0135:" + osmuth});
-    ASSERT_TRUE(boot.waitReady(15s)) << boot.output();
-    ASSERT_TRUE(session->waitFor([&] {
-        return vm.getState() == ViewState::DeviceInfo && vm.isInBootloader() &&
-               vm.isUpdateAvailable() == Updater::AvailabilityNewer && vm.getLatestVersion() == "1.45";
-    })) << ::testing::PrintToString(session->record.statesAfter(from))
-        << vm.getLatestVersion() << "\n"
-        << rig.scannerReport(osmuth);
-    EXPECT_EQ(vm.getDeviceVersion(), "BOOTLOADER");
+        // Back: found, and offered the update that finishes it.
+        from = session->record.stateCount();
+        std::vector<std::string> again{"--record=" + rig.dir.path.string()};
+        if (c.boot)
+            again.push_back("--boot");
+        again.push_back(c.pedal);
+        e2e::SimProcess back(again);
+        ASSERT_TRUE(back.waitReady(15s)) << back.output();
+        ASSERT_TRUE(session->waitFor([&] {
+            return vm.getState() == ViewState::DeviceInfo && vm.isInBootloader() == c.boot &&
+                   vm.isUpdateAvailable() == Updater::AvailabilityNewer && vm.getLatestVersion() == c.version;
+        })) << ::testing::PrintToString(session->record.statesAfter(from))
+            << vm.getLatestVersion() << "\n"
+            << rig.scannerReport(serial);
+        EXPECT_EQ(vm.getDeviceVersion(), c.boot ? "BOOTLOADER" : "1.35");
 
-    from = session->record.stateCount();
-    ASSERT_TRUE(vm.performUpdateToLatestVersion());
-    EXPECT_TRUE(session->waitStates(from, {3, 4, 4, 2}))
-        << ::testing::PrintToString(session->record.statesAfter(from)) << boot.output();
-    EXPECT_TRUE(session->waitFor([&] { return vm.getDeviceVersion() == "1.45" && !vm.isInBootloader(); }))
-        << vm.getDeviceVersion();
-    EXPECT_EQ(vm.failureReason(), "");
-    ASSERT_TRUE(session->drain()) << "the update queue did not come to its end";
-    EXPECT_EQ(recordedImage(rig.dir, "Osmuth", osmuth), PedalSim::fileBytes(image));
+        from = session->record.stateCount();
+        ASSERT_TRUE(vm.performUpdateToLatestVersion());
+        EXPECT_TRUE(session->waitStates(from, {3, 4, 4, 2}))
+            << ::testing::PrintToString(session->record.statesAfter(from)) << back.output();
+        EXPECT_TRUE(session->waitFor([&] { return vm.getDeviceVersion() == c.version && !vm.isInBootloader(); }))
+            << vm.getDeviceVersion();
+        EXPECT_EQ(vm.failureReason(), "");
+        ASSERT_TRUE(session->drain()) << "the update queue did not come to its end";
+        if (c.jqPart) {
+            PedalSim::PedalConfig config;
+            config.model = model(c.what);
+            for (std::size_t i = 0; i + 1 < serial.size(); i += 2)
+                config.serial.push_back(static_cast<unsigned char>(std::stoi(serial.substr(i, 2), nullptr, 16)));
+            std::ifstream in(PedalSim::recordedPartPath(rig.dir.path.string(), config, c.jqPart), std::ios::binary);
+            EXPECT_EQ(std::vector<unsigned char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()),
+                      c.recorded);
+        } else {
+            EXPECT_EQ(recordedImage(rig.dir, c.what, serial), c.recorded);
+        }
+    }
 }
 
 // A Parrow that stops answering halfway, and files the pedal cannot take.

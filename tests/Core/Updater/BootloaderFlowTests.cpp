@@ -205,6 +205,7 @@ TEST(KavrinthFlow, APedalSilentHalfwayStaysInItsBootloaderAndTakesASecondRun)
     rig.responder->setFaults({.silentAfter = 2});
     const auto file = rig.dir.write("Parrow_0214_fwu.syx", PedalSim::kavrinthTestImage(rig.model(), "0214", 5, 8));
     EXPECT_FALSE(rig.kavrinth(file));
+    EXPECT_FALSE(rig.machine.deviceWentAway()) << "a pedal still listed is silent, not gone";
     EXPECT_EQ(rig.count(isExit), 0u);
     ASSERT_TRUE(rig.backAs(0x1241, "105"));
     rig.scan.scanner->pause();
@@ -412,6 +413,7 @@ TEST(JQFlow, AMessageNeverAcknowledgedStopsTheRunWithoutAReset)
     const std::vector<std::string> paths{files.part('#'), files.part('"')};
     rig.responder->setFaults({.silentAfter = 6});
     EXPECT_FALSE(rig.jq(paths));
+    EXPECT_FALSE(rig.machine.deviceWentAway()) << "a pedal still listed is silent, not gone";
     EXPECT_EQ(rig.count(isJQReset), 0u);
     EXPECT_EQ(rig.count(isJQPart), 6u + 3u);
     EXPECT_TRUE(rig.listedAs(0x1801, "105"));
@@ -420,6 +422,46 @@ TEST(JQFlow, AMessageNeverAcknowledgedStopsTheRunWithoutAReset)
     rig.responder->setFaults({});
     EXPECT_TRUE(rig.jq(paths));
     EXPECT_TRUE(rig.backAs(0x1801, "161"));
+}
+
+// The pedal's ports go at a message in the middle, on a service that keeps an
+// open port's sends going nowhere: the flow ends at that message, without its
+// retries or any later message, and tells that its pedal went.
+TEST(BootloaderFlows, APedalThatGoesInTheMiddleEndsTheRunAtOnceAsGone)
+{
+    struct Case {
+        const char* what;
+        const char* model;
+        int vanishAt; // the firmware message at which its ports go
+    } cases[] = {
+        {"Kavrinth data", "Parrow", 3},
+        {"JQ code part", "Cendral JQ", 3},
+        {"JQ impulse response", "Cendral JQ", 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        BootRig rig;
+        rig.plugWith(c.model);
+        rig.scan.hub->setGonePortsTakeMessages(true);
+        rig.responder->setFaults({.vanish = c.vanishAt});
+        bool ok = true;
+        if (std::string(c.model) == "Parrow") {
+            ok = rig.kavrinth(
+                rig.dir.write("Parrow_0214_fwu.syx", PedalSim::kavrinthTestImage(rig.model(), "0214", 8, 8)));
+        } else {
+            JQFiles files(rig);
+            ok = rig.jq({std::string(c.what) == "JQ code part" ? files.part('#') : files.ir("Room", 8192)});
+        }
+        EXPECT_FALSE(ok);
+        EXPECT_TRUE(rig.machine.deviceWentAway());
+        // The messages up to the one it went at, each sent once.
+        EXPECT_EQ(rig.count(std::string(c.model) == "Parrow" ? isKavrinthData : isJQPart),
+                  static_cast<std::size_t>(c.vanishAt));
+        const auto texts = rig.progress.all();
+        EXPECT_TRUE(std::none_of(texts.begin(), texts.end(), [](const std::string& t) {
+            return t.find("100%") != std::string::npos;
+        })) << ::testing::PrintToString(texts);
+    }
 }
 
 TEST(JQFlow, AFileOfNoKnownPartIsRefusedBeforeAnythingIsSent)
