@@ -91,8 +91,10 @@ struct PassResult {
     void keep(Node*) { kept[at] = 1; }
     void insert(Node* node)
     {
-        if (ancestors.insert(node))
+        if (ancestors.insert(node)) {
             ancestorList.push_back(node);
+            ancestorFrom.push_back(at);
+        }
     }
     bool holds(std::size_t position, const Node* node) const { return kept[position] || ancestors.contains(node); }
     // The nodes kept, for the next stage (a node may come twice: a stage
@@ -111,6 +113,8 @@ struct PassResult {
     std::vector<char> kept;
     NodeTable ancestors;
     std::vector<Node*> ancestorList;
+    // The position of the node each ancestor was first reached from.
+    std::vector<std::size_t> ancestorFrom;
 };
 
 // Adds the node's ancestors as Node::getAllParents lists them (through the
@@ -339,19 +343,28 @@ public:
     }
 
     // A preset whose name is known to hold the pattern: what the call above
-    // does for it.
+    // does for it. Presets of one folder come one after the other: for one
+    // whose parent is that of the last preset walked up from (compared by
+    // the links' owners, nothing locked), the walk would only mark the same
+    // ancestors again.
     template <class Result>
     void named(Node* preset, Result& result)
     {
         result.keep(preset);
-        addAncestors(*preset, result, complete, stamp);
         mark(*preset, stamp);
+        const bool byParent = PresetList::Node::isNull(preset->binFolder);
+        if (byParent && lastParent && !lastParent->owner_before(preset->parent) &&
+            !preset->parent.owner_before(*lastParent))
+            return;
+        addAncestors(*preset, result, complete, stamp);
+        lastParent = byParent ? &preset->parent : nullptr;
     }
 
 private:
     NameTest isNamed;
     int stamp;
     NodeTable complete;
+    const std::weak_ptr<Node>* lastParent = nullptr;
 };
 
 template <class Stage>
@@ -368,34 +381,46 @@ LibraryNodeSet overSet(Stage stage, const LibraryNodeSet& nodes)
 // The search stage over the rows `taken` was taken of, stamping with
 // `stamp`: the names kept in the text are searched there, each row found is
 // kept as the stage keeps it; every other row is shown to the stage as in a
-// pass over the tree. The positions of the rows that pass.
-template <class Names>
-std::shared_ptr<IndexFilter::Indexes> searchTakenNames(const Names& taken, const std::string& pattern, int stamp)
+// pass over the tree. `named` holds the rows whose name held the last
+// pattern searched in these names, or none: when the pattern holds that one,
+// only those rows can match, and only their names are searched; it is left
+// holding the rows whose name holds `pattern`. The positions of the rows
+// that pass.
+template <class Names, class Named>
+std::shared_ptr<IndexFilter::Indexes> searchTakenNames(const Names& taken, const std::string& pattern, int stamp,
+                                                       std::optional<Named>& named)
 {
     std::string lowered = pattern;
     for (char& c : lowered)
         c = StringComparator::asciitolower(c);
     const std::size_t count = taken.nodes.size();
-    std::vector<char> named(count, 0);
     const std::string_view text(taken.text);
-    std::size_t row = 0;
-    for (std::size_t at = 0; at < text.size();) {
-        const std::size_t offset = text.find(lowered, at);
-        if (offset == std::string_view::npos)
-            break;
-        while (taken.starts[row + 1] <= offset)
-            ++row;
-        named[row] = 1;
-        at = taken.starts[row + 1];
+    std::vector<std::uint32_t> found;
+    if (named && lowered.find(named->pattern) != std::string::npos) {
+        for (const std::uint32_t row : named->rows)
+            if (text.substr(taken.starts[row], taken.starts[row + 1] - taken.starts[row]).find(lowered) !=
+                std::string_view::npos)
+                found.push_back(row);
+    } else {
+        std::size_t row = 0;
+        for (std::size_t at = 0; at < text.size();) {
+            const std::size_t offset = text.find(lowered, at);
+            if (offset == std::string_view::npos)
+                break;
+            while (taken.starts[row + 1] <= offset)
+                ++row;
+            found.push_back(static_cast<std::uint32_t>(row));
+            at = taken.starts[row + 1];
+        }
     }
+    // The rows found and the rows tested in the tree, in row order.
     std::vector<std::uint32_t> visit;
-    for (std::size_t at = 0; at < count; ++at)
-        if (named[at] || taken.inTree[at])
-            visit.push_back(static_cast<std::uint32_t>(at));
+    visit.reserve(found.size() + taken.treeRows.size());
+    std::merge(found.begin(), found.end(), taken.treeRows.begin(), taken.treeRows.end(), std::back_inserter(visit));
     SearchStage stage(pattern, stamp, count);
     PassResult result(count);
     constexpr std::size_t nodeAhead = 16;
-    for (std::size_t k = 0; k < visit.size(); ++k) {
+    for (std::size_t k = 0, f = 0; k < visit.size(); ++k) {
         if (k + nodeAhead < visit.size())
             if (const Node* later = taken.nodes[visit[k + nodeAhead]]) {
                 __builtin_prefetch(&later->parent);
@@ -404,20 +429,34 @@ std::shared_ptr<IndexFilter::Indexes> searchTakenNames(const Names& taken, const
             }
         const std::size_t at = visit[k];
         result.at = at;
-        if (named[at])
+        // A row is found or tested in the tree, never both.
+        if (f < found.size() && found[f] == at) {
+            ++f;
             stage.named(taken.nodes[at], result);
-        else
+        } else {
             stage(taken.nodes[at], result);
+        }
     }
+    named.emplace();
+    named->pattern = std::move(lowered);
+    named->rows = std::move(found);
     auto indexes = std::make_shared<IndexFilter::Indexes>();
     indexes->reserve(visit.size());
     // While every row's sortIndex holds its position's low 16 bits, as when
     // the names were taken, an ancestor's rows are found in the places its
-    // sortIndex gives; one found in none is looked for in every row.
+    // sortIndex gives: first the last such place up to the row it was
+    // reached from (a folder's row comes before its content's), then the
+    // others; one found in none is looked for in every row.
     bool placed = taken.sortIndexesHoldPositions;
     std::vector<char> shown = result.kept;
     for (std::size_t k = 0; placed && k < result.ancestorList.size(); ++k) {
         const Node* ancestor = result.ancestorList[k];
+        const std::size_t from = result.ancestorFrom[k];
+        const std::size_t before = from - ((from - ancestor->sortIndex) & 0xFFFF);
+        if (from >= ancestor->sortIndex && taken.nodes[before] == ancestor) {
+            shown[before] = 1;
+            continue;
+        }
         placed = false;
         for (std::size_t at = ancestor->sortIndex; at < count; at += 0x10000)
             if (taken.nodes[at] == ancestor)
@@ -439,11 +478,11 @@ const OrvelFilter::PresetNames* OrvelFilter::presetNames(const PresetList::NodeL
                    [](const NodePtr& row, const Node* node) { return row.get() == node; }))
         return &names;
     namesTaken = false;
+    lastNamed.reset();
     PresetNames taken;
     taken.nameChanges = changes;
     taken.nodes.reserve(rows.size());
     taken.starts.reserve(rows.size() + 1);
-    taken.inTree.reserve(rows.size());
     taken.text.reserve(rows.size() * 16);
     // The records lie all over the heap: each is asked for rows ahead.
     constexpr std::size_t presetAhead = 16;
@@ -464,7 +503,8 @@ const OrvelFilter::PresetNames* OrvelFilter::presetNames(const PresetList::NodeL
         const auto* preset = node && node->nodeType == NodeType::PresetLeaf
                                  ? static_cast<const PresetList::PresetNode*>(node)->preset.get()
                                  : nullptr;
-        taken.inTree.push_back(preset ? 0 : 1);
+        if (!preset)
+            taken.treeRows.push_back(static_cast<std::uint32_t>(at));
         if (preset)
             preset->readName([&taken](const std::string& name) {
                 for (const char c : name)
@@ -503,6 +543,7 @@ void OrvelFilter::updateFilterIndexes(const PresetList::NodeList& rows)
     const bool hasEngines = !getEngines().empty();
     const bool hasPattern = !getStringPattern().empty();
     if (!hasTypes && !hasEngines && !hasPattern) {
+        lastNamed.reset();
         setFilterIndexes(nullptr);
         return;
     }
@@ -510,9 +551,10 @@ void OrvelFilter::updateFilterIndexes(const PresetList::NodeList& rows)
     // stand (a zero byte in the pattern could match across two names).
     if (!hasTypes && !hasEngines && getStringPattern().find('\0') == std::string::npos)
         if (const PresetNames* taken = presetNames(rows)) {
-            setFilterIndexes(searchTakenNames(*taken, getStringPattern(), filterSessionId));
+            setFilterIndexes(searchTakenNames(*taken, getStringPattern(), filterSessionId, lastNamed));
             return;
         }
+    lastNamed.reset();
     // The stages as the set functions above run them, each over what the one
     // before kept; the first over the rows themselves.
     std::vector<Node*> shown;

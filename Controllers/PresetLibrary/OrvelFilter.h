@@ -4,6 +4,7 @@
 #include "DataManager/PresetList/PresetList.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -51,8 +52,9 @@ private:
         std::vector<PresetList::Node*> nodes;
         // Where each row's name starts in `text`, and where the text ends.
         std::vector<std::uint32_t> starts;
-        // Rows whose name is not in the text: they are tested in the tree.
-        std::vector<char> inTree;
+        // The rows whose name is not in the text (an empty name there), in
+        // order: they are tested in the tree.
+        std::vector<std::uint32_t> treeRows;
         std::string text;
         // Whether each row's sortIndex held its position's low 16 bits then.
         bool sortIndexesHoldPositions = true;
@@ -61,7 +63,16 @@ private:
     // they do not fit the offsets.
     const PresetNames* presetNames(const PresetList::NodeList& rows);
 
+    // The rows of the names taken whose name held the last pattern searched
+    // there alone, and that pattern, lowered.
+    struct NamedRows {
+        std::string pattern;
+        std::vector<std::uint32_t> rows;
+    };
+
     std::int32_t filterSessionId = 0;
     PresetNames names;
     bool namesTaken = false;
+    // Kept only while the names taken stand and each pass searches them.
+    std::optional<NamedRows> lastNamed;
 };

@@ -35,6 +35,7 @@ public:
             return false;
         if (node->isFolded)
             return true;
+        fetchAhead(node->children);
         for (const auto& child : node->children)
             if (!step(child, level + 1, ignoreBinLinks))
                 return false;
@@ -49,6 +50,7 @@ public:
             if (top->isFolded)
                 return true;
         }
+        fetchAhead(top->children);
         for (const auto& child : top->children) {
             if (!child || (child->children.empty() && !keepEmpty))
                 continue;
@@ -60,6 +62,18 @@ public:
     bool atEnd() const { return next == rows.size(); }
 
 private:
+    // A library's nodes lie all over the heap: the fields a step reads of
+    // each child (its row, fold and links) are asked for before the first
+    // child is looked at, so that they come together.
+    static void fetchAhead(const PresetList::NodeList& children)
+    {
+        for (const auto& child : children)
+            if (const PresetList::Node* next = child.get()) {
+                __builtin_prefetch(&next->sortIndex);
+                __builtin_prefetch(&next->children);
+            }
+    }
+
     const PresetList::NodeList& rows;
     std::size_t next = 0;
 };

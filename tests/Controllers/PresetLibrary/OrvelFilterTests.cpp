@@ -199,27 +199,64 @@ TEST(OrvelFilter, EveryPassHasANumberOfItsOwnAndOnlyTheLastStageStamps)
     EXPECT_EQ(library.counter(library.P, filter), 0);
 }
 
-// A filter that searches pass after pass keeps the rows' names between passes:
-// each pass must show and count what a new filter's pass over the library as
-// it stands shows and counts, after a rename, a fold or a row added too.
+// A filter that searches pass after pass keeps the rows' names between passes,
+// and a text that holds the one before is searched only in the names that
+// held that one: each pass must show and count what a new filter's pass over
+// the library as it stands shows and counts, after a rename, a fold, a row
+// added, removed or moved, or a model filter set or cleared, too.
 TEST(OrvelFilter, AKeptFilterSearchesAsANewOneDoes)
 {
     struct Step {
         const char* what;
         std::function<void(Library&)> change;
         std::string pattern;
+        std::vector<DC::DeviceType> types{};
+    };
+    const auto none = [](Library&) {};
+    // An open user folder "E" made before the preset first named "Lone".
+    const auto emptyFolder = [](Library& l) {
+        auto folder = std::make_shared<FolderNode>("E");
+        folder->isFolded = false;
+        l.labels[folder.get()] = "E";
+        l.P->addChild(folder, 1);
     };
     const std::vector<Step> steps{
-        {"a first pattern", [](Library&) {}, "c"},
-        {"a longer one", [](Library&) {}, "ca"},
+        {"a first pattern", none, "c"},
+        {"a longer one", none, "ca"},
         {"a preset renamed to match", [](Library& l) { l.byName["Lone"]->setName("Cane"); }, "ca"},
         {"a preset renamed in its record",
          [](Library& l) { l.byName["cd"]->castIntoPresetNode()->preset->setName("cab", false); }, "cab"},
         {"a user folder renamed", [](Library& l) { l.U->setName("Cabinet"); }, "cab"},
         {"a folder folded", [](Library& l) { l.U->isFolded = true; }, "cab"},
         {"a preset added", [](Library& l) { l.Q->addChild(l.preset("Cabaret", DC::Parrow, 0)); }, "cab"},
-        {"a shorter one", [](Library&) {}, "a"},
-        {"one that matches nothing", [](Library&) {}, "zz"},
+        {"a shorter one", none, "a"},
+        {"one that matches nothing", none, "zz"},
+        {"a letter", none, "a"},
+        {"a letter after it", none, "ab"},
+        {"a letter before it", none, "xab"},
+        {"its first letter changed", none, "cab"},
+        {"shortened to its middle", none, "a"},
+        {"a letter before that", none, "ca"},
+        // "Ice ab" did not hold "ca".
+        {"a preset renamed between two letters",
+         [](Library& l) { l.byName["Ice ab"]->castIntoPresetNode()->preset->setName("Ice cab", false); }, "cab"},
+        {"a preset added between two letters", [](Library& l) { l.Q->addChild(l.preset("Cabot", DC::Parrow, 1)); },
+         "cabo"},
+        {"a preset removed between two letters", [](Library& l) { l.Q->remove(l.byName["Cabaret"]); }, "cabot"},
+        {"shortened again", none, "cab"},
+        {"a user folder renamed between two letters", [](Library& l) { l.U->setName("Cabal"); }, "caba"},
+        {"an empty folder made", emptyFolder, "an"},
+        {"a preset moved into the empty folder before its row",
+         [](Library& l) {
+             const NodePtr moved = l.byName["Lone"];
+             l.P->remove(moved);
+             l.P->children[1]->addChild(moved);
+         },
+         "ane"},
+        {"a model filter set", none, "ca", {DC::Parrow}},
+        {"a letter with it", none, "cab", {DC::Parrow}},
+        {"the model filter cleared", none, "cabo"},
+        {"a letter after it again", none, "cabot"},
     };
     for (const bool numbered : {false, true}) {
         Library library;
@@ -227,6 +264,7 @@ TEST(OrvelFilter, AKeptFilterSearchesAsANewOneDoes)
         OrvelFilter kept;
         for (const Step& step : steps) {
             step.change(library);
+            kept.setPedalTypes(step.types);
             kept.setNamePattern(step.pattern);
             const auto shown = passing(library, kept);
             const std::vector<int> counted{library.counter(library.P, kept), library.counter(library.U, kept),
@@ -239,6 +277,7 @@ TEST(OrvelFilter, AKeptFilterSearchesAsANewOneDoes)
             };
             unstamp(library.root);
             OrvelFilter fresh;
+            fresh.setPedalTypes(step.types);
             fresh.setNamePattern(step.pattern);
             EXPECT_EQ(shown, passing(library, fresh)) << step.what;
             EXPECT_EQ(counted, (std::vector<int>{library.counter(library.P, fresh), library.counter(library.U, fresh),

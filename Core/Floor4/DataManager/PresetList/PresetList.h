@@ -112,20 +112,24 @@ public:
     // Nearest first, roots left out; an item in the bin goes through the bin.
     NodeList getAllParents() const;
 
-    NodeList copies;
+    // What the walks over a whole library read of every node (its kind,
+    // flags, row and filter marks, its links), in the node's first bytes:
+    // a walk over hundreds of thousands of nodes fetches one or two cache
+    // lines of each.
     DC::DeviceType pedalType = DC::DeviceType::None;
-    std::weak_ptr<Node> parent;
-    std::weak_ptr<Node> binFolder;
-    NodeList children;
     NodeType nodeType = NodeType::Root;
-    CoreTypes::UUID uuid;
+    std::int32_t filterSessionId = -1;
     std::uint16_t sortIndex = 0;
-    std::string path;
     bool isDeleted = false;
     bool isFolded = true;
     bool isFactory = false;
     bool isActive = false;
-    std::int32_t filterSessionId = -1;
+    std::weak_ptr<Node> parent;
+    std::weak_ptr<Node> binFolder;
+    NodeList children;
+    NodeList copies;
+    CoreTypes::UUID uuid;
+    std::string path;
 
 protected:
     void link(const NodePtr& child);
