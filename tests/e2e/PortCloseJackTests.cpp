@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <jack/jack.h>
+#include <jack/midiport.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -29,10 +30,22 @@ public:
     PortWatch()
     {
         client_ = jack_client_open(("orvel-watch-" + std::to_string(getpid())).c_str(), JackNoStartServer, nullptr);
-        if (client_)
+        if (client_) {
             sink_ = jack_port_register(client_, "sink", JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
-        // The server connects only ports of active clients.
-        if (sink_ && jack_activate(client_) != 0)
+            source_ = jack_port_register(client_, "source", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
+        }
+        // The source's buffer is cleared at each cycle: it stays silent. The
+        // server connects only ports of active clients.
+        if (source_)
+            jack_set_process_callback(
+                client_,
+                [](jack_nframes_t frames, void* source) {
+                    if (void* buffer = jack_port_get_buffer(static_cast<jack_port_t*>(source), frames))
+                        jack_midi_clear_buffer(buffer);
+                    return 0;
+                },
+                source_);
+        if (sink_ && source_ && jack_activate(client_) != 0)
             sink_ = nullptr;
     }
     ~PortWatch()
@@ -40,8 +53,9 @@ public:
         if (client_)
             jack_client_close(client_);
     }
-    bool ready() const { return client_ && sink_; }
+    bool ready() const { return client_ && sink_ && source_; }
     std::string sinkName() const { return jack_port_name(sink_); }
+    std::string sourceName() const { return jack_port_name(source_); }
     // The server answers a port's rename and its connections before the call
     // returns: what it lists then is settled.
     bool listed(const std::string& name) const { return jack_port_by_name(client_, name.c_str()) != nullptr; }
@@ -72,6 +86,7 @@ public:
 private:
     jack_client_t* client_ = nullptr;
     jack_port_t* sink_ = nullptr;
+    jack_port_t* source_ = nullptr;
 };
 
 // An output of `backend` opened as `portName` towards `watch`'s sink; its full
@@ -185,27 +200,41 @@ TEST(PortCloseOnJack, MessagesReachAnInputWholeAndInOrder)
     const std::string tag = std::to_string(getpid());
     PortWatch watch;
     ASSERT_TRUE(watch.ready());
-    // An output of the back end, opened towards the watch, and an input
-    // that reads from that output, found in the input's list.
-    std::string sourceName;
-    auto source = openTowards(*backend, watch, "loop-out-" + tag, sourceName);
+    // An input of the back end, opened from the watch's silent source, and
+    // an output opened towards that input, found in the output's list: the
+    // output's one peer is the input.
     auto input = backend->createInput("Orvel", 100);
-    ASSERT_TRUE(source && input);
-    unsigned index = 0;
-    while (index < input->getPortCount() && input->getPortName(index) != sourceName)
-        ++index;
+    auto source = backend->createOutput("Orvel");
+    ASSERT_TRUE(input && source);
+    const auto indexOf = [](MidiIO::Port& port, const std::string& name) {
+        unsigned index = 0;
+        while (index < port.getPortCount() && port.getPortName(index) != name)
+            ++index;
+        return index;
+    };
     std::mutex mutex;
     std::condition_variable arrived;
     std::vector<MidiIO::Message> received; // guarded by mutex
     std::vector<double> stamps;            // guarded by mutex
     input->ignoreTypes(false, true, true);
-    ASSERT_TRUE(input->openPort(index, "loop-in-" + tag));
+    ASSERT_TRUE(input->openPort(indexOf(*input, watch.sourceName()), "loop-in-" + tag));
     input->setCallback([&](MidiIO::Bytes message, double stamp) {
         std::lock_guard lock(mutex);
         received.emplace_back(message.begin(), message.end());
         stamps.push_back(stamp);
         arrived.notify_all();
     });
+    std::string inputName;
+    {
+        const unsigned count = source->getPortCount();
+        for (unsigned index = 0; index < count; ++index)
+            if (source->getPortName(index).ends_with(":loop-in-" + tag))
+                inputName = source->getPortName(index);
+    }
+    ASSERT_FALSE(inputName.empty()) << "the input is not listed";
+    // Sent at once after the open: what is sent before the server's cycles
+    // show the connection waits for it.
+    ASSERT_TRUE(source->openPort(indexOf(*source, inputName), "loop-out-" + tag));
 
     std::vector<unsigned char> longSysEx(3000, 0x11);
     longSysEx.front() = 0xF0;

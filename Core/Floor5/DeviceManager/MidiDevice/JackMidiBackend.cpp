@@ -337,9 +337,12 @@ public:
     }
 
     // What an output sent before it closes goes out first (the last word
-    // to a pedal, a reset say), if the cycles take it within a few periods.
+    // to a pedal, a reset say), if the cycles take it within a few periods;
+    // for a port with no peer left it would wait for nothing.
     void waitUntilSent(const Slot& slot)
     {
+        if (slot.queue.drained() || jack_port_connected(slot.port) <= 0)
+            return;
         const auto period = std::chrono::microseconds(std::uint64_t(jack_get_buffer_size(client_)) * 1000000 / rate_);
         const auto deadline = std::chrono::steady_clock::now() + std::max<std::chrono::microseconds>(4 * period, 100ms);
         while (!slot.queue.drained() && !shutDown_.load() && std::chrono::steady_clock::now() < deadline)
@@ -461,6 +464,7 @@ private:
     }
     // Each message as [size][bytes]; one that does not fit in what is left of
     // the buffer waits for the next cycle, one that fits no buffer is dropped.
+    // A port with no connection in this cycle sends nothing.
     static void writeOutput(Slot& slot, void* buffer)
     {
         jack_midi_clear_buffer(buffer);
@@ -468,6 +472,10 @@ private:
         const std::size_t discardTo = slot.discardTo.load(std::memory_order_acquire);
         if (static_cast<std::ptrdiff_t>(discardTo - queue.tail()) > 0)
             queue.skip(discardTo - queue.tail());
+        // A connection made by the open counts from the first cycle that
+        // shows it: until then what is sent waits, rather than go nowhere.
+        if (jack_port_connected(slot.port) <= 0)
+            return;
         bool written = false;
         while (queue.readable() >= sizeof(std::uint32_t)) {
             std::uint32_t size = 0;
