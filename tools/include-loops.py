@@ -22,7 +22,7 @@ import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 # The include roots of the build, in the order the targets name them.
-INCLUDE_ROOTS = ["Core"] + ["Core/Floor%d" % floor for floor in range(6)] + ["App", ".", "Libs/Graph3D/Sources", "Libs/JackPortGuard"]
+INCLUDE_ROOTS = ["Core"] + ["Core/Floor%d" % floor for floor in range(6)] + ["App", ".", "Libs/Graph3D/Sources", "tools/pedal-sim/JackPortGuard"]
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc", ".mm", ".inl")
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 

@@ -1,13 +1,13 @@
-// Closing the back end's JACK ports: at once, or left to go with their
-// client; and a client taken out of the graph.
+// The back end's JACK ports: closed at once, or left to go with their client;
+// what they carry; and the simulator's clients taken out of the graph.
 
 #include "DeviceManager/MidiDevice/MidiIO.h"
-#include "JackPortGuard.h"
 #include "JackTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <jack/jack.h>
+#include <jack/midiport.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -21,101 +21,165 @@
 
 namespace {
 
-// A client of the test's own with one MIDI input for the back end's output
+using namespace std::chrono_literals;
+
+// A client of the test's own with one MIDI input for the back end's outputs
 // to reach, and a look at which ports the server lists.
 class PortWatch {
 public:
     PortWatch()
     {
         client_ = jack_client_open(("orvel-watch-" + std::to_string(getpid())).c_str(), JackNoStartServer, nullptr);
-        if (client_)
+        if (client_) {
             sink_ = jack_port_register(client_, "sink", JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
+            source_ = jack_port_register(client_, "source", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
+        }
+        // The source's buffer is cleared at each cycle: it stays silent. The
+        // server connects only ports of active clients.
+        if (source_)
+            jack_set_process_callback(
+                client_,
+                [](jack_nframes_t frames, void* source) {
+                    if (void* buffer = jack_port_get_buffer(static_cast<jack_port_t*>(source), frames))
+                        jack_midi_clear_buffer(buffer);
+                    return 0;
+                },
+                source_);
+        if (sink_ && source_ && jack_activate(client_) != 0)
+            sink_ = nullptr;
     }
     ~PortWatch()
     {
         if (client_)
             jack_client_close(client_);
     }
-    bool ready() const { return client_ && sink_; }
+    bool ready() const { return client_ && sink_ && source_; }
     std::string sinkName() const { return jack_port_name(sink_); }
-    // The server answers a port's and a client's close before the call
+    std::string sourceName() const { return jack_port_name(source_); }
+    // The server answers a port's rename and its connections before the call
     // returns: what it lists then is settled.
     bool listed(const std::string& name) const { return jack_port_by_name(client_, name.c_str()) != nullptr; }
+    // The full names of the ports connected to the sink.
+    std::vector<std::string> feeding() const
+    {
+        std::vector<std::string> names;
+        if (const char** list = jack_port_get_all_connections(client_, sink_)) {
+            for (const char** name = list; *name; ++name)
+                names.emplace_back(*name);
+            jack_free(list);
+        }
+        return names;
+    }
+    // The MIDI ports of the client that owns `port`.
+    std::size_t portsOfClientOf(const std::string& port) const
+    {
+        const std::string pattern = "^" + port.substr(0, port.find(':')) + ":";
+        std::size_t count = 0;
+        if (const char** list = jack_get_ports(client_, pattern.c_str(), JACK_DEFAULT_MIDI_TYPE, 0)) {
+            while (list[count])
+                ++count;
+            jack_free(list);
+        }
+        return count;
+    }
 
 private:
     jack_client_t* client_ = nullptr;
     jack_port_t* sink_ = nullptr;
+    jack_port_t* source_ = nullptr;
 };
 
-// An output of `backend` opened towards `watch`'s sink; its full port name in `name`.
-std::unique_ptr<MidiIO::Output> openTowards(MidiIO::Backend& backend, const PortWatch& watch, const std::string& client,
-                                            std::string& name)
+// An output of `backend` opened as `portName` towards `watch`'s sink; its full
+// port name on the server in `name`.
+std::unique_ptr<MidiIO::Output> openTowards(MidiIO::Backend& backend, const PortWatch& watch,
+                                            const std::string& portName, std::string& name)
 {
-    auto output = backend.createOutput(client);
+    auto output = backend.createOutput("Orvel");
     if (!output)
         return nullptr;
+    output->setErrorCallback([](MidiIO::ErrorType, const std::string& text) { ADD_FAILURE() << text; });
     for (unsigned index = 0; index < output->getPortCount(); ++index) {
-        if (output->getPortName(index) == watch.sinkName() && output->openPort(index, "probe")) {
-            name = client + ":probe";
+        if (output->getPortName(index) == watch.sinkName() && output->openPort(index, portName)) {
+            const auto feeding = watch.feeding();
+            if (feeding.size() != 1)
+                return nullptr;
+            name = feeding.front();
             return output;
         }
     }
     return nullptr;
 }
 
-TEST(PortCloseOnJack, APortClosedForGoodStaysUntilItsClientGoesAnyOtherGoesAtOnce)
+// The process's ports all stand on one client, whose list of its own ports is
+// never edited while it runs: a port that closes leaves its peer and its name
+// at once and is taken again by the next one to open. Closed for good, at the
+// end of the engine, it is left as it is, to go with the client.
+TEST(PortCloseOnJack, AClosedPortLeavesItsPeerAndNameAtOnceAndTheNextOpenTakesItAgain)
 {
     E2E_JACK_BACKEND_OR_SKIP(backend);
     PortWatch watch;
     ASSERT_TRUE(watch.ready());
-    const std::string client = "orvel-close-" + std::to_string(getpid());
+    const std::string tag = std::to_string(getpid());
 
+    std::string first;
+    auto output = openTowards(*backend, watch, "probe-" + tag, first);
+    ASSERT_TRUE(output) << "the watch's sink is not listed, or the server refused the port";
+    EXPECT_EQ(first.substr(first.find(':') + 1), "probe-" + tag);
+    EXPECT_TRUE(MidiIO::isOwnPortName(first)) << first;
+    const std::size_t ports = watch.portsOfClientOf(first);
+    output->closePort();
+    EXPECT_FALSE(output->isPortOpen());
+    EXPECT_FALSE(watch.listed(first)) << "a closed port keeps its name";
+    EXPECT_TRUE(watch.feeding().empty()) << "a closed port stays connected";
+
+    // The next open, even of another output, takes the spare port again.
+    std::string second;
+    auto other = openTowards(*backend, watch, "again-" + tag, second);
+    ASSERT_TRUE(other);
+    EXPECT_EQ(second.substr(second.find(':') + 1), "again-" + tag);
+    EXPECT_EQ(watch.portsOfClientOf(second), ports) << "a port was registered beside the spare one";
+    // Two open at once under one name have names of their own.
     {
-        std::string name;
-        auto output = openTowards(*backend, watch, client, name);
-        ASSERT_TRUE(output) << "the watch's sink is not listed, or the server refused the client";
-        ASSERT_TRUE(watch.listed(name));
-        output->closePort();
-        EXPECT_FALSE(output->isPortOpen());
-        EXPECT_FALSE(watch.listed(name)) << "a port closed while the program goes on leaves the server at once";
-        output.reset();
+        auto twin = backend->createOutput("Orvel");
+        ASSERT_TRUE(twin);
+        unsigned index = 0;
+        while (index < twin->getPortCount() && twin->getPortName(index) != watch.sinkName())
+            ++index;
+        ASSERT_TRUE(twin->openPort(index, "again-" + tag));
+        auto feeding = watch.feeding();
+        ASSERT_EQ(feeding.size(), 2u);
+        EXPECT_NE(feeding[0], feeding[1]);
+        twin->closePort();
     }
     {
-        std::string name;
-        auto output = openTowards(*backend, watch, client, name);
-        ASSERT_TRUE(output);
-        ASSERT_TRUE(watch.listed(name));
-        {
-            MidiIO::ClosingForGood closing;
-            output->closePort();
-        }
-        EXPECT_FALSE(output->isPortOpen());
-        // Left to the client's close: the server still lists it.
-        EXPECT_TRUE(watch.listed(name));
-        output.reset();
-        EXPECT_FALSE(watch.listed(name)) << "the client's close took its port with it";
+        MidiIO::ClosingForGood closing;
+        other->closePort();
     }
+    EXPECT_FALSE(other->isPortOpen());
+    EXPECT_TRUE(watch.listed(second)) << "a port closed for good is left to go with its client";
+    // The client goes with the last port that holds it, and its ports with it.
+    output.reset();
+    other.reset();
+    EXPECT_FALSE(watch.listed(second));
+    EXPECT_EQ(watch.portsOfClientOf(second), 0u);
 }
 
-// RtMidi frees an output's buffer of messages to send before it closes the
-// client whose process callback reads that buffer, so the output's client
-// leaves the graph before it goes. Each round leaves messages in the buffer
-// and lets go of the output at once, after its port was closed or with it
-// open, while the cycles go on. A cycle that began before the close and read
-// the buffer after it was freed would read freed memory (the sanitizer tree
-// names it; elsewhere it may crash), though the window is narrow and few
-// rounds meet it. Afterwards the client is gone from the server.
-TEST(PortCloseOnJack, AnOutputLetGoWhileItsMessagesWaitLeavesNoCycleReadingItsBuffer)
+// A cycle that began before an output's close, or before it was let go, may
+// still read the output's queue of messages: each round leaves messages
+// queued and lets go of the output at once, after its port was closed or with
+// it open, while the cycles go on. Freed memory read by a cycle would show in
+// the sanitizer tree (elsewhere it may crash), though the window is narrow
+// and few rounds meet it. Afterwards nothing feeds the sink.
+TEST(PortCloseOnJack, AnOutputLetGoWhileItsMessagesWaitLeavesNoCycleReadingItsQueue)
 {
     E2E_JACK_BACKEND_OR_SKIP(backend);
-    ASSERT_TRUE(JackPortGuard::inEffect());
     PortWatch watch;
     ASSERT_TRUE(watch.ready());
-    const std::string client = "orvel-letgo-" + std::to_string(getpid());
+    const std::string portName = "letgo-" + std::to_string(getpid());
     const std::vector<unsigned char> request{0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7};
     for (int round = 0; round < 40; ++round) {
         std::string name;
-        auto output = openTowards(*backend, watch, client, name);
+        auto output = openTowards(*backend, watch, portName, name);
         ASSERT_TRUE(output) << "round " << round;
         for (int i = 0; i < 64; ++i)
             output->sendMessage(MidiIO::Bytes(request.data(), request.size()));
@@ -123,45 +187,85 @@ TEST(PortCloseOnJack, AnOutputLetGoWhileItsMessagesWaitLeavesNoCycleReadingItsBu
             output->closePort();
         output.reset();
         EXPECT_FALSE(watch.listed(name)) << "round " << round;
+        EXPECT_TRUE(watch.feeding().empty()) << "round " << round;
     }
 }
 
-// The server answers an activation or a deactivation at the first cycle that
-// begins after the request, and that cycle may not show the change yet. A
-// client's activation therefore returns only once the client has run (a
-// deactivation asked earlier would find it not in the graph and leave it
-// there for good), and its process thread stops only once a cycle without it
-// has begun (a cycle that still ran it would never end). Either way the
-// synchronous server would wait ten times the client time-out for the client.
-TEST(PortCloseOnJack, AClientRunsWhenItsActivationReturnsAndItsThreadStopsOnlyOutOfTheGraph)
+// What an output sends reaches an input of the same client as the peer sent
+// it: a system-exclusive message split over several events arrives whole,
+// the kinds an input ignores do not arrive, and the rest keep their order.
+TEST(PortCloseOnJack, MessagesReachAnInputWholeAndInOrder)
 {
     E2E_JACK_BACKEND_OR_SKIP(backend);
-    ASSERT_TRUE(JackPortGuard::inEffect());
-    std::atomic<int> cycles{0};
-    jack_client_t* client =
-        jack_client_open(("orvel-leaving-" + std::to_string(getpid())).c_str(), JackNoStartServer, nullptr);
-    ASSERT_NE(client, nullptr);
-    jack_set_process_callback(
-        client,
-        [](jack_nframes_t, void* arg) {
-            ++*static_cast<std::atomic<int>*>(arg);
-            return 0;
-        },
-        &cycles);
-
-    const jack_nframes_t period = jack_get_buffer_size(client);
-    for (int round = 0; round < 5; ++round) {
-        const int before = cycles.load();
-        ASSERT_EQ(jack_activate(client), 0);
-        EXPECT_GT(cycles.load(), before) << "round " << round << ": the activation returned before the client ran";
-        const jack_nframes_t asked = jack_last_frame_time(client);
-        ASSERT_EQ(jack_deactivate(client), 0);
-        const jack_nframes_t stopped = jack_last_frame_time(client);
-        // One cycle for the answer, at least one more before the stop.
-        EXPECT_GE(stopped - asked, 2 * period) << "round " << round << ": the thread stopped "
-                                               << (stopped - asked) / period << " cycles after the request";
+    const std::string tag = std::to_string(getpid());
+    PortWatch watch;
+    ASSERT_TRUE(watch.ready());
+    // An input of the back end, opened from the watch's silent source, and
+    // an output opened towards that input, found in the output's list: the
+    // output's one peer is the input.
+    auto input = backend->createInput("Orvel", 100);
+    auto source = backend->createOutput("Orvel");
+    ASSERT_TRUE(input && source);
+    const auto indexOf = [](MidiIO::Port& port, const std::string& name) {
+        unsigned index = 0;
+        while (index < port.getPortCount() && port.getPortName(index) != name)
+            ++index;
+        return index;
+    };
+    std::mutex mutex;
+    std::condition_variable arrived;
+    std::vector<MidiIO::Message> received; // guarded by mutex
+    std::vector<double> stamps;            // guarded by mutex
+    input->ignoreTypes(false, true, true);
+    ASSERT_TRUE(input->openPort(indexOf(*input, watch.sourceName()), "loop-in-" + tag));
+    input->setCallback([&](MidiIO::Bytes message, double stamp) {
+        std::lock_guard lock(mutex);
+        received.emplace_back(message.begin(), message.end());
+        stamps.push_back(stamp);
+        arrived.notify_all();
+    });
+    std::string inputName;
+    {
+        const unsigned count = source->getPortCount();
+        for (unsigned index = 0; index < count; ++index)
+            if (source->getPortName(index).ends_with(":loop-in-" + tag))
+                inputName = source->getPortName(index);
     }
-    EXPECT_EQ(jack_client_close(client), 0);
+    ASSERT_FALSE(inputName.empty()) << "the input is not listed";
+    // Sent at once after the open: what is sent before the server's cycles
+    // show the connection waits for it.
+    ASSERT_TRUE(source->openPort(indexOf(*source, inputName), "loop-out-" + tag));
+
+    std::vector<unsigned char> longSysEx(3000, 0x11);
+    longSysEx.front() = 0xF0;
+    longSysEx.back() = 0xF7;
+    const std::vector<MidiIO::Message> sent{
+        {0x90, 0x40, 0x7F},
+        {0xFE},                         // active sensing: ignored
+        {0xF8},                         // timing clock: ignored
+        {0xF0, 0x7E, 0x7F, 0x06, 0x01}, // a system-exclusive message begins,
+        {0x01, 0x02, 0x03},             // goes on
+        {0x04, 0xF7},                   // and ends
+        longSysEx,                      // one event of its own
+        {0xB0, 0x07, 0x64},
+    };
+    for (const auto& message : sent)
+        ASSERT_TRUE(source->sendMessage(MidiIO::Bytes(message.data(), message.size())));
+    const std::vector<MidiIO::Message> expected{
+        {0x90, 0x40, 0x7F},
+        {0xF0, 0x7E, 0x7F, 0x06, 0x01, 0x01, 0x02, 0x03, 0x04, 0xF7},
+        longSysEx,
+        {0xB0, 0x07, 0x64},
+    };
+    std::unique_lock lock(mutex);
+    ASSERT_TRUE(arrived.wait_for(lock, 60s, [&] { return received.size() >= expected.size(); }));
+    EXPECT_EQ(received, expected);
+    for (double stamp : stamps)
+        EXPECT_GE(stamp, 0.0);
+    lock.unlock();
+    input->cancelCallback();
+    input->closePort();
+    source->closePort();
 }
 
 // A program that ends takes its clients out of the graph first: the

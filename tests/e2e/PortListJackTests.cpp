@@ -1,5 +1,5 @@
 // The port scanner's lists on JACK: what the back end's inputs and outputs
-// would list, read through a client that the server does not run at its cycles.
+// would list, read through the one client the process has on the server.
 
 #include "DeviceManager/MidiDevice/MidiIO.h"
 #include "JackTestSupport.h"
@@ -51,6 +51,9 @@ public:
             source_ = jack_port_register(client_, "source", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
         if (client_)
             sink_ = jack_port_register(client_, "sink", JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
+        // The server connects only ports of active clients.
+        if (sink_ && jack_activate(client_) != 0)
+            sink_ = nullptr;
     }
     ~Ends()
     {
@@ -73,7 +76,7 @@ bool contains(const std::vector<std::string>& names, const std::string& name)
     return std::find(names.begin(), names.end(), name) != names.end();
 }
 
-TEST(PortListOnJack, ListsWhatTheInputsAndOutputsListThroughOneClientTheServerDoesNotRun)
+TEST(PortListOnJack, ListsWhatTheInputsAndOutputsListThroughTheProcesssOneClient)
 {
     E2E_JACK_BACKEND_OR_SKIP(backend);
     auto ends = std::make_unique<Ends>();
@@ -83,14 +86,13 @@ TEST(PortListOnJack, ListsWhatTheInputsAndOutputsListThroughOneClientTheServerDo
     auto output = backend->createOutput(client);
     ASSERT_TRUE(input && output);
 
-    // An active client brings the server's process thread beside its own
-    // thread for the server's messages: the lists, sharing one client that
-    // is never activated, bring only the latter.
+    // The lists read through the client the inputs and outputs stand on:
+    // they bring no client, and so no thread, of their own.
     const std::size_t threadsBefore = threadCount();
     auto inputs = backend->createInputList(client);
     auto outputs = backend->createOutputList(client);
     ASSERT_TRUE(inputs && outputs);
-    EXPECT_LE(threadCount(), threadsBefore + 1);
+    EXPECT_EQ(threadCount(), threadsBefore);
 
     // The same names in the same order: a port found in a list is opened by
     // its index there.
@@ -154,9 +156,11 @@ TEST(PortListOnJack, ListsWhatTheInputsAndOutputsListThroughOneClientTheServerDo
     EXPECT_FALSE(said.empty());
 }
 
-// The MIDI library's threads start as the thread that opens a client or a
-// port: named for what they do, they are not counted as the opener's work
-// (the port scanner's, a connection's) in a profile or a thread listing.
+// The back end's threads (the client's process and notification threads,
+// which libjack starts, and the one that hands input on) start as the thread
+// that opens the client: named for what they do, they are not counted as the
+// opener's work (the port scanner's, a connection's) in a profile or a
+// thread listing.
 TEST(PortListOnJack, TheBackEndsThreadsAreNamedForWhatTheyDoAndTheOpenerKeepsItsName)
 {
     E2E_JACK_BACKEND_OR_SKIP(backend);
@@ -196,8 +200,8 @@ TEST(PortListOnJack, TheBackEndsThreadsAreNamedForWhatTheyDoAndTheOpenerKeepsIts
     ASSERT_FALSE(names.empty()) << "the clients or the port did not open";
     EXPECT_EQ(openerAfter, "orvel-opener");
     EXPECT_EQ(names.count("orvel-opener"), 1u);
-    EXPECT_GE(names.count("jack-midi-in"), 1u);
-    EXPECT_GE(names.count("jack-midi-out"), 1u);
+    for (const char* thread : {"jack-midi-cycle", "jack-midi-graph", "jack-midi-in"})
+        EXPECT_GE(names.count(thread), 1u) << thread;
 }
 
 } // namespace

@@ -64,15 +64,16 @@ bool pumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limi
     return true;
 }
 
-// The ports the updater's own clients hold on the JACK server; -1 when no
-// client could be opened to look.
+// The ports the updater holds on the JACK server, by their names ("Updater
+// Input", "Updater Output 2", …, on the process's client); -1 when no client
+// could be opened to look.
 int updaterPorts()
 {
     jack_client_t* client = jack_client_open("Orvel e2e ports", JackNoStartServer, nullptr);
     if (!client)
         return -1;
     int n = 0;
-    if (const char** names = jack_get_ports(client, "^Orvel Updater", nullptr, 0)) {
+    if (const char** names = jack_get_ports(client, "^Orvel( Updater)?(-[0-9]+)?:Updater ", nullptr, 0)) {
         while (names[n])
             ++n;
         jack_free(names);
@@ -237,7 +238,7 @@ TEST(UpdaterWindowOnJack, ThePickersPromptOpensTheUpdaterWhichInstallsTheServers
         EXPECT_FALSE(bridge->viewModel()->scanning());
         ASSERT_TRUE(pumpUntil([&] { return !PedalPickerInterractor::isUpdaterPresented(); }));
         EXPECT_EQ(lists, 0);
-        // The updater's clients went with it.
+        // The updater's ports went with it.
         EXPECT_EQ(updaterPorts(), 0);
         // The pedal is found again with its new firmware and becomes the
         // current one, the other pedal beside it all the while.

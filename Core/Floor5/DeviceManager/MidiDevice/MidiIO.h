@@ -9,7 +9,7 @@
 #include <vector>
 
 // The one seam between the engine and a MIDI service. Every back end has this
-// shape: RtMidi over ALSA or JACK (the application's), the in-process one the
+// shape: RtMidi over ALSA and the own one over JACK (the application's), the in-process one the
 // tests and the simulator use, and the dummy that opens nothing, which serves
 // while no other is installed. Nothing here throws: problems go to the error
 // callback and to return values.
@@ -47,9 +47,8 @@ bool isOwnPortName(std::string_view name);
 
 // Hands a received message to `callback` as an input delivers it: a failure
 // of the callback is logged and the message dropped. A thread cancellation
-// passes through: the JACK library ends a client's process thread, on which
-// its inputs deliver, by cancelling it, and a cancellation caught and not
-// passed on ends the whole program.
+// passes through: a library that ends the thread an input delivers on by
+// cancelling it would otherwise end the whole program.
 void deliverMessage(const InputCallback& callback, Bytes message, double timeStamp);
 
 // While one lives on a thread, the ports closed there are closed for good:
@@ -120,9 +119,11 @@ public:
 
 enum class RtMidiApi { Alsa, Jack };
 
-// RtMidi over the chosen API, never another one: asking for JACK while no JACK
-// server runs gives no ports and one error line in the engine log, ending with
-// the hint in brackets (where the user chooses the service) when one is given.
+// The back end of the chosen service, never another one: RtMidi over ALSA, or
+// the JACK back end (JackMidiBackend.h), whose ports all stand on one client
+// of the process. Asking for JACK while no JACK server runs gives no ports and
+// one error line in the engine log, ending with the hint in brackets (where
+// the user chooses the service) when one is given.
 std::shared_ptr<Backend> makeRtMidiBackend(RtMidiApi api, std::string hint = {});
 // "alsa" or "jack", in any case, with blanks around it ignored; empty for any other text.
 std::optional<RtMidiApi> rtMidiApiFromSetting(std::string_view value);

@@ -1,5 +1,4 @@
 #include "DeviceManager/MidiDevice/MidiIO.h"
-#include "JackPortGuard.h"
 #include "DeviceManager/MidiDevice/MidiPort.h"
 #include "PlatformServices.h"
 
@@ -133,10 +132,6 @@ TEST(MidiBackend, JackWithoutAServerIsAClearErrorAndNoOtherService)
         }
     }
 }
-
-// RtMidi's calls to jack_port_unregister must reach the guard, not libjack:
-// a change in how the programs link would otherwise drop it unseen.
-TEST(MidiBackend, JackPortsCloseThroughThePortGuard) { EXPECT_TRUE(JackPortGuard::inEffect()); }
 
 TEST(MidiBackend, InputCallbackSeesTheBackEndsOwnBytes)
 {

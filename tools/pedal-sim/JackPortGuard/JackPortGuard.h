@@ -15,8 +15,9 @@
 // only, and deactivating a client takes that lock. The guard defines
 // jack_port_unregister itself (a program's own definition comes first in the
 // symbol lookup, before libjack's): it takes the client out of the graph, lets
-// libjack unregister the port, and puts the client back. A program gets the
-// guard by linking this library and calling inEffect() once.
+// libjack unregister the port, and puts the client back. The simulator's
+// program gets the guard by building this file into it and calling inEffect()
+// once; no other program takes it.
 //
 // Taking a client out of the graph has a race of its own. The server answers
 // a deactivation at the first cycle that begins after it was asked, and a
