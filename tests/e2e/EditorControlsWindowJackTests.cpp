@@ -187,9 +187,10 @@ TEST_F(EditorControlsInTheWindow, AnOsmuthsListAndButtonAndACendralJQsAssignment
 // The Parrow's EFFECT TYPE lists its engines in the document's order; the
 // pedal takes its own engine number for the selector (seven before the
 // list's key, round twelve) and its working copy, read again after each
-// change, comes back with the engine picked. The control and the working
-// copy (what SAVE stores: its engine and its "Type encoder") follow; undo
-// gives the pedal back the engine it had before.
+// change, comes back with the engine picked. The control, TIME's text (the
+// time the knob's position stands for in the new engine's table) and the
+// working copy (what SAVE stores: its engine and its "Type encoder")
+// follow; undo gives the pedal back the engine it had before.
 TEST_F(EditorControlsInTheWindow, AParrowsEffectTypeReachesThePedalTheWorkingCopyAndTheHistory)
 {
     const std::string parrow = e2e::uniqueSerial("31", true);
@@ -206,12 +207,23 @@ TEST_F(EditorControlsInTheWindow, AParrowsEffectTypeReachesThePedalTheWorkingCop
     ASSERT_TRUE(pumpUntil([&] { return type->mainContainer->middleText == "Reverse"; }))
         << type->mainContainer->middleText.toStdString();
 
+    // TIME: the pedal's time, 500 ms, and the knob at its first position.
+    auto* time = shown<RadialSliderControlView>(
+        [](RadialSliderControlView* view) { return view->name->text() == "TIME"; }, "TIME knob");
+    ASSERT_TRUE(time);
+    ASSERT_TRUE(pumpUntil([&] { return time->valueText->text() == "500"; })) << time->valueText->text().toStdString();
+    const std::int32_t pointer = time->value();
+
+    // Each engine's table gives the knob's position its time: 60 ms at the
+    // first in the 60 to 2500 ms table, 40 ms in the bucket engine's.
     struct Pick {
         const char* title;
         int key;
         int wire;
+        const char* time;
     };
-    for (const Pick pick : {Pick{"Digital", 9, 2}, Pick{"Ice", 1, 6}, Pick{"Pattern", 11, 4}}) {
+    for (const Pick pick : {Pick{"Digital", 9, 2, "60"}, Pick{"Ice", 1, 6, "60"}, Pick{"dBucket", 8, 1, "40"},
+                            Pick{"Pattern", 11, 4, "60"}}) {
         SCOPED_TRACE(pick.title);
         const std::size_t since = sim->output().size();
         ASSERT_EQ(choose(type, [&](const QString& title, int) { return title == pick.title; }), pick.key);
@@ -225,6 +237,11 @@ TEST_F(EditorControlsInTheWindow, AParrowsEffectTypeReachesThePedalTheWorkingCop
         })) << (device->getCurrentPreset() ? device->getCurrentPreset()->getJsonParameters() : std::string());
         EXPECT_TRUE(pumpUntil([&] { return type->mainContainer->middleText == pick.title; }))
             << type->mainContainer->middleText.toStdString();
+        // The time text follows the new table at once and stays there once
+        // the working copy is read back; the pointer stays.
+        EXPECT_TRUE(pumpUntil([&] { return time->valueText->text() == pick.time; }))
+            << time->valueText->text().toStdString();
+        EXPECT_EQ(time->value(), pointer);
     }
     const auto current = device->getCurrentPreset();
     ASSERT_TRUE(current);
@@ -242,7 +259,7 @@ TEST_F(EditorControlsInTheWindow, AParrowsEffectTypeReachesThePedalTheWorkingCop
     EXPECT_EQ(entries.back().stringValue, "Pattern") << history;
     const auto& before = entries[entries.size() - 2];
     const std::string title = before.name.empty() ? std::string("Reverse") : before.stringValue;
-    const std::map<std::string, int> keys{{"Reverse", 0}, {"Digital", 9}, {"Ice", 1}};
+    const std::map<std::string, int> keys{{"Reverse", 0}, {"Digital", 9}, {"Ice", 1}, {"dBucket", 8}};
     ASSERT_EQ(keys.count(title), 1u) << history;
     char engineByte[4];
     std::snprintf(engineByte, sizeof engineByte, "%02X ", keys.at(title));

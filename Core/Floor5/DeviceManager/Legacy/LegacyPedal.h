@@ -112,6 +112,10 @@ public:
     const std::vector<std::string>& getDisplayModes() const { return displayModes; }
     int getDisplayModeIndex() const { return displayModeIndex.load(); }
     void setTime(float time, bool updatePreset);
+    // The same, filing no edit-history entry for it: a time that follows
+    // from another change (an engine picked, a working copy read back) is
+    // no change of its own.
+    void setTimeWithoutHistory(float time, bool updatePreset);
     // The 128-step time list of the current engine, in ms (raw) or in the
     // display unit; throws std::out_of_range for a model or engine without one.
     std::vector<float> getTimeMapper(bool converted) const;
@@ -245,6 +249,10 @@ private:
     void setTimeMode(int value, bool flag, std::vector<std::shared_ptr<PortTask>>& sequence);
     int timeFormat() const;
     std::string formatTime(float time) const;
+    void storeTime(float time, bool updatePreset, bool recordHistory);
+    // The time the time knob's position stands for in the current engine's
+    // table, set once a change picked another table.
+    void followTimeTable();
 
     // Input.
     void applyCurrentStateImage(const std::shared_ptr<MidiCommand>& reply);

@@ -135,7 +135,8 @@ void LegacyPedal::applyCurrentStateImage(const std::shared_ptr<MidiCommand>& rep
     if (!preset)
         return;
     mCurrentState->setCurrentPreset(preset, Source::DEVICE);
-    setTime(preset->getTime(), true);
+    // The time read back with the working copy is no change of its own.
+    setTimeWithoutHistory(preset->getTime(), true);
     if (displayObserver)
         displayObserver->setTime(timeValue.load(), true);
     if (!firstStateApplied.exchange(true))

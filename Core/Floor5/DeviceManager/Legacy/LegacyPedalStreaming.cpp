@@ -76,8 +76,14 @@ void LegacyPedal::setParameterHardware(const std::string& name, int value)
             const auto cell = mCurrentState->getParameterValue(id);
             return cell ? cell->load() : 0;
         };
-        if (mDeviceType.load() == Parrow && (name == "58" || name == "45"))
+        const bool parrowTable = mDeviceType.load() == Parrow && (name == "58" || name == "45");
+        if (parrowTable)
             notifySingleParameterUpdated("3", cellValue("3"), false, Source::APP, mCurrentState->currentPresetCopy());
+        // Another engine (or, on the Parrow, another tape speed or range)
+        // has another time table: the knob stays where it is and the time
+        // is the one its position stands for there.
+        if (name == "19" || parrowTable)
+            followTimeTable();
         if (name != "19")
             notifyCurrentState("DC::LegacyPedal::setParameterHardware", false, true);
         if (!mTimeParameter.empty() && name == mTimeParameter) {
