@@ -338,6 +338,13 @@ std::optional<std::vector<Message>> ByteOpcodeResponder::handle(const Message& m
     }
     switch (opcode) {
     case 'c':
+        if (const Behaviour behaviour = pedal_.behaviour();
+            behaviour.editDelay.count() > 0 && index() == workingCopyIndex()) {
+            if (!behaviour.silent)
+                pedal_.send(ByteOpcode::frame(fidpid_, presetImage(imageIndex())),
+                            behaviour.delay + behaviour.editDelay);
+            return std::vector<Message>{};
+        }
         return std::vector<Message>{ByteOpcode::frame(fidpid_, presetImage(imageIndex()))};
     case 'g':
         return std::vector<Message>{ByteOpcode::frame(fidpid_, shortImage(imageIndex()))};
@@ -419,7 +426,8 @@ std::optional<std::vector<Message>> ByteOpcodeResponder::handle(const Message& m
         if (const Behaviour behaviour = pedal_.behaviour(); !behaviour.silent) {
             if (page)
                 pedal_.send(*page, behaviour.delay);
-            pedal_.send({static_cast<unsigned char>(0xB0 | channel()), m[7], m[8]}, behaviour.delay);
+            pedal_.send({static_cast<unsigned char>(0xB0 | channel()), m[7], m[8]},
+                        behaviour.delay + behaviour.editDelay);
         }
         if (observer)
             observer(m[7], m[8]);

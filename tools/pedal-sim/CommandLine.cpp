@@ -162,6 +162,11 @@ std::variant<Options, std::string> parseCommandLine(const std::vector<std::strin
             if (!ms)
                 return "bad delay \"" + value + "\": milliseconds, 0 to 60000";
             behaviour.delay = Milliseconds(*ms);
+        } else if (auto late = valueOf("--late-edits")) {
+            auto ms = parseDelay(*late);
+            if (!ms)
+                return "bad delay \"" + *late + "\": milliseconds, 0 to 60000";
+            behaviour.editDelay = Milliseconds(*ms);
         } else if (auto knob = valueOf("--knob")) {
             const auto split = knob->find('=');
             if (split == std::string::npos || split == 0 || split + 1 == knob->size())
@@ -252,6 +257,8 @@ std::string usageText()
            "  --interface[=NAME]  all pedals share one pair of ports, \"NAME MIDI 1\" (default Interface)\n"
            "  --silent            the pedals named after it answer nothing\n"
            "  --late MS           ... answer MS milliseconds late\n"
+           "  --late-edits=MS     ... (Parrow, Tessaly, Cendral) answer a parameter frame (its\n"
+           "                      control change) and a read of the working copy MS late\n"
            "  --once              ... answer the first identity and serial-number requests only\n"
            "  --wrong[=maker|length]  ... answer with a wrong manufacturer id or one byte short\n"
            "  --boot              ... start in their bootloader: the product byte plus 40 in the\n"

@@ -12,6 +12,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -80,6 +81,7 @@ public:
     std::shared_ptr<MidiDeviceInfo> getConnectionInfo() override;
     std::shared_ptr<MidiDevice> getMidiDevice() override;
     void setParameterHardware(const std::string& name, int value) override;
+    bool holdChangeForStartingPoint(const std::string& id, std::int32_t previous) override;
     DeviceConnectionState getState() override;
     void setPresetParamsToCurrentState(const Values& values, Source source) override;
     void loadPreset(std::uint16_t index) override;
@@ -256,6 +258,7 @@ private:
 
     // Input.
     void applyCurrentStateImage(const std::shared_ptr<MidiCommand>& reply);
+    void takeStartingPoint(Values start, const std::map<std::string, std::int32_t>& newer);
     void applyGlobals(const std::vector<unsigned char>& payload);
     void lightFootswitch(int footswitch);
     int slotsPerBank() const;
@@ -287,6 +290,16 @@ private:
     std::uint16_t uuidBatchSize = 20;
     std::atomic<bool> listening{true};
 
+    // Edits the pedal has not confirmed: the values of the parameter frames
+    // sent to it, by parameter number, oldest first, until it echoes each
+    // as a control change (it takes them in order). A report of the pedal
+    // older than such an edit does not undo it.
+    bool takeEcho(int number, int value);
+    std::map<std::string, std::int32_t> unconfirmedEdits() const;
+    mutable std::mutex mUnconfirmedMutex;
+    std::map<int, std::deque<int>> mUnconfirmed;       // under mUnconfirmedMutex
+    std::map<std::string, std::int32_t> mHeldForStart; // under mUnconfirmedMutex: id -> value before the user's change
+
     std::vector<PendedParameter> pendedParameters; // under pendedMutex
     std::atomic<bool> senderRunning{false};
     std::atomic<bool> senderPaused{false};
@@ -294,7 +307,7 @@ private:
     std::mutex senderWakeMutex;
     std::condition_variable senderWake;
     int editCounter = 0; // only on parameterQueue
-    std::mutex pendedMutex;
+    mutable std::mutex pendedMutex;
     std::map<std::string, InterfaceFunction> interfaceFunctions;
 
     // Stop and the preset read it waits for.
