@@ -297,7 +297,14 @@ private:
     bool takeEcho(int number, int value);
     std::map<std::string, std::int32_t> unconfirmedEdits() const;
     mutable std::mutex mUnconfirmedMutex;
-    std::map<int, std::deque<int>> mUnconfirmed;       // under mUnconfirmedMutex
+    struct SentValue {
+        int value;
+        std::chrono::steady_clock::time_point at;
+    };
+    // Drops what waited longer than an echo ever takes: a frame the pedal
+    // never echoed (a control change it skipped) is awaited no longer.
+    static void dropUnechoed(std::deque<SentValue>& sent);
+    mutable std::map<int, std::deque<SentValue>> mUnconfirmed; // under mUnconfirmedMutex
     std::map<std::string, std::int32_t> mHeldForStart; // under mUnconfirmedMutex: id -> value before the user's change
 
     std::vector<PendedParameter> pendedParameters; // under pendedMutex

@@ -23,6 +23,7 @@ constexpr auto SenderPass = std::chrono::milliseconds(30);
 constexpr auto AfterFrame = std::chrono::milliseconds(10);
 constexpr auto HistoryPass = std::chrono::milliseconds(40);
 constexpr std::size_t UnconfirmedLimit = 32;
+constexpr auto EchoLimit = std::chrono::seconds(10);
 
 std::string hex4(std::uint32_t fidpid)
 {
@@ -219,7 +220,8 @@ bool LegacyPedal::sendPended(const PendedParameter& entry)
         device->send(frame);
         std::lock_guard unconfirmed(mUnconfirmedMutex);
         auto& sent = mUnconfirmed[*number];
-        sent.push_back(value);
+        dropUnechoed(sent);
+        sent.push_back({value, std::chrono::steady_clock::now()});
         // A pedal that echoes nothing leaves a short list only.
         if (sent.size() > UnconfirmedLimit)
             sent.pop_front();
@@ -236,9 +238,12 @@ bool LegacyPedal::takeEcho(int number, int value)
 {
     std::lock_guard lock(mUnconfirmedMutex);
     const auto sent = mUnconfirmed.find(number);
-    if (sent == mUnconfirmed.end() || sent->second.empty())
+    if (sent == mUnconfirmed.end())
         return false;
-    if (sent->second.front() == value) {
+    dropUnechoed(sent->second);
+    if (sent->second.empty())
+        return false;
+    if (sent->second.front().value == value) {
         sent->second.pop_front();
         return true;
     }
@@ -259,15 +264,24 @@ std::map<std::string, std::int32_t> LegacyPedal::unconfirmedEdits() const
     }
     {
         std::lock_guard lock(mUnconfirmedMutex);
-        for (const auto& [number, sent] : mUnconfirmed)
+        for (auto& [number, sent] : mUnconfirmed) {
+            dropUnechoed(sent);
             if (!sent.empty())
                 names.insert(std::to_string(number));
+        }
     }
     std::map<std::string, std::int32_t> values;
     for (const auto& name : names)
         if (const auto cell = mCurrentState ? mCurrentState->getParameterValue(name) : nullptr)
             values.emplace(name, cell->load());
     return values;
+}
+
+void LegacyPedal::dropUnechoed(std::deque<SentValue>& sent)
+{
+    const auto oldest = std::chrono::steady_clock::now() - EchoLimit;
+    while (!sent.empty() && sent.front().at < oldest)
+        sent.pop_front();
 }
 
 bool LegacyPedal::holdChangeForStartingPoint(const std::string& id, std::int32_t previous)
