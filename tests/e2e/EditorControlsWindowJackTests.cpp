@@ -187,9 +187,10 @@ TEST_F(EditorControlsInTheWindow, AnOsmuthsListAndButtonAndACendralJQsAssignment
 // The Parrow's EFFECT TYPE lists its engines in the document's order; the
 // pedal takes its own engine number for the selector (seven before the
 // list's key, round twelve) and its working copy, read again after each
-// change, comes back with the engine picked. The control and the working
-// copy (what SAVE stores: its engine and its "Type encoder") follow; undo
-// gives the pedal back the engine it had before.
+// change, comes back with the engine picked. The control, TIME's text (the
+// time the knob's position stands for in the new engine's table) and the
+// working copy (what SAVE stores: its engine and its "Type encoder")
+// follow; undo gives the pedal back the engine it had before.
 TEST_F(EditorControlsInTheWindow, AParrowsEffectTypeReachesThePedalTheWorkingCopyAndTheHistory)
 {
     const std::string parrow = e2e::uniqueSerial("31", true);
@@ -206,12 +207,23 @@ TEST_F(EditorControlsInTheWindow, AParrowsEffectTypeReachesThePedalTheWorkingCop
     ASSERT_TRUE(pumpUntil([&] { return type->mainContainer->middleText == "Reverse"; }))
         << type->mainContainer->middleText.toStdString();
 
+    // TIME: the pedal's time, 500 ms, and the knob at its first position.
+    auto* time = shown<RadialSliderControlView>(
+        [](RadialSliderControlView* view) { return view->name->text() == "TIME"; }, "TIME knob");
+    ASSERT_TRUE(time);
+    ASSERT_TRUE(pumpUntil([&] { return time->valueText->text() == "500"; })) << time->valueText->text().toStdString();
+    const std::int32_t pointer = time->value();
+
+    // Each engine's table gives the knob's position its time: 60 ms at the
+    // first in the 60 to 2500 ms table, 40 ms in the bucket engine's.
     struct Pick {
         const char* title;
         int key;
         int wire;
+        const char* time;
     };
-    for (const Pick pick : {Pick{"Digital", 9, 2}, Pick{"Ice", 1, 6}, Pick{"Pattern", 11, 4}}) {
+    for (const Pick pick : {Pick{"Digital", 9, 2, "60"}, Pick{"Ice", 1, 6, "60"}, Pick{"dBucket", 8, 1, "40"},
+                            Pick{"Pattern", 11, 4, "60"}}) {
         SCOPED_TRACE(pick.title);
         const std::size_t since = sim->output().size();
         ASSERT_EQ(choose(type, [&](const QString& title, int) { return title == pick.title; }), pick.key);
@@ -225,6 +237,11 @@ TEST_F(EditorControlsInTheWindow, AParrowsEffectTypeReachesThePedalTheWorkingCop
         })) << (device->getCurrentPreset() ? device->getCurrentPreset()->getJsonParameters() : std::string());
         EXPECT_TRUE(pumpUntil([&] { return type->mainContainer->middleText == pick.title; }))
             << type->mainContainer->middleText.toStdString();
+        // The time text follows the new table at once and stays there once
+        // the working copy is read back; the pointer stays.
+        EXPECT_TRUE(pumpUntil([&] { return time->valueText->text() == pick.time; }))
+            << time->valueText->text().toStdString();
+        EXPECT_EQ(time->value(), pointer);
     }
     const auto current = device->getCurrentPreset();
     ASSERT_TRUE(current);
@@ -242,7 +259,7 @@ TEST_F(EditorControlsInTheWindow, AParrowsEffectTypeReachesThePedalTheWorkingCop
     EXPECT_EQ(entries.back().stringValue, "Pattern") << history;
     const auto& before = entries[entries.size() - 2];
     const std::string title = before.name.empty() ? std::string("Reverse") : before.stringValue;
-    const std::map<std::string, int> keys{{"Reverse", 0}, {"Digital", 9}, {"Ice", 1}};
+    const std::map<std::string, int> keys{{"Reverse", 0}, {"Digital", 9}, {"Ice", 1}, {"dBucket", 8}};
     ASSERT_EQ(keys.count(title), 1u) << history;
     char engineByte[4];
     std::snprintf(engineByte, sizeof engineByte, "%02X ", keys.at(title));
@@ -254,6 +271,85 @@ TEST_F(EditorControlsInTheWindow, AParrowsEffectTypeReachesThePedalTheWorkingCop
         << e2e::stateLines(*sim);
     EXPECT_TRUE(pumpUntil([&] { return type->mainContainer->middleText == QString::fromStdString(title); }))
         << type->mainContainer->middleText.toStdString() << " " << history;
+}
+
+// A pedal that answers a parameter frame (its control change) and a read of
+// its working copy a second late: its reports older than the user's last
+// change do not take it back. A pick made before the first working copy is
+// in is the history's first step after its starting point; a working copy
+// asked for before the next pick, and the pick's own late echo, keep that
+// pick. The history lists the user's picks only, and undo, before the last
+// pick's echo is in, sends the engine from before them.
+TEST_F(EditorControlsInTheWindow, ALatePedalsReportsTakeBackNoPickAndNoUndo)
+{
+    const std::string parrow = e2e::uniqueSerial("32", true);
+    start({"--stateful", "--trace", "--late-edits=1000", "Parrow:00:0300:" + parrow});
+    if (HasFatalFailure() || IsSkipped())
+        return;
+    showPedal(parrow);
+    if (HasFatalFailure())
+        return;
+    auto* type = captioned<DropDownControlView>(QStringLiteral("EFFECT TYPE"), [](auto* view) { return view->name; });
+    ASSERT_TRUE(type);
+    const auto engineShown = [&] {
+        const auto cell = device->getCurrentStatePtr()->getParameterValue("19");
+        return cell ? cell->load() : -1;
+    };
+    const auto historyText = [&] {
+        std::string text;
+        for (const auto& entry : device->history().entries()) {
+            const auto snapshot = device->history().getParameters(entry.uuid);
+            const auto engine = snapshot.find("19");
+            text += "[" + entry.name + " " + entry.stringValue +
+                    " 19=" + (engine == snapshot.end() ? std::string("-") : std::to_string(engine->second)) + "]";
+        }
+        return text;
+    };
+    // The history: its starting point with the engine it began with, then
+    // one step, the last pick.
+    const auto historyIs = [&](int startEngine, const std::string& last) {
+        const auto entries = device->history().entries();
+        if (entries.size() != 2 || !entries[0].name.empty() || entries[1].stringValue != last)
+            return false;
+        const auto snapshot = device->history().getParameters(entries[0].uuid);
+        const auto engine = snapshot.find("19");
+        return engine != snapshot.end() && engine->second == startEngine;
+    };
+    const std::string read = "in: F0 00 01 55 12 01 63 01 48";
+
+    // Digital, most likely before the working copy is in (it takes a second).
+    std::size_t since = sim->output().size();
+    ASSERT_EQ(choose(type, [](const QString& title, int) { return title == "Digital"; }), 9);
+    EXPECT_EQ(e2e::lineAfter(*sim, since, "param 19 "), "param 19 2") << e2e::stateLines(*sim);
+    EXPECT_TRUE(pumpUntil([&] { return historyIs(0, "Digital"); }, 60s)) << historyText();
+
+    // The working copy is asked for again once the echo is in; Ice is picked
+    // before its answer comes.
+    ASSERT_FALSE(e2e::lineAfter(*sim, since, read).empty()) << e2e::stateLines(*sim);
+    since = sim->output().size();
+    ASSERT_EQ(choose(type, [](const QString& title, int) { return title == "Ice"; }), 1);
+    EXPECT_EQ(e2e::lineAfter(*sim, since, "param 19 "), "param 19 6");
+    // The next read follows Ice's echo: the late working copy and the echo are in.
+    ASSERT_FALSE(e2e::lineAfter(*sim, since, read).empty()) << e2e::stateLines(*sim);
+    EXPECT_EQ(engineShown(), 1);
+    EXPECT_TRUE(historyIs(0, "Ice")) << historyText();
+    EXPECT_TRUE(pumpUntil([&] { return type->mainContainer->middleText == "Ice"; }))
+        << type->mainContainer->middleText.toStdString();
+
+    // Pattern, and undo before its echo comes: the working copy goes back
+    // with the starting point's engine, and so it stays.
+    since = sim->output().size();
+    ASSERT_EQ(choose(type, [](const QString& title, int) { return title == "Pattern"; }), 11);
+    EXPECT_EQ(e2e::lineAfter(*sim, since, "param 19 "), "param 19 4");
+    ASSERT_TRUE(historyIs(0, "Pattern")) << historyText();
+    device->selectPreviousHistory();
+    const std::string restored = e2e::lineAfter(*sim, since, "in: F0 00 01 55 12 01 62 01 48 ");
+    EXPECT_EQ(restored.substr(0, 34), "in: F0 00 01 55 12 01 62 01 48 00 ") << e2e::stateLines(*sim);
+    EXPECT_EQ(engineShown(), 0);
+    EXPECT_TRUE(historyIs(0, "Pattern")) << historyText();
+    EXPECT_EQ(device->history().getSelectedHistoryIndex(), 0);
+    EXPECT_TRUE(pumpUntil([&] { return type->mainContainer->middleText == "Reverse"; }))
+        << type->mainContainer->middleText.toStdString();
 }
 
 } // namespace

@@ -28,6 +28,12 @@
 #include "UI/Common/Views/LibraryCells/NestableCells/PedalTableCellView.h"
 #include "UI/Controllers/PresetTopPanel/PresetTopPanelViewController.h"
 #include "UI/Controllers/SaveAs/SaveAsViewController.h"
+#include "UI/Common/Views/Popups/DropDownMenu.h"
+#include "UI/Controllers/EditorPanel/EditorControls/ControlFace.h"
+#include "UI/Controllers/EditorPanel/EditorControls/DropDownControl/DropDownControlView.h"
+#include "UI/Controllers/EditorPanel/EditorControls/RadialSliderControl/RadialSliderControlView.h"
+
+#include <QLabel>
 
 #include <QAbstractAnimation>
 #include <QApplication>
@@ -71,7 +77,115 @@ bool storedInOsmuthFolder(DataBase& store, const std::string& name)
     return false;
 }
 
+// The store's preset of that name: its engine and its document; none when absent.
+std::optional<PresetRealmObject> storedPreset(DataBase& store, const std::string& name)
+{
+    std::promise<std::vector<PresetRealmObject>> read;
+    auto future = read.get_future();
+    store.getPresetList([&](std::vector<PresetRealmObject> presets, DCError) { read.set_value(presets); });
+    if (future.wait_for(120s) != std::future_status::ready)
+        return std::nullopt;
+    for (const auto& preset : future.get())
+        if (preset.presetName == name)
+            return preset;
+    return std::nullopt;
+}
+
 } // namespace
+
+// A Parrow's effect type picked in the editor's list, then SAVE into the
+// library: the store keeps the preset with the engine picked, in its engine
+// and in its document, with the time the knob stands for in that engine's
+// table; the library's row has that engine.
+TEST(SaveAsInTheWindow, AParrowsPickedEffectTypeIsWhatTheLibraryStores)
+{
+    E2E_JACK_BACKEND_OR_SKIP(backend);
+    int argc = 1;
+    char name[] = "e2e_tests";
+    char* argv[] = {name, nullptr};
+    QApplication application(argc, argv);
+    e2e::LibraryStoreOfTheTest library;
+    ASSERT_TRUE(library.opened);
+    DataBase& store = library.store;
+    auto data = std::make_shared<DataManager>();
+    const auto previousData = Core::Instance()->dataManager.exchange(data);
+    e2e::MainWindowOnJack app(backend, {"--stateful", "--trace"}, "Parrow:00:0300", 0x1201);
+    ASSERT_TRUE(app.found) << "the engine did not find the pedal\n" << app.discoveryReport();
+
+    // EFFECT TYPE, Pattern, once the pedal's working copy is in.
+    ASSERT_TRUE(app.pumpUntil([&] { return app.device->history().size() >= 1; })) << "no working copy read";
+    DropDownControlView* type = nullptr;
+    ASSERT_TRUE(app.pumpUntil([&] {
+        for (auto* view : app.window->findChildren<DropDownControlView*>())
+            if (view->isVisible() && view->name->text() == QStringLiteral("EFFECT TYPE"))
+                type = view;
+        return type != nullptr;
+    })) << "no EFFECT TYPE list";
+    e2e::clickWidget(type->mainContainer);
+    DropDownMenu* menu = nullptr;
+    ASSERT_TRUE(app.pumpUntil([&] { return (menu = type->menu()) != nullptr; })) << "the list did not open";
+    const std::size_t since = app.sim.output().size();
+    bool picked = false;
+    for (EditorDropDownMenuItem* row : menu->rows())
+        if (!picked && row->linkedChoice.title == QStringLiteral("Pattern")) {
+            row->button()->click();
+            picked = true;
+        }
+    ASSERT_TRUE(picked) << "no Pattern in the list";
+    EXPECT_TRUE(app.pumpUntilTrace([&](const std::string& text) {
+        return text.find("param 19 4\n", since) != std::string::npos;
+    })) << app.sim.output().substr(since);
+    EXPECT_TRUE(app.pumpUntil([&] { return type->mainContainer->middleText == QStringLiteral("Pattern"); }));
+    ASSERT_TRUE(app.pumpUntil([&] {
+        const auto current = app.device->getCurrentPreset();
+        return current && current->getJsonParameters().find("\"effect_type\":11,") != std::string::npos;
+    }));
+
+    // SAVE, Library, the Parrow's folder, "PATTERN ONE", SAVE.
+    std::shared_ptr<PresetList::Node> selectedNode;
+    auto selection = DC::Events::subscribeMessages(
+        data->getPresetLibrary()->getEventBus(), {DC::Events::EventName::SetNodeSelected},
+        [&](const DC::Events::Message& message) {
+            selectedNode = message.record<DC::Events::EventName::SetNodeSelected>().node;
+        },
+        DC::Events::Delivery::MainThread);
+    auto* top = app.screen<PresetTopPanelViewController>();
+    ASSERT_TRUE(top);
+    ASSERT_TRUE(app.pumpUntil([&] { return top->buttonSave()->isEnabled(); }));
+    e2e::clickWidget(top->buttonSave());
+    SaveAsViewController* sheet = nullptr;
+    ASSERT_TRUE(app.pumpUntil([&] {
+        sheet = app.controller->saveAsController;
+        return sheet && sheet->presentation()->progress() == 1 && sheet->adapter() &&
+               sheet->adapter()->getSaveInfo()->source != UISource::undefined;
+    })) << "no sheet slid in";
+    sheet->presetNameTextView()->setPlainText(QStringLiteral("PATTERN ONE"));
+    sheet->newValueSelected(0, nullptr);
+    ASSERT_EQ(sheet->adapter()->getSaveInfo()->source, UISource::library);
+    const auto& rows = sheet->adapter()->getLibraryModel();
+    int folderRow = -1;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (rows[i]->nodeType() == UINodeType::pedal && rows[i]->pedalType == UIPedalType::parrow)
+            folderRow = static_cast<int>(i);
+    ASSERT_GE(folderRow, 0) << rows.size() << " library rows";
+    sheet->singleClickCell(folderRow);
+    e2e::clickWidget(sheet->saveButton());
+    ASSERT_TRUE(app.pumpUntil([&] { return selectedNode != nullptr; })) << "the library selected nothing";
+    EXPECT_EQ(selectedNode->getName(), "PATTERN ONE");
+    const auto* row = dynamic_cast<const PresetList::PresetNode*>(selectedNode.get());
+    ASSERT_TRUE(row) << "the library selected no preset";
+    EXPECT_EQ(row->getEngine(), 11);
+    selection.reset();
+
+    std::optional<PresetRealmObject> stored;
+    ASSERT_TRUE(app.pumpUntil([&] { return (stored = storedPreset(store, "PATTERN ONE")).has_value(); }));
+    EXPECT_EQ(stored->engine, 11);
+    const std::string json = stored->json ? *stored->json : std::string();
+    for (const char* member : {"\"effect_type\":11", "\"Type encoder\":11", "\"time\":60"})
+        EXPECT_NE(json.find(member), std::string::npos) << member << " in " << json;
+
+    Core::Instance()->dataManager.store(previousData);
+}
 
 TEST(SaveAsInTheWindow, SavesIntoASlotAndIntoTheLibraryAndCancelSavesNothing)
 {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <initializer_list>
 
 namespace PedalSim {
 
@@ -15,6 +16,9 @@ constexpr std::size_t kNameOffset = 626;
 constexpr std::size_t kNameSize = 16;
 constexpr std::uint8_t kNameButton = 0x53;
 constexpr std::uint8_t kEngineSelector = 19;
+constexpr std::uint8_t kParrowTimeKnob = 3;
+constexpr std::uint8_t kParrowTapeSpeed = 58;
+constexpr std::uint8_t kParrowRange = 45;
 constexpr int kParameterPage = 3;
 constexpr int kValuePage = 4;
 constexpr std::size_t kKnobOffset = 4;
@@ -34,6 +38,38 @@ const std::array<int, 8>& knobRow(std::uint16_t fidpid)
 // an image numbers the engines as the selector's positions do, seven further
 // on, round twelve (the wire's 0 is the image's 7).
 std::uint8_t engineByteOf(std::uint8_t wire) { return static_cast<std::uint8_t>((wire + 7) % 12); }
+
+// The Parrow's delay time, in ms, for a position (0-127) of its time knob:
+// each engine steps through one of its tables. The tape engine (0) at its
+// slow tape speed (58) and the bucket engine (1) at its double range (45)
+// take another table.
+float parrowTime(int engine, bool slowTape, bool doubleRange, int position)
+{
+    struct Run {
+        double step;
+        int last;
+    };
+    const auto stepped = [position](double start, std::initializer_list<Run> runs) {
+        double value = start;
+        int at = 0;
+        for (const Run& run : runs)
+            for (; at < run.last && at < position; ++at)
+                value += run.step;
+        return static_cast<float>(value);
+    };
+    const auto wide = [&] { return stepped(60, {{5, 36}, {10, 70}, {20, 91}, {30, 99}, {40, 113}, {50, 127}}); };
+    switch (engine) {
+    case 0:
+        return slowTape ? wide() : stepped(30, {{2.5, 36}, {5, 70}, {10, 91}, {15, 99}, {20, 113}, {25, 127}});
+    case 1:
+        return doubleRange ? stepped(80, {{2, 39}, {4, 87}, {10, 122}, {20, 127}})
+                           : stepped(40, {{1, 39}, {2, 87}, {5, 122}, {10, 127}});
+    case 11:
+        return stepped(2, {{1, 10}, {2, 19}, {5, 33}, {10, 53}, {25, 113}, {50, 127}});
+    default:
+        return wide();
+    }
+}
 
 bool isOwnFrame(const Message& m, std::uint16_t fidpid)
 {
@@ -153,18 +189,7 @@ Message ByteOpcodeResponder::presetImage(std::uint16_t index) const
     image[1] = static_cast<unsigned char>((index >> 7) & 0x7F);
     image[2] = static_cast<unsigned char>(index & 0x7F);
     image[3] = s.effectType & 0x7F;
-    const auto whole = static_cast<unsigned>(std::max(0.0f, s.timeMs));
-    if (fidpid_ == 0x1203) {
-        image[69] = static_cast<unsigned char>((whole >> 14) & 0x7F);
-        image[70] = static_cast<unsigned char>((whole >> 7) & 0x7F);
-        image[71] = static_cast<unsigned char>(whole & 0x7F);
-    } else {
-        // The coarse 14-bit time beside the packed single.
-        image[37] = static_cast<unsigned char>((whole >> 7) & 0x7F);
-        image[38] = static_cast<unsigned char>(whole & 0x7F);
-        const Message packed = ByteOpcode::packFloat(s.timeMs);
-        std::copy(packed.begin(), packed.end(), image.begin() + (fidpid_ == 0x1201 ? 65 : 69));
-    }
+    float timeMs = s.timeMs;
     if (index == workingCopyIndex()) {
         // The edit state: what parameter frames and knob turns left on the
         // knob row, and the engine they chose.
@@ -176,6 +201,30 @@ Message ByteOpcodeResponder::presetImage(std::uint16_t index) const
             if (const auto kept = editValues_.find(static_cast<std::uint8_t>(row[i]));
                 row[i] != kNoKnob && kept != editValues_.end())
                 image[kKnobOffset + i] = kept->second;
+        // Once an edit moved the time knob or picked another table, the
+        // Parrow's time is the one the knob's position stands for in it.
+        const auto edited = [this](std::uint8_t parameter) { return editValues_.count(parameter) != 0; };
+        if (fidpid_ == 0x1201 &&
+            (edited(kParrowTimeKnob) || edited(kEngineSelector) || edited(kParrowTapeSpeed) || edited(kParrowRange))) {
+            const auto value = [this](std::uint8_t parameter) {
+                const auto kept = editValues_.find(parameter);
+                return kept == editValues_.end() ? 0 : static_cast<int>(kept->second);
+            };
+            const int engine = (image[3] + 5) % 12; // the image's numbering to the pedal's own
+            timeMs = parrowTime(engine, value(kParrowTapeSpeed) > 0, value(kParrowRange) > 0, image[kKnobOffset]);
+        }
+    }
+    const auto whole = static_cast<unsigned>(std::max(0.0f, timeMs));
+    if (fidpid_ == 0x1203) {
+        image[69] = static_cast<unsigned char>((whole >> 14) & 0x7F);
+        image[70] = static_cast<unsigned char>((whole >> 7) & 0x7F);
+        image[71] = static_cast<unsigned char>(whole & 0x7F);
+    } else {
+        // The coarse 14-bit time beside the packed single.
+        image[37] = static_cast<unsigned char>((whole >> 7) & 0x7F);
+        image[38] = static_cast<unsigned char>(whole & 0x7F);
+        const Message packed = ByteOpcode::packFloat(timeMs);
+        std::copy(packed.begin(), packed.end(), image.begin() + (fidpid_ == 0x1201 ? 65 : 69));
     }
     putName(image, kNameOffset, s.name);
     image[642] = ByteOpcode::checksum(image, 3, 642);
@@ -289,6 +338,13 @@ std::optional<std::vector<Message>> ByteOpcodeResponder::handle(const Message& m
     }
     switch (opcode) {
     case 'c':
+        if (const Behaviour behaviour = pedal_.behaviour();
+            behaviour.editDelay.count() > 0 && index() == workingCopyIndex()) {
+            if (!behaviour.silent)
+                pedal_.send(ByteOpcode::frame(fidpid_, presetImage(imageIndex())),
+                            behaviour.delay + behaviour.editDelay);
+            return std::vector<Message>{};
+        }
         return std::vector<Message>{ByteOpcode::frame(fidpid_, presetImage(imageIndex()))};
     case 'g':
         return std::vector<Message>{ByteOpcode::frame(fidpid_, shortImage(imageIndex()))};
@@ -370,7 +426,8 @@ std::optional<std::vector<Message>> ByteOpcodeResponder::handle(const Message& m
         if (const Behaviour behaviour = pedal_.behaviour(); !behaviour.silent) {
             if (page)
                 pedal_.send(*page, behaviour.delay);
-            pedal_.send({static_cast<unsigned char>(0xB0 | channel()), m[7], m[8]}, behaviour.delay);
+            pedal_.send({static_cast<unsigned char>(0xB0 | channel()), m[7], m[8]},
+                        behaviour.delay + behaviour.editDelay);
         }
         if (observer)
             observer(m[7], m[8]);

@@ -84,7 +84,9 @@ public:
     void setWriteAnswer(std::uint16_t slot, WriteAnswer answer);
 
     // The image and the short image of a slot as the pedal sends them; the
-    // working copy's knob row holds the edit state's values.
+    // working copy's knob row holds the edit state's values, and once an edit
+    // moved the time knob or picked another engine, tape speed or range, a
+    // Parrow's working copy has the time the knob stands for in that table.
     Message presetImage(std::uint16_t index) const;
     Message shortImage(std::uint16_t index) const;
     Message globalsBlock() const;

@@ -169,6 +169,11 @@ std::variant<Options, std::string> parseCommandLine(const std::vector<std::strin
                 return "bad delay \"" + *value + "\": milliseconds, 0 to 60000";
             behaviour.stateWriteDelay = Milliseconds(*ms);
             lateState = lateState || *ms > 0;
+        } else if (auto late = valueOf("--late-edits")) {
+            auto ms = parseDelay(*late);
+            if (!ms)
+                return "bad delay \"" + *late + "\": milliseconds, 0 to 60000";
+            behaviour.editDelay = Milliseconds(*ms);
         } else if (auto knob = valueOf("--knob")) {
             const auto split = knob->find('=');
             if (split == std::string::npos || split == 0 || split + 1 == knob->size())
@@ -263,6 +268,8 @@ std::string usageText()
            "  --late MS           ... answer MS milliseconds late\n"
            "  --late-state=MS     ... (JSON-protocol models) answer each write to their live\n"
            "                      state MS milliseconds late, the rest on time (needs --stateful)\n"
+           "  --late-edits=MS     ... (Parrow, Tessaly, Cendral) answer a parameter frame (its\n"
+           "                      control change) and a read of the working copy MS late\n"
            "  --once              ... answer the first identity and serial-number requests only\n"
            "  --wrong[=maker|length]  ... answer with a wrong manufacturer id or one byte short\n"
            "  --boot              ... start in their bootloader: the product byte plus 40 in the\n"

@@ -55,7 +55,8 @@ enum class Corruption {
 struct Behaviour {
     bool silent = false;
     Milliseconds delay{0};
-    bool once = false; // the first identity and the first serial-number request only
+    Milliseconds editDelay{0}; // byte-opcode pedals: parameter frames' and working-copy reads' answers only
+    bool once = false;         // the first identity and the first serial-number request only
     Corruption corruption = Corruption::None;
     Milliseconds stateWriteDelay{0};
 };

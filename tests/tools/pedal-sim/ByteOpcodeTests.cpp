@@ -196,6 +196,41 @@ TEST_F(ByteOpcodePedal, ParameterFramesAndKnobTurnsStayInTheEditState)
     EXPECT_FALSE(responder->editValue(19));
 }
 
+// The Parrow's working copy has the time its time knob (3) stands for in
+// the table of the engine (19, the pedal's own number), tape speed (58) and
+// range (45) its edits left; the slots keep their own time.
+TEST_F(ByteOpcodePedal, AParrowsWorkingCopyTimeFollowsItsKnobThroughTheEnginesTable)
+{
+    start("Parrow");
+    struct Case {
+        std::vector<std::pair<unsigned char, unsigned char>> edits;
+        float ms;
+    };
+    const Case cases[] = {
+        {{{3, 36}}, 240.0f},                   // slot 0's engine, 5: 60 to 2500 ms
+        {{{19, 0}}, 120.0f},                   // the tape engine, 30 to 1250 ms
+        {{{58, 1}}, 240.0f},                   // ... at its slow tape speed
+        {{{19, 1}, {45, 1}, {3, 39}}, 158.0f}, // the bucket engine at its double range
+        {{{45, 0}}, 79.0f},                    // ... and its single range, 40 to 400 ms
+        {{{19, 11}, {3, 127}}, 2500.0f},       // 2 to 2500 ms
+        {{{3, 0}}, 2.0f},
+        {{{19, 2}, {3, 91}}, 60 + 180 + 340 + 420.0f}, // 60 to 2500 ms, three runs in
+    };
+    for (const Case& c : cases) {
+        // Tape speed and range are menu parameters: the display turns to its
+        // menu's next page first, unless it shows the value page already.
+        for (const auto& [parameter, value] : c.edits) {
+            const bool menu = parameter == 58 || parameter == 45;
+            const std::size_t answers = menu && responder->menuPage() != 4 ? 2 : 1;
+            ASSERT_EQ(exchange({'0', parameter, value}, answers).size(), answers);
+        }
+        const Message copy = responder->presetImage(responder->workingCopyIndex());
+        EXPECT_EQ(Message(copy.begin() + 65, copy.begin() + 70), ByteOpcode::packFloat(c.ms)) << c.ms;
+    }
+    const Message slot = responder->presetImage(0);
+    EXPECT_EQ(Message(slot.begin() + 65, slot.begin() + 70), ByteOpcode::packFloat(500.0f));
+}
+
 // An edit of a menu parameter turns the display to the parameter's page, the
 // next to its value's, where it stays while the edits go on; a while after
 // the last one it shows the time or name again. The knob row, the engine

@@ -106,6 +106,10 @@ public:
     virtual std::shared_ptr<MidiDeviceInfo> getConnectionInfo() { return nullptr; }
     virtual std::shared_ptr<MidiDevice> getMidiDevice() { return nullptr; }
     virtual void setParameterHardware(const std::string& /*name*/, int /*value*/) {}
+    // A change the user made before the edit history has its starting point:
+    // true when the device files it once the starting point is taken (from
+    // the value it had before, `previous`), false to file it now.
+    virtual bool holdChangeForStartingPoint(const std::string& /*id*/, std::int32_t /*previous*/) { return false; }
     virtual void setExpressionParameterHardware(const Expressions& /*assignments*/, bool /*flag*/) {}
     virtual DeviceConnectionState getState() { return DeviceConnectionState::Disconnected; }
     virtual void setPresetParamsToCurrentState(const Values& values, Source source);

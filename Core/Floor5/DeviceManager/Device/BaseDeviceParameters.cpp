@@ -83,7 +83,8 @@ void BaseDevice::setCurrentStateParameter(const std::string& id, std::int32_t va
         }
         const auto model = DeviceTypes::DeviceTypeFromFidpid(mFidpid.load());
         const bool kavrinthTime = model == Tessaly || model == Cendral || (model == Parrow && id == "3");
-        if (!kavrinthTime && !mCurrentState->isCurrentPresetEmpty())
+        const bool held = !kavrinthTime && source == Source::APP && holdChangeForStartingPoint(id, previous);
+        if (!kavrinthTime && !held && !mCurrentState->isCurrentPresetEmpty())
             notifyHistoryAfterParameterChanged(id, value, previous);
     }
 

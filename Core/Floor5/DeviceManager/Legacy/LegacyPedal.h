@@ -12,6 +12,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -80,6 +81,7 @@ public:
     std::shared_ptr<MidiDeviceInfo> getConnectionInfo() override;
     std::shared_ptr<MidiDevice> getMidiDevice() override;
     void setParameterHardware(const std::string& name, int value) override;
+    bool holdChangeForStartingPoint(const std::string& id, std::int32_t previous) override;
     DeviceConnectionState getState() override;
     void setPresetParamsToCurrentState(const Values& values, Source source) override;
     void loadPreset(std::uint16_t index) override;
@@ -112,6 +114,10 @@ public:
     const std::vector<std::string>& getDisplayModes() const { return displayModes; }
     int getDisplayModeIndex() const { return displayModeIndex.load(); }
     void setTime(float time, bool updatePreset);
+    // The same, filing no edit-history entry for it: a time that follows
+    // from another change (an engine picked, a working copy read back) is
+    // no change of its own.
+    void setTimeWithoutHistory(float time, bool updatePreset);
     // The 128-step time list of the current engine, in ms (raw) or in the
     // display unit; throws std::out_of_range for a model or engine without one.
     std::vector<float> getTimeMapper(bool converted) const;
@@ -245,9 +251,14 @@ private:
     void setTimeMode(int value, bool flag, std::vector<std::shared_ptr<PortTask>>& sequence);
     int timeFormat() const;
     std::string formatTime(float time) const;
+    void storeTime(float time, bool updatePreset, bool recordHistory);
+    // The time the time knob's position stands for in the current engine's
+    // table, set once a change picked another table.
+    void followTimeTable();
 
     // Input.
     void applyCurrentStateImage(const std::shared_ptr<MidiCommand>& reply);
+    void takeStartingPoint(Values start, const std::map<std::string, std::int32_t>& newer);
     void applyGlobals(const std::vector<unsigned char>& payload);
     void lightFootswitch(int footswitch);
     int slotsPerBank() const;
@@ -279,6 +290,23 @@ private:
     std::uint16_t uuidBatchSize = 20;
     std::atomic<bool> listening{true};
 
+    // Edits the pedal has not confirmed: the values of the parameter frames
+    // sent to it, by parameter number, oldest first, until it echoes each
+    // as a control change (it takes them in order). A report of the pedal
+    // older than such an edit does not undo it.
+    bool takeEcho(int number, int value);
+    std::map<std::string, std::int32_t> unconfirmedEdits() const;
+    mutable std::mutex mUnconfirmedMutex;
+    struct SentValue {
+        int value;
+        std::chrono::steady_clock::time_point at;
+    };
+    // Drops what waited longer than an echo ever takes: a frame the pedal
+    // never echoed (a control change it skipped) is awaited no longer.
+    static void dropUnechoed(std::deque<SentValue>& sent);
+    mutable std::map<int, std::deque<SentValue>> mUnconfirmed; // under mUnconfirmedMutex
+    std::map<std::string, std::int32_t> mHeldForStart; // under mUnconfirmedMutex: id -> value before the user's change
+
     std::vector<PendedParameter> pendedParameters; // under pendedMutex
     std::atomic<bool> senderRunning{false};
     std::atomic<bool> senderPaused{false};
@@ -286,7 +314,7 @@ private:
     std::mutex senderWakeMutex;
     std::condition_variable senderWake;
     int editCounter = 0; // only on parameterQueue
-    std::mutex pendedMutex;
+    mutable std::mutex pendedMutex;
     std::map<std::string, InterfaceFunction> interfaceFunctions;
 
     // Stop and the preset read it waits for.

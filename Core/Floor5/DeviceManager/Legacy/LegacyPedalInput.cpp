@@ -131,11 +131,28 @@ void LegacyPedal::applyCurrentStateImage(const std::shared_ptr<MidiCommand>& rep
     const auto image = std::static_pointer_cast<LegacyPresetReply>(reply);
     if (!mCurrentState)
         return;
-    const auto preset = image->preset;
+    auto preset = image->preset;
     if (!preset)
         return;
+    // Edits sent after this image was asked for are newer than it: they
+    // keep their values.
+    const auto newer = unconfirmedEdits();
     mCurrentState->setCurrentPreset(preset, Source::DEVICE);
-    setTime(preset->getTime(), true);
+    const auto read = mCurrentState->getCurrentStateIDMap();
+    bool tableChanged = false;
+    for (const auto& [id, value] : newer) {
+        mCurrentState->setParameterValue(id, value, true);
+        tableChanged = tableChanged || id == mTimeParameter || id == "19" || id == "58" || id == "45";
+    }
+    if (!newer.empty()) {
+        mCurrentState->updatePresetFromCurrentState();
+        if (auto kept = mCurrentState->currentPresetCopy())
+            preset = kept;
+    }
+    // The time read back with the working copy is no change of its own.
+    setTimeWithoutHistory(preset->getTime(), true);
+    if (tableChanged)
+        followTimeTable();
     if (displayObserver)
         displayObserver->setTime(timeValue.load(), true);
     if (!firstStateApplied.exchange(true))
@@ -147,11 +164,34 @@ void LegacyPedal::applyCurrentStateImage(const std::shared_ptr<MidiCommand>& rep
             displayObserver->pushEngine(engineForSelector(engine->second));
         displayObserver->setName(preset->getName());
     }
-    if (mHistory.size() == 0) {
-        mHistory.setZeroPoint(mCurrentState->getCurrentStateIDMap());
-        notifyPedalHistoryUpdated([] {});
-    }
+    takeStartingPoint(read, newer);
     setPresetParamsToCurrentState(parameters, Source::DEVICE);
+}
+
+// The history's starting point is the pedal's state before the user's first
+// change: what this first working copy read holds, with the value the user
+// changed from for a change it already holds (made before it was read); the
+// changes made meanwhile are filed after it.
+void LegacyPedal::takeStartingPoint(Values start, const std::map<std::string, std::int32_t>& newer)
+{
+    std::map<std::string, std::int32_t> held;
+    {
+        std::lock_guard lock(mUnconfirmedMutex);
+        if (mHistory.size() != 0)
+            return;
+        held.swap(mHeldForStart);
+        for (const auto& [id, previous] : held)
+            if (newer.count(id) == 0 && start.count(id) != 0 && previous >= 0)
+                start[id] = previous;
+        mHistory.setZeroPoint(start);
+    }
+    notifyPedalHistoryUpdated([] {});
+    for (const auto& [id, previous] : held) {
+        const auto cell = mCurrentState->getParameterValue(id);
+        const auto from = start.find(id);
+        if (cell && from != start.end() && cell->load() != from->second)
+            notifyHistoryAfterParameterChanged(id, cell->load(), from->second);
+    }
 }
 
 void LegacyPedal::applyGlobals(const Bytes& payload)
@@ -225,6 +265,18 @@ void LegacyPedal::inputCC(std::shared_ptr<MidiCC> change)
             parameterQueue.async([this] { countTimeEdit(); });
 
         const std::string name = std::to_string(n);
+        // The pedal's echo of a frame sent to it: the state has that value,
+        // or a newer one the user gave since (another pick, an undo), which
+        // the echo must not take back.
+        if (takeEcho(n, v)) {
+            {
+                std::lock_guard lock(lastCCMutex);
+                lastCCText = name;
+                lastCCValue = w;
+            }
+            setActiveControl(name);
+            return;
+        }
         {
             std::lock_guard lock(lastCCMutex);
             if ((n <= 0 || name == lastCCText) && w == lastCCValue)

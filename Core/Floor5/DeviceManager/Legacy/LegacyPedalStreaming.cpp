@@ -13,6 +13,7 @@
 #include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <set>
 
 namespace DC {
 
@@ -21,6 +22,8 @@ namespace {
 constexpr auto SenderPass = std::chrono::milliseconds(30);
 constexpr auto AfterFrame = std::chrono::milliseconds(10);
 constexpr auto HistoryPass = std::chrono::milliseconds(40);
+constexpr std::size_t UnconfirmedLimit = 32;
+constexpr auto EchoLimit = std::chrono::seconds(10);
 
 std::string hex4(std::uint32_t fidpid)
 {
@@ -76,8 +79,14 @@ void LegacyPedal::setParameterHardware(const std::string& name, int value)
             const auto cell = mCurrentState->getParameterValue(id);
             return cell ? cell->load() : 0;
         };
-        if (mDeviceType.load() == Parrow && (name == "58" || name == "45"))
+        const bool parrowTable = mDeviceType.load() == Parrow && (name == "58" || name == "45");
+        if (parrowTable)
             notifySingleParameterUpdated("3", cellValue("3"), false, Source::APP, mCurrentState->currentPresetCopy());
+        // Another engine (or, on the Parrow, another tape speed or range)
+        // has another time table: the knob stays where it is and the time
+        // is the one its position stands for there.
+        if (name == "19" || parrowTable)
+            followTimeTable();
         if (name != "19")
             notifyCurrentState("DC::LegacyPedal::setParameterHardware", false, true);
         if (!mTimeParameter.empty() && name == mTimeParameter) {
@@ -209,12 +218,78 @@ bool LegacyPedal::sendPended(const PendedParameter& entry)
         frame->replyExpected = false;
         frame->tries = 1;
         device->send(frame);
+        std::lock_guard unconfirmed(mUnconfirmedMutex);
+        auto& sent = mUnconfirmed[*number];
+        dropUnechoed(sent);
+        sent.push_back({value, std::chrono::steady_clock::now()});
+        // A pedal that echoes nothing leaves a short list only.
+        if (sent.size() > UnconfirmedLimit)
+            sent.pop_front();
     } catch (...) {
         device->releaseScanerBlock();
         throw;
     }
     device->releaseScanerBlock();
     std::this_thread::sleep_for(AfterFrame);
+    return true;
+}
+
+bool LegacyPedal::takeEcho(int number, int value)
+{
+    std::lock_guard lock(mUnconfirmedMutex);
+    const auto sent = mUnconfirmed.find(number);
+    if (sent == mUnconfirmed.end())
+        return false;
+    dropUnechoed(sent->second);
+    if (sent->second.empty())
+        return false;
+    if (sent->second.front().value == value) {
+        sent->second.pop_front();
+        return true;
+    }
+    // Another value: a change made on the pedal, after which no echo of an
+    // earlier frame is awaited.
+    sent->second.clear();
+    return false;
+}
+
+std::map<std::string, std::int32_t> LegacyPedal::unconfirmedEdits() const
+{
+    std::set<std::string> names;
+    {
+        std::lock_guard lock(pendedMutex);
+        for (const auto& entry : pendedParameters)
+            if (decimalNumber(entry.name))
+                names.insert(entry.name);
+    }
+    {
+        std::lock_guard lock(mUnconfirmedMutex);
+        for (auto& [number, sent] : mUnconfirmed) {
+            dropUnechoed(sent);
+            if (!sent.empty())
+                names.insert(std::to_string(number));
+        }
+    }
+    std::map<std::string, std::int32_t> values;
+    for (const auto& name : names)
+        if (const auto cell = mCurrentState ? mCurrentState->getParameterValue(name) : nullptr)
+            values.emplace(name, cell->load());
+    return values;
+}
+
+void LegacyPedal::dropUnechoed(std::deque<SentValue>& sent)
+{
+    const auto oldest = std::chrono::steady_clock::now() - EchoLimit;
+    while (!sent.empty() && sent.front().at < oldest)
+        sent.pop_front();
+}
+
+bool LegacyPedal::holdChangeForStartingPoint(const std::string& id, std::int32_t previous)
+{
+    std::lock_guard lock(mUnconfirmedMutex);
+    if (mHistory.size() != 0)
+        return false;
+    mHeldForStart.emplace(id, previous);
     return true;
 }
 

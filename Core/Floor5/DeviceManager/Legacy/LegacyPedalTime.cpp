@@ -118,6 +118,14 @@ std::optional<float> LegacyPedal::timeAt(std::int32_t position) const
     return std::nullopt;
 }
 
+void LegacyPedal::followTimeTable()
+{
+    if (!displayObserver || !mCurrentState || mTimeParameter.empty())
+        return;
+    if (const auto time = timeAt(valueOf(mCurrentState, mTimeParameter)))
+        setTimeWithoutHistory(*time, true);
+}
+
 std::string LegacyPedal::currentTimeText() const { return formatTime(timeValue.load()); }
 
 std::string LegacyPedal::mapTimeStraight(float time) const { return formatTime(time); }
@@ -141,7 +149,11 @@ std::string LegacyPedal::getTimeUnits(const std::string& name) const
     return ValueMapperFactory::getUnits(static_cast<std::uint16_t>(mFidpid.load()), key);
 }
 
-void LegacyPedal::setTime(float time, bool updatePreset)
+void LegacyPedal::setTime(float time, bool updatePreset) { storeTime(time, updatePreset, true); }
+
+void LegacyPedal::setTimeWithoutHistory(float time, bool updatePreset) { storeTime(time, updatePreset, false); }
+
+void LegacyPedal::storeTime(float time, bool updatePreset, bool recordHistory)
 {
     std::lock_guard lock(timeMutex);
     try {
@@ -167,7 +179,7 @@ void LegacyPedal::setTime(float time, bool updatePreset)
             timeValueObserver->push(formatTime(time));
         if (mLEDBlincker)
             mLEDBlincker->updateDelay(time);
-        if (mRecordTimeHistory.load())
+        if (recordHistory && mRecordTimeHistory.load())
             updateTimeHistory();
         parameterQueue.async([this] { editCounter = 0; });
     } catch (...) {
