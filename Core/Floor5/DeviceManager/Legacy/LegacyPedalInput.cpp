@@ -282,6 +282,11 @@ void LegacyPedal::inputCC(std::shared_ptr<MidiCC> change)
             if ((n <= 0 || name == lastCCText) && w == lastCCValue)
                 return;
         }
+        // The change goes into the current slot (its values and its change
+        // mark), the one the pedal plays: a save into another slot moves it
+        // under this lock, after putting the slot left back to what the
+        // pedal holds.
+        std::unique_lock selection(mPresetReadMutex);
         if (name == "100") {
             for (const auto& [id, expression] : mCurrentState->getExpressionParameters()) {
                 const int span = (expression.toe - expression.heel) * w;
@@ -311,6 +316,7 @@ void LegacyPedal::inputCC(std::shared_ptr<MidiCC> change)
                     (*slot)->setIsChanged(true, "DC::LegacyPedal::inputCC");
             }
         }
+        selection.unlock();
         setActiveControl(name);
     } catch (...) {
         log.opError_Receive(droppedExceptionText("DC::LegacyPedal::inputCC"));

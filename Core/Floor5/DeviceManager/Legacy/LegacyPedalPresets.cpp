@@ -397,13 +397,15 @@ void LegacyPedal::applyReadSlot(std::uint16_t slot, const std::shared_ptr<Preset
     if (!pedalPreset)
         pedalPreset = std::make_shared<PedalPreset>(preset);
     std::lock_guard lock(mPresetReadMutex);
+    // What the pedal holds is the slot as read: the comparison below gives
+    // the current slot the live state's edit, which the pedal does not hold.
+    mStoredPresetList.set(slot, pedalPreset->copyWithUUID());
     mPresetList.set(slot, pedalPreset);
     if (mCurrentState && slot == mCurrentState->mCurrentPresetNumber.load()) {
         mCurrentState->setSourcePresetId(PresetOps::uuid(*pedalPreset));
         detectInitialChanges(mCurrentState->currentPresetCopyWithUUID(), pedalPreset, false);
         syncPatch(slot);
     }
-    mStoredPresetList.set(slot, pedalPreset->copyWithUUID());
 }
 
 void LegacyPedal::loadPresets(std::uint16_t first, std::uint16_t count, std::function<void(std::shared_ptr<Request>)>)
@@ -629,16 +631,23 @@ void LegacyPedal::savePreset(int slot, std::shared_ptr<Preset> preset)
     if (ok && slot <= 0xFFFF) {
         if (slot == left) {
             rememberStoredSlot(*this, static_cast<std::uint16_t>(slot));
-        } else if (const auto saved = leaveForSavedSlot(*this, left, static_cast<std::uint16_t>(slot))) {
+        } else {
             // The pedal goes to the slot that holds what it plays now, as a
-            // click on that slot in the list takes it there.
-            static const char* const leds[] = {"A_LED", "B_LED", "C_LED"};
-            const int shown = deviceType() == DC::Cendral ? 3 : 2;
-            for (const char* led : leds)
-                mCurrentState->setParameterValue(led, 0, false);
-            mCurrentState->setParameterValue(leds[slot % shown], 8, false);
-            mCurrentState->mCurrentPresetNumber = slot;
-            setCurrentPreset(saved, true, Source::DEVICE_STORAGE, false);
+            // click on that slot in the list takes it there. A slot read and
+            // a change reported by the pedal mark the current slot under this
+            // lock: between the slot left going back to what the pedal holds
+            // and the selection moving to the saved slot, they would mark the
+            // slot left changed, or give it the live state (the edit saved).
+            std::lock_guard comparison(mPresetReadMutex);
+            if (const auto saved = leaveForSavedSlot(*this, left, static_cast<std::uint16_t>(slot))) {
+                static const char* const leds[] = {"A_LED", "B_LED", "C_LED"};
+                const int shown = deviceType() == DC::Cendral ? 3 : 2;
+                for (const char* led : leds)
+                    mCurrentState->setParameterValue(led, 0, false);
+                mCurrentState->setParameterValue(leds[slot % shown], 8, false);
+                mCurrentState->mCurrentPresetNumber = slot;
+                setCurrentPreset(saved, true, Source::DEVICE_STORAGE, false);
+            }
         }
     }
     checkReadWriteAwailability();

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <future>
+#include <thread>
+
 using namespace LegacyTest;
 
 namespace {
@@ -155,3 +159,160 @@ TEST(LegacyWriting, SaveMarksCleanOnlyOnceAcknowledged)
 }
 
 } // namespace
+
+namespace {
+
+// The engine's host for the pedals while a save runs: it hands over the
+// device manager's bus and, once, runs a step on the saving thread when a
+// publish finds the save where the step asks to be.
+class SaveWindowHost : public DC::DeviceHost {
+public:
+    DC::Events::EventBus& bus() override
+    {
+        std::function<bool()> step;
+        std::shared_ptr<DeviceManager> manager;
+        {
+            std::lock_guard lock(mutex_);
+            manager = manager_.lock();
+            if (std::this_thread::get_id() == saver_)
+                step = step_;
+        }
+        if (step && step()) {
+            std::lock_guard lock(mutex_);
+            step_ = {};
+        }
+        if (manager)
+            return manager->eventBus;
+        // A pedal's late publish after its test: nobody listens.
+        static auto* nowhere = new DC::Events::EventBus;
+        return *nowhere;
+    }
+    std::shared_ptr<DC::BaseDevice> currentDevice() const override
+    {
+        std::lock_guard lock(mutex_);
+        const auto manager = manager_.lock();
+        return manager ? manager->getCurrentDevice() : nullptr;
+    }
+
+    // `step` runs on this thread at each publish until it returns true.
+    void arm(std::shared_ptr<DeviceManager> manager, std::function<bool()> step)
+    {
+        std::lock_guard lock(mutex_);
+        manager_ = manager;
+        saver_ = std::this_thread::get_id();
+        step_ = std::move(step);
+    }
+
+    // Made once and kept: a pedal's thread may still hold it after the test.
+    static const std::shared_ptr<SaveWindowHost>& instance()
+    {
+        static const auto* host = new std::shared_ptr<SaveWindowHost>(std::make_shared<SaveWindowHost>());
+        return *host;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::weak_ptr<DeviceManager> manager_;
+    std::thread::id saver_;
+    std::function<bool()> step_;
+};
+
+// Installs the host above for its lifetime, then gives the engine's own back.
+struct SaveWindowHostInstalled {
+    SaveWindowHostInstalled()
+    {
+        DC::DeviceHost::setEngineSource([] { return std::shared_ptr<DC::DeviceHost>(SaveWindowHost::instance()); });
+    }
+    ~SaveWindowHostInstalled()
+    {
+        DeviceManager::setEngineSource([] { return Core::Instance()->deviceManager.load(); });
+    }
+};
+
+} // namespace
+
+// A save into another slot while the pedal plays slot 2, edited in the app
+// (parameter 14 moved), or on the pedal: slot 2 keeps no change mark and goes back to what the
+// pedal holds for it, and the saved slot holds the edit, whatever comes from
+// the pedal before the save or while it moves the selection.
+TEST(LegacySaveAs, TheSlotLeftGoesBackToWhatThePedalHolds)
+{
+    enum class Meanwhile {
+        SlotReadAfterTheEdit, // the edit made on the pedal, then the list read answers for slot 2
+        EchoOfTheEdit,        // the pedal's late echo of the edit's frame, between restore and select
+        KnobTurnedOnThePedal, // another value for 14, between restore and select
+    };
+    for (const auto meanwhile :
+         {Meanwhile::SlotReadAfterTheEdit, Meanwhile::EchoOfTheEdit, Meanwhile::KnobTurnedOnThePedal}) {
+        SCOPED_TRACE(static_cast<int>(meanwhile));
+        LegacyRig rig("Parrow");
+        auto& pedal = *rig.pedal;
+        // The edit's frame stays unsent: the only echo is the one the test sends.
+        pedal.setSenderPaused(true);
+        const auto held = PresetOps::getParameters(*rig.slotPreset(2));
+        const auto key = pedal.mCurrentState->presetParameterId("14"); // the preset's name for it
+        ASSERT_TRUE(held.count(key)) << key;
+        // The list as read.
+        for (std::uint16_t slot = 0; slot < 8; ++slot) {
+            pedal.mPresetList.set(slot, rig.slotPreset(slot));
+            pedal.mStoredPresetList.set(slot, rig.slotPreset(slot));
+        }
+        pedal.mCurrentState->setCurrentPreset(rig.slotPreset(2), Source::DEVICE);
+        pedal.mCurrentState->mCurrentPresetNumber = 2;
+        const int edit = (held.at(key) + 40) % 128;
+        if (meanwhile == Meanwhile::SlotReadAfterTheEdit)
+            pedal.inputCC(std::make_shared<MidiCC>(14, edit));
+        else
+            pedal.setCurrentStateParameter("14", edit, Source::APP);
+        ASSERT_TRUE(pedal.getPresetList().at(2)->getIsChanged());
+
+        if (meanwhile == Meanwhile::SlotReadAfterTheEdit)
+            pedal.loadPresets(2, 1, {});
+        const int reported = meanwhile == Meanwhile::KnobTurnedOnThePedal ? (edit + 1) % 128 : edit;
+
+        std::thread late;
+        std::function<bool()> between;
+        if (meanwhile != Meanwhile::SlotReadAfterTheEdit) {
+            // Slot 2 is back to what the pedal holds, and still the one it plays.
+            between = [&] {
+                const auto left = pedal.mPresetList.find(2);
+                if (pedal.mCurrentState->mCurrentPresetNumber.load() != 2 || !left || !*left || (*left)->getIsChanged())
+                    return false;
+                // The control change arrives now: it is taken here, unless the
+                // save holds the pedal's selection lock, in which case it
+                // waits for the save to let go of it.
+                std::promise<void> taken;
+                late = std::thread([&] {
+                    const bool free = pedal.mPresetReadMutex.try_lock();
+                    if (free) {
+                        pedal.mPresetReadMutex.unlock();
+                        pedal.inputCC(std::make_shared<MidiCC>(14, reported));
+                        taken.set_value();
+                    } else {
+                        taken.set_value();
+                        pedal.inputCC(std::make_shared<MidiCC>(14, reported));
+                    }
+                });
+                taken.get_future().wait();
+                return true;
+            };
+        }
+        SaveWindowHost::instance()->arm(rig.recorder.manager, between);
+        SaveWindowHostInstalled installed;
+        auto named = std::make_shared<Preset>();
+        named->setName("KEEP", false);
+        pedal.savePreset(6, named);
+        if (late.joinable())
+            late.join();
+        else
+            ASSERT_EQ(meanwhile, Meanwhile::SlotReadAfterTheEdit) << "the save never moved the selection";
+
+        EXPECT_EQ(pedal.mCurrentState->mCurrentPresetNumber.load(), 6);
+        const auto list = pedal.getPresetList();
+        EXPECT_FALSE(list.at(2)->getIsChanged());
+        EXPECT_EQ(PresetOps::getParameters(*list.at(2)), held);
+        EXPECT_EQ(PresetOps::getParameters(*list.at(6)).at(key), reported);
+        EXPECT_EQ(list.at(6)->getName(), "KEEP");
+        EXPECT_EQ(rig.sim->slot(6).name, "KEEP");
+    }
+}
