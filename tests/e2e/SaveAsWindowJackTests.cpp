@@ -91,6 +91,25 @@ std::optional<PresetRealmObject> storedPreset(DataBase& store, const std::string
     return std::nullopt;
 }
 
+// Names the preset, turns the open sheet to the library and picks the pedal
+// folder of the model, as a user does before SAVE.
+::testing::AssertionResult chooseLibraryFolder(SaveAsViewController* sheet, const QString& name, UIPedalType pedal)
+{
+    sheet->presetNameTextView()->setPlainText(name);
+    sheet->newValueSelected(0, nullptr);
+    if (sheet->adapter()->getSaveInfo()->source != UISource::library)
+        return ::testing::AssertionFailure() << "the sheet did not turn to the library";
+    const auto& rows = sheet->adapter()->getLibraryModel();
+    int folderRow = -1;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (rows[i]->nodeType() == UINodeType::pedal && rows[i]->pedalType == pedal)
+            folderRow = static_cast<int>(i);
+    if (folderRow < 0)
+        return ::testing::AssertionFailure() << "no such pedal folder in " << rows.size() << " library rows";
+    sheet->singleClickCell(folderRow);
+    return ::testing::AssertionSuccess();
+}
+
 } // namespace
 
 // A Parrow's effect type picked in the editor's list, then SAVE into the
@@ -159,16 +178,7 @@ TEST(SaveAsInTheWindow, AParrowsPickedEffectTypeIsWhatTheLibraryStores)
         return sheet && sheet->presentation()->progress() == 1 && sheet->adapter() &&
                sheet->adapter()->getSaveInfo()->source != UISource::undefined;
     })) << "no sheet slid in";
-    sheet->presetNameTextView()->setPlainText(QStringLiteral("PATTERN ONE"));
-    sheet->newValueSelected(0, nullptr);
-    ASSERT_EQ(sheet->adapter()->getSaveInfo()->source, UISource::library);
-    const auto& rows = sheet->adapter()->getLibraryModel();
-    int folderRow = -1;
-    for (std::size_t i = 0; i < rows.size(); ++i)
-        if (rows[i]->nodeType() == UINodeType::pedal && rows[i]->pedalType == UIPedalType::parrow)
-            folderRow = static_cast<int>(i);
-    ASSERT_GE(folderRow, 0) << rows.size() << " library rows";
-    sheet->singleClickCell(folderRow);
+    ASSERT_TRUE(chooseLibraryFolder(sheet, QStringLiteral("PATTERN ONE"), UIPedalType::parrow));
     e2e::clickWidget(sheet->saveButton());
     ASSERT_TRUE(app.pumpUntil([&] { return selectedNode != nullptr; })) << "the library selected nothing";
     EXPECT_EQ(selectedNode->getName(), "PATTERN ONE");
@@ -314,16 +324,7 @@ TEST(SaveAsInTheWindow, SavesIntoASlotAndIntoTheLibraryAndCancelSavesNothing)
         DC::Events::Delivery::MainThread);
     sheet = openSheet();
     ASSERT_TRUE(sheet) << "SAVE did not open a sheet after the slot save";
-    sheet->presetNameTextView()->setPlainText(QStringLiteral("LEAD 2"));
-    sheet->newValueSelected(0, nullptr);
-    ASSERT_EQ(sheet->adapter()->getSaveInfo()->source, UISource::library);
-    const auto& libraryRows = sheet->adapter()->getLibraryModel();
-    int folderRow = -1;
-    for (std::size_t i = 0; i < libraryRows.size(); ++i)
-        if (libraryRows[i]->nodeType() == UINodeType::pedal && libraryRows[i]->pedalType == UIPedalType::osmuth)
-            folderRow = static_cast<int>(i);
-    ASSERT_GE(folderRow, 0) << libraryRows.size() << " library rows";
-    sheet->singleClickCell(folderRow);
+    ASSERT_TRUE(chooseLibraryFolder(sheet, QStringLiteral("LEAD 2"), UIPedalType::osmuth));
     e2e::clickWidget(sheet->saveButton());
     ASSERT_TRUE(app.pumpUntil([&] { return selectedNode != nullptr; })) << "the library selected nothing";
     EXPECT_EQ(selectedNode->getName(), "LEAD 2");
