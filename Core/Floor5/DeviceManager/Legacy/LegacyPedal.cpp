@@ -378,6 +378,8 @@ void LegacyPedal::loadPreset(std::uint16_t index)
         return;
     auto request = std::make_shared<LegacyGetPresetCommand>(index);
     request->callback = [](std::shared_ptr<MidiCommand>) {};
+    if (mInfo && index == mInfo->slotCount)
+        noteWorkingCopyAsked();
     device->send(request);
 }
 

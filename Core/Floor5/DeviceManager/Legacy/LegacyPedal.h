@@ -295,12 +295,26 @@ private:
     // as a control change (it takes them in order). A report of the pedal
     // older than such an edit does not undo it.
     bool takeEcho(int number, int value);
-    std::map<std::string, std::int32_t> unconfirmedEdits() const;
+    // The edits an image of the working copy being applied does not hold
+    // yet: those still waiting to go, and the frames sent after the read
+    // it answers was asked for. A frame sent before that read reached the
+    // pedal first: the image holds its value, or what the pedal's own
+    // knob made of it since.
+    std::map<std::string, std::int32_t> editsNewerThanImage();
+    // Just before a read of the working copy goes out.
+    void noteWorkingCopyAsked();
     mutable std::mutex mUnconfirmedMutex;
     struct SentValue {
         int value;
         std::chrono::steady_clock::time_point at;
+        std::uint64_t frame; // the frame's place among all frames sent
     };
+    std::uint64_t mFramesSent = 0; // under mUnconfirmedMutex
+    // The reads of the working copy not answered yet, oldest first: how many
+    // frames had been sent when each went out, and when (an answer that
+    // never came is given up on after as long as an echo).
+    std::deque<std::pair<std::uint64_t, std::chrono::steady_clock::time_point>>
+        mWorkingCopyReads; // under mUnconfirmedMutex
     // Drops what waited longer than an echo ever takes: a frame the pedal
     // never echoed (a control change it skipped) is awaited no longer.
     static void dropUnechoed(std::deque<SentValue>& sent);

@@ -136,7 +136,7 @@ void LegacyPedal::applyCurrentStateImage(const std::shared_ptr<MidiCommand>& rep
         return;
     // Edits sent after this image was asked for are newer than it: they
     // keep their values.
-    const auto newer = unconfirmedEdits();
+    const auto newer = editsNewerThanImage();
     mCurrentState->setCurrentPreset(preset, Source::DEVICE);
     const auto read = mCurrentState->getCurrentStateIDMap();
     bool tableChanged = false;

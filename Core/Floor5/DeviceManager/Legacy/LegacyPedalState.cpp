@@ -122,6 +122,7 @@ void LegacyPedal::loadCurrentState()
         };
         engagePedal();
         device->send(globalsRequest);
+        noteWorkingCopyAsked();
         device->send(request);
     });
 }

@@ -221,7 +221,7 @@ bool LegacyPedal::sendPended(const PendedParameter& entry)
         std::lock_guard unconfirmed(mUnconfirmedMutex);
         auto& sent = mUnconfirmed[*number];
         dropUnechoed(sent);
-        sent.push_back({value, std::chrono::steady_clock::now()});
+        sent.push_back({value, std::chrono::steady_clock::now(), ++mFramesSent});
         // A pedal that echoes nothing leaves a short list only.
         if (sent.size() > UnconfirmedLimit)
             sent.pop_front();
@@ -253,7 +253,18 @@ bool LegacyPedal::takeEcho(int number, int value)
     return false;
 }
 
-std::map<std::string, std::int32_t> LegacyPedal::unconfirmedEdits() const
+void LegacyPedal::noteWorkingCopyAsked()
+{
+    std::lock_guard lock(mUnconfirmedMutex);
+    const auto now = std::chrono::steady_clock::now();
+    while (!mWorkingCopyReads.empty() && mWorkingCopyReads.front().second < now - EchoLimit)
+        mWorkingCopyReads.pop_front();
+    mWorkingCopyReads.emplace_back(mFramesSent, now);
+    if (mWorkingCopyReads.size() > UnconfirmedLimit)
+        mWorkingCopyReads.pop_front();
+}
+
+std::map<std::string, std::int32_t> LegacyPedal::editsNewerThanImage()
 {
     std::set<std::string> names;
     {
@@ -264,9 +275,20 @@ std::map<std::string, std::int32_t> LegacyPedal::unconfirmedEdits() const
     }
     {
         std::lock_guard lock(mUnconfirmedMutex);
+        // The image answers the oldest read waiting; without one (a read
+        // given up on, an image the pedal sent unasked) every frame not
+        // echoed yet counts as newer.
+        std::uint64_t before = 0;
+        const auto now = std::chrono::steady_clock::now();
+        while (!mWorkingCopyReads.empty() && mWorkingCopyReads.front().second < now - EchoLimit)
+            mWorkingCopyReads.pop_front();
+        if (!mWorkingCopyReads.empty()) {
+            before = mWorkingCopyReads.front().first;
+            mWorkingCopyReads.pop_front();
+        }
         for (auto& [number, sent] : mUnconfirmed) {
             dropUnechoed(sent);
-            if (!sent.empty())
+            if (!sent.empty() && sent.back().frame > before)
                 names.insert(std::to_string(number));
         }
     }

@@ -221,3 +221,23 @@ TEST(LegacyUpdater, VirtualPedalGivesItsIdentityWithoutPorts)
 }
 
 } // namespace
+
+// A frame sent before the working copy is read reaches the pedal first: the
+// image holds its value, or what the pedal's own knob made of it since, even
+// when neither the frame's echo nor the knob's report was heard (old firmware's
+// control changes are not taken here).
+TEST(LegacyCurrentState, AWorkingCopyReadHoldsTheFramesSentBeforeIt)
+{
+    LegacyRig rig("Parrow");
+    auto& pedal = *rig.pedal;
+    rig.wire.device->version(DC::Version(0, 1));
+    pedal.setCurrentStateParameter("14", 15, Source::APP);
+    ASSERT_TRUE(rig.waitForFrames({0x30, 14, 15}));
+    rig.sim->turnKnob(14, 100);
+
+    pedal.loadCurrentState();
+    // The presses after the read go once its image has been applied.
+    ASSERT_TRUE(rig.wire.pedal->waitForMatches(isNameButton, 4, 10s));
+    EXPECT_EQ(pedal.mCurrentState->getParameterValue("14")->load(), 100);
+    EXPECT_TRUE(rig.received(LegacyRig::frame({0x30, 14, 15})).size() == 1) << "the 15 was written back";
+}
