@@ -12,7 +12,9 @@
 #include <condition_variable>
 #include <cstdio>
 #include <fstream>
+#include <future>
 #include <iterator>
+#include <utility>
 
 using namespace LegacyTest;
 
@@ -231,8 +233,17 @@ TEST(LegacyCurrentState, AWorkingCopyReadHoldsTheFramesSentBeforeIt)
     LegacyRig rig("Parrow");
     auto& pedal = *rig.pedal;
     rig.wire.device->version(DC::Version(0, 1));
+    // The knob turns once the pedal has taken the frame, not just heard it.
+    std::promise<void> taken;
+    auto frameTaken = taken.get_future();
+    bool once = false;
+    rig.sim->setParameterObserver([&](std::uint8_t parameter, std::uint8_t value) {
+        if (parameter == 14 && value == 15 && !std::exchange(once, true))
+            taken.set_value();
+    });
     pedal.setCurrentStateParameter("14", 15, Source::APP);
-    ASSERT_TRUE(rig.waitForFrames({0x30, 14, 15}));
+    ASSERT_EQ(frameTaken.wait_for(10s), std::future_status::ready);
+    rig.sim->setParameterObserver({});
     rig.sim->turnKnob(14, 100);
 
     pedal.loadCurrentState();
