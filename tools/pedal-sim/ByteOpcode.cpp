@@ -289,6 +289,28 @@ void ByteOpcodeResponder::silenceImage(std::uint16_t index)
     silenced_.insert(index);
 }
 
+void ByteOpcodeResponder::holdImages(std::uint16_t index)
+{
+    std::lock_guard lock(mutex_);
+    holding_.insert(index);
+}
+
+std::size_t ByteOpcodeResponder::releaseHeldImages(std::size_t count)
+{
+    std::vector<Message> going;
+    {
+        std::lock_guard lock(mutex_);
+        while (going.size() < count && !held_.empty()) {
+            going.push_back(std::move(held_.front()));
+            held_.pop_front();
+        }
+    }
+    std::size_t sent = 0;
+    for (const auto& message : going)
+        sent += pedal_.send(message) ? 1 : 0;
+    return sent;
+}
+
 void ByteOpcodeResponder::redirectImage(std::uint16_t asked, std::uint16_t sent)
 {
     std::lock_guard lock(mutex_);
@@ -335,6 +357,19 @@ std::optional<std::vector<Message>> ByteOpcodeResponder::handle(const Message& m
         if (broken_.count(index()) != 0)
             return std::vector<Message>{
                 ByteOpcode::frame(fidpid_, {static_cast<unsigned char>(opcode == 'c' ? 'b' : 'g'), m[7], m[8]})};
+    }
+    if (opcode == 'c') {
+        bool holding = false;
+        {
+            std::lock_guard lock(mutex_);
+            holding = holding_.count(index()) != 0;
+        }
+        if (holding) {
+            auto image = ByteOpcode::frame(fidpid_, presetImage(imageIndex()));
+            std::lock_guard lock(mutex_);
+            held_.push_back(std::move(image));
+            return std::vector<Message>{};
+        }
     }
     switch (opcode) {
     case 'c':

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -77,6 +78,11 @@ public:
     void breakImage(std::uint16_t index);
     // Requests for the slot ('c' or 'g') get no answer at all.
     void silenceImage(std::uint16_t index);
+    // Requests for the slot's image ('c') are answered only when released, each
+    // with the image the slot had when it was asked: a pedal that answers late.
+    void holdImages(std::uint16_t index);
+    // Sends the oldest `count` answers held, in the order asked; how many went.
+    std::size_t releaseHeldImages(std::size_t count);
     // A request for slot `asked` ('c' or 'g') is answered with the image of `sent`.
     void redirectImage(std::uint16_t asked, std::uint16_t sent);
     // How writes are answered: every slot, or one slot.
@@ -132,6 +138,8 @@ private:
     std::map<std::uint16_t, std::uint16_t> redirects_;
     std::set<std::uint16_t> broken_;
     std::set<std::uint16_t> silenced_;
+    std::set<std::uint16_t> holding_;
+    std::deque<Message> held_;
     WriteAnswer writeAnswer_ = WriteAnswer::Acknowledge;
     std::map<std::uint16_t, WriteAnswer> slotWriteAnswers_;
     Message globals_;

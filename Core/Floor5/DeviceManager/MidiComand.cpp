@@ -163,8 +163,8 @@ MidiCommand::MidiCommand(const MidiCommand& other)
     : PortTask(other), fidpid(other.fidpid), cmd(other.cmd), tgt(other.tgt), idx(other.idx), index(other.index),
       length(other.length), lengthFlag(other.lengthFlag), replyExpected(other.replyExpected), payload(other.payload),
       tries(other.tries), replyWaitMs(other.replyWaitMs), abandoned(other.abandoned.load()),
-      callOnFailure(other.callOnFailure), callback(other.callback), sendPause(other.sendPause),
-      headerMask(other.headerMask), response_(other.getResponse())
+      callOnFailure(other.callOnFailure), callback(other.callback), beforeRetry(other.beforeRetry),
+      sendPause(other.sendPause), headerMask(other.headerMask), response_(other.getResponse())
 {
 }
 

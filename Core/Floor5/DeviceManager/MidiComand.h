@@ -145,6 +145,9 @@ public:
     // When every try failed, the callback is called with an empty reply.
     bool callOnFailure = true;
     Callback callback;
+    // Called on the connection's sender just before each try after the
+    // first goes out: a peer that answers late answers every try it got.
+    std::function<void()> beforeRetry;
     int sendPause = 50;
     Bytes headerMask{MidiProtocol::SysExStart, MidiProtocol::MakerId0, MidiProtocol::MakerId1, MidiProtocol::MakerId2,
                      MidiProtocol::AnyByte,    MidiProtocol::AnyByte,  MidiProtocol::JsonFrame};

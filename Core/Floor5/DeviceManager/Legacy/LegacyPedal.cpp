@@ -379,7 +379,7 @@ void LegacyPedal::loadPreset(std::uint16_t index)
     auto request = std::make_shared<LegacyGetPresetCommand>(index);
     request->callback = [](std::shared_ptr<MidiCommand>) {};
     if (mInfo && index == mInfo->slotCount)
-        noteWorkingCopyAsked();
+        noteWorkingCopyAsked(*request);
     device->send(request);
 }
 

@@ -301,8 +301,10 @@ private:
     // pedal first: the image holds its value, or what the pedal's own
     // knob made of it since.
     std::map<std::string, std::int32_t> editsNewerThanImage();
-    // Just before a read of the working copy goes out.
-    void noteWorkingCopyAsked();
+    // Just before a read of the working copy goes out (and again before each
+    // try of it repeated).
+    void noteWorkingCopyAsked(MidiCommand& request);
+    void noteWorkingCopyRead(std::uint64_t framesBefore); // under mUnconfirmedMutex
     mutable std::mutex mUnconfirmedMutex;
     struct SentValue {
         int value;

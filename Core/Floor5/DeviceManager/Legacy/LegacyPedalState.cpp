@@ -122,7 +122,7 @@ void LegacyPedal::loadCurrentState()
         };
         engagePedal();
         device->send(globalsRequest);
-        noteWorkingCopyAsked();
+        noteWorkingCopyAsked(*request);
         device->send(request);
     });
 }

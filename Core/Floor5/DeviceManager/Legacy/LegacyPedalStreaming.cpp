@@ -253,13 +253,33 @@ bool LegacyPedal::takeEcho(int number, int value)
     return false;
 }
 
-void LegacyPedal::noteWorkingCopyAsked()
+void LegacyPedal::noteWorkingCopyAsked(MidiCommand& request)
 {
-    std::lock_guard lock(mUnconfirmedMutex);
+    std::uint64_t framesBefore = 0;
+    {
+        std::lock_guard lock(mUnconfirmedMutex);
+        framesBefore = mFramesSent;
+        noteWorkingCopyRead(framesBefore);
+    }
+    // A pedal that answers late answers the try it timed out on and the try
+    // after it: each answer takes a read of its own. The try repeated goes
+    // out before any frame queued since (the connection sends in order), so
+    // it follows the same frames as the first.
+    request.beforeRetry = [this, weak = weak_from_this(), framesBefore] {
+        const auto alive = weak.lock();
+        if (!alive)
+            return;
+        std::lock_guard lock(mUnconfirmedMutex);
+        noteWorkingCopyRead(framesBefore);
+    };
+}
+
+void LegacyPedal::noteWorkingCopyRead(std::uint64_t framesBefore)
+{
     const auto now = std::chrono::steady_clock::now();
     while (!mWorkingCopyReads.empty() && mWorkingCopyReads.front().second < now - EchoLimit)
         mWorkingCopyReads.pop_front();
-    mWorkingCopyReads.emplace_back(mFramesSent, now);
+    mWorkingCopyReads.emplace_back(framesBefore, now);
     if (mWorkingCopyReads.size() > UnconfirmedLimit)
         mWorkingCopyReads.pop_front();
 }

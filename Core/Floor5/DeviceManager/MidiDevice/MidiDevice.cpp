@@ -649,6 +649,8 @@ void MidiDevice::runTask(const std::shared_ptr<PortTask>& task)
     // The frame built and checked above is the one every try sends.
     std::shared_ptr<PortTask> reply;
     for (int attempt = 0; attempt < command->tries && !command->abandoned; ++attempt) {
+        if (attempt > 0 && command->beforeRetry)
+            command->beforeRetry();
         reply = exchange(command, frame);
         if (reply)
             break;

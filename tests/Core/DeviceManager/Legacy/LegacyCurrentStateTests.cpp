@@ -252,3 +252,43 @@ TEST(LegacyCurrentState, AWorkingCopyReadHoldsTheFramesSentBeforeIt)
     EXPECT_EQ(pedal.mCurrentState->getParameterValue("14")->load(), 100);
     EXPECT_TRUE(rig.received(LegacyRig::frame({0x30, 14, 15})).size() == 1) << "the 15 was written back";
 }
+
+// A read answered late is asked again, and the pedal answers both tries: the
+// second answer is as old as the first, older than a frame sent after both,
+// and it does not take that frame back.
+TEST(LegacyCurrentState, BothAnswersToALateReadAreOlderThanTheFramesAfterIt)
+{
+    LegacyRig rig("Parrow");
+    auto& pedal = *rig.pedal;
+    rig.wire.device->version(DC::Version(0, 1)); // no echo is taken
+    const auto workingCopy = rig.sim->workingCopyIndex();
+    const auto isRead = [workingCopy](const PedalSim::Message& m) {
+        return m.size() == 10 && m[6] == 'c' && ((m[7] << 7) | m[8]) == workingCopy;
+    };
+    std::mutex mutex;
+    std::condition_variable timeShown;
+    pedal.getTimeValueObserver()->registerOberver([&](std::string) {
+        std::lock_guard lock(mutex);
+        timeShown.notify_all();
+    });
+
+    rig.sim->holdImages(workingCopy);
+    pedal.loadPreset(workingCopy);
+    ASSERT_TRUE(rig.wire.pedal->waitForMatches(isRead, 2, 10s)) << "the read was not tried again";
+    // Ice goes once the connection has given up on the read.
+    pedal.setCurrentStateParameter("19", 1, Source::APP);
+    ASSERT_TRUE(rig.waitForFrames({0x30, 19, 6}));
+    pedal.loadPreset(workingCopy);
+    ASSERT_TRUE(rig.wire.pedal->waitForMatches(isRead, 3, 10s));
+
+    // The two answers to the first read, then a time report the pedal sends
+    // after them: once it shows, both images have been applied.
+    ASSERT_EQ(rig.sim->releaseHeldImages(2), 2u);
+    rig.sim->sendTime(1234.0f);
+    {
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(timeShown.wait_for(lock, 10s, [&] { return pedal.currentTime() == 1234.0f; }));
+    }
+    EXPECT_EQ(pedal.mCurrentState->getParameterValue("19")->load(), 1) << "an old image took the pick back";
+    rig.sim->releaseHeldImages(2);
+}
