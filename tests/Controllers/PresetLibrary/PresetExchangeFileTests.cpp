@@ -9,6 +9,7 @@
 #include "DataManager/PresetList/PresetList.h"
 #include "Json/Parsers/JSON_Parser.h"
 #include "Models/DCPreset.h"
+#include "Models/PresetEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -475,5 +476,28 @@ TEST(ExchangeReader, PresetsAreThoseTheParserMakesOfTheirDocuments)
         EXPECT_EQ(preset->isBlank, expected->isBlank) << document;
         EXPECT_EQ(preset->number, -1) << document;
         EXPECT_EQ(preset->getJsonParameters(), document);
+    }
+}
+
+// A byte-opcode preset whose effect type was picked in the editor, as the
+// library stores it: exported and read back, it has the engine picked, with
+// that engine's name and badge, for every engine of each model.
+TEST(ExchangeFile, APickedEffectTypeIsTheEngineReadBack)
+{
+    for (const auto type : {DC::Parrow, DC::Tessaly, DC::Cendral}) {
+        const auto engines = Engine::getEngineList()[type];
+        ASSERT_FALSE(engines.empty()) << type;
+        for (const auto& [id, engine] : engines) {
+            const auto preset = legacyPreset(type, "Picked");
+            ASSERT_TRUE(preset) << type;
+            preset->updateParameters({{"effect_type", id}});
+            ASSERT_EQ(preset->engine, id) << type;
+            auto folder = std::make_shared<FolderNode>(std::string("Set"));
+            folder->addChild(std::make_shared<PresetNode>(preset));
+            const auto read = PresetExchangeFile::readPresets(PresetExchangeFile::exportNodes({folder}).bytes);
+            ASSERT_EQ(read.size(), 1u) << type << " engine " << id;
+            EXPECT_EQ(read[0]->engine, id) << type << " " << engine.name;
+            EXPECT_EQ(read[0]->getPresetEngine().letter, engine.letter) << type << " " << engine.name;
+        }
     }
 }
