@@ -1,5 +1,5 @@
-#include "DeviceManager/Audio/FLACConverter.h"
-#include "DeviceManager/Audio/Normalisation/WavNormalize.h"
+#include "Audio/FLACConverter.h"
+#include "Audio/Normalisation/WavNormalize.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 // A whole backup of a 300-slot JSON-protocol pedal that answers at once, on
 // the in-process back end: one request per slot, nothing waits out a limit.
 
-#include "BackupManager/Backup.h"
+#include "BackupRecord/Backup.h"
 #include "BackupManager/BackupManager.h"
 #include "DeviceManager/DCDevice/DCDevice.h"
 #include "DeviceManager/Discovery/DeviceFactory.h"

@@ -1,4 +1,4 @@
-#include "Json/Parsers/JSON_Parser.h"
+#include "Parsers/JSON_Parser.h"
 #include "Models/DCPreset.h"
 
 #include <benchmark/benchmark.h>

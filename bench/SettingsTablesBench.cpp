@@ -1,5 +1,5 @@
-#include "DeviceManager/Parameters/CendralJQStates.h"
-#include "DeviceManager/Parameters/StatesLookup.h"
+#include "ParameterTables/CendralJQStates.h"
+#include "ParameterTables/StatesLookup.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,5 +1,5 @@
-#include "DataManager/ValueConverter.h"
-#include "DataManager/ValueMapper.h"
+#include "Registry/ValueConverter.h"
+#include "Registry/ValueMapper.h"
 
 #include <benchmark/benchmark.h>
 

@@ -22,11 +22,11 @@ set(ORVEL_PCH_STD
 set(ORVEL_PCH_QT
   <QObject> <QString> <QStringList> <QList> <QPointer> <QSettings> <QColor> <QPainter> <QWidget>
   <QLabel> <QPushButton> <QVBoxLayout> <QHBoxLayout> <QApplication> <QtDebug>)
-set(ORVEL_PCH_SET_core ${ORVEL_PCH_STD} "${CMAKE_SOURCE_DIR}/Core/Floor0/Json/RapidJson.h")
+set(ORVEL_PCH_SET_core ${ORVEL_PCH_STD} "${CMAKE_SOURCE_DIR}/Core/0-Base/Json/RapidJson.h")
 set(ORVEL_PCH_SET_std ${ORVEL_PCH_STD})
 set(ORVEL_PCH_SET_qt ${ORVEL_PCH_STD} ${ORVEL_PCH_QT})
 set(ORVEL_PCH_SET_graph3d ${ORVEL_PCH_STD} <QString> <QImage> <QOpenGLBuffer> <QOpenGLShaderProgram> <glm/glm.hpp>)
-set(ORVEL_PCH_SET_tests ${ORVEL_PCH_STD} "${CMAKE_SOURCE_DIR}/Core/Floor0/Json/RapidJson.h" <gtest/gtest.h>)
+set(ORVEL_PCH_SET_tests ${ORVEL_PCH_STD} "${CMAKE_SOURCE_DIR}/Core/0-Base/Json/RapidJson.h" <gtest/gtest.h>)
 set(ORVEL_PCH_SET_qt_tests ${ORVEL_PCH_STD} ${ORVEL_PCH_QT} <gtest/gtest.h>)
 set(ORVEL_PCH_SET_bench ${ORVEL_PCH_STD} <benchmark/benchmark.h>)
 set(ORVEL_PCH_SET_qt_bench ${ORVEL_PCH_STD} ${ORVEL_PCH_QT} <benchmark/benchmark.h>)
@@ -161,15 +161,15 @@ endfunction()
 option(ORVEL_LIBRARY_BATCHES "Compile the libraries' sources in batches" ON)
 set(ORVEL_LIBRARY_BATCH_SIZE 32 CACHE STRING "Library sources in one batch")
 set(ORVEL_LIBRARY_SOURCES_COMPILED_ALONE
-  Core/Updater/FwUpdateViewController.cpp
-  Core/Floor5/DeviceManager/Discovery/PortScanner.cpp
-  Core/Floor5/DeviceManager/DCDevice/DCDeviceCurrentState.cpp
-  Core/Floor5/DeviceManager/DCDevice/DCDeviceSelection.cpp
+  Core/6-Engine/Updater/FwUpdateViewController.cpp
+  Core/5-Devices/DeviceManager/Discovery/PortScanner.cpp
+  Core/5-Devices/DeviceManager/DCDevice/DCDeviceCurrentState.cpp
+  Core/5-Devices/DeviceManager/DCDevice/DCDeviceSelection.cpp
   # Beside DCDeviceExport.cpp (kBeforeRead) in the floor's batches.
-  Core/Floor5/DeviceManager/DCDevice/DCDevicePresets.cpp
+  Core/5-Devices/DeviceManager/DCDevice/DCDevicePresets.cpp
   # Beside another updater source's fileName in floor 6's batches.
-  Core/Updater/Programmer.cpp
-  Core/Editor/ParrowJQEditorMachines.cpp
+  Core/6-Engine/Updater/Programmer.cpp
+  Core/6-Engine/Editor/ParrowJQEditorMachines.cpp
   Controllers/RightPedalPanel/RightPedalPanelPresenter.cpp
   Controllers/IRManager/IRManagerViewModel.cpp
   App/UI/Common/Views/Popups/DropDownMenu.cpp

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Core/Floor0/DefaultFolderProvider.h"
+#include "Core/0-Base/DefaultFolderProvider.h"
 
 #include <memory>
 #include <mutex>

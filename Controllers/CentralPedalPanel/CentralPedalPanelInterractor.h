@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Controllers/CentralPedalPanel/CentralPedalPanelModel.h"
-#include "DataManager/DeviceType.h"
-#include "DeviceManager/Parameters/TimeDelay.h"
+#include "Registry/DeviceType.h"
+#include "ParameterTables/TimeDelay.h"
 #include "DispatchQueue/DispatchQueue.h"
 
 #include <atomic>

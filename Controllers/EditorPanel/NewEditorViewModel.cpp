@@ -1,8 +1,8 @@
 #include "Controllers/EditorPanel/NewEditorViewModel.h"
 
 #include "Core.h"
-#include "DataManager/DeviceType.h"
-#include "DataManager/ValueMapper.h"
+#include "Registry/DeviceType.h"
+#include "Registry/ValueMapper.h"
 #include "DeviceManager/DCDevice/DCDevice.h"
 #include "DeviceManager/Device/BaseDevice.h"
 #include "DeviceManager/Device/CurrentState.h"

@@ -2,8 +2,8 @@
 
 #include "Controllers/ValueEditor/ValueEditorViewModelCore.h"
 #include "EventCenter/EventBus.h"
-#include "Json/Parsers/DCDeviceParameter.h"
-#include "Json/Parsers/ExpressionParam.h"
+#include "Parsers/DCDeviceParameter.h"
+#include "Parsers/ExpressionParam.h"
 
 #include <cstdint>
 #include <functional>

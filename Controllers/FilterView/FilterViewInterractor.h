@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DataManager/DeviceType.h"
+#include "Registry/DeviceType.h"
 #include "Models/PresetEngine.h"
 
 #include <map>

@@ -9,9 +9,9 @@
 #include "Models/DCPreset.h"
 #include "DefaultFolderProvider.h"
 #include "PlatformServices.h"
-#include "DeviceManager/Audio/FLACConverter.h"
-#include "DeviceManager/Audio/Normalisation/WavNormalize.h"
-#include "DeviceManager/Audio/Normalisation/WhiteNoiseConvolver.h"
+#include "Audio/FLACConverter.h"
+#include "Audio/Normalisation/WavNormalize.h"
+#include "Audio/Normalisation/WhiteNoiseConvolver.h"
 #include "Timer/Timer.h"
 
 #include <algorithm>

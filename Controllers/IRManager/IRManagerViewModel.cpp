@@ -1,6 +1,6 @@
 #include "Controllers/IRManager/IRManagerViewModel.h"
 
-#include "DataManager/UUID.h"
+#include "Registry/UUID.h"
 #include "Logger.h"
 #include "PlatformServices.h"
 

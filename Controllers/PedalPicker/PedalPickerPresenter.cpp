@@ -1,7 +1,7 @@
 #include "Controllers/PedalPicker/PedalPickerPresenter.h"
 
 #include "Controllers/PedalPicker/PedalPickerInterractor.h"
-#include "DataManager/DeviceType.h"
+#include "Registry/DeviceType.h"
 #include "DeviceManager/Device/BaseDevice.h"
 #include "DeviceManager/Device/DCHelper.h"
 #include "DeviceManager/Discovery/DeviceFactory.h"

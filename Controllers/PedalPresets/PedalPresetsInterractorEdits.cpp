@@ -6,7 +6,7 @@
 #include "Controllers/PedalPresets/PedalPresetsInterractor.h"
 #include "Controllers/PedalPresets/PedalPresetsPresenter.h"
 #include "DataManager/DataManager.h"
-#include "DataManager/UUID.h"
+#include "Registry/UUID.h"
 #include "DeviceManager/DeviceManager.h"
 #include "Models/PresetOperations.h"
 

@@ -1,6 +1,6 @@
 #include "Controllers/PresetLibrary/PresetExchangeFile.h"
 
-#include "BackupManager/Backup.h"
+#include "BackupRecord/Backup.h"
 #include "BackupManager/BackupManager.h"
 #include "DeviceManager/DCDevice/Commands.h"
 #include "DeviceManager/DCDevice/PresetExport.h"
@@ -8,7 +8,7 @@
 #include "DeviceManager/MidiComand.h"
 #include "DeviceManager/MidiProtocol.h"
 #include "Json/CompactJson.h"
-#include "Json/Parsers/JSON_Parser.h"
+#include "Parsers/JSON_Parser.h"
 #include "Logger.h"
 #include "Models/DCPreset.h"
 #include "Utils/StringFormatter.h"

@@ -1,6 +1,6 @@
 #include "Controllers/PresetLibrary/PresetLibraryPresenter.h"
 
-#include "BackupManager/Backup.h"
+#include "BackupRecord/Backup.h"
 #include "BackupManager/BackupManager.h"
 #include "Controllers/PresetLibrary/PresetLibraryConverterHelper.h"
 #include "Controllers/PresetLibrary/PresetLibraryInterractor.h"

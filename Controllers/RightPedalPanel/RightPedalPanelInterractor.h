@@ -1,10 +1,10 @@
 #pragma once
 
-#include "DataManager/DeviceType.h"
+#include "Registry/DeviceType.h"
 #include "DeviceManager/MidiDevice/Version.h"
 #include "EventCenter/EventBus.h"
 #include "Timer/Timer.h"
-#include "Updater/UpdaterSetup.h"
+#include "UpdaterSetup/UpdaterSetup.h"
 
 #include <atomic>
 #include <memory>

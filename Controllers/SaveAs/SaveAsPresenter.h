@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Controllers/SaveAs/SaveAsModel.h"
-#include "DataManager/DeviceType.h"
+#include "Registry/DeviceType.h"
 
 #include <cstdint>
 #include <memory>

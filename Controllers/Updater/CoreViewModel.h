@@ -12,7 +12,7 @@
 // their own and are called from a copy taken under it.
 
 #include "Updater/FwUpdateViewController.h"
-#include "Updater/UpdaterSetup.h"
+#include "UpdaterSetup/UpdaterSetup.h"
 #include "Updater/Version.h"
 
 #include <atomic>

@@ -1,6 +1,6 @@
 #include "Controllers/Updater/UpdaterTexts.h"
 
-#include "DataManager/DeviceType.h"
+#include "Registry/DeviceType.h"
 #include "Updater/DeviceInfo.h"
 
 #include <cctype>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DataManager/UUID.h"
+#include "Registry/UUID.h"
 #include "ErrorTypes.h"
 
 #include <cstdint>

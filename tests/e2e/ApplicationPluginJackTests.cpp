@@ -2,7 +2,7 @@
 // pedal-sim program: a Tivik and a Tobb updated from the server in their
 // application, a Ruvenna given a local file.
 
-#include "Core/Updater/UpdateFlowSupport.h"
+#include "Core/6-Engine/Updater/UpdateFlowSupport.h"
 #include "JackTestSupport.h"
 
 #include "PlatformServices.h"

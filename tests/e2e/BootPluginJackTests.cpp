@@ -3,7 +3,7 @@
 // theirs, a Kelvane that stops taking its image in its bootloader and takes
 // a second run, and an Ostrel whose release holds a DSP part it cannot take.
 
-#include "Core/Updater/UpdateFlowSupport.h"
+#include "Core/6-Engine/Updater/UpdateFlowSupport.h"
 #include "JackTestSupport.h"
 
 #include "PlatformServices.h"

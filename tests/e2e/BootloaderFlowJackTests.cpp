@@ -2,7 +2,7 @@
 // pedal-sim program: a Parrow programmed through its bootloader, a Cendral JQ
 // given every kind of part.
 
-#include "Core/Updater/UpdateFlowSupport.h"
+#include "Core/6-Engine/Updater/UpdateFlowSupport.h"
 #include "JackTestSupport.h"
 
 #include "PlatformServices.h"

@@ -5,7 +5,7 @@
 
 #include "MainWindowJackSupport.h"
 
-#include "BackupManager/Backup.h"
+#include "BackupRecord/Backup.h"
 #include "BackupManager/BackupManager.h"
 #include "Json/RapidJson.h"
 #include "UI/Common/OrvelTextView.h"

@@ -8,7 +8,7 @@
 
 #include "DeviceManager/KavrinthDisplayObserver/KavrinthDisplayObserver.h"
 #include "DeviceManager/Legacy/LegacyPedal.h"
-#include "DeviceManager/Parameters/TimeMappings.h"
+#include "ParameterTables/TimeMappings.h"
 #include "EditorWindowJackSupport.h"
 #include "Editor/EditorModel.h"
 #include "UI/Controllers/EditorPanel/EditorControls/RadialSliderControl/KnobTextFields.h"

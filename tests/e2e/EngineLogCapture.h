@@ -4,7 +4,7 @@
 // form the application uses, kept to be printed where a check fails: which
 // operations ran, in which order, beside what a simulated pedal was sent.
 
-#include "Core/MidiLogger/LogTestSupport.h"
+#include "Core/1-Tables/MidiLogger/LogTestSupport.h"
 
 #include <memory>
 #include <mutex>

@@ -4,7 +4,7 @@
 
 #include "Controllers/IRManager/IRManagerCoreViewModel.h"
 #include "DefaultFolderProvider.h"
-#include "DeviceManager/Audio/Normalisation/WavNormalize.h"
+#include "Audio/Normalisation/WavNormalize.h"
 #include "DeviceManager/DCDevice/DCDevice.h"
 #include "DeviceManager/Discovery/DeviceFactory.h"
 #include "IRJackSupport.h"
@@ -12,7 +12,7 @@
 #include "Json/RapidJson.h"
 #include "PlatformServices.h"
 
-#include "Core/DeviceManager/Inbox.h"
+#include "Core/5-Devices/DeviceManager/Inbox.h"
 #include "Core/TestSupport/AudioFixtures.h"
 
 #include <gtest/gtest.h>

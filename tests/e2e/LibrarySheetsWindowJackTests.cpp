@@ -6,7 +6,7 @@
 
 #include "MainWindowJackSupport.h"
 
-#include "BackupManager/Backup.h"
+#include "BackupRecord/Backup.h"
 #include "BackupManager/BackupManager.h"
 #include "DataManager/DataManager.h"
 #include "DataManager/PresetLibrary.h"

@@ -1,7 +1,7 @@
 // Server updates over RtMidi on JACK against the pedal-sim program: a
 // Kelvane through its bootloader's ports and back, a Tivik in its application.
 
-#include "Core/Updater/UpdateFlowSupport.h"
+#include "Core/6-Engine/Updater/UpdateFlowSupport.h"
 #include "JackTestSupport.h"
 
 #include "PlatformServices.h"

@@ -6,7 +6,7 @@
 // control takes it away and ends its device scanning.
 
 #include "Core/TestSupport/UpdaterFixtures.h"
-#include "Core/Updater/UpdateFlowSupport.h"
+#include "Core/6-Engine/Updater/UpdateFlowSupport.h"
 #include "EventLoopSupport.h"
 #include "JackTestSupport.h"
 #include "Support/FirmwareServer.h"

@@ -2,7 +2,7 @@
 
 #include "UI/Common/Images.h"
 
-#include "DataManager/DeviceType.h"
+#include "Registry/DeviceType.h"
 
 namespace {
 

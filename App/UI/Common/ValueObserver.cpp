@@ -1,6 +1,6 @@
 #include "UI/Common/ValueObserver.h"
 
-#include "DeviceManager/Parameters/ValueObserverCore.h"
+#include "ParameterTables/ValueObserverCore.h"
 #include "UI/Common/StringConverter.h"
 
 void ValueObserver::registerObserver(std::function<void(QString)> observer)

@@ -1,6 +1,6 @@
 #include "UI/Window/WindowViewModelCore.h"
 
-#include "BackupManager/Backup.h"
+#include "BackupRecord/Backup.h"
 #include "Core.h"
 #include "DataManager/DataManager.h"
 #include "DataManager/PresetList/PresetList.h"

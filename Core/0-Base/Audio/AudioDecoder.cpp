@@ -1,6 +1,6 @@
-#include "DeviceManager/Audio/AudioDecoder.h"
+#include "Audio/AudioDecoder.h"
 
-#include "DeviceManager/Audio/FFmpegLibrary.h"
+#include "Audio/FFmpegLibrary.h"
 
 #include <cstdio>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "DeviceManager/Audio/FFmpegLibrary.h"
+#include "Audio/FFmpegLibrary.h"
 
 #include <dlfcn.h>
 

@@ -1,8 +1,8 @@
-#include "DeviceManager/Audio/FLACConverter.h"
+#include "Audio/FLACConverter.h"
 
-#include "DeviceManager/Audio/AudioDecoder.h"
+#include "Audio/AudioDecoder.h"
 
-#include "DeviceManager/Audio/FFmpegLibrary.h"
+#include "Audio/FFmpegLibrary.h"
 
 #include <cstdint>
 #include <cstdio>

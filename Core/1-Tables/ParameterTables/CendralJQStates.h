@@ -2,7 +2,7 @@
 
 // Setting words of the Cendral JQ (fidpid 0x1801).
 
-#include "DeviceManager/Parameters/StatesTables.h"
+#include "ParameterTables/StatesTables.h"
 
 #include <algorithm>
 #include <cmath>

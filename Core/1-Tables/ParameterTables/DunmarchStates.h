@@ -2,7 +2,7 @@
 
 // Setting words of the Dunmarch (fidpid 0x1702).
 
-#include "DeviceManager/Parameters/StatesTables.h"
+#include "ParameterTables/StatesTables.h"
 
 namespace DunmarchStates {
 

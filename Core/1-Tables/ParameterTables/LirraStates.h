@@ -2,7 +2,7 @@
 
 // Setting words of the Lirra (fidpid 0x1705).
 
-#include "DeviceManager/Parameters/StatesTables.h"
+#include "ParameterTables/StatesTables.h"
 
 namespace LirraStates {
 

@@ -2,7 +2,7 @@
 
 // Setting words of the Moorvale (fidpid 0x1706).
 
-#include "DeviceManager/Parameters/StatesTables.h"
+#include "ParameterTables/StatesTables.h"
 
 namespace MoorvaleStates {
 

@@ -4,7 +4,7 @@
 // Output Mode" writes words that its reading map lacks; reading accepts them
 // (DC::States::readWord).
 
-#include "DeviceManager/Parameters/StatesTables.h"
+#include "ParameterTables/StatesTables.h"
 
 namespace NimbrelStates {
 

@@ -2,7 +2,7 @@
 
 // Setting words of the Osmuth (fidpid 0x1303).
 
-#include "DeviceManager/Parameters/StatesTables.h"
+#include "ParameterTables/StatesTables.h"
 
 namespace OsmuthStates {
 

@@ -2,7 +2,7 @@
 
 // Setting words of the Parrow JQ (fidpid 0x1802).
 
-#include "DeviceManager/Parameters/StatesTables.h"
+#include "ParameterTables/StatesTables.h"
 
 namespace ParrowJQStates {
 

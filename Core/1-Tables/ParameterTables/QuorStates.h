@@ -2,7 +2,7 @@
 
 // Setting words of the Quor (fidpid 0x1704).
 
-#include "DeviceManager/Parameters/StatesTables.h"
+#include "ParameterTables/StatesTables.h"
 
 namespace QuorStates {
 

@@ -2,7 +2,7 @@
 
 // Setting words of the Ruvenna (fidpid 0x1304).
 
-#include "DeviceManager/Parameters/StatesTables.h"
+#include "ParameterTables/StatesTables.h"
 
 namespace RuvennaStates {
 

@@ -4,7 +4,7 @@
 // Lookups never change a table and never throw: what is not there gives no
 // result.
 
-#include "DeviceManager/Parameters/StatesTables.h"
+#include "ParameterTables/StatesTables.h"
 
 #include <cstdint>
 #include <optional>

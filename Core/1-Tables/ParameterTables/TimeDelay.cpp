@@ -1,4 +1,4 @@
-#include "DeviceManager/Parameters/TimeDelay.h"
+#include "ParameterTables/TimeDelay.h"
 
 #include <chrono>
 #include <cmath>

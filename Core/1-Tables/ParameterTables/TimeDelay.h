@@ -3,7 +3,7 @@
 // Tap tempo: two taps on a pedal's tap control make one interval, turned into the
 // value of the pedal's time parameter.
 
-#include "DeviceManager/Parameters/TimeRange.h"
+#include "ParameterTables/TimeRange.h"
 
 #include <cstdint>
 #include <functional>

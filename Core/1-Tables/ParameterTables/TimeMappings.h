@@ -5,7 +5,7 @@
 // 256 for the Ruvenna. Built once before main and never changed; any thread may
 // read them without a lock.
 
-#include "DataManager/ValueFormat.h"
+#include "Registry/ValueFormat.h"
 
 #include <array>
 #include <cmath>

@@ -1,7 +1,7 @@
-#include "DeviceManager/Parameters/TimeRange.h"
+#include "ParameterTables/TimeRange.h"
 
-#include "DataManager/DeviceType.h"
-#include "DeviceManager/Parameters/TimeMappings.h"
+#include "Registry/DeviceType.h"
+#include "ParameterTables/TimeMappings.h"
 
 #include <algorithm>
 

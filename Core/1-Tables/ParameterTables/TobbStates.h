@@ -3,7 +3,7 @@
 // Setting words of the Tobb (fidpid 0x1703). Two reverse maps write words that
 // the reading maps lack; reading accepts them (DC::States::readWord).
 
-#include "DeviceManager/Parameters/StatesTables.h"
+#include "ParameterTables/StatesTables.h"
 
 namespace TobbStates {
 

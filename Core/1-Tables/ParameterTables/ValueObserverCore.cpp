@@ -1,4 +1,4 @@
-#include "DeviceManager/Parameters/ValueObserverCore.h"
+#include "ParameterTables/ValueObserverCore.h"
 
 #include "Utils/DroppedException.h"
 

@@ -2,7 +2,7 @@
 
 // Setting words of the Wexley (fidpid 0x1707).
 
-#include "DeviceManager/Parameters/StatesTables.h"
+#include "ParameterTables/StatesTables.h"
 
 namespace WexleyStates {
 

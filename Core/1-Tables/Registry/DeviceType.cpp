@@ -1,4 +1,4 @@
-#include "DataManager/DeviceType.h"
+#include "Registry/DeviceType.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
-#include "DataManager/LagTimeMapper.h"
+#include "Registry/LagTimeMapper.h"
 
-#include "DataManager/ValueFormat.h"
+#include "Registry/ValueFormat.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "DataManager/UUID.h"
+#include "Registry/UUID.h"
 
 #include "Utils/ThreadRandom.h"
 

@@ -1,4 +1,4 @@
-#include "DataManager/ValueMapper.h"
+#include "Registry/ValueMapper.h"
 
 const ValueMapperFactory::UnitTable& ValueMapperFactory::unitMap()
 {

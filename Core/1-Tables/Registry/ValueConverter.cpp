@@ -1,6 +1,6 @@
-#include "DataManager/ValueConverter.h"
+#include "Registry/ValueConverter.h"
 
-#include "DataManager/ValueFormat.h"
+#include "Registry/ValueFormat.h"
 
 #include <cmath>
 

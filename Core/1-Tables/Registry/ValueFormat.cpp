@@ -1,4 +1,4 @@
-#include "DataManager/ValueFormat.h"
+#include "Registry/ValueFormat.h"
 
 #include <algorithm>
 #include <charconv>

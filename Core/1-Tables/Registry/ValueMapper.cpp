@@ -1,8 +1,8 @@
-#include "DataManager/ValueMapper.h"
+#include "Registry/ValueMapper.h"
 
-#include "DataManager/LagTimeMapper.h"
-#include "DataManager/ValueConverter.h"
-#include "DataManager/ValueTextTables.h"
+#include "Registry/LagTimeMapper.h"
+#include "Registry/ValueConverter.h"
+#include "Registry/ValueTextTables.h"
 
 #include <algorithm>
 #include <cmath>

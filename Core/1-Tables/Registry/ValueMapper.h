@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DataManager/ValueFormat.h"
+#include "Registry/ValueFormat.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "DataManager/ValueMapper.h"
+#include "Registry/ValueMapper.h"
 
-#include "DataManager/ValueTextTables.h"
+#include "Registry/ValueTextTables.h"
 #include "Utils/ParamKeyGrammar.h"
 
 #include <utility>

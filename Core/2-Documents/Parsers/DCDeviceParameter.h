@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Json/Parsers/ExpressionParam.h"
+#include "Parsers/ExpressionParam.h"
 
 #include <cstdint>
 #include <map>

@@ -2,7 +2,7 @@
 # named by its path relative to DIR.
 file(GLOB_RECURSE docs RELATIVE ${DIR} ${DIR}/*.json)
 list(SORT docs)
-set(body "// Generated from ${DIR}; do not edit.\n#include \"Json/Parsers/EmbeddedDocuments.h\"\n\nnamespace {\n")
+set(body "// Generated from ${DIR}; do not edit.\n#include \"Parsers/EmbeddedDocuments.h\"\n\nnamespace {\n")
 set(table "")
 set(n 0)
 foreach(doc IN LISTS docs)

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-// JSON documents compiled into the program from Core/Floor2/Json/Parsers/Documents.
+// JSON documents compiled into the program from Core/2-Documents/Parsers/Documents.
 namespace EmbeddedDocuments {
 
 // The bytes of the document at that relative path ("ruvenna.json",

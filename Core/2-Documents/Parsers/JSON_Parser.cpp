@@ -1,9 +1,9 @@
-#include "Json/Parsers/JSON_Parser.h"
+#include "Parsers/JSON_Parser.h"
 
 #include "Json/CompactJson.h"
 
-#include "DeviceManager/Parameters/CendralJQStates.h"
-#include "Json/Parsers/JsonParameter.h"
+#include "ParameterTables/CendralJQStates.h"
+#include "Parsers/JsonParameter.h"
 #include "Json/ValueAccess.h"
 #include "Utils/StringFormatter.h"
 

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "DataManager/DeviceType.h"
-#include "DeviceManager/Parameters/StatesTables.h"
-#include "Json/Parsers/DCDeviceParameter.h"
-#include "Json/Parsers/EditorInfo.h"
-#include "Json/Parsers/JSONException.h"
+#include "Registry/DeviceType.h"
+#include "ParameterTables/StatesTables.h"
+#include "Parsers/DCDeviceParameter.h"
+#include "Parsers/EditorInfo.h"
+#include "Parsers/JSONException.h"
 #include "Json/RapidJson.h"
-#include "Json/Parsers/ExpressionParam.h"
+#include "Parsers/ExpressionParam.h"
 
 #include <cstdint>
 #include <map>

@@ -1,6 +1,6 @@
-#include "Json/Parsers/JSON_Parser.h"
+#include "Parsers/JSON_Parser.h"
 
-#include "Json/Parsers/Extracted/JSON_Parser_Legacy.h"
+#include "Parsers/Extracted/JSON_Parser_Legacy.h"
 
 #include <cstddef>
 #include <regex>

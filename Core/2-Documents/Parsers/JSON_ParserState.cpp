@@ -1,7 +1,7 @@
-#include "Json/Parsers/JSON_Parser.h"
+#include "Parsers/JSON_Parser.h"
 
-#include "DeviceManager/Parameters/StatesLookup.h"
-#include "Json/Parsers/JsonParameter.h"
+#include "ParameterTables/StatesLookup.h"
+#include "Parsers/JsonParameter.h"
 #include "Utils/StringFormatter.h"
 
 #include <array>

@@ -1,6 +1,6 @@
-#include "Json/Parsers/EditorInfo.h"
+#include "Parsers/EditorInfo.h"
 
-#include "Json/Parsers/EmbeddedDocuments.h"
+#include "Parsers/EmbeddedDocuments.h"
 #include "Json/RapidJson.h"
 
 #include <cstdlib>

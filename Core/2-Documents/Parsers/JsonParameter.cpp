@@ -1,6 +1,6 @@
-#include "Json/Parsers/JsonParameter.h"
+#include "Parsers/JsonParameter.h"
 
-#include "Json/Parsers/EmbeddedDocuments.h"
+#include "Parsers/EmbeddedDocuments.h"
 #include "Utils/StringFormatter.h"
 
 #include <algorithm>

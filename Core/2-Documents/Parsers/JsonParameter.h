@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DataManager/DeviceType.h"
-#include "Json/Parsers/DCDeviceParameter.h"
+#include "Registry/DeviceType.h"
+#include "Parsers/DCDeviceParameter.h"
 #include "Json/RapidJson.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "Models/DCPreset.h"
 
-#include "Json/Parsers/Extracted/JSON_Parser_Legacy.h"
-#include "Json/Parsers/JSON_Parser.h"
+#include "Parsers/Extracted/JSON_Parser_Legacy.h"
+#include "Parsers/JSON_Parser.h"
 #include "Utils/DroppedException.h"
 
 #include <functional>

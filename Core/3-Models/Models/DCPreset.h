@@ -1,9 +1,9 @@
 #pragma once
 
-#include "DataManager/DeviceType.h"
-#include "DataManager/UUID.h"
+#include "Registry/DeviceType.h"
+#include "Registry/UUID.h"
 #include "MidiLogger/MidiLogger.h"
-#include "Json/Parsers/ExpressionParam.h"
+#include "Parsers/ExpressionParam.h"
 #include "Models/PresetEngine.h"
 
 #include <atomic>

@@ -1,6 +1,6 @@
 #include "Models/LegacyPresetDefaults.h"
 
-#include "DataManager/DeviceType.h"
+#include "Registry/DeviceType.h"
 #include "Utils/ByteHelper.h"
 
 #include <mutex>

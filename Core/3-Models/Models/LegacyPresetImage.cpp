@@ -1,10 +1,10 @@
 // The legacy byte image of a preset and its JSON document: the conversion
 // members of JSON_Parser_Legacy that read or fill a Preset. They live on the
 // Models floor, above the parsers, because they need the preset record.
-#include "Json/Parsers/Extracted/JSON_Parser_Legacy.h"
+#include "Parsers/Extracted/JSON_Parser_Legacy.h"
 
 #include "Json/CompactJson.h"
-#include "Json/Parsers/JSONException.h"
+#include "Parsers/JSONException.h"
 #include "Json/RapidJson.h"
 #include "Json/ValueAccess.h"
 #include "Models/DCPreset.h"

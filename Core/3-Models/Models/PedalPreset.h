@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Models/DCPreset.h"
-#include "Json/Parsers/ExpressionParam.h"
+#include "Parsers/ExpressionParam.h"
 
 #include <map>
 #include <memory>

@@ -1,9 +1,9 @@
 // The members of JSON_Parser that make or fill a Preset. They live on the
 // Models floor, above the parsers, because they need the preset record; the
 // parsers themselves work on document text only.
-#include "DeviceManager/Parameters/CendralJQStates.h"
-#include "Json/Parsers/Extracted/JSON_Parser_Legacy.h"
-#include "Json/Parsers/JSON_Parser.h"
+#include "ParameterTables/CendralJQStates.h"
+#include "Parsers/Extracted/JSON_Parser_Legacy.h"
+#include "Parsers/JSON_Parser.h"
 #include "Models/DCPreset.h"
 #include "Utils/StringFormatter.h"
 

@@ -1,6 +1,6 @@
 #include "Models/PresetOperations.h"
 
-#include "Json/Parsers/JSON_Parser.h"
+#include "Parsers/JSON_Parser.h"
 #include "Json/RapidJson.h"
 #include "Utils/DroppedException.h"
 #include "Models/PedalPreset.h"

@@ -1,6 +1,6 @@
-#include "BackupManager/Backup.h"
+#include "BackupRecord/Backup.h"
 
-#include "DataManager/UUID.h"
+#include "Registry/UUID.h"
 
 #include <chrono>
 #include <ctime>

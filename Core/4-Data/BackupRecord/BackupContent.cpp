@@ -1,8 +1,8 @@
 // The readers of a stored backup's content, the data file the backup store
 // wrote beside its index.
-#include "BackupManager/Backup.h"
+#include "BackupRecord/Backup.h"
 
-#include "BackupManager/BackupMapper.h"
+#include "BackupRecord/BackupMapper.h"
 #include "Json/PayloadWriter.h"
 #include "Json/RapidJson.h"
 

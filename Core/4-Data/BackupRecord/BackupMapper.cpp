@@ -1,6 +1,6 @@
-#include "BackupManager/BackupMapper.h"
+#include "BackupRecord/BackupMapper.h"
 
-#include "Json/Parsers/JSON_Parser.h"
+#include "Parsers/JSON_Parser.h"
 #include "Models/DCPreset.h"
 #include "Utils/StringFormatter.h"
 

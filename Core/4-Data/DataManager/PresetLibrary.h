@@ -1,9 +1,9 @@
 #pragma once
 
-#include "DataManager/DeviceType.h"
+#include "Registry/DeviceType.h"
 #include "DataManager/Observable.h"
 #include "DataManager/PresetTable.h"
-#include "DataManager/UUID.h"
+#include "Registry/UUID.h"
 #include "ErrorTypes.h"
 #include "EventCenter/EventBus.h"
 

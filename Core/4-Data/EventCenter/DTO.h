@@ -9,8 +9,8 @@
 // 19 BackupListUpdate, 304 DropBackupOnPedalEvent,
 // 402 NewEditorPanelClearCache.
 
-#include "Json/Parsers/EditorInfo.h"
-#include "Json/Parsers/ExpressionParam.h"
+#include "Parsers/EditorInfo.h"
+#include "Parsers/ExpressionParam.h"
 #include "PedalHistoryObserver/PedalHistoryObserver.h"
 
 #include <cstdint>

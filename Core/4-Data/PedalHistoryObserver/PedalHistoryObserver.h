@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DataManager/DeviceType.h"
-#include "DataManager/UUID.h"
+#include "Registry/DeviceType.h"
+#include "Registry/UUID.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DataManager/DeviceType.h"
+#include "Registry/DeviceType.h"
 #include "DeviceManager/Device/DeviceHost.h"
 #include "DeviceManager/Discovery/ConnectionRequest.h"
 #include "DeviceManager/Discovery/DeviceList.h"

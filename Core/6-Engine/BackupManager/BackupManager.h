@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BackupManager/Backup.h"
+#include "BackupRecord/Backup.h"
 #include "DataManager/PresetList/PresetList.h"
 #include "DispatchQueue/DispatchQueue.h"
 #include "Json/RapidJson.h"

@@ -4,7 +4,7 @@
 
 #include "Editor/CendralJQEditor.h"
 
-#include "DeviceManager/Parameters/CendralJQStates.h"
+#include "ParameterTables/CendralJQStates.h"
 #include "Editor/EditorLayout.h"
 #include "Logger.h"
 #include "Utils/ThreadPool.h"

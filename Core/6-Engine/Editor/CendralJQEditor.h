@@ -14,7 +14,7 @@
 // and tab switching to the main thread. Callbacks hold the views, buttons and
 // model they act on weakly, so a closed editor and its loops go away.
 
-#include "DataManager/DeviceType.h"
+#include "Registry/DeviceType.h"
 #include "Editor/EditorFactory.h"
 #include "Editor/EditorModel.h"
 #include "Editor/EditorModelViews.h"

@@ -1,6 +1,6 @@
 #include "Editor/EditorFactoryCapabilities.h"
 
-#include "DataManager/DeviceType.h"
+#include "Registry/DeviceType.h"
 
 namespace {
 

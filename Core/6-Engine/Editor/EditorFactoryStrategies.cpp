@@ -1,6 +1,6 @@
 #include "Editor/EditorFactoryStrategies.h"
 
-#include "DeviceManager/Parameters/CendralJQStates.h"
+#include "ParameterTables/CendralJQStates.h"
 
 #include <algorithm>
 #include <array>

@@ -3,7 +3,7 @@
 
 #include "Editor/EditorModel.h"
 
-#include "DataManager/ValueMapper.h"
+#include "Registry/ValueMapper.h"
 #include "DeviceManager/Device/BaseDevice.h"
 #include "Editor/EditorModelLoopState.h"
 #include "Utils/StringFormatter.h"

@@ -21,8 +21,8 @@
 
 #include "Editor/EditorFactoryCapabilities.h"
 #include "Editor/EditorModelViews.h"
-#include "Json/Parsers/DCDeviceParameter.h"
-#include "Json/Parsers/ExpressionParam.h"
+#include "Parsers/DCDeviceParameter.h"
+#include "Parsers/ExpressionParam.h"
 
 #include <atomic>
 #include <chrono>

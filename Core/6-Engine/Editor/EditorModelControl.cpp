@@ -1,8 +1,8 @@
 // The value path of an editor control: device values in, user values out, the
 // edit lock against echoes, and the knob's typed entry.
 
-#include "DataManager/ValueFormat.h"
-#include "DataManager/ValueMapper.h"
+#include "Registry/ValueFormat.h"
+#include "Registry/ValueMapper.h"
 #include "Editor/EditorModelViews.h"
 #include "Utils/ThreadPool.h"
 

@@ -1,6 +1,6 @@
 #include "Editor/EditorModelViews.h"
 
-#include "DeviceManager/Parameters/ValueObserverCore.h"
+#include "ParameterTables/ValueObserverCore.h"
 #include "Utils/ThreadPool.h"
 #include "Utils/ThreadRandom.h"
 

@@ -15,10 +15,10 @@
 // lock. Every notice for the panel that starts off the main thread is posted to
 // it; callbacks installed by layouts and by the model run on the calling thread.
 
-#include "DataManager/DeviceType.h"
+#include "Registry/DeviceType.h"
 #include "Editor/EditorFactoryStrategies.h"
 #include "Editor/EditorModelClock.h"
-#include "Json/Parsers/DCDeviceParameter.h"
+#include "Parsers/DCDeviceParameter.h"
 
 #include <atomic>
 #include <cstdint>

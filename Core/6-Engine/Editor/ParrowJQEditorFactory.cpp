@@ -5,7 +5,7 @@
 
 #include "Editor/ParrowJQEditorFactory.h"
 
-#include "DeviceManager/Parameters/ParrowJQStates.h"
+#include "ParameterTables/ParrowJQStates.h"
 #include "Editor/EditorLayout.h"
 #include "Editor/ParrowJQEditorParts.h"
 #include "Logger.h"

@@ -6,7 +6,7 @@
 
 #include "Editor/ParrowJQEditorFactory.h"
 
-#include "DeviceManager/Parameters/ParrowJQStates.h"
+#include "ParameterTables/ParrowJQStates.h"
 #include "Editor/ParrowJQEditorParts.h"
 #include "Utils/ParamKeyGrammar.h"
 

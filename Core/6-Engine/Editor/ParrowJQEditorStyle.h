@@ -3,7 +3,7 @@
 // The colours of the Parrow JQ layout, for the factory and the building blocks
 // its source files share (Editor/ParrowJQEditorParts.h) alike.
 
-#include "DataManager/DeviceType.h"
+#include "Registry/DeviceType.h"
 
 namespace Editor::ParrowJQStyle {
 

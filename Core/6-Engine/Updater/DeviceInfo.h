@@ -6,7 +6,7 @@
 // The scanner writes a record's fields under its devices lock, and only when
 // a value changes; DeviceScanner::deviceCopy gives a consistent copy.
 
-#include "DataManager/DeviceType.h"
+#include "Registry/DeviceType.h"
 
 #include <array>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "Updater/Network.h"
 
-#include "DataManager/DeviceType.h"
-#include "DataManager/UUID.h"
+#include "Registry/DeviceType.h"
+#include "Registry/UUID.h"
 #include "DefaultFolderProvider.h"
 #include "MidiLogger/MidiLogger.h"
 #include "NetworkManager.h"

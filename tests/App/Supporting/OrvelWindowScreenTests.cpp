@@ -14,7 +14,7 @@
 
 #include "App/UI/Controllers/PresetLibrary/LibrarySeed.h"
 #include "App/UI/ScreenTestSupport.h"
-#include "BackupManager/Backup.h"
+#include "BackupRecord/Backup.h"
 #include "BackupManager/BackupManager.h"
 #include "PlatformServices.h"
 #include "SystemLayer/DataBase.h"

@@ -2,7 +2,7 @@
 
 #include "StoreTestSupport.h"
 
-#include "Core/DeviceManager/Legacy/LegacyRig.h"
+#include "Core/5-Devices/DeviceManager/Legacy/LegacyRig.h"
 #include "DataBaseInterface.h"
 #include "SystemLayer/OSAL/DataBaseInterfaceOSX.h"
 

@@ -10,7 +10,7 @@
 #include "DataManager/DataManager.h"
 #include "EventCenter/Events.h"
 
-#include "Core/DeviceManager/Device/DeviceTestSupport.h"
+#include "Core/5-Devices/DeviceManager/Device/DeviceTestSupport.h"
 #include "Core/TestSupport/MainQueue.h"
 #include "Controllers/CentralPedalPanel/SteppedSleeper.h"
 

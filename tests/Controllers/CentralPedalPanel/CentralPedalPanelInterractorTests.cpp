@@ -4,14 +4,14 @@
 
 #include "CentralPanelRig.h"
 
-#include "BackupManager/Backup.h"
+#include "BackupRecord/Backup.h"
 #include "DataManager/PresetList/PresetList.h"
 #include "Editor/EditorFactoryStrategies.h"
 #include "Models/DCPreset.h"
 #include "Models/PresetOperations.h"
 #include "Utils/ThreadPool.h"
 
-#include "Core/Editor/EditorModelFixture.h"
+#include "Core/6-Engine/Editor/EditorModelFixture.h"
 
 #include <gtest/gtest.h>
 

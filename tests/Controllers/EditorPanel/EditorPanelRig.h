@@ -5,14 +5,14 @@
 // recorded, and pedal objects that record what the view model asks of them.
 
 #include "Controllers/EditorPanel/NewEditorViewModel.h"
-#include "DataManager/DeviceType.h"
+#include "Registry/DeviceType.h"
 #include "DeviceManager/DCDevice/DCDevice.h"
 #include "DeviceManager/Legacy/LegacyPedal.h"
 #include "Editor/EditorModel.h"
 #include "EventCenter/Events.h"
 
-#include "Core/DeviceManager/Device/DeviceTestSupport.h"
-#include "Core/Editor/EditorModelFixture.h"
+#include "Core/5-Devices/DeviceManager/Device/DeviceTestSupport.h"
+#include "Core/6-Engine/Editor/EditorModelFixture.h"
 #include "Core/TestSupport/MainQueue.h"
 
 #include <condition_variable>

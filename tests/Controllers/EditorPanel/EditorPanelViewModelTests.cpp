@@ -4,7 +4,7 @@
 #include "Controllers/EditorPanel/EditorPanelRig.h"
 
 #include "DeviceManager/Device/CurrentState.h"
-#include "DataManager/ValueMapper.h"
+#include "Registry/ValueMapper.h"
 #include "Models/DCPreset.h"
 
 #include <gtest/gtest.h>

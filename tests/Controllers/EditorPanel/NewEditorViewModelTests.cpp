@@ -4,9 +4,9 @@
 #include "DeviceManager/DCDevice/DCDevice.h"
 #include "Editor/EditorFactoryCapabilities.h"
 #include "Editor/EditorModelViews.h"
-#include "Json/Parsers/DCDeviceParameter.h"
+#include "Parsers/DCDeviceParameter.h"
 
-#include "Core/Editor/EditorModelFixture.h"
+#include "Core/6-Engine/Editor/EditorModelFixture.h"
 
 #include <gtest/gtest.h>
 

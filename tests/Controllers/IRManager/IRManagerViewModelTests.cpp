@@ -4,7 +4,7 @@
 #include "Logger.h"
 #include "PlatformServices.h"
 
-#include "Core/DeviceManager/Inbox.h"
+#include "Core/5-Devices/DeviceManager/Inbox.h"
 
 #include <gtest/gtest.h>
 

@@ -5,11 +5,11 @@
 
 #include "Controllers/IRManager/IRManagerCoreViewModel.h"
 #include "DeviceManager/Discovery/PresetLoadingManager.h"
-#include "DeviceManager/Parameters/CendralJQStates.h"
+#include "ParameterTables/CendralJQStates.h"
 #include "Json/RapidJson.h"
 
-#include "Core/DeviceManager/DCDevice/PresetFlowRig.h"
-#include "Core/DeviceManager/Inbox.h"
+#include "Core/5-Devices/DeviceManager/DCDevice/PresetFlowRig.h"
+#include "Core/5-Devices/DeviceManager/Inbox.h"
 
 #include <gtest/gtest.h>
 

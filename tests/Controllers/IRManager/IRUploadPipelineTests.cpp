@@ -1,6 +1,6 @@
 #include "DefaultFolderProvider.h"
-#include "DeviceManager/Audio/FLACConverter.h"
-#include "DeviceManager/Audio/Normalisation/WavNormalize.h"
+#include "Audio/FLACConverter.h"
+#include "Audio/Normalisation/WavNormalize.h"
 #include "PlatformServices.h"
 
 #include "Controllers/IRManager/IRPedal.h"

@@ -6,7 +6,7 @@
 #include "Controllers/Common/FileSizeLimit.h"
 #include "Controllers/Common/FolderOf.h"
 
-#include "BackupManager/Backup.h"
+#include "BackupRecord/Backup.h"
 #include "BackupManager/BackupManager.h"
 #include "DefaultFolderProvider.h"
 #include "PlatformServices.h"

@@ -13,7 +13,7 @@
 #include "EventCenter/Events.h"
 #include "Models/PresetOperations.h"
 
-#include "Core/DeviceManager/Device/DeviceTestSupport.h"
+#include "Core/5-Devices/DeviceManager/Device/DeviceTestSupport.h"
 #include "Core/TestSupport/MainQueue.h"
 
 #include <gtest/gtest.h>

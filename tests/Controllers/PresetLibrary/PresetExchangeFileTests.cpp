@@ -5,9 +5,9 @@
 
 #include "ExchangeMessages.h"
 
-#include "BackupManager/Backup.h"
+#include "BackupRecord/Backup.h"
 #include "DataManager/PresetList/PresetList.h"
-#include "Json/Parsers/JSON_Parser.h"
+#include "Parsers/JSON_Parser.h"
 #include "Models/DCPreset.h"
 #include "Models/PresetEngine.h"
 

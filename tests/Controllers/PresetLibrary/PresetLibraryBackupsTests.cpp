@@ -3,7 +3,7 @@
 
 #include "PresetLibraryRig.h"
 
-#include "BackupManager/Backup.h"
+#include "BackupRecord/Backup.h"
 #include "BackupManager/BackupManager.h"
 #include "Controllers/Common/FolderOf.h"
 #include "DeviceManager/Device/CancelHandle.h"

@@ -3,7 +3,7 @@
 
 #include "PresetLibraryRig.h"
 
-#include "BackupManager/Backup.h"
+#include "BackupRecord/Backup.h"
 
 using namespace LibraryTest;
 

@@ -16,7 +16,7 @@
 #include "Models/DCPreset.h"
 
 #include "Controllers/PedalPresets/PedalPresetsRig.h"
-#include "Core/DataManager/LibraryStore.h"
+#include "Core/4-Data/DataManager/LibraryStore.h"
 #include "Core/TestSupport/MainQueue.h"
 
 #include <gtest/gtest.h>

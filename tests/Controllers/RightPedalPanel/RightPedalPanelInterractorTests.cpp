@@ -1,8 +1,8 @@
 #include "Controllers/RightPedalPanel/RightPedalPanelInterractor.h"
 #include "Controllers/RightPedalPanel/RightPedalPanelPresenter.h"
 
-#include "Core/DeviceManager/Discovery/DiscoveryTestSupport.h"
-#include "Core/DeviceManager/Legacy/LegacyRig.h"
+#include "Core/5-Devices/DeviceManager/Discovery/DiscoveryTestSupport.h"
+#include "Core/5-Devices/DeviceManager/Legacy/LegacyRig.h"
 #include "Controllers/RightPedalPanel/RightPedalPanelRig.h"
 
 #include <gtest/gtest.h>

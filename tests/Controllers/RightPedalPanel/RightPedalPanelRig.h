@@ -10,7 +10,7 @@
 #include "Updater/FirmwareRepository.h"
 #include "Updater/Version.h"
 
-#include "Core/DeviceManager/Device/DeviceTestSupport.h"
+#include "Core/5-Devices/DeviceManager/Device/DeviceTestSupport.h"
 #include "Core/TestSupport/MainQueue.h"
 
 #include <atomic>

@@ -6,7 +6,7 @@
 
 #include "Updater/DFUProgressController.h"
 #include "Core/TestSupport/UpdaterFixtures.h"
-#include "Core/Updater/UpdateFlowSupport.h"
+#include "Core/6-Engine/Updater/UpdateFlowSupport.h"
 #include "Controllers/Updater/CoreViewModel.h"
 #include "Updater/FirmwareRepository.h"
 #include "Controllers/Updater/ModeControllerInfrastructure.h"

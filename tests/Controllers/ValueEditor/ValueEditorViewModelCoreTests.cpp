@@ -1,15 +1,15 @@
 #include "Controllers/ValueEditor/ValueEditorViewModelCore.h"
 
-#include "DataManager/DeviceType.h"
-#include "DataManager/ValueFormat.h"
-#include "DataManager/ValueMapper.h"
+#include "Registry/DeviceType.h"
+#include "Registry/ValueFormat.h"
+#include "Registry/ValueMapper.h"
 #include "DeviceManager/Device/CurrentState.h"
 #include "DeviceManager/DCDevice/DCDevice.h"
 #include "DeviceManager/KavrinthDisplayObserver/KavrinthDisplayObserver.h"
 #include "Editor/EditorFactoryCapabilities.h"
-#include "Json/Parsers/DCDeviceParameter.h"
+#include "Parsers/DCDeviceParameter.h"
 
-#include "Core/DeviceManager/Legacy/LegacyRig.h"
+#include "Core/5-Devices/DeviceManager/Legacy/LegacyRig.h"
 #include "DeviceManager/Discovery/DeviceFactory.h"
 
 #include <gtest/gtest.h>

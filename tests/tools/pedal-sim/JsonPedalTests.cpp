@@ -2,7 +2,7 @@
 #include "JsonSysex.h"
 
 #include "DeviceManager/DCDevice/Commands.h"
-#include "Json/Parsers/JSON_Parser.h"
+#include "Parsers/JSON_Parser.h"
 
 #include <rapidjson/document.h>
 

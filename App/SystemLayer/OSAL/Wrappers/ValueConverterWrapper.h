@@ -2,7 +2,7 @@
 
 // The value-text converter as the view layer reaches it.
 
-#include "DataManager/ValueConverter.h"
+#include "Registry/ValueConverter.h"
 
 #include <QString>
 

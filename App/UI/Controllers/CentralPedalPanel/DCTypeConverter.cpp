@@ -1,6 +1,6 @@
 #include "UI/Controllers/CentralPedalPanel/DCTypeConverter.h"
 
-#include "Json/Parsers/DCDeviceParameter.h"
+#include "Parsers/DCDeviceParameter.h"
 #include "UI/Common/ColorExtensions.h"
 #include "UI/Common/StringConverter.h"
 

@@ -12,7 +12,7 @@
 // that the wrappers of its tree still have in their nodes, so that a dropped
 // editor's nodes and wrappers go with it.
 
-#include "DataManager/DeviceType.h"
+#include "Registry/DeviceType.h"
 #include "Editor/EditorModelViews.h"
 
 #include <QColor>

@@ -5,7 +5,7 @@
 #include "Controllers/IRManager/IRManagerCoreViewModel.h"
 #include "Controllers/IRManager/IRManagerViewModel.h"
 #include "Core.h"
-#include "DataManager/DeviceType.h"
+#include "Registry/DeviceType.h"
 #include "DeviceManager/Device/BaseDevice.h"
 #include "DeviceManager/DeviceManager.h"
 

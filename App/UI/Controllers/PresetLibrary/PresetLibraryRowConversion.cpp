@@ -2,7 +2,7 @@
 // library panel draws.
 #include "UI/Controllers/PresetLibrary/PresetLibraryPresenterWrapper.h"
 
-#include "BackupManager/Backup.h"
+#include "BackupRecord/Backup.h"
 #include "Logger.h"
 #include "Models/DCPreset.h"
 #include "UI/Common/ColorExtensions.h"

@@ -1,4 +1,4 @@
-#include "DeviceManager/Audio/Normalisation/FFTConvolver.h"
+#include "Audio/Normalisation/FFTConvolver.h"
 
 #include <fftw3.h>
 

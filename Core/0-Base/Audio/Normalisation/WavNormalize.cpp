@@ -1,7 +1,7 @@
-#include "DeviceManager/Audio/Normalisation/WavNormalize.h"
+#include "Audio/Normalisation/WavNormalize.h"
 
-#include "DeviceManager/Audio/AudioDecoder.h"
-#include "DeviceManager/Audio/Normalisation/WhiteNoiseConvolver.h"
+#include "Audio/AudioDecoder.h"
+#include "Audio/Normalisation/WhiteNoiseConvolver.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,6 +1,6 @@
-#include "DeviceManager/Audio/Normalisation/WhiteNoiseConvolver.h"
+#include "Audio/Normalisation/WhiteNoiseConvolver.h"
 
-#include "DeviceManager/Audio/Normalisation/FFTConvolver.h"
+#include "Audio/Normalisation/FFTConvolver.h"
 
 #include <algorithm>
 #include <ctime>

@@ -1,4 +1,4 @@
-#include "Json/Parsers/Extracted/JSON_Parser_Legacy.h"
+#include "Parsers/Extracted/JSON_Parser_Legacy.h"
 
 #include <algorithm>
 #include <iterator>

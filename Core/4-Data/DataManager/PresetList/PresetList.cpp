@@ -1,6 +1,6 @@
 #include "DataManager/PresetList/PresetList.h"
 
-#include "BackupManager/Backup.h"
+#include "BackupRecord/Backup.h"
 #include "Models/DCPreset.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 // The pedal folder listing read into preset-list nodes: a member of
 // JSON_Parser that lives here, above the parsers, because it builds the list's nodes.
 #include "DataManager/PresetList/PresetList.h"
-#include "Json/Parsers/JSON_Parser.h"
+#include "Parsers/JSON_Parser.h"
 #include "MidiLogger/MidiLogger.h"
 #include "Models/DCPreset.h"
 

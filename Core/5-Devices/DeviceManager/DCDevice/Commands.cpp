@@ -1,8 +1,8 @@
 #include "DeviceManager/DCDevice/Commands.h"
 
-#include "DataManager/DeviceType.h"
+#include "Registry/DeviceType.h"
 #include "Json/PayloadWriter.h"
-#include "Json/Parsers/JSON_Parser.h"
+#include "Parsers/JSON_Parser.h"
 #include "Json/RapidJson.h"
 #include "Models/DCPreset.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "DeviceManager/MidiComand.h"
-#include "Json/Parsers/DCDeviceParameter.h"
-#include "Json/Parsers/ExpressionParam.h"
+#include "Parsers/DCDeviceParameter.h"
+#include "Parsers/ExpressionParam.h"
 
 #include <cstdint>
 #include <functional>

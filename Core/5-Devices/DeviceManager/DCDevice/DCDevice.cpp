@@ -1,6 +1,6 @@
 #include "DeviceManager/DCDevice/DCDevice.h"
 
-#include "DataManager/ValueMapper.h"
+#include "Registry/ValueMapper.h"
 #include "DeviceManager/DCDevice/Commands.h"
 #include "DeviceManager/Device/DeviceInfo.h"
 #include "DeviceManager/Discovery/PresetLoadingManager.h"
@@ -10,7 +10,7 @@
 #include "DispatchQueue/DispatchQueue.h"
 #include "DispatchQueue/GlobalQueue.h"
 #include "EventCenter/DTO.h"
-#include "Json/Parsers/JSON_Parser.h"
+#include "Parsers/JSON_Parser.h"
 #include "Json/RapidJson.h"
 #include "Logger.h"
 #include "Models/PresetOperations.h"

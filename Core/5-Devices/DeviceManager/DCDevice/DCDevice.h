@@ -3,7 +3,7 @@
 #include "DeviceManager/Device/BaseDevice.h"
 #include "DeviceManager/Device/IMidiInputDevice.h"
 #include "DeviceManager/MidiComand.h"
-#include "DeviceManager/Parameters/StatesTables.h"
+#include "ParameterTables/StatesTables.h"
 
 #include <atomic>
 #include <chrono>

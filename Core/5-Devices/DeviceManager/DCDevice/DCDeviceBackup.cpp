@@ -3,7 +3,7 @@
 
 #include "DeviceManager/DCDevice/DCDevice.h"
 
-#include "BackupManager/Backup.h"
+#include "BackupRecord/Backup.h"
 #include "DeviceManager/DCDevice/Commands.h"
 #include "DeviceManager/DCDevice/StoreCommands.h"
 #include "DeviceManager/Device/BackupProgress.h"

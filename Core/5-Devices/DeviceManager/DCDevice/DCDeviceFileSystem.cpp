@@ -6,7 +6,7 @@
 #include "DataManager/PresetList/PresetList.h"
 #include "DeviceManager/DCDevice/FileCommand.h"
 #include "DeviceManager/MidiDevice/MidiDevice.h"
-#include "Json/Parsers/JSON_Parser.h"
+#include "Parsers/JSON_Parser.h"
 
 #include <algorithm>
 #include <charconv>

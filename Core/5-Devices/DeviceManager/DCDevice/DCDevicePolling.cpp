@@ -7,7 +7,7 @@
 #include "DeviceManager/Device/DeviceInfo.h"
 #include "DeviceManager/Device/DeviceHost.h"
 #include "DeviceManager/MidiDevice/MidiDevice.h"
-#include "Json/Parsers/Extracted/JSON_Parser_Legacy.h"
+#include "Parsers/Extracted/JSON_Parser_Legacy.h"
 #include "Models/PedalPreset.h"
 #include "Models/PresetOperations.h"
 #include "Utils/DroppedException.h"

@@ -9,7 +9,7 @@
 #include "DeviceManager/MidiDevice/MidiDevice.h"
 #include "DeviceManager/MidiDevice/ScannerBlock.h"
 #include "DispatchQueue/GlobalQueue.h"
-#include "Json/Parsers/JSON_Parser.h"
+#include "Parsers/JSON_Parser.h"
 #include "Models/PedalPreset.h"
 #include "Models/PresetOperations.h"
 #include "Timer/Timer.h"

@@ -4,7 +4,7 @@
 
 #include "DeviceManager/DCDevice/DCDevice.h"
 
-#include "BackupManager/Backup.h"
+#include "BackupRecord/Backup.h"
 #include "DeviceManager/DCDevice/Commands.h"
 #include "DeviceManager/MidiDevice/MidiDevice.h"
 #include "DeviceManager/DCDevice/StoreCommands.h"

@@ -6,7 +6,7 @@
 
 #include "DeviceManager/DCDevice/Commands.h"
 #include "DeviceManager/MidiDevice/MidiDevice.h"
-#include "DeviceManager/Parameters/StatesLookup.h"
+#include "ParameterTables/StatesLookup.h"
 #include "DispatchQueue/GlobalQueue.h"
 #include "Models/PedalPreset.h"
 #include "Models/PresetOperations.h"

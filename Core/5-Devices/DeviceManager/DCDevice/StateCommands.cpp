@@ -1,7 +1,7 @@
 #include "DeviceManager/DCDevice/Commands.h"
 
-#include "DataManager/DeviceType.h"
-#include "Json/Parsers/JSON_Parser.h"
+#include "Registry/DeviceType.h"
+#include "Parsers/JSON_Parser.h"
 
 #include <cstdlib>
 #include <stdexcept>

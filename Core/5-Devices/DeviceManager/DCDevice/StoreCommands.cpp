@@ -1,6 +1,6 @@
 #include "DeviceManager/DCDevice/StoreCommands.h"
 
-#include "Json/Parsers/JSON_Parser.h"
+#include "Parsers/JSON_Parser.h"
 
 namespace {
 constexpr std::size_t kStorePrefix = 4;

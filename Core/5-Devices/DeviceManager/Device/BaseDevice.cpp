@@ -1,9 +1,9 @@
 #include "DeviceManager/Device/BaseDevice.h"
 
-#include "DataManager/ValueMapper.h"
+#include "Registry/ValueMapper.h"
 #include "DeviceManager/Device/DeviceHost.h"
 #include "EventCenter/DTO.h"
-#include "Json/Parsers/JSON_Parser.h"
+#include "Parsers/JSON_Parser.h"
 #include "Models/PedalPreset.h"
 #include "Models/PresetOperations.h"
 #include "Utils/DCChrono.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DataManager/DeviceType.h"
+#include "Registry/DeviceType.h"
 #include "DeviceManager/Device/CancelHandle.h"
 #include "DeviceManager/Device/CurrentState.h"
 #include "DeviceManager/Device/DeviceInfo.h"
@@ -12,12 +12,12 @@
 #include "DeviceManager/Device/ThreadSafeMap.h"
 #include "DispatchQueue/DispatchQueue.h"
 #include "EventCenter/Events.h"
-#include "Json/Parsers/DCDeviceParameter.h"
-#include "Json/Parsers/EditorInfo.h"
+#include "Parsers/DCDeviceParameter.h"
+#include "Parsers/EditorInfo.h"
 #include "MidiLogger/MidiLogger.h"
-#include "Json/Parsers/ExpressionParam.h"
+#include "Parsers/ExpressionParam.h"
 #include "PedalHistoryObserver/PedalHistoryObserver.h"
-#include "Updater/UpdaterSetup.h"
+#include "UpdaterSetup/UpdaterSetup.h"
 
 #include <atomic>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "DeviceManager/Device/BaseDevice.h"
 
 #include "Utils/DroppedException.h"
-#include "DataManager/ValueMapper.h"
+#include "Registry/ValueMapper.h"
 #include "DeviceManager/MidiProtocol.h"
 #include "Models/PedalPreset.h"
 #include "Models/PresetOperations.h"

@@ -3,7 +3,7 @@
 #include "DeviceManager/Device/ParameterList.h"
 #include "DeviceManager/Device/Source.h"
 #include "MidiLogger/MidiLogger.h"
-#include "Json/Parsers/ExpressionParam.h"
+#include "Parsers/ExpressionParam.h"
 
 #include <atomic>
 #include <cstdint>

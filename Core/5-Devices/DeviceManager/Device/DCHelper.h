@@ -4,7 +4,7 @@
 // device's fidpid() and its list key getKey() (the text the device manager lists
 // it under), and a parameter record's identifier.
 
-#include "DataManager/DeviceType.h"
+#include "Registry/DeviceType.h"
 
 #include <map>
 #include <memory>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Json/Parsers/DCDeviceParameter.h"
+#include "Parsers/DCDeviceParameter.h"
 
 #include <atomic>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DataManager/DeviceType.h"
+#include "Registry/DeviceType.h"
 
 #include <map>
 #include <memory>

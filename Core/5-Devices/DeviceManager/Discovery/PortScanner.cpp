@@ -1,7 +1,7 @@
 #include "DeviceManager/Discovery/PortScanner.h"
 #include "DeviceManager/Discovery/RoomThread.h"
 
-#include "DataManager/DeviceType.h"
+#include "Registry/DeviceType.h"
 #include "DeviceManager/MidiDevice/MidiIO.h"
 #include "Logger.h"
 #include "Utils/Analytic/MixPanel.h"

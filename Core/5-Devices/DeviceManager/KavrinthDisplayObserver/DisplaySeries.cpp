@@ -1,6 +1,6 @@
 #include "DeviceManager/KavrinthDisplayObserver/DisplayTables.h"
 
-#include "DataManager/ValueTextTables.h"
+#include "Registry/ValueTextTables.h"
 
 #include <cstdlib>
 

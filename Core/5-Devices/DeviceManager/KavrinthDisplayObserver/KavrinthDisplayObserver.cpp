@@ -2,7 +2,7 @@
 
 #include "DeviceManager/Device/BaseDevice.h"
 #include "DeviceManager/Device/DeviceHost.h"
-#include "DeviceManager/Parameters/TimeMappings.h"
+#include "ParameterTables/TimeMappings.h"
 #include "EventCenter/Events.h"
 
 namespace DC {

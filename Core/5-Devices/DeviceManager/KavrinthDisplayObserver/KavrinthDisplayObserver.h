@@ -5,7 +5,7 @@
 // changes, display-mode messages, time value and preset name. Every new text
 // goes out as the event DisplayUpdate (17).
 
-#include "DataManager/DeviceType.h"
+#include "Registry/DeviceType.h"
 #include "DeviceManager/KavrinthDisplayObserver/DisplayTables.h"
 
 #include <cstdint>

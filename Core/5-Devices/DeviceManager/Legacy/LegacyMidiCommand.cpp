@@ -1,7 +1,7 @@
 #include "DeviceManager/Legacy/LegacyMidiCommand.h"
 
-#include "DataManager/DeviceType.h"
-#include "Json/Parsers/JSON_Parser.h"
+#include "Registry/DeviceType.h"
+#include "Parsers/JSON_Parser.h"
 #include "Models/DCPreset.h"
 #include "Models/LegacyPresetDefaults.h"
 #include "Utils/ByteHelper.h"

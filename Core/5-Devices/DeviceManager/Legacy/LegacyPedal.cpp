@@ -1,14 +1,14 @@
 #include "DeviceManager/Legacy/LegacyPedal.h"
 
-#include "DataManager/ValueMapper.h"
+#include "Registry/ValueMapper.h"
 #include "DeviceManager/Device/DeviceInfo.h"
 #include "DeviceManager/Discovery/PresetLoadingManager.h"
 #include "DeviceManager/KavrinthDisplayObserver/KavrinthDisplayObserver.h"
 #include "DeviceManager/Legacy/LegacyMidiCommand.h"
 #include "DeviceManager/MidiDevice/MidiDevice.h"
-#include "DeviceManager/Parameters/ValueObserverCore.h"
+#include "ParameterTables/ValueObserverCore.h"
 #include "EventCenter/DTO.h"
-#include "Json/Parsers/JSON_Parser.h"
+#include "Parsers/JSON_Parser.h"
 #include "Utils/DCChrono.h"
 #include "Utils/DroppedException.h"
 

@@ -4,7 +4,7 @@
 // current preset.
 
 #include "DeviceManager/Legacy/LegacyPedal.h"
-#include "Json/Parsers/JSON_Parser.h"
+#include "Parsers/JSON_Parser.h"
 #include "Models/DCPreset.h"
 #include "Utils/DroppedException.h"
 

@@ -2,7 +2,7 @@
 // globals block, read one frame at a time, and written back byte by byte and
 // image by image.
 
-#include "BackupManager/Backup.h"
+#include "BackupRecord/Backup.h"
 #include "DataBaseInterface.h"
 #include "DeviceManager/Device/BackupProgress.h"
 #include "DeviceManager/Device/DeviceInfo.h"

@@ -1,13 +1,13 @@
 // The time value of a Kavrinth-platform pedal, its units, and the display
 // modes the pedal reports and the user picks.
 
-#include "DataManager/ValueMapper.h"
+#include "Registry/ValueMapper.h"
 #include "DeviceManager/KavrinthDisplayObserver/KavrinthDisplayObserver.h"
 #include "DeviceManager/Legacy/LegacyMidiCommand.h"
 #include "DeviceManager/Legacy/LegacyPedal.h"
 #include "DeviceManager/MidiDevice/MidiDevice.h"
-#include "DeviceManager/Parameters/TimeMappings.h"
-#include "DeviceManager/Parameters/ValueObserverCore.h"
+#include "ParameterTables/TimeMappings.h"
+#include "ParameterTables/ValueObserverCore.h"
 #include "EventCenter/DTO.h"
 #include "Models/PedalPreset.h"
 #include "Utils/DroppedException.h"

@@ -1,7 +1,7 @@
 #include "DeviceManager/MidiDevice/MidiDevice.h"
 
 #include "Utils/DroppedException.h"
-#include "Updater/UpdaterSetup.h"
+#include "UpdaterSetup/UpdaterSetup.h"
 #include "Utils/ThreadPool.h"
 
 #include <chrono>

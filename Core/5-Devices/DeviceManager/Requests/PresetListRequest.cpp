@@ -1,6 +1,6 @@
 #include "DeviceManager/Requests/PresetListRequest.h"
 
-#include "DataManager/UUID.h"
+#include "Registry/UUID.h"
 #include "DeviceManager/DCDevice/Commands.h"
 #include "DeviceManager/Discovery/LoadingController.h"
 #include "DeviceManager/MidiDevice/MidiDevice.h"

@@ -18,11 +18,11 @@
 #include "UI/Window/MainWindowController.h"
 
 #include "Controllers/ValueEditor/ValueEditorViewModelCore.h"
-#include "DataManager/ValueFormat.h"
-#include "DataManager/ValueMapper.h"
+#include "Registry/ValueFormat.h"
+#include "Registry/ValueMapper.h"
 #include "DeviceManager/DCDevice/DCDevice.h"
 #include "Editor/EditorFactoryStrategies.h"
-#include "Json/Parsers/DCDeviceParameter.h"
+#include "Parsers/DCDeviceParameter.h"
 
 #include "App/UI/ScreenTestSupport.h"
 

@@ -2,7 +2,7 @@
 #include "UI/Common/StringConverter.h"
 
 #include "DeviceManager/DCDevice/DCDevice.h"
-#include "Json/Parsers/DCDeviceParameter.h"
+#include "Parsers/DCDeviceParameter.h"
 #include "DeviceManager/Discovery/DeviceFactory.h"
 
 #include <gtest/gtest.h>

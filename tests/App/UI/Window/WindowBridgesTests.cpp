@@ -4,7 +4,7 @@
 #include "App/UI/EngineTestScope.h"
 #include "App/UI/GuiApplicationScope.h"
 
-#include "BackupManager/Backup.h"
+#include "BackupRecord/Backup.h"
 #include "DataManager/PresetList/PresetList.h"
 #include "DeviceManager/Device/BaseDevice.h"
 #include "DeviceManager/Device/DeviceInfo.h"

@@ -1,4 +1,4 @@
-#include "DeviceManager/Audio/FLACConverter.h"
+#include "Audio/FLACConverter.h"
 
 #include "Core/TestSupport/AudioFixtures.h"
 

@@ -1,4 +1,4 @@
-#include "DeviceManager/Parameters/CendralJQStates.h"
+#include "ParameterTables/CendralJQStates.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "DeviceManager/Parameters/CendralJQStates.h"
-#include "DeviceManager/Parameters/HathervaneStates.h"
-#include "DeviceManager/Parameters/OsmuthStates.h"
-#include "DeviceManager/Parameters/ParrowJQStates.h"
-#include "DeviceManager/Parameters/StatesLookup.h"
-#include "DeviceManager/Parameters/TobbStates.h"
+#include "ParameterTables/CendralJQStates.h"
+#include "ParameterTables/HathervaneStates.h"
+#include "ParameterTables/OsmuthStates.h"
+#include "ParameterTables/ParrowJQStates.h"
+#include "ParameterTables/StatesLookup.h"
+#include "ParameterTables/TobbStates.h"
 
 #include <gtest/gtest.h>
 

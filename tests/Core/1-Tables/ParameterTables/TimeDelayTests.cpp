@@ -1,6 +1,6 @@
-#include "DeviceManager/Parameters/TimeDelay.h"
+#include "ParameterTables/TimeDelay.h"
 
-#include "DeviceManager/Parameters/TimeMappings.h"
+#include "ParameterTables/TimeMappings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "DeviceManager/Parameters/TimeMappings.h"
+#include "ParameterTables/TimeMappings.h"
 
-#include "Core/DataManager/CommaLocale.h"
+#include "Core/1-Tables/Registry/CommaLocale.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "DataManager/LagTimeMapper.h"
-#include "DataManager/ValueConverter.h"
+#include "Registry/LagTimeMapper.h"
+#include "Registry/ValueConverter.h"
 #include "CommaLocale.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "DataManager/ValueMapper.h"
-#include "DataManager/ValueTextTables.h"
+#include "Registry/ValueMapper.h"
+#include "Registry/ValueTextTables.h"
 #include "CommaLocale.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "DataManager/ValueMapper.h"
+#include "Registry/ValueMapper.h"
 #include "CommaLocale.h"
 
 #include <gtest/gtest.h>

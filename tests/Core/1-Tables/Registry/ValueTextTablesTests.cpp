@@ -1,4 +1,4 @@
-#include "DataManager/ValueTextTables.h"
+#include "Registry/ValueTextTables.h"
 
 #include <gtest/gtest.h>
 

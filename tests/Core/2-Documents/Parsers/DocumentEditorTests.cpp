@@ -1,7 +1,7 @@
 #include "DataManager/PresetList/PresetList.h"
-#include "Json/Parsers/JSON_Parser.h"
+#include "Parsers/JSON_Parser.h"
 
-#include "Core/MidiLogger/LogTestSupport.h"
+#include "Core/1-Tables/MidiLogger/LogTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Json/Parsers/ExpressionParam.h"
+#include "Parsers/ExpressionParam.h"
 
 #include <gtest/gtest.h>
 

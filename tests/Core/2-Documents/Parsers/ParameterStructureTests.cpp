@@ -1,5 +1,5 @@
-#include "Json/Parsers/JSON_Parser.h"
-#include "Json/Parsers/JsonParameter.h"
+#include "Parsers/JSON_Parser.h"
+#include "Parsers/JsonParameter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "Json/Parsers/JSON_Parser.h"
+#include "Parsers/JSON_Parser.h"
 
-#include "DeviceManager/Parameters/CendralJQStates.h"
+#include "ParameterTables/CendralJQStates.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "LibraryStore.h"
 
-#include "BackupManager/Backup.h"
+#include "BackupRecord/Backup.h"
 #include "DataManager/DataManager.h"
 #include "DeviceManager/Device/BaseDevice.h"
 

@@ -1,4 +1,4 @@
-#include "BackupManager/Backup.h"
+#include "BackupRecord/Backup.h"
 #include "DataManager/PresetList/PresetList.h"
 #include "Models/DCPreset.h"
 

@@ -3,7 +3,7 @@
 #include "DeviceManager/Discovery/DeviceFactory.h"
 #include "Utils/ThreadPool.h"
 
-#include "Core/DeviceManager/Device/DeviceTestSupport.h"
+#include "Core/5-Devices/DeviceManager/Device/DeviceTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // The editors of the ten compact pedals, built through the factory against
 // each model's own parameter list.
 
-#include "Core/Editor/EditorModelFixture.h"
+#include "Core/6-Engine/Editor/EditorModelFixture.h"
 #include "Core/TestSupport/EditorTreeDump.h"
 #include "Core/TestSupport/GoldenFile.h"
 #include "Core/TestSupport/MainQueue.h"
 #include "Core/TestSupport/ProcessCounts.h"
-#include "DataManager/DeviceType.h"
+#include "Registry/DeviceType.h"
 #include "Editor/EditorFactory.h"
 #include "DeviceManager/Discovery/DeviceFactory.h"
 

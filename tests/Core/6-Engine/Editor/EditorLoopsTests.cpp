@@ -1,6 +1,6 @@
-#include "DataManager/ValueMapper.h"
+#include "Registry/ValueMapper.h"
 #include "Editor/EditorModel.h"
-#include "Core/Editor/EditorModelFixture.h"
+#include "Core/6-Engine/Editor/EditorModelFixture.h"
 #include "Core/TestSupport/EditorClock.h"
 #include "Core/TestSupport/MainQueue.h"
 #include "Core/TestSupport/ProcessCounts.h"

@@ -1,9 +1,9 @@
-#include "DataManager/ValueMapper.h"
-#include "DataManager/DeviceType.h"
+#include "Registry/ValueMapper.h"
+#include "Registry/DeviceType.h"
 #include "DeviceManager/Discovery/DeviceFactory.h"
 #include "Editor/EditorFactory.h"
 #include "Editor/EditorModel.h"
-#include "Core/Editor/EditorModelFixture.h"
+#include "Core/6-Engine/Editor/EditorModelFixture.h"
 #include "Core/TestSupport/EditorTreeDump.h"
 #include "Core/TestSupport/MainQueue.h"
 

@@ -1,5 +1,5 @@
 #include "Editor/EditorModel.h"
-#include "Core/Editor/EditorModelFixture.h"
+#include "Core/6-Engine/Editor/EditorModelFixture.h"
 
 #include <gtest/gtest.h>
 

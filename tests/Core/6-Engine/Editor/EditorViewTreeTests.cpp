@@ -1,4 +1,4 @@
-#include "DeviceManager/Parameters/ValueObserverCore.h"
+#include "ParameterTables/ValueObserverCore.h"
 #include "Editor/EditorModelViews.h"
 #include "Core/TestSupport/MainQueue.h"
 

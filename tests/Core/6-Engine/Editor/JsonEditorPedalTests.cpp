@@ -4,8 +4,8 @@
 #include "DeviceManager/DCDevice/DCDevice.h"
 #include "DeviceManager/DeviceManager.h"
 #include "Editor/EditorModel.h"
-#include "Core/DeviceManager/DCDevice/PresetFlowRig.h"
-#include "Core/Editor/EditorModelFixture.h"
+#include "Core/5-Devices/DeviceManager/DCDevice/PresetFlowRig.h"
+#include "Core/6-Engine/Editor/EditorModelFixture.h"
 #include "Core/TestSupport/EditorPedalHookup.h"
 #include "Core/TestSupport/MainQueue.h"
 

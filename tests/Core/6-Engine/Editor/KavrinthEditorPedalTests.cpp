@@ -2,8 +2,8 @@
 // in-process back end, with the test hookup standing in for the panel.
 
 #include "Editor/EditorModel.h"
-#include "Core/DeviceManager/Legacy/LegacyRig.h"
-#include "Core/Editor/EditorModelFixture.h"
+#include "Core/5-Devices/DeviceManager/Legacy/LegacyRig.h"
+#include "Core/6-Engine/Editor/EditorModelFixture.h"
 #include "Core/TestSupport/EditorPedalHookup.h"
 #include "Core/TestSupport/MainQueue.h"
 

@@ -1,4 +1,4 @@
-#include "DeviceManager/Parameters/CendralJQStates.h"
+#include "ParameterTables/CendralJQStates.h"
 #include "Editor/EditorFactoryCapabilities.h"
 #include "Editor/EditorFactoryStrategies.h"
 

@@ -7,7 +7,7 @@
 #include "Editor/EditorFactory.h"
 #include "Editor/EditorModel.h"
 #include "Editor/ParrowJQEditorFactory.h"
-#include "Core/Editor/EditorModelFixture.h"
+#include "Core/6-Engine/Editor/EditorModelFixture.h"
 #include "Core/TestSupport/MainQueue.h"
 
 #include <gtest/gtest.h>

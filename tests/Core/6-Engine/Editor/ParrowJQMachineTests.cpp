@@ -1,4 +1,4 @@
-#include "Core/Editor/ParrowJQEditorFixture.h"
+#include "Core/6-Engine/Editor/ParrowJQEditorFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "UI/Common/OrvelFont.h"
 #include "UI/Common/ViewUtilities.h"
 
-#include "DataManager/DeviceType.h"
+#include "Registry/DeviceType.h"
 
 #include <QAbstractButton>
 #include <QGraphicsOpacityEffect>

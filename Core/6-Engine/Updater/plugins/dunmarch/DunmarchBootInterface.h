@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../BootPlugin.h"
+#include "Updater/plugins/BootPlugin.h"
 
 namespace Updater {
 

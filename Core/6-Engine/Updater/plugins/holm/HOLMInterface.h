@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../ApplicationPlugin.h"
+#include "Updater/plugins/ApplicationPlugin.h"
 
 namespace Updater {
 

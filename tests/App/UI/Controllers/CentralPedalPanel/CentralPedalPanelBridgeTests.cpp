@@ -6,7 +6,7 @@
 #include "UI/Common/Models/UIControlParameter.h"
 
 #include "Controllers/CentralPedalPanel/SteppedSleeper.h"
-#include "Core/DeviceManager/Device/DeviceTestSupport.h"
+#include "Core/5-Devices/DeviceManager/Device/DeviceTestSupport.h"
 
 #include <gtest/gtest.h>
 

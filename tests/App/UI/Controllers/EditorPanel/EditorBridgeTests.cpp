@@ -12,7 +12,7 @@
 
 #include "App/UI/EngineTestScope.h"
 #include "App/UI/GuiApplicationScope.h"
-#include "Core/Editor/EditorModelFixture.h"
+#include "Core/6-Engine/Editor/EditorModelFixture.h"
 #include "Core/TestSupport/MainQueue.h"
 
 #include <gtest/gtest.h>

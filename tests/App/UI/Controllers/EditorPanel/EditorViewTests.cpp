@@ -16,7 +16,7 @@
 
 #include "App/UI/GuiApplicationScope.h"
 #include "App/SystemLayer/StoreTestSupport.h"
-#include "Core/Editor/EditorModelFixture.h"
+#include "Core/6-Engine/Editor/EditorModelFixture.h"
 
 #include <QAccessible>
 #include <QLabel>

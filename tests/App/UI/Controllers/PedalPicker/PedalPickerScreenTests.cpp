@@ -1,6 +1,6 @@
 #include "Controllers/PedalPicker/PedalPickerInterractor.h"
 #include "Controllers/PedalPicker/PedalPickerPresenter.h"
-#include "DataManager/DeviceType.h"
+#include "Registry/DeviceType.h"
 #include "DeviceManager/Device/BaseDevice.h"
 #include "PlatformServices.h"
 #include "SystemLayer/OSAL/MainThreadHook.h"

@@ -4,7 +4,7 @@
 // answers; and the panel's side of them (adapter getters, drops, renames).
 
 #include "App/UI/GuiApplicationScope.h"
-#include "BackupManager/Backup.h"
+#include "BackupRecord/Backup.h"
 #include "PlatformServices.h"
 #include "SystemLayer/OSAL/MainThreadHook.h"
 #include "UI/Common/OrvelTextField.h"

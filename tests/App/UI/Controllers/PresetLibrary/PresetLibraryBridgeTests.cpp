@@ -3,7 +3,7 @@
 // that come from the interactor's queue.
 
 #include "App/UI/GuiApplicationScope.h"
-#include "BackupManager/Backup.h"
+#include "BackupRecord/Backup.h"
 #include "UI/Common/Models/UIFilterModel.h"
 #include "UI/Controllers/PresetLibrary/PresetLibraryAdapter.h"
 #include "UI/Controllers/PresetLibrary/PresetLibraryPresenterWrapper.h"

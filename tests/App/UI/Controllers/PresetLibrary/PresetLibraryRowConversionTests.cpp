@@ -1,7 +1,7 @@
 // Library tree nodes as the rows of the library panel.
 
 #include "App/UI/GuiApplicationScope.h"
-#include "BackupManager/Backup.h"
+#include "BackupRecord/Backup.h"
 #include "Models/DCPreset.h"
 #include "UI/Common/ColorExtensions.h"
 #include "UI/Controllers/PresetLibrary/PresetLibraryPresenterWrapper.h"

@@ -2,7 +2,7 @@
 // CANCEL, the storage choice, the destination list that opens and closes,
 // and its pictures; the library's row cells drawn side by side.
 
-#include "DataManager/DeviceType.h"
+#include "Registry/DeviceType.h"
 #include "UI/Common/ColorExtensions.h"
 #include "UI/Common/EventFilteringViews.h"
 #include "UI/Common/Images.h"

@@ -1,6 +1,6 @@
-#include "DeviceManager/Audio/Normalisation/FFTConvolver.h"
-#include "DeviceManager/Audio/Normalisation/WavNormalize.h"
-#include "DeviceManager/Audio/Normalisation/WhiteNoiseConvolver.h"
+#include "Audio/Normalisation/FFTConvolver.h"
+#include "Audio/Normalisation/WavNormalize.h"
+#include "Audio/Normalisation/WhiteNoiseConvolver.h"
 
 #include "Core/TestSupport/AudioFixtures.h"
 

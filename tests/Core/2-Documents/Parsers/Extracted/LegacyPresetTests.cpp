@@ -1,5 +1,5 @@
-#include "Json/Parsers/Extracted/JSON_Parser_Legacy.h"
-#include "Json/Parsers/JSON_Parser.h"
+#include "Parsers/Extracted/JSON_Parser_Legacy.h"
+#include "Parsers/JSON_Parser.h"
 #include "Models/DCPreset.h"
 
 #include <gtest/gtest.h>

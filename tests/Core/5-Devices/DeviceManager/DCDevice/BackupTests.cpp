@@ -1,6 +1,6 @@
-#include "BackupManager/Backup.h"
+#include "BackupRecord/Backup.h"
 
-#include "Core/DeviceManager/DCDevice/SimulatedPedal.h"
+#include "Core/5-Devices/DeviceManager/DCDevice/SimulatedPedal.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
-#include "DataManager/ValueMapper.h"
+#include "Registry/ValueMapper.h"
 #include "DeviceManager/DCDevice/Commands.h"
 #include "DeviceManager/DCDevice/DCDevice.h"
 #include "DeviceManager/Discovery/DeviceFactory.h"
 #include "DeviceManager/Requests/Request.h"
-#include "Updater/UpdaterSetup.h"
+#include "UpdaterSetup/UpdaterSetup.h"
 
-#include "Core/DeviceManager/Device/DeviceTestSupport.h"
-#include "Core/DeviceManager/MidiDevice/ConnectionRig.h"
+#include "Core/5-Devices/DeviceManager/Device/DeviceTestSupport.h"
+#include "Core/5-Devices/DeviceManager/MidiDevice/ConnectionRig.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "DataManager/PresetList/PresetList.h"
 #include "DeviceManager/DCDevice/FileCommand.h"
 
-#include "Core/DeviceManager/DCDevice/SimulatedPedal.h"
-#include "Core/DeviceManager/Inbox.h"
+#include "Core/5-Devices/DeviceManager/DCDevice/SimulatedPedal.h"
+#include "Core/5-Devices/DeviceManager/Inbox.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "DeviceManager/DCDevice/DCDevice.h"
 #include "DeviceManager/MidiDevice/MidiDevice.h"
 
-#include "Core/DeviceManager/DCDevice/PresetFlowRig.h"
+#include "Core/5-Devices/DeviceManager/DCDevice/PresetFlowRig.h"
 
 #include <gtest/gtest.h>
 

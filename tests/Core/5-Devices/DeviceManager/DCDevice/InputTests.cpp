@@ -3,7 +3,7 @@
 #include "DeviceManager/MidiDevice/MidiDevice.h"
 #include "EventCenter/DTO.h"
 
-#include "Core/DeviceManager/DCDevice/PresetFlowRig.h"
+#include "Core/5-Devices/DeviceManager/DCDevice/PresetFlowRig.h"
 
 #include <gtest/gtest.h>
 

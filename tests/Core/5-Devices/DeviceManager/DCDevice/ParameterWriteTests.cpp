@@ -1,8 +1,8 @@
 #include "DeviceManager/DCDevice/Commands.h"
 #include "DeviceManager/DCDevice/DCDevice.h"
-#include "DeviceManager/Parameters/CendralJQStates.h"
+#include "ParameterTables/CendralJQStates.h"
 
-#include "Core/DeviceManager/DCDevice/PresetFlowRig.h"
+#include "Core/5-Devices/DeviceManager/DCDevice/PresetFlowRig.h"
 
 #include <gtest/gtest.h>
 

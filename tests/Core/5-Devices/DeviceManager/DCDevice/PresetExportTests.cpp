@@ -1,4 +1,4 @@
-#include "Core/DeviceManager/DCDevice/PresetFlowRig.h"
+#include "Core/5-Devices/DeviceManager/DCDevice/PresetFlowRig.h"
 #include "DeviceManager/DCDevice/PresetExport.h"
 
 #include <gtest/gtest.h>

@@ -5,8 +5,8 @@
 #include "Models/PedalPreset.h"
 #include "Models/PresetOperations.h"
 
-#include "Core/DeviceManager/Device/DeviceTestSupport.h"
-#include "Core/DeviceManager/MidiDevice/ConnectionRig.h"
+#include "Core/5-Devices/DeviceManager/Device/DeviceTestSupport.h"
+#include "Core/5-Devices/DeviceManager/MidiDevice/ConnectionRig.h"
 
 #include <gtest/gtest.h>
 

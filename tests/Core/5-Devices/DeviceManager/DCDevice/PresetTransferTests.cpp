@@ -1,5 +1,5 @@
-#include "Core/DeviceManager/DCDevice/PresetFlowRig.h"
-#include "DeviceManager/Parameters/StatesLookup.h"
+#include "Core/5-Devices/DeviceManager/DCDevice/PresetFlowRig.h"
+#include "ParameterTables/StatesLookup.h"
 #include "Models/DCPreset.h"
 
 #include <gtest/gtest.h>

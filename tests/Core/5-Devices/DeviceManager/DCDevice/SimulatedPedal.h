@@ -3,7 +3,7 @@
 #include "DeviceManager/DCDevice/DCDevice.h"
 #include "DeviceManager/Discovery/DeviceFactory.h"
 
-#include "Core/DeviceManager/MidiDevice/ConnectionRig.h"
+#include "Core/5-Devices/DeviceManager/MidiDevice/ConnectionRig.h"
 
 #include <memory>
 #include <string>

@@ -1,6 +1,6 @@
 #include "DeviceTestSupport.h"
 
-#include "DataManager/ValueMapper.h"
+#include "Registry/ValueMapper.h"
 
 #include <atomic>
 #include <random>

@@ -5,7 +5,7 @@
 #include "DeviceManager/Device/BaseDevice.h"
 #include "DeviceManager/DeviceManager.h"
 #include "EventCenter/Events.h"
-#include "Json/Parsers/JSON_Parser.h"
+#include "Parsers/JSON_Parser.h"
 #include "Models/PedalPreset.h"
 #include "Models/PresetOperations.h"
 #include "Utils/USBWatcher.h"

@@ -1,13 +1,13 @@
 // Each room of the device manager on its own: no facade, no other room.
 
 #include "DiscoveryTestSupport.h"
-#include "Core/DeviceManager/Inbox.h"
+#include "Core/5-Devices/DeviceManager/Inbox.h"
 
 #include "DeviceManager/Discovery/DeviceList.h"
 #include "DeviceManager/Discovery/MidiInputRouter.h"
 #include "DeviceManager/Discovery/PedalDetector.h"
 #include "DeviceManager/Discovery/PortScanner.h"
-#include "Core/DeviceManager/MidiDevice/ConnectionRig.h"
+#include "Core/5-Devices/DeviceManager/MidiDevice/ConnectionRig.h"
 #include "Models/DCPreset.h"
 
 using namespace DiscoveryTest;

@@ -4,7 +4,7 @@
 #include "DeviceManager/DCDevice/DCDevice.h"
 #include "DeviceManager/Legacy/LegacyPedal.h"
 #include "DeviceManager/MidiDevice/MidiPort.h"
-#include "Core/DeviceManager/MidiDevice/ConnectionRig.h"
+#include "Core/5-Devices/DeviceManager/MidiDevice/ConnectionRig.h"
 #include "Core/TestSupport/ProcessCounts.h"
 #include "Utils/ThreadPool.h"
 

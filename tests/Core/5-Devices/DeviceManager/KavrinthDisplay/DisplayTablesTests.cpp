@@ -1,7 +1,7 @@
 #include "DeviceManager/KavrinthDisplayObserver/DisplayTables.h"
 #include "DeviceManager/KavrinthDisplayObserver/KavrinthDisplayObserver.h"
 
-#include "Core/DeviceManager/KavrinthDisplay/DisplayCapture.h"
+#include "Core/5-Devices/DeviceManager/KavrinthDisplay/DisplayCapture.h"
 
 #include <gtest/gtest.h>
 

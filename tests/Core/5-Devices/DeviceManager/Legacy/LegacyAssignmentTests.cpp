@@ -1,5 +1,5 @@
 #include "DeviceManager/Legacy/LegacyPedal.h"
-#include "Json/Parsers/JSON_Parser.h"
+#include "Parsers/JSON_Parser.h"
 #include "Models/DCPreset.h"
 #include "DeviceManager/Discovery/DeviceFactory.h"
 

@@ -1,6 +1,6 @@
 #include "LegacyRig.h"
 
-#include "BackupManager/Backup.h"
+#include "BackupRecord/Backup.h"
 #include "DeviceManager/Device/DeviceRecords.h"
 #include "DeviceManager/MidiDevice/MidiDevice.h"
 #include "DeviceManager/Discovery/DeviceFactory.h"

@@ -1,7 +1,7 @@
 #include "LegacyRig.h"
 
 #include "DeviceManager/KavrinthDisplayObserver/KavrinthDisplayObserver.h"
-#include "DeviceManager/Parameters/ValueObserverCore.h"
+#include "ParameterTables/ValueObserverCore.h"
 #include "Models/PedalPreset.h"
 #include "Models/PresetOperations.h"
 #include "DeviceManager/Discovery/DeviceFactory.h"

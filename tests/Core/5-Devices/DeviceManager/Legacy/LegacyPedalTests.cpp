@@ -1,9 +1,9 @@
 #include "LegacyRig.h"
 
 #include "DeviceManager/KavrinthDisplayObserver/KavrinthDisplayObserver.h"
-#include "DeviceManager/Parameters/TimeMappings.h"
-#include "DeviceManager/Parameters/ValueObserverCore.h"
-#include "Json/Parsers/DCDeviceParameter.h"
+#include "ParameterTables/TimeMappings.h"
+#include "ParameterTables/ValueObserverCore.h"
+#include "Parsers/DCDeviceParameter.h"
 #include "DeviceManager/Discovery/DeviceFactory.h"
 
 #include <gtest/gtest.h>

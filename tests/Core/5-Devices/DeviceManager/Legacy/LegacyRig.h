@@ -8,8 +8,8 @@
 #include "DeviceManager/Legacy/LegacyMidiCommand.h"
 #include "DeviceManager/Legacy/LegacyPedal.h"
 
-#include "Core/DeviceManager/Device/DeviceTestSupport.h"
-#include "Core/DeviceManager/MidiDevice/ConnectionRig.h"
+#include "Core/5-Devices/DeviceManager/Device/DeviceTestSupport.h"
+#include "Core/5-Devices/DeviceManager/MidiDevice/ConnectionRig.h"
 
 #include <gtest/gtest.h>
 

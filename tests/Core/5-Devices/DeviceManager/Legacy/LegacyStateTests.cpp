@@ -1,8 +1,8 @@
 #include "LegacyRig.h"
 
 #include "DeviceManager/Device/ParameterList.h"
-#include "DeviceManager/Parameters/TimeMappings.h"
-#include "Json/Parsers/JSON_Parser.h"
+#include "ParameterTables/TimeMappings.h"
+#include "Parsers/JSON_Parser.h"
 #include "DeviceManager/Discovery/DeviceFactory.h"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 #include "DeviceManager/MidiDevice/MidiPort.h"
 #include "PlatformServices.h"
 
-#include "Core/DeviceManager/Discovery/DiscoveryTestSupport.h"
-#include "Core/MidiLogger/LogTestSupport.h"
+#include "Core/5-Devices/DeviceManager/Discovery/DiscoveryTestSupport.h"
+#include "Core/1-Tables/MidiLogger/LogTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "DeviceManager/DCDevice/Commands.h"
 
-#include "Updater/UpdaterSetup.h"
+#include "UpdaterSetup/UpdaterSetup.h"
 
 using namespace WireTest;
 using PedalSim::JsonSysexResponder;

@@ -1,6 +1,6 @@
 #include "ConnectionRig.h"
 
-#include "DataManager/DeviceType.h"
+#include "Registry/DeviceType.h"
 #include "DeviceManager/DCDevice/Commands.h"
 #include "Models/DCPreset.h"
 

@@ -1,4 +1,4 @@
-#include "Core/DeviceManager/Discovery/DiscoveryTestSupport.h"
+#include "Core/5-Devices/DeviceManager/Discovery/DiscoveryTestSupport.h"
 
 #include "DeviceManager/DCDevice/Commands.h"
 #include "DeviceManager/DCDevice/DCDevice.h"
@@ -6,7 +6,7 @@
 #include "DeviceManager/Requests/PresetListRequest.h"
 #include "DispatchQueue/DispatchQueue.h"
 #include "JsonSysex.h"
-#include "Json/Parsers/JSON_Parser.h"
+#include "Parsers/JSON_Parser.h"
 #include "Models/PedalPreset.h"
 
 #include <future>

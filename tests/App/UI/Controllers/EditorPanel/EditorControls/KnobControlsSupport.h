@@ -11,7 +11,7 @@
 #include "Editor/EditorModelViews.h"
 
 #include "App/UI/GuiApplicationScope.h"
-#include "Core/Editor/EditorModelFixture.h"
+#include "Core/6-Engine/Editor/EditorModelFixture.h"
 #include "Core/TestSupport/MainQueue.h"
 
 #include <QCoreApplication>
