@@ -93,6 +93,9 @@ public:
     void collectLogData(MidiLog::MidiLogEntry& entry) const override;
     MidiLog::Context getContext() const override { return MidiLog::Context::Device; }
     virtual bool isHardwareConnected() const { return false; }
+    // The working copy was just remade from a history entry (under
+    // mWorkingCopyMutex), before it goes to the pedal.
+    virtual void workingCopyRestored() {}
     // Ends all the device does: its connection, its threads and its queues
     // (a task that runs finishes first; queued ones are dropped). Call it
     // before letting the device go: a task of its own holds the device while
@@ -329,6 +332,9 @@ public:
     std::set<std::string> mHistoryFilter;
     std::atomic<std::int32_t> mSelectedHistoryIndex{-5};
     std::mutex mPresetReadMutex;
+    // Held while the working copy is remade from a history entry, or from an
+    // image the pedal sent: neither lands in the middle of the other.
+    std::mutex mWorkingCopyMutex;
     std::atomic<std::int32_t> mPollSkipRounds{0};
     std::atomic<std::int32_t> mExpressionSkipRounds{0};
     ts_map<std::string, std::int32_t> mLastParameterValues;

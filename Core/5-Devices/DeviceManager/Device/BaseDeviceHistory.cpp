@@ -363,8 +363,14 @@ void BaseDevice::restoreHistory(int index)
         }
     }
 
-    mCurrentState->updateDeviceState(parameters);
-    mCurrentState->updatePresetFromCurrentState();
+    std::shared_ptr<Preset> restored;
+    {
+        std::lock_guard workingCopy(mWorkingCopyMutex);
+        mCurrentState->updateDeviceState(parameters);
+        mCurrentState->updatePresetFromCurrentState();
+        restored = mCurrentState->currentPresetCopy();
+        workingCopyRestored();
+    }
     printCurrentState("CS_1");
 
     {
@@ -373,7 +379,7 @@ void BaseDevice::restoreHistory(int index)
             mLastParameterValues.set(id, value);
     }
 
-    if (const auto preset = mCurrentState->currentPresetCopy()) {
+    if (const auto preset = restored) {
         if (MidiProtocol::isFamily(mFidpid.load(), MidiProtocol::Family::Kavrinth))
             PresetOps::setTime(*preset, entry.finalTime);
         mRecordTimeHistory = false;

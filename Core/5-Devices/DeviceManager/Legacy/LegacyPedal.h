@@ -76,6 +76,7 @@ public:
 
     // ---- device operations ----
     bool isHardwareConnected() const override;
+    void workingCopyRestored() override;
     void stopInteractions() override;
     bool runsOnThisThread() const override;
     std::shared_ptr<MidiDeviceInfo> getConnectionInfo() override;
@@ -300,7 +301,9 @@ private:
     // it answers was asked for. A frame sent before that read reached the
     // pedal first: the image holds its value, or what the pedal's own
     // knob made of it since.
-    std::map<std::string, std::int32_t> editsNewerThanImage();
+    // Empty, with `stale` set, for an image asked for before the working copy
+    // was last restored from the history: it holds nothing newer than that.
+    std::map<std::string, std::int32_t> editsNewerThanImage(bool& stale);
     // Just before a read of the working copy goes out (and again before each
     // try of it repeated).
     void noteWorkingCopyAsked(MidiCommand& request);
@@ -312,6 +315,9 @@ private:
         std::uint64_t frame; // the frame's place among all frames sent
     };
     std::uint64_t mFramesSent = 0; // under mUnconfirmedMutex
+    // The place among frames sent of the last restore of the working copy
+    // from the history (a write of the whole copy), 0 before any.
+    std::uint64_t mRestoredAt = 0; // under mUnconfirmedMutex
     // The reads of the working copy not answered yet, oldest first: how many
     // frames had been sent when each went out, and when (an answer that
     // never came is given up on after as long as an echo).

@@ -136,18 +136,29 @@ void LegacyPedal::applyCurrentStateImage(const std::shared_ptr<MidiCommand>& rep
         return;
     // Edits sent after this image was asked for are newer than it: they
     // keep their values.
-    const auto newer = editsNewerThanImage();
-    mCurrentState->setCurrentPreset(preset, Source::DEVICE);
-    const auto read = mCurrentState->getCurrentStateIDMap();
+    std::map<std::string, std::int32_t> newer;
+    Values read;
     bool tableChanged = false;
-    for (const auto& [id, value] : newer) {
-        mCurrentState->setParameterValue(id, value, true);
-        tableChanged = tableChanged || id == mTimeParameter || id == "19" || id == "58" || id == "45";
-    }
-    if (!newer.empty()) {
-        mCurrentState->updatePresetFromCurrentState();
-        if (auto kept = mCurrentState->currentPresetCopy())
-            preset = kept;
+    {
+        // A history entry being restored is newer too: it is not undone halfway.
+        std::lock_guard workingCopy(mWorkingCopyMutex);
+        bool stale = false;
+        newer = editsNewerThanImage(stale);
+        // A read asked before the last restore from the history holds the
+        // copy the restore replaced: the reads after it show the pedal.
+        if (stale)
+            return;
+        mCurrentState->setCurrentPreset(preset, Source::DEVICE);
+        read = mCurrentState->getCurrentStateIDMap();
+        for (const auto& [id, value] : newer) {
+            mCurrentState->setParameterValue(id, value, true);
+            tableChanged = tableChanged || id == mTimeParameter || id == "19" || id == "58" || id == "45";
+        }
+        if (!newer.empty()) {
+            mCurrentState->updatePresetFromCurrentState();
+            if (auto kept = mCurrentState->currentPresetCopy())
+                preset = kept;
+        }
     }
     // The time read back with the working copy is no change of its own.
     setTimeWithoutHistory(preset->getTime(), true);

@@ -284,8 +284,15 @@ void LegacyPedal::noteWorkingCopyRead(std::uint64_t framesBefore)
         mWorkingCopyReads.pop_front();
 }
 
-std::map<std::string, std::int32_t> LegacyPedal::editsNewerThanImage()
+void LegacyPedal::workingCopyRestored()
 {
+    std::lock_guard lock(mUnconfirmedMutex);
+    mRestoredAt = ++mFramesSent;
+}
+
+std::map<std::string, std::int32_t> LegacyPedal::editsNewerThanImage(bool& stale)
+{
+    stale = false;
     std::set<std::string> names;
     {
         std::lock_guard lock(pendedMutex);
@@ -305,6 +312,10 @@ std::map<std::string, std::int32_t> LegacyPedal::editsNewerThanImage()
         if (!mWorkingCopyReads.empty()) {
             before = mWorkingCopyReads.front().first;
             mWorkingCopyReads.pop_front();
+        }
+        if (mRestoredAt > before) {
+            stale = true;
+            return {};
         }
         for (auto& [number, sent] : mUnconfirmed) {
             dropUnechoed(sent);

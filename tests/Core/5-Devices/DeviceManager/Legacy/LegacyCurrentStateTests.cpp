@@ -258,6 +258,9 @@ TEST(LegacyCurrentState, AWorkingCopyReadHoldsTheFramesSentBeforeIt)
 // and it does not take that frame back.
 TEST(LegacyCurrentState, BothAnswersToALateReadAreOlderThanTheFramesAfterIt)
 {
+    // Before the rig: the pedal may still show a time while it goes.
+    std::mutex mutex;
+    std::condition_variable timeShown;
     LegacyRig rig("Parrow");
     auto& pedal = *rig.pedal;
     rig.wire.device->version(DC::Version(0, 1)); // no echo is taken
@@ -265,8 +268,6 @@ TEST(LegacyCurrentState, BothAnswersToALateReadAreOlderThanTheFramesAfterIt)
     const auto isRead = [workingCopy](const PedalSim::Message& m) {
         return m.size() == 10 && m[6] == 'c' && ((m[7] << 7) | m[8]) == workingCopy;
     };
-    std::mutex mutex;
-    std::condition_variable timeShown;
     pedal.getTimeValueObserver()->registerOberver([&](std::string) {
         std::lock_guard lock(mutex);
         timeShown.notify_all();
@@ -290,5 +291,4 @@ TEST(LegacyCurrentState, BothAnswersToALateReadAreOlderThanTheFramesAfterIt)
         ASSERT_TRUE(timeShown.wait_for(lock, 10s, [&] { return pedal.currentTime() == 1234.0f; }));
     }
     EXPECT_EQ(pedal.mCurrentState->getParameterValue("19")->load(), 1) << "an old image took the pick back";
-    rig.sim->releaseHeldImages(2);
 }
