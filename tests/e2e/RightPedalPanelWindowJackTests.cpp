@@ -11,7 +11,8 @@
 #include "UI/Controllers/AlertMenu/AlertMenuViewController.h"
 #include "PedalPresetsJackSupport.h"
 #include "UI/Controllers/RightPedalPanel/RightPedalPanelViewController.h"
-#include "UI/Window/MainWindowProtocols.h"
+#include "UI/Common/ViewUtilities.h"
+#include "UI/Common/WindowHost.h"
 
 #include <QApplication>
 #include <QPushButton>

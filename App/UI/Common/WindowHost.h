@@ -147,7 +147,3 @@ public:
     virtual ~MenuDelegate() = default;
     virtual void quitOrvelEvent(QObject* menuController) = 0;
 };
-
-// The opacity of a view, 1 when it was never set.
-double viewAlpha(const QWidget* view);
-void setViewAlpha(QWidget* view, double alpha);

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "UI/Common/ResizableCustomView.h"
-#include "Controllers/AlertMenu/AlertTypes.h"
+#include "Controllers/Common/AlertTypes.h"
 #include "UI/Controllers/PresetLibrary/PresetLibrarySheetDelegates.h"
 #include "UI/Common/CreateBackupViewControllerDelegate.h"
-#include "UI/Window/MainWindowProtocols.h"
+#include "UI/Common/WindowHost.h"
 
 #include <QList>
 #include <QPointer>

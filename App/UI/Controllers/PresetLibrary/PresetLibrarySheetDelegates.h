@@ -1,7 +1,7 @@
 #pragma once
 
 #include "UI/Common/UIPedalType.h"
-#include "UI/Window/MainWindowProtocols.h"
+#include "UI/Common/WindowHost.h"
 
 #include <QString>
 #include <QStringList>

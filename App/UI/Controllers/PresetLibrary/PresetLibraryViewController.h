@@ -9,7 +9,7 @@
 #include "UI/Controllers/PresetLibrary/PresetLibrarySheetDelegates.h"
 #include "UI/Common/Views/LibraryCells/LibraryCells.h"
 #include "UI/Common/Views/LibraryCells/NodeTableCellView.h"
-#include "UI/Window/MainWindowProtocols.h"
+#include "UI/Common/WindowHost.h"
 
 #include <QPointer>
 #include <QWidget>

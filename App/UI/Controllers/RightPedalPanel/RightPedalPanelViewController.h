@@ -9,7 +9,7 @@
 #include "UI/Controllers/RightPedalPanel/Common/DeviceInfoTopPanel.h"
 #include "UI/Controllers/RightPedalPanel/Common/DeviceSettingsView.h"
 #include "UI/Controllers/RightPedalPanel/RightPedalPanelPresenterWrapper.h"
-#include "UI/Window/MainWindowProtocols.h"
+#include "UI/Common/WindowHost.h"
 #include "UI/Common/IUpdaterWindow.h"
 
 #include <QPointer>

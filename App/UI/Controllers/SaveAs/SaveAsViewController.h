@@ -8,7 +8,7 @@
 #include "UI/Common/Views/LibraryCells/NodeTableCellView.h"
 #include "UI/Controllers/SaveAs/SaveAsAdapter.h"
 #include "UI/Controllers/SaveAs/SaveAsPresenterWrapper.h"
-#include "UI/Window/MainWindowProtocols.h"
+#include "UI/Common/WindowHost.h"
 
 #include <QPointer>
 
