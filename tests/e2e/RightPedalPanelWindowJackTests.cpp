@@ -43,7 +43,7 @@ std::set<int> askedSlots(const std::string& text, std::size_t from)
 AlertMenuViewController* shownAlert(MainWindowController* controller)
 {
     const auto shown = controller->shownAlerts();
-    return shown.isEmpty() ? nullptr : shown.back();
+    return shown.isEmpty() ? nullptr : qobject_cast<AlertMenuViewController*>(shown.back());
 }
 
 bool listed(PedalPresetsAdapter* adapter)
