@@ -5,8 +5,10 @@ Under App/UI/ every screen has a room of its own, App/UI/Controllers/<Screen>/,
 and App/UI/Common/ holds what more than one screen uses. A screen's room
 includes no other screen's room, Common/ includes no screen and no window
 (App/UI/Window/), and nothing under App/UI/ includes the shell (App/Shell/),
-which assembles the screens. Includes are resolved as tools/include-loops.py
-resolves them.
+which assembles the screens. The window (App/UI/Window/) includes neither
+half of any screen, App/UI/Controllers/<Screen>/ or Controllers/<Screen>/
+(Controllers/Common/ is no screen's): the shell hands it its screens, sheets
+and windows. Includes are resolved as tools/include-loops.py resolves them.
 
     tools/screen-rooms.py
 
@@ -24,14 +26,25 @@ loops = importlib.util.module_from_spec(loader_info)
 loader_info.loader.exec_module(loops)
 
 SCREENS = "App/UI/Controllers/"
+WINDOW = "App/UI/Window/"
+CORE_SCREENS = "Controllers/"
 
 
 def screen_of(path):
     return path[len(SCREENS):].split("/")[0] if path.startswith(SCREENS) else None
 
 
+def window_includes_screen(path, target):
+    """Whether a file of the window includes a file of a screen, on either side."""
+    if not path.startswith(WINDOW):
+        return False
+    if target.startswith(SCREENS):
+        return True
+    return target.startswith(CORE_SCREENS) and not target.startswith(CORE_SCREENS + "Common/")
+
+
 def broken(path, target):
-    if target.startswith("App/Shell/"):
+    if target.startswith("App/Shell/") or window_includes_screen(path, target):
         return True
     if path.startswith("App/UI/Common/"):
         return target.startswith(SCREENS) or target.startswith("App/UI/Window/")

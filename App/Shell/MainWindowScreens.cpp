@@ -13,6 +13,24 @@
 #include "UI/Controllers/PresetTopPanel/PresetTopPanelViewController.h"
 #include "UI/Controllers/RightPedalPanel/RightPedalPanelViewController.h"
 #include "UI/Controllers/SaveAs/SaveAsViewController.h"
+#include "UI/Controllers/Updater/ModeController.h"
+
+namespace {
+
+MainWindowController::DebugMode updaterDebugMode()
+{
+    MainWindowController::DebugMode mode;
+    mode.enabled = [] { return ModeController::sharedInstance().isDebugModeEnabled(); };
+    mode.debugServer = [] { return ModeController::sharedInstance().isDebugServer(); };
+    mode.onChange = [](std::function<void(bool isReady)> heard) {
+        ModeController::sharedInstance().onModeChanged.set(std::move(heard));
+    };
+    mode.switchMode = [] { ModeController::sharedInstance().switchDebugMode(); };
+    mode.switchServer = [] { ModeController::sharedInstance().switchServer(); };
+    return mode;
+}
+
+} // namespace
 
 MainWindowController::Screens MainWindowController::factoryScreens(ControllerFactory* given)
 {
@@ -26,13 +44,44 @@ MainWindowController::Screens MainWindowController::factoryScreens(ControllerFac
     screens.presetTopPanel = [factory] { return factory()->createPresetTopPanelRouter(); };
     screens.pedalPicker = [factory] { return factory()->createPedalPickerRouter(); };
     screens.rightPedalPanel = [factory] { return factory()->createRightPedalPanelRouter(); };
-    screens.saveAs = [factory] { return factory()->createSaveAsRouter(); };
-    screens.irManagerWindow = [factory] { return factory()->createIRManagerRouter(); };
-    screens.impulseWindow = [factory](int channel) { return factory()->createImpulseRouter(channel); };
-    screens.debugMidiProfiler = [factory] { return factory()->createDebugMidiProfilerRouter(); };
-    screens.debugMidiController = [factory] { return factory()->createDebugMidiControllerRouter(); };
+    screens.saveAs = [factory](WindowHost& host) -> SheetBase* {
+        SaveAsViewController* sheet = factory()->createSaveAsRouter();
+        if (sheet)
+            sheet->setDelegate(&host);
+        return sheet;
+    };
+    // Closing either window by any means tells the host.
+    screens.irManagerWindow = [factory](WindowHost& host) -> QWidget* {
+        IRManagerWindow* window = factory()->createIRManagerRouter();
+        if (window)
+            window->delegate = &host;
+        return window;
+    };
+    screens.impulseWindow = [factory](int channel, WindowHost& host) -> QWidget* {
+        ImpulseWindow* window = factory()->createImpulseRouter(channel);
+        if (window) {
+            window->delegate = &host;
+            window->setChannelIndex(channel);
+        }
+        return window;
+    };
+    // The developer windows' views are built in the same turn as their screens.
+    screens.debugMidiProfiler = [factory]() -> QWidget* {
+        DebugMidiProfilerViewController* screen = factory()->createDebugMidiProfilerRouter();
+        if (screen)
+            screen->viewDidLoad();
+        return screen;
+    };
+    screens.debugMidiController = [factory]() -> QWidget* {
+        DebugMidiControllerViewController* screen = factory()->createDebugMidiControllerRouter();
+        if (screen)
+            screen->viewDidLoad();
+        return screen;
+    };
     screens.closeScreen = [factory](QWidget* controller) { factory()->close(controller); };
     screens.libraryFileSetAside = [] { return DataBase::shared().takeSetAsideFile(); };
     screens.libraryNotOpened = [] { return DataBase::shared().takeOpenFailure(); };
+    screens.debugMode = updaterDebugMode();
+    screens.sheets = shellSheets();
     return screens;
 }

@@ -3,7 +3,7 @@
 #include "SystemLayer/AppNotificationCenter.h"
 #include "UI/Common/Constants.h"
 #include "UI/Common/WeakDelegate.h"
-#include "UI/Window/MainWindowProtocols.h"
+#include "UI/Common/WindowHost.h"
 
 #include <QAction>
 #include <QObject>

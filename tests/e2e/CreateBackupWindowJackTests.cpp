@@ -66,7 +66,8 @@ public:
     {
         auto* panel = app.screen<RightPedalPanelViewController>();
         e2e::clickWidget(panel->createBackupButton());
-        CreateBackupViewController* sheet = app.controller->createBackupController;
+        CreateBackupViewController* sheet =
+            qobject_cast<CreateBackupViewController*>(app.controller->createBackupController.data());
         if (!sheet)
             return nullptr;
         if (!app.pumpUntil([&] { return sheet->presentation()->progress() == 1.0; }))

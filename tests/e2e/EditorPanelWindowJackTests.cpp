@@ -23,7 +23,7 @@
 #include "UI/Controllers/RightPedalPanel/RightPedalPanelViewController.h"
 #include "UI/Window/MainWindow.h"
 #include "UI/Window/MainWindowController.h"
-#include "UI/Window/MainWindowProtocols.h"
+#include "UI/Common/ViewUtilities.h"
 
 #include "App/SystemLayer/StoreTestSupport.h"
 

@@ -147,7 +147,7 @@ public:
     IRManagerWindow* open(const std::string& pedalFolder, const std::string& computerEntry)
     {
         AppNotificationCenter::defaultCenter().post(NotificationName::showIRManager);
-        IRManagerWindow* shown = controller->irManagerWindow;
+        IRManagerWindow* shown = qobject_cast<IRManagerWindow*>(controller->irManagerWindow.data());
         if (!shown || !shown->isVisible())
             return nullptr;
         if (!pumpUntil([&] {

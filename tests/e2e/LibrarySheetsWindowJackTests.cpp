@@ -237,7 +237,8 @@ TEST(LibrarySheetsInTheWindow, UploadsAndRenamesABackupAndImportsAFileIntoAFolde
             return app.controller->renameBackupController &&
                    app.controller->renameBackupController->presentation()->progress() == 1.0;
         })) << "no rename sheet slid in";
-        QPointer<RenameBackupViewController> rename = app.controller->renameBackupController;
+        QPointer<RenameBackupViewController> rename =
+            qobject_cast<RenameBackupViewController*>(app.controller->renameBackupController.data());
         EXPECT_EQ(rename->nameTextView()->toPlainText(), QStringLiteral("Stage rig"));
         rename->nameTextView()->setPlainText(QStringLiteral("Gig backup"));
         rename->descriptionTextView()->setPlainText(QStringLiteral("Saturday"));
@@ -255,7 +256,8 @@ TEST(LibrarySheetsInTheWindow, UploadsAndRenamesABackupAndImportsAFileIntoAFolde
             return app.controller->uploadBackupController &&
                    app.controller->uploadBackupController->presentation()->progress() == 1.0;
         })) << "no upload sheet slid in";
-        QPointer<UploadBackupViewController> upload = app.controller->uploadBackupController;
+        QPointer<UploadBackupViewController> upload =
+            qobject_cast<UploadBackupViewController*>(app.controller->uploadBackupController.data());
         EXPECT_EQ(upload->backupName, QStringLiteral("Gig backup"));
         EXPECT_EQ(upload->pedalDropdown()->value(), 1);
         EXPECT_EQ(upload->pedalDropdown()->choiceTexts().at(1), QStringLiteral("1 - Osmuth"));
@@ -292,7 +294,8 @@ TEST(LibrarySheetsInTheWindow, UploadsAndRenamesABackupAndImportsAFileIntoAFolde
             return app.controller->uploadBackupController && app.controller->uploadBackupController != upload &&
                    app.controller->uploadBackupController->presentation()->progress() == 1.0;
         })) << "no second upload sheet slid in";
-        QPointer<UploadBackupViewController> again = app.controller->uploadBackupController;
+        QPointer<UploadBackupViewController> again =
+            qobject_cast<UploadBackupViewController*>(app.controller->uploadBackupController.data());
         if (again->globalsCheckbox()->isChecked())
             again->globalsCheckbox()->click();
         // The core's thread stops at the last preset's report until the interrupt has reached the core.
@@ -367,7 +370,8 @@ TEST(LibrarySheetsInTheWindow, UploadsAndRenamesABackupAndImportsAFileIntoAFolde
                 return app.controller->importPresetsController &&
                        app.controller->importPresetsController->presentation()->progress() == 1.0;
             });
-            return in ? app.controller->importPresetsController.data() : nullptr;
+            return in ? qobject_cast<ImportPresetsViewController*>(app.controller->importPresetsController.data())
+                      : nullptr;
         };
         QPointer<ImportPresetsViewController> preview = openPreview();
         ASSERT_TRUE(preview) << "no import preview slid in";
@@ -479,7 +483,8 @@ TEST(LibrarySheetsInTheWindow, ALargeFileIsReadWithTheWindowAnsweringAndItsPrese
                 << text.toStdString();
         EXPECT_TRUE(panel->loaderOverlayPresets()->textField()->text().isEmpty());
 
-        QPointer<ImportPresetsViewController> preview = app.controller->importPresetsController.data();
+        QPointer<ImportPresetsViewController> preview =
+            qobject_cast<ImportPresetsViewController*>(app.controller->importPresetsController.data());
         EXPECT_EQ(preview->summaryTextField()->text(), QStringLiteral("1 preset was skipped, 1 name was changed"));
         EXPECT_TRUE(preview->summaryTextField()->isVisible());
         ASSERT_EQ(adapter->importDataModel.size(), 4u);

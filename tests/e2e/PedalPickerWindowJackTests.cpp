@@ -191,7 +191,7 @@ TEST(PedalPickerInTheWindow, PicksPedalsPromptsForOldFirmwareAndClosesVirtualOne
         EXPECT_TRUE(oldTile->updateNotifyContainer()->isVisible());
         oldTile->pedalButton()->click();
         ASSERT_TRUE(pumpUntil([&] { return !controller->shownAlerts().isEmpty(); })) << "no update prompt";
-        AlertMenuViewController* prompt = controller->shownAlerts().back();
+        auto* prompt = qobject_cast<AlertMenuViewController*>(controller->shownAlerts().back());
         EXPECT_EQ(labelText(prompt, "title"), QStringLiteral("FIRMWARE UPDATE REQUIRED"));
         const auto info = manager->getDeviceList()[2]->DeviceInfo();
         ASSERT_TRUE(info);
@@ -220,7 +220,7 @@ TEST(PedalPickerInTheWindow, PicksPedalsPromptsForOldFirmwareAndClosesVirtualOne
         ASSERT_EQ(controller->shownAlerts().size(), 1);
         rightClick(virtualTile);
         EXPECT_FALSE(ContextMenuObserver::shared().openMenu());
-        controller->shownAlerts().back()->cancelButton()->click();
+        qobject_cast<AlertMenuViewController*>(controller->shownAlerts().back())->cancelButton()->click();
         rightClick(virtualTile);
         auto* menu = qobject_cast<OrvelContextMenu*>(ContextMenuObserver::shared().openMenu());
         ASSERT_TRUE(menu);

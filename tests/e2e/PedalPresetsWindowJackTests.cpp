@@ -195,7 +195,7 @@ TEST(PedalPresetsInTheWindow, ListsLoadsRenamesPastesSwapsAndExports)
         };
         const auto sheet = [&]() -> AlertMenuViewController* {
             const auto shown = controller->shownAlerts();
-            return shown.isEmpty() ? nullptr : shown.back();
+            return shown.isEmpty() ? nullptr : qobject_cast<AlertMenuViewController*>(shown.back());
         };
         const auto confirm = [&](const QString& title) {
             if (!pumpUntil([&] { return sheet() && labelText(sheet(), "title") == title; }, 30s))

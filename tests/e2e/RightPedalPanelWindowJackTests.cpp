@@ -11,7 +11,8 @@
 #include "UI/Controllers/AlertMenu/AlertMenuViewController.h"
 #include "PedalPresetsJackSupport.h"
 #include "UI/Controllers/RightPedalPanel/RightPedalPanelViewController.h"
-#include "UI/Window/MainWindowProtocols.h"
+#include "UI/Common/ViewUtilities.h"
+#include "UI/Common/WindowHost.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -42,7 +43,7 @@ std::set<int> askedSlots(const std::string& text, std::size_t from)
 AlertMenuViewController* shownAlert(MainWindowController* controller)
 {
     const auto shown = controller->shownAlerts();
-    return shown.isEmpty() ? nullptr : shown.back();
+    return shown.isEmpty() ? nullptr : qobject_cast<AlertMenuViewController*>(shown.back());
 }
 
 bool listed(PedalPresetsAdapter* adapter)

@@ -174,7 +174,7 @@ TEST(SaveAsInTheWindow, AParrowsPickedEffectTypeIsWhatTheLibraryStores)
     e2e::clickWidget(top->buttonSave());
     SaveAsViewController* sheet = nullptr;
     ASSERT_TRUE(app.pumpUntil([&] {
-        sheet = app.controller->saveAsController;
+        sheet = qobject_cast<SaveAsViewController*>(app.controller->saveAsController.data());
         return sheet && sheet->presentation()->progress() == 1 && sheet->adapter() &&
                sheet->adapter()->getSaveInfo()->source != UISource::undefined;
     })) << "no sheet slid in";
@@ -231,7 +231,7 @@ TEST(SaveAsInTheWindow, SavesIntoASlotAndIntoTheLibraryAndCancelSavesNothing)
         if (!app.pumpUntil([&] { return top->buttonSave()->isEnabled(); }))
             return nullptr;
         e2e::clickWidget(top->buttonSave());
-        SaveAsViewController* sheet = app.controller->saveAsController;
+        SaveAsViewController* sheet = qobject_cast<SaveAsViewController*>(app.controller->saveAsController.data());
         if (!sheet)
             return nullptr;
         // In place, with the core's first model.

@@ -177,7 +177,7 @@ TEST(UpdaterWindowOnJack, ThePickersPromptOpensTheUpdaterWhichInstallsTheServers
             [&] { return tile() && tile()->accessibleName().contains(QStringLiteral("firmware update required")); }));
         tile()->click();
         ASSERT_TRUE(pumpUntil([&] { return !controller->shownAlerts().isEmpty(); })) << "no update prompt";
-        controller->shownAlerts().back()->confirmButton()->click();
+        qobject_cast<AlertMenuViewController*>(controller->shownAlerts().back())->confirmButton()->click();
 
         // The window over the main window: backdrop and spinner, then the main view.
         UpdaterWindow* updater = nullptr;

@@ -1,3 +1,11 @@
-// The alert sheet's interface has no code of its own: this source lets the
-// build generate its meta-object, by which windows find their open sheets.
 #include "UI/Common/AlertSheet.h"
+
+namespace {
+
+int sheetsOnScreen = 0;
+
+} // namespace
+
+bool AlertSheet::anyOnScreen() { return sheetsOnScreen > 0; }
+
+void AlertSheet::countOnScreen(bool cameOn) { sheetsOnScreen += cameOn ? 1 : -1; }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Controllers/AlertMenu/AlertTypes.h"
+#include "Controllers/Common/AlertTypes.h"
 
 #include <QWidget>
 
@@ -23,4 +23,11 @@ public:
     // `confirm` runs from the confirm button and Return, `cancel` from the
     // cancel button and, while that button shows, Escape.
     virtual void setActions(std::function<void()> confirm, std::function<void()> cancel) = 0;
+
+    // True while an alert sheet is on screen.
+    static bool anyOnScreen();
+
+protected:
+    // A sheet counts itself once as it comes on screen, and once as it has gone.
+    static void countOnScreen(bool cameOn);
 };

@@ -3,6 +3,8 @@
 #include <QList>
 #include <QWidget>
 
+#include <functional>
+
 class SheetPresentation;
 
 // What the sheets over the main window share. A sheet covers its container
@@ -20,6 +22,12 @@ public:
 
     SheetPresentation* presentation() const { return presentation_; }
     QWidget* contentContainer() const { return content_; }
+
+    // What the main window that holds a sheet calls: covers `container`,
+    // takes the focus and slides in.
+    virtual void showSelf(QWidget* container) = 0;
+    // Slides out; `completion` runs once the sheet has.
+    virtual void close(std::function<void()> completion) = 0;
 
 protected:
     // `name` is the sheet's object name; its box is `contentWidth` wide.

@@ -246,3 +246,29 @@ double alpha(const QWidget* view)
     const auto* effect = view ? qobject_cast<const QGraphicsOpacityEffect*>(view->graphicsEffect()) : nullptr;
     return effect ? effect->opacity() : 1.0;
 }
+
+double viewAlpha(const QWidget* view)
+{
+    if (!view)
+        return 1;
+    auto* effect = qobject_cast<QGraphicsOpacityEffect*>(view->graphicsEffect());
+    return effect ? effect->opacity() : 1;
+}
+
+void setViewAlpha(QWidget* view, double alpha)
+{
+    if (!view)
+        return;
+    auto* effect = qobject_cast<QGraphicsOpacityEffect*>(view->graphicsEffect());
+    if (alpha >= 1) {
+        // Fully opaque needs no effect.
+        if (effect)
+            view->setGraphicsEffect(nullptr);
+        return;
+    }
+    if (!effect) {
+        effect = new QGraphicsOpacityEffect(view);
+        view->setGraphicsEffect(effect);
+    }
+    effect->setOpacity(alpha);
+}

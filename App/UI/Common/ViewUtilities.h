@@ -80,3 +80,8 @@ QWidget* makeViewWithIdentifier(QAbstractItemView* table, const QString& id, QWi
 // opacity; a view never given one reads 1.
 void setAlpha(QWidget* view, double alpha);
 double alpha(const QWidget* view);
+
+// The opacity of a view, 1 when it was never set; setting 1 or more takes the
+// view's opacity effect away.
+double viewAlpha(const QWidget* view);
+void setViewAlpha(QWidget* view, double alpha);

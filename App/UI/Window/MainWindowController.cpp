@@ -1,14 +1,7 @@
 #include "UI/Window/MainWindowController.h"
 
-#include "UI/Controllers/CentralPedalPanel/CentralPedalPanelViewController.h"
-#include "UI/Controllers/PedalPicker/PedalPickerViewController.h"
-#include "UI/Controllers/PresetLibrary/PresetLibraryPresenterWrapper.h"
-#include "UI/Controllers/PresetLibrary/PresetLibraryViewController.h"
-#include "UI/Controllers/PresetTopPanel/PresetTopPanelViewController.h"
-#include "UI/Controllers/RightPedalPanel/CreateBackupViewController.h"
-#include "UI/Controllers/RightPedalPanel/RightPedalPanelViewController.h"
-
 #include "SystemLayer/AppSettings.h"
+#include "UI/Common/AlertSheet.h"
 #include "UI/Common/AppNotifications.h"
 #include "UI/Common/Constants.h"
 #include "UI/Common/DraggableView.h"
@@ -17,16 +10,12 @@
 #include "UI/Common/OrvelButton.h"
 #include "UI/Common/OrvelColors.h"
 #include "UI/Common/OrvelFont.h"
+#include "UI/Common/SheetBase.h"
 #include "UI/Common/ViewUtilities.h"
-#include "UI/Controllers/AlertMenu/AlertMenuViewController.h"
-#include "UI/Controllers/IRManager/IRManagerWindow.h"
-#include "UI/Controllers/PedalPicker/PedalPickerViewController.h"
-#include "UI/Controllers/SaveAs/SaveAsViewController.h"
 #include "UI/Debug/LoggerWindow.h"
 #include "UI/Window/AlertController.h"
-#include "UI/Window/WindowViewModel.h"
-#include "UI/Controllers/Updater/ModeController.h"
 #include "UI/Window/MainWindowLayout.h"
+#include "UI/Window/WindowViewModel.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -127,7 +116,8 @@ MainWindowController::MainWindowController(QWidget* parent)
 MainWindowController::~MainWindowController()
 {
     AppNotificationCenter::defaultCenter().removeObserver(this);
-    ModeController::sharedInstance().onModeChanged.set(nullptr);
+    if (screens_.debugMode.onChange)
+        screens_.debugMode.onChange(nullptr);
     // A sheet that closed itself has left the window and goes with it.
     if (createBackupController && !createBackupController->parentWidget())
         delete createBackupController.data();
@@ -276,8 +266,8 @@ bool MainWindowController::eventFilter(QObject* watched, QEvent* event)
 
 void MainWindowController::viewDidLoad()
 {
-    auto& mode = ModeController::sharedInstance();
-    mode.onModeChanged.set([this](bool isReady) { updateDebugString(isReady); });
+    if (screens_.debugMode.onChange)
+        screens_.debugMode.onChange([this](bool isReady) { updateDebugString(isReady); });
 
     addLayers();
     const int own = runningCopies.countOwnCopies ? runningCopies.countOwnCopies() : 1;
@@ -313,16 +303,21 @@ void MainWindowController::showRefusal(InstanceRefusal refusal)
     refused = true;
     const bool ownCopy = refusal == InstanceRefusal::anotherInstanceIsRunning;
     const std::string name = QApplication::applicationName().toStdString();
-    // The sheet is made here and not by the screen factory: its first use
-    // would open the store and start the engine beside the running copy.
-    auto* sheet = new AlertMenuViewController(this);
+    // The sheet is not the screen factory's: its first use would open the
+    // store and start the engine beside the running copy.
+    AlertSheet* sheet = screens_.sheets.alert ? screens_.sheets.alert() : nullptr;
+    if (!sheet)
+        return;
+    sheet->setParent(this);
     sheet->setup(ownCopy ? AlertTypes::anotherInstanceIsRunning(name) : AlertTypes::updaterIsRunning(name));
-    sheet->closeAction = [this, ownCopy] {
-        if (runningCopies.activateOther)
-            runningCopies.activateOther(ownCopy);
-        if (terminate_)
-            terminate_();
-    };
+    sheet->setActions(
+        [this, ownCopy] {
+            if (runningCopies.activateOther)
+                runningCopies.activateOther(ownCopy);
+            if (terminate_)
+                terminate_();
+        },
+        {});
     alerts.append(sheet);
     sheet->showSelf(this);
 }
@@ -342,18 +337,12 @@ void MainWindowController::addLayers()
 
 void MainWindowController::addContentAllPanels()
 {
+    const WindowPlace place{this};
     if (screens_.presetLibrary) {
         QWidget* library = screens_.presetLibrary();
         presetLibraryController = library;
-        auto* panel = dynamic_cast<PresetLibraryViewController*>(library);
-        if (panel) {
-            panel->setDelegate(this);
-            if (PresetLibraryAdapter* adapter = panel->presenter ? panel->presenter->getAdapter() : nullptr)
-                adapter->setImportDelegate(this);
-        }
         addSidePanelContent(leftPanel, library);
-        if (panel)
-            panel->loadView();
+        tellPlaced(library, place);
     }
     if (screens_.editorPanel) {
         if (QWidget* editor = screens_.editorPanel())
@@ -365,23 +354,20 @@ void MainWindowController::addContentAllPanels()
     }
     if (screens_.presetTopPanel) {
         if (QWidget* top = screens_.presetTopPanel()) {
-            if (auto* strip = qobject_cast<PresetTopPanelViewController*>(top))
-                strip->setDelegate(this);
             createDefaultConstraints(top, editorPresetPanel);
+            tellPlaced(top, place);
         }
     }
     if (screens_.pedalPicker) {
         if (QWidget* picker = screens_.pedalPicker()) {
-            if (auto* strip = qobject_cast<PedalPickerViewController*>(picker))
-                strip->setDelegate(this);
             createDefaultConstraints(picker, topPanel);
+            tellPlaced(picker, place);
         }
     }
     if (screens_.rightPedalPanel) {
         QWidget* panel = screens_.rightPedalPanel();
-        if (auto* right = dynamic_cast<RightPedalPanelViewController*>(panel))
-            right->setDelegate(this);
         addSidePanelContent(rightPanel, panel);
+        tellPlaced(panel, place);
     }
     placeOverlays();
 }
@@ -392,11 +378,7 @@ void MainWindowController::addCentralPedalPanelContent(QWidget* central)
         qFatal("The central pedal panel's container, overlay or buttons are missing");
     centralPanelScreen = central;
     central->setParent(editorPedalPanel);
-    if (auto* panel = qobject_cast<CentralPedalPanelViewController*>(central)) {
-        panel->loadView();
-        panel->setupViewPort(viewPortCentralPanel);
-        panel->setupPresentationButtons(singlePresentationModButton, multiPresentationModButton);
-    }
+    tellPlaced(central, {this, viewPortCentralPanel, singlePresentationModButton, multiPresentationModButton});
     Pinning(central, editorPedalPanel, 0, 0, 0, Layout::centralPanelBottomInset).activate();
     central->show();
     central->lower();
@@ -408,6 +390,12 @@ void MainWindowController::addSidePanelContent(ResizableCustomView* panel, QWidg
         return;
     createDefaultConstraints(screen, panel);
     screen->show();
+}
+
+void MainWindowController::tellPlaced(QWidget* screen, const WindowPlace& place)
+{
+    if (auto* placed = dynamic_cast<WindowScreen*>(screen))
+        placed->placedInWindow(place);
 }
 
 void MainWindowController::setupPanels()

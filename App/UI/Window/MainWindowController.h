@@ -1,10 +1,9 @@
 #pragma once
 
+#include "Controllers/Common/AlertTypes.h"
+#include "SystemLayer/InstanceGuard.h"
 #include "UI/Common/ResizableCustomView.h"
-#include "Controllers/AlertMenu/AlertTypes.h"
-#include "UI/Controllers/PresetLibrary/PresetLibrarySheetDelegates.h"
-#include "UI/Common/CreateBackupViewControllerDelegate.h"
-#include "UI/Window/MainWindowProtocols.h"
+#include "UI/Common/WindowHost.h"
 
 #include <QList>
 #include <QPointer>
@@ -17,21 +16,17 @@
 #include <string>
 
 class AlertController;
-class AlertMenuViewController;
+class AlertSheet;
 class ControllerFactory;
-class CreateBackupViewController;
 class DraggableView;
 class GestureView;
-class ImportPresetsViewController;
-class ImpulseWindow;
-class IRManagerWindow;
 class LoggerWindow;
 class OrvelButton;
 class QLabel;
-class RenameBackupViewController;
-class SaveAsViewController;
-class UploadBackupViewController;
+class SheetBase;
 class WindowViewModel;
+
+using InstanceRefusal = InstanceGuard::Refusal;
 
 // The content of the main window. Everything the user sees in the window
 // hangs from it: the pedal picker strip across the top; below it the left
@@ -39,20 +34,10 @@ class WindowViewModel;
 // preset strip, the central pedal panel under its input overlay, the bottom
 // handle and the bottom panel. It fills the panels with the screens, is the
 // host of the resizable panels, and raises every sheet, alert and window that
-// covers or leaves the main window (see MainWindowControllerSheets.cpp).
-class MainWindowController : public QWidget,
-                             public ResizablePanelDelegate,
-                             public LeftPanelDelegate,
-                             public ImportPresetsViewDelegate,
-                             public RightPedalPanelDelegate,
-                             public PresetTopPanelViewControllerDelegate,
-                             public PedalPickerViewControllerDelegate,
-                             public SaveAsViewDelegate,
-                             public IRManagerWindowDelegate,
-                             public ImpulseWindowDelegate,
-                             public CreateBackupViewControllerDelegate,
-                             public RenameBackupViewControllerDelegate,
-                             public MenuDelegate {
+// covers or leaves the main window (see MainWindowControllerSheets.cpp). It
+// knows the screens, sheets and windows only through UI/Common: the shell
+// makes them (Screens) and the screens reach it as their WindowHost.
+class MainWindowController : public QWidget, public ResizablePanelDelegate, public WindowHost, public MenuDelegate {
     Q_OBJECT
 public:
     // Whether another program keeps this copy from starting.
@@ -66,20 +51,57 @@ public:
         std::function<void(bool ownCopy)> activateOther;
     };
 
+    // The sheets the window lays over itself that no screen router makes;
+    // every member may be empty, which leaves that sheet out.
+    struct Sheets {
+        // An alert sheet made without the screen factory, whose first use
+        // would open the store and start the engine: the refusal's, and any
+        // alert's when the screens give no alert sheet.
+        std::function<AlertSheet*()> alert;
+        // A create backup sheet over `host` for the right panel that asked,
+        // wired to its preset list, which runs the backup.
+        std::function<SheetBase*(QObject* panel, WindowHost& host)> createBackup;
+        // An upload or rename sheet over `host` for the library panel's
+        // backup, filled from its adapter; none when the panel has no adapter.
+        std::function<SheetBase*(PresetLibraryAsker* library, WindowHost& host)> uploadBackup;
+        std::function<SheetBase*(PresetLibraryAsker* library, WindowHost& host)> renameBackup;
+        // The preview of the presets read from a file, for the library panel
+        // (none when there is none), proposing `folderName` to import into.
+        std::function<SheetBase*(QWidget* library, const QString& folderName, WindowHost& host)> importPresets;
+    };
+    // The shell's (Shell/MainWindowSheets.cpp).
+    static Sheets shellSheets();
+
+    // The firmware updater's debug switches, which the debug label shows and
+    // the menu's switches change; every member may be empty.
+    struct DebugMode {
+        std::function<bool()> enabled;
+        std::function<bool()> debugServer;
+        // Keeps what runs when the mode changes, in place of the one kept
+        // before; an empty one removes it.
+        std::function<void(std::function<void(bool isReady)>)> onChange;
+        std::function<void()> switchMode;
+        std::function<void()> switchServer;
+    };
+
     // Where the screens come from; every member may be empty, which leaves the
-    // place it fills empty.
+    // place it fills empty. The screens of the panels that are WindowScreens
+    // hear where they were laid; the sheets and windows made for `host` tell
+    // it their requests.
     struct Screens {
-        std::function<AlertMenuViewController*()> alertSheet;
+        std::function<AlertSheet*()> alertSheet;
         std::function<QWidget*()> presetLibrary;
         std::function<QWidget*()> editorPanel;
         std::function<QWidget*()> centralPedalPanel;
         std::function<QWidget*()> presetTopPanel;
         std::function<QWidget*()> pedalPicker;
         std::function<QWidget*()> rightPedalPanel;
-        std::function<SaveAsViewController*()> saveAs;
+        std::function<SheetBase*(WindowHost& host)> saveAs;
         // None while the current pedal keeps no impulse responses.
-        std::function<IRManagerWindow*()> irManagerWindow;
-        std::function<ImpulseWindow*(int channelIndex)> impulseWindow;
+        std::function<QWidget*(WindowHost& host)> irManagerWindow;
+        // The window of the channel, which it shows.
+        std::function<QWidget*(int channelIndex, WindowHost& host)> impulseWindow;
+        // The developer windows' screens, their views built.
         std::function<QWidget*()> debugMidiProfiler;
         std::function<QWidget*()> debugMidiController;
         // Ends the screen of a closed developer window (its router goes).
@@ -90,10 +112,13 @@ public:
         // What the store said when it could not open the library file, once;
         // none when it opened it (asked with libraryFileSetAside).
         std::function<std::optional<std::string>()> libraryNotOpened;
+        DebugMode debugMode;
+        Sheets sheets;
     };
     // The screens as the screen factory assembles them, by default the shared
-    // one, whose first use opens the store and starts the engine. The shell
-    // defines it (Shell/MainWindowScreens.cpp), beside the factory.
+    // one, whose first use opens the store and starts the engine, with the
+    // shell's sheets and the updater's debug switches. The shell defines it
+    // (Shell/MainWindowScreens.cpp), beside the factory.
     static Screens factoryScreens(ControllerFactory* factory = nullptr);
 
     // Terminates the application.
@@ -128,6 +153,9 @@ public:
     void showAllPanels();
     void hideAllPanels();
     void saveAppFrame();
+
+    // WindowHost: the sheets cover the whole of this view.
+    QWidget* hostView() override { return this; }
 
     // ResizablePanelDelegate
     double availableExtraSize(ResizableCustomView* panel, std::optional<QSizeF> appFrame) override;
@@ -225,17 +253,17 @@ public:
     QWidget* bottomGrip = nullptr;
 
     // The held sheets and windows.
-    QPointer<SaveAsViewController> saveAsController;
+    QPointer<SheetBase> saveAsController;
     // The newest create backup sheet, kept until the next request replaces it
     // or CANCEL closes it (it may have closed itself meanwhile).
-    QPointer<CreateBackupViewController> createBackupController;
+    QPointer<SheetBase> createBackupController;
     // The newest library sheets, each kept until the next replaces it.
-    QPointer<UploadBackupViewController> uploadBackupController;
-    QPointer<RenameBackupViewController> renameBackupController;
-    QPointer<ImportPresetsViewController> importPresetsController;
+    QPointer<SheetBase> uploadBackupController;
+    QPointer<SheetBase> renameBackupController;
+    QPointer<SheetBase> importPresetsController;
     QPointer<LoggerWindow> loggerWindow;
-    QPointer<IRManagerWindow> irManagerWindow;
-    QPointer<ImpulseWindow> impulseWindow;
+    QPointer<QWidget> irManagerWindow;
+    QPointer<QWidget> impulseWindow;
     QPointer<QWidget> debugWindow;
     QPointer<QWidget> debugMidiViewWindow;
     // The library screen, kept for the sheets that use it.
@@ -245,7 +273,7 @@ public:
     AlertController* alertController = nullptr;
 
     // The alert sheets on screen, the latest last.
-    QList<AlertMenuViewController*> shownAlerts() const;
+    QList<AlertSheet*> shownAlerts() const;
     // Update prompts waiting for the alert on screen to go.
     std::size_t waitingUpdatePrompts() const { return pendingUpdatePrompts.size(); }
 
@@ -273,6 +301,8 @@ private:
     // Sets up the central panel's viewport and buttons and places it with its bottom 8 above the container's.
     void addCentralPedalPanelContent(QWidget* central);
     void addSidePanelContent(ResizableCustomView* panel, QWidget* screen);
+    // Tells a screen that is a WindowScreen where it was laid.
+    void tellPlaced(QWidget* screen, const WindowPlace& place);
     void setupPanels();
     void setupButtons();
     void setupConstraints();
@@ -283,9 +313,9 @@ private:
     // Raises an alert sheet of `type`, or nothing while another is shown.
     // The actions run after the sheet is removed; an empty cancel gives a
     // sheet whose cancel does nothing.
-    AlertMenuViewController* presentAlert(const AlertTypes& type, std::function<void()> confirm,
-                                          std::function<void()> cancel, bool cancelRemoves = true);
-    void removeAlert(AlertMenuViewController* sheet);
+    AlertSheet* presentAlert(const AlertTypes& type, std::function<void()> confirm, std::function<void()> cancel,
+                             bool cancelRemoves = true);
+    void removeAlert(AlertSheet* sheet);
     void showNextUpdatePrompt();
     void presentDialogSheet(QWidget* sheet);
     // The library sheets that closed themselves have left the window: they go now.
@@ -299,6 +329,8 @@ private:
     QWidget* row = nullptr;
     QWidget* centre = nullptr;
     QPointer<QWidget> centralPanelScreen;
+    // The channel of the impulse window held.
+    int impulseChannel = -1;
 
     struct UpdatePrompt {
         std::string version;
@@ -314,5 +346,5 @@ private:
     // it aside on opening.
     void showLibraryFileSetAside();
     void showLibraryNotOpened();
-    QList<QPointer<AlertMenuViewController>> alerts;
+    QList<QPointer<AlertSheet>> alerts;
 };

@@ -1,31 +1,20 @@
 // The library's sheets over the main window: a backup's upload and rename,
-// and the preview of presets read from a file.
+// and the preview of presets read from a file. The shell makes them, filled
+// from the library panel (Sheets); the window holds, shows and closes them.
 
 #include "UI/Window/MainWindowController.h"
 
-#include "UI/Controllers/PresetLibrary/ImportPresetsViewController.h"
-#include "UI/Controllers/PresetLibrary/PresetLibraryAdapter.h"
-#include "UI/Controllers/PresetLibrary/PresetLibraryPresenterWrapper.h"
-#include "UI/Controllers/PresetLibrary/PresetLibraryViewController.h"
-#include "UI/Controllers/PresetLibrary/RenameBackupViewController.h"
-#include "UI/Controllers/PresetLibrary/UploadBackupViewController.h"
+#include "UI/Common/SheetBase.h"
 
 namespace {
 
-template <typename Panel>
-PresetLibraryViewController* libraryPanel(Panel* library)
-{
-    return dynamic_cast<PresetLibraryViewController*>(library);
-}
-
 // Slides `sheet` out, then takes it off the window and lets it go.
-template <typename Sheet>
-void closeAndForget(QPointer<Sheet>& held)
+void closeAndForget(QPointer<SheetBase>& held)
 {
-    Sheet* sheet = held;
+    SheetBase* sheet = held;
     if (!sheet)
         return;
-    QPointer<Sheet> guard(sheet);
+    QPointer<SheetBase> guard(sheet);
     sheet->close([&held, guard] {
         if (!guard)
             return;
@@ -35,6 +24,16 @@ void closeAndForget(QPointer<Sheet>& held)
             held = nullptr;
         guard->deleteLater();
     });
+}
+
+// Holds the new sheet in `held` and slides it in; an earlier sheet that has
+// closed itself goes now.
+void presentHeld(QPointer<SheetBase>& held, SheetBase* sheet, QWidget* container)
+{
+    if (held && !held->parentWidget())
+        held->deleteLater();
+    held = sheet;
+    sheet->showSelf(container);
 }
 
 } // namespace
@@ -49,45 +48,14 @@ void MainWindowController::deleteClosedLibrarySheets()
 
 void MainWindowController::uploadBackupButtonPressed(PresetLibraryAsker* library)
 {
-    auto* panel = libraryPanel(library);
-    PresetLibraryAdapter* adapter = panel ? panel->adapter() : nullptr;
-    if (!adapter)
-        return;
-    // An earlier sheet that has closed itself goes now.
-    if (uploadBackupController && !uploadBackupController->parentWidget())
-        uploadBackupController->deleteLater();
-    auto* sheet = new UploadBackupViewController(this);
-    uploadBackupController = sheet;
-    sheet->backupName = adapter->getSelectedBackupName();
-    sheet->deviceType = adapter->getActiveBackupPedalType();
-    sheet->backupIndex = adapter->getBackupIndex();
-    if (const QString dragged = adapter->getDraggedBackupName(); !dragged.isEmpty())
-        sheet->backupName = dragged;
-    if (const UIPedalType dragged = adapter->getDraggedBackupPedalType(); dragged != UIPedalType::undefined)
-        sheet->deviceType = dragged;
-    if (const int dragged = adapter->getDraggedBackupIndex(); dragged != -1)
-        sheet->backupIndex = dragged;
-    adapter->setProgrssCallback(sheet->getUpdateCallback());
-    sheet->setMainWindowControllerDelegate(this);
-    sheet->setDelegate(panel);
-    sheet->showSelf(this);
+    if (SheetBase* sheet = screens_.sheets.uploadBackup ? screens_.sheets.uploadBackup(library, *this) : nullptr)
+        presentHeld(uploadBackupController, sheet, this);
 }
 
 void MainWindowController::renameBackupButtonPressed(PresetLibraryAsker* library)
 {
-    auto* panel = libraryPanel(library);
-    PresetLibraryAdapter* adapter = panel ? panel->adapter() : nullptr;
-    if (!adapter)
-        return;
-    if (renameBackupController && !renameBackupController->parentWidget())
-        renameBackupController->deleteLater();
-    auto* sheet = new RenameBackupViewController(this);
-    renameBackupController = sheet;
-    sheet->backupName = adapter->getSelectedBackupName();
-    sheet->backupDescription = adapter->getSelectedBackupDescription();
-    sheet->setMainWindowControllerDelegate(this);
-    sheet->setPresetLibraryAdapterDelegate(adapter);
-    sheet->showSelf(this);
+    if (SheetBase* sheet = screens_.sheets.renameBackup ? screens_.sheets.renameBackup(library, *this) : nullptr)
+        presentHeld(renameBackupController, sheet, this);
 }
 
 void MainWindowController::cancelRenameButtonPressed() { closeAndForget(renameBackupController); }
@@ -97,15 +65,9 @@ void MainWindowController::cancelImportButtonPressed() {}
 
 void MainWindowController::showImportDialog(const QString& name)
 {
-    auto* panel = libraryPanel(presetLibraryController.data());
-    if (importPresetsController && !importPresetsController->parentWidget())
-        importPresetsController->deleteLater();
-    auto* sheet = new ImportPresetsViewController(this);
-    importPresetsController = sheet;
-    sheet->importAsFolderName = name;
-    sheet->setDelegate(this);
-    sheet->presenter = panel ? panel->presenter : nullptr;
-    sheet->showSelf(this);
+    const auto& make = screens_.sheets.importPresets;
+    if (SheetBase* sheet = make ? make(presetLibraryController.data(), name, *this) : nullptr)
+        presentHeld(importPresetsController, sheet, this);
 }
 
 void MainWindowController::closeImportSheet() { closeAndForget(importPresetsController); }

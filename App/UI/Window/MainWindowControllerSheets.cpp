@@ -3,20 +3,12 @@
 
 #include "UI/Window/MainWindowController.h"
 
+#include "UI/Common/AlertSheet.h"
 #include "UI/Common/AppNotifications.h"
+#include "UI/Common/SheetBase.h"
 #include "UI/Common/ViewUtilities.h"
-#include "UI/Controllers/IRManager/IRManagerWindow.h"
-#include "UI/Controllers/SaveAs/SaveAsPresenterWrapper.h"
-#include "UI/Controllers/SaveAs/SaveAsViewController.h"
-#include "UI/Controllers/AlertMenu/AlertMenuViewController.h"
-#include "UI/Common/PedalPresetsPage.h"
-#include "UI/Controllers/RightPedalPanel/CreateBackupViewController.h"
-#include "UI/Controllers/RightPedalPanel/RightPedalPanelViewController.h"
-#include "UI/Controllers/DebugMidiController/DebugMidiControllerViewController.h"
-#include "UI/Controllers/DebugMidiProfiler/DebugMidiProfilerViewController.h"
 #include "UI/Debug/DebugWindow.h"
 #include "UI/Debug/LoggerWindow.h"
-#include "UI/Controllers/Updater/ModeController.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -81,27 +73,35 @@ void MainWindowController::subscribeNotification()
             nameShowPanelButton(panel.value<AppSettings::PanelType>(),
                                 *state == static_cast<int>(ResizableCustomViewState::collapsed));
     });
-    on(NotificationName::switchDebugMode, [] { ModeController::sharedInstance().switchDebugMode(); });
-    on(NotificationName::switchServer, [] { ModeController::sharedInstance().switchServer(); });
+    on(NotificationName::switchDebugMode, [this] {
+        if (screens_.debugMode.switchMode)
+            screens_.debugMode.switchMode();
+    });
+    on(NotificationName::switchServer, [this] {
+        if (screens_.debugMode.switchServer)
+            screens_.debugMode.switchServer();
+    });
 }
 
 // --- alert sheets ----------------------------------------------------------------
 
-QList<AlertMenuViewController*> MainWindowController::shownAlerts() const
+QList<AlertSheet*> MainWindowController::shownAlerts() const
 {
-    QList<AlertMenuViewController*> shown;
+    QList<AlertSheet*> shown;
     for (const auto& sheet : alerts)
         if (sheet && sheet->isVisible())
             shown.append(sheet.data());
     return shown;
 }
 
-AlertMenuViewController* MainWindowController::presentAlert(const AlertTypes& type, std::function<void()> confirm,
-                                                            std::function<void()> cancel, bool confirmFirst)
+AlertSheet* MainWindowController::presentAlert(const AlertTypes& type, std::function<void()> confirm,
+                                               std::function<void()> cancel, bool confirmFirst)
 {
-    if (AlertMenuViewController::anotherAlertIsExist())
+    if (AlertSheet::anyOnScreen())
         return nullptr;
-    AlertMenuViewController* sheet = screens_.alertSheet ? screens_.alertSheet() : new AlertMenuViewController;
+    AlertSheet* sheet = screens_.alertSheet     ? screens_.alertSheet()
+                        : screens_.sheets.alert ? screens_.sheets.alert()
+                                                : nullptr;
     if (!sheet)
         return nullptr;
     sheet->setParent(this);
@@ -109,28 +109,29 @@ AlertMenuViewController* MainWindowController::presentAlert(const AlertTypes& ty
     alerts.append(sheet);
     sheet->showSelf(this);
 
-    QPointer<AlertMenuViewController> guard(sheet);
-    sheet->closeAction = [this, guard, confirm = std::move(confirm), confirmFirst] {
-        if (confirmFirst && confirm)
-            confirm();
-        removeAlert(guard);
-        if (!confirmFirst && confirm)
-            confirm();
-        // A prompt that waited comes after whatever the confirmation started.
-        QMetaObject::invokeMethod(
-            this, [this] { showNextUpdatePrompt(); }, Qt::QueuedConnection);
-    };
-    sheet->cancelAction = [this, guard, cancel = std::move(cancel)] {
-        removeAlert(guard);
-        if (cancel)
-            cancel();
-        QMetaObject::invokeMethod(
-            this, [this] { showNextUpdatePrompt(); }, Qt::QueuedConnection);
-    };
+    QPointer<AlertSheet> guard(sheet);
+    sheet->setActions(
+        [this, guard, confirm = std::move(confirm), confirmFirst] {
+            if (confirmFirst && confirm)
+                confirm();
+            removeAlert(guard);
+            if (!confirmFirst && confirm)
+                confirm();
+            // A prompt that waited comes after whatever the confirmation started.
+            QMetaObject::invokeMethod(
+                this, [this] { showNextUpdatePrompt(); }, Qt::QueuedConnection);
+        },
+        [this, guard, cancel = std::move(cancel)] {
+            removeAlert(guard);
+            if (cancel)
+                cancel();
+            QMetaObject::invokeMethod(
+                this, [this] { showNextUpdatePrompt(); }, Qt::QueuedConnection);
+        });
     return sheet;
 }
 
-void MainWindowController::removeAlert(AlertMenuViewController* sheet)
+void MainWindowController::removeAlert(AlertSheet* sheet)
 {
     if (!sheet)
         return;
@@ -147,13 +148,13 @@ void MainWindowController::removeAlert(AlertMenuViewController* sheet)
 
 void MainWindowController::showNextUpdatePrompt()
 {
-    if (!waitingNotices.empty() && !AlertMenuViewController::anotherAlertIsExist()) {
+    if (!waitingNotices.empty() && !AlertSheet::anyOnScreen()) {
         const AlertTypes notice = waitingNotices.front();
         waitingNotices.pop_front();
         presentAlert(notice, {}, {});
         return;
     }
-    if (pendingUpdatePrompts.empty() || AlertMenuViewController::anotherAlertIsExist())
+    if (pendingUpdatePrompts.empty() || AlertSheet::anyOnScreen())
         return;
     UpdatePrompt prompt = std::move(pendingUpdatePrompts.front());
     pendingUpdatePrompts.pop_front();
@@ -164,7 +165,7 @@ void MainWindowController::showUpdateAlert(const std::string& version, std::func
                                            const std::string& installed)
 {
     // A prompt never gets lost behind another alert: it waits for it to go.
-    if (AlertMenuViewController::anotherAlertIsExist()) {
+    if (AlertSheet::anyOnScreen()) {
         pendingUpdatePrompts.push_back({version, std::move(callback), installed});
         return;
     }
@@ -198,7 +199,7 @@ void MainWindowController::showNotice(AlertTypes::Kind kind) { showNotice(AlertT
 void MainWindowController::showNotice(const AlertTypes& notice)
 {
     // The notice comes after whatever alert is open now, once.
-    if (AlertMenuViewController::anotherAlertIsExist()) {
+    if (AlertSheet::anyOnScreen()) {
         const bool waiting = std::any_of(waitingNotices.begin(), waitingNotices.end(), [&](const AlertTypes& queued) {
             return queued.kind == notice.kind && queued.text == notice.text;
         });
@@ -265,28 +266,23 @@ void MainWindowController::readButtonPressed(PedalPresetsReadAsker* panel)
 
 void MainWindowController::createBackupButtonPressed(QObject* panel)
 {
-    auto* rightPanel = qobject_cast<RightPedalPanelViewController*>(panel);
-    PedalPresetsPage* list = rightPanel ? rightPanel->pedalPresetsPage() : nullptr;
-    CreateBackupViewControllerDelegate* runner = list ? list->backupRunner() : nullptr;
+    SheetBase* sheet = screens_.sheets.createBackup ? screens_.sheets.createBackup(panel, *this) : nullptr;
+    if (!sheet)
+        return;
     // The earlier sheet is neither refused nor closed; one that has closed
     // itself goes now.
     if (createBackupController && !createBackupController->parentWidget())
         createBackupController->deleteLater();
-    auto* sheet = new CreateBackupViewController(this);
     createBackupController = sheet;
-    sheet->setMainWindowControllerDelegate(this);
-    sheet->setPedalPresetsAdapterDelegate(runner);
-    if (runner)
-        list->setBackupSheet(sheet);
     sheet->showSelf(this);
 }
 
 void MainWindowController::closeCreateBackupWindow()
 {
-    CreateBackupViewController* sheet = createBackupController;
+    SheetBase* sheet = createBackupController;
     if (!sheet)
         return;
-    QPointer<CreateBackupViewController> guard(sheet);
+    QPointer<SheetBase> guard(sheet);
     sheet->close([this, guard] {
         if (!guard)
             return;
@@ -313,7 +309,7 @@ std::function<void()> removalFor(PresetLibraryAsker* library, const QList<int>& 
 
 void MainWindowController::deleteBackupEvent(PresetLibraryAsker* library, const QList<int>& selectedIndexes)
 {
-    if (!library || AlertMenuViewController::anotherAlertIsExist())
+    if (!library || AlertSheet::anyOnScreen())
         return;
     presentAlert({AlertTypes::Kind::backupDeleated, {}},
                  [removal = removalFor(library, selectedIndexes, true)] {
@@ -325,7 +321,7 @@ void MainWindowController::deleteBackupEvent(PresetLibraryAsker* library, const 
 
 void MainWindowController::presetBackupEvent(PresetLibraryAsker* library, const QList<int>& selectedIndexes)
 {
-    if (!library || AlertMenuViewController::anotherAlertIsExist())
+    if (!library || AlertSheet::anyOnScreen())
         return;
     presentAlert({AlertTypes::Kind::presetDeleated, {}},
                  [library, removal = removalFor(library, selectedIndexes, false)] {
@@ -374,7 +370,7 @@ std::function<void()> giveBack(QPointer<QWidget> asking)
 void MainWindowController::quitOrvel()
 {
     const QPointer<QWidget> asking = bringMainWindowForward(window());
-    if (AlertMenuViewController::anotherAlertIsExist())
+    if (AlertSheet::anyOnScreen())
         return;
     presentAlert(
         {AlertTypes::Kind::quitOrvel, {}},
@@ -393,7 +389,7 @@ void MainWindowController::quitOrvel()
 void MainWindowController::quitOrvelEvent(QObject*)
 {
     const QPointer<QWidget> asking = bringMainWindowForward(window());
-    if (AlertMenuViewController::anotherAlertIsExist())
+    if (AlertSheet::anyOnScreen())
         return;
     presentAlert(
         {AlertTypes::Kind::quitOrvel, {}},
@@ -428,23 +424,22 @@ void MainWindowController::removeDialogSheet(QWidget* sheet)
 
 void MainWindowController::saveButtonPressed(QObject*)
 {
-    SaveAsViewController* sheet = screens_.saveAs ? screens_.saveAs() : nullptr;
+    SheetBase* sheet = screens_.saveAs ? screens_.saveAs(*this) : nullptr;
     if (!sheet)
         return;
     saveAsController = sheet;
-    sheet->setDelegate(this);
     sheet->showSelf(this);
 }
 
 void MainWindowController::closeSaveAs()
 {
-    SaveAsViewController* sheet = saveAsController;
+    SheetBase* sheet = saveAsController;
     if (!sheet)
         return;
     // Once it has slid out the sheet has closed its screen; it then goes, and
     // the top panel hears that SAVE may open a sheet again.
     saveAsController = nullptr;
-    QPointer<SaveAsViewController> held(sheet);
+    QPointer<SheetBase> held(sheet);
     sheet->close([this, held] {
         removeDialogSheet(held);
         AppNotificationCenter::defaultCenter().post(NotificationName::saveAsClosed);
@@ -479,12 +474,11 @@ void MainWindowController::showIRManagerWindow()
     if (impulseWindow)
         impulseWindow->close();
     if (!irManagerWindow) {
-        IRManagerWindow* window = screens_.irManagerWindow ? screens_.irManagerWindow() : nullptr;
+        // Closing it by any means tells this controller (its WindowHost).
+        QWidget* window = screens_.irManagerWindow ? screens_.irManagerWindow(*this) : nullptr;
         if (!window)
             return;
-        // Above the main window and gone with it; closing it by any means
-        // tells this controller through the delegate.
-        window->delegate = this;
+        // Above the main window and gone with it.
         window->setParent(this->window(), window->windowFlags() | Qt::Window);
         irManagerWindow = window;
     }
@@ -499,14 +493,13 @@ void MainWindowController::showImpulseWindow(int channelIndex)
     if (irManagerWindow)
         irManagerWindow->close();
     if (!impulseWindow) {
-        ImpulseWindow* window = screens_.impulseWindow ? screens_.impulseWindow(channelIndex) : nullptr;
+        QWidget* window = screens_.impulseWindow ? screens_.impulseWindow(channelIndex, *this) : nullptr;
         if (!window)
             return;
-        window->delegate = this;
         window->setParent(this->window(), window->windowFlags() | Qt::Window);
-        window->setChannelIndex(channelIndex);
         impulseWindow = window;
-    } else if (impulseWindow->getChannelIndex() != channelIndex) {
+        impulseChannel = channelIndex;
+    } else if (impulseChannel != channelIndex) {
         // The window of the other channel goes; this one comes next turn.
         impulseWindow->close();
         QMetaObject::invokeMethod(
@@ -541,9 +534,6 @@ void MainWindowController::toggleDebugMidiProfiler()
         return;
     }
     QWidget* profiler = screens_.debugMidiProfiler ? screens_.debugMidiProfiler() : nullptr;
-    // The view is built now, in the same turn as its screen.
-    if (auto* screen = qobject_cast<DebugMidiProfilerViewController*>(profiler))
-        screen->viewDidLoad();
     const double w = width();
     const double h = height();
     const QPoint origin = mapToGlobal(QPoint(0, 0));
@@ -569,8 +559,6 @@ void MainWindowController::toggleDebugMidiView()
         return;
     }
     QWidget* console = screens_.debugMidiController ? screens_.debugMidiController() : nullptr;
-    if (auto* screen = qobject_cast<DebugMidiControllerViewController*>(console))
-        screen->viewDidLoad();
     auto* window = new DebugWindow(this->window(), console);
     window->setObjectName(QStringLiteral("midiConsoleWindow"));
     window->setWindowTitle(tr("MIDI Console"));
@@ -601,14 +589,14 @@ void MainWindowController::updateDebugString(bool isReady)
     QMetaObject::invokeMethod(
         this,
         [this, isReady] {
-            const auto& mode = ModeController::sharedInstance();
-            const bool debugMode = mode.isDebugModeEnabled();
+            const auto& mode = screens_.debugMode;
+            const bool debugMode = mode.enabled && mode.enabled();
             QString text = QStringLiteral("...");
             if (debugMode) {
                 text = QStringLiteral("Debug Mode");
                 if (!isReady)
                     text += QStringLiteral(": ...");
-                else if (mode.isDebugServer())
+                else if (mode.debugServer && mode.debugServer())
                     text += QStringLiteral(": Debug Server");
                 else
                     text += QStringLiteral(": Prod Server");

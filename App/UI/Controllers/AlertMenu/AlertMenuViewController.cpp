@@ -16,8 +16,6 @@
 
 namespace {
 
-int sheetsOnScreen = 0;
-
 constexpr int kPanelWidth = 440;
 constexpr int kPanelPadding = 28;
 constexpr int kButtonHeight = 36;
@@ -134,7 +132,7 @@ void AlertMenuViewController::showSelf(QWidget* container)
         focusBefore_ = focus;
     if (!onScreen_) {
         onScreen_ = true;
-        ++sheetsOnScreen;
+        countOnScreen(true);
     }
     listening_ = true;
     show();
@@ -149,14 +147,14 @@ void AlertMenuViewController::setActions(std::function<void()> confirm, std::fun
     cancelAction = std::move(cancel);
 }
 
-bool AlertMenuViewController::anotherAlertIsExist() { return sheetsOnScreen > 0; }
+bool AlertMenuViewController::anotherAlertIsExist() { return anyOnScreen(); }
 
 void AlertMenuViewController::disappeared()
 {
     if (!onScreen_)
         return;
     onScreen_ = false;
-    --sheetsOnScreen;
+    countOnScreen(false);
     if (focusBefore_)
         focusBefore_->setFocus(Qt::OtherFocusReason);
     focusBefore_ = nullptr;

@@ -106,6 +106,13 @@ void CentralPedalPanelViewController::setupViewPort(GestureView* overlay)
     viewPort->installEventFilter(this);
 }
 
+void CentralPedalPanelViewController::placedInWindow(const WindowPlace& place)
+{
+    loadView();
+    setupViewPort(place.overlay);
+    setupPresentationButtons(place.singlePedalButton, place.multiPedalButton);
+}
+
 void CentralPedalPanelViewController::setupPresentationButtons(OrvelButton* singleModButton,
                                                                OrvelButton* multiModButton)
 {

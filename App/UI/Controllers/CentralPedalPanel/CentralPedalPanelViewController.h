@@ -3,6 +3,7 @@
 #include "UI/Controllers/CentralPedalPanel/CentralPedalPanelAdapter.h"
 #include "UI/Controllers/CentralPedalPanel/CentralPedalPanelPresenterWrapper.h"
 #include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/PedalView3D.h"
+#include "UI/Common/WindowHost.h"
 
 #include <QPointer>
 #include <QRectF>
@@ -32,7 +33,8 @@ class CentralPedalPanelViewController : public QWidget,
                                         public CentralPedalPanelControllerInput,
                                         public PedalView3DDelegate,
                                         public PedalPresentationViewDelegate,
-                                        public CentralPedalPanelAdapterDelegate {
+                                        public CentralPedalPanelAdapterDelegate,
+                                        public WindowScreen {
     Q_OBJECT
 public:
     static constexpr double disconnectedAlpha = 0.5;
@@ -50,6 +52,9 @@ public:
     bool isViewLoaded() const { return loaded; }
     void setupViewPort(GestureView* overlay);
     void setupPresentationButtons(OrvelButton* singleModButton, OrvelButton* multiModButton);
+    // WindowScreen: loads the view, then takes the window's overlay and
+    // presentation buttons.
+    void placedInWindow(const WindowPlace& place) override;
 
     // ---- from the bridge (CentralPedalPanelControllerInput)
     void setPedalList(const QList<CentralPedalModelData>& list) override;

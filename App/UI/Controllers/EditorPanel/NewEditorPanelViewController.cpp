@@ -7,7 +7,7 @@
 #include "UI/Controllers/EditorPanel/EditorNodeLayout.h"
 #include "UI/Controllers/EditorPanel/EditorView.h"
 #include "UI/Controllers/EditorPanel/NibLoadable.h"
-#include "UI/Window/MainWindowProtocols.h"
+#include "UI/Common/ViewUtilities.h"
 
 #include <QLabel>
 

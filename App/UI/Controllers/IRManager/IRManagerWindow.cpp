@@ -12,7 +12,7 @@
 #include "UI/Common/ViewUtilities.h"
 #include "UI/Common/Views/ContextMenu/MenuConstructor.h"
 #include "UI/Common/Views/ContextMenu/OrvelContextMenu.h"
-#include "UI/Window/MainWindowProtocols.h"
+#include "UI/Common/WindowHost.h"
 #include "Utils/ThreadPool.h"
 
 #include <QDir>

@@ -2,7 +2,7 @@
 
 #include "Controllers/IRManager/IRManagerViewModel.h"
 #include "UI/Common/OrvelButton.h"
-#include "UI/Window/MainWindowProtocols.h"
+#include "UI/Common/WindowHost.h"
 
 #include <QVBoxLayout>
 

@@ -5,7 +5,7 @@
 #include "UI/Common/OrvelColors.h"
 #include "UI/Common/Views/Popups/PopupWindowView.h"
 #include "UI/Controllers/PedalPicker/PedalPickerPresenterWrapper.h"
-#include "UI/Window/MainWindowProtocols.h"
+#include "UI/Common/WindowHost.h"
 #include "Controllers/Updater/CoreViewModel.h"
 
 #include <QHBoxLayout>

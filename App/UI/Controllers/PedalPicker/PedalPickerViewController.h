@@ -4,6 +4,7 @@
 #include "UI/Controllers/PedalPicker/PedalPickerAdapter.h"
 #include "UI/Controllers/PedalPicker/PedalPickerPresenterWrapper.h"
 #include "UI/Common/IUpdaterWindow.h"
+#include "UI/Common/WindowHost.h"
 
 #include <QPointer>
 #include <QSizeF>
@@ -13,7 +14,6 @@
 #include <optional>
 #include <vector>
 
-class PedalPickerViewControllerDelegate;
 class QHBoxLayout;
 class QVariantAnimation;
 
@@ -27,7 +27,8 @@ class PedalPickerViewController : public QWidget,
                                   public PedalPickerAdapterDelegate,
                                   public PedalPickerPedalViewDelegate,
                                   public AddPedalPickerViewDelegate,
-                                  public PedalPickerControllerInput {
+                                  public PedalPickerControllerInput,
+                                  public WindowScreen {
     Q_OBJECT
 public:
     static constexpr double maxWidthCollectionViewItem = 78;
@@ -45,6 +46,8 @@ public:
 
     PedalPickerPresenterWrapper* presenter = nullptr;
     void setDelegate(PedalPickerViewControllerDelegate* delegate) { delegate_ = delegate; }
+    // WindowScreen: the updater window opens over the main window.
+    void placedInWindow(const WindowPlace& place) override { setDelegate(place.host); }
 
     // The set-up, once the bridge is linked; the first show runs it when no
     // one did.

@@ -5,7 +5,7 @@
 #include "UI/Controllers/PedalPresets/PedalPresetAdapterModel.h"
 #include "UI/Common/CreateBackupViewControllerDelegate.h"
 #include "UI/Common/PedalPresetsBackupAdapterDelegate.h"
-#include "UI/Window/MainWindowProtocols.h"
+#include "UI/Common/WindowHost.h"
 
 #include <QObject>
 #include <QPoint>

@@ -7,7 +7,7 @@
 #include "UI/Controllers/PedalPresets/PedalPresetsAdapter.h"
 #include "UI/Common/Views/PedalPresetCells/PedalPresetCells.h"
 #include "UI/Common/Views/PedalPresetCells/PedalPresetTableCellView.h"
-#include "UI/Window/MainWindowProtocols.h"
+#include "UI/Common/WindowHost.h"
 
 #include <QLabel>
 #include <QPointer>

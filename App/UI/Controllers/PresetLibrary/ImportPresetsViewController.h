@@ -35,9 +35,9 @@ public:
     // Takes the adapter from the presenter and fills the folder name. Once.
     void viewDidLoad();
     // Covers `container`, slides in and shows the rows as it starts.
-    void showSelf(QWidget* container);
+    void showSelf(QWidget* container) override;
     // Slides out, then runs `completion` (also when the sheet has gone).
-    void close(std::function<void()> completion);
+    void close(std::function<void()> completion) override;
 
     void import();
     void cancel();

@@ -7,7 +7,7 @@
 #include "UI/Common/Models/UINode.h"
 #include "UI/Controllers/PresetLibrary/PresetLibraryPanelCommands.h"
 #include "UI/Controllers/PresetLibrary/PresetLibrarySheetDelegates.h"
-#include "UI/Window/MainWindowProtocols.h"
+#include "UI/Common/WindowHost.h"
 
 #include <QList>
 #include <QObject>

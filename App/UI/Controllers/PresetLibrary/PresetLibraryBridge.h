@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UI/Window/MainWindowProtocols.h"
+#include "UI/Common/WindowHost.h"
 
 #include <QList>
 #include <QString>

@@ -5,7 +5,7 @@
 #include "UI/Common/IRouter.h"
 #include "UI/Controllers/PresetLibrary/PresetLibraryBridge.h"
 #include "UI/Common/Models/UINode.h"
-#include "UI/Window/MainWindowProtocols.h"
+#include "UI/Common/WindowHost.h"
 
 #include <QList>
 #include <QString>

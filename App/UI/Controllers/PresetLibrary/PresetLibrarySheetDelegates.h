@@ -1,14 +1,16 @@
 #pragma once
 
+#include "UI/Common/RenameBackupViewControllerDelegate.h"
 #include "UI/Common/UIPedalType.h"
-#include "UI/Window/MainWindowProtocols.h"
+#include "UI/Common/WindowHost.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 
-// What the library's three sheets tell the screens behind them.
+// What the library's sheets tell the screens behind them; the rename sheet's
+// requests, which the main window answers too, are in UI/Common.
 
 // The upload backup sheet's requests, answered by the library panel.
 class UploadBackupViewControllerDelegate {
@@ -23,15 +25,4 @@ public:
     virtual void backupLoaded(bool success) = 0;
     // The pedal choices, "Not selected" first.
     virtual QStringList pedalList(UIPedalType type) = 0;
-};
-
-// The rename backup sheet's requests: the main window closes the sheet, the
-// library panel's adapter takes the texts.
-class RenameBackupViewControllerDelegate {
-public:
-    virtual ~RenameBackupViewControllerDelegate() = default;
-    virtual void cancelRenameButtonPressed() = 0;
-    virtual void cancelImportButtonPressed() = 0;
-    virtual void renameButtonPressed(const QString& name, const QString& description) = 0;
-    virtual void importButtonPressed(const QString& name, const QString& description) = 0;
 };

@@ -205,6 +205,14 @@ void PresetLibraryViewController::showEvent(QShowEvent* event)
     loadView();
 }
 
+void PresetLibraryViewController::placedInWindow(const WindowPlace& place)
+{
+    setDelegate(place.host);
+    if (PresetLibraryAdapter* imports = presenter ? presenter->getAdapter() : nullptr)
+        imports->setImportDelegate(place.host);
+    loadView();
+}
+
 void PresetLibraryViewController::loadView()
 {
     if (viewLoaded_)

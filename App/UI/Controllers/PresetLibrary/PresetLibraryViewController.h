@@ -9,7 +9,7 @@
 #include "UI/Controllers/PresetLibrary/PresetLibrarySheetDelegates.h"
 #include "UI/Common/Views/LibraryCells/LibraryCells.h"
 #include "UI/Common/Views/LibraryCells/NodeTableCellView.h"
-#include "UI/Window/MainWindowProtocols.h"
+#include "UI/Common/WindowHost.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -53,7 +53,8 @@ class PresetLibraryViewController : public QWidget,
                                     public PresetLibraryAdapterDelegate,
                                     public SearchBarViewDelegate,
                                     public UploadBackupViewControllerDelegate,
-                                    public PresetLibraryAsker {
+                                    public PresetLibraryAsker,
+                                    public WindowScreen {
     Q_OBJECT
 public:
     using SelectedTab = LibraryStructs::SelectedTab;
@@ -80,6 +81,10 @@ public:
     PresetLibraryPresenterWrapper* presenter = nullptr;
     void setDelegate(LeftPanelDelegate* delegate) { delegate_.set(delegate); }
     LeftPanelDelegate* delegate() const { return delegate_.get(); }
+    // WindowScreen: the window becomes the delegate of the panel and of its
+    // presenter's adapter, which asks it for the import preview; then the
+    // view loads.
+    void placedInWindow(const WindowPlace& place) override;
 
     // Loads the view once: the saved tab, the bridge's closures, the tables,
     // the adapter, the overlays and the first load of the library.

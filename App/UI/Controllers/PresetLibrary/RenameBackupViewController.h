@@ -42,10 +42,10 @@ public:
     // Fills the fields. Once.
     void viewDidLoad();
     // Covers `container`, slides in, focuses the name and raises the flag.
-    void showSelf(QWidget* container);
+    void showSelf(QWidget* container) override;
     // Slides out, then runs `completion` (also when the sheet has gone); the
     // flag is cleared as it starts.
-    void close(std::function<void()> completion);
+    void close(std::function<void()> completion) override;
 
     void rename();
     void cancel();

@@ -61,12 +61,12 @@ public:
     // The set-up: pedal choices, question, check boxes, the form shown. Once.
     void viewDidLoad();
     // Covers `container` (following its size), takes the focus and slides in.
-    void showSelf(QWidget* container);
+    void showSelf(QWidget* container) override;
     // Shows a report of the library: on the main thread, from any thread.
     ProgressCallback getUpdateCallback();
     // Slides out, then runs `completion` (also when the sheet has gone); the
     // flag is cleared as it starts.
-    void close(std::function<void()> completion);
+    void close(std::function<void()> completion) override;
 
     // The buttons and check boxes.
     void cancel();

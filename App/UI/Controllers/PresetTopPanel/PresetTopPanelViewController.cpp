@@ -9,7 +9,7 @@
 #include "UI/Common/OrvelColors.h"
 #include "UI/Common/OrvelFont.h"
 #include "UI/Common/UIPedalType.h"
-#include "UI/Window/MainWindowProtocols.h"
+#include "UI/Common/ViewUtilities.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

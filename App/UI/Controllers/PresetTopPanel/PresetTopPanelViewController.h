@@ -1,6 +1,7 @@
 #pragma once
 
 #include "UI/Controllers/PresetTopPanel/PresetTopPanelPresenterWrapper.h"
+#include "UI/Common/WindowHost.h"
 
 #include <QColor>
 #include <QPointer>
@@ -12,7 +13,6 @@
 class EngineView;
 class OrvelButton;
 class QLabel;
-class PresetTopPanelViewControllerDelegate;
 
 // The strip above the editor: the current preset's engine badge, name (or
 // the placeholder), changed badge and slot label, undo and redo of pedal
@@ -22,7 +22,8 @@ class PresetTopPanelViewControllerDelegate;
 // that menu, as keys the strip watches for.
 class PresetTopPanelViewController : public QWidget,
                                      public PresetTopPanelAdapterDelegate,
-                                     public PresetTopPanelControllerInput {
+                                     public PresetTopPanelControllerInput,
+                                     public WindowScreen {
     Q_OBJECT
 public:
     // Which history steps the undo and redo buttons offer, by raw value.
@@ -33,6 +34,8 @@ public:
 
     PresetTopPanelPresenterWrapper* presenter = nullptr;
     void setDelegate(PresetTopPanelViewControllerDelegate* delegate) { delegate_ = delegate; }
+    // WindowScreen: SAVE asks the window for the save-as sheet.
+    void placedInWindow(const WindowPlace& place) override { setDelegate(place.host); }
 
     void viewDidLoad();
 

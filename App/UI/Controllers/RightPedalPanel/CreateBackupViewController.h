@@ -52,10 +52,10 @@ public:
 
     // Covers `container` (following its size), takes the focus into the name
     // and slides in.
-    void showSelf(QWidget* container);
+    void showSelf(QWidget* container) override;
     // Slides out, then runs `completion`; the flag is cleared as it starts.
     // A second close while one runs adds its completion to it.
-    void close(std::function<void()> completion);
+    void close(std::function<void()> completion) override;
 
     // The actions of CANCEL, CREATE and CANCEL BACKUP.
     void cancel();

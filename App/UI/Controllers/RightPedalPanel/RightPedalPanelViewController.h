@@ -9,7 +9,7 @@
 #include "UI/Controllers/RightPedalPanel/Common/DeviceInfoTopPanel.h"
 #include "UI/Controllers/RightPedalPanel/Common/DeviceSettingsView.h"
 #include "UI/Controllers/RightPedalPanel/RightPedalPanelPresenterWrapper.h"
-#include "UI/Window/MainWindowProtocols.h"
+#include "UI/Common/WindowHost.h"
 #include "UI/Common/IUpdaterWindow.h"
 
 #include <QPointer>
@@ -39,7 +39,8 @@ class RightPedalPanelViewController : public QWidget,
                                       public FilterViewControllerDelegate,
                                       public PedalPresetsViewControllerDelegate,
                                       public PedalPresetsWriteAsker,
-                                      public PedalPresetsReadAsker {
+                                      public PedalPresetsReadAsker,
+                                      public WindowScreen {
     Q_OBJECT
     Q_PROPERTY(int settingsHeight READ settingsHeight WRITE setSettingsHeight)
 public:
@@ -53,6 +54,8 @@ public:
     // The main window.
     void setDelegate(RightPedalPanelDelegate* value) { delegate_.set(value); }
     RightPedalPanelDelegate* delegate() const { return delegate_.get(); }
+    // WindowScreen: the window becomes the delegate.
+    void placedInWindow(const WindowPlace& place) override { setDelegate(place.host); }
     // The preset list's adapter: it carries out the confirmed READ and WRITE.
     RightPedalPanelDelegate* pedalPresetsAdapterDelegate() const { return adapterDelegate_.get(); }
     // The embedded preset list; none while the page shows another view.

@@ -17,7 +17,7 @@
 #include "UI/Common/Views/LibraryCells/LibraryCells.h"
 #include "UI/Controllers/SaveAs/DestinationFieldConfigurator.h"
 #include "UI/Controllers/SaveAs/SaveAsPresenterWrapper.h"
-#include "UI/Window/MainWindowProtocols.h"
+#include "UI/Common/WindowHost.h"
 
 #include <QAccessible>
 #include <QHBoxLayout>

@@ -8,7 +8,7 @@
 #include "UI/Common/Views/LibraryCells/NodeTableCellView.h"
 #include "UI/Controllers/SaveAs/SaveAsAdapter.h"
 #include "UI/Controllers/SaveAs/SaveAsPresenterWrapper.h"
-#include "UI/Window/MainWindowProtocols.h"
+#include "UI/Common/WindowHost.h"
 
 #include <QPointer>
 
@@ -86,10 +86,10 @@ public:
     void viewDidLoad();
     // Covers `container`, following its size, slides in and puts the typing
     // into the name.
-    void showSelf(QWidget* container);
+    void showSelf(QWidget* container) override;
     // Slides out, closes the screen through the bridge while the sheet still
     // exists, then runs `completion` in every case.
-    void close(std::function<void()> completion);
+    void close(std::function<void()> completion) override;
 
     // ---- from the bridge (SaveAsControllerInput)
     void bridgeReleased(const SaveAsPresenterWrapper* bridge) override;

@@ -227,14 +227,14 @@ TEST_F(AccessibleWindow, EveryControlHasANameWithTheSheetsAndTheValueEditorOpen)
     ASSERT_TRUE(controller->saveAsController);
     controller->quitOrvel();
     ASSERT_EQ(controller->shownAlerts().size(), 1);
-    AlertMenuViewController* sheet = controller->shownAlerts().back();
+    auto* sheet = qobject_cast<AlertMenuViewController*>(controller->shownAlerts().back());
 
     const auto elements = elementsOf(window.get());
     EXPECT_GT(elements.size(), 40u);
     const QString offenders = unnamed(elements);
     EXPECT_TRUE(offenders.isEmpty()) << "without a name:" << offenders.toStdString();
     // The save-as sheet would hide the rest of the picture: it slides out first.
-    QPointer<SaveAsViewController> saveAs = controller->saveAsController;
+    QPointer<SaveAsViewController> saveAs = qobject_cast<SaveAsViewController*>(controller->saveAsController.data());
     controller->closeSaveAs();
     ASSERT_TRUE(QTest::qWaitFor([&saveAs] { return !saveAs || !saveAs->isVisible(); }, 10000));
     EXPECT_TRUE(screentest::saveScreen(*window, "main-window-accessible"));

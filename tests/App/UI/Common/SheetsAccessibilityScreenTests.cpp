@@ -142,6 +142,7 @@ protected:
         controller->setTerminate([] {});
         MainWindowController::Screens screens;
         screens.presetLibrary = [this] { return panel; };
+        screens.sheets = MainWindowController::shellSheets();
         controller->setScreens(std::move(screens));
         controller->viewDidLoad();
         window.reset(controller);
@@ -202,7 +203,8 @@ TEST_F(EverySheet, EachSheetsFieldsButtonsAndRowsAreNamed)
 
     // Upload a backup to the pedal.
     controller->uploadBackupButtonPressed(panel);
-    QPointer<UploadBackupViewController> upload = controller->uploadBackupController;
+    QPointer<UploadBackupViewController> upload =
+        qobject_cast<UploadBackupViewController*>(controller->uploadBackupController.data());
     ASSERT_TRUE(upload);
     ASSERT_TRUE(slidIn(upload->presentation()));
     EXPECT_EQ(unnamedIn(upload, seen), "") << "upload backup";
@@ -213,7 +215,8 @@ TEST_F(EverySheet, EachSheetsFieldsButtonsAndRowsAreNamed)
 
     // Rename a backup.
     controller->renameBackupButtonPressed(panel);
-    QPointer<RenameBackupViewController> rename = controller->renameBackupController;
+    QPointer<RenameBackupViewController> rename =
+        qobject_cast<RenameBackupViewController*>(controller->renameBackupController.data());
     ASSERT_TRUE(rename);
     ASSERT_TRUE(slidIn(rename->presentation()));
     EXPECT_EQ(unnamedIn(rename, seen), "") << "rename backup";
@@ -227,7 +230,8 @@ TEST_F(EverySheet, EachSheetsFieldsButtonsAndRowsAreNamed)
     // Import presets from a file: its rows too.
     adapter()->importAsFolderName = QStringLiteral("LIVE SET");
     adapter()->showImportDialog(importRows());
-    QPointer<ImportPresetsViewController> import = controller->importPresetsController;
+    QPointer<ImportPresetsViewController> import =
+        qobject_cast<ImportPresetsViewController*>(controller->importPresetsController.data());
     ASSERT_TRUE(import);
     ASSERT_TRUE(slidIn(import->presentation()));
     EXPECT_EQ(unnamedIn(import, seen), "") << "import presets";

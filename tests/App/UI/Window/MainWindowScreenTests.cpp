@@ -175,17 +175,23 @@ protected:
 
     // The screens of a factory of the test's own, which starts neither the
     // store nor the engine; the impulse-response windows, which it gives only
-    // for a Cendral JQ, are made here.
+    // for a Cendral JQ, are made here, as the shell makes them: telling the
+    // window when they close, the impulse window on its channel.
     MainWindowController::Screens screens()
     {
         MainWindowController::Screens given = MainWindowController::factoryScreens(&factory);
-        given.irManagerWindow = [this] {
+        given.irManagerWindow = [this](WindowHost& host) {
             ++irManagersMade;
-            return new IRManagerWindow;
+            auto* window = new IRManagerWindow;
+            window->delegate = &host;
+            return window;
         };
-        given.impulseWindow = [this](int channel) {
+        given.impulseWindow = [this](int channel, WindowHost& host) {
             impulseChannelsMade.push_back(channel);
-            return new ImpulseWindow;
+            auto* window = new ImpulseWindow;
+            window->delegate = &host;
+            window->setChannelIndex(channel);
+            return window;
         };
         return given;
     }
@@ -193,7 +199,7 @@ protected:
     AlertMenuViewController* sheet() const
     {
         const auto shown = controller->shownAlerts();
-        return shown.isEmpty() ? nullptr : shown.back();
+        return shown.isEmpty() ? nullptr : qobject_cast<AlertMenuViewController*>(shown.back());
     }
 
     void click(QPushButton* button)
@@ -758,11 +764,11 @@ TEST_F(MainWindowTest, ImpulseResponseWindowsExcludeEachOtherAndFollowTheirChann
     impulse(1);
     EXPECT_FALSE(controller->irManagerWindow);
     ASSERT_TRUE(controller->impulseWindow);
-    EXPECT_EQ(controller->impulseWindow->getChannelIndex(), 1);
+    EXPECT_EQ(qobject_cast<ImpulseWindow*>(controller->impulseWindow.data())->getChannelIndex(), 1);
     EXPECT_TRUE(controller->impulseWindow->isVisible());
 
     // The same channel again only brings it forward.
-    QPointer<ImpulseWindow> first = controller->impulseWindow;
+    QPointer<ImpulseWindow> first = qobject_cast<ImpulseWindow*>(controller->impulseWindow.data());
     impulse(1);
     EXPECT_EQ(controller->impulseWindow, first);
     EXPECT_EQ(impulseChannelsMade, std::vector<int>{1});
@@ -772,7 +778,7 @@ TEST_F(MainWindowTest, ImpulseResponseWindowsExcludeEachOtherAndFollowTheirChann
     EXPECT_FALSE(controller->impulseWindow);
     EXPECT_EQ(impulseChannelsMade, std::vector<int>{1});
     ASSERT_TRUE(QTest::qWaitFor([this] { return controller->impulseWindow != nullptr; }, 5000));
-    EXPECT_EQ(controller->impulseWindow->getChannelIndex(), 2);
+    EXPECT_EQ(qobject_cast<ImpulseWindow*>(controller->impulseWindow.data())->getChannelIndex(), 2);
     EXPECT_EQ(impulseChannelsMade, (std::vector<int>{1, 2}));
 
     // A post without its channel is ignored.
@@ -870,7 +876,7 @@ TEST_F(MainWindowTest, EscapeClosesTheSaveAsSheetOnTheNextTurn)
     build();
     Heard heard{NotificationName::saveAsClosed};
     controller->saveButtonPressed(nullptr);
-    QPointer<SaveAsViewController> saveAs = controller->saveAsController;
+    QPointer<SaveAsViewController> saveAs = qobject_cast<SaveAsViewController*>(controller->saveAsController.data());
     ASSERT_TRUE(saveAs);
     EXPECT_TRUE(saveAs->isVisible());
     EXPECT_EQ(saveAs->geometry(), controller->rect());

@@ -8,7 +8,7 @@
 #include "UI/Controllers/EditorPanel/EditorImage.h"
 #include "UI/Controllers/EditorPanel/EditorNodeLayout.h"
 #include "UI/Controllers/EditorPanel/UIEditorControl.h"
-#include "UI/Window/MainWindowProtocols.h"
+#include "UI/Common/ViewUtilities.h"
 
 #include <QFontDatabase>
 #include <QHBoxLayout>

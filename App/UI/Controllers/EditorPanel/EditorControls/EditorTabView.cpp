@@ -7,7 +7,7 @@
 #include "UI/Common/OrvelColors.h"
 #include "UI/Controllers/EditorPanel/EditorImage.h"
 #include "UI/Controllers/EditorPanel/EditorModelWrapper.h"
-#include "UI/Window/MainWindowProtocols.h"
+#include "UI/Common/ViewUtilities.h"
 
 #include <QFontDatabase>
 #include <QHBoxLayout>

@@ -3,7 +3,7 @@
 #include "UI/Common/LayerStyle.h"
 #include "UI/Controllers/EditorPanel/EditorModelWrapper.h"
 #include "UI/Controllers/EditorPanel/EditorNodeLayout.h"
-#include "UI/Window/MainWindowProtocols.h"
+#include "UI/Common/ViewUtilities.h"
 
 #include <QPointer>
 

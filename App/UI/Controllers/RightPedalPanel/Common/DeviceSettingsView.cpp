@@ -4,7 +4,7 @@
 #include "UI/Common/OrvelButton.h"
 #include "UI/Common/OrvelColors.h"
 #include "UI/Common/OrvelFont.h"
-#include "UI/Window/MainWindowProtocols.h"
+#include "UI/Common/ViewUtilities.h"
 #include "UI/Common/ColorSet.h"
 
 #include <algorithm>

@@ -15,7 +15,7 @@
 #include "UI/Controllers/EditorPanel/EditorControls/RadioButtonControl/RadioButtonControl.h"
 #include "UI/Controllers/EditorPanel/EditorPage.h"
 #include "UI/Controllers/EditorPanel/NewEditorPanelViewController.h"
-#include "UI/Window/MainWindowProtocols.h"
+#include "UI/Common/ViewUtilities.h"
 
 #include "App/UI/ScreenTestSupport.h"
 

@@ -12,7 +12,7 @@
 #include "UI/Controllers/EditorPanel/EditorPage.h"
 #include "UI/Controllers/EditorPanel/NewEditorPanelViewController.h"
 #include "UI/Controllers/EditorPanel/UIEditorControl.h"
-#include "UI/Window/MainWindowProtocols.h"
+#include "UI/Common/ViewUtilities.h"
 
 #include "App/UI/GuiApplicationScope.h"
 #include "App/SystemLayer/StoreTestSupport.h"

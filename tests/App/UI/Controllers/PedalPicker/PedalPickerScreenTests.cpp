@@ -13,7 +13,7 @@
 #include "UI/Common/Views/ContextMenu/OrvelContextMenu.h"
 #include "UI/Controllers/PedalPicker/PedalPickerPresenterWrapper.h"
 #include "UI/Controllers/PedalPicker/PedalPickerViewController.h"
-#include "UI/Window/MainWindowProtocols.h"
+#include "UI/Common/WindowHost.h"
 #include "UI/Controllers/Updater/UpdaterViewModelWrapper.h"
 #include "Controllers/Updater/CoreViewModel.h"
 #include "UI/Controllers/Updater/UpdaterWidgets.h"

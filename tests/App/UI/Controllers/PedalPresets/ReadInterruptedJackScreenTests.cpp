@@ -58,7 +58,7 @@ TEST(ReadOnJack, APedalUnpluggedDuringAReadIsNamedAsTheCause)
         static_cast<OrvelButton*>(right->readButton())->click();
         const auto sheet = [&]() -> AlertMenuViewController* {
             const auto shown = app.controller->shownAlerts();
-            return shown.isEmpty() ? nullptr : shown.back();
+            return shown.isEmpty() ? nullptr : qobject_cast<AlertMenuViewController*>(shown.back());
         };
         ASSERT_TRUE(app.pumpUntil([&] { return sheet() && titleOf(sheet()) == QStringLiteral("CONFIRMATION"); }))
             << "no confirmation";

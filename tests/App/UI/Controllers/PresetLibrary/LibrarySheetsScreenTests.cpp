@@ -62,6 +62,7 @@ protected:
         controller->setTerminate([] {});
         MainWindowController::Screens screens;
         screens.presetLibrary = [this] { return panel; };
+        screens.sheets = MainWindowController::shellSheets();
         controller->setScreens(std::move(screens));
         controller->viewDidLoad();
         window.reset(controller);
@@ -106,7 +107,8 @@ TEST_F(LibrarySheetsScreenTest, TheUploadSheetsFormProgressAndInterruptedForm)
     // The window fills the sheet from the selected backup, with the panel as
     // its delegate and its progress through the adapter.
     controller->uploadBackupButtonPressed(panel);
-    UploadBackupViewController* made = controller->uploadBackupController;
+    UploadBackupViewController* made =
+        qobject_cast<UploadBackupViewController*>(controller->uploadBackupController.data());
     ASSERT_TRUE(made);
     EXPECT_EQ(made->backupName, QStringLiteral("Gig backup for the long summer tour"));
     EXPECT_EQ(made->deviceType, UIPedalType::osmuth);
@@ -150,7 +152,8 @@ TEST_F(LibrarySheetsScreenTest, TheUploadSheetsFormProgressAndInterruptedForm)
 TEST_F(LibrarySheetsScreenTest, TheRenameSheetAndTheImportPreview)
 {
     controller->renameBackupButtonPressed(panel);
-    RenameBackupViewController* rename = controller->renameBackupController;
+    RenameBackupViewController* rename =
+        qobject_cast<RenameBackupViewController*>(controller->renameBackupController.data());
     ASSERT_TRUE(rename);
     ASSERT_TRUE(slidIn(rename->presentation()));
     EXPECT_EQ(rename->nameTextView()->toPlainText(), QStringLiteral("Gig backup for the long summer tour"));
@@ -191,7 +194,8 @@ TEST_F(LibrarySheetsScreenTest, TheRenameSheetAndTheImportPreview)
     // The read left two messages out and cleaned one name.
     adapter()->importPresetsFromFileSummary(2, 1);
     adapter()->showImportDialog(rows);
-    ImportPresetsViewController* import = controller->importPresetsController;
+    ImportPresetsViewController* import =
+        qobject_cast<ImportPresetsViewController*>(controller->importPresetsController.data());
     ASSERT_TRUE(import);
     EXPECT_EQ(import->importAsFolderNameTextField()->text(), QStringLiteral("LIVE SET"));
     ASSERT_TRUE(slidIn(import->presentation()));
@@ -210,7 +214,7 @@ TEST_F(LibrarySheetsScreenTest, TheRenameSheetAndTheImportPreview)
     // sheet itself and from its check box.
     for (const bool fromBox : {false, true}) {
         adapter()->showImportDialog(rows);
-        import = controller->importPresetsController;
+        import = qobject_cast<ImportPresetsViewController*>(controller->importPresetsController.data());
         ASSERT_TRUE(import);
         ASSERT_TRUE(slidIn(import->presentation()));
         QWidget* target = import;

@@ -239,7 +239,7 @@ protected:
     AlertMenuViewController* alert() const
     {
         const auto shown = controller->shownAlerts();
-        return shown.isEmpty() ? nullptr : shown.front();
+        return shown.isEmpty() ? nullptr : qobject_cast<AlertMenuViewController*>(shown.front());
     }
     static QString titleOf(AlertMenuViewController* sheet)
     {

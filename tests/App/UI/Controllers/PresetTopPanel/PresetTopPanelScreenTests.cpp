@@ -5,7 +5,7 @@
 #include "UI/Common/OrvelButton.h"
 #include "UI/Controllers/PresetTopPanel/PresetTopPanelPresenterWrapper.h"
 #include "UI/Controllers/PresetTopPanel/PresetTopPanelViewController.h"
-#include "UI/Window/MainWindowProtocols.h"
+#include "UI/Common/WindowHost.h"
 
 #include "App/UI/EngineTestScope.h"
 #include "App/UI/ScreenTestSupport.h"

@@ -346,9 +346,13 @@ TEST_F(BackupSheetTest, TheMainWindowKeepsTheSheetUntilTheNextRequestAndForgetsI
 {
     MainWindowController controller;
     controller.setTerminate([] {});
+    MainWindowController::Screens screens;
+    screens.sheets = MainWindowController::shellSheets();
+    controller.setScreens(std::move(screens));
     ASSERT_TRUE(screentest::showAndExpose(controller, {100, 100, 1200, 800}));
     controller.createBackupButtonPressed(nullptr);
-    QPointer<CreateBackupViewController> first = controller.createBackupController;
+    QPointer<CreateBackupViewController> first =
+        qobject_cast<CreateBackupViewController*>(controller.createBackupController.data());
     ASSERT_TRUE(first);
     EXPECT_EQ(first->parentWidget(), &controller);
     EXPECT_EQ(first->geometry(), controller.rect());
@@ -362,7 +366,8 @@ TEST_F(BackupSheetTest, TheMainWindowKeepsTheSheetUntilTheNextRequestAndForgetsI
     EXPECT_EQ(first->parentWidget(), nullptr);
 
     controller.createBackupButtonPressed(nullptr);
-    QPointer<CreateBackupViewController> second = controller.createBackupController;
+    QPointer<CreateBackupViewController> second =
+        qobject_cast<CreateBackupViewController*>(controller.createBackupController.data());
     ASSERT_TRUE(second && second != first);
     ASSERT_TRUE(QTest::qWaitFor([&] { return first.isNull(); }, 10000)) << "the closed sheet stayed";
     QSignalSpy secondIn(second->presentation(), &SheetPresentation::slidIn);

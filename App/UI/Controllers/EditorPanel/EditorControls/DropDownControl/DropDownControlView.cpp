@@ -8,7 +8,7 @@
 #include "UI/Controllers/EditorPanel/EditorControls/AssignBadge.h"
 #include "UI/Controllers/EditorPanel/EditorControls/ControlParts.h"
 #include "UI/Controllers/EditorPanel/UIEditorControl.h"
-#include "UI/Window/MainWindowProtocols.h"
+#include "UI/Common/ViewUtilities.h"
 
 #include <QKeyEvent>
 #include <QLabel>

@@ -12,7 +12,7 @@
 #include "UI/Controllers/EditorPanel/EditorControls/RadialSliderControl/KnobParts.h"
 #include "UI/Controllers/EditorPanel/EditorControls/RadialSliderControl/KnobTextFields.h"
 #include "UI/Controllers/EditorPanel/UIEditorControl.h"
-#include "UI/Window/MainWindowProtocols.h"
+#include "UI/Common/ViewUtilities.h"
 
 #include <QLabel>
 #include <QMouseEvent>

@@ -13,7 +13,7 @@
 #include "UI/Controllers/EditorPanel/EditorControls/StateSliderView/StateSliderView.h"
 #include "UI/Controllers/EditorPanel/NibLoadable.h"
 #include "UI/Common/OrvelColors.h"
-#include "UI/Window/MainWindowProtocols.h"
+#include "UI/Common/ViewUtilities.h"
 
 #include <QAccessible>
 #include <QKeyEvent>

@@ -12,7 +12,7 @@
 #include "UI/Controllers/EditorPanel/EditorControls/StateSliderView/StateSliderView.h"
 #include "UI/Controllers/EditorPanel/EditorPage.h"
 #include "UI/Controllers/EditorPanel/NewEditorPanelViewController.h"
-#include "UI/Window/MainWindowProtocols.h"
+#include "UI/Common/ViewUtilities.h"
 
 #include "App/UI/ScreenTestSupport.h"
 

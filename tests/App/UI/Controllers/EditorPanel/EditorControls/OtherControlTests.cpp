@@ -17,7 +17,7 @@
 #include "UI/Controllers/EditorPanel/EditorControls/ToggleButtons/ToggleButtons.h"
 #include "UI/Controllers/EditorPanel/EditorImage.h"
 #include "UI/Controllers/EditorPanel/NibLoadable.h"
-#include "UI/Window/MainWindowProtocols.h"
+#include "UI/Common/ViewUtilities.h"
 
 #include <QKeyEvent>
 #include <QLabel>

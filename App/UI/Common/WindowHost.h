@@ -1,6 +1,7 @@
 #pragma once
 
-#include "SystemLayer/InstanceGuard.h"
+#include "UI/Common/CreateBackupViewControllerDelegate.h"
+#include "UI/Common/RenameBackupViewControllerDelegate.h"
 
 #include <QList>
 #include <QObject>
@@ -9,11 +10,14 @@
 #include <functional>
 #include <string>
 
+class GestureView;
+class OrvelButton;
+
 // How the screens of the main window reach it, and the little the main window
 // needs of the screens that ask it for a sheet. A screen never presents a
-// sheet, alert or window itself: it calls the main window through these.
-
-using InstanceRefusal = InstanceGuard::Refusal;
+// sheet, alert or window itself: it calls the main window through these. The
+// window knows the screens only by these: the shell makes them and hands them
+// to it (MainWindowController::Screens).
 
 // The pedal preset list (its view controller or its adapter) that asked to
 // replace or swap presets.
@@ -148,6 +152,39 @@ public:
     virtual void quitOrvelEvent(QObject* menuController) = 0;
 };
 
-// The opacity of a view, 1 when it was never set.
-double viewAlpha(const QWidget* view);
-void setViewAlpha(QWidget* view, double alpha);
+// The main window as the screens in its panels and the sheets and windows it
+// holds see it: it answers every request above but the menu's.
+class WindowHost : public LeftPanelDelegate,
+                   public ImportPresetsViewDelegate,
+                   public RightPedalPanelDelegate,
+                   public PresetTopPanelViewControllerDelegate,
+                   public PedalPickerViewControllerDelegate,
+                   public SaveAsViewDelegate,
+                   public IRManagerWindowDelegate,
+                   public ImpulseWindowDelegate,
+                   public CreateBackupViewControllerDelegate,
+                   public RenameBackupViewControllerDelegate {
+public:
+    // The view its sheets cover, and the parent of a sheet made for it.
+    virtual QWidget* hostView() = 0;
+};
+
+// Where the main window has laid a screen of its panels.
+struct WindowPlace {
+    // Where the screen's requests go.
+    WindowHost* host = nullptr;
+    // The central pedal panel's: the input overlay that lies over it and the
+    // buttons that choose one pedal or all.
+    GestureView* overlay = nullptr;
+    OrvelButton* singlePedalButton = nullptr;
+    OrvelButton* multiPedalButton = nullptr;
+};
+
+// A screen the main window lays in one of its panels. Once the screen lies
+// there the window tells it where; the screen takes the window as its
+// delegate and builds what it has not built yet.
+class WindowScreen {
+public:
+    virtual ~WindowScreen() = default;
+    virtual void placedInWindow(const WindowPlace& place) = 0;
+};
