@@ -4,6 +4,7 @@
 #include "Registry/DeviceType.h"
 #include "ParameterTables/TimeDelay.h"
 #include "DispatchQueue/DispatchQueue.h"
+#include "EventCenter/EventBus.h"
 
 #include <atomic>
 #include <chrono>
@@ -82,7 +83,7 @@ public:
     void setPresenter(std::shared_ptr<CentralPedalPanelPresenter> presenter) { presenter_ = std::move(presenter); }
     // Subscribes to the nine events on the engine's device manager's bus.
     void start();
-    // Removes the subscriptions one event at a time, stops the output thread
+    // Ends the subscriptions (no handler runs once it returns), stops the output thread
     // and the debounce queue and clears the LED state switchers it set.
     void close();
 
@@ -149,8 +150,7 @@ private:
     std::atomic<bool> followCurrentDeviceOnly{false};
     std::atomic<int> activeChannel_{0};
 
-    std::weak_ptr<DeviceManager> subscribedManager_;
-    bool subscribed_ = false;
+    std::vector<DC::Events::Subscription> subscriptions_;
     bool closed_ = false;
     // The blinkers given a state switcher, to clear at close.
     std::vector<std::weak_ptr<LEDBlincker>> hookedBlinkers_;

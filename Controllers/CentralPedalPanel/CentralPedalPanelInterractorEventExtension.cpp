@@ -6,29 +6,12 @@
 #include "EventCenter/Events.h"
 #include "Utils/ThreadPool.h"
 
-#include <vector>
+#include <string>
+
+using DC::Events::Delivery;
+using DC::Events::EventName;
 
 namespace {
-
-using DC::Events::EventName;
-using DC::Events::recordOf;
-
-// The nine events, in the order they are subscribed.
-const std::vector<EventName>& centralPanelEvents()
-{
-    static const auto& events = *new std::vector<EventName>{
-        EventName::DeviceListUpdate,
-        EventName::CurrentDeviceChanges,
-        EventName::CurrentStateUpdate,
-        EventName::DisplayUpdate,
-        EventName::DeviceConnectionUpdated,
-        EventName::SingleParamaterUpdated,
-        EventName::InterfaceInformationUpdate,
-        EventName::ActiveControlUpdated,
-        EventName::Param12Updated,
-    };
-    return events;
-}
 
 // The channel prefix "[1]" or "[2]" and nothing more.
 std::string withoutChannel(const std::string& name) { return name.size() > 3 ? name.substr(3) : std::string(); }
@@ -38,65 +21,36 @@ std::string withoutChannel(const std::string& name) { return name.size() > 3 ? n
 void CentralPedalPanelInterractor::subscribe()
 {
     const auto manager = deviceManager();
-    if (!manager || subscribed_)
+    if (!manager || !subscriptions_.empty())
         return;
-    subscribedManager_ = manager;
-    subscribed_ = true;
     auto& bus = manager->eventBus;
-    const auto on = [&](EventName name, std::function<void(const DC::Events::Payload&)> handler) {
-        bus.registerObserver(
-            name, this, [handler = std::move(handler)](DC::Events::Payload payload) { handler(payload); }, true);
-    };
-    on(EventName::DeviceListUpdate, [this](const DC::Events::Payload& payload) {
-        if (const auto* record = recordOf<EventName::DeviceListUpdate>(payload))
-            deviceListUpdated(record->deviceList);
-    });
-    on(EventName::CurrentDeviceChanges, [this](const DC::Events::Payload& payload) {
-        if (const auto* record = recordOf<EventName::CurrentDeviceChanges>(payload))
-            currentDeviceUpdated(record->device);
-    });
-    on(EventName::CurrentStateUpdate, [this](const DC::Events::Payload& payload) {
-        if (const auto* record = recordOf<EventName::CurrentStateUpdate>(payload))
-            currentStateUpdated(record->device, record->state);
-    });
-    on(EventName::DisplayUpdate, [this](const DC::Events::Payload& payload) {
-        if (const auto* record = recordOf<EventName::DisplayUpdate>(payload))
-            displayUpdated(record->device, record->text);
-    });
-    on(EventName::DeviceConnectionUpdated, [this](const DC::Events::Payload& payload) {
-        if (const auto* record = recordOf<EventName::DeviceConnectionUpdated>(payload))
-            deviceConnectionUpdated(record->device);
-    });
-    on(EventName::SingleParamaterUpdated, [this](const DC::Events::Payload& payload) {
-        if (const auto* record = recordOf<EventName::SingleParamaterUpdated>(payload))
-            singleParameterUpdated(record->device, record->name, record->value);
-    });
-    on(EventName::InterfaceInformationUpdate, [this](const DC::Events::Payload& payload) {
-        if (const auto* record = recordOf<EventName::InterfaceInformationUpdate>(payload))
-            interfaceInformationUpdated(record->device, record->values);
-    });
-    on(EventName::ActiveControlUpdated, [this](const DC::Events::Payload& payload) {
-        if (const auto* record = recordOf<EventName::ActiveControlUpdated>(payload))
-            activeControlUpdated(record->controlName, record->value, record->deviceType, record->deviceSerial);
-    });
-    on(EventName::Param12Updated, [this](const DC::Events::Payload& payload) {
-        if (const auto* record = recordOf<EventName::Param12Updated>(payload))
-            param12Updated(record->device, record->names);
-    });
+    subscriptions_.push_back(DC::Events::subscribe<EventName::DeviceListUpdate>(
+        bus, [this](const auto& record) { deviceListUpdated(record.deviceList); }, Delivery::MainThread));
+    subscriptions_.push_back(DC::Events::subscribe<EventName::CurrentDeviceChanges>(
+        bus, [this](const auto& record) { currentDeviceUpdated(record.device); }, Delivery::MainThread));
+    subscriptions_.push_back(DC::Events::subscribe<EventName::CurrentStateUpdate>(
+        bus, [this](const auto& record) { currentStateUpdated(record.device, record.state); }, Delivery::MainThread));
+    subscriptions_.push_back(DC::Events::subscribe<EventName::DisplayUpdate>(
+        bus, [this](const auto& record) { displayUpdated(record.device, record.text); }, Delivery::MainThread));
+    subscriptions_.push_back(DC::Events::subscribe<EventName::DeviceConnectionUpdated>(
+        bus, [this](const auto& record) { deviceConnectionUpdated(record.device); }, Delivery::MainThread));
+    subscriptions_.push_back(DC::Events::subscribe<EventName::SingleParamaterUpdated>(
+        bus, [this](const auto& record) { singleParameterUpdated(record.device, record.name, record.value); },
+        Delivery::MainThread));
+    subscriptions_.push_back(DC::Events::subscribe<EventName::InterfaceInformationUpdate>(
+        bus, [this](const auto& record) { interfaceInformationUpdated(record.device, record.values); },
+        Delivery::MainThread));
+    subscriptions_.push_back(DC::Events::subscribe<EventName::ActiveControlUpdated>(
+        bus,
+        [this](const auto& record) {
+            activeControlUpdated(record.controlName, record.value, record.deviceType, record.deviceSerial);
+        },
+        Delivery::MainThread));
+    subscriptions_.push_back(DC::Events::subscribe<EventName::Param12Updated>(
+        bus, [this](const auto& record) { param12Updated(record.device, record.names); }, Delivery::MainThread));
 }
 
-void CentralPedalPanelInterractor::unsubscribe()
-{
-    if (!subscribed_)
-        return;
-    subscribed_ = false;
-    const auto manager = subscribedManager_.lock();
-    if (!manager)
-        return;
-    // The bus's remove-everything call is not relied on: one event at a time.
-    for (EventName name : centralPanelEvents())
-        manager->eventBus.removeObserver(name, this);
-}
+void CentralPedalPanelInterractor::unsubscribe() { subscriptions_.clear(); }
 
 bool CentralPedalPanelInterractor::filteredOut(const DevicePtr& device) const
 {

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "Controllers/PedalHistory/PedalHistoryControllerModel.h"
+#include "EventCenter/EventBus.h"
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace DC {
 class BaseDevice;
@@ -25,7 +27,8 @@ public:
     void setPresenter(std::shared_ptr<PedalHistoryControllerPresenter> presenter) { presenter_ = std::move(presenter); }
     // Subscribes to the five events on the engine's device manager's bus.
     void start();
-    // Removes the five subscriptions, one event at a time.
+    // Ends the five subscriptions: no handler runs once it returns, not even
+    // for a push already on its way.
     void close();
 
     // Returns the current pedal to that entry; nothing for an index outside
@@ -48,6 +51,5 @@ private:
 
     std::shared_ptr<PedalHistoryControllerPresenter> presenter_;
     PedalHistoryControllerModel model_;
-    std::weak_ptr<DeviceManager> subscribedManager_;
-    bool subscribed_ = false;
+    std::vector<DC::Events::Subscription> subscriptions_;
 };

@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace DC {
 class BaseDevice;
@@ -46,8 +47,8 @@ public:
     void setPresenter(std::shared_ptr<RightPedalPanelPresenter> presenter) { presenter_ = std::move(presenter); }
     // Subscribes to the seven events on the engine's device manager's bus.
     void start();
-    // Removes the subscriptions one event at a time, then ends an updater
-    // worker that still waits: it ends without resuming discovery.
+    // Ends the subscriptions (no handler runs once it returns), then ends an
+    // updater worker that still waits: it ends without resuming discovery.
     void close();
 
     // Asks the firmware repository for the newest firmware of the model.
@@ -88,8 +89,7 @@ private:
     void runUpdaterWorker(DevicePtr device);
 
     std::shared_ptr<RightPedalPanelPresenter> presenter_;
-    std::weak_ptr<DeviceManager> subscribedManager_;
-    bool subscribed_ = false;
+    std::vector<DC::Events::Subscription> subscriptions_;
 
     // One permit: taken by a preparation, given back when the view closes the updater.
     Semaphore updaterGate_{1};

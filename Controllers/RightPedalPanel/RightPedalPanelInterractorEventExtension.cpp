@@ -3,95 +3,32 @@
 #include "DeviceManager/DeviceManager.h"
 #include "EventCenter/Events.h"
 
-#include <utility>
-#include <vector>
-
-namespace {
-
+using DC::Events::Delivery;
 using DC::Events::EventName;
-using DC::Events::recordOf;
-
-// The seven events, in the order they are subscribed.
-const std::vector<EventName>& rightPanelEvents()
-{
-    static const auto& events = *new std::vector<EventName>{
-        EventName::CurrentDeviceChanges, EventName::DeviceConnectionUpdated, EventName::PedalPanelEvent202,
-        EventName::PresetListUpdate,     EventName::TimeFormatUpdated,       EventName::WriteButtonState,
-        EventName::DeviceChannelChanged,
-    };
-    return events;
-}
-
-} // namespace
 
 void RightPedalPanelInterractor::subscribe()
 {
     const auto manager = deviceManager();
-    if (!manager || subscribed_)
+    if (!manager || !subscriptions_.empty())
         return;
-    subscribedManager_ = manager;
-    subscribed_ = true;
     auto& bus = manager->eventBus;
-    bus.registerObserver(
-        EventName::CurrentDeviceChanges, this,
-        [this](DC::Events::Payload payload) {
-            if (const auto* record = recordOf<EventName::CurrentDeviceChanges>(payload))
-                deviceUpdatedSelector(record->device);
-        },
-        true);
-    bus.registerObserver(
-        EventName::DeviceConnectionUpdated, this,
-        [this](DC::Events::Payload payload) {
-            if (const auto* record = recordOf<EventName::DeviceConnectionUpdated>(payload))
-                deviceConnectionUpdatedSelector(record->device);
-        },
-        true);
-    bus.registerObserver(
-        EventName::PedalPanelEvent202, this,
-        [this](DC::Events::Payload payload) {
-            if (const auto* record = recordOf<EventName::PedalPanelEvent202>(payload))
-                updatePrompted(record->device);
-        },
-        true);
-    bus.registerObserver(
-        EventName::PresetListUpdate, this,
-        [this](DC::Events::Payload payload) {
-            if (const auto* record = recordOf<EventName::PresetListUpdate>(payload))
-                presetListUpdateSelector(record->device);
-        },
-        true);
-    bus.registerObserver(
-        EventName::TimeFormatUpdated, this,
-        [this](DC::Events::Payload payload) {
-            if (const auto* record = recordOf<EventName::TimeFormatUpdated>(payload))
-                displayModeUpdatedSelector(record->device, record->displayModeIndex);
-        },
-        true);
-    bus.registerObserver(
-        EventName::WriteButtonState, this,
-        [this](DC::Events::Payload payload) {
-            if (const auto* record = recordOf<EventName::WriteButtonState>(payload))
-                writeButtonStateSelector(record->device, record->isEnabled);
-        },
-        true);
-    bus.registerObserver(
-        EventName::DeviceChannelChanged, this,
-        [this](DC::Events::Payload payload) {
-            if (const auto* record = recordOf<EventName::DeviceChannelChanged>(payload))
-                deviceChannelUpdated(record->device, record->channel);
-        },
-        true);
+    subscriptions_.push_back(DC::Events::subscribe<EventName::CurrentDeviceChanges>(
+        bus, [this](const auto& record) { deviceUpdatedSelector(record.device); }, Delivery::MainThread));
+    subscriptions_.push_back(DC::Events::subscribe<EventName::DeviceConnectionUpdated>(
+        bus, [this](const auto& record) { deviceConnectionUpdatedSelector(record.device); }, Delivery::MainThread));
+    subscriptions_.push_back(DC::Events::subscribe<EventName::PedalPanelEvent202>(
+        bus, [this](const auto& record) { updatePrompted(record.device); }, Delivery::MainThread));
+    subscriptions_.push_back(DC::Events::subscribe<EventName::PresetListUpdate>(
+        bus, [this](const auto& record) { presetListUpdateSelector(record.device); }, Delivery::MainThread));
+    subscriptions_.push_back(DC::Events::subscribe<EventName::TimeFormatUpdated>(
+        bus, [this](const auto& record) { displayModeUpdatedSelector(record.device, record.displayModeIndex); },
+        Delivery::MainThread));
+    subscriptions_.push_back(DC::Events::subscribe<EventName::WriteButtonState>(
+        bus, [this](const auto& record) { writeButtonStateSelector(record.device, record.isEnabled); },
+        Delivery::MainThread));
+    subscriptions_.push_back(DC::Events::subscribe<EventName::DeviceChannelChanged>(
+        bus, [this](const auto& record) { deviceChannelUpdated(record.device, record.channel); },
+        Delivery::MainThread));
 }
 
-void RightPedalPanelInterractor::unsubscribe()
-{
-    if (!subscribed_)
-        return;
-    subscribed_ = false;
-    const auto manager = subscribedManager_.lock();
-    if (!manager)
-        return;
-    // The bus's remove-everything call removes nothing: one event at a time.
-    for (EventName name : rightPanelEvents())
-        manager->eventBus.removeObserver(name, this);
-}
+void RightPedalPanelInterractor::unsubscribe() { subscriptions_.clear(); }

@@ -5,6 +5,7 @@
 #include "FirmwareMode.h"
 #include "JackPortGuard.h"
 #include "JsonSysex.h"
+#include "LineReader.h"
 #include "Scheduler.h"
 #include "SimPedal.h"
 
@@ -12,6 +13,7 @@
 
 #include <pthread.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -363,25 +365,15 @@ int main(int argc, char** argv)
     std::cout << "ready" << std::endl;
 
     // "dfu-done DDDD" on standard input: the pedals in USB DFU mode come back
-    // on their application ports with that boot version.
-    // The reader blocks on standard input and cannot be woken, so it is left
-    // to end with the process; the pedals and ports it reaches are let go
-    // only under its lock, after which it touches none of them.
-    struct StdinReader {
-        std::mutex mutex;
-        bool stopped = false; // guarded by mutex
-    };
-    const auto reader = std::make_shared<StdinReader>();
+    // on their application ports with that boot version. The reader is
+    // stopped, and its thread joined, before the ports it reopens close.
+    std::unique_ptr<LineReader> stdinReader;
     if (!options.interfaceName) {
-        std::thread([reader, &pedals, &firmwareResponders, &pairs] {
-            std::string line;
-            while (std::getline(std::cin, line)) {
+        stdinReader =
+            std::make_unique<LineReader>(STDIN_FILENO, [&pedals, &firmwareResponders, &pairs](const std::string& line) {
                 if (line.rfind("dfu-done ", 0) != 0 || line.size() != 13)
-                    continue;
-                const std::string digits = line.substr(9);
-                std::lock_guard lock(reader->mutex);
-                if (reader->stopped)
                     return;
+                const std::string digits = line.substr(9);
                 for (std::size_t i = 0; i < pedals.size(); ++i) {
                     if (!firmwareResponders[i] || !firmwareResponders[i]->inDfuMode())
                         continue;
@@ -392,8 +384,7 @@ int main(int argc, char** argv)
                     else
                         printLine("plugged " + port);
                 }
-            }
-        }).detach();
+            });
     }
 
     for (;;) {
@@ -427,10 +418,7 @@ int main(int argc, char** argv)
         }
     }
 
-    {
-        std::lock_guard lock(reader->mutex);
-        reader->stopped = true;
-    }
+    stdinReader.reset();
     scheduler->stop();
     // The clients leave the server's graph before they close: should the
     // closes take longer than whoever stops this program waits, and it is

@@ -332,7 +332,7 @@ void CrashReporter::start(const std::string& version)
     }
     // A client of its own: its headers are not the analytics client's.
     static const auto client = [] {
-        auto made = std::make_shared<GoogleHTTPClient>();
+        auto made = GoogleHTTPClient::makeProcessWide();
         made->setHeader("content-type", "text/plain; charset=utf-8");
         return made;
     }();

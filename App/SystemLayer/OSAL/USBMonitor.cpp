@@ -1,6 +1,7 @@
 #include "SystemLayer/OSAL/USBMonitor.h"
 
 #include "MidiLogger/MidiLogger.h"
+#include "Utils/ThreadPool.h"
 
 #include <libusb.h>
 
@@ -114,7 +115,7 @@ void USBMonitor::start(Callback onStateUpdated)
     sourceOpen_ = true;
     running_ = true;
     watching_ = true;
-    thread_ = std::thread(&USBMonitor::run, this);
+    thread_ = DC::ThreadFactory::start("usb-monitor", [this] { run(); });
 }
 
 void USBMonitor::stop()

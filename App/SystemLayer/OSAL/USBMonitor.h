@@ -1,6 +1,7 @@
 #pragma once
 
-// USB arrival and removal watching over libusb hotplug, served on a thread of its own.
+// USB arrival and removal watching over libusb hotplug, served on a thread of its own
+// (an engine thread, joined by stop).
 
 #include "Utils/USBWatcher.h"
 

@@ -34,11 +34,10 @@ bool ScreenFrameClock::start(FramePass framePass)
         stopping = false;
     }
     try {
-        thread = std::thread([this] { run(); });
+        thread = DC::ThreadFactory::start("DisplayLink", [this] { run(); });
     } catch (const std::system_error&) {
         return false;
     }
-    DC::ThreadFactory::setSystemName(thread, "DisplayLink");
     return true;
 }
 
@@ -161,7 +160,13 @@ private:
 
 DisplayLinkAnimator& DisplayLinkAnimator::shared()
 {
-    static DisplayLinkAnimator* const animator = new DisplayLinkAnimator();
+    static DisplayLinkAnimator* const animator = [] {
+        auto* made = new DisplayLinkAnimator();
+        // Kept for the whole run: the engine's shutdown, on the main thread,
+        // ends its frame thread.
+        DC::ProcessWideThreads::addStop([made] { made->stop(); });
+        return made;
+    }();
     return *animator;
 }
 
@@ -177,6 +182,8 @@ void DisplayLinkAnimator::start(std::unique_ptr<FrameClock> clock)
     displayLink = std::make_shared<DisplayLink>(std::move(clock));
     displayLink->start();
 }
+
+void DisplayLinkAnimator::stop() { displayLink.reset(); }
 
 void DisplayLinkAnimator::addAction(const QString& key, Action action)
 {

@@ -23,8 +23,9 @@ public:
     virtual void setWanted(bool) {}
 };
 
-// The frame clock of the running application: a thread that ticks at the
-// refresh rate of the primary screen, 60 frames a second when it is unknown.
+// The frame clock of the running application: a thread (an engine thread,
+// joined by stop) that ticks at the refresh rate of the primary screen, 60
+// frames a second when it is unknown.
 class ScreenFrameClock : public FrameClock {
 public:
     explicit ScreenFrameClock(double framesPerSecond);
@@ -55,8 +56,9 @@ private:
 // The shared per-frame service. A client registers an action under a key; from
 // then on the action runs on the main thread once for every frame, until the
 // key is removed. Actions are handed to the main thread without waiting, so a
-// slow main thread may find calls of several frames queued. Add, remove and
-// start are called on the main thread.
+// slow main thread may find calls of several frames queued. Add, remove, start
+// and stop are called on the main thread; the engine's shutdown stops the
+// shared one.
 class DisplayLinkAnimator {
 public:
     using Action = std::function<void()>;
@@ -73,6 +75,9 @@ public:
     // `clock`, by default the primary screen's. A clock that cannot start
     // ends the program with a message.
     void start(std::unique_ptr<FrameClock> clock = nullptr);
+    // Discards the running display link with all its actions, as start does,
+    // and starts none: its clock has stopped once this returns.
+    void stop();
 
     // Stores `action` under `key`, replacing what was stored there. The
     // function holds what it calls on, which thus lives at least as long as

@@ -1,6 +1,7 @@
 #include "SystemLayer/OSAL/Network/GoogleHTTPClient.h"
 
 #include "MidiLogger/MidiLogger.h"
+#include "Utils/ThreadPool.h"
 
 #include <atomic>
 #include <cstdio>
@@ -127,8 +128,18 @@ std::size_t GoogleHTTPClient::keepBody(char* data, std::size_t size, std::size_t
 
 std::shared_ptr<GoogleHTTPClient> GoogleHTTPClient::sharedInstance()
 {
-    static const std::shared_ptr<GoogleHTTPClient> instance = std::make_shared<GoogleHTTPClient>();
+    static const std::shared_ptr<GoogleHTTPClient> instance = makeProcessWide();
     return instance;
+}
+
+std::shared_ptr<GoogleHTTPClient> GoogleHTTPClient::makeProcessWide()
+{
+    auto made = std::make_shared<GoogleHTTPClient>();
+    DC::ProcessWideThreads::addStop([weak = std::weak_ptr<GoogleHTTPClient>(made)] {
+        if (const auto client = weak.lock())
+            client->stop();
+    });
+    return made;
 }
 
 GoogleHTTPClient::GoogleHTTPClient() : GoogleHTTPClient(Timeouts{kConnectTimeout, kTotalTimeout}) {}
@@ -154,26 +165,34 @@ bool GoogleHTTPClient::startLocked()
         std::lock_guard lock(wakeup_->mutex);
         wakeup_->multi = multi_;
     }
-    worker_ = std::thread([this] { run(); });
+    worker_ = DC::ThreadFactory::start("http-client", [this] { run(); });
     return true;
 }
 
 GoogleHTTPClient::~GoogleHTTPClient()
 {
-    {
-        std::lock_guard lock(queueMutex_);
-        stopping_ = true;
-    }
-    if (multi_)
-        api().curl_multi_wakeup(static_cast<CURLM*>(multi_));
-    if (worker_.joinable())
-        worker_.join();
+    stop();
     {
         std::lock_guard lock(wakeup_->mutex);
         wakeup_->multi = nullptr;
     }
     if (multi_)
         api().curl_multi_cleanup(static_cast<CURLM*>(multi_));
+}
+
+void GoogleHTTPClient::stop()
+{
+    std::thread worker;
+    {
+        // No request starts the worker once this is set.
+        std::lock_guard lock(queueMutex_);
+        stopping_ = true;
+        worker = std::move(worker_);
+    }
+    if (multi_)
+        api().curl_multi_wakeup(static_cast<CURLM*>(multi_));
+    if (worker.joinable())
+        worker.join();
 }
 
 void GoogleHTTPClient::setHeader(const std::string& name, const std::string& value)

@@ -12,8 +12,8 @@
 #include <thread>
 
 // The process-wide HTTP client: libcurl transfers run on one worker thread of
-// the client, several at a time. libcurl is opened, and the worker started,
-// on the first request. Certificates are checked; only http and https
+// the client (an engine thread), several at a time. libcurl is opened, and the
+// worker started, on the first request. Certificates are checked; only http and https
 // are spoken; redirects are not followed. Gets and downloads carry none of the
 // headers set for posts.
 class GoogleHTTPClient : public HttpBackend {
@@ -34,11 +34,18 @@ public:
     };
 
     static std::shared_ptr<GoogleHTTPClient> sharedInstance();
+    // A client kept for the whole run: the engine's shutdown stops it
+    // (DC::ProcessWideThreads), so that its worker never outlives main.
+    static std::shared_ptr<GoogleHTTPClient> makeProcessWide();
 
     GoogleHTTPClient();
     explicit GoogleHTTPClient(Timeouts timeouts);
     // Transfers still running or waiting end with a failure.
     ~GoogleHTTPClient() override;
+    // Ends the worker and waits for it: transfers still running or waiting
+    // end with a failure, each exactly once, and every later request fails at
+    // once. Stopping twice is harmless.
+    void stop();
     GoogleHTTPClient(const GoogleHTTPClient&) = delete;
     GoogleHTTPClient& operator=(const GoogleHTTPClient&) = delete;
 

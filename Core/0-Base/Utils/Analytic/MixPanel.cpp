@@ -145,6 +145,9 @@ void MixPanel::stop()
     alive_ = false;
     http_.cancelAllSessions();
     queue_.stop();
+    // No job uses the backend any more: let go of it, so that one that
+    // nothing else holds ends its thread now, not at the process's exit.
+    http_ = HttpClient(nullptr);
 }
 
 const char* MixPanel::buildArchitecture()

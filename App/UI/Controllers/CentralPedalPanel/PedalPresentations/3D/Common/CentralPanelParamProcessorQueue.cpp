@@ -1,9 +1,11 @@
 #include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Common/CentralPanelParamProcessorQueue.h"
 
+#include "Utils/ThreadPool.h"
+
 CentralPanelParamProcessorQueue::CentralPanelParamProcessorQueue(std::shared_ptr<CentralPanelSleeper> sleeper)
     : sleeper_(sleeper ? std::move(sleeper) : CentralPanelSleeper::standard())
 {
-    worker = std::thread([this] { processQueue(); });
+    worker = DC::ThreadFactory::start("central-params", [this] { processQueue(); });
 }
 
 CentralPanelParamProcessorQueue::~CentralPanelParamProcessorQueue()

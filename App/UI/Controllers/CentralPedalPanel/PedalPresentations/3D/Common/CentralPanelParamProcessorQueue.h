@@ -22,7 +22,7 @@ struct ParamValue {
 
 // Keeps the newest value of each control the user moves on a 3D pedal and,
 // every 50 ms, forwards only those to its callback, on a worker thread of
-// its own, which rests while nothing is queued. A change that arrives while
+// its own (an engine thread), which rests while nothing is queued. A change that arrives while
 // the callback runs stays for the next pass. Plain C++; enqueue from any thread.
 class CentralPanelParamProcessorQueue {
 public:
