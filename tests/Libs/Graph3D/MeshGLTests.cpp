@@ -177,11 +177,11 @@ TEST_F(Meshes, ModelsReadOneAfterAnotherGiveEachItsOwnData)
 
 TEST_F(Meshes, LoadingNeedsARegisteredEngine)
 {
-    EngineInternal::setEnvironment(nullptr);
+    EngineInternal::setEnvironment(nullptr, nullptr);
     MeshPtr mesh;
     EXPECT_EQ(loadPrinting("cube", &mesh), "Mesh loading before engine started\n");
     EXPECT_FALSE(mesh);
-    EngineInternal::setEnvironment(engine.get());
+    EngineInternal::setEnvironment(engine.get(), engine->device());
 }
 
 TEST_F(Meshes, TheCacheSharesOneMeshPerNameUntilItIsUnloaded)

@@ -2,7 +2,6 @@
 
 #include "Graph3D/EngineInternal.h"
 #include "Graph3D/GpuDevice.h"
-#include "Graph3D/Graph3D.h"
 #include "Graph3D/Report.h"
 
 #include <QOpenGLFunctions_3_3_Core>
@@ -50,12 +49,12 @@ bool makeBuffers(QOpenGLFunctions_3_3_Core* f)
 
 bool ConstantBuffers::set(ConstantBlock block, const void* bytes, std::size_t length)
 {
-    auto* engine = EngineInternal::EngineEnv();
-    if (!engine || !engine->device()) {
+    const auto device = EngineInternal::engineDevice();
+    if (!device) {
         report("Constant buffers before engine started");
         return false;
     }
-    GpuDevice::Scope scope(engine->device().get());
+    GpuDevice::Scope scope(device.get());
     auto* f = scope.active() ? gl() : nullptr;
     if (!f || !makeBuffers(f)) {
         report(std::string("ERROR::CREATE::CONSTANT_BUFFER::") + blockName(block) + "::");

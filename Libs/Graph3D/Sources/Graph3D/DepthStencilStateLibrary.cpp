@@ -2,7 +2,6 @@
 
 #include "Graph3D/EngineInternal.h"
 #include "Graph3D/GpuDevice.h"
-#include "Graph3D/Graph3D.h"
 #include "Graph3D/Report.h"
 
 #include <map>
@@ -11,13 +10,13 @@ namespace G3D {
 
 Less_DepthStencilState::Less_DepthStencilState()
 {
-    auto* engine = EngineInternal::EngineEnv();
-    if (!engine || !engine->device())
+    const auto device = EngineInternal::engineDevice();
+    if (!device)
         return;
     DepthStencilDescriptor descriptor;
     descriptor.depthCompareFunction = GL_LESS;
     descriptor.depthWriteEnabled = true;
-    state_ = engine->device()->makeDepthStencilState(descriptor);
+    state_ = device->makeDepthStencilState(descriptor);
 }
 
 const GpuDepthStencilState* DepthStencilStateLibrary::getState(DepthStencilStateTypes type)
@@ -30,8 +29,8 @@ const GpuDepthStencilState* DepthStencilStateLibrary::getState(DepthStencilState
     }();
     if (const auto found = states.find(type); found != states.end())
         return found->second->depthStencilState();
-    auto* engine = EngineInternal::EngineEnv();
-    if (!engine || !engine->device()) {
+    const auto device = EngineInternal::engineDevice();
+    if (!device) {
         report("Depth state initialisation before engine started");
         return nullptr;
     }

@@ -16,8 +16,9 @@ class EngineInternal {
 public:
     EngineInternal() = delete;
 
-    // Registers `engine`, replacing any earlier one.
-    static void setEnvironment(Graph3D* engine);
+    // Registers `engine` with its device, replacing any earlier one. The
+    // registry keeps the device only as long as something else does.
+    static void setEnvironment(Graph3D* engine, const std::shared_ptr<GpuDevice>& device);
     // The registered engine, or none.
     static Graph3D* EngineEnv();
     // The registered engine's device, or none.

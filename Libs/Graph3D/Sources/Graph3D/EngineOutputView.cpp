@@ -1,6 +1,6 @@
 #include "Graph3D/EngineOutputView.h"
 
-#include "Graph3D/Graph3D.h"
+#include "Graph3D/ViewEngine.h"
 
 #include <QEvent>
 #include <QMouseEvent>

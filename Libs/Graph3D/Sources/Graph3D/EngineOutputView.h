@@ -7,14 +7,14 @@
 
 namespace G3D {
 
-class Graph3D;
+class ViewEngine;
 
 // The view an engine's frames are shown in: a plain widget that keeps the
 // last frame as an image. The engine draws offscreen in its device's own
 // context and reads back only the pixels that changed; a paint copies the
 // image over the area it repaints, so the window flushes no more than that.
-// Paints and size changes go to its engine; a press is left to the parent,
-// moves and releases stop here.
+// Paints and size changes go to its engine (ViewEngine.h); a press is left
+// to the parent, moves and releases stop here.
 class EngineOutputView : public QWidget {
     Q_OBJECT
 
@@ -22,8 +22,8 @@ public:
     explicit EngineOutputView(QWidget* parent = nullptr);
     ~EngineOutputView() override;
 
-    Graph3D* engine() const { return engine_; }
-    void setEngine(Graph3D* engine) { engine_ = engine; }
+    ViewEngine* engine() const { return engine_; }
+    void setEngine(ViewEngine* engine) { engine_ = engine; }
 
     // What the view shows, in the drawable's pixels (top row first), once
     // the engine has drawn what it has pending.
@@ -53,7 +53,7 @@ private:
     // The view's points that cover `pixels` of the frame.
     QRect pointsOf(const QRect& pixels) const;
 
-    Graph3D* engine_ = nullptr;
+    ViewEngine* engine_ = nullptr;
     QImage frame_;
     // While a paint runs, the region it shows.
     bool painting_ = false;

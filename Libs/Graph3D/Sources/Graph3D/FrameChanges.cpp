@@ -18,8 +18,6 @@ namespace {
 // Regions are widened to whole blocks: a scissor edge then never splits the
 // pixel quads a rasterizer shades together.
 constexpr int Block = 8;
-// Pixels added around a projected box, for the samples at its edge.
-constexpr int Margin = 2;
 
 template <typename T>
 bool sameBytes(const T& a, const T& b)
@@ -47,45 +45,6 @@ QRect aligned(const QRect& rect, QSize drawable)
 }
 
 } // namespace
-
-Coverage FrameChanges::coverage(const ShapeObject& node, const Camera& camera, QSize drawable)
-{
-    if (!node.mesh)
-        return {};
-    if (!node.mesh->boundingBox())
-        return {true, {}};
-    const auto& box = *node.mesh->boundingBox();
-    // As the scene draws it: a label's plane is stretched along z.
-    glm::mat4 model = node.matrix();
-    if (node.modelName == ShapeObject::AltLabelModel)
-        model[2] *= 1.2f;
-    const glm::mat4 toClip = camera.getProjection() * camera.matrix() * model;
-    const glm::vec3 lo = box.min;
-    const glm::vec3 hi = box.max;
-    double left = HUGE_VAL, right = -HUGE_VAL, bottom = HUGE_VAL, top = -HUGE_VAL;
-    for (int corner = 0; corner < 8; ++corner) {
-        const glm::vec4 p =
-            toClip * glm::vec4(corner & 1 ? hi.x : lo.x, corner & 2 ? hi.y : lo.y, corner & 4 ? hi.z : lo.z, 1);
-        // A corner at or behind the eye: the box's projection has no bound.
-        if (!(p.w > 1e-6f))
-            return {true, {}};
-        const double x = (p.x / p.w * 0.5 + 0.5) * drawable.width();
-        const double y = (p.y / p.w * 0.5 + 0.5) * drawable.height();
-        if (!std::isfinite(x) || !std::isfinite(y))
-            return {true, {}};
-        left = std::min(left, x);
-        right = std::max(right, x);
-        bottom = std::min(bottom, y);
-        top = std::max(top, y);
-    }
-    const double limit = 1 << 20;
-    const auto clamped = [limit](double v) { return static_cast<int>(std::clamp(v, -limit, limit)); };
-    const int x0 = clamped(std::floor(left)) - Margin;
-    const int y0 = clamped(std::floor(bottom)) - Margin;
-    const int x1 = clamped(std::ceil(right)) + Margin;
-    const int y1 = clamped(std::ceil(top)) + Margin;
-    return {false, QRect(x0, y0, x1 - x0, y1 - y0) & QRect(QPoint(), drawable)};
-}
 
 FrameChanges::NodeRecord FrameChanges::record(const std::shared_ptr<ShapeObject>& node, const Camera& camera,
                                               QSize drawable)

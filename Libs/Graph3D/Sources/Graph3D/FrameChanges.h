@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Graph3D/Constants.h"
+#include "Graph3D/Coverage.h"
 #include "Graph3D/Material.h"
 
 #include <QRect>
@@ -22,17 +23,6 @@ class Scene;
 class ShapeObject;
 class Texture;
 
-// The pixels of a drawable a node can colour: none, a rectangle (GL window
-// coordinates, origin bottom-left) or, when its box reaches behind the eye
-// or it has no box, all of them.
-struct Coverage {
-    bool all = false;
-    QRect rect;
-
-    bool isEmpty() const { return !all && rect.isEmpty(); }
-    bool intersects(const QRect& region) const { return all || rect.intersects(region); }
-};
-
 // What a frame has to draw again of the last one: the scene's state as it
 // was drawn, node by node, against the state now. A node whose matrix,
 // material, textures, mesh, arc or label changed asks for the pixels its box
@@ -42,7 +32,10 @@ struct Coverage {
 class FrameChanges {
 public:
     // The pixels `node` can colour in a `drawable` seen from `camera`.
-    static Coverage coverage(const ShapeObject& node, const Camera& camera, QSize drawable);
+    static Coverage coverage(const ShapeObject& node, const Camera& camera, QSize drawable)
+    {
+        return Coverage::of(node, camera, drawable);
+    }
 
     // The part of `drawable` that differs from the frame remembered last:
     // empty when nothing does, the whole rectangle for a whole frame. It is

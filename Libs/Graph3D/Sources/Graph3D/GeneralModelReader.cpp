@@ -11,6 +11,8 @@
 #include <assimp/material.h>
 #include <assimp/scene.h>
 
+#include <glm/common.hpp>
+
 #include <dlfcn.h>
 
 #include <atomic>

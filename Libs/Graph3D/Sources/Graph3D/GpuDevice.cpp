@@ -7,7 +7,6 @@
 #include <QOpenGLContext>
 #include <QOpenGLFunctions_3_3_Core>
 #include <QOpenGLShaderProgram>
-#include <QOpenGLVersionFunctionsFactory>
 #include <QThread>
 
 #include <dlfcn.h>
@@ -17,14 +16,6 @@
 #include <vector>
 
 namespace G3D {
-
-QOpenGLFunctions_3_3_Core* gl()
-{
-    auto* context = QOpenGLContext::currentContext();
-    if (!context)
-        return nullptr;
-    return QOpenGLVersionFunctionsFactory::get<QOpenGLFunctions_3_3_Core>(context);
-}
 
 QSurfaceFormat GpuDevice::surfaceFormat()
 {

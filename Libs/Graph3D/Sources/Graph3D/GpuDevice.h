@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Graph3D/GlFunctions.h"
 #include "Graph3D/GpuTypes.h"
 
 #include <QOpenGLBuffer>
@@ -13,13 +14,9 @@
 
 class QOffscreenSurface;
 class QOpenGLContext;
-class QOpenGLFunctions_3_3_Core;
 class QSurface;
 
 namespace G3D {
-
-// The GL 3.3 functions of the current context, or null when no context is current.
-QOpenGLFunctions_3_3_Core* gl();
 
 // The GPU device of the library: an OpenGL 3.3 context in the application's
 // share group, on an offscreen surface of its own; one for the process, as

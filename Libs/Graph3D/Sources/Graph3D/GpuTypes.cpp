@@ -1,6 +1,6 @@
 #include "Graph3D/GpuTypes.h"
 
-#include "Graph3D/GpuDevice.h"
+#include "Graph3D/GlFunctions.h"
 
 #include <QOpenGLContext>
 #include <QOpenGLFunctions_3_3_Core>

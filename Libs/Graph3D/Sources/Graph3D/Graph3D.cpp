@@ -80,7 +80,7 @@ std::unique_ptr<Graph3D> Graph3D::create(EngineOutputView* output, Config config
         output->setEngine(engine.get());
         engine->screenSize_ = QSizeF(output->size()) * output->devicePixelRatioF();
     }
-    EngineInternal::setEnvironment(engine.get());
+    EngineInternal::setEnvironment(engine.get(), engine->device_);
 
     if (engine->config_.worldTextureFactory)
         engine->defaultWorldTexture_ = engine->config_.worldTextureFactory(engine->device_);
@@ -215,8 +215,9 @@ void Graph3D::commit()
     QMetaObject::invokeMethod(
         output_.data(),
         [view = output_] {
-            if (view && view->engine())
-                view->engine()->requestPaintIfChanged();
+            // Whichever engine the view has by then.
+            if (auto* engine = view ? dynamic_cast<Graph3D*>(view->engine()) : nullptr)
+                engine->requestPaintIfChanged();
         },
         Qt::QueuedConnection);
 }

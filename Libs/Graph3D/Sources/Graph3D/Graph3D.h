@@ -5,6 +5,7 @@
 #include "Graph3D/GpuTexture.h"
 #include "Graph3D/ShaderLibrary.h"
 #include "Graph3D/Util/Quad.h"
+#include "Graph3D/ViewEngine.h"
 
 #include <QPointer>
 #include <QRect>
@@ -39,7 +40,7 @@ class ShapeObject;
 // paint. While the view moves (setMoving) whole frames are drawn with one sample.
 // It registers itself so that the GPU-state libraries and loaders reach its
 // device. Main thread only.
-class Graph3D {
+class Graph3D : public ViewEngine {
 public:
     // What the creator passes in.
     struct Config {
@@ -75,7 +76,7 @@ public:
     Graph3D(const Graph3D&) = delete;
     Graph3D& operator=(const Graph3D&) = delete;
     // Takes the engine out of the registry if it is the registered one, and out of its view.
-    ~Graph3D();
+    ~Graph3D() override;
 
     const std::shared_ptr<GpuDevice>& device() const { return device_; }
     ShaderLibrary* shaderLibrary() const { return shaderLibrary_.get(); }
@@ -114,10 +115,10 @@ public:
 
     // The view's calls: its drawable's new size in pixels, and a paint (or
     // a grab): draws what is pending into the view's image.
-    void drawableSizeWillChange(const QSizeF& size);
-    void draw();
+    void drawableSizeWillChange(const QSizeF& size) override;
+    void draw() override;
     // The view is going.
-    void outputGone(const EngineOutputView* view);
+    void outputGone(const EngineOutputView* view) override;
 
     // The drawable's size in pixels.
     const QSizeF& screenSize() const { return screenSize_; }

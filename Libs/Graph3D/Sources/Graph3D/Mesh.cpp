@@ -3,7 +3,6 @@
 #include "Graph3D/DepthStencilStateLibrary.h"
 #include "Graph3D/EngineInternal.h"
 #include "Graph3D/GpuDevice.h"
-#include "Graph3D/Graph3D.h"
 #include "Graph3D/ParsedModel.h"
 #include "Graph3D/GeneralModelReader.h"
 #include "Graph3D/Preferences.h"

@@ -1,13 +1,12 @@
 #pragma once
 
+#include "Graph3D/BoundingBox.h"
 #include "Graph3D/GpuTexture.h"
 #include "Graph3D/Material.h"
 #include "Graph3D/RenderPipelineState.h"
 
 #include <QOpenGLBuffer>
 #include <QString>
-
-#include <glm/vec3.hpp>
 
 #include <map>
 #include <memory>
@@ -20,13 +19,6 @@ namespace G3D {
 class RenderCommandEncoder;
 struct ParsedModel;
 struct WorkerJob;
-
-// A model-space box: the corners with the smallest and the largest coordinate on every axis.
-struct BoundingBox {
-    glm::vec3 min{0};
-    glm::vec3 max{0};
-    bool operator==(const BoundingBox&) const = default;
-};
 
 // One index range of a mesh with its material and the material's textures.
 class Submesh {

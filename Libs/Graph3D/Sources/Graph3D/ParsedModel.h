@@ -1,7 +1,7 @@
 #pragma once
 
+#include "Graph3D/BoundingBox.h"
 #include "Graph3D/Material.h"
-#include "Graph3D/Mesh.h"
 #include "Graph3D/Vertex.h"
 
 #include <QImage>

@@ -2,7 +2,6 @@
 
 #include "Graph3D/EngineInternal.h"
 #include "Graph3D/GpuDevice.h"
-#include "Graph3D/Graph3D.h"
 #include "Graph3D/Preferences.h"
 #include "Graph3D/Report.h"
 #include "Graph3D/ShaderLibrary.h"
@@ -139,10 +138,10 @@ RenderPipelineState::RenderPipelineState(RenderPipelineDescriptor renderPipeline
     : descriptor_(std::move(renderPipelineDescriptor))
 {
     ++pipelineStatesBuilt;
-    auto* engine = EngineInternal::EngineEnv();
+    const auto device = EngineInternal::engineDevice();
     std::string error = descriptor_.label + ": no engine";
-    if (engine && engine->device())
-        renderPipelineState_ = engine->device()->makeRenderPipelineState(descriptor_, &error);
+    if (device)
+        renderPipelineState_ = device->makeRenderPipelineState(descriptor_, &error);
     if (!renderPipelineState_)
         report("ERROR::CREATE::RENDER_PIPELINE_STATE::__::" + error);
 }
@@ -275,8 +274,8 @@ const GpuRenderPipelineState* RenderPipelineStateLibrary::getState(RenderPipelin
     auto& states = variants();
     if (const auto found = states.find(key); found != states.end())
         return found->second ? found->second.get() : getState(type);
-    auto* engine = EngineInternal::EngineEnv();
-    if (!engine || !engine->device())
+    const auto device = EngineInternal::engineDevice();
+    if (!device)
         return getState(type);
     // The variant is made from the type's descriptor: the type's general
     // state, whose program no frame then draws with, is built only when a
@@ -292,7 +291,7 @@ const GpuRenderPipelineState* RenderPipelineStateLibrary::getState(RenderPipelin
                        QByteArray::number(Material::SpecializedFlags) + "u\n");
     if (descriptor.fragmentFunction) {
         std::string error;
-        made = engine->device()->makeRenderPipelineState(descriptor, &error);
+        made = device->makeRenderPipelineState(descriptor, &error);
     }
     const auto inserted = states.emplace(key, std::move(made)).first;
     return inserted->second ? inserted->second.get() : getState(type);
@@ -305,8 +304,8 @@ const GpuRenderPipelineState* RenderPipelineStateLibrary::getState(RenderPipelin
     auto& states = table();
     if (const auto found = states.find(type); found != states.end())
         return found->second->renderPipelineState();
-    auto* engine = EngineInternal::EngineEnv();
-    if (!engine || !engine->device()) {
+    const auto device = EngineInternal::engineDevice();
+    if (!device) {
         report("Render pipline init before engine started");
         return nullptr;
     }

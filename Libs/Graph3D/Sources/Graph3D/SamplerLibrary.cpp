@@ -2,7 +2,6 @@
 
 #include "Graph3D/EngineInternal.h"
 #include "Graph3D/GpuDevice.h"
-#include "Graph3D/Graph3D.h"
 #include "Graph3D/Report.h"
 
 #include <map>
@@ -13,10 +12,10 @@ namespace {
 
 std::unique_ptr<GpuSamplerState> make(const SamplerDescriptor& descriptor)
 {
-    auto* engine = EngineInternal::EngineEnv();
-    if (!engine || !engine->device())
+    const auto device = EngineInternal::engineDevice();
+    if (!device)
         return nullptr;
-    return engine->device()->makeSamplerState(descriptor);
+    return device->makeSamplerState(descriptor);
 }
 
 } // namespace
@@ -51,8 +50,8 @@ const SamplerState* SamplerLibrary::samplerState(SamplerType vertexType)
     }();
     if (const auto found = samplers.find(vertexType); found != samplers.end())
         return found->second.get();
-    auto* engine = EngineInternal::EngineEnv();
-    if (!engine || !engine->device()) {
+    const auto device = EngineInternal::engineDevice();
+    if (!device) {
         report("Sampler loading before engine started");
         return nullptr;
     }

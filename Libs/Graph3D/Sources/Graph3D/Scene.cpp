@@ -1,6 +1,6 @@
 #include "Graph3D/Scene.h"
 
-#include "Graph3D/FrameChanges.h"
+#include "Graph3D/Coverage.h"
 #include "Graph3D/RenderCommandEncoder.h"
 #include "Graph3D/ResourceLoading.h"
 #include "Graph3D/Report.h"
@@ -126,7 +126,7 @@ void Scene::draw(RenderCommandEncoder& commandEncoder)
     commandEncoder.setCullMode(CullMode::Back);
     std::vector<ShapeObject*> secondPass;
     for (const auto& node : flatObjects_) {
-        if (drawRegion_ && !FrameChanges::coverage(*node, *currentCamera, drawRegionDrawable_).intersects(*drawRegion_))
+        if (drawRegion_ && !Coverage::of(*node, *currentCamera, drawRegionDrawable_).intersects(*drawRegion_))
             continue;
         if (node->customMaterial && node->customMaterial->isRawShadow) {
             secondPass.push_back(node.get());

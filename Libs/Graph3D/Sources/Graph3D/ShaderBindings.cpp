@@ -1,7 +1,7 @@
 #include "Graph3D/ShaderBindings.h"
 
 #include "Graph3D/Constants.h"
-#include "Graph3D/GpuDevice.h"
+#include "Graph3D/GlFunctions.h"
 
 #include <QOpenGLFunctions_3_3_Core>
 #include <QOpenGLShaderProgram>

@@ -1,7 +1,6 @@
 #include "Graph3D/ShaderLibrary.h"
 
 #include "Graph3D/EngineInternal.h"
-#include "Graph3D/Graph3D.h"
 #include "Graph3D/GpuDevice.h"
 #include "Graph3D/Report.h"
 
@@ -130,13 +129,13 @@ ShaderLibrary::ShaderLibrary(const GpuDevice& /*device*/, const QString& prefix)
 std::shared_ptr<const ShaderFunction> ShaderLibrary::getFunction(ShaderType type)
 {
     std::shared_ptr<const ShaderFunction> function;
-    auto* engine = EngineInternal::EngineEnv();
+    const auto device = EngineInternal::engineDevice();
     const auto source = library ? library->source(sourceFileName(type)) : std::nullopt;
-    if (engine && engine->device() && source) {
+    if (device && source) {
         std::string error;
-        function = engine->device()->makeFunction(
-            functionName(type), isVertexFunction(type) ? QOpenGLShader::Vertex : QOpenGLShader::Fragment, *source,
-            &error);
+        function = device->makeFunction(functionName(type),
+                                        isVertexFunction(type) ? QOpenGLShader::Vertex : QOpenGLShader::Fragment,
+                                        *source, &error);
         if (!function)
             report(std::string("ERROR::COMPILE::SHADER::") + functionName(type) + "::" + error);
     }
@@ -146,9 +145,9 @@ std::shared_ptr<const ShaderFunction> ShaderLibrary::getFunction(ShaderType type
 
 std::shared_ptr<const ShaderFunction> ShaderLibrary::makeVariant(ShaderType type, const QByteArray& definitions)
 {
-    auto* engine = EngineInternal::EngineEnv();
+    const auto device = EngineInternal::engineDevice();
     auto source = library ? library->source(sourceFileName(type)) : std::nullopt;
-    if (!engine || !engine->device() || !source)
+    if (!device || !source)
         return nullptr;
     // The #version line stays first, as GLSL wants it.
     const qsizetype lineEnd = source->indexOf('\n');
@@ -156,7 +155,7 @@ std::shared_ptr<const ShaderFunction> ShaderLibrary::makeVariant(ShaderType type
         return nullptr;
     source->insert(lineEnd + 1, definitions);
     std::string error;
-    return engine->device()->makeFunction(
+    return device->makeFunction(
         functionName(type), isVertexFunction(type) ? QOpenGLShader::Vertex : QOpenGLShader::Fragment, *source, &error);
 }
 

@@ -2,7 +2,6 @@
 
 #include "Graph3D/EngineInternal.h"
 #include "Graph3D/GpuDevice.h"
-#include "Graph3D/Graph3D.h"
 #include "Graph3D/Preferences.h"
 #include "Graph3D/Report.h"
 #include "Graph3D/Util/Workers.h"

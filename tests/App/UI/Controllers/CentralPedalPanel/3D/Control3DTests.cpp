@@ -13,6 +13,8 @@
 
 #include "SystemLayer/AppSettings.h"
 
+#include "Editor/EditorFactoryStrategies.h"
+
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -196,48 +198,55 @@ TEST(Knob3D, ClampsTurnsAndInverts)
     EXPECT_TRUE(std::isfinite(none.rotation().y));
 }
 
-TEST(Knob3D, ResponseCurves)
+// A knob given the engine's mapping of its parameter turns along it: its
+// scale is the mapping's range, its travel where its value's position lies on
+// that scale, to the nearest position. Without one, each value is a position.
+TEST(Knob3D, ACurvedKnobTurnsAlongItsMapping)
 {
-    Knob3D knob(0, 1599, "HalvornKnob");
-    struct C1 {
-        float x, expected;
+    const auto lag = std::make_shared<LirraLagTimeMappingStrategy>();
+    const auto speed = std::make_shared<WexleySpeedMappingStrategy>();
+    const auto time = std::make_shared<TobbTimeMappingStrategy>();
+    struct Case {
+        const char* what;
+        std::shared_ptr<const IValueMappingStrategy> curve;
+        qint64 value;
+        float travel;
     };
-    for (const auto& [x, expected] :
-         std::vector<C1>{{1.07f, 0}, {1.2f, 0.05f}, {10.25f, 0.6f}, {499, 1}, {498.9f, 0.99973f}, {0.2f, 0}})
-        EXPECT_NEAR(knob.curve1(x), expected, 2e-5) << x;
-    EXPECT_EQ(knob.curve1(std::nanf("")), 0);
-
-    struct C1i {
-        float p;
-        qint64 expected;
+    const std::vector<Case> cases{
+        {"lag time, below the first entry", lag, 20, 0},
+        {"lag time, the first entry", lag, 107, 0},
+        {"lag time, the thirteenth entry", lag, 1025, 0.6f},
+        {"lag time, the range's end", lag, 49999, 1},
+        {"lag time, a value past 32 bits", lag, qint64(1) << 40, 1},
+        {"speed, slowest", speed, 891, 0},
+        {"speed, the bend", speed, 222, 0.5f},
+        {"speed, fastest", speed, 99, 1},
+        {"time, the first bend", time, 90, 33.0f / 255},
+        {"time, 1030 ms", time, 1030, 221.0f / 255},
+        {"time, 1031 ms: the last stretch starts lower", time, 1031, 220.06f / 255},
+        {"time, the range's end, which the curve puts past it", time, 1600, 1},
     };
-    for (const auto& [p, expected] : std::vector<C1i>{{0, 107}, {0.05f, 120}, {0.5f, 512}, {0.6f, 1025}, {1.0f, 49999}})
-        EXPECT_EQ(knob.curve1inv(p), expected) << p;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Knob3D knob(0, 100000, "HalvornKnob");
+        knob.setCurve(c.curve);
+        const auto range = c.curve->getRange(-1);
+        EXPECT_EQ(knob.positionRange(), (std::pair<qint64, qint64>(range.first, range.second)));
+        const double span = std::abs(static_cast<double>(range.second) - range.first);
+        EXPECT_NEAR(knob.travel(c.value), c.travel, 0.5 / span + 1e-6);
+    }
 
-    struct C2 {
-        qint64 v;
-        double expected;
-    };
-    for (const auto& [v, expected] : std::vector<C2>{{99, 0}, {223, 0.5}, {561, 0.75}, {899, 1}, {1000, 1}, {50, 0}})
-        EXPECT_DOUBLE_EQ(knob.curve2(v), expected) << v;
-    // An upper half of zero width gives its start.
-    EXPECT_DOUBLE_EQ(knob.curve2(500, 0, 223, 223), 0.5);
-
-    knob.setCurveType(3);
-    struct C3 {
-        qint64 v;
-        float expected;
-    };
-    for (const auto& [v, expected] : std::vector<C3>{
-             {19, 0}, {90, 33.0f / 255}, {330, 127.0f / 255}, {1030, 221.0f / 255}, {1031, 220.06f / 255}, {1599, 1}})
-        EXPECT_NEAR(knob.travel(v), expected, 1e-4) << v;
-
-    // Curve 2 on the knob runs backwards over its own range; curve 1 reads hundredths.
-    Knob3D lag(99, 899, "HalvornKnob");
-    lag.setCurveType(2);
-    EXPECT_FLOAT_EQ(lag.travel(561), 0.25f);
-    lag.setCurveType(1);
-    EXPECT_NEAR(lag.travel(1025), 0.6f, 1e-5);
+    // The travel is clamped to the scale; an even knob's scale is its range.
+    Knob3D lagKnob(1, 49999, "HalvornKnob");
+    lagKnob.setCurve(lag);
+    EXPECT_EQ(lagKnob.positionAtTravel(-0.5f), 1);
+    EXPECT_EQ(lagKnob.positionAtTravel(0.5f), 25000);
+    EXPECT_EQ(lagKnob.positionAtTravel(2), 49999);
+    Knob3D even(10, 20, "HalvornKnob");
+    EXPECT_EQ(even.positionRange(), (std::pair<qint64, qint64>(10, 20)));
+    EXPECT_EQ(even.positionOf(14), 14);
+    EXPECT_EQ(even.valueAt(17), 17);
+    EXPECT_FLOAT_EQ(even.travel(15), 0.5f);
 }
 
 TEST(Knob3DEngine, WrapsAndLightsByChoice)

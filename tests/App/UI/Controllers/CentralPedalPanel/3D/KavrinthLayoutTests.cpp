@@ -159,7 +159,7 @@ TEST(KavrinthLayout, EveryRowOfTheCendralAndTheTessalyOnANewAndAUsedFactory)
                 EXPECT_EQ(t.position, mult(row.mm, 0.001f));
                 EXPECT_EQ(t.rotation, xyRot(row.rx, row.ry));
                 EXPECT_EQ(t.scale, glm::vec3(0.001f));
-                EXPECT_EQ(t.curveType, 0);
+                EXPECT_FALSE(t.curve);
                 EXPECT_EQ(t.observables.isEmpty(), id != "19");
                 EXPECT_TRUE(ids[row.kind].insert(id).second) << "twice";
                 if (model.type == PedalType3D::Cendral && row.kind == K::altLabel)

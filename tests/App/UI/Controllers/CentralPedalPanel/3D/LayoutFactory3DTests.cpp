@@ -17,7 +17,7 @@ TEST(LayoutRecords, DefaultsIdsAndVectorOperations)
     EXPECT_EQ(bare.scale, glm::vec3(0));
     EXPECT_TRUE(bare.observables.isEmpty());
     EXPECT_TRUE(bare.altValues.isEmpty());
-    EXPECT_EQ(bare.curveType, 0);
+    EXPECT_FALSE(bare.curve);
 
     LayoutFactory3D first;
     EXPECT_EQ(first.freeId(), QStringLiteral("1000"));
@@ -119,7 +119,7 @@ TEST(HalvornLayout, EveryRowOnANewAndAUsedFactory)
             EXPECT_EQ(t.position, mult(row.mm, 0.001f));
             EXPECT_EQ(t.scale, glm::vec3(0.001f));
             EXPECT_EQ(t.rotation, glm::vec3(0));
-            EXPECT_EQ(t.curveType, 0);
+            EXPECT_FALSE(t.curve);
             EXPECT_TRUE(t.altValues.isEmpty());
             EXPECT_EQ(t.observables.isEmpty(), row.kind != K::button);
             EXPECT_TRUE(ids.insert(t.id).second) << "twice";

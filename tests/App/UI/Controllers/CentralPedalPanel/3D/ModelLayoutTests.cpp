@@ -15,6 +15,7 @@
 
 #include "DeviceManager/Device/BaseDevice.h"
 #include "DeviceManager/Discovery/DeviceFactory.h"
+#include "Editor/EditorFactoryStrategies.h"
 
 #include "VirtualPedal.h"
 
@@ -34,6 +35,21 @@ using K = ControlType3D;
 using P = PedalType3D;
 
 namespace {
+
+// The tables' number of the curve a place gives its knob: 1 the Lirra's lag
+// time, 2 the Wexley's speed, 3 the Tobb's time, 0 none.
+qint64 curveNumber(const std::shared_ptr<const IValueMappingStrategy>& curve)
+{
+    if (!curve)
+        return 0;
+    if (dynamic_cast<const LirraLagTimeMappingStrategy*>(curve.get()))
+        return 1;
+    if (dynamic_cast<const WexleySpeedMappingStrategy*>(curve.get()))
+        return 2;
+    if (dynamic_cast<const TobbTimeMappingStrategy*>(curve.get()))
+        return 3;
+    return -1;
+}
 
 // What a row's id stands for.
 enum class Names { part, parameter };
@@ -250,7 +266,7 @@ TEST(ModelLayout, EveryRowOnANewAndAUsedFactory)
                 EXPECT_EQ(t.position, mult(row.mm, 0.001f));
                 EXPECT_EQ(t.rotation, xyRot(row.rx, row.ry));
                 EXPECT_EQ(t.scale, glm::vec3(0.001f));
-                EXPECT_EQ(t.curveType, row.curve);
+                EXPECT_EQ(curveNumber(t.curve), row.curve);
                 EXPECT_TRUE(t.altValues.isEmpty());
                 EXPECT_EQ(t.observables.isEmpty(), nested.count(id) == 0);
                 EXPECT_TRUE(ids.insert(id).second) << "twice";
@@ -411,8 +427,8 @@ TEST(ModelLayout, BuiltPedalsFollowTheirStates)
         const auto pedal = Pedal3DFactory::createPedal(PedalType3D::Tobb, 0x130A, parametersOf(DC::Tobb));
         const auto time = std::dynamic_pointer_cast<Knob3D>(pedal->controls().value(QStringLiteral("Time")));
         ASSERT_TRUE(time);
-        EXPECT_EQ(time->curveType(), 3);
-        EXPECT_EQ(std::dynamic_pointer_cast<Knob3D>(pedal->controls().value(QStringLiteral("Time 2")))->curveType(), 0);
+        EXPECT_EQ(curveNumber(time->curve()), 3);
+        EXPECT_FALSE(std::dynamic_pointer_cast<Knob3D>(pedal->controls().value(QStringLiteral("Time 2")))->curve());
         const auto type = pedal->controls().value(QStringLiteral("Type"));
         EXPECT_TRUE(std::dynamic_pointer_cast<Toggle3D>(type));
         EXPECT_FALSE(std::dynamic_pointer_cast<Knob3D>(type));
@@ -578,7 +594,7 @@ TEST_P(ModelLayoutTable, EveryRowAsTheTableGivesIt)
             EXPECT_EQ(t.position, mult(row.mm, 0.001f));
             EXPECT_EQ(t.rotation, rotationOf(row.rotation));
             EXPECT_EQ(t.scale, glm::vec3(row.scale));
-            EXPECT_EQ(t.curveType, row.curve);
+            EXPECT_EQ(curveNumber(t.curve), row.curve);
             const bool leads = (model.type == P::CendralJQ && id == "Type") || (model.type == P::Parrow && id == "19");
             EXPECT_EQ(t.observables.isEmpty(), !leads);
             if (model.type == P::Parrow && row.kind == K::altLabel) {
@@ -690,7 +706,7 @@ TEST(ModelLayouts, StoredFloatsAndKeptOddities)
     EXPECT_EQ(row(P::Wexley, K::bigKnob, "Mix").scale, glm::vec3(1.333f * 0.001f));
     EXPECT_EQ(row(P::Wexley, K::bigKnob, "Mix").scale, glm::vec3(0.001333f));
     EXPECT_EQ(row(P::Wexley, K::knob, "Decay").scale, glm::vec3(0.001f));
-    EXPECT_EQ(row(P::Lirra, K::knobCap, "Lag Time Cap").curveType, 0);
+    EXPECT_FALSE(row(P::Lirra, K::knobCap, "Lag Time Cap").curve);
 
     // Lamps at height 0 under their glows; the Moorvale's glows keep other names than their lamps.
     for (const P type : {P::Wexley, P::Moorvale, P::Osmuth, P::Lirra}) {
@@ -764,7 +780,7 @@ TEST(ModelLayouts, BuiltWithTheirVirtualPedals)
         const auto speed = std::dynamic_pointer_cast<Knob3D>(wexley->controls().value("Speed"));
         ASSERT_TRUE(speed);
         EXPECT_TRUE(speed->controlInverted());
-        EXPECT_EQ(speed->curveType(), 2);
+        EXPECT_EQ(curveNumber(speed->curve()), 2);
         EXPECT_FALSE(std::dynamic_pointer_cast<Knob3D>(wexley->controls().value("Decay"))->controlInverted());
     }
     {

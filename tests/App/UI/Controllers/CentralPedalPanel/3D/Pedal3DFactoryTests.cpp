@@ -12,6 +12,8 @@
 #include "UI/Controllers/CentralPedalPanel/PedalPresentations/SegmentIndicator.h"
 #include "UI/Common/Models/UIControlParameter.h"
 
+#include "Editor/EditorFactoryStrategies.h"
+
 #include <gtest/gtest.h>
 
 using K = ControlType3D;
@@ -139,9 +141,10 @@ TEST(Pedal3DFactory, KnobRangesAndClasses)
         EXPECT_EQ(knob->isInverted(), c.inverted);
         EXPECT_EQ(knob->controlId(), QString::fromLatin1(c.id));
     }
+    // The knob turns along the mapping its place gives it.
     Transform curved(QStringLiteral("Lag Time"));
-    curved.curveType = 3;
-    EXPECT_EQ(Pedal3DFactory::parseKnob(nullptr, "LegacyKnob", curved, P::Cendral)->curveType(), 3);
+    curved.curve = std::make_shared<TobbTimeMappingStrategy>();
+    EXPECT_EQ(Pedal3DFactory::parseKnob(nullptr, "LegacyKnob", curved, P::Cendral)->curve(), curved.curve);
 }
 
 TEST(Pedal3DFactory, SwitchesAndPlainParts)

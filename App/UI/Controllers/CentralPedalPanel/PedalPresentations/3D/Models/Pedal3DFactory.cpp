@@ -256,7 +256,7 @@ std::shared_ptr<Knob3D> Pedal3DFactory::createKnob(const std::string& fileName, 
         knob->setControlInverted(true);
     knob->setControlId(transform.id);
     knob->setIsInverted(isInverted);
-    knob->setCurveType(transform.curveType);
+    knob->setCurve(transform.curve);
     return knob;
 }
 

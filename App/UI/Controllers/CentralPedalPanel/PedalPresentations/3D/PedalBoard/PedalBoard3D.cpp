@@ -672,13 +672,17 @@ void PedalBoard3D::translation(QPointF, double, double y)
     const float d = std::round(step * static_cast<float>(y) * sign);
     const qint64 base = currentValueWhenEditing.value_or(0);
     const qint64 m = knob->controlInverted() ? -1 : 1;
-    qint64 next = base + static_cast<qint64>(d) * m;
+    const qint64 moved = static_cast<qint64>(d) * m;
+    qint64 next = base + moved;
     if (next == base && knob->getCurrentValue() == base)
         return;
-    if (lag && next != base) {
-        const float p = std::clamp(knob->curve1(static_cast<float>(base) / 100) + d / 510, 0.0f, 1.0f);
-        next = knob->curve1inv(p);
-    }
+    // The drag moves the knob's position from where it was grabbed, and the
+    // knob's mapping gives the value there, as in the editor; the lag time
+    // moves by its own fraction of the travel.
+    if (lag && moved != 0)
+        next = knob->valueAt(knob->positionAtTravel(knob->travel(base) + d / 510));
+    else if (moved != 0)
+        next = knob->valueAt(knob->positionOf(base) + moved);
     // Back where it was grabbed, the knob takes its value from then again.
     knob->setCurrentValue(next, false, true);
     report(knob->controlId(), knob->getCurrentValue());

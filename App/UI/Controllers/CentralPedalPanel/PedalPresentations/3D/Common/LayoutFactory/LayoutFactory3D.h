@@ -10,19 +10,22 @@
 
 #include <glm/vec3.hpp>
 
+#include <memory>
 #include <utility>
+
+class IValueMappingStrategy;
 
 // One placed part of a pedal: the id that binds it to a parameter (or names
 // it), where it stands in metres relative to the body, how it is turned
 // (radians) and scaled, the parts that follow its value, captions by value
-// and a knob's response curve. The scale is zero unless a table sets it.
+// and the mapping a knob turns along. The scale is zero unless a table sets it.
 struct Transform {
     Transform() = default;
     explicit Transform(QString id, glm::vec3 position = glm::vec3(0), glm::vec3 rotation = glm::vec3(0),
                        glm::vec3 scale = glm::vec3(0), QMap<QString, QList<Transform>> observables = {},
-                       QMap<QString, QString> altValues = {}, qint64 curveType = 0)
+                       QMap<QString, QString> altValues = {})
         : id(std::move(id)), position(position), rotation(rotation), scale(scale), observables(std::move(observables)),
-          altValues(std::move(altValues)), curveType(curveType)
+          altValues(std::move(altValues))
     {
     }
 
@@ -34,7 +37,10 @@ struct Transform {
     QMap<QString, QList<Transform>> observables;
     // Captions by value, the value as decimal text.
     QMap<QString, QString> altValues;
-    qint64 curveType = 0;
+    // The engine's mapping of a knob's parameter that its pedal spreads
+    // unevenly over the knob's travel, as the editor's knob of it has it
+    // (Knob3D.h); none for a knob that turns evenly.
+    std::shared_ptr<const IValueMappingStrategy> curve;
 
     void setScale(const glm::vec3& value) { scale = value; }
 };

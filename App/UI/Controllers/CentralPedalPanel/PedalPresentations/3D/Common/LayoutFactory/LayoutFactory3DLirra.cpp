@@ -1,6 +1,8 @@
 #include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Common/LayoutFactory/LayoutFactory3D.h"
 #include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Common/LayoutFactory/LayoutFactory3DRows.h"
 
+#include "Editor/EditorFactoryStrategies.h"
+
 using namespace LayoutRows;
 
 Layout<ControlType3D> LayoutFactory3D::Lirra()
@@ -10,7 +12,7 @@ Layout<ControlType3D> LayoutFactory3D::Lirra()
                                                {"Voice", "Type"},
                                                {"Tape Saturation LED", "Doubletracker LED"},
                                                {"Tape Saturation LED GLOW", "Doubletracker LED GLOW"}});
-    // "Lag Time" turns along the table curve.
-    layout.objects[ControlType3D::knob][1].curveType = 1;
+    // "Lag Time" turns along its table curve, the editor's mapping of it.
+    layout.objects[ControlType3D::knob][1].curve = std::make_shared<LirraLagTimeMappingStrategy>();
     return layout;
 }

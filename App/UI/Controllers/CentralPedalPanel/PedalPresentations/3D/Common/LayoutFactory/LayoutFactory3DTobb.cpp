@@ -1,7 +1,9 @@
 #include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Common/LayoutFactory/LayoutFactory3D.h"
 #include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Common/LayoutFactory/LayoutFactory3DRows.h"
 
-// "Time" turns along the delay-time curve.
+#include "Editor/EditorFactoryStrategies.h"
+
+// "Time" turns along the delay-time curve, the editor's mapping of it.
 Layout<ControlType3D> LayoutFactory3D::Tobb()
 {
     Layout<ControlType3D> layout =
@@ -10,6 +12,6 @@ Layout<ControlType3D> LayoutFactory3D::Tobb()
                                          {"Mod", "Type"},
                                          {"TAP LED", "ON LED"}},
                                         false);
-    layout.objects[ControlType3D::knob][0].curveType = 3;
+    layout.objects[ControlType3D::knob][0].curve = std::make_shared<TobbTimeMappingStrategy>();
     return layout;
 }

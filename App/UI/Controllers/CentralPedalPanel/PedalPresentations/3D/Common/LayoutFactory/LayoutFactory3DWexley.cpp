@@ -1,6 +1,8 @@
 #include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Common/LayoutFactory/LayoutFactory3D.h"
 #include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Common/LayoutFactory/LayoutFactory3DRows.h"
 
+#include "Editor/EditorFactoryStrategies.h"
+
 using namespace LayoutRows;
 
 Layout<ControlType3D> LayoutFactory3D::Wexley()
@@ -12,7 +14,9 @@ Layout<ControlType3D> LayoutFactory3D::Wexley()
     const glm::vec3 bigScale = glm::vec3(1.333f) * glm::vec3(0.001f);
     place(bigKnobs, QStringLiteral("Intensity"), {-35, 47.5f, -37.223f}).setScale(bigScale);
     place(bigKnobs, QStringLiteral("Mix"), {35, 47.5f, -37.223f}).setScale(bigScale);
-    place(knobs, QStringLiteral("Speed"), {-25.5f, 47.5f, -10.98f}).curveType = 2;
+    // "Speed" turns along its two slopes, the editor's mapping of it.
+    place(knobs, QStringLiteral("Speed"), {-25.5f, 47.5f, -10.98f}).curve =
+        std::make_shared<WexleySpeedMappingStrategy>();
     place(knobs, QStringLiteral("Decay"), {0, 47.5f, -18.603f});
     place(knobs, QStringLiteral("Color"), {25.5f, 47.5f, -10.98f});
     twoSwitchParts(layout, {{"Bypass Tremolo", "Bypass Reverb"},

@@ -84,8 +84,6 @@ public:
     virtual void setIsInverted(bool inverted) { isInverted_ = inverted; }
     bool controlInverted() const { return controlInverted_; }
     virtual void setControlInverted(bool inverted) { controlInverted_ = inverted; }
-    qint64 curveType() const { return curveType_; }
-    virtual void setCurveType(qint64 type) { curveType_ = type; }
     QMap<QString, QString>& altValues() override { return altValues_; }
     const QMap<QString, QString>& altValues() const { return altValues_; }
 
@@ -112,7 +110,6 @@ private:
     QMap<QString, ObserverList> observables_;
     bool isInverted_ = false;
     bool controlInverted_ = false;
-    qint64 curveType_ = 0;
     QMap<QString, QString> altValues_;
 };
 

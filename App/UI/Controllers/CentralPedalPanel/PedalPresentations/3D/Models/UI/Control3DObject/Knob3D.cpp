@@ -1,25 +1,26 @@
 #include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Models/UI/Control3DObject/Knob3D.h"
 
+#include "Editor/EditorFactoryStrategies.h"
 #include "Graph3D/Constants.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 
 namespace {
 
 constexpr float Pi = 3.1415927f;
 
-// Curve 3: a device value of 20 to 1599 over 255 steps of travel.
-float curve3(qint64 v)
+// The mappings take 32-bit values; a knob's value beyond them stands at their end.
+std::int32_t narrowed(qint64 v)
 {
-    const float x = static_cast<float>(v);
-    if (v < 20)
-        return 0;
-    if (v <= 90)
-        return (x - 20) * 0.0018487395f;
-    if (v <= 330)
-        return (x - 90) / 240 * 94 / 255 + 33.0f / 255;
-    if (v <= 1030)
-        return (x - 330) / 700 * 94 / 255 + 127.0f / 255;
-    return (x - 1030) / 569 * 35 / 255 + 220.0f / 255;
+    return static_cast<std::int32_t>(
+        std::clamp<qint64>(v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
+
+// A compact pedal's mapping knows no machine.
+constexpr std::int32_t NoMachine = -1;
 
 } // namespace
 
@@ -28,70 +29,41 @@ Knob3D::Knob3D(qint64 min, qint64 max, const std::string& name, RotateType rotat
 {
 }
 
-float Knob3D::curve1(float x) const
+std::pair<qint64, qint64> Knob3D::positionRange() const
 {
-    if (x <= 1.07f)
-        return 0;
-    if (x >= 499)
-        return 1;
-    for (std::size_t i = 1; i < curve1Values_.size(); ++i) {
-        const float lo = curve1Values_[i - 1], hi = curve1Values_[i];
-        if (lo <= x && x <= hi)
-            return 0.05f * (static_cast<float>(i - 1) + (x - lo) / (hi - lo));
-    }
-    return 0;
+    if (!curve_)
+        return {minValue_, maxValue_};
+    const auto [first, last] = curve_->getRange(NoMachine);
+    return {first, last};
 }
 
-qint64 Knob3D::curve1inv(float p) const
+qint64 Knob3D::positionOf(qint64 v) const { return curve_ ? curve_->mapToControlValue(NoMachine, narrowed(v)) : v; }
+
+qint64 Knob3D::valueAt(qint64 position) const
 {
-    std::size_t k = 0;
-    float lo = 0, hi = 0;
-    bool found = false;
-    for (int d = 1; d <= 20; ++d) {
-        lo = static_cast<float>(d - 1) * 0.05f;
-        hi = static_cast<float>(d) * 0.05f;
-        if (lo <= p && p <= hi) {
-            k = static_cast<std::size_t>(d - 1);
-            found = true;
-            break;
-        }
-    }
-    if (!found)
-        k = 0;
-    float t = (p - lo) / (hi - lo);
-    if (t <= 0.01f)
-        t = 0;
-    else if (t >= 0.99f)
-        t = 1;
-    const float value = (curve1Values_[k] + (curve1Values_[k + 1] - curve1Values_[k]) * t) * 100;
-    return static_cast<qint64>(value);
+    return curve_ ? curve_->mapToDeviceValue(NoMachine, narrowed(position)) : position;
 }
 
-double Knob3D::curve2(qint64 value, qint64 min, qint64 max, qint64 center) const
+qint64 Knob3D::positionAtTravel(float travel) const
 {
-    const qint64 v = std::min(std::max(value, min), max);
-    if (v < center)
-        return static_cast<double>(v - min) / static_cast<double>(center - min) * 0.5;
-    if (max == center)
-        return 0.5;
-    return 0.5 + static_cast<double>(v - center) / static_cast<double>(max - center) * 0.5;
+    const auto [first, last] = positionRange();
+    const double span = static_cast<double>(last) - static_cast<double>(first);
+    return first + static_cast<qint64>(std::llround(std::clamp(static_cast<double>(travel), 0.0, 1.0) * span));
 }
 
 float Knob3D::travel(qint64 v) const
 {
-    switch (curveType()) {
-    case 1:
-        return curve1(static_cast<float>(v) / 100);
-    case 2:
-        return 1 - static_cast<float>(curve2(v, minValue_, maxValue_, 223));
-    case 3:
-        return curve3(v);
-    default:
-        if (maxValue_ == minValue_)
+    if (curve_) {
+        const auto [first, last] = positionRange();
+        if (first == last)
             return 0;
-        return static_cast<float>(static_cast<double>(v) - static_cast<double>(minValue_)) /
-               static_cast<float>(static_cast<double>(maxValue_) - static_cast<double>(minValue_));
+        return static_cast<float>((static_cast<double>(positionOf(v)) - static_cast<double>(first)) /
+                                  (static_cast<double>(last) - static_cast<double>(first)));
     }
+    if (maxValue_ == minValue_)
+        return 0;
+    return static_cast<float>(static_cast<double>(v) - static_cast<double>(minValue_)) /
+           static_cast<float>(static_cast<double>(maxValue_) - static_cast<double>(minValue_));
 }
 
 float Knob3D::scaleRotate(qint64 v) const

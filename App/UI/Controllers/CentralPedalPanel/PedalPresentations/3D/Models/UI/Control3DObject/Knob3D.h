@@ -2,37 +2,47 @@
 
 #include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Models/UI/Control3DObject/Control3D.h"
 
-#include <array>
+#include <memory>
+#include <optional>
 #include <utility>
+
+class IValueMappingStrategy;
 
 // How a knob turns; both turn alike.
 enum class RotateType : int { Default = 0, fourXfour = 1 };
 
-// A knob that turns to show its value within its range, along one of four
-// response curves (`curveType`: 1, 2, 3, or linear for any other value).
+// A knob that turns to show its value within its range. A knob of a
+// parameter that its pedal spreads unevenly over the travel (the Lirra's lag
+// time, the Wexley's speed, the Tobb's time) turns along the engine's mapping
+// of that parameter, the one the editor's knob of it has: its positions run
+// evenly along the travel over the mapping's range and its value follows the
+// curve. Any other knob turns evenly over its own range, each value a position.
 class Knob3D : public Control3DObject {
 public:
-    // The breakpoints of the first curve, each interval a twentieth of the travel.
-    static constexpr std::array<float, 21> Curve1Values{1.07f,  1.2f,   1.32f,   1.44f,   1.64f,   1.95f,   2.22f,
-                                                        2.51f,  2.73f,  3.42f,   5.12f,   7.26f,   10.25f,  35.88f,
-                                                        68.98f, 98.23f, 115.31f, 145.21f, 192.61f, 298.96f, 499.99f};
-
     Knob3D(qint64 min, qint64 max, const std::string& name, RotateType rotateType = RotateType::Default);
 
     qint64 minValue() const { return minValue_; }
     qint64 maxValue() const { return maxValue_; }
     RotateType rotateType() const { return rotateType_; }
-    const std::array<float, 21>& curve1Values() const { return curve1Values_; }
 
-    // Table units (a device value / 100) to a travel fraction 0-1.
-    virtual float curve1(float x) const;
-    // A travel fraction 0-1 to a device value (hundredths of table units).
-    virtual qint64 curve1inv(float p) const;
-    virtual double curve2(qint64 value, qint64 min = 99, qint64 max = 899, qint64 center = 223) const;
+    // The mapping the knob turns along; none for an even knob.
+    const std::shared_ptr<const IValueMappingStrategy>& curve() const { return curve_; }
+    void setCurve(std::shared_ptr<const IValueMappingStrategy> curve) { curve_ = std::move(curve); }
+
+    // The knob's positions, from the start of the travel to its end: the
+    // mapping's range, which may run backwards, or the knob's own range.
+    std::pair<qint64, qint64> positionRange() const;
+    // The position of value `v`, and the value at a position: the mapping's,
+    // or the same number on an even knob.
+    qint64 positionOf(qint64 v) const;
+    qint64 valueAt(qint64 position) const;
+    // The position at a fraction of the travel, clamped to 0..1, to the nearest one.
+    qint64 positionAtTravel(float travel) const;
+    // The travel fraction of `v`, before inversion: where its position lies
+    // between the range's ends.
+    float travel(qint64 v) const;
     // The turning angle of value `v`, in radians, with the rest angle added.
     virtual float scaleRotate(qint64 v) const;
-    // The travel fraction of `v` by the curve, before inversion.
-    float travel(qint64 v) const;
 
     // Clamps into the range (an empty range, max below min, gives min),
     // turns, and hands the value to the followers.
@@ -42,7 +52,7 @@ private:
     qint64 minValue_;
     qint64 maxValue_;
     RotateType rotateType_;
-    std::array<float, 21> curve1Values_ = Curve1Values;
+    std::shared_ptr<const IValueMappingStrategy> curve_;
 };
 
 // The engine-type selector: its value wraps round, its followers light by
