@@ -1,5 +1,6 @@
 #include "Controllers/DebugMidiController/DebugMidiControllerInterractor.h"
 
+#include "Core.h"
 #include "DeviceManager/Device/BaseDevice.h"
 #include "DeviceManager/DeviceManager.h"
 #include "EventCenter/Events.h"
@@ -11,10 +12,17 @@ namespace {
 
 DebugMidiControllerOutput* controllerOutput = nullptr;
 
+// A device manager of the default construction whose pedals, like every
+// pedal, report to the engine's: they publish on the application's bus.
+std::shared_ptr<DeviceManager> consoleDeviceManager()
+{
+    return std::make_shared<DeviceManager>(std::weak_ptr<DC::DeviceHost>(Core::Instance()->deviceManager.load()));
+}
+
 } // namespace
 
 DebugMidiControllerInterractor::DebugMidiControllerInterractor(DeviceManagerMaker makeDeviceManager, Clock clock)
-    : deviceManager_(makeDeviceManager ? makeDeviceManager() : std::make_shared<DeviceManager>()),
+    : deviceManager_(makeDeviceManager ? makeDeviceManager() : consoleDeviceManager()),
       clock_(clock ? std::move(clock) : Clock(&DCChrono::timeNow))
 {
     if (deviceManager_)

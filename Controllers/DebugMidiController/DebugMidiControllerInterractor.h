@@ -36,14 +36,16 @@ class DebugMidiControllerPresenter;
 // The MIDI command console's engine side. It owns a device manager of its own
 // (its own MIDI clients, port scanner and device detector), whose devices form
 // the console's list, index-aligned with the window's table; the whole list is
-// reported on every change. Typed commands are logged and reported, never sent.
-// Made, used and destroyed on the main thread; ending it ends its device manager.
+// reported on every change. The pedals that manager makes report to the
+// engine's device manager, as every pedal does. Typed commands are logged and
+// reported, never sent. Made, used and destroyed on the main thread; ending it ends its device manager.
 class DebugMidiControllerInterractor {
 public:
     using DeviceManagerMaker = std::function<std::shared_ptr<DeviceManager>()>;
     using Clock = std::function<std::int64_t()>;
 
-    // By default a device manager of the default construction and the system clock.
+    // By default a device manager of the default construction, its pedals
+    // handed the engine's, and the system clock.
     explicit DebugMidiControllerInterractor(DeviceManagerMaker makeDeviceManager = {}, Clock clock = {});
     ~DebugMidiControllerInterractor();
     DebugMidiControllerInterractor(const DebugMidiControllerInterractor&) = delete;

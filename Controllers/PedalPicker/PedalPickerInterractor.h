@@ -48,6 +48,8 @@ public:
     void resetUpdaterState();
     // The setup of the last preparation; none before the first.
     std::shared_ptr<Updater::UpdaterSetup> getUpdaterSetup() const;
+    // The device manager the picker lists its pedals on (taken at start()).
+    std::shared_ptr<DeviceManager> manager() const;
 
     // Ends the updater worker for good: it passes the gate, leaves the
     // scanner paused and is joined. `whileWaiting`, when given, is called
@@ -61,7 +63,6 @@ public:
     const PedalPickerModel& model() const { return model_; }
 
 private:
-    std::shared_ptr<DeviceManager> manager() const;
     void deviceListUpdated(const std::vector<std::shared_ptr<DC::BaseDevice>>& list);
     void currentDeviceUpdated(const std::shared_ptr<DC::BaseDevice>& device);
     void connectionUpdated(const std::shared_ptr<DC::BaseDevice>& device);

@@ -5,6 +5,7 @@
 #include "DeviceManager/Device/BaseDevice.h"
 #include "DeviceManager/Device/DCHelper.h"
 #include "DeviceManager/Discovery/DeviceFactory.h"
+#include "DeviceManager/DeviceManager.h"
 
 #include <string>
 
@@ -74,12 +75,21 @@ void PedalPickerPresenter::addPedalRequest(const std::shared_ptr<DC::BaseDevice>
         interactor_->addPedalRequest(device);
 }
 
-std::shared_ptr<DC::BaseDevice> PedalPickerPresenter::makeVirtualPedal(std::uint32_t fidpid)
+void PedalPickerPresenter::addVirtualPedalRequest(std::uint32_t fidpid)
+{
+    if (!interactor_)
+        return;
+    if (auto device = makeVirtualPedal(fidpid, interactor_->manager()))
+        interactor_->addPedalRequest(device);
+}
+
+std::shared_ptr<DC::BaseDevice> PedalPickerPresenter::makeVirtualPedal(std::uint32_t fidpid,
+                                                                       std::weak_ptr<DC::DeviceHost> host)
 {
     const DC::DeviceType type = DC::DeviceTypes::DeviceTypeFromFidpid(fidpid);
     if (type == DC::None)
         return nullptr;
-    auto device = DeviceFactory::createVirtualPedal(type, 1);
+    auto device = DeviceFactory::createVirtualPedal(type, 1, std::move(host));
     if (!device)
         return nullptr;
     // The three first-generation large models share the empty key, so one

@@ -8,6 +8,9 @@
 #include <vector>
 
 class PedalPickerInterractor;
+namespace DC {
+class DeviceHost;
+}
 
 // Keeps the list the picker's tiles are built from: tile i stands for device
 // i. It turns view positions into devices and devices into positions (by
@@ -32,10 +35,16 @@ public:
     // A next position outside the list means no next pedal.
     void pedalClosedByUser(std::int32_t closed, std::int32_t next);
     void addPedalRequest(const std::shared_ptr<DC::BaseDevice>& device);
+    // A virtual pedal of the model the fidpid names (makeVirtualPedal), made
+    // for the interactor's device manager and listed there; nothing for a
+    // fidpid no model has.
+    void addVirtualPedalRequest(std::uint32_t fidpid);
     // A new virtual pedal of the model the fidpid names, listed under its key
     // (the decimal fidpid; empty for the three first-generation large
-    // models); none for a fidpid no model has.
-    static std::shared_ptr<DC::BaseDevice> makeVirtualPedal(std::uint32_t fidpid);
+    // models), handed `host` as the manager it reports to; none for a fidpid
+    // no model has.
+    static std::shared_ptr<DC::BaseDevice> makeVirtualPedal(std::uint32_t fidpid,
+                                                            std::weak_ptr<DC::DeviceHost> host = {});
     void closeUpdater();
     std::shared_ptr<Updater::UpdaterSetup> getUpdaterSetup() const;
     // The interactor's current device once more, as currentDeviceUpdated does.

@@ -23,8 +23,8 @@ class Core : public MidiLog::LogContext<MidiLog::Context::Core> {
 public:
     static Core* Instance();
 
-    // Installs the sources through which the device manager's pedals and the
-    // firmware downloads find this object's services.
+    // Installs the sources through which the backup store and the firmware
+    // downloads find this object's services.
     Core();
     Core(const Core&) = delete;
     Core& operator=(const Core&) = delete;

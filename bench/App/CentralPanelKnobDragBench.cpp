@@ -52,7 +52,7 @@ struct DragRig {
         sim.connection->version(DC::Version(99, 0));
         sim.out->connect(sim.connection);
         sim.start(nullptr);
-        device = DeviceFactory::create(sim.connection, nullptr);
+        device = DeviceFactory::create(sim.connection, nullptr, manager);
         sim.start(std::dynamic_pointer_cast<DC::IMidiInputDevice>(device));
         if (device->getSerialNumber().empty())
             device->setSerialNumber("bench-osmuth");

@@ -95,18 +95,24 @@ DC::InstalledSource<DeviceManager>& engineSource()
     return source;
 }
 
-std::shared_ptr<DC::DeviceHost> engineHost() { return DeviceManager::engine(); }
+DeviceManagerSettings settingsHandingPedalsTo(std::weak_ptr<DC::DeviceHost> host)
+{
+    auto settings = DeviceManagerSettingsDefault();
+    settings.pedalsHost = std::move(host);
+    return settings;
+}
 } // namespace
 
-void DeviceManager::setEngineSource(EngineSource source)
-{
-    engineSource().install(source);
-    DC::DeviceHost::setEngineSource(source ? &engineHost : nullptr);
-}
+void DeviceManager::setEngineSource(EngineSource source) { engineSource().install(source); }
 
 std::shared_ptr<DeviceManager> DeviceManager::engine() { return engineSource().get(); }
 
 DeviceManager::DeviceManager() : DeviceManager(DeviceManagerSettingsDefault(), true) {}
+
+DeviceManager::DeviceManager(std::weak_ptr<DC::DeviceHost> pedalsHost)
+    : DeviceManager(settingsHandingPedalsTo(std::move(pedalsHost)), true)
+{
+}
 
 DeviceManager::DeviceManager(DeviceManagerSettings settings) : DeviceManager(std::move(settings), false) {}
 
@@ -745,7 +751,7 @@ void DeviceManager::portResponse(const ConnectionEntry& entry, const std::string
             return;
         }
         auto process = loadingController_.createProcess(serial);
-        auto created = factory->second(fresh, process);
+        auto created = factory->second(fresh, process, settings_.pedalsHost.value_or(weak_from_this()));
         if (!created)
             return;
         created->mPresetLoadingHandler = PresetLoadingManager::shared().registerDevice(fresh);

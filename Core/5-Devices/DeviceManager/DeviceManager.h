@@ -34,12 +34,18 @@ class BaseDevice;
 }
 
 struct DeviceManagerSettings {
-    using Factory =
-        std::function<std::shared_ptr<DC::BaseDevice>(std::shared_ptr<MidiDevice>, std::shared_ptr<Process>)>;
+    // Makes the pedal object of a new connection and hands it the manager it
+    // reports to (the third argument; DeviceFactory does so).
+    using Factory = std::function<std::shared_ptr<DC::BaseDevice>(std::shared_ptr<MidiDevice>, std::shared_ptr<Process>,
+                                                                  std::weak_ptr<DC::DeviceHost>)>;
 
     std::chrono::milliseconds scanPeriod{5000};
     std::chrono::milliseconds replyWait{100};
     std::map<std::uint16_t, Factory> supportedDevices;
+    // The manager the pedals this one makes report to: the bus they publish
+    // on and the chosen pedal they follow. Unset, the manager itself; the
+    // debug console's manager hands its pedals the engine's.
+    std::optional<std::weak_ptr<DC::DeviceHost>> pedalsHost;
 
     // The fixed waits of discovery. Tests may shorten them; the application
     // keeps the defaults.
@@ -94,20 +100,24 @@ std::string vectorToHexString(const std::vector<unsigned char>& bytes);
 // device object owns its connection; the device list holds both; a connection
 // owns its ports and its threads; ports hold their connections weakly, a
 // connection holds its device object weakly; ports hold the input router
-// weakly. A connection whose ports vanish ends its threads and lets its ports
-// go; it keeps its place under its pedal's serial number and is started again
-// when the pedal comes back.
+// weakly; a device object holds the manager it reports to weakly. A connection whose ports vanish ends its threads and
+// lets its ports go; it keeps its place under its pedal's serial number and is started again when the pedal comes back.
 //
 // Its input queue, input switch, touch counter and USB watcher are its own:
 // other instances (the debug console's) neither share nor stop them.
-class DeviceManager : public MidiLog::LogContext<MidiLog::Context::DeviceManager>, public DC::DeviceHost {
+class DeviceManager : public MidiLog::LogContext<MidiLog::Context::DeviceManager>,
+                      public DC::DeviceHost,
+                      public std::enable_shared_from_this<DeviceManager> {
 public:
     using DevicePtr = std::shared_ptr<DC::BaseDevice>;
     using DeviceMap = std::map<std::string, DevicePtr>;
     using ConnectionTable = std::map<std::string, std::shared_ptr<MidiDevice>>;
 
-    // Default settings, a USB watcher of its own, discovery started.
+    // Default settings, a USB watcher of its own, discovery started. Made
+    // inside a shared pointer, it hands its pedals itself as their host.
     DeviceManager();
+    // The same, the pedals it makes handed `pedalsHost` instead.
+    explicit DeviceManager(std::weak_ptr<DC::DeviceHost> pedalsHost);
     // The given settings, no USB watcher, discovery started.
     explicit DeviceManager(DeviceManagerSettings settings);
     ~DeviceManager() override;
@@ -196,10 +206,9 @@ public:
     DC::Events::EventBus& bus() override { return eventBus; }
     DevicePtr currentDevice() const override { return getCurrentDevice(); }
 
-    // The engine's device manager, the one whose bus the pedals publish on
-    // (empty while the engine has none). The engine object, which keeps it,
-    // installs the source once, when it is made; before that there is none.
-    // The pedals' seam (DeviceHost::engine) then reaches the same manager.
+    // The engine's device manager (empty while the engine has none). The
+    // engine object, which keeps it, installs the source once, when it is
+    // made; before that there is none.
     using EngineSource = std::shared_ptr<DeviceManager> (*)();
     static void setEngineSource(EngineSource source);
     static std::shared_ptr<DeviceManager> engine();

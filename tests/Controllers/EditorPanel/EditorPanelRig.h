@@ -52,6 +52,8 @@ public:
     static std::shared_ptr<Recording> make(DC::DeviceType type, const std::string& serial)
     {
         auto device = std::make_shared<Recording>(type);
+        // Made for the engine object's device manager, the rig's.
+        device->setHost(Core::Instance()->deviceManager.load());
         device->setSharedPtr(device);
         device->mIsVirtual = true;
         device->fidpid(DC::DeviceTypes::FidPidFromType(type));

@@ -102,10 +102,8 @@ void PedalPickerPresenterWrapper::pedalClosedByUser(std::int32_t closed, std::in
 
 void PedalPickerPresenterWrapper::addVirtualPedalRequest(const PedalPickerUIModel& record)
 {
-    if (!presenter_)
-        return;
-    if (auto device = PedalPickerPresenter::makeVirtualPedal(record.fidpid))
-        presenter_->addPedalRequest(device);
+    if (presenter_)
+        presenter_->addVirtualPedalRequest(record.fidpid);
 }
 
 std::unique_ptr<Updater::CoreViewModel> PedalPickerPresenterWrapper::getUpdaterViewModel() const

@@ -209,11 +209,12 @@ DCDevice::~DCDevice()
     mCurrentPresetQueue->stop();
 }
 
-std::shared_ptr<DCDevice> DCDevice::createVirtualPedal(DeviceType type, int)
+std::shared_ptr<DCDevice> DCDevice::createVirtualPedal(DeviceType type, int, std::weak_ptr<DeviceHost> host)
 {
     if (type == None)
         return nullptr;
     auto device = std::make_shared<DCDevice>(type);
+    device->setHost(std::move(host));
     device->setSharedPtr(device);
     device->mIsVirtual = true;
     device->mFidpid = DeviceTypes::FidPidFromType(type);

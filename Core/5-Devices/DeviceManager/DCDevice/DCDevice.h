@@ -65,8 +65,10 @@ public:
     explicit DCDevice(DeviceType type);
     ~DCDevice() override;
 
-    // A new virtual pedal of this kind; empty for None. The index is not used.
-    static std::shared_ptr<DCDevice> createVirtualPedal(DeviceType type, int index);
+    // A new virtual pedal of this kind, handed `host` as the device manager
+    // it reports to; empty for None. The index is not used.
+    static std::shared_ptr<DCDevice> createVirtualPedal(DeviceType type, int index,
+                                                        std::weak_ptr<DeviceHost> host = {});
 
     // ---- operations of the device base ----
     void collectLogData(MidiLog::MidiLogEntry& entry) const override;

@@ -88,12 +88,12 @@ namespace {
 constexpr auto kExportWait = std::chrono::milliseconds(5000);
 constexpr auto kBeforeRead = std::chrono::milliseconds(500);
 
-// The display name of the model of the device manager's current device.
-std::string currentModelName(DeviceType fallback)
+// The display name of the model of the current device of the pedal's manager.
+std::string currentModelName(const std::shared_ptr<DeviceHost>& manager, DeviceType fallback)
 {
     DeviceType type = fallback;
-    if (const auto host = DeviceHost::engine())
-        if (const auto current = host->currentDevice())
+    if (manager)
+        if (const auto current = manager->currentDevice())
             type = current->deviceType();
     return DeviceTypes::getName(type, false);
 }
@@ -151,7 +151,7 @@ void DCDevice::exportSlots(const std::shared_ptr<MidiDevice>& midi, const std::v
         return;
     std::string name = appended == 1 ? PresetExport::fileBaseName(label) : std::string();
     if (name.empty())
-        name = currentModelName(mDeviceType.load());
+        name = currentModelName(host(), mDeviceType.load());
     notifyPatchOrBackupLoadedToVector(name, std::move(bytes));
 }
 

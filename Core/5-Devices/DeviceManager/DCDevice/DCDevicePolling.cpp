@@ -362,8 +362,8 @@ void DCDevice::runPollingComparison(std::int32_t awaited)
     if (mFidpid.load() == kCendralJQ)
         hasChanges = hasChanges || isChannelImpulsePathHasChanges() || impulseChanged;
     const bool quiet = awaited != 0 || inHoldOff(Clock::now());
-    const auto host = DeviceHost::engine();
-    if (!hasChanges || !host || !host->currentDevice())
+    const auto manager = host();
+    if (!hasChanges || !manager || !manager->currentDevice())
         return;
     if (quiet) {
         // What moved in the hold-off came with a selection, not from a hand

@@ -122,10 +122,22 @@ ParameterList BaseDevice::makeParameterList(const DCDeviceParameters& records, D
     return list;
 }
 
+std::shared_ptr<DeviceHost> BaseDevice::host() const
+{
+    std::lock_guard lock(mHostMutex);
+    return mHost.lock();
+}
+
+void BaseDevice::setHost(std::weak_ptr<DeviceHost> host)
+{
+    std::lock_guard lock(mHostMutex);
+    mHost = std::move(host);
+}
+
 void BaseDevice::pushToManager(Events::EventName name, Events::Payload record)
 {
-    if (const auto host = DeviceHost::engine())
-        host->bus().pushEvent(name, std::move(record));
+    if (const auto manager = host())
+        manager->bus().pushEvent(name, std::move(record));
 }
 
 std::string BaseDevice::getName() const

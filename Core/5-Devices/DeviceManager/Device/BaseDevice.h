@@ -54,6 +54,7 @@ extern std::mutex expressionMutex;
 namespace DC {
 
 struct MidiDeviceInfo;
+class DeviceHost;
 
 enum class DeviceStorageState : std::int32_t { UNDEFINED = 0, NOT_LOADED = 1, LOADING = 2, LOADED = 3 };
 
@@ -185,6 +186,13 @@ public:
     DeviceType deviceType() const { return mDeviceType.load(); }
     void setSharedPtr(const std::shared_ptr<BaseDevice>& owner) { mSelf = owner; }
     std::shared_ptr<BaseDevice> getSharedPtr() const { return mSelf.lock(); }
+    // The device manager the device reports to: the bus it publishes its
+    // records on and the pedal the user has chosen. Whoever makes the device
+    // hands it over (the device factory, with the manager that asked for the
+    // device), held weakly: empty when none was handed or it has gone, and the
+    // device then publishes nothing.
+    std::shared_ptr<DeviceHost> host() const;
+    void setHost(std::weak_ptr<DeviceHost> host);
     std::shared_ptr<CurrentState> getCurrentStatePtr() const { return mCurrentState; }
     std::map<std::int32_t, DCFavoriteSlot> getFavoritePresetSlots() const;
     DCDeviceParameters getCleanParameterStruct();
@@ -350,7 +358,7 @@ public:
 protected:
     // Stops both queues; queued work is dropped, running work finishes first.
     void shutdownQueues();
-    // Publishes on the bus of the engine's device manager, if there is one.
+    // Publishes on the bus of the device's manager (host), if it has one.
     template <Events::EventName E>
     void publish(std::shared_ptr<Events::RecordOf<E>> record)
     {
@@ -373,6 +381,8 @@ private:
     void refreshInterface();
     void publishCurrentPreset(std::shared_ptr<Preset> copy, bool changed);
 
+    mutable std::mutex mHostMutex; // mHost
+    std::weak_ptr<DeviceHost> mHost;
     mutable std::mutex mTextMutex; // mName, mSerialNumber, mActiveControl, mExportBuffer
     std::string mName = "Undefined pedal";
     std::string mSerialNumber;

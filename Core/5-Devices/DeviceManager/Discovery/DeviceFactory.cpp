@@ -23,7 +23,7 @@ DeviceFactory::VirtualPedalFactory& virtualPedalFactory()
 } // namespace
 
 std::shared_ptr<DC::BaseDevice> DeviceFactory::create(std::shared_ptr<MidiDevice> connection,
-                                                      std::shared_ptr<Process> process)
+                                                      std::shared_ptr<Process> process, Host host)
 {
     if (connection) {
         const unsigned fidpid = connection->fidpid();
@@ -32,6 +32,7 @@ std::shared_ptr<DC::BaseDevice> DeviceFactory::create(std::shared_ptr<MidiDevice
             connection->channel(0);
     }
     auto device = std::make_shared<DC::DCDevice>(std::move(connection), std::move(process));
+    device->setHost(std::move(host));
     device->setSharedPtr(device);
     // Its passes hold the device by weak pointer: it is owned from here on.
     device->startPolingThread();
@@ -39,20 +40,23 @@ std::shared_ptr<DC::BaseDevice> DeviceFactory::create(std::shared_ptr<MidiDevice
 }
 
 std::shared_ptr<DC::BaseDevice> DeviceFactory::createKavrinth(std::shared_ptr<MidiDevice> connection,
-                                                              std::shared_ptr<Process> process)
+                                                              std::shared_ptr<Process> process, Host host)
 {
     auto device = std::make_shared<DC::LegacyPedal>(std::move(connection), std::move(process));
+    device->setHost(std::move(host));
     device->setSharedPtr(device);
     device->attachTimeMapper();
     return device;
 }
 
-std::shared_ptr<DC::BaseDevice> DeviceFactory::createVirtual(DC::DeviceType type)
+std::shared_ptr<DC::BaseDevice> DeviceFactory::createVirtual(DC::DeviceType type, Host host)
 {
-    return std::make_shared<DC::LegacyPedal>(type);
+    auto device = std::make_shared<DC::LegacyPedal>(type);
+    device->setHost(std::move(host));
+    return device;
 }
 
-std::shared_ptr<DC::BaseDevice> DeviceFactory::createVirtualPedal(DC::DeviceType type, int)
+std::shared_ptr<DC::BaseDevice> DeviceFactory::createVirtualPedal(DC::DeviceType type, int, Host host)
 {
     if (type == DC::None)
         return nullptr;
@@ -64,6 +68,7 @@ std::shared_ptr<DC::BaseDevice> DeviceFactory::createVirtualPedal(DC::DeviceType
     auto device = factory ? factory(type) : createVirtual(type);
     if (!device)
         return nullptr;
+    device->setHost(std::move(host));
     device->mIsVirtual = true;
     device->mHistory.setDevice(type, true);
     device->mFidpid = static_cast<std::uint32_t>(type);

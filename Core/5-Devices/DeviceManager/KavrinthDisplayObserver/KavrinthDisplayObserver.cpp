@@ -247,7 +247,7 @@ void KavrinthDisplayObserver::publish(const std::string& text)
         Events::publish<Events::EventName::DisplayUpdate>(*bus_, std::move(record));
         return;
     }
-    auto host = DeviceHost::engine();
+    auto host = record->device ? record->device->host() : nullptr;
     if (!host)
         return;
     Events::publish<Events::EventName::DisplayUpdate>(host->bus(), std::move(record));

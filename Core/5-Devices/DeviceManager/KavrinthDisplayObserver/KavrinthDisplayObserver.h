@@ -50,10 +50,11 @@ enum class TimeFormat : std::int32_t {
 // Every operation takes one mutex (the calls come from the control-change
 // input thread, the SysEx input queue and screen threads). Publishing only
 // queues the event on the bus, so no delivery runs under that mutex, and the
-// observer never calls into the pedal.
+// observer calls into the pedal only to ask for its manager (BaseDevice::host,
+// which takes no lock but its own).
 class KavrinthDisplayObserver {
 public:
-    // Publishes on the application bus of the engine's device manager.
+    // Publishes on the bus of the pedal's device manager (BaseDevice::host).
     explicit KavrinthDisplayObserver(DeviceType type);
     // Publishes on `bus`, which must outlive the observer.
     KavrinthDisplayObserver(DeviceType type, Events::EventBus& bus);
@@ -101,7 +102,7 @@ private:
     const EngineParamMap* currentParam() const;
     void publish(const std::string& text);
 
-    Events::EventBus* const bus_; // null: the device manager's bus
+    Events::EventBus* const bus_; // null: the bus of the pedal's device manager
     const std::uint16_t fidpid_;  // the model code, taken when built
 
     mutable std::mutex mutex_;

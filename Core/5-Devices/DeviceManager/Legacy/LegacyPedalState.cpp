@@ -284,8 +284,8 @@ void LegacyPedal::readPresetsToVector(const std::vector<int>& slots)
             notifyPatchOrBackupLoadedToVector(fileBaseName(name), std::move(buffer));
         } else if (slots.size() > 1) {
             DeviceType model = mDeviceType.load();
-            if (const auto host = DeviceHost::engine())
-                if (const auto current = host->currentDevice())
+            if (const auto manager = host())
+                if (const auto current = manager->currentDevice())
                     model = current->deviceType();
             notifyPatchOrBackupLoadedToVector(fileBaseName(DeviceTypes::getName(model, false)), std::move(buffer));
         }

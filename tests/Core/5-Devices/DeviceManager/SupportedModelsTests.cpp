@@ -9,7 +9,8 @@ namespace {
 
 TEST(SupportedModels, DefaultSettingsMakeADeviceForTheseModelCodesOnly)
 {
-    using Factory = std::shared_ptr<DC::BaseDevice> (*)(std::shared_ptr<MidiDevice>, std::shared_ptr<Process>);
+    using Factory =
+        std::shared_ptr<DC::BaseDevice> (*)(std::shared_ptr<MidiDevice>, std::shared_ptr<Process>, DeviceFactory::Host);
     const Factory kavrinth = &DeviceFactory::createKavrinth;
     const Factory json = &DeviceFactory::create;
     const std::map<std::uint16_t, Factory> expected{

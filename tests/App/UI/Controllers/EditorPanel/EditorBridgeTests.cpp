@@ -338,7 +338,7 @@ public:
 TEST_F(EditorBridge, ThePresenterShowsWrapsAndDropsTheViewModelsEditors)
 {
     enginetest::DeviceManagerScope devices;
-    auto pedal = DC::DCDevice::createVirtualPedal(DC::Ruvenna, 0);
+    auto pedal = DC::DCDevice::createVirtualPedal(DC::Ruvenna, 0, devices.manager);
     pedal->setSerialNumber("RUV-1");
     // Current before the panel exists: its editor is shown all the same.
     std::atomic<bool> announced{false};

@@ -376,7 +376,7 @@ TEST(DCDevice, ActiveControlIsPublishedUnlessItIsTheEngineSelector)
             seen->changed.notify_all();
         },
         DC::Events::Delivery::BusQueue);
-    const auto device = DC::DCDevice::createVirtualPedal(DC::Halvorn, 0);
+    const auto device = DC::DCDevice::createVirtualPedal(DC::Halvorn, 0, recorder.manager);
     device->setActiveControl("19");
     device->updateActiveControlValueFromCurrentState();
     device->setActiveControl("");

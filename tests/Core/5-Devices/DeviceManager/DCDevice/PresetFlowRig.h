@@ -40,7 +40,7 @@ struct PresetFlowRig {
         // Connected first without a device object, so that attaching the
         // device object reports nothing to it.
         rig.device->connect(nullptr);
-        device = std::dynamic_pointer_cast<DC::DCDevice>(DeviceFactory::create(rig.device, nullptr));
+        device = std::dynamic_pointer_cast<DC::DCDevice>(DeviceFactory::create(rig.device, nullptr, events.manager));
         rig.device->connect(device);
         previousReport = DC::DCDevice::setWriteReport([reports = reports](int count) {
             std::lock_guard lock(reports->mutex);

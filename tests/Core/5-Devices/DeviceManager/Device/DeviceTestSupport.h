@@ -31,8 +31,9 @@ public:
     void stop() override {}
 };
 
-// Installs a device manager in the engine object for the test's lifetime, so
-// that devices publish on its bus, and records every device event.
+// Installs a device manager in the engine object for the test's lifetime and
+// records every device event on its bus; a device publishes there when it is
+// handed the manager (`manager`) as its host.
 class EventRecorder {
     // First, so that it is made before the device manager and ends after it.
     Platform::ScopedServices platform_{
@@ -114,10 +115,16 @@ public:
     std::shared_ptr<DeviceManager> previous;
 };
 
-// A device kind that records the virtual calls the base makes.
+// A device kind that records the virtual calls the base makes. It is made for
+// the engine object's device manager (an EventRecorder's, when one was made
+// before it) and reports to that one, as a pedal the factory makes for it does.
 class TestKind : public DC::BaseDevice {
 public:
-    explicit TestKind(DC::DeviceType type) : BaseDevice(type) { mFidpid = DC::DeviceTypes::FidPidFromType(type); }
+    explicit TestKind(DC::DeviceType type) : BaseDevice(type)
+    {
+        mFidpid = DC::DeviceTypes::FidPidFromType(type);
+        setHost(Core::Instance()->deviceManager.load());
+    }
     ~TestKind() override { shutdownQueues(); }
 
     void setParameterHardware(const std::string& name, int value) override

@@ -692,3 +692,74 @@ TEST(Discovery, PedalRemovedFromTheListIsCreatedAgainOnItsOpenPort)
     EXPECT_EQ(again->getState(), DeviceConnectionState::Connected);
     EXPECT_EQ(manager.getCurrentDevice(), again);
 }
+
+// With the debug console open the process holds two device managers, each
+// with a pedal object of its own for the one pedal. Every pedal reports to the
+// engine's manager: the console's manager is handed it for its pedals, and a
+// manager handed none hands its pedals itself. Once the engine's manager has
+// gone, the console's pedal reports to no one.
+TEST(Discovery, TheConsolesManagerHandsItsPedalsTheEnginesManager)
+{
+    struct PresetLists {
+        explicit PresetLists(DC::Events::EventBus& bus) : bus(bus)
+        {
+            subscription = DC::Events::subscribe<EventName::PresetListUpdate>(
+                bus,
+                [state = state](const DTO::DevicePresetListUpdatedDTO& record) {
+                    std::lock_guard lock(state->mutex);
+                    state->devices.push_back(record.device);
+                    state->changed.notify_all();
+                },
+                DC::Events::Delivery::BusQueue);
+        }
+        // Whether the device's list was heard once all published before the call is.
+        bool heard(const std::shared_ptr<DC::BaseDevice>& device)
+        {
+            DC::Events::publish<EventName::PresetListUpdate>(bus, std::make_shared<DTO::DevicePresetListUpdatedDTO>());
+            std::unique_lock lock(state->mutex);
+            EXPECT_TRUE(state->changed.wait_for(
+                lock, 30s, [&] { return std::count(state->devices.begin(), state->devices.end(), nullptr) > 0; }));
+            std::erase(state->devices, nullptr);
+            return std::count(state->devices.begin(), state->devices.end(), device) > 0;
+        }
+
+        struct State {
+            std::mutex mutex;
+            std::condition_variable changed;
+            std::vector<std::shared_ptr<DC::BaseDevice>> devices;
+        };
+        DC::Events::EventBus& bus;
+        std::shared_ptr<State> state = std::make_shared<State>();
+        DC::Events::Subscription subscription;
+    };
+
+    Service service;
+    service.midi->plug(pedal("osmuth", {0x2C, 0x2C, 0x2C, 0x2C, 0x2C, 0x2C}));
+    const std::string key = "2C2C2C2C2C2C";
+    auto engine = std::make_shared<DeviceManager>(fastSettings());
+    auto settings = fastSettings();
+    settings.pedalsHost = std::weak_ptr<DC::DeviceHost>(engine);
+    const auto console = std::make_shared<DeviceManager>(settings);
+    ASSERT_TRUE(waitForDevice(*engine, key));
+    ASSERT_TRUE(waitForDevice(*console, key));
+    const auto ours = engine->getDevice(key);
+    const auto theirs = console->getDevice(key);
+    ASSERT_NE(ours, theirs);
+    const DC::DeviceHost* const enginesHost = engine.get();
+    EXPECT_EQ(ours->host().get(), enginesHost);
+    EXPECT_EQ(theirs->host().get(), enginesHost);
+
+    PresetLists onEngine(engine->eventBus), onConsole(console->eventBus);
+    theirs->notifyPresets();
+    EXPECT_TRUE(onEngine.heard(theirs));
+    EXPECT_FALSE(onConsole.heard(theirs));
+
+    onEngine.subscription.reset();
+    std::weak_ptr<DeviceManager> gone = engine;
+    engine->terminate();
+    engine.reset();
+    ASSERT_TRUE(gone.expired());
+    EXPECT_EQ(theirs->host().get(), nullptr);
+    theirs->notifyPresets();
+    EXPECT_FALSE(onConsole.heard(theirs));
+}

@@ -237,6 +237,7 @@ TEST(LegacyPedal, AnotherPedalsChangesPassDuringTheWindow)
     Events events(recorder.manager->eventBus);
     const auto first = std::make_shared<DC::LegacyPedal>(nullptr, nullptr);
     const auto second = std::make_shared<DC::LegacyPedal>(nullptr, nullptr);
+    second->setHost(recorder.manager);
     first->inputPatch(2);
     EXPECT_EQ(first->skipCount(), 32);
     EXPECT_EQ(second->skipCount(), 0);

@@ -137,7 +137,8 @@ struct LegacyRig {
         // Firmware new enough that the connection passes its control changes on.
         wire.device->version(DC::Version(9, 99));
         wire.device->setSerialNumber("0102030405060708");
-        pedal = std::dynamic_pointer_cast<DC::LegacyPedal>(DeviceFactory::createKavrinth(wire.device, nullptr));
+        pedal = std::dynamic_pointer_cast<DC::LegacyPedal>(
+            DeviceFactory::createKavrinth(wire.device, nullptr, recorder.manager));
         wire.device->connect(pedal);
     }
     ~LegacyRig()

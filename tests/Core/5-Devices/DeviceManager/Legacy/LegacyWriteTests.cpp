@@ -162,9 +162,8 @@ TEST(LegacyWriting, SaveMarksCleanOnlyOnceAcknowledged)
 
 namespace {
 
-// The engine's host for the pedals while a save runs: it hands over the
-// device manager's bus and, once, runs a step on the saving thread when a
-// publish finds the save where the step asks to be.
+// The pedal's host while a save runs: it hands over the device manager's bus and, once, runs a step on the saving
+// thread when a publish finds the save where the step asks to be.
 class SaveWindowHost : public DC::DeviceHost {
 public:
     DC::Events::EventBus& bus() override
@@ -217,16 +216,19 @@ private:
     std::function<bool()> step_;
 };
 
-// Installs the host above for its lifetime, then gives the engine's own back.
-struct SaveWindowHostInstalled {
-    SaveWindowHostInstalled()
+// Hands the pedal the host above for its lifetime, then its own manager back.
+struct SaveWindowHostHanded {
+    SaveWindowHostHanded(DC::BaseDevice& pedal, std::shared_ptr<DeviceManager> manager)
+        : pedal(pedal), manager(std::move(manager))
     {
-        DC::DeviceHost::setEngineSource([] { return std::shared_ptr<DC::DeviceHost>(SaveWindowHost::instance()); });
+        pedal.setHost(SaveWindowHost::instance());
     }
-    ~SaveWindowHostInstalled()
-    {
-        DeviceManager::setEngineSource([] { return Core::Instance()->deviceManager.load(); });
-    }
+    ~SaveWindowHostHanded() { pedal.setHost(manager); }
+    SaveWindowHostHanded(const SaveWindowHostHanded&) = delete;
+    SaveWindowHostHanded& operator=(const SaveWindowHostHanded&) = delete;
+
+    DC::BaseDevice& pedal;
+    const std::shared_ptr<DeviceManager> manager;
 };
 
 } // namespace
@@ -298,7 +300,7 @@ TEST(LegacySaveAs, TheSlotLeftGoesBackToWhatThePedalHolds)
             };
         }
         SaveWindowHost::instance()->arm(rig.recorder.manager, between);
-        SaveWindowHostInstalled installed;
+        SaveWindowHostHanded handed(pedal, rig.recorder.manager);
         auto named = std::make_shared<Preset>();
         named->setName("KEEP", false);
         pedal.savePreset(6, named);
