@@ -172,7 +172,7 @@ set(ORVEL_LIBRARY_SOURCES_COMPILED_ALONE
   Core/6-Engine/Editor/ParrowJQEditorMachines.cpp
   Controllers/RightPedalPanel/RightPedalPanelPresenter.cpp
   Controllers/IRManager/IRManagerViewModel.cpp
-  App/UI/Common/Views/Popups/DropDownMenu.cpp
+  App/UI/Common/Widgets/Popups/DropDownMenu.cpp
   App/UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Models/UI/Control3DObject/Toggle3D.cpp
   App/UI/Controllers/EditorPanel/EditorControls/EditorTabView.cpp
   App/UI/Controllers/PresetLibrary/RenameBackupViewController.cpp

@@ -5,7 +5,7 @@
 #include "SystemLayer/OSAL/DataBaseInterfaceOSX.h"
 #include "SystemLayer/OSAL/Wrappers/_Core.h"
 #include "SystemLayer/SandboxMigration.h"
-#include "UI/Common/PlaceholderView.h"
+#include "UI/Common/Widgets/PlaceholderView.h"
 #include "Shell/SheetFlags.h"
 #include "UI/Controllers/AlertMenu/AlertMenuPresenterWrapper.h"
 #include "UI/Controllers/AlertMenu/AlertMenuViewController.h"

@@ -3,7 +3,7 @@
 
 #include "UI/Window/MainWindowController.h"
 
-#include "UI/Common/PedalPresetsPage.h"
+#include "UI/Common/Seams/PedalPresetsPage.h"
 #include "UI/Controllers/AlertMenu/AlertMenuViewController.h"
 #include "UI/Controllers/PresetLibrary/ImportPresetsViewController.h"
 #include "UI/Controllers/PresetLibrary/PresetLibraryAdapter.h"

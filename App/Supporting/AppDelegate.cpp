@@ -3,11 +3,11 @@
 #include "SystemLayer/CrashReports/CrashReporter.h"
 #include "SystemLayer/DataBase.h"
 #include "SystemLayer/OSAL/Wrappers/_Core.h"
-#include "UI/Common/AppNotifications.h"
-#include "UI/Common/DisplayLinkAnimator.h"
-#include "UI/Common/OrvelColors.h"
-#include "UI/Common/OrvelStyle.h"
-#include "UI/Common/Views/Popups/PopupWindowView.h"
+#include "UI/Common/Seams/AppNotifications.h"
+#include "UI/Common/Support/DisplayLinkAnimator.h"
+#include "UI/Common/Style/OrvelColors.h"
+#include "UI/Common/Style/OrvelStyle.h"
+#include "UI/Common/Widgets/Popups/PopupWindowView.h"
 #include "UI/Window/MainWindowLayout.h"
 
 #include <QApplication>

@@ -1,8 +1,8 @@
 #include "Supporting/MenuController.h"
 
-#include "UI/Common/AppNotifications.h"
-#include "UI/Common/MenuManager.h"
-#include "UI/Common/ResizableCustomView.h"
+#include "UI/Common/Seams/AppNotifications.h"
+#include "UI/Common/Seams/MenuManager.h"
+#include "UI/Common/Seams/ResizableCustomView.h"
 
 #include <QApplication>
 #include <QKeySequence>

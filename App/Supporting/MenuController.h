@@ -1,9 +1,9 @@
 #pragma once
 
 #include "SystemLayer/AppNotificationCenter.h"
-#include "UI/Common/Constants.h"
-#include "UI/Common/WeakDelegate.h"
-#include "UI/Common/WindowHost.h"
+#include "UI/Common/Style/Constants.h"
+#include "UI/Common/Support/WeakDelegate.h"
+#include "UI/Common/Seams/WindowHost.h"
 
 #include <QAction>
 #include <QObject>

@@ -1,7 +1,7 @@
-#include "UI/Common/Views/ContextMenu/MenuConstructor.h"
-#include "UI/Common/Views/ContextMenu/OrvelContextMenu.h"
-#include "UI/Common/Views/ContextMenu/OrvelContextMenuDelegate.h"
-#include "UI/Common/Views/ContextMenu/OrvelMenuItem.h"
+#include "UI/Common/Widgets/ContextMenu/MenuConstructor.h"
+#include "UI/Common/Widgets/ContextMenu/OrvelContextMenu.h"
+#include "UI/Common/Widgets/ContextMenu/OrvelContextMenuDelegate.h"
+#include "UI/Common/Widgets/ContextMenu/OrvelMenuItem.h"
 
 #include <QApplication>
 #include <QMainWindow>

@@ -12,7 +12,7 @@
 #include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Models/Pedal3DFactory.h"
 #include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Models/UI/Control3DObject/Knob3D.h"
 #include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/PedalBoard/PedalBoard3D.h"
-#include "UI/Common/GestureView.h"
+#include "UI/Common/Widgets/GestureView.h"
 
 #include "BenchApplication.h"
 

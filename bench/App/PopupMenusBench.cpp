@@ -1,6 +1,6 @@
-#include "UI/Common/OrvelTextField.h"
-#include "UI/Common/Views/Popups/ChoiceListExpandMenuWithTextField.h"
-#include "UI/Common/Views/Popups/DropDownMenu.h"
+#include "UI/Common/Widgets/OrvelTextField.h"
+#include "UI/Common/Widgets/Popups/ChoiceListExpandMenuWithTextField.h"
+#include "UI/Common/Widgets/Popups/DropDownMenu.h"
 
 #include <QApplication>
 

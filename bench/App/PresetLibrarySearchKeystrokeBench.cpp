@@ -1,8 +1,8 @@
 #include "BenchApplication.h"
 #include "PlatformServices.h"
 #include "SystemLayer/OSAL/MainThreadHook.h"
-#include "UI/Common/Views/SearchBarView.h"
-#include "UI/Common/Views/SuggestionsWindowController.h"
+#include "UI/Common/Widgets/SearchBarView.h"
+#include "UI/Common/Widgets/SuggestionsWindowController.h"
 #include "UI/Controllers/PresetLibrary/PresetLibraryAdapter.h"
 
 #include "LargeLibraryPanel.h"

@@ -1,5 +1,5 @@
-#include "UI/Common/Views/SearchBarView.h"
-#include "UI/Common/Views/SuggestionsWindowController.h"
+#include "UI/Common/Widgets/SearchBarView.h"
+#include "UI/Common/Widgets/SuggestionsWindowController.h"
 
 #include <QApplication>
 #include <QFocusEvent>

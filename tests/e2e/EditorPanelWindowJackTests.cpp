@@ -14,7 +14,7 @@
 #include "PlatformServices.h"
 #include "SystemLayer/OSAL/MainThreadHook.h"
 #include "Supporting/AppDelegate.h"
-#include "UI/Common/AppNotifications.h"
+#include "UI/Common/Seams/AppNotifications.h"
 #include "Shell/ControllerFactory.h"
 #include "UI/Controllers/EditorPanel/EditorModelWrapper.h"
 #include "UI/Controllers/EditorPanel/EditorPage.h"
@@ -23,7 +23,7 @@
 #include "UI/Controllers/RightPedalPanel/RightPedalPanelViewController.h"
 #include "UI/Window/MainWindow.h"
 #include "UI/Window/MainWindowController.h"
-#include "UI/Common/ViewUtilities.h"
+#include "UI/Common/Widgets/ViewUtilities.h"
 
 #include "App/SystemLayer/StoreTestSupport.h"
 

@@ -18,20 +18,20 @@
 #include "SystemLayer/OSAL/MainThreadHook.h"
 #include "SystemLayer/QSettingsStore.h"
 #include "Supporting/AppDelegate.h"
-#include "UI/Common/AppNotifications.h"
+#include "UI/Common/Seams/AppNotifications.h"
 #include "Shell/ControllerFactory.h"
-#include "UI/Common/EventFilteringViews.h"
-#include "UI/Common/OrvelButton.h"
-#include "UI/Common/OrvelTextView.h"
-#include "UI/Common/Views/CustomOrvelTextView.h"
+#include "UI/Common/Widgets/EventFilteringViews.h"
+#include "UI/Common/Widgets/OrvelButton.h"
+#include "UI/Common/Widgets/OrvelTextView.h"
+#include "UI/Common/Widgets/CustomOrvelTextView.h"
 #include "UI/Controllers/IRManager/IRManagerSearchBar.h"
-#include "UI/Common/Views/ContextMenu/OrvelContextMenu.h"
+#include "UI/Common/Widgets/ContextMenu/OrvelContextMenu.h"
 #include "UI/Controllers/IRManager/IRManagerWindow.h"
 #include "UI/Window/MainWindow.h"
 #include "UI/Window/MainWindowController.h"
 
 #include "App/SystemLayer/StoreTestSupport.h"
-#include "App/UI/Common/Views/ContextMenu/ContextMenuTestSupport.h"
+#include "App/UI/Common/Widgets/ContextMenu/ContextMenuTestSupport.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -8,8 +8,8 @@
 #include "MainWindowJackSupport.h"
 
 #include "DeviceManager/DCDevice/DCDevice.h"
-#include "UI/Common/Views/CustomOrvelTextView.h"
-#include "UI/Common/Views/PedalPresetCells/PedalPresetTableCellView.h"
+#include "UI/Common/Widgets/CustomOrvelTextView.h"
+#include "UI/Common/Widgets/PedalPresetCells/PedalPresetTableCellView.h"
 #include "UI/Controllers/PedalPresets/PedalPresetsAdapter.h"
 #include "UI/Controllers/PedalPresets/PedalPresetsViewController.h"
 

@@ -6,7 +6,7 @@
 
 #include "MainWindowJackSupport.h"
 
-#include "UI/Common/TabButton.h"
+#include "UI/Common/Widgets/TabButton.h"
 #include "PedalPresetsJackSupport.h"
 #include "UI/Controllers/PedalHistory/PedalHistoryControllerViewController.h"
 #include "UI/Controllers/RightPedalPanel/RightPedalPanelViewController.h"

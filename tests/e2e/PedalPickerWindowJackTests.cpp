@@ -16,12 +16,12 @@
 #include "SystemLayer/OSAL/MainThreadHook.h"
 #include "Supporting/AppDelegate.h"
 #include "Shell/ControllerFactory.h"
-#include "UI/Common/OrvelButton.h"
+#include "UI/Common/Widgets/OrvelButton.h"
 #include "UI/Controllers/AlertMenu/AlertMenuViewController.h"
 #include "UI/Controllers/CentralPedalPanel/CentralPedalPanelViewController.h"
 #include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/PedalView3D.h"
-#include "UI/Common/Views/Popups/PopupWindowView.h"
-#include "UI/Common/Views/ContextMenu/OrvelContextMenu.h"
+#include "UI/Common/Widgets/Popups/PopupWindowView.h"
+#include "UI/Common/Widgets/ContextMenu/OrvelContextMenu.h"
 #include "UI/Controllers/PedalPicker/PedalPickerViewController.h"
 #include "UI/Window/MainWindow.h"
 #include "UI/Window/MainWindowController.h"
@@ -30,7 +30,7 @@
 #include "UI/Controllers/Updater/UpdaterWindow.h"
 
 #include "App/SystemLayer/StoreTestSupport.h"
-#include "App/UI/Common/Views/ContextMenu/ContextMenuTestSupport.h"
+#include "App/UI/Common/Widgets/ContextMenu/ContextMenuTestSupport.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

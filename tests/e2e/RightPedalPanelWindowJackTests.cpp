@@ -7,12 +7,12 @@
 
 #include "DeviceManager/MidiDevice/MidiDevice.h"
 #include "Models/PedalPreset.h"
-#include "UI/Common/OrvelButton.h"
+#include "UI/Common/Widgets/OrvelButton.h"
 #include "UI/Controllers/AlertMenu/AlertMenuViewController.h"
 #include "PedalPresetsJackSupport.h"
 #include "UI/Controllers/RightPedalPanel/RightPedalPanelViewController.h"
-#include "UI/Common/ViewUtilities.h"
-#include "UI/Common/WindowHost.h"
+#include "UI/Common/Widgets/ViewUtilities.h"
+#include "UI/Common/Seams/WindowHost.h"
 
 #include <QApplication>
 #include <QPushButton>

@@ -19,7 +19,7 @@
 #include "SystemLayer/OSAL/Network/GoogleHTTPClient.h"
 #include "Supporting/AppDelegate.h"
 #include "Shell/ControllerFactory.h"
-#include "UI/Common/OrvelButton.h"
+#include "UI/Common/Widgets/OrvelButton.h"
 #include "UI/Controllers/AlertMenu/AlertMenuViewController.h"
 #include "UI/Controllers/PedalPicker/PedalPickerViewController.h"
 #include "UI/Window/MainWindow.h"

@@ -4,7 +4,7 @@
 
 #include "PedalAssets.h"
 
-#include "UI/Common/OrvelColors.h"
+#include "UI/Common/Style/OrvelColors.h"
 
 #include <QFont>
 #include <QImage>

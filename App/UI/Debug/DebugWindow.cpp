@@ -1,7 +1,7 @@
 #include "UI/Debug/DebugWindow.h"
 
-#include "UI/Common/LayerStyle.h"
-#include "UI/Common/OrvelColors.h"
+#include "UI/Common/Style/LayerStyle.h"
+#include "UI/Common/Style/OrvelColors.h"
 
 #include <QCloseEvent>
 #include <QVBoxLayout>

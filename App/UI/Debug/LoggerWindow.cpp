@@ -1,7 +1,7 @@
 #include "UI/Debug/LoggerWindow.h"
 
-#include "UI/Common/OrvelColors.h"
-#include "UI/Common/OrvelFont.h"
+#include "UI/Common/Style/OrvelColors.h"
+#include "UI/Common/Style/OrvelFont.h"
 #include "UI/Debug/LogTextView.h"
 
 #include "Logger.h"

@@ -2,7 +2,7 @@
 
 #include "UI/Window/MainWindowController.h"
 #include "UI/Window/MainWindowLayout.h"
-#include "UI/Common/Views/Popups/PopupHost.h"
+#include "UI/Common/Widgets/Popups/PopupHost.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>

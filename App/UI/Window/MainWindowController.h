@@ -2,8 +2,8 @@
 
 #include "Controllers/Common/AlertTypes.h"
 #include "SystemLayer/InstanceGuard.h"
-#include "UI/Common/ResizableCustomView.h"
-#include "UI/Common/WindowHost.h"
+#include "UI/Common/Seams/ResizableCustomView.h"
+#include "UI/Common/Seams/WindowHost.h"
 
 #include <QList>
 #include <QPointer>

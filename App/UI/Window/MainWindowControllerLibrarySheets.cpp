@@ -4,7 +4,7 @@
 
 #include "UI/Window/MainWindowController.h"
 
-#include "UI/Common/SheetBase.h"
+#include "UI/Common/Sheets/SheetBase.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 
 #include "UI/Window/MainWindowController.h"
 
-#include "UI/Common/AlertSheet.h"
-#include "UI/Common/AppNotifications.h"
-#include "UI/Common/SheetBase.h"
-#include "UI/Common/ViewUtilities.h"
+#include "UI/Common/Sheets/AlertSheet.h"
+#include "UI/Common/Seams/AppNotifications.h"
+#include "UI/Common/Sheets/SheetBase.h"
+#include "UI/Common/Widgets/ViewUtilities.h"
 #include "UI/Debug/DebugWindow.h"
 #include "UI/Debug/LoggerWindow.h"
 

@@ -1,6 +1,6 @@
 #include "UI/Window/MainWindowLayout.h"
 
-#include "UI/Common/Constants.h"
+#include "UI/Common/Style/Constants.h"
 
 #include <algorithm>
 

@@ -5,7 +5,7 @@
 #include "Core.h"
 #include "SystemLayer/OSAL/Network/GoogleHTTPClient.h"
 #include "SystemLayer/OSAL/USBMonitor.h"
-#include "UI/Common/DisplayLinkAnimator.h"
+#include "UI/Common/Support/DisplayLinkAnimator.h"
 #include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Common/CentralPanelParamProcessorQueue.h"
 #include "Utils/ThreadPool.h"
 

@@ -8,7 +8,7 @@
 #include <QScreen>
 
 #include "App/UI/ScreenTestSupport.h"
-#include "UI/Common/OrvelColors.h"
+#include "UI/Common/Style/OrvelColors.h"
 #include "SpawnSupport.h"
 #include "e2e/JackTestSupport.h"
 

@@ -1,8 +1,8 @@
 #include "Supporting/MenuController.h"
 
 #include "App/UI/GuiApplicationScope.h"
-#include "UI/Common/AppNotifications.h"
-#include "UI/Common/MenuManager.h"
+#include "UI/Common/Seams/AppNotifications.h"
+#include "UI/Common/Seams/MenuManager.h"
 
 #include <QLineEdit>
 #include <QMenu>

@@ -2,7 +2,7 @@
 // application, not only from the main window that holds the menu bar.
 
 #include "Supporting/MenuController.h"
-#include "UI/Common/AppNotifications.h"
+#include "UI/Common/Seams/AppNotifications.h"
 
 #include "App/UI/ScreenTestSupport.h"
 

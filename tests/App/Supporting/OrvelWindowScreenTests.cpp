@@ -20,7 +20,7 @@
 #include "SystemLayer/DataBase.h"
 #include "SystemLayer/DefaultFolderProvider.h"
 #include "SystemLayer/OSAL/DataBaseInterfaceOSX.h"
-#include "UI/Common/OrvelColors.h"
+#include "UI/Common/Style/OrvelColors.h"
 #include "SpawnSupport.h"
 #include "e2e/JackTestSupport.h"
 

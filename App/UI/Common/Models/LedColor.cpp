@@ -1,6 +1,6 @@
-#include "UI/Common/LedColor.h"
+#include "UI/Common/Models/LedColor.h"
 
-#include "UI/Common/ColorExtensions.h"
+#include "UI/Common/Style/ColorExtensions.h"
 
 namespace Led {
 

@@ -1,4 +1,4 @@
-#include "UI/Common/PasteboardTypes.h"
+#include "UI/Common/Models/PasteboardTypes.h"
 
 #include <QMimeData>
 

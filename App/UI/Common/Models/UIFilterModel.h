@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Models/PresetEngine.h"
-#include "UI/Common/EngineView.h"
-#include "UI/Common/UIPedalType.h"
+#include "UI/Common/Models/EngineView.h"
+#include "UI/Common/Models/UIPedalType.h"
 
 #include <cstddef>
 #include <memory>

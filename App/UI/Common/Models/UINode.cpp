@@ -1,8 +1,8 @@
 #include "UI/Common/Models/UINode.h"
 
-#include "UI/Common/EventFilteringViews.h"
-#include "UI/Common/ViewID.h"
-#include "UI/Common/ViewUtilities.h"
+#include "UI/Common/Widgets/EventFilteringViews.h"
+#include "UI/Common/Models/ViewID.h"
+#include "UI/Common/Widgets/ViewUtilities.h"
 
 #include <QWidget>
 

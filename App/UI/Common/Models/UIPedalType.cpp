@@ -1,6 +1,6 @@
-#include "UI/Common/UIPedalType.h"
+#include "UI/Common/Models/UIPedalType.h"
 
-#include "UI/Common/Images.h"
+#include "UI/Common/Style/Images.h"
 
 #include "Registry/DeviceType.h"
 

@@ -1,4 +1,4 @@
-#include "UI/Common/ViewID.h"
+#include "UI/Common/Models/ViewID.h"
 
 namespace ViewID {
 

@@ -1,3 +1,3 @@
-#include "UI/Common/AppNotifications.h"
+#include "UI/Common/Seams/AppNotifications.h"
 
 void postNotification(const QString& name) { AppNotificationCenter::defaultCenter().post(name); }

@@ -1,4 +1,4 @@
-#include "UI/Common/FileDialogService.h"
+#include "UI/Common/Seams/FileDialogService.h"
 
 #include <QFileDialog>
 

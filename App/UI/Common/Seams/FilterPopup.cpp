@@ -1,4 +1,4 @@
-#include "UI/Common/FilterPopup.h"
+#include "UI/Common/Seams/FilterPopup.h"
 
 #include <QMainWindow>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "UI/Common/IRouter.h"
+#include "UI/Common/Seams/IRouter.h"
 #include "UI/Common/Models/UIFilterModel.h"
-#include "UI/Common/Views/SearchBarView.h"
+#include "UI/Common/Widgets/SearchBarView.h"
 
 #include <QWidget>
 

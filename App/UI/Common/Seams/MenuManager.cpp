@@ -1,4 +1,4 @@
-#include "UI/Common/MenuManager.h"
+#include "UI/Common/Seams/MenuManager.h"
 
 #include <QAction>
 #include <QMenu>

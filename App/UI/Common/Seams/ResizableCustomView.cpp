@@ -1,8 +1,8 @@
-#include "UI/Common/ResizableCustomView.h"
+#include "UI/Common/Seams/ResizableCustomView.h"
 
-#include "UI/Common/AppNotifications.h"
-#include "UI/Common/Constants.h"
-#include "UI/Common/PanelTransitionRules.h"
+#include "UI/Common/Seams/AppNotifications.h"
+#include "UI/Common/Style/Constants.h"
+#include "UI/Common/Support/PanelTransitionRules.h"
 
 #include <QLayout>
 #include <QPropertyAnimation>

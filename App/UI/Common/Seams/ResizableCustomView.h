@@ -1,8 +1,8 @@
 #pragma once
 
 #include "SystemLayer/AppSettings.h"
-#include "UI/Common/DraggableView.h"
-#include "UI/Common/WeakDelegate.h"
+#include "UI/Common/Widgets/DraggableView.h"
+#include "UI/Common/Support/WeakDelegate.h"
 
 #include <QPointer>
 #include <QPropertyAnimation>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "UI/Common/CreateBackupViewControllerDelegate.h"
-#include "UI/Common/RenameBackupViewControllerDelegate.h"
+#include "UI/Common/Seams/CreateBackupViewControllerDelegate.h"
+#include "UI/Common/Seams/RenameBackupViewControllerDelegate.h"
 
 #include <QList>
 #include <QObject>

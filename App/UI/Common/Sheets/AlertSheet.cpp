@@ -1,4 +1,4 @@
-#include "UI/Common/AlertSheet.h"
+#include "UI/Common/Sheets/AlertSheet.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "UI/Common/SheetBase.h"
+#include "UI/Common/Sheets/SheetBase.h"
 
-#include "UI/Common/SheetPresentation.h"
-#include "UI/Common/SheetWidgets.h"
+#include "UI/Common/Sheets/SheetPresentation.h"
+#include "UI/Common/Sheets/SheetWidgets.h"
 
 #include <QPainter>
 

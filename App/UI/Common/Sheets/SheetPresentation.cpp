@@ -1,6 +1,6 @@
-#include "UI/Common/SheetPresentation.h"
+#include "UI/Common/Sheets/SheetPresentation.h"
 
-#include "UI/Common/Constants.h"
+#include "UI/Common/Style/Constants.h"
 
 #include <QEvent>
 #include <QVariantAnimation>

@@ -1,9 +1,9 @@
-#include "UI/Common/SheetWidgets.h"
+#include "UI/Common/Sheets/SheetWidgets.h"
 
-#include "UI/Common/OrvelColors.h"
-#include "UI/Common/LayerStyle.h"
-#include "UI/Common/OrvelTextField.h"
-#include "UI/Common/OrvelTextView.h"
+#include "UI/Common/Style/OrvelColors.h"
+#include "UI/Common/Style/LayerStyle.h"
+#include "UI/Common/Widgets/OrvelTextField.h"
+#include "UI/Common/Widgets/OrvelTextView.h"
 
 #include <QFontMetrics>
 #include <QPainter>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "UI/Common/OrvelButton.h"
-#include "UI/Common/OrvelFont.h"
+#include "UI/Common/Widgets/OrvelButton.h"
+#include "UI/Common/Style/OrvelFont.h"
 
 #include <QColor>
 #include <QList>

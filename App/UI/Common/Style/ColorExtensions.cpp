@@ -1,4 +1,4 @@
-#include "UI/Common/ColorExtensions.h"
+#include "UI/Common/Style/ColorExtensions.h"
 
 #include <cstdio>
 

@@ -1,6 +1,6 @@
-#include "UI/Common/ColorSet.h"
+#include "UI/Common/Style/ColorSet.h"
 
-#include "UI/Common/OrvelColors.h"
+#include "UI/Common/Style/OrvelColors.h"
 
 namespace ColorSet {
 

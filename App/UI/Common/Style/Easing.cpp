@@ -1,4 +1,4 @@
-#include "UI/Common/Easing.h"
+#include "UI/Common/Style/Easing.h"
 
 #include <cmath>
 #include <numbers>

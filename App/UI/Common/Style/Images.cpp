@@ -1,6 +1,6 @@
-#include "UI/Common/Images.h"
+#include "UI/Common/Style/Images.h"
 
-#include "UI/Common/MainThreadTable.h"
+#include "UI/Common/Support/MainThreadTable.h"
 
 #include <QFile>
 #include <QHash>

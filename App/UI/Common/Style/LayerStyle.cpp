@@ -1,4 +1,4 @@
-#include "UI/Common/LayerStyle.h"
+#include "UI/Common/Style/LayerStyle.h"
 
 #include <QEvent>
 #include <QPainter>

@@ -1,6 +1,6 @@
-#include "UI/Common/OrvelColors.h"
+#include "UI/Common/Style/OrvelColors.h"
 
-#include "UI/Common/ColorExtensions.h"
+#include "UI/Common/Style/ColorExtensions.h"
 
 // A function-local static: built once, on the first read, also when two
 // threads read it first together.

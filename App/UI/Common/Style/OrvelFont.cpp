@@ -1,6 +1,6 @@
-#include "UI/Common/OrvelFont.h"
+#include "UI/Common/Style/OrvelFont.h"
 
-#include "UI/Common/MainThreadTable.h"
+#include "UI/Common/Support/MainThreadTable.h"
 
 #include <QFontDatabase>
 #include <QHash>

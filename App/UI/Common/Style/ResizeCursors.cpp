@@ -1,6 +1,6 @@
-#include "UI/Common/ResizeCursors.h"
+#include "UI/Common/Style/ResizeCursors.h"
 
-#include "UI/Common/Images.h"
+#include "UI/Common/Style/Images.h"
 
 #include <QGuiApplication>
 #include <QPixmap>

@@ -1,4 +1,4 @@
-#include "UI/Common/DCScreen.h"
+#include "UI/Common/Support/DCScreen.h"
 
 DCScreen& DCScreen::main()
 {

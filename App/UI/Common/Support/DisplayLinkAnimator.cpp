@@ -1,4 +1,4 @@
-#include "UI/Common/DisplayLinkAnimator.h"
+#include "UI/Common/Support/DisplayLinkAnimator.h"
 
 #include "Utils/ThreadPool.h"
 

@@ -1,4 +1,4 @@
-#include "UI/Common/QuickHull.h"
+#include "UI/Common/Support/QuickHull.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "UI/Common/StringConverter.h"
+#include "UI/Common/Support/StringConverter.h"
 
 #include <QStringDecoder>
 

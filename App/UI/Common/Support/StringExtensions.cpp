@@ -1,4 +1,4 @@
-#include "UI/Common/StringExtensions.h"
+#include "UI/Common/Support/StringExtensions.h"
 
 #include <QFontMetricsF>
 #include <QTextBoundaryFinder>

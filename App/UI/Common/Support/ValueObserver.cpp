@@ -1,7 +1,7 @@
-#include "UI/Common/ValueObserver.h"
+#include "UI/Common/Support/ValueObserver.h"
 
 #include "ParameterTables/ValueObserverCore.h"
-#include "UI/Common/StringConverter.h"
+#include "UI/Common/Support/StringConverter.h"
 
 void ValueObserver::registerObserver(std::function<void(QString)> observer)
 {

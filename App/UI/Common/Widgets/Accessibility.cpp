@@ -1,4 +1,4 @@
-#include "UI/Common/Accessibility.h"
+#include "UI/Common/Widgets/Accessibility.h"
 
 #include <QAccessibleWidget>
 #include <QWidget>

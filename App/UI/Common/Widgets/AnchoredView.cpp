@@ -1,4 +1,4 @@
-#include "UI/Common/AnchoredView.h"
+#include "UI/Common/Widgets/AnchoredView.h"
 
 #include <QPainter>
 #include <QTransform>

@@ -1,14 +1,14 @@
-#include "UI/Common/Views/ChoiceField.h"
+#include "UI/Common/Widgets/ChoiceField.h"
 
-#include "UI/Common/Constants.h"
-#include "UI/Common/LayerStyle.h"
-#include "UI/Common/OrvelButton.h"
-#include "UI/Common/OrvelColors.h"
-#include "UI/Common/OrvelFont.h"
-#include "UI/Common/OrvelTextField.h"
-#include "UI/Common/ViewUtilities.h"
-#include "UI/Common/Images.h"
-#include "UI/Common/Views/Popups/MenuRowContent.h"
+#include "UI/Common/Style/Constants.h"
+#include "UI/Common/Style/LayerStyle.h"
+#include "UI/Common/Widgets/OrvelButton.h"
+#include "UI/Common/Style/OrvelColors.h"
+#include "UI/Common/Style/OrvelFont.h"
+#include "UI/Common/Widgets/OrvelTextField.h"
+#include "UI/Common/Widgets/ViewUtilities.h"
+#include "UI/Common/Style/Images.h"
+#include "UI/Common/Widgets/Popups/MenuRowContent.h"
 
 #include <QMouseEvent>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "UI/Common/Views/Popups/ChoiceListExpandMenu.h"
-#include "UI/Common/WeakDelegate.h"
+#include "UI/Common/Widgets/Popups/ChoiceListExpandMenu.h"
+#include "UI/Common/Support/WeakDelegate.h"
 
 #include <QColor>
 #include <QString>

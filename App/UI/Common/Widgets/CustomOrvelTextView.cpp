@@ -1,11 +1,11 @@
-#include "UI/Common/Views/CustomOrvelTextView.h"
+#include "UI/Common/Widgets/CustomOrvelTextView.h"
 
-#include "UI/Common/OrvelColors.h"
-#include "UI/Common/OrvelFont.h"
-#include "UI/Common/OrvelTextField.h"
-#include "UI/Common/OrvelTextView.h"
-#include "UI/Common/ViewUtilities.h"
-#include "UI/Common/Views/Popups/PopupWindowView.h"
+#include "UI/Common/Style/OrvelColors.h"
+#include "UI/Common/Style/OrvelFont.h"
+#include "UI/Common/Widgets/OrvelTextField.h"
+#include "UI/Common/Widgets/OrvelTextView.h"
+#include "UI/Common/Widgets/ViewUtilities.h"
+#include "UI/Common/Widgets/Popups/PopupWindowView.h"
 
 #include <QAbstractScrollArea>
 #include <QMainWindow>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "UI/Common/DetectClickOutside.h"
-#include "UI/Common/WeakDelegate.h"
+#include "UI/Common/Widgets/DetectClickOutside.h"
+#include "UI/Common/Support/WeakDelegate.h"
 
 #include <QFont>
 #include <QList>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "UI/Common/Accessibility.h"
-#include "UI/Common/ResizeCursors.h"
-#include "UI/Common/WeakDelegate.h"
+#include "UI/Common/Widgets/Accessibility.h"
+#include "UI/Common/Style/ResizeCursors.h"
+#include "UI/Common/Support/WeakDelegate.h"
 
 #include <QPointF>
 #include <QWidget>

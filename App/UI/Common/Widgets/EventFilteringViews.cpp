@@ -1,7 +1,7 @@
-#include "UI/Common/EventFilteringViews.h"
+#include "UI/Common/Widgets/EventFilteringViews.h"
 
-#include "UI/Common/OrvelColors.h"
-#include "UI/Common/ViewUtilities.h"
+#include "UI/Common/Style/OrvelColors.h"
+#include "UI/Common/Widgets/ViewUtilities.h"
 
 #include <QAbstractTableModel>
 #include <QCursor>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "UI/Common/PasteboardTypes.h"
-#include "UI/Common/WeakDelegate.h"
+#include "UI/Common/Models/PasteboardTypes.h"
+#include "UI/Common/Support/WeakDelegate.h"
 
 #include <QColor>
 #include <QHash>

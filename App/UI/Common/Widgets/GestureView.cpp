@@ -1,4 +1,4 @@
-#include "UI/Common/GestureView.h"
+#include "UI/Common/Widgets/GestureView.h"
 
 #include <QMouseEvent>
 #include <QTouchEvent>

@@ -1,11 +1,11 @@
-#include "UI/Common/LoaderOverlayView.h"
+#include "UI/Common/Widgets/LoaderOverlayView.h"
 
-#include "UI/Common/ColorExtensions.h"
-#include "UI/Common/LayerStyle.h"
-#include "UI/Common/OrvelColors.h"
-#include "UI/Common/OrvelFont.h"
-#include "UI/Common/OrvelTextField.h"
-#include "UI/Common/ViewUtilities.h"
+#include "UI/Common/Style/ColorExtensions.h"
+#include "UI/Common/Style/LayerStyle.h"
+#include "UI/Common/Style/OrvelColors.h"
+#include "UI/Common/Style/OrvelFont.h"
+#include "UI/Common/Widgets/OrvelTextField.h"
+#include "UI/Common/Widgets/ViewUtilities.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

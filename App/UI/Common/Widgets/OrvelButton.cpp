@@ -1,6 +1,6 @@
-#include "UI/Common/OrvelButton.h"
+#include "UI/Common/Widgets/OrvelButton.h"
 
-#include "UI/Common/LetterSpacing.h"
+#include "UI/Common/Style/LetterSpacing.h"
 
 #include <QApplication>
 

@@ -1,4 +1,4 @@
-#include "UI/Common/Views/OrvelImageView.h"
+#include "UI/Common/Widgets/OrvelImageView.h"
 
 #include <QPainter>
 

@@ -1,6 +1,6 @@
-#include "UI/Common/OrvelTextField.h"
+#include "UI/Common/Widgets/OrvelTextField.h"
 
-#include "UI/Common/LetterSpacing.h"
+#include "UI/Common/Style/LetterSpacing.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>

@@ -1,4 +1,4 @@
-#include "UI/Common/OrvelTextView.h"
+#include "UI/Common/Widgets/OrvelTextView.h"
 
 #include "SystemLayer/OSAL/Wrappers/_TextFilter.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UI/Common/DetectClickOutside.h"
+#include "UI/Common/Widgets/DetectClickOutside.h"
 
 #include <QColor>
 #include <QPlainTextEdit>

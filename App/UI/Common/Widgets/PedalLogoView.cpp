@@ -1,9 +1,9 @@
-#include "UI/Common/PedalLogoView.h"
+#include "UI/Common/Widgets/PedalLogoView.h"
 
-#include "UI/Common/Images.h"
-#include "UI/Common/LayerStyle.h"
-#include "UI/Common/OrvelColors.h"
-#include "UI/Common/ViewUtilities.h"
+#include "UI/Common/Style/Images.h"
+#include "UI/Common/Style/LayerStyle.h"
+#include "UI/Common/Style/OrvelColors.h"
+#include "UI/Common/Widgets/ViewUtilities.h"
 
 #include <QPainter>
 #include <QSvgRenderer>

@@ -1,7 +1,7 @@
-#include "UI/Common/PlaceholderView.h"
+#include "UI/Common/Widgets/PlaceholderView.h"
 
-#include "UI/Common/OrvelColors.h"
-#include "UI/Common/OrvelFont.h"
+#include "UI/Common/Style/OrvelColors.h"
+#include "UI/Common/Style/OrvelFont.h"
 
 #include <QPainter>
 

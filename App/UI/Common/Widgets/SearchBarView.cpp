@@ -1,12 +1,12 @@
-#include "UI/Common/Views/SearchBarView.h"
+#include "UI/Common/Widgets/SearchBarView.h"
 
-#include "UI/Common/ColorExtensions.h"
-#include "UI/Common/Images.h"
-#include "UI/Common/LayerStyle.h"
-#include "UI/Common/OrvelButton.h"
-#include "UI/Common/OrvelColors.h"
-#include "UI/Common/OrvelFont.h"
-#include "UI/Common/Views/OrvelImageView.h"
+#include "UI/Common/Style/ColorExtensions.h"
+#include "UI/Common/Style/Images.h"
+#include "UI/Common/Style/LayerStyle.h"
+#include "UI/Common/Widgets/OrvelButton.h"
+#include "UI/Common/Style/OrvelColors.h"
+#include "UI/Common/Style/OrvelFont.h"
+#include "UI/Common/Widgets/OrvelImageView.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "UI/Common/OrvelTextField.h"
-#include "UI/Common/Views/SuggestionsWindow.h"
-#include "UI/Common/Views/SuggestionsWindowController.h"
-#include "UI/Common/WeakDelegate.h"
+#include "UI/Common/Widgets/OrvelTextField.h"
+#include "UI/Common/Widgets/SuggestionsWindow.h"
+#include "UI/Common/Widgets/SuggestionsWindowController.h"
+#include "UI/Common/Support/WeakDelegate.h"
 #include "UI/Common/Models/UINode.h"
 
 #include <QPointer>

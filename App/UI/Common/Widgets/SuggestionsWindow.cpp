@@ -1,7 +1,7 @@
-#include "UI/Common/Views/SuggestionsWindow.h"
+#include "UI/Common/Widgets/SuggestionsWindow.h"
 
-#include "UI/Common/ColorExtensions.h"
-#include "UI/Common/MainThreadTable.h"
+#include "UI/Common/Style/ColorExtensions.h"
+#include "UI/Common/Support/MainThreadTable.h"
 
 #include <QFontMetrics>
 #include <QHash>

@@ -1,10 +1,10 @@
-#include "UI/Common/Views/SuggestionsWindowController.h"
+#include "UI/Common/Widgets/SuggestionsWindowController.h"
 
-#include "UI/Common/ColorExtensions.h"
-#include "UI/Common/LayerStyle.h"
-#include "UI/Common/OrvelFont.h"
-#include "UI/Common/Views/OrvelImageView.h"
-#include "UI/Common/Views/SuggestionsWindow.h"
+#include "UI/Common/Style/ColorExtensions.h"
+#include "UI/Common/Style/LayerStyle.h"
+#include "UI/Common/Style/OrvelFont.h"
+#include "UI/Common/Widgets/OrvelImageView.h"
+#include "UI/Common/Widgets/SuggestionsWindow.h"
 #include "UI/Common/Models/UINode.h"
 
 #include <QApplication>

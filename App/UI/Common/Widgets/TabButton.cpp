@@ -1,9 +1,9 @@
-#include "UI/Common/TabButton.h"
+#include "UI/Common/Widgets/TabButton.h"
 
-#include "UI/Common/ColorExtensions.h"
-#include "UI/Common/LayerStyle.h"
-#include "UI/Common/OrvelColors.h"
-#include "UI/Common/OrvelFont.h"
+#include "UI/Common/Style/ColorExtensions.h"
+#include "UI/Common/Style/LayerStyle.h"
+#include "UI/Common/Style/OrvelColors.h"
+#include "UI/Common/Style/OrvelFont.h"
 
 namespace {
 constexpr double kTabCornerRadius = 4;

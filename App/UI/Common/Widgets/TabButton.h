@@ -1,7 +1,7 @@
 #pragma once
 
-#include "UI/Common/Accessibility.h"
-#include "UI/Common/OrvelButton.h"
+#include "UI/Common/Widgets/Accessibility.h"
+#include "UI/Common/Widgets/OrvelButton.h"
 
 #include <QColor>
 #include <QObject>

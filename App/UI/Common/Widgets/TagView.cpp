@@ -1,9 +1,9 @@
-#include "UI/Common/Views/TagView.h"
+#include "UI/Common/Widgets/TagView.h"
 
-#include "UI/Common/ColorExtensions.h"
-#include "UI/Common/Images.h"
-#include "UI/Common/LayerStyle.h"
-#include "UI/Common/Views/OrvelImageView.h"
+#include "UI/Common/Style/ColorExtensions.h"
+#include "UI/Common/Style/Images.h"
+#include "UI/Common/Style/LayerStyle.h"
+#include "UI/Common/Widgets/OrvelImageView.h"
 
 #include <QMouseEvent>
 

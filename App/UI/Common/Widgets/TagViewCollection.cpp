@@ -1,4 +1,4 @@
-#include "UI/Common/Views/TagViewCollection.h"
+#include "UI/Common/Widgets/TagViewCollection.h"
 
 #include <algorithm>
 #include <cmath>

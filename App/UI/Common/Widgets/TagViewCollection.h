@@ -1,7 +1,7 @@
 #pragma once
 
-#include "UI/Common/Views/TagView.h"
-#include "UI/Common/WeakDelegate.h"
+#include "UI/Common/Widgets/TagView.h"
+#include "UI/Common/Support/WeakDelegate.h"
 
 #include <QPointer>
 #include <QWidget>

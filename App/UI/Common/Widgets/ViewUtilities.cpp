@@ -1,4 +1,4 @@
-#include "UI/Common/ViewUtilities.h"
+#include "UI/Common/Widgets/ViewUtilities.h"
 
 #include <QAbstractItemView>
 #include <QEvent>

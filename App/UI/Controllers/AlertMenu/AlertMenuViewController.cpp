@@ -1,9 +1,9 @@
 #include "UI/Controllers/AlertMenu/AlertMenuViewController.h"
 
-#include "UI/Common/OrvelColors.h"
-#include "UI/Common/OrvelFont.h"
-#include "UI/Common/SheetWidgets.h"
-#include "UI/Common/SheetPresentation.h"
+#include "UI/Common/Style/OrvelColors.h"
+#include "UI/Common/Style/OrvelFont.h"
+#include "UI/Common/Sheets/SheetWidgets.h"
+#include "UI/Common/Sheets/SheetPresentation.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Controllers/Common/AlertTypes.h"
-#include "UI/Common/Accessibility.h"
-#include "UI/Common/AlertSheet.h"
+#include "UI/Common/Widgets/Accessibility.h"
+#include "UI/Common/Sheets/AlertSheet.h"
 
 #include <QPointer>
 #include <QWidget>

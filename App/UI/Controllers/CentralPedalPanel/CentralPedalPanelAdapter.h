@@ -1,7 +1,7 @@
 #pragma once
 
 #include "UI/Controllers/CentralPedalPanel/Model/CentralPedalModelData.h"
-#include "UI/Common/WeakDelegate.h"
+#include "UI/Common/Support/WeakDelegate.h"
 
 #include <QList>
 #include <QObject>

@@ -6,7 +6,7 @@
 #include "DeviceManager/Legacy/LegacyPedal.h"
 #include "UI/Controllers/CentralPedalPanel/DCTypeConverter.h"
 #include "UI/Controllers/CentralPedalPanel/CentralPedalPanelAdapter.h"
-#include "UI/Common/StringConverter.h"
+#include "UI/Common/Support/StringConverter.h"
 
 #include <QtDebug>
 

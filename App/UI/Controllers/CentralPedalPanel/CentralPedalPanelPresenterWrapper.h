@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Controllers/CentralPedalPanel/CentralPedalPanelPresenter.h"
-#include "UI/Common/IRouter.h"
+#include "UI/Common/Seams/IRouter.h"
 #include "UI/Controllers/CentralPedalPanel/CentralPedalPanelAdapter.h"
 #include "UI/Controllers/CentralPedalPanel/Model/CentralPedalModelData.h"
 

@@ -3,7 +3,7 @@
 #include "UI/Controllers/CentralPedalPanel/CentralPedalPanelAdapter.h"
 #include "UI/Controllers/CentralPedalPanel/CentralPedalPanelPresenterWrapper.h"
 #include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/PedalView3D.h"
-#include "UI/Common/WindowHost.h"
+#include "UI/Common/Seams/WindowHost.h"
 
 #include <QPointer>
 #include <QRectF>

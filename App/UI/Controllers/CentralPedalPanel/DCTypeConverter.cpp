@@ -1,8 +1,8 @@
 #include "UI/Controllers/CentralPedalPanel/DCTypeConverter.h"
 
 #include "Parsers/DCDeviceParameter.h"
-#include "UI/Common/ColorExtensions.h"
-#include "UI/Common/StringConverter.h"
+#include "UI/Common/Style/ColorExtensions.h"
+#include "UI/Common/Support/StringConverter.h"
 
 std::shared_ptr<UIControlParameter>
 DCTypeConverter::toControlParameter(const std::shared_ptr<DCDeviceParameter>& parameter)

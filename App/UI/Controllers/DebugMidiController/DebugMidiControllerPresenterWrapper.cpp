@@ -1,6 +1,6 @@
 #include "UI/Controllers/DebugMidiController/DebugMidiControllerPresenterWrapper.h"
 
-#include "UI/Common/StringConverter.h"
+#include "UI/Common/Support/StringConverter.h"
 
 DebugMidiControllerAdapter::DebugMidiControllerAdapter() { subscribeRecentCommandChanges(); }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Controllers/DebugMidiController/DebugMidiControllerInterractor.h"
-#include "UI/Common/IRouter.h"
+#include "UI/Common/Seams/IRouter.h"
 
 #include <QString>
 

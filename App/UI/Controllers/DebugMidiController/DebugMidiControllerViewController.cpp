@@ -1,9 +1,9 @@
 #include "UI/Controllers/DebugMidiController/DebugMidiControllerViewController.h"
 
-#include "UI/Common/AppNotifications.h"
-#include "UI/Common/OrvelColors.h"
-#include "UI/Common/OrvelFont.h"
-#include "UI/Common/StringConverter.h"
+#include "UI/Common/Seams/AppNotifications.h"
+#include "UI/Common/Style/OrvelColors.h"
+#include "UI/Common/Style/OrvelFont.h"
+#include "UI/Common/Support/StringConverter.h"
 
 #include <QAbstractTableModel>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #include "UI/Controllers/DebugMidiProfiler/DebugMidiProfilerPresenterWrapper.h"
 
-#include "UI/Common/StringConverter.h"
+#include "UI/Common/Support/StringConverter.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Controllers/DebugMidiProfiler/DebugMidiProfilerInterractor.h"
-#include "UI/Common/IRouter.h"
+#include "UI/Common/Seams/IRouter.h"
 #include "UI/Controllers/DebugMidiProfiler/DebugMidiProfilerModels.h"
 
 #include <QPointer>

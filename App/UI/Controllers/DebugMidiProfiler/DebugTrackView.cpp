@@ -1,9 +1,9 @@
 #include "UI/Controllers/DebugMidiProfiler/DebugTrackView.h"
 
-#include "UI/Common/DetectClickOutside.h"
-#include "UI/Common/LayerStyle.h"
-#include "UI/Common/OrvelColors.h"
-#include "UI/Common/OrvelFont.h"
+#include "UI/Common/Widgets/DetectClickOutside.h"
+#include "UI/Common/Style/LayerStyle.h"
+#include "UI/Common/Style/OrvelColors.h"
+#include "UI/Common/Style/OrvelFont.h"
 
 #include <QFontMetricsF>
 #include <QLabel>

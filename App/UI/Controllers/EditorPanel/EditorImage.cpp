@@ -1,6 +1,6 @@
 #include "UI/Controllers/EditorPanel/EditorImage.h"
 
-#include "UI/Common/MainThreadTable.h"
+#include "UI/Common/Support/MainThreadTable.h"
 
 #include <QFile>
 #include <QPainter>

@@ -3,7 +3,7 @@
 #include "UI/Controllers/EditorPanel/NibLoadable.h"
 #include "UI/Controllers/EditorPanel/NibLoadableRegistrations.h"
 
-#include "UI/Common/OrvelColors.h"
+#include "UI/Common/Style/OrvelColors.h"
 #include "UI/Controllers/EditorPanel/EditorNodeLayout.h"
 
 #include <QPainter>

@@ -3,8 +3,8 @@
 #include "UI/Controllers/EditorPanel/NibLoadableRegistrations.h"
 
 #include "Editor/EditorModel.h"
-#include "UI/Common/LayerStyle.h"
-#include "UI/Common/OrvelColors.h"
+#include "UI/Common/Style/LayerStyle.h"
+#include "UI/Common/Style/OrvelColors.h"
 #include "UI/Controllers/EditorPanel/EditorControls/EditorGroup.h"
 #include "UI/Controllers/EditorPanel/EditorControls/TabBar.h"
 #include "UI/Controllers/EditorPanel/EditorControls/View.h"
@@ -12,7 +12,7 @@
 #include "UI/Controllers/EditorPanel/EditorModelWrapper.h"
 #include "UI/Controllers/EditorPanel/EditorPage.h"
 #include "UI/Controllers/EditorPanel/NibLoadable.h"
-#include "UI/Common/ViewUtilities.h"
+#include "UI/Common/Widgets/ViewUtilities.h"
 
 #include <QCoreApplication>
 #include <QFontDatabase>

@@ -1,13 +1,13 @@
 #include "UI/Controllers/EditorPanel/NewEditorPanelViewController.h"
 
 #include "SystemLayer/AppNotificationCenter.h"
-#include "UI/Common/AppNotifications.h"
-#include "UI/Common/OrvelFont.h"
+#include "UI/Common/Seams/AppNotifications.h"
+#include "UI/Common/Style/OrvelFont.h"
 #include "UI/Controllers/EditorPanel/EditorModelWrapper.h"
 #include "UI/Controllers/EditorPanel/EditorNodeLayout.h"
 #include "UI/Controllers/EditorPanel/EditorView.h"
 #include "UI/Controllers/EditorPanel/NibLoadable.h"
-#include "UI/Common/ViewUtilities.h"
+#include "UI/Common/Widgets/ViewUtilities.h"
 
 #include <QLabel>
 

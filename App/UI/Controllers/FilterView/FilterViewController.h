@@ -1,11 +1,11 @@
 #pragma once
 
-#include "UI/Common/DetectClickOutside.h"
-#include "UI/Common/FilterPopup.h"
-#include "UI/Common/OrvelTextField.h"
-#include "UI/Common/Views/Popups/ChoiceListExpandMenu.h"
-#include "UI/Common/Views/TagViewCollection.h"
-#include "UI/Common/WeakDelegate.h"
+#include "UI/Common/Widgets/DetectClickOutside.h"
+#include "UI/Common/Seams/FilterPopup.h"
+#include "UI/Common/Widgets/OrvelTextField.h"
+#include "UI/Common/Widgets/Popups/ChoiceListExpandMenu.h"
+#include "UI/Common/Widgets/TagViewCollection.h"
+#include "UI/Common/Support/WeakDelegate.h"
 #include "UI/Controllers/FilterView/FilterViewAdapter.h"
 #include "UI/Controllers/FilterView/FilterViewDataSource.h"
 #include "UI/Controllers/FilterView/FilterViewPresenterWrapper.h"

@@ -1,7 +1,7 @@
 #include "UI/Controllers/FilterView/FilterViewPresenterWrapper.h"
 
 #include "Controllers/FilterView/FilterViewPresenter.h"
-#include "UI/Common/ColorExtensions.h"
+#include "UI/Common/Style/ColorExtensions.h"
 
 FilterViewPresenterWrapper::FilterViewPresenterWrapper(FilterViewPresenter* presenter)
     : mPresenter(presenter), adapter(std::make_shared<FilterViewAdapter>())

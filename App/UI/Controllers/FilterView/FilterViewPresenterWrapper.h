@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UI/Common/IRouter.h"
+#include "UI/Common/Seams/IRouter.h"
 #include "UI/Controllers/FilterView/FilterViewAdapter.h"
 #include "UI/Controllers/FilterView/FilterViewDataSource.h"
 

@@ -1,10 +1,10 @@
 #include "UI/Controllers/IRManager/IRManagerSearchBar.h"
 
-#include "UI/Common/Images.h"
-#include "UI/Common/OrvelButton.h"
-#include "UI/Common/OrvelColors.h"
-#include "UI/Common/OrvelFont.h"
-#include "UI/Common/OrvelTextField.h"
+#include "UI/Common/Style/Images.h"
+#include "UI/Common/Widgets/OrvelButton.h"
+#include "UI/Common/Style/OrvelColors.h"
+#include "UI/Common/Style/OrvelFont.h"
+#include "UI/Common/Widgets/OrvelTextField.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "Controllers/IRManager/IRManagerNodeModel.h"
-#include "UI/Common/PlaceholderView.h"
+#include "UI/Common/Widgets/PlaceholderView.h"
 #include "UI/Controllers/IRManager/IROutlineCells.h"
 #include "UI/Controllers/IRManager/IROutlineView.h"
 #include "UI/Controllers/IRManager/IRManagerSearchBar.h"
-#include "UI/Common/Views/ContextMenu/OrvelContextMenuDelegate.h"
+#include "UI/Common/Widgets/ContextMenu/OrvelContextMenuDelegate.h"
 #include "UI/Common/Models/LibraryStructs.h"
 
 #include <QPointer>

@@ -1,11 +1,11 @@
 #include "UI/Controllers/IRManager/IROutlineView.h"
 
-#include "UI/Common/Constants.h"
-#include "UI/Common/OrvelColors.h"
-#include "UI/Common/OrvelFont.h"
-#include "UI/Common/OrvelTextView.h"
-#include "UI/Common/OrvelTextView.h"
-#include "UI/Common/Views/CustomOrvelTextView.h"
+#include "UI/Common/Style/Constants.h"
+#include "UI/Common/Style/OrvelColors.h"
+#include "UI/Common/Style/OrvelFont.h"
+#include "UI/Common/Widgets/OrvelTextView.h"
+#include "UI/Common/Widgets/OrvelTextView.h"
+#include "UI/Common/Widgets/CustomOrvelTextView.h"
 #include "UI/Controllers/IRManager/IROutlineCells.h"
 
 #include <QDrag>

@@ -1,10 +1,10 @@
 #include "UI/Controllers/IRManager/IRManagerWindow.h"
 
 #include "Controllers/IRManager/IRManagerViewModel.h"
-#include "UI/Common/AlertSheet.h"
-#include "UI/Common/OrvelButton.h"
-#include "UI/Common/OrvelColors.h"
-#include "UI/Common/OrvelFont.h"
+#include "UI/Common/Sheets/AlertSheet.h"
+#include "UI/Common/Widgets/OrvelButton.h"
+#include "UI/Common/Style/OrvelColors.h"
+#include "UI/Common/Style/OrvelFont.h"
 #include "UI/Controllers/IRManager/IRWindowAdapter.h"
 #include "Utils/ThreadPool.h"
 

@@ -1,8 +1,8 @@
 #include "UI/Controllers/IRManager/IRManagerWindow.h"
 
 #include "Controllers/IRManager/IRManagerViewModel.h"
-#include "UI/Common/OrvelButton.h"
-#include "UI/Common/WindowHost.h"
+#include "UI/Common/Widgets/OrvelButton.h"
+#include "UI/Common/Seams/WindowHost.h"
 
 #include <QVBoxLayout>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UI/Common/WeakDelegate.h"
+#include "UI/Common/Support/WeakDelegate.h"
 #include "UI/Controllers/PedalHistory/TableViewFiles/Models/UIHistoryPedalModel.h"
 
 #include <QList>

@@ -2,7 +2,7 @@
 
 #include "Controllers/PedalHistory/PedalHistoryControllerInterractor.h"
 #include "Controllers/PedalHistory/PedalHistoryControllerPresenter.h"
-#include "UI/Common/Images.h"
+#include "UI/Common/Style/Images.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 
 #include "SystemLayer/AppNotificationCenter.h"
 #include "SystemLayer/OSAL/AnalitycWrapper.h"
-#include "UI/Common/AppNotifications.h"
-#include "UI/Common/LayerStyle.h"
-#include "UI/Common/OrvelColors.h"
-#include "UI/Common/ResizableCustomView.h"
+#include "UI/Common/Seams/AppNotifications.h"
+#include "UI/Common/Style/LayerStyle.h"
+#include "UI/Common/Style/OrvelColors.h"
+#include "UI/Common/Seams/ResizableCustomView.h"
 #include "UI/Controllers/PedalHistory/PedalHistoryControllerPresenterWrapper.h"
 #include "UI/Controllers/PedalHistory/TableViewFiles/Cells/HistoryTableRowView.h"
 

@@ -1,8 +1,8 @@
 #include "UI/Controllers/PedalPicker/PedalPickerAdapter.h"
 
-#include "UI/Common/Views/Popups/PopupWindowView.h"
-#include "UI/Common/Views/ContextMenu/MenuConstructor.h"
-#include "UI/Common/Views/ContextMenu/OrvelContextMenu.h"
+#include "UI/Common/Widgets/Popups/PopupWindowView.h"
+#include "UI/Common/Widgets/ContextMenu/MenuConstructor.h"
+#include "UI/Common/Widgets/ContextMenu/OrvelContextMenu.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "UI/Common/WeakDelegate.h"
-#include "UI/Common/Views/ContextMenu/OrvelContextMenuDelegate.h"
+#include "UI/Common/Support/WeakDelegate.h"
+#include "UI/Common/Widgets/ContextMenu/OrvelContextMenuDelegate.h"
 #include "UI/Controllers/PedalPicker/Models/PedalPickerUIModel.h"
 
 #include <QObject>

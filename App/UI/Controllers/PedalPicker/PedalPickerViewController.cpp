@@ -1,11 +1,11 @@
 #include "UI/Controllers/PedalPicker/PedalPickerViewController.h"
 
-#include "UI/Common/AppNotifications.h"
-#include "UI/Common/Constants.h"
-#include "UI/Common/OrvelColors.h"
-#include "UI/Common/Views/Popups/PopupWindowView.h"
+#include "UI/Common/Seams/AppNotifications.h"
+#include "UI/Common/Style/Constants.h"
+#include "UI/Common/Style/OrvelColors.h"
+#include "UI/Common/Widgets/Popups/PopupWindowView.h"
 #include "UI/Controllers/PedalPicker/PedalPickerPresenterWrapper.h"
-#include "UI/Common/WindowHost.h"
+#include "UI/Common/Seams/WindowHost.h"
 #include "Controllers/Updater/CoreViewModel.h"
 
 #include <QHBoxLayout>

@@ -3,8 +3,8 @@
 #include "UI/Controllers/PedalPicker/CollectionViewFiles/PedalPickerPedalView.h"
 #include "UI/Controllers/PedalPicker/PedalPickerAdapter.h"
 #include "UI/Controllers/PedalPicker/PedalPickerPresenterWrapper.h"
-#include "UI/Common/IUpdaterWindow.h"
-#include "UI/Common/WindowHost.h"
+#include "UI/Common/Seams/IUpdaterWindow.h"
+#include "UI/Common/Seams/WindowHost.h"
 
 #include <QPointer>
 #include <QSizeF>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UI/Common/Views/PedalPresetCells/PedalPresetCellModel.h"
+#include "UI/Common/Widgets/PedalPresetCells/PedalPresetCellModel.h"
 
 #include <map>
 #include <optional>

@@ -1,11 +1,11 @@
 #include "UI/Controllers/PedalPresets/PedalPresetsAdapter.h"
 
 #include "SystemLayer/AppNotificationCenter.h"
-#include "UI/Common/AppNotifications.h"
-#include "UI/Common/FileDialogService.h"
-#include "UI/Common/Views/Popups/PopupWindowView.h"
-#include "UI/Common/Views/ContextMenu/MenuConstructor.h"
-#include "UI/Common/Views/ContextMenu/OrvelContextMenu.h"
+#include "UI/Common/Seams/AppNotifications.h"
+#include "UI/Common/Seams/FileDialogService.h"
+#include "UI/Common/Widgets/Popups/PopupWindowView.h"
+#include "UI/Common/Widgets/ContextMenu/MenuConstructor.h"
+#include "UI/Common/Widgets/ContextMenu/OrvelContextMenu.h"
 
 #include <QMainWindow>
 

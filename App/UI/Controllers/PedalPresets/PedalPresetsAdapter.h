@@ -1,11 +1,11 @@
 #pragma once
 
-#include "UI/Common/WeakDelegate.h"
-#include "UI/Common/Views/ContextMenu/OrvelContextMenuDelegate.h"
+#include "UI/Common/Support/WeakDelegate.h"
+#include "UI/Common/Widgets/ContextMenu/OrvelContextMenuDelegate.h"
 #include "UI/Controllers/PedalPresets/PedalPresetAdapterModel.h"
-#include "UI/Common/CreateBackupViewControllerDelegate.h"
-#include "UI/Common/PedalPresetsBackupAdapterDelegate.h"
-#include "UI/Common/WindowHost.h"
+#include "UI/Common/Seams/CreateBackupViewControllerDelegate.h"
+#include "UI/Common/Seams/PedalPresetsBackupAdapterDelegate.h"
+#include "UI/Common/Seams/WindowHost.h"
 
 #include <QObject>
 #include <QPoint>

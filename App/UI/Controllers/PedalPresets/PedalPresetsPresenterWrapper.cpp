@@ -5,9 +5,9 @@
 #include "Core.h"
 #include "DeviceManager/DeviceManager.h"
 #include "Models/PresetOperations.h"
-#include "UI/Common/ColorExtensions.h"
+#include "UI/Common/Style/ColorExtensions.h"
 #include "Utils/ThreadPool.h"
-#include "UI/Common/StringConverter.h"
+#include "UI/Common/Support/StringConverter.h"
 
 namespace {
 

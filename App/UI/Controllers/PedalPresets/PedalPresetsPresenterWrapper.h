@@ -1,8 +1,8 @@
 #pragma once
 
-#include "UI/Common/IRouter.h"
+#include "UI/Common/Seams/IRouter.h"
 #include "UI/Controllers/PedalPresets/PedalPresetsAdapter.h"
-#include "UI/Common/Views/PedalPresetCells/PedalPresetCellModel.h"
+#include "UI/Common/Widgets/PedalPresetCells/PedalPresetCellModel.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "UI/Common/EventFilteringViews.h"
-#include "UI/Common/PedalPresetsPage.h"
-#include "UI/Common/PedalPresetsViewControllerDelegate.h"
-#include "UI/Common/WeakDelegate.h"
+#include "UI/Common/Widgets/EventFilteringViews.h"
+#include "UI/Common/Seams/PedalPresetsPage.h"
+#include "UI/Common/Seams/PedalPresetsViewControllerDelegate.h"
+#include "UI/Common/Support/WeakDelegate.h"
 #include "UI/Controllers/PedalPresets/PedalPresetsAdapter.h"
-#include "UI/Common/Views/PedalPresetCells/PedalPresetCells.h"
-#include "UI/Common/Views/PedalPresetCells/PedalPresetTableCellView.h"
-#include "UI/Common/WindowHost.h"
+#include "UI/Common/Widgets/PedalPresetCells/PedalPresetCells.h"
+#include "UI/Common/Widgets/PedalPresetCells/PedalPresetTableCellView.h"
+#include "UI/Common/Seams/WindowHost.h"
 
 #include <QLabel>
 #include <QPointer>

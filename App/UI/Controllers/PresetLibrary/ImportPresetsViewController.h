@@ -1,8 +1,8 @@
 #pragma once
 
-#include "UI/Common/EventFilteringViews.h"
-#include "UI/Common/SheetBase.h"
-#include "UI/Common/WeakDelegate.h"
+#include "UI/Common/Widgets/EventFilteringViews.h"
+#include "UI/Common/Sheets/SheetBase.h"
+#include "UI/Common/Support/WeakDelegate.h"
 #include "UI/Controllers/PresetLibrary/PresetLibrarySheetDelegates.h"
 
 #include <QPointer>

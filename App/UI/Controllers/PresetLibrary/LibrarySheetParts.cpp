@@ -1,8 +1,8 @@
 #include "UI/Controllers/PresetLibrary/LibrarySheetParts.h"
 
-#include "UI/Common/OrvelColors.h"
-#include "UI/Common/OrvelFont.h"
-#include "UI/Common/SheetWidgets.h"
+#include "UI/Common/Style/OrvelColors.h"
+#include "UI/Common/Style/OrvelFont.h"
+#include "UI/Common/Sheets/SheetWidgets.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "UI/Common/UIPedalType.h"
-#include "UI/Common/WeakDelegate.h"
+#include "UI/Common/Models/UIPedalType.h"
+#include "UI/Common/Support/WeakDelegate.h"
 #include "UI/Common/Models/LibraryStructs.h"
 #include "UI/Controllers/PresetLibrary/Models/LibraryDataModel.h"
 #include "UI/Common/Models/UINode.h"
 #include "UI/Controllers/PresetLibrary/PresetLibraryPanelCommands.h"
 #include "UI/Controllers/PresetLibrary/PresetLibrarySheetDelegates.h"
-#include "UI/Common/WindowHost.h"
+#include "UI/Common/Seams/WindowHost.h"
 
 #include <QList>
 #include <QObject>

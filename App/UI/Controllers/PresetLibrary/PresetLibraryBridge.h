@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UI/Common/WindowHost.h"
+#include "UI/Common/Seams/WindowHost.h"
 
 #include <QList>
 #include <QString>

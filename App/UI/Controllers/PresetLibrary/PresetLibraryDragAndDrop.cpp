@@ -2,7 +2,7 @@
 
 #include "SystemLayer/AppSettings.h"
 #include "UI/Controllers/PresetLibrary/PresetLibraryPanelCommands.h"
-#include "UI/Common/Views/LibraryCells/NodeTableCellView.h"
+#include "UI/Common/Widgets/LibraryCells/NodeTableCellView.h"
 
 #include <QMimeData>
 

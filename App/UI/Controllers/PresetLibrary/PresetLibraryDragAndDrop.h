@@ -1,7 +1,7 @@
 #pragma once
 
-#include "UI/Common/EventFilteringViews.h"
-#include "UI/Common/PasteboardTypes.h"
+#include "UI/Common/Widgets/EventFilteringViews.h"
+#include "UI/Common/Models/PasteboardTypes.h"
 #include "UI/Common/Models/UINode.h"
 
 #include <functional>

@@ -1,12 +1,12 @@
 #include "UI/Controllers/PresetLibrary/PresetLibraryPanelCommands.h"
 
 #include "SystemLayer/AppNotificationCenter.h"
-#include "UI/Common/FileDialogService.h"
-#include "UI/Common/Views/Popups/PopupWindowView.h"
-#include "UI/Common/Views/ContextMenu/MenuConstructor.h"
-#include "UI/Common/Views/ContextMenu/OrvelContextMenu.h"
+#include "UI/Common/Seams/FileDialogService.h"
+#include "UI/Common/Widgets/Popups/PopupWindowView.h"
+#include "UI/Common/Widgets/ContextMenu/MenuConstructor.h"
+#include "UI/Common/Widgets/ContextMenu/OrvelContextMenu.h"
 #include "UI/Controllers/PresetLibrary/PresetLibraryBridge.h"
-#include "UI/Common/KeyMatch.h"
+#include "UI/Common/Support/KeyMatch.h"
 
 #include <QFileInfo>
 #include <QMainWindow>

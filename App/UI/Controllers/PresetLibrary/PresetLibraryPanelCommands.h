@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Controllers/Common/ContextMenu/ContextMenuRules.h"
-#include "UI/Common/Views/ContextMenu/OrvelContextMenuDelegate.h"
+#include "UI/Common/Widgets/ContextMenu/OrvelContextMenuDelegate.h"
 #include "UI/Common/Models/LibraryStructs.h"
 #include "UI/Controllers/PresetLibrary/Models/LibraryDataModel.h"
 

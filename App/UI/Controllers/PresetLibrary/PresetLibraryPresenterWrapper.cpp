@@ -4,7 +4,7 @@
 #include "Controllers/PresetLibrary/PresetLibraryPresenter.h"
 #include "Controllers/PresetLibrary/PresetLibraryViewOutput.h"
 #include "PlatformServices.h"
-#include "UI/Common/StringConverter.h"
+#include "UI/Common/Support/StringConverter.h"
 #include "UI/Common/Models/UIFilterModel.h"
 #include "UI/Controllers/PresetLibrary/PresetLibraryAdapter.h"
 #include "Utils/ThreadPool.h"

@@ -2,10 +2,10 @@
 
 #include "DataManager/PresetList/PresetList.h"
 #include "Models/PresetEngine.h"
-#include "UI/Common/IRouter.h"
+#include "UI/Common/Seams/IRouter.h"
 #include "UI/Controllers/PresetLibrary/PresetLibraryBridge.h"
 #include "UI/Common/Models/UINode.h"
-#include "UI/Common/WindowHost.h"
+#include "UI/Common/Seams/WindowHost.h"
 
 #include <QList>
 #include <QString>

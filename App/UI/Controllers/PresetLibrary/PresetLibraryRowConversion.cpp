@@ -5,8 +5,8 @@
 #include "BackupRecord/Backup.h"
 #include "Logger.h"
 #include "Models/DCPreset.h"
-#include "UI/Common/ColorExtensions.h"
-#include "UI/Common/StringConverter.h"
+#include "UI/Common/Style/ColorExtensions.h"
+#include "UI/Common/Support/StringConverter.h"
 
 #include <map>
 #include <mutex>

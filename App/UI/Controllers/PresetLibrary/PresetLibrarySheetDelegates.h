@@ -1,8 +1,8 @@
 #pragma once
 
-#include "UI/Common/RenameBackupViewControllerDelegate.h"
-#include "UI/Common/UIPedalType.h"
-#include "UI/Common/WindowHost.h"
+#include "UI/Common/Seams/RenameBackupViewControllerDelegate.h"
+#include "UI/Common/Models/UIPedalType.h"
+#include "UI/Common/Seams/WindowHost.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,15 +1,15 @@
 #pragma once
 
-#include "UI/Common/EventFilteringViews.h"
-#include "UI/Common/LoaderOverlayView.h"
-#include "UI/Common/WeakDelegate.h"
-#include "UI/Common/Views/SearchBarView.h"
+#include "UI/Common/Widgets/EventFilteringViews.h"
+#include "UI/Common/Widgets/LoaderOverlayView.h"
+#include "UI/Common/Support/WeakDelegate.h"
+#include "UI/Common/Widgets/SearchBarView.h"
 #include "UI/Common/Models/LibraryStructs.h"
 #include "UI/Controllers/PresetLibrary/PresetLibraryAdapter.h"
 #include "UI/Controllers/PresetLibrary/PresetLibrarySheetDelegates.h"
-#include "UI/Common/Views/LibraryCells/LibraryCells.h"
-#include "UI/Common/Views/LibraryCells/NodeTableCellView.h"
-#include "UI/Common/WindowHost.h"
+#include "UI/Common/Widgets/LibraryCells/LibraryCells.h"
+#include "UI/Common/Widgets/LibraryCells/NodeTableCellView.h"
+#include "UI/Common/Seams/WindowHost.h"
 
 #include <QPointer>
 #include <QWidget>

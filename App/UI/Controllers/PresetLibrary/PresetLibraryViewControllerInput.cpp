@@ -4,7 +4,7 @@
 #include "UI/Controllers/PresetLibrary/PresetLibraryViewController.h"
 
 #include "SystemLayer/AppNotificationCenter.h"
-#include "UI/Common/LoaderOverlayView.h"
+#include "UI/Common/Widgets/LoaderOverlayView.h"
 #include "UI/Controllers/PresetLibrary/PresetLibraryDragAndDrop.h"
 #include "UI/Controllers/PresetLibrary/PresetLibraryPresenterWrapper.h"
 #include "UI/Controllers/PresetLibrary/PresetLibrarySearch.h"

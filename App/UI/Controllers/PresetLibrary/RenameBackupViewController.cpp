@@ -1,11 +1,11 @@
 #include "UI/Controllers/PresetLibrary/RenameBackupViewController.h"
 
-#include "UI/Common/OrvelColors.h"
-#include "UI/Common/OrvelFont.h"
-#include "UI/Common/OrvelTextField.h"
-#include "UI/Common/OrvelTextView.h"
-#include "UI/Common/SheetPresentation.h"
-#include "UI/Common/SheetWidgets.h"
+#include "UI/Common/Style/OrvelColors.h"
+#include "UI/Common/Style/OrvelFont.h"
+#include "UI/Common/Widgets/OrvelTextField.h"
+#include "UI/Common/Widgets/OrvelTextView.h"
+#include "UI/Common/Sheets/SheetPresentation.h"
+#include "UI/Common/Sheets/SheetWidgets.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

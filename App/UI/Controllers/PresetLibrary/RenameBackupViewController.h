@@ -1,7 +1,7 @@
 #pragma once
 
-#include "UI/Common/SheetBase.h"
-#include "UI/Common/WeakDelegate.h"
+#include "UI/Common/Sheets/SheetBase.h"
+#include "UI/Common/Support/WeakDelegate.h"
 #include "UI/Controllers/PresetLibrary/PresetLibrarySheetDelegates.h"
 
 #include <functional>

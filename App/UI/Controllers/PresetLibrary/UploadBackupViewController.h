@@ -1,11 +1,11 @@
 #pragma once
 
-#include "UI/Common/SheetBase.h"
-#include "UI/Common/UIPedalType.h"
-#include "UI/Common/WeakDelegate.h"
-#include "UI/Common/Views/ChoiceField.h"
+#include "UI/Common/Sheets/SheetBase.h"
+#include "UI/Common/Models/UIPedalType.h"
+#include "UI/Common/Support/WeakDelegate.h"
+#include "UI/Common/Widgets/ChoiceField.h"
 #include "UI/Controllers/PresetLibrary/PresetLibrarySheetDelegates.h"
-#include "UI/Common/CreateBackupViewControllerDelegate.h"
+#include "UI/Common/Seams/CreateBackupViewControllerDelegate.h"
 
 #include <QPointer>
 

@@ -1,15 +1,15 @@
 #include "UI/Controllers/PresetTopPanel/PresetTopPanelViewController.h"
 
 #include "SystemLayer/OSAL/AnalitycWrapper.h"
-#include "UI/Common/AppNotifications.h"
-#include "UI/Common/EngineView.h"
-#include "UI/Common/Images.h"
-#include "UI/Common/LayerStyle.h"
-#include "UI/Common/OrvelButton.h"
-#include "UI/Common/OrvelColors.h"
-#include "UI/Common/OrvelFont.h"
-#include "UI/Common/UIPedalType.h"
-#include "UI/Common/ViewUtilities.h"
+#include "UI/Common/Seams/AppNotifications.h"
+#include "UI/Common/Models/EngineView.h"
+#include "UI/Common/Style/Images.h"
+#include "UI/Common/Style/LayerStyle.h"
+#include "UI/Common/Widgets/OrvelButton.h"
+#include "UI/Common/Style/OrvelColors.h"
+#include "UI/Common/Style/OrvelFont.h"
+#include "UI/Common/Models/UIPedalType.h"
+#include "UI/Common/Widgets/ViewUtilities.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "UI/Controllers/PresetTopPanel/PresetTopPanelPresenterWrapper.h"
-#include "UI/Common/WindowHost.h"
+#include "UI/Common/Seams/WindowHost.h"
 
 #include <QColor>
 #include <QPointer>

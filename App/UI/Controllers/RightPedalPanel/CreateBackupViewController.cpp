@@ -1,13 +1,13 @@
 #include "UI/Controllers/RightPedalPanel/CreateBackupViewController.h"
 
 #include "DispatchQueue/GlobalQueue.h"
-#include "UI/Common/LayerStyle.h"
-#include "UI/Common/OrvelColors.h"
-#include "UI/Common/OrvelFont.h"
-#include "UI/Common/OrvelTextField.h"
-#include "UI/Common/OrvelTextView.h"
-#include "UI/Common/SheetPresentation.h"
-#include "UI/Common/SheetWidgets.h"
+#include "UI/Common/Style/LayerStyle.h"
+#include "UI/Common/Style/OrvelColors.h"
+#include "UI/Common/Style/OrvelFont.h"
+#include "UI/Common/Widgets/OrvelTextField.h"
+#include "UI/Common/Widgets/OrvelTextView.h"
+#include "UI/Common/Sheets/SheetPresentation.h"
+#include "UI/Common/Sheets/SheetWidgets.h"
 #include "Utils/ThreadPool.h"
 
 #include <QHBoxLayout>

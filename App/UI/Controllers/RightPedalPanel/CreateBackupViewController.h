@@ -1,10 +1,10 @@
 #pragma once
 
-#include "UI/Common/CreateBackupViewControllerDelegate.h"
-#include "UI/Common/PedalPresetsBackupAdapterDelegate.h"
-#include "UI/Common/SheetBase.h"
-#include "UI/Common/SheetWidgets.h"
-#include "UI/Common/WeakDelegate.h"
+#include "UI/Common/Seams/CreateBackupViewControllerDelegate.h"
+#include "UI/Common/Seams/PedalPresetsBackupAdapterDelegate.h"
+#include "UI/Common/Sheets/SheetBase.h"
+#include "UI/Common/Sheets/SheetWidgets.h"
+#include "UI/Common/Support/WeakDelegate.h"
 
 #include <QPointer>
 

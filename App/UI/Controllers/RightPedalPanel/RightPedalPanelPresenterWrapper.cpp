@@ -2,13 +2,13 @@
 
 #include "Controllers/RightPedalPanel/RightPedalPanelInterractor.h"
 #include "Controllers/RightPedalPanel/RightPedalPanelPresenter.h"
-#include "UI/Common/ColorExtensions.h"
+#include "UI/Common/Style/ColorExtensions.h"
 #include "UI/Common/Models/UIFilterModel.h"
 #include "UI/Common/Models/UINode.h"
 #include "UI/Controllers/RightPedalPanel/Common/RightPanelDeviceInfoModel.h"
 #include "Controllers/Updater/CoreViewModel.h"
 #include "Utils/ThreadPool.h"
-#include "UI/Common/StringConverter.h"
+#include "UI/Common/Support/StringConverter.h"
 
 namespace {
 

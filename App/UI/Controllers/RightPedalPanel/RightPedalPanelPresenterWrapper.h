@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UI/Common/IRouter.h"
+#include "UI/Common/Seams/IRouter.h"
 
 #include <QList>
 #include <QObject>

@@ -1,16 +1,16 @@
 #pragma once
 
 #include "SystemLayer/AppSettings.h"
-#include "UI/Common/PedalPresetsViewControllerDelegate.h"
-#include "UI/Common/WeakDelegate.h"
-#include "UI/Common/FilterPopup.h"
+#include "UI/Common/Seams/PedalPresetsViewControllerDelegate.h"
+#include "UI/Common/Support/WeakDelegate.h"
+#include "UI/Common/Seams/FilterPopup.h"
 #include "UI/Common/Models/UIFilterModel.h"
-#include "UI/Common/Views/SearchBarView.h"
+#include "UI/Common/Widgets/SearchBarView.h"
 #include "UI/Controllers/RightPedalPanel/Common/DeviceInfoTopPanel.h"
 #include "UI/Controllers/RightPedalPanel/Common/DeviceSettingsView.h"
 #include "UI/Controllers/RightPedalPanel/RightPedalPanelPresenterWrapper.h"
-#include "UI/Common/WindowHost.h"
-#include "UI/Common/IUpdaterWindow.h"
+#include "UI/Common/Seams/WindowHost.h"
+#include "UI/Common/Seams/IUpdaterWindow.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -1,12 +1,12 @@
 #include "UI/Controllers/SaveAs/DestinationFieldConfigurator.h"
 
-#include "UI/Common/Constants.h"
-#include "UI/Common/LayerStyle.h"
-#include "UI/Common/LoaderOverlayView.h"
-#include "UI/Common/OrvelFont.h"
-#include "UI/Common/OrvelTextField.h"
-#include "UI/Common/Views/OrvelImageView.h"
-#include "UI/Common/Views/PedalPresetCells/PedalPresetTableCellView.h"
+#include "UI/Common/Style/Constants.h"
+#include "UI/Common/Style/LayerStyle.h"
+#include "UI/Common/Widgets/LoaderOverlayView.h"
+#include "UI/Common/Style/OrvelFont.h"
+#include "UI/Common/Widgets/OrvelTextField.h"
+#include "UI/Common/Widgets/OrvelImageView.h"
+#include "UI/Common/Widgets/PedalPresetCells/PedalPresetTableCellView.h"
 
 #include <QHBoxLayout>
 

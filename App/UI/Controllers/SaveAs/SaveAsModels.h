@@ -1,7 +1,7 @@
 #pragma once
 
-#include "UI/Common/UIPedalType.h"
-#include "UI/Common/Views/PedalPresetCells/PedalPresetCellModel.h"
+#include "UI/Common/Models/UIPedalType.h"
+#include "UI/Common/Widgets/PedalPresetCells/PedalPresetCellModel.h"
 #include "UI/Common/Models/UINode.h"
 
 #include <QString>

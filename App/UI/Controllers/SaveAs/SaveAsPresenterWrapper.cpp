@@ -5,10 +5,10 @@
 #include "Models/PedalPreset.h"
 #include "Models/PresetEngine.h"
 #include "Models/PresetOperations.h"
-#include "UI/Common/ColorExtensions.h"
-#include "UI/Common/Images.h"
+#include "UI/Common/Style/ColorExtensions.h"
+#include "UI/Common/Style/Images.h"
 #include "Utils/ThreadPool.h"
-#include "UI/Common/StringConverter.h"
+#include "UI/Common/Support/StringConverter.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Controllers/SaveAs/SaveAsPresenter.h"
-#include "UI/Common/IRouter.h"
+#include "UI/Common/Seams/IRouter.h"
 #include "UI/Controllers/SaveAs/SaveAsAdapter.h"
 
 #include <QObject>

@@ -1,14 +1,14 @@
 #pragma once
 
-#include "UI/Common/Accessibility.h"
-#include "UI/Common/EventFilteringViews.h"
-#include "UI/Common/SheetBase.h"
-#include "UI/Common/Views/Popups/ChoiceListExpandMenu.h"
-#include "UI/Common/WeakDelegate.h"
-#include "UI/Common/Views/LibraryCells/NodeTableCellView.h"
+#include "UI/Common/Widgets/Accessibility.h"
+#include "UI/Common/Widgets/EventFilteringViews.h"
+#include "UI/Common/Sheets/SheetBase.h"
+#include "UI/Common/Widgets/Popups/ChoiceListExpandMenu.h"
+#include "UI/Common/Support/WeakDelegate.h"
+#include "UI/Common/Widgets/LibraryCells/NodeTableCellView.h"
 #include "UI/Controllers/SaveAs/SaveAsAdapter.h"
 #include "UI/Controllers/SaveAs/SaveAsPresenterWrapper.h"
-#include "UI/Common/WindowHost.h"
+#include "UI/Common/Seams/WindowHost.h"
 
 #include <QPointer>
 

@@ -1,10 +1,10 @@
 #include "UI/Controllers/Updater/AlertViewController.h"
 
-#include "UI/Common/Constants.h"
-#include "UI/Common/OrvelColors.h"
-#include "UI/Common/OrvelFont.h"
-#include "UI/Common/SheetWidgets.h"
-#include "UI/Common/ColorSet.h"
+#include "UI/Common/Style/Constants.h"
+#include "UI/Common/Style/OrvelColors.h"
+#include "UI/Common/Style/OrvelFont.h"
+#include "UI/Common/Sheets/SheetWidgets.h"
+#include "UI/Common/Style/ColorSet.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

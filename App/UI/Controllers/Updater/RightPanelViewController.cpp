@@ -1,8 +1,8 @@
 #include "UI/Controllers/Updater/RightPanelViewController.h"
 
-#include "UI/Common/OrvelFont.h"
-#include "UI/Common/ViewUtilities.h"
-#include "UI/Common/ColorSet.h"
+#include "UI/Common/Style/OrvelFont.h"
+#include "UI/Common/Widgets/ViewUtilities.h"
+#include "UI/Common/Style/ColorSet.h"
 #include "UI/Controllers/Updater/UpdaterStyle.h"
 
 #include <QLabel>

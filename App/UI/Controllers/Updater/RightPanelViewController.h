@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Controllers/Updater/UpdaterTexts.h"
-#include "UI/Common/Accessibility.h"
+#include "UI/Common/Widgets/Accessibility.h"
 #include "UI/Controllers/Updater/UpdaterStyle.h"
 #include "UI/Controllers/Updater/UpdaterViewModelWrapper.h"
 

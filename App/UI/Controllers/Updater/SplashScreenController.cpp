@@ -1,7 +1,7 @@
 #include "UI/Controllers/Updater/SplashScreenController.h"
 
-#include "UI/Common/OrvelFont.h"
-#include "UI/Common/ColorSet.h"
+#include "UI/Common/Style/OrvelFont.h"
+#include "UI/Common/Style/ColorSet.h"
 
 #include <QCoreApplication>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "UI/Controllers/Updater/UpdaterStyle.h"
 
 #include "Controllers/Updater/UpdaterTexts.h"
-#include "UI/Common/Images.h"
+#include "UI/Common/Style/Images.h"
 
 #include <QHash>
 #include <QLabel>

@@ -1,8 +1,8 @@
 #include "UI/Controllers/Updater/UpdaterView.h"
 
 #include "PlatformServices.h"
-#include "UI/Common/FileDialogService.h"
-#include "UI/Common/ViewUtilities.h"
+#include "UI/Common/Seams/FileDialogService.h"
+#include "UI/Common/Widgets/ViewUtilities.h"
 #include "UI/Controllers/Updater/AlertViewController.h"
 #include "UI/Controllers/Updater/RightPanelViewController.h"
 #include "UI/Controllers/Updater/UpdaterViewModelWrapper.h"

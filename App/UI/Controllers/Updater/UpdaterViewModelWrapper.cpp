@@ -1,7 +1,7 @@
 #include "UI/Controllers/Updater/UpdaterViewModelWrapper.h"
 
 #include "Controllers/Updater/UpdaterTexts.h"
-#include "UI/Common/StringConverter.h"
+#include "UI/Common/Support/StringConverter.h"
 #include "Controllers/Updater/CoreViewModel.h"
 #include "Updater/DeviceInfo.h"
 #include "Utils/ThreadPool.h"

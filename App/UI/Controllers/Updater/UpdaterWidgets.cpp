@@ -1,10 +1,10 @@
 #include "UI/Controllers/Updater/UpdaterWidgets.h"
 
-#include "UI/Common/AnchoredView.h"
-#include "UI/Common/Images.h"
-#include "UI/Common/LayerStyle.h"
-#include "UI/Common/OrvelFont.h"
-#include "UI/Common/ColorSet.h"
+#include "UI/Common/Widgets/AnchoredView.h"
+#include "UI/Common/Style/Images.h"
+#include "UI/Common/Style/LayerStyle.h"
+#include "UI/Common/Style/OrvelFont.h"
+#include "UI/Common/Style/ColorSet.h"
 
 #include <QEnterEvent>
 #include <QKeyEvent>

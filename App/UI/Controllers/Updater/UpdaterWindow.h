@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UI/Common/IUpdaterWindow.h"
+#include "UI/Common/Seams/IUpdaterWindow.h"
 
 #include <QWidget>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UI/Common/ViewUtilities.h"
+#include "UI/Common/Widgets/ViewUtilities.h"
 #include "UI/Controllers/ValueEditor/NumberTextFieldDelegate.h"
 
 #include <QList>

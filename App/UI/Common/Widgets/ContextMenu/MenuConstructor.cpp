@@ -1,10 +1,10 @@
-#include "UI/Common/Views/ContextMenu/MenuConstructor.h"
+#include "UI/Common/Widgets/ContextMenu/MenuConstructor.h"
 
-#include "UI/Common/OrvelColors.h"
-#include "UI/Common/OrvelTextField.h"
-#include "UI/Common/Views/ContextMenu/OrvelContextMenu.h"
-#include "UI/Common/Views/ContextMenu/OrvelMenuItem.h"
-#include "UI/Common/StringConverter.h"
+#include "UI/Common/Style/OrvelColors.h"
+#include "UI/Common/Widgets/OrvelTextField.h"
+#include "UI/Common/Widgets/ContextMenu/OrvelContextMenu.h"
+#include "UI/Common/Widgets/ContextMenu/OrvelMenuItem.h"
+#include "UI/Common/Support/StringConverter.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "Controllers/Common/ContextMenu/ContextMenuModels.h"
 #include "Controllers/Common/ContextMenu/ContextMenuRules.h"
-#include "UI/Common/Views/ContextMenu/OrvelContextMenuDelegate.h"
+#include "UI/Common/Widgets/ContextMenu/OrvelContextMenuDelegate.h"
 
 #include <vector>
 

@@ -1,15 +1,15 @@
-#include "UI/Common/Views/ContextMenu/OrvelContextMenu.h"
+#include "UI/Common/Widgets/ContextMenu/OrvelContextMenu.h"
 
-#include "UI/Common/ColorExtensions.h"
-#include "UI/Common/Constants.h"
-#include "UI/Common/LayerStyle.h"
-#include "UI/Common/OrvelButton.h"
-#include "UI/Common/OrvelColors.h"
-#include "UI/Common/OrvelFont.h"
-#include "UI/Common/OrvelTextField.h"
-#include "UI/Common/ViewUtilities.h"
-#include "UI/Common/Views/OrvelImageView.h"
-#include "UI/Common/Views/ContextMenu/OrvelMenuItem.h"
+#include "UI/Common/Style/ColorExtensions.h"
+#include "UI/Common/Style/Constants.h"
+#include "UI/Common/Style/LayerStyle.h"
+#include "UI/Common/Widgets/OrvelButton.h"
+#include "UI/Common/Style/OrvelColors.h"
+#include "UI/Common/Style/OrvelFont.h"
+#include "UI/Common/Widgets/OrvelTextField.h"
+#include "UI/Common/Widgets/ViewUtilities.h"
+#include "UI/Common/Widgets/OrvelImageView.h"
+#include "UI/Common/Widgets/ContextMenu/OrvelMenuItem.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "UI/Common/Views/Popups/OrvelHoverMenuView.h"
-#include "UI/Common/Views/Popups/PopupWindowView.h"
-#include "UI/Common/Views/ContextMenu/OrvelContextMenuDelegate.h"
+#include "UI/Common/Widgets/Popups/OrvelHoverMenuView.h"
+#include "UI/Common/Widgets/Popups/PopupWindowView.h"
+#include "UI/Common/Widgets/ContextMenu/OrvelContextMenuDelegate.h"
 
 #include <QColor>
 #include <QString>

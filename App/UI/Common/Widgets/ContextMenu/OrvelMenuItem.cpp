@@ -1,7 +1,7 @@
-#include "UI/Common/Views/ContextMenu/OrvelMenuItem.h"
+#include "UI/Common/Widgets/ContextMenu/OrvelMenuItem.h"
 
-#include "UI/Common/OrvelColors.h"
-#include "UI/Common/Views/OrvelImageView.h"
+#include "UI/Common/Style/OrvelColors.h"
+#include "UI/Common/Widgets/OrvelImageView.h"
 
 #include <QLabel>
 

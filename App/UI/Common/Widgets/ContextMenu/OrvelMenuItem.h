@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UI/Common/Views/Popups/OrvelHoverMenuView.h"
+#include "UI/Common/Widgets/Popups/OrvelHoverMenuView.h"
 
 #include <QColor>
 #include <QWidget>

@@ -1,14 +1,14 @@
-#include "UI/Common/Views/LibraryCells/LibraryCells.h"
+#include "UI/Common/Widgets/LibraryCells/LibraryCells.h"
 
 #include "UI/Common/Models/UINode.h"
-#include "UI/Common/UIPedalType.h"
-#include "UI/Common/ViewID.h"
-#include "UI/Common/ViewUtilities.h"
-#include "UI/Common/Views/LibraryCells/NestableCells/BackupTableCellView.h"
-#include "UI/Common/Views/LibraryCells/NestableCells/FolderTableCellView.h"
-#include "UI/Common/Views/LibraryCells/NestableCells/PedalTableCellView.h"
-#include "UI/Common/Views/LibraryCells/NestableCells/PresetTableCellView.h"
-#include "UI/Common/Views/LibraryCells/NodeTableCellView.h"
+#include "UI/Common/Models/UIPedalType.h"
+#include "UI/Common/Models/ViewID.h"
+#include "UI/Common/Widgets/ViewUtilities.h"
+#include "UI/Common/Widgets/LibraryCells/NestableCells/BackupTableCellView.h"
+#include "UI/Common/Widgets/LibraryCells/NestableCells/FolderTableCellView.h"
+#include "UI/Common/Widgets/LibraryCells/NestableCells/PedalTableCellView.h"
+#include "UI/Common/Widgets/LibraryCells/NestableCells/PresetTableCellView.h"
+#include "UI/Common/Widgets/LibraryCells/NodeTableCellView.h"
 
 void registerLibraryCells()
 {

@@ -1,12 +1,12 @@
-#include "UI/Common/Views/LibraryCells/NodeTableCellView.h"
+#include "UI/Common/Widgets/LibraryCells/NodeTableCellView.h"
 
-#include "UI/Common/LayerStyle.h"
-#include "UI/Common/OrvelColors.h"
-#include "UI/Common/OrvelFont.h"
-#include "UI/Common/OrvelTextField.h"
-#include "UI/Common/UIPedalType.h"
-#include "UI/Common/ViewID.h"
-#include "UI/Common/ViewUtilities.h"
+#include "UI/Common/Style/LayerStyle.h"
+#include "UI/Common/Style/OrvelColors.h"
+#include "UI/Common/Style/OrvelFont.h"
+#include "UI/Common/Widgets/OrvelTextField.h"
+#include "UI/Common/Models/UIPedalType.h"
+#include "UI/Common/Models/ViewID.h"
+#include "UI/Common/Widgets/ViewUtilities.h"
 #include "UI/Common/Models/UINode.h"
 
 #include <QPainter>

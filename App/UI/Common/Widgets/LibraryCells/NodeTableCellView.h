@@ -1,8 +1,8 @@
 #pragma once
 
-#include "UI/Common/OrvelTextView.h"
-#include "UI/Common/Views/CustomOrvelTextView.h"
-#include "UI/Common/WeakDelegate.h"
+#include "UI/Common/Widgets/OrvelTextView.h"
+#include "UI/Common/Widgets/CustomOrvelTextView.h"
+#include "UI/Common/Support/WeakDelegate.h"
 #include "UI/Common/Models/LibraryStructs.h"
 
 #include <QColor>

@@ -1,7 +1,7 @@
-#include "UI/Common/Views/PedalPresetCells/PedalPresetCells.h"
+#include "UI/Common/Widgets/PedalPresetCells/PedalPresetCells.h"
 
-#include "UI/Common/ViewUtilities.h"
-#include "UI/Common/Views/PedalPresetCells/PedalPresetTableCellView.h"
+#include "UI/Common/Widgets/ViewUtilities.h"
+#include "UI/Common/Widgets/PedalPresetCells/PedalPresetTableCellView.h"
 
 QString PedalPresetCells::presetCellId() { return QStringLiteral("PedalPresetTableCellView"); }
 QString PedalPresetCells::loaderCellId() { return QStringLiteral("PedalLoaderCellView"); }

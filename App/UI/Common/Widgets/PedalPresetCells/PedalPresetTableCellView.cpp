@@ -1,13 +1,13 @@
-#include "UI/Common/Views/PedalPresetCells/PedalPresetTableCellView.h"
+#include "UI/Common/Widgets/PedalPresetCells/PedalPresetTableCellView.h"
 
-#include "UI/Common/EngineView.h"
-#include "UI/Common/LoaderOverlayView.h"
-#include "UI/Common/OrvelColors.h"
-#include "UI/Common/OrvelFont.h"
-#include "UI/Common/OrvelTextField.h"
-#include "UI/Common/StringExtensions.h"
-#include "UI/Common/UIPedalType.h"
-#include "UI/Common/ColorExtensions.h"
+#include "UI/Common/Models/EngineView.h"
+#include "UI/Common/Widgets/LoaderOverlayView.h"
+#include "UI/Common/Style/OrvelColors.h"
+#include "UI/Common/Style/OrvelFont.h"
+#include "UI/Common/Widgets/OrvelTextField.h"
+#include "UI/Common/Support/StringExtensions.h"
+#include "UI/Common/Models/UIPedalType.h"
+#include "UI/Common/Style/ColorExtensions.h"
 
 #include <QFontMetrics>
 #include <QPainter>

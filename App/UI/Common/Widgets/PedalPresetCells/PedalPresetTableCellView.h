@@ -1,9 +1,9 @@
 #pragma once
 
-#include "UI/Common/OrvelTextView.h"
-#include "UI/Common/Views/CustomOrvelTextView.h"
-#include "UI/Common/WeakDelegate.h"
-#include "UI/Common/Views/PedalPresetCells/PedalPresetCellModel.h"
+#include "UI/Common/Widgets/OrvelTextView.h"
+#include "UI/Common/Widgets/CustomOrvelTextView.h"
+#include "UI/Common/Support/WeakDelegate.h"
+#include "UI/Common/Widgets/PedalPresetCells/PedalPresetCellModel.h"
 
 #include <QWidget>
 

@@ -1,14 +1,14 @@
-#include "UI/Common/Views/Popups/ChoiceListExpandMenu.h"
+#include "UI/Common/Widgets/Popups/ChoiceListExpandMenu.h"
 
-#include "UI/Common/Images.h"
-#include "UI/Common/OrvelButton.h"
-#include "UI/Common/OrvelColors.h"
-#include "UI/Common/OrvelTextField.h"
-#include "UI/Common/StringExtensions.h"
-#include "UI/Common/ViewUtilities.h"
-#include "UI/Common/Views/OrvelImageView.h"
-#include "UI/Common/Views/Popups/MenuRowContent.h"
-#include "UI/Common/Views/Popups/EditorChoiceMenuItem.h"
+#include "UI/Common/Style/Images.h"
+#include "UI/Common/Widgets/OrvelButton.h"
+#include "UI/Common/Style/OrvelColors.h"
+#include "UI/Common/Widgets/OrvelTextField.h"
+#include "UI/Common/Support/StringExtensions.h"
+#include "UI/Common/Widgets/ViewUtilities.h"
+#include "UI/Common/Widgets/OrvelImageView.h"
+#include "UI/Common/Widgets/Popups/MenuRowContent.h"
+#include "UI/Common/Widgets/Popups/EditorChoiceMenuItem.h"
 
 #include <QScrollArea>
 #include <QVBoxLayout>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "UI/Common/Views/Popups/ChoiceListChoice.h"
-#include "UI/Common/Views/Popups/OrvelHoverMenuView.h"
-#include "UI/Common/Views/Popups/PopupWindowView.h"
-#include "UI/Common/WeakDelegate.h"
+#include "UI/Common/Widgets/Popups/ChoiceListChoice.h"
+#include "UI/Common/Widgets/Popups/OrvelHoverMenuView.h"
+#include "UI/Common/Widgets/Popups/PopupWindowView.h"
+#include "UI/Common/Support/WeakDelegate.h"
 
 #include <QColor>
 #include <QIcon>

@@ -1,13 +1,13 @@
-#include "UI/Common/Views/Popups/ChoiceListExpandMenuWithTextField.h"
+#include "UI/Common/Widgets/Popups/ChoiceListExpandMenuWithTextField.h"
 
-#include "UI/Common/ColorExtensions.h"
-#include "UI/Common/Images.h"
-#include "UI/Common/LayerStyle.h"
-#include "UI/Common/OrvelColors.h"
-#include "UI/Common/OrvelFont.h"
-#include "UI/Common/OrvelTextField.h"
-#include "UI/Common/Views/OrvelImageView.h"
-#include "UI/Common/Views/Popups/MenuRowContent.h"
+#include "UI/Common/Style/ColorExtensions.h"
+#include "UI/Common/Style/Images.h"
+#include "UI/Common/Style/LayerStyle.h"
+#include "UI/Common/Style/OrvelColors.h"
+#include "UI/Common/Style/OrvelFont.h"
+#include "UI/Common/Widgets/OrvelTextField.h"
+#include "UI/Common/Widgets/OrvelImageView.h"
+#include "UI/Common/Widgets/Popups/MenuRowContent.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UI/Common/Views/Popups/ChoiceListExpandMenu.h"
+#include "UI/Common/Widgets/Popups/ChoiceListExpandMenu.h"
 
 #include <QPointer>
 

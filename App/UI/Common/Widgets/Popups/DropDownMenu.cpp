@@ -1,14 +1,14 @@
-#include "UI/Common/Views/Popups/DropDownMenu.h"
+#include "UI/Common/Widgets/Popups/DropDownMenu.h"
 
-#include "UI/Common/ColorExtensions.h"
-#include "UI/Common/LayerStyle.h"
-#include "UI/Common/OrvelButton.h"
-#include "UI/Common/OrvelColors.h"
-#include "UI/Common/OrvelFont.h"
-#include "UI/Common/OrvelTextField.h"
-#include "UI/Common/StringExtensions.h"
-#include "UI/Common/ViewUtilities.h"
-#include "UI/Common/Views/Popups/MenuRowContent.h"
+#include "UI/Common/Style/ColorExtensions.h"
+#include "UI/Common/Style/LayerStyle.h"
+#include "UI/Common/Widgets/OrvelButton.h"
+#include "UI/Common/Style/OrvelColors.h"
+#include "UI/Common/Style/OrvelFont.h"
+#include "UI/Common/Widgets/OrvelTextField.h"
+#include "UI/Common/Support/StringExtensions.h"
+#include "UI/Common/Widgets/ViewUtilities.h"
+#include "UI/Common/Widgets/Popups/MenuRowContent.h"
 
 #include <QPainter>
 #include <QResizeEvent>

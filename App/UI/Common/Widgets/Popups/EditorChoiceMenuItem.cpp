@@ -1,7 +1,7 @@
-#include "UI/Common/Views/Popups/EditorChoiceMenuItem.h"
+#include "UI/Common/Widgets/Popups/EditorChoiceMenuItem.h"
 
-#include "UI/Common/OrvelColors.h"
-#include "UI/Common/Views/OrvelImageView.h"
+#include "UI/Common/Style/OrvelColors.h"
+#include "UI/Common/Widgets/OrvelImageView.h"
 
 EditorChoiceMenuItem::EditorChoiceMenuItem(int value, ChoiceListChoice linkedChoice, OrvelImageView* imageViewDone,
                                            OrvelTextField* titleLabel, std::shared_ptr<IconViewContainer> leftView,

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "UI/Common/Views/Popups/ChoiceListChoice.h"
-#include "UI/Common/Views/Popups/OrvelHoverMenuView.h"
+#include "UI/Common/Widgets/Popups/ChoiceListChoice.h"
+#include "UI/Common/Widgets/Popups/OrvelHoverMenuView.h"
 
 #include <QColor>
 

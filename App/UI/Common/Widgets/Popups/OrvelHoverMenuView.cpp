@@ -1,15 +1,15 @@
-#include "UI/Common/Views/Popups/OrvelHoverMenuView.h"
+#include "UI/Common/Widgets/Popups/OrvelHoverMenuView.h"
 
-#include "UI/Common/Constants.h"
-#include "UI/Common/LayerStyle.h"
-#include "UI/Common/OrvelButton.h"
-#include "UI/Common/OrvelColors.h"
-#include "UI/Common/OrvelFont.h"
-#include "UI/Common/OrvelTextField.h"
-#include "UI/Common/StringExtensions.h"
-#include "UI/Common/ViewUtilities.h"
-#include "UI/Common/Views/OrvelImageView.h"
-#include "UI/Common/Views/Popups/PopupWindowView.h"
+#include "UI/Common/Style/Constants.h"
+#include "UI/Common/Style/LayerStyle.h"
+#include "UI/Common/Widgets/OrvelButton.h"
+#include "UI/Common/Style/OrvelColors.h"
+#include "UI/Common/Style/OrvelFont.h"
+#include "UI/Common/Widgets/OrvelTextField.h"
+#include "UI/Common/Support/StringExtensions.h"
+#include "UI/Common/Widgets/ViewUtilities.h"
+#include "UI/Common/Widgets/OrvelImageView.h"
+#include "UI/Common/Widgets/Popups/PopupWindowView.h"
 
 #include <QCursor>
 #include <QGraphicsOpacityEffect>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "UI/Common/Accessibility.h"
-#include "UI/Common/WeakDelegate.h"
+#include "UI/Common/Widgets/Accessibility.h"
+#include "UI/Common/Support/WeakDelegate.h"
 
 #include <QColor>
 #include <QPointF>

@@ -1,4 +1,4 @@
-#include "UI/Common/Views/Popups/PopupHost.h"
+#include "UI/Common/Widgets/Popups/PopupHost.h"
 
 #include <QMainWindow>
 #include <QPointer>

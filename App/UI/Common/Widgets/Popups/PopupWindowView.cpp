@@ -1,12 +1,12 @@
-#include "UI/Common/Views/Popups/PopupWindowView.h"
+#include "UI/Common/Widgets/Popups/PopupWindowView.h"
 
 #include "SystemLayer/AppNotificationCenter.h"
-#include "UI/Common/AppNotifications.h"
-#include "UI/Common/ColorExtensions.h"
-#include "UI/Common/Constants.h"
-#include "UI/Common/LayerStyle.h"
-#include "UI/Common/OrvelColors.h"
-#include "UI/Common/Views/Popups/PopupHost.h"
+#include "UI/Common/Seams/AppNotifications.h"
+#include "UI/Common/Style/ColorExtensions.h"
+#include "UI/Common/Style/Constants.h"
+#include "UI/Common/Style/LayerStyle.h"
+#include "UI/Common/Style/OrvelColors.h"
+#include "UI/Common/Widgets/Popups/PopupHost.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "SystemLayer/AppSettings.h"
-#include "UI/Common/UIPedalType.h"
+#include "UI/Common/Models/UIPedalType.h"
 
 #include <QMap>
 #include <QPixmap>

@@ -1,6 +1,6 @@
 #include "UI/Controllers/CentralPedalPanel/PedalPresentations/CNJQIndicator.h"
 
-#include "UI/Common/StringExtensions.h"
+#include "UI/Common/Support/StringExtensions.h"
 
 #include "Graph3D/GpuDevice.h"
 #include "Graph3D/Texture.h"

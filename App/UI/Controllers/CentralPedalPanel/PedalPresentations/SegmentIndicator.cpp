@@ -1,6 +1,6 @@
 #include "UI/Controllers/CentralPedalPanel/PedalPresentations/SegmentIndicator.h"
 
-#include "UI/Common/StringExtensions.h"
+#include "UI/Common/Support/StringExtensions.h"
 
 namespace {
 

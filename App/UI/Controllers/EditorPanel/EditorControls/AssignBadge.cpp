@@ -1,8 +1,8 @@
 #include "UI/Controllers/EditorPanel/EditorControls/AssignBadge.h"
 
-#include "UI/Common/LayerStyle.h"
-#include "UI/Common/OrvelColors.h"
-#include "UI/Common/OrvelFont.h"
+#include "UI/Common/Style/LayerStyle.h"
+#include "UI/Common/Style/OrvelColors.h"
+#include "UI/Common/Style/OrvelFont.h"
 #include "UI/Controllers/EditorPanel/EditorControls/ControlParts.h"
 
 #include <QKeyEvent>

@@ -4,7 +4,7 @@
 // pill over the control's body with the assignment icon, or the link text for
 // a control not yet assigned; a click reports itself.
 
-#include "UI/Common/Accessibility.h"
+#include "UI/Common/Widgets/Accessibility.h"
 #include "UI/Controllers/EditorPanel/EditorControls/RadialSliderControl/AssignType.h"
 
 #include <QString>

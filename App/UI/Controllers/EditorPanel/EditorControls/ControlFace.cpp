@@ -1,6 +1,6 @@
 #include "UI/Controllers/EditorPanel/EditorControls/ControlFace.h"
 
-#include "UI/Common/OrvelColors.h"
+#include "UI/Common/Style/OrvelColors.h"
 #include "UI/Controllers/EditorPanel/EditorControls/ControlParts.h"
 
 #include <QKeyEvent>

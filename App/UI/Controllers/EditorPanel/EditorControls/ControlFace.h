@@ -4,7 +4,7 @@
 // colour, with a soft shadow under it while the shadow shows, at its own
 // opacity; it takes focus with Tab and clicks on a press, Space or Return.
 
-#include "UI/Common/Accessibility.h"
+#include "UI/Common/Widgets/Accessibility.h"
 
 #include <QColor>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "UI/Controllers/EditorPanel/EditorControls/ControlParts.h"
 
-#include "UI/Common/MainThreadTable.h"
+#include "UI/Common/Support/MainThreadTable.h"
 #include "UI/Controllers/EditorPanel/UIEditorControl.h"
 
 #include <QFontMetrics>

@@ -5,7 +5,7 @@
 // observer's work onto the main thread, and the host view that holds a
 // control made by the registry.
 
-#include "UI/Common/OrvelFont.h"
+#include "UI/Common/Style/OrvelFont.h"
 #include "UI/Controllers/EditorPanel/EditorModelWrapper.h"
 
 #include <QApplication>

@@ -3,12 +3,12 @@
 #include "UI/Controllers/EditorPanel/NibLoadable.h"
 #include "UI/Controllers/EditorPanel/NibLoadableRegistrations.h"
 
-#include "UI/Common/LayerStyle.h"
-#include "UI/Common/OrvelColors.h"
+#include "UI/Common/Style/LayerStyle.h"
+#include "UI/Common/Style/OrvelColors.h"
 #include "UI/Controllers/EditorPanel/EditorImage.h"
 #include "UI/Controllers/EditorPanel/EditorNodeLayout.h"
 #include "UI/Controllers/EditorPanel/UIEditorControl.h"
-#include "UI/Common/ViewUtilities.h"
+#include "UI/Common/Widgets/ViewUtilities.h"
 
 #include <QFontDatabase>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UI/Common/Accessibility.h"
+#include "UI/Common/Widgets/Accessibility.h"
 
 #include <QPointer>
 #include <QWidget>

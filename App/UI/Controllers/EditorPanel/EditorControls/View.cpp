@@ -1,9 +1,9 @@
 #include "UI/Controllers/EditorPanel/EditorControls/View.h"
 
-#include "UI/Common/LayerStyle.h"
+#include "UI/Common/Style/LayerStyle.h"
 #include "UI/Controllers/EditorPanel/EditorModelWrapper.h"
 #include "UI/Controllers/EditorPanel/EditorNodeLayout.h"
-#include "UI/Common/ViewUtilities.h"
+#include "UI/Common/Widgets/ViewUtilities.h"
 
 #include <QPointer>
 

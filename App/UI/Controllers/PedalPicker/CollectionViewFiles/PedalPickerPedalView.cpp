@@ -1,9 +1,9 @@
 #include "UI/Controllers/PedalPicker/CollectionViewFiles/PedalPickerPedalView.h"
 
-#include "UI/Common/Images.h"
-#include "UI/Common/OrvelColors.h"
-#include "UI/Common/OrvelFont.h"
-#include "UI/Common/ViewUtilities.h"
+#include "UI/Common/Style/Images.h"
+#include "UI/Common/Style/OrvelColors.h"
+#include "UI/Common/Style/OrvelFont.h"
+#include "UI/Common/Widgets/ViewUtilities.h"
 
 #include "Registry/DeviceType.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UI/Common/UIPedalType.h"
+#include "UI/Common/Models/UIPedalType.h"
 
 #include <QString>
 

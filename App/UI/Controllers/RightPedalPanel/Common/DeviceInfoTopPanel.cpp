@@ -1,12 +1,12 @@
 #include "UI/Controllers/RightPedalPanel/Common/DeviceInfoTopPanel.h"
 
-#include "UI/Common/Constants.h"
-#include "UI/Common/Images.h"
-#include "UI/Common/LayerStyle.h"
-#include "UI/Common/OrvelButton.h"
-#include "UI/Common/OrvelColors.h"
-#include "UI/Common/OrvelFont.h"
-#include "UI/Common/OrvelTextField.h"
+#include "UI/Common/Style/Constants.h"
+#include "UI/Common/Style/Images.h"
+#include "UI/Common/Style/LayerStyle.h"
+#include "UI/Common/Widgets/OrvelButton.h"
+#include "UI/Common/Style/OrvelColors.h"
+#include "UI/Common/Style/OrvelFont.h"
+#include "UI/Common/Widgets/OrvelTextField.h"
 
 #include <QEvent>
 #include <QFontMetrics>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "UI/Common/Accessibility.h"
-#include "UI/Common/OrvelTextField.h"
-#include "UI/Common/WeakDelegate.h"
+#include "UI/Common/Widgets/Accessibility.h"
+#include "UI/Common/Widgets/OrvelTextField.h"
+#include "UI/Common/Support/WeakDelegate.h"
 
 #include <QWidget>
 

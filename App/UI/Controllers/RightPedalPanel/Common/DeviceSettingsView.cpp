@@ -1,11 +1,11 @@
 #include "UI/Controllers/RightPedalPanel/Common/DeviceSettingsView.h"
 
-#include "UI/Common/LayerStyle.h"
-#include "UI/Common/OrvelButton.h"
-#include "UI/Common/OrvelColors.h"
-#include "UI/Common/OrvelFont.h"
-#include "UI/Common/ViewUtilities.h"
-#include "UI/Common/ColorSet.h"
+#include "UI/Common/Style/LayerStyle.h"
+#include "UI/Common/Widgets/OrvelButton.h"
+#include "UI/Common/Style/OrvelColors.h"
+#include "UI/Common/Style/OrvelFont.h"
+#include "UI/Common/Widgets/ViewUtilities.h"
+#include "UI/Common/Style/ColorSet.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 // The drag formats of preset, folder and backup rows and their two readers.
 
-#include "UI/Common/PasteboardTypes.h"
+#include "UI/Common/Models/PasteboardTypes.h"
 
 #include <QMimeData>
 

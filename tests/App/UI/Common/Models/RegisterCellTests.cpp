@@ -1,5 +1,5 @@
-#include "UI/Common/ViewID.h"
-#include "UI/Common/ViewUtilities.h"
+#include "UI/Common/Models/ViewID.h"
+#include "UI/Common/Widgets/ViewUtilities.h"
 
 #include "App/UI/GuiApplicationScope.h"
 

@@ -1,5 +1,5 @@
-#include "UI/Common/LedColor.h"
-#include "UI/Common/UIPedalType.h"
+#include "UI/Common/Models/LedColor.h"
+#include "UI/Common/Models/UIPedalType.h"
 #include "App/UI/GuiApplicationScope.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "UI/Common/AppNotifications.h"
+#include "UI/Common/Seams/AppNotifications.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "UI/Common/ResizableCustomView.h"
+#include "UI/Common/Seams/ResizableCustomView.h"
 
 #include "App/UI/ScreenTestSupport.h"
-#include "UI/Common/AppNotifications.h"
-#include "UI/Common/OrvelColors.h"
-#include "UI/Common/OrvelFont.h"
+#include "UI/Common/Seams/AppNotifications.h"
+#include "UI/Common/Style/OrvelColors.h"
+#include "UI/Common/Style/OrvelFont.h"
 
 #include <QBoxLayout>
 #include <QLabel>

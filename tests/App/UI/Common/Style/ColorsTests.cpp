@@ -1,5 +1,5 @@
-#include "UI/Common/ColorExtensions.h"
-#include "UI/Common/OrvelColors.h"
+#include "UI/Common/Style/ColorExtensions.h"
+#include "UI/Common/Style/OrvelColors.h"
 
 #include <gtest/gtest.h>
 

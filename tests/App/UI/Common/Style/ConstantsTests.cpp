@@ -1,6 +1,6 @@
-#include "UI/Common/Constants.h"
-#include "UI/Common/Images.h"
-#include "UI/Common/ViewID.h"
+#include "UI/Common/Style/Constants.h"
+#include "UI/Common/Style/Images.h"
+#include "UI/Common/Models/ViewID.h"
 #include "App/UI/GuiApplicationScope.h"
 
 #include <QImage>

@@ -1,4 +1,4 @@
-#include "UI/Common/OrvelFont.h"
+#include "UI/Common/Style/OrvelFont.h"
 #include "App/UI/GuiApplicationScope.h"
 
 #include <QFontInfo>

@@ -1,4 +1,4 @@
-#include "UI/Common/PanelTransitionRules.h"
+#include "UI/Common/Support/PanelTransitionRules.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "UI/Controllers/CentralPedalPanel/DCTypeConverter.h"
-#include "UI/Common/StringConverter.h"
+#include "UI/Common/Support/StringConverter.h"
 
 #include "DeviceManager/DCDevice/DCDevice.h"
 #include "Parsers/DCDeviceParameter.h"

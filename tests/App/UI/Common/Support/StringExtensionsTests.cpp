@@ -1,5 +1,5 @@
-#include "UI/Common/OrvelFont.h"
-#include "UI/Common/StringExtensions.h"
+#include "UI/Common/Style/OrvelFont.h"
+#include "UI/Common/Support/StringExtensions.h"
 #include "App/UI/GuiApplicationScope.h"
 
 #include <gtest/gtest.h>

@@ -1,15 +1,15 @@
-#include "UI/Common/OrvelButton.h"
-#include "UI/Common/OrvelColors.h"
-#include "UI/Common/OrvelFont.h"
-#include "UI/Common/StringExtensions.h"
-#include "UI/Common/OrvelTextField.h"
-#include "UI/Common/Views/OrvelImageView.h"
-#include "UI/Common/Views/Popups/ChoiceListExpandMenu.h"
-#include "UI/Common/Views/Popups/ChoiceListExpandMenuWithTextField.h"
-#include "UI/Common/Views/ChoiceField.h"
-#include "UI/Common/Views/Popups/EditorChoiceMenuItem.h"
+#include "UI/Common/Widgets/OrvelButton.h"
+#include "UI/Common/Style/OrvelColors.h"
+#include "UI/Common/Style/OrvelFont.h"
+#include "UI/Common/Support/StringExtensions.h"
+#include "UI/Common/Widgets/OrvelTextField.h"
+#include "UI/Common/Widgets/OrvelImageView.h"
+#include "UI/Common/Widgets/Popups/ChoiceListExpandMenu.h"
+#include "UI/Common/Widgets/Popups/ChoiceListExpandMenuWithTextField.h"
+#include "UI/Common/Widgets/ChoiceField.h"
+#include "UI/Common/Widgets/Popups/EditorChoiceMenuItem.h"
 
-#include "App/UI/Common/Views/PopupTestSupport.h"
+#include "App/UI/Common/Widgets/PopupTestSupport.h"
 
 #include <gtest/gtest.h>
 

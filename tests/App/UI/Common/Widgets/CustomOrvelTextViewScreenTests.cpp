@@ -1,8 +1,8 @@
-#include "UI/Common/OrvelTextField.h"
-#include "UI/Common/OrvelTextView.h"
-#include "UI/Common/Views/CustomOrvelTextView.h"
+#include "UI/Common/Widgets/OrvelTextField.h"
+#include "UI/Common/Widgets/OrvelTextView.h"
+#include "UI/Common/Widgets/CustomOrvelTextView.h"
 
-#include "App/UI/Common/Views/PopupTestSupport.h"
+#include "App/UI/Common/Widgets/PopupTestSupport.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "UI/Common/DetectClickOutside.h"
+#include "UI/Common/Widgets/DetectClickOutside.h"
 
 #include "App/UI/ScreenTestSupport.h"
 

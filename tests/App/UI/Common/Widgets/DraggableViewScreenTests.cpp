@@ -1,4 +1,4 @@
-#include "UI/Common/DraggableView.h"
+#include "UI/Common/Widgets/DraggableView.h"
 
 #include "App/UI/ScreenTestSupport.h"
 

@@ -1,11 +1,11 @@
-#include "UI/Common/LayerStyle.h"
-#include "UI/Common/OrvelButton.h"
-#include "UI/Common/OrvelColors.h"
-#include "UI/Common/OrvelTextField.h"
-#include "UI/Common/Views/Popups/DropDownMenu.h"
-#include "UI/Common/Views/Popups/OrvelHoverMenuView.h"
+#include "UI/Common/Style/LayerStyle.h"
+#include "UI/Common/Widgets/OrvelButton.h"
+#include "UI/Common/Style/OrvelColors.h"
+#include "UI/Common/Widgets/OrvelTextField.h"
+#include "UI/Common/Widgets/Popups/DropDownMenu.h"
+#include "UI/Common/Widgets/Popups/OrvelHoverMenuView.h"
 
-#include "App/UI/Common/Views/PopupTestSupport.h"
+#include "App/UI/Common/Widgets/PopupTestSupport.h"
 
 #include <QCursor>
 #include <QImage>

@@ -1,5 +1,5 @@
-#include "UI/Common/EventFilteringViews.h"
-#include "UI/Common/OrvelColors.h"
+#include "UI/Common/Widgets/EventFilteringViews.h"
+#include "UI/Common/Style/OrvelColors.h"
 
 #include "App/UI/ScreenTestSupport.h"
 

@@ -1,5 +1,5 @@
 #include "Shell/ControllerFactory.h"
-#include "UI/Common/OrvelColors.h"
+#include "UI/Common/Style/OrvelColors.h"
 #include "UI/Controllers/PedalHistory/PedalHistoryControllerViewController.h"
 #include "UI/Controllers/PedalPresets/PedalPresetsViewController.h"
 #include "UI/Controllers/RightPedalPanel/RightPedalPanelViewController.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "UI/Common/OrvelColors.h"
-#include "UI/Common/Views/Popups/PopupWindowView.h"
+#include "UI/Common/Style/OrvelColors.h"
+#include "UI/Common/Widgets/Popups/PopupWindowView.h"
 
 #include "App/UI/ScreenTestSupport.h"
 

@@ -1,9 +1,9 @@
-#include "UI/Common/AppNotifications.h"
-#include "UI/Common/Views/Popups/PopupHost.h"
-#include "UI/Common/Views/Popups/PopupWindowView.h"
+#include "UI/Common/Seams/AppNotifications.h"
+#include "UI/Common/Widgets/Popups/PopupHost.h"
+#include "UI/Common/Widgets/Popups/PopupWindowView.h"
 #include "SystemLayer/AppNotificationCenter.h"
 
-#include "App/UI/Common/Views/PopupTestSupport.h"
+#include "App/UI/Common/Widgets/PopupTestSupport.h"
 
 #include <QLabel>
 #include <QMainWindow>

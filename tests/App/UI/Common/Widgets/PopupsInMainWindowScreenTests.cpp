@@ -1,13 +1,13 @@
 #include "Supporting/AppDelegate.h"
 #include "Shell/ControllerFactory.h"
-#include "UI/Common/OrvelButton.h"
-#include "UI/Common/ResizableCustomView.h"
-#include "UI/Common/Views/Popups/DropDownMenu.h"
-#include "UI/Common/Views/Popups/PopupWindowView.h"
+#include "UI/Common/Widgets/OrvelButton.h"
+#include "UI/Common/Seams/ResizableCustomView.h"
+#include "UI/Common/Widgets/Popups/DropDownMenu.h"
+#include "UI/Common/Widgets/Popups/PopupWindowView.h"
 #include "UI/Window/MainWindow.h"
 #include "UI/Window/MainWindowController.h"
 
-#include "App/UI/Common/Views/PopupTestSupport.h"
+#include "App/UI/Common/Widgets/PopupTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
 #include "Shell/ControllerFactory.h"
-#include "UI/Common/OrvelButton.h"
-#include "UI/Common/OrvelColors.h"
-#include "UI/Common/OrvelFont.h"
-#include "UI/Common/Views/SearchBarView.h"
-#include "UI/Common/Views/SuggestionsWindow.h"
-#include "UI/Common/Views/SuggestionsWindowController.h"
+#include "UI/Common/Widgets/OrvelButton.h"
+#include "UI/Common/Style/OrvelColors.h"
+#include "UI/Common/Style/OrvelFont.h"
+#include "UI/Common/Widgets/SearchBarView.h"
+#include "UI/Common/Widgets/SuggestionsWindow.h"
+#include "UI/Common/Widgets/SuggestionsWindowController.h"
 #include "UI/Controllers/FilterView/FilterViewController.h"
 #include "UI/Controllers/FilterView/FilterViewPresenterWrapper.h"
 
-#include "App/UI/Common/Views/PopupTestSupport.h"
+#include "App/UI/Common/Widgets/PopupTestSupport.h"
 
 #include <QImage>
 #include <QLineEdit>

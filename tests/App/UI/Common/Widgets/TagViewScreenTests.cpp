@@ -1,8 +1,8 @@
-#include "UI/Common/EngineView.h"
-#include "UI/Common/OrvelColors.h"
-#include "UI/Common/PedalLogoView.h"
-#include "UI/Common/Views/TagView.h"
-#include "UI/Common/Views/TagViewCollection.h"
+#include "UI/Common/Models/EngineView.h"
+#include "UI/Common/Style/OrvelColors.h"
+#include "UI/Common/Widgets/PedalLogoView.h"
+#include "UI/Common/Widgets/TagView.h"
+#include "UI/Common/Widgets/TagViewCollection.h"
 
 #include "App/UI/ScreenTestSupport.h"
 

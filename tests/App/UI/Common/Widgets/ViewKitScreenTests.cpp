@@ -1,14 +1,14 @@
-#include "UI/Common/AnchoredView.h"
-#include "UI/Common/EngineView.h"
-#include "UI/Common/LayerStyle.h"
-#include "UI/Common/LoaderOverlayView.h"
+#include "UI/Common/Widgets/AnchoredView.h"
+#include "UI/Common/Models/EngineView.h"
+#include "UI/Common/Style/LayerStyle.h"
+#include "UI/Common/Widgets/LoaderOverlayView.h"
 
 #include <QVariantAnimation>
-#include "UI/Common/OrvelColors.h"
-#include "UI/Common/OrvelFont.h"
-#include "UI/Common/OrvelTextField.h"
-#include "UI/Common/PedalLogoView.h"
-#include "UI/Common/TabButton.h"
+#include "UI/Common/Style/OrvelColors.h"
+#include "UI/Common/Style/OrvelFont.h"
+#include "UI/Common/Widgets/OrvelTextField.h"
+#include "UI/Common/Widgets/PedalLogoView.h"
+#include "UI/Common/Widgets/TabButton.h"
 
 #include "App/UI/ScreenTestSupport.h"
 

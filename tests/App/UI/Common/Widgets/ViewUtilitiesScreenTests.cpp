@@ -1,6 +1,6 @@
-#include "UI/Common/LayerStyle.h"
-#include "UI/Common/OrvelColors.h"
-#include "UI/Common/ViewUtilities.h"
+#include "UI/Common/Style/LayerStyle.h"
+#include "UI/Common/Style/OrvelColors.h"
+#include "UI/Common/Widgets/ViewUtilities.h"
 
 #include "App/UI/ScreenTestSupport.h"
 

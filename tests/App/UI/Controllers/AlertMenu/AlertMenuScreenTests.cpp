@@ -1,5 +1,5 @@
-#include "UI/Common/OrvelColors.h"
-#include "UI/Common/SheetPresentation.h"
+#include "UI/Common/Style/OrvelColors.h"
+#include "UI/Common/Sheets/SheetPresentation.h"
 #include "UI/Controllers/AlertMenu/AlertMenuPresenterWrapper.h"
 #include "UI/Controllers/AlertMenu/AlertMenuViewController.h"
 

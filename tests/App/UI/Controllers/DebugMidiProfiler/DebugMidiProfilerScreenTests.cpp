@@ -1,4 +1,4 @@
-#include "UI/Common/DetectClickOutside.h"
+#include "UI/Common/Widgets/DetectClickOutside.h"
 #include "UI/Controllers/DebugMidiProfiler/DebugMidiProfilerPresenterWrapper.h"
 #include "UI/Controllers/DebugMidiProfiler/DebugMidiProfilerViewController.h"
 #include "UI/Controllers/DebugMidiProfiler/DebugTrackView.h"

@@ -5,9 +5,9 @@
 
 #include "PlatformServices.h"
 #include "SystemLayer/OSAL/MainThreadHook.h"
-#include "UI/Common/AppNotifications.h"
-#include "UI/Common/LayerStyle.h"
-#include "UI/Common/OrvelColors.h"
+#include "UI/Common/Seams/AppNotifications.h"
+#include "UI/Common/Style/LayerStyle.h"
+#include "UI/Common/Style/OrvelColors.h"
 #include "UI/Controllers/EditorPanel/EditorControls/EditorGroup.h"
 #include "UI/Controllers/EditorPanel/EditorControls/IRButton/IRButton.h"
 #include "UI/Controllers/EditorPanel/EditorControls/RadialSliderControl/RadialSliderControlView.h"
@@ -15,7 +15,7 @@
 #include "UI/Controllers/EditorPanel/EditorControls/RadioButtonControl/RadioButtonControl.h"
 #include "UI/Controllers/EditorPanel/EditorPage.h"
 #include "UI/Controllers/EditorPanel/NewEditorPanelViewController.h"
-#include "UI/Common/ViewUtilities.h"
+#include "UI/Common/Widgets/ViewUtilities.h"
 
 #include "App/UI/ScreenTestSupport.h"
 

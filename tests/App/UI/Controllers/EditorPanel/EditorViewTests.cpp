@@ -4,7 +4,7 @@
 
 #include "EditorViewSupport.h"
 
-#include "UI/Common/AppNotifications.h"
+#include "UI/Common/Seams/AppNotifications.h"
 #include "UI/Controllers/EditorPanel/EditorControls/EditorSwitch.h"
 #include "UI/Controllers/EditorPanel/EditorControls/RadialSliderControl/RadialSliderControlView.h"
 #include "UI/Controllers/EditorPanel/EditorControls/TabBar.h"
@@ -12,7 +12,7 @@
 #include "UI/Controllers/EditorPanel/EditorPage.h"
 #include "UI/Controllers/EditorPanel/NewEditorPanelViewController.h"
 #include "UI/Controllers/EditorPanel/UIEditorControl.h"
-#include "UI/Common/ViewUtilities.h"
+#include "UI/Common/Widgets/ViewUtilities.h"
 
 #include "App/UI/GuiApplicationScope.h"
 #include "App/SystemLayer/StoreTestSupport.h"

@@ -1,12 +1,12 @@
-#include "UI/Common/EngineView.h"
-#include "UI/Common/OrvelButton.h"
-#include "UI/Common/OrvelFont.h"
-#include "UI/Common/StringExtensions.h"
-#include "UI/Common/Views/Popups/ChoiceListExpandMenuWithTextField.h"
-#include "UI/Common/Views/Popups/EditorChoiceMenuItem.h"
+#include "UI/Common/Models/EngineView.h"
+#include "UI/Common/Widgets/OrvelButton.h"
+#include "UI/Common/Style/OrvelFont.h"
+#include "UI/Common/Support/StringExtensions.h"
+#include "UI/Common/Widgets/Popups/ChoiceListExpandMenuWithTextField.h"
+#include "UI/Common/Widgets/Popups/EditorChoiceMenuItem.h"
 #include "UI/Controllers/FilterView/FilterViewController.h"
 
-#include "App/UI/Common/Views/PopupTestSupport.h"
+#include "App/UI/Common/Widgets/PopupTestSupport.h"
 
 #include <QAccessible>
 #include <QTest>

@@ -1,11 +1,11 @@
 // The rows of the impulse-response trees: what each cell and row shows and
 // how a committed rename travels, and the search bar's faces and reports.
 
-#include "UI/Common/OrvelButton.h"
-#include "UI/Common/OrvelColors.h"
-#include "UI/Common/OrvelTextField.h"
-#include "UI/Common/OrvelTextView.h"
-#include "UI/Common/Views/CustomOrvelTextView.h"
+#include "UI/Common/Widgets/OrvelButton.h"
+#include "UI/Common/Style/OrvelColors.h"
+#include "UI/Common/Widgets/OrvelTextField.h"
+#include "UI/Common/Widgets/OrvelTextView.h"
+#include "UI/Common/Widgets/CustomOrvelTextView.h"
 #include "UI/Controllers/IRManager/IROutlineCells.h"
 #include "UI/Controllers/IRManager/IRManagerSearchBar.h"
 

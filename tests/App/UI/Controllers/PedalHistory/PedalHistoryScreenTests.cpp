@@ -4,8 +4,8 @@
 #include "UI/Controllers/PedalHistory/PedalHistoryControllerViewController.h"
 
 #include "SystemLayer/AppNotificationCenter.h"
-#include "UI/Common/AppNotifications.h"
-#include "UI/Common/OrvelFont.h"
+#include "UI/Common/Seams/AppNotifications.h"
+#include "UI/Common/Style/OrvelFont.h"
 #include "UI/Controllers/PedalHistory/PedalHistoryControllerPresenterWrapper.h"
 #include "UI/Controllers/PedalHistory/TableViewFiles/Cells/HistoryTableRowView.h"
 

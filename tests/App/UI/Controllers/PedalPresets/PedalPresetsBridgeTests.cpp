@@ -1,7 +1,7 @@
 // The preset list's bridge and adapter over the real core: slot records,
 // the rows under a filter, the shortcuts and the commands the adapter sends.
 
-#include "UI/Common/FileDialogService.h"
+#include "UI/Common/Seams/FileDialogService.h"
 #include "UI/Controllers/PedalPresets/PedalPresetsPresenterWrapper.h"
 
 #include "Controllers/PedalPresets/PedalPresetsRig.h"

@@ -3,13 +3,13 @@
 // with a recording pedal.
 
 #include "SystemLayer/AppNotificationCenter.h"
-#include "UI/Common/AppNotifications.h"
-#include "UI/Common/EngineView.h"
-#include "UI/Common/LoaderOverlayView.h"
-#include "UI/Common/OrvelTextField.h"
-#include "UI/Common/PasteboardTypes.h"
-#include "UI/Common/Views/SearchBarView.h"
-#include "UI/Common/Views/Popups/PopupWindowView.h"
+#include "UI/Common/Seams/AppNotifications.h"
+#include "UI/Common/Models/EngineView.h"
+#include "UI/Common/Widgets/LoaderOverlayView.h"
+#include "UI/Common/Widgets/OrvelTextField.h"
+#include "UI/Common/Models/PasteboardTypes.h"
+#include "UI/Common/Widgets/SearchBarView.h"
+#include "UI/Common/Widgets/Popups/PopupWindowView.h"
 #include "UI/Controllers/PedalPresets/PedalPresetsPresenterWrapper.h"
 #include "UI/Controllers/PedalPresets/PedalPresetsViewController.h"
 

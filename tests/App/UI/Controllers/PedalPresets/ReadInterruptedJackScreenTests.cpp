@@ -7,13 +7,13 @@
 #include "e2e/MainWindowJackSupport.h"
 
 #include "Controllers/PedalPresets/PedalPresetsInterractor.h"
-#include "UI/Common/OrvelButton.h"
-#include "UI/Common/OrvelTextField.h"
-#include "UI/Common/LoaderOverlayView.h"
+#include "UI/Common/Widgets/OrvelButton.h"
+#include "UI/Common/Widgets/OrvelTextField.h"
+#include "UI/Common/Widgets/LoaderOverlayView.h"
 #include "UI/Controllers/AlertMenu/AlertMenuViewController.h"
 #include "UI/Controllers/PedalPresets/PedalPresetsAdapter.h"
 #include "UI/Controllers/PedalPresets/PedalPresetsViewController.h"
-#include "UI/Common/Views/PedalPresetCells/PedalPresetTableCellView.h"
+#include "UI/Common/Widgets/PedalPresetCells/PedalPresetTableCellView.h"
 #include "UI/Controllers/RightPedalPanel/RightPedalPanelViewController.h"
 
 #include <QLabel>

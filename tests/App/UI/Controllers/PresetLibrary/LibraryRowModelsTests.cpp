@@ -1,5 +1,5 @@
 #include "App/UI/GuiApplicationScope.h"
-#include "UI/Common/ViewUtilities.h"
+#include "UI/Common/Widgets/ViewUtilities.h"
 #include "UI/Common/Models/LibraryStructs.h"
 #include "UI/Common/Models/UINode.h"
 

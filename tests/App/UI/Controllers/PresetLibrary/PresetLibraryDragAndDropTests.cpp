@@ -5,7 +5,7 @@
 #include "LibraryPanelTestSupport.h"
 #include "SystemLayer/AppSettings.h"
 #include "UI/Controllers/PresetLibrary/PresetLibraryDragAndDrop.h"
-#include "UI/Common/Views/LibraryCells/NodeTableCellView.h"
+#include "UI/Common/Widgets/LibraryCells/NodeTableCellView.h"
 
 #include <QMimeData>
 #include <QSettings>

@@ -2,14 +2,14 @@
 // files, on a recording bridge: which command reaches the library logic, with
 // which flat positions, and what the view controller and main window are asked.
 
-#include "App/UI/Common/Views/ContextMenu/ContextMenuTestSupport.h"
+#include "App/UI/Common/Widgets/ContextMenu/ContextMenuTestSupport.h"
 #include "App/UI/GuiApplicationScope.h"
 #include "LibraryPanelTestSupport.h"
-#include "UI/Common/FileDialogService.h"
-#include "UI/Common/Views/ContextMenu/OrvelContextMenu.h"
-#include "UI/Common/Views/ContextMenu/OrvelMenuItem.h"
-#include "UI/Common/OrvelButton.h"
-#include "UI/Common/OrvelTextField.h"
+#include "UI/Common/Seams/FileDialogService.h"
+#include "UI/Common/Widgets/ContextMenu/OrvelContextMenu.h"
+#include "UI/Common/Widgets/ContextMenu/OrvelMenuItem.h"
+#include "UI/Common/Widgets/OrvelButton.h"
+#include "UI/Common/Widgets/OrvelTextField.h"
 
 #include <QMainWindow>
 

@@ -4,13 +4,13 @@
 
 #include "App/UI/ScreenTestSupport.h"
 #include "SystemLayer/AppSettings.h"
-#include "UI/Common/LoaderOverlayView.h"
-#include "UI/Common/OrvelColors.h"
-#include "UI/Common/OrvelStyle.h"
-#include "UI/Common/OrvelTextField.h"
-#include "UI/Common/TabButton.h"
+#include "UI/Common/Widgets/LoaderOverlayView.h"
+#include "UI/Common/Style/OrvelColors.h"
+#include "UI/Common/Style/OrvelStyle.h"
+#include "UI/Common/Widgets/OrvelTextField.h"
+#include "UI/Common/Widgets/TabButton.h"
 #include "UI/Controllers/PresetLibrary/PresetLibraryPresenterWrapper.h"
-#include "UI/Common/Views/LibraryCells/NestableCells/BackupTableCellView.h"
+#include "UI/Common/Widgets/LibraryCells/NestableCells/BackupTableCellView.h"
 #include "UI/Controllers/PresetLibrary/PresetLibraryViewController.h"
 
 #include <QAccessible>

@@ -3,7 +3,7 @@
 #include "App/UI/GuiApplicationScope.h"
 #include "BackupRecord/Backup.h"
 #include "Models/DCPreset.h"
-#include "UI/Common/ColorExtensions.h"
+#include "UI/Common/Style/ColorExtensions.h"
 #include "UI/Controllers/PresetLibrary/PresetLibraryPresenterWrapper.h"
 
 #include <gtest/gtest.h>

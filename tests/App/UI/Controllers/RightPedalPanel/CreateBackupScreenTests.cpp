@@ -6,11 +6,11 @@
 
 #include "PlatformServices.h"
 #include "SystemLayer/OSAL/MainThreadHook.h"
-#include "UI/Common/OrvelTextField.h"
-#include "UI/Common/OrvelTextView.h"
+#include "UI/Common/Widgets/OrvelTextField.h"
+#include "UI/Common/Widgets/OrvelTextView.h"
 #include "Shell/SheetFlags.h"
-#include "UI/Common/SheetPresentation.h"
-#include "UI/Common/SheetWidgets.h"
+#include "UI/Common/Sheets/SheetPresentation.h"
+#include "UI/Common/Sheets/SheetWidgets.h"
 #include "UI/Window/MainWindowController.h"
 
 #include "App/UI/ScreenTestSupport.h"

@@ -1,8 +1,8 @@
 // The save-as sheet's destination field: the slot labels and what each kind
 // of destination shows, with the backdrop behind it.
 
-#include "UI/Common/LayerStyle.h"
-#include "UI/Common/OrvelTextField.h"
+#include "UI/Common/Style/LayerStyle.h"
+#include "UI/Common/Widgets/OrvelTextField.h"
 #include "UI/Controllers/SaveAs/DestinationFieldConfigurator.h"
 
 #include "App/UI/GuiApplicationScope.h"

@@ -1,6 +1,6 @@
 #include "UI/Controllers/ValueEditor/ValueEditorViewController.h"
 #include "UI/Controllers/ValueEditor/ValueEditorViewModel.h"
-#include "UI/Common/ValueObserver.h"
+#include "UI/Common/Support/ValueObserver.h"
 
 #include "Controllers/ValueEditor/ValueEditorViewModelCore.h"
 #include "Registry/ValueFormat.h"
@@ -9,9 +9,9 @@
 #include "ParameterTables/ValueObserverCore.h"
 #include "Editor/EditorFactoryStrategies.h"
 #include "Parsers/DCDeviceParameter.h"
-#include "UI/Common/LayerStyle.h"
-#include "UI/Common/OrvelColors.h"
-#include "UI/Common/OrvelTextField.h"
+#include "UI/Common/Style/LayerStyle.h"
+#include "UI/Common/Style/OrvelColors.h"
+#include "UI/Common/Widgets/OrvelTextField.h"
 
 #include "App/UI/ScreenTestSupport.h"
 

@@ -1,12 +1,12 @@
-#include "UI/Common/Views/LibraryCells/NestableCells/BackupTableCellView.h"
+#include "UI/Common/Widgets/LibraryCells/NestableCells/BackupTableCellView.h"
 
-#include "UI/Common/LayerStyle.h"
-#include "UI/Common/OrvelButton.h"
-#include "UI/Common/OrvelColors.h"
-#include "UI/Common/OrvelFont.h"
-#include "UI/Common/OrvelTextField.h"
+#include "UI/Common/Style/LayerStyle.h"
+#include "UI/Common/Widgets/OrvelButton.h"
+#include "UI/Common/Style/OrvelColors.h"
+#include "UI/Common/Style/OrvelFont.h"
+#include "UI/Common/Widgets/OrvelTextField.h"
 #include "UI/Common/Models/UINode.h"
-#include "UI/Common/Views/LibraryCells/NestableCells/CellParts.h"
+#include "UI/Common/Widgets/LibraryCells/NestableCells/CellParts.h"
 
 #include <cmath>
 

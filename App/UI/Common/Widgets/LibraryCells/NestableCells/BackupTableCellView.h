@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UI/Common/Views/LibraryCells/NestableCells/FolderTableCellView.h"
+#include "UI/Common/Widgets/LibraryCells/NestableCells/FolderTableCellView.h"
 
 // A backup row of the backups tab: the chevron that unfolds it, its name,
 // description and date on the folder colour.

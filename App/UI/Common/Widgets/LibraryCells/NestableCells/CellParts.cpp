@@ -1,9 +1,9 @@
-#include "UI/Common/Views/LibraryCells/NestableCells/CellParts.h"
+#include "UI/Common/Widgets/LibraryCells/NestableCells/CellParts.h"
 
-#include "UI/Common/LoaderOverlayView.h"
-#include "UI/Common/OrvelButton.h"
-#include "UI/Common/OrvelTextField.h"
-#include "UI/Common/Views/OrvelImageView.h"
+#include "UI/Common/Widgets/LoaderOverlayView.h"
+#include "UI/Common/Widgets/OrvelButton.h"
+#include "UI/Common/Widgets/OrvelTextField.h"
+#include "UI/Common/Widgets/OrvelImageView.h"
 
 #include <QPalette>
 

@@ -1,14 +1,14 @@
-#include "UI/Common/Views/LibraryCells/NestableCells/FolderTableCellView.h"
+#include "UI/Common/Widgets/LibraryCells/NestableCells/FolderTableCellView.h"
 
-#include "UI/Common/Constants.h"
-#include "UI/Common/Images.h"
-#include "UI/Common/OrvelButton.h"
-#include "UI/Common/OrvelColors.h"
-#include "UI/Common/OrvelFont.h"
-#include "UI/Common/OrvelTextField.h"
-#include "UI/Common/Views/OrvelImageView.h"
+#include "UI/Common/Style/Constants.h"
+#include "UI/Common/Style/Images.h"
+#include "UI/Common/Widgets/OrvelButton.h"
+#include "UI/Common/Style/OrvelColors.h"
+#include "UI/Common/Style/OrvelFont.h"
+#include "UI/Common/Widgets/OrvelTextField.h"
+#include "UI/Common/Widgets/OrvelImageView.h"
 #include "UI/Common/Models/UINode.h"
-#include "UI/Common/Views/LibraryCells/NestableCells/CellParts.h"
+#include "UI/Common/Widgets/LibraryCells/NestableCells/CellParts.h"
 
 #include <cmath>
 

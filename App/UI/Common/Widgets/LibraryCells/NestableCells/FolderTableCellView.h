@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UI/Common/Views/LibraryCells/NodeTableCellView.h"
+#include "UI/Common/Widgets/LibraryCells/NodeTableCellView.h"
 
 class OrvelButton;
 class OrvelImageView;

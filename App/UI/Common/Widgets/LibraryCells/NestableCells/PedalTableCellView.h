@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UI/Common/Views/LibraryCells/NestableCells/FolderTableCellView.h"
+#include "UI/Common/Widgets/LibraryCells/NestableCells/FolderTableCellView.h"
 
 // A pedal folder row: the chevron, the model's logo and the item count on the
 // model's colour, light or dark after the colour.

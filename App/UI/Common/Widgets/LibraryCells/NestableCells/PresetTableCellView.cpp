@@ -1,13 +1,13 @@
-#include "UI/Common/Views/LibraryCells/NestableCells/PresetTableCellView.h"
+#include "UI/Common/Widgets/LibraryCells/NestableCells/PresetTableCellView.h"
 
-#include "UI/Common/EngineView.h"
-#include "UI/Common/LayerStyle.h"
-#include "UI/Common/OrvelColors.h"
-#include "UI/Common/OrvelFont.h"
-#include "UI/Common/OrvelTextField.h"
-#include "UI/Common/StringExtensions.h"
+#include "UI/Common/Models/EngineView.h"
+#include "UI/Common/Style/LayerStyle.h"
+#include "UI/Common/Style/OrvelColors.h"
+#include "UI/Common/Style/OrvelFont.h"
+#include "UI/Common/Widgets/OrvelTextField.h"
+#include "UI/Common/Support/StringExtensions.h"
 #include "UI/Common/Models/UINode.h"
-#include "UI/Common/Views/LibraryCells/NestableCells/CellParts.h"
+#include "UI/Common/Widgets/LibraryCells/NestableCells/CellParts.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "UI/Common/UIPedalType.h"
-#include "UI/Common/Views/LibraryCells/NodeTableCellView.h"
+#include "UI/Common/Models/UIPedalType.h"
+#include "UI/Common/Widgets/LibraryCells/NodeTableCellView.h"
 
 class EngineView;
 class OrvelTextField;

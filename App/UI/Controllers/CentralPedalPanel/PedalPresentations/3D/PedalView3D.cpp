@@ -1,8 +1,8 @@
 #include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/PedalView3D.h"
 
 #include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Models/Pedal3DFactory.h"
-#include "UI/Common/GestureView.h"
-#include "UI/Common/ViewUtilities.h"
+#include "UI/Common/Widgets/GestureView.h"
+#include "UI/Common/Widgets/ViewUtilities.h"
 
 #include <QDragEnterEvent>
 #include <QMimeData>

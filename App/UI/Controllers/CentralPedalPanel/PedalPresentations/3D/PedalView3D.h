@@ -2,7 +2,7 @@
 
 #include "UI/Controllers/CentralPedalPanel/CentralPedalModelData.h"
 #include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/PedalBoard/PedalBoard3D.h"
-#include "UI/Common/WeakDelegate.h"
+#include "UI/Common/Support/WeakDelegate.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -1,8 +1,8 @@
 #include "UI/Controllers/EditorPanel/Common/Views/AssignSelectView.h"
 
-#include "UI/Common/OrvelColors.h"
-#include "UI/Common/OrvelTextField.h"
-#include "UI/Common/ViewUtilities.h"
+#include "UI/Common/Style/OrvelColors.h"
+#include "UI/Common/Widgets/OrvelTextField.h"
+#include "UI/Common/Widgets/ViewUtilities.h"
 
 #include <QImage>
 #include <QMouseEvent>

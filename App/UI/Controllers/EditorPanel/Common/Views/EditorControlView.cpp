@@ -1,11 +1,11 @@
 #include "UI/Controllers/EditorPanel/Common/Views/EditorControlView.h"
 
-#include "UI/Common/Constants.h"
-#include "UI/Common/OrvelColors.h"
-#include "UI/Common/OrvelFont.h"
-#include "UI/Common/OrvelTextField.h"
-#include "UI/Common/ViewUtilities.h"
-#include "UI/Common/ValueObserver.h"
+#include "UI/Common/Style/Constants.h"
+#include "UI/Common/Style/OrvelColors.h"
+#include "UI/Common/Style/OrvelFont.h"
+#include "UI/Common/Widgets/OrvelTextField.h"
+#include "UI/Common/Widgets/ViewUtilities.h"
+#include "UI/Common/Support/ValueObserver.h"
 
 #include <QVBoxLayout>
 

@@ -2,8 +2,8 @@
 
 #include "UI/Controllers/EditorPanel/Common/Views/AssignSelectView.h"
 #include "UI/Common/Models/UIControlParameter.h"
-#include "UI/Common/ViewUtilities.h"
-#include "UI/Common/WeakDelegate.h"
+#include "UI/Common/Widgets/ViewUtilities.h"
+#include "UI/Common/Support/WeakDelegate.h"
 
 #include <QColor>
 #include <QFont>

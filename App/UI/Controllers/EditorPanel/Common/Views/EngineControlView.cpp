@@ -1,10 +1,10 @@
 #include "UI/Controllers/EditorPanel/Common/Views/EngineControlView.h"
 
-#include "UI/Common/EngineView.h"
-#include "UI/Common/OrvelColors.h"
-#include "UI/Common/OrvelFont.h"
-#include "UI/Common/OrvelTextField.h"
-#include "UI/Common/ViewUtilities.h"
+#include "UI/Common/Models/EngineView.h"
+#include "UI/Common/Style/OrvelColors.h"
+#include "UI/Common/Style/OrvelFont.h"
+#include "UI/Common/Widgets/OrvelTextField.h"
+#include "UI/Common/Widgets/ViewUtilities.h"
 
 #include <QHBoxLayout>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "UI/Common/Views/ChoiceField.h"
-#include "UI/Common/WeakDelegate.h"
+#include "UI/Common/Widgets/ChoiceField.h"
+#include "UI/Common/Support/WeakDelegate.h"
 
 #include <QPointer>
 #include <QString>

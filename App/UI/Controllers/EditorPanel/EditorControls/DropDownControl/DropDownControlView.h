@@ -1,7 +1,7 @@
 #pragma once
 
-#include "UI/Common/Accessibility.h"
-#include "UI/Common/Views/Popups/DropDownMenu.h"
+#include "UI/Common/Widgets/Accessibility.h"
+#include "UI/Common/Widgets/Popups/DropDownMenu.h"
 #include "UI/Controllers/EditorPanel/EditorControls/ControlParts.h"
 #include "UI/Controllers/EditorPanel/EditorControls/RadialSliderControl/AssignType.h"
 #include "UI/Controllers/EditorPanel/NibLoadable.h"

@@ -3,11 +3,11 @@
 #include "UI/Controllers/EditorPanel/NibLoadable.h"
 #include "UI/Controllers/EditorPanel/NibLoadableRegistrations.h"
 
-#include "UI/Common/AppNotifications.h"
-#include "UI/Common/LayerStyle.h"
-#include "UI/Common/OrvelButton.h"
-#include "UI/Common/OrvelColors.h"
-#include "UI/Common/OrvelFont.h"
+#include "UI/Common/Seams/AppNotifications.h"
+#include "UI/Common/Style/LayerStyle.h"
+#include "UI/Common/Widgets/OrvelButton.h"
+#include "UI/Common/Style/OrvelColors.h"
+#include "UI/Common/Style/OrvelFont.h"
 
 IRButton::IRButton(QWidget* parent) : QWidget(parent)
 {

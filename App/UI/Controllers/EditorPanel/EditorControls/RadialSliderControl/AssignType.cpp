@@ -1,7 +1,7 @@
 #include "UI/Controllers/EditorPanel/EditorControls/RadialSliderControl/AssignType.h"
 
-#include "UI/Common/Images.h"
-#include "UI/Common/OrvelColors.h"
+#include "UI/Common/Style/Images.h"
+#include "UI/Common/Style/OrvelColors.h"
 
 #include <QPainter>
 #include <QPixmap>

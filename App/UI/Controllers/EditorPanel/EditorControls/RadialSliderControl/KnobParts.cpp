@@ -1,6 +1,6 @@
 #include "UI/Controllers/EditorPanel/EditorControls/RadialSliderControl/KnobParts.h"
 
-#include "UI/Common/OrvelColors.h"
+#include "UI/Common/Style/OrvelColors.h"
 
 #include <QConicalGradient>
 #include <QLinearGradient>

@@ -4,15 +4,15 @@
 #include "UI/Controllers/EditorPanel/NibLoadableRegistrations.h"
 
 #include "SystemLayer/OSAL/AnalitycWrapper.h"
-#include "UI/Common/Images.h"
-#include "UI/Common/LayerStyle.h"
-#include "UI/Common/OrvelColors.h"
-#include "UI/Common/OrvelFont.h"
+#include "UI/Common/Style/Images.h"
+#include "UI/Common/Style/LayerStyle.h"
+#include "UI/Common/Style/OrvelColors.h"
+#include "UI/Common/Style/OrvelFont.h"
 #include "UI/Controllers/EditorPanel/EditorControls/ControlParts.h"
 #include "UI/Controllers/EditorPanel/EditorControls/RadialSliderControl/KnobParts.h"
 #include "UI/Controllers/EditorPanel/EditorControls/RadialSliderControl/KnobTextFields.h"
 #include "UI/Controllers/EditorPanel/UIEditorControl.h"
-#include "UI/Common/ViewUtilities.h"
+#include "UI/Common/Widgets/ViewUtilities.h"
 
 #include <QLabel>
 #include <QMouseEvent>

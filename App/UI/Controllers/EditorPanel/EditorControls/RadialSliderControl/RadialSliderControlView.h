@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UI/Common/Accessibility.h"
+#include "UI/Common/Widgets/Accessibility.h"
 #include "UI/Controllers/EditorPanel/EditorControls/RadialSliderControl/AssignType.h"
 #include "UI/Controllers/EditorPanel/NibLoadable.h"
 

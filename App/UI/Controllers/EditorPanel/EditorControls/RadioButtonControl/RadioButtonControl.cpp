@@ -3,9 +3,9 @@
 #include "UI/Controllers/EditorPanel/NibLoadable.h"
 #include "UI/Controllers/EditorPanel/NibLoadableRegistrations.h"
 
-#include "UI/Common/LayerStyle.h"
-#include "UI/Common/OrvelColors.h"
-#include "UI/Common/OrvelFont.h"
+#include "UI/Common/Style/LayerStyle.h"
+#include "UI/Common/Style/OrvelColors.h"
+#include "UI/Common/Style/OrvelFont.h"
 #include "UI/Controllers/EditorPanel/EditorControls/ControlFace.h"
 #include "UI/Controllers/EditorPanel/EditorControls/ControlParts.h"
 #include "UI/Controllers/EditorPanel/UIEditorControl.h"

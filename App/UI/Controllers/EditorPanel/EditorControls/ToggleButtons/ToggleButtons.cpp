@@ -3,7 +3,7 @@
 #include "UI/Controllers/EditorPanel/NibLoadable.h"
 #include "UI/Controllers/EditorPanel/NibLoadableRegistrations.h"
 
-#include "UI/Common/OrvelFont.h"
+#include "UI/Common/Style/OrvelFont.h"
 #include "UI/Controllers/EditorPanel/EditorControls/ControlFace.h"
 #include "UI/Controllers/EditorPanel/EditorControls/ControlParts.h"
 #include "UI/Controllers/EditorPanel/EditorImage.h"

@@ -1,10 +1,10 @@
 #include "UI/Controllers/PedalHistory/TableViewFiles/Cells/HistoryTableRowView.h"
 
 #include "Controllers/PedalHistory/HistoryTexts.h"
-#include "UI/Common/Images.h"
-#include "UI/Common/OrvelFont.h"
-#include "UI/Common/StringExtensions.h"
-#include "UI/Common/ColorExtensions.h"
+#include "UI/Common/Style/Images.h"
+#include "UI/Common/Style/OrvelFont.h"
+#include "UI/Common/Support/StringExtensions.h"
+#include "UI/Common/Style/ColorExtensions.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,6 +1,6 @@
 // Prints the primary screen's pixel ratio beside the scale factor the 3D views
 // are given, for the test that runs it on a scaled display.
-#include "UI/Common/DCScreen.h"
+#include "UI/Common/Support/DCScreen.h"
 
 #include <QGuiApplication>
 #include <QScreen>

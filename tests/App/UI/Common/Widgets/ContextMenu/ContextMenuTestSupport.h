@@ -1,10 +1,10 @@
 #pragma once
 
-#include "UI/Common/OrvelTextField.h"
-#include "UI/Common/Views/OrvelImageView.h"
-#include "UI/Common/Views/ContextMenu/OrvelContextMenu.h"
-#include "UI/Common/Views/ContextMenu/OrvelContextMenuDelegate.h"
-#include "UI/Common/Views/ContextMenu/OrvelMenuItem.h"
+#include "UI/Common/Widgets/OrvelTextField.h"
+#include "UI/Common/Widgets/OrvelImageView.h"
+#include "UI/Common/Widgets/ContextMenu/OrvelContextMenu.h"
+#include "UI/Common/Widgets/ContextMenu/OrvelContextMenuDelegate.h"
+#include "UI/Common/Widgets/ContextMenu/OrvelMenuItem.h"
 
 #include <QLabel>
 #include <QObject>

@@ -1,9 +1,9 @@
-#include "UI/Common/Constants.h"
-#include "UI/Common/OrvelColors.h"
-#include "UI/Common/OrvelFont.h"
-#include "UI/Common/Views/ContextMenu/MenuConstructor.h"
+#include "UI/Common/Style/Constants.h"
+#include "UI/Common/Style/OrvelColors.h"
+#include "UI/Common/Style/OrvelFont.h"
+#include "UI/Common/Widgets/ContextMenu/MenuConstructor.h"
 
-#include "App/UI/Common/Views/ContextMenu/ContextMenuTestSupport.h"
+#include "App/UI/Common/Widgets/ContextMenu/ContextMenuTestSupport.h"
 #include "App/UI/GuiApplicationScope.h"
 
 #include <gtest/gtest.h>

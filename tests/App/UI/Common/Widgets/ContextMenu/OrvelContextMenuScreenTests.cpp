@@ -1,18 +1,18 @@
 #include "Controllers/Common/ContextMenu/ContextMenuRules.h"
 #include "Supporting/AppDelegate.h"
 #include "SystemLayer/AppNotificationCenter.h"
-#include "UI/Common/AppNotifications.h"
-#include "UI/Common/ColorExtensions.h"
+#include "UI/Common/Seams/AppNotifications.h"
+#include "UI/Common/Style/ColorExtensions.h"
 #include "Shell/ControllerFactory.h"
-#include "UI/Common/OrvelButton.h"
-#include "UI/Common/OrvelColors.h"
-#include "UI/Common/Views/Popups/PopupWindowView.h"
-#include "UI/Common/Views/ContextMenu/MenuConstructor.h"
+#include "UI/Common/Widgets/OrvelButton.h"
+#include "UI/Common/Style/OrvelColors.h"
+#include "UI/Common/Widgets/Popups/PopupWindowView.h"
+#include "UI/Common/Widgets/ContextMenu/MenuConstructor.h"
 #include "UI/Window/MainWindow.h"
 #include "UI/Window/MainWindowController.h"
 
-#include "App/UI/Common/Views/PopupTestSupport.h"
-#include "App/UI/Common/Views/ContextMenu/ContextMenuTestSupport.h"
+#include "App/UI/Common/Widgets/PopupTestSupport.h"
+#include "App/UI/Common/Widgets/ContextMenu/ContextMenuTestSupport.h"
 
 #include <QAccessible>
 #include <QCursor>

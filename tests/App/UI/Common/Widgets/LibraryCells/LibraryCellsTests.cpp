@@ -1,17 +1,17 @@
 // The library's row cells: what a row shows, how it is indented, which
 // rename rules its editor keeps, and what a recycled cell forgets.
 
-#include "UI/Common/EngineView.h"
-#include "UI/Common/OrvelButton.h"
-#include "UI/Common/OrvelColors.h"
-#include "UI/Common/OrvelTextField.h"
-#include "UI/Common/OrvelTextView.h"
-#include "UI/Common/Views/OrvelImageView.h"
+#include "UI/Common/Models/EngineView.h"
+#include "UI/Common/Widgets/OrvelButton.h"
+#include "UI/Common/Style/OrvelColors.h"
+#include "UI/Common/Widgets/OrvelTextField.h"
+#include "UI/Common/Widgets/OrvelTextView.h"
+#include "UI/Common/Widgets/OrvelImageView.h"
 #include "UI/Common/Models/UINode.h"
-#include "UI/Common/Views/LibraryCells/NestableCells/BackupTableCellView.h"
-#include "UI/Common/Views/LibraryCells/NestableCells/FolderTableCellView.h"
-#include "UI/Common/Views/LibraryCells/NestableCells/PedalTableCellView.h"
-#include "UI/Common/Views/LibraryCells/NestableCells/PresetTableCellView.h"
+#include "UI/Common/Widgets/LibraryCells/NestableCells/BackupTableCellView.h"
+#include "UI/Common/Widgets/LibraryCells/NestableCells/FolderTableCellView.h"
+#include "UI/Common/Widgets/LibraryCells/NestableCells/PedalTableCellView.h"
+#include "UI/Common/Widgets/LibraryCells/NestableCells/PresetTableCellView.h"
 
 #include "App/UI/GuiApplicationScope.h"
 

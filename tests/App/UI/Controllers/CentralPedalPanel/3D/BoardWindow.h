@@ -6,8 +6,8 @@
 // last commit asked for.
 
 #include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/PedalBoard/PedalBoard3D.h"
-#include "UI/Common/DisplayLinkAnimator.h"
-#include "UI/Common/GestureView.h"
+#include "UI/Common/Support/DisplayLinkAnimator.h"
+#include "UI/Common/Widgets/GestureView.h"
 
 #include "PlatformServices.h"
 #include "SystemLayer/OSAL/MainThreadHook.h"

@@ -4,7 +4,7 @@
 #include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Models/ControlType3D.h"
 #include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Models/UI/Control3DObject/Led3D.h"
 #include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Models/UI/Control3DObject/RoundLed3D.h"
-#include "UI/Common/LedColor.h"
+#include "UI/Common/Models/LedColor.h"
 
 #include "Scene3DSupport.h"
 

@@ -10,8 +10,8 @@
 #include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/PedalBoard/PedalBoard3D.h"
 #include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/PedalView3D.h"
 #include "UI/Controllers/CentralPedalPanel/DCTypeConverter.h"
-#include "UI/Common/DisplayLinkAnimator.h"
-#include "UI/Common/GestureView.h"
+#include "UI/Common/Support/DisplayLinkAnimator.h"
+#include "UI/Common/Widgets/GestureView.h"
 
 #include "DeviceManager/Device/BaseDevice.h"
 #include "DeviceManager/Discovery/DeviceFactory.h"

@@ -1,7 +1,7 @@
 // The body types: conversion from the application's pedal type, body
 // meshes, texture lists and materials.
 
-#include "UI/Common/UIPedalType.h"
+#include "UI/Common/Models/UIPedalType.h"
 #include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Models/PedalType3D.h"
 #include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Models/TextureResolution.h"
 

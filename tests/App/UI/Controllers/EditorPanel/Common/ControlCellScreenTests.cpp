@@ -1,11 +1,11 @@
 // The older editor control cell and its P1/P2 assignment ring, on the display.
 
-#include "UI/Common/Constants.h"
-#include "UI/Common/OrvelColors.h"
-#include "UI/Common/OrvelTextField.h"
+#include "UI/Common/Style/Constants.h"
+#include "UI/Common/Style/OrvelColors.h"
+#include "UI/Common/Widgets/OrvelTextField.h"
 #include "UI/Controllers/EditorPanel/Common/Views/AssignSelectView.h"
 #include "UI/Controllers/EditorPanel/Common/Views/EditorControlView.h"
-#include "UI/Common/ValueObserver.h"
+#include "UI/Common/Support/ValueObserver.h"
 
 #include "App/UI/ScreenTestSupport.h"
 

@@ -1,16 +1,16 @@
 // The engine selector row: caption, engine tag and engine list.
 
-#include "UI/Common/EngineView.h"
-#include "UI/Common/OrvelButton.h"
-#include "UI/Common/OrvelColors.h"
-#include "UI/Common/OrvelTextField.h"
-#include "UI/Common/Views/OrvelImageView.h"
-#include "UI/Common/Views/Popups/ChoiceListExpandMenu.h"
-#include "UI/Common/Views/ChoiceField.h"
-#include "UI/Common/Views/Popups/EditorChoiceMenuItem.h"
+#include "UI/Common/Models/EngineView.h"
+#include "UI/Common/Widgets/OrvelButton.h"
+#include "UI/Common/Style/OrvelColors.h"
+#include "UI/Common/Widgets/OrvelTextField.h"
+#include "UI/Common/Widgets/OrvelImageView.h"
+#include "UI/Common/Widgets/Popups/ChoiceListExpandMenu.h"
+#include "UI/Common/Widgets/ChoiceField.h"
+#include "UI/Common/Widgets/Popups/EditorChoiceMenuItem.h"
 #include "UI/Controllers/EditorPanel/Common/Views/EngineControlView.h"
 
-#include "App/UI/Common/Views/PopupTestSupport.h"
+#include "App/UI/Common/Widgets/PopupTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -12,8 +12,8 @@
 #include "UI/Controllers/EditorPanel/EditorControls/Slider/Slider.h"
 #include "UI/Controllers/EditorPanel/EditorControls/StateSliderView/StateSliderView.h"
 #include "UI/Controllers/EditorPanel/NibLoadable.h"
-#include "UI/Common/OrvelColors.h"
-#include "UI/Common/ViewUtilities.h"
+#include "UI/Common/Style/OrvelColors.h"
+#include "UI/Common/Widgets/ViewUtilities.h"
 
 #include <QAccessible>
 #include <QKeyEvent>

@@ -4,15 +4,15 @@
 #include "KnobControlsSupport.h"
 #include "../EditorViewSupport.h"
 
-#include "UI/Common/LayerStyle.h"
-#include "UI/Common/OrvelColors.h"
+#include "UI/Common/Style/LayerStyle.h"
+#include "UI/Common/Style/OrvelColors.h"
 #include "UI/Controllers/EditorPanel/EditorControls/RadialSliderControl/KnobParts.h"
 #include "UI/Controllers/EditorPanel/EditorControls/RadialSliderControl/RadialSliderControlView.h"
 #include "UI/Controllers/EditorPanel/EditorControls/Slider/Slider.h"
 #include "UI/Controllers/EditorPanel/EditorControls/StateSliderView/StateSliderView.h"
 #include "UI/Controllers/EditorPanel/EditorPage.h"
 #include "UI/Controllers/EditorPanel/NewEditorPanelViewController.h"
-#include "UI/Common/ViewUtilities.h"
+#include "UI/Common/Widgets/ViewUtilities.h"
 
 #include "App/UI/ScreenTestSupport.h"
 

@@ -5,9 +5,9 @@
 #include "KnobControlsSupport.h"
 
 #include "SystemLayer/AppNotificationCenter.h"
-#include "UI/Common/AppNotifications.h"
-#include "UI/Common/OrvelButton.h"
-#include "UI/Common/OrvelColors.h"
+#include "UI/Common/Seams/AppNotifications.h"
+#include "UI/Common/Widgets/OrvelButton.h"
+#include "UI/Common/Style/OrvelColors.h"
 #include "UI/Controllers/EditorPanel/EditorControls/AssignBadge.h"
 #include "UI/Controllers/EditorPanel/EditorControls/ButtonControl/ButtonControl.h"
 #include "UI/Controllers/EditorPanel/EditorControls/ControlFace.h"
@@ -17,7 +17,7 @@
 #include "UI/Controllers/EditorPanel/EditorControls/ToggleButtons/ToggleButtons.h"
 #include "UI/Controllers/EditorPanel/EditorImage.h"
 #include "UI/Controllers/EditorPanel/NibLoadable.h"
-#include "UI/Common/ViewUtilities.h"
+#include "UI/Common/Widgets/ViewUtilities.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -415,7 +415,7 @@ TEST_F(OtherControls, TheIRButtonAsksForTheManager)
 
 // ---- drop-down list
 
-#include "UI/Common/OrvelTextField.h"
+#include "UI/Common/Widgets/OrvelTextField.h"
 #include "UI/Controllers/EditorPanel/EditorControls/DropDownControl/DropDownControlView.h"
 
 #include <QMainWindow>

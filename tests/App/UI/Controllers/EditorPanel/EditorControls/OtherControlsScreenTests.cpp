@@ -3,10 +3,10 @@
 
 #include "KnobControlsSupport.h"
 
-#include "UI/Common/LayerStyle.h"
-#include "UI/Common/OrvelColors.h"
-#include "UI/Common/OrvelTextField.h"
-#include "UI/Common/Views/Popups/DropDownMenu.h"
+#include "UI/Common/Style/LayerStyle.h"
+#include "UI/Common/Style/OrvelColors.h"
+#include "UI/Common/Widgets/OrvelTextField.h"
+#include "UI/Common/Widgets/Popups/DropDownMenu.h"
 #include "UI/Controllers/EditorPanel/EditorControls/AssignBadge.h"
 #include "UI/Controllers/EditorPanel/EditorControls/ButtonControl/ButtonControl.h"
 #include "UI/Controllers/EditorPanel/EditorControls/ControlFace.h"

@@ -1,6 +1,6 @@
 #include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Models/PedalType3D.h"
 
-#include "UI/Common/UIPedalType.h"
+#include "UI/Common/Models/UIPedalType.h"
 #include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Models/TextureResolution.h"
 
 using G3D::TextureType;

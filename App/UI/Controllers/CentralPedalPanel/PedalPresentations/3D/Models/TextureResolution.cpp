@@ -1,6 +1,6 @@
 #include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Models/TextureResolution.h"
 
-#include "UI/Common/DCScreen.h"
+#include "UI/Common/Support/DCScreen.h"
 
 namespace TextureResolution {
 

@@ -4,9 +4,9 @@
 #include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Models/UI/Control3DObject/Knob3D.h"
 #include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Models/UI/Control3DObject/KnobValueIndicator3D.h"
 #include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Models/UI/Control3DObject/Toggle3D.h"
-#include "UI/Common/DisplayLinkAnimator.h"
-#include "UI/Common/OrvelColors.h"
-#include "UI/Common/ViewUtilities.h"
+#include "UI/Common/Support/DisplayLinkAnimator.h"
+#include "UI/Common/Style/OrvelColors.h"
+#include "UI/Common/Widgets/ViewUtilities.h"
 
 #include "SystemLayer/OSAL/AnalitycWrapper.h"
 

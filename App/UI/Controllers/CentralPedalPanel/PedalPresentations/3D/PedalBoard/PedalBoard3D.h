@@ -2,8 +2,8 @@
 
 #include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/PedalBoard/PedalLayoutCustomizer.h"
 #include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/PedalBoard/PositionSettings3D.h"
-#include "UI/Common/GestureView.h"
-#include "UI/Common/WeakDelegate.h"
+#include "UI/Common/Widgets/GestureView.h"
+#include "UI/Common/Support/WeakDelegate.h"
 
 #include "Graph3D/Graph3D.h"
 

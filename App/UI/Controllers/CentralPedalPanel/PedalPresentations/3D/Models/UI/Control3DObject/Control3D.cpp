@@ -1,6 +1,6 @@
 #include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Models/UI/Control3DObject/Control3D.h"
 
-#include "UI/Common/LedColor.h"
+#include "UI/Common/Models/LedColor.h"
 
 #include <cmath>
 #include <limits>
