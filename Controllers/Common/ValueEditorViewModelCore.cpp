@@ -1,4 +1,4 @@
-#include "Controllers/ValueEditor/ValueEditorViewModelCore.h"
+#include "Controllers/Common/ValueEditorViewModelCore.h"
 
 #include "DataManager/DeviceType.h"
 #include "DataManager/ValueFormat.h"

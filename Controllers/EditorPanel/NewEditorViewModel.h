@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Controllers/ValueEditor/ValueEditorViewModelCore.h"
+#include "Controllers/Common/ValueEditorViewModelCore.h"
 #include "EventCenter/EventBus.h"
 #include "Json/Parsers/DCDeviceParameter.h"
 #include "Json/Parsers/ExpressionParam.h"

@@ -1,6 +1,6 @@
 #include "Controllers/PedalPresets/PedalPresetsInterractor.h"
 
-#include "Controllers/PedalPresets/PedalPresetConverterHelper.h"
+#include "Controllers/Common/PedalPresetConverterHelper.h"
 #include "Controllers/PedalPresets/PedalPresetsPresenter.h"
 #include "Core.h"
 #include "DataManager/DataManager.h"

@@ -2,7 +2,7 @@
 
 #include "Controllers/PedalPresets/PedalPresetFilter.h"
 #include "Controllers/PedalPresets/PedalPresetsModel.h"
-#include "Controllers/PedalPresets/RightPedalPanelFilterDelegate.h"
+#include "Controllers/Common/RightPedalPanelFilterDelegate.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,7 +1,7 @@
 #include "Controllers/PresetLibrary/PresetLibraryInterractor.h"
 
 #include "BackupManager/BackupManager.h"
-#include "Controllers/PresetLibrary/PresetLibraryConverterHelper.h"
+#include "Controllers/Common/PresetLibraryConverterHelper.h"
 #include "Controllers/PresetLibrary/PresetLibraryPresenter.h"
 #include "Core.h"
 #include "DataManager/DataManager.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Controllers/PresetLibrary/PresetLibraryModel.h"
+#include "Controllers/Common/PresetLibraryModel.h"
 #include "Controllers/PresetLibrary/PresetExchangeFile.h"
 #include "DispatchQueue/DispatchQueue.h"
 #include "ErrorTypes.h"

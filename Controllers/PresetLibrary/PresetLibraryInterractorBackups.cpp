@@ -3,7 +3,7 @@
 #include "Controllers/PresetLibrary/PresetLibraryInterractor.h"
 
 #include "BackupManager/BackupManager.h"
-#include "Controllers/PresetLibrary/PresetLibraryConverterHelper.h"
+#include "Controllers/Common/PresetLibraryConverterHelper.h"
 #include "Controllers/PresetLibrary/PresetLibraryPresenter.h"
 #include "DeviceManager/Device/BaseDevice.h"
 #include "DeviceManager/Device/CancelHandle.h"

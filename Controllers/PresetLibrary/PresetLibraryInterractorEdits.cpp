@@ -4,7 +4,7 @@
 
 #include "BackupManager/BackupManager.h"
 #include "Controllers/PresetLibrary/PresetLibraryPresenter.h"
-#include "Controllers/PresetLibrary/UniqueName.h"
+#include "Controllers/Common/UniqueName.h"
 #include "DataManager/DataManager.h"
 #include "DataManager/PresetLibrary.h"
 #include "Logger.h"

@@ -1,6 +1,6 @@
 // The library presenter's search and filter inputs and the search bar's
 // suggestions.
-#include "Controllers/PresetLibrary/PresetLibraryConverterHelper.h"
+#include "Controllers/Common/PresetLibraryConverterHelper.h"
 #include "Controllers/PresetLibrary/PresetLibraryInterractor.h"
 #include "Controllers/PresetLibrary/PresetLibraryPresenter.h"
 

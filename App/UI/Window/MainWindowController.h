@@ -1,7 +1,7 @@
 #pragma once
 
 #include "UI/Common/ResizableCustomView.h"
-#include "Controllers/AlertMenu/AlertTypes.h"
+#include "Controllers/Common/AlertTypes.h"
 #include "UI/Controllers/PresetLibrary/PresetLibrarySheetDelegates.h"
 #include "UI/Common/CreateBackupViewControllerDelegate.h"
 #include "UI/Window/MainWindowProtocols.h"

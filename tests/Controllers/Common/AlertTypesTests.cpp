@@ -1,4 +1,4 @@
-#include "Controllers/AlertMenu/AlertTypes.h"
+#include "Controllers/Common/AlertTypes.h"
 
 #include <gtest/gtest.h>
 

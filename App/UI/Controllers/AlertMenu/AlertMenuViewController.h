@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Controllers/AlertMenu/AlertTypes.h"
+#include "Controllers/Common/AlertTypes.h"
 #include "UI/Common/Accessibility.h"
 #include "UI/Common/AlertSheet.h"
 

@@ -1,6 +1,6 @@
 #include "UI/Controllers/ValueEditor/ValueEditorViewModel.h"
 
-#include "Controllers/ValueEditor/ValueEditorViewModelCore.h"
+#include "Controllers/Common/ValueEditorViewModelCore.h"
 #include "UI/Common/StringConverter.h"
 
 ValueEditorViewModel::ValueEditorViewModel(ValueEditorViewModelCore* core, QObject* parent)

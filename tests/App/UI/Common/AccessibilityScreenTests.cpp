@@ -17,7 +17,7 @@
 #include "UI/Window/MainWindow.h"
 #include "UI/Window/MainWindowController.h"
 
-#include "Controllers/ValueEditor/ValueEditorViewModelCore.h"
+#include "Controllers/Common/ValueEditorViewModelCore.h"
 #include "DataManager/ValueFormat.h"
 #include "DataManager/ValueMapper.h"
 #include "DeviceManager/DCDevice/DCDevice.h"

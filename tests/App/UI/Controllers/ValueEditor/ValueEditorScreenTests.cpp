@@ -2,7 +2,7 @@
 #include "UI/Controllers/ValueEditor/ValueEditorViewModel.h"
 #include "UI/Common/ValueObserver.h"
 
-#include "Controllers/ValueEditor/ValueEditorViewModelCore.h"
+#include "Controllers/Common/ValueEditorViewModelCore.h"
 #include "DataManager/ValueFormat.h"
 #include "DataManager/ValueMapper.h"
 #include "DeviceManager/DCDevice/DCDevice.h"
