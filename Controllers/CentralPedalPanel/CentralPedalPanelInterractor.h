@@ -95,7 +95,7 @@ public:
 
     // ---- the control-change path
     // Where the pedals' editor models come from: by default the editor
-    // panel's view model, through its accessor. Set before changes arrive.
+    // panel's, as the EditorModels installed. Set before changes arrive.
     using EditorModelSource = std::function<std::shared_ptr<Editor::EditorModel>(const std::string& serialNumber)>;
     void setEditorModelSource(EditorModelSource source);
     // From the parameter queue's worker: one change of the pedal with that
