@@ -3,7 +3,6 @@
 #include "Controllers/PedalPicker/PedalPickerInterractor.h"
 #include "Controllers/PedalPicker/PedalPickerPresenter.h"
 #include "UI/Controllers/PedalPicker/PedalPickerAdapter.h"
-#include "Controllers/Updater/CoreViewModel.h"
 
 #include <QCoreApplication>
 
@@ -108,10 +107,9 @@ void PedalPickerPresenterWrapper::addVirtualPedalRequest(const PedalPickerUIMode
         presenter_->addPedalRequest(device);
 }
 
-std::unique_ptr<Updater::CoreViewModel> PedalPickerPresenterWrapper::getUpdaterViewModel() const
+std::shared_ptr<const Updater::UpdaterSetup> PedalPickerPresenterWrapper::getUpdaterSetup() const
 {
-    const auto setup = presenter_ ? presenter_->getUpdaterSetup() : nullptr;
-    return std::make_unique<Updater::CoreViewModel>(setup.get());
+    return presenter_ ? presenter_->getUpdaterSetup() : nullptr;
 }
 
 void PedalPickerPresenterWrapper::closeUpdater()
