@@ -1,6 +1,5 @@
 #include "Controllers/CentralPedalPanel/CentralPedalPanelInterractor.h"
 
-#include "Controllers/CentralPedalPanel/CentralPedalPanelPresenter.h"
 #include "Controllers/Common/EditorModels.h"
 #include "Core.h"
 #include "DataManager/DataManager.h"

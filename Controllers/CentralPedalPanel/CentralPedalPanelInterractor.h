@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Controllers/CentralPedalPanel/CentralPedalPanelInterractorOutput.h"
 #include "Controllers/CentralPedalPanel/CentralPedalPanelModel.h"
 #include "DataManager/DeviceType.h"
 #include "DeviceManager/Parameters/TimeDelay.h"
@@ -18,7 +19,6 @@
 #include <thread>
 #include <vector>
 
-class CentralPedalPanelPresenter;
 class DeviceManager;
 namespace Editor {
 class EditorModel;
@@ -79,7 +79,10 @@ public:
     CentralPedalPanelInterractor(const CentralPedalPanelInterractor&) = delete;
     CentralPedalPanelInterractor& operator=(const CentralPedalPanelInterractor&) = delete;
 
-    void setPresenter(std::shared_ptr<CentralPedalPanelPresenter> presenter) { presenter_ = std::move(presenter); }
+    void setPresenter(std::shared_ptr<CentralPedalPanelInterractorOutput> presenter)
+    {
+        presenter_ = std::move(presenter);
+    }
     // Subscribes to the nine events on the engine's device manager's bus.
     void start();
     // Removes the subscriptions one event at a time, stops the output thread
@@ -144,7 +147,7 @@ private:
     // editor control of that name exists.
     std::int32_t toControlValue(const DevicePtr& device, const std::string& name, std::int32_t value) const;
 
-    std::shared_ptr<CentralPedalPanelPresenter> presenter_;
+    std::shared_ptr<CentralPedalPanelInterractorOutput> presenter_;
     CentralPedalPanelModel model;
     std::atomic<bool> followCurrentDeviceOnly{false};
     std::atomic<int> activeChannel_{0};

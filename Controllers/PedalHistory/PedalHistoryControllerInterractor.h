@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Controllers/PedalHistory/PedalHistoryControllerInterractorOutput.h"
 #include "Controllers/PedalHistory/PedalHistoryControllerModel.h"
 
 #include <functional>
@@ -9,7 +10,6 @@ namespace DC {
 class BaseDevice;
 }
 class DeviceManager;
-class PedalHistoryControllerPresenter;
 
 // The history tab's event subscriptions and its restore request. It mirrors
 // the current pedal's history; its handlers run on the main thread.
@@ -22,7 +22,10 @@ public:
     PedalHistoryControllerInterractor(const PedalHistoryControllerInterractor&) = delete;
     PedalHistoryControllerInterractor& operator=(const PedalHistoryControllerInterractor&) = delete;
 
-    void setPresenter(std::shared_ptr<PedalHistoryControllerPresenter> presenter) { presenter_ = std::move(presenter); }
+    void setPresenter(std::shared_ptr<PedalHistoryControllerInterractorOutput> presenter)
+    {
+        presenter_ = std::move(presenter);
+    }
     // Subscribes to the five events on the engine's device manager's bus.
     void start();
     // Removes the five subscriptions, one event at a time.
@@ -46,7 +49,7 @@ private:
     static DevicePtr currentDevice();
     static bool isCurrent(const DevicePtr& device);
 
-    std::shared_ptr<PedalHistoryControllerPresenter> presenter_;
+    std::shared_ptr<PedalHistoryControllerInterractorOutput> presenter_;
     PedalHistoryControllerModel model_;
     std::weak_ptr<DeviceManager> subscribedManager_;
     bool subscribed_ = false;

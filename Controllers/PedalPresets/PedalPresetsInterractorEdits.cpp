@@ -4,7 +4,6 @@
 
 #include "Controllers/Common/UniqueName.h"
 #include "Controllers/PedalPresets/PedalPresetsInterractor.h"
-#include "Controllers/PedalPresets/PedalPresetsPresenter.h"
 #include "DataManager/DataManager.h"
 #include "DataManager/UUID.h"
 #include "DeviceManager/DeviceManager.h"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Controllers/RightPedalPanel/RightPedalPanelInterractorOutput.h"
 #include "DataManager/DeviceType.h"
 #include "DeviceManager/MidiDevice/Version.h"
 #include "EventCenter/EventBus.h"
@@ -18,7 +19,6 @@ namespace Updater {
 class Version;
 }
 class DeviceManager;
-class RightPedalPanelPresenter;
 
 namespace RightPanel {
 
@@ -43,7 +43,10 @@ public:
     RightPedalPanelInterractor(const RightPedalPanelInterractor&) = delete;
     RightPedalPanelInterractor& operator=(const RightPedalPanelInterractor&) = delete;
 
-    void setPresenter(std::shared_ptr<RightPedalPanelPresenter> presenter) { presenter_ = std::move(presenter); }
+    void setPresenter(std::shared_ptr<RightPedalPanelInterractorOutput> presenter)
+    {
+        presenter_ = std::move(presenter);
+    }
     // Subscribes to the seven events on the engine's device manager's bus.
     void start();
     // Removes the subscriptions one event at a time, then ends an updater
@@ -87,7 +90,7 @@ private:
     void unsubscribe();
     void runUpdaterWorker(DevicePtr device);
 
-    std::shared_ptr<RightPedalPanelPresenter> presenter_;
+    std::shared_ptr<RightPedalPanelInterractorOutput> presenter_;
     std::weak_ptr<DeviceManager> subscribedManager_;
     bool subscribed_ = false;
 

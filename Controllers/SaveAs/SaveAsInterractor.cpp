@@ -1,7 +1,6 @@
 #include "Controllers/SaveAs/SaveAsInterractor.h"
 
 #include "Controllers/Common/UniqueName.h"
-#include "Controllers/SaveAs/SaveAsPresenter.h"
 #include "Controllers/Common/PedalPresetConverterHelper.h"
 #include "Core.h"
 #include "DataManager/DataManager.h"
