@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""The tree's own checks (tools/include-loops.py) on small trees written for
-each case: each fault they exist for fails them, and the tree beside it,
-without the fault, passes.
+"""The tree's own checks (tools/include-loops.py, tools/screen-rooms.py) on
+small trees written for each case: each fault they exist for fails them, and
+the tree beside it, without the fault, passes.
 
     source-checks.py    (unittest's arguments after it)
 """
@@ -30,6 +30,16 @@ NAMED = {
     "Core/3-Models/Models/PedalPreset.cpp": '#include "Utils/Text.h"\n',
     "Core/5-Devices/DeviceManager/MidiProtocol.h": "",
     "Core/6-Engine/Core.h": '#include "DeviceManager/MidiProtocol.h"\n',
+}
+
+SCREENS = {
+    "Controllers/Common/Shared.h": "",
+    "Controllers/Library/LibraryModel.h": '#include "Controllers/Common/Shared.h"\n',
+    "Controllers/SaveAs/SaveAsModel.h": '#include "Controllers/Common/Shared.h"\n',
+    "App/UI/Common/Seam.h": '#include "Controllers/Common/Shared.h"\n',
+    "App/UI/Controllers/Library/LibraryView.h": "",
+    "App/UI/Controllers/Library/LibraryView.cpp": '#include "Controllers/Library/LibraryModel.h"\n',
+    "App/UI/Controllers/SaveAs/SaveAsView.cpp": '#include "UI/Common/Seam.h"\n',
 }
 
 
@@ -112,6 +122,29 @@ class SourceChecks(unittest.TestCase):
                  "Libs/Graph3D/Sources/Graph3D/Device", "Libs/Graph3D/Sources/Graph3D/Mesh"),
                 ("tools", "tools/sim/Port.h", '#include "Main.h"\n', "tools/sim/Main", "tools/sim/Port"),
             ]
+        })
+
+
+    def test_an_include_across_two_screens_rooms_fails_on_either_side(self):
+        self.check("screen-rooms.py", SCREENS, {
+            "a core half, another's": ("Controllers/SaveAs/SaveAsModel.h",
+                                       '#include "Controllers/Library/LibraryModel.h"\n',
+                                       "Controllers/SaveAs/SaveAsModel.h includes Controllers/Library/LibraryModel.h"),
+            "a view, another's core half": ("App/UI/Controllers/SaveAs/SaveAsView.cpp",
+                                            '#include "Controllers/Library/LibraryModel.h"\n',
+                                            "App/UI/Controllers/SaveAs/SaveAsView.cpp includes "
+                                            "Controllers/Library/LibraryModel.h"),
+            "a view, another's view": ("App/UI/Controllers/SaveAs/SaveAsView.cpp",
+                                       '#include "UI/Controllers/Library/LibraryView.h"\n',
+                                       "App/UI/Controllers/SaveAs/SaveAsView.cpp includes "
+                                       "App/UI/Controllers/Library/LibraryView.h"),
+            "a core half's share, a screen": ("Controllers/Common/Shared.h",
+                                              '#include "Controllers/SaveAs/SaveAsModel.h"\n',
+                                              "Controllers/Common/Shared.h includes Controllers/SaveAs/SaveAsModel.h"),
+            "a view's share, a core half": ("App/UI/Common/Seam.h", '#include "Controllers/Library/LibraryModel.h"\n',
+                                            "App/UI/Common/Seam.h includes Controllers/Library/LibraryModel.h"),
+            "a core half, by a relative path": ("Controllers/SaveAs/SaveAsModel.h",
+                                                '#include "../Library/LibraryModel.h"\n', "1 includes across"),
         })
 
 
