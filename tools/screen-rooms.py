@@ -1,21 +1,27 @@
 #!/usr/bin/env python3
-"""Lists the includes that break the rooms of App/UI, and fails if there is one.
+"""Lists the includes that break the screens' rooms, and fails if there is one.
 
-Under App/UI/ every screen has a room of its own, App/UI/Controllers/<Screen>/,
-and App/UI/Common/ holds what more than one screen uses. A screen's room
-includes no other screen's room, Common/ includes no screen and no window
-(App/UI/Window/), and nothing under App/UI/ includes the shell (App/Shell/),
-which assembles the screens. The window (App/UI/Window/) includes neither
-half of any screen, App/UI/Controllers/<Screen>/ or Controllers/<Screen>/
-(Controllers/Common/ is no screen's): the shell hands it its screens, sheets
-and windows. Includes are resolved as tools/include-loops.py resolves them.
+Every screen has a room of its own on each side of the line between the core
+halves and the views: Controllers/<Screen>/ (no Qt) and
+App/UI/Controllers/<Screen>/ (Qt), one name on both. A screen's room, on
+either side, includes no other screen's room, on either side. What more than
+one screen uses is in a Common/ of its side: Controllers/Common/ and
+App/UI/Common/ include no screen's room on either side, and App/UI/Common/ no
+window (App/UI/Window/) either. Nothing under App/UI/ or Controllers/
+includes the shell
+(App/Shell/), which assembles the screens. Includes are resolved as
+tools/include-loops.py resolves them. The window
+(App/UI/Window/) includes neither half of any screen (Controllers/Common/ is
+no screen's): the shell hands it its screens, sheets and windows.
 
-    tools/screen-rooms.py
+    tools/screen-rooms.py [--root DIR]
 
 It prints each include that breaks a rule (the including file, then the file
-it includes), then their count, and exits 1 if there is one.
+it includes), then their count, and exits 1 if there is one. --root checks the
+tree under DIR instead of this source tree.
 """
 
+import argparse
 import importlib.util
 import os
 import sys
@@ -28,10 +34,31 @@ loader_info.loader.exec_module(loops)
 SCREENS = "App/UI/Controllers/"
 WINDOW = "App/UI/Window/"
 CORE_SCREENS = "Controllers/"
+# The folders of the core halves that are no screen's room.
+CORE_SHARED = ("Common",)
+# The trees whose includes are read.
+TREES = ("App/UI", "Controllers")
 
 
 def screen_of(path):
-    return path[len(SCREENS):].split("/")[0] if path.startswith(SCREENS) else None
+    """The screen whose room, on either side, holds the file; None outside them."""
+    for side in (SCREENS, CORE_SCREENS):
+        if path.startswith(side):
+            parts = path[len(side) :].split("/")
+            if len(parts) > 1 and parts[0] not in CORE_SHARED:
+                return parts[0]
+    return None
+
+
+def crosses_rooms(path, target):
+    """One screen's room includes another's (either side of each)."""
+    here, there = screen_of(path), screen_of(target)
+    return here is not None and there is not None and here != there
+
+
+def core_common_broken(path, target):
+    """What the core halves share includes no screen."""
+    return path.startswith(CORE_SCREENS + "Common/") and screen_of(target) is not None
 
 
 def window_includes_screen(path, target):
@@ -47,23 +74,25 @@ def broken(path, target):
     if target.startswith("App/Shell/") or window_includes_screen(path, target):
         return True
     if path.startswith("App/UI/Common/"):
-        return target.startswith(SCREENS) or target.startswith("App/UI/Window/")
-    here, there = screen_of(path), screen_of(target)
-    return here is not None and there is not None and here != there
+        return screen_of(target) is not None or target.startswith("App/UI/Window/")
+    return crosses_rooms(path, target) or core_common_broken(path, target)
 
 
 def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--root", help="the source tree to check (default: this one)")
+    args = parser.parse_args()
+    if args.root:
+        loops.ROOT = os.path.abspath(args.root)
     found = []
-    for path in sorted(loops.files_under("App/UI")):
-        with open(os.path.join(loops.ROOT, path), encoding="utf-8", errors="replace") as source:
-            names = loops.INCLUDE.findall(source.read())
-        for name in names:
-            target = loops.resolve(path, name)
-            if target is not None and broken(path, target):
-                found.append((path, target))
+    for tree in TREES:
+        for path in sorted(loops.files_under(tree)):
+            for _, target in loops.includes_of(path):
+                if broken(path, target):
+                    found.append((path, target))
     for path, target in found:
         print(path, "includes", target)
-    print("App/UI: %d includes across the rooms" % len(found))
+    print("App/UI and Controllers: %d includes across the rooms" % len(found))
     return 1 if found else 0
 
 

@@ -1,7 +1,6 @@
 #include "Controllers/CentralPedalPanel/CentralPedalPanelInterractor.h"
 
-#include "Controllers/CentralPedalPanel/CentralPedalPanelPresenter.h"
-#include "Controllers/EditorPanel/NewEditorViewModel.h"
+#include "Controllers/Common/EditorModels.h"
 #include "Core.h"
 #include "DataManager/DataManager.h"
 #include "DataManager/PresetList/PresetList.h"
@@ -269,8 +268,8 @@ bool CentralPedalPanelInterractor::getMappedValue(const std::string& serialNumbe
             editor = editorModelSource(serialNumber);
     }
     if (!editor) {
-        if (auto* viewModel = NewEditorViewModelAccessor::getInstance().getViewModel())
-            editor = viewModel->getEditorModel(serialNumber);
+        if (const auto* models = EditorModels::installed())
+            editor = models->getEditorModel(serialNumber);
     }
     if (!editor)
         return false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Controllers/CentralPedalPanel/CentralPedalPanelInterractorOutput.h"
 #include "Controllers/CentralPedalPanel/CentralPedalPanelModel.h"
 #include "Registry/DeviceType.h"
 #include "ParameterTables/TimeDelay.h"
@@ -19,7 +20,6 @@
 #include <thread>
 #include <vector>
 
-class CentralPedalPanelPresenter;
 class DeviceManager;
 namespace Editor {
 class EditorModel;
@@ -80,7 +80,10 @@ public:
     CentralPedalPanelInterractor(const CentralPedalPanelInterractor&) = delete;
     CentralPedalPanelInterractor& operator=(const CentralPedalPanelInterractor&) = delete;
 
-    void setPresenter(std::shared_ptr<CentralPedalPanelPresenter> presenter) { presenter_ = std::move(presenter); }
+    void setPresenter(std::shared_ptr<CentralPedalPanelInterractorOutput> presenter)
+    {
+        presenter_ = std::move(presenter);
+    }
     // Subscribes to the nine events on the engine's device manager's bus.
     void start();
     // Ends the subscriptions (no handler runs once it returns), stops the output thread
@@ -96,7 +99,7 @@ public:
 
     // ---- the control-change path
     // Where the pedals' editor models come from: by default the editor
-    // panel's view model, through its accessor. Set before changes arrive.
+    // panel's, as the EditorModels installed. Set before changes arrive.
     using EditorModelSource = std::function<std::shared_ptr<Editor::EditorModel>(const std::string& serialNumber)>;
     void setEditorModelSource(EditorModelSource source);
     // From the parameter queue's worker: one change of the pedal with that
@@ -145,7 +148,7 @@ private:
     // editor control of that name exists.
     std::int32_t toControlValue(const DevicePtr& device, const std::string& name, std::int32_t value) const;
 
-    std::shared_ptr<CentralPedalPanelPresenter> presenter_;
+    std::shared_ptr<CentralPedalPanelInterractorOutput> presenter_;
     CentralPedalPanelModel model;
     std::atomic<bool> followCurrentDeviceOnly{false};
     std::atomic<int> activeChannel_{0};

@@ -1,6 +1,5 @@
 #include "Controllers/CentralPedalPanel/CentralPedalPanelInterractor.h"
 
-#include "Controllers/CentralPedalPanel/CentralPedalPanelPresenter.h"
 #include "DeviceManager/Device/BaseDevice.h"
 #include "DeviceManager/DeviceManager.h"
 #include "EventCenter/Events.h"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Controllers/CentralPedalPanel/CentralPedalPanelInterractorOutput.h"
 #include "Controllers/CentralPedalPanel/CentralPedalPanelModel.h"
 
 #include <cstdint>
@@ -37,7 +38,7 @@ public:
 // The list of pedals the view shows and the turning of every core update
 // into a message addressed by the pedal's place in that list. Main thread,
 // except sendParameterChange (the parameter queue's worker).
-class CentralPedalPanelPresenter {
+class CentralPedalPanelPresenter : public CentralPedalPanelInterractorOutput {
 public:
     using DevicePtr = std::shared_ptr<DC::BaseDevice>;
     using Values = std::map<std::string, std::int32_t>;
@@ -50,15 +51,15 @@ public:
     CentralPedalPanelPresenterOutput* output() const { return output_; }
 
     // ---- from the interactor
-    void deviceListUpdated(const std::vector<DevicePtr>& devices);
-    void currentDeviceUpdatedByCore(const CentralPedalPanelModel& model);
-    void deviceConnectionChanged(const DevicePtr& device, bool isCurrent);
-    void receiveParameterUpdate(const std::string& name, std::int32_t value, int index, bool isSelected);
-    void receiveCurrentStateUpdated(const Values& state, int index);
-    void receiveParam12Updated(const std::vector<std::string>& names, int index);
-    void receiveDisplayUpdated(const std::string& text, int index);
-    void recieveInterfaceInformationUpdated(const Values& state, int index);
-    void activeControlUpdated(const std::string& name, std::int32_t value);
+    void deviceListUpdated(const std::vector<DevicePtr>& devices) override;
+    void currentDeviceUpdatedByCore(const CentralPedalPanelModel& model) override;
+    void deviceConnectionChanged(const DevicePtr& device, bool isCurrent) override;
+    void receiveParameterUpdate(const std::string& name, std::int32_t value, int index, bool isSelected) override;
+    void receiveCurrentStateUpdated(const Values& state, int index) override;
+    void receiveParam12Updated(const std::vector<std::string>& names, int index) override;
+    void receiveDisplayUpdated(const std::string& text, int index) override;
+    void recieveInterfaceInformationUpdated(const Values& state, int index) override;
+    void activeControlUpdated(const std::string& name, std::int32_t value) override;
     void dragSessionUpdated(bool active);
     void presentationModUpdated(CentralPanelPresentationStyle style);
     void registerDragSessionUpdatedCallback(std::function<void(bool)> callback);
@@ -74,7 +75,7 @@ public:
     void drop();
 
     // The place of the device in the view's list; -1 when it is not there.
-    int indexOf(const DevicePtr& device) const;
+    int indexOf(const DevicePtr& device) const override;
     int getSelectedIndex() const { return selectedIndex; }
     const std::vector<DevicePtr>& getDevices() const { return devices; }
     CentralPanelPresentationStyle getPresentationStyle() const { return presentationStyle; }

@@ -81,24 +81,14 @@ NewEditorViewModelAccessor& NewEditorViewModelAccessor::getInstance()
     return instance;
 }
 
-void NewEditorViewModelAccessor::setViewModel(NewEditorViewModel* viewModel)
-{
-    std::lock_guard lock(mutex_);
-    viewModel_ = viewModel;
-}
+void NewEditorViewModelAccessor::setViewModel(NewEditorViewModel* viewModel) { EditorModels::install(viewModel); }
 
 NewEditorViewModel* NewEditorViewModelAccessor::getViewModel() const
 {
-    std::lock_guard lock(mutex_);
-    return viewModel_;
+    return dynamic_cast<NewEditorViewModel*>(EditorModels::installed());
 }
 
-void NewEditorViewModelAccessor::release(NewEditorViewModel* viewModel)
-{
-    std::lock_guard lock(mutex_);
-    if (viewModel_ == viewModel)
-        viewModel_ = nullptr;
-}
+void NewEditorViewModelAccessor::release(NewEditorViewModel* viewModel) { EditorModels::release(viewModel); }
 
 // ---- life
 

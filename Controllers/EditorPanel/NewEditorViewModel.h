@@ -1,6 +1,7 @@
 #pragma once
 
-#include "Controllers/ValueEditor/ValueEditorViewModelCore.h"
+#include "Controllers/Common/EditorModels.h"
+#include "Controllers/Common/ValueEditorViewModelCore.h"
 #include "EventCenter/EventBus.h"
 #include "Parsers/DCDeviceParameter.h"
 #include "Parsers/ExpressionParam.h"
@@ -42,20 +43,22 @@ struct DeviceConnectionUpdatedDTO;
 //
 // Always held by a shared pointer; the work it posts to the main thread holds
 // it weakly. One instance serves the application; the latest one made is the
-// one NewEditorViewModelAccessor gives out.
+// one NewEditorViewModelAccessor gives out, and the other screens read its
+// models as the EditorModels installed.
 //
 // Threads: events 2 and 11 arrive on the bus queue, the others on the main
 // thread. The cache is guarded by a mutex; the panel's callbacks run with it
 // released and only on the main thread. The model's output worker calls the
 // device from its own thread.
-class NewEditorViewModel : public std::enable_shared_from_this<NewEditorViewModel> {
+class NewEditorViewModel : public std::enable_shared_from_this<NewEditorViewModel>, public EditorModels {
 public:
     using DeviceCallback = std::function<void(const std::string& deviceId)>;
     using Parameters = std::vector<std::shared_ptr<DCDeviceParameter>>;
     using Values = std::map<std::string, std::int32_t>;
     using Expressions = std::map<std::string, ExpressionParam>;
 
-    // Registers itself with NewEditorViewModelAccessor.
+    // Registers itself with NewEditorViewModelAccessor, which installs it as
+    // the EditorModels.
     NewEditorViewModel();
     // Ends the subscriptions and, when the accessor still gives this one out,
     // clears it.
@@ -86,7 +89,7 @@ public:
     // order of the ids (main thread).
     void dropEditors();
     // The cached model of that id, or null.
-    std::shared_ptr<Editor::EditorModel> getEditorModel(const std::string& deviceId) const;
+    std::shared_ptr<Editor::EditorModel> getEditorModel(const std::string& deviceId) const override;
     // The cached ids, in ascending order.
     std::vector<std::string> cachedDeviceIds() const;
 
@@ -156,8 +159,8 @@ private:
     std::vector<DC::Events::Subscription> subscriptions_;
 };
 
-// The process-wide holder of the editor panel's view model, through which
-// other screens reach the cached editor models.
+// The process-wide holder of the editor panel's view model: the EditorModels
+// installed, when it is one.
 class NewEditorViewModelAccessor {
 public:
     static NewEditorViewModelAccessor& getInstance();
@@ -168,7 +171,4 @@ private:
     friend class NewEditorViewModel;
     // Clears the holder when it still holds `viewModel`.
     void release(NewEditorViewModel* viewModel);
-
-    mutable std::mutex mutex_;
-    NewEditorViewModel* viewModel_ = nullptr;
 };

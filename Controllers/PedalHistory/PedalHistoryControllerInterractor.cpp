@@ -1,6 +1,5 @@
 #include "Controllers/PedalHistory/PedalHistoryControllerInterractor.h"
 
-#include "Controllers/PedalHistory/PedalHistoryControllerPresenter.h"
 #include "Core.h"
 #include "DeviceManager/Device/BaseDevice.h"
 #include "DeviceManager/DeviceManager.h"

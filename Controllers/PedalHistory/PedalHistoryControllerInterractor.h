@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Controllers/PedalHistory/PedalHistoryControllerInterractorOutput.h"
 #include "Controllers/PedalHistory/PedalHistoryControllerModel.h"
 #include "EventCenter/EventBus.h"
 
@@ -11,7 +12,6 @@ namespace DC {
 class BaseDevice;
 }
 class DeviceManager;
-class PedalHistoryControllerPresenter;
 
 // The history tab's event subscriptions and its restore request. It mirrors
 // the current pedal's history; its handlers run on the main thread.
@@ -24,7 +24,10 @@ public:
     PedalHistoryControllerInterractor(const PedalHistoryControllerInterractor&) = delete;
     PedalHistoryControllerInterractor& operator=(const PedalHistoryControllerInterractor&) = delete;
 
-    void setPresenter(std::shared_ptr<PedalHistoryControllerPresenter> presenter) { presenter_ = std::move(presenter); }
+    void setPresenter(std::shared_ptr<PedalHistoryControllerInterractorOutput> presenter)
+    {
+        presenter_ = std::move(presenter);
+    }
     // Subscribes to the five events on the engine's device manager's bus.
     void start();
     // Ends the five subscriptions: no handler runs once it returns, not even
@@ -49,7 +52,7 @@ private:
     static DevicePtr currentDevice();
     static bool isCurrent(const DevicePtr& device);
 
-    std::shared_ptr<PedalHistoryControllerPresenter> presenter_;
+    std::shared_ptr<PedalHistoryControllerInterractorOutput> presenter_;
     PedalHistoryControllerModel model_;
     std::vector<DC::Events::Subscription> subscriptions_;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Controllers/PedalHistory/PedalHistoryControllerInterractorOutput.h"
 #include "Controllers/PedalHistory/PedalHistoryControllerModel.h"
 
 #include <functional>
@@ -19,7 +20,7 @@ public:
 };
 
 // The history tab's reports and its restore request.
-class PedalHistoryControllerPresenter {
+class PedalHistoryControllerPresenter : public PedalHistoryControllerInterractorOutput {
 public:
     explicit PedalHistoryControllerPresenter(PedalHistoryControllerInterractor* interactor) : interactor_(interactor) {}
 
@@ -31,11 +32,11 @@ public:
     }
 
     // ---- from the interactor
-    void historyUpdated(const PedalHistoryControllerModel& model);
-    void historyAdded(const PedalHistoryModel& entry);
-    void historyRewrited(const PedalHistoryModel& entry, std::int32_t index);
-    void clearHistoryList();
-    void currentDeviceConnectionUpdated(bool connected);
+    void historyUpdated(const PedalHistoryControllerModel& model) override;
+    void historyAdded(const PedalHistoryModel& entry) override;
+    void historyRewrited(const PedalHistoryModel& entry, std::int32_t index) override;
+    void clearHistoryList() override;
+    void currentDeviceConnectionUpdated(bool connected) override;
 
     // ---- from the bridge: the pedal returns to that entry.
     void historyActivate(std::int32_t index);

@@ -1,6 +1,5 @@
 #include "Controllers/PedalPicker/PedalPickerInterractor.h"
 
-#include "Controllers/PedalPicker/PedalPickerPresenter.h"
 #include "Core.h"
 #include "DeviceManager/Device/BaseDevice.h"
 #include "DeviceManager/DeviceManager.h"
@@ -24,7 +23,7 @@ PedalPickerInterractor::~PedalPickerInterractor()
     stop();
 }
 
-void PedalPickerInterractor::setPresenter(std::shared_ptr<PedalPickerPresenter> presenter)
+void PedalPickerInterractor::setPresenter(std::shared_ptr<PedalPickerInterractorOutput> presenter)
 {
     presenter_ = std::move(presenter);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Controllers/PedalPicker/PedalPickerInterractorOutput.h"
 #include "Controllers/PedalPicker/PedalPickerModel.h"
 #include "EventCenter/EventBus.h"
 #include "Timer/Timer.h"
@@ -12,7 +13,6 @@
 #include <thread>
 
 class DeviceManager;
-class PedalPickerPresenter;
 
 // The pedal picker's core half: follows the device manager's list and current
 // device, makes a clicked pedal current, closes pedals, lists virtual ones,
@@ -33,7 +33,7 @@ public:
     PedalPickerInterractor(const PedalPickerInterractor&) = delete;
     PedalPickerInterractor& operator=(const PedalPickerInterractor&) = delete;
 
-    void setPresenter(std::shared_ptr<PedalPickerPresenter> presenter);
+    void setPresenter(std::shared_ptr<PedalPickerInterractorOutput> presenter);
     // Subscribes to events 0, 8 and 1 and loads the first state.
     void start();
 
@@ -69,7 +69,7 @@ private:
     void runUpdater(std::shared_ptr<DC::BaseDevice> device);
     void joinFinishedWorker();
 
-    std::shared_ptr<PedalPickerPresenter> presenter_;
+    std::shared_ptr<PedalPickerInterractorOutput> presenter_;
     PedalPickerModel model_;
     std::weak_ptr<DeviceManager> manager_;
     DC::Events::Subscription subscription_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Controllers/PedalPicker/PedalPickerInterractorOutput.h"
 #include "Controllers/PedalPicker/PedalPickerModel.h"
 
 #include <cstdint>
@@ -16,19 +17,19 @@ class DeviceHost;
 // i. It turns view positions into devices and devices into positions (by
 // their list key), and hands the interactor's reports to the bridge through
 // five callbacks, each of which may be unset.
-class PedalPickerPresenter {
+class PedalPickerPresenter : public PedalPickerInterractorOutput {
 public:
     using DeviceList = std::vector<std::shared_ptr<DC::BaseDevice>>;
 
     explicit PedalPickerPresenter(PedalPickerInterractor* interactor);
 
     // ---- from the interactor
-    void modelUpdated(const DeviceList& list);
-    void currentDeviceUpdated(const std::shared_ptr<DC::BaseDevice>& device);
-    void connectionUpdate(const std::shared_ptr<DC::BaseDevice>& device);
+    void modelUpdated(const DeviceList& list) override;
+    void currentDeviceUpdated(const std::shared_ptr<DC::BaseDevice>& device) override;
+    void connectionUpdate(const std::shared_ptr<DC::BaseDevice>& device) override;
     // Called on the updater worker.
-    void updaterReadyToShow();
-    void prepareUpdaterWindow();
+    void updaterReadyToShow() override;
+    void prepareUpdaterWindow() override;
 
     // ---- from the bridge; positions outside the list are ignored
     void pedalSelectedByUser(std::int32_t position);

@@ -1,7 +1,6 @@
 #include "Controllers/PedalPresets/PedalPresetsInterractor.h"
 
-#include "Controllers/PedalPresets/PedalPresetConverterHelper.h"
-#include "Controllers/PedalPresets/PedalPresetsPresenter.h"
+#include "Controllers/Common/PedalPresetConverterHelper.h"
 #include "Core.h"
 #include "DataManager/DataManager.h"
 #include "DeviceManager/DeviceManager.h"
@@ -38,7 +37,7 @@ PedalPresetsInterractor::~PedalPresetsInterractor()
     queue.stop();
 }
 
-void PedalPresetsInterractor::setPresenter(std::shared_ptr<PedalPresetsPresenter> given)
+void PedalPresetsInterractor::setPresenter(std::shared_ptr<PedalPresetsInterractorOutput> given)
 {
     presenter = std::move(given);
 }

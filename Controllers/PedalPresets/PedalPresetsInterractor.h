@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Controllers/PedalPresets/PedalPresetsInterractorOutput.h"
 #include "Controllers/PedalPresets/PedalPresetsModel.h"
 #include "DispatchQueue/DispatchQueue.h"
 #include "EventCenter/Events.h"
@@ -13,7 +14,6 @@
 
 class DeviceManager;
 class DataManager;
-class PedalPresetsPresenter;
 
 // The core of the pedal preset list in the right panel: follows the current
 // pedal's slots, loads a clicked slot, edits slots (copy, paste, rename,
@@ -36,8 +36,8 @@ public:
     PedalPresetsInterractor(const PedalPresetsInterractor&) = delete;
     PedalPresetsInterractor& operator=(const PedalPresetsInterractor&) = delete;
 
-    void setPresenter(std::shared_ptr<PedalPresetsPresenter> presenter);
-    const std::shared_ptr<PedalPresetsPresenter>& getPresenter() const { return presenter; }
+    void setPresenter(std::shared_ptr<PedalPresetsInterractorOutput> presenter);
+    const std::shared_ptr<PedalPresetsInterractorOutput>& getPresenter() const { return presenter; }
     // Registers the fourteen subscriptions on the device manager's bus.
     void start();
     // Removes them; no event reaches the interactor afterwards.
@@ -114,7 +114,7 @@ private:
     // The device's own cancel slot as the running backup has it now.
     void takeCancelHandle(const std::shared_ptr<CancelHandle>& handle);
 
-    std::shared_ptr<PedalPresetsPresenter> presenter;
+    std::shared_ptr<PedalPresetsInterractorOutput> presenter;
     DispatchQueue queue;
     PedalPresetsModel model;
     std::shared_ptr<CancelHandle> backupCancelHandle;

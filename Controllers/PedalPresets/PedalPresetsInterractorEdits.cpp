@@ -2,9 +2,8 @@
 // from it. They change the slot objects in memory and mark them changed; they
 // reach the pedal when the user writes.
 
-#include "Controllers/PresetLibrary/UniqueName.h"
+#include "Controllers/Common/UniqueName.h"
 #include "Controllers/PedalPresets/PedalPresetsInterractor.h"
-#include "Controllers/PedalPresets/PedalPresetsPresenter.h"
 #include "DataManager/DataManager.h"
 #include "Registry/UUID.h"
 #include "DeviceManager/DeviceManager.h"

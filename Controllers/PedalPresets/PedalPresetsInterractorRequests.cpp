@@ -4,7 +4,6 @@
 
 #include "BackupManager/BackupManager.h"
 #include "Controllers/PedalPresets/PedalPresetsInterractor.h"
-#include "Controllers/PedalPresets/PedalPresetsPresenter.h"
 #include "DeviceManager/DeviceManager.h"
 
 void PedalPresetsInterractor::pedalPresetReadRequest() { readPedalPresetRequest(); }

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "Controllers/PedalPresets/PedalPresetsInterractorOutput.h"
 #include "Controllers/PedalPresets/PedalPresetFilter.h"
 #include "Controllers/PedalPresets/PedalPresetsModel.h"
-#include "Controllers/PedalPresets/RightPedalPanelFilterDelegate.h"
+#include "Controllers/Common/RightPedalPanelFilterDelegate.h"
 
 #include <cstdint>
 #include <functional>
@@ -21,7 +22,7 @@ class PedalPresetsInterractor;
 // Every call comes from the main thread but backupProgressUpdated and
 // backupCreated, which come from the backup job's worker thread; the
 // callbacks run on the calling thread.
-class PedalPresetsPresenter : public RightPedalPanelFilterDelegate {
+class PedalPresetsPresenter : public PedalPresetsInterractorOutput, public RightPedalPanelFilterDelegate {
 public:
     using Indexes = IndexFilter::Indexes;
     using StateMap = std::map<std::int32_t, std::int32_t>;
@@ -76,20 +77,20 @@ public:
     bool isCendralJQ();
 
     // ---- reports from the interactor ----
-    void modelUpdated(const PedalPresetsModel& model, std::uint16_t slotCount);
-    void presetUpdated(const std::shared_ptr<PedalPreset>& preset);
-    void filterUpdated(const std::shared_ptr<PedalPresetFilter>& filter, bool flag);
-    void selectionUpdated(int row);
-    void selectionUpdated(bool selected);
-    void dragSessionUpdated(bool allowed);
-    void copyBufferNotEmptyUpdated(bool notEmpty);
-    void currentDeviceConnectionUpdated(bool connected);
-    void clearPresetsList();
+    void modelUpdated(const PedalPresetsModel& model, std::uint16_t slotCount) override;
+    void presetUpdated(const std::shared_ptr<PedalPreset>& preset) override;
+    void filterUpdated(const std::shared_ptr<PedalPresetFilter>& filter, bool flag) override;
+    void selectionUpdated(int row) override;
+    void selectionUpdated(bool selected) override;
+    void dragSessionUpdated(bool allowed) override;
+    void copyBufferNotEmptyUpdated(bool notEmpty) override;
+    void currentDeviceConnectionUpdated(bool connected) override;
+    void clearPresetsList() override;
     void currentPresetChanged(bool changed);
-    void updatePresetState(const std::map<std::int32_t, PresetState>& states);
-    void presetLoadedToVector(const std::string& fileName);
-    void backupProgressUpdated(float fraction, const std::string& message);
-    void backupCreated(bool success);
+    void updatePresetState(const std::map<std::int32_t, PresetState>& states) override;
+    void presetLoadedToVector(const std::string& fileName) override;
+    void backupProgressUpdated(float fraction, const std::string& message) override;
+    void backupCreated(bool success) override;
 
     // ---- the right panel's search field and filter popup ----
     void filterUpdated(const std::vector<DC::DeviceType>& pedalTypes,
@@ -98,7 +99,7 @@ public:
     void autocompleteUpdated(const std::string& text) override;
     void updateFilterNode(const std::vector<PresetEngine>& engines, const std::vector<std::string>& texts) override;
 
-    const std::shared_ptr<PedalPresetFilter>& getFilter() const { return filter; }
+    const std::shared_ptr<PedalPresetFilter>& getFilter() const override { return filter; }
 
 private:
     void reportFilter();

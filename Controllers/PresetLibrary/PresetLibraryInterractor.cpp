@@ -1,8 +1,7 @@
 #include "Controllers/PresetLibrary/PresetLibraryInterractor.h"
 
 #include "BackupManager/BackupManager.h"
-#include "Controllers/PresetLibrary/PresetLibraryConverterHelper.h"
-#include "Controllers/PresetLibrary/PresetLibraryPresenter.h"
+#include "Controllers/Common/PresetLibraryConverterHelper.h"
 #include "Core.h"
 #include "DataManager/DataManager.h"
 #include "DataManager/PresetLibrary.h"
@@ -26,7 +25,7 @@ PresetLibraryInterractor::~PresetLibraryInterractor()
     queue.stop();
 }
 
-void PresetLibraryInterractor::setPresenter(std::weak_ptr<PresetLibraryPresenter> given)
+void PresetLibraryInterractor::setPresenter(std::weak_ptr<PresetLibraryInterractorOutput> given)
 {
     presenter = std::move(given);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "Controllers/PresetLibrary/PresetLibraryModel.h"
+#include "Controllers/PresetLibrary/PresetLibraryInterractorOutput.h"
+#include "Controllers/Common/PresetLibraryModel.h"
 #include "Controllers/PresetLibrary/PresetExchangeFile.h"
 #include "DispatchQueue/DispatchQueue.h"
 #include "ErrorTypes.h"
@@ -24,7 +25,6 @@ class DataManager;
 class DeviceManager;
 class Preset;
 class PresetLibrary;
-class PresetLibraryPresenter;
 
 // The core of the library panel (library and backups tabs): keeps a working
 // view of the preset library's tree, follows the events that concern the
@@ -48,8 +48,8 @@ public:
     PresetLibraryInterractor& operator=(const PresetLibraryInterractor&) = delete;
 
     // Held weakly: the router owns the presenter.
-    void setPresenter(std::weak_ptr<PresetLibraryPresenter> presenter);
-    std::shared_ptr<PresetLibraryPresenter> getPresenter() const { return presenter.lock(); }
+    void setPresenter(std::weak_ptr<PresetLibraryInterractorOutput> presenter);
+    std::shared_ptr<PresetLibraryInterractorOutput> getPresenter() const { return presenter.lock(); }
     // Follows the library's root; call before anything asks the library to load.
     void linkToPresetLibrary();
     // Registers the ten subscriptions (event 13 on the library's bus, the rest
@@ -181,7 +181,7 @@ private:
     // A file's read, on the main thread: its preview, or its failure.
     void importFileRead(const std::string& path, const std::optional<PresetExchangeFile::Read>& read);
 
-    std::weak_ptr<PresetLibraryPresenter> presenter;
+    std::weak_ptr<PresetLibraryInterractorOutput> presenter;
     PresetLibraryModel model;
     std::vector<std::shared_ptr<Preset>> importedPresets;
     NodePtr importRoot;

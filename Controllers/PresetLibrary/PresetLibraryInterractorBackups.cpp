@@ -3,8 +3,7 @@
 #include "Controllers/PresetLibrary/PresetLibraryInterractor.h"
 
 #include "BackupManager/BackupManager.h"
-#include "Controllers/PresetLibrary/PresetLibraryConverterHelper.h"
-#include "Controllers/PresetLibrary/PresetLibraryPresenter.h"
+#include "Controllers/Common/PresetLibraryConverterHelper.h"
 #include "DeviceManager/Device/BaseDevice.h"
 #include "DeviceManager/Device/CancelHandle.h"
 #include "DeviceManager/DeviceManager.h"
@@ -106,7 +105,7 @@ void PresetLibraryInterractor::runUpload(const std::shared_ptr<DC::BaseDevice>& 
     // The device's own slot for its handle; only this thread writes it, and it
     // is copied into uploadCancelHandle, which the main thread reads, under the lock.
     std::shared_ptr<CancelHandle> handle;
-    const std::weak_ptr<PresetLibraryPresenter> shown = presenter;
+    const std::weak_ptr<PresetLibraryInterractorOutput> shown = presenter;
     std::string lastMessage;
     float lastFraction = 0.0f;
     bool ended = false;

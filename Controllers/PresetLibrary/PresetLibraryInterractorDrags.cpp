@@ -2,7 +2,6 @@
 // presets into it.
 #include "Controllers/PresetLibrary/PresetLibraryInterractor.h"
 
-#include "Controllers/PresetLibrary/PresetLibraryPresenter.h"
 #include "DataManager/DataManager.h"
 #include "DataManager/PresetLibrary.h"
 #include "DeviceManager/DeviceManager.h"

@@ -3,8 +3,7 @@
 #include "Controllers/PresetLibrary/PresetLibraryInterractor.h"
 
 #include "BackupManager/BackupManager.h"
-#include "Controllers/PresetLibrary/PresetLibraryPresenter.h"
-#include "Controllers/PresetLibrary/UniqueName.h"
+#include "Controllers/Common/UniqueName.h"
 #include "DataManager/DataManager.h"
 #include "DataManager/PresetLibrary.h"
 #include "Logger.h"
@@ -244,7 +243,7 @@ void PresetLibraryInterractor::newEmptyFolder(const NodePtr& target)
     auto folder = std::make_shared<PresetList::FolderNode>(std::string("New folder"));
     target->addChild(folder, 0);
     const auto shown = presenter.lock();
-    if (shown && shown->isTripleTable)
+    if (shown && shown->showsTripleTable())
         openNode(target, false);
     else
         target->isFolded = false;

@@ -2,7 +2,6 @@
 #include "Controllers/PresetLibrary/PresetLibraryInterractor.h"
 
 #include "BackupManager/BackupManager.h"
-#include "Controllers/PresetLibrary/PresetLibraryPresenter.h"
 #include "DataManager/PresetLibrary.h"
 #include "DeviceManager/Device/BaseDevice.h"
 #include "DeviceManager/DeviceManager.h"

@@ -2,7 +2,6 @@
 #include "Controllers/PresetLibrary/PresetLibraryInterractor.h"
 
 #include "Controllers/PresetLibrary/PresetExchangeFile.h"
-#include "Controllers/PresetLibrary/PresetLibraryPresenter.h"
 #include "DataManager/DataManager.h"
 #include "Models/DCPreset.h"
 #include "Utils/SafeWrite.h"

@@ -2,7 +2,7 @@
 
 #include "BackupRecord/Backup.h"
 #include "BackupManager/BackupManager.h"
-#include "Controllers/PresetLibrary/PresetLibraryConverterHelper.h"
+#include "Controllers/Common/PresetLibraryConverterHelper.h"
 #include "Controllers/PresetLibrary/PresetLibraryInterractor.h"
 #include "Core.h"
 #include "DataManager/DataManager.h"

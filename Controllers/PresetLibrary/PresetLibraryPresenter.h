@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Controllers/PresetLibrary/PresetLibraryInterractorOutput.h"
 #include "Controllers/PresetLibrary/OrvelFilter.h"
 #include "Controllers/PresetLibrary/PresetLibraryViewOutput.h"
 #include "DataManager/PresetList/PresetList.h"
@@ -11,8 +12,9 @@
 #include <string>
 #include <vector>
 
-class Backup;
 class PresetLibraryInterractor;
+
+class Backup;
 
 // The search and filter inputs of the library panel.
 class PresetLibraryFilterDelegate {
@@ -37,7 +39,7 @@ public:
 // No lock and no thread of its own: everything runs on the main thread but
 // backupLibraryUpdated and updateBackupRogress, which may come from the
 // interactor's queue.
-class PresetLibraryPresenter : public PresetLibraryFilterDelegate {
+class PresetLibraryPresenter : public PresetLibraryInterractorOutput, public PresetLibraryFilterDelegate {
 public:
     using NodePtr = PresetList::NodePtr;
     using NodeList = PresetList::NodeList;
@@ -76,27 +78,30 @@ public:
     void registerLibraryNotSavedCallback(std::function<void(std::string)> callback);
 
     // ---- notifications from the interactor ----
-    void presetLibraryUpdated(const std::weak_ptr<PresetList::Node>& root, const std::weak_ptr<PresetList::Node>& bin);
+    void presetLibraryUpdated(const std::weak_ptr<PresetList::Node>& root,
+                              const std::weak_ptr<PresetList::Node>& bin) override;
     void backupLibraryUpdated(const NodePtr& root);
     // The same with the tree's rows already taken (in order, as the tree's flat presentation).
-    void backupLibraryUpdated(const NodePtr& root, NodeList rows);
-    void updateBackupRogress(const std::string& message, float progress, bool finished);
-    void requestNodeRename(const NodePtr& node);
-    void setSelectedNode(const std::string& presetId);
-    void setSelectedNodes(const NodeList& nodes);
-    void selectionUpdated(bool selected);
-    void copyBufferNotEmptyUpdated(bool notEmpty);
-    void copyBufferBackupNotEmptyUpdated(bool notEmpty);
-    void dragSessionUpdated(bool accepting);
-    void dropBackupOnPedal(const NodePtr& backupRoot);
-    void currentDeviceConnectionUpdated(bool connected);
-    void presetLoadedToVector(const std::string& fileName);
-    void presetsLoadedFromFile(const NodePtr& root);
-    void importPresetsFromFileCompleted(bool success);
-    void importPresetsFromFileFailed(const std::string& path);
-    void importPresetsFromFileProgress(double fraction);
-    void importPresetsFromFileSummary(int skipped, int renamed);
-    void libraryNotSaved(const std::string& reason);
+    void backupLibraryUpdated(const NodePtr& root, NodeList rows) override;
+    void updateBackupRogress(const std::string& message, float progress, bool finished) override;
+    void requestNodeRename(const NodePtr& node) override;
+    void setSelectedNode(const std::string& presetId) override;
+    void setSelectedNodes(const NodeList& nodes) override;
+    void selectionUpdated(bool selected) override;
+    void copyBufferNotEmptyUpdated(bool notEmpty) override;
+    void copyBufferBackupNotEmptyUpdated(bool notEmpty) override;
+    void dragSessionUpdated(bool accepting) override;
+    void dropBackupOnPedal(const NodePtr& backupRoot) override;
+    void currentDeviceConnectionUpdated(bool connected) override;
+    void presetLoadedToVector(const std::string& fileName) override;
+    void presetsLoadedFromFile(const NodePtr& root) override;
+    void importPresetsFromFileCompleted(bool success) override;
+    void importPresetsFromFileFailed(const std::string& path) override;
+    void importPresetsFromFileProgress(double fraction) override;
+    void importPresetsFromFileSummary(int skipped, int renamed) override;
+    void libraryNotSaved(const std::string& reason) override;
+    // Whether the panel shows the three level lists (isTripleTable).
+    bool showsTripleTable() const override { return isTripleTable; }
 
     // ---- row commands from the bridge ----
     void copy(const std::vector<int>& indexes, int nodeType);

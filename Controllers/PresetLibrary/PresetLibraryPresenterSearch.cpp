@@ -1,6 +1,6 @@
 // The library presenter's search and filter inputs and the search bar's
 // suggestions.
-#include "Controllers/PresetLibrary/PresetLibraryConverterHelper.h"
+#include "Controllers/Common/PresetLibraryConverterHelper.h"
 #include "Controllers/PresetLibrary/PresetLibraryInterractor.h"
 #include "Controllers/PresetLibrary/PresetLibraryPresenter.h"
 
@@ -123,7 +123,8 @@ void PresetLibraryPresenter::autocompleteUpdated(const std::string& text)
         return;
     }
     // Held weakly: the job waits in the interactor, which may outlive this presenter.
-    std::weak_ptr<PresetLibraryPresenter> self = interractor->getPresenter();
+    std::weak_ptr<PresetLibraryPresenter> self =
+        std::dynamic_pointer_cast<PresetLibraryPresenter>(interractor->getPresenter());
     interractor->pendingRequest = [self, text] {
         if (const auto presenter = self.lock())
             presenter->suggest(text);

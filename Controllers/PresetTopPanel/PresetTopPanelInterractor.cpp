@@ -1,6 +1,5 @@
 #include "Controllers/PresetTopPanel/PresetTopPanelInterractor.h"
 
-#include "Controllers/PresetTopPanel/PresetTopPanelPresenter.h"
 #include "Core.h"
 #include "DeviceManager/Device/BaseDevice.h"
 #include "DeviceManager/DeviceManager.h"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Controllers/PresetTopPanel/PresetTopPanelInterractorOutput.h"
 #include "EventCenter/EventBus.h"
 
 #include <cstddef>
@@ -8,8 +9,6 @@
 
 class DeviceManager;
 class Preset;
-class PresetTopPanelPresenter;
-enum class HistoryIndexMask : std::int32_t;
 
 namespace DC {
 class BaseDevice;
@@ -28,7 +27,7 @@ public:
     PresetTopPanelInterractor() = default;
     ~PresetTopPanelInterractor();
 
-    void setPresenter(std::shared_ptr<PresetTopPanelPresenter> presenter) { presenter_ = std::move(presenter); }
+    void setPresenter(std::shared_ptr<PresetTopPanelInterractorOutput> presenter) { presenter_ = std::move(presenter); }
     // Subscribes on the bus of the engine's device manager.
     void start();
 
@@ -49,7 +48,7 @@ private:
     void currentPresetUpdated(const std::shared_ptr<DC::BaseDevice>& device, std::shared_ptr<Preset> preset,
                               bool isChanged);
 
-    std::shared_ptr<PresetTopPanelPresenter> presenter_;
+    std::shared_ptr<PresetTopPanelInterractorOutput> presenter_;
     PresetTopPanelModel model_;
     std::weak_ptr<DeviceManager> manager_;
     DC::Events::Subscription subscription_;

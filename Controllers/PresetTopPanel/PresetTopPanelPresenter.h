@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Registry/DeviceType.h"
+#include "Controllers/PresetTopPanel/PresetTopPanelInterractorOutput.h"
 #include "Models/PresetEngine.h"
 
 #include <cstdint>
@@ -8,17 +9,7 @@
 #include <optional>
 #include <string>
 
-class Preset;
 class PresetTopPanelInterractor;
-enum class Source : std::int32_t;
-
-// Which history steps are possible.
-enum class HistoryIndexMask : std::int32_t {
-    none = 0,     // no undo, no redo
-    nextOnly = 1, // redo only
-    both = 2,
-    previousOnly = 3, // undo only
-};
 
 // What the top panel shows of one preset.
 struct TopPanelPresetDisplay {
@@ -48,7 +39,7 @@ public:
 
 // Turns the top panel's core records into what the strip shows. Every
 // display call goes to the output registered last; without one it is dropped.
-class PresetTopPanelPresenter {
+class PresetTopPanelPresenter : public PresetTopPanelInterractorOutput {
 public:
     explicit PresetTopPanelPresenter(PresetTopPanelInterractor* interactor) : interactor_(interactor) {}
 
@@ -63,13 +54,13 @@ public:
     // label follows: a preset read from a pedal may name its model in a
     // spelling that gives no type.
     void currentPresetUpdated(const std::shared_ptr<Preset>& preset, Source source, std::uint16_t presetStorageSize,
-                              bool isChanged, std::int32_t pedalType = -1);
-    void engineUpdated(const PresetEngine& engine);
-    void indexUpdated(std::int32_t index, DC::DeviceType type);
-    void currentPresetChanged(bool changed);
-    void setSaveButtonEnable(bool enabled);
-    void updateHistoryButtons(HistoryIndexMask mask);
-    void clearTopPreset();
+                              bool isChanged, std::int32_t pedalType = -1) override;
+    void engineUpdated(const PresetEngine& engine) override;
+    void indexUpdated(std::int32_t index, DC::DeviceType type) override;
+    void currentPresetChanged(bool changed) override;
+    void setSaveButtonEnable(bool enabled) override;
+    void updateHistoryButtons(HistoryIndexMask mask) override;
+    void clearTopPreset() override;
 
     // ---- from the bridge
     void historyPreviousClicked();

@@ -1,6 +1,5 @@
 #include "Controllers/RightPedalPanel/RightPedalPanelInterractor.h"
 
-#include "Controllers/RightPedalPanel/RightPedalPanelPresenter.h"
 #include "Core.h"
 #include "DeviceManager/Device/BaseDevice.h"
 #include "DeviceManager/DeviceManager.h"

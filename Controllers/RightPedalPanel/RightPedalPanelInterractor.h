@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Controllers/RightPedalPanel/RightPedalPanelInterractorOutput.h"
 #include "Registry/DeviceType.h"
 #include "DeviceManager/MidiDevice/Version.h"
 #include "EventCenter/EventBus.h"
@@ -19,7 +20,6 @@ namespace Updater {
 class Version;
 }
 class DeviceManager;
-class RightPedalPanelPresenter;
 
 namespace RightPanel {
 
@@ -44,7 +44,10 @@ public:
     RightPedalPanelInterractor(const RightPedalPanelInterractor&) = delete;
     RightPedalPanelInterractor& operator=(const RightPedalPanelInterractor&) = delete;
 
-    void setPresenter(std::shared_ptr<RightPedalPanelPresenter> presenter) { presenter_ = std::move(presenter); }
+    void setPresenter(std::shared_ptr<RightPedalPanelInterractorOutput> presenter)
+    {
+        presenter_ = std::move(presenter);
+    }
     // Subscribes to the seven events on the engine's device manager's bus.
     void start();
     // Ends the subscriptions (no handler runs once it returns), then ends an
@@ -88,7 +91,7 @@ private:
     void unsubscribe();
     void runUpdaterWorker(DevicePtr device);
 
-    std::shared_ptr<RightPedalPanelPresenter> presenter_;
+    std::shared_ptr<RightPedalPanelInterractorOutput> presenter_;
     std::vector<DC::Events::Subscription> subscriptions_;
 
     // One permit: taken by a preparation, given back when the view closes the updater.

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "Controllers/PedalPresets/RightPedalPanelFilterDelegate.h"
+#include "Controllers/RightPedalPanel/RightPedalPanelInterractorOutput.h"
+#include "Controllers/Common/RightPedalPanelFilterDelegate.h"
 #include "Controllers/RightPedalPanel/RightPedalPanelModel.h"
 #include "Models/PresetEngine.h"
 
@@ -33,7 +34,7 @@ public:
 };
 
 // The right panel's model building and its relay to the pedal preset list.
-class RightPedalPanelPresenter {
+class RightPedalPanelPresenter : public RightPedalPanelInterractorOutput {
 public:
     using Engines = std::vector<PresetEngine>;
     using AutocompleteCallback = std::function<void(std::shared_ptr<Engines>, bool)>;
@@ -52,13 +53,13 @@ public:
     void registerDeviceChannelCallback(std::function<void(int)> callback);
 
     // ---- from the interactor
-    void deviceUpdated(const std::shared_ptr<DC::BaseDevice>& device);
-    void awailableVersionUpdated(const Updater::Version& version, bool isNewer);
-    void updaterReadyToShow();
-    void displayModeUpdatedFromDevice(int index);
-    void writeButtonUpdated(bool enabled);
-    void presetListUpdated(bool loading);
-    void deviceChannelUpdated(int channel);
+    void deviceUpdated(const std::shared_ptr<DC::BaseDevice>& device) override;
+    void awailableVersionUpdated(const Updater::Version& version, bool isNewer) override;
+    void updaterReadyToShow() override;
+    void displayModeUpdatedFromDevice(int index) override;
+    void writeButtonUpdated(bool enabled) override;
+    void presetListUpdated(bool loading) override;
+    void deviceChannelUpdated(int channel) override;
 
     // ---- from the bridge, on the main thread
     void searchTextChanged(const std::string& text);

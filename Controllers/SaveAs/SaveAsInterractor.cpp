@@ -1,8 +1,7 @@
 #include "Controllers/SaveAs/SaveAsInterractor.h"
 
-#include "Controllers/PresetLibrary/UniqueName.h"
-#include "Controllers/SaveAs/SaveAsPresenter.h"
-#include "Controllers/PedalPresets/PedalPresetConverterHelper.h"
+#include "Controllers/Common/UniqueName.h"
+#include "Controllers/Common/PedalPresetConverterHelper.h"
 #include "Core.h"
 #include "DataManager/DataManager.h"
 #include "DataManager/PresetLibrary.h"

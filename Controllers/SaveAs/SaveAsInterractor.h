@@ -1,12 +1,12 @@
 #pragma once
 
+#include "Controllers/SaveAs/SaveAsInterractorOutput.h"
 #include "Controllers/SaveAs/SaveAsModel.h"
 #include "Registry/DeviceType.h"
 #include "EventCenter/EventBus.h"
 
 #include <memory>
 
-class SaveAsPresenter;
 class PresetLibrary;
 
 // The save-as sheet's core: gathers the destinations from the current pedal
@@ -15,8 +15,8 @@ class SaveAsInterractor {
 public:
     ~SaveAsInterractor();
 
-    void setPresenter(std::shared_ptr<SaveAsPresenter> presenter) { presenter_ = std::move(presenter); }
-    SaveAsPresenter* presenter() const { return presenter_.get(); }
+    void setPresenter(std::shared_ptr<SaveAsInterractorOutput> presenter) { presenter_ = std::move(presenter); }
+    SaveAsInterractorOutput* presenter() const { return presenter_.get(); }
 
     // Listens for the library's tree (event 13) until its first answer.
     void start();
@@ -44,7 +44,7 @@ private:
     void getDeviceModelRequest();
     std::shared_ptr<PresetLibrary> library() const;
 
-    std::shared_ptr<SaveAsPresenter> presenter_;
+    std::shared_ptr<SaveAsInterractorOutput> presenter_;
     SaveAsModel model_;
     DC::Events::Subscription subscription_;
     bool requested_ = false;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Controllers/PresetLibrary/PresetLibraryModel.h"
+#include "Controllers/Common/PresetLibraryModel.h"
 #include "DeviceManager/Device/Source.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "Controllers/SaveAs/SaveAsPresenter.h"
 
-#include "Controllers/PresetLibrary/PresetLibraryConverterHelper.h"
+#include "Controllers/Common/PresetLibraryConverterHelper.h"
 #include "Controllers/SaveAs/SaveAsInterractor.h"
 #include "DeviceManager/Device/BaseDevice.h"
 #include "DeviceManager/Device/CurrentState.h"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Controllers/SaveAs/SaveAsInterractorOutput.h"
 #include "Controllers/SaveAs/SaveAsModel.h"
 #include "Registry/DeviceType.h"
 
@@ -25,7 +26,7 @@ public:
 
 // Keeps the rows as the sheet shows them and turns the sheet's row indexes
 // into nodes and slots. Results go to the output registered last.
-class SaveAsPresenter {
+class SaveAsPresenter : public SaveAsInterractorOutput {
 public:
     explicit SaveAsPresenter(SaveAsInterractor* interactor) : interactor_(interactor) {}
 
@@ -33,13 +34,13 @@ public:
     static SaveAsOutput* output();
 
     void initialRequest();
-    void modelUpdated(SaveAsModel model);
-    void libraryModelUpdated(const PresetLibraryModel& model);
+    void modelUpdated(SaveAsModel model) override;
+    void libraryModelUpdated(const PresetLibraryModel& model) override;
     void savePreset(PresetSaveInfo& info);
     void switchFolded(std::int32_t row);
     void openNode(std::int32_t row);
     // False for the five large models.
-    bool isDCPedal() const;
+    bool isDCPedal() const override;
     // The position of the preset with that identifier in the storage's list
     // (the flat library rows, or the slot positions counting empty ones).
     std::int32_t getSelectedIndex(const std::string& identifier, Source source) const;

@@ -64,6 +64,9 @@ TEST(EditorPanelViewModel, BuildsOneModelPerDeviceAndShowsItAgainOnLaterEditorIn
     ASSERT_TRUE(rig.main.pumpUntil([&] { return rig.shownCount("RUV-1") == 2; }, EditorTest::generous));
     EXPECT_EQ(rig.viewModel->getEditorModel("RUV-1"), model);
     EXPECT_EQ(rig.viewModel->cachedDeviceIds(), std::vector<std::string>{"RUV-1"});
+    // The other screens read the same model through the seam it installed.
+    ASSERT_EQ(EditorModels::installed(), rig.viewModel.get());
+    EXPECT_EQ(EditorModels::installed()->getEditorModel("RUV-1"), model);
 
     // Event 11 of a pedal that is not current builds nothing.
     const auto other = ruvenna(rig, "RUV-2");

@@ -1,10 +1,10 @@
 // The pedal preset list's presenter: its filter, the slot list made from a
 // device's slot map, and the search field's reports.
 
-#include "Controllers/PedalPresets/PedalPresetConverterHelper.h"
+#include "Controllers/Common/PedalPresetConverterHelper.h"
 #include "Controllers/PedalPresets/PedalPresetsInterractor.h"
 #include "Controllers/PedalPresets/PedalPresetsPresenter.h"
-#include "Controllers/PresetLibrary/UniqueName.h"
+#include "Controllers/Common/UniqueName.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@ class QString;
 class QWidget;
 
 namespace Updater {
-class CoreViewModel;
+struct UpdaterSetup;
 } // namespace Updater
 
 // The firmware updater window as the screens that open it see it (the right
@@ -26,7 +26,8 @@ public:
     // Run on the main thread each time an update ends well, with the version
     // the pedal now runs; replaces the one set before.
     virtual void setOnUpdated(std::function<void(const QString& version)> handler) = 0;
-    // Builds the content around the opener's view model of the update engine,
-    // which the window keeps for its life; without one, around sample rows.
-    virtual void showUpdater(std::unique_ptr<Updater::CoreViewModel> viewModel) = 0;
+    // Builds the content around a view model of the update engine made from
+    // the setup the opener's pedal handed out (the default setup without one),
+    // which the window keeps for its life; the window copies the setup.
+    virtual void showUpdater(const Updater::UpdaterSetup* setup) = 0;
 };

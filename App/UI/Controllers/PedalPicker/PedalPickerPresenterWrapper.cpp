@@ -3,7 +3,6 @@
 #include "Controllers/PedalPicker/PedalPickerInterractor.h"
 #include "Controllers/PedalPicker/PedalPickerPresenter.h"
 #include "UI/Controllers/PedalPicker/PedalPickerAdapter.h"
-#include "Controllers/Updater/CoreViewModel.h"
 
 #include <QCoreApplication>
 
@@ -106,10 +105,9 @@ void PedalPickerPresenterWrapper::addVirtualPedalRequest(const PedalPickerUIMode
         presenter_->addVirtualPedalRequest(record.fidpid);
 }
 
-std::unique_ptr<Updater::CoreViewModel> PedalPickerPresenterWrapper::getUpdaterViewModel() const
+std::shared_ptr<const Updater::UpdaterSetup> PedalPickerPresenterWrapper::getUpdaterSetup() const
 {
-    const auto setup = presenter_ ? presenter_->getUpdaterSetup() : nullptr;
-    return std::make_unique<Updater::CoreViewModel>(setup.get());
+    return presenter_ ? presenter_->getUpdaterSetup() : nullptr;
 }
 
 void PedalPickerPresenterWrapper::closeUpdater()

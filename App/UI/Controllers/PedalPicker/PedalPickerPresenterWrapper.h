@@ -19,7 +19,7 @@ class BaseDevice;
 }
 
 namespace Updater {
-class CoreViewModel;
+struct UpdaterSetup;
 } // namespace Updater
 
 // What the picker's bridge tells its strip.
@@ -64,8 +64,8 @@ public:
     void pedalClosedByUser(std::int32_t closed, std::int32_t next) override;
     // A new virtual pedal of the model the record's fidpid names.
     void addVirtualPedalRequest(const PedalPickerUIModel& record);
-    // A new view model from the last preparation's setup, for a new window.
-    std::unique_ptr<Updater::CoreViewModel> getUpdaterViewModel() const;
+    // The last preparation's setup, for a new window to make its view model of.
+    std::shared_ptr<const Updater::UpdaterSetup> getUpdaterSetup() const;
     void closeUpdater();
     // The current pedal's position once more (for a strip that has just
     // taken the list).

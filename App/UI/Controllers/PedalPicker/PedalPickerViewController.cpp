@@ -6,7 +6,7 @@
 #include "UI/Common/Widgets/Popups/PopupWindowView.h"
 #include "UI/Controllers/PedalPicker/PedalPickerPresenterWrapper.h"
 #include "UI/Common/Seams/WindowHost.h"
-#include "Controllers/Updater/CoreViewModel.h"
+#include "UpdaterSetup/UpdaterSetup.h"
 
 #include <QHBoxLayout>
 #include <QMainWindow>
@@ -384,7 +384,7 @@ void PedalPickerViewController::showUpdater()
         [this] {
             if (!presenter)
                 return;
-            auto viewModel = presenter->getUpdaterViewModel();
+            const auto setup = presenter->getUpdaterSetup();
             if (IUpdaterWindow* window = updaterWindow()) {
                 window->setOnClose([this, guard = QPointer<QWidget>(window->widget())] {
                     if (presenter)
@@ -394,7 +394,7 @@ void PedalPickerViewController::showUpdater()
                     if (guard)
                         guard->deleteLater();
                 });
-                window->showUpdater(std::move(viewModel));
+                window->showUpdater(setup.get());
             }
         },
         Qt::QueuedConnection);

@@ -280,9 +280,11 @@ bool PedalPresetsPresenterWrapper::isFilterActive() const { return presenter_ &&
 
 PedalPresetsRouter::PedalPresetsRouter() : interactor_(std::make_unique<PedalPresetsInterractor>())
 {
-    interactor_->setPresenter(std::make_shared<PedalPresetsPresenter>(interactor_.get()));
+    auto core = std::make_shared<PedalPresetsPresenter>(interactor_.get());
+    core_ = core.get();
+    interactor_->setPresenter(std::move(core));
     interactor_->start();
-    presenter_ = std::make_unique<PedalPresetsPresenterWrapper>(interactor_->getPresenter().get());
+    presenter_ = std::make_unique<PedalPresetsPresenterWrapper>(core_);
 }
 
 PedalPresetsRouter::~PedalPresetsRouter()
@@ -294,7 +296,4 @@ PedalPresetsRouter::~PedalPresetsRouter()
 
 PresenterBridge* PedalPresetsRouter::getPresenter() { return presenter_.get(); }
 
-RightPedalPanelFilterDelegate* PedalPresetsRouter::getSearchObservableAdress() const
-{
-    return interactor_->getPresenter().get();
-}
+RightPedalPanelFilterDelegate* PedalPresetsRouter::getSearchObservableAdress() const { return core_; }

@@ -90,5 +90,7 @@ public:
 
 private:
     std::unique_ptr<PedalPresetsInterractor> interactor_;
+    // The interactor's presenter, which the interactor owns.
+    PedalPresetsPresenter* core_ = nullptr;
     std::unique_ptr<PedalPresetsPresenterWrapper> presenter_;
 };

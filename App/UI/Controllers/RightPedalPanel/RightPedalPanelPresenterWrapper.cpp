@@ -6,7 +6,6 @@
 #include "UI/Common/Models/UIFilterModel.h"
 #include "UI/Common/Models/UINode.h"
 #include "UI/Controllers/RightPedalPanel/Common/RightPanelDeviceInfoModel.h"
-#include "Controllers/Updater/CoreViewModel.h"
 #include "Utils/ThreadPool.h"
 #include "UI/Common/Support/StringConverter.h"
 
@@ -236,10 +235,9 @@ void RightPedalPanelPresenterWrapper::writeButtonUpdated(bool enabled)
         target->writeButtonState(enabled);
 }
 
-std::unique_ptr<Updater::CoreViewModel> RightPedalPanelPresenterWrapper::getUpdaterViewModel()
+std::shared_ptr<const Updater::UpdaterSetup> RightPedalPanelPresenterWrapper::getUpdaterSetup() const
 {
-    const auto setup = presenter_ ? presenter_->updaterSetup() : nullptr;
-    return std::make_unique<Updater::CoreViewModel>(setup.get());
+    return presenter_ ? presenter_->updaterSetup() : nullptr;
 }
 
 RightPedalPanelRouter::RightPedalPanelRouter(RightPedalPanelFilterDelegate* searchObserver)

@@ -19,7 +19,7 @@ class UINode;
 struct RightPedalPanelModel;
 
 namespace Updater {
-class CoreViewModel;
+struct UpdaterSetup;
 } // namespace Updater
 
 // What the right panel's bridge tells its view controller, on the main thread.
@@ -73,8 +73,8 @@ public:
     void updateNodeFilter(const UIFilterModelWrapper& filter);
     void showUpdater();
     void closeUpdater();
-    // A new view model of the open updater's setup, for the updater window.
-    std::unique_ptr<Updater::CoreViewModel> getUpdaterViewModel();
+    // The open updater's setup, for the updater window to make its view model of.
+    std::shared_ptr<const Updater::UpdaterSetup> getUpdaterSetup() const;
     void displayModeUpdated(std::int32_t index);
     bool isWriteButtonEnabled();
     void requestCurrentDeviceFirmwareVersion();

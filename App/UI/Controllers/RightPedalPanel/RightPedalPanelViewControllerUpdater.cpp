@@ -1,6 +1,6 @@
 #include "UI/Controllers/RightPedalPanel/RightPedalPanelViewController.h"
 
-#include "Controllers/Updater/CoreViewModel.h"
+#include "UpdaterSetup/UpdaterSetup.h"
 #include "Utils/ThreadPool.h"
 
 void RightPedalPanelViewController::startUpdateFirmwareVersion()
@@ -44,7 +44,7 @@ void RightPedalPanelViewController::showUpdater()
     performOnMainThread([self] {
         if (!self || !self->presenter)
             return;
-        auto viewModel = self->presenter->getUpdaterViewModel();
+        const auto setup = self->presenter->getUpdaterSetup();
         IUpdaterWindow* window = self->updaterWindow();
         if (!window) {
             // Nothing to show it in (event 202 prepares without a window):
@@ -52,6 +52,6 @@ void RightPedalPanelViewController::showUpdater()
             self->presenter->closeUpdater();
             return;
         }
-        window->showUpdater(std::move(viewModel));
+        window->showUpdater(setup.get());
     });
 }

@@ -94,9 +94,11 @@ void UpdaterWindow::showUpdater(std::shared_ptr<UpdaterViewModelWrapper> viewMod
     setFocus(Qt::OtherFocusReason);
 }
 
-void UpdaterWindow::showUpdater(std::unique_ptr<Updater::CoreViewModel> viewModel)
+void UpdaterWindow::showUpdater(const Updater::UpdaterSetup* setup)
 {
-    showUpdater(viewModel ? UpdaterViewModelWrapper::make(std::move(viewModel)) : UpdaterViewModelWrapper::make());
+    if (updaterView_ || closed_)
+        return;
+    showUpdater(UpdaterViewModelWrapper::make(std::make_unique<Updater::CoreViewModel>(setup)));
 }
 
 bool UpdaterWindow::isProgramming() const

@@ -40,8 +40,8 @@ public:
     QWidget* widget() override { return this; }
     void setOnClose(std::function<void()> handler) override { onClose = std::move(handler); }
     void setOnUpdated(std::function<void(const QString& version)> handler) override { onUpdated_ = std::move(handler); }
-    // Around a bridge over the view model, or over sample rows without one.
-    void showUpdater(std::unique_ptr<Updater::CoreViewModel> viewModel) override;
+    // Around a bridge over a view model of the setup.
+    void showUpdater(const Updater::UpdaterSetup* setup) override;
 
     // The panel and its parts.
     QWidget* windowPanel() const { return window_; }

@@ -1,7 +1,7 @@
 #include "UI/Controllers/ValueEditor/ValueEditorViewModel.h"
 
-#include "Controllers/ValueEditor/ValueEditorViewModelCore.h"
 #include "UI/Common/Support/StringConverter.h"
+#include "Controllers/Common/ValueEditorViewModelCore.h"
 
 ValueEditorViewModel::ValueEditorViewModel(ValueEditorViewModelCore* core, QObject* parent)
     : QObject(parent), core_(core)

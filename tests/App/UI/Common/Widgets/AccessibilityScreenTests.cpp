@@ -17,9 +17,9 @@
 #include "UI/Window/MainWindow.h"
 #include "UI/Window/MainWindowController.h"
 
-#include "Controllers/ValueEditor/ValueEditorViewModelCore.h"
 #include "Registry/ValueFormat.h"
 #include "Registry/ValueMapper.h"
+#include "Controllers/Common/ValueEditorViewModelCore.h"
 #include "DeviceManager/DCDevice/DCDevice.h"
 #include "Editor/EditorFactoryStrategies.h"
 #include "Parsers/DCDeviceParameter.h"

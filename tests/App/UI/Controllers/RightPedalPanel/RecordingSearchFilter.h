@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Controllers/PedalPresets/RightPedalPanelFilterDelegate.h"
+#include "Controllers/Common/RightPedalPanelFilterDelegate.h"
 
 #include <string>
 #include <vector>

@@ -188,8 +188,9 @@ TEST(UpdaterWindowView, TheBackdropSpinsUntilTheMainViewIsInPlaceThenTheGearsTur
 }
 
 // What the openers reach through the window's seam: the widget they lay over
-// the main window, the close handler, and the content built around their view
-// model (sample rows without one), which only the first call builds.
+// the main window, the close handler, and the content built around a view
+// model the window makes of their pedal's setup, which only the first call
+// builds.
 TEST(UpdaterWindowView, ThroughItsSeamTheWindowIsFilledOnceAndReportsItsClose)
 {
     UpdaterScreen screen;
@@ -200,13 +201,16 @@ TEST(UpdaterWindowView, ThroughItsSeamTheWindowIsFilledOnceAndReportsItsClose)
     int closes = 0;
     seam.setOnClose([&closes] { ++closes; });
 
-    seam.showUpdater(nullptr);
+    Updater::UpdaterSetup setup;
+    setup.deviceName = "ESN-7";
+    seam.showUpdater(&setup);
     UpdaterViewModelWrapper* bridge = window->viewModel();
-    ASSERT_TRUE(bridge);
-    EXPECT_EQ(bridge->viewModel(), nullptr);
-    EXPECT_EQ(bridge->deviceCount(), 5u);
-    seam.showUpdater(nullptr);
+    ASSERT_TRUE(bridge && bridge->viewModel());
+    EXPECT_EQ(bridge->viewModel()->setup().deviceName, "ESN-7");
+    setup.deviceName = "ESN-8";
+    seam.showUpdater(&setup);
     EXPECT_EQ(window->viewModel(), bridge);
+    EXPECT_EQ(bridge->viewModel()->setup().deviceName, "ESN-7");
 
     window->closeButton()->click();
     EXPECT_EQ(closes, 1);

@@ -2,9 +2,9 @@
 #include "UI/Controllers/ValueEditor/ValueEditorViewModel.h"
 #include "UI/Common/Support/ValueObserver.h"
 
-#include "Controllers/ValueEditor/ValueEditorViewModelCore.h"
 #include "Registry/ValueFormat.h"
 #include "Registry/ValueMapper.h"
+#include "Controllers/Common/ValueEditorViewModelCore.h"
 #include "DeviceManager/DCDevice/DCDevice.h"
 #include "ParameterTables/ValueObserverCore.h"
 #include "Editor/EditorFactoryStrategies.h"

@@ -1,4 +1,4 @@
-#include "Controllers/PresetLibrary/PresetLibraryConverterHelper.h"
+#include "Controllers/Common/PresetLibraryConverterHelper.h"
 
 #include "Logger.h"
 

@@ -1,4 +1,4 @@
-#include "Controllers/PresetLibrary/UniqueName.h"
+#include "Controllers/Common/UniqueName.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "Controllers/ValueEditor/ValueEditorViewModelCore.h"
+#include "Controllers/Common/ValueEditorViewModelCore.h"
 
 #include "Registry/DeviceType.h"
 #include "Registry/ValueFormat.h"

@@ -1,4 +1,4 @@
-#include "Controllers/PedalPresets/PedalPresetConverterHelper.h"
+#include "Controllers/Common/PedalPresetConverterHelper.h"
 
 #include <algorithm>
 

@@ -1,0 +1,152 @@
+#!/usr/bin/env python3
+"""The tree's own checks (tools/include-loops.py, tools/screen-rooms.py) on
+small trees written for each case: each fault they exist for fails them, and
+the tree beside it, without the fault, passes.
+
+    source-checks.py    (unittest's arguments after it)
+"""
+
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+TOOLS = os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))), "tools")
+
+# The engine's floors as they stand, and as the same floors named by what they hold.
+NUMBERED = {
+    "Core/Floor0/Utils/Text.h": "",
+    "Core/Floor0/Updater/Setup.h": "",
+    "Core/Floor3/Models/PedalPreset.h": '#include "Utils/Text.h"\n',
+    "Core/Floor3/Models/PedalPreset.cpp": '#include "Models/PedalPreset.h"\n',
+    "Core/Floor5/DeviceManager/MidiProtocol.h": "",
+    "Core/Core.h": '#include "DeviceManager/MidiProtocol.h"\n',
+    "Core/Updater/Setup.h": "",
+    "App/UI/Window.h": "",
+}
+NAMED = {
+    "Core/0-Base/Utils/Text.h": "",
+    "Core/3-Models/Models/PedalPreset.cpp": '#include "Utils/Text.h"\n',
+    "Core/5-Devices/DeviceManager/MidiProtocol.h": "",
+    "Core/6-Engine/Core.h": '#include "DeviceManager/MidiProtocol.h"\n',
+}
+
+SCREENS = {
+    "Controllers/Common/Shared.h": "",
+    "Controllers/Library/LibraryModel.h": '#include "Controllers/Common/Shared.h"\n',
+    "Controllers/SaveAs/SaveAsModel.h": '#include "Controllers/Common/Shared.h"\n',
+    "App/UI/Common/Seam.h": '#include "Controllers/Common/Shared.h"\n',
+    "App/UI/Controllers/Library/LibraryView.h": "",
+    "App/UI/Controllers/Library/LibraryView.cpp": '#include "Controllers/Library/LibraryModel.h"\n',
+    "App/UI/Controllers/SaveAs/SaveAsView.cpp": '#include "UI/Common/Seam.h"\n',
+}
+
+
+class SourceChecks(unittest.TestCase):
+    def run_tool(self, tool, files, *args):
+        with tempfile.TemporaryDirectory() as root:
+            for path, text in files.items():
+                os.makedirs(os.path.dirname(os.path.join(root, path)), exist_ok=True)
+                with open(os.path.join(root, path), "w") as out:
+                    out.write(text)
+            done = subprocess.run([sys.executable, os.path.join(TOOLS, tool), "--root", root, *args],
+                                  capture_output=True, text=True)
+        return done.returncode, done.stdout + done.stderr
+
+    def check(self, tool, base, cases, *args):
+        code, text = self.run_tool(tool, base, *args)
+        self.assertEqual(code, 0, text)
+        for name, (path, line, expected) in cases.items():
+            with self.subTest(name):
+                files = dict(base)
+                files[path] = files.get(path, "") + line
+                code, text = self.run_tool(tool, files, *args)
+                self.assertEqual(code, 1, text)
+                self.assertIn(expected, text)
+
+    def test_an_include_that_climbs_a_floor_fails_however_it_is_written(self):
+        self.check("include-loops.py", NUMBERED, {
+            "relative, up two floors": ("Core/Floor3/Models/PedalPreset.cpp",
+                                        '#include "../../Floor5/DeviceManager/MidiProtocol.h"\n',
+                                        "Core/Floor3/Models/PedalPreset.cpp (floor 3) includes "
+                                        '"../../Floor5/DeviceManager/MidiProtocol.h": '
+                                        "Core/Floor5/DeviceManager/MidiProtocol.h (floor 5)"),
+            "relative, to the top floor": ("Core/Floor3/Models/PedalPreset.cpp", '#include "../../Core.h"\n',
+                                           "Core/Core.h (floor 6)"),
+            "in angle brackets from the floor's root": ("Core/Floor3/Models/PedalPreset.h",
+                                                        "#include <../Floor5/DeviceManager/MidiProtocol.h>\n",
+                                                        "(floor 5)"),
+            "by a name only a higher root finds": ("Core/Floor0/Utils/Text.h",
+                                                   '#include "Models/PedalPreset.h"\n', "(floor 3)"),
+            "out of the engine": ("Core/Floor0/Utils/Text.h", '#include "../../../App/UI/Window.h"\n',
+                                  "App/UI/Window.h (outside the engine)"),
+        }, "Core")
+
+    def test_a_name_on_two_floors_is_the_one_the_including_floor_sees(self):
+        files = dict(NUMBERED)
+        files["Core/Floor0/Utils/Text.h"] = '#include "Updater/Setup.h"\n'
+        code, text = self.run_tool("include-loops.py", files, "Core")
+        self.assertEqual(code, 0, text)
+        self.assertIn("Core: 0 includes of a higher floor", text)
+
+    def test_the_floors_are_read_from_folders_named_by_what_they_hold(self):
+        self.check("include-loops.py", NAMED, {
+            "relative": ("Core/3-Models/Models/PedalPreset.cpp",
+                         '#include "../../5-Devices/DeviceManager/MidiProtocol.h"\n',
+                         "(floor 3) includes \"../../5-Devices/DeviceManager/MidiProtocol.h\": "
+                         "Core/5-Devices/DeviceManager/MidiProtocol.h (floor 5)"),
+            "to the engine's own floor": ("Core/0-Base/Utils/Text.h", '#include "../../6-Engine/Core.h"\n',
+                                          "Core/6-Engine/Core.h (floor 6)"),
+        }, "Core")
+
+    def test_a_loop_in_any_tree_fails_by_default(self):
+        # Two units in each tree, the first including the second; each case
+        # has the second include the first.
+        base = {
+            "App/Main.h": "", "App/Main.cpp": '#include "Shell/Root.h"\n', "App/Shell/Root.h": "",
+            "Controllers/Library/LibraryInterractor.h": "", "Controllers/Library/LibraryPresenter.h": "",
+            "Controllers/Library/LibraryPresenter.cpp": '#include "Controllers/Library/LibraryInterractor.h"\n',
+            "Libs/Graph3D/Sources/Graph3D/Mesh.h": "", "Libs/Graph3D/Sources/Graph3D/Device.h": "",
+            "Libs/Graph3D/Sources/Graph3D/Device.cpp": '#include "Graph3D/Mesh.h"\n',
+            "tools/sim/Port.h": "", "tools/sim/Main.h": "", "tools/sim/Main.cpp": '#include "Port.h"\n',
+        }
+        self.check("include-loops.py", base, {
+            tree: (path, line, f"{tree}: a loop of 2 units: {first}, {second}")
+            for tree, path, line, first, second in [
+                ("App", "App/Shell/Root.cpp", '#include "Main.h"\n', "App/Main", "App/Shell/Root"),
+                ("Controllers", "Controllers/Library/LibraryInterractor.cpp",
+                 '#include "Controllers/Library/LibraryPresenter.h"\n', "Controllers/Library/LibraryInterractor",
+                 "Controllers/Library/LibraryPresenter"),
+                ("Libs/Graph3D", "Libs/Graph3D/Sources/Graph3D/Mesh.h", '#include "Device.h"\n',
+                 "Libs/Graph3D/Sources/Graph3D/Device", "Libs/Graph3D/Sources/Graph3D/Mesh"),
+                ("tools", "tools/sim/Port.h", '#include "Main.h"\n', "tools/sim/Main", "tools/sim/Port"),
+            ]
+        })
+
+
+    def test_an_include_across_two_screens_rooms_fails_on_either_side(self):
+        self.check("screen-rooms.py", SCREENS, {
+            "a core half, another's": ("Controllers/SaveAs/SaveAsModel.h",
+                                       '#include "Controllers/Library/LibraryModel.h"\n',
+                                       "Controllers/SaveAs/SaveAsModel.h includes Controllers/Library/LibraryModel.h"),
+            "a view, another's core half": ("App/UI/Controllers/SaveAs/SaveAsView.cpp",
+                                            '#include "Controllers/Library/LibraryModel.h"\n',
+                                            "App/UI/Controllers/SaveAs/SaveAsView.cpp includes "
+                                            "Controllers/Library/LibraryModel.h"),
+            "a view, another's view": ("App/UI/Controllers/SaveAs/SaveAsView.cpp",
+                                       '#include "UI/Controllers/Library/LibraryView.h"\n',
+                                       "App/UI/Controllers/SaveAs/SaveAsView.cpp includes "
+                                       "App/UI/Controllers/Library/LibraryView.h"),
+            "a core half's share, a screen": ("Controllers/Common/Shared.h",
+                                              '#include "Controllers/SaveAs/SaveAsModel.h"\n',
+                                              "Controllers/Common/Shared.h includes Controllers/SaveAs/SaveAsModel.h"),
+            "a view's share, a core half": ("App/UI/Common/Seam.h", '#include "Controllers/Library/LibraryModel.h"\n',
+                                            "App/UI/Common/Seam.h includes Controllers/Library/LibraryModel.h"),
+            "a core half, by a relative path": ("Controllers/SaveAs/SaveAsModel.h",
+                                                '#include "../Library/LibraryModel.h"\n', "1 includes across"),
+        })
+
+
+if __name__ == "__main__":
+    unittest.main()
