@@ -14,7 +14,8 @@ import unittest
 
 TOOLS = os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))), "tools")
 
-# The engine's floors as they stand, and as the same floors named by what they hold.
+# The engine's floors as they stood (numbered folders, the top floor at Core's root), and
+# as they stand, named by what they hold: the tool reads both.
 NUMBERED = {
     "Core/Floor0/Utils/Text.h": "",
     "Core/Floor0/Updater/Setup.h": "",
