@@ -11,6 +11,7 @@
 #include "UI/Common/OrvelStyle.h"
 #include "UI/Common/OrvelTextField.h"
 #include "UI/Common/TabButton.h"
+#include "UI/Common/ViewUtilities.h"
 #include "UI/Common/PedalPresetsPage.h"
 #include "UI/Common/Models/UINode.h"
 #include "UI/Controllers/RightPedalPanel/Common/RightPanelDeviceInfoModel.h"
