@@ -1,6 +1,5 @@
 #include "UI/Controllers/PedalPresets/PedalPresetsPresenterWrapper.h"
 
-#include "Controllers/PedalPresets/PedalPresetsInterractor.h"
 #include "Controllers/PedalPresets/PedalPresetsPresenter.h"
 #include "Core.h"
 #include "DeviceManager/DeviceManager.h"
@@ -275,26 +274,3 @@ void PedalPresetsPresenterWrapper::importPresetsFromFile(const QString& path)
         presenter_->importPresetsFromFile(utf8(path));
 }
 bool PedalPresetsPresenterWrapper::isFilterActive() const { return presenter_ && presenter_->getFilter()->isActive(); }
-
-// ---- router ----
-
-PedalPresetsRouter::PedalPresetsRouter() : interactor_(std::make_unique<PedalPresetsInterractor>())
-{
-    interactor_->setPresenter(std::make_shared<PedalPresetsPresenter>(interactor_.get()));
-    interactor_->start();
-    presenter_ = std::make_unique<PedalPresetsPresenterWrapper>(interactor_->getPresenter().get());
-}
-
-PedalPresetsRouter::~PedalPresetsRouter()
-{
-    interactor_->stop();
-    presenter_.reset();
-    interactor_.reset();
-}
-
-PresenterBridge* PedalPresetsRouter::getPresenter() { return presenter_.get(); }
-
-RightPedalPanelFilterDelegate* PedalPresetsRouter::getSearchObservableAdress() const
-{
-    return interactor_->getPresenter().get();
-}

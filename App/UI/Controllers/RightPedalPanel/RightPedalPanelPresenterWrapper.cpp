@@ -1,6 +1,5 @@
 #include "UI/Controllers/RightPedalPanel/RightPedalPanelPresenterWrapper.h"
 
-#include "Controllers/RightPedalPanel/RightPedalPanelInterractor.h"
 #include "Controllers/RightPedalPanel/RightPedalPanelPresenter.h"
 #include "UI/Common/ColorExtensions.h"
 #include "UI/Common/Models/UIFilterModel.h"
@@ -241,27 +240,3 @@ std::unique_ptr<Updater::CoreViewModel> RightPedalPanelPresenterWrapper::getUpda
     const auto setup = presenter_ ? presenter_->updaterSetup() : nullptr;
     return std::make_unique<Updater::CoreViewModel>(setup.get());
 }
-
-RightPedalPanelRouter::RightPedalPanelRouter(RightPedalPanelFilterDelegate* searchObserver)
-    : interactor_(std::make_unique<RightPedalPanelInterractor>())
-{
-    presenter_ = std::make_shared<RightPedalPanelPresenter>(interactor_.get());
-    presenter_->setFilterDelegate(searchObserver);
-    interactor_->setPresenter(presenter_);
-    interactor_->start();
-    wrapper_ = std::make_unique<RightPedalPanelPresenterWrapper>(presenter_.get());
-}
-
-RightPedalPanelRouter::~RightPedalPanelRouter()
-{
-    interactor_->close();
-    presenter_->setOutput(nullptr);
-    wrapper_.reset();
-    interactor_->setPresenter(nullptr);
-    presenter_.reset();
-    interactor_.reset();
-}
-
-PresenterBridge* RightPedalPanelRouter::getPresenter() { return wrapper_.get(); }
-
-RightPedalPanelFilterDelegate* RightPedalPanelRouter::searchFilter() const { return presenter_->filterDelegate(); }

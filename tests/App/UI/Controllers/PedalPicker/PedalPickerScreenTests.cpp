@@ -12,6 +12,7 @@
 #include "UI/Common/Views/Popups/PopupWindowView.h"
 #include "UI/Common/Views/ContextMenu/OrvelContextMenu.h"
 #include "UI/Controllers/PedalPicker/PedalPickerPresenterWrapper.h"
+#include "UI/Controllers/PedalPicker/PedalPickerRouter.h"
 #include "UI/Controllers/PedalPicker/PedalPickerViewController.h"
 #include "UI/Common/WindowHost.h"
 #include "UI/Controllers/Updater/UpdaterViewModelWrapper.h"

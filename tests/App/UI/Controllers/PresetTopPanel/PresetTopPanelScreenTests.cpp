@@ -4,6 +4,7 @@
 #include "UI/Common/EngineView.h"
 #include "UI/Common/OrvelButton.h"
 #include "UI/Controllers/PresetTopPanel/PresetTopPanelPresenterWrapper.h"
+#include "UI/Controllers/PresetTopPanel/PresetTopPanelRouter.h"
 #include "UI/Controllers/PresetTopPanel/PresetTopPanelViewController.h"
 #include "UI/Common/WindowHost.h"
 
