@@ -13,6 +13,7 @@
 #include "SystemLayer/OSAL/MainThreadHook.h"
 #include "UI/Controllers/PresetLibrary/PresetLibraryAdapter.h"
 #include "UI/Controllers/PresetLibrary/PresetLibraryPresenterWrapper.h"
+#include "UI/Controllers/PresetLibrary/PresetLibraryRouter.h"
 #include "UI/Controllers/PresetLibrary/PresetLibraryViewController.h"
 
 #include "LargeLibraryPanel.h"

@@ -13,6 +13,7 @@
 #include "PlatformServices.h"
 #include "SystemLayer/OSAL/MainThreadHook.h"
 #include "UI/Controllers/CentralPedalPanel/CentralPedalPanelPresenterWrapper.h"
+#include "UI/Controllers/CentralPedalPanel/CentralPedalPanelRouter.h"
 
 #include "App/SystemLayer/StoreTestSupport.h"
 

@@ -11,6 +11,7 @@
 #include "EventCenter/Events.h"
 #include "JackTestSupport.h"
 #include "UI/Controllers/EditorPanel/EditorModelWrapper.h"
+#include "UI/Controllers/EditorPanel/EditorPanelRouter.h"
 #include "UI/Controllers/EditorPanel/NewEditorPanelPresenter.h"
 #include "UI/Controllers/EditorPanel/UIEditorControl.h"
 

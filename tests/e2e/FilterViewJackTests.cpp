@@ -13,6 +13,7 @@
 #include "Models/DCPreset.h"
 #include "SystemLayer/OSAL/DataBaseInterfaceOSX.h"
 #include "UI/Controllers/FilterView/FilterViewPresenterWrapper.h"
+#include "UI/Controllers/FilterView/FilterViewRouter.h"
 
 #include "App/SystemLayer/StoreTestSupport.h"
 #include "Core/TestSupport/MainQueue.h"

@@ -14,6 +14,7 @@
 #include "UI/Controllers/PedalPresets/PedalPresetsPresenterWrapper.h"
 #include "UI/Controllers/RightPedalPanel/Common/RightPanelDeviceInfoModel.h"
 #include "UI/Controllers/RightPedalPanel/RightPedalPanelPresenterWrapper.h"
+#include "UI/Controllers/RightPedalPanel/RightPedalPanelRouter.h"
 #include "Updater/FirmwareRepository.h"
 #include "Updater/Version.h"
 

@@ -2,9 +2,6 @@
 
 #include "UI/Common/Seams/IRouter.h"
 
-#include <memory>
-
-class AlertMenuInterractor;
 class AlertMenuPresenter;
 class AlertMenuViewController;
 
@@ -21,19 +18,4 @@ public:
 
 private:
     AlertMenuPresenter* presenter_;
-};
-
-// Makes the alert sheet's core half and bridge. The screen factory closes it
-// when the sheet's host removes the sheet.
-class AlertMenuRouter : public ScreenRouter, public IRouter {
-public:
-    AlertMenuRouter();
-    ~AlertMenuRouter() override;
-    AlertMenuPresenterWrapper* getPresenter() override { return bridge_.get(); }
-    void close() override;
-
-private:
-    std::unique_ptr<AlertMenuInterractor> interactor_;
-    std::shared_ptr<AlertMenuPresenter> presenter_;
-    std::unique_ptr<AlertMenuPresenterWrapper> bridge_;
 };

@@ -1,6 +1,5 @@
 #include "UI/Controllers/CentralPedalPanel/CentralPedalPanelPresenterWrapper.h"
 
-#include "Controllers/CentralPedalPanel/CentralPedalPanelInterractor.h"
 #include "DeviceManager/Device/BaseDevice.h"
 #include "DeviceManager/KavrinthDisplayObserver/KavrinthDisplayObserver.h"
 #include "DeviceManager/Legacy/LegacyPedal.h"
@@ -278,25 +277,3 @@ void CentralPedalPanelPresenterWrapper::activeControlUpdated(const QString& id, 
 }
 
 void CentralPedalPanelPresenterWrapper::dragSessionUpdated(bool active) { adapter->dragSessionUpdated(active); }
-
-// ---- the router ----------------------------------------------------------------
-
-CentralPedalPanelRouter::CentralPedalPanelRouter(std::shared_ptr<CentralPanelSleeper> sleeper)
-{
-    interractor = std::make_shared<CentralPedalPanelInterractor>(std::move(sleeper));
-    presenter_ = std::make_shared<CentralPedalPanelPresenter>(interractor.get());
-    interractor->setPresenter(presenter_);
-    presenterWrapper = std::make_unique<CentralPedalPanelPresenterWrapper>(presenter_.get());
-    interractor->start();
-}
-
-CentralPedalPanelRouter::~CentralPedalPanelRouter()
-{
-    interractor->close();
-    presenterWrapper.reset();
-    interractor->setPresenter(nullptr);
-    presenter_.reset();
-    interractor.reset();
-}
-
-PresenterBridge* CentralPedalPanelRouter::getPresenter() { return presenterWrapper.get(); }

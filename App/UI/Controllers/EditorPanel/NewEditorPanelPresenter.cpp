@@ -68,19 +68,3 @@ std::shared_ptr<EditorModelWrapper> NewEditorPanelPresenter::getEditor(const QSt
     const auto model = viewModel_->getEditorModel(deviceId.toStdString());
     return model ? EditorModelWrapper::initFromCore(model) : nullptr;
 }
-
-EditorPanelRouter::EditorPanelRouter()
-    : editorViewModel_(std::make_shared<NewEditorViewModel>()),
-      presenter_(std::make_unique<NewEditorPanelPresenter>(editorViewModel_))
-{
-    editorViewModel_->start();
-}
-
-EditorPanelRouter::~EditorPanelRouter()
-{
-    // The presenter takes its callbacks out of the view model first.
-    presenter_.reset();
-    editorViewModel_.reset();
-}
-
-PresenterBridge* EditorPanelRouter::getPresenter() { return presenter_.get(); }

@@ -11,7 +11,6 @@
 #include <memory>
 
 class FilterViewController;
-class FilterViewInterractor;
 class FilterViewPresenter;
 class FilterViewPresenterWrapper;
 
@@ -57,21 +56,4 @@ private:
     std::shared_ptr<FilterViewAdapter> adapter;
     QPointer<QObject> controllerOwner_;
     FilterViewControllerInput* controller_ = nullptr;
-};
-
-// Makes the filter popup's core half and its bridge, and owns all three.
-class FilterViewRouter : public ScreenRouter, public IRouter {
-public:
-    FilterViewRouter();
-    ~FilterViewRouter() override;
-    PresenterBridge* getPresenter() override;
-    // Ends the screen: presenter and interactor go, then the bridge lets go
-    // of its references and goes too.
-    void close() override;
-    bool isClosed() const { return !presenterWrapper; }
-
-private:
-    std::unique_ptr<FilterViewPresenterWrapper> presenterWrapper;
-    std::unique_ptr<FilterViewPresenter> presenter;
-    std::unique_ptr<FilterViewInterractor> interractor;
 };

@@ -11,7 +11,6 @@
 #include <optional>
 
 struct PedalHistoryModel;
-class PedalHistoryControllerInterractor;
 class PedalHistoryControllerPresenter;
 
 // The history tab's bridge: it owns the tab's adapter, converts the core's
@@ -51,19 +50,4 @@ private:
     PedalHistoryControllerPresenter* presenter_;
     std::unique_ptr<PedalHistoryControllerAdapter> adapter_;
     QPointer<QObject> controller_;
-};
-
-// Makes the history tab's core half and its bridge, and owns them.
-class PedalHistoryControllerRouter : public ScreenRouter {
-public:
-    explicit PedalHistoryControllerRouter(PedalHistoryControllerAdapter::TickSource tickSource = {});
-    // Removes the interactor's subscriptions first.
-    ~PedalHistoryControllerRouter() override;
-    PresenterBridge* getPresenter() override;
-    PedalHistoryControllerInterractor* interactor() const { return interactor_.get(); }
-
-private:
-    std::unique_ptr<PedalHistoryControllerInterractor> interactor_;
-    std::shared_ptr<PedalHistoryControllerPresenter> presenter_;
-    std::unique_ptr<PedalHistoryControllerPresenterWrapper> wrapper_;
 };

@@ -11,7 +11,6 @@
 #include <memory>
 #include <vector>
 
-class PedalPickerInterractor;
 class PedalPickerPresenter;
 
 namespace DC {
@@ -85,22 +84,4 @@ private:
     std::unique_ptr<PedalPickerAdapter> adapter_;
     QPointer<QObject> controllerOwner_;
     PedalPickerControllerInput* controller_ = nullptr;
-};
-
-// Makes the pedal picker's core half and its bridge, loads the first state,
-// and ends the updater worker when the application quits.
-class PedalPickerRouter : public ScreenRouter {
-public:
-    PedalPickerRouter();
-    ~PedalPickerRouter() override;
-    PresenterBridge* getPresenter() override;
-
-    PedalPickerInterractor* interactor() const { return interactor_.get(); }
-    PedalPickerPresenter* presenter() const { return presenter_; }
-
-private:
-    std::unique_ptr<PedalPickerInterractor> interactor_;
-    PedalPickerPresenter* presenter_ = nullptr;
-    std::unique_ptr<PedalPickerPresenterWrapper> bridge_;
-    QMetaObject::Connection quitConnection_;
 };

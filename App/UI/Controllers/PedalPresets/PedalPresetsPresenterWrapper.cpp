@@ -1,6 +1,5 @@
 #include "UI/Controllers/PedalPresets/PedalPresetsPresenterWrapper.h"
 
-#include "Controllers/PedalPresets/PedalPresetsInterractor.h"
 #include "Controllers/PedalPresets/PedalPresetsPresenter.h"
 #include "Core.h"
 #include "DeviceManager/DeviceManager.h"
@@ -275,25 +274,3 @@ void PedalPresetsPresenterWrapper::importPresetsFromFile(const QString& path)
         presenter_->importPresetsFromFile(utf8(path));
 }
 bool PedalPresetsPresenterWrapper::isFilterActive() const { return presenter_ && presenter_->getFilter()->isActive(); }
-
-// ---- router ----
-
-PedalPresetsRouter::PedalPresetsRouter() : interactor_(std::make_unique<PedalPresetsInterractor>())
-{
-    auto core = std::make_shared<PedalPresetsPresenter>(interactor_.get());
-    core_ = core.get();
-    interactor_->setPresenter(std::move(core));
-    interactor_->start();
-    presenter_ = std::make_unique<PedalPresetsPresenterWrapper>(core_);
-}
-
-PedalPresetsRouter::~PedalPresetsRouter()
-{
-    interactor_->stop();
-    presenter_.reset();
-    interactor_.reset();
-}
-
-PresenterBridge* PedalPresetsRouter::getPresenter() { return presenter_.get(); }
-
-RightPedalPanelFilterDelegate* PedalPresetsRouter::getSearchObservableAdress() const { return core_; }

@@ -13,9 +13,7 @@
 #include <vector>
 
 class PedalPreset;
-class PedalPresetsInterractor;
 class PedalPresetsPresenter;
-class RightPedalPanelFilterDelegate;
 
 // The preset list's bridge between its core half and its view side: it
 // registers with the presenter, turns the core's slots into view records for
@@ -74,23 +72,4 @@ private:
     // What each of the presenter's callbacks holds, weakly: it names this
     // bridge until the bridge goes.
     std::shared_ptr<PedalPresetsPresenterWrapper*> self_ = std::make_shared<PedalPresetsPresenterWrapper*>(this);
-};
-
-// Makes the preset list's core half (interactor and presenter, the
-// interactor started) and its bridge. When it goes, the interactor's
-// subscriptions are removed before the core half is released.
-class PedalPresetsRouter : public ScreenRouter {
-public:
-    PedalPresetsRouter();
-    ~PedalPresetsRouter() override;
-    PresenterBridge* getPresenter() override;
-    // The list's presenter in its role of search and filter receiver, for the
-    // right panel's router; valid as long as this router lives.
-    RightPedalPanelFilterDelegate* getSearchObservableAdress() const;
-
-private:
-    std::unique_ptr<PedalPresetsInterractor> interactor_;
-    // The interactor's presenter, which the interactor owns.
-    PedalPresetsPresenter* core_ = nullptr;
-    std::unique_ptr<PedalPresetsPresenterWrapper> presenter_;
 };

@@ -1,6 +1,5 @@
 #include "UI/Controllers/PresetLibrary/PresetLibraryPresenterWrapper.h"
 
-#include "Controllers/PresetLibrary/PresetLibraryInterractor.h"
 #include "Controllers/PresetLibrary/PresetLibraryPresenter.h"
 #include "Controllers/PresetLibrary/PresetLibraryViewOutput.h"
 #include "PlatformServices.h"
@@ -713,24 +712,3 @@ void PresetLibraryPresenterWrapper::libraryNotSaved(const std::string& reason)
 {
     adapter_->reportLibraryNotSaved(StringConverter::fromCPPString(&reason));
 }
-
-// ---- router ----
-
-PresetLibraryRouter::PresetLibraryRouter() : interractor(std::make_shared<PresetLibraryInterractor>())
-{
-    interractor->linkToPresetLibrary();
-    presenter = std::make_shared<PresetLibraryPresenter>(interractor);
-    interractor->setPresenter(presenter);
-    interractor->start();
-    presenterWrapper = std::make_unique<PresetLibraryPresenterWrapper>(presenter);
-}
-
-PresetLibraryRouter::~PresetLibraryRouter()
-{
-    interractor->stop();
-    presenterWrapper.reset();
-    presenter.reset();
-    interractor.reset();
-}
-
-PresenterBridge* PresetLibraryRouter::getPresenter() { return presenterWrapper.get(); }

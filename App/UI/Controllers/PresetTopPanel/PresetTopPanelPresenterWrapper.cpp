@@ -1,7 +1,5 @@
 #include "UI/Controllers/PresetTopPanel/PresetTopPanelPresenterWrapper.h"
 
-#include "Controllers/PresetTopPanel/PresetTopPanelInterractor.h"
-
 void PresetTopPanelAdapter::link(PresetTopPanelPresenterWrapper* wrapper) { wrapper_ = wrapper; }
 
 PresetTopPanelPresenterWrapper* PresetTopPanelAdapter::wrapper() const
@@ -100,20 +98,3 @@ void PresetTopPanelPresenterWrapper::clearTopPreset()
     if (auto* receiver = controller())
         receiver->clearTopPreset();
 }
-
-PresetTopPanelRouter::PresetTopPanelRouter() : interactor_(std::make_unique<PresetTopPanelInterractor>())
-{
-    auto presenter = std::make_shared<PresetTopPanelPresenter>(interactor_.get());
-    presenter_ = presenter.get();
-    interactor_->setPresenter(std::move(presenter));
-    interactor_->start();
-    bridge_ = std::make_unique<PresetTopPanelPresenterWrapper>(presenter_);
-}
-
-PresetTopPanelRouter::~PresetTopPanelRouter()
-{
-    interactor_.reset();
-    bridge_.reset();
-}
-
-PresenterBridge* PresetTopPanelRouter::getPresenter() { return bridge_.get(); }

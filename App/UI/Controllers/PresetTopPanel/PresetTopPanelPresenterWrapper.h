@@ -8,10 +8,7 @@
 #include <QPointer>
 #include <QString>
 
-#include <memory>
 #include <optional>
-
-class PresetTopPanelInterractor;
 
 // What the top panel's bridge tells its strip, on the main thread.
 class PresetTopPanelControllerInput {
@@ -83,18 +80,4 @@ private:
     PresetTopPanelAdapter adapter_;
     QPointer<QObject> controllerOwner_;
     PresetTopPanelControllerInput* controller_ = nullptr;
-};
-
-// Makes the top panel's core half and its bridge, and starts it.
-class PresetTopPanelRouter : public ScreenRouter {
-public:
-    PresetTopPanelRouter();
-    ~PresetTopPanelRouter() override;
-    PresenterBridge* getPresenter() override;
-    PresetTopPanelInterractor* interactor() const { return interactor_.get(); }
-
-private:
-    std::unique_ptr<PresetTopPanelInterractor> interactor_;
-    PresetTopPanelPresenter* presenter_ = nullptr;
-    std::unique_ptr<PresetTopPanelPresenterWrapper> bridge_;
 };

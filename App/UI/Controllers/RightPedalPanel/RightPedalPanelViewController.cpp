@@ -12,6 +12,7 @@
 #include "UI/Common/Widgets/OrvelTextField.h"
 #include "UI/Common/Widgets/TabButton.h"
 #include "UI/Common/Seams/PedalPresetsPage.h"
+#include "UI/Common/Widgets/ViewUtilities.h"
 #include "UI/Common/Models/UINode.h"
 #include "UI/Controllers/RightPedalPanel/Common/RightPanelDeviceInfoModel.h"
 #include "Utils/ThreadPool.h"

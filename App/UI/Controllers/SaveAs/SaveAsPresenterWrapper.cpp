@@ -1,6 +1,5 @@
 #include "UI/Controllers/SaveAs/SaveAsPresenterWrapper.h"
 
-#include "Controllers/SaveAs/SaveAsInterractor.h"
 #include "Logger.h"
 #include "Models/PedalPreset.h"
 #include "Models/PresetEngine.h"
@@ -264,31 +263,4 @@ PedalPresetCellModelPtr SaveAsPresenterWrapper::convertPedalPresetFromCPPtoUI(co
 SaveInfoPtr SaveAsPresenterWrapper::parseSaveInfo(const PresetSaveInfo& info)
 {
     return std::make_shared<SaveInfo>(uiSourceOf(info.source), text(info.name));
-}
-
-// ---- router
-
-SaveAsRouter::SaveAsRouter() : interactor_(std::make_unique<SaveAsInterractor>())
-{
-    auto presenter = std::make_shared<SaveAsPresenter>(interactor_.get());
-    core_ = presenter.get();
-    interactor_->setPresenter(presenter);
-    interactor_->start();
-    presenter_ = std::make_unique<SaveAsPresenterWrapper>(core_);
-}
-
-SaveAsRouter::~SaveAsRouter() { close(); }
-
-PresenterBridge* SaveAsRouter::getPresenter() { return presenter_.get(); }
-
-void SaveAsRouter::close()
-{
-    if (!presenter_)
-        return;
-    if (interactor_)
-        interactor_->unsubscribeAll();
-    core_ = nullptr;
-    interactor_.reset();
-    presenter_->clearReferences();
-    presenter_.reset();
 }

@@ -12,7 +12,7 @@
 #include "UI/Common/Sheets/SheetPresentation.h"
 #include "UI/Controllers/AlertMenu/AlertMenuViewController.h"
 #include "UI/Debug/DebugWindow.h"
-#include "UI/Controllers/DebugMidiController/DebugMidiControllerPresenterWrapper.h"
+#include "UI/Controllers/DebugMidiController/DebugMidiControllerRouter.h"
 #include "UI/Controllers/DebugMidiController/DebugMidiControllerViewController.h"
 #include "UI/Controllers/DebugMidiProfiler/DebugMidiProfilerViewController.h"
 #include "UI/Debug/LoggerWindow.h"

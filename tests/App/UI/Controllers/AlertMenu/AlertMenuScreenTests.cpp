@@ -1,6 +1,6 @@
 #include "UI/Common/Style/OrvelColors.h"
 #include "UI/Common/Sheets/SheetPresentation.h"
-#include "UI/Controllers/AlertMenu/AlertMenuPresenterWrapper.h"
+#include "UI/Controllers/AlertMenu/AlertMenuRouter.h"
 #include "UI/Controllers/AlertMenu/AlertMenuViewController.h"
 
 #include "App/UI/ScreenTestSupport.h"

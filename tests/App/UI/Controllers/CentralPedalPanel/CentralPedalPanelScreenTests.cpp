@@ -19,6 +19,7 @@
 #include "UI/Common/Widgets/OrvelButton.h"
 #include "UI/Common/Models/PasteboardTypes.h"
 #include "UI/Controllers/CentralPedalPanel/CentralPedalPanelPresenterWrapper.h"
+#include "UI/Controllers/CentralPedalPanel/CentralPedalPanelRouter.h"
 #include "UI/Controllers/CentralPedalPanel/CentralPedalPanelViewController.h"
 #include "UI/Controllers/CentralPedalPanel/PedalPresentations/MultiPedalView/MultiPedalView.h"
 #include "UI/Controllers/CentralPedalPanel/PedalPresentations/SinglePedalView/SinglePedalView.h"

@@ -1,4 +1,5 @@
 #include "UI/Controllers/DebugMidiController/DebugMidiControllerPresenterWrapper.h"
+#include "UI/Controllers/DebugMidiController/DebugMidiControllerRouter.h"
 #include "UI/Controllers/DebugMidiController/DebugMidiControllerViewController.h"
 
 #include "App/UI/ScreenTestSupport.h"

@@ -1,4 +1,5 @@
 #include "UI/Controllers/DebugMidiProfiler/DebugMidiProfilerPresenterWrapper.h"
+#include "UI/Controllers/DebugMidiProfiler/DebugMidiProfilerRouter.h"
 #include "UI/Controllers/DebugMidiProfiler/DebugTrackView.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,6 @@
 #include "UI/Common/Widgets/DetectClickOutside.h"
 #include "UI/Controllers/DebugMidiProfiler/DebugMidiProfilerPresenterWrapper.h"
+#include "UI/Controllers/DebugMidiProfiler/DebugMidiProfilerRouter.h"
 #include "UI/Controllers/DebugMidiProfiler/DebugMidiProfilerViewController.h"
 #include "UI/Controllers/DebugMidiProfiler/DebugTrackView.h"
 

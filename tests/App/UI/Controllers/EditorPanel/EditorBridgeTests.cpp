@@ -2,6 +2,7 @@
 // over the real view model, without a display.
 
 #include "UI/Controllers/EditorPanel/EditorModelWrapper.h"
+#include "UI/Controllers/EditorPanel/EditorPanelRouter.h"
 #include "UI/Controllers/EditorPanel/NewEditorPanelPresenter.h"
 #include "UI/Controllers/EditorPanel/UIEditorControl.h"
 

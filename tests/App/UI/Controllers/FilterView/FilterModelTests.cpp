@@ -1,5 +1,6 @@
 #include "UI/Controllers/FilterView/FilterViewDataSource.h"
 #include "UI/Controllers/FilterView/FilterViewPresenterWrapper.h"
+#include "UI/Controllers/FilterView/FilterViewRouter.h"
 #include "UI/Common/Models/UIFilterModel.h"
 
 #include <gtest/gtest.h>

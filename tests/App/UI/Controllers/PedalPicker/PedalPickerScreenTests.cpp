@@ -12,6 +12,7 @@
 #include "UI/Common/Widgets/Popups/PopupWindowView.h"
 #include "UI/Common/Widgets/ContextMenu/OrvelContextMenu.h"
 #include "UI/Controllers/PedalPicker/PedalPickerPresenterWrapper.h"
+#include "UI/Controllers/PedalPicker/PedalPickerRouter.h"
 #include "UI/Controllers/PedalPicker/PedalPickerViewController.h"
 #include "UI/Common/Seams/WindowHost.h"
 #include "UI/Controllers/Updater/UpdaterViewModelWrapper.h"

@@ -4,6 +4,7 @@
 #include "Controllers/PedalPresets/PedalPresetsPresenter.h"
 #include "EventCenter/Events.h"
 #include "UI/Controllers/PedalPresets/PedalPresetsPresenterWrapper.h"
+#include "UI/Controllers/PedalPresets/PedalPresetsRouter.h"
 
 #include "App/UI/EngineTestScope.h"
 #include "Core/TestSupport/MainQueue.h"

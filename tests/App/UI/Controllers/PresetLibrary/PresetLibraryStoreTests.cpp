@@ -16,6 +16,7 @@
 #include "Models/DCPreset.h"
 #include "SystemLayer/OSAL/DataBaseInterfaceOSX.h"
 #include "UI/Controllers/PresetLibrary/PresetLibraryPresenterWrapper.h"
+#include "UI/Controllers/PresetLibrary/PresetLibraryRouter.h"
 
 #include "App/SystemLayer/StoreTestSupport.h"
 #include "App/UI/Controllers/PresetLibrary/LibraryStoreTestSupport.h"

@@ -4,6 +4,7 @@
 #include "UI/Common/Models/EngineView.h"
 #include "UI/Common/Widgets/OrvelButton.h"
 #include "UI/Controllers/PresetTopPanel/PresetTopPanelPresenterWrapper.h"
+#include "UI/Controllers/PresetTopPanel/PresetTopPanelRouter.h"
 #include "UI/Controllers/PresetTopPanel/PresetTopPanelViewController.h"
 #include "UI/Common/Seams/WindowHost.h"
 

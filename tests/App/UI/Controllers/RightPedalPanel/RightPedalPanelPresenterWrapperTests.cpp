@@ -1,4 +1,5 @@
 #include "UI/Controllers/RightPedalPanel/RightPedalPanelPresenterWrapper.h"
+#include "UI/Controllers/RightPedalPanel/RightPedalPanelRouter.h"
 
 #include "Controllers/RightPedalPanel/RightPedalPanelPresenter.h"
 #include "UI/Common/Models/UIFilterModel.h"
