@@ -20,16 +20,16 @@
 #include "UI/Controllers/DebugMidiProfiler/DebugMidiProfilerRouter.h"
 #include "UI/Controllers/DebugMidiProfiler/DebugMidiProfilerViewController.h"
 #include "UI/Controllers/EditorPanel/EditorPanelRouter.h"
-#include "UI/Controllers/EditorPanel/NewEditorPanelPresenter.h"
-#include "UI/Controllers/EditorPanel/NewEditorPanelViewController.h"
+#include "UI/Controllers/EditorPanel/EditorPanelPresenter.h"
+#include "UI/Controllers/EditorPanel/EditorPanelViewController.h"
 #include "UI/Controllers/FilterView/FilterViewController.h"
 #include "UI/Controllers/FilterView/FilterViewPresenterWrapper.h"
 #include "UI/Controllers/FilterView/FilterViewRouter.h"
 #include "UI/Controllers/IRManager/IRManagerRouter.h"
 #include "UI/Controllers/IRManager/IRManagerWindow.h"
-#include "UI/Controllers/PedalHistory/PedalHistoryControllerPresenterWrapper.h"
-#include "UI/Controllers/PedalHistory/PedalHistoryControllerRouter.h"
-#include "UI/Controllers/PedalHistory/PedalHistoryControllerViewController.h"
+#include "UI/Controllers/PedalHistory/PedalHistoryPresenterWrapper.h"
+#include "UI/Controllers/PedalHistory/PedalHistoryRouter.h"
+#include "UI/Controllers/PedalHistory/PedalHistoryViewController.h"
 #include "UI/Controllers/PedalPicker/PedalPickerPresenterWrapper.h"
 #include "UI/Controllers/PedalPicker/PedalPickerRouter.h"
 #include "UI/Controllers/PedalPicker/PedalPickerViewController.h"
@@ -274,9 +274,9 @@ DebugMidiControllerViewController* ControllerFactory::createDebugMidiControllerR
                     presenterOnly>("DebugMidiControllerRouter", "createDebugMidiControllerRouter failed");
 }
 
-NewEditorPanelViewController* ControllerFactory::createEditorPanelControllerRouter()
+EditorPanelViewController* ControllerFactory::createEditorPanelControllerRouter()
 {
-    return assemble<EditorPanelRouter, NewEditorPanelPresenter, NewEditorPanelViewController, linkOnly>(
+    return assemble<EditorPanelRouter, EditorPanelPresenter, EditorPanelViewController, linkOnly>(
         "EditorPanelRouter", "createEditorPanelControllerRouter failed");
 }
 
@@ -292,11 +292,10 @@ PedalPickerViewController* ControllerFactory::createPedalPickerRouter()
         "PedalPickerRouter", "createPedalPickerRouter failed");
 }
 
-PedalHistoryControllerViewController* ControllerFactory::createPedalHistoryControllerRouter()
+PedalHistoryViewController* ControllerFactory::createPedalHistoryRouter()
 {
-    return assemble<PedalHistoryControllerRouter, PedalHistoryControllerPresenterWrapper,
-                    PedalHistoryControllerViewController, presenterThenLink>(
-        "PedalHistoryControllerRouter", "createPedalHistoryControllerRouter failed");
+    return assemble<PedalHistoryRouter, PedalHistoryPresenterWrapper, PedalHistoryViewController, presenterThenLink>(
+        "PedalHistoryRouter", "createPedalHistoryRouter failed");
 }
 
 PedalPresetsViewController* ControllerFactory::createPedalPresetsRouter()
@@ -334,7 +333,7 @@ IUpdaterWindow* ControllerFactory::makeUpdaterWindow() { return new UpdaterWindo
 RightPedalPanelViewController* ControllerFactory::createRightPedalPanelRouter()
 {
     constexpr const char* failureText = "Failed right pedal panel initialization";
-    auto* history = createPedalHistoryControllerRouter();
+    auto* history = createPedalHistoryRouter();
     auto* presets = createPedalPresetsRouter();
     auto* presetsRouter = dynamic_cast<PedalPresetsRouter*>(routerFor(presets));
     if (!presetsRouter)

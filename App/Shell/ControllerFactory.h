@@ -18,8 +18,8 @@ class FilterViewController;
 class IRManagerRouter;
 class IRManagerWindow;
 class ImpulseWindow;
-class NewEditorPanelViewController;
-class PedalHistoryControllerViewController;
+class EditorPanelViewController;
+class PedalHistoryViewController;
 class PedalPickerViewController;
 class PedalPresetsViewController;
 class PresetLibraryViewController;
@@ -81,12 +81,12 @@ public:
     ImpulseWindow* createImpulseRouter(std::int32_t channelIndex);
     PresetTopPanelViewController* createPresetTopPanelRouter();
     DebugMidiControllerViewController* createDebugMidiControllerRouter();
-    NewEditorPanelViewController* createEditorPanelControllerRouter();
+    EditorPanelViewController* createEditorPanelControllerRouter();
     CentralPedalPanelViewController* createCentralPedalPanelRouter();
     PedalPickerViewController* createPedalPickerRouter();
     // The right panel with the preset list and the history embedded.
     RightPedalPanelViewController* createRightPedalPanelRouter();
-    PedalHistoryControllerViewController* createPedalHistoryControllerRouter();
+    PedalHistoryViewController* createPedalHistoryRouter();
     PedalPresetsViewController* createPedalPresetsRouter();
     SaveAsViewController* createSaveAsRouter();
     AlertMenuViewController* createAlertMenuRouter();

@@ -6,7 +6,7 @@
 #include "UI/Controllers/CentralPedalPanel/CentralPedalPanelViewController.h"
 #include "UI/Controllers/DebugMidiController/DebugMidiControllerViewController.h"
 #include "UI/Controllers/DebugMidiProfiler/DebugMidiProfilerViewController.h"
-#include "UI/Controllers/EditorPanel/NewEditorPanelViewController.h"
+#include "UI/Controllers/EditorPanel/EditorPanelViewController.h"
 #include "UI/Controllers/IRManager/IRManagerWindow.h"
 #include "UI/Controllers/PedalPicker/PedalPickerViewController.h"
 #include "UI/Controllers/PresetLibrary/PresetLibraryViewController.h"

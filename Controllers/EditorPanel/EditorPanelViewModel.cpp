@@ -1,4 +1,4 @@
-#include "Controllers/EditorPanel/NewEditorViewModel.h"
+#include "Controllers/EditorPanel/EditorPanelViewModel.h"
 
 #include "Core.h"
 #include "Registry/DeviceType.h"
@@ -75,32 +75,32 @@ bool rereadsAfterEngineChange(const DC::BaseDevice& device)
 
 // ---- the accessor
 
-NewEditorViewModelAccessor& NewEditorViewModelAccessor::getInstance()
+EditorPanelViewModelAccessor& EditorPanelViewModelAccessor::getInstance()
 {
-    static NewEditorViewModelAccessor instance;
+    static EditorPanelViewModelAccessor instance;
     return instance;
 }
 
-void NewEditorViewModelAccessor::setViewModel(NewEditorViewModel* viewModel) { EditorModels::install(viewModel); }
+void EditorPanelViewModelAccessor::setViewModel(EditorPanelViewModel* viewModel) { EditorModels::install(viewModel); }
 
-NewEditorViewModel* NewEditorViewModelAccessor::getViewModel() const
+EditorPanelViewModel* EditorPanelViewModelAccessor::getViewModel() const
 {
-    return dynamic_cast<NewEditorViewModel*>(EditorModels::installed());
+    return dynamic_cast<EditorPanelViewModel*>(EditorModels::installed());
 }
 
-void NewEditorViewModelAccessor::release(NewEditorViewModel* viewModel) { EditorModels::release(viewModel); }
+void EditorPanelViewModelAccessor::release(EditorPanelViewModel* viewModel) { EditorModels::release(viewModel); }
 
 // ---- life
 
-NewEditorViewModel::NewEditorViewModel() { NewEditorViewModelAccessor::getInstance().setViewModel(this); }
+EditorPanelViewModel::EditorPanelViewModel() { EditorPanelViewModelAccessor::getInstance().setViewModel(this); }
 
-NewEditorViewModel::~NewEditorViewModel()
+EditorPanelViewModel::~EditorPanelViewModel()
 {
     subscriptions_.clear();
-    NewEditorViewModelAccessor::getInstance().release(this);
+    EditorPanelViewModelAccessor::getInstance().release(this);
 }
 
-std::shared_ptr<DeviceManager> NewEditorViewModel::manager() const
+std::shared_ptr<DeviceManager> EditorPanelViewModel::manager() const
 {
     if (auto held = manager_.lock())
         return held;
@@ -109,20 +109,20 @@ std::shared_ptr<DeviceManager> NewEditorViewModel::manager() const
     return nullptr;
 }
 
-std::shared_ptr<DC::BaseDevice> NewEditorViewModel::currentDevice() const
+std::shared_ptr<DC::BaseDevice> EditorPanelViewModel::currentDevice() const
 {
     const auto devices = manager();
     return devices ? devices->getCurrentDevice() : nullptr;
 }
 
-void NewEditorViewModel::start()
+void EditorPanelViewModel::start()
 {
     const auto devices = manager();
     if (!devices || !subscriptions_.empty())
         return;
     manager_ = devices;
     auto& bus = devices->eventBus;
-    const std::weak_ptr<NewEditorViewModel> weak = weak_from_this();
+    const std::weak_ptr<EditorPanelViewModel> weak = weak_from_this();
     // The application keeps its view model to the end: the engine's shutdown
     // lets the cached models, and with them their loop threads, go.
     DC::ProcessWideThreads::addStop([weak] {
@@ -140,21 +140,21 @@ void NewEditorViewModel::start()
         };
     };
     subscriptions_.push_back(DC::Events::subscribe<EventName::EditorInfoUpdated>(
-        bus, forward(&NewEditorViewModel::editorInfoUpdated), Delivery::BusQueue));
+        bus, forward(&EditorPanelViewModel::editorInfoUpdated), Delivery::BusQueue));
     subscriptions_.push_back(DC::Events::subscribe<EventName::SingleParamaterUpdated>(
-        bus, forward(&NewEditorViewModel::singleParameterUpdated), Delivery::MainThread));
+        bus, forward(&EditorPanelViewModel::singleParameterUpdated), Delivery::MainThread));
     // A preset starting to load changes nothing here.
     subscriptions_.push_back(DC::Events::subscribe<EventName::DeviceStartLoadPreset>(
         bus, [] {}, Delivery::MainThread));
     subscriptions_.push_back(DC::Events::subscribe<EventName::CurrentStateUpdate>(
-        bus, forward(&NewEditorViewModel::currentStateUpdated), Delivery::BusQueue));
+        bus, forward(&EditorPanelViewModel::currentStateUpdated), Delivery::BusQueue));
     subscriptions_.push_back(DC::Events::subscribe<EventName::SingleExpressionParamaterUpdated>(
-        bus, forward(&NewEditorViewModel::expressionUpdated), Delivery::MainThread));
+        bus, forward(&EditorPanelViewModel::expressionUpdated), Delivery::MainThread));
     subscriptions_.push_back(DC::Events::subscribe<EventName::DeviceListUpdate>(
-        bus, forward(&NewEditorViewModel::deviceListUpdated), Delivery::MainThread));
+        bus, forward(&EditorPanelViewModel::deviceListUpdated), Delivery::MainThread));
     subscriptions_.push_back(DC::Events::subscribe<EventName::DeviceConnectionUpdated>(
-        bus, forward(&NewEditorViewModel::deviceConnectionUpdated), Delivery::MainThread));
-    subscriptions_.push_back(DC::Events::subscribe<EventName::NewEditorPanelClearCache>(
+        bus, forward(&EditorPanelViewModel::deviceConnectionUpdated), Delivery::MainThread));
+    subscriptions_.push_back(DC::Events::subscribe<EventName::EditorPanelClearCache>(
         bus,
         [weak] {
             if (const auto self = weak.lock())
@@ -177,31 +177,31 @@ void NewEditorViewModel::start()
     }
 }
 
-void NewEditorViewModel::setOnShowEditor(DeviceCallback callback)
+void EditorPanelViewModel::setOnShowEditor(DeviceCallback callback)
 {
     std::lock_guard lock(callbacksMutex_);
     onShowEditor_ = std::move(callback);
 }
 
-void NewEditorViewModel::setOnRemoveEditor(DeviceCallback callback)
+void EditorPanelViewModel::setOnRemoveEditor(DeviceCallback callback)
 {
     std::lock_guard lock(callbacksMutex_);
     onRemoveEditor_ = std::move(callback);
 }
 
-void NewEditorViewModel::setOnClearCache(std::function<void()> callback)
+void EditorPanelViewModel::setOnClearCache(std::function<void()> callback)
 {
     std::lock_guard lock(callbacksMutex_);
     onClearCache_ = std::move(callback);
 }
 
-void NewEditorViewModel::setOnConnectionChanged(std::function<void(const std::string&, bool)> callback)
+void EditorPanelViewModel::setOnConnectionChanged(std::function<void(const std::string&, bool)> callback)
 {
     std::lock_guard lock(callbacksMutex_);
     onConnectionChanged_ = std::move(callback);
 }
 
-void NewEditorViewModel::postConnection(const std::shared_ptr<DC::BaseDevice>& device)
+void EditorPanelViewModel::postConnection(const std::shared_ptr<DC::BaseDevice>& device)
 {
     if (!device)
         return;
@@ -220,7 +220,7 @@ void NewEditorViewModel::postConnection(const std::shared_ptr<DC::BaseDevice>& d
     });
 }
 
-void NewEditorViewModel::postToPanel(bool show, const std::string& deviceId)
+void EditorPanelViewModel::postToPanel(bool show, const std::string& deviceId)
 {
     // The callback is looked up on arrival: start() may show the current
     // device's editor before the presenter has installed its callbacks, which
@@ -241,14 +241,14 @@ void NewEditorViewModel::postToPanel(bool show, const std::string& deviceId)
 
 // ---- the cache
 
-std::shared_ptr<Editor::EditorModel> NewEditorViewModel::getEditorModel(const std::string& deviceId) const
+std::shared_ptr<Editor::EditorModel> EditorPanelViewModel::getEditorModel(const std::string& deviceId) const
 {
     std::lock_guard lock(cacheMutex_);
     const auto found = editorModels_.find(deviceId);
     return found == editorModels_.end() ? nullptr : found->second.model;
 }
 
-std::vector<std::string> NewEditorViewModel::cachedDeviceIds() const
+std::vector<std::string> EditorPanelViewModel::cachedDeviceIds() const
 {
     std::lock_guard lock(cacheMutex_);
     std::vector<std::string> ids;
@@ -257,8 +257,8 @@ std::vector<std::string> NewEditorViewModel::cachedDeviceIds() const
     return ids;
 }
 
-void NewEditorViewModel::showEditor(const std::shared_ptr<DC::BaseDevice>& device, const Parameters& parameters,
-                                    const Values& values, const Expressions& expressions)
+void EditorPanelViewModel::showEditor(const std::shared_ptr<DC::BaseDevice>& device, const Parameters& parameters,
+                                      const Values& values, const Expressions& expressions)
 {
     if (!device)
         return;
@@ -288,9 +288,9 @@ void NewEditorViewModel::showEditor(const std::shared_ptr<DC::BaseDevice>& devic
     postConnection(device);
 }
 
-std::shared_ptr<Editor::EditorModel> NewEditorViewModel::makeEditor(const std::shared_ptr<DC::BaseDevice>& device,
-                                                                    Parameters parameters, const Values& values,
-                                                                    const Expressions& expressions)
+std::shared_ptr<Editor::EditorModel> EditorPanelViewModel::makeEditor(const std::shared_ptr<DC::BaseDevice>& device,
+                                                                      Parameters parameters, const Values& values,
+                                                                      const Expressions& expressions)
 {
     if (const auto info = device->DeviceInfo())
         addVirtualParameters(static_cast<std::int32_t>(info->deviceType), parameters);
@@ -345,7 +345,7 @@ std::shared_ptr<Editor::EditorModel> NewEditorViewModel::makeEditor(const std::s
     return model;
 }
 
-void NewEditorViewModel::addVirtualParameters(std::int32_t deviceType, Parameters& parameters)
+void EditorPanelViewModel::addVirtualParameters(std::int32_t deviceType, Parameters& parameters)
 {
     if (deviceType == TobbDeviceType)
         parameters.push_back(time2SnapParameter());
@@ -354,8 +354,8 @@ void NewEditorViewModel::addVirtualParameters(std::int32_t deviceType, Parameter
 // ---- value editors
 
 std::unique_ptr<ValueEditorViewModelCore>
-NewEditorViewModel::getValueEditor(const std::string& controlName, std::shared_ptr<IValueMappingStrategy> strategy,
-                                   const std::shared_ptr<Editor::EditorModel>& model)
+EditorPanelViewModel::getValueEditor(const std::string& controlName, std::shared_ptr<IValueMappingStrategy> strategy,
+                                     const std::shared_ptr<Editor::EditorModel>& model)
 {
     std::shared_ptr<DC::BaseDevice> device;
     if (Core* core = Core::Instance())
@@ -365,9 +365,9 @@ NewEditorViewModel::getValueEditor(const std::string& controlName, std::shared_p
 }
 
 std::unique_ptr<ValueEditorViewModelCore>
-NewEditorViewModel::getValueEditor(const std::string& controlName, std::shared_ptr<IValueMappingStrategy> strategy,
-                                   const std::shared_ptr<Editor::EditorModel>& model,
-                                   const std::shared_ptr<DC::BaseDevice>& device)
+EditorPanelViewModel::getValueEditor(const std::string& controlName, std::shared_ptr<IValueMappingStrategy> strategy,
+                                     const std::shared_ptr<Editor::EditorModel>& model,
+                                     const std::shared_ptr<DC::BaseDevice>& device)
 {
     if (!model || !device)
         return nullptr;
@@ -402,7 +402,7 @@ NewEditorViewModel::getValueEditor(const std::string& controlName, std::shared_p
 }
 
 std::shared_ptr<Editor::ValueEditorTO>
-NewEditorViewModel::makeValueEditorTO(std::shared_ptr<ValueEditorViewModelCore> core)
+EditorPanelViewModel::makeValueEditorTO(std::shared_ptr<ValueEditorViewModelCore> core)
 {
     if (!core)
         return nullptr;
@@ -419,7 +419,7 @@ NewEditorViewModel::makeValueEditorTO(std::shared_ptr<ValueEditorViewModelCore> 
 
 // ---- events
 
-void NewEditorViewModel::editorInfoUpdated(const DTO::EditorInfoDTO& record)
+void EditorPanelViewModel::editorInfoUpdated(const DTO::EditorInfoDTO& record)
 {
     if (!record.device || record.device != currentDevice())
         return;
@@ -428,7 +428,7 @@ void NewEditorViewModel::editorInfoUpdated(const DTO::EditorInfoDTO& record)
     showEditor(record.device, record.parameters, record.state, record.expressions);
 }
 
-void NewEditorViewModel::singleParameterUpdated(const DTO::DeviceSingleParameterUpdatedDTO& record)
+void EditorPanelViewModel::singleParameterUpdated(const DTO::DeviceSingleParameterUpdatedDTO& record)
 {
     if (!record.device || record.device != currentDevice())
         return;
@@ -439,7 +439,7 @@ void NewEditorViewModel::singleParameterUpdated(const DTO::DeviceSingleParameter
             legacy->rereadCurrentStateAfter(engineRereadDelayMs);
 }
 
-void NewEditorViewModel::currentStateUpdated(const DTO::CurrentStateUpdatedDTO& record)
+void EditorPanelViewModel::currentStateUpdated(const DTO::CurrentStateUpdatedDTO& record)
 {
     if (record.ignoreEditor)
         return;
@@ -473,7 +473,7 @@ void NewEditorViewModel::currentStateUpdated(const DTO::CurrentStateUpdatedDTO& 
     }
 }
 
-void NewEditorViewModel::expressionUpdated(const DTO::ExpresstionParameterUpdatedDTO& record)
+void EditorPanelViewModel::expressionUpdated(const DTO::ExpresstionParameterUpdatedDTO& record)
 {
     if (!record.device)
         return;
@@ -486,13 +486,13 @@ void NewEditorViewModel::expressionUpdated(const DTO::ExpresstionParameterUpdate
         model->fillWithExpression(record.parameters);
 }
 
-void NewEditorViewModel::deviceConnectionUpdated(const DTO::DeviceConnectionUpdatedDTO& record)
+void EditorPanelViewModel::deviceConnectionUpdated(const DTO::DeviceConnectionUpdatedDTO& record)
 {
     if (record.device && getEditorModel(record.device->getSerialNumber()))
         postConnection(record.device);
 }
 
-void NewEditorViewModel::deviceListUpdated(const DTO::DeviceListUpdatedDTO& record)
+void EditorPanelViewModel::deviceListUpdated(const DTO::DeviceListUpdatedDTO& record)
 {
     if (!record.deviceList.empty())
         return;
@@ -506,7 +506,7 @@ void NewEditorViewModel::deviceListUpdated(const DTO::DeviceListUpdatedDTO& reco
         show("");
 }
 
-void NewEditorViewModel::dropEditors()
+void EditorPanelViewModel::dropEditors()
 {
     std::map<std::string, CachedEditor> dropped;
     {
@@ -523,7 +523,7 @@ void NewEditorViewModel::dropEditors()
             remove(entry.first);
 }
 
-void NewEditorViewModel::clearCache()
+void EditorPanelViewModel::clearCache()
 {
     std::function<void()> callback;
     {

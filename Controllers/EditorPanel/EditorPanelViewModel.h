@@ -43,28 +43,28 @@ struct DeviceConnectionUpdatedDTO;
 //
 // Always held by a shared pointer; the work it posts to the main thread holds
 // it weakly. One instance serves the application; the latest one made is the
-// one NewEditorViewModelAccessor gives out, and the other screens read its
+// one EditorPanelViewModelAccessor gives out, and the other screens read its
 // models as the EditorModels installed.
 //
 // Threads: events 2 and 11 arrive on the bus queue, the others on the main
 // thread. The cache is guarded by a mutex; the panel's callbacks run with it
 // released and only on the main thread. The model's output worker calls the
 // device from its own thread.
-class NewEditorViewModel : public std::enable_shared_from_this<NewEditorViewModel>, public EditorModels {
+class EditorPanelViewModel : public std::enable_shared_from_this<EditorPanelViewModel>, public EditorModels {
 public:
     using DeviceCallback = std::function<void(const std::string& deviceId)>;
     using Parameters = std::vector<std::shared_ptr<DCDeviceParameter>>;
     using Values = std::map<std::string, std::int32_t>;
     using Expressions = std::map<std::string, ExpressionParam>;
 
-    // Registers itself with NewEditorViewModelAccessor, which installs it as
+    // Registers itself with EditorPanelViewModelAccessor, which installs it as
     // the EditorModels.
-    NewEditorViewModel();
+    EditorPanelViewModel();
     // Ends the subscriptions and, when the accessor still gives this one out,
     // clears it.
-    ~NewEditorViewModel();
-    NewEditorViewModel(const NewEditorViewModel&) = delete;
-    NewEditorViewModel& operator=(const NewEditorViewModel&) = delete;
+    ~EditorPanelViewModel();
+    EditorPanelViewModel(const EditorPanelViewModel&) = delete;
+    EditorPanelViewModel& operator=(const EditorPanelViewModel&) = delete;
 
     // Subscribes to the bus of the engine's device manager, then shows the
     // editor of the device that is current already, if any, as event 11 would.
@@ -161,14 +161,14 @@ private:
 
 // The process-wide holder of the editor panel's view model: the EditorModels
 // installed, when it is one.
-class NewEditorViewModelAccessor {
+class EditorPanelViewModelAccessor {
 public:
-    static NewEditorViewModelAccessor& getInstance();
-    void setViewModel(NewEditorViewModel* viewModel);
-    NewEditorViewModel* getViewModel() const;
+    static EditorPanelViewModelAccessor& getInstance();
+    void setViewModel(EditorPanelViewModel* viewModel);
+    EditorPanelViewModel* getViewModel() const;
 
 private:
-    friend class NewEditorViewModel;
+    friend class EditorPanelViewModel;
     // Clears the holder when it still holds `viewModel`.
-    void release(NewEditorViewModel* viewModel);
+    void release(EditorPanelViewModel* viewModel);
 };

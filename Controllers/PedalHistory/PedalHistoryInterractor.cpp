@@ -1,28 +1,25 @@
-#include "Controllers/PedalHistory/PedalHistoryControllerInterractor.h"
+#include "Controllers/PedalHistory/PedalHistoryInterractor.h"
 
 #include "Core.h"
 #include "DeviceManager/Device/BaseDevice.h"
 #include "DeviceManager/DeviceManager.h"
 
-PedalHistoryControllerInterractor::~PedalHistoryControllerInterractor() { close(); }
+PedalHistoryInterractor::~PedalHistoryInterractor() { close(); }
 
-std::shared_ptr<DeviceManager> PedalHistoryControllerInterractor::deviceManager()
+std::shared_ptr<DeviceManager> PedalHistoryInterractor::deviceManager()
 {
     return Core::Instance()->deviceManager.load();
 }
 
-PedalHistoryControllerInterractor::DevicePtr PedalHistoryControllerInterractor::currentDevice()
+PedalHistoryInterractor::DevicePtr PedalHistoryInterractor::currentDevice()
 {
     const auto manager = deviceManager();
     return manager ? manager->getCurrentDevice() : nullptr;
 }
 
-bool PedalHistoryControllerInterractor::isCurrent(const DevicePtr& device)
-{
-    return device && device == currentDevice();
-}
+bool PedalHistoryInterractor::isCurrent(const DevicePtr& device) { return device && device == currentDevice(); }
 
-void PedalHistoryControllerInterractor::historyActivate(int index)
+void PedalHistoryInterractor::historyActivate(int index)
 {
     if (index < 0 || static_cast<std::size_t>(index) >= model_.entries.size())
         return;
@@ -30,16 +27,16 @@ void PedalHistoryControllerInterractor::historyActivate(int index)
         device->selectHistory(index);
 }
 
-void PedalHistoryControllerInterractor::pedalHistoryUpdateSelector(const DevicePtr& device,
-                                                                   const std::vector<PedalHistoryModel>& entries,
-                                                                   const std::function<void()>& completion)
+void PedalHistoryInterractor::pedalHistoryUpdateSelector(const DevicePtr& device,
+                                                         const std::vector<PedalHistoryModel>& entries,
+                                                         const std::function<void()>& completion)
 {
     if (!isCurrent(device))
         return;
     model_.selectedIndex = device->getSelectedHistoryIndex();
     model_.entries = entries;
     if (presenter_) {
-        const PedalHistoryControllerModel copy = model_;
+        const PedalHistoryPanelModel copy = model_;
         presenter_->historyUpdated(copy);
         presenter_->currentDeviceConnectionUpdated(device->isHardwareConnected());
     }
@@ -47,8 +44,7 @@ void PedalHistoryControllerInterractor::pedalHistoryUpdateSelector(const DeviceP
         completion();
 }
 
-void PedalHistoryControllerInterractor::singleHistoryAddedSelector(const DevicePtr& device,
-                                                                   const PedalHistoryModel& entry)
+void PedalHistoryInterractor::singleHistoryAddedSelector(const DevicePtr& device, const PedalHistoryModel& entry)
 {
     if (!isCurrent(device) || !device->isHardwareConnected())
         return;
@@ -57,9 +53,8 @@ void PedalHistoryControllerInterractor::singleHistoryAddedSelector(const DeviceP
         presenter_->historyAdded(entry);
 }
 
-void PedalHistoryControllerInterractor::singleHistoryRewritedSelector(const DevicePtr& device,
-                                                                      const PedalHistoryModel& entry,
-                                                                      std::int32_t index)
+void PedalHistoryInterractor::singleHistoryRewritedSelector(const DevicePtr& device, const PedalHistoryModel& entry,
+                                                            std::int32_t index)
 {
     if (!isCurrent(device) || !device->isHardwareConnected())
         return;
@@ -70,14 +65,14 @@ void PedalHistoryControllerInterractor::singleHistoryRewritedSelector(const Devi
         presenter_->historyRewrited(entry, index);
 }
 
-void PedalHistoryControllerInterractor::deviceListUpdateSelector(const std::vector<DevicePtr>& devices)
+void PedalHistoryInterractor::deviceListUpdateSelector(const std::vector<DevicePtr>& devices)
 {
     // Only the view is cleared: the entries held stay.
     if (devices.empty() && presenter_)
         presenter_->clearHistoryList();
 }
 
-void PedalHistoryControllerInterractor::deviceConnectionUpdatedSelector(const DevicePtr& device)
+void PedalHistoryInterractor::deviceConnectionUpdatedSelector(const DevicePtr& device)
 {
     if (isCurrent(device) && presenter_)
         presenter_->currentDeviceConnectionUpdated(device->isHardwareConnected());

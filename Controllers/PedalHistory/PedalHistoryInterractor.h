@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Controllers/PedalHistory/PedalHistoryControllerInterractorOutput.h"
-#include "Controllers/PedalHistory/PedalHistoryControllerModel.h"
+#include "Controllers/PedalHistory/PedalHistoryInterractorOutput.h"
+#include "Controllers/PedalHistory/PedalHistoryPanelModel.h"
 #include "EventCenter/EventBus.h"
 
 #include <functional>
@@ -15,19 +15,16 @@ class DeviceManager;
 
 // The history tab's event subscriptions and its restore request. It mirrors
 // the current pedal's history; its handlers run on the main thread.
-class PedalHistoryControllerInterractor {
+class PedalHistoryInterractor {
 public:
     using DevicePtr = std::shared_ptr<DC::BaseDevice>;
 
-    PedalHistoryControllerInterractor() = default;
-    ~PedalHistoryControllerInterractor();
-    PedalHistoryControllerInterractor(const PedalHistoryControllerInterractor&) = delete;
-    PedalHistoryControllerInterractor& operator=(const PedalHistoryControllerInterractor&) = delete;
+    PedalHistoryInterractor() = default;
+    ~PedalHistoryInterractor();
+    PedalHistoryInterractor(const PedalHistoryInterractor&) = delete;
+    PedalHistoryInterractor& operator=(const PedalHistoryInterractor&) = delete;
 
-    void setPresenter(std::shared_ptr<PedalHistoryControllerInterractorOutput> presenter)
-    {
-        presenter_ = std::move(presenter);
-    }
+    void setPresenter(std::shared_ptr<PedalHistoryInterractorOutput> presenter) { presenter_ = std::move(presenter); }
     // Subscribes to the five events on the engine's device manager's bus.
     void start();
     // Ends the five subscriptions: no handler runs once it returns, not even
@@ -37,7 +34,7 @@ public:
     // Returns the current pedal to that entry; nothing for an index outside
     // the entries held or without a current pedal.
     void historyActivate(int index);
-    const PedalHistoryControllerModel& model() const { return model_; }
+    const PedalHistoryPanelModel& model() const { return model_; }
 
     // ---- the event handlers, on the main thread
     void pedalHistoryUpdateSelector(const DevicePtr& device, const std::vector<PedalHistoryModel>& entries,
@@ -52,7 +49,7 @@ private:
     static DevicePtr currentDevice();
     static bool isCurrent(const DevicePtr& device);
 
-    std::shared_ptr<PedalHistoryControllerInterractorOutput> presenter_;
-    PedalHistoryControllerModel model_;
+    std::shared_ptr<PedalHistoryInterractorOutput> presenter_;
+    PedalHistoryPanelModel model_;
     std::vector<DC::Events::Subscription> subscriptions_;
 };

@@ -1,4 +1,4 @@
-#include "Controllers/PedalHistory/PedalHistoryControllerInterractor.h"
+#include "Controllers/PedalHistory/PedalHistoryInterractor.h"
 
 #include "DeviceManager/DeviceManager.h"
 #include "EventCenter/Events.h"
@@ -6,7 +6,7 @@
 using DC::Events::Delivery;
 using DC::Events::EventName;
 
-void PedalHistoryControllerInterractor::start()
+void PedalHistoryInterractor::start()
 {
     const auto manager = deviceManager();
     if (!manager || !subscriptions_.empty())
@@ -28,4 +28,4 @@ void PedalHistoryControllerInterractor::start()
         bus, [this](const auto& record) { deviceConnectionUpdatedSelector(record.device); }, Delivery::MainThread));
 }
 
-void PedalHistoryControllerInterractor::close() { subscriptions_.clear(); }
+void PedalHistoryInterractor::close() { subscriptions_.clear(); }

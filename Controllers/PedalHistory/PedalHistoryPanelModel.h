@@ -6,7 +6,7 @@
 #include <vector>
 
 // The history tab's copy of the current pedal's edit history.
-struct PedalHistoryControllerModel {
+struct PedalHistoryPanelModel {
     // Oldest first.
     std::vector<PedalHistoryModel> entries;
     // The entry the pedal stands at; -1 for none (the newest).

@@ -1,30 +1,30 @@
 #pragma once
 
-#include "Controllers/PedalHistory/PedalHistoryControllerInterractorOutput.h"
-#include "Controllers/PedalHistory/PedalHistoryControllerModel.h"
+#include "Controllers/PedalHistory/PedalHistoryInterractorOutput.h"
+#include "Controllers/PedalHistory/PedalHistoryPanelModel.h"
 
 #include <functional>
 #include <memory>
 #include <mutex>
 
-class PedalHistoryControllerInterractor;
+class PedalHistoryInterractor;
 
 // Where the history tab's presenter reports: the screen's bridge. Every
 // report comes on the main thread.
-class PedalHistoryControllerPresenterOutput {
+class PedalHistoryPresenterOutput {
 public:
-    virtual ~PedalHistoryControllerPresenterOutput() = default;
+    virtual ~PedalHistoryPresenterOutput() = default;
     virtual void historyUpdated(const std::vector<PedalHistoryModel>& entries, std::int32_t selectedIndex) = 0;
     virtual void historyAdded(const PedalHistoryModel& entry) = 0;
     virtual void historyRewrited(const PedalHistoryModel& entry, std::int32_t index) = 0;
 };
 
 // The history tab's reports and its restore request.
-class PedalHistoryControllerPresenter : public PedalHistoryControllerInterractorOutput {
+class PedalHistoryPresenter : public PedalHistoryInterractorOutput {
 public:
-    explicit PedalHistoryControllerPresenter(PedalHistoryControllerInterractor* interactor) : interactor_(interactor) {}
+    explicit PedalHistoryPresenter(PedalHistoryInterractor* interactor) : interactor_(interactor) {}
 
-    void setOutput(std::shared_ptr<PedalHistoryControllerPresenterOutput> output) { output_ = std::move(output); }
+    void setOutput(std::shared_ptr<PedalHistoryPresenterOutput> output) { output_ = std::move(output); }
     void registerClearHistoryListCallback(std::function<void()> callback) { clearCallback_ = std::move(callback); }
     void registerCurrentDeviceConnectionUpdatedCallback(std::function<void(bool)> callback)
     {
@@ -32,7 +32,7 @@ public:
     }
 
     // ---- from the interactor
-    void historyUpdated(const PedalHistoryControllerModel& model) override;
+    void historyUpdated(const PedalHistoryPanelModel& model) override;
     void historyAdded(const PedalHistoryModel& entry) override;
     void historyRewrited(const PedalHistoryModel& entry, std::int32_t index) override;
     void clearHistoryList() override;
@@ -42,8 +42,8 @@ public:
     void historyActivate(std::int32_t index);
 
 private:
-    PedalHistoryControllerInterractor* interactor_;
-    std::shared_ptr<PedalHistoryControllerPresenterOutput> output_;
+    PedalHistoryInterractor* interactor_;
+    std::shared_ptr<PedalHistoryPresenterOutput> output_;
     std::function<void()> clearCallback_;
     std::function<void(bool)> connectionCallback_;
 };

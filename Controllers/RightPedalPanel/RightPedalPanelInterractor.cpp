@@ -86,7 +86,7 @@ void RightPedalPanelInterractor::prepareUpdater(const DevicePtr& device)
     if (updaterPresented_.exchange(true))
         return;
     if (const auto manager = deviceManager())
-        DC::Events::publish<DC::Events::EventName::NewEditorPanelClearCache>(manager->eventBus);
+        DC::Events::publish<DC::Events::EventName::EditorPanelClearCache>(manager->eventBus);
     updaterGate_.acquire();
     gateTaken_ = true;
     // The worker before this one has ended: it cleared the flag last.

@@ -16,7 +16,7 @@
 #include "UI/Controllers/EditorPanel/EditorModelWrapper.h"
 #include "UI/Controllers/EditorPanel/EditorPanelProtocols.h"
 #include "UI/Controllers/EditorPanel/EditorView.h"
-#include "UI/Controllers/EditorPanel/NewEditorPanelViewController.h"
+#include "UI/Controllers/EditorPanel/EditorPanelViewController.h"
 #include "UI/Controllers/EditorPanel/NibLoadable.h"
 
 #include <QApplication>
@@ -128,7 +128,7 @@ void editorView(benchmark::State& state, DC::DeviceType type)
     const QString key = QStringLiteral("pedal");
     Output output;
     output.pedals.emplace(key, std::make_unique<Pedal>(type));
-    NewEditorPanelViewController panel;
+    EditorPanelViewController panel;
     panel.setOutput(&output);
     panel.resize(1000, 360);
     panel.show();
@@ -196,7 +196,7 @@ void editorSwitch(benchmark::State& state, DC::DeviceType first, DC::DeviceType 
     Output output;
     output.pedals.emplace(QStringLiteral("first"), std::make_unique<Pedal>(first));
     output.pedals.emplace(QStringLiteral("second"), std::make_unique<Pedal>(second));
-    NewEditorPanelViewController panel;
+    EditorPanelViewController panel;
     panel.setOutput(&output);
     panel.resize(1000, 360);
     panel.show();

@@ -12,7 +12,7 @@
 #include "JackTestSupport.h"
 #include "UI/Controllers/EditorPanel/EditorModelWrapper.h"
 #include "UI/Controllers/EditorPanel/EditorPanelRouter.h"
-#include "UI/Controllers/EditorPanel/NewEditorPanelPresenter.h"
+#include "UI/Controllers/EditorPanel/EditorPanelPresenter.h"
 #include "UI/Controllers/EditorPanel/UIEditorControl.h"
 
 #include "Core/TestSupport/MainQueue.h"
@@ -137,7 +137,7 @@ TEST_P(EditorPanelOnJack, EditsReachThePedalAndItsKnobsReachTheEditor)
         // Made after the pedal became current, as when the library panel started the engine first.
         RecordingInput input;
         EditorPanelRouter router;
-        auto* presenter = dynamic_cast<NewEditorPanelPresenter*>(router.getPresenter());
+        auto* presenter = dynamic_cast<EditorPanelPresenter*>(router.getPresenter());
         ASSERT_NE(presenter, nullptr);
         presenter->linkController(&input);
         ASSERT_TRUE(main.pumpUntil([&] { return !input.shown.empty(); }, 30s));

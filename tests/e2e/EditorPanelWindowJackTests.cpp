@@ -19,7 +19,7 @@
 #include "UI/Controllers/EditorPanel/EditorModelWrapper.h"
 #include "UI/Controllers/EditorPanel/EditorPage.h"
 #include "UI/Controllers/EditorPanel/EditorView.h"
-#include "UI/Controllers/EditorPanel/NewEditorPanelViewController.h"
+#include "UI/Controllers/EditorPanel/EditorPanelViewController.h"
 #include "UI/Controllers/RightPedalPanel/RightPedalPanelViewController.h"
 #include "UI/Window/MainWindow.h"
 #include "UI/Window/MainWindowController.h"
@@ -130,7 +130,7 @@ TEST_P(EditorPanelInTheWindow, ShowsTheCurrentPedalsEditorAndEmptiesWhenItGoes)
         delegate.applicationDidFinishLaunching(&window, false);
         window.resize(1400, 900);
         window.show();
-        auto* panel = controller->findChild<NewEditorPanelViewController*>();
+        auto* panel = controller->findChild<EditorPanelViewController*>();
         ASSERT_TRUE(panel);
         ASSERT_EQ(panel->parentWidget(), controller->editorBottomPanel);
 

@@ -16,7 +16,7 @@
 #include "Supporting/AppDelegate.h"
 #include "Shell/ControllerFactory.h"
 #include "UI/Controllers/EditorPanel/EditorView.h"
-#include "UI/Controllers/EditorPanel/NewEditorPanelViewController.h"
+#include "UI/Controllers/EditorPanel/EditorPanelViewController.h"
 #include "UI/Window/MainWindow.h"
 #include "UI/Window/MainWindowController.h"
 
@@ -176,7 +176,7 @@ protected:
         delegate->applicationDidFinishLaunching(&*window, false);
         window->resize(1400, 900);
         window->show();
-        panel = controller->findChild<NewEditorPanelViewController*>();
+        panel = controller->findChild<EditorPanelViewController*>();
         ASSERT_TRUE(panel);
     }
 
@@ -261,7 +261,7 @@ protected:
     std::optional<AppDelegate> delegate;
     std::optional<MainWindow> window;
     MainWindowController* controller = nullptr;
-    NewEditorPanelViewController* panel = nullptr;
+    EditorPanelViewController* panel = nullptr;
     std::shared_ptr<DC::BaseDevice> device;
 };
 

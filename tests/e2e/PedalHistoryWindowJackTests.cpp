@@ -8,7 +8,7 @@
 
 #include "UI/Common/Widgets/TabButton.h"
 #include "PedalPresetsJackSupport.h"
-#include "UI/Controllers/PedalHistory/PedalHistoryControllerViewController.h"
+#include "UI/Controllers/PedalHistory/PedalHistoryViewController.h"
 #include "UI/Controllers/RightPedalPanel/RightPedalPanelViewController.h"
 
 #include <QApplication>
@@ -41,12 +41,12 @@ TEST(PedalHistoryInTheWindow, AKnobTurnIsListedRestoredFromTheCleanRowAndDimmedO
     e2e::MainWindowOnJack app(backend, {"--stateful", "--trace", "--knob=Drive=77"}, "Osmuth:00:0500", 0x1303);
     ASSERT_TRUE(app.found) << "the engine did not find the pedal\n" << app.discoveryReport();
     auto* panel = app.screen<RightPedalPanelViewController>();
-    auto* history = app.screen<PedalHistoryControllerViewController>();
+    auto* history = app.screen<PedalHistoryViewController>();
     ASSERT_TRUE(panel && history);
     e2e::clickWidget(panel->historyTabButton());
     ASSERT_TRUE(app.pumpUntil([&] { return history->isVisible(); })) << "the history tab was not shown";
     QTableView* table = history->historyTableView();
-    PedalHistoryControllerAdapter* adapter = history->adapter();
+    PedalHistoryAdapter* adapter = history->adapter();
     ASSERT_TRUE(adapter);
 
     // The clean row first, marked.

@@ -7,7 +7,7 @@
 //
 // Events without a record (an empty payload pointer): 9 DeviceStartLoadPreset,
 // 19 BackupListUpdate, 304 DropBackupOnPedalEvent,
-// 402 NewEditorPanelClearCache.
+// 402 EditorPanelClearCache.
 
 #include "Parsers/EditorInfo.h"
 #include "Parsers/ExpressionParam.h"

@@ -35,7 +35,7 @@ enum class EventName : int {
     DropPresetOnPedal = 305,
     CopyBufferUpdated = 306,
     PresetChangedBadgeUpdated = 401,
-    NewEditorPanelClearCache = 402,
+    EditorPanelClearCache = 402,
     TimeFormatUpdated = 501,
     ActiveControlUpdated = 502,
     WriteButtonState = 503,

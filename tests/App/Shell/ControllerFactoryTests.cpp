@@ -18,8 +18,8 @@
 #include "UI/Controllers/DebugMidiController/DebugMidiControllerViewController.h"
 #include "UI/Controllers/DebugMidiProfiler/DebugMidiProfilerPresenterWrapper.h"
 #include "UI/Controllers/DebugMidiProfiler/DebugMidiProfilerViewController.h"
-#include "UI/Controllers/EditorPanel/NewEditorPanelPresenter.h"
-#include "UI/Controllers/EditorPanel/NewEditorPanelViewController.h"
+#include "UI/Controllers/EditorPanel/EditorPanelPresenter.h"
+#include "UI/Controllers/EditorPanel/EditorPanelViewController.h"
 #include "UI/Controllers/FilterView/FilterViewController.h"
 #include "UI/Controllers/FilterView/FilterViewPresenterWrapper.h"
 #include "UI/Controllers/FilterView/FilterViewRouter.h"
@@ -27,8 +27,8 @@
 #include "Controllers/IRManager/IRManagerViewModel.h"
 #include "UI/Controllers/IRManager/IRManagerRouter.h"
 #include "UI/Controllers/IRManager/IRManagerWindow.h"
-#include "UI/Controllers/PedalHistory/PedalHistoryControllerPresenterWrapper.h"
-#include "UI/Controllers/PedalHistory/PedalHistoryControllerViewController.h"
+#include "UI/Controllers/PedalHistory/PedalHistoryPresenterWrapper.h"
+#include "UI/Controllers/PedalHistory/PedalHistoryViewController.h"
 #include "UI/Controllers/PedalPicker/PedalPickerPresenterWrapper.h"
 #include "UI/Controllers/PedalPicker/PedalPickerViewController.h"
 #include "Controllers/RightPedalPanel/RightPedalPanelPresenter.h"
@@ -190,10 +190,8 @@ TEST_F(FactoryTest, EachCreateRegistersOneRouterAndConnectsControllerAndBridge)
          }},
         {"PedalPickerViewController", [&] { return factory.createPedalPickerRouter(); },
          [&](QWidget* c) { expectLinked<PedalPickerViewController, PedalPickerPresenterWrapper>(factory, c); }},
-        {"PedalHistoryControllerViewController", [&] { return factory.createPedalHistoryControllerRouter(); },
-         [&](QWidget* c) {
-             expectLinked<PedalHistoryControllerViewController, PedalHistoryControllerPresenterWrapper>(factory, c);
-         }},
+        {"PedalHistoryViewController", [&] { return factory.createPedalHistoryRouter(); },
+         [&](QWidget* c) { expectLinked<PedalHistoryViewController, PedalHistoryPresenterWrapper>(factory, c); }},
         {"PedalPresetsViewController", [&] { return factory.createPedalPresetsRouter(); },
          [&](QWidget* c) { expectLinked<PedalPresetsViewController, PedalPresetsPresenterWrapper>(factory, c); }},
         {"SaveAsViewController", [&] { return factory.createSaveAsRouter(); },
@@ -206,12 +204,12 @@ TEST_F(FactoryTest, EachCreateRegistersOneRouterAndConnectsControllerAndBridge)
          [&](QWidget* c) {
              expectLinked<DebugMidiProfilerViewController, DebugMidiProfilerPresenterWrapper>(factory, c);
          }},
-        {"NewEditorPanelViewController", [&] { return factory.createEditorPanelControllerRouter(); },
+        {"EditorPanelViewController", [&] { return factory.createEditorPanelControllerRouter(); },
          [&](QWidget* c) {
              // The editor's bridge hands itself over as the panel's output.
-             auto* panel = dynamic_cast<NewEditorPanelViewController*>(c);
+             auto* panel = dynamic_cast<EditorPanelViewController*>(c);
              ASSERT_NE(panel, nullptr);
-             auto* bridge = dynamic_cast<NewEditorPanelPresenter*>(factory.routerFor(panel)->getPresenter());
+             auto* bridge = dynamic_cast<EditorPanelPresenter*>(factory.routerFor(panel)->getPresenter());
              ASSERT_NE(bridge, nullptr);
              EXPECT_EQ(panel->output(), bridge);
              EXPECT_EQ(bridge->controller(), panel);
@@ -237,7 +235,7 @@ TEST_F(FactoryTest, TheRightPanelRegistersThreeRoutersAndFiltersThePresetList)
     EXPECT_EQ(factory.routerCount(), 3u);
 
     auto* presets = dynamic_cast<PedalPresetsViewController*>(panel->presetVC());
-    auto* history = dynamic_cast<PedalHistoryControllerViewController*>(panel->historyVC());
+    auto* history = dynamic_cast<PedalHistoryViewController*>(panel->historyVC());
     ASSERT_NE(presets, nullptr);
     ASSERT_NE(history, nullptr);
     EXPECT_EQ(presets->parentWidget(), panel->pedalPresetsPageContainer());

@@ -4,7 +4,7 @@
 // main-thread hop pumped by the test, the panel's show and remove calls
 // recorded, and pedal objects that record what the view model asks of them.
 
-#include "Controllers/EditorPanel/NewEditorViewModel.h"
+#include "Controllers/EditorPanel/EditorPanelViewModel.h"
 #include "Registry/DeviceType.h"
 #include "DeviceManager/DCDevice/DCDevice.h"
 #include "DeviceManager/Legacy/LegacyPedal.h"
@@ -159,7 +159,7 @@ public:
 
     DeviceTest::EventRecorder recorder;
     TestMainQueue main;
-    std::shared_ptr<NewEditorViewModel> viewModel = std::make_shared<NewEditorViewModel>();
+    std::shared_ptr<EditorPanelViewModel> viewModel = std::make_shared<EditorPanelViewModel>();
     std::vector<std::string> shown;
     std::vector<std::string> removed;
     std::vector<std::shared_ptr<DC::BaseDevice>> devices;

@@ -1,4 +1,4 @@
-#include "Controllers/EditorPanel/NewEditorViewModel.h"
+#include "Controllers/EditorPanel/EditorPanelViewModel.h"
 
 #include "DeviceManager/Device/CurrentState.h"
 #include "DeviceManager/DCDevice/DCDevice.h"
@@ -37,7 +37,7 @@ protected:
 
 TEST_F(ValueEditorCreation, TheCoreReadsTheModelsTimeDisplay)
 {
-    auto core = NewEditorViewModel::getValueEditor("[1]TIME", strategy, model, pedal);
+    auto core = EditorPanelViewModel::getValueEditor("[1]TIME", strategy, model, pedal);
     ASSERT_TRUE(core);
     EXPECT_EQ(core->getEffectType(), 9);
 
@@ -49,7 +49,7 @@ TEST_F(ValueEditorCreation, TheCoreReadsTheModelsTimeDisplay)
     EXPECT_FLOAT_EQ(core->getFloatValue(), 300000);
 
     // The record keeps the core; its text and typed values pass the value filter.
-    const auto record = NewEditorViewModel::makeValueEditorTO(std::move(core));
+    const auto record = EditorPanelViewModel::makeValueEditorTO(std::move(core));
     ASSERT_TRUE(record);
     const auto [position, deviceValue] = record->setValue("1 200 ms");
     EXPECT_FLOAT_EQ(deviceValue, 1200000);
@@ -60,12 +60,12 @@ TEST_F(ValueEditorCreation, TheCoreReadsTheModelsTimeDisplay)
 
 TEST_F(ValueEditorCreation, NoneWithoutABoundControlOrAStateValue)
 {
-    EXPECT_FALSE(NewEditorViewModel::getValueEditor("[2]TIME", strategy, model, pedal));
+    EXPECT_FALSE(EditorPanelViewModel::getValueEditor("[2]TIME", strategy, model, pedal));
     const auto stray = EditorTest::control("Not a parameter");
     const auto other = EditorTest::modelWith("Parrow JQ", {stray});
-    EXPECT_FALSE(NewEditorViewModel::getValueEditor("Not a parameter", strategy, other, pedal));
-    EXPECT_FALSE(NewEditorViewModel::getValueEditor("[1]TIME", strategy, model, nullptr));
-    EXPECT_FALSE(NewEditorViewModel::makeValueEditorTO(nullptr));
+    EXPECT_FALSE(EditorPanelViewModel::getValueEditor("Not a parameter", strategy, other, pedal));
+    EXPECT_FALSE(EditorPanelViewModel::getValueEditor("[1]TIME", strategy, model, nullptr));
+    EXPECT_FALSE(EditorPanelViewModel::makeValueEditorTO(nullptr));
 }
 
 } // namespace

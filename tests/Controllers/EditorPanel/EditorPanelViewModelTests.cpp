@@ -51,7 +51,7 @@ recorded(const std::shared_ptr<Recording<Kind>>& device)
 TEST(EditorPanelViewModel, BuildsOneModelPerDeviceAndShowsItAgainOnLaterEditorInfo)
 {
     ViewModelRig rig;
-    EXPECT_EQ(NewEditorViewModelAccessor::getInstance().getViewModel(), rig.viewModel.get());
+    EXPECT_EQ(EditorPanelViewModelAccessor::getInstance().getViewModel(), rig.viewModel.get());
     const auto pedal = ruvenna(rig);
     const auto model = rig.makeCurrent(pedal);
     ASSERT_TRUE(model);
@@ -169,10 +169,10 @@ TEST(EditorPanelViewModel, AnEmptyDeviceListDropsEveryEditorInOrderThenShowsNone
 
 TEST(EditorPanelViewModel, TheTobbGetsItsTime2SnapChoice)
 {
-    NewEditorViewModel::Parameters list{EditorTest::parameter("Time")};
-    NewEditorViewModel::addVirtualParameters(DC::Ruvenna, list);
+    EditorPanelViewModel::Parameters list{EditorTest::parameter("Time")};
+    EditorPanelViewModel::addVirtualParameters(DC::Ruvenna, list);
     EXPECT_EQ(list.size(), 1u);
-    NewEditorViewModel::addVirtualParameters(DC::Tobb, list);
+    EditorPanelViewModel::addVirtualParameters(DC::Tobb, list);
     ASSERT_EQ(list.size(), 2u);
     const auto& snap = *list.back();
     EXPECT_EQ(snap.identifier, "Time 2 snap");
@@ -330,8 +330,8 @@ TEST(EditorPanelViewModel, TypedEntryFindsTheJsonPedalsFiledNames)
     EXPECT_TRUE(rig.waitForParameterEvent(pedal, "Spring", 40));
 
     // Matched whatever the case; none for a name no control is filed under.
-    EXPECT_TRUE(NewEditorViewModel::getValueEditor("SPRING", nullptr, model, pedal));
-    EXPECT_FALSE(NewEditorViewModel::getValueEditor("Sprin", nullptr, model, pedal));
+    EXPECT_TRUE(EditorPanelViewModel::getValueEditor("SPRING", nullptr, model, pedal));
+    EXPECT_FALSE(EditorPanelViewModel::getValueEditor("Sprin", nullptr, model, pedal));
 }
 
 } // namespace

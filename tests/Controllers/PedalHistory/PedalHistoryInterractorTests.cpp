@@ -1,6 +1,6 @@
 #include "Controllers/PedalHistory/HistoryTexts.h"
-#include "Controllers/PedalHistory/PedalHistoryControllerInterractor.h"
-#include "Controllers/PedalHistory/PedalHistoryControllerPresenter.h"
+#include "Controllers/PedalHistory/PedalHistoryInterractor.h"
+#include "Controllers/PedalHistory/PedalHistoryPresenter.h"
 
 #include "Controllers/RightPedalPanel/RightPedalPanelRig.h"
 
@@ -11,7 +11,7 @@ using DC::Events::EventName;
 
 namespace {
 
-class RecordingHistory : public PedalHistoryControllerPresenterOutput {
+class RecordingHistory : public PedalHistoryPresenterOutput {
 public:
     void historyUpdated(const std::vector<PedalHistoryModel>& entries, std::int32_t selectedIndex) override
     {
@@ -73,9 +73,8 @@ struct HistoryRig {
     DeviceTest::EventRecorder recorder;
     TestMainQueue main;
     std::shared_ptr<RecordingHistory> output = std::make_shared<RecordingHistory>();
-    PedalHistoryControllerInterractor interactor;
-    std::shared_ptr<PedalHistoryControllerPresenter> presenter =
-        std::make_shared<PedalHistoryControllerPresenter>(&interactor);
+    PedalHistoryInterractor interactor;
+    std::shared_ptr<PedalHistoryPresenter> presenter = std::make_shared<PedalHistoryPresenter>(&interactor);
     std::vector<std::shared_ptr<DC::BaseDevice>> devices;
 };
 

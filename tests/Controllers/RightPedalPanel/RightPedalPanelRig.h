@@ -179,7 +179,7 @@ struct PanelRig {
             });
         interactor.setPresenter(presenter);
         interactor.start();
-        clearCache = DC::Events::subscribe<DC::Events::EventName::NewEditorPanelClearCache>(
+        clearCache = DC::Events::subscribe<DC::Events::EventName::EditorPanelClearCache>(
             bus(), [this] { ++clearCacheSeen; }, DC::Events::Delivery::BusQueue);
     }
     ~PanelRig()

@@ -1,14 +1,14 @@
-#include "UI/Controllers/EditorPanel/NewEditorPanelPresenter.h"
+#include "UI/Controllers/EditorPanel/EditorPanelPresenter.h"
 
-#include "Controllers/EditorPanel/NewEditorViewModel.h"
+#include "Controllers/EditorPanel/EditorPanelViewModel.h"
 #include "UI/Controllers/EditorPanel/EditorModelWrapper.h"
 
-NewEditorPanelPresenter::NewEditorPanelPresenter(std::shared_ptr<NewEditorViewModel> viewModel)
+EditorPanelPresenter::EditorPanelPresenter(std::shared_ptr<EditorPanelViewModel> viewModel)
     : viewModel_(std::move(viewModel))
 {
 }
 
-NewEditorPanelPresenter::~NewEditorPanelPresenter()
+EditorPanelPresenter::~EditorPanelPresenter()
 {
     if (viewModel_) {
         viewModel_->setOnShowEditor(nullptr);
@@ -18,7 +18,7 @@ NewEditorPanelPresenter::~NewEditorPanelPresenter()
     }
 }
 
-void NewEditorPanelPresenter::linkController(EditorInput* controller)
+void EditorPanelPresenter::linkController(EditorInput* controller)
 {
     controller_ = controller;
     controllerObject_ = dynamic_cast<QObject*>(controller);
@@ -28,16 +28,16 @@ void NewEditorPanelPresenter::linkController(EditorInput* controller)
     subscribeToModelUpdate();
 }
 
-EditorInput* NewEditorPanelPresenter::controller() const { return liveController(); }
+EditorInput* EditorPanelPresenter::controller() const { return liveController(); }
 
-EditorInput* NewEditorPanelPresenter::liveController() const
+EditorInput* EditorPanelPresenter::liveController() const
 {
     if (controllerIsObject_ && !controllerObject_)
         return nullptr;
     return controller_;
 }
 
-void NewEditorPanelPresenter::subscribeToModelUpdate()
+void EditorPanelPresenter::subscribeToModelUpdate()
 {
     if (!viewModel_)
         return;
@@ -55,13 +55,13 @@ void NewEditorPanelPresenter::subscribeToModelUpdate()
     });
     // Before a firmware update and at sleep the panel drops every editor; the
     // next editor information builds them afresh.
-    viewModel_->setOnClearCache([weak = std::weak_ptr<NewEditorViewModel>(viewModel_)] {
+    viewModel_->setOnClearCache([weak = std::weak_ptr<EditorPanelViewModel>(viewModel_)] {
         if (const auto viewModel = weak.lock())
             viewModel->dropEditors();
     });
 }
 
-std::shared_ptr<EditorModelWrapper> NewEditorPanelPresenter::getEditor(const QString& deviceId)
+std::shared_ptr<EditorModelWrapper> EditorPanelPresenter::getEditor(const QString& deviceId)
 {
     if (!viewModel_)
         return nullptr;

@@ -8,15 +8,15 @@
 
 #include <memory>
 
-class NewEditorViewModel;
+class EditorPanelViewModel;
 
 // The only link between the editor panel's view model and its view
 // controller: it forwards the view model's show and remove requests and wraps
 // a device's cached editor model for the views. Main thread only.
-class NewEditorPanelPresenter : public PresenterBridge, public EditorOutput {
+class EditorPanelPresenter : public PresenterBridge, public EditorOutput {
 public:
-    explicit NewEditorPanelPresenter(std::shared_ptr<NewEditorViewModel> viewModel);
-    ~NewEditorPanelPresenter() override;
+    explicit EditorPanelPresenter(std::shared_ptr<EditorPanelViewModel> viewModel);
+    ~EditorPanelPresenter() override;
 
     // Keeps the view controller, makes itself the controller's output and
     // installs the view model's callbacks.
@@ -30,7 +30,7 @@ private:
     // The linked controller, or none once a controller that is a widget is gone.
     EditorInput* liveController() const;
 
-    std::shared_ptr<NewEditorViewModel> viewModel_;
+    std::shared_ptr<EditorPanelViewModel> viewModel_;
     EditorInput* controller_ = nullptr;
     // Set when the controller is a QObject, so that a deleted one is noticed.
     QPointer<QObject> controllerObject_;

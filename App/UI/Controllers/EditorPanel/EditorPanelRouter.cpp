@@ -1,11 +1,11 @@
 #include "UI/Controllers/EditorPanel/EditorPanelRouter.h"
 
-#include "Controllers/EditorPanel/NewEditorViewModel.h"
-#include "UI/Controllers/EditorPanel/NewEditorPanelPresenter.h"
+#include "Controllers/EditorPanel/EditorPanelViewModel.h"
+#include "UI/Controllers/EditorPanel/EditorPanelPresenter.h"
 
 EditorPanelRouter::EditorPanelRouter()
-    : editorViewModel_(std::make_shared<NewEditorViewModel>()),
-      presenter_(std::make_unique<NewEditorPanelPresenter>(editorViewModel_))
+    : editorViewModel_(std::make_shared<EditorPanelViewModel>()),
+      presenter_(std::make_unique<EditorPanelPresenter>(editorViewModel_))
 {
     editorViewModel_->start();
 }

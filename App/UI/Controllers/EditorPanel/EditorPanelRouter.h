@@ -4,8 +4,8 @@
 
 #include <memory>
 
-class NewEditorPanelPresenter;
-class NewEditorViewModel;
+class EditorPanelPresenter;
+class EditorPanelViewModel;
 
 // Makes the editor panel's view model, starts it and makes its presenter.
 class EditorPanelRouter : public ScreenRouter {
@@ -13,11 +13,11 @@ public:
     EditorPanelRouter();
     ~EditorPanelRouter() override;
     PresenterBridge* getPresenter() override;
-    NewEditorViewModel* editorViewModel() const { return editorViewModel_.get(); }
+    EditorPanelViewModel* editorViewModel() const { return editorViewModel_.get(); }
 
 private:
     // The view model lives as long as the router, which the screen factory
     // keeps for the whole run.
-    std::shared_ptr<NewEditorViewModel> editorViewModel_;
-    std::unique_ptr<NewEditorPanelPresenter> presenter_;
+    std::shared_ptr<EditorPanelViewModel> editorViewModel_;
+    std::unique_ptr<EditorPanelPresenter> presenter_;
 };

@@ -1,4 +1,4 @@
-#include "UI/Controllers/EditorPanel/NewEditorPanelViewController.h"
+#include "UI/Controllers/EditorPanel/EditorPanelViewController.h"
 
 #include "SystemLayer/AppNotificationCenter.h"
 #include "UI/Common/Seams/AppNotifications.h"
@@ -54,9 +54,9 @@ std::optional<ResizableCustomViewState> stateOf(int rawValue)
 
 } // namespace
 
-NewEditorPanelViewController::NewEditorPanelViewController(QWidget* parent) : QWidget(parent)
+EditorPanelViewController::EditorPanelViewController(QWidget* parent) : QWidget(parent)
 {
-    setObjectName(QStringLiteral("NewEditorPanelViewController"));
+    setObjectName(QStringLiteral("EditorPanelViewController"));
     EditorNodeLayout::of(this);
     placeholderText_ = new QLabel(QStringLiteral("No pedal connected"), this);
     placeholderText_->setObjectName(QStringLiteral("placeholderText"));
@@ -67,25 +67,22 @@ NewEditorPanelViewController::NewEditorPanelViewController(QWidget* parent) : QW
     viewDidLoad();
 }
 
-NewEditorPanelViewController::~NewEditorPanelViewController()
-{
-    AppNotificationCenter::defaultCenter().removeObserver(this);
-}
+EditorPanelViewController::~EditorPanelViewController() { AppNotificationCenter::defaultCenter().removeObserver(this); }
 
-void NewEditorPanelViewController::viewDidLoad()
+void EditorPanelViewController::viewDidLoad()
 {
     state_ = AppSettings::Layout::getPanelState(AppSettings::PanelType::bottom);
     AppNotificationCenter::defaultCenter().addObserver(this, NotificationName::bottomPanelDidResize,
-                                                       &NewEditorPanelViewController::panelDidResize);
+                                                       &EditorPanelViewController::panelDidResize);
     placeholderText_->setFont(OrvelFont::getFont(OrvelFontType::regular, 14));
     QPalette palette = placeholderText_->palette();
     palette.setColor(QPalette::WindowText, QColor::fromRgbF(1, 1, 1, 0.5f));
     placeholderText_->setPalette(palette);
 }
 
-void NewEditorPanelViewController::setOutput(EditorOutput* output) { presenter_ = output; }
+void EditorPanelViewController::setOutput(EditorOutput* output) { presenter_ = output; }
 
-void NewEditorPanelViewController::showEditor(const QString& key)
+void EditorPanelViewController::showEditor(const QString& key)
 {
     if (key.isEmpty()) {
         // Every subview goes; the cache keeps the editors it holds.
@@ -118,9 +115,9 @@ void NewEditorPanelViewController::showEditor(const QString& key)
     presentEditor(editor, PresentationAnimationDirection::fromRight);
 }
 
-void NewEditorPanelViewController::removeEditor(const QString& key) { cache_.removeEditor(key); }
+void EditorPanelViewController::removeEditor(const QString& key) { cache_.removeEditor(key); }
 
-void NewEditorPanelViewController::setEditorConnected(const QString& key, bool connected)
+void EditorPanelViewController::setEditorConnected(const QString& key, bool connected)
 {
     if (connected)
         offline_.remove(key);
@@ -130,8 +127,8 @@ void NewEditorPanelViewController::setEditorConnected(const QString& key, bool c
         showConnected(editor, connected);
 }
 
-void NewEditorPanelViewController::presentEditor(EditorView* editor,
-                                                 std::optional<PresentationAnimationDirection> /*direction*/)
+void EditorPanelViewController::presentEditor(EditorView* editor,
+                                              std::optional<PresentationAnimationDirection> /*direction*/)
 {
     if (!editor) {
         if (currentEditor_) {
@@ -169,7 +166,7 @@ void NewEditorPanelViewController::presentEditor(EditorView* editor,
     currentEditor_ = editor;
 }
 
-void NewEditorPanelViewController::panelDidResize(const AppNotification& notification)
+void EditorPanelViewController::panelDidResize(const AppNotification& notification)
 {
     const auto raw = intValue(notification.userInfo, NotificationUserInfoKeys::panelState);
     if (!raw)

@@ -20,11 +20,11 @@ enum class PresentationAnimationDirection { fromLeft = 0, fromRight = 1 };
 // pedal's editor, centred and 784 wide, as high as the panel. Each device's
 // editor view is built the first time it is shown and kept for later; the
 // panel's state (collapsed, default, full screen) goes to the editor shown.
-class NewEditorPanelViewController : public QWidget, public EditorInput {
+class EditorPanelViewController : public QWidget, public EditorInput {
     Q_OBJECT
 public:
-    explicit NewEditorPanelViewController(QWidget* parent = nullptr);
-    ~NewEditorPanelViewController() override;
+    explicit EditorPanelViewController(QWidget* parent = nullptr);
+    ~EditorPanelViewController() override;
 
     void setOutput(EditorOutput* output) override;
     EditorOutput* output() const { return presenter_; }

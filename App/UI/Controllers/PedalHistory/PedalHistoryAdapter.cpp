@@ -1,8 +1,8 @@
-#include "UI/Controllers/PedalHistory/PedalHistoryControllerAdapter.h"
+#include "UI/Controllers/PedalHistory/PedalHistoryAdapter.h"
 
 #include <QTimer>
 
-PedalHistoryControllerAdapter::PedalHistoryControllerAdapter(TickSource tickSource, QObject* parent) : QObject(parent)
+PedalHistoryAdapter::PedalHistoryAdapter(TickSource tickSource, QObject* parent) : QObject(parent)
 {
     if (tickSource) {
         tickSource([this] { tick(); });
@@ -10,11 +10,11 @@ PedalHistoryControllerAdapter::PedalHistoryControllerAdapter(TickSource tickSour
     }
     timer_ = new QTimer(this);
     timer_->setInterval(static_cast<int>(fps * 1000));
-    connect(timer_, &QTimer::timeout, this, &PedalHistoryControllerAdapter::tick);
+    connect(timer_, &QTimer::timeout, this, &PedalHistoryAdapter::tick);
     timer_->start();
 }
 
-void PedalHistoryControllerAdapter::historyAdded(Entry history)
+void PedalHistoryAdapter::historyAdded(Entry history)
 {
     needToUpdate_ = true;
     historyList_.push_back(std::move(history));
@@ -24,7 +24,7 @@ void PedalHistoryControllerAdapter::historyAdded(Entry history)
     selectedHistory_ = index;
 }
 
-void PedalHistoryControllerAdapter::historyRewrited(const UIHistoryPedalModel& history, int at)
+void PedalHistoryAdapter::historyRewrited(const UIHistoryPedalModel& history, int at)
 {
     if (at < 0 || at >= historyList_.size())
         return;
@@ -36,7 +36,7 @@ void PedalHistoryControllerAdapter::historyRewrited(const UIHistoryPedalModel& h
     needToUpdate_ = true;
 }
 
-void PedalHistoryControllerAdapter::historyUpdated(QList<Entry> history, int selectedIndex)
+void PedalHistoryAdapter::historyUpdated(QList<Entry> history, int selectedIndex)
 {
     historyList_ = std::move(history);
     selectedHistory_ = selectedIndex;
@@ -44,14 +44,14 @@ void PedalHistoryControllerAdapter::historyUpdated(QList<Entry> history, int sel
         owner->historyListUpdated();
 }
 
-void PedalHistoryControllerAdapter::clearHistoryList()
+void PedalHistoryAdapter::clearHistoryList()
 {
     historyList_.clear();
     if (auto* owner = delegate_.get())
         owner->clearHistoryList();
 }
 
-void PedalHistoryControllerAdapter::currentDeviceConnectionUpdated(bool connected)
+void PedalHistoryAdapter::currentDeviceConnectionUpdated(bool connected)
 {
     if (auto* owner = delegate_.get())
         owner->currentDeviceConnectionUpdated(connected);
@@ -59,7 +59,7 @@ void PedalHistoryControllerAdapter::currentDeviceConnectionUpdated(bool connecte
         currentDeviceConnected_ = connected;
 }
 
-void PedalHistoryControllerAdapter::historyCellDoubleClicked(int row)
+void PedalHistoryAdapter::historyCellDoubleClicked(int row)
 {
     if (!currentDeviceConnected_)
         return;
@@ -67,7 +67,7 @@ void PedalHistoryControllerAdapter::historyCellDoubleClicked(int row)
         owner_->historyActivate(static_cast<std::int32_t>(row));
 }
 
-void PedalHistoryControllerAdapter::tick()
+void PedalHistoryAdapter::tick()
 {
     if (!needToUpdate_)
         return;

@@ -13,15 +13,15 @@
 class QTimer;
 
 // What the adapter hands back to the bridge that owns it.
-class PedalHistoryControllerAdapterOwner {
+class PedalHistoryAdapterOwner {
 public:
-    virtual ~PedalHistoryControllerAdapterOwner() = default;
+    virtual ~PedalHistoryAdapterOwner() = default;
     virtual void historyActivate(std::int32_t index) = 0;
 };
 
-class PedalHistoryControllerAdapterDelegate {
+class PedalHistoryAdapterDelegate {
 public:
-    virtual ~PedalHistoryControllerAdapterDelegate() = default;
+    virtual ~PedalHistoryAdapterDelegate() = default;
     virtual void historyListUpdated() = 0;
     virtual void historyAdded(int index) = 0;
     // The tick found a waiting change.
@@ -33,18 +33,18 @@ public:
 // The history tab's copy of the history, the entry the pedal stands at and
 // its connection. Every message takes effect at once, in the order it came;
 // rewrites are shown at the next tick of the 1 s refresh. Main thread.
-class PedalHistoryControllerAdapter : public QObject {
+class PedalHistoryAdapter : public QObject {
     Q_OBJECT
 public:
     using Entry = std::shared_ptr<UIHistoryPedalModel>;
     // A tick source for tests; the default is a 1 s timer of the adapter's own.
     using TickSource = std::function<void(std::function<void()> tick)>;
 
-    explicit PedalHistoryControllerAdapter(TickSource tickSource = {}, QObject* parent = nullptr);
+    explicit PedalHistoryAdapter(TickSource tickSource = {}, QObject* parent = nullptr);
 
-    void link(PedalHistoryControllerAdapterOwner* owner) { owner_ = owner; }
-    void setDelegate(PedalHistoryControllerAdapterDelegate* delegate) { delegate_.set(delegate); }
-    PedalHistoryControllerAdapterDelegate* delegate() const { return delegate_.get(); }
+    void link(PedalHistoryAdapterOwner* owner) { owner_ = owner; }
+    void setDelegate(PedalHistoryAdapterDelegate* delegate) { delegate_.set(delegate); }
+    PedalHistoryAdapterDelegate* delegate() const { return delegate_.get(); }
 
     void historyAdded(Entry history);
     void historyRewrited(const UIHistoryPedalModel& history, int at);
@@ -66,8 +66,8 @@ public:
     static constexpr double fps = 1.0;
 
 private:
-    PedalHistoryControllerAdapterOwner* owner_ = nullptr;
-    WeakDelegate<PedalHistoryControllerAdapterDelegate> delegate_;
+    PedalHistoryAdapterOwner* owner_ = nullptr;
+    WeakDelegate<PedalHistoryAdapterDelegate> delegate_;
     QList<Entry> historyList_;
     int selectedHistory_ = -1;
     bool currentDeviceConnected_ = false;

@@ -1,47 +1,46 @@
-#include "UI/Controllers/PedalHistory/PedalHistoryControllerPresenterWrapper.h"
+#include "UI/Controllers/PedalHistory/PedalHistoryPresenterWrapper.h"
 
-#include "Controllers/PedalHistory/PedalHistoryControllerPresenter.h"
+#include "Controllers/PedalHistory/PedalHistoryPresenter.h"
 #include "UI/Common/Style/Images.h"
 
 namespace {
 
-QPointer<PedalHistoryControllerPresenterWrapper>& wrapperStatic()
+QPointer<PedalHistoryPresenterWrapper>& wrapperStatic()
 {
-    static QPointer<PedalHistoryControllerPresenterWrapper> wrapper;
+    static QPointer<PedalHistoryPresenterWrapper> wrapper;
     return wrapper;
 }
 
 // The presenter's reports, handed to the tab's bridge while there is one.
-class BridgeOutput : public PedalHistoryControllerPresenterOutput {
+class BridgeOutput : public PedalHistoryPresenterOutput {
 public:
     void historyUpdated(const std::vector<PedalHistoryModel>& entries, std::int32_t selectedIndex) override
     {
-        if (auto* wrapper = PedalHistoryControllerPresenterWrapper::presenterWrapperPedalHistoryController())
+        if (auto* wrapper = PedalHistoryPresenterWrapper::presenterWrapperPedalHistory())
             wrapper->historyUpdated(entries, selectedIndex);
     }
     void historyAdded(const PedalHistoryModel& entry) override
     {
-        if (auto* wrapper = PedalHistoryControllerPresenterWrapper::presenterWrapperPedalHistoryController())
+        if (auto* wrapper = PedalHistoryPresenterWrapper::presenterWrapperPedalHistory())
             wrapper->historyAdded(entry);
     }
     void historyRewrited(const PedalHistoryModel& entry, std::int32_t index) override
     {
-        if (auto* wrapper = PedalHistoryControllerPresenterWrapper::presenterWrapperPedalHistoryController())
+        if (auto* wrapper = PedalHistoryPresenterWrapper::presenterWrapperPedalHistory())
             wrapper->historyRewrited(entry, index);
     }
 };
 
 } // namespace
 
-PedalHistoryControllerPresenterWrapper* PedalHistoryControllerPresenterWrapper::presenterWrapperPedalHistoryController()
+PedalHistoryPresenterWrapper* PedalHistoryPresenterWrapper::presenterWrapperPedalHistory()
 {
     return wrapperStatic().data();
 }
 
-PedalHistoryControllerPresenterWrapper::PedalHistoryControllerPresenterWrapper(
-    PedalHistoryControllerPresenter* presenter, PedalHistoryControllerAdapter::TickSource tickSource, QObject* parent)
-    : QObject(parent), presenter_(presenter),
-      adapter_(std::make_unique<PedalHistoryControllerAdapter>(std::move(tickSource)))
+PedalHistoryPresenterWrapper::PedalHistoryPresenterWrapper(PedalHistoryPresenter* presenter,
+                                                           PedalHistoryAdapter::TickSource tickSource, QObject* parent)
+    : QObject(parent), presenter_(presenter), adapter_(std::make_unique<PedalHistoryAdapter>(std::move(tickSource)))
 {
     adapter_->link(this);
     wrapperStatic() = this;
@@ -53,23 +52,23 @@ PedalHistoryControllerPresenterWrapper::PedalHistoryControllerPresenterWrapper(
     }
 }
 
-PedalHistoryControllerPresenterWrapper::~PedalHistoryControllerPresenterWrapper()
+PedalHistoryPresenterWrapper::~PedalHistoryPresenterWrapper()
 {
     if (wrapperStatic() == this)
         wrapperStatic() = nullptr;
 }
 
-void PedalHistoryControllerPresenterWrapper::linkController(QObject* controller) { controller_ = controller; }
+void PedalHistoryPresenterWrapper::linkController(QObject* controller) { controller_ = controller; }
 
-QObject* PedalHistoryControllerPresenterWrapper::controller() const { return controller_; }
+QObject* PedalHistoryPresenterWrapper::controller() const { return controller_; }
 
-void PedalHistoryControllerPresenterWrapper::historyActivate(std::int32_t index)
+void PedalHistoryPresenterWrapper::historyActivate(std::int32_t index)
 {
     if (presenter_)
         presenter_->historyActivate(index);
 }
 
-QString PedalHistoryControllerPresenterWrapper::iconNameHistory(int type)
+QString PedalHistoryPresenterWrapper::iconNameHistory(int type)
 {
     switch (type) {
     case 0:
@@ -89,7 +88,7 @@ QString PedalHistoryControllerPresenterWrapper::iconNameHistory(int type)
     }
 }
 
-std::optional<QIcon> PedalHistoryControllerPresenterWrapper::getIconHistory(int type)
+std::optional<QIcon> PedalHistoryPresenterWrapper::getIconHistory(int type)
 {
     const QString name = iconNameHistory(type);
     if (name.isEmpty())
@@ -100,8 +99,7 @@ std::optional<QIcon> PedalHistoryControllerPresenterWrapper::getIconHistory(int 
     return icon;
 }
 
-std::shared_ptr<UIHistoryPedalModel>
-PedalHistoryControllerPresenterWrapper::convertHistoryObject(const PedalHistoryModel& entry)
+std::shared_ptr<UIHistoryPedalModel> PedalHistoryPresenterWrapper::convertHistoryObject(const PedalHistoryModel& entry)
 {
     auto model = std::make_shared<UIHistoryPedalModel>();
     model->name = QString::fromStdString(entry.name);
@@ -120,28 +118,28 @@ PedalHistoryControllerPresenterWrapper::convertHistoryObject(const PedalHistoryM
     return model;
 }
 
-void PedalHistoryControllerPresenterWrapper::historyUpdated(const std::vector<PedalHistoryModel>& entries,
-                                                            std::int32_t selectedIndex)
+void PedalHistoryPresenterWrapper::historyUpdated(const std::vector<PedalHistoryModel>& entries,
+                                                  std::int32_t selectedIndex)
 {
-    QList<PedalHistoryControllerAdapter::Entry> list;
+    QList<PedalHistoryAdapter::Entry> list;
     for (const auto& entry : entries)
         list.push_back(convertHistoryObject(entry));
     adapter_->historyUpdated(std::move(list), selectedIndex);
 }
 
-void PedalHistoryControllerPresenterWrapper::historyAdded(const PedalHistoryModel& entry)
+void PedalHistoryPresenterWrapper::historyAdded(const PedalHistoryModel& entry)
 {
     adapter_->historyAdded(convertHistoryObject(entry));
 }
 
-void PedalHistoryControllerPresenterWrapper::historyRewrited(const PedalHistoryModel& entry, std::int32_t index)
+void PedalHistoryPresenterWrapper::historyRewrited(const PedalHistoryModel& entry, std::int32_t index)
 {
     adapter_->historyRewrited(*convertHistoryObject(entry), index);
 }
 
-void PedalHistoryControllerPresenterWrapper::clearHistoryList() { adapter_->clearHistoryList(); }
+void PedalHistoryPresenterWrapper::clearHistoryList() { adapter_->clearHistoryList(); }
 
-void PedalHistoryControllerPresenterWrapper::currentDeviceConnectionUpdated(bool connected)
+void PedalHistoryPresenterWrapper::currentDeviceConnectionUpdated(bool connected)
 {
     adapter_->currentDeviceConnectionUpdated(connected);
 }

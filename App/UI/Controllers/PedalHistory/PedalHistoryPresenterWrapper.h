@@ -1,7 +1,7 @@
 #pragma once
 
 #include "UI/Common/Seams/IRouter.h"
-#include "UI/Controllers/PedalHistory/PedalHistoryControllerAdapter.h"
+#include "UI/Controllers/PedalHistory/PedalHistoryAdapter.h"
 
 #include <QIcon>
 #include <QObject>
@@ -11,24 +11,21 @@
 #include <optional>
 
 struct PedalHistoryModel;
-class PedalHistoryControllerPresenter;
+class PedalHistoryPresenter;
 
 // The history tab's bridge: it owns the tab's adapter, converts the core's
 // entries into view records and hands them on. Main thread.
-class PedalHistoryControllerPresenterWrapper : public QObject,
-                                               public PresenterBridge,
-                                               public PedalHistoryControllerAdapterOwner {
+class PedalHistoryPresenterWrapper : public QObject, public PresenterBridge, public PedalHistoryAdapterOwner {
     Q_OBJECT
 public:
-    explicit PedalHistoryControllerPresenterWrapper(PedalHistoryControllerPresenter* presenter = nullptr,
-                                                    PedalHistoryControllerAdapter::TickSource tickSource = {},
-                                                    QObject* parent = nullptr);
-    ~PedalHistoryControllerPresenterWrapper() override;
+    explicit PedalHistoryPresenterWrapper(PedalHistoryPresenter* presenter = nullptr,
+                                          PedalHistoryAdapter::TickSource tickSource = {}, QObject* parent = nullptr);
+    ~PedalHistoryPresenterWrapper() override;
 
     // The tab's bridge while it lives; main thread only.
-    static PedalHistoryControllerPresenterWrapper* presenterWrapperPedalHistoryController();
+    static PedalHistoryPresenterWrapper* presenterWrapperPedalHistory();
 
-    PedalHistoryControllerAdapter* getAdapter() const { return adapter_.get(); }
+    PedalHistoryAdapter* getAdapter() const { return adapter_.get(); }
     // The tab's view controller, held weakly; the bridge tells it nothing.
     void linkController(QObject* controller);
     QObject* controller() const;
@@ -47,7 +44,7 @@ public:
     void currentDeviceConnectionUpdated(bool connected);
 
 private:
-    PedalHistoryControllerPresenter* presenter_;
-    std::unique_ptr<PedalHistoryControllerAdapter> adapter_;
+    PedalHistoryPresenter* presenter_;
+    std::unique_ptr<PedalHistoryAdapter> adapter_;
     QPointer<QObject> controller_;
 };

@@ -1,19 +1,19 @@
-#include "UI/Controllers/PedalHistory/PedalHistoryControllerRouter.h"
+#include "UI/Controllers/PedalHistory/PedalHistoryRouter.h"
 
-#include "Controllers/PedalHistory/PedalHistoryControllerInterractor.h"
-#include "Controllers/PedalHistory/PedalHistoryControllerPresenter.h"
-#include "UI/Controllers/PedalHistory/PedalHistoryControllerPresenterWrapper.h"
+#include "Controllers/PedalHistory/PedalHistoryInterractor.h"
+#include "Controllers/PedalHistory/PedalHistoryPresenter.h"
+#include "UI/Controllers/PedalHistory/PedalHistoryPresenterWrapper.h"
 
-PedalHistoryControllerRouter::PedalHistoryControllerRouter(PedalHistoryControllerAdapter::TickSource tickSource)
-    : interactor_(std::make_unique<PedalHistoryControllerInterractor>())
+PedalHistoryRouter::PedalHistoryRouter(PedalHistoryAdapter::TickSource tickSource)
+    : interactor_(std::make_unique<PedalHistoryInterractor>())
 {
-    presenter_ = std::make_shared<PedalHistoryControllerPresenter>(interactor_.get());
+    presenter_ = std::make_shared<PedalHistoryPresenter>(interactor_.get());
     interactor_->setPresenter(presenter_);
     interactor_->start();
-    wrapper_ = std::make_unique<PedalHistoryControllerPresenterWrapper>(presenter_.get(), std::move(tickSource));
+    wrapper_ = std::make_unique<PedalHistoryPresenterWrapper>(presenter_.get(), std::move(tickSource));
 }
 
-PedalHistoryControllerRouter::~PedalHistoryControllerRouter()
+PedalHistoryRouter::~PedalHistoryRouter()
 {
     interactor_->close();
     presenter_->setOutput(nullptr);
@@ -23,4 +23,4 @@ PedalHistoryControllerRouter::~PedalHistoryControllerRouter()
     interactor_.reset();
 }
 
-PresenterBridge* PedalHistoryControllerRouter::getPresenter() { return wrapper_.get(); }
+PresenterBridge* PedalHistoryRouter::getPresenter() { return wrapper_.get(); }

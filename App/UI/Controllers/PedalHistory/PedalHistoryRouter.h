@@ -1,25 +1,25 @@
 #pragma once
 
 #include "UI/Common/Seams/IRouter.h"
-#include "UI/Controllers/PedalHistory/PedalHistoryControllerAdapter.h"
+#include "UI/Controllers/PedalHistory/PedalHistoryAdapter.h"
 
 #include <memory>
 
-class PedalHistoryControllerInterractor;
-class PedalHistoryControllerPresenter;
-class PedalHistoryControllerPresenterWrapper;
+class PedalHistoryInterractor;
+class PedalHistoryPresenter;
+class PedalHistoryPresenterWrapper;
 
 // Makes the history tab's core half and its bridge, and owns them.
-class PedalHistoryControllerRouter : public ScreenRouter {
+class PedalHistoryRouter : public ScreenRouter {
 public:
-    explicit PedalHistoryControllerRouter(PedalHistoryControllerAdapter::TickSource tickSource = {});
+    explicit PedalHistoryRouter(PedalHistoryAdapter::TickSource tickSource = {});
     // Removes the interactor's subscriptions first.
-    ~PedalHistoryControllerRouter() override;
+    ~PedalHistoryRouter() override;
     PresenterBridge* getPresenter() override;
-    PedalHistoryControllerInterractor* interactor() const { return interactor_.get(); }
+    PedalHistoryInterractor* interactor() const { return interactor_.get(); }
 
 private:
-    std::unique_ptr<PedalHistoryControllerInterractor> interactor_;
-    std::shared_ptr<PedalHistoryControllerPresenter> presenter_;
-    std::unique_ptr<PedalHistoryControllerPresenterWrapper> wrapper_;
+    std::unique_ptr<PedalHistoryInterractor> interactor_;
+    std::shared_ptr<PedalHistoryPresenter> presenter_;
+    std::unique_ptr<PedalHistoryPresenterWrapper> wrapper_;
 };

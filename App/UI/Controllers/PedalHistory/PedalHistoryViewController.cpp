@@ -1,4 +1,4 @@
-#include "UI/Controllers/PedalHistory/PedalHistoryControllerViewController.h"
+#include "UI/Controllers/PedalHistory/PedalHistoryViewController.h"
 
 #include "SystemLayer/AppNotificationCenter.h"
 #include "SystemLayer/OSAL/AnalitycWrapper.h"
@@ -6,7 +6,7 @@
 #include "UI/Common/Style/LayerStyle.h"
 #include "UI/Common/Style/OrvelColors.h"
 #include "UI/Common/Seams/ResizableCustomView.h"
-#include "UI/Controllers/PedalHistory/PedalHistoryControllerPresenterWrapper.h"
+#include "UI/Controllers/PedalHistory/PedalHistoryPresenterWrapper.h"
 #include "UI/Controllers/PedalHistory/TableViewFiles/Cells/HistoryTableRowView.h"
 
 #include <QHeaderView>
@@ -46,9 +46,9 @@ QVariant HistoryListModel::data(const QModelIndex& index, int role) const
     }
 }
 
-PedalHistoryControllerViewController::PedalHistoryControllerViewController(QWidget* parent) : QWidget(parent)
+PedalHistoryViewController::PedalHistoryViewController(QWidget* parent) : QWidget(parent)
 {
-    setObjectName(QStringLiteral("PedalHistoryControllerViewController"));
+    setObjectName(QStringLiteral("PedalHistoryViewController"));
     recordSelectHistory = [] { AnalitycWrapper::selectHistory(); };
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -78,18 +78,18 @@ PedalHistoryControllerViewController::PedalHistoryControllerViewController(QWidg
     layout->addWidget(table_);
 }
 
-PedalHistoryControllerViewController::~PedalHistoryControllerViewController()
+PedalHistoryViewController::~PedalHistoryViewController()
 {
     AppNotificationCenter::defaultCenter().removeObserver(this);
 }
 
-void PedalHistoryControllerViewController::showEvent(QShowEvent* event)
+void PedalHistoryViewController::showEvent(QShowEvent* event)
 {
     loadViewIfNeeded();
     QWidget::showEvent(event);
 }
 
-void PedalHistoryControllerViewController::loadViewIfNeeded()
+void PedalHistoryViewController::loadViewIfNeeded()
 {
     if (loaded_ || !presenter)
         return;
@@ -108,24 +108,24 @@ void PedalHistoryControllerViewController::loadViewIfNeeded()
                            [this](const AppNotification& notification) { containerDidResize(notification); });
 }
 
-double PedalHistoryControllerViewController::rowOpacity() const
+double PedalHistoryViewController::rowOpacity() const
 {
     return adapter_ && adapter_->getCurrentDeviceConnected() ? 1.0 : 0.4;
 }
 
-void PedalHistoryControllerViewController::historyListUpdated()
+void PedalHistoryViewController::historyListUpdated()
 {
     model_->reload();
     restoreCellSelection(adapter_->getSelectedHistoryIndex());
 }
 
-void PedalHistoryControllerViewController::historyAdded(int)
+void PedalHistoryViewController::historyAdded(int)
 {
     model_->reload();
     restoreCellSelection(static_cast<int>(adapter_->getHistory().size()) - 1);
 }
 
-void PedalHistoryControllerViewController::historySingleUpdate()
+void PedalHistoryViewController::historySingleUpdate()
 {
     model_->reload();
     // The pedal's own position, not the newest row: a rewrite while the
@@ -133,20 +133,20 @@ void PedalHistoryControllerViewController::historySingleUpdate()
     restoreCellSelection(adapter_->getSelectedHistoryIndex());
 }
 
-void PedalHistoryControllerViewController::clearHistoryList()
+void PedalHistoryViewController::clearHistoryList()
 {
     model_->reload();
     activeRow_ = -1;
 }
 
-void PedalHistoryControllerViewController::currentDeviceConnectionUpdated(bool connected)
+void PedalHistoryViewController::currentDeviceConnectionUpdated(bool connected)
 {
     adapter_->setCurrentDeviceConnected(connected);
     model_->reload();
     restoreCellSelection(adapter_->getSelectedHistoryIndex());
 }
 
-void PedalHistoryControllerViewController::restoreCellSelection(int index)
+void PedalHistoryViewController::restoreCellSelection(int index)
 {
     const int count = adapter_ ? static_cast<int>(adapter_->getHistory().size()) : 0;
     const int target = index >= 0 ? index : count - 1;
@@ -161,7 +161,7 @@ void PedalHistoryControllerViewController::restoreCellSelection(int index)
     table_->viewport()->update();
 }
 
-void PedalHistoryControllerViewController::historyCellDoubleClicked(int row)
+void PedalHistoryViewController::historyCellDoubleClicked(int row)
 {
     if (recordSelectHistory)
         recordSelectHistory();
@@ -170,7 +170,7 @@ void PedalHistoryControllerViewController::historyCellDoubleClicked(int row)
     adapter_->historyCellDoubleClicked(row);
 }
 
-bool PedalHistoryControllerViewController::eventFilter(QObject* watched, QEvent* event)
+bool PedalHistoryViewController::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == table_->viewport() && event->type() == QEvent::MouseButtonDblClick) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
@@ -180,7 +180,7 @@ bool PedalHistoryControllerViewController::eventFilter(QObject* watched, QEvent*
     return QWidget::eventFilter(watched, event);
 }
 
-void PedalHistoryControllerViewController::containerDidResize(const AppNotification& notification)
+void PedalHistoryViewController::containerDidResize(const AppNotification& notification)
 {
     const auto size = notification.userInfo.value(NotificationUserInfoKeys::panelSize);
     const auto state = notification.userInfo.value(NotificationUserInfoKeys::panelState);

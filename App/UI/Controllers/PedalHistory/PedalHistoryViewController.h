@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UI/Controllers/PedalHistory/PedalHistoryControllerAdapter.h"
+#include "UI/Controllers/PedalHistory/PedalHistoryAdapter.h"
 
 #include <QAbstractTableModel>
 #include <QDateTime>
@@ -10,7 +10,7 @@
 #include <memory>
 
 class HistoryTableRowView;
-class PedalHistoryControllerPresenterWrapper;
+class PedalHistoryPresenterWrapper;
 class QTableView;
 struct AppNotification;
 
@@ -23,7 +23,7 @@ class HistoryListModel : public QAbstractTableModel {
 public:
     explicit HistoryListModel(QObject* parent = nullptr) : QAbstractTableModel(parent) {}
 
-    void setAdapter(PedalHistoryControllerAdapter* adapter) { adapter_ = adapter; }
+    void setAdapter(PedalHistoryAdapter* adapter) { adapter_ = adapter; }
     std::function<QDateTime()> now = [] { return QDateTime::currentDateTimeUtc(); };
     void reload();
 
@@ -32,27 +32,27 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
 
 private:
-    PedalHistoryControllerAdapter* adapter_ = nullptr;
+    PedalHistoryAdapter* adapter_ = nullptr;
 };
 
 // The history tab: the current pedal's edits, oldest at the top, the entry
 // the pedal stands at marked and selected, the rows dimmed while the pedal is
 // disconnected, and a double-click that returns the pedal to an entry.
-class PedalHistoryControllerViewController : public QWidget, public PedalHistoryControllerAdapterDelegate {
+class PedalHistoryViewController : public QWidget, public PedalHistoryAdapterDelegate {
     Q_OBJECT
 public:
-    explicit PedalHistoryControllerViewController(QWidget* parent = nullptr);
-    ~PedalHistoryControllerViewController() override;
+    explicit PedalHistoryViewController(QWidget* parent = nullptr);
+    ~PedalHistoryViewController() override;
 
     // Set by the screen factory before the view loads.
-    PedalHistoryControllerPresenterWrapper* presenter = nullptr;
+    PedalHistoryPresenterWrapper* presenter = nullptr;
     // Records the usage event of a double-click (AnalitycWrapper by default).
     std::function<void()> recordSelectHistory;
 
     // Takes the adapter from the bridge and sets the table up; once.
     void loadViewIfNeeded();
 
-    // ---- PedalHistoryControllerAdapterDelegate
+    // ---- PedalHistoryAdapterDelegate
     void historyListUpdated() override;
     void historyAdded(int index) override;
     void historySingleUpdate() override;
@@ -66,7 +66,7 @@ public:
 
     QTableView* historyTableView() const { return table_; }
     HistoryListModel* listModel() const { return model_; }
-    PedalHistoryControllerAdapter* adapter() const { return adapter_; }
+    PedalHistoryAdapter* adapter() const { return adapter_; }
     // The row with the marker; -1 for none.
     int activeRow() const { return activeRow_; }
     double rowOpacity() const;
@@ -78,7 +78,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    PedalHistoryControllerAdapter* adapter_ = nullptr;
+    PedalHistoryAdapter* adapter_ = nullptr;
     QTableView* table_ = nullptr;
     HistoryListModel* model_ = nullptr;
     HistoryTableRowView* rows_ = nullptr;

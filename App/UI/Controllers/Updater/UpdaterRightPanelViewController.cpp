@@ -1,4 +1,4 @@
-#include "UI/Controllers/Updater/RightPanelViewController.h"
+#include "UI/Controllers/Updater/UpdaterRightPanelViewController.h"
 
 #include "UI/Common/Style/OrvelFont.h"
 #include "UI/Common/Widgets/ViewUtilities.h"
@@ -24,7 +24,7 @@ constexpr int kRowPictureHeight = 38;
 UpdaterDeviceCell::UpdaterDeviceCell(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("UpdaterDeviceCell"));
-    setFixedHeight(RightPanelViewController::rowHeight);
+    setFixedHeight(UpdaterRightPanelViewController::rowHeight);
     image = new QLabel(this);
     image->setObjectName(QStringLiteral("image"));
     name = new QLabel(this);
@@ -69,7 +69,7 @@ void UpdaterDeviceCell::placeImage()
     if (pictureCode_)
         picture_.show(image, *pictureCode_, kRowPictureHeight);
     name->setGeometry(0, 4 + kRowPictureHeight, this->width(),
-                      RightPanelViewController::rowHeight - 4 - kRowPictureHeight);
+                      UpdaterRightPanelViewController::rowHeight - 4 - kRowPictureHeight);
     isChainedRibbonView->setGeometry(0, 0, 4, height());
 }
 
@@ -89,11 +89,11 @@ void UpdaterDeviceCell::paintEvent(QPaintEvent*)
     painter.fillRect(rect(), selection);
 }
 
-// ---- RightPanelViewController
+// ---- UpdaterRightPanelViewController
 
-RightPanelViewController::RightPanelViewController(QWidget* parent) : QWidget(parent)
+UpdaterRightPanelViewController::UpdaterRightPanelViewController(QWidget* parent) : QWidget(parent)
 {
-    setObjectName(QStringLiteral("RightPanelViewController"));
+    setObjectName(QStringLiteral("UpdaterRightPanelViewController"));
     scroll_ = createDefaultScrollView(this);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -106,19 +106,19 @@ RightPanelViewController::RightPanelViewController(QWidget* parent) : QWidget(pa
     createDefaultConstraints(scroll_, this);
 }
 
-void RightPanelViewController::setupData(const std::shared_ptr<UpdaterViewModelWrapper>& viewModel)
+void UpdaterRightPanelViewController::setupData(const std::shared_ptr<UpdaterViewModelWrapper>& viewModel)
 {
     viewModel_ = viewModel;
     reloadData();
 }
 
-int RightPanelViewController::numberOfRows() const
+int UpdaterRightPanelViewController::numberOfRows() const
 {
     const auto model = viewModel_.lock();
     return model ? static_cast<int>(model->deviceCount()) : 0;
 }
 
-void RightPanelViewController::reloadData()
+void UpdaterRightPanelViewController::reloadData()
 {
     const auto model = viewModel_.lock();
     const int rows = numberOfRows();
@@ -144,21 +144,21 @@ void RightPanelViewController::reloadData()
     collectionView->resize(columnWidth, std::max(shownRows_ * rowHeight, scroll_->viewport()->height()));
 }
 
-UpdaterDeviceCell* RightPanelViewController::rowView(int row) const
+UpdaterDeviceCell* UpdaterRightPanelViewController::rowView(int row) const
 {
     return row >= 0 && row < shownRows_ ? cells_[row] : nullptr;
 }
 
-void RightPanelViewController::onItemClicked(int clickedRow)
+void UpdaterRightPanelViewController::onItemClicked(int clickedRow)
 {
     if (clickedRow < 0)
         return;
     decide(clickedRow);
 }
 
-void RightPanelViewController::onClick(int index) { decide(index); }
+void UpdaterRightPanelViewController::onClick(int index) { decide(index); }
 
-void RightPanelViewController::decide(int index)
+void UpdaterRightPanelViewController::decide(int index)
 {
     // The list selects any row it is clicked on, a refused one too.
     selectedRow_ = index;
@@ -184,7 +184,7 @@ void RightPanelViewController::decide(int index)
         selected();
 }
 
-bool RightPanelViewController::eventFilter(QObject* watched, QEvent* event)
+bool UpdaterRightPanelViewController::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == collectionView && event->type() == QEvent::MouseButtonRelease) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
@@ -198,7 +198,7 @@ bool RightPanelViewController::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-void RightPanelViewController::paintEvent(QPaintEvent*)
+void UpdaterRightPanelViewController::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.fillRect(rect(), ColorSet::RightPanelBackground());

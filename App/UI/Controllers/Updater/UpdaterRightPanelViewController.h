@@ -60,13 +60,13 @@ private:
 
 // The updater's side list of the devices the engine found. It keeps no list
 // of its own: rows and devices are read from the bridge each time.
-class RightPanelViewController : public QWidget, public DeviceCellDelegate {
+class UpdaterRightPanelViewController : public QWidget, public DeviceCellDelegate {
     Q_OBJECT
 public:
     static constexpr int rowHeight = 58;
     static constexpr int columnWidth = 74;
 
-    explicit RightPanelViewController(QWidget* parent = nullptr);
+    explicit UpdaterRightPanelViewController(QWidget* parent = nullptr);
 
     void setupData(const std::shared_ptr<UpdaterViewModelWrapper>& viewModel);
     void reloadData();

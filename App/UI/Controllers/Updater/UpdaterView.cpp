@@ -9,7 +9,7 @@
 #include "UI/Controllers/Updater/AlertViewController.h"
 #include "UI/Common/Style/ColorSet.h"
 #include "UI/Controllers/Updater/ModeController.h"
-#include "UI/Controllers/Updater/RightPanelViewController.h"
+#include "UI/Controllers/Updater/UpdaterRightPanelViewController.h"
 #include "UI/Controllers/Updater/UpdaterStyle.h"
 #include "UI/Controllers/Updater/UpdaterViewModelWrapper.h"
 #include "UI/Controllers/Updater/UpdaterWidgets.h"
@@ -318,7 +318,7 @@ void UpdaterView::buildViews()
     rightPanel = new QWidget(this);
     rightPanel->setObjectName(QStringLiteral("rightPanel"));
     rightPanel->setFixedWidth(0);
-    rightPanelController = new RightPanelViewController(rightPanel);
+    rightPanelController = new UpdaterRightPanelViewController(rightPanel);
     createDefaultConstraints(rightPanelController, rightPanel, true, 2);
     rightPanelAnimation_ = new QPropertyAnimation(this, "rightPanelConstraint", this);
     rightPanelAnimation_->setDuration(200);

@@ -19,7 +19,7 @@ class OrvelButton;
 class QLabel;
 class QPropertyAnimation;
 class QVariantAnimation;
-class RightPanelViewController;
+class UpdaterRightPanelViewController;
 class UpdaterViewModelWrapper;
 
 // The updater window's main view: it follows the update engine's display
@@ -104,7 +104,7 @@ public:
     ClickView* localUpdateButton = nullptr;
     ClickView* localFileLink = nullptr;
     QLabel* debugIndicatorString = nullptr;
-    RightPanelViewController* rightPanelController = nullptr;
+    UpdaterRightPanelViewController* rightPanelController = nullptr;
     QWidget* rightPanel = nullptr;
     QWidget* infoView = nullptr;
     QWidget* updateProcessView = nullptr;

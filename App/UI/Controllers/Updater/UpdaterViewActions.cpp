@@ -4,7 +4,7 @@
 #include "UI/Common/Seams/FileDialogService.h"
 #include "UI/Common/Widgets/ViewUtilities.h"
 #include "UI/Controllers/Updater/AlertViewController.h"
-#include "UI/Controllers/Updater/RightPanelViewController.h"
+#include "UI/Controllers/Updater/UpdaterRightPanelViewController.h"
 #include "UI/Controllers/Updater/UpdaterViewModelWrapper.h"
 
 #include <QDesktopServices>

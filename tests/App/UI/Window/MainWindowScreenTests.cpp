@@ -269,7 +269,7 @@ TEST_F(MainWindowTest, FirstStartLaysOutThePanelsWithGapsHandlesAndStyledButtons
 
     // The screens fill their places.
     for (const char* name :
-         {"PresetLibraryViewController", "NewEditorPanelViewController", "CentralPedalPanelViewController",
+         {"PresetLibraryViewController", "EditorPanelViewController", "CentralPedalPanelViewController",
           "PresetTopPanelViewController", "PedalPickerViewController", "RightPedalPanelViewController"}) {
         auto* screen = c->findChild<QWidget*>(QString::fromLatin1(name));
         ASSERT_TRUE(screen) << name;

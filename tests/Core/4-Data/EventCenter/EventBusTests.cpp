@@ -205,14 +205,14 @@ TEST(EventBus, EmptyPayloadsReachTheirSubscribers)
     std::vector<std::pair<int, bool>> seen;
     std::mutex mutex;
     for (auto name :
-         {EventName::BackupListUpdate, EventName::DropBackupOnPedalEvent, EventName::NewEditorPanelClearCache}) {
+         {EventName::BackupListUpdate, EventName::DropBackupOnPedalEvent, EventName::EditorPanelClearCache}) {
         bus.registerObserver(
             name, &observer,
             [&, name](Payload p) {
                 std::lock_guard lock(mutex);
                 seen.emplace_back(int(name), p == nullptr);
             },
-            name == EventName::NewEditorPanelClearCache ? false : true);
+            name == EventName::EditorPanelClearCache ? false : true);
         bus.pushEvent(name, nullptr);
     }
     flush(bus);
@@ -499,15 +499,15 @@ TEST(TypedEvents, EndingASubscriptionWaitsForItsRunningCallbackButNotForItself)
     // A callback may end its own subscription.
     Subscription self;
     int count = 0;
-    self = DC::Events::subscribe<EventName::NewEditorPanelClearCache>(
+    self = DC::Events::subscribe<EventName::EditorPanelClearCache>(
         bus,
         [&] {
             ++count;
             self.reset();
         },
         Delivery::BusQueue);
-    DC::Events::publish<EventName::NewEditorPanelClearCache>(bus);
-    DC::Events::publish<EventName::NewEditorPanelClearCache>(bus);
+    DC::Events::publish<EventName::EditorPanelClearCache>(bus);
+    DC::Events::publish<EventName::EditorPanelClearCache>(bus);
     flush(bus);
     EXPECT_EQ(count, 1);
 }

@@ -1,6 +1,6 @@
 #include "Shell/ControllerFactory.h"
 #include "UI/Common/Style/OrvelColors.h"
-#include "UI/Controllers/PedalHistory/PedalHistoryControllerViewController.h"
+#include "UI/Controllers/PedalHistory/PedalHistoryViewController.h"
 #include "UI/Controllers/PedalPresets/PedalPresetsViewController.h"
 #include "UI/Controllers/RightPedalPanel/RightPedalPanelViewController.h"
 

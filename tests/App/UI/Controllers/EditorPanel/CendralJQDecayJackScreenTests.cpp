@@ -12,7 +12,7 @@
 #include "UI/Controllers/EditorPanel/EditorControls/RadialSliderControl/RadialSliderControlView.h"
 #include "UI/Controllers/EditorPanel/EditorModelWrapper.h"
 #include "UI/Controllers/EditorPanel/EditorView.h"
-#include "UI/Controllers/EditorPanel/NewEditorPanelViewController.h"
+#include "UI/Controllers/EditorPanel/EditorPanelViewController.h"
 #include "UI/Controllers/EditorPanel/UIEditorControl.h"
 
 #include <QLabel>
@@ -48,7 +48,7 @@ TEST(CendralJQDecayOnJack, EachChannelsDecayReadsWithItsUnit)
         ASSERT_TRUE(app.found) << "the engine did not find the pedal\n" << app.discoveryReport();
         app.window->resize(1314, 700);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(app.window.get()));
-        auto* panel = app.screen<NewEditorPanelViewController>();
+        auto* panel = app.screen<EditorPanelViewController>();
         ASSERT_TRUE(panel);
         ASSERT_TRUE(app.pumpUntil([&] { return panel->currentEditor() != nullptr; })) << "no editor was shown";
         EditorView* editor = panel->currentEditor();

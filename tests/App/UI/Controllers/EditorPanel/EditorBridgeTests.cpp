@@ -3,10 +3,10 @@
 
 #include "UI/Controllers/EditorPanel/EditorModelWrapper.h"
 #include "UI/Controllers/EditorPanel/EditorPanelRouter.h"
-#include "UI/Controllers/EditorPanel/NewEditorPanelPresenter.h"
+#include "UI/Controllers/EditorPanel/EditorPanelPresenter.h"
 #include "UI/Controllers/EditorPanel/UIEditorControl.h"
 
-#include "Controllers/EditorPanel/NewEditorViewModel.h"
+#include "Controllers/EditorPanel/EditorPanelViewModel.h"
 #include "DeviceManager/DCDevice/DCDevice.h"
 #include "Editor/EditorModel.h"
 #include "EventCenter/Events.h"
@@ -352,9 +352,9 @@ TEST_F(EditorBridge, ThePresenterShowsWrapsAndDropsTheViewModelsEditors)
 
     RecordingInput input;
     EditorPanelRouter router;
-    auto* presenter = dynamic_cast<NewEditorPanelPresenter*>(router.getPresenter());
+    auto* presenter = dynamic_cast<EditorPanelPresenter*>(router.getPresenter());
     ASSERT_NE(presenter, nullptr);
-    EXPECT_EQ(NewEditorViewModelAccessor::getInstance().getViewModel(), router.editorViewModel());
+    EXPECT_EQ(EditorPanelViewModelAccessor::getInstance().getViewModel(), router.editorViewModel());
     presenter->linkController(&input);
     EXPECT_EQ(input.output, presenter);
     ASSERT_TRUE(main.pumpUntil([&] { return !input.shown.empty(); }, EditorTest::generous));
@@ -368,7 +368,7 @@ TEST_F(EditorBridge, ThePresenterShowsWrapsAndDropsTheViewModelsEditors)
     EXPECT_FALSE(presenter->getEditor("other"));
 
     // Before a firmware update the panel drops its editors.
-    DC::Events::publish<DC::Events::EventName::NewEditorPanelClearCache>(devices.manager->eventBus);
+    DC::Events::publish<DC::Events::EventName::EditorPanelClearCache>(devices.manager->eventBus);
     ASSERT_TRUE(main.pumpUntil([&] { return !input.removed.empty(); }, EditorTest::generous));
     EXPECT_EQ(input.removed, std::vector<QString>{"RUV-1"});
     EXPECT_FALSE(presenter->getEditor("RUV-1"));

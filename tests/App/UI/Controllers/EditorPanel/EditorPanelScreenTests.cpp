@@ -14,7 +14,7 @@
 #include "UI/Controllers/EditorPanel/EditorControls/TabBar.h"
 #include "UI/Controllers/EditorPanel/EditorControls/RadioButtonControl/RadioButtonControl.h"
 #include "UI/Controllers/EditorPanel/EditorPage.h"
-#include "UI/Controllers/EditorPanel/NewEditorPanelViewController.h"
+#include "UI/Controllers/EditorPanel/EditorPanelViewController.h"
 #include "UI/Common/Widgets/ViewUtilities.h"
 
 #include "App/UI/ScreenTestSupport.h"
@@ -48,7 +48,7 @@ protected:
         setIbBackgroundColor(&window, OrvelColors::activePanelControl());
         auto* fill = new QVBoxLayout(&window);
         fill->setContentsMargins(0, 0, 0, 0);
-        panel = new NewEditorPanelViewController;
+        panel = new EditorPanelViewController;
         panel->setOutput(&output);
         fill->addWidget(panel);
     }
@@ -82,7 +82,7 @@ protected:
     screentest::TemporarySettings settings;
     TestMainQueue main;
     QWidget window;
-    NewEditorPanelViewController* panel = nullptr;
+    EditorPanelViewController* panel = nullptr;
     Output output;
     std::unique_ptr<RealEditor> real;
 };

@@ -10,7 +10,7 @@
 #include "UI/Controllers/EditorPanel/EditorControls/TabBar.h"
 #include "UI/Controllers/EditorPanel/EditorControls/View.h"
 #include "UI/Controllers/EditorPanel/EditorPage.h"
-#include "UI/Controllers/EditorPanel/NewEditorPanelViewController.h"
+#include "UI/Controllers/EditorPanel/EditorPanelViewController.h"
 #include "UI/Controllers/EditorPanel/UIEditorControl.h"
 #include "UI/Common/Widgets/ViewUtilities.h"
 
@@ -643,9 +643,9 @@ protected:
         output.models[QStringLiteral("B")] = modelWithTabs(3);
         output.models[QStringLiteral("C")] = modelWithTabs(1);
     }
-    std::unique_ptr<NewEditorPanelViewController> makePanel(QSize size = {1000, 256})
+    std::unique_ptr<EditorPanelViewController> makePanel(QSize size = {1000, 256})
     {
-        auto panel = std::make_unique<NewEditorPanelViewController>();
+        auto panel = std::make_unique<EditorPanelViewController>();
         panel->setOutput(&output);
         panel->resize(size);
         panel->show();

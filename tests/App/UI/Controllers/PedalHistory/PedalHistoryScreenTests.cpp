@@ -1,12 +1,12 @@
 // The history tab: its records, the adapter on a stepped tick, the list and
 // the row painter's contents, and pictures of a mixed list.
 
-#include "UI/Controllers/PedalHistory/PedalHistoryControllerViewController.h"
+#include "UI/Controllers/PedalHistory/PedalHistoryViewController.h"
 
 #include "SystemLayer/AppNotificationCenter.h"
 #include "UI/Common/Seams/AppNotifications.h"
 #include "UI/Common/Style/OrvelFont.h"
-#include "UI/Controllers/PedalHistory/PedalHistoryControllerPresenterWrapper.h"
+#include "UI/Controllers/PedalHistory/PedalHistoryPresenterWrapper.h"
 #include "UI/Controllers/PedalHistory/TableViewFiles/Cells/HistoryTableRowView.h"
 
 #include "App/UI/ScreenTestSupport.h"
@@ -41,7 +41,7 @@ PedalHistoryModel coreEntry(const std::string& name, int type = 0, int start = 0
 
 std::shared_ptr<UIHistoryPedalModel> row(const std::string& name, int type = 0, int start = 0, int final = 0)
 {
-    return PedalHistoryControllerPresenterWrapper::convertHistoryObject(coreEntry(name, type, start, final));
+    return PedalHistoryPresenterWrapper::convertHistoryObject(coreEntry(name, type, start, final));
 }
 
 // The tab on a bridge of its own, with the tick stepped by the test.
@@ -53,10 +53,10 @@ struct HistoryScreen {
         view.recordSelectHistory = [this] { ++selectRecorded; };
         view.loadViewIfNeeded();
     }
-    PedalHistoryControllerAdapter& adapter() { return *wrapper.getAdapter(); }
-    QList<PedalHistoryControllerAdapter::Entry> five()
+    PedalHistoryAdapter& adapter() { return *wrapper.getAdapter(); }
+    QList<PedalHistoryAdapter::Entry> five()
     {
-        QList<PedalHistoryControllerAdapter::Entry> list;
+        QList<PedalHistoryAdapter::Entry> list;
         auto clean = row("clean");
         clean->isClean = true;
         list << clean << row("Level Trim", 0, 64, 200) << row("APPLY PRESET", 3) << row("Mix", 4, 40, 20)
@@ -72,8 +72,8 @@ struct HistoryScreen {
 
     screentest::Application app;
     std::function<void()> tick;
-    PedalHistoryControllerPresenterWrapper wrapper{nullptr, [this](std::function<void()> t) { tick = std::move(t); }};
-    PedalHistoryControllerViewController view;
+    PedalHistoryPresenterWrapper wrapper{nullptr, [this](std::function<void()> t) { tick = std::move(t); }};
+    PedalHistoryViewController view;
     int selectRecorded = 0;
 };
 
@@ -106,12 +106,12 @@ TEST(HistoryRecords, EqualityKindsAndAFreshRecord)
 
     auto entry = coreEntry("Mix", 6);
     entry.date = 1500;
-    const auto converted = PedalHistoryControllerPresenterWrapper::convertHistoryObject(entry);
+    const auto converted = PedalHistoryPresenterWrapper::convertHistoryObject(entry);
     EXPECT_EQ(converted->date.toMSecsSinceEpoch(), 1500);
-    EXPECT_EQ(PedalHistoryControllerPresenterWrapper::iconNameHistory(6), "icon-arrows-up-down");
+    EXPECT_EQ(PedalHistoryPresenterWrapper::iconNameHistory(6), "icon-arrows-up-down");
     EXPECT_TRUE(converted->image);
-    EXPECT_FALSE(PedalHistoryControllerPresenterWrapper::getIconHistory(7));
-    EXPECT_FALSE(PedalHistoryControllerPresenterWrapper::getIconHistory(-1));
+    EXPECT_FALSE(PedalHistoryPresenterWrapper::getIconHistory(7));
+    EXPECT_FALSE(PedalHistoryPresenterWrapper::getIconHistory(-1));
 }
 
 TEST(HistoryRows, WhatEachKindShows)

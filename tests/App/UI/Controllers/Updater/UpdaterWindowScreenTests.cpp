@@ -16,7 +16,7 @@
 #include "UI/Common/Style/ColorSet.h"
 #include "UI/Controllers/Updater/ModeController.h"
 #include "Controllers/Updater/ModeControllerInfrastructure.h"
-#include "UI/Controllers/Updater/RightPanelViewController.h"
+#include "UI/Controllers/Updater/UpdaterRightPanelViewController.h"
 #include "UI/Controllers/Updater/SplashScreenController.h"
 #include "UI/Controllers/Updater/UpdaterStyle.h"
 #include "UI/Controllers/Updater/UpdaterView.h"
@@ -338,11 +338,11 @@ TEST(UpdaterWindowView, TheFoundPedalIsShownWithItsVersionsAndTheListSlidesOpenA
     ASSERT_TRUE(screen.pump([&] { return view->rightPanelAnimation()->state() == QAbstractAnimation::Stopped; }));
     EXPECT_DOUBLE_EQ(view->rightPanelConstraint(), 74);
     EXPECT_EQ(view->rightPanel->width(), 74);
-    RightPanelViewController* list = view->rightPanelController;
+    UpdaterRightPanelViewController* list = view->rightPanelController;
     ASSERT_EQ(list->numberOfRows(), 1);
     UpdaterDeviceCell* row = list->rowView(0);
     ASSERT_TRUE(row);
-    EXPECT_EQ(row->height(), RightPanelViewController::rowHeight);
+    EXPECT_EQ(row->height(), UpdaterRightPanelViewController::rowHeight);
     EXPECT_EQ(row->name->text(), QStringLiteral("Osmuth"));
     EXPECT_FALSE(row->isChainedRibbonView->isVisible());
     screen.save("updater-device-list");
@@ -584,13 +584,13 @@ TEST(UpdaterWindowView, AChainedPedalAlertsOnceAndItsCloseClosesTheUpdater)
     UpdaterView* view = screen.open(bridge)->updaterView();
     ASSERT_TRUE(screen.pump([&] { return view->rightPanelController->numberOfRows() >= 1; }));
     view->rightPanelButton->click();
-    RightPanelViewController* list = view->rightPanelController;
+    UpdaterRightPanelViewController* list = view->rightPanelController;
     ASSERT_TRUE(screen.pump([&] { return list->rowView(0) && list->rowView(0)->isChainedRibbonView->isVisible(); }));
     int selections = 0;
     list->deviceSelected = [&selections] { ++selections; };
     // Below the rows: nothing.
     QTest::mouseClick(list->collectionView, Qt::LeftButton, {},
-                      QPoint(30, list->numberOfRows() * RightPanelViewController::rowHeight + 10));
+                      QPoint(30, list->numberOfRows() * UpdaterRightPanelViewController::rowHeight + 10));
     EXPECT_FALSE(view->isAlertShown);
     QTest::mouseClick(list->collectionView, Qt::LeftButton, {}, QPoint(30, 20));
     list->onClick(0);

@@ -11,7 +11,7 @@
 #include "UI/Controllers/EditorPanel/EditorControls/Slider/Slider.h"
 #include "UI/Controllers/EditorPanel/EditorControls/StateSliderView/StateSliderView.h"
 #include "UI/Controllers/EditorPanel/EditorPage.h"
-#include "UI/Controllers/EditorPanel/NewEditorPanelViewController.h"
+#include "UI/Controllers/EditorPanel/EditorPanelViewController.h"
 #include "UI/Common/Widgets/ViewUtilities.h"
 
 #include "App/UI/ScreenTestSupport.h"
@@ -282,7 +282,7 @@ TEST(KnobInTheEditor, TheRuvennasSpringKnobTurnsByADrag)
     setIbBackgroundColor(&window, OrvelColors::activePanelControl());
     auto* fill = new QVBoxLayout(&window);
     fill->setContentsMargins(0, 0, 0, 0);
-    auto* panel = new NewEditorPanelViewController;
+    auto* panel = new EditorPanelViewController;
     panel->setOutput(&output);
     fill->addWidget(panel);
     ASSERT_TRUE(screentest::showAndExpose(window, QRect(40, 40, 1000, 256)));
