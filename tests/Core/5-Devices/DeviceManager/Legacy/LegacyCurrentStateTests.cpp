@@ -292,3 +292,61 @@ TEST(LegacyCurrentState, BothAnswersToALateReadAreOlderThanTheFramesAfterIt)
     }
     EXPECT_EQ(pedal.mCurrentState->getParameterValue("19")->load(), 1) << "an old image took the pick back";
 }
+
+// An undo writes the working copy whole: an image the pedal sends late for a
+// read asked before it holds the copy the undo replaced, and does not take
+// the undo back.
+TEST(LegacyCurrentState, AnImageAskedBeforeAnUndoDoesNotTakeItBack)
+{
+    std::mutex mutex;
+    std::condition_variable timeShown;
+    LegacyRig rig("Parrow");
+    auto& pedal = *rig.pedal;
+    rig.wire.device->version(DC::Version(0, 1)); // no echo is taken
+    const auto workingCopy = rig.sim->workingCopyIndex();
+    const auto isRead = [workingCopy](const PedalSim::Message& m) {
+        return m.size() == 10 && m[6] == 'c' && ((m[7] << 7) | m[8]) == workingCopy;
+    };
+    const auto isWrite = [workingCopy](const PedalSim::Message& m) {
+        return m.size() > 10 && m[6] == 'b' && ((m[7] << 7) | m[8]) == workingCopy;
+    };
+    pedal.getTimeValueObserver()->registerOberver([&](std::string) {
+        std::lock_guard lock(mutex);
+        timeShown.notify_all();
+    });
+    // The history files its entries on threads of its own: looked at every 10 ms.
+    const auto historyHas = [&](std::size_t entries) {
+        const auto end = std::chrono::steady_clock::now() + 10s;
+        std::unique_lock lock(mutex);
+        while (pedal.history().size() < entries) {
+            if (std::chrono::steady_clock::now() >= end)
+                return false;
+            timeShown.wait_for(lock, 10ms);
+        }
+        return true;
+    };
+
+    // The starting point from a first read, then Ice picked.
+    pedal.loadPreset(workingCopy);
+    ASSERT_TRUE(historyHas(1)) << "no starting point";
+    ASSERT_EQ(pedal.mCurrentState->getParameterValue("19")->load(), 0);
+    pedal.setCurrentStateParameter("19", 1, Source::APP);
+    ASSERT_TRUE(rig.waitForFrames({0x30, 19, 6}));
+    ASSERT_TRUE(historyHas(2)) << "the pick was not filed";
+
+    // A read the pedal answers late, then the undo, written before the answer.
+    rig.sim->holdImages(workingCopy);
+    pedal.loadPreset(workingCopy);
+    ASSERT_TRUE(rig.wire.pedal->waitForMatches(isRead, 2, 10s));
+    pedal.selectPreviousHistory();
+    ASSERT_TRUE(rig.wire.pedal->waitForMatches(isWrite, 1, 10s)) << "the undo wrote nothing";
+    ASSERT_EQ(rig.received(isWrite).back().bytes[9], 0) << "the undo wrote another engine";
+
+    ASSERT_GE(rig.sim->releaseHeldImages(1), 1u);
+    rig.sim->sendTime(1234.0f);
+    {
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(timeShown.wait_for(lock, 10s, [&] { return pedal.currentTime() == 1234.0f; }));
+    }
+    EXPECT_EQ(pedal.mCurrentState->getParameterValue("19")->load(), 0) << "a late image took the undo back";
+}
