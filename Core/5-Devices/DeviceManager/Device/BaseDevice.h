@@ -268,6 +268,7 @@ public:
     // ---- edit history ----
     void notifyHistoryAfterParameterChanged(const std::string& id, std::int32_t value, std::int32_t previous);
     void notifyHistoryAfterParameterChanged(const std::string& id, std::int32_t value);
+    void notifyHistorySaved(const std::optional<HistorySaveResult>& result);
     std::optional<HistorySaveResult> addParameterHistoryEvent(std::int32_t value, std::int32_t previous,
                                                               const std::string& name,
                                                               const std::shared_ptr<DCParameterType>& type,

@@ -19,16 +19,9 @@ bool contains(const std::vector<std::uint16_t>& list, std::int64_t value)
 }
 } // namespace
 
-void BaseDevice::notifyHistoryAfterParameterChanged(const std::string& id, std::int32_t value, std::int32_t previous)
+// Tells the history's observers what a parameter's entry did to the history.
+void BaseDevice::notifyHistorySaved(const std::optional<HistorySaveResult>& result)
 {
-    if (mInfo && mInfo->isHistoryExcluded(id))
-        return;
-    mSelectedHistoryIndex = -5;
-    const auto record = DCHelper::getParameteryById(id, mParameters);
-    if (!record || !mCurrentState)
-        return;
-    const auto result = addParameterHistoryEvent(value, previous, record->identifier, record->type,
-                                                 mCurrentState->getCurrentStateIDMap(), id);
     if (!result)
         return;
     switch (result->kind) {
@@ -44,6 +37,19 @@ void BaseDevice::notifyHistoryAfterParameterChanged(const std::string& id, std::
     }
 }
 
+void BaseDevice::notifyHistoryAfterParameterChanged(const std::string& id, std::int32_t value, std::int32_t previous)
+{
+    if (mInfo && mInfo->isHistoryExcluded(id))
+        return;
+    mSelectedHistoryIndex = -5;
+    const auto record = DCHelper::getParameteryById(id, mParameters);
+    if (!record || !mCurrentState)
+        return;
+    const auto result = addParameterHistoryEvent(value, previous, record->identifier, record->type,
+                                                 mCurrentState->getCurrentStateIDMap(), id);
+    notifyHistorySaved(result);
+}
+
 void BaseDevice::notifyHistoryAfterParameterChanged(const std::string& id, std::int32_t value)
 {
     const auto record = DCHelper::getParameteryById(id, mParameters);
@@ -55,19 +61,7 @@ void BaseDevice::notifyHistoryAfterParameterChanged(const std::string& id, std::
         return;
     const auto result = addParameterHistoryEvent(value, cell->load(), record->identifier, record->type,
                                                  mCurrentState->getCurrentStateIDMap(), std::string());
-    if (!result)
-        return;
-    switch (result->kind) {
-    case HistorySaveResult::APPENDED:
-        notifyPedalHistoryAdded(result->entry);
-        break;
-    case HistorySaveResult::REWRITTEN:
-        notifyPedalHistoryRewrited(result->index, result->entry);
-        break;
-    default:
-        notifyPedalHistoryUpdated(nullptr);
-        break;
-    }
+    notifyHistorySaved(result);
 }
 
 std::optional<HistorySaveResult> BaseDevice::addParameterHistoryEvent(std::int32_t value, std::int32_t previous,
