@@ -16,7 +16,7 @@ DebugMidiControllerOutput* controllerOutput = nullptr;
 // pedal, report to the engine's: they publish on the application's bus.
 std::shared_ptr<DeviceManager> consoleDeviceManager()
 {
-    return std::make_shared<DeviceManager>(std::weak_ptr<DC::DeviceHost>(Core::Instance()->deviceManager.load()));
+    return DeviceManager::create(std::weak_ptr<DC::DeviceHost>(Core::Instance()->deviceManager.load()));
 }
 
 } // namespace

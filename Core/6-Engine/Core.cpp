@@ -73,7 +73,7 @@ void Core::start()
     auto data = std::make_shared<DataManager>();
     dataManager.store(data);
 
-    auto devices = std::make_shared<DeviceManager>();
+    auto devices = DeviceManager::create();
     deviceManager.store(devices);
     devices->setDataManager(data);
 

@@ -46,7 +46,7 @@ std::optional<long> knobValueIn(const PedalSim::Message& message)
 // discovers nothing), the panel's core and its parameter queue.
 struct DragRig {
     DragRig()
-        : sim("Osmuth", true), manager(std::make_shared<DeviceManager>(quietSettings())),
+        : sim("Osmuth", true), manager(DeviceManager::create(quietSettings())),
           previous(Core::Instance()->deviceManager.exchange(manager))
     {
         sim.connection->version(DC::Version(99, 0));

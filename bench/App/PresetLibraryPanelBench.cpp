@@ -209,7 +209,7 @@ struct LargeStore {
     std::unique_ptr<Platform::ScopedServices> services;
     std::unique_ptr<DataBase> store;
     std::shared_ptr<DataManager> previousData;
-    std::shared_ptr<DeviceManager> devices = std::make_shared<DeviceManager>(DeviceManagerSettingsDefault());
+    std::shared_ptr<DeviceManager> devices = DeviceManager::create(DeviceManagerSettingsDefault());
     std::shared_ptr<DeviceManager> previousDevices;
     bool seeded = false;
 };

@@ -169,7 +169,7 @@ protected:
         settings.detectorStartDelay = 0ms;
         settings.replyWait = 250ms;
         settings.esnTimeoutMs = 1000;
-        manager = std::make_shared<DeviceManager>(settings);
+        manager = DeviceManager::create(settings);
         previous = Core::Instance()->deviceManager.exchange(manager);
     }
 

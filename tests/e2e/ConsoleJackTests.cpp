@@ -51,7 +51,8 @@ TEST(ConsoleOnJack, ListsThePedalByNameLogsACommandAndEndsItsOwnDeviceManagerAlo
     TestMainQueue mainQueue;
     Platform::ScopedServices platform([&](PlatformServices& services) { services.midi = backend; });
     // The application's own device manager, connected to the pedal first.
-    DeviceManager application(quickSettings());
+    const auto applicationMade = DeviceManager::create(quickSettings());
+    DeviceManager& application = *applicationMade;
     ASSERT_TRUE(mainQueue.pumpUntil([&] { return application.getMidiDevice(serial) != nullptr; }, 60s));
 
     Reports reports;
@@ -59,7 +60,7 @@ TEST(ConsoleOnJack, ListsThePedalByNameLogsACommandAndEndsItsOwnDeviceManagerAlo
     std::weak_ptr<DeviceManager> consoleManager;
     {
         auto interactor = std::make_shared<DebugMidiControllerInterractor>(
-            [] { return std::make_shared<DeviceManager>(quickSettings()); });
+            [] { return DeviceManager::create(quickSettings()); });
         DebugMidiControllerPresenter presenter(interactor);
         interactor->setPresenter(&presenter);
         consoleManager = interactor->deviceManager();

@@ -69,7 +69,8 @@ TEST(DiscoveryOnJack, UsbPedalIsFoundAndListedUnderItsSerialNumber)
         settings.scanPeriod = 500ms;
         settings.scannerStartDelay = 200ms;
         settings.detectorStartDelay = 0ms;
-        DeviceManager manager(settings);
+        const auto managerMade = DeviceManager::create(settings);
+        DeviceManager& manager = *managerMade;
         using DC::Events::Delivery;
         auto listed = DC::Events::subscribe<EventName::DeviceListUpdate>(
             manager.eventBus,

@@ -112,7 +112,7 @@ TEST_P(EditorPanelOnJack, EditsReachThePedalAndItsKnobsReachTheEditor)
     settings.detectorStartDelay = 0ms;
     settings.replyWait = 250ms;
     settings.esnTimeoutMs = 1000;
-    auto manager = std::make_shared<DeviceManager>(settings);
+    auto manager = DeviceManager::create(settings);
     const auto previous = Core::Instance()->deviceManager.exchange(manager);
     // A byte-opcode pedal that becomes current has its edit state read, and
     // the control changes arriving meanwhile are dropped: its first time

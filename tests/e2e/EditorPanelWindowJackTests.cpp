@@ -114,7 +114,7 @@ TEST_P(EditorPanelInTheWindow, ShowsTheCurrentPedalsEditorAndEmptiesWhenItGoes)
     settings.detectorStartDelay = 0ms;
     settings.replyWait = 250ms;
     settings.esnTimeoutMs = 1000;
-    auto manager = std::make_shared<DeviceManager>(settings);
+    auto manager = DeviceManager::create(settings);
     const auto previous = Core::Instance()->deviceManager.exchange(manager);
 
     {

@@ -115,7 +115,7 @@ TEST_F(FilterViewOnJack, OffersEachModelOfThePedalsAndOfTheFilledFoldersOnce)
     settings.detectorStartDelay = 0ms;
     settings.replyWait = 250ms;
     settings.esnTimeoutMs = 1000;
-    auto manager = std::make_shared<DeviceManager>(settings);
+    auto manager = DeviceManager::create(settings);
     const auto previousDevices = Core::Instance()->deviceManager.exchange(manager);
     const bool found = main.pumpUntil(
         [&] {

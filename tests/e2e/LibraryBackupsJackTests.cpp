@@ -111,7 +111,7 @@ TEST(LibraryBackupsOnJack, ABackupOfOnePedalUploadedToAnotherGivesItTheSameSlots
     settings.detectorStartDelay = 0ms;
     settings.replyWait = 250ms;
     settings.esnTimeoutMs = 1000;
-    auto manager = std::make_shared<DeviceManager>(settings);
+    auto manager = DeviceManager::create(settings);
     auto previous = Core::Instance()->deviceManager.exchange(manager);
     auto data = std::make_shared<DataManager>();
     auto previousData = Core::Instance()->dataManager.exchange(data);

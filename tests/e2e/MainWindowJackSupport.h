@@ -147,7 +147,7 @@ public:
         settings.detectorStartDelay = 0ms;
         settings.replyWait = 250ms;
         settings.esnTimeoutMs = 1000;
-        manager = std::make_shared<DeviceManager>(settings);
+        manager = DeviceManager::create(settings);
         previous = Core::Instance()->deviceManager.exchange(manager);
 
         factory = std::make_unique<ControllerFactory>(ControllerFactory::Startup{});

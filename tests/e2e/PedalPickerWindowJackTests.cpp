@@ -121,7 +121,7 @@ TEST(PedalPickerInTheWindow, PicksPedalsPromptsForOldFirmwareAndClosesVirtualOne
     settings.detectorStartDelay = 0ms;
     settings.replyWait = 250ms;
     settings.esnTimeoutMs = 1000;
-    auto manager = std::make_shared<DeviceManager>(settings);
+    auto manager = DeviceManager::create(settings);
     const auto previous = Core::Instance()->deviceManager.exchange(manager);
 
     std::mutex heardMutex;

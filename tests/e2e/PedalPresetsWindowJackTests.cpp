@@ -163,7 +163,7 @@ TEST(PedalPresetsInTheWindow, ListsLoadsRenamesPastesSwapsAndExports)
     settings.detectorStartDelay = 0ms;
     settings.replyWait = 250ms;
     settings.esnTimeoutMs = 1000;
-    auto manager = std::make_shared<DeviceManager>(settings);
+    auto manager = DeviceManager::create(settings);
     const auto previous = Core::Instance()->deviceManager.exchange(manager);
     // The copy buffer and the drag store.
     const auto previousData = Core::Instance()->dataManager.exchange(std::make_shared<DataManager>());

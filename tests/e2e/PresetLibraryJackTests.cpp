@@ -163,7 +163,7 @@ TEST(PresetLibraryOnJack, LibraryPresetsReachThePedalAndDroppedSlotsStayInTheLib
     settings.detectorStartDelay = 0ms;
     settings.replyWait = 250ms;
     settings.esnTimeoutMs = 1000;
-    auto manager = std::make_shared<DeviceManager>(settings);
+    auto manager = DeviceManager::create(settings);
     auto previous = Core::Instance()->deviceManager.exchange(manager);
 
     std::vector<std::string> expectedTop;

@@ -64,7 +64,8 @@ TEST(ReplugOnJack, CyclesLeaveNoThreadsOrOpenFilesBehind)
     // simulator from answering within the application's own 100 ms.
     settings.replyWait = 250ms;
     settings.esnTimeoutMs = 1000;
-    DeviceManager manager(settings);
+    const auto managerMade = DeviceManager::create(settings);
+    DeviceManager& manager = *managerMade;
     Reports reports;
     auto subscription = DC::Events::subscribe<EventName::DeviceConnectionUpdated>(
         manager.eventBus, [&reports](const DTO::DeviceConnectionUpdatedDTO&) { reports.add(); },
@@ -127,7 +128,8 @@ TEST(ReplugOnJack, APedalPluggedBackBetweenTwoPassesIsFoundAndReadAfresh)
     settings.detectorStartDelay = 0ms;
     settings.replyWait = 250ms;
     settings.esnTimeoutMs = 1000;
-    DeviceManager manager(settings);
+    const auto managerMade = DeviceManager::create(settings);
+    DeviceManager& manager = *managerMade;
     Reports reports;
     auto subscription = DC::Events::subscribe<EventName::DeviceConnectionUpdated>(
         manager.eventBus, [&reports](const DTO::DeviceConnectionUpdatedDTO&) { reports.add(); },

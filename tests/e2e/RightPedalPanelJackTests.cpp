@@ -93,7 +93,7 @@ TEST(RightPedalPanelOnJack, ShowsTheCurrentParrowSendsItsModesAndSeesItGo)
     settings.detectorStartDelay = 0ms;
     settings.replyWait = 250ms;
     settings.esnTimeoutMs = 1000;
-    auto manager = std::make_shared<DeviceManager>(settings);
+    auto manager = DeviceManager::create(settings);
     const auto previous = Core::Instance()->deviceManager.exchange(manager);
     Updater::FirmwareRepository::setInstance(std::make_shared<Repository>());
 

@@ -277,7 +277,7 @@ private:
         settingsOfEngine.scanPeriod = 500ms;
         settingsOfEngine.scannerStartDelay = 200ms;
         settingsOfEngine.detectorStartDelay = 0ms;
-        engine_ = std::make_unique<DeviceManager>(settingsOfEngine);
+        engine_ = DeviceManager::create(settingsOfEngine);
         using DC::Events::EventName;
         auto subscription = DC::Events::subscribe<EventName::DeviceListUpdate>(
             engine_->eventBus,
@@ -371,7 +371,7 @@ private:
         services.http = std::make_shared<GoogleHTTPClient>();
         services.dfu = [this](const std::string& path) { return downloadToTheDevice(path); };
     }};
-    std::unique_ptr<DeviceManager> engine_;
+    std::shared_ptr<DeviceManager> engine_;
     std::map<std::string, std::shared_ptr<Updater::UpdaterSetup>> setups_;
     mutable std::mutex dfuMutex_;
     FakeDfu::Device* dfuDevice_ = nullptr;

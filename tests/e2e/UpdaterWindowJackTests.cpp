@@ -136,7 +136,7 @@ TEST(UpdaterWindowOnJack, ThePickersPromptOpensTheUpdaterWhichInstallsTheServers
     managerSettings.detectorStartDelay = 0ms;
     managerSettings.replyWait = 250ms;
     managerSettings.esnTimeoutMs = 1000;
-    auto manager = std::make_shared<DeviceManager>(managerSettings);
+    auto manager = DeviceManager::create(managerSettings);
     const auto previous = Core::Instance()->deviceManager.exchange(manager);
     struct Teardown {
         std::function<void()> run;

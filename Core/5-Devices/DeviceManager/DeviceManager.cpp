@@ -107,16 +107,29 @@ void DeviceManager::setEngineSource(EngineSource source) { engineSource().instal
 
 std::shared_ptr<DeviceManager> DeviceManager::engine() { return engineSource().get(); }
 
-DeviceManager::DeviceManager() : DeviceManager(DeviceManagerSettingsDefault(), true) {}
-
-DeviceManager::DeviceManager(std::weak_ptr<DC::DeviceHost> pedalsHost)
-    : DeviceManager(settingsHandingPedalsTo(std::move(pedalsHost)), true)
+std::shared_ptr<DeviceManager> DeviceManager::create()
 {
+    return started(std::make_shared<DeviceManager>(Made{}, DeviceManagerSettingsDefault(), true));
 }
 
-DeviceManager::DeviceManager(DeviceManagerSettings settings) : DeviceManager(std::move(settings), false) {}
+std::shared_ptr<DeviceManager> DeviceManager::create(std::weak_ptr<DC::DeviceHost> pedalsHost)
+{
+    return started(std::make_shared<DeviceManager>(Made{}, settingsHandingPedalsTo(std::move(pedalsHost)), true));
+}
 
-DeviceManager::DeviceManager(DeviceManagerSettings settings, bool watchUsb) : settings_(std::move(settings))
+std::shared_ptr<DeviceManager> DeviceManager::create(DeviceManagerSettings settings)
+{
+    return started(std::make_shared<DeviceManager>(Made{}, std::move(settings), false));
+}
+
+std::shared_ptr<DeviceManager> DeviceManager::started(std::shared_ptr<DeviceManager> manager)
+{
+    manager->start();
+    return manager;
+}
+
+DeviceManager::DeviceManager(Made, DeviceManagerSettings settings, bool watchUsb)
+    : settings_(std::move(settings)), watchUsb_(watchUsb)
 {
     // The rooms reach one another through these hooks only. The router's
     // hooks run on its own queue, which ends in terminate before any room goes.
@@ -153,16 +166,15 @@ DeviceManager::DeviceManager(DeviceManagerSettings settings, bool watchUsb) : se
     hooks.input = router_;
     scanner_ = std::make_unique<PortScanner>(std::move(scanning), std::move(hooks));
 
-    if (watchUsb) {
-        usbMonitor_ = USBWatcher::create();
-        if (usbMonitor_)
-            usbMonitor_->start([this] { usbStateUpdated(); });
-    }
-    start();
 }
 
 void DeviceManager::start()
 {
+    if (watchUsb_) {
+        usbMonitor_ = USBWatcher::create();
+        if (usbMonitor_)
+            usbMonitor_->start([this] { usbStateUpdated(); });
+    }
     setCatchUps();
     startScanerWorker();
     startDeviceDetector();

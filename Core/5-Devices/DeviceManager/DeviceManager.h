@@ -113,13 +113,22 @@ public:
     using DeviceMap = std::map<std::string, DevicePtr>;
     using ConnectionTable = std::map<std::string, std::shared_ptr<MidiDevice>>;
 
-    // Default settings, a USB watcher of its own, discovery started. Made
-    // inside a shared pointer, it hands its pedals itself as their host.
-    DeviceManager();
+    // A manager is made only through create: its threads start once it is
+    // shared, so the pedals they make can be handed the manager as their host.
+    class Made {
+        friend class DeviceManager;
+        Made() = default;
+    };
+    // Default settings, a USB watcher of its own, discovery started; the
+    // pedals it makes report to it.
+    static std::shared_ptr<DeviceManager> create();
     // The same, the pedals it makes handed `pedalsHost` instead.
-    explicit DeviceManager(std::weak_ptr<DC::DeviceHost> pedalsHost);
+    static std::shared_ptr<DeviceManager> create(std::weak_ptr<DC::DeviceHost> pedalsHost);
     // The given settings, no USB watcher, discovery started.
-    explicit DeviceManager(DeviceManagerSettings settings);
+    static std::shared_ptr<DeviceManager> create(DeviceManagerSettings settings);
+
+    // Builds the rooms and starts nothing; create starts them.
+    DeviceManager(Made, DeviceManagerSettings settings, bool watchUsb);
     ~DeviceManager() override;
     DeviceManager(const DeviceManager&) = delete;
     DeviceManager& operator=(const DeviceManager&) = delete;
@@ -218,7 +227,7 @@ public:
     void usbStateUpdated();
 
 private:
-    DeviceManager(DeviceManagerSettings settings, bool watchUsb);
+    static std::shared_ptr<DeviceManager> started(std::shared_ptr<DeviceManager> manager);
     void start();
     void stopDiscovery();
     // The scanner's touch check at the start of a pass.
@@ -239,6 +248,7 @@ private:
     };
 
     const DeviceManagerSettings settings_;
+    const bool watchUsb_;
     LoadingController loadingController_;
 
     DeviceList list_;

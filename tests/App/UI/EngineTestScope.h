@@ -13,7 +13,7 @@ namespace enginetest {
 class DeviceManagerScope {
 public:
     DeviceManagerScope()
-        : manager(std::make_shared<DeviceManager>(DeviceManagerSettingsDefault())),
+        : manager(DeviceManager::create(DeviceManagerSettingsDefault())),
           previous(Core::Instance()->deviceManager.exchange(manager))
     {
     }

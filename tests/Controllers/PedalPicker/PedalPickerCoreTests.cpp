@@ -59,7 +59,7 @@ std::shared_ptr<Pedal> pedal(DC::DeviceType type, const std::string& key, std::i
 class PickerCore : public ::testing::Test {
 protected:
     PickerCore()
-        : manager(std::make_shared<DeviceManager>(DeviceManagerSettingsDefault())),
+        : manager(DeviceManager::create(DeviceManagerSettingsDefault())),
           previous(Core::Instance()->deviceManager.exchange(manager))
     {
     }

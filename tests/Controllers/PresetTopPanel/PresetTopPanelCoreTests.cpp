@@ -73,7 +73,7 @@ struct Heard : PresetTopPanelOutput {
 class TopPanelCore : public ::testing::Test {
 protected:
     TopPanelCore()
-        : manager(std::make_shared<DeviceManager>(DeviceManagerSettingsDefault())),
+        : manager(DeviceManager::create(DeviceManagerSettingsDefault())),
           previous(Core::Instance()->deviceManager.exchange(manager))
     {
         auto owned = std::make_shared<PresetTopPanelPresenter>(&interactor);

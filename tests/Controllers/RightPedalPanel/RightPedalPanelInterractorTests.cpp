@@ -176,7 +176,7 @@ TEST(RightPanelEvents, APanelStartedOnceItsPedalWasFoundAndMadeCurrentShowsItCon
     // as when the window is built after discovery.
     DiscoveryTest::Service service;
     service.midi->plug(DiscoveryTest::pedal("osmuth", {0x1C, 0x1C, 0x1C, 0x1C, 0x1C, 0x1C}));
-    auto manager = std::make_shared<DeviceManager>(DiscoveryTest::fastSettings());
+    auto manager = DeviceManager::create(DiscoveryTest::fastSettings());
     const auto previous = Core::Instance()->deviceManager.exchange(manager);
     ASSERT_TRUE(DiscoveryTest::waitUntilCurrentAndReported(*manager, "1C1C1C1C1C1C"));
     const auto device = manager->getCurrentDevice();

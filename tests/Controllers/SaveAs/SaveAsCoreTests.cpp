@@ -86,7 +86,7 @@ struct Sheet {
 class SaveAsCore : public ::testing::Test {
 protected:
     SaveAsCore()
-        : devices(std::make_shared<DeviceManager>(DeviceManagerSettingsDefault())),
+        : devices(DeviceManager::create(DeviceManagerSettingsDefault())),
           previousDevices(Core::Instance()->deviceManager.exchange(devices)), data(std::make_shared<DataManager>()),
           previousData(Core::Instance()->dataManager.exchange(data))
     {

@@ -224,7 +224,7 @@ protected:
                                   if (routerClass != "DebugMidiControllerRouter")
                                       return nullptr;
                                   return std::make_unique<DebugMidiControllerRouter>(
-                                      [] { return std::make_shared<DeviceManager>(DeviceManagerSettingsDefault()); });
+                                      [] { return DeviceManager::create(DeviceManagerSettingsDefault()); });
                               }};
     AppDelegate delegate{nullptr};
     std::unique_ptr<MainWindow> window;

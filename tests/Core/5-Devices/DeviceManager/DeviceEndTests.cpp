@@ -81,7 +81,7 @@ TEST(DeviceEnd, AManagerLetGoInATaskOfOneOfItsPedalsEndsAndTheTaskReturns)
         SCOPED_TRACE(c.kind);
         auto device = c.make();
         ASSERT_TRUE(device);
-        auto manager = std::make_shared<DeviceManager>();
+        auto manager = DeviceManager::create();
         manager->addDeviceToList(c.kind, device);
         std::promise<void> returned;
         auto future = returned.get_future();

@@ -52,7 +52,8 @@ public:
 
 TEST(DeviceManager, StartsEmpty)
 {
-    DeviceManager manager;
+    const auto managerMade = DeviceManager::create();
+    DeviceManager& manager = *managerMade;
     EXPECT_EQ(manager.getCurrentDevice(), nullptr);
     EXPECT_EQ(manager.getDataManager(), nullptr);
     EXPECT_TRUE(manager.getKnownPedals().empty());
@@ -63,12 +64,12 @@ TEST(DeviceManager, EveryManagerKeepsItsOwnUSBWatcher)
     FakeWatcherFactory factory;
     auto& log = factory.log;
     {
-        auto first = std::make_unique<DeviceManager>();
+        auto first = DeviceManager::create();
         EXPECT_EQ(log.started, 1);
         EXPECT_EQ(log.watching, 1);
         log.lastCallback(); // reported while its manager lives
 
-        auto second = std::make_unique<DeviceManager>();
+        auto second = DeviceManager::create();
         EXPECT_EQ(log.started, 2);
         EXPECT_EQ(log.watching, 2) << "a second manager (the debug console's) leaves the first one's watcher";
 
@@ -82,7 +83,8 @@ TEST(DeviceManager, EveryManagerKeepsItsOwnUSBWatcher)
 
 TEST(DeviceManager, NotifyCurrentDevicePublishesEventEightWithNoDevice)
 {
-    DeviceManager manager;
+    const auto managerMade = DeviceManager::create();
+    DeviceManager& manager = *managerMade;
     std::promise<DTO::CurrentDeviceChangedDTO> received;
     auto subscription = DC::Events::subscribe<EventName::CurrentDeviceChanges>(
         manager.eventBus, [&](const DTO::CurrentDeviceChangedDTO& record) { received.set_value(record); },
@@ -95,7 +97,8 @@ TEST(DeviceManager, NotifyCurrentDevicePublishesEventEightWithNoDevice)
 
 TEST(DeviceManager, LogRecordWithoutCurrentDevice)
 {
-    DeviceManager manager;
+    const auto managerMade = DeviceManager::create();
+    DeviceManager& manager = *managerMade;
     MidiLog::MidiLogEntry entry;
     manager.collectLogData(entry);
     ASSERT_TRUE(entry.deviceManager.has_value());

@@ -86,7 +86,7 @@ TEST(PresetLibraryBridgeInTheWindow, StoredFoldersReachTheAdapterAndASearchNarro
     DataBaseInterfaceOSX::init(store);
     seedLibrary();
 
-    auto devices = std::make_shared<DeviceManager>(DeviceManagerSettingsDefault());
+    auto devices = DeviceManager::create(DeviceManagerSettingsDefault());
     auto previousDevices = Core::Instance()->deviceManager.exchange(devices);
     auto data = std::make_shared<DataManager>();
     auto previousData = Core::Instance()->dataManager.exchange(data);

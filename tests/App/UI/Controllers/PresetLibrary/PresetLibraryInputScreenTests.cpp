@@ -138,7 +138,7 @@ protected:
             .setValue(PresetLibraryViewController::mockDataVersionKey, PresetLibraryViewController::mockBaseVersion);
 
         previousDevices =
-            Core::Instance()->deviceManager.exchange(std::make_shared<DeviceManager>(DeviceManagerSettingsDefault()));
+            Core::Instance()->deviceManager.exchange(DeviceManager::create(DeviceManagerSettingsDefault()));
         previousData = Core::Instance()->dataManager.exchange(std::make_shared<DataManager>());
         openWindow();
     }

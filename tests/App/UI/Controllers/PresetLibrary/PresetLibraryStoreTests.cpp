@@ -153,7 +153,7 @@ public:
     DataBase store;
     std::shared_ptr<DataManager> data = std::make_shared<DataManager>();
     std::shared_ptr<DataManager> previousData;
-    std::shared_ptr<DeviceManager> devices = std::make_shared<DeviceManager>(DeviceManagerSettingsDefault());
+    std::shared_ptr<DeviceManager> devices = DeviceManager::create(DeviceManagerSettingsDefault());
     std::shared_ptr<DeviceManager> previousDevices;
     std::shared_ptr<PresetLibraryInterractor> interactor = std::make_shared<PresetLibraryInterractor>();
     std::shared_ptr<PresetLibraryPresenter> presenter = std::make_shared<PresetLibraryPresenter>(interactor);
@@ -487,7 +487,7 @@ TEST_F(LibraryStoreTest, ADropKilledBetweenItsTwoWritesLeavesEveryEarlierNodeAnd
 TEST(LibraryRouter, AfterReleaseNoEventReachesTheCoreAndBothEnd)
 {
     TestMainQueue main;
-    auto devices = std::make_shared<DeviceManager>(DeviceManagerSettingsDefault());
+    auto devices = DeviceManager::create(DeviceManagerSettingsDefault());
     auto previousDevices = Core::Instance()->deviceManager.exchange(devices);
     auto data = std::make_shared<DataManager>();
     auto previousData = Core::Instance()->dataManager.exchange(data);

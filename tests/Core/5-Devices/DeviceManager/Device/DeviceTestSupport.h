@@ -44,7 +44,7 @@ public:
 
     EventRecorder()
     {
-        manager = std::make_shared<DeviceManager>();
+        manager = DeviceManager::create();
         previous = Core::Instance()->deviceManager.exchange(manager);
         std::vector<EventName> names;
         for (int id : {2, 3, 4, 5, 6, 7, 11, 12, 15, 17, 18, 33, 401, 503, 601, 602})

@@ -38,9 +38,10 @@ std::shared_ptr<ListedDevice> listed(DC::DeviceType type, const std::string& key
 }
 
 struct ListRig {
-    ListRig() : manager(fastSettings()), events(manager) {}
+    ListRig() : managerMade(DeviceManager::create(fastSettings())), manager(*managerMade), events(manager) {}
     Service service; // no ports
-    DeviceManager manager;
+    const std::shared_ptr<DeviceManager> managerMade;
+    DeviceManager& manager;
     EventLog events;
 };
 

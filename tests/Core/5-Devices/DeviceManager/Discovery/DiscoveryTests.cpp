@@ -41,7 +41,8 @@ TEST(Discovery, UsbPedalIsIdentifiedAskedForItsSerialAndListedUnderIt)
     Service service;
     auto osmuth = pedal("osmuth", {0x12, 0x34, 0x56, 0x78, 0x01, 0x02}, 0x05);
     service.midi->plug(osmuth); // "Osmuth MIDI 1"
-    DeviceManager manager(fastSettings());
+    const auto managerMade = DeviceManager::create(fastSettings());
+    DeviceManager& manager = *managerMade;
     EventLog events(manager);
 
     ASSERT_TRUE(waitForDevice(manager, "123456780102"));
@@ -83,7 +84,8 @@ TEST(Discovery, AnObserverMadeOnceThePedalIsCurrentHearsOfItAsOneMadeBefore)
 {
     Service service;
     service.midi->plug(pedal("osmuth", {0x1D, 0x1D, 0x1D, 0x1D, 0x1D, 0x1D}));
-    DeviceManager manager(fastSettings());
+    const auto managerMade = DeviceManager::create(fastSettings());
+    DeviceManager& manager = *managerMade;
     const std::string key = "1D1D1D1D1D1D";
     ASSERT_TRUE(waitUntilCurrentAndReported(manager, key));
 
@@ -107,7 +109,8 @@ TEST(Discovery, DiscoveryAndConnectionThreadsShowDistinctSystemNames)
 {
     Service service;
     service.midi->plug(pedal("osmuth", {0x1E, 0x1E, 0x1E, 0x1E, 0x1E, 0x1E}));
-    DeviceManager manager(fastSettings());
+    const auto managerMade = DeviceManager::create(fastSettings());
+    DeviceManager& manager = *managerMade;
     // Found means the scanner pinged, the detector asked the serial number and
     // the connection started its threads: each has named itself by now.
     ASSERT_TRUE(waitForDevice(manager, "1E1E1E1E1E1E"));
@@ -131,7 +134,8 @@ TEST(Discovery, PlugAndUnplugCyclesEndWithTheThreadsAndFilesOfTheFirst)
     WireTest::LogCapture log;
     auto settings = fastSettings();
     settings.scanPeriod = 60ms;
-    DeviceManager manager(settings);
+    const auto managerMade = DeviceManager::create(settings);
+    DeviceManager& manager = *managerMade;
     EventLog events(manager);
     auto connected = [&] {
         auto device = manager.getDevice(key);
@@ -200,7 +204,8 @@ TEST(Discovery, PedalBelowItsMinimumFirmwareIsListedButNeverCurrent)
     Service service;
     auto osmuth = pedal("osmuth", {0x0D, 0x0D, 0x0D, 0x0D, 0x0D, 0x0D}, 0, "0105");
     service.midi->plug(osmuth);
-    DeviceManager manager(fastSettings());
+    const auto managerMade = DeviceManager::create(fastSettings());
+    DeviceManager& manager = *managerMade;
     ASSERT_TRUE(waitForDevice(manager, "0D0D0D0D0D0D"));
     auto outdated = manager.getDevice("0D0D0D0D0D0D");
     EXPECT_TRUE(outdated->isUpdateRequired());
@@ -217,7 +222,8 @@ TEST(Discovery, PedalsBehindOneInterfacePortAreAllFoundWithTheirChannels)
     auto hathervane = pedal("hathervane", {0x02, 0x02, 0x02, 0x02, 0x02, 0x02}, 0x05);
     service.midi->plugInterface("Studio Interface MIDI 1", {tobb, hathervane});
     WireTest::LogCapture log;
-    DeviceManager manager(fastSettings());
+    const auto managerMade = DeviceManager::create(fastSettings());
+    DeviceManager& manager = *managerMade;
 
     ASSERT_TRUE(waitForDevice(manager, "010101010101"));
     ASSERT_TRUE(waitForDevice(manager, "020202020202"));
@@ -240,7 +246,8 @@ TEST(Discovery, JQModelIsIgnoredBehindAnInterfaceAndCreatedOnItsOwnPort)
     Service service;
     auto behind = pedal("cendral jq", {0x03, 0x03, 0x03, 0x03, 0x03, 0x03});
     service.midi->plugInterface("Studio Interface MIDI 1", {behind});
-    DeviceManager manager(fastSettings());
+    const auto managerMade = DeviceManager::create(fastSettings());
+    DeviceManager& manager = *managerMade;
 
     ASSERT_TRUE(waitForCountOf(*behind, isIdentityRequest, 3));
     EXPECT_EQ(countOf(*behind, isSerialRequest), 0u);
@@ -258,7 +265,8 @@ TEST(Discovery, UnsupportedAndOtherFamilyModelsGetNoDevice)
     Service service;
     auto nimbrel = pedal("nimbrel", {0x05, 0x05, 0x05, 0x05, 0x05, 0x05});
     service.midi->plug(nimbrel);
-    DeviceManager manager(fastSettings());
+    const auto managerMade = DeviceManager::create(fastSettings());
+    DeviceManager& manager = *managerMade;
 
     ASSERT_TRUE(waitForCountOf(*nimbrel, isSerialRequest, 2))
         << "identified and asked for its serial number in every pass";
@@ -274,7 +282,8 @@ TEST(Discovery, PedalThatNeverGivesItsSerialIsAskedThreeTimesPerPass)
     service.midi->plug(osmuth);
     auto settings = fastSettings();
     settings.scanPeriod = 60s; // one pass only
-    DeviceManager manager(settings);
+    const auto managerMade = DeviceManager::create(settings);
+    DeviceManager& manager = *managerMade;
 
     ASSERT_TRUE(waitForCountOf(*osmuth, isSerialRequest, 3));
     // The pass hands its identity replies to the detector before it ends; the
@@ -294,7 +303,8 @@ TEST(Discovery, VanishedPortMarksItsPedalDisconnectedInThatPass)
     const auto id = service.midi->plug(osmuth);
     auto settings = fastSettings();
     settings.scanPeriod = 400ms;
-    DeviceManager manager(settings);
+    const auto managerMade = DeviceManager::create(settings);
+    DeviceManager& manager = *managerMade;
     EventLog events(manager);
     auto reported = [](const EventLog::Entry& e) {
         return e.name == EventName::DeviceConnectionUpdated && e.keys == std::vector<std::string>{"070707070707"};
@@ -318,7 +328,8 @@ TEST(Discovery, SilentPedalIsMarkedDisconnectedAfterTwoPassesAndFoundAgain)
     Service service;
     auto osmuth = pedal("osmuth", {0x08, 0x08, 0x08, 0x08, 0x08, 0x08});
     service.midi->plug(osmuth);
-    DeviceManager manager(fastSettings());
+    const auto managerMade = DeviceManager::create(fastSettings());
+    DeviceManager& manager = *managerMade;
     ASSERT_TRUE(waitForDevice(manager, "080808080808"));
     auto device = manager.getDevice("080808080808");
     auto connection = manager.getMidiDevice("080808080808");
@@ -358,7 +369,8 @@ TEST(Discovery, USBChangeStopsThePingsOfThePassAndGivesEightQuickPasses)
     }
     auto settings = fastSettings();
     settings.scanPeriod = 60s;
-    DeviceManager manager(settings);
+    const auto managerMade = DeviceManager::create(settings);
+    DeviceManager& manager = *managerMade;
     auto& first = *listeners[0];
     auto& last = *listeners[2];
 
@@ -382,7 +394,8 @@ TEST(Discovery, PausesAreCountedAndACycleLeaksNothing)
     Service service;
     auto osmuth = pedal("osmuth", {0x0A, 0x0A, 0x0A, 0x0A, 0x0A, 0x0A});
     service.midi->plug(osmuth);
-    DeviceManager manager(fastSettings());
+    const auto managerMade = DeviceManager::create(fastSettings());
+    DeviceManager& manager = *managerMade;
     ASSERT_TRUE(waitForDevice(manager, "0A0A0A0A0A0A"));
     std::weak_ptr<DC::BaseDevice> oldDevice = manager.getDevice("0A0A0A0A0A0A");
     std::weak_ptr<MidiDevice> oldConnection = manager.getMidiDevice("0A0A0A0A0A0A");
@@ -440,7 +453,8 @@ TEST(Discovery, PausesAreCountedAndACycleLeaksNothing)
 TEST(Discovery, ConcurrentPausesAreAllCounted)
 {
     Service service;
-    DeviceManager manager(fastSettings());
+    const auto managerMade = DeviceManager::create(fastSettings());
+    DeviceManager& manager = *managerMade;
     std::vector<std::thread> callers;
     for (int i = 0; i < 4; ++i)
         callers.emplace_back([&] { manager.pauseScaner(); });
@@ -457,9 +471,9 @@ TEST(Discovery, ConcurrentPausesAreAllCounted)
 TEST(Discovery, SecondManagerGoingLeavesTheFirstOneReceiving)
 {
     Service service;
-    auto first = std::make_unique<DeviceManager>(fastSettings());
+    auto first = DeviceManager::create(fastSettings());
     {
-        DeviceManager console(fastSettings()); // starts its threads and ends them again
+        const auto console = DeviceManager::create(fastSettings()); // starts its threads and ends them again
     }
     EXPECT_FALSE(first->isInputDisabled());
     auto osmuth = pedal("osmuth", {0x0B, 0x0B, 0x0B, 0x0B, 0x0B, 0x0B});
@@ -478,7 +492,8 @@ TEST(Discovery, NoMidiServiceScansNoPorts)
     Platform::ScopedServices platform(
         [](PlatformServices& services) { services.midi = std::make_shared<NoService>(); });
     {
-        DeviceManager manager(fastSettings());
+        const auto managerMade = DeviceManager::create(fastSettings());
+        DeviceManager& manager = *managerMade;
         EXPECT_TRUE(waitForMorePasses(manager, 2)) << "passes go on with no ports";
         EXPECT_TRUE(manager.getDeviceList().empty());
     }
@@ -508,7 +523,8 @@ TEST(Discovery, AServiceThatRefusedTheScannersClientsIsAskedAgain)
     auto refusing = std::make_shared<RefusingAtFirst>(midi);
     Platform::ScopedServices platform([refusing](PlatformServices& services) { services.midi = refusing; });
     midi->plug(pedal("osmuth", {0x0C, 0x0C, 0x0C, 0x0C, 0x0C, 0x0C}));
-    DeviceManager manager(fastSettings());
+    const auto managerMade = DeviceManager::create(fastSettings());
+    DeviceManager& manager = *managerMade;
     EXPECT_TRUE(waitForDevice(manager, "0C0C0C0C0C0C"));
 }
 
@@ -586,7 +602,8 @@ TEST(Discovery, TheEndClosesThePedalsOutputsSideBySide)
     for (std::uint8_t i = 1; i <= 3; ++i)
         midi->plug(pedal("osmuth", {0x0D, 0x0D, 0x0D, 0x0D, 0x0D, i}), "Osmuth MIDI " + std::to_string(i));
     {
-        DeviceManager manager(fastSettings());
+        const auto managerMade = DeviceManager::create(fastSettings());
+        DeviceManager& manager = *managerMade;
         for (const auto& serial : serials)
             ASSERT_TRUE(waitForDevice(manager, serial)) << serial;
         manager.terminate();
@@ -602,7 +619,8 @@ TEST(Discovery, KnownKavrinthPedalAnsweringOnAnotherChannelIsReconnected)
     Service service;
     auto parrow = pedal("parrow", {0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08}, 0x02);
     service.midi->plug(parrow, "Parrow Interface");
-    DeviceManager manager(fastSettings());
+    const auto managerMade = DeviceManager::create(fastSettings());
+    DeviceManager& manager = *managerMade;
     ASSERT_TRUE(waitForDevice(manager, "0102030405060708"));
     auto device = manager.getDevice("0102030405060708");
     EXPECT_NE(std::dynamic_pointer_cast<DC::LegacyPedal>(device), nullptr);
@@ -624,7 +642,8 @@ TEST(Discovery, KnownJsonPedalReportsItsChannelAndKeepsChannelZero)
     Service service;
     auto hathervane = pedal("hathervane", {0x0C, 0x0C, 0x0C, 0x0C, 0x0C, 0x0C}, 0x04);
     service.midi->plug(hathervane);
-    DeviceManager manager(fastSettings());
+    const auto managerMade = DeviceManager::create(fastSettings());
+    DeviceManager& manager = *managerMade;
     EventLog events(manager);
     ASSERT_TRUE(waitForDevice(manager, "0C0C0C0C0C0C"));
     auto device = manager.getDevice("0C0C0C0C0C0C");
@@ -650,7 +669,8 @@ TEST(Discovery, RepliesOutsideTheirRequestWindowAreDropped)
     service.midi->plug(osmuth);
     auto settings = fastSettings();
     settings.scanPeriod = 60s;
-    DeviceManager manager(settings);
+    const auto managerMade = DeviceManager::create(settings);
+    DeviceManager& manager = *managerMade;
     ASSERT_TRUE(waitForCountOf(*osmuth, isIdentityRequest, 1));
     ASSERT_TRUE(manager.waitForScanPasses(1, 5000ms)); // the pass is over
 
@@ -672,7 +692,8 @@ TEST(Discovery, PedalRemovedFromTheListIsCreatedAgainOnItsOpenPort)
     Service service;
     auto osmuth = pedal("osmuth", {0x0F, 0x0F, 0x0F, 0x0F, 0x0F, 0x0F});
     service.midi->plug(osmuth);
-    DeviceManager manager(fastSettings());
+    const auto managerMade = DeviceManager::create(fastSettings());
+    DeviceManager& manager = *managerMade;
     EventLog events(manager);
     ASSERT_TRUE(waitForDevice(manager, "0F0F0F0F0F0F"));
     std::weak_ptr<DC::BaseDevice> removed = manager.getDevice("0F0F0F0F0F0F");
@@ -736,10 +757,10 @@ TEST(Discovery, TheConsolesManagerHandsItsPedalsTheEnginesManager)
     Service service;
     service.midi->plug(pedal("osmuth", {0x2C, 0x2C, 0x2C, 0x2C, 0x2C, 0x2C}));
     const std::string key = "2C2C2C2C2C2C";
-    auto engine = std::make_shared<DeviceManager>(fastSettings());
+    auto engine = DeviceManager::create(fastSettings());
     auto settings = fastSettings();
     settings.pedalsHost = std::weak_ptr<DC::DeviceHost>(engine);
-    const auto console = std::make_shared<DeviceManager>(settings);
+    const auto console = DeviceManager::create(settings);
     ASSERT_TRUE(waitForDevice(*engine, key));
     ASSERT_TRUE(waitForDevice(*console, key));
     const auto ours = engine->getDevice(key);

@@ -98,7 +98,8 @@ TEST(MidiBackend, WithoutAnInstalledBackEndNoPortOpensAndTheLogSaysSoOnce)
     Platform::ScopedServices platform(PlatformServices{});
     EXPECT_EQ(MidiIO::backend()->name(), "none");
     {
-        DeviceManager manager(fastSettings());
+        const auto managerMade = DeviceManager::create(fastSettings());
+        DeviceManager& manager = *managerMade;
         EXPECT_TRUE(waitForMorePasses(manager, 2)) << "passes go on with no ports";
         EXPECT_TRUE(manager.getDeviceList().empty());
     }

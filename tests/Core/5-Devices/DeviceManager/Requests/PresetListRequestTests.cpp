@@ -186,7 +186,7 @@ protected:
         sim = pedal("osmuth", {0x11, 0x11, 0x11, 0x11, 0x11, 0x11});
         slots.install(*sim);
         port = service.midi->plug(sim);
-        manager = std::make_unique<DeviceManager>(fastSettings());
+        manager = DeviceManager::create(fastSettings());
         ASSERT_TRUE(waitForDevice(*manager, "111111111111"));
         device = std::dynamic_pointer_cast<DC::DCDevice>(manager->getDevice("111111111111"));
         ASSERT_NE(device, nullptr);
@@ -264,7 +264,7 @@ protected:
     PresetSlots slots;
     std::shared_ptr<PedalSim::SimPedal> sim;
     PedalSim::VirtualMidi::PortId port{};
-    std::unique_ptr<DeviceManager> manager;
+    std::shared_ptr<DeviceManager> manager;
     std::shared_ptr<DC::DCDevice> device;
     std::shared_ptr<MidiDevice> connection;
     std::shared_ptr<DispatchQueue> queue = std::make_shared<DispatchQueue>();

@@ -103,7 +103,7 @@ TEST_F(DisplaysOnJack, EachPedalsDisplayTextReachesItsModel)
     settings.detectorStartDelay = 0ms;
     settings.replyWait = 250ms;
     settings.esnTimeoutMs = 1000;
-    auto manager = std::make_shared<DeviceManager>(settings);
+    auto manager = DeviceManager::create(settings);
     const auto previous = Core::Instance()->deviceManager.exchange(manager);
     // The engine ends before the simulator and the JACK server, however the test ends.
     struct EngineEnd {
