@@ -59,8 +59,8 @@ TEST(ConsoleOnJack, ListsThePedalByNameLogsACommandAndEndsItsOwnDeviceManagerAlo
     DebugMidiControllerPresenter::setOutput(&reports);
     std::weak_ptr<DeviceManager> consoleManager;
     {
-        auto interactor = std::make_shared<DebugMidiControllerInterractor>(
-            [] { return DeviceManager::create(quickSettings()); });
+        auto interactor =
+            std::make_shared<DebugMidiControllerInterractor>([] { return DeviceManager::create(quickSettings()); });
         DebugMidiControllerPresenter presenter(interactor);
         interactor->setPresenter(&presenter);
         consoleManager = interactor->deviceManager();

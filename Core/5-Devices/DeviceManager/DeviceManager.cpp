@@ -165,7 +165,6 @@ DeviceManager::DeviceManager(Made, DeviceManagerSettings settings, bool watchUsb
     hooks.portsVanished = [this](const std::vector<std::shared_ptr<MidiPort>>& ports) { portsVanished(ports); };
     hooks.input = router_;
     scanner_ = std::make_unique<PortScanner>(std::move(scanning), std::move(hooks));
-
 }
 
 void DeviceManager::start()
