@@ -109,21 +109,33 @@ std::shared_ptr<DeviceManager> DeviceManager::engine() { return engineSource().g
 
 std::shared_ptr<DeviceManager> DeviceManager::create()
 {
-    return started(std::make_shared<DeviceManager>(Made{}, DeviceManagerSettingsDefault(), true));
+    return started(std::make_unique<DeviceManager>(Made{}, DeviceManagerSettingsDefault(), true));
 }
 
 std::shared_ptr<DeviceManager> DeviceManager::create(std::weak_ptr<DC::DeviceHost> pedalsHost)
 {
-    return started(std::make_shared<DeviceManager>(Made{}, settingsHandingPedalsTo(std::move(pedalsHost)), true));
+    return started(std::make_unique<DeviceManager>(Made{}, settingsHandingPedalsTo(std::move(pedalsHost)), true));
 }
 
 std::shared_ptr<DeviceManager> DeviceManager::create(DeviceManagerSettings settings)
 {
-    return started(std::make_shared<DeviceManager>(Made{}, std::move(settings), false));
+    return started(std::make_unique<DeviceManager>(Made{}, std::move(settings), false));
 }
 
-std::shared_ptr<DeviceManager> DeviceManager::started(std::shared_ptr<DeviceManager> manager)
+std::shared_ptr<DeviceManager> DeviceManager::started(std::unique_ptr<DeviceManager> made)
 {
+    // Its pedals hold it while they report, so the last owner may let go on
+    // one of the manager's own threads (the detector's, a pedal's), which its
+    // ending joins. Let go anywhere but on the thread that made it, it ends
+    // on a thread of its own, which the thread joiner joins.
+    const auto maker = std::this_thread::get_id();
+    std::shared_ptr<DeviceManager> manager(made.release(), [maker](DeviceManager* gone) {
+        if (std::this_thread::get_id() == maker) {
+            delete gone;
+            return;
+        }
+        DC::ThreadJoiner::adopt(DC::ThreadFactory::start("devmgr-end", [gone] { delete gone; }));
+    });
     manager->start();
     return manager;
 }

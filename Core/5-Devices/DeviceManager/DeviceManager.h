@@ -227,7 +227,7 @@ public:
     void usbStateUpdated();
 
 private:
-    static std::shared_ptr<DeviceManager> started(std::shared_ptr<DeviceManager> manager);
+    static std::shared_ptr<DeviceManager> started(std::unique_ptr<DeviceManager> made);
     void start();
     void stopDiscovery();
     // The scanner's touch check at the start of a pass.

@@ -714,6 +714,66 @@ TEST(Discovery, PedalRemovedFromTheListIsCreatedAgainOnItsOpenPort)
     EXPECT_EQ(manager.getCurrentDevice(), again);
 }
 
+// A pedal holds its manager while it reports, so the manager's last owner can
+// let go on one of the manager's own threads: here the detector's, while it
+// makes the pedal. The manager then ends, and its threads with it, without
+// ending the process.
+TEST(Discovery, AManagerLetGoLastOnItsDetectorsThreadEndsWithItsThreads)
+{
+    struct Handover {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool held = false;     // guarded by mutex
+        bool released = false; // guarded by mutex
+        bool letGo = false;    // guarded by mutex
+    };
+    const auto handover = std::make_shared<Handover>();
+    auto settings = fastSettings();
+    constexpr std::uint16_t osmuthFidpid = 0x1303;
+    settings.supportedDevices[osmuthFidpid] =
+        [handover, make = settings.supportedDevices.at(osmuthFidpid)](std::shared_ptr<MidiDevice> connection,
+                                                                      std::shared_ptr<Process> process,
+                                                                      std::weak_ptr<DC::DeviceHost> host) {
+            auto held = host.lock();
+            std::unique_lock lock(handover->mutex);
+            handover->held = true;
+            handover->changed.notify_all();
+            handover->changed.wait(lock, [&] { return handover->released; });
+            lock.unlock();
+            auto made = make(std::move(connection), std::move(process), host);
+            held.reset(); // the last owner
+            lock.lock();
+            handover->letGo = true;
+            handover->changed.notify_all();
+            return made;
+        };
+
+    Service service;
+    service.midi->plug(pedal("osmuth", {0x0D, 0x0D, 0x0D, 0x0D, 0x0D, 0x0D}));
+    auto manager = DeviceManager::create(settings);
+    const std::weak_ptr<DeviceManager> watched = manager;
+    {
+        std::unique_lock lock(handover->mutex);
+        ASSERT_TRUE(handover->changed.wait_for(lock, 30s, [&] { return handover->held; }));
+    }
+    manager.reset();
+    ASSERT_FALSE(watched.expired()) << "the detector's thread holds the manager";
+    {
+        std::lock_guard lock(handover->mutex);
+        handover->released = true;
+    }
+    handover->changed.notify_all();
+
+    {
+        std::unique_lock lock(handover->mutex);
+        ASSERT_TRUE(handover->changed.wait_for(lock, 60s, [&] { return handover->letGo; }));
+    }
+    EXPECT_TRUE(watched.expired());
+    DC::ThreadJoiner::joinAll(); // the thread the manager ended on, and through it the manager's own
+    for (const auto& name : DC::ThreadFactory::runningEngineThreads())
+        EXPECT_TRUE(name.rfind("devmgr-", 0) != 0 && name.rfind("midi-", 0) != 0) << name << " outlived its manager";
+}
+
 // With the debug console open the process holds two device managers, each
 // with a pedal object of its own for the one pedal. Every pedal reports to the
 // engine's manager: the console's manager is handed it for its pedals, and a
