@@ -318,12 +318,25 @@ void MidiDevice::joinWorkers()
 {
     std::unique_ptr<std::thread> output, cc;
     std::shared_ptr<DispatchQueue> queue;
+    std::shared_ptr<WorkerGate> gate;
     {
         std::lock_guard lifecycle(lifecycleMutex_);
         output = std::move(outputThread_);
         cc = std::move(ccThread_);
         queue = std::move(inputQueue_);
+        gate = std::exchange(gate_, std::make_shared<WorkerGate>());
+        gate->stopped = true;
     }
+    // The workers taken here end even when a connect since close has set the
+    // connection running again for a pair of its own.
+    {
+        std::lock_guard lock(wake_.mutex);
+    }
+    wake_.condition.notify_all();
+    {
+        std::lock_guard lock(ccMutex_);
+    }
+    ccCondition_.notify_all();
     // A frame being handled finishes first; the rest are dropped.
     if (queue)
         queue->stop();
@@ -334,7 +347,7 @@ void MidiDevice::joinWorkers()
         // that worker returns as soon as it finds the gate closed, and is
         // joined elsewhere.
         if (thread->get_id() == std::this_thread::get_id()) {
-            gate_->ownerGone = true;
+            gate->ownerGone = true;
             DC::ThreadJoiner::adopt(std::move(*thread));
         } else {
             thread->join();
@@ -529,8 +542,8 @@ void MidiDevice::outputLoop(const std::shared_ptr<WorkerGate>& gate)
     for (;;) {
         {
             std::unique_lock lock(wake_.mutex);
-            wake_.condition.wait(lock, [this] { return !running_ || hasWork(); });
-            if (!running_)
+            wake_.condition.wait(lock, [&] { return !running_ || gate->stopped || hasWork(); });
+            if (!running_ || gate->stopped)
                 return;
         }
         std::shared_ptr<PortTask> task;
@@ -860,9 +873,9 @@ void MidiDevice::ccLoop(const std::shared_ptr<WorkerGate>& gate)
 {
     DC::ThreadFactory::setName(ccThreadName(fidpid_), ccThreadSystemName(fidpid_));
     std::unique_lock lock(ccMutex_);
-    while (running_) {
-        ccCondition_.wait(lock, [this] { return !running_ || ccQueue_.size() > 0; });
-        if (!running_)
+    while (running_ && !gate->stopped) {
+        ccCondition_.wait(lock, [&] { return !running_ || gate->stopped || ccQueue_.size() > 0; });
+        if (!running_ || gate->stopped)
             return;
         auto change = ccQueue_.dequeue();
         if (!change)

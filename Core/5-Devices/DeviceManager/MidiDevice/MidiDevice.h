@@ -170,14 +170,18 @@ private:
     void endBrokenStream(const std::shared_ptr<MidiCommand>& task);
     void joinWorkers();
 
-    // Shared with the connection's own threads: set when the connection ends
-    // on one of them, so that the thread returns without touching it again.
+    // Shared with one start's pair of workers. `stopped` is set when those
+    // workers are taken to be joined: a connect meanwhile starts a new pair
+    // with a gate of its own and cannot keep the old pair running.
+    // `ownerGone` is set when the connection ends on one of them, so that
+    // the thread returns without touching it again.
     struct WorkerGate {
+        std::atomic<bool> stopped{false};
         std::atomic<bool> ownerGone{false};
     };
     void outputLoop(const std::shared_ptr<WorkerGate>& gate);
     void ccLoop(const std::shared_ptr<WorkerGate>& gate);
-    std::shared_ptr<WorkerGate> gate_ = std::make_shared<WorkerGate>();
+    std::shared_ptr<WorkerGate> gate_ = std::make_shared<WorkerGate>(); // guarded by lifecycleMutex_
     // Takes the task in flight out and lets it go outside the lock: it may
     // hold the last reference to this connection.
     void clearCurrentTask();
