@@ -327,12 +327,9 @@ void MidiDevice::joinWorkers()
         gate = std::exchange(gate_, std::make_shared<WorkerGate>());
         gate->stopped = true;
     }
-    // The workers taken here end even when a connect since close has set the
-    // connection running again for a pair of its own.
-    {
-        std::lock_guard lock(wake_.mutex);
-    }
-    wake_.condition.notify_all();
+    // Woken with their gate stopped, the workers taken here end even when a
+    // connect since close has set the connection running again.
+    wake();
     {
         std::lock_guard lock(ccMutex_);
     }
@@ -371,11 +368,6 @@ void MidiDevice::close()
         reply_.closed = true;
     }
     reply_.condition.notify_all();
-    wake();
-    {
-        std::lock_guard lock(ccMutex_);
-    }
-    ccCondition_.notify_all();
     joinWorkers();
     if (auto output = outputPort())
         output->disconnected();
