@@ -17,6 +17,7 @@ PedalPreset::PedalPreset(const std::shared_ptr<Preset>& source)
     deviceType = source->deviceType;
     uuid = source->uuid;
     isBlank = source->isBlank;
+    setMembersFilledIn(source->membersFilledIn());
 }
 
 Preset::Values PedalPreset::getParameters() const

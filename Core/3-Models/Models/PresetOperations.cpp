@@ -27,6 +27,7 @@ void copyFields(Preset& target, const Preset& source)
     target.setJsonParametersUnsafe(source.getJsonParameters());
     target.number = source.number.load();
     target.deviceType = source.deviceType;
+    target.setMembersFilledIn(source.membersFilledIn());
 }
 
 // Edits the top-level "time" member of a document; false when there is none.

@@ -238,6 +238,8 @@ void DCDevice::writeChangedPresets()
             // failed stays changed, so that WRITE can send it again.
             if (self->setPreset(slot, number)) {
                 slot->setIsChanged(false, "DC::DCDevice::writeChangedPresets");
+                // The pedal now holds the whole document, defaults and all.
+                slot->setMembersFilledIn({});
                 rememberStoredSlot(*self, static_cast<std::uint16_t>(number));
                 if (PresetOps::uuid(*slot) == self->mCurrentState->getSourcePresetId())
                     self->markChanged(false);
@@ -301,6 +303,7 @@ void DCDevice::savePreset(int slot, std::shared_ptr<Preset> preset)
     }
 
     if (setPreset(stored, slot)) {
+        stored->setMembersFilledIn({});
         markChanged(false);
         updatePresetInList(slot, stored, false);
         if (slot == left || slot > 0xFFFF) {
