@@ -358,14 +358,15 @@ std::optional<std::vector<Message>> ByteOpcodeResponder::handle(const Message& m
             return std::vector<Message>{
                 ByteOpcode::frame(fidpid_, {static_cast<unsigned char>(opcode == 'c' ? 'b' : 'g'), m[7], m[8]})};
     }
-    if (opcode == 'c') {
+    if (opcode == 'c' || opcode == 'g') {
         bool holding = false;
         {
             std::lock_guard lock(mutex_);
             holding = holding_.count(index()) != 0;
         }
         if (holding) {
-            auto image = ByteOpcode::frame(fidpid_, presetImage(imageIndex()));
+            auto image =
+                ByteOpcode::frame(fidpid_, opcode == 'c' ? presetImage(imageIndex()) : shortImage(imageIndex()));
             std::lock_guard lock(mutex_);
             held_.push_back(std::move(image));
             return std::vector<Message>{};

@@ -78,8 +78,9 @@ public:
     void breakImage(std::uint16_t index);
     // Requests for the slot ('c' or 'g') get no answer at all.
     void silenceImage(std::uint16_t index);
-    // Requests for the slot's image ('c') are answered only when released, each
-    // with the image the slot had when it was asked: a pedal that answers late.
+    // Requests for the slot's image ('c', or its short image 'g') are answered
+    // only when released, each with the image the slot had when it was asked:
+    // a pedal that answers late.
     void holdImages(std::uint16_t index);
     // Sends the oldest `count` answers held, in the order asked; how many went.
     std::size_t releaseHeldImages(std::size_t count);

@@ -236,8 +236,10 @@ public:
     Values getCurrentStateIDs() const;
 
     // ---- current preset ----
+    // Marks the slot changed when the live preset differs from it, or when
+    // `editedSince` tells of an edit the slot's read cannot have seen.
     void detectInitialChanges(const std::shared_ptr<Preset>& live, const std::shared_ptr<PedalPreset>& slot,
-                              bool takeSlotName);
+                              bool takeSlotName, bool editedSince = false);
     void saveCurrentStateToCurrentPreset();
     std::shared_ptr<Preset> getCurrentPreset() const;
     Source getCurrentPresetSource() const;
