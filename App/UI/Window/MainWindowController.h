@@ -197,6 +197,7 @@ public:
     // EXPORT FAILED and IMPORT FAILED (the library panel's) each wait for
     // an open alert to close.
     void showExportFailed() override;
+    void showPresetsNotWritten(const QString& slots) override;
     void showImportFailed() override;
     // LIBRARY NOT SAVED waits in the same way; one that waits already, for
     // the same reason, is not repeated.

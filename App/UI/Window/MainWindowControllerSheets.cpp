@@ -212,6 +212,11 @@ void MainWindowController::showNotice(const AlertTypes& notice)
 
 void MainWindowController::showExportFailed() { showNotice(AlertTypes::Kind::exportFailed); }
 
+void MainWindowController::showPresetsNotWritten(const QString& slots)
+{
+    showNotice(AlertTypes::presetsNotWritten(slots.toStdString()));
+}
+
 void MainWindowController::showImportFailed() { showNotice(AlertTypes::Kind::importFailed); }
 
 void MainWindowController::showLibraryNotSaved(const std::string& reason)

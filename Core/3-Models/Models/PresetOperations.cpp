@@ -89,7 +89,10 @@ std::shared_ptr<PedalPreset> copySlot(const PedalPreset& slot)
         std::lock_guard flags(pedalPresetMutex);
         out->isBlank = false;
     }
-    out->setIsChanged(slot.getIsChanged(), "PresetOps::copySlot");
+    if (slot.getIsSlotEdit())
+        out->markSlotEdit("PresetOps::copySlot");
+    else
+        out->setIsChanged(slot.getIsChanged(), "PresetOps::copySlot");
     return out;
 }
 

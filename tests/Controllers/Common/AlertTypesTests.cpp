@@ -131,6 +131,9 @@ TEST(AlertTypes, EveryKindHasItsTextsButtonsAndColours)
         {AlertTypes::libraryNotOpened("SQLite: unable to open database file"), 16, "LIBRARY NOT OPENED",
          "THE LIBRARY COULD NOT BE OPENED: SQLite: unable to open database file",
          "THE FILE WAS KEPT AS IT IS. NOTHING CAN BE SAVED TO THE LIBRARY", "OK", false, kYellow},
+        {AlertTypes::presetsNotWritten("07 From library"), 17, "PRESETS NOT WRITTEN",
+         "THE PEDAL DID NOT STORE 07 From library.", "THE CHANGES STAY MARKED: WRITE SENDS THEM AGAIN", "OK", false,
+         kYellow},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.tag);

@@ -219,6 +219,23 @@ public:
     bool savePatchOrBackupVectorToFile(const std::string& path);
     void printCurrentState(const std::string& label);
 
+    // ---- a pedal that comes back ----
+    // True from the pedal's first connection on; a kind asks it as its
+    // connection is made: a pedal connected before is one that came back.
+    bool connectedBefore() { return mConnectedBefore.exchange(true); }
+    // A kind calls it as its pedal comes back after its connection ended
+    // (a re-plug, a restart): the pedal may hold anything now, so it is read
+    // as when it first came. The working copy's edits, the changed marks
+    // they made and the edit history end with the connection they were made
+    // on; the slots' own edits not yet written (PedalPreset::getIsSlotEdit)
+    // stay, marked, and are laid over the slots as they are read afresh
+    // (keptSlotEdit).
+    void startAnew();
+    // The slot the list is to hold once `read` comes from the pedal for it:
+    // the slot's own edit, still marked, when the list holds one that the
+    // pedal does not hold already; else the slot as read.
+    std::shared_ptr<PedalPreset> keptSlotEdit(std::uint16_t slot, const std::shared_ptr<PedalPreset>& read) const;
+
     // ---- parameter updates ----
     void setCurrentStateParameter(const std::string& id, std::int32_t value, Source source);
     void setCurrentStateParameter(const std::string& id, std::int32_t value);
@@ -264,6 +281,9 @@ public:
     void notifyInterfaceInfoUpdated();
     void notifyDevicePresetSelected(std::int32_t number);
     void notifyState(PresetState state, const std::vector<std::int32_t>& numbers);
+    // Slots a write did not store (the pedal refused them, or went before it
+    // took them): the user is told, naming them; they keep their marks.
+    void notifyPresetsNotWritten(const std::vector<std::int32_t>& numbers);
     // The display text of the JQ models: bank, A or B, one blank, the name.
     static std::string displayText(std::int32_t presetNumber, const std::string& name);
 
@@ -331,6 +351,7 @@ public:
     ts_map<std::uint16_t, std::shared_ptr<PedalPreset>> mStoredPresetList;
     EditorInfo mEditorInfo;
     std::atomic<bool> mAllPresetsLoaded{false};
+    std::atomic<bool> mConnectedBefore{false};
     std::atomic<bool> mHistoryZeroPointSet{false};
     std::atomic<bool> mInitialLoadStarted{false};
     std::shared_ptr<InterfaceObserver> mInterfaceObserver;

@@ -260,6 +260,9 @@ private:
     // Input.
     void applyCurrentStateImage(const std::shared_ptr<MidiCommand>& reply);
     void takeStartingPoint(Values start, const std::map<std::string, std::int32_t>& newer);
+    // As the pedal comes back after its connection ended (startAnew, and
+    // this kind's own bookkeeping of the earlier connection).
+    void startAnewOnConnection();
     void applyGlobals(const std::vector<unsigned char>& payload);
     void lightFootswitch(int footswitch);
     int slotsPerBank() const;

@@ -405,7 +405,14 @@ void LegacyPedal::applyReadSlot(std::uint16_t slot, const std::shared_ptr<Preset
     // What the pedal holds is the slot as read: the comparison below gives
     // the current slot the live state's edit, which the pedal does not hold.
     mStoredPresetList.set(slot, pedalPreset->copyWithUUID());
-    mPresetList.set(slot, pedalPreset);
+    // A slot's own edit not written yet stays over what was read.
+    const auto listed = keptSlotEdit(slot, pedalPreset);
+    mPresetList.set(slot, listed);
+    if (listed != pedalPreset) {
+        if (mCurrentState && slot == mCurrentState->mCurrentPresetNumber.load())
+            syncPatch(slot);
+        return;
+    }
     if (mCurrentState && slot == mCurrentState->mCurrentPresetNumber.load()) {
         mCurrentState->setSourcePresetId(PresetOps::uuid(*pedalPreset));
         // The working copy as it stands: an edit made in the application is
@@ -592,10 +599,13 @@ void LegacyPedal::writeChangedPresets()
         self.notifyState(PresetState::WRITING, numbers);
         std::this_thread::sleep_for(500ms);
         int written = 0;
+        std::vector<std::int32_t> notWritten;
         for (const auto& [slot, preset] : changed) {
             const auto device = self.connection();
-            if (!device)
-                break;
+            if (!device) {
+                notWritten.push_back(PresetOps::number(*preset));
+                continue;
+            }
             ++written;
             if (writeSlotAcknowledged(*device, slot, std::static_pointer_cast<Preset>(preset))) {
                 preset->setIsChanged(false, "DC::LegacyPedal::writeChangedPresets");
@@ -605,12 +615,14 @@ void LegacyPedal::writeChangedPresets()
             } else {
                 // The slot keeps its changes and WRITE stays available for it.
                 self.log.opError_PresetWrite("The pedal did not acknowledge the write of slot " + std::to_string(slot));
+                notWritten.push_back(PresetOps::number(*preset));
             }
             self.notifyState(PresetState::IDLE, {PresetOps::number(*preset)});
         }
         MixPanel::Instance().writePressed(written);
         self.notifyPresets();
         self.checkReadWriteAwailability();
+        self.notifyPresetsNotWritten(notWritten);
     });
 }
 
@@ -664,6 +676,8 @@ void LegacyPedal::savePreset(int slot, std::shared_ptr<Preset> preset)
         }
     }
     checkReadWriteAwailability();
+    if (!ok)
+        notifyPresetsNotWritten({slot});
 }
 
 void LegacyPedal::setCurrentPresetMidiDevice(std::shared_ptr<Preset> preset, bool)
