@@ -17,6 +17,7 @@
 #include "UI/Controllers/AlertMenu/AlertMenuViewController.h"
 #include "UI/Controllers/EditorPanel/EditorControls/ControlFace.h"
 #include "UI/Controllers/EditorPanel/EditorControls/DropDownControl/DropDownControlView.h"
+#include "UI/Controllers/EditorPanel/EditorControls/RadialSliderControl/RadialSliderControlView.h"
 #include "UI/Controllers/PedalHistory/PedalHistoryViewController.h"
 #include "UI/Controllers/PedalPresets/PedalPresetsViewController.h"
 #include "UI/Controllers/PresetTopPanel/PresetTopPanelViewController.h"
@@ -178,15 +179,17 @@ struct Model {
     const char* caption;   // an editor list of the pedal's working copy
     const char* readsCopy; // the trace line of the read of the working copy
     bool byteOpcode;
+    const char* knob;     // a knob of the working copy, and the text of its value
+    const char* knobText; // on the simulated pedal, which is not its parameter's default
 };
 
 // The Parrow, the Osmuth and the Cendral JQ stopped and started again.
 TEST_F(ReplugInTheWindow, APedalBackAfterItWentIsReadAfreshAndItsEditorAndHistoryStartAnew)
 {
     const Model models[] = {
-        {"Parrow", "0300", "33", "EFFECT TYPE", "in: F0 00 01 55 12 01 63 01 48 F7", true},
-        {"Osmuth", "0500", "34", "CAB", "in: F0 00 01 55 13 03 39 00 02 06 01 02 2C F7", false},
-        {"Cendral JQ", "0500", "35", "EFFECT TYPE", "in: F0 00 01 55 18 01 39 00 02 01 7F F7", false},
+        {"Parrow", "0300", "33", "EFFECT TYPE", "in: F0 00 01 55 12 01 63 01 48 F7", true, "TIME", "500"},
+        {"Osmuth", "0500", "34", "CAB", "in: F0 00 01 55 13 03 39 00 02 06 01 02 2C F7", false, "LEVEL", "20"},
+        {"Cendral JQ", "0500", "35", "EFFECT TYPE", "in: F0 00 01 55 18 01 39 00 02 01 7F F7", false, "DECAY", "2900"},
     };
     for (const Model& model : models) {
         SCOPED_TRACE(model.name);
@@ -226,6 +229,11 @@ TEST_F(ReplugInTheWindow, APedalBackAfterItWentIsReadAfreshAndItsEditorAndHistor
         DropDownControlView* edited = list(QString::fromLatin1(model.caption));
         ASSERT_TRUE(edited);
         const QString first = edited->mainContainer->middleText;
+        auto* knob = shown<RadialSliderControlView>(
+            [&](RadialSliderControlView* view) { return view->name->text() == QLatin1String(model.knob); }, model.knob);
+        ASSERT_TRUE(knob);
+        ASSERT_TRUE(pumpUntil([&] { return knob->valueText->text() == QLatin1String(model.knobText); }))
+            << knob->valueText->text().toStdString();
 
         // Two picks in the editor: the badge shows, undo is offered, the history
         // has them (one entry, should they fold into one).
@@ -252,12 +260,14 @@ TEST_F(ReplugInTheWindow, APedalBackAfterItWentIsReadAfreshAndItsEditorAndHistor
                 return sim->output().find(std::string(model.readsCopy) + "\n") != std::string::npos &&
                        device->mAllPresetsLoaded.load() &&
                        device->mStorageState.load() == DC::DeviceStorageState::LOADED &&
-                       edited->mainContainer->middleText == first && historyRows() == startingRows &&
+                       edited->mainContainer->middleText == first &&
+                       knob->valueText->text() == QLatin1String(model.knobText) && historyRows() == startingRows &&
                        top->changedBadge()->isHidden() && !top->buttonPreviousPreset()->isEnabled() &&
                        !device->isChanged();
             },
             120s))
-            << "shown " << edited->mainContainer->middleText.toStdString() << ", rows " << historyRows() << ", badge "
+            << "shown " << edited->mainContainer->middleText.toStdString() << " and "
+            << knob->valueText->text().toStdString() << ", rows " << historyRows() << ", badge "
             << top->changedBadge()->isVisible() << ", undo " << top->buttonPreviousPreset()->isEnabled() << "\n"
             << e2e::stateLines(*sim, 40);
         if (startingRows > 0) {

@@ -348,6 +348,10 @@ void DCDevice::connectionStateChanged(DeviceConnectionState state)
         if (connectedBefore()) {
             textLog("\t\tRead again from the pedal");
             startAnew();
+            // The first pass compares what it finds with nothing, as at the
+            // first connection: whatever the pedal holds is announced.
+            std::lock_guard comparison(mPresetReadMutex);
+            mLastPolledState.clear();
         }
         loadCurrentState();
         subscribeToUpdates();
