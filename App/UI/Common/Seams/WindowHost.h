@@ -105,6 +105,9 @@ public:
     virtual void showImportFailed() {}
     // A write of the library that the store refused, with the store's reason.
     virtual void showLibraryNotSaved(const std::string& /*reason*/) {}
+    // The backup store could not read its index: it kept the file at
+    // `keptAs` and started an empty list.
+    virtual void showBackupIndexSetAside(const std::string& /*keptAs*/) {}
 };
 
 // The main window's side of the import preview sheet.
