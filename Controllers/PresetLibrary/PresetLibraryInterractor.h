@@ -82,6 +82,10 @@ public:
     void setModel(NodePtr root, NodePtr bin);
 
     // ---- tree edits ----
+    // While the library reads the store again after a refused write, an edit
+    // (a stored fold too) would vanish when the tree lands: it is refused as a
+    // failed write is, and the rows show the tree as it is. True when refused.
+    bool refusedWhileReloading();
     void copy(const NodeList& nodes);
     void paste(const NodePtr& target);
     void dublicate(const NodeList& nodes);
@@ -167,10 +171,6 @@ private:
     // reason; `done` then learns on the main thread, after the last write,
     // whether all were stored.
     std::function<void(DCError)> writeOutcome(int writes = 1, std::function<void(bool)> done = {});
-    // While the library reads the store again after a refused write, an edit
-    // would vanish when the tree lands: it is refused as a failed write is,
-    // and the rows show the tree as it is. True when refused.
-    bool refusedWhileReloading();
     // Hands the backup store's list to the presenter, read on the queue.
     void reloadBackups();
     // One upload, on the queue.

@@ -3,6 +3,7 @@
 
 #include "Controllers/PresetLibrary/PresetExchangeFile.h"
 #include "DataManager/DataManager.h"
+#include "DataManager/PresetLibrary.h"
 #include "Models/DCPreset.h"
 #include "Utils/SafeWrite.h"
 #include "Utils/ThreadPool.h"
@@ -106,7 +107,10 @@ void PresetLibraryInterractor::importPresetsFromFile(bool confirm, bool createFo
                 if (const auto shown = self->presenter.lock())
                     shown->importPresetsFromFileCompleted(stored);
         });
-        if (!importedPresets.empty() && model.root) {
+        // A copy refused while the library is read again has said so; the
+        // folds would be refused in the same way.
+        const auto presets = library();
+        if (!importedPresets.empty() && model.root && !(presets && presets->reloadPending())) {
             const auto type = static_cast<DC::DeviceType>(importedPresets.front()->deviceType);
             for (const auto& child : model.root->getChilds())
                 if (child && child->getPedalType() == type) {

@@ -410,7 +410,8 @@ void PresetLibraryPresenter::switchFoldedBackup(int index)
 void PresetLibraryPresenter::setFoldedOnly(int index)
 {
     const auto node = rowOf(flatNodes, index);
-    if (!node)
+    // Its folds are stored: refused once for all of them.
+    if (!node || interractor->refusedWhileReloading())
         return;
     interractor->foldAll();
     if (node->isDeleted) {

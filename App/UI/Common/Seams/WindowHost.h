@@ -76,6 +76,9 @@ public:
     virtual ~SaveAsViewDelegate() = default;
     virtual void savePressed() = 0;
     virtual void closePressed() = 0;
+    // A save into the library that was refused, with the reason; it may come
+    // after the sheet has closed.
+    virtual void showLibraryNotSaved(const std::string& /*reason*/) {}
 };
 
 class IRManagerWindowDelegate {
