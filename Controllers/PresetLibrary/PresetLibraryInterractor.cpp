@@ -251,7 +251,14 @@ void PresetLibraryInterractor::setFolded(const NodePtr& node, bool folded)
     // The fold is stored: while the tree is read again it would be lost, as an edit would.
     if (!node || refusedWhileReloading())
         return;
+    saveNodes(foldInPlace(node, folded), writeOutcome());
+}
+
+PresetLibraryInterractor::NodeList PresetLibraryInterractor::foldInPlace(const NodePtr& node, bool folded)
+{
     NodeList changed;
+    if (!node)
+        return changed;
     if (node->nodeType == NodeType::PedalFolder) {
         if (const auto presets = library()) {
             // The store's thread may have read the tree again since the rows
@@ -269,7 +276,7 @@ void PresetLibraryInterractor::setFolded(const NodePtr& node, bool folded)
     }
     node->isFolded = folded;
     changed.push_back(node);
-    saveNodes(std::move(changed), writeOutcome());
+    return changed;
 }
 
 void PresetLibraryInterractor::foldAll()

@@ -165,6 +165,9 @@ private:
     void rootArrived(const NodePtr& root);
     void saveNodes(NodeList nodes);
     void saveNodes(NodeList nodes, std::function<void(DCError)> completion);
+    // Folds or unfolds `node` in the tree (a pedal folder unfolded folds the
+    // open one); the nodes to store for it.
+    NodeList foldInPlace(const NodePtr& node, bool folded);
     // The completion of the `writes` writes of one change of the tree. The
     // first write the store refuses has the tree read again from the store and
     // tells the panel, once, that the library was not saved, with the store's
