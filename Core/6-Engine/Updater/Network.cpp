@@ -607,6 +607,31 @@ std::shared_ptr<Version> builtInVersion(unsigned int fidpid, bool& readable)
 
 } // namespace
 
+std::string Network::filesAddressRefusal(const std::string& files, const std::string& index)
+{
+    // Exactly these schemes, as written: anything else ("HTTP://", " https://",
+    // "file:///") would be read by some other rule than the one checked here.
+    const bool https = files.rfind("https://", 0) == 0;
+    const bool http = files.rfind("http://", 0) == 0;
+    if (!https && !http)
+        return "is not an https:// address";
+    const bool indexOverHttp = index.rfind("http://", 0) == 0;
+    // Plain http is for the tests' server on this computer: an index from
+    // elsewhere that names it would have the program fetch from the user's
+    // own services.
+    if (http && !indexOverHttp)
+        return "is plain http, which only an index from this computer may name";
+    if (const auto reason = insecureAddressReason(files); !reason.empty())
+        return "is refused: " + reason;
+    // The same for a host of this computer or of its network over https: only
+    // an index that came from such a host may send the program there.
+    const std::string host = hostOfAddress(files);
+    if (isLocalNetworkHost(host) && !isLocalNetworkHost(hostOfAddress(index)))
+        return "names a host of this computer or its network (" + host +
+               "), which only an index from such a host may name";
+    return {};
+}
+
 Network::IndexLookup Network::lastIndexLookup()
 {
     const auto network = shared();
@@ -649,16 +674,13 @@ std::shared_ptr<Version> Network::getVersion(unsigned int fidpid)
                                                                " files, more than " + std::to_string(maxReleaseFiles));
         version.reset();
     }
-    // Plain http is for the tests' server on this computer: an index from
-    // elsewhere that names it would have the program fetch from the user's
-    // own services.
-    if (version && version->baseUrl.rfind("http://", 0) == 0 && network->serverPath_.rfind("http://", 0) != 0) {
-        MidiLog::coreLog.opError(MidiLog::Operation::Info,
-                                 "Updater: the release of the server's index is refused: its files' address " +
-                                     version->baseUrl +
-                                     " is plain http, which only an index from this computer "
-                                     "may name");
-        version.reset();
+    if (version && (!version->firmwareFiles.empty() || !version->baseUrl.empty())) {
+        if (const auto refusal = filesAddressRefusal(version->baseUrl, network->serverPath_); !refusal.empty()) {
+            MidiLog::coreLog.opError(MidiLog::Operation::Info,
+                                     "Updater: the release of the server's index is refused: its files' address " +
+                                         version->baseUrl + " " + refusal);
+            version.reset();
+        }
     }
     bool tooOld = false;
     if (version) {

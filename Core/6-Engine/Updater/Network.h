@@ -98,6 +98,14 @@ public:
     static std::optional<Version> getMinimumFWVersion(unsigned int fidpid);
     // The address of the model's index on the server; empty for an unknown fidpid.
     static std::string indexAddress(const std::string& server, unsigned int fidpid);
+    // Why an index from the server at `index` may not send the program to
+    // `files` for a release's files (the end of the line that refuses the
+    // release); empty when it may. Taken: an https:// address of a public
+    // host; of a host of this computer or its network (isLocalNetworkHost)
+    // only from an index that came from such a host; plain http:// to a
+    // loopback address only from an index that came over plain http itself.
+    // Any other address, whatever its scheme or how it is written, is refused.
+    static std::string filesAddressRefusal(const std::string& files, const std::string& index);
 
     // The platform side: transfers turned into blocking calls, the built-in
     // files and the cache folder. Transfers never overlap; after

@@ -259,6 +259,7 @@ private:
     void importFailed() override;
     void importProgress(double fraction) override;
     void libraryNotSaved(const QString& reason) override;
+    void backupIndexSetAside(const QString& keptAs) override;
     // The cell a table shows at a row, as the drop marker finds it.
     std::function<NodeTableCellView*(int)> cellLookup(OrvelTableView* table) const;
 

@@ -258,3 +258,9 @@ void PresetLibraryViewController::libraryNotSaved(const QString& reason)
     if (auto* window = delegate_.get())
         window->showLibraryNotSaved(reason.toStdString());
 }
+
+void PresetLibraryViewController::backupIndexSetAside(const QString& keptAs)
+{
+    if (auto* window = delegate_.get())
+        window->showBackupIndexSetAside(keptAs.toStdString());
+}

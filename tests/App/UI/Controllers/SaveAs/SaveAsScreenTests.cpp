@@ -40,6 +40,7 @@ using D = DestinationFieldType;
 struct Host : SaveAsViewDelegate {
     void savePressed() override { calls.push_back("save"); }
     void closePressed() override { calls.push_back("close"); }
+    void showLibraryNotSaved(const std::string& reason) override { calls.push_back("not saved: " + reason); }
     std::vector<std::string> calls;
 };
 
@@ -118,6 +119,18 @@ struct SheetFixture {
 };
 
 } // namespace
+
+// The store answers a library save after SAVE has closed the sheet: what the
+// bridge hands the core to tell of a refusal reaches the window all the same.
+TEST(SaveAsSheet, ARefusedLibrarySaveIsToldToTheWindowOnceTheSheetHasClosed)
+{
+    SheetFixture f;
+    const auto notice = f.bridge.libraryNotSavedNotice();
+    ASSERT_TRUE(notice);
+    f.bridge.clearReferences();
+    notice("SQLite: database or disk is full");
+    EXPECT_EQ(f.host.calls, std::vector<std::string>{"not saved: SQLite: database or disk is full"});
+}
 
 TEST(SaveAsSheet, SaveNeedsANameReturnSavesLikeSaveEscapeAndCancelOnlyClose)
 {
