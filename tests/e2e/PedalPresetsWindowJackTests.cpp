@@ -3,7 +3,8 @@
 // listed, a double click loads one, a rename written and read back, copy and
 // paste, a drag that swaps two slots, and File > Export Presets… with a file
 // that is written and one that cannot be. Beside an Osmuth, a Parrow is not
-// offered a paste of the Osmuth's presets.
+// offered a paste of the Osmuth's presets, and a paste onto another slot than
+// the one the pedal plays marks that slot alone.
 
 #include "Core.h"
 #include "DataManager/DataManager.h"
@@ -28,6 +29,8 @@
 #include "UI/Common/Widgets/Popups/PopupWindowView.h"
 #include "UI/Controllers/AlertMenu/AlertMenuViewController.h"
 #include "UI/Controllers/PedalPresets/PedalPresetsViewController.h"
+#include "UI/Controllers/PresetTopPanel/PresetTopPanelViewController.h"
+#include "UI/Controllers/PresetTopPanel/PresetTopPanelViewController.h"
 #include "UI/Controllers/RightPedalPanel/RightPedalPanelViewController.h"
 #include "UI/Window/MainWindow.h"
 #include "UI/Window/MainWindowController.h"
@@ -368,8 +371,9 @@ protected:
 
 // An Osmuth's slot copied, then the Parrow made current: its slot menu shows
 // Paste disabled and Ctrl+V asks for no overwrite; the buffer is kept, and
-// the Osmuth, current again, is offered it.
-TEST_F(PedalPresetsOfTwoModels, AnotherModelsPresetIsNotOfferedAsAPaste)
+// the Osmuth, current again, is offered it. Pasted there onto a slot the
+// pedal does not play, it marks that slot, not the current preset.
+TEST_F(PedalPresetsOfTwoModels, APasteIsOfferedForThePedalsModelAndMarksOnlyItsSlot)
 {
     const std::string osmuth = e2e::uniqueSerial("2E", false);
     const std::string parrow = e2e::uniqueSerial("33", true);
@@ -437,10 +441,38 @@ TEST_F(PedalPresetsOfTwoModels, AnotherModelsPresetIsNotOfferedAsAPaste)
     EXPECT_TRUE(controller->shownAlerts().isEmpty()) << "an overwrite was asked for";
     EXPECT_EQ(Core::Instance()->dataManager.load()->getDraggedPresets().size(), 1u) << "the buffer was used up";
 
-    // The Osmuth again: its own preset is offered.
+    // The Osmuth again: its own preset is offered. Ctrl+V on slot 2, REPLACE:
+    // slot 2 is marked and WRITE offered; the preset the pedal plays is not
+    // marked, so the strip shows no changed badge.
     showPedal(osmuth);
     if (HasFatalFailure())
         return;
-    EXPECT_TRUE(pumpUntil([&] { return list->adapter()->getShortcutsEnabled({2}).paste; }))
+    ASSERT_TRUE(pumpUntil([&] { return listed(4) && list->adapter()->getShortcutsEnabled({2}).paste; }))
         << "the Osmuth is not offered its own preset";
+    auto* top = controller->findChild<PresetTopPanelViewController*>();
+    auto* panel = controller->findChild<RightPedalPanelViewController*>();
+    ASSERT_TRUE(top && panel);
+    const int playing = device->getCurrentStatePtr()->mCurrentPresetNumber.load();
+    ASSERT_NE(playing, 2);
+    ASSERT_FALSE(top->changedBadge()->isVisible()) << "the Osmuth's preset was marked before the paste";
+    ASSERT_FALSE(panel->writeButton()->isEnabled());
+    click(table->viewport(), centre(2));
+    table->setFocus();
+    key(table, Qt::Key_V, Qt::ControlModifier);
+    AlertMenuViewController* alert = nullptr;
+    ASSERT_TRUE(pumpUntil([&] {
+        const auto shown = controller->shownAlerts();
+        alert = shown.isEmpty() ? nullptr : qobject_cast<AlertMenuViewController*>(shown.back());
+        return alert && labelText(alert, "title") == "CONFIRM PRESET OVERWRITE";
+    })) << "no overwrite was asked for";
+    alert->confirmButton()->click();
+    ASSERT_TRUE(pumpUntil([&] {
+        const auto shown = list->adapter()->getPresetList();
+        return shown.size() > 2 && shown[2]->isChanged;
+    })) << "the pasted slot is not marked";
+    // WRITE is offered by the report that follows the pedal's mark.
+    ASSERT_TRUE(pumpUntil([&] { return panel->writeButton()->isEnabled(); }));
+    EXPECT_FALSE(top->changedBadge()->isVisible()) << "the preset the pedal plays was marked changed";
+    EXPECT_FALSE(device->isChanged());
+    EXPECT_EQ(device->getCurrentStatePtr()->mCurrentPresetNumber.load(), playing);
 }
