@@ -19,6 +19,8 @@
 #include "UI/Controllers/EditorPanel/EditorControls/IRButton/IRButton.h"
 #include "UI/Controllers/EditorPanel/EditorControls/ImpulseSelectorControl/ImpulseSelectorControl.h"
 #include "UI/Controllers/EditorPanel/EditorControls/RadialSliderControl/RadialSliderControlView.h"
+#include "UI/Controllers/EditorPanel/EditorControls/RadioButtonControl/RadioButtonControl.h"
+#include "Editor/CendralJQEditor.h"
 #include "UI/Controllers/EditorPanel/EditorControls/ToggleButtons/ToggleButtons.h"
 #include "UI/Controllers/EditorPanel/EditorModelWrapper.h"
 #include "UI/Controllers/EditorPanel/UIEditorControl.h"
@@ -187,6 +189,71 @@ TEST_F(EditorControlsInTheWindow, AnOsmuthsListAndButtonAndACendralJQsAssignment
         auto* shownManager = window->findChild<IRManagerWindow*>();
         return shownManager && shownManager->isVisible();
     })) << "no impulse-response manager window";
+}
+
+// A Cendral JQ with DUAL ROUTING off: REVERB 2 is greyed, says what enables
+// it and takes no click; a routing chosen on the DUAL/MIXER page enables it
+// and its page shows. The pedal plugged back with the routing off again: the
+// editor shows REVERB 1's page, and REVERB 2 is greyed again.
+TEST_F(EditorControlsInTheWindow, ACendralJQsReverbTwoFollowsItsRoutingAcrossAReplug)
+{
+    const std::string serial = e2e::uniqueSerial("34", false);
+    const std::vector<std::string> simArgs{"--stateful", "--trace", "Cendral JQ:00:0500:" + serial};
+    start(simArgs);
+    if (HasFatalFailure() || IsSkipped())
+        return;
+    showPedal(serial);
+    if (HasFatalFailure())
+        return;
+    const auto pageButton = [&](const char* text) {
+        return shown<RadioButtonControl>([&](RadioButtonControl* view) { return view->onText == text; }, text);
+    };
+    const QString hint = QString::fromLatin1(Editor::CendralJQLayout::reverb2Hint);
+    QPointer<RadioButtonControl> reverb1 = pageButton("REVERB 1");
+    QPointer<RadioButtonControl> reverb2 = pageButton("REVERB 2");
+    ASSERT_TRUE(reverb1 && reverb2);
+    // The pedal's routing is off.
+    ASSERT_TRUE(pumpUntil([&] { return !reverb2->isEnabled; })) << "REVERB 2 was not greyed";
+    EXPECT_EQ(reverb2->buttonBackground->toolTip(), hint);
+    EXPECT_EQ(reverb2->buttonBackground->accessibleDescription(), hint);
+    EXPECT_TRUE(reverb1->buttonBackground->toolTip().isEmpty());
+    click(reverb2->buttonBackground);
+    EXPECT_TRUE(reverb1->value);
+    EXPECT_FALSE(reverb2->value);
+
+    // DUAL/MIXER, DUAL ROUTING: PARALLEL. REVERB 2 is enabled and shows its page.
+    auto* mixer = pageButton("DUAL/MIXER");
+    ASSERT_TRUE(mixer);
+    click(mixer->buttonBackground);
+    auto* routing = shown<DropDownControlView>(
+        [](DropDownControlView* view) { return view->name->text().trimmed().isEmpty(); }, "DUAL ROUTING list");
+    ASSERT_TRUE(routing);
+    std::size_t since = sim->output().size();
+    ASSERT_GE(choose(routing, [](const QString& title, int) { return title == "PARALLEL"; }), 0)
+        << "no PARALLEL routing in the list";
+    EXPECT_EQ(e2e::lineAfter(*sim, since, "set DUAL "), "set DUAL \"PARALLEL\"") << e2e::stateLines(*sim);
+    ASSERT_TRUE(pumpUntil([&] { return reverb2->isEnabled; }));
+    EXPECT_TRUE(reverb2->buttonBackground->toolTip().isEmpty());
+    click(reverb2->buttonBackground);
+    ASSERT_TRUE(pumpUntil([&] { return reverb2->value && !reverb1->value; }));
+
+    // Plugged back, the pedal's routing is off: REVERB 1's page, REVERB 2 greyed.
+    sim.reset();
+    sim = std::make_unique<e2e::SimProcess>(simArgs);
+    ASSERT_TRUE(sim->waitReady(15s)) << "pedal-sim did not get ready again";
+    EXPECT_TRUE(pumpUntil(
+        [&] {
+            if (!reverb1 || !reverb2) {
+                reverb1 = pageButton("REVERB 1");
+                reverb2 = pageButton("REVERB 2");
+            }
+            return reverb1 && reverb2 && !reverb2->isEnabled && reverb1->value && !reverb2->value;
+        },
+        90s))
+        << "the editor did not follow the routing of the pedal plugged back";
+    if (reverb2) {
+        EXPECT_EQ(reverb2->buttonBackground->toolTip(), hint);
+    }
 }
 
 // The Parrow's EFFECT TYPE lists its engines in the document's order; the
