@@ -237,8 +237,10 @@ TEST_F(EditorControlsInTheWindow, ACendralJQsReverbTwoFollowsItsRoutingAcrossARe
     click(reverb2->buttonBackground);
     ASSERT_TRUE(pumpUntil([&] { return reverb2->value && !reverb1->value; }));
 
-    // Plugged back, the pedal's routing is off: REVERB 1's page, REVERB 2 greyed.
+    // Unplugged, and once the engine has seen it go, plugged back: the
+    // pedal's routing is off, REVERB 1's page shows and REVERB 2 is greyed.
     sim.reset();
+    ASSERT_TRUE(pumpUntil([&] { return !device->isHardwareConnected(); }, 90s)) << "the pedal's leaving was not seen";
     sim = std::make_unique<e2e::SimProcess>(simArgs);
     ASSERT_TRUE(sim->waitReady(15s)) << "pedal-sim did not get ready again";
     EXPECT_TRUE(pumpUntil(
