@@ -33,6 +33,7 @@
 #include <QLabel>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -193,13 +194,12 @@ TEST_F(EditorControlsInTheWindow, AnOsmuthsListAndButtonAndACendralJQsAssignment
 
 // A Cendral JQ with DUAL ROUTING off: REVERB 2 is greyed, says what enables
 // it and takes no click; a routing chosen on the DUAL/MIXER page enables it
-// and its page shows. The pedal plugged back with the routing off again: the
-// editor shows REVERB 1's page, and REVERB 2 is greyed again.
-TEST_F(EditorControlsInTheWindow, ACendralJQsReverbTwoFollowsItsRoutingAcrossAReplug)
+// and its page shows. The routing turned off on the pedal, which reports it:
+// the editor shows REVERB 1's page, and REVERB 2 is greyed again.
+TEST_F(EditorControlsInTheWindow, ACendralJQsReverbTwoFollowsItsRouting)
 {
     const std::string serial = e2e::uniqueSerial("34", false);
-    const std::vector<std::string> simArgs{"--stateful", "--trace", "Cendral JQ:00:0500:" + serial};
-    start(simArgs);
+    start({"--stateful", "--trace", "--knob=DUAL=0", "Cendral JQ:00:0500:" + serial});
     if (HasFatalFailure() || IsSkipped())
         return;
     showPedal(serial);
@@ -237,25 +237,12 @@ TEST_F(EditorControlsInTheWindow, ACendralJQsReverbTwoFollowsItsRoutingAcrossARe
     click(reverb2->buttonBackground);
     ASSERT_TRUE(pumpUntil([&] { return reverb2->value && !reverb1->value; }));
 
-    // Unplugged, and once the engine has seen it go, plugged back: the
-    // pedal's routing is off, REVERB 1's page shows and REVERB 2 is greyed.
-    sim.reset();
-    ASSERT_TRUE(pumpUntil([&] { return !device->isHardwareConnected(); }, 90s)) << "the pedal's leaving was not seen";
-    sim = std::make_unique<e2e::SimProcess>(simArgs);
-    ASSERT_TRUE(sim->waitReady(15s)) << "pedal-sim did not get ready again";
-    EXPECT_TRUE(pumpUntil(
-        [&] {
-            if (!reverb1 || !reverb2) {
-                reverb1 = pageButton("REVERB 1");
-                reverb2 = pageButton("REVERB 2");
-            }
-            return reverb1 && reverb2 && !reverb2->isEnabled && reverb1->value && !reverb2->value;
-        },
-        90s))
-        << "the editor did not follow the routing of the pedal plugged back";
-    if (reverb2) {
-        EXPECT_EQ(reverb2->buttonBackground->toolTip(), hint);
-    }
+    // The routing turned off on the pedal: REVERB 1's page, REVERB 2 greyed.
+    ASSERT_TRUE(sim->signal(SIGUSR1));
+    EXPECT_TRUE(pumpUntil([&] { return !reverb2->isEnabled && reverb1->value && !reverb2->value; }))
+        << "the editor did not follow the routing the pedal reported\n"
+        << e2e::stateLines(*sim);
+    EXPECT_EQ(reverb2->buttonBackground->toolTip(), hint);
 }
 
 // The Parrow's EFFECT TYPE lists its engines in the document's order; the
