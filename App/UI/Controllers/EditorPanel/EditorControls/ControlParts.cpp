@@ -71,6 +71,15 @@ QLabel* makeLabel(QWidget* parent, const char* objectName, Qt::Alignment alignme
     return label;
 }
 
+void showDisabledHint(QWidget* widget, const UIEditorView& model, bool enabled)
+{
+    if (!widget)
+        return;
+    const QString hint = enabled ? QString() : model.getDisabledHint();
+    widget->setToolTip(hint);
+    widget->setAccessibleDescription(hint);
+}
+
 bool isClickKey(const QKeyEvent* event)
 {
     return event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;

@@ -38,6 +38,10 @@ void setTextColor(QLabel* label, const QColor& color);
 // A label of the control that lets the pointer through to what is under it.
 QLabel* makeLabel(QWidget* parent, const char* objectName, Qt::Alignment alignment = {});
 
+// A disabled control's tooltip and accessible description say what enables
+// it (its node's hint); an enabled one has neither.
+void showDisabledHint(QWidget* widget, const UIEditorView& model, bool enabled);
+
 // Space, Return and the keypad's Enter click a focused control.
 bool isClickKey(const QKeyEvent* event);
 

@@ -540,6 +540,10 @@ void RadialSliderControlView::applyOpacity()
 {
     setViewAlpha(this, !isShown_ ? 0.0 : isEnabled_ ? 1.0 : 0.4);
     setAttribute(Qt::WA_TransparentForMouseEvents, !acceptsInput());
+    // The pointer passes a disabled knob to its strip, whose tooltip tells
+    // what enables both; a screen reader reads it on the knob.
+    if (model_)
+        ControlParts::showDisabledHint(this, *model_, isEnabled_);
     if (!acceptsInput() && entryOpen_)
         controlTextDidEndEditing();
 }
