@@ -76,6 +76,15 @@ std::vector<OrvelMenuItem*> OrvelContextMenu::items() const
     return rows;
 }
 
+std::vector<OrvelHoverMenuView*> OrvelContextMenu::keyboardRows() const
+{
+    std::vector<OrvelHoverMenuView*> rows;
+    for (OrvelMenuItem* row : items())
+        if (!row->isSeparator && row->isActive && row->isVisibleTo(this))
+            rows.push_back(row);
+    return rows;
+}
+
 // --- rows ---------------------------------------------------------------------------
 
 OrvelMenuItem* OrvelContextMenu::createBaseMenuItem(const QString& title, const QColor& titleColor,
