@@ -103,16 +103,24 @@ bool isPlainQtClass(const QObject* object, const char* name)
 
 // A window of this application made of a plain widget (the log, the
 // developer windows) reads as a frame, named by its title, as the main
-// window does, rather than as a filler.
+// window does, rather than as a filler. Whether it is a window is asked each
+// time: a view made on its own is a window until it is laid in another.
+class PlainWidgetInterface : public QAccessibleWidget {
+public:
+    explicit PlainWidgetInterface(QWidget* widget) : QAccessibleWidget(widget) {}
+    QAccessible::Role role() const override
+    {
+        return widget()->isWindow() && widget()->windowType() == Qt::Window ? QAccessible::Window
+                                                                            : QAccessibleWidget::role();
+    }
+};
+
 QAccessibleInterface* windowInterface(const QString&, QObject* object)
 {
     auto* widget = qobject_cast<QWidget*>(object);
-    if (!widget || !widget->isWindow() || widget->windowType() != Qt::Window ||
-        dynamic_cast<AccessibleControl*>(object))
+    if (!widget || dynamic_cast<AccessibleControl*>(object) || !isPlainQtClass(object, "QWidget"))
         return nullptr;
-    if (!isPlainQtClass(object, "QWidget"))
-        return nullptr;
-    return new QAccessibleWidget(widget, QAccessible::Window);
+    return new PlainWidgetInterface(widget);
 }
 
 } // namespace

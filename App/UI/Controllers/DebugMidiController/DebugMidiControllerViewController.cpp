@@ -6,6 +6,7 @@
 #include "UI/Common/Support/StringConverter.h"
 
 #include <QAbstractTableModel>
+#include <QAccessible>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -22,10 +23,9 @@
 
 namespace {
 
-// One column of texts read from the adapter at every reload. A reload tells
-// the rows that came and went as such, so that a screen reader following the
-// table (Qt tells it of inserted and removed rows, not of a reset) lists them;
-// the hidden headers read as the column's title and each row's text.
+// One column of texts read from the adapter at every reload, which tells the
+// rows that came and went as such; the hidden headers read as the column's
+// title and each row's text.
 class TextListModel : public QAbstractTableModel {
 public:
     TextListModel(QString title, std::function<int()> count, std::function<QString(int)> text, QObject* parent)
@@ -371,12 +371,36 @@ int DebugMidiControllerViewController::selectedRow(QTableView* table) const
 
 namespace {
 
+// Tells a screen reader which rows of `table` came, went or changed when its
+// rows went from `before` to `after`: the table Qt makes for it says nothing
+// of rows its model inserts or removes, and one that listed the rows when it
+// opened would list them so for good.
+void tellRowChanges(QTableView* table, int before, int after)
+{
+    const auto tell = [table](QAccessibleTableModelChangeEvent::ModelChangeType type, int first, int last) {
+        QAccessibleTableModelChangeEvent change(table, type);
+        change.setFirstRow(first);
+        change.setLastRow(last);
+        change.setFirstColumn(0);
+        change.setLastColumn(0);
+        QAccessible::updateAccessibility(&change);
+    };
+    if (std::min(before, after) > 0)
+        tell(QAccessibleTableModelChangeEvent::DataChanged, 0, std::min(before, after) - 1);
+    if (after > before)
+        tell(QAccessibleTableModelChangeEvent::RowsInserted, before, after - 1);
+    else if (after < before)
+        tell(QAccessibleTableModelChangeEvent::RowsRemoved, after, before - 1);
+}
+
 // Reloads a table keeping the selected row index while a row has it; the
 // selection's own report is held back meanwhile. The row kept, or -1.
 int reloadKeepingSelection(QTableView* table, QAbstractTableModel* model, int row)
 {
     const QSignalBlocker quiet(table->selectionModel());
+    const int before = model->rowCount();
     static_cast<TextListModel*>(model)->reload();
+    tellRowChanges(table, before, model->rowCount());
     if (row < 0 || row >= model->rowCount()) {
         table->selectionModel()->clear();
         return -1;
