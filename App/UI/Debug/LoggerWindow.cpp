@@ -61,6 +61,8 @@ LoggerWindow::LoggerWindow(QWidget* parent, LogTickSource* ticks) : QWidget(pare
     copyButton_ = new QPushButton(QStringLiteral("COPY"), this);
     copyButton_->setObjectName(QStringLiteral("copyButton"));
     copyButton_->setAccessibleName(QStringLiteral("COPY"));
+    // Return presses it while it has the focus, as in a dialog.
+    copyButton_->setAutoDefault(true);
     copyButton_->setFont(OrvelFont::getFont(OrvelFontType::bold, 12));
     connect(copyButton_, &QPushButton::clicked, this, [this] { copy(); });
     // The filter buttons have no work yet: hidden, but named for the screen

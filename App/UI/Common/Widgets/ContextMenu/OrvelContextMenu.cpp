@@ -76,9 +76,9 @@ std::vector<OrvelMenuItem*> OrvelContextMenu::items() const
     return rows;
 }
 
-std::vector<OrvelHoverMenuView*> OrvelContextMenu::keyboardRows() const
+std::vector<QWidget*> OrvelContextMenu::keyboardRows() const
 {
-    std::vector<OrvelHoverMenuView*> rows;
+    std::vector<QWidget*> rows;
     for (OrvelMenuItem* row : items())
         if (!row->isSeparator && row->isActive && row->isVisibleTo(this))
             rows.push_back(row);

@@ -72,8 +72,13 @@ public:
     void itemDidClicked() override;
 
     // The active action rows.
-    std::vector<OrvelHoverMenuView*> keyboardRows() const override;
+    std::vector<QWidget*> keyboardRows() const override;
 
+protected:
+    void lightRow(QWidget* row, bool lit) override { lightMenuRow(row, lit); }
+    void chooseRow(QWidget* row) override { chooseMenuRow(row); }
+
+public:
     // Shows the menu at `point` as every popup is shown, then gives it the
     // size of its rows. It grows downward; one that would pass the container's
     // bottom edge ends at the point instead.

@@ -241,11 +241,11 @@ void DropDownMenu::choicedNewValue(EditorDropDownMenuItem* row)
 void DropDownMenu::showMenu(QPointF point, QWidget* container, bool limitToPoint)
 {
     PopupWindowView::showMenu(point, container, limitToPoint);
-    const std::vector<OrvelHoverMenuView*> rows = keyboardRows();
+    const std::vector<QWidget*> rows = keyboardRows();
     for (const int position : selectedValue) {
         if (position < 0 || position >= static_cast<int>(rows_.size()))
             continue;
-        OrvelHoverMenuView* current = rows_[static_cast<std::size_t>(position)];
+        QWidget* current = rows_[static_cast<std::size_t>(position)];
         if (std::find(rows.begin(), rows.end(), current) != rows.end()) {
             highlightRow(current);
             break;
@@ -253,16 +253,16 @@ void DropDownMenu::showMenu(QPointF point, QWidget* container, bool limitToPoint
     }
 }
 
-std::vector<OrvelHoverMenuView*> DropDownMenu::keyboardRows() const
+std::vector<QWidget*> DropDownMenu::keyboardRows() const
 {
-    std::vector<OrvelHoverMenuView*> shown;
+    std::vector<QWidget*> shown;
     for (EditorDropDownMenuItem* row : rows_)
         if (row->isActive && row->isVisibleTo(this))
             shown.push_back(row);
     return shown;
 }
 
-void DropDownMenu::revealRow(OrvelHoverMenuView* row)
+void DropDownMenu::revealRow(QWidget* row)
 {
     if (listArea && row)
         listArea->ensureWidgetVisible(row, 0, 0);

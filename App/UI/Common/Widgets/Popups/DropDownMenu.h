@@ -92,7 +92,7 @@ public:
     void choicedNewValue(EditorDropDownMenuItem* row);
 
     // The active rows the filter shows.
-    std::vector<OrvelHoverMenuView*> keyboardRows() const override;
+    std::vector<QWidget*> keyboardRows() const override;
 
     QSizeF calculateSelfSize(int count) const;
     double calculateHeightContent(int count) const;
@@ -106,7 +106,9 @@ public:
     static QColor hoverenTitleColor();
 
 protected:
-    void revealRow(OrvelHoverMenuView* row) override;
+    void revealRow(QWidget* row) override;
+    void lightRow(QWidget* row, bool lit) override { lightMenuRow(row, lit); }
+    void chooseRow(QWidget* row) override { chooseMenuRow(row); }
 
 private:
     void initialBuildRows();

@@ -227,6 +227,18 @@ void OrvelHoverMenuView::doAccessibleAction(const QString& action)
         buttonPressed();
 }
 
+void lightMenuRow(QWidget* row, bool lit)
+{
+    if (auto* menuRow = qobject_cast<OrvelHoverMenuView*>(row))
+        lit ? menuRow->mouseEntered() : menuRow->mouseExited();
+}
+
+void chooseMenuRow(QWidget* row)
+{
+    if (auto* menuRow = qobject_cast<OrvelHoverMenuView*>(row))
+        menuRow->buttonPressed();
+}
+
 void OrvelHoverMenuView::buttonPressed()
 {
     if (!isActive)

@@ -6,7 +6,6 @@
 #include "UI/Common/Style/Constants.h"
 #include "UI/Common/Style/LayerStyle.h"
 #include "UI/Common/Style/OrvelColors.h"
-#include "UI/Common/Widgets/Popups/OrvelHoverMenuView.h"
 #include "UI/Common/Widgets/Popups/PopupHost.h"
 
 #include <QAccessible>
@@ -163,15 +162,15 @@ void PopupWindowView::returnKeyboard()
         clearFocus();
 }
 
-void PopupWindowView::highlightRow(OrvelHoverMenuView* row)
+void PopupWindowView::highlightRow(QWidget* row)
 {
-    for (OrvelHoverMenuView* other : keyboardRows())
+    for (QWidget* other : keyboardRows())
         if (other != row)
-            other->mouseExited();
+            lightRow(other, false);
     keyboardRow_ = row;
     if (!row)
         return;
-    row->mouseEntered();
+    lightRow(row, true);
     revealRow(row);
     if (QAccessible::isActive()) {
         QAccessibleEvent focused(row, QAccessible::Focus);
@@ -179,16 +178,16 @@ void PopupWindowView::highlightRow(OrvelHoverMenuView* row)
     }
 }
 
-void PopupWindowView::pointerEntered(OrvelHoverMenuView* row)
+void PopupWindowView::pointerEntered(QWidget* row)
 {
     if (!tookKeyboard_ || removing || row == keyboardRow_.data())
         return;
-    const std::vector<OrvelHoverMenuView*> rows = keyboardRows();
+    const std::vector<QWidget*> rows = keyboardRows();
     if (std::find(rows.begin(), rows.end(), row) != rows.end())
         highlightRow(row);
 }
 
-void PopupWindowView::pointerLeft(OrvelHoverMenuView* row)
+void PopupWindowView::pointerLeft(QWidget* row)
 {
     if (row == keyboardRow_.data())
         keyboardRow_ = nullptr;
@@ -196,7 +195,7 @@ void PopupWindowView::pointerLeft(OrvelHoverMenuView* row)
 
 void PopupWindowView::stepHighlight(int step)
 {
-    const std::vector<OrvelHoverMenuView*> rows = keyboardRows();
+    const std::vector<QWidget*> rows = keyboardRows();
     if (rows.empty())
         return;
     const auto count = static_cast<int>(rows.size());
@@ -221,7 +220,7 @@ void PopupWindowView::keyPressEvent(QKeyEvent* event)
         return;
     if ((event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
         return;
-    const std::vector<OrvelHoverMenuView*> rows = keyboardRows();
+    const std::vector<QWidget*> rows = keyboardRows();
     switch (event->key()) {
     case Qt::Key_Down:
         stepHighlight(1);
@@ -240,9 +239,8 @@ void PopupWindowView::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_Space:
-        if (OrvelHoverMenuView* row = keyboardRow_.data();
-            row && std::find(rows.begin(), rows.end(), row) != rows.end())
-            row->buttonPressed();
+        if (QWidget* row = keyboardRow_.data(); row && std::find(rows.begin(), rows.end(), row) != rows.end())
+            chooseRow(row);
         break;
     case Qt::Key_Escape:
         closePopupWindow();

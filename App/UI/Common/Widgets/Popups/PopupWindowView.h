@@ -12,7 +12,6 @@
 #include <vector>
 
 struct AppNotification;
-class OrvelHoverMenuView;
 class QMainWindow;
 
 // The container every popup of the application opens in: a rounded,
@@ -62,16 +61,16 @@ public:
 
     // The rows the keys choose among, top to bottom, those that cannot be
     // chosen now left out; none by default.
-    virtual std::vector<OrvelHoverMenuView*> keyboardRows() const { return {}; }
+    virtual std::vector<QWidget*> keyboardRows() const { return {}; }
     // The row the keys highlight, if any.
-    OrvelHoverMenuView* keyboardRow() const { return keyboardRow_.data(); }
+    QWidget* keyboardRow() const { return keyboardRow_.data(); }
     // Highlights `row`, one of the keyboard rows, as the pointer would, and
     // tells a screen reader it is the current one.
-    void highlightRow(OrvelHoverMenuView* row);
+    void highlightRow(QWidget* row);
     // The pointer came onto `row`, or left it: the highlight follows it in a
     // popup that has the keys.
-    void pointerEntered(OrvelHoverMenuView* row);
-    void pointerLeft(OrvelHoverMenuView* row);
+    void pointerEntered(QWidget* row);
+    void pointerLeft(QWidget* row);
 
     // Takes the popup off its container, fading it out over the default
     // animation time, and deletes it then. A popup that never was shown goes
@@ -92,7 +91,11 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     bool focusNextPrevChild(bool next) override;
     // Brings `row`, just highlighted, into sight; the rows all show by default.
-    virtual void revealRow(OrvelHoverMenuView* row) { (void)row; }
+    virtual void revealRow(QWidget* row) { (void)row; }
+    // Lights `row` as the pointer over it does, or puts it out; chooses it
+    // as a click does. The popups with rows give them.
+    virtual void lightRow(QWidget* row, bool lit) { (void)row, (void)lit; }
+    virtual void chooseRow(QWidget* row) { (void)row; }
 
 private:
     void commonInit();
@@ -107,7 +110,7 @@ private:
     bool removing = false;
     QPointer<QWidget> focusBefore_;
     bool tookKeyboard_ = false;
-    QPointer<OrvelHoverMenuView> keyboardRow_;
+    QPointer<QWidget> keyboardRow_;
 };
 
 // The popup registry: keeps at most one popup, and one submenu, open. A popup

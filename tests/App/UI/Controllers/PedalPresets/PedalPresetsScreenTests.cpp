@@ -9,6 +9,7 @@
 #include "UI/Common/Widgets/OrvelTextField.h"
 #include "UI/Common/Models/PasteboardTypes.h"
 #include "UI/Common/Widgets/SearchBarView.h"
+#include "UI/Common/Widgets/Popups/OrvelHoverMenuView.h"
 #include "UI/Common/Widgets/Popups/PopupWindowView.h"
 #include "UI/Controllers/PedalPresets/PedalPresetsPresenterWrapper.h"
 #include "UI/Controllers/PedalPresets/PedalPresetsViewController.h"
@@ -464,7 +465,7 @@ TEST(PedalPresetsList, TheContextMenuKeysOpenTheFocusedRowsMenuWhichTheKeysWork)
                     .contains(s.table()->viewport()->mapFrom(s.window.centralWidget(), menu()->geometry().topLeft())));
     QTest::keyClick(focused(), Qt::Key_Down);
     ASSERT_TRUE(menu()->keyboardRow());
-    EXPECT_EQ(menu()->keyboardRow()->titleText(), QStringLiteral("Rename"));
+    EXPECT_EQ(qobject_cast<OrvelHoverMenuView*>(menu()->keyboardRow())->titleText(), QStringLiteral("Rename"));
     EXPECT_TRUE(QAccessible::queryAccessibleInterface(menu()->keyboardRow())->state().focused);
     EXPECT_EQ(s.table()->selectedRowIndexes(), QList<int>{4});
     EXPECT_TRUE(screentest::saveScreen(s.window, QStringLiteral("pedal-presets-menu-by-keys")));
@@ -484,7 +485,7 @@ TEST(PedalPresetsList, TheContextMenuKeysOpenTheFocusedRowsMenuWhichTheKeysWork)
     ASSERT_TRUE(menu());
     QTest::keyClick(focused(), Qt::Key_Down);
     QTest::keyClick(focused(), Qt::Key_Down);
-    EXPECT_EQ(menu()->keyboardRow()->titleText(), QStringLiteral("Copy"));
+    EXPECT_EQ(qobject_cast<OrvelHoverMenuView*>(menu()->keyboardRow())->titleText(), QStringLiteral("Copy"));
     QTest::keyClick(focused(), Qt::Key_Return);
     ASSERT_TRUE(menusGone());
     EXPECT_EQ(s.rig.publishedOf<EventName::CopyBufferUpdated>(1).size(), 1u);
