@@ -61,12 +61,17 @@ std::shared_ptr<Editor::Control> nodeOf(RadialSliderControlView* knob)
 }
 
 // A key as the keyboard gives it: pressed and let go on the widget that has
-// the focus, or on `otherwise` when none has.
-void key(Qt::Key key, QWidget* otherwise = nullptr)
+// the focus in `window`, or on the window when none has. A window that lost
+// its activation to another of the process's (an alert, a tooltip) gets it
+// back first, with the focus it kept.
+void key(Qt::Key key, QWidget* window)
 {
+    if (!QApplication::focusWidget() || QApplication::focusWidget()->window() != window) {
+        window->activateWindow();
+        pumpUntil([&] { return window->isActiveWindow(); });
+    }
     QWidget* focus = QApplication::focusWidget();
-    QWidget* target = focus ? focus : otherwise;
-    ASSERT_TRUE(target) << "nothing has the focus";
+    QWidget* target = focus ? focus : window;
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
     QCoreApplication::sendEvent(target, &press);
     QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
@@ -120,7 +125,7 @@ protected:
             SCOPED_TRACE(QKeySequence(step.key).toString().toStdString());
             const std::int32_t wanted = step.expected(knob->value());
             const std::size_t since = sim->output().size();
-            key(step.key);
+            key(step.key, &*window);
             EXPECT_EQ(knob->value(), wanted);
             EXPECT_EQ(QApplication::focusWidget(), knob);
             EXPECT_TRUE(waitForLine(*sim, heard(node->value.load()), since))
@@ -248,6 +253,9 @@ TEST_F(KnobsInTheWindow, TheRuvennasSpringKnobByTheKeyboardAlone)
         return;
     RadialSliderControlView* spring = knob(QStringLiteral("SPRING"));
     ASSERT_TRUE(spring);
+    // Once the pedal's presets are read, as on the Parrow below.
+    ASSERT_TRUE(pumpUntil([&] { return device->mStorageState.load() == DC::DeviceStorageState::LOADED; }, 120s))
+        << "the Ruvenna's presets were not read";
     ASSERT_TRUE(tabTo(spring)) << "Tab never reached the knob";
     stepByKeys(spring, [](std::int64_t value) { return "set Spring " + std::to_string(value); });
 }
