@@ -219,10 +219,9 @@ void FwUpdateViewController::StartLocalUpdate(const std::shared_ptr<DeviceInfo>&
         _state = device->plugin->hasBootcode() ? 3 : 2;
         return;
     }
-    if (device->plugin->isBootcode()) {
-        _errorText = "StartLocalUpdate: This update requires the device to be in UserCode";
-        return;
-    }
+    // A device in its bootloader (an update that did not end left it there)
+    // takes the application's file as the server update gives it: programmed
+    // there, then sent back to its application.
     _state = 2;
 }
 
