@@ -187,6 +187,7 @@ bool FwUpdateViewController::doKavrinthUpdate(const std::string& path, const std
     };
     _esn = esn;
     deviceWentAway_ = false;
+    unsentParts_.clear();
     const auto raw = loadMidiFile(path);
     if (raw.empty())
         return false;
@@ -202,6 +203,7 @@ bool FwUpdateViewController::doKavrinthUpdate(const std::string& path, const std
         return refuse();
 
     _deviceInfo = findAfresh(timing.lookups);
+    deviceWentAway_ = !_deviceInfo;
     if (!_deviceInfo || !_deviceInfo->connection || _deviceInfo->connection->kind != 1)
         return false;
     _deviceInfo->connection->setExclusive(true);
@@ -304,6 +306,7 @@ bool FwUpdateViewController::doJQUpdate(const std::vector<std::string>& paths, c
         std::any_of(lists.begin(), lists.begin() + ImpulseResponses, [](const auto& list) { return !list.empty(); });
 
     _deviceInfo = findAfresh(timing.lookups);
+    deviceWentAway_ = !_deviceInfo;
     if (!_deviceInfo || !_deviceInfo->connection || _deviceInfo->connection->kind != 1)
         return false;
     _deviceInfo->connection->setExclusive(true);
@@ -454,11 +457,17 @@ bool FwUpdateViewController::awaitRestart(const std::shared_ptr<Connection>& con
     // Its restart takes the pedal off its ports for a while; it is looked
     // at all the while, and one that comes back and goes again, or goes
     // without coming back, is not waited for past the return limit.
+    const auto look = [&] {
+        const auto seen = watch.look();
+        if (restartObserver)
+            restartObserver(seen == RestartWatch::Seen::Back);
+        return seen;
+    };
     bool gone = false;
     Timing::sleepUnless(
         timing.kavrinth.jqAfterReset,
         [&] {
-            gone = watch.look() == RestartWatch::Seen::Gone;
+            gone = look() == RestartWatch::Seen::Gone;
             return gone || stopped();
         },
         timing.scanPoll);
@@ -470,7 +479,7 @@ bool FwUpdateViewController::awaitRestart(const std::shared_ptr<Connection>& con
     scanner().reset();
     scanner().resume();
     for (;;) {
-        const auto seen = watch.look();
+        const auto seen = look();
         if (seen == RestartWatch::Seen::Gone || std::chrono::steady_clock::now() > deadline) {
             deviceWentAway_ = true;
             return false;

@@ -106,11 +106,16 @@ public:
     // system", "impulse responses"), once the pedal had taken some of the
     // others; empty after a success or a run that sent nothing.
     const std::vector<std::string>& unsentParts() const { return unsentParts_; }
+    // The last state-machine flow ended with the device in its bootloader
+    // holding part of an image: an update must finish it.
+    bool leftInBootloader() const;
     // Every state the flows ran, in order, since the object was made.
     std::vector<int> stateTrail() const { return trail_; }
     // Told every state right before it runs, and after each look-up of the device.
     std::function<void(int state)> stateObserver;
     std::function<void(const std::shared_ptr<DeviceInfo>& found)> lookupObserver;
+    // Told each time a JQ's ports are looked at after its reset: whether it is back on them.
+    std::function<void(bool back)> restartObserver;
 
     FirmwareUpdater _updater;
     int _state = -1;

@@ -183,6 +183,12 @@ void UpdaterView::buildViews()
     bootloaderNote->setAlignment(Qt::AlignCenter);
     bootloaderNote->setWordWrap(true);
     bootloaderNote->hide();
+    installNote = makeLabel(infoView, "installNote", QString(), OrvelFontType::regular, 12,
+                            dimmed(ColorSet::SecondaryText(), 0.8));
+    installNote->setAlignment(Qt::AlignCenter);
+    installNote->setWordWrap(true);
+    installNote->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    installNote->hide();
 
     auto* versions = new QGridLayout;
     versions->setHorizontalSpacing(56);
@@ -204,6 +210,7 @@ void UpdaterView::buildViews()
     info->addSpacing(10);
     info->addWidget(updateButton, 0, Qt::AlignHCenter);
     info->addSpacing(6);
+    info->addWidget(installNote);
     info->addWidget(localFileLink, 0, Qt::AlignHCenter);
     info->addWidget(localUpdateButton, 0, Qt::AlignHCenter);
     info->addStretch();
@@ -224,6 +231,11 @@ void UpdaterView::buildViews()
     cancelButton->onClick = [this] { cancelUpdate(); };
     cancelButtonText = cancelButton->label();
     cancelButtonText->setObjectName(QStringLiteral("cancelButtonText"));
+    cancelNote = makeLabel(updateProcessView, "cancelNote", QString(), OrvelFontType::regular, 12,
+                           dimmed(ColorSet::SecondaryText(), 0.8));
+    cancelNote->setAlignment(Qt::AlignCenter);
+    cancelNote->setWordWrap(true);
+    cancelNote->hide();
     auto* progress = column(updateProcessView);
     progress->addStretch();
     progress->addWidget(progressLabel);
@@ -231,6 +243,8 @@ void UpdaterView::buildViews()
     progress->addWidget(progressBar, 0, Qt::AlignHCenter);
     progress->addSpacing(28);
     progress->addWidget(cancelButton, 0, Qt::AlignHCenter);
+    progress->addSpacing(6);
+    progress->addWidget(cancelNote);
     progress->addStretch();
 
     resultView = new QWidget(mainView);
@@ -524,6 +538,7 @@ void UpdaterView::cleanState()
 void UpdaterView::setScanState()
 {
     cleanState();
+    connectionView->detail->setVisible(viewModel && viewModel->isPedalAway());
     connectionView->show();
 }
 
@@ -540,7 +555,7 @@ void UpdaterView::setUpdateProcessState()
     cleanState();
     mainView->show();
     updateProcessView->show();
-    cancelButton->setRecognizerEnabled(true);
+    updateCancelButton(false);
 }
 
 void UpdaterView::setDFUUpdateState()
@@ -548,8 +563,24 @@ void UpdaterView::setDFUUpdateState()
     cleanState();
     mainView->show();
     updateProcessView->show();
-    setAlpha(cancelButton, 0.4);
-    cancelButton->setRecognizerEnabled(false);
+    updateCancelButton(true);
+}
+
+void UpdaterView::updateCancelButton(bool bootCode)
+{
+    // A step that cannot be stopped (the boot-code download, a Kavrinth
+    // pedal's update) shows a dimmed cancel that takes no click, and why.
+    // The progress after a boot-code download takes cancels again, dimmed.
+    const QString reason = viewModel ? viewModel->cancelUnavailableReason() : QString();
+    const bool available = !bootCode && reason.isEmpty();
+    cancelButton->setEnabled(available);
+    cancelButton->setRecognizerEnabled(available);
+    if (!available)
+        setAlpha(cancelButton, 0.4);
+    cancelButton->setToolTip(available ? QString() : reason);
+    cancelButton->setAccessibleDescription(available ? QString() : reason);
+    cancelNote->setText(reason);
+    cancelNote->setVisible(!available && !reason.isEmpty());
 }
 
 void UpdaterView::setReconnectState()
@@ -574,7 +605,6 @@ void UpdaterView::setErrorState()
     errorFileLink->setVisible(viewModel && viewModel->isLocalUpdateAvailable());
     mainView->show();
     errorView->show();
-    titleStack->hide();
 }
 
 void UpdaterView::setUpdateResultState(bool isOk)
@@ -614,7 +644,16 @@ void UpdaterView::updateDeviceInfo()
     setTextColor(availableVerisonLabel, latest);
     setTextColor(availableVerisonValueLabel, latest);
     localFileLink->setVisible(viewModel->isLocalUpdateAvailable());
-    bootloaderNote->setVisible(viewModel->isInBootloader());
+    const QString finish = viewModel->finishNote();
+    bootloaderNote->setText(finish);
+    bootloaderNote->setVisible(!finish.isEmpty());
+    // An install that cannot act takes no click, and says why beneath it.
+    const QString reason = viewModel->installUnavailableReason();
+    updateButton->setEnabled(reason.isEmpty());
+    updateButton->setToolTip(reason);
+    updateButton->setAccessibleDescription(reason);
+    installNote->setText(reason);
+    installNote->setVisible(!reason.isEmpty());
     updateButton->update();
 }
 

@@ -425,11 +425,11 @@ TEST(JQFlow, AMessageNeverAcknowledgedStopsTheRunWithoutAReset)
 }
 
 // The pedal leaves its ports at the reset that follows the code parts, as a
-// restart does, and then goes for good: once back, at the first question the
-// updater's scanner asks it, or without ever coming back. The first ends the
-// run as soon as its ports go a second time, whatever the return limit says;
-// the second at that limit. Either tells its pedal went and names the
-// impulse responses, which it never got.
+// restart does, and then goes for good: once the flow has seen it back, or
+// without ever coming back. The first ends the run as soon as its ports go a
+// second time, whatever the return limit says; the second at that limit.
+// Either tells its pedal went and names the impulse responses, which it
+// never got.
 TEST(JQFlow, APedalThatGoesAfterItsResetEndsTheRunAsGoneNamingWhatItLacks)
 {
     struct Case {
@@ -448,22 +448,21 @@ TEST(JQFlow, APedalThatGoesAfterItsResetEndsTheRunAsGoneNamingWhatItLacks)
         timing.kavrinth.jqReturn = c.returnLimit;
         const Updater::ScopedTiming limit(timing);
         std::atomic<bool> restarted{false};
-        const Message identityRequest{0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7};
         rig.plugWith("Cendral JQ",
                      [&](const Message& m, PedalSim::SimPedal& pedal) -> std::optional<std::vector<Message>> {
-                         if (isJQReset(m)) {
-                             restarted = true;
-                             if (c.comesBack)
-                                 return std::nullopt; // the responder restarts it onto its ports
-                             pedal.replug(std::nullopt, PedalSim::Milliseconds(0));
-                             return std::vector<Message>{};
-                         }
-                         if (restarted && m == identityRequest) {
-                             pedal.replug(std::nullopt, PedalSim::Milliseconds(0));
-                             return std::vector<Message>{};
-                         }
-                         return std::nullopt;
+                         if (!isJQReset(m))
+                             return std::nullopt;
+                         restarted = true;
+                         if (c.comesBack)
+                             return std::nullopt; // the responder restarts it onto its ports
+                         pedal.replug(std::nullopt, PedalSim::Milliseconds(0));
+                         return std::vector<Message>{};
                      });
+        std::atomic<bool> pulled{false};
+        rig.machine.restartObserver = [&](bool back) {
+            if (back && !pulled.exchange(true))
+                rig.pedal->replug(std::nullopt, PedalSim::Milliseconds(0));
+        };
         JQFiles files(rig);
         EXPECT_FALSE(rig.jq({files.part('"'), files.ir("Room")}));
         EXPECT_TRUE(restarted);
