@@ -30,6 +30,8 @@ namespace {
 constexpr int kTabBarHeight = 40;
 constexpr int kPictureHeight = 160;
 constexpr int kEuroRackPictureHeight = 96;
+// What a note under the versions or the install button takes of the picture.
+constexpr int kNoteHeight = 30;
 constexpr int kProgressWidth = 400;
 
 void setTextColor(QLabel* label, const QColor& colour)
@@ -630,8 +632,14 @@ void UpdaterView::updateDeviceInfo()
     deviceNameLabel->setText(viewModel->getName());
     deviceVersionValueLabel->setText(viewModel->getDeviceVersion());
     availableVerisonValueLabel->setText(viewModel->getLatestVersion());
+    const QString finish = viewModel->finishNote();
+    const QString reason = viewModel->installUnavailableReason();
     const unsigned code = viewModel->getDeviceType();
     setEuroRack(UpdaterUI::isEuroRack(code));
+    // The notes take their lines from the picture: the panel keeps its height.
+    if (!euroRackConstraint_)
+        deviceImage->setFixedHeight(kPictureHeight -
+                                    kNoteHeight * ((finish.isEmpty() ? 0 : 1) + (reason.isEmpty() ? 0 : 1)));
     if (!devicePicture_.show(deviceImage, code, deviceImage->height()))
         deviceImage->clear();
     const int availability = viewModel->isUpdateAvailable();
@@ -644,11 +652,9 @@ void UpdaterView::updateDeviceInfo()
     setTextColor(availableVerisonLabel, latest);
     setTextColor(availableVerisonValueLabel, latest);
     localFileLink->setVisible(viewModel->isLocalUpdateAvailable());
-    const QString finish = viewModel->finishNote();
     bootloaderNote->setText(finish);
     bootloaderNote->setVisible(!finish.isEmpty());
     // An install that cannot act takes no click, and says why beneath it.
-    const QString reason = viewModel->installUnavailableReason();
     updateButton->setEnabled(reason.isEmpty());
     updateButton->setToolTip(reason);
     updateButton->setAccessibleDescription(reason);

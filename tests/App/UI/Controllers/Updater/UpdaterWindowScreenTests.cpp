@@ -573,9 +573,10 @@ TEST(UpdaterWindowView, AFailedLookupAndAnInterruptedUpdateSayWhyAndWhatToDo)
 
     // The file it was being given finishes it from there.
     view->localFileLink->click();
-    ASSERT_TRUE(screen.pump([&] { return view->resultView->isVisible() && !bridge->viewModel()->jobRunning(); }));
-    EXPECT_EQ(view->resultLabel->text(), QStringLiteral("Firmware is updated"));
-    ASSERT_TRUE(screen.pump([&] { return view->infoView->isVisible(); }));
+    ASSERT_TRUE(screen.pump([&] { return view->resultLabel->text() == QStringLiteral("Firmware is updated"); }))
+        << "state " << bridge->getState() << ", progress " << view->progressLabel->text().toStdString() << ", "
+        << view->resultDetailLabel->text().toStdString();
+    ASSERT_TRUE(screen.pump([&] { return view->infoView->isVisible() && !bridge->viewModel()->jobRunning(); }));
     EXPECT_TRUE(screen.pump([&] { return view->deviceVersionValueLabel->text() == QStringLiteral("1.06"); }));
     EXPECT_FALSE(view->bootloaderNote->isVisible());
 }
