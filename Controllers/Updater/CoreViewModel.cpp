@@ -625,6 +625,7 @@ void CoreViewModel::updateLatestVerison(bool keep)
     queue_->async([this, keep, code] {
         std::shared_ptr<DeviceInfo> held;
         std::function<void()> previous;
+        bool errorState = false;
         {
             std::lock_guard lock(mutex_);
             if (!selectedDevice_)
@@ -635,13 +636,15 @@ void CoreViewModel::updateLatestVerison(bool keep)
                 return;
             held = selectedDevice_;
             previous = std::exchange(cancelVersionLookup_, {});
+            // Only the look-up of a selection shows the error page, or the
+            // re-check that replaced it before it answered: one that fails
+            // later leaves the page as it is, saying why on it.
+            errorState = latestVersionState_ == 0;
         }
         if (previous)
             previous();
-        // Only the look-up of a selection shows the error page: a later one
-        // that fails leaves the page as it is, saying why on it.
-        auto canceller = getRemoteVersion(code, whileAlive([this, held, keep](std::shared_ptr<Version> version) {
-                                              latestVersionFound(held, std::move(version), !keep);
+        auto canceller = getRemoteVersion(code, whileAlive([this, held, errorState](std::shared_ptr<Version> version) {
+                                              latestVersionFound(held, std::move(version), errorState);
                                           }));
         std::lock_guard lock(mutex_);
         cancelVersionLookup_ = std::move(canceller);
