@@ -64,6 +64,7 @@ struct AlertTypes {
         libraryNotSaved,     // text: what the store said
         libraryFileSetAside, // text: where the unreadable library file was kept
         libraryNotOpened,    // text: what the store said
+        backupIndexSetAside, // text: where the unreadable backup index was kept
         presetsNotWritten,   // text: the slots a write did not store, as the list shows them
     };
 
@@ -84,6 +85,7 @@ struct AlertTypes {
     static AlertTypes libraryNotSaved(std::string reason) { return {Kind::libraryNotSaved, std::move(reason)}; }
     static AlertTypes libraryFileSetAside(std::string path) { return {Kind::libraryFileSetAside, std::move(path)}; }
     static AlertTypes libraryNotOpened(std::string reason) { return {Kind::libraryNotOpened, std::move(reason)}; }
+    static AlertTypes backupIndexSetAside(std::string path) { return {Kind::backupIndexSetAside, std::move(path)}; }
     static AlertTypes presetsNotWritten(std::string slots) { return {Kind::presetsNotWritten, std::move(slots)}; }
 
     int tag() const { return static_cast<int>(kind); }
