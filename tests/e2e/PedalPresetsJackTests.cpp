@@ -462,7 +462,15 @@ TEST(PedalPresetsOnJack, ALibraryPresetOnASlotKeepsItsNameAndTheListsEditsOutliv
                model.presets[0]->getName() == "EDIT 0" && model.presets[2]->getName() == "EDIT 2" &&
                model.presets[7]->getName() == "FROM LIBRARY";
     });
-    EXPECT_TRUE(settled) << "the list's edits were dropped";
+    EXPECT_TRUE(settled) << "the list's edits were dropped: " << [&] {
+        std::string shown;
+        for (const int number : {0, 2, 7})
+            if (const auto held = list.device->mPresetList.find(static_cast<std::uint16_t>(number)); held && *held)
+                shown += std::to_string(number) + " " + (*held)->getName() +
+                         ((*held)->getIsChanged() ? " marked" : "") +
+                         ((*held)->getIsSlotEdit() ? " (its own edit)" : "") + "; ";
+        return shown + "\n" + back.output().substr(back.output().size() > 4000 ? back.output().size() - 4000 : 0);
+    }();
     // WRITE stores the device's slots marked changed: those edited, and no other.
     std::vector<int> marked;
     for (const auto& [number, slot] : list.device->getPresetList())

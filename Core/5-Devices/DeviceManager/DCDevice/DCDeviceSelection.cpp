@@ -138,6 +138,7 @@ void DCDevice::selectPresetOnDevice(std::uint16_t slot, std::shared_ptr<Preset> 
 {
     if (!connection() || !mCurrentState || !mInfo)
         return;
+    editPlayedAgain(slot);
     const bool jq = DeviceTypes::isJQDevice(mDeviceType.load());
     // What stands again should the pedal not take the slot's preset.
     const Selection before{mCurrentState->mCurrentPresetNumber.load(), mCurrentState->mCurrentSlotReserved.load(),

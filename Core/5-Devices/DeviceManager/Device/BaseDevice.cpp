@@ -286,7 +286,10 @@ void BaseDevice::startAnew()
     // shows what the pedal held when it was last read until it is read
     // again; a slot's own edit stays.
     const auto stored = mStoredPresetList.snapshot();
+    std::set<std::int32_t> kept;
     for (const auto& [number, slot] : mPresetList.snapshot()) {
+        if (slot && slot->getIsSlotEdit())
+            kept.insert(number);
         if (!slot || !slot->getIsChanged() || slot->getIsSlotEdit())
             continue;
         const auto read = stored.find(number);
@@ -297,6 +300,10 @@ void BaseDevice::startAnew()
         } else {
             slot->setIsChanged(false, "BaseDevice::startAnew");
         }
+    }
+    {
+        std::lock_guard lock(mEditsNotPlayedMutex);
+        mEditsNotPlayed = std::move(kept);
     }
     // The history of the earlier connection restores what that pedal held.
     mHistory.clearHistory();
@@ -332,6 +339,23 @@ std::shared_ptr<PedalPreset> BaseDevice::keptSlotEdit(std::uint16_t slot,
         PresetOps::engine(*edit) == PresetOps::engine(*read))
         return read;
     return edit;
+}
+
+bool BaseDevice::holdsEditThePedalDoesNotPlay(std::int32_t slot) const
+{
+    {
+        std::lock_guard lock(mEditsNotPlayedMutex);
+        if (mEditsNotPlayed.count(slot) == 0)
+            return false;
+    }
+    const auto held = slot >= 0 && slot <= 0xFFFF ? mPresetList.find(static_cast<std::uint16_t>(slot)) : std::nullopt;
+    return held && *held && (*held)->getIsSlotEdit();
+}
+
+void BaseDevice::editPlayedAgain(std::int32_t slot)
+{
+    std::lock_guard lock(mEditsNotPlayedMutex);
+    mEditsNotPlayed.erase(slot);
 }
 
 void BaseDevice::notifyPresets()

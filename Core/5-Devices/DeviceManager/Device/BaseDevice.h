@@ -235,6 +235,12 @@ public:
     // the slot's own edit, still marked, when the list holds one that the
     // pedal does not hold already; else the slot as read.
     std::shared_ptr<PedalPreset> keptSlotEdit(std::uint16_t slot, const std::shared_ptr<PedalPreset>& read) const;
+    // Whether the slot holds its own edit made on an earlier connection, which
+    // the pedal back since then does not play: it plays what it stores there,
+    // so what it reports of its working copy is not taken into the edit. Ends
+    // as the edit is written (its mark goes) or the slot is chosen again.
+    bool holdsEditThePedalDoesNotPlay(std::int32_t slot) const;
+    void editPlayedAgain(std::int32_t slot);
 
     // ---- parameter updates ----
     void setCurrentStateParameter(const std::string& id, std::int32_t value, Source source);
@@ -352,6 +358,8 @@ public:
     EditorInfo mEditorInfo;
     std::atomic<bool> mAllPresetsLoaded{false};
     std::atomic<bool> mConnectedBefore{false};
+    mutable std::mutex mEditsNotPlayedMutex;
+    std::set<std::int32_t> mEditsNotPlayed;
     std::atomic<bool> mHistoryZeroPointSet{false};
     std::atomic<bool> mInitialLoadStarted{false};
     std::shared_ptr<InterfaceObserver> mInterfaceObserver;
