@@ -295,11 +295,12 @@ void ByteOpcodeResponder::holdImages(std::uint16_t index)
     holding_.insert(index);
 }
 
-std::size_t ByteOpcodeResponder::releaseHeldImages(std::size_t count)
+std::size_t ByteOpcodeResponder::releaseHeldImages(std::size_t count, std::chrono::milliseconds wait)
 {
     std::vector<Message> going;
     {
-        std::lock_guard lock(mutex_);
+        std::unique_lock lock(mutex_);
+        heldChanged_.wait_for(lock, wait, [&] { return !held_.empty(); });
         while (going.size() < count && !held_.empty()) {
             going.push_back(std::move(held_.front()));
             held_.pop_front();
@@ -367,8 +368,11 @@ std::optional<std::vector<Message>> ByteOpcodeResponder::handle(const Message& m
         if (holding) {
             auto image =
                 ByteOpcode::frame(fidpid_, opcode == 'c' ? presetImage(imageIndex()) : shortImage(imageIndex()));
-            std::lock_guard lock(mutex_);
-            held_.push_back(std::move(image));
+            {
+                std::lock_guard lock(mutex_);
+                held_.push_back(std::move(image));
+            }
+            heldChanged_.notify_all();
             return std::vector<Message>{};
         }
     }

@@ -182,7 +182,7 @@ TEST(LegacyPresetList, ASlotReadAnsweredAfterAnEditLeavesItsMark)
     // Answered within the connection's wait (its frame goes after the answer,
     // the connection sends one request at a time): the first try's answer, or
     // a second try's should the first have been given up on.
-    ASSERT_GE(rig.sim->releaseHeldImages(2), 1u);
+    ASSERT_GE(rig.sim->releaseHeldImages(2, 30s), 1u);
     ASSERT_TRUE(rig.waitForFrames({0x30, 14, static_cast<unsigned char>(edited)}));
     ASSERT_TRUE(pedal.waitForPresetReadEnd(60s));
     ASSERT_TRUE(pedal.getPresetList().count(0)) << pedal.getPresetList().size() << " slots";
