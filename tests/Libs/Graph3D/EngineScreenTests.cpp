@@ -20,6 +20,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 using namespace G3D;
 
@@ -321,6 +322,62 @@ TEST_F(Engine, CommitsAreMergedDrawWhatChangedAndOtherPaintsDrawNothing)
     EXPECT_EQ(engine->framesDrawn(), frames);
     EXPECT_EQ(picture(), first);
     EXPECT_FALSE(engine->isUpdatePended());
+}
+
+// A commit that names a node looks at it and the nodes below it alone: what
+// changed there draws over its pixels as a whole redraw would, and so does
+// the change back; a change elsewhere waits for a commit of everything, and
+// a node out of the scene asks for no paint.
+TEST_F(Engine, ACommitOfANodeLooksAtItAndTheNodesBelowItAlone)
+{
+    buildScene();
+    auto moon = std::make_shared<ShapeObject>("sphere");
+    moon->setPosition({-0.9f, -0.9f, 0});
+    moon->setScale({0.25f, 0.25f, 0.25f});
+    moon->customMaterial = sphere->customMaterial;
+    cube->addChild(moon);
+    engine->setScene(scene);
+    engine->start();
+    show();
+    const QImage first = picture();
+    const QSize whole = engine->screenSize().toSize();
+    Material red = *sphere->customMaterial;
+    red.color = {0.9f, 0.1f, 0.1f};
+
+    // There, back and there again, each frame over the moon alone.
+    std::vector<QImage> pictures;
+    for (const bool back : {false, true, false}) {
+        SCOPED_TRACE(pictures.size());
+        paintAfter([&] {
+            moon->customMaterial = back ? sphere->customMaterial : red;
+            engine->commit(*cube);
+        });
+        const QRect drawn = engine->lastDrawnRegion();
+        EXPECT_TRUE(drawn.contains(FrameChanges::coverage(*moon, *camera, whole).rect));
+        EXPECT_FALSE(drawn.intersects(FrameChanges::coverage(*sphere, *camera, whole).rect));
+        pictures.push_back(picture());
+    }
+    EXPECT_NE(pictures[0], first);
+    EXPECT_EQ(pictures[1], first);
+    EXPECT_EQ(pictures[2], pictures[0]);
+    paintAfter([&] { engine->redrawAll(); });
+    EXPECT_EQ(picture(), pictures[2]);
+
+    // The sphere changed, the cube named: nothing to draw until all are looked at.
+    const int frames = engine->framesDrawn();
+    sphere->customMaterial = red;
+    for (const auto& named : {cube, std::make_shared<ShapeObject>("cube")}) {
+        engine->commit(*named);
+        QCoreApplication::sendPostedEvents();
+        EXPECT_FALSE(engine->isUpdatePended());
+    }
+    EXPECT_EQ(engine->framesDrawn(), frames);
+    paintAfter([&] { engine->commit(); });
+    EXPECT_TRUE(engine->lastDrawnRegion().contains(FrameChanges::coverage(*sphere, *camera, whole).rect));
+    const QImage reddened = picture();
+    EXPECT_NE(reddened, first);
+    paintAfter([&] { engine->redrawAll(); });
+    EXPECT_EQ(picture(), reddened);
 }
 
 TEST_F(Engine, ASizeChangeDrawsAtTheNewSizeWithNewTextures)

@@ -206,6 +206,19 @@ void Graph3D::setScene(std::shared_ptr<Scene> scene)
 
 void Graph3D::commit()
 {
+    changes_.changedAll();
+    queueCheck();
+}
+
+void Graph3D::commit(const ShapeObject& node)
+{
+    if (scene_)
+        changes_.changed(*scene_, node);
+    queueCheck();
+}
+
+void Graph3D::queueCheck()
+{
     pendedUpdate_ = true;
     if (!output_ || checkQueued_)
         return;
@@ -323,6 +336,14 @@ void Graph3D::draw()
         return;
     if (!makeTargets())
         return;
+    wholeFrame_ = false;
+    // The state this frame draws: the nodes' boxes kept here tell the pass
+    // which of them meet its region.
+    if (scene_) {
+        if (region == QRect(QPoint(), drawable()))
+            changes_.changedAll();
+        changes_.remember(*scene_, drawable());
+    }
     const int programs = RenderPipelineStateLibrary::variantsBuilt();
     if (!moving_ && multisampleFramebuffer_) {
         render(multisampleFramebuffer_, region);
@@ -341,9 +362,6 @@ void Graph3D::draw()
     f->glDisable(GL_SCISSOR_TEST);
     readBack(lastDrawnRegion_);
     f->glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    wholeFrame_ = false;
-    if (scene_)
-        changes_.remember(*scene_, drawable());
 #ifdef __GLIBC__
     // A frame that made programs leaves what the driver's compiler worked
     // with freed in the middle of the heap, which the allocator keeps unless
@@ -483,7 +501,7 @@ void Graph3D::render(GLuint target, const QRect& region)
         // draws into it: it is left unbound, so it takes no storage.
         RenderCommandEncoder encoder;
         if (scene_) {
-            scene_->setDrawRegion(region, drawable);
+            scene_->setDrawRegion(region, changes_.nodesMeeting(region));
             scene_->draw(encoder);
             scene_->setDrawRegion(std::nullopt);
         }
