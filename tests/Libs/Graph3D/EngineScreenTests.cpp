@@ -380,6 +380,40 @@ TEST_F(Engine, ACommitOfANodeLooksAtItAndTheNodesBelowItAlone)
     EXPECT_EQ(picture(), reddened);
 }
 
+// Changes out of sight draw nothing and are taken as drawn; the node brought
+// into sight then draws where it is, as a whole redraw would.
+TEST_F(Engine, ANodeChangedOutOfSightDrawsNothingAndShowsRightOnceInSight)
+{
+    buildScene();
+    auto comet = std::make_shared<ShapeObject>("cube");
+    comet->setPosition({-30, 0, 0});
+    comet->setScale({0.3f, 0.3f, 0.3f});
+    comet->customMaterial = sphere->customMaterial;
+    scene->objects.push_back(comet);
+    engine->setScene(scene);
+    engine->start();
+    show();
+    const QSize whole = engine->screenSize().toSize();
+    ASSERT_TRUE(FrameChanges::coverage(*comet, *camera, whole).isEmpty());
+    const int frames = engine->framesDrawn();
+    for (const float red : {0.9f, 0.1f, 0.9f}) {
+        comet->customMaterial->color = {red, 0.1f, 0.1f};
+        comet->setRotation({red, 0, 0});
+        engine->commit(*comet);
+        QCoreApplication::sendPostedEvents();
+        EXPECT_FALSE(engine->isUpdatePended());
+    }
+    EXPECT_EQ(engine->framesDrawn(), frames);
+    paintAfter([&] {
+        comet->setPosition({0, -1, 0});
+        engine->commit(*comet);
+    });
+    EXPECT_TRUE(engine->lastDrawnRegion().contains(FrameChanges::coverage(*comet, *camera, whole).rect));
+    const QImage arrived = picture();
+    paintAfter([&] { engine->redrawAll(); });
+    EXPECT_EQ(picture(), arrived);
+}
+
 TEST_F(Engine, ASizeChangeDrawsAtTheNewSizeWithNewTextures)
 {
     struct Case {

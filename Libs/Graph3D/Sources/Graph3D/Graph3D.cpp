@@ -247,6 +247,7 @@ void Graph3D::requestPaintIfChanged()
     const QRect region = pendingRegion();
     if (region.isEmpty()) {
         pendedUpdate_ = false;
+        keepUnseenChanges();
         return;
     }
     // Only the points over the region are painted again.
@@ -280,6 +281,14 @@ QRect Graph3D::pendingRegion() const
         return whole;
     const QRect region = changes_.changedRegion(*scene_, drawable);
     return moving_ && !region.isEmpty() ? whole : region;
+}
+
+void Graph3D::keepUnseenChanges()
+{
+    // What changed drew no pixel, before or after: the frame shown is the
+    // state now, and the next commit looks at its own nodes alone.
+    if (scene_)
+        changes_.remember(*scene_, drawable());
 }
 
 std::shared_ptr<Scene> Graph3D::createScene() const { return std::make_shared<Scene>(device_); }
@@ -332,8 +341,10 @@ void Graph3D::draw()
         for (const auto& node : scene_->flatObjects())
             node->renderLabelsToTexture();
     const QRect region = pendingRegion();
-    if (region.isEmpty())
+    if (region.isEmpty()) {
+        keepUnseenChanges();
         return;
+    }
     if (!makeTargets())
         return;
     wholeFrame_ = false;

@@ -155,6 +155,8 @@ private:
     void queueCheck();
     // What a commit's check does: a paint when something on screen changed.
     void requestPaintIfChanged();
+    // After a check that found nothing to draw: takes the state now as the frame's.
+    void keepUnseenChanges();
     // The drawable's size in whole pixels.
     QSize drawable() const;
     // `region` of the drawable (origin bottom-left) in the view's image (origin top-left).
