@@ -2,7 +2,8 @@
 // Parrow JQ) at 1280 x 800, the frame of one knob turned on them (aimed at
 // under 16.7 ms, sixty frames a second), the frame of a lamp's blink (aimed at
 // under 3 ms of the process's CPU), that blink's cost on boards of 1, 3 and 8
-// pedals (aimed at flat: a commit costs what it changed, not the scene), a
+// pedals and the cost of lamps blinking out of sight on boards of 2, 3 and 8
+// (both aimed at flat: a commit costs what it changed, not the scene), a
 // frame of the camera's move (aimed at under 33 ms), replacing
 // the pedal list by those four with their meshes cached, one knob drag step
 // (value, report, commit), and building the eight pedals of the Cendral,
@@ -12,6 +13,7 @@
 
 #include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Models/Pedal3DFactory.h"
 #include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Models/UI/Control3DObject/Knob3D.h"
+#include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Models/UI/Control3DObject/Led3D.h"
 #include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/PedalBoard/PedalBoard3D.h"
 #include "UI/Common/Widgets/GestureView.h"
 
@@ -305,6 +307,53 @@ void BM_BoardLampBlinkAmongPedals(benchmark::State& state)
     state.counters["region_px"] = drawn.width() * drawn.height();
 }
 BENCHMARK(BM_BoardLampBlinkAmongPedals)->Arg(1)->Arg(3)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The lamps of the pedals out of sight blinking in turn on a board of 2, 3
+// or 8 pedals at 1280 x 800 in the one-pedal view, the Osmuth shown, as at
+// rest in the main window: no frame is drawn, so each blink costs its
+// commit's check alone. Counters: check_us, the main thread's CPU from a
+// blink to the end of the engine's look at it; lamps, those blinking.
+void BM_BoardLampsBlinkOutOfSight(benchmark::State& state)
+{
+    BoardRig rig;
+    if (!rig.ready) {
+        state.SkipWithError("no OpenGL 3.3 device (run with QT_QPA_PLATFORM=xcb on a display)");
+        return;
+    }
+    rig.board->setPresentationStyle(PedalPresentationStyle::single);
+    rig.board->reloadData(pedalsOf(static_cast<int>(state.range(0))));
+    rig.board->selectPedal(1);
+    rig.drawFrame();
+    // A lamp of each pedal but the Osmuth's.
+    std::vector<std::pair<int, QString>> lamps;
+    const auto& pedals = rig.board->pedalList();
+    for (int i = 0; i < pedals.size(); ++i)
+        for (const auto& control : pedals[i]->controls())
+            if (i != 1 && std::dynamic_pointer_cast<Led3D>(control)) {
+                lamps.emplace_back(i, control->controlId());
+                break;
+            }
+    if (lamps.empty()) {
+        state.SkipWithError("no lamp out of sight");
+        return;
+    }
+    const int frames = rig.board->engine()->framesDrawn();
+    std::vector<qint64> lit(lamps.size(), 0);
+    std::size_t turn = 0;
+    const double before = threadCpuUs();
+    for (auto _ : state) {
+        const auto& [index, id] = lamps[turn];
+        lit[turn] = lit[turn] == 0 ? 8 : 0;
+        rig.board->setSingleParameter(id, lit[turn], index, false);
+        QCoreApplication::sendPostedEvents(rig.board->metalView());
+        turn = (turn + 1) % lamps.size();
+    }
+    state.counters["check_us"] = benchmark::Counter((threadCpuUs() - before) / static_cast<double>(state.iterations()));
+    state.counters["lamps"] = static_cast<double>(lamps.size());
+    if (rig.board->engine()->framesDrawn() != frames || rig.board->engine()->isUpdatePended())
+        state.SkipWithError("a lamp out of sight drew a frame");
+}
+BENCHMARK(BM_BoardLampsBlinkOutOfSight)->Arg(2)->Arg(3)->Arg(8)->Unit(benchmark::kMicrosecond);
 
 // A frame of the camera's move along the four-pedal board at 1280 x 800, as
 // the move to another pedal and scrolling draw them.
