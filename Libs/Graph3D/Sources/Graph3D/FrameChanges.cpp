@@ -44,10 +44,6 @@ QRect aligned(const QRect& rect, QSize drawable)
     return QRect(left, bottom, right - left, top - bottom) & QRect(QPoint(), drawable);
 }
 
-} // namespace
-
-namespace {
-
 // The same object as the one recorded, `held` weakly when it was: one let go
 // since fails, so that a new one made at its address cannot pass for it.
 template <typename T>
