@@ -44,7 +44,7 @@ struct AlertDescription {
 };
 
 // The kinds of alert sheet, each with one text; kinds that use none carry an
-// empty one. The kinds' order is their tag, 0 to 16.
+// empty one. The kinds' order is their tag, 0 to 17.
 struct AlertTypes {
     enum class Kind {
         updateRequired, // text: the minimum supported firmware version, shown as it is
@@ -64,6 +64,7 @@ struct AlertTypes {
         libraryNotSaved,     // text: what the store said
         libraryFileSetAside, // text: where the unreadable library file was kept
         libraryNotOpened,    // text: what the store said
+        backupIndexSetAside, // text: where the unreadable backup index was kept
     };
 
     Kind kind = Kind::quitOrvel;
@@ -83,6 +84,7 @@ struct AlertTypes {
     static AlertTypes libraryNotSaved(std::string reason) { return {Kind::libraryNotSaved, std::move(reason)}; }
     static AlertTypes libraryFileSetAside(std::string path) { return {Kind::libraryFileSetAside, std::move(path)}; }
     static AlertTypes libraryNotOpened(std::string reason) { return {Kind::libraryNotOpened, std::move(reason)}; }
+    static AlertTypes backupIndexSetAside(std::string path) { return {Kind::backupIndexSetAside, std::move(path)}; }
 
     int tag() const { return static_cast<int>(kind); }
 

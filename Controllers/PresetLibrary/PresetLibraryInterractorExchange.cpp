@@ -3,6 +3,7 @@
 
 #include "Controllers/PresetLibrary/PresetExchangeFile.h"
 #include "DataManager/DataManager.h"
+#include "DataManager/PresetLibrary.h"
 #include "Models/DCPreset.h"
 #include "Utils/SafeWrite.h"
 #include "Utils/ThreadPool.h"
@@ -106,13 +107,17 @@ void PresetLibraryInterractor::importPresetsFromFile(bool confirm, bool createFo
                 if (const auto shown = self->presenter.lock())
                     shown->importPresetsFromFileCompleted(stored);
         });
-        if (!importedPresets.empty() && model.root) {
+        // The folders the import opens are stored with it: a refusal is the
+        // import's, told once by its own writes. A copy refused while the
+        // library is read again has said so, and opens nothing.
+        const auto presets = library();
+        if (!importedPresets.empty() && model.root && !(presets && presets->reloadPending())) {
             const auto type = static_cast<DC::DeviceType>(importedPresets.front()->deviceType);
             for (const auto& child : model.root->getChilds())
                 if (child && child->getPedalType() == type) {
-                    setFolded(child, false);
+                    saveNodes(foldInPlace(child, false));
                     if (importFolder) {
-                        setFolded(importFolder, false);
+                        saveNodes(foldInPlace(importFolder, false));
                         importFolder = nullptr;
                     }
                     break;

@@ -76,6 +76,8 @@ public:
     void registerImportPresetsFromFileSummaryCallback(std::function<void(int, int)> callback);
     // A write of the library that the store refused (the store's own error text).
     void registerLibraryNotSavedCallback(std::function<void(std::string)> callback);
+    // The backup index that could not be read, and where it was kept.
+    void registerBackupIndexSetAsideCallback(std::function<void(std::string)> callback);
 
     // ---- notifications from the interactor ----
     void presetLibraryUpdated(const std::weak_ptr<PresetList::Node>& root,
@@ -100,6 +102,7 @@ public:
     void importPresetsFromFileProgress(double fraction) override;
     void importPresetsFromFileSummary(int skipped, int renamed) override;
     void libraryNotSaved(const std::string& reason) override;
+    void backupIndexSetAside(const std::string& keptAs) override;
     // Whether the panel shows the three level lists (isTripleTable).
     bool showsTripleTable() const override { return isTripleTable; }
 
@@ -228,6 +231,7 @@ private:
     std::function<void(double)> importPresetsFromFileProgressCallback;
     std::function<void(int, int)> importPresetsFromFileSummaryCallback;
     std::function<void(std::string)> libraryNotSavedCallback;
+    std::function<void(std::string)> backupIndexSetAsideCallback;
 
     NodePtr openBackupPedalFolder;
     NodePtr openBackup;
