@@ -414,6 +414,84 @@ TEST_F(Engine, ANodeChangedOutOfSightDrawsNothingAndShowsRightOnceInSight)
     EXPECT_EQ(picture(), arrived);
 }
 
+// A node named in its commit that moves away, hides or shows again draws the
+// pixels it left and those it takes, the unchanged nodes there drawn again
+// from the boxes kept of the frame: each picture is the one a whole redraw
+// gives. The same commit again, nothing changed since, draws nothing.
+TEST_F(Engine, ANamedNodeMovedOrHiddenRedrawsWhereItWasAndWhereItIs)
+{
+    buildScene();
+    // A small moon in front of the sphere, below the cube in the tree.
+    auto moon = std::make_shared<ShapeObject>("cube");
+    moon->setPosition({0.9f, 0.2f, -0.8f});
+    moon->setScale({0.2f, 0.2f, 0.2f});
+    Material red = *sphere->customMaterial;
+    red.color = {0.9f, 0.1f, 0.1f};
+    moon->customMaterial = red;
+    cube->addChild(moon);
+    engine->setScene(scene);
+    engine->start();
+    show();
+    const QSize whole = engine->screenSize().toSize();
+    const auto boxOf = [&] { return FrameChanges::coverage(*moon, *camera, whole).rect; };
+    const MeshPtr mesh = moon->mesh;
+    ASSERT_TRUE(mesh);
+    ASSERT_TRUE(boxOf().intersects(FrameChanges::coverage(*sphere, *camera, whole).rect));
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        const ShapeObject& named;
+        bool draws;
+    };
+    const Case cases[] = {
+        {"moved off the sphere to the top left",
+         [&] {
+             moon->setPosition({-1.5f, 1.2f, -0.8f});
+         },
+         *moon, true},
+        {"moved back in front of the sphere",
+         [&] {
+             moon->setPosition({0.9f, 0.2f, -0.8f});
+         },
+         *cube, true},
+        {"hidden", [&] { moon->mesh = nullptr; }, *moon, true},
+        {"moved while hidden",
+         [&] {
+             moon->setPosition({-1.5f, -1.2f, -0.8f});
+         },
+         *cube, false},
+        {"shown where it went", [&] { moon->mesh = mesh; }, *moon, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QRect before = boxOf();
+        int frames = engine->framesDrawn();
+        if (c.draws) {
+            paintAfter([&] {
+                c.change();
+                engine->commit(c.named);
+            });
+            EXPECT_EQ(engine->framesDrawn(), ++frames);
+            const QRect drawn = engine->lastDrawnRegion();
+            // Where it was and where it is (none while hidden).
+            for (const QRect& box : {before, boxOf()})
+                EXPECT_TRUE(box.isEmpty() || drawn.contains(box)) << box.x() << ", " << box.y();
+            EXPECT_NE(drawn, QRect(QPoint(), whole));
+        } else {
+            c.change();
+        }
+        const QImage changed = picture();
+        // Nothing (more) to draw.
+        engine->commit(c.named);
+        QCoreApplication::sendPostedEvents();
+        EXPECT_FALSE(engine->isUpdatePended());
+        EXPECT_EQ(engine->framesDrawn(), frames);
+        paintAfter([&] { engine->redrawAll(); });
+        EXPECT_EQ(picture(), changed);
+    }
+}
+
 TEST_F(Engine, ASizeChangeDrawsAtTheNewSizeWithNewTextures)
 {
     struct Case {
