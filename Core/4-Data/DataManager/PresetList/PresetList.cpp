@@ -17,6 +17,8 @@ Node::Node() : uuid(CoreTypes::generateUUID()) {}
 
 Node::Node(CoreTypes::UUID id) : uuid(std::move(id)) {}
 
+Node::~Node() { ShapeChanges::note(); }
+
 void Node::link(const NodePtr& child)
 {
     child->parent = weak_from_this();
