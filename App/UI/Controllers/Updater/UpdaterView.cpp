@@ -15,7 +15,6 @@
 #include "UI/Controllers/Updater/UpdaterWidgets.h"
 #include "Utils/ThreadPool.h"
 
-#include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -504,8 +503,10 @@ void UpdaterView::updateUIToState(long state)
     if (!shown || state != static_cast<int>(state))
         return;
     // The focus on the page that goes, or on the updater itself, moves on to
-    // the next page's first control; elsewhere in the updater it stays.
-    const QWidget* focus = QApplication::focusWidget();
+    // the next page's first control; elsewhere in the updater it stays. It is
+    // the window's focus, also while another window (a file dialog) is
+    // active: it comes back to it.
+    const QWidget* focus = window()->focusWidget();
     const bool settleFocus = !isAlertShown && (!focus || focus->isAncestorOf(this) || mainView->isAncestorOf(focus) ||
                                                connectionView->isAncestorOf(focus));
     switch (*shown) {

@@ -183,19 +183,33 @@ bool UpdaterWindow::event(QEvent* event)
         event->accept();
         return true;
     }
+    // The window active again (after a file dialog, say) gives the focus
+    // back to the updater, never to the window it covers, even when the
+    // control that had it is gone meanwhile.
+    if (event->type() == QEvent::WindowActivate && isVisible()) {
+        const bool handled = QWidget::event(event);
+        takeFocus();
+        return handled;
+    }
     return QWidget::event(event);
+}
+
+void UpdaterWindow::takeFocus()
+{
+    QWidget* focus = window()->focusWidget();
+    if (focus && (focus == this || isAncestorOf(focus)) && focus->isVisible() && focus->isEnabled())
+        return;
+    if (!(updaterView_ && updaterView_->focusPage()))
+        setFocus(Qt::OtherFocusReason);
 }
 
 void UpdaterWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    QWidget* focus = QApplication::focusWidget();
-    if (focus && (focus == this || isAncestorOf(focus)))
-        return;
-    if (focus && !focusBefore_)
+    QWidget* focus = window()->focusWidget();
+    if (focus && focus != this && !isAncestorOf(focus) && !focusBefore_)
         focusBefore_ = focus;
-    if (!(updaterView_ && updaterView_->focusPage()))
-        setFocus(Qt::OtherFocusReason);
+    takeFocus();
 }
 
 void UpdaterWindow::keyPressEvent(QKeyEvent* event)

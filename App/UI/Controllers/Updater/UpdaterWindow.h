@@ -76,6 +76,9 @@ protected:
 
 private:
     void place();
+    // Gives the focus to the shown page, or else to this window, unless one
+    // of its controls shown has it.
+    void takeFocus();
 
     QWidget* windowContainer_ = nullptr;
     QWidget* window_ = nullptr;

@@ -843,6 +843,21 @@ TEST(UpdaterWindowView, TheErrorPageGoesAsDrawnAnAlertKeepsTheKeysAndEscapeClose
     EXPECT_FALSE(view->isAlertShown);
     EXPECT_EQ(QApplication::focusWidget(), view->reinstallButton);
 
+    // Another window active meanwhile (a file dialog) while the page the
+    // focus was on goes: back, the focus is on the next page, not behind it.
+    {
+        QWidget other;
+        ASSERT_TRUE(screentest::showAndExpose(other, QRect(300, 300, 200, 100)));
+        other.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+        view->updateUIToState(2);
+        ASSERT_TRUE(view->infoView->isVisible());
+    }
+    screen.host.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&screen.host));
+    EXPECT_TRUE(window->isAncestorOf(QApplication::focusWidget()) && QApplication::focusWidget()->isVisible())
+        << names({QApplication::focusWidget()}).toStdString();
+
     covered.inside = nullptr;
     type(Qt::Key_Escape);
     EXPECT_EQ(screen.closes, 1);
