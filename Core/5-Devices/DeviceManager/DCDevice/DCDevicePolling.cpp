@@ -274,6 +274,10 @@ void DCDevice::runPollingRequests(const std::vector<PollingRequestMaker>& makers
     std::lock_guard polling(mPolingMutex);
     markLastPollingTime();
     for (const auto& make : makers) {
+        // While the pedal's list is read the read has the wire: a poll
+        // between two of its slot requests would cost a slot's time again.
+        if (const auto midi = connection(); midi && midi->isListBeingRead())
+            break;
         auto wait = std::make_shared<PollingWait>();
         const auto request = make(pollingCompletion(wait));
         if (!request)
