@@ -7,6 +7,8 @@
 #include "NetworkManager.h"
 #include "PlatformServices.h"
 #include "Updater/DcHostKeyTools.h"
+#include "Updater/import/DfuFile.h"
+#include "Updater/import/MidiFile.h"
 #include "Utils/Analytic/HttpClient.h"
 
 #include <atomic>
@@ -17,6 +19,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -605,6 +608,47 @@ std::shared_ptr<Version> builtInVersion(unsigned int fidpid, bool& readable)
     return version;
 }
 
+bool endsWith(const std::string& text, const char* end)
+{
+    const std::string suffix(end);
+    return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+// Why the release cannot be offered to a pedal of the model: a file that was
+// not stored (cut short, missing on the server, refused), one that is no
+// firmware of the model, or an application file its version cannot be read
+// from. Nothing when it can.
+std::optional<Network::IndexLookup> releaseFault(const Version& version, unsigned int fidpid)
+{
+    using Outcome = Network::IndexOutcome;
+    static const std::regex application(R"((fwu\.syx|fwu_pre\.syx)$)");
+    const FirmwareFileRules rules{static_cast<std::uint8_t>(fidpid >> 8), static_cast<std::uint8_t>(fidpid & 0xFF)};
+    bool hasApplication = false;
+    for (const auto& [name, path] : version.firmwareFiles) {
+        if (path.empty())
+            return Network::IndexLookup{Outcome::FileNotFetched, {}, version.baseUrl + "/" + name};
+        const bool fits = endsWith(name, "dfu")   ? checkDfuFile(path).empty()
+                          : endsWith(name, "syx") ? checkFirmwareFile(path, rules).empty()
+                                                  : true;
+        if (!fits)
+            return Network::IndexLookup{Outcome::NotForThisPedal, {}, name};
+        hasApplication = hasApplication || std::regex_search(name, application);
+    }
+    if (hasApplication && version.appRevision.major == 0 && version.appRevision.minor == 0)
+        for (const auto& [name, path] : version.firmwareFiles)
+            if (std::regex_search(name, application))
+                return Network::IndexLookup{Outcome::NotForThisPedal, {}, name};
+    return std::nullopt;
+}
+
+// A release with no DSP file brings no DSP firmware to compare.
+bool hasDspFile(const Version& version)
+{
+    static const std::regex dsp("(fwd.syx)");
+    return std::any_of(version.firmwareFiles.begin(), version.firmwareFiles.end(),
+                       [](const auto& file) { return !file.second.empty() && std::regex_search(file.first, dsp); });
+}
+
 } // namespace
 
 std::string Network::filesAddressRefusal(const std::string& files, const std::string& index)
@@ -652,7 +696,7 @@ std::shared_ptr<Version> Network::getVersion(unsigned int fidpid)
         return {};
 
     std::optional<std::string> text;
-    network->lastLookup_ = {IndexOutcome::NoServer, network->serverPath_};
+    network->lastLookup_ = {IndexOutcome::NoServer, network->serverPath_, {}};
     if (isHttpAddress(network->serverPath_)) {
         long status = 0;
         text = Infrastructure::get(indexAddress(network->serverPath_, fidpid), &status);
@@ -692,9 +736,21 @@ std::shared_ptr<Version> Network::getVersion(unsigned int fidpid)
             return readable ? builtIn : std::shared_ptr<Version>();
         }
         version->fillVersion();
+        if (auto fault = releaseFault(*version, fidpid)) {
+            MidiLog::coreLog.opError(MidiLog::Operation::Info,
+                                     "Updater: the server's release is not offered: " +
+                                         std::string(fault->outcome == IndexOutcome::FileNotFetched
+                                                         ? "a file could not be fetched whole: "
+                                                         : "a file is no firmware of the model: ") +
+                                         fault->file);
+            network->lastLookup_.outcome = fault->outcome;
+            network->lastLookup_.file = fault->file;
+            auto builtIn = builtInVersion(fidpid, readable);
+            return readable ? builtIn : std::shared_ptr<Version>();
+        }
         if (const auto minimum = getMinimumFWVersion(fidpid)) {
             tooOld = version->appRevision.ordinal() < minimum->appRevision.ordinal() ||
-                     version->dspRevision.ordinal() < minimum->dspRevision.ordinal();
+                     (hasDspFile(*version) && version->dspRevision.ordinal() < minimum->dspRevision.ordinal());
         }
     }
     if (version && !tooOld)

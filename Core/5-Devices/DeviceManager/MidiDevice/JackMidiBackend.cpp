@@ -278,6 +278,11 @@ public:
     // server, unlike the list, so asked only by those who need it.
     std::string ownerIdentity(const std::string& portName)
     {
+        // A question to the server, as a port's registration and connection
+        // are: libjack's channel to its server takes one at a time, and two
+        // threads asking at once (the updater's scanner and its flow, while a
+        // pedal restarts) have had the client's close crash later.
+        std::lock_guard lock(mutex_);
         if (shutDown_.load())
             return {};
         const jack_port_t* port = jack_port_by_name(client_, portName.c_str());

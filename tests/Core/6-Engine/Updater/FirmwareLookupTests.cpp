@@ -144,12 +144,20 @@ TEST_F(FirmwareLookup, FallsBackToTheBuiltInIndexAsTheCasesSay)
              t.builtInRelease(0x1801, "1801_idx.ini", {{"b_fwu.syx", firmwareImage(2, 20)}});
          },
          "2.12", false, 2},
-        {"1.80 without DSP firmware is too old for the Ruvenna", 0x1304,
+        {"1.80 without DSP firmware has no DSP version to be too old: the server's", 0x1304,
          [](FirmwareLookup& t) {
-             t.serveRelease(0x1304, "1.80", {{"s_fwu.syx", firmwareImage(1, 80)}});
-             t.builtInRelease(0x1304, "1304_idx.ini", {{"b_fwu.syx", firmwareImage(1, 75)}});
+             t.serveRelease(0x1304, "1.80", {{"s_fwu.syx", firmwareImage(1, 80, false, 64, 0x1304)}});
+             t.builtInRelease(0x1304, "1304_idx.ini", {{"b_fwu.syx", firmwareImage(1, 75, false, 64, 0x1304)}});
          },
-         "1.75", true, 2},
+         "1.80", false, 2},
+        {"1.80 with DSP firmware 1.20 is too old for the Ruvenna", 0x1304,
+         [](FirmwareLookup& t) {
+             t.serveRelease(0x1304, "1.80",
+                            {{"s_fwu.syx", firmwareImage(1, 80, false, 64, 0x1304)},
+                             {"s_fwd.syx", firmwareImage(1, 20, false, 64, 0x1304)}});
+             t.builtInRelease(0x1304, "1304_idx.ini", {{"b_fwu.syx", firmwareImage(1, 75, false, 64, 0x1304)}});
+         },
+         "1.75", true, 3},
         {"too old with an unreadable built-in index: the server's", 0x1801,
          [](FirmwareLookup& t) {
              t.serveRelease(0x1801, "2.11", {{"s_fwu.syx", firmwareImage(2, 11)}});
@@ -168,13 +176,14 @@ TEST_F(FirmwareLookup, FallsBackToTheBuiltInIndexAsTheCasesSay)
              t.builtInRelease(0x1801, "1801_idx.ini", {{"b_fwu.syx", firmwareImage(2, 20)}});
          },
          "2.20", true},
+        // The release is not offered without its file: no version it could not read.
         {"an error page is no firmware", 0x1801,
          [](FirmwareLookup& t) {
              t.http->serve(Network::indexAddress(kServer, 0x1801),
                            {200, indexSection(0x1801, "3.00", kFiles, {"e_fwu.syx"})});
              t.http->serve(kFiles + "/e_fwu.syx", {404, firmwareImage(3, 0)});
          },
-         "0.00", false, 2},
+         "", false, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -187,6 +196,11 @@ TEST_F(FirmwareLookup, FallsBackToTheBuiltInIndexAsTheCasesSay)
         c.arrange(*this);
         const auto version = Network::getVersion(c.fidpid);
         EXPECT_EQ(http->requests().size(), c.requests);
+        if (std::string(c.what) == "an error page is no firmware") {
+            EXPECT_EQ(Network::lastIndexLookup().outcome, Network::IndexOutcome::FileNotFetched);
+            EXPECT_EQ(Network::lastIndexLookup().file, kFiles + "/e_fwu.syx");
+            EXPECT_TRUE(std::filesystem::is_empty(folders->modelCache("1801")));
+        }
         if (c.expected.empty()) {
             EXPECT_FALSE(version);
             continue;
@@ -200,10 +214,49 @@ TEST_F(FirmwareLookup, FallsBackToTheBuiltInIndexAsTheCasesSay)
                 EXPECT_EQ(path, folders->modelCache(c.fidpid == 0x1801 ? "1801" : "1304") + "/" + name);
             }
         }
-        if (std::string(c.what) == "an error page is no firmware") {
-            EXPECT_EQ(version->firmwareFiles.at("e_fwu.syx"), "");
-            EXPECT_TRUE(std::filesystem::is_empty(folders->modelCache("1801")));
+    }
+}
+
+// A release is offered to a pedal only when every file of it came, each is
+// firmware of the pedal's model, and its version could be read: otherwise
+// nothing is, and the lookup names the file.
+TEST_F(FirmwareLookup, AReleaseThePedalCannotTakeIsNotOfferedAndTheFileIsNamed)
+{
+    std::string noDigits = firmwareImage(1, 46, false, 64, 0x1303);
+    noDigits.replace(11, 3, "\x10\x20\x30");
+    struct Case {
+        const char* what;
+        std::map<std::string, std::string> files;
+        Network::IndexOutcome outcome;
+        std::string file;
+    } cases[] = {
+        {"whole, and the Osmuth's",
+         {{"Osmuth_fwu.syx", firmwareImage(1, 46, false, 64, 0x1303)}},
+         Network::IndexOutcome::Read,
+         ""},
+        {"another model's image",
+         {{"Osmuth_fwu.syx", firmwareImage(1, 46, false, 64, 0x1801)}},
+         Network::IndexOutcome::NotForThisPedal,
+         "Osmuth_fwu.syx"},
+        {"no digits where the version stands",
+         {{"Osmuth_fwu.syx", noDigits}},
+         Network::IndexOutcome::NotForThisPedal,
+         "Osmuth_fwu.syx"},
+        {"a boot-code file that is none",
+         {{"Osmuth_fwu.syx", firmwareImage(1, 46, false, 64, 0x1303)}, {"Osmuth_0120_fwb.dfu", "not a dfu file"}},
+         Network::IndexOutcome::NotForThisPedal,
+         "Osmuth_0120_fwb.dfu"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        serveRelease(0x1303, "1.46", c.files);
+        const auto version = Network::getVersion(0x1303);
+        EXPECT_EQ(static_cast<bool>(version), c.outcome == Network::IndexOutcome::Read);
+        if (version) {
+            EXPECT_EQ(version->toString(), "1.46");
         }
+        EXPECT_EQ(Network::lastIndexLookup().outcome, c.outcome);
+        EXPECT_EQ(Network::lastIndexLookup().file, c.file);
     }
 }
 
