@@ -4,8 +4,10 @@ output read as it comes, and stopped in the end whatever state they are in."""
 import os
 import re
 import select
+import shutil
 import signal
 import subprocess
+import sys
 import time
 
 
@@ -52,6 +54,19 @@ def stop(process, sig=signal.SIGTERM, limit=30):
     except subprocess.TimeoutExpired:
         process.kill()
         process.wait()
+
+
+def private_shm(flag):
+    """Re-runs the calling script in a mount namespace with an empty /dev/shm,
+    where it can (as root, with unshare): the JACK servers of other programs,
+    and the registry they share, are not seen there (JACK refuses a server
+    once its registry is full). `flag` names the variable that marks the run
+    inside."""
+    if os.environ.get(flag) or os.geteuid() != 0 or not shutil.which("unshare"):
+        return
+    os.environ[flag] = "1"
+    script = "mount --make-rprivate / && mount -t tmpfs orvel-bench-shm /dev/shm && exec \"$@\""
+    os.execvp("unshare", ["unshare", "--mount", "sh", "-c", script, "sh", sys.executable] + sys.argv)
 
 
 def private_environment(server):

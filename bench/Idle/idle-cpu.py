@@ -28,8 +28,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
-from children import (Reader, memory_of, orvel_environment, pedals_for, private_environment, slope,  # noqa: E402
-                      start, start_display, start_jack_and_pedals, stop, wait_for_connections, wait_for_lists)
+from children import (Reader, memory_of, orvel_environment, pedals_for, private_environment, private_shm,  # noqa: E402
+                      slope, start, start_display, start_jack_and_pedals, stop, wait_for_connections, wait_for_lists)
 
 TICKS = os.sysconf("SC_CLK_TCK")
 
@@ -128,6 +128,7 @@ def main():
     parser.add_argument("--keep-log", metavar="FILE", help="write orvel's log of each count to FILE.COUNT")
     parser.add_argument("named", nargs="*", metavar="PEDAL", help="pedal-sim's pedals (MODEL:ID:VERSION) instead")
     args = parser.parse_args()
+    private_shm("ORVEL_IDLE_PRIVATE_SHM")
     args.orvel = os.path.join(args.build, "App", "orvel")
     args.sim = os.path.join(args.build, "tools", "pedal-sim", "pedal-sim")
     for program in (args.orvel, args.sim):

@@ -40,19 +40,10 @@ import threading
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
-from children import (Reader, memory_of, orvel_environment, pedals_for, private_environment,  # noqa: E402
+from children import (Reader, memory_of, orvel_environment, pedals_for, private_environment, private_shm,  # noqa: E402
                       slope, start, start_display, start_jack_and_pedals, stop, wait_for_connections, wait_for_lists)
 
 PEDALS = ["Osmuth:00:0500:2C01027C0104", "Cendral JQ:00:0500:2D01027C0104", "Parrow JQ:00:0500:2E01027C0104"]
-
-
-def private_shm():
-    """Re-runs this script in a mount namespace with an empty /dev/shm, where it can."""
-    if os.environ.get("ORVEL_MEMORY_PRIVATE_SHM") or os.geteuid() != 0 or not shutil.which("unshare"):
-        return
-    os.environ["ORVEL_MEMORY_PRIVATE_SHM"] = "1"
-    script = "mount --make-rprivate / && mount -t tmpfs orvel-memory-shm /dev/shm && exec \"$@\""
-    os.execvp("unshare", ["unshare", "--mount", "sh", "-c", script, "sh", sys.executable] + sys.argv)
 
 
 def largest_mappings(pid, count=40):
@@ -239,7 +230,7 @@ def main():
     for program in (args.orvel, args.sim) + (() if args.no_bare else (args.bare,)):
         if not os.access(program, os.X_OK):
             sys.exit(f"{program} is not built (cmake --build {args.build} --target orvel pedal-sim bare-gl-window)")
-    private_shm()
+    private_shm("ORVEL_MEMORY_PRIVATE_SHM")
 
     sets = [pedals_for(int(count)) for count in args.pedals.split(",")] if args.pedals else [PEDALS]
     base = tempfile.mkdtemp(prefix="orvel-memory-")
