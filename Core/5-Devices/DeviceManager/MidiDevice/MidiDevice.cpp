@@ -223,6 +223,7 @@ void MidiDevice::connect(std::shared_ptr<DC::IMidiInputDevice> device)
         std::lock_guard lock(reportsMutex_);
         lastReports_.clear();
     }
+    polledWhole_ = false;
     {
         std::lock_guard lifecycle(lifecycleMutex_);
         if (!outputThread_) {

@@ -146,6 +146,10 @@ public:
     // otherwise come between two slot requests and double their time.
     void setListBeingRead(bool reading) { listBeingRead_ = reading; }
     bool isListBeingRead() const { return listBeingRead_.load(); }
+    // Set once a polling pass had every request answered on this connection
+    // (the pedal's first live state is in); cleared by each connect.
+    void markPolledWhole() { polledWhole_ = true; }
+    bool wasPolledWhole() const { return polledWhole_.load(); }
 
     // The port scanner's record of when the pedal last answered: `touch`
     // marks it as seen in the scanner's pass `index`; `silentAt` runs the
@@ -216,6 +220,7 @@ private:
     int graceCount_ = gracePasses;
     std::atomic<MessageMode> mode_{MessageMode::Normal};
     std::atomic<bool> listBeingRead_{false};
+    std::atomic<bool> polledWhole_{false};
     // Marks a report that repeats the last one of its target.
     void markRepeatedReport(MidiCommand& frame);
     std::mutex reportsMutex_;
