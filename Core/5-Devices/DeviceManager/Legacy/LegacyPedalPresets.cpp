@@ -195,6 +195,7 @@ void LegacyPedal::loadAllPresets()
             bool stopped = false;
             readBatchValues(cancel, stopped);
             if (!stopped && loadSlotsFromCache(cancel)) {
+                log.opPedalStorageStateChanged(*this) << "LOADED";
                 mHistory.updateZeroPoint(mPresetList.snapshot());
                 mInitialLoadStarted = false;
                 mAllPresetsLoaded = true;
