@@ -2,19 +2,25 @@
 """The CPU Orvel takes at rest beside simulated pedals on JACK.
 
 Starts a virtual display (Xvfb, Mesa's software renderer), a JACK server
-(dummy driver, 1024 frames), pedal-sim with the pedals given and the real
-`orvel` of a build tree; once every pedal is connected it waits the settle
-time (the slot reads end in it), then reads the process's CPU time
-(/proc/PID/stat, all its threads) over the window and prints it as a share
-of one core, with the threads that took the most. With --runs N it starts
-orvel N times and prints the median; --all-pedals has the board show them all.
+(dummy driver, 1024 frames), pedal-sim with the pedals and the real `orvel` of
+a build tree; once orvel's log says that every pedal's list of presets is read
+it waits the settle time, then reads the process's CPU time (/proc/PID/stat,
+all its threads) over the window and prints it as a share of one core, the
+main thread's seconds apart, the threads that took the most, the number of
+threads and the resident memory without JACK's shared segments.
 
-    bench/Idle/idle-cpu.py --build build/rel --runs 5
+--pedals takes pedal counts (1 to 8: an Osmuth; a Parrow and a Cendral JQ
+more; a Parrow JQ and a Ruvenna more; a Tessaly, a Cendral and a Dunmarch
+more), each measured beside a pedal-sim of its own, and ends with the table
+of them all; pedals named on the command line are measured instead. With
+--runs N each is measured N times and the medians are given; --all-pedals
+has the board show them all.
+
+    bench/Idle/idle-cpu.py --build build/rel --pedals 1,3,5,8 --runs 3
 """
 
 import argparse
 import os
-import re
 import shutil
 import statistics
 import sys
@@ -22,9 +28,9 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
-from children import Reader, private_environment, start, start_display, start_jack_and_pedals, stop  # noqa: E402
+from children import (Reader, memory_of, orvel_environment, pedals_for, private_environment, private_shm,  # noqa: E402
+                      slope, start, start_display, start_jack_and_pedals, stop, wait_for_connections, wait_for_lists)
 
-DEFAULT_PEDALS = ["Osmuth:00:0300", "Parrow:00:0300", "Cendral JQ:00:0300"]
 TICKS = os.sysconf("SC_CLK_TCK")
 
 
@@ -48,85 +54,105 @@ def threads_of(pid):
     return threads
 
 
-def measure(args, env, base):
-    folders = {name: os.path.join(base, name) for name in ("data", "config", "runtime")}
-    for folder in folders.values():
-        os.makedirs(folder, exist_ok=True)
-    os.chmod(folders["runtime"], 0o700)
-    os.makedirs(os.path.join(folders["config"], "Velmora"), exist_ok=True)
-    with open(os.path.join(folders["config"], "Velmora", "Orvel.conf"), "w") as settings:
-        settings.write("[midi]\napi=jack\n")
-        if args.all_pedals:
-            settings.write("[General]\npedalPresentationStyle=1\n")
-    orvel_env = dict(env, XDG_DATA_HOME=folders["data"], XDG_CONFIG_HOME=folders["config"],
-                     XDG_RUNTIME_DIR=folders["runtime"], HOME=base)
-    process = start([args.orvel], orvel_env)
+def measure(args, pedals, env, base):
+    """One run: the share of a core, the main thread's seconds, the threads by
+    ticks, the seconds the lists took from the last connection, and memory."""
+    settings = "[General]\npedalPresentationStyle=1\n" if args.all_pedals else ""
+    process = start([args.orvel], orvel_environment(env, base, settings))
     output = Reader(process)
     try:
         if not output.wait_for(r"Main window on screen", 120):
             raise RuntimeError("orvel did not show its window:\n" + output.text[-4000:])
-        for pedal in args.pedals:
-            model = pedal.split(":")[0]
-            # A legacy pedal is announced as found, the others as connected.
-            if not output.wait_for(rf"(Device Connected|DeviceFound) .*PEDAL={re.escape(model)};", 120):
-                mentions = [line for line in output.text.splitlines() if model in line][:20]
-                raise RuntimeError(f"orvel did not connect the {model}:\n" + "\n".join(mentions))
+        wait_for_connections(output, pedals)
+        reading = wait_for_lists(output, pedals, args.list_limit)
         time.sleep(args.settle)
         output.drain()
-        before_total, _ = cpu_ticks(f"/proc/{process.pid}/stat")
-        before = threads_of(process.pid)
+        pid = process.pid
+        before_total, _ = cpu_ticks(f"/proc/{pid}/stat")
+        before = threads_of(pid)
         began = time.monotonic()
         time.sleep(args.window)
-        after_total, _ = cpu_ticks(f"/proc/{process.pid}/stat")
-        after = threads_of(process.pid)
+        after_total, _ = cpu_ticks(f"/proc/{pid}/stat")
+        after = threads_of(pid)
         elapsed = time.monotonic() - began
+        memory = memory_of(pid, env["JACK_DEFAULT_SERVER"])
         output.drain()
         by_name = {}
         for tid, (ticks, name) in after.items():
             by_name[name] = by_name.get(name, 0) + ticks - before.get(tid, (0, name))[0]
+        main = after.get(str(pid), (0, ""))[0] - before.get(str(pid), (0, ""))[0]
         share = (after_total - before_total) / TICKS / elapsed * 100
-        return share, sorted(by_name.items(), key=lambda item: -item[1])
+        if args.keep_log:
+            with open(f"{args.keep_log}.{len(pedals)}", "w") as log:
+                log.write(output.text)
+        return {"share": share, "main": main / TICKS * args.window / elapsed, "reading": reading,
+                "threads": sorted(by_name.items(), key=lambda item: -item[1]), "count": memory["Threads"],
+                "memory": memory["WithoutJack"] / 1024.0, "jack": memory["Jack"] / 1024.0}
     finally:
         stop(process)
+
+
+def measure_pedals(args, pedals, base):
+    env = private_environment(f"orvel-idle-{os.getpid()}-{len(pedals)}")
+    xvfb = jackd = sim = None
+    results = []
+    try:
+        xvfb = start_display(env)
+        jackd, sim = start_jack_and_pedals(args.sim, pedals, env, 1024)
+        for run in range(args.runs):
+            result = measure(args, pedals, env, os.path.join(base, f"{len(pedals)}-run{run}"))
+            results.append(result)
+            top = ", ".join(f"{name} {ticks / TICKS:.2f} s" for name, ticks in result["threads"][:6] if ticks > 0)
+            print(f"{len(pedals)} pedals, run {run + 1}: {result['share']:.2f} % of a core over {args.window:.0f} s, "
+                  f"main thread {result['main']:.2f} s, {result['count']} threads, "
+                  f"{result['memory']:.1f} MiB without JACK ({result['jack']:.1f} in its segments), "
+                  f"lists read {result['reading']:.1f} s after the last connection ({top or 'no thread ran'})", flush=True)
+    finally:
+        stop(sim)
+        stop(jackd)
+        stop(xvfb)
+    return {key: statistics.median(result[key] for result in results)
+            for key in ("share", "main", "count", "memory", "reading")} | {
+        "low": min(r["share"] for r in results), "high": max(r["share"] for r in results)}
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--build", default="build/rel", help="the build tree (default build/rel)")
     parser.add_argument("--runs", type=int, default=1)
-    parser.add_argument("--settle", type=float, default=20.0, help="seconds after the pedals are connected")
+    parser.add_argument("--pedals", default="3", help="pedal counts, as 1,3,5,8 (default 3)")
+    parser.add_argument("--settle", type=float, default=10.0, help="seconds after every pedal's list is read")
     parser.add_argument("--window", type=float, default=30.0, help="seconds measured")
+    parser.add_argument("--list-limit", type=float, default=600.0, help="seconds the lists may take")
     parser.add_argument("--all-pedals", action="store_true", help="the board shows all pedals, not the chosen one")
-    parser.add_argument("pedals", nargs="*", default=DEFAULT_PEDALS, help="pedal-sim's pedals (MODEL:ID:VERSION)")
+    parser.add_argument("--keep-log", metavar="FILE", help="write orvel's log of each count to FILE.COUNT")
+    parser.add_argument("named", nargs="*", metavar="PEDAL", help="pedal-sim's pedals (MODEL:ID:VERSION) instead")
     args = parser.parse_args()
+    private_shm("ORVEL_IDLE_PRIVATE_SHM")
     args.orvel = os.path.join(args.build, "App", "orvel")
     args.sim = os.path.join(args.build, "tools", "pedal-sim", "pedal-sim")
     for program in (args.orvel, args.sim):
         if not os.access(program, os.X_OK):
             sys.exit(f"{program} is not built (cmake --build {args.build} --target orvel pedal-sim)")
+    sets = [args.named] if args.named else [pedals_for(int(count)) for count in args.pedals.split(",")]
 
     base = tempfile.mkdtemp(prefix="orvel-idle-")
-    env = private_environment(f"orvel-idle-{os.getpid()}")
-    xvfb = jackd = sim = None
-    shares = []
+    rows = []
     try:
-        xvfb = start_display(env)
-        jackd, sim = start_jack_and_pedals(args.sim, args.pedals, env, 1024)
-
-        for run in range(args.runs):
-            share, threads = measure(args, env, os.path.join(base, f"run{run}"))
-            shares.append(share)
-            top = ", ".join(f"{name} {ticks / TICKS:.2f} s" for name, ticks in threads[:6] if ticks > 0)
-            print(f"run {run + 1}: {share:.2f} % of a core over {args.window:.0f} s ({top or 'no thread ran'})",
-                  flush=True)
+        for pedals in sets:
+            rows.append((len(pedals), measure_pedals(args, pedals, base)))
     finally:
-        stop(sim)
-        stop(jackd)
-        stop(xvfb)
         shutil.rmtree(base, ignore_errors=True)
-    if args.runs > 1:
-        print(f"median of {args.runs}: {statistics.median(shares):.2f} % of a core "
-              f"(from {min(shares):.2f} to {max(shares):.2f} %)")
+    what = f"median of {args.runs}" if args.runs > 1 else "one run"
+    print(f"\npedals | idle, % of a core ({what}) | main thread, s in {args.window:.0f} s | "
+          f"resident memory without JACK, MiB | threads")
+    for count, row in rows:
+        spread = f" ({row['low']:.2f}-{row['high']:.2f})" if args.runs > 1 else ""
+        print(f"{count} | {row['share']:.2f}{spread} | {row['main']:.2f} | {row['memory']:.1f} | {row['count']:.0f}")
+    if len(rows) > 1:
+        for key, unit in (("share", "% of a core"), ("memory", "MiB"), ("count", "threads")):
+            value = slope([(count, row[key]) for count, row in rows])
+            print(f"a further pedal: {value:+.3f} {unit}")
 
 
 if __name__ == "__main__":

@@ -16,6 +16,10 @@ Then it does the same for `bare-gl-window` (bench/Memory/BareGLWindow.cpp), a
 QOpenGLWidget of the application window's size, on the same display, and
 prints both and their ratio. With --runs N it measures N times and prints the
 medians too; --smaps FILE writes the application's largest mappings.
+--pedals takes pedal counts instead (1 to 8, the idle benchmark's pedals, as
+1,3,8), each beside a pedal-sim of its own and read once every pedal's list
+is read, and ends with their table and the slope: what a further pedal costs
+in memory and in threads.
 
     bench/Memory/resident-memory.py --build build/rel --runs 3
 
@@ -36,58 +40,10 @@ import threading
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
-from children import Reader, private_environment, start, start_display, start_jack_and_pedals, stop  # noqa: E402
+from children import (Reader, memory_of, orvel_environment, pedals_for, private_environment, private_shm,  # noqa: E402
+                      slope, start, start_display, start_jack_and_pedals, stop, wait_for_connections, wait_for_lists)
 
 PEDALS = ["Osmuth:00:0500:2C01027C0104", "Cendral JQ:00:0500:2D01027C0104", "Parrow JQ:00:0500:2E01027C0104"]
-MODELS = ["Osmuth", "Cendral JQ", "Parrow JQ"]
-
-
-def private_shm():
-    """Re-runs this script in a mount namespace with an empty /dev/shm, where it can."""
-    if os.environ.get("ORVEL_MEMORY_PRIVATE_SHM") or os.geteuid() != 0 or not shutil.which("unshare"):
-        return
-    os.environ["ORVEL_MEMORY_PRIVATE_SHM"] = "1"
-    script = "mount --make-rprivate / && mount -t tmpfs orvel-memory-shm /dev/shm && exec \"$@\""
-    os.execvp("unshare", ["unshare", "--mount", "sh", "-c", script, "sh", sys.executable] + sys.argv)
-
-
-def memory_of(pid):
-    """Resident memory of `pid` in KiB: total, anonymous, file-backed, shared."""
-    fields = {}
-    with open(f"/proc/{pid}/status") as status:
-        for line in status:
-            key, _, value = line.partition(":")
-            if key in ("VmRSS", "RssAnon", "RssFile", "RssShmem", "Threads"):
-                fields[key] = int(value.split()[0])
-    with open(f"/proc/{pid}/smaps_rollup") as rollup:
-        for line in rollup:
-            key, _, value = line.partition(":")
-            if key in ("Anonymous", "Pss", "Locked"):
-                fields[key] = int(value.split()[0])
-    fields["Jack"] = jack_resident(pid)
-    fields["WithoutJack"] = fields["VmRSS"] - fields["Jack"]
-    return fields
-
-
-def is_jack_segment(name):
-    """Whether a mapping is one of the JACK server's shared segments (its graph, its registry)."""
-    server = os.environ.get("JACK_DEFAULT_SERVER", "")
-    base = os.path.basename(name)
-    return name.startswith("/dev/shm/") and (base.startswith("jack") or (server and server in base))
-
-
-def jack_resident(pid):
-    """Resident KiB of `pid` in the JACK server's shared segments, which libjack locks into every client."""
-    total = 0
-    jack = False
-    with open(f"/proc/{pid}/smaps") as smaps:
-        for line in smaps:
-            if re.match(r"^[0-9a-f]+-[0-9a-f]+ ", line):
-                parts = line.split(None, 5)
-                jack = len(parts) > 5 and is_jack_segment(parts[5].strip())
-            elif jack and line.startswith("Rss:"):
-                total += int(line.split()[1])
-    return total
 
 
 def largest_mappings(pid, count=40):
@@ -160,17 +116,8 @@ def trace(process, output, done):
               f"{fields['RssAnon'] / 1024:7.1f}  shared {fields['RssShmem'] / 1024:6.1f}  {last}", flush=True)
 
 
-def measure_orvel(args, env, base, smaps_file):
-    folders = {name: os.path.join(base, name) for name in ("data", "config", "runtime")}
-    for folder in folders.values():
-        os.makedirs(folder, exist_ok=True)
-    os.chmod(folders["runtime"], 0o700)
-    os.makedirs(os.path.join(folders["config"], "Velmora"), exist_ok=True)
-    with open(os.path.join(folders["config"], "Velmora", "Orvel.conf"), "w") as settings:
-        settings.write("[midi]\napi=jack\n")
-    orvel_env = dict(env, XDG_DATA_HOME=folders["data"], XDG_CONFIG_HOME=folders["config"],
-                     XDG_RUNTIME_DIR=folders["runtime"], HOME=base)
-    process = start(args.wrap.split() + [args.orvel] if args.wrap else [args.orvel], orvel_env)
+def measure_orvel(args, env, base, smaps_file, pedals):
+    process = start(args.wrap.split() + [args.orvel] if args.wrap else [args.orvel], orvel_environment(env, base))
     output = Reader(process)
     tracing = threading.Event()
     if args.trace:
@@ -178,13 +125,13 @@ def measure_orvel(args, env, base, smaps_file):
     try:
         if not output.wait_for(r"Main window on screen", 120):
             raise RuntimeError("orvel did not show its window:\n" + output.text[-4000:])
-        for model in MODELS:
-            if not output.wait_for(rf"Device Connected PEDAL={re.escape(model)};", 120):
-                raise RuntimeError(f"orvel did not connect the {model}:\n" + output.text[-4000:])
+        wait_for_connections(output, pedals)
+        if args.pedals:
+            wait_for_lists(output, pedals)
         time.sleep(args.settle)
         output.drain()
         pid = orvel_pid(process.pid)
-        fields = memory_of(pid)
+        fields = memory_of(pid, env["JACK_DEFAULT_SERVER"])
         size = window_size(pid, env)
         if smaps_file:
             with open(smaps_file, "w") as out:
@@ -209,7 +156,7 @@ def measure_bare(args, env, size, smaps_file):
         if smaps_file:
             with open(smaps_file, "w") as out:
                 out.write("\n".join(largest_mappings(process.pid)) + "\n")
-        return memory_of(process.pid)
+        return memory_of(process.pid, env["JACK_DEFAULT_SERVER"])
     finally:
         stop(process)
 
@@ -223,10 +170,53 @@ def describe(name, fields):
             f"without them {mb(fields['WithoutJack']):.1f})")
 
 
+def measure_set(args, pedals, base, label):
+    """The runs of one set of pedals on a JACK server of its own: (orvel, bare) by run."""
+    env = private_environment(f"orvel-memory-{os.getpid()}-{len(pedals)}")
+    xvfb = jackd = sim = None
+    results = []
+    try:
+        xvfb = start_display(env)
+        jackd, sim = start_jack_and_pedals(args.sim, pedals, env, 256)
+        for run in range(args.runs):
+            last = run == args.runs - 1
+            orvel, size = measure_orvel(args, env, os.path.join(base, f"{len(pedals)}-run{run}"),
+                                        args.smaps if last else None, pedals)
+            print(describe(f"{label}run {run + 1} orvel", orvel), flush=True)
+            bare = None
+            if not args.no_bare:
+                bare = measure_bare(args, env, size, args.smaps + ".bare" if args.smaps and last else None)
+                print(describe(f"{label}run {run + 1} bare window {size[0]}x{size[1]}" if size else
+                               f"{label}run {run + 1} bare window", bare), flush=True)
+                print(f"{label}run {run + 1} ratio: {orvel['VmRSS'] / bare['VmRSS']:.2f}, without JACK's segments "
+                      f"{orvel['WithoutJack'] / bare['VmRSS']:.2f}", flush=True)
+            results.append((orvel, bare))
+    finally:
+        stop(sim)
+        stop(jackd)
+        stop(xvfb)
+    return results
+
+
+def summary(args, results, label):
+    def median(index, key):
+        return statistics.median(result[index][key] for result in results) / 1024.0
+    line = (f"{label}median of {args.runs}: orvel VmRSS {median(0, 'VmRSS'):.1f} MiB (anonymous "
+            f"{median(0, 'RssAnon'):.1f}, file-backed {median(0, 'RssFile'):.1f}), without JACK's segments "
+            f"{median(0, 'WithoutJack'):.1f} MiB")
+    if not args.no_bare:
+        line += (f"; bare window {median(1, 'VmRSS'):.1f} MiB (anonymous {median(1, 'RssAnon'):.1f}, "
+                 f"file-backed {median(1, 'RssFile'):.1f}); ratio "
+                 f"{statistics.median(o['VmRSS'] / b['VmRSS'] for o, b in results):.2f}, without JACK's segments "
+                 f"{statistics.median(o['WithoutJack'] / b['VmRSS'] for o, b in results):.2f}")
+    return line
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--build", default="build/rel", help="the build tree (default build/rel)")
     parser.add_argument("--runs", type=int, default=1)
+    parser.add_argument("--pedals", help="pedal counts (as 1,3,8): each read after its lists, with the slope")
     parser.add_argument("--settle", type=float, default=10.0, help="seconds after the pedals are shown")
     parser.add_argument("--smaps", help="write the application's largest mappings to this file (the bare window's to FILE.bare)")
     parser.add_argument("--wrap", help="a command to start orvel under (heaptrack, for one)")
@@ -240,47 +230,30 @@ def main():
     for program in (args.orvel, args.sim) + (() if args.no_bare else (args.bare,)):
         if not os.access(program, os.X_OK):
             sys.exit(f"{program} is not built (cmake --build {args.build} --target orvel pedal-sim bare-gl-window)")
-    private_shm()
+    private_shm("ORVEL_MEMORY_PRIVATE_SHM")
 
+    sets = [pedals_for(int(count)) for count in args.pedals.split(",")] if args.pedals else [PEDALS]
     base = tempfile.mkdtemp(prefix="orvel-memory-")
-    env = private_environment(f"orvel-memory-{os.getpid()}")
-    xvfb = jackd = sim = None
-    results = []
+    rows = []
     try:
-        xvfb = start_display(env)
-        jackd, sim = start_jack_and_pedals(args.sim, PEDALS, env, 256)
-
-        for run in range(args.runs):
-            orvel, size = measure_orvel(args, env, os.path.join(base, f"run{run}"),
-                                        args.smaps if run == args.runs - 1 else None)
-            print(describe(f"run {run + 1} orvel", orvel), flush=True)
-            bare = None
-            if not args.no_bare:
-                bare = measure_bare(args, env, size,
-                                    args.smaps + ".bare" if args.smaps and run == args.runs - 1 else None)
-                print(describe(f"run {run + 1} bare window {size[0]}x{size[1]}" if size else
-                               f"run {run + 1} bare window", bare), flush=True)
-                print(f"run {run + 1} ratio: {orvel['VmRSS'] / bare['VmRSS']:.2f}, without JACK's segments "
-                      f"{orvel['WithoutJack'] / bare['VmRSS']:.2f}", flush=True)
-            results.append((orvel, bare))
+        for pedals in sets:
+            label = f"{len(pedals)} pedals, " if args.pedals else ""
+            results = measure_set(args, pedals, base, label)
+            rows.append((len(pedals), results))
+            if args.runs > 1:
+                print(summary(args, results, label), flush=True)
     finally:
-        stop(sim)
-        stop(jackd)
-        stop(xvfb)
         shutil.rmtree(base, ignore_errors=True)
 
-    if args.runs > 1:
-        def median(index, key):
-            return statistics.median(result[index][key] for result in results) / 1024.0
-        line = (f"median of {args.runs}: orvel VmRSS {median(0, 'VmRSS'):.1f} MiB (anonymous "
-                f"{median(0, 'RssAnon'):.1f}, file-backed {median(0, 'RssFile'):.1f}), without JACK's segments "
-                f"{median(0, 'WithoutJack'):.1f} MiB")
-        if not args.no_bare:
-            line += (f"; bare window {median(1, 'VmRSS'):.1f} MiB (anonymous {median(1, 'RssAnon'):.1f}, "
-                     f"file-backed {median(1, 'RssFile'):.1f}); ratio "
-                     f"{statistics.median(o['VmRSS'] / b['VmRSS'] for o, b in results):.2f}, without JACK's segments "
-                     f"{statistics.median(o['WithoutJack'] / b['VmRSS'] for o, b in results):.2f}")
-        print(line)
+    if len(rows) > 1:
+        def median(results, key):
+            return statistics.median(orvel[key] for orvel, _ in results)
+        print("\npedals | resident memory without JACK, MiB | threads")
+        for count, results in rows:
+            print(f"{count} | {median(results, 'WithoutJack') / 1024.0:.1f} | {median(results, 'Threads'):.0f}")
+        memory = slope([(count, median(results, 'WithoutJack') / 1024.0) for count, results in rows])
+        threads = slope([(count, median(results, 'Threads')) for count, results in rows])
+        print(f"a further pedal: {memory:+.2f} MiB, {threads:+.1f} threads")
 
 
 if __name__ == "__main__":

@@ -3,12 +3,7 @@
 #include "Utils/DroppedException.h"
 #include "Utils/ThreadPool.h"
 
-DispatchQueue::DispatchQueue() : state_(std::make_shared<State>())
-{
-    // Named from the start, so that it never shows the name of the thread that made it.
-    worker_ = DC::ThreadFactory::start("dispatch-queue", [state = state_] { run(state); });
-    workerId_ = worker_.get_id();
-}
+DispatchQueue::DispatchQueue() : state_(std::make_shared<State>()) {}
 
 DispatchQueue::~DispatchQueue()
 {
@@ -21,12 +16,34 @@ DispatchQueue::~DispatchQueue()
 
 bool DispatchQueue::async(Task task)
 {
-    std::lock_guard lock(state_->mutex);
-    if (state_->stopped)
-        return false;
-    state_->tasks.push_back(std::move(task));
-    // Signalled under the lock: the queue cannot end before the post is done with it.
-    state_->condition.notify_one();
+    bool start = false;
+    {
+        std::lock_guard lock(state_->mutex);
+        if (state_->stopped)
+            return false;
+        state_->tasks.push_back(std::move(task));
+        start = !state_->working;
+        state_->working = true;
+        // Signalled under the lock: the queue cannot end before the post is done with it.
+        state_->condition.notify_one();
+    }
+    if (!start)
+        return true;
+    std::lock_guard join(joinMutex_);
+    // The worker before, if any, has left its loop (it cleared `working`):
+    // it is joined before another takes its place.
+    if (worker_.joinable())
+        worker_.join();
+    {
+        std::lock_guard lock(state_->mutex);
+        // Stopped meanwhile: the task was dropped with the others.
+        if (state_->stopped) {
+            state_->working = false;
+            return true;
+        }
+    }
+    // Named from the start, so that it never shows the name of the thread that made it.
+    worker_ = DC::ThreadFactory::start("dispatch-queue", [state = state_] { run(state); });
     return true;
 }
 
@@ -55,17 +72,23 @@ bool DispatchQueue::isStopped() const
     return state_->stopped;
 }
 
-bool DispatchQueue::isCurrent() const { return workerId_ == std::this_thread::get_id(); }
+bool DispatchQueue::isCurrent() const { return state_->workerId.load() == std::this_thread::get_id(); }
 
 void DispatchQueue::run(const std::shared_ptr<State>& state)
 {
+    state->workerId = std::this_thread::get_id();
     for (;;) {
         Task task;
         {
             std::unique_lock lock(state->mutex);
-            state->condition.wait(lock, [&] { return state->stopped || !state->tasks.empty(); });
-            if (state->stopped)
+            const bool woken =
+                state->condition.wait_for(lock, idleLinger, [&] { return state->stopped || !state->tasks.empty(); });
+            if (!woken || state->stopped) {
+                // Idle for a while, or stopped: the next post starts another worker.
+                state->working = false;
+                state->workerId = std::thread::id{};
                 return;
+            }
             task = std::move(state->tasks.front());
             state->tasks.pop_front();
         }
@@ -75,5 +98,7 @@ void DispatchQueue::run(const std::shared_ptr<State>& state)
         } catch (...) {
             logDroppedException("DispatchQueue task");
         }
+        // Let go before the next wait: its captures may post to this queue.
+        task = nullptr;
     }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -7,8 +9,11 @@
 #include <mutex>
 #include <thread>
 
-// A serial work queue with one worker thread of its own. Tasks run one at a
-// time in the order they were posted; once stopped, a queue never runs again.
+// A serial work queue with one worker thread of its own while it has work.
+// Tasks run one at a time in the order they were posted; once stopped, a
+// queue never runs again. The worker starts with a post and ends once the
+// queue has had nothing to run for `idleLinger`; the next post starts another.
+// A queue at rest, as most of a pedal's are most of the time, holds no thread.
 //
 // A queue may be stopped, and destroyed, by one of its own tasks: the worker
 // keeps what it reads alive until it has returned, and a worker that cannot
@@ -17,6 +22,9 @@
 class DispatchQueue {
 public:
     using Task = std::function<void()>;
+
+    // How long an idle worker waits for a task before it ends.
+    static constexpr std::chrono::milliseconds idleLinger{2000};
 
     DispatchQueue();
     ~DispatchQueue();
@@ -43,6 +51,8 @@ private:
         std::condition_variable condition;
         std::deque<Task> tasks; // guarded by mutex
         bool stopped = false;   // guarded by mutex
+        bool working = false;   // a worker runs or is being started; guarded by mutex
+        std::atomic<std::thread::id> workerId{};
     };
 
     static void run(const std::shared_ptr<State>& state);
@@ -50,5 +60,4 @@ private:
     const std::shared_ptr<State> state_;
     std::mutex joinMutex_; // worker_ (joined by one thread only)
     std::thread worker_;
-    std::thread::id workerId_;
 };

@@ -144,6 +144,10 @@ public:
     std::atomic<bool> abandoned{false};
     // When every try failed, the callback is called with an empty reply.
     bool callOnFailure = true;
+    // A received report (SET of the live state, settings, misc or user
+    // values) that repeats, byte for byte, the last one of its target on its
+    // connection: the connection logs nothing for it.
+    bool repeatsLastReport = false;
     Callback callback;
     // Called on the connection's sender just before each try after the
     // first goes out: a peer that answers late answers every try it got.

@@ -54,6 +54,7 @@ void EngineView::addContent()
     engineLabel_->setFont(OrvelFont::getFont(OrvelFontType::bold, 10));
     engineLabel_->setTextMargins(0, 0, 0, 0);
     engineLabel_->setContentsMargins(0, 0, 0, 0);
+    nameEmptyTag();
 
     LayerStyle& boxStyle = LayerStyle::ensure(box_);
     boxStyle.cornerRadius = 2;
@@ -75,9 +76,18 @@ void EngineView::setContainerSize(const QSizeF& size)
     box_->setGeometry(inset, inset, std::max(0, whole.width() - 2 * inset), std::max(0, whole.height() - 2 * inset));
 }
 
+void EngineView::nameEmptyTag()
+{
+    // The field is named after what it shows; an empty tag (no engine, or none
+    // known yet) says so rather than nothing.
+    if (engineLabel_->text().isEmpty())
+        engineLabel_->setAccessibleName(QStringLiteral("No engine"));
+}
+
 void EngineView::updateEngine(const QString& title, const QColor& color)
 {
     engineLabel_->setStringValue(title.toUpper());
+    nameEmptyTag();
     QPalette palette = engineLabel_->palette();
     palette.setColor(QPalette::Text, color);
     engineLabel_->setPalette(palette);

@@ -49,6 +49,7 @@ public:
 private:
     void commonInit();
     void addContent();
+    void nameEmptyTag();
     void setContainerSize(const QSizeF& size);
 
     OrvelTextField* engineLabel_ = nullptr;

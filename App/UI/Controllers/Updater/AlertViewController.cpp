@@ -105,9 +105,13 @@ void AlertViewController::cancel()
 
 void AlertViewController::keyPressEvent(QKeyEvent* event)
 {
-    // Return confirms with the button shown, Escape cancels where there is a cancel.
+    // Return presses the button that has the focus, else confirms with the
+    // button shown; Escape cancels where there is a cancel.
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        (closeButton->isVisibleTo(this) ? closeButton : cancelButton)->click();
+        SheetButton* focused = cancelButton->hasFocus()  ? cancelButton
+                               : closeButton->hasFocus() ? closeButton
+                                                         : nullptr;
+        (focused ? focused : closeButton->isVisibleTo(this) ? closeButton : cancelButton)->click();
         return;
     }
     if (event->key() == Qt::Key_Escape) {

@@ -51,6 +51,7 @@ void UpdaterDeviceCell::configure(const UpdaterDevicePtr& device, int row)
         return;
     index = row;
     name->setText(device->name);
+    image->setAccessibleName(QStringLiteral("Picture of the %1").arg(device->name));
     if (const double ratio = UpdaterStyle::aspectRatio(device->fidpid); ratio > 0) {
         pictureCode_ = device->fidpid;
         widthConstraint = kRowPictureHeight * ratio;

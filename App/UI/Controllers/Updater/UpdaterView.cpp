@@ -164,6 +164,10 @@ void UpdaterView::buildViews()
     for (QLabel* label : {deviceTypeLabel, deviceNameLabel, deviceVersionLabel, deviceVersionValueLabel,
                           availableVerisonLabel, availableVerisonValueLabel})
         label->setAlignment(Qt::AlignCenter);
+    // A screen reader reads each version with its caption.
+    deviceVersionLabel->setBuddy(deviceVersionValueLabel);
+    availableVerisonLabel->setBuddy(availableVerisonValueLabel);
+    deviceTypeLabel->setBuddy(deviceNameLabel);
     updateButton = new ClickView(QStringLiteral("INSTALL UPDATE"), infoView);
     updateButton->setObjectName(QStringLiteral("updateButton"));
     updateButton->setFixedSize(200, 40);
@@ -221,12 +225,10 @@ void UpdaterView::buildViews()
     updateProcessView->setObjectName(QStringLiteral("updateProcessView"));
     progressLabel = makeLabel(updateProcessView, "progressLabel", QString(), OrvelFontType::regular, 14, Qt::white);
     progressLabel->setAlignment(Qt::AlignCenter);
-    progressBar = new QWidget(updateProcessView);
+    progressBar = new ProgressBarView(updateProcessView);
     progressBar->setObjectName(QStringLiteral("progressBar"));
     progressBar->setFixedSize(kProgressWidth, 6);
-    progressValue = new QWidget(progressBar);
-    progressValue->setObjectName(QStringLiteral("progressValue"));
-    progressValue->setGeometry(0, 0, 0, 6);
+    progressValue = progressBar->fill();
     cancelButton = new ClickView(QStringLiteral("CANCEL"), updateProcessView);
     cancelButton->setObjectName(QStringLiteral("cancelButton"));
     cancelButton->setFixedSize(120, 32);
@@ -278,6 +280,7 @@ void UpdaterView::buildViews()
     powerImage = new FrameAnimatedImage(reconnectView);
     powerImage->setObjectName(QStringLiteral("powerImage"));
     powerImage->setFixedSize(240, 150);
+    powerImage->setAccessibleName(QStringLiteral("Unplug the pedal and plug it in again"));
     auto* reconnect = column(reconnectView);
     reconnect->addStretch();
     reconnect->addWidget(powerImage, 0, Qt::AlignHCenter);
@@ -290,6 +293,7 @@ void UpdaterView::buildViews()
     auto* errorIcon = new QLabel(errorView);
     errorIcon->setPixmap(imageNamed(QStringLiteral("FailIcon")).pixmap(QSize(48, 48), devicePixelRatioF()));
     errorIcon->setFixedSize(48, 48);
+    errorIcon->setAccessibleName(QStringLiteral("Error"));
     auto* errorCaption = makeLabel(errorView, "errorCaption", QStringLiteral("UPDATE COULD NOT CONTINUE"),
                                    OrvelFontType::bold, 16, ColorSet::SecondaryText());
     errorCaption->setAlignment(Qt::AlignCenter);
@@ -498,6 +502,13 @@ void UpdaterView::updateUIToState(long state)
     const auto shown = UpdaterUI::displayStateFor(static_cast<int>(state));
     if (!shown || state != static_cast<int>(state))
         return;
+    // The focus on the page that goes, or on the updater itself, moves on to
+    // the next page's first control; elsewhere in the updater it stays. It is
+    // the window's focus, also while another window (a file dialog) is
+    // active: it comes back to it.
+    const QWidget* focus = window()->focusWidget();
+    const bool settleFocus = !isAlertShown && (!focus || focus->isAncestorOf(this) || mainView->isAncestorOf(focus) ||
+                                               connectionView->isAncestorOf(focus));
     switch (*shown) {
     case UpdaterUI::DisplayState::searching:
         setScanState();
@@ -524,6 +535,27 @@ void UpdaterView::updateUIToState(long state)
         setErrorState();
         break;
     }
+    if (settleFocus)
+        focusPage();
+}
+
+QList<QWidget*> UpdaterView::focusRing() const
+{
+    if (AlertViewController* alert = alert_)
+        return {alert->cancelButton, alert->closeButton};
+    return {rightPanelButton, updateButton,    localFileLink, localUpdateButton,
+            cancelButton,     reinstallButton, errorFileLink, supportLink};
+}
+
+bool UpdaterView::focusPage()
+{
+    for (QWidget* control : focusRing())
+        if (control != rightPanelButton && control->isVisibleTo(this) && control->isEnabled() &&
+            (control->focusPolicy() & Qt::TabFocus)) {
+            control->setFocus(Qt::OtherFocusReason);
+            return true;
+        }
+    return false;
 }
 
 void UpdaterView::cleanState()
@@ -616,6 +648,7 @@ void UpdaterView::setUpdateResultState(bool isOk)
     setTextColor(resultLabel, isOk ? ColorSet::Accent() : ColorSet::Destructive());
     resultIconName = isOk ? QStringLiteral("UpdateOK") : QStringLiteral("FailIcon");
     resultIcon->setPixmap(imageNamed(resultIconName).pixmap(resultIcon->size(), devicePixelRatioF()));
+    resultIcon->setAccessibleName(isOk ? QStringLiteral("Updated") : QStringLiteral("Failed"));
     const QString reason = !isOk && viewModel ? viewModel->failureReason() : QString();
     resultDetailLabel->setText(reason);
     resultDetailLabel->setVisible(!reason.isEmpty());
@@ -630,6 +663,9 @@ void UpdaterView::updateDeviceInfo()
     if (!viewModel)
         return;
     deviceNameLabel->setText(viewModel->getName());
+    const QString name = viewModel->getName();
+    deviceImage->setAccessibleName(name.isEmpty() ? QStringLiteral("Picture of the pedal")
+                                                  : QStringLiteral("Picture of the %1").arg(name));
     deviceVersionValueLabel->setText(viewModel->getDeviceVersion());
     availableVerisonValueLabel->setText(viewModel->getLatestVersion());
     const QString finish = viewModel->finishNote();
@@ -700,7 +736,8 @@ void UpdaterView::resizeEvent(QResizeEvent* event)
 void UpdaterView::setProgress(const QString& message, float value)
 {
     progrssConstraint_ = progressBar->width() * static_cast<double>(value);
-    progressValue->setGeometry(0, 0, static_cast<int>(std::lround(progrssConstraint_)), progressBar->height());
+    progressBar->setValue(value);
+    progressBar->setStep(message);
     progressLabel->setText(message);
 }
 

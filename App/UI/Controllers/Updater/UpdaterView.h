@@ -16,6 +16,7 @@ class ClickView;
 class ConnectionView;
 class FrameAnimatedImage;
 class OrvelButton;
+class ProgressBarView;
 class QLabel;
 class QPropertyAnimation;
 class QVariantAnimation;
@@ -59,6 +60,15 @@ public:
     void updateDeviceInfo();
     void rightPanelBadgeUpdate(long count);
     void setProgress(const QString& message, float value);
+
+    // What Tab and Backtab go round in the view, in the order they are
+    // drawn: the buttons of the alert while one is up, else the device-list
+    // button and the controls of the page shown (hidden and disabled ones
+    // are passed over).
+    QList<QWidget*> focusRing() const;
+    // Gives the focus to the first control of the page shown that takes it;
+    // false when there is none.
+    bool focusPage();
 
     // Actions.
     void rightPanelButtonPressed();
@@ -110,7 +120,7 @@ public:
     QWidget* rightPanel = nullptr;
     QWidget* infoView = nullptr;
     QWidget* updateProcessView = nullptr;
-    QWidget* progressBar = nullptr;
+    ProgressBarView* progressBar = nullptr;
     QWidget* progressValue = nullptr;
     QLabel* progressLabel = nullptr;
     ClickView* cancelButton = nullptr;

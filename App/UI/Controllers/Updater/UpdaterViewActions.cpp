@@ -135,6 +135,8 @@ void UpdaterView::removeAlert()
         sheet->hide();
         sheet->setParent(nullptr);
         sheet->deleteLater();
+        // The keyboard goes back to the page the alert covered.
+        focusPage();
     }
 }
 

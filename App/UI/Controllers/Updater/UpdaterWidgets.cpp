@@ -15,6 +15,9 @@
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
+#include <algorithm>
+#include <cmath>
+
 // ---- ClickView
 
 ClickView::ClickView(const QString& title, QWidget* parent) : QWidget(parent)
@@ -85,6 +88,7 @@ CloseButton::CloseButton(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("closeButton"));
     setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
     setFixedSize(16, 16);
     icon_ = imageNamed(QStringLiteral("icn_window_close"));
     // Without its icon the button has no plate either.
@@ -122,8 +126,30 @@ void CloseButton::updateCloseIcon()
 {
     if (icon_.isNull())
         return;
-    iconShown_ = isHovered_;
+    // The keyboard's focus shows the icon as the pointer does.
+    iconShown_ = isHovered_ || hasFocus();
     update();
+}
+
+void CloseButton::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    updateCloseIcon();
+}
+
+void CloseButton::focusOutEvent(QFocusEvent* event)
+{
+    QWidget::focusOutEvent(event);
+    updateCloseIcon();
+}
+
+void CloseButton::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void CloseButton::click()
@@ -241,6 +267,49 @@ void FrameAnimatedImage::paintEvent(QPaintEvent*)
     QPainter painter(this);
     // Scaled proportionally, up or down, into the view.
     shown.paint(&painter, rect(), Qt::AlignCenter);
+}
+
+// ---- ProgressBarView
+
+ProgressBarView::ProgressBarView(QWidget* parent) : QWidget(parent)
+{
+    fill_ = new QWidget(this);
+    fill_->setObjectName(QStringLiteral("progressValue"));
+    placeFill();
+}
+
+void ProgressBarView::setValue(double value)
+{
+    value = std::clamp(value, 0.0, 1.0);
+    const bool changed = value != value_;
+    value_ = value;
+    placeFill();
+    if (changed)
+        notifyValueChanged(this, accessibleValue());
+}
+
+void ProgressBarView::setStep(const QString& step)
+{
+    if (step == step_)
+        return;
+    step_ = step;
+    QAccessibleEvent event(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&event);
+}
+
+QString ProgressBarView::accessibleText() const { return step_.isEmpty() ? QStringLiteral("Update progress") : step_; }
+
+double ProgressBarView::accessibleValue() const { return std::round(value_ * 100); }
+
+void ProgressBarView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    placeFill();
+}
+
+void ProgressBarView::placeFill()
+{
+    fill_->setGeometry(0, 0, static_cast<int>(std::lround(width() * value_)), height());
 }
 
 // ---- SpinnerView

@@ -49,6 +49,7 @@ private:
 
 // A window's close control: a round plate whose close icon shows while the
 // pointer is over it (and from the start until the pointer first leaves).
+// Tab reaches it; Space and Return press it.
 class CloseButton : public QWidget, public AccessibleControl {
     Q_OBJECT
 public:
@@ -70,6 +71,9 @@ protected:
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
@@ -104,11 +108,14 @@ private:
     ConnectionViewState state_ = ConnectionViewState::connecting;
 };
 
-// A picture shown as a loop of frames while it animates.
-class FrameAnimatedImage : public QWidget {
+// A picture shown as a loop of frames while it animates; a screen reader
+// meets an image, named by its widget's accessible name.
+class FrameAnimatedImage : public QWidget, public AccessibleControl {
     Q_OBJECT
 public:
     explicit FrameAnimatedImage(QWidget* parent = nullptr);
+
+    QAccessible::Role accessibleRole() const override { return QAccessible::Graphic; }
 
     // The still picture and the frames of its loop ("<name>_1", "<name>_2", ...).
     void setImageNamed(const QString& name);
@@ -126,6 +133,39 @@ private:
     QList<QIcon> frames_;
     int frame_ = 0;
     QTimer* timer_ = nullptr;
+};
+
+// The bar an update's progress fills from the left, from 0 to 1. A screen
+// reader meets a progress bar with its value in percent, named by the step
+// under way (the text of `setStep`).
+class ProgressBarView : public QWidget, public AccessibleControl {
+    Q_OBJECT
+public:
+    explicit ProgressBarView(QWidget* parent = nullptr);
+
+    // The filled part, as wide as the value takes of the bar.
+    QWidget* fill() const { return fill_; }
+    double value() const { return value_; }
+    void setValue(double value);
+    void setStep(const QString& step);
+
+    QAccessible::Role accessibleRole() const override { return QAccessible::ProgressBar; }
+    QString accessibleText() const override;
+    bool hasAccessibleValue() const override { return true; }
+    double accessibleValue() const override;
+    double accessibleMaximum() const override { return 100; }
+    // The engine's progress alone moves the bar.
+    void setAccessibleValue(double) override {}
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void placeFill();
+
+    QWidget* fill_ = nullptr;
+    double value_ = 0;
+    QString step_;
 };
 
 // A spinning progress indicator.

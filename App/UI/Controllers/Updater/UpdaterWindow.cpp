@@ -10,6 +10,7 @@
 #include "UI/Controllers/Updater/UpdaterWidgets.h"
 #include "Utils/ThreadPool.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QPainter>
@@ -24,7 +25,8 @@ constexpr double shadowBlur = 16;
 UpdaterWindow::UpdaterWindow(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("UpdaterWindow"));
-    setFocusPolicy(Qt::StrongFocus);
+    // It holds the focus while none of its controls does, but is no stop of Tab's.
+    setFocusPolicy(Qt::ClickFocus);
     // The backdrop takes every click, so nothing under it reacts.
     setAttribute(Qt::WA_NoMousePropagation);
 
@@ -91,7 +93,8 @@ void UpdaterWindow::showUpdater(std::shared_ptr<UpdaterViewModelWrapper> viewMod
     window_->show();
     progress_->stopAnimation();
     update();
-    setFocus(Qt::OtherFocusReason);
+    if (!updaterView_->focusPage())
+        setFocus(Qt::OtherFocusReason);
 }
 
 void UpdaterWindow::showUpdater(const Updater::UpdaterSetup* setup)
@@ -115,6 +118,8 @@ void UpdaterWindow::close()
     if (updaterView_)
         updaterView_->viewWillDisappear();
     hide();
+    if (QWidget* before = focusBefore_; before && before->isVisible() && before->isEnabled())
+        before->setFocus(Qt::OtherFocusReason);
     setParent(nullptr);
     // A copy: the handler may let this window go.
     if (auto handler = onClose)
@@ -139,6 +144,74 @@ void UpdaterWindow::resizeEvent(QResizeEvent* event)
     place();
 }
 
+QList<QWidget*> UpdaterWindow::focusRing() const
+{
+    QList<QWidget*> ring;
+    // An alert covers the close control as it covers the rest.
+    if (!(updaterView_ && updaterView_->shownAlert()))
+        ring << closeButton_;
+    if (updaterView_)
+        ring << updaterView_->focusRing();
+    return ring;
+}
+
+bool UpdaterWindow::focusNextPrevChild(bool next)
+{
+    // Gone from the screen, it lets the focus go on into the window it covered.
+    if (!isVisible())
+        return QWidget::focusNextPrevChild(next);
+    QList<QWidget*> chain;
+    for (QWidget* control : focusRing())
+        if (control && control->isVisibleTo(this) && control->isEnabled() && (control->focusPolicy() & Qt::TabFocus))
+            chain << control;
+    if (chain.isEmpty()) {
+        setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
+    }
+    const int at = static_cast<int>(chain.indexOf(QApplication::focusWidget()));
+    const int count = static_cast<int>(chain.size());
+    const int to = at < 0 ? (next ? 0 : count - 1) : (at + (next ? 1 : count - 1)) % count;
+    chain.at(to)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}
+
+bool UpdaterWindow::event(QEvent* event)
+{
+    // The shortcuts of the covered window (its menus' among them) wait until
+    // the updater is closed: the keys go to the updater's own controls.
+    if (event->type() == QEvent::ShortcutOverride && isVisible()) {
+        event->accept();
+        return true;
+    }
+    // The window active again (after a file dialog, say) gives the focus
+    // back to the updater, never to the window it covers, even when the
+    // control that had it is gone meanwhile.
+    if (event->type() == QEvent::WindowActivate && isVisible()) {
+        const bool handled = QWidget::event(event);
+        takeFocus();
+        return handled;
+    }
+    return QWidget::event(event);
+}
+
+void UpdaterWindow::takeFocus()
+{
+    QWidget* focus = window()->focusWidget();
+    if (focus && (focus == this || isAncestorOf(focus)) && focus->isVisible() && focus->isEnabled())
+        return;
+    if (!(updaterView_ && updaterView_->focusPage()))
+        setFocus(Qt::OtherFocusReason);
+}
+
+void UpdaterWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    QWidget* focus = window()->focusWidget();
+    if (focus && focus != this && !isAncestorOf(focus) && !focusBefore_)
+        focusBefore_ = focus;
+    takeFocus();
+}
+
 void UpdaterWindow::keyPressEvent(QKeyEvent* event)
 {
     // Escape is the close control's key while no alert is up. Neither ends
@@ -149,7 +222,8 @@ void UpdaterWindow::keyPressEvent(QKeyEvent* event)
             close();
         return;
     }
-    QWidget::keyPressEvent(event);
+    // No key goes on to the covered window.
+    event->accept();
 }
 
 void UpdaterWindow::paintEvent(QPaintEvent*)

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "UI/Common/Seams/IUpdaterWindow.h"
+#include "UI/Common/Widgets/Accessibility.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -16,7 +18,11 @@ class UpdaterViewModelWrapper;
 // with a rounded panel in it, whose top strip holds the close control and
 // whose content is the updater's main view. A spinner turns until the main
 // view is in place. The screens that open it know it as an IUpdaterWindow.
-class UpdaterWindow : public QWidget, public IUpdaterWindow {
+// While it is open it keeps the keyboard: Tab and Backtab go round its own
+// controls, and no key or shortcut reaches the window it covers; closed, it
+// gives the focus back where it was. A screen reader meets a dialog named
+// after it.
+class UpdaterWindow : public QWidget, public IUpdaterWindow, public AccessibleControl {
     Q_OBJECT
 public:
     static constexpr int panelWidth = 720;
@@ -53,13 +59,26 @@ public:
     UpdaterView* updaterView() const { return updaterView_; }
     UpdaterViewModelWrapper* viewModel() const;
 
+    // What Tab and Backtab go round, in the order they are drawn: the close
+    // control, then the main view's.
+    QList<QWidget*> focusRing() const;
+
+    QAccessible::Role accessibleRole() const override { return QAccessible::Dialog; }
+    QString accessibleText() const override { return QStringLiteral("Firmware Updater"); }
+
 protected:
+    bool event(QEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+    void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     void place();
+    // Gives the focus to the shown page, or else to this window, unless one
+    // of its controls shown has it.
+    void takeFocus();
 
     QWidget* windowContainer_ = nullptr;
     QWidget* window_ = nullptr;
@@ -70,4 +89,6 @@ private:
     UpdaterView* updaterView_ = nullptr;
     bool closed_ = false;
     std::function<void(const QString& version)> onUpdated_;
+    // Where the focus was in the covered window when this one opened.
+    QPointer<QWidget> focusBefore_;
 };

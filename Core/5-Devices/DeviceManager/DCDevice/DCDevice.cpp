@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <set>
+#include <type_traits>
 #include <stdexcept>
 
 std::mutex readPresetsJQ;
@@ -425,29 +426,58 @@ std::vector<std::shared_ptr<Request>> DCDevice::runningRequests() const
 
 // ---- input
 
+std::shared_ptr<MidiCommand> DCDevice::repeatedReport(const MidiCommand& command)
+{
+    if (command.cmd != CMD::SET)
+        return nullptr;
+    std::lock_guard lock(mReadReportsMutex);
+    const auto it = mReadReports.find(static_cast<std::uint8_t>(command.tgt));
+    return it != mReadReports.end() && it->second.payload == command.payload ? it->second.reply : nullptr;
+}
+
+void DCDevice::rememberReport(const MidiCommand& command, std::shared_ptr<MidiCommand> reply)
+{
+    std::lock_guard lock(mReadReportsMutex);
+    mReadReports[static_cast<std::uint8_t>(command.tgt)] = {command.payload, std::move(reply)};
+}
+
 std::shared_ptr<MidiCommand> DCDevice::processInput(std::shared_ptr<MidiCommand> command)
 {
     if (!command)
         return nullptr;
     const std::uint32_t model = mFidpid.load();
+    // A report that repeats the last of its target was read, and checked,
+    // when it first came: it is applied from what it was read into.
+    const auto repeated = repeatedReport(*command);
     // Every reader of what the pedal sent refuses a text nested too deeply;
     // the message is refused here once, and said in the log. The text
     // follows the index and length pairs of a reply that has them.
     const auto& payload = command->payload;
     const std::size_t text = payload.empty() || payload.front() == '{' ? 0 : std::min<std::size_t>(4, payload.size());
-    if (const auto at = JsonDepth::tooDeepAt(
-            std::string_view(reinterpret_cast<const char*>(payload.data()) + text, payload.size() - text));
-        at != std::string_view::npos) {
-        MidiLog::coreLog.opError_Receive("Refused a message from the pedal: " + JsonDepth::refusal(at));
-        return nullptr;
+    if (!repeated) {
+        if (const auto at = JsonDepth::tooDeepAt(
+                std::string_view(reinterpret_cast<const char*>(payload.data()) + text, payload.size() - text));
+            at != std::string_view::npos) {
+            MidiLog::coreLog.opError_Receive("Refused a message from the pedal: " + JsonDepth::refusal(at));
+            return nullptr;
+        }
     }
+    // The report read from its text, or as it was read before.
+    auto report = [&]<class Reply>(std::type_identity<Reply>) {
+        if (repeated)
+            return std::static_pointer_cast<Reply>(repeated);
+        auto reply = std::make_shared<Reply>(*command, model);
+        reply->fidpid = static_cast<std::uint16_t>(model);
+        rememberReport(*command, reply);
+        return reply;
+    };
     try {
         const bool set = command->cmd == CMD::SET;
         const bool ack = command->cmd == CMD::ACK;
         switch (command->tgt) {
         case TGT::STATE:
             if (set) {
-                auto reply = std::make_shared<GetStateCommand>(*command, model);
+                auto reply = report(std::type_identity<GetStateCommand>{});
                 if (!reply->getState().empty())
                     applyStateReport(*reply);
                 return reply;
@@ -455,7 +485,7 @@ std::shared_ptr<MidiCommand> DCDevice::processInput(std::shared_ptr<MidiCommand>
             break;
         case TGT::CONFIG:
             if (set) {
-                auto reply = std::make_shared<GetConfigCommand>(*command, model);
+                auto reply = report(std::type_identity<GetConfigCommand>{});
                 if (!consumeSkipRound(mPollSkipRounds)) {
                     updateStateWithConfig(reply->getConfig(), {});
                     mConfigReceived = true;
@@ -467,7 +497,7 @@ std::shared_ptr<MidiCommand> DCDevice::processInput(std::shared_ptr<MidiCommand>
             return nullptr;
         case TGT::MISC:
             if (set) {
-                auto reply = std::make_shared<GetMiscCommand>(*command, model);
+                auto reply = report(std::type_identity<GetMiscCommand>{});
                 if (!consumeSkipRound(mPollSkipRounds))
                     updateStateWithConfig(reply->getConfig(), {});
                 return reply;
@@ -480,8 +510,10 @@ std::shared_ptr<MidiCommand> DCDevice::processInput(std::shared_ptr<MidiCommand>
             static const auto& getAnswers =
                 *new std::set<DeviceType>{Ruvenna, Nimbrel, Wexley, Quor, Dunmarch, Tobb, Lirra, Moorvale, Hathervane};
             if (set || (command->cmd == CMD::GET && getAnswers.count(type) != 0)) {
-                auto reply = std::make_shared<GetUserCommand>(*command, model);
-                reply->fidpid = static_cast<std::uint16_t>(model);
+                auto reply = set ? report(std::type_identity<GetUserCommand>{})
+                                 : std::make_shared<GetUserCommand>(*command, model);
+                if (!set)
+                    reply->fidpid = static_cast<std::uint16_t>(model);
                 updateStateWithConfig(reply->values, mInfo ? mInfo->ledParameters : std::map<std::string, bool>{});
                 updatePresetSelectionFromPedal(reply->values);
                 return reply;

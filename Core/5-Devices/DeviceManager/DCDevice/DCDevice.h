@@ -235,6 +235,18 @@ private:
     // next one (under mPresetReadMutex).
     std::map<std::string, std::int32_t> mPolledLiveValues;
     std::map<std::string, InterfaceFunction> mInterfaceFunctions;
+    // The last report of each target (live state, settings, misc and user
+    // values) as read from its text: one that repeats it byte for byte, as
+    // most answers to a poll do, is not read again. What a report is read
+    // into depends on its bytes and the model alone.
+    struct ReadReport {
+        Bytes payload;
+        std::shared_ptr<MidiCommand> reply;
+    };
+    std::shared_ptr<MidiCommand> repeatedReport(const MidiCommand& command);
+    void rememberReport(const MidiCommand& command, std::shared_ptr<MidiCommand> reply);
+    std::mutex mReadReportsMutex;
+    std::map<std::uint8_t, ReadReport> mReadReports; // guarded by mReadReportsMutex
     // How many flows under way keep the pedal's reports from the live state.
     std::atomic<std::int32_t> mSuspendStateUpdates{0};
     std::atomic<bool> mConfigReceived{false};

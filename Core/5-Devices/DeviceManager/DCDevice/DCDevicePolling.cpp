@@ -273,7 +273,17 @@ void DCDevice::runPollingRequests(const std::vector<PollingRequestMaker>& makers
 {
     std::lock_guard polling(mPolingMutex);
     markLastPollingTime();
+    bool answered = true;
     for (const auto& make : makers) {
+        // While the pedal's list is read the read has the wire: a poll
+        // between two of its slot requests would cost a slot's time again.
+        // Not before one whole pass was answered on this connection: the
+        // live state, the settings and a JQ's knob assignments that the
+        // screens are built from come with it.
+        if (const auto midi = connection(); midi && midi->wasPolledWhole() && midi->isListBeingRead()) {
+            answered = false;
+            break;
+        }
         auto wait = std::make_shared<PollingWait>();
         const auto request = make(pollingCompletion(wait));
         if (!request)
@@ -298,13 +308,18 @@ void DCDevice::runPollingRequests(const std::vector<PollingRequestMaker>& makers
             mPolingRequestWait.reset();
         }
         if (!inTime) {
+            answered = false;
             request->abandoned = true;
             if (!stopping)
                 log.error(*request) << "timeout! [obscured polling request]";
         }
-        if (stopping || mPolingState.load() == PolingState::WAIT_STOP)
+        if (stopping || mPolingState.load() == PolingState::WAIT_STOP) {
+            answered = false;
             break;
+        }
     }
+    if (const auto midi = connection(); answered && midi)
+        midi->markPolledWhole();
 }
 
 // ---- comparison

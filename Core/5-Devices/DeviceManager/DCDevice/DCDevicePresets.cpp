@@ -168,6 +168,7 @@ void DCDevice::loadAllPresets()
         // sees the list loaded sees this read's end too.
         ++self->mListReadsEnded;
         self->mStorageState = DeviceStorageState::LOADED;
+        self->log.opPedalStorageStateChanged(*self) << "LOADED";
         self->mHistory.updateZeroPoint(self->getPresetList());
         self->recheckWriteAvailability();
         self->notifyPresets();

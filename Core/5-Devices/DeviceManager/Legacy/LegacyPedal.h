@@ -151,7 +151,14 @@ public:
     const std::map<std::string, InterfaceFunction>& getInterfaceFunctions() const { return interfaceFunctions; }
 
     // While paused, edits wait in the list and keep coalescing by name.
-    void setSenderPaused(bool paused) { senderPaused = paused; }
+    void setSenderPaused(bool paused)
+    {
+        {
+            std::lock_guard wake(senderWakeMutex);
+            senderPaused = paused;
+        }
+        senderWake.notify_all();
+    }
 
     // A full preset read runs from begin to end; stopInteractions waits for its end.
     void beginPresetRead();

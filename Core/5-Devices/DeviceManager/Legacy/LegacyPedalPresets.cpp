@@ -197,6 +197,7 @@ void LegacyPedal::loadAllPresets()
             bool stopped = false;
             readBatchValues(cancel, stopped);
             if (!stopped && loadSlotsFromCache(cancel, asked)) {
+                log.opPedalStorageStateChanged(*this) << "LOADED";
                 mHistory.updateZeroPoint(mPresetList.snapshot());
                 mInitialLoadStarted = false;
                 mAllPresetsLoaded = true;

@@ -73,6 +73,13 @@ void LegacyPedal::setParameterHardware(const std::string& name, int value)
             else
                 pendedParameters.push_back({name, value});
         }
+        if (!waiting) {
+            // The sender waits for a first entry without waking in between.
+            {
+                std::lock_guard wake(senderWakeMutex);
+            }
+            senderWake.notify_all();
+        }
         if (!mCurrentState)
             return;
         const auto cellValue = [this](const std::string& id) {
@@ -165,7 +172,15 @@ void LegacyPedal::senderLoop()
         std::unique_lock lock(pendedMutex);
         if (pendedParameters.empty()) {
             lock.unlock();
-            pause(SenderPass);
+            // Nothing to send: asleep until an entry comes (an empty pass
+            // would only wake the thread to find the list empty again).
+            std::unique_lock wake(senderWakeMutex);
+            senderWake.wait(wake, [this] {
+                if (!senderRunning.load() || senderPaused.load())
+                    return true;
+                std::lock_guard pended(pendedMutex);
+                return !pendedParameters.empty();
+            });
             continue;
         }
         const PendedParameter entry = pendedParameters.front();

@@ -219,6 +219,12 @@ void MidiDevice::connect(std::shared_ptr<DC::IMidiInputDevice> device)
         inputDevice_ = device;
     }
     {
+        // The first reports of a connection are logged, whatever came before.
+        std::lock_guard lock(reportsMutex_);
+        lastReports_.clear();
+    }
+    polledWhole_ = false;
+    {
         std::lock_guard lifecycle(lifecycleMutex_);
         if (!outputThread_) {
             {
@@ -811,11 +817,37 @@ bool MidiDevice::processStream(std::shared_ptr<MidiOutputStream> stream, std::ui
 
 // ---- receiving
 
+void MidiDevice::markRepeatedReport(MidiCommand& frame)
+{
+    if (frame.cmd != CMD::SET)
+        return;
+    switch (frame.tgt) {
+    case TGT::STATE:
+    case TGT::CONFIG:
+    case TGT::MISC:
+    case TGT::USER:
+        break;
+    default:
+        return;
+    }
+    std::lock_guard lock(reportsMutex_);
+    Bytes& last = lastReports_[static_cast<std::uint8_t>(frame.tgt)];
+    if (last == frame.payload) {
+        frame.repeatsLastReport = true;
+        return;
+    }
+    last = frame.payload;
+}
+
 void MidiDevice::push(std::shared_ptr<MidiCommand> command)
 {
     if (!command)
         return;
-    log.opQueueReceive(*command);
+    // Most reports a pedal sends answer a poll and say what the last one
+    // said: the log gets the ones that say something new.
+    markRepeatedReport(*command);
+    if (!command->repeatsLastReport)
+        log.opQueueReceive(*command);
     std::shared_ptr<DispatchQueue> queue;
     {
         std::lock_guard lifecycle(lifecycleMutex_);
@@ -927,7 +959,8 @@ void MidiDevice::inputStreamMode(std::shared_ptr<MidiCommand> frame, MessageMode
 
 bool MidiDevice::matchReply(const std::shared_ptr<MidiCommand>& frame)
 {
-    log.opReceive(*frame);
+    if (!frame->repeatsLastReport)
+        log.opReceive(*frame);
     auto device = inputDevice();
     auto process = [&](const std::shared_ptr<MidiCommand>& command) -> std::shared_ptr<MidiCommand> {
         return device ? device->processInput(command) : nullptr;

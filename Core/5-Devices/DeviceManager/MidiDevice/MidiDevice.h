@@ -141,6 +141,16 @@ public:
     void getPendedData(std::uint16_t timeout);
     MessageMode messageMode() const { return mode_; }
 
+    // Set by a read of the pedal's list while it asks its slots one after
+    // the other: the pedal's polling then holds its requests, which would
+    // otherwise come between two slot requests and double their time.
+    void setListBeingRead(bool reading) { listBeingRead_ = reading; }
+    bool isListBeingRead() const { return listBeingRead_.load(); }
+    // Set once a polling pass had every request answered on this connection
+    // (the pedal's first live state is in); cleared by each connect.
+    void markPolledWhole() { polledWhole_ = true; }
+    bool wasPolledWhole() const { return polledWhole_.load(); }
+
     // The port scanner's record of when the pedal last answered: `touch`
     // marks it as seen in the scanner's pass `index`; `silentAt` runs the
     // scanner's check for pass `index` and is true once the pedal has missed
@@ -209,6 +219,12 @@ private:
     int touchIndex_ = 0;
     int graceCount_ = gracePasses;
     std::atomic<MessageMode> mode_{MessageMode::Normal};
+    std::atomic<bool> listBeingRead_{false};
+    std::atomic<bool> polledWhole_{false};
+    // Marks a report that repeats the last one of its target.
+    void markRepeatedReport(MidiCommand& frame);
+    std::mutex reportsMutex_;
+    std::map<std::uint8_t, Bytes> lastReports_; // by target, guarded by reportsMutex_
     std::atomic<int> disconnected_{1};
     std::atomic<int> fidpid_{0};
     mutable std::mutex deviceMutex_;

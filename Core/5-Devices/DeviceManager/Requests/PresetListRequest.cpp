@@ -107,6 +107,11 @@ void PresetListRequest::readSlots(const std::shared_ptr<MidiDevice>& connection,
         handler_->notifyStarted();
     int retries = retryBudget;
     std::size_t position = 0;
+    // Marked as read while it asks its slots: not while it waits for its turn.
+    struct Reading {
+        const std::shared_ptr<MidiDevice>& connection;
+        ~Reading() { connection->setListBeingRead(false); }
+    } reading{connection};
     std::weak_ptr<PresetListRequest> weakSelf = std::static_pointer_cast<PresetListRequest>(shared_from_this());
 
     for (const std::uint16_t slot : slots_) {
@@ -126,10 +131,12 @@ void PresetListRequest::readSlots(const std::shared_ptr<MidiDevice>& connection,
             if (auto self = weakSelf.lock())
                 self->handleAnswer(wait, reply, process, type);
         };
+        connection->setListBeingRead(false);
         if (handler_ && !handler_->tryLock() && handler_->isWithdrawn()) {
             log.opPedalLoadManyPresets() << "Pedal let go before preset " << n;
             return;
         }
+        connection->setListBeingRead(true);
         connection->send(command);
 
         if (!waitFor(wait->answered, timing_.slotWait)) {

@@ -332,3 +332,26 @@ TEST(Timer, SurvivesSpuriousWakeUps)
     EXPECT_GE(future.get(), 290ms);
     EXPECT_EQ(calls, 1);
 }
+
+TEST(DispatchQueue, AnIdleQueueHoldsNoThreadAndItsNextPostRunsOnAnotherWorker)
+{
+    DC::ThreadJoiner::joinAll();
+    std::thread([] {}).join();
+    const auto before = threadCount();
+    DispatchQueue queue;
+    EXPECT_EQ(threadCount(), before) << "a queue nothing was posted to has no worker";
+    std::promise<std::thread::id> first;
+    ASSERT_TRUE(queue.async([&] { first.set_value(std::this_thread::get_id()); }));
+    const auto firstWorker = first.get_future().get();
+    // Idle past its linger, the worker ends by itself.
+    EXPECT_TRUE(TestSupport::threadsComeDownTo(before)) << threadCount() << " threads, " << before << " before";
+    std::promise<bool> second;
+    ASSERT_TRUE(queue.async([&] { second.set_value(queue.isCurrent()); }));
+    auto result = second.get_future();
+    ASSERT_EQ(result.wait_for(5s), std::future_status::ready);
+    EXPECT_TRUE(result.get()) << "the new worker is the queue's own";
+    EXPECT_FALSE(queue.isCurrent());
+    (void)firstWorker;
+    EXPECT_TRUE(queue.stop());
+    EXPECT_FALSE(queue.async([] {}));
+}

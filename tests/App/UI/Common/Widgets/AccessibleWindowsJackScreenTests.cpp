@@ -1,9 +1,10 @@
 // What a screen reader meets with pedals shown: the main window as the
 // application builds it on the engine, over a JACK server of the test's own
 // against three simulated pedals, then the log and the MIDI console opened
-// from it. No element a user acts on is without a name in any of the three,
-// hidden ones included, the log and the console read as frames, and the
-// console's table of devices lists each pedal by name.
+// from it, and the firmware updater opened over it. No element a user acts
+// on is without a name in any of them, hidden ones included, the log and the
+// console read as frames, the updater as a dialog, and the console's table
+// of devices lists each pedal by name.
 
 #include "App/UI/AccessibleScan.h"
 #include "App/UI/Controllers/CentralPedalPanel/3D/Scene3DSupport.h"
@@ -14,6 +15,10 @@
 #include "UI/Controllers/PedalPicker/CollectionViewFiles/PedalPickerPedalView.h"
 #include "UI/Controllers/PedalPicker/PedalPickerViewController.h"
 #include "UI/Controllers/PedalPresets/PedalPresetsViewController.h"
+#include "UI/Controllers/RightPedalPanel/RightPedalPanelViewController.h"
+#include "UI/Controllers/Updater/UpdaterView.h"
+#include "UI/Controllers/Updater/UpdaterWidgets.h"
+#include "UI/Controllers/Updater/UpdaterWindow.h"
 #include "UI/Debug/LoggerWindow.h"
 
 #include <QAccessible>
@@ -125,4 +130,37 @@ TEST_F(AccessibleWindowsOnJack, NoElementAUserActsOnIsUnnamedInTheMainWindowTheL
         }
     EXPECT_GT(headers, 0);
     EXPECT_TRUE(screentest::saveScreen(*console, "accessible-console-three-pedals"));
+}
+
+// The updater, opened over the main window as the right panel opens it for
+// the chosen pedal: a dialog named after it, and neither it nor the window
+// under it holds an element a user acts on without a name, on any of its
+// pages (the hidden ones are listed too).
+TEST_F(AccessibleWindowsOnJack, NoElementAUserActsOnIsUnnamedInTheUpdaterOverTheMainWindow)
+{
+    MainWindowController* controller = window->controller;
+    auto* panel = window->screen<RightPedalPanelViewController>();
+    ASSERT_TRUE(panel);
+    panel->startUpdateFirmwareVersion();
+    UpdaterWindow* updater = nullptr;
+    ASSERT_TRUE(window->pumpUntil([&] {
+        updater = controller->findChild<UpdaterWindow*>();
+        return updater && updater->updaterView() &&
+               (updater->updaterView()->infoView->isVisible() || updater->updaterView()->errorView->isVisible());
+    })) << "the updater showed no page";
+    QAccessibleInterface* dialog = QAccessible::queryAccessibleInterface(updater);
+    EXPECT_EQ(dialog->role(), QAccessible::Dialog);
+    EXPECT_EQ(dialog->text(QAccessible::Name), QStringLiteral("Firmware Updater"));
+    const QString inUpdater = unnamedIn(updater);
+    EXPECT_TRUE(inUpdater.isEmpty()) << "updater, without a name:" << inUpdater.toStdString();
+    const QString inMain = unnamedIn(window->window.get());
+    EXPECT_TRUE(inMain.isEmpty()) << "main window under the updater, without a name:" << inMain.toStdString();
+    EXPECT_TRUE(screentest::saveScreen(*window->window, "accessible-updater-three-pedals"));
+
+    QPointer<UpdaterWindow> open(updater);
+    updater->closeButton()->click();
+    EXPECT_TRUE(window->pumpUntil([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return open.isNull();
+    }));
 }

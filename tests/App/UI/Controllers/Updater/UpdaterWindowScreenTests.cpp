@@ -2,6 +2,7 @@
 // view model on the in-process MIDI service: its states, device panel, list,
 // actions and alerts, and the small views it is built from.
 
+#include "App/UI/AccessibleScan.h"
 #include "App/UI/ScreenTestSupport.h"
 #include "Controllers/Updater/ViewModelSupport.h"
 
@@ -25,10 +26,13 @@
 #include "UI/Controllers/Updater/UpdaterWindow.h"
 #include "Utils/ThreadPool.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QDesktopServices>
 #include <QFile>
 #include <QLabel>
 #include <QPropertyAnimation>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrl>
@@ -660,6 +664,283 @@ TEST(UpdaterWindowView, TheDebugModeOfTheSettingsIsShownInTheTitleRow)
     EXPECT_TRUE(heard);
     mode.onModeChanged.set(nullptr);
     Updater::ModeControllerInfrastructure::setDebugModeEnabled(false);
+}
+
+// ---- the keyboard and a screen reader
+
+// The covered window's part, as a user reaches it by keys: a tab that Space
+// selects, and a shortcut of its menus. Counts what reached either, and
+// every focus given outside `inside` while it stands.
+struct CoveredWindow {
+    explicit CoveredWindow(UpdaterScreen& screen) : tab(QStringLiteral("BACKUPS"), &screen.host)
+    {
+        tab.move(10, 10);
+        tab.show();
+        QObject::connect(&tab, &QPushButton::clicked, [this] { ++presses; });
+        undo.setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+        undo.setShortcutContext(Qt::ApplicationShortcut);
+        QObject::connect(&undo, &QAction::triggered, [this] { ++shortcuts; });
+        screen.host.addAction(&undo);
+        screen.host.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&screen.host));
+        tab.setFocus();
+        EXPECT_EQ(QApplication::focusWidget(), &tab);
+        QObject::connect(qApp, &QApplication::focusChanged, &tab, [this](QWidget*, QWidget* now) {
+            if (inside && now && !inside->isAncestorOf(now) && now != inside)
+                strayFocus << now->objectName() + QLatin1Char('(') + now->metaObject()->className() + QLatin1Char(')');
+        });
+    }
+
+    QPushButton tab;
+    QAction undo;
+    QPointer<QWidget> inside;
+    int presses = 0;
+    int shortcuts = 0;
+    QStringList strayFocus;
+};
+
+// A key as the user types it: to whatever has the focus.
+void type(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_TRUE(focus) << "nothing has the focus";
+    QTest::keyClick(focus, static_cast<Qt::Key>(key), modifiers);
+}
+
+// The stops Tab (or Backtab) reaches, `count` presses from where the focus is.
+QList<QWidget*> walk(int count, bool back = false)
+{
+    QList<QWidget*> stops;
+    for (int i = 0; i < count; ++i) {
+        type(back ? Qt::Key_Backtab : Qt::Key_Tab);
+        stops << QApplication::focusWidget();
+    }
+    return stops;
+}
+
+QString names(const QList<QWidget*>& widgets)
+{
+    QStringList out;
+    for (QWidget* widget : widgets)
+        out << (widget ? widget->objectName() : QStringLiteral("none"));
+    return out.join(QStringLiteral(", "));
+}
+
+// Whether `stops` go round `ring` in its order (forwards, or backwards), from any point.
+bool goesRound(const QList<QWidget*>& stops, const QList<QWidget*>& ring, bool back = false)
+{
+    if (stops.isEmpty() || ring.isEmpty())
+        return false;
+    const qsizetype start = ring.indexOf(stops.front());
+    if (start < 0)
+        return false;
+    const qsizetype n = ring.size();
+    for (qsizetype i = 0; i < stops.size(); ++i)
+        if (stops[i] != ring[((start + (back ? -i : i)) % n + n) % n])
+            return false;
+    return true;
+}
+
+// The updater takes the keyboard from the window it covers and keeps it: Tab
+// and Backtab go round its own controls as they are drawn, no key or
+// shortcut reaches the window behind; Space installs the update, Return on
+// the close control closes the updater once nothing is programmed, and the
+// focus goes back to where it was.
+TEST(UpdaterWindowView, TheKeyboardAloneInstallsAndClosesAndTheFocusNeverLeavesTheUpdater)
+{
+    VmRig rig;
+    UpdaterScreen screen;
+    CoveredWindow covered(screen);
+    rig.repository->answerWith(release(1, 6, false, {{"1904_0106_fwu.syx", rig.image("Tivik", "0106", 2)}}));
+    rig.plug("Tivik");
+    rig.waitListed();
+    auto bridge = bridgeFor(rig, false);
+    screen.window = new UpdaterWindow(&screen.host);
+    covered.inside = screen.window;
+    UpdaterWindow* window = screen.window;
+    window->setGeometry(screen.host.rect());
+    window->onClose = [&screen] { ++screen.closes; };
+    window->show();
+    // Before its main view is in place the updater holds the focus itself.
+    EXPECT_EQ(QApplication::focusWidget(), window);
+    type(Qt::Key_Space);
+    EXPECT_EQ(covered.presses, 0);
+    window->showUpdater(bridge);
+    UpdaterView* view = screen.view();
+    ASSERT_TRUE(screen.pump([&] {
+        return view->infoView->isVisible() && view->updateButton->isEnabled() &&
+               view->updateButtonLabel->text() == QStringLiteral("INSTALL UPDATE");
+    }));
+
+    const QList<QWidget*> ring{window->closeButton(), view->updateButton, view->localFileLink};
+    const QList<QWidget*> forth = walk(7);
+    EXPECT_TRUE(goesRound(forth, ring)) << names(forth).toStdString();
+    const QList<QWidget*> back = walk(4, true);
+    EXPECT_TRUE(goesRound(back, ring, true)) << names(back).toStdString();
+    type(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(covered.shortcuts, 0);
+    EXPECT_EQ(covered.presses, 0);
+    screen.save("updater-keys-device");
+
+    // To INSTALL UPDATE, and Space.
+    for (int i = 0; i < 3 && QApplication::focusWidget() != view->updateButton; ++i)
+        type(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), view->updateButton);
+    StateLog log(*bridge);
+    type(Qt::Key_Space);
+    ASSERT_TRUE(screen.pump([&] { return log.seen(3); }));
+    ASSERT_TRUE(screen.pump([&] {
+        return view->resultLabel->text() == QStringLiteral("Firmware is updated") && !window->isProgramming() &&
+               !bridge->viewModel()->jobRunning();
+    })) << view->progressLabel->text().toStdString();
+    drain(*bridge);
+    ASSERT_TRUE(window->isAncestorOf(QApplication::focusWidget()));
+    screen.save("updater-keys-result");
+    // To the close control, and Return; closed, the updater gives the focus back.
+    for (int i = 0; i < 4 && QApplication::focusWidget() != window->closeButton(); ++i)
+        type(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), window->closeButton());
+    covered.inside = nullptr;
+    type(Qt::Key_Return);
+    EXPECT_EQ(screen.closes, 1);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), &covered.tab);
+    EXPECT_TRUE(covered.strayFocus.isEmpty()) << covered.strayFocus.join(QStringLiteral(", ")).toStdString();
+    EXPECT_EQ(covered.presses, 0);
+}
+
+// The error page goes as drawn: RETRY, then UPDATE FROM FILE, then the
+// support link. An alert keeps Tab among its own buttons and Return presses
+// the one with the focus; the focus goes back to the page after it. Escape
+// closes an idle updater.
+TEST(UpdaterWindowView, TheErrorPageGoesAsDrawnAnAlertKeepsTheKeysAndEscapeClosesTheIdleUpdater)
+{
+    VmRig rig;
+    rig.settings->setText("updater_support_email", "help@example.org");
+    UpdaterScreen screen;
+    CoveredWindow covered(screen);
+    rig.repository->answerWith(nullptr);
+    auto bridge = openFor(rig, screen, "Tivik", false);
+    covered.inside = screen.window;
+    UpdaterWindow* window = screen.window;
+    UpdaterView* view = screen.view();
+    ASSERT_TRUE(screen.pump([&] { return view->errorView->isVisible() && view->errorFileLink->isVisible(); }));
+    ASSERT_TRUE(view->supportLink->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), view->reinstallButton);
+    const QList<QWidget*> ring{window->closeButton(), view->reinstallButton, view->errorFileLink, view->supportLink};
+    const QList<QWidget*> forth = walk(6);
+    EXPECT_TRUE(goesRound(forth, ring)) << names(forth).toStdString();
+
+    // The alert of a file for another pedal: its CANCEL alone, the close control under it too.
+    int continued = 0;
+    view->showCompatibilityAlert([&continued] { ++continued; });
+    AlertViewController* alert = view->shownAlert();
+    ASSERT_TRUE(alert && alert->cancelButton->isVisible());
+    const QList<QWidget*> inAlert = walk(3);
+    EXPECT_EQ(inAlert, (QList<QWidget*>(3, alert->cancelButton))) << names(inAlert).toStdString();
+    type(Qt::Key_Return);
+    EXPECT_EQ(continued, 0);
+    EXPECT_FALSE(view->isAlertShown);
+    EXPECT_EQ(QApplication::focusWidget(), view->reinstallButton);
+
+    // Another window active meanwhile (a file dialog) while the page the
+    // focus was on goes: back, the focus is on the next page, not behind it.
+    {
+        QWidget other;
+        ASSERT_TRUE(screentest::showAndExpose(other, QRect(300, 300, 200, 100)));
+        other.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+        view->updateUIToState(2);
+        ASSERT_TRUE(view->infoView->isVisible());
+    }
+    screen.host.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&screen.host));
+    EXPECT_TRUE(window->isAncestorOf(QApplication::focusWidget()) && QApplication::focusWidget()->isVisible())
+        << names({QApplication::focusWidget()}).toStdString();
+
+    covered.inside = nullptr;
+    type(Qt::Key_Escape);
+    EXPECT_EQ(screen.closes, 1);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), &covered.tab);
+    EXPECT_TRUE(covered.strayFocus.isEmpty()) << covered.strayFocus.join(QStringLiteral(", ")).toStdString();
+
+    // With both of its buttons, Return presses the one the focus is on, and
+    // confirms only from elsewhere.
+    for (const bool onCancel : {true, false}) {
+        AlertViewController sheet(&screen.host);
+        sheet.setup(UpdaterUI::UpdaterAlertTypes::incmpatibleFirmware);
+        int confirms = 0;
+        int cancels = 0;
+        sheet.closeAction = [&confirms] { ++confirms; };
+        sheet.cancelAction = [&cancels] { ++cancels; };
+        sheet.setGeometry(screen.host.rect());
+        sheet.show();
+        ASSERT_TRUE(sheet.cancelButton->isVisible() && sheet.closeButton->isVisible());
+        if (onCancel)
+            sheet.cancelButton->setFocus();
+        type(Qt::Key_Return);
+        EXPECT_EQ(cancels, onCancel ? 1 : 0);
+        EXPECT_EQ(confirms, onCancel ? 0 : 1);
+    }
+}
+
+// A screen reader meets a dialog named after the updater, the pedal's
+// picture named after it, each version labelled by its caption, and the
+// progress as a progress bar with its value; nothing a user acts on, on any
+// page, is without a name.
+TEST(UpdaterWindowView, AScreenReaderMeetsANamedDialogAPictureEachVersionByItsCaptionAndAProgressBar)
+{
+    VmRig rig;
+    UpdaterScreen screen;
+    rig.repository->answerWith(release(1, 13));
+    auto bridge = openFor(rig, screen, "Osmuth", true);
+    UpdaterView* view = screen.view();
+    ASSERT_TRUE(screen.pump([&] {
+        return view->infoView->isVisible() && view->availableVerisonValueLabel->text() == QStringLiteral("1.13");
+    }));
+
+    QAccessibleInterface* dialog = QAccessible::queryAccessibleInterface(screen.window.data());
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->role(), QAccessible::Dialog);
+    EXPECT_EQ(dialog->text(QAccessible::Name), QStringLiteral("Firmware Updater"));
+    const QString unnamed = accessiblescan::unnamedIn(screen.window);
+    EXPECT_TRUE(unnamed.isEmpty()) << "without a name:" << unnamed.toStdString();
+    QStringList unnamedPictures;
+    for (QAccessibleInterface* element : accessiblescan::elementsOf(screen.window))
+        if (element->role() == QAccessible::Graphic && element->text(QAccessible::Name).isEmpty())
+            unnamedPictures << accessiblescan::pathOf(element);
+    EXPECT_TRUE(unnamedPictures.isEmpty()) << unnamedPictures.join(QStringLiteral(", ")).toStdString();
+
+    QAccessibleInterface* picture = QAccessible::queryAccessibleInterface(view->deviceImage);
+    EXPECT_EQ(picture->role(), QAccessible::Graphic);
+    EXPECT_EQ(picture->text(QAccessible::Name), QStringLiteral("Picture of the Osmuth"));
+
+    const struct {
+        QLabel* caption;
+        QLabel* value;
+        const char* captionText;
+        const char* valueText;
+    } versions[] = {{view->deviceVersionLabel, view->deviceVersionValueLabel, "INSTALLED", "1.05"},
+                    {view->availableVerisonLabel, view->availableVerisonValueLabel, "LATEST", "1.13"}};
+    for (const auto& version : versions) {
+        QAccessibleInterface* value = QAccessible::queryAccessibleInterface(version.value);
+        EXPECT_EQ(value->text(QAccessible::Name), QString::fromLatin1(version.valueText));
+        const auto labels = value->relations(QAccessible::Label);
+        ASSERT_EQ(labels.size(), 1) << version.captionText;
+        EXPECT_EQ(labels.front().first->object(), version.caption);
+        EXPECT_EQ(labels.front().first->text(QAccessible::Name), QString::fromLatin1(version.captionText));
+    }
+
+    view->updateUIToState(3);
+    view->setProgress(QStringLiteral("Programming 42%"), 0.42f);
+    QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(view->progressBar);
+    EXPECT_EQ(bar->role(), QAccessible::ProgressBar);
+    EXPECT_EQ(bar->text(QAccessible::Name), QStringLiteral("Programming 42%"));
+    ASSERT_TRUE(bar->valueInterface());
+    EXPECT_DOUBLE_EQ(bar->valueInterface()->currentValue().toDouble(), 42);
+    EXPECT_DOUBLE_EQ(bar->valueInterface()->maximumValue().toDouble(), 100);
+    EXPECT_EQ(view->progressValue->width(), std::lround(view->progressBar->width() * 0.42));
 }
 
 TEST(UpdaterViews, CloseButtonHoverCellPicturesAlertsAndSplash)

@@ -29,10 +29,32 @@ long countOf(const std::vector<std::string>& requests, const std::string& word)
     return std::count(requests.begin(), requests.end(), word);
 }
 
+// The suite's own folder under the temporary one, made once and removed at
+// the end: a run from any folder leaves nothing in it.
+const std::string& fixtureFolder()
+{
+    static const struct Folder {
+        std::string path;
+        Folder()
+        {
+            const char* base = std::getenv("TMPDIR");
+            std::string pattern = std::string(base && *base ? base : "/tmp") + "/orvel-files-XXXXXX";
+            if (mkdtemp(pattern.data()))
+                path = pattern;
+        }
+        ~Folder()
+        {
+            std::error_code error;
+            if (!path.empty())
+                std::filesystem::remove_all(path, error);
+        }
+    } folder;
+    return folder.path;
+}
+
 std::string fixturePath(const std::string& name, std::size_t size)
 {
-    const char* tmp = std::getenv("TMPDIR");
-    const std::string path = std::string(tmp ? tmp : ".") + "/" + name;
+    const std::string path = fixtureFolder() + "/" + name;
     std::ofstream out(path, std::ios::binary);
     for (std::size_t i = 0; i < size; ++i)
         out.put(static_cast<char>((i * 37 + 11) & 0xFF));

@@ -328,3 +328,32 @@ TEST(DCDeviceInput, AStateReportTooDeepOrTooLongIsRefusedAndTheNextIsTaken)
     ASSERT_TRUE(counter->waitForReports(2));
     EXPECT_EQ(live(*rig.device, "Level"), 91);
 }
+
+TEST(DCDeviceInput, ARepeatedReportIsNotReadAgainAndIsAppliedAsTheFirstWas)
+{
+    PresetFlowRig rig("Ruvenna");
+    const std::string text = R"({"state":{"Spring":40}})";
+    const auto first = rig.device->processInput(message(rig, J::Set, kState, text));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(live(*rig.device, "Spring"), 40);
+
+    // Changed here meanwhile: the same report from the pedal puts its value back.
+    rig.device->getCurrentStatePtr()->setParameterValue("Spring", 77, false);
+    const auto again = rig.device->processInput(message(rig, J::Set, kState, text));
+    EXPECT_EQ(again, first) << "a report that repeats the last one is taken as it was read";
+    EXPECT_EQ(live(*rig.device, "Spring"), 40);
+
+    // Another report is read anew, and one that repeats a report of another
+    // target is no repeat.
+    const auto other = rig.device->processInput(message(rig, J::Set, kState, R"({"state":{"Spring":41}})"));
+    EXPECT_NE(other, first);
+    EXPECT_EQ(live(*rig.device, "Spring"), 41);
+    EXPECT_NE(rig.device->processInput(message(rig, J::Set, kMisc, text)), first);
+
+    // A repeat still waits out the skip count of a change made here.
+    rig.device->mPollSkipRounds = 1;
+    rig.device->getCurrentStatePtr()->setParameterValue("Spring", 77, false);
+    rig.device->processInput(message(rig, J::Set, kState, R"({"state":{"Spring":41}})"));
+    EXPECT_EQ(live(*rig.device, "Spring"), 77);
+    EXPECT_EQ(rig.device->mPollSkipRounds.load(), 0);
+}

@@ -638,3 +638,27 @@ TEST(DCDevicePolling, StoppedIsFinal)
     rig.device->deconstructPolingSystem();
     EXPECT_EQ(rig.gets(kState), asked);
 }
+
+TEST(DCDevicePolling, NoPollComesBetweenTheSlotRequestsOfAListRead)
+{
+    PollingRig rig("Osmuth");
+    rig.pollWithSlot(5);
+    std::promise<void> read;
+    rig.device->loadPresets(0, 12, [&](std::shared_ptr<Request>) { read.set_value(); });
+    ASSERT_EQ(read.get_future().wait_for(60s), std::future_status::ready);
+    const auto asked = rig.gets(kState);
+
+    // A poll already on its way when the read began may still go before the
+    // first slot, or just after it (it looked before the read began); from
+    // then on the read has the wire to itself.
+    std::vector<int> order;
+    for (const auto& f : rig.frames([](const Frame& f) { return f.cmd == J::Get; }))
+        order.push_back(f.tgt);
+    const auto first = std::find(order.begin(), order.end(), kPreset);
+    const auto last = std::find(order.rbegin(), order.rend(), kPreset).base();
+    ASSERT_NE(first, order.end());
+    EXPECT_EQ(std::count(first, last, kPreset), 12);
+    EXPECT_LE(std::count_if(first, last, [](int tgt) { return tgt != kPreset; }), 1)
+        << "polls between the slot requests";
+    EXPECT_TRUE(rig.waitForGets(kState, asked + 2)) << "polling goes on once the list is read";
+}

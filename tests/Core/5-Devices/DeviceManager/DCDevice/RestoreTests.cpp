@@ -216,6 +216,7 @@ TEST(DCDeviceRestore, ABackupWhoseDataCannotBeReadWritesNothing)
     auto backup = ruvennaBackup();
     backup->dataPath = path;
     const auto reports = restore(*pedal.device, backup, RestoreOptions{});
+    std::filesystem::remove(path);
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].text, "Backup uploading failed: Wrong backup data format");
     EXPECT_TRUE(reports[0].finished);
