@@ -132,10 +132,13 @@ std::function<void(DCError)> PresetLibraryInterractor::writeOutcome(int writes, 
 bool PresetLibraryInterractor::refusedWhileReloading()
 {
     const auto presets = library();
-    if (!presets || !presets->reloadPending())
+    const bool reloading = presets && presets->reloadPending();
+    if (!reloading && !runningImport)
         return false;
-    static const std::string reason =
+    static const std::string reloadReason =
         "The library is being read again after a change it could not save. Try again in a moment.";
+    static const std::string importReason = "Presets are being imported. Try again once they are in.";
+    const std::string& reason = reloading ? reloadReason : importReason;
     MidiLog::coreLog.opError_Info() << "The library was not changed: " << reason;
     updatePresenterModel();
     if (const auto shown = presenter.lock())
