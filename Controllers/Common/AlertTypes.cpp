@@ -87,8 +87,9 @@ std::optional<AlertDescription> AlertTypes::description() const
                                 "THE FILE WAS KEPT AS " + text, true, true, false, "OK");
     case Kind::libraryNotOpened:
         return AlertDescription("LIBRARY NOT OPENED", "THE LIBRARY COULD NOT BE OPENED: " + text,
-                                "THE FILE WAS KEPT AS IT IS. NOTHING CAN BE SAVED TO THE LIBRARY", true, true, false,
-                                "OK");
+                                fileKept ? "THE FILE WAS KEPT AS IT IS. NOTHING CAN BE SAVED TO THE LIBRARY"
+                                         : "NOTHING CAN BE SAVED TO THE LIBRARY",
+                                true, true, false, "OK");
     }
     return std::nullopt;
 }

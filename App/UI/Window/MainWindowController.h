@@ -109,9 +109,9 @@ public:
         // Where the library file that could not be read was kept, once; none
         // when the store opened it (asked after the library panel is made).
         std::function<std::optional<std::string>()> libraryFileSetAside;
-        // What the store said when it could not open the library file, once;
-        // none when it opened it (asked with libraryFileSetAside).
-        std::function<std::optional<std::string>()> libraryNotOpened;
+        // The alert of a library the store could not open, once; none when
+        // it opened it (asked with libraryFileSetAside).
+        std::function<std::optional<AlertTypes>()> libraryNotOpened;
         DebugMode debugMode;
         Sheets sheets;
     };

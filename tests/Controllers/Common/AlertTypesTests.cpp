@@ -128,9 +128,13 @@ TEST(AlertTypes, EveryKindHasItsTextsButtonsAndColours)
          "LIBRARY NOT READ", "THE LIBRARY FILE COULD NOT BE READ. AN EMPTY LIBRARY WAS STARTED.",
          "THE FILE WAS KEPT AS /home/me/.local/share/Orvel/defaultStorage.realm.bak-20260101T000000Z", "OK", false,
          kYellow},
-        {AlertTypes::libraryNotOpened("SQLite: unable to open database file"), 16, "LIBRARY NOT OPENED",
-         "THE LIBRARY COULD NOT BE OPENED: SQLite: unable to open database file",
+        {AlertTypes::libraryNotOpened("SQLite: database is locked", true), 16, "LIBRARY NOT OPENED",
+         "THE LIBRARY COULD NOT BE OPENED: SQLite: database is locked",
          "THE FILE WAS KEPT AS IT IS. NOTHING CAN BE SAVED TO THE LIBRARY", "OK", false, kYellow},
+        // No file was there to keep.
+        {AlertTypes::libraryNotOpened("SQLite: unable to open database file", false), 16, "LIBRARY NOT OPENED",
+         "THE LIBRARY COULD NOT BE OPENED: SQLite: unable to open database file", "NOTHING CAN BE SAVED TO THE LIBRARY",
+         "OK", false, kYellow},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.tag);
