@@ -711,6 +711,17 @@ void IRManagerWindow::filter(IRManagerSearchBar* bar, const QString& text)
 
 bool IRManagerWindow::validateDrop(const QModelIndex& proposed, const QMimeData& data)
 {
+    // The pedal's outline says where a drop is taken: not over the factory
+    // content, nor anything else that takes none.
+    const bool taken = dropIsTaken(proposed, data);
+    deviceFileTreeBorder->setVisible(taken);
+    if (taken)
+        deviceFileTreeBorder->raise();
+    return taken;
+}
+
+bool IRManagerWindow::dropIsTaken(const QModelIndex& proposed, const QMimeData& data)
+{
     const IRManagerNode* node = deviceMemoryOutlineView->treeModel()->nodeAt(proposed);
     if (node && node->isFinal) {
         hideSelector();
@@ -762,6 +773,9 @@ bool IRManagerWindow::acceptDrop(const QModelIndex& target, const QMimeData& dat
     const QList<QUrl> urls = data.urls();
     const bool pedalSource = !paths.empty() && paths.front().rfind("/ir/", 0) == 0;
     const IRManagerNode* node = deviceMemoryOutlineView->treeModel()->nodeAt(target);
+    // Factory content takes nothing, however the drop came.
+    if (node && node->isFinal)
+        return false;
     const std::optional<std::string> targetId = node ? node->uuid : std::nullopt;
     const bool handOver = targetId || !(pedalSource || deviceMemoryFoldersCount >= kMaxFolders);
     if (handOver && viewModel_) {

@@ -223,7 +223,9 @@ public:
     void nodeDidRename(OutlineCellView* cell, const QString& name) override;
 
     // ---- drag and drop
+    // Whether a drop at `proposed` is taken; the pedal tree's outline shows only when it is.
     bool validateDrop(const QModelIndex& proposed, const QMimeData& data);
+    bool dropIsTaken(const QModelIndex& proposed, const QMimeData& data);
     bool acceptDrop(const QModelIndex& target, const QMimeData& data);
     void hideSelector();
     void dragFeedback(bool on);

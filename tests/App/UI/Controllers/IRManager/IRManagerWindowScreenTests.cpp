@@ -510,8 +510,22 @@ TEST_F(ManagerTest, DropsFollowTheFolderRulesAndHandOverWhatTheyCarry)
     EXPECT_EQ(window->prevDragOverIndex, -1) << "the refused top level hides the highlight";
     window->validateDrop(pedalRow("/ir/HALLS"), *twoFiles);
     EXPECT_EQ(pedal()->dropHighlightRow(), pedal()->rowForIndex(pedalRow("/ir/HALLS")));
-    window->validateDrop(pedalRow("/ir/FACTORY"), *twoFiles);
-    EXPECT_EQ(pedal()->dropHighlightRow(), -1);
+    EXPECT_TRUE(window->deviceFileTreeBorder->isVisible());
+    // Over the factory content the pedal's tree is no target: neither its
+    // row nor the tree is outlined, and a drop there anyway is refused.
+    for (const char* factory : {"/ir/FACTORY", "/ir/FACTORY/PLATE"}) {
+        SCOPED_TRACE(factory);
+        window->validateDrop(pedalRow("/ir/HALLS"), *twoFiles);
+        EXPECT_FALSE(window->validateDrop(pedalRow(factory), *twoFiles));
+        EXPECT_EQ(pedal()->dropHighlightRow(), -1);
+        EXPECT_FALSE(window->deviceFileTreeBorder->isVisible());
+        EXPECT_FALSE(window->acceptDrop(pedalRow(factory), *twoFiles));
+        EXPECT_FALSE(window->acceptDrop(pedalRow(factory), *pedalFile));
+    }
+    EXPECT_TRUE(screentest::saveScreen(*window, "ir-manager-drag-over-factory"));
+    EXPECT_TRUE(viewModel->drops.empty());
+    window->validateDrop(pedalRow("/ir/HALLS"), *twoFiles);
+    EXPECT_TRUE(window->deviceFileTreeBorder->isVisible());
 
     // What the drops hand over.
     EXPECT_TRUE(window->acceptDrop(pedalRow("/ir/HALLS"), *urls({"a.wav", "b.WAV", "c.mp3", "Waves", "Nothing"})));
