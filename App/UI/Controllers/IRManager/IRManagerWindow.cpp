@@ -1,5 +1,6 @@
 #include "UI/Controllers/IRManager/IRManagerWindow.h"
 
+#include "UI/Common/Support/TypeAhead.h"
 #include "Controllers/IRManager/IRManagerViewModel.h"
 #include "UI/Common/Sheets/AlertSheet.h"
 #include "UI/Common/Style/ColorExtensions.h"
@@ -691,8 +692,10 @@ void IRManagerWindow::sort(IRManagerSearchBar* bar)
 
 void IRManagerWindow::createFolder(IRManagerSearchBar* bar)
 {
-    if (defineTypeSearchBar(bar) == OutlineViewType::deviceMemory && viewModel_)
-        viewModel_->createFolderOnDeviceWithName("FOLDER", std::string());
+    if (defineTypeSearchBar(bar) != OutlineViewType::deviceMemory || !viewModel_)
+        return;
+    TypeAhead::shared().hold(pedalFolderPatience);
+    viewModel_->createFolderOnDeviceWithName("FOLDER", std::string());
 }
 
 void IRManagerWindow::filter(IRManagerSearchBar* bar, const QString& text)
@@ -968,8 +971,11 @@ void IRManagerWindow::deleteItem(OrvelMenuItem*)
 
 void IRManagerWindow::createNewFolder(OrvelMenuItem*)
 {
-    if (viewModel_)
-        viewModel_->createFolderOnDeviceWithName("FOLDER", std::string());
+    if (!viewModel_)
+        return;
+    // Its name field opens once the pedal has made the folder: what is typed meanwhile is its name.
+    TypeAhead::shared().hold(pedalFolderPatience);
+    viewModel_->createFolderOnDeviceWithName("FOLDER", std::string());
 }
 
 void IRManagerWindow::copy(OrvelMenuItem*)
